@@ -1,0 +1,86 @@
+# Common build rules: compile flags, firmware libraries, tests and benchmarks.
+
+# Flags every target gets (firmware, tests, benchmarks).
+add_library(corvel_common_flags INTERFACE)
+target_compile_options(corvel_common_flags INTERFACE -Wall -Wextra
+  $<$<BOOL:${CORVEL_WERROR}>:-Werror>)
+if(CORVEL_SANITIZE)
+  target_compile_options(corvel_common_flags INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(corvel_common_flags INTERFACE -fsanitize=address,undefined)
+endif()
+target_link_libraries(corvel_common_flags INTERFACE Threads::Threads)
+
+# Firmware code: no exceptions, no RTTI.
+add_library(corvel_firmware_flags INTERFACE)
+target_link_libraries(corvel_firmware_flags INTERFACE corvel_common_flags)
+target_compile_options(corvel_firmware_flags INTERFACE
+  $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
+
+# corvel_add_library(<name> SOURCES ... [DEPS ...] [INCLUDE ...])
+# A static library of firmware code. Every such library is linked whole into
+# the firmware executable, so task entries and weakly referenced services
+# defined in any library are found.
+function(corvel_add_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;INCLUDE" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_link_libraries(${name} PUBLIC corvel_firmware_flags ${A_DEPS})
+  if(A_INCLUDE)
+    target_include_directories(${name} PUBLIC ${A_INCLUDE})
+  else()
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY CORVEL_FIRMWARE_LIBS ${name})
+endfunction()
+
+# corvel_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [NO_GTEST_MAIN] [TIMEOUT s])
+# One GoogleTest executable; its cases are registered with ctest one by one.
+function(corvel_add_test name)
+  cmake_parse_arguments(A "NO_GTEST_MAIN" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE corvel_common_flags ${A_LIBS} GTest::gmock)
+  if(NOT A_NO_GTEST_MAIN)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT})
+endfunction()
+
+# corvel_add_bench(<name> SOURCES ... [LIBS ...])
+function(corvel_add_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE corvel_common_flags ${A_LIBS} benchmark::benchmark)
+endfunction()
+
+# corvel_generate(OUTPUT <files> SCRIPT <tools/x.py> INPUTS <data files> [ARGS ...])
+# Runs a generator in tools/ at build time; the outputs land in the build tree.
+function(corvel_generate)
+  cmake_parse_arguments(A "" "SCRIPT" "OUTPUT;INPUTS;ARGS" ${ARGN})
+  add_custom_command(OUTPUT ${A_OUTPUT}
+    COMMAND ${Python3_EXECUTABLE} ${A_SCRIPT} ${A_ARGS}
+    DEPENDS ${A_SCRIPT} ${A_INPUTS}
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    VERBATIM)
+endfunction()
+
+# Adds every listed sub-directory that exists (work lands subsystem by subsystem).
+macro(corvel_add_existing_subdirs)
+  foreach(_sub ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_sub}/CMakeLists.txt)
+      add_subdirectory(${_sub})
+    endif()
+  endforeach()
+endmacro()
+
+if(CORVEL_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(CORVEL_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs the unit on this PC: a fresh host root under var/, then the firmware process.
+# Extra arguments are passed to the firmware (for example: quit_sec 30).
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/setup-deps.sh
+build=build/run
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target corvel
+root=$PWD/var/root
+rm -rf "$root"
+mkdir -p "$root"
+export CORVEL_HOST_ROOT=$root
+exec "$build/src/corvel" "$@"
