@@ -23,3 +23,11 @@ typedef std::uint8_t BOOLEAN;
 #endif
 
 static_assert(sizeof(BOOLEAN) == 1);
+
+// A screen coordinate or length in pixels; the same record holds positions
+// in Mercator metres.
+typedef S32 PIXEL;
+typedef struct tag_POINT {
+    PIXEL x; // to the right
+    PIXEL y; // upward
+} POINT;
