@@ -1,0 +1,4 @@
+// The board's shut-down: powers off, which ends the process.
+#pragma once
+
+[[noreturn]] void H_SHUTDOWN_vShutdown();

@@ -1,0 +1,27 @@
+// Mutexes ("resources", names RES_...): owned by the task that locked them and
+// lockable again by that task; the nesting is counted and every lock is paired
+// with one unlock.
+#pragma once
+
+#include "linuxsvc.h"
+
+// Creates the nres resources, all free.
+S32 MUTEX_Init();
+
+// Locks, waiting while another task holds it: 0 on the first lock, -23 when
+// the caller held it already (it still owes one unlock more); -21 bad number.
+S32 L_MUTEX_LockWait(RESOURCE res);
+// Tries once: -22 when another task holds it, else as L_MUTEX_LockWait.
+S32 L_MUTEX_Lock(RESOURCE res);
+// Waits at most the time-out: -22 when it runs out, else as L_MUTEX_LockWait.
+S32 L_MUTEX_LockTime(RESOURCE res, TICKS milliseconds);
+// -22 when the caller does not own it; -23 while levels remain; 0 when free.
+S32 L_MUTEX_Unlock(RESOURCE res);
+// The owner's task number, 0 when free; -21 bad number.
+S32 L_MUTEX_GetOwnerTaskID(RESOURCE res);
+
+// Prints all resources to the log.
+void L_MUTEX_Debug();
+
+// Name of resource 0..nres; otherwise "INVALID".
+const char *get_mutex_name(S32 value);
