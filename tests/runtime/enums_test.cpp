@@ -1,7 +1,20 @@
-// The generated program-wide enumerations: the numbers peers and stored data rely on.
+// The generated program-wide tables: the numbers that stored settings, peers
+// and other modules rely on, and the uniqueness rules the generators enforce.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "active_menu.h"
+#include "beam.h"
 #include "cmd_id.h"
+#include "datadict.h"
+#include "key_usage.h"
+#include "language.h"
+#include "setting_keys.h"
+#include "split_window_type.h"
+#include "system_state.h"
+#include "tab_priority.h"
+#include "task_keys.h"
 
 TEST(EnumsTest, CommandNumbersKeepTheirValues)
 {
@@ -10,4 +23,68 @@ TEST(EnumsTest, CommandNumbersKeepTheirValues)
     EXPECT_EQ(41, CMD_ID_RUN_SYSTEM);
     EXPECT_EQ(147, CMD_ID_BLUETOOTH_REMOTE_TX);
     EXPECT_EQ(148, CMD_ID_NAME_COUNT);
+}
+
+TEST(EnumsTest, StoredNumbersKeepTheirValues)
+{
+    // Values that the settings file and the units settings store.
+    EXPECT_EQ(7, D_DEPTH);
+    EXPECT_EQ(37, D_FUEL_ECON);
+    EXPECT_EQ(38, NUMBER_OF_DATA_TYPES);
+    EXPECT_EQ(18, U_HECTOPASCALS);
+    EXPECT_EQ(43, NUMBER_OF_UNIT_TYPES);
+    EXPECT_EQ(15, P_DEFAULT_SETTING);
+    EXPECT_EQ(16, P_UNOWNED);
+    EXPECT_EQ(12, STATE_UPDATING_CODE);
+    EXPECT_EQ(15, REGISTER_DIAGNOSTIC);
+    EXPECT_EQ(-3, UNKNOWN_SPLIT);
+    EXPECT_EQ(14, NUM_TAB_PRIORITIES);
+    EXPECT_EQ(13, MAIN_GRP_MENU);
+    EXPECT_EQ(26, LANGUAGE_ENGLISH_UNICODE);
+    EXPECT_EQ(27, NUMBER_OF_LANGUAGES);
+    EXPECT_EQ(255, BEAM_NONE);
+    EXPECT_EQ(1u, sizeof(BEAM));
+}
+
+TEST(EnumsTest, TaskKeysNameDistinctMailboxes)
+{
+    std::set<FOURCHARID> keys;
+    std::set<S32> mailboxes;
+    for (const TASK_KEY &row : g_aTaskKeys) {
+        EXPECT_EQ('T', FCID_cGroup(row.fcid));
+        EXPECT_TRUE(keys.insert(row.fcid).second);
+        EXPECT_TRUE(mailboxes.insert(row.mbox).second);
+    }
+    EXPECT_EQ(26, TASK_KEY_COUNT);
+    // Spot checks against the published pairing.
+    auto mboxOf = [](FOURCHARID fcid) {
+        for (const TASK_KEY &row : g_aTaskKeys) {
+            if (row.fcid == fcid) {
+                return row.mbox;
+            }
+        }
+        return S32{-1};
+    };
+    EXPECT_EQ(M_MENU, mboxOf(FCID("TMNU")));
+    EXPECT_EQ(M_COM1A, mboxOf(FCID("TURT")));
+    EXPECT_EQ(M_MESSAGEBOX, mboxOf(FCID("TMBX")));
+}
+
+TEST(EnumsTest, SettingKeysHaveDistinctSlots)
+{
+    std::set<U32> slots;
+    for (const SETTING_KEY &row : g_aSettingKeys) {
+        EXPECT_EQ('S', FCID_cGroup(row.fcid));
+        EXPECT_LT(row.u32Slot, 46656u);
+        EXPECT_TRUE(slots.insert(row.u32Slot).second);
+    }
+    // "SLNG": L=21, N=23, G=16 -> 21*1296 + 23*36 + 16.
+    bool bFound = false;
+    for (const SETTING_KEY &row : g_aSettingKeys) {
+        if (row.fcid == FCID("SLNG")) {
+            EXPECT_EQ(28060u, row.u32Slot);
+            bFound = true;
+        }
+    }
+    EXPECT_TRUE(bFound);
 }
