@@ -1,0 +1,69 @@
+// Inside the PC stand-in: what one simulated device offers the device layer.
+//
+// Every simulated device is created once at start-up and lives for the whole
+// process (never destroyed, so that no thread blocked in one of its calls can
+// see it go away while the process exits). An open of a device yields a real
+// descriptor: either the device's own kernel object (the pseudo-terminal of a
+// serial port, the pipe of a keypad reader) or a descriptor of the stand-in
+// file under the host root that only names the open. The layer routes every
+// call on such a descriptor to its device.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include <sys/mman.h>
+#include <sys/types.h>
+#include <termios.h>
+
+#include "types.h"
+
+class HostDevice {
+public:
+    virtual ~HostDevice() = default;
+
+    // The board's path, for example "/dev/fb0".
+    virtual const char *pcBoardPath() const = 0;
+    // Creates what stands for the device under the host root (the file,
+    // link or node at pcHostPath). FALSE when that fails.
+    virtual bool bCreate(const std::string &sHostPath) = 0;
+    // Opens the device; the result is a descriptor or -1 with errno.
+    virtual int nOpen(const std::string &sHostPath, int nFlags) = 0;
+    virtual ssize_t nRead(int nFd, void *pvBuffer, std::size_t uCount);
+    virtual ssize_t nWrite(int nFd, const void *pvBuffer, std::size_t uCount);
+    virtual int nIoctl(int nFd, unsigned long ulRequest, void *pvArgument);
+    virtual void *pvMmap(int nFd, std::size_t uLength, int nProtection, int nFlags, off_t offset);
+    // TRUE when pvAddress is memory this device handed out by pvMmap.
+    virtual bool bOwnsMapping(const void *pvAddress) const;
+    virtual int nTcGetAttr(int nFd, struct termios *pTermios);
+    virtual int nTcSetAttr(int nFd, int nActions, const struct termios *pTermios);
+    // Ends one open; the default closes the descriptor.
+    virtual int nClose(int nFd);
+};
+
+// The devices of the stand-in, in creation order (built by HOST_vStart).
+HostDevice *HOST_pCreateFrameBuffer();
+HostDevice *HOST_pCreateKeypad();
+HostDevice *HOST_pCreateSerialPort(U32 u32Port, const char *pcBoardPath);
+HostDevice *HOST_pCreateSonarBoot();
+HostDevice *HOST_pCreateSonarData();
+HostDevice *HOST_pCreateAnalogInput(U32 u32Input, const char *pcBoardPath);
+HostDevice *HOST_pCreatePaddleWheel();
+HostDevice *HOST_pCreateBuzzer();
+
+// Writes sText into the file at sHostPath, creating its folders. FALSE on failure.
+bool HOST_bWriteFile(const std::string &sHostPath, const std::string &sText);
+// Creates every folder of sHostPath's parent. FALSE on failure.
+bool HOST_bMakeParents(const std::string &sHostPath);
+// A stand-in file that only names the device (the device itself is in memory).
+bool HOST_bCreateNodeFile(const std::string &sHostPath, const char *pcWhat);
+// Opens the stand-in file of a device: fails like the board when it is missing.
+int HOST_nOpenNodeFile(const std::string &sHostPath);
+
+// Milliseconds of the monotonic clock since the stand-in started.
+U64 HOST_u64Millis();
+// One line on standard error, prefixed "host: ".
+void HOST_vLog(const char *pcFormat, ...) __attribute__((format(printf, 1, 2)));
+
+// The control channel (a Unix socket under the host root).
+bool HOST_bStartControl(const std::string &sSocketPath);

@@ -1,0 +1,147 @@
+// The keypad "/dev/input/event6" on the PC: Linux input events, fed from the
+// control channel.
+//
+// Like an evdev device every open gets its own stream of events: each open
+// is the read end of a pipe, and an injected key goes to every open pipe as
+// one key event followed by one sync event (struct input_event in the
+// host's own layout, since the driver reads sizeof(struct input_event)).
+#include "host_device.h"
+#include "host_devices.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include <fcntl.h>
+#include <linux/input.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace {
+
+struct KEY_NAME {
+    const char *pcName;
+    U16 u16Code;
+};
+
+// The board keypad's codes (the keypad driver maps them to its switches).
+constexpr KEY_NAME s_keyNames[] = {
+    {"power", 46}, {"menu", 50}, {"exit", 30}, {"view", 28},
+    {"north", 105}, {"up", 105}, {"south", 108}, {"down", 108},
+    {"west", 23}, {"left", 23}, {"east", 49}, {"right", 49},
+};
+
+class HostKeypad : public HostDevice {
+public:
+    const char *pcBoardPath() const override { return "/dev/input/event6"; }
+
+    bool bCreate(const std::string &sHostPath) override { return HOST_bCreateNodeFile(sHostPath, "keypad"); }
+
+    int nOpen(const std::string &sHostPath, int nFlags) override
+    {
+        // The stand-in file must be there, as the device node must on the board.
+        int nNode = HOST_nOpenNodeFile(sHostPath);
+        if (nNode < 0) {
+            return -1;
+        }
+        ::close(nNode);
+        int anPipe[2];
+        if (::pipe2(anPipe, O_CLOEXEC) != 0) {
+            return -1;
+        }
+        if ((nFlags & O_NONBLOCK) != 0) {
+            ::fcntl(anPipe[0], F_SETFL, O_NONBLOCK);
+        }
+        // A reader that stops reading must not block the control channel.
+        ::fcntl(anPipe[1], F_SETFL, O_NONBLOCK);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_readers[anPipe[0]] = anPipe[1];
+        return anPipe[0];
+    }
+
+    ssize_t nWrite(int, const void *, std::size_t) override
+    {
+        errno = EBADF;
+        return -1;
+    }
+
+    int nClose(int nFd) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            auto it = m_readers.find(nFd);
+            if (it != m_readers.end()) {
+                ::close(it->second);
+                m_readers.erase(it);
+            }
+        }
+        return ::close(nFd);
+    }
+
+    U32 u32Inject(U16 u16Code, S32 s32Value)
+    {
+        input_event aEvents[2];
+        std::memset(aEvents, 0, sizeof aEvents);
+        timeval now;
+        ::gettimeofday(&now, nullptr);
+        aEvents[0].input_event_sec = now.tv_sec;
+        aEvents[0].input_event_usec = now.tv_usec;
+        aEvents[0].type = EV_KEY;
+        aEvents[0].code = u16Code;
+        aEvents[0].value = s32Value;
+        aEvents[1].input_event_sec = now.tv_sec;
+        aEvents[1].input_event_usec = now.tv_usec;
+        aEvents[1].type = EV_SYN;
+        aEvents[1].code = SYN_REPORT;
+        U32 u32Reached = 0;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto &reader : m_readers) {
+            // Both events in one write: a pipe write of this size is atomic.
+            if (::write(reader.second, aEvents, sizeof aEvents) == static_cast<ssize_t>(sizeof aEvents)) {
+                ++u32Reached;
+            }
+        }
+        return u32Reached;
+    }
+
+private:
+    std::mutex m_mutex;           // guards m_readers
+    std::map<int, int> m_readers; // read end handed out -> write end kept here
+};
+
+HostKeypad *s_pKeypad = nullptr;
+
+} // namespace
+
+HostDevice *HOST_pCreateKeypad()
+{
+    if (s_pKeypad == nullptr) {
+        s_pKeypad = new HostKeypad();
+    }
+    return s_pKeypad;
+}
+
+BOOLEAN HOST_KEYPAD_bKeyCode(const std::string &sName, U16 *pu16Code)
+{
+    for (const KEY_NAME &key : s_keyNames) {
+        if (sName == key.pcName) {
+            *pu16Code = key.u16Code;
+            return TRUE;
+        }
+    }
+    if (!sName.empty() && sName.size() <= 3 && sName.find_first_not_of("0123456789") == std::string::npos) {
+        const unsigned long ulCode = std::strtoul(sName.c_str(), nullptr, 10);
+        if (ulCode <= KEY_MAX) {
+            *pu16Code = static_cast<U16>(ulCode);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+U32 HOST_KEYPAD_u32Inject(U16 u16Code, S32 s32Value)
+{
+    return s_pKeypad != nullptr ? s_pKeypad->u32Inject(u16Code, s32Value) : 0;
+}

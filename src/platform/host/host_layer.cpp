@@ -1,0 +1,373 @@
+// PC side of the device layer: routes each call to a simulated device or to
+// the system.
+//
+// Lock order: s_tableMutex is taken alone, never while a device call runs
+// (a device call may block for a long time: a sonar read, a keypad read).
+#include "host_device.h"
+#include "host_devices.h"
+#include "platform_dev.h"
+#include "platform_path.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct OPEN_ENTRY {
+    HostDevice *pDevice; // the device that answers for the descriptor
+    int nFlags;          // the open's access mode and flags
+};
+
+std::once_flag s_initOnce;
+std::vector<HostDevice *> s_devices;         // written once inside s_initOnce
+bool s_bHaveRoot = false;                    // the devices exist under a host root
+std::mutex s_tableMutex;                     // guards s_open
+std::map<int, OPEN_ENTRY> s_open;            // descriptor -> device (under s_tableMutex)
+const auto s_start = std::chrono::steady_clock::now();
+
+// The sysfs attribute files and the board identity: plain files on the PC.
+struct SYS_FILE {
+    const char *pcPath;
+    const char *pcContent;
+};
+constexpr SYS_FILE s_sysFiles[] = {
+    {"/sys/class/backlight/pwm-backlight/brightness", "250\n"},
+    {"/sys/class/pwm/ehrpwm.2:0/run", "1\n"},
+    {"/sys/module/board_am335x_halcyra/parameters/system_id", "1\n"},
+};
+
+void s_vStart()
+{
+    const char *pcRoot = PLATFORM_pcHostRoot();
+    if (pcRoot[0] == '\0') {
+        // Without a root the devices would land in the machine's own /dev.
+        HOST_vLog("CORVEL_HOST_ROOT is not set: no simulated devices (the unit runs without them)");
+        return;
+    }
+    if (std::getenv("CORVEL_HOST_NO_VSYNC") != nullptr && std::strcmp(std::getenv("CORVEL_HOST_NO_VSYNC"), "1") == 0) {
+        HOST_FB_vSetVsyncWait(FALSE);
+    }
+    s_devices = {
+        HOST_pCreateFrameBuffer(),
+        HOST_pCreateKeypad(),
+        HOST_pCreateSerialPort(0, "/dev/ttyO4"),
+        HOST_pCreateSerialPort(1, "/dev/ttyO1"),
+        HOST_pCreateSerialPort(2, "/dev/ttyO3"),
+        HOST_pCreateSonarBoot(),
+        HOST_pCreateSonarData(),
+        HOST_pCreateAnalogInput(0, "/dev/ainput0"),
+        HOST_pCreateAnalogInput(1, "/dev/ainput1"),
+        HOST_pCreateAnalogInput(2, "/dev/ainput2"),
+        HOST_pCreatePaddleWheel(),
+        HOST_pCreateBuzzer(),
+    };
+    char acPath[PLATFORM_MAX_PATH];
+    for (HostDevice *pDevice : s_devices) {
+        if (!PLATFORM_bMapPath(pDevice->pcBoardPath(), acPath, sizeof acPath) || !pDevice->bCreate(acPath)) {
+            HOST_vLog("cannot create %s under %s", pDevice->pcBoardPath(), pcRoot);
+        }
+    }
+    for (const SYS_FILE &file : s_sysFiles) {
+        if (!PLATFORM_bMapPath(file.pcPath, acPath, sizeof acPath) || !HOST_bWriteFile(acPath, file.pcContent)) {
+            HOST_vLog("cannot create %s under %s", file.pcPath, pcRoot);
+        }
+    }
+    s_bHaveRoot = true;
+    if (!PLATFORM_bMapPath(HOST_CONTROL_SOCKET, acPath, sizeof acPath) || !HOST_bStartControl(acPath)) {
+        HOST_vLog("no control channel");
+    }
+}
+
+HostDevice *s_pFindDevice(const char *pcBoardPath)
+{
+    for (HostDevice *pDevice : s_devices) {
+        if (std::strcmp(pDevice->pcBoardPath(), pcBoardPath) == 0) {
+            return pDevice;
+        }
+    }
+    return nullptr;
+}
+
+// The device behind a descriptor and the open's flags, or null for a plain descriptor.
+HostDevice *s_pLookup(int nFd, int *pnFlags = nullptr)
+{
+    std::lock_guard<std::mutex> lock(s_tableMutex);
+    auto it = s_open.find(nFd);
+    if (it == s_open.end()) {
+        return nullptr;
+    }
+    if (pnFlags != nullptr) {
+        *pnFlags = it->second.nFlags;
+    }
+    return it->second.pDevice;
+}
+
+bool s_bReadable(int nFlags)
+{
+    return (nFlags & O_ACCMODE) != O_WRONLY;
+}
+
+bool s_bWritable(int nFlags)
+{
+    return (nFlags & O_ACCMODE) != O_RDONLY;
+}
+
+} // namespace
+
+// ---- helpers shared by the devices ----
+
+U64 HOST_u64Millis()
+{
+    return static_cast<U64>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - s_start).count());
+}
+
+void HOST_vLog(const char *pcFormat, ...)
+{
+    char acText[512];
+    va_list args;
+    va_start(args, pcFormat);
+    std::vsnprintf(acText, sizeof acText, pcFormat, args);
+    va_end(args);
+    std::fprintf(stderr, "host: %s\n", acText);
+}
+
+bool HOST_bMakeParents(const std::string &sHostPath)
+{
+    for (std::size_t pos = sHostPath.find('/', 1); pos != std::string::npos; pos = sHostPath.find('/', pos + 1)) {
+        std::string sDir = sHostPath.substr(0, pos);
+        if (::mkdir(sDir.c_str(), 0755) != 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool HOST_bWriteFile(const std::string &sHostPath, const std::string &sText)
+{
+    if (!HOST_bMakeParents(sHostPath)) {
+        return false;
+    }
+    std::FILE *pFile = std::fopen(sHostPath.c_str(), "w");
+    if (pFile == nullptr) {
+        return false;
+    }
+    bool bOk = std::fwrite(sText.data(), 1, sText.size(), pFile) == sText.size();
+    return std::fclose(pFile) == 0 && bOk;
+}
+
+bool HOST_bCreateNodeFile(const std::string &sHostPath, const char *pcWhat)
+{
+    return HOST_bWriteFile(sHostPath, std::string("simulated ") + pcWhat + "; the unit's control channel drives it\n");
+}
+
+int HOST_nOpenNodeFile(const std::string &sHostPath)
+{
+    return ::open(sHostPath.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+// ---- default behaviour of a device ----
+
+ssize_t HostDevice::nRead(int nFd, void *pvBuffer, std::size_t uCount)
+{
+    return ::read(nFd, pvBuffer, uCount);
+}
+
+ssize_t HostDevice::nWrite(int nFd, const void *pvBuffer, std::size_t uCount)
+{
+    return ::write(nFd, pvBuffer, uCount);
+}
+
+int HostDevice::nIoctl(int, unsigned long, void *)
+{
+    errno = ENOTTY;
+    return -1;
+}
+
+void *HostDevice::pvMmap(int, std::size_t, int, int, off_t)
+{
+    errno = ENODEV;
+    return MAP_FAILED;
+}
+
+bool HostDevice::bOwnsMapping(const void *) const
+{
+    return false;
+}
+
+int HostDevice::nTcGetAttr(int, struct termios *)
+{
+    errno = ENOTTY;
+    return -1;
+}
+
+int HostDevice::nTcSetAttr(int, int, const struct termios *)
+{
+    errno = ENOTTY;
+    return -1;
+}
+
+int HostDevice::nClose(int nFd)
+{
+    return ::close(nFd);
+}
+
+// ---- the device layer ----
+
+void PLATFORM_vInit()
+{
+    std::call_once(s_initOnce, s_vStart);
+}
+
+int PLATFORM_nOpen(const char *pcPath, int nFlags)
+{
+    PLATFORM_vInit();
+    char acPath[PLATFORM_MAX_PATH];
+    if (!PLATFORM_bMapPath(pcPath, acPath, sizeof acPath)) {
+        errno = (pcPath == nullptr) ? EFAULT : ENAMETOOLONG;
+        return -1;
+    }
+    HostDevice *pDevice = s_pFindDevice(pcPath);
+    if (pDevice == nullptr) {
+        if (!s_bHaveRoot && (std::strncmp(pcPath, "/dev/", 5) == 0 || std::strncmp(pcPath, "/sys/", 5) == 0)) {
+            // Never the machine's own devices.
+            errno = ENODEV;
+            return -1;
+        }
+        return ::open(acPath, nFlags | O_CLOEXEC, 0644);
+    }
+    int nFd = pDevice->nOpen(acPath, nFlags);
+    if (nFd >= 0) {
+        std::lock_guard<std::mutex> lock(s_tableMutex);
+        s_open[nFd] = OPEN_ENTRY{pDevice, nFlags};
+    }
+    return nFd;
+}
+
+ssize_t PLATFORM_nRead(int nFd, void *pvBuffer, std::size_t uCount)
+{
+    int nFlags = 0;
+    HostDevice *pDevice = s_pLookup(nFd, &nFlags);
+    if (pDevice == nullptr) {
+        return ::read(nFd, pvBuffer, uCount);
+    }
+    if (!s_bReadable(nFlags)) {
+        errno = EBADF;
+        return -1;
+    }
+    return pDevice->nRead(nFd, pvBuffer, uCount);
+}
+
+ssize_t PLATFORM_nWrite(int nFd, const void *pvBuffer, std::size_t uCount)
+{
+    int nFlags = 0;
+    HostDevice *pDevice = s_pLookup(nFd, &nFlags);
+    if (pDevice == nullptr) {
+        return ::write(nFd, pvBuffer, uCount);
+    }
+    if (!s_bWritable(nFlags)) {
+        errno = EBADF;
+        return -1;
+    }
+    return pDevice->nWrite(nFd, pvBuffer, uCount);
+}
+
+int PLATFORM_nIoctl(int nFd, unsigned long ulRequest, void *pvArgument)
+{
+    HostDevice *pDevice = s_pLookup(nFd);
+    if (pDevice == nullptr) {
+        return ::ioctl(nFd, ulRequest, pvArgument);
+    }
+    return pDevice->nIoctl(nFd, ulRequest, pvArgument);
+}
+
+void *PLATFORM_pvMmap(std::size_t uLength, int nProtection, int nFlags, int nFd, off_t offset)
+{
+    HostDevice *pDevice = s_pLookup(nFd);
+    if (pDevice == nullptr) {
+        return ::mmap(nullptr, uLength, nProtection, nFlags, nFd, offset);
+    }
+    return pDevice->pvMmap(nFd, uLength, nProtection, nFlags, offset);
+}
+
+int PLATFORM_nMunmap(void *pvAddress, std::size_t uLength)
+{
+    for (HostDevice *pDevice : s_devices) {
+        if (pDevice->bOwnsMapping(pvAddress)) {
+            // The device memory stays: the panel keeps showing it.
+            return 0;
+        }
+    }
+    return ::munmap(pvAddress, uLength);
+}
+
+int PLATFORM_nClose(int nFd)
+{
+    HostDevice *pDevice = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s_tableMutex);
+        auto it = s_open.find(nFd);
+        if (it != s_open.end()) {
+            pDevice = it->second.pDevice;
+            s_open.erase(it);
+        }
+    }
+    if (pDevice == nullptr) {
+        return ::close(nFd);
+    }
+    return pDevice->nClose(nFd);
+}
+
+int PLATFORM_nPoll(struct pollfd *pFds, nfds_t uCount, int nTimeoutMs)
+{
+    // Every descriptor of a device that can be waited for is a kernel object
+    // (pseudo-terminal, pipe), so the system's poll serves all of them.
+    return ::poll(pFds, uCount, nTimeoutMs);
+}
+
+int PLATFORM_nTcGetAttr(int nFd, struct termios *pTermios)
+{
+    HostDevice *pDevice = s_pLookup(nFd);
+    if (pDevice == nullptr) {
+        return ::tcgetattr(nFd, pTermios);
+    }
+    return pDevice->nTcGetAttr(nFd, pTermios);
+}
+
+int PLATFORM_nTcSetAttr(int nFd, int nActions, const struct termios *pTermios)
+{
+    HostDevice *pDevice = s_pLookup(nFd);
+    if (pDevice == nullptr) {
+        return ::tcsetattr(nFd, nActions, pTermios);
+    }
+    return pDevice->nTcSetAttr(nFd, nActions, pTermios);
+}
+
+int PLATFORM_nRunClockCommand(const char *pcCommand)
+{
+    HOST_vLog("system clock not set on the PC: %s", pcCommand != nullptr ? pcCommand : "(none)");
+    return 0;
+}
+
+int PLATFORM_nSetTimeOfDay(const struct timeval *pTime)
+{
+    if (pTime == nullptr) {
+        errno = EFAULT;
+        return -1;
+    }
+    HOST_vLog("system clock not set on the PC: settimeofday %lld", static_cast<long long>(pTime->tv_sec));
+    return 0;
+}
