@@ -1,0 +1,372 @@
+// Rectangles. Sizes are unsigned 32-bit, so the far edges are computed in
+// 64 bits and only the rows and columns inside the clip rectangle are
+// visited: a huge rectangle costs no more than the window it covers.
+#include "g_box.h"
+
+#include <algorithm>
+#include <array>
+
+#include "g_curve.h"
+#include "g_line.h"
+#include "g_pixel.h"
+#include "g_raster.h"
+
+using namespace g_raster;
+
+namespace {
+
+// The rectangle's inclusive bounds.
+struct Bounds {
+    S64 x0;
+    S64 x1;
+    S64 y0;
+    S64 y1;
+};
+
+Bounds s_Bounds(const POINT &anchor, U32 u32Width, U32 u32Height)
+{
+    return Bounds{anchor.x, S64(anchor.x) + S64(u32Width) - 1, anchor.y, S64(anchor.y) + S64(u32Height) - 1};
+}
+
+// One row from xl to xr (either order), clipped, opaque or blended.
+void s_vRow(BITMAP *pDest, const Clip &clip, COLOR color, S64 y, S64 xl, S64 xr, bool bAlpha, U8 u8Alpha)
+{
+    if (y < clip.bottom || y > clip.top) {
+        return;
+    }
+    if (xl > xr) {
+        std::swap(xl, xr);
+    }
+    xl = std::max<S64>(xl, clip.left);
+    xr = std::min<S64>(xr, clip.right);
+    if (xl > xr) {
+        return;
+    }
+    if (bAlpha) {
+        blendRow(pixelAt(pDest, xl, y), xr - xl + 1, color, u8Alpha);
+    } else {
+        fillRow(pixelAt(pDest, xl, y), xr - xl + 1, color);
+    }
+}
+
+// One column from yl to yh (either order), clipped, opaque or blended.
+void s_vColumn(BITMAP *pDest, const Clip &clip, COLOR color, S64 x, S64 yl, S64 yh, bool bAlpha, U8 u8Alpha)
+{
+    if (x < clip.left || x > clip.right) {
+        return;
+    }
+    if (yl > yh) {
+        std::swap(yl, yh);
+    }
+    yl = std::max<S64>(yl, clip.bottom);
+    yh = std::min<S64>(yh, clip.top);
+    for (S64 y = yl; y <= yh; ++y) {
+        PIXEL16 *p = pixelAt(pDest, x, y);
+        *p = (bAlpha && u8Alpha != 0) ? blend565(color, *p, u8Alpha) : color;
+    }
+}
+
+// The outline: left, right, bottom, top. Opaque sides overlap at the
+// corners; blended sides leave the corner pixels to the bottom and top rows
+// so that no pixel is blended twice.
+void s_vOutline(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, U32 u32Height, bool bAlpha,
+                U8 u8Alpha)
+{
+    if (pDest == nullptr || pAnchor == nullptr || u32Width == 0 || u32Height == 0) {
+        return;
+    }
+    const Clip clip = clipOf(pDest);
+    if (clip.empty()) {
+        return;
+    }
+    const Bounds b = s_Bounds(*pAnchor, u32Width, u32Height);
+    const S64 inner = bAlpha ? 1 : 0;
+    s_vColumn(pDest, clip, color, b.x0, b.y0 + inner, b.y1 - inner, bAlpha, u8Alpha);
+    if (!bAlpha || b.x1 != b.x0) {
+        s_vColumn(pDest, clip, color, b.x1, b.y0 + inner, b.y1 - inner, bAlpha, u8Alpha);
+    }
+    s_vRow(pDest, clip, color, b.y0, b.x0, b.x1, bAlpha, u8Alpha);
+    if (!bAlpha || b.y1 != b.y0) {
+        s_vRow(pDest, clip, color, b.y1, b.x0, b.x1, bAlpha, u8Alpha);
+    }
+}
+
+void s_vFilled(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, U32 u32Height, bool bAlpha,
+               U8 u8Alpha)
+{
+    if (pDest == nullptr || pAnchor == nullptr || u32Width == 0 || u32Height == 0) {
+        return;
+    }
+    const Clip clip = clipOf(pDest);
+    if (clip.empty()) {
+        return;
+    }
+    const Bounds b = s_Bounds(*pAnchor, u32Width, u32Height);
+    const S64 xl = std::max<S64>(b.x0, clip.left);
+    const S64 xr = std::min<S64>(b.x1, clip.right);
+    const S64 yl = std::max<S64>(b.y0, clip.bottom);
+    const S64 yh = std::min<S64>(b.y1, clip.top);
+    if (xl > xr || yl > yh) {
+        return;
+    }
+    const S64 n = xr - xl + 1;
+    const S64 stride = pDest->__u32PixelWidthOfBuffer;
+    // Bottom row first; rows go up, addresses down.
+    PIXEL16 *p = pixelAt(pDest, xl, yl);
+    for (S64 y = yl; y <= yh; ++y, p -= stride) {
+        if (bAlpha) {
+            blendRow(p, n, color, u8Alpha);
+        } else {
+            fillRow(p, n, color);
+        }
+    }
+}
+
+// --- Rounded rectangles ---------------------------------------------------
+
+// Corner centres are r inside each edge; plot(x, y) gets the corner points
+// of every step of the strict walk, in drawing order.
+template <typename Plot>
+void s_vRoundedCorners(const Bounds &b, S64 r, Plot &&plot)
+{
+    walkOctant(2 * r, StepRule::STRICT, [&](S64 u, S64 v) {
+        const S64 X = half(u);
+        const S64 Y = half(v);
+        plot(b.x0 + r - Y, b.y1 - r + X);
+        plot(b.x0 + r - Y, b.y0 + r - X);
+        plot(b.x0 + r - X, b.y1 - r + Y);
+        plot(b.x0 + r - X, b.y0 + r - Y);
+        plot(b.x1 - r + Y, b.y1 - r + X);
+        plot(b.x1 - r + Y, b.y0 + r - X);
+        plot(b.x1 - r + X, b.y1 - r + Y);
+        plot(b.x1 - r + X, b.y0 + r - Y);
+    });
+}
+
+// Every row span of the rounded fill, in drawing order: the middle band,
+// then four lines per even step of the fill walk. Rows repeat where the
+// corners overlap; span(y, xl, xr) with xl <= xr.
+template <typename Span>
+void s_vRoundedFillSpans(const Bounds &b, S64 r, S64 yFirst, S64 yLast, Span &&span)
+{
+    const S64 bandLow = std::max(b.y0 + r, yFirst);
+    const S64 bandHigh = std::min(b.y1 - r, yLast);
+    for (S64 y = bandLow; y <= bandHigh; ++y) {
+        span(y, b.x0, b.x1);
+    }
+    walkOctant(2 * r, StepRule::FILL, [&](S64 u, S64 v) {
+        if ((u & 1) != 0) {
+            return;
+        }
+        const S64 X = half(u);
+        const S64 Y = half(v);
+        span(b.y1 - r + Y, b.x0 + r - X, b.x1 - r + X);
+        span(b.y1 - r + X, b.x0 + r - Y, b.x1 - r + Y);
+        span(b.y0 + r - Y, b.x0 + r - X, b.x1 - r + X);
+        span(b.y0 + r - X, b.x0 + r - Y, b.x1 - r + Y);
+    });
+}
+
+// Blends every pixel that plot-generator gen marks exactly once, however
+// often it marks it: the marks of one tile of the clip window are gathered
+// in a bit map on the stack, then blended.
+template <typename Gen>
+void s_vBlendOnce(BITMAP *pDest, const Clip &window, COLOR color, U8 u8Alpha, Gen &&gen)
+{
+    constexpr S64 kTileW = 256;
+    constexpr S64 kTileH = 64;
+    std::array<U64, kTileW * kTileH / 64> bits;
+    for (S64 ty = window.bottom; ty <= window.top; ty += kTileH) {
+        for (S64 tx = window.left; tx <= window.right; tx += kTileW) {
+            const S64 tx1 = std::min<S64>(tx + kTileW - 1, window.right);
+            const S64 ty1 = std::min<S64>(ty + kTileH - 1, window.top);
+            bits.fill(0);
+            bool bAny = false;
+            gen([&](S64 x, S64 y) {
+                if (x >= tx && x <= tx1 && y >= ty && y <= ty1) {
+                    const S64 i = (y - ty) * kTileW + (x - tx);
+                    bits[size_t(i >> 6)] |= U64(1) << (i & 63);
+                    bAny = true;
+                }
+            });
+            if (!bAny) {
+                continue;
+            }
+            for (S64 y = ty; y <= ty1; ++y) {
+                for (S64 x = tx; x <= tx1; ++x) {
+                    const S64 i = (y - ty) * kTileW + (x - tx);
+                    if ((bits[size_t(i >> 6)] >> (i & 63)) & 1) {
+                        PIXEL16 *p = pixelAt(pDest, x, y);
+                        *p = (u8Alpha == 0) ? color : blend565(color, *p, u8Alpha);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The part of the clip rectangle that a rounded shape of radius r can
+// reach: its bounds, widened where a radius larger than the box pushes the
+// corners out.
+Clip s_Window(const Clip &clip, const Bounds &b, S64 r)
+{
+    Clip w = clip;
+    w.left = S32(std::max<S64>(clip.left, std::min(b.x0, b.x1 - r)));
+    w.right = S32(std::min<S64>(clip.right, std::max(b.x1, b.x0 + r)));
+    w.bottom = S32(std::max<S64>(clip.bottom, std::min(b.y0, b.y1 - r)));
+    w.top = S32(std::min<S64>(clip.top, std::max(b.y1, b.y0 + r)));
+    return w;
+}
+
+} // namespace
+
+void G_BOX_vDraw(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, U32 u32Height)
+{
+    s_vOutline(pDest, color, pAnchor, u32Width, u32Height, false, 0);
+}
+
+void G_BOX_vDrawFilled(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, U32 u32Height)
+{
+    s_vFilled(pDest, color, pAnchor, u32Width, u32Height, false, 0);
+}
+
+void G_BOX_vDrawAlpha(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, U32 u32Height,
+                      U8 u8Alpha)
+{
+    s_vOutline(pDest, color, pAnchor, u32Width, u32Height, true, u8Alpha);
+}
+
+void G_BOX_vDrawFilledAlpha(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, U32 u32Height,
+                            U8 u8Alpha)
+{
+    s_vFilled(pDest, color, pAnchor, u32Width, u32Height, true, u8Alpha);
+}
+
+void G_BOX_vDrawRounded(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, U32 u32Height,
+                        U32 u32Radius)
+{
+    if (pDest == nullptr || pAnchor == nullptr || u32Width == 0 || u32Height == 0) {
+        return;
+    }
+    const Clip clip = clipOf(pDest);
+    if (clip.empty()) {
+        return;
+    }
+    const Bounds b = s_Bounds(*pAnchor, u32Width, u32Height);
+    const S64 r = u32Radius;
+    s_vRow(pDest, clip, color, b.y0, b.x1 - r, b.x0 + r, false, 0);
+    s_vRow(pDest, clip, color, b.y1, b.x1 - r, b.x0 + r, false, 0);
+    s_vColumn(pDest, clip, color, b.x1, b.y1 - r, b.y0 + r, false, 0);
+    s_vColumn(pDest, clip, color, b.x0, b.y1 - r, b.y0 + r, false, 0);
+    s_vRoundedCorners(b, r, [&](S64 x, S64 y) {
+        if (clip.contains(x, y)) {
+            *pixelAt(pDest, x, y) = color;
+        }
+    });
+}
+
+void G_BOX_vDrawRoundedAlpha(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, U32 u32Height,
+                             U32 u32Radius, U8 u8Alpha)
+{
+    if (pDest == nullptr || pAnchor == nullptr || u32Width == 0 || u32Height == 0) {
+        return;
+    }
+    const Clip clip = clipOf(pDest);
+    if (clip.empty()) {
+        return;
+    }
+    const Bounds b = s_Bounds(*pAnchor, u32Width, u32Height);
+    const S64 r = u32Radius;
+    // The corner walk offers most points twice (at twice the resolution)
+    // and the sides end on corner points; the outline is gathered first so
+    // that each pixel is blended once.
+    const Clip window = s_Window(clip, b, r);
+    if (window.empty()) {
+        return;
+    }
+    s_vBlendOnce(pDest, window, color, u8Alpha, [&](auto &&mark) {
+        auto row = [&](S64 y, S64 xa, S64 xb) {
+            if (y < window.bottom || y > window.top) {
+                return;
+            }
+            const S64 lo = std::max<S64>(std::min(xa, xb), window.left);
+            const S64 hi = std::min<S64>(std::max(xa, xb), window.right);
+            for (S64 x = lo; x <= hi; ++x) {
+                mark(x, y);
+            }
+        };
+        auto column = [&](S64 x, S64 ya, S64 yb) {
+            if (x < window.left || x > window.right) {
+                return;
+            }
+            const S64 lo = std::max<S64>(std::min(ya, yb), window.bottom);
+            const S64 hi = std::min<S64>(std::max(ya, yb), window.top);
+            for (S64 y = lo; y <= hi; ++y) {
+                mark(x, y);
+            }
+        };
+        row(b.y0, b.x1 - r, b.x0 + r);
+        row(b.y1, b.x1 - r, b.x0 + r);
+        column(b.x1, b.y1 - r, b.y0 + r);
+        column(b.x0, b.y1 - r, b.y0 + r);
+        s_vRoundedCorners(b, r, mark);
+    });
+}
+
+void G_BOX_vDrawRoundedFilled(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, U32 u32Height,
+                              U32 u32Radius)
+{
+    if (pDest == nullptr || pAnchor == nullptr || u32Width == 0 || u32Height == 0) {
+        return;
+    }
+    const Clip clip = clipOf(pDest);
+    if (clip.empty()) {
+        return;
+    }
+    const Bounds b = s_Bounds(*pAnchor, u32Width, u32Height);
+    s_vRoundedFillSpans(b, u32Radius, clip.bottom, clip.top, [&](S64 y, S64 xl, S64 xr) {
+        s_vRow(pDest, clip, color, y, xl, xr, false, 0);
+    });
+}
+
+void G_BOX_vDrawRoundedFilledAlpha(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width,
+                                   U32 u32Height, U32 u32Radius, U8 u8Alpha)
+{
+    if (pDest == nullptr || pAnchor == nullptr || u32Width == 0 || u32Height == 0) {
+        return;
+    }
+    const Clip clip = clipOf(pDest);
+    if (clip.empty()) {
+        return;
+    }
+    const Bounds b = s_Bounds(*pAnchor, u32Width, u32Height);
+    const S64 r = u32Radius;
+    // Each row's extent is the union of everything the opaque fill draws
+    // in it (always one run); rows are gathered a block at a time and each
+    // drawn once, so overlapping corner lines are not blended twice.
+    constexpr S64 kRows = 256;
+    std::array<S64, kRows> left;
+    std::array<S64, kRows> right;
+    const Clip window = s_Window(clip, b, r);
+    const S64 yLow = window.bottom;
+    const S64 yHigh = window.top;
+    for (S64 y0 = yLow; y0 <= yHigh; y0 += kRows) {
+        const S64 y1 = std::min(y0 + kRows - 1, yHigh);
+        left.fill(INT64_MAX);
+        right.fill(INT64_MIN);
+        s_vRoundedFillSpans(b, r, y0, y1, [&](S64 y, S64 xl, S64 xr) {
+            if (y < y0 || y > y1) {
+                return;
+            }
+            const size_t i = size_t(y - y0);
+            left[i] = std::min(left[i], std::min(xl, xr));
+            right[i] = std::max(right[i], std::max(xl, xr));
+        });
+        for (S64 y = y0; y <= y1; ++y) {
+            const size_t i = size_t(y - y0);
+            if (left[i] <= right[i]) {
+                s_vRow(pDest, clip, color, y, left[i], right[i], true, u8Alpha);
+            }
+        }
+    }
+}

@@ -1,0 +1,154 @@
+// Internal helpers of the raster modules: the effective clip window of a
+// bitmap, pixel addressing and the 16-bit alpha blend. Not for use outside
+// src/graphics/raster.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "g_types.h"
+
+namespace g_raster {
+
+// Pixel, pair and quad views of a bitmap buffer. The buffer is declared as
+// 32-bit words but addressed by pixel here and by word elsewhere, so these
+// types may alias anything.
+typedef U16 __attribute__((may_alias)) PIXEL16;
+typedef U32 __attribute__((may_alias)) PIXEL32;
+typedef U64 __attribute__((may_alias)) PIXEL64;
+
+// The rectangle a drawing call may touch, inclusive on all sides.
+struct Clip {
+    S32 left;
+    S32 right;
+    S32 bottom;
+    S32 top;
+    bool empty() const { return left > right || bottom > top; }
+    bool contains(S64 x, S64 y) const { return x >= left && x <= right && y >= bottom && y <= top; }
+};
+
+// Rows of the buffer that a logical y can reach: y = high_full_screen - 1 -
+// row for row 0 .. rows - 1.
+inline S64 lowestBufferY(const BITMAP *pBitmap)
+{
+    return S64(pBitmap->pixels_high_full_screen) - S64(pBitmap->__u32PixelHeightOfBuffer);
+}
+
+// The clip rectangle of the bitmap cut to its buffer. A caller may widen the
+// clip rectangle past the buffer (or hand a record with no buffer); drawing
+// still never leaves the memory the record describes.
+inline Clip clipOf(const BITMAP *pBitmap, bool bFullScreen = false)
+{
+    Clip clip{0, -1, 0, -1};
+    if (pBitmap == nullptr || pBitmap->pBuffer == nullptr || pBitmap->__u32PixelWidthOfBuffer == 0 ||
+        pBitmap->__u32PixelHeightOfBuffer == 0) {
+        return clip;
+    }
+    S64 left = bFullScreen ? pBitmap->s32ClipLeft_full_screen : pBitmap->s32ClipLeft;
+    S64 right = bFullScreen ? pBitmap->s32ClipRight_full_screen : pBitmap->s32ClipRight;
+    S64 bottom = bFullScreen ? pBitmap->s32ClipBottom_full_screen : pBitmap->s32ClipBottom;
+    S64 top = bFullScreen ? pBitmap->s32ClipTop_full_screen : pBitmap->s32ClipTop;
+    left = std::max<S64>(left, 0);
+    right = std::min<S64>(right, S64(pBitmap->__u32PixelWidthOfBuffer) - 1);
+    bottom = std::max<S64>(bottom, lowestBufferY(pBitmap));
+    top = std::min<S64>(top, S64(pBitmap->pixels_high_full_screen) - 1);
+    if (left > right || bottom > top) {
+        return clip;
+    }
+    clip.left = S32(left);
+    clip.right = S32(right);
+    clip.bottom = S32(bottom);
+    clip.top = S32(top);
+    return clip;
+}
+
+// Address of logical (x, y); the caller has checked it against clipOf.
+inline PIXEL16 *pixelAt(const BITMAP *pBitmap, S64 x, S64 y)
+{
+    const S64 row = S64(pBitmap->pixels_high_full_screen) - 1 - y;
+    return reinterpret_cast<PIXEL16 *>(pBitmap->pBuffer) + (row * S64(pBitmap->__u32PixelWidthOfBuffer) + x);
+}
+
+// Whether physical (column, row) lies in the buffer.
+inline bool inBuffer(const BITMAP *pBitmap, S64 column, S64 row)
+{
+    return pBitmap != nullptr && pBitmap->pBuffer != nullptr && column >= 0 &&
+           column < S64(pBitmap->__u32PixelWidthOfBuffer) && row >= 0 &&
+           row < S64(pBitmap->__u32PixelHeightOfBuffer);
+}
+
+// The blend of the drawing calls: u8Alpha weighs the old pixel, the divisor
+// is 256 (alpha 255 keeps at most one step of the new colour).
+inline COLOR blend565(COLOR colorNew, COLOR colorOld, U8 u8Alpha)
+{
+    const U32 a = u8Alpha;
+    const U32 na = 256 - a;
+    const U32 r = ((colorNew >> 11) * na + (colorOld >> 11) * a) >> 8;
+    const U32 g = (((colorNew >> 5) & 0x3F) * na + ((colorOld >> 5) & 0x3F) * a) >> 8;
+    const U32 b = ((colorNew & 0x1F) * na + (colorOld & 0x1F) * a) >> 8;
+    return COLOR((r << 11) | (g << 5) | b);
+}
+
+// Writes n pixels of one colour from p: one leading pixel to reach a 4-byte
+// boundary, then eight-byte and four-byte stores, then the odd last pixel.
+inline void fillRow(PIXEL16 *p, S64 n, COLOR color)
+{
+    if (n <= 0) {
+        return;
+    }
+    if ((reinterpret_cast<uintptr_t>(p) & 2) != 0) {
+        *p++ = color;
+        --n;
+    }
+    const U32 pair = U32(color) * 0x10001u;
+    if ((reinterpret_cast<uintptr_t>(p) & 4) != 0 && n >= 2) {
+        *reinterpret_cast<PIXEL32 *>(p) = pair;
+        p += 2;
+        n -= 2;
+    }
+    const U64 quad = U64(pair) * 0x100000001ull;
+    PIXEL64 *q = reinterpret_cast<PIXEL64 *>(p);
+    for (S64 i = n / 4; i > 0; --i) {
+        *q++ = quad;
+    }
+    p = reinterpret_cast<PIXEL16 *>(q);
+    n &= 3;
+    if (n >= 2) {
+        *reinterpret_cast<PIXEL32 *>(p) = pair;
+        p += 2;
+        n -= 2;
+    }
+    if (n != 0) {
+        *p = color;
+    }
+}
+
+// Blends n pixels from p with one colour.
+inline void blendRow(PIXEL16 *p, S64 n, COLOR color, U8 u8Alpha)
+{
+    if (u8Alpha == 0) {
+        fillRow(p, n, color);
+        return;
+    }
+    // Channel products of the new colour are formed once per row.
+    const U32 a = u8Alpha;
+    const U32 na = 256 - a;
+    const U32 rs = (color >> 11) * na;
+    const U32 gs = ((color >> 5) & 0x3F) * na;
+    const U32 bs = (color & 0x1F) * na;
+    for (S64 i = 0; i < n; ++i) {
+        const U32 old = p[i];
+        const U32 r = (rs + (old >> 11) * a) >> 8;
+        const U32 g = (gs + ((old >> 5) & 0x3F) * a) >> 8;
+        const U32 b = (bs + (old & 0x1F) * a) >> 8;
+        p[i] = PIXEL16((r << 11) | (g << 5) | b);
+    }
+}
+
+// Clamps a 64-bit coordinate into the 32-bit range of PIXEL.
+inline S32 saturate(S64 v)
+{
+    return S32(std::clamp<S64>(v, INT32_MIN, INT32_MAX));
+}
+
+} // namespace g_raster
