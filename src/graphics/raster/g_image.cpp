@@ -1,0 +1,594 @@
+// RGBA and RGB565 pictures. The pixel streams are constant data made at
+// build time (the icon set) or pictures made by the caller; the readers take
+// them as stored and walk exactly width x height positions. Every write
+// passes the clip rectangle cut to the buffer.
+#include "g_image.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "g_raster.h"
+
+using namespace g_raster;
+
+namespace {
+
+// One 4-byte word of the RGBA stream.
+struct Rgba {
+    U32 r;
+    U32 g;
+    U32 b;
+    U32 a;
+};
+
+Rgba s_Read(const U8 *p) { return Rgba{p[0], p[1], p[2], p[3]}; }
+
+// A word with R = 0x5A and A = 0 repeats the last real pixel G + 256 * B times.
+bool s_bIsRun(const Rgba &w) { return w.r == 0x5A && w.a == 0; }
+U32 s_u32RunLength(const Rgba &w) { return w.g + 256 * w.b; }
+
+COLOR s_colorOpaque(const Rgba &p) { return COLOR(((p.r >> 3) << 11) | ((p.g >> 2) << 5) | (p.b >> 3)); }
+
+COLOR s_colorBlend256(const Rgba &p, COLOR d)
+{
+    const U32 a = p.a;
+    const U32 r = (a * (p.r >> 3) + (255 - a) * (d >> 11)) >> 8;
+    const U32 g = (a * (p.g >> 2) + (255 - a) * ((d >> 5) & 0x3F)) >> 8;
+    const U32 b = (a * (p.b >> 3) + (255 - a) * (d & 0x1F)) >> 8;
+    return COLOR((r << 11) | (g << 5) | b);
+}
+
+COLOR s_colorBlend255(const Rgba &p, COLOR d)
+{
+    const U32 a = p.a;
+    const U32 r = (a * (p.r >> 3) + (255 - a) * (d >> 11)) / 255;
+    const U32 g = (a * (p.g >> 2) + (255 - a) * ((d >> 5) & 0x3F)) / 255;
+    const U32 b = (a * (p.b >> 3) + (255 - a) * (d & 0x1F)) / 255;
+    return COLOR((r << 11) | (g << 5) | b);
+}
+
+// The picture fields shared by IMAGE32 and ICON.
+struct Picture {
+    const U8 *data;
+    S64 width;
+    S64 height;
+};
+
+Picture s_Picture(const IMAGE32 *p) { return Picture{static_cast<const U8 *>(p->data), p->s32Width, p->s32Height}; }
+Picture s_Picture(const ICON *p) { return Picture{static_cast<const U8 *>(p->pBitmap), p->nWidth, p->nHeight}; }
+
+// Walks the RGBA stream of an upright picture: visit(row, column, pixel)
+// for every position whose pixel is known, run words expanded up to the row
+// end. bExpand(row, column) false makes a run word cover one position only.
+// Before the first real pixel the last pixel counts as opaque black.
+template <typename Visit, typename Expand>
+void s_vWalk(const Picture &pic, Visit &&visit, Expand &&bExpand)
+{
+    if (pic.data == nullptr || pic.width <= 0 || pic.height <= 0) {
+        return;
+    }
+    const U8 *p = pic.data;
+    Rgba last{0, 0, 0, 255};
+    for (S64 row = 0; row < pic.height; ++row) {
+        S64 c = 0;
+        while (c < pic.width) {
+            const Rgba w = s_Read(p);
+            p += 4;
+            if (!s_bIsRun(w)) {
+                last = w;
+                visit(row, c, last);
+                ++c;
+                continue;
+            }
+            if (!bExpand(row, c)) {
+                ++c;
+                continue;
+            }
+            const S64 end = std::min<S64>(pic.width, c + s_u32RunLength(w));
+            for (; c < end; ++c) {
+                visit(row, c, last);
+            }
+        }
+    }
+}
+
+template <typename Visit>
+void s_vWalk(const Picture &pic, Visit &&visit)
+{
+    s_vWalk(pic, visit, [](S64, S64) { return true; });
+}
+
+// The pixel behind a blend: read inside the clip rectangle, 0 outside.
+COLOR s_colorUnder(const BITMAP *pDest, const Clip &clip, S64 x, S64 y)
+{
+    return clip.contains(x, y) ? COLOR(*pixelAt(pDest, x, y)) : COLOR(0);
+}
+
+// Per-pixel writer with the 255 rule (the icon and partial readers).
+void s_vPut255(BITMAP *pDest, const Clip &clip, S64 x, S64 y, const Rgba &px)
+{
+    if (px.a == 0 || !clip.contains(x, y)) {
+        return;
+    }
+    PIXEL16 *p = pixelAt(pDest, x, y);
+    *p = (px.a == 255) ? s_colorOpaque(px) : s_colorBlend255(px, *p);
+}
+
+// Writer of the all-or-nothing readers: positions inside the logical size
+// (checked unsigned, as negative positions must fail) and the 256 rule.
+void s_vPut256(BITMAP *pDest, const Clip &clip, S64 x, S64 y, const Rgba &px)
+{
+    if (px.a == 0) {
+        return;
+    }
+    if (U64(x) >= U64(U32(pDest->pixels_wide)) || U64(y) >= U64(U32(pDest->pixels_high)) ||
+        !clip.contains(x, y)) {
+        return;
+    }
+    PIXEL16 *p = pixelAt(pDest, x, y);
+    *p = (px.a == 255) ? s_colorOpaque(px) : s_colorBlend256(px, *p);
+}
+
+// Whether the whole picture lies inside the clip rectangle.
+bool s_bWhollyInside(const Clip &clip, const POINT &at, const Picture &pic)
+{
+    return !clip.empty() && at.x >= clip.left && S64(at.x) + pic.width - 1 <= clip.right &&
+           at.y >= clip.bottom && S64(at.y) + pic.height - 1 <= clip.top;
+}
+
+void s_vPutAllOrNothing(BITMAP *pDest, const IMAGE32 *pImage, const POINT *pptLowerLeft)
+{
+    if (pDest == nullptr || pImage == nullptr || pptLowerLeft == nullptr) {
+        return;
+    }
+    const Clip clip = clipOf(pDest);
+    const Picture pic = s_Picture(pImage);
+    if (!s_bWhollyInside(clip, *pptLowerLeft, pic)) {
+        return;
+    }
+    s_vWalk(pic, [&](S64 row, S64 c, const Rgba &px) {
+        s_vPut256(pDest, clip, pptLowerLeft->x + c, pptLowerLeft->y + row, px);
+    });
+}
+
+// Rotated readers. bIcon selects the icon form: bounds of the screen and
+// channel sums divided by 0xFF0000 instead of shifted.
+void s_vPutRotated(BITMAP *pDest, const Picture &pic, const POINT *pptAnchor, const POINT *pptRotateCenter,
+                   double dRotateAngle, bool bIcon)
+{
+    if (pDest == nullptr || pptAnchor == nullptr || pptRotateCenter == nullptr || pic.data == nullptr ||
+        pic.width <= 0 || pic.height <= 0 || !std::isfinite(dRotateAngle)) {
+        return;
+    }
+    const Clip clip = clipOf(pDest);
+    if (clip.empty()) {
+        return;
+    }
+    const double c = std::cos(dRotateAngle);
+    const double s = std::sin(dRotateAngle);
+    const double ax = pptAnchor->x;
+    const double ay = pptAnchor->y;
+    const double cx = pptRotateCenter->x;
+    const double cy = pptRotateCenter->y;
+    // Bounding box of the turned corners.
+    const double corners[4][2] = {{-cx, -cy}, {pic.width - cx, -cy}, {-cx, pic.height - cy},
+                                  {pic.width - cx, pic.height - cy}};
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (const auto &k : corners) {
+        const double x = ax + c * k[0] - s * k[1];
+        const double y = ay + s * k[0] + c * k[1];
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    const double limitX = bIcon ? 800.0 : double(std::max(pDest->pixels_wide, 0));
+    const double limitY = bIcon ? 480.0 : double(std::max(pDest->pixels_high, 0));
+    auto bound = [](double v, double limit) { return S64(std::clamp(v, 0.0, limit)); };
+    const S64 x0 = bound(std::trunc(minX) - 1, limitX);
+    const S64 x1 = bound(std::trunc(maxX) + 2, limitX);
+    const S64 y0 = bound(std::trunc(minY) - 1, limitY);
+    const S64 y1 = bound(std::trunc(maxY) + 2, limitY);
+
+    const S64 cosF = std::clamp<S64>(S64(c * 65536.0), -65536, 65536);
+    const S64 sinF = std::clamp<S64>(S64(s * 65536.0), -65536, 65536);
+    const S64 iax = pptAnchor->x;
+    const S64 iay = pptAnchor->y;
+    const S64 icx = pptRotateCenter->x;
+    const S64 icy = pptRotateCenter->y;
+    const S64 w = pic.width;
+    const S64 h = pic.height;
+    for (S64 x = x0; x < x1; ++x) {
+        for (S64 y = y0; y < y1; ++y) {
+            const S64 sx = icx * 65536 + cosF * (x - iax) + sinF * (y - iay);
+            const S64 sy = icy * 65536 + sinF * (iax - x) + cosF * (y - iay);
+            if (sx < -65535 || sx > w * 65536 + 65535 || sy < -65535 || sy > h * 65536 + 65535) {
+                continue;
+            }
+            const S64 nx1 = sx >> 16;
+            const S64 ny1 = sy >> 16;
+            const S64 wx = (nx1 * 65536 - sx + 65536) >> 8;
+            const S64 wy = (ny1 * 65536 - sy + 65536) >> 8;
+            const S64 neighbours[4][3] = {{nx1, ny1, wx * wy},
+                                          {nx1, ny1 + 1, wx * (256 - wy)},
+                                          {nx1 + 1, ny1, (256 - wx) * wy},
+                                          {nx1 + 1, ny1 + 1, (256 - wx) * (256 - wy)}};
+            U64 aSum = 0, rSum = 0, gSum = 0, bSum = 0;
+            for (const auto &n : neighbours) {
+                if (n[0] < 0 || n[0] >= w || n[1] < 0 || n[1] >= h) {
+                    continue;
+                }
+                const Rgba px = s_Read(pic.data + 4 * (n[1] * w + n[0]));
+                if (px.a == 0) {
+                    continue;
+                }
+                const U64 wa = U64(n[2]) * px.a;
+                aSum += wa;
+                rSum += wa * px.r;
+                gSum += wa * px.g;
+                bSum += wa * px.b;
+            }
+            if (aSum <= 0x10000) {
+                continue;
+            }
+            U64 r, g, b;
+            if (aSum >= 0xFE0000) {
+                if (bIcon) {
+                    r = (rSum / 8) / 0xFF0000;
+                    g = (gSum / 4) / 0xFF0000;
+                    b = (bSum / 8) / 0xFF0000;
+                } else {
+                    r = rSum >> 27;
+                    g = gSum >> 26;
+                    b = bSum >> 27;
+                }
+            } else {
+                const COLOR d = s_colorUnder(pDest, clip, x, y);
+                const U64 k = 0x1000000 - aSum;
+                if (bIcon) {
+                    r = (rSum / 8 + U64(d >> 11) * k) / 0xFF0000;
+                    g = (gSum / 4 + U64((d >> 5) & 0x3F) * k) / 0xFF0000;
+                    b = (bSum / 8 + U64(d & 0x1F) * k) / 0xFF0000;
+                } else {
+                    r = (rSum / 8 + U64(d >> 11) * k) >> 24;
+                    g = (gSum / 4 + U64((d >> 5) & 0x3F) * k) >> 24;
+                    b = (bSum / 8 + U64(d & 0x1F) * k) >> 24;
+                }
+            }
+            r = std::min<U64>(r, 31);
+            g = std::min<U64>(g, 63);
+            b = std::min<U64>(b, 31);
+            if (clip.contains(x, y)) {
+                *pixelAt(pDest, x, y) = COLOR((r << 11) | (g << 5) | b);
+            }
+        }
+    }
+}
+
+// Fraction limited to 0..1 (NaN counts as 0).
+float s_fFraction(float f) { return (f >= 0.0f) ? std::min(f, 1.0f) : 0.0f; }
+
+} // namespace
+
+void G_IMAGE32_vPut(BITMAP *pDest, const IMAGE32 *pImage, const POINT *pptLowerLeft)
+{
+    s_vPutAllOrNothing(pDest, pImage, pptLowerLeft);
+}
+
+void G_IMAGE32_vPutBitmap(BITMAP *pDest, const IMAGE32 *pImage, const POINT *pptLowerLeft)
+{
+    s_vPutAllOrNothing(pDest, pImage, pptLowerLeft);
+}
+
+void G_IMAGE32_vPutOld(BITMAP *pDest, const ICON *pIcon, const POINT *pptLowerLeft)
+{
+    if (pDest == nullptr || pIcon == nullptr || pptLowerLeft == nullptr) {
+        return;
+    }
+    const Clip clip = clipOf(pDest);
+    if (clip.empty()) {
+        return;
+    }
+    s_vWalk(s_Picture(pIcon), [&](S64 row, S64 c, const Rgba &px) {
+        s_vPut255(pDest, clip, pptLowerLeft->x + c, pptLowerLeft->y + row, px);
+    });
+}
+
+void G_IMAGE32_vPutRotated(BITMAP *pDest, const IMAGE32 *pImage, const POINT *pptAnchor,
+                           const POINT *pptRotateCenter, double dRotateAngle)
+{
+    if (pImage != nullptr) {
+        s_vPutRotated(pDest, s_Picture(pImage), pptAnchor, pptRotateCenter, dRotateAngle, false);
+    }
+}
+
+void G_IMAGE32_vPutRotatedOld(BITMAP *pDest, const ICON *pIcon, const POINT *pptAnchor,
+                              const POINT *pptRotateCenter, double dRotateAngle)
+{
+    if (pIcon != nullptr) {
+        s_vPutRotated(pDest, s_Picture(pIcon), pptAnchor, pptRotateCenter, dRotateAngle, true);
+    }
+}
+
+void G_IMAGE32_vPut_Half(BITMAP *pDest, const IMAGE32 *pImage, const POINT *pptLowerLeft, U8 u8Top,
+                         U8 u8Left)
+{
+    if (pDest == nullptr || pImage == nullptr || pptLowerLeft == nullptr) {
+        return;
+    }
+    const Clip clip = clipOf(pDest);
+    const Picture pic = s_Picture(pImage);
+    if (!s_bWhollyInside(clip, *pptLowerLeft, pic)) {
+        return;
+    }
+    // The row range comes from the width and the column range from the
+    // height; the two agree for the square pictures this was made for.
+    auto range = [](U8 u8Half, S64 size, S64 &lo, S64 &hi) {
+        lo = 0;
+        hi = INT64_MAX;
+        if (u8Half == 1) {
+            hi = size / 2;
+        } else if (u8Half == 2) {
+            lo = size / 2;
+            hi = size;
+        }
+    };
+    S64 rowLo, rowHi, colLo, colHi;
+    range(u8Top, pic.width, rowLo, rowHi);
+    range(u8Left, pic.height, colLo, colHi);
+    auto inside = [&](S64 row, S64 c) { return row >= rowLo && row <= rowHi && c >= colLo && c <= colHi; };
+    s_vWalk(
+        pic,
+        [&](S64 row, S64 c, const Rgba &px) {
+            if (inside(row, c)) {
+                s_vPut256(pDest, clip, pptLowerLeft->x + c, pptLowerLeft->y + row, px);
+            }
+        },
+        inside);
+}
+
+void G_IMAGE32_PART_vPutNew(BITMAP *pDest, const IMAGE32 *pImage, const POINT *pptLowerLeft,
+                            float fwidthPercent, float fHightPercent)
+{
+    if (pDest == nullptr || pImage == nullptr || pptLowerLeft == nullptr) {
+        return;
+    }
+    const Clip clip = clipOf(pDest);
+    Picture pic = s_Picture(pImage);
+    const S64 width = S64(double(pic.width) * s_fFraction(fwidthPercent));
+    pic.height = S64(double(pic.height) * s_fFraction(fHightPercent));
+    s_vWalk(pic, [&](S64 row, S64 c, const Rgba &px) {
+        if (c < width) {
+            s_vPut255(pDest, clip, pptLowerLeft->x + c, pptLowerLeft->y + row, px);
+        }
+    });
+}
+
+void G_IMAGE32_PART_vPut(BITMAP *pDest, const IMAGE32 *pImage, const POINT *pptLowerLeft,
+                         const POINT *pptCenter, U32 u32RotatedAngle)
+{
+    if (pDest == nullptr || pImage == nullptr || pptLowerLeft == nullptr || pptCenter == nullptr) {
+        return;
+    }
+    const Clip clip = clipOf(pDest);
+    const double g = 1.0 / std::tan(double(u32RotatedAngle) * 0.017453);
+    const bool bUpperHalfTurn = u32RotatedAngle >= 1 && u32RotatedAngle <= 180;
+    const double cx = pptCenter->x;
+    const double cy = pptCenter->y;
+    // Whether a real pixel at (x, y) lies on the drawn side of the line. In
+    // the second form the comparisons are made unsigned, so positions left
+    // of or below 0 count as very large.
+    auto side = [&](S64 x, S64 y) {
+        if (bUpperHalfTurn) {
+            return double(x) < cx && double(y) < cy - (cx - double(x)) * g;
+        }
+        return U32(x) <= U32(pptCenter->x) || double(U32(y)) >= cy + (double(x) - cx) * g;
+    };
+    const Picture pic = s_Picture(pImage);
+    if (pic.data == nullptr || pic.width <= 0 || pic.height <= 0) {
+        return;
+    }
+    // Pixels repeated by run words are drawn without the test.
+    const U8 *p = pic.data;
+    Rgba last{0, 0, 0, 255};
+    for (S64 row = 0; row < pic.height; ++row) {
+        S64 c = 0;
+        while (c < pic.width) {
+            const Rgba w = s_Read(p);
+            p += 4;
+            const S64 x = pptLowerLeft->x + c;
+            const S64 y = pptLowerLeft->y + row;
+            if (!s_bIsRun(w)) {
+                last = w;
+                if (side(x, y)) {
+                    s_vPut255(pDest, clip, x, y, last);
+                }
+                ++c;
+                continue;
+            }
+            const S64 end = std::min<S64>(pic.width, c + s_u32RunLength(w));
+            for (; c < end; ++c) {
+                s_vPut255(pDest, clip, pptLowerLeft->x + c, y, last);
+            }
+        }
+    }
+}
+
+void G_IMAGE32_vPutCondition(BITMAP *pDest, const IMAGE32 *pImage, const POINT *pptLowerLeft, U32 u32Radius,
+                             float fStartAngle, float fEndAngle, POINT *archor, S32 direction)
+{
+    if (pDest == nullptr || pImage == nullptr || pptLowerLeft == nullptr || archor == nullptr ||
+        !std::isfinite(fStartAngle) || !std::isfinite(fEndAngle)) {
+        return;
+    }
+    enum ePARTSTATUS { EMPTY = 0, START = 1, FULL = 2, END = 3, SAME_LOW = 4, SAME_HIGH = 5 };
+    ePARTSTATUS parts[4] = {EMPTY, EMPTY, EMPTY, EMPTY};
+    auto quadrant = [](float fAngle) { return int(S64(std::trunc(fAngle)) / 90) & 3; };
+    const int qStart = quadrant(fStartAngle);
+    const int qEnd = quadrant(fEndAngle);
+    if (qStart == qEnd) {
+        parts[qStart] = (std::fmod(fStartAngle, 360.0f) < std::fmod(fEndAngle, 360.0f)) ? SAME_LOW : SAME_HIGH;
+    } else {
+        parts[qStart] = START;
+        parts[qEnd] = END;
+        for (int q = (qStart + 1) & 3; q != qEnd; q = (q + 1) & 3) {
+            parts[q] = FULL;
+        }
+    }
+    const double cx = archor->x;
+    const double cy = archor->y;
+    const double dir = (direction < 0) ? -1.0 : 1.0;
+    const double endRad = double(fEndAngle) * 0.017453;
+    const double ex = cx + std::cos(endRad) * u32Radius;
+    const double ey = cy + dir * std::sin(endRad) * u32Radius;
+    double ke;
+    if (std::fabs(ex - cx) < 1e-9) {
+        ke = dir * 10000.0;
+    } else {
+        ke = (ey - cy) / (ex - cx);
+    }
+    const double be = cy - ke * cx;
+    const bool bEndOverCentre = std::fabs(ex - cx) <= 2.0;
+
+    auto valid = [&](S64 x, S64 y) {
+        if (bEndOverCentre && double(x) > cx) {
+            return false;
+        }
+        const bool bRight = double(x) >= cx;
+        const bool bUp = dir * (double(y) - cy) >= 0.0;
+        const int q = bUp ? (bRight ? 0 : 1) : (bRight ? 3 : 2);
+        switch (parts[q]) {
+        case START:
+        case FULL:
+            return true;
+        case END:
+        case SAME_LOW:
+        case SAME_HIGH: {
+            const double t = dir * (be + double(x) * ke - double(y));
+            return (q == 0 || q == 3) ? t <= 0.0 : t >= 0.0;
+        }
+        case EMPTY:
+        default:
+            return false;
+        }
+    };
+
+    const Clip clip = clipOf(pDest);
+    const Picture pic = s_Picture(pImage);
+    if (pic.data == nullptr || pic.width <= 0 || pic.height <= 0) {
+        return;
+    }
+    const U8 *p = pic.data;
+    Rgba last{0, 0, 0, 255};
+    for (S64 row = 0; row < pic.height; ++row) {
+        S64 c = 0;
+        bool bDrawn = false;
+        bool bStopped = false;
+        auto visit = [&](S64 col, const Rgba &px) {
+            const S64 x = pptLowerLeft->x + col;
+            const S64 y = pptLowerLeft->y + row;
+            if (bStopped) {
+                return;
+            }
+            if (!valid(x, y)) {
+                // Past the sector on this row: nothing further left of the
+                // centre belongs to it.
+                if (bDrawn && double(x) <= cx) {
+                    bStopped = true;
+                }
+                return;
+            }
+            if (U64(x) >= 800 || U64(y) >= 480 || px.a == 0 || !clip.contains(x, y)) {
+                return;
+            }
+            bDrawn = true;
+            PIXEL16 *dst = pixelAt(pDest, x, y);
+            *dst = (px.a == 255) ? s_colorOpaque(px) : s_colorBlend256(px, *dst);
+        };
+        while (c < pic.width) {
+            const Rgba w = s_Read(p);
+            p += 4;
+            if (!s_bIsRun(w)) {
+                last = w;
+                visit(c, last);
+                ++c;
+                continue;
+            }
+            const S64 end = std::min<S64>(pic.width, c + s_u32RunLength(w));
+            for (; c < end; ++c) {
+                visit(c, last);
+            }
+        }
+    }
+}
+
+void G_IMAGE_vPut(BITMAP *pDest, const IMAGE *pImage, const POINT *pptLowerLeft)
+{
+    if (pImage == nullptr) {
+        return;
+    }
+    G_IMAGE_PART_vPutNew(pDest, pImage, pptLowerLeft, 1.0f, 1.0f);
+}
+
+namespace {
+
+// 16-bit pictures: bottom row first; with bRuns, 0xFFFF n repeats the last
+// colour of the row (0 at each row start) n times, cut at the row end, and
+// the next row starts after the run. Only the first `width` positions of
+// each row and the first `height` rows are drawn.
+void s_vPut16(BITMAP *pDest, const IMAGE *pImage, const POINT *pptLowerLeft, S64 width, S64 height, bool bRuns)
+{
+    if (pDest == nullptr || pImage == nullptr || pptLowerLeft == nullptr || pImage->data == nullptr) {
+        return;
+    }
+    const Clip clip = clipOf(pDest);
+    const U16 *p = static_cast<const U16 *>(pImage->data);
+    const S64 w = pImage->s32Width;
+    for (S64 row = 0; row < height; ++row) {
+        COLOR last = 0;
+        S64 c = 0;
+        while (c < w) {
+            const U16 word = *p++;
+            if (bRuns && word == 0xFFFF) {
+                const S64 end = std::min<S64>(w, c + *p++);
+                for (; c < end; ++c) {
+                    const S64 x = pptLowerLeft->x + c;
+                    const S64 y = pptLowerLeft->y + row;
+                    if (c < width && clip.contains(x, y)) {
+                        *pixelAt(pDest, x, y) = last;
+                    }
+                }
+                continue;
+            }
+            last = word;
+            const S64 x = pptLowerLeft->x + c;
+            const S64 y = pptLowerLeft->y + row;
+            if (c < width && clip.contains(x, y)) {
+                *pixelAt(pDest, x, y) = last;
+            }
+            ++c;
+        }
+    }
+}
+
+} // namespace
+
+void G_IMAGE_PART_vPut(BITMAP *pDest, const IMAGE *pImage, const POINT *pptLowerLeft, float fwidthPercent,
+                       float fHightPercent)
+{
+    if (pImage == nullptr) {
+        return;
+    }
+    s_vPut16(pDest, pImage, pptLowerLeft, S64(double(pImage->s32Width) * s_fFraction(fwidthPercent)),
+             S64(double(pImage->s32Height) * s_fFraction(fHightPercent)), false);
+}
+
+void G_IMAGE_PART_vPutNew(BITMAP *pDest, const IMAGE *pImage, const POINT *pptLowerLeft, float fwidthPercent,
+                          float fHightPercent)
+{
+    if (pImage == nullptr) {
+        return;
+    }
+    s_vPut16(pDest, pImage, pptLowerLeft, S64(double(pImage->s32Width) * s_fFraction(fwidthPercent)),
+             S64(double(pImage->s32Height) * s_fFraction(fHightPercent)), true);
+}
