@@ -1,8 +1,13 @@
-// Process entry of the firmware. Stand-in until the program entry lands.
-#include <cstdio>
+// Process entry of the firmware: options, kernel tables, then the system start.
+#include "l_utils.h"
+#include "log_me.h"
+#include "t_main.h"
 
-int main()
+int main(int argc, char **argv)
 {
-    std::puts("ZANTO7_VOZIR_DI start");
+    L_UTILS_vParseOptions(argc, argv);
+    L_UTILS_vInitKernel();
+    Main();
+    log_me("main exited");
     return 0;
 }

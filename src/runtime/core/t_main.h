@@ -9,5 +9,6 @@
 // for it before it starts the other tasks.
 extern std::atomic<BOOLEAN> bStartupTaskInitialized;
 
-// Binds the mailboxes, starts the tasks in their order and sleeps for ever.
-[[noreturn]] void Main();
+// Prepares the shared services, binds the mailboxes, starts the tasks in
+// their order and sleeps for ever (it never returns).
+void Main();

@@ -53,6 +53,7 @@ enum LINUX_SVC_RETURN_CODES : S32 {
     lsCOUNT = 29,              // number of codes, never returned
 };
 
+// The kernel core's own modules need only the types above.
 #include "log_me.h"
 #include "l_clock.h"
 #include "l_task.h"
@@ -60,13 +61,5 @@ enum LINUX_SVC_RETURN_CODES : S32 {
 #include "l_mutex.h"
 #include "l_timer.h"
 #include "l_utils.h"
-// The services below land beside the kernel core; include them once they exist.
-#if __has_include("l_mbox.h")
-#include "l_mbox.h"
-#endif
-#if __has_include("l_queue.h")
-#include "l_queue.h"
-#endif
-#if __has_include("l_mem.h")
-#include "l_mem.h"
-#endif
+// The services built on these (l_mbox.h, l_queue.h, l_mem.h, message.h)
+// include this header themselves; include them where they are used.

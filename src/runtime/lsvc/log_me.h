@@ -14,6 +14,9 @@
 // Writes one line; the text is cut to 255 characters.
 void log_me(const char *msg, ...) __attribute__((format(printf, 1, 2)));
 
+// The same line, printed also when "no_log" was given (option errors).
+void lm_log_always(const char *msg, ...) __attribute__((format(printf, 1, 2)));
+
 // The log clock in milliseconds. When tvptr is given it also receives the
 // monotonic clock in seconds and microseconds (task time accounting).
 S32 lm_gettime(struct timeval *tvptr);

@@ -11,3 +11,4 @@ corvel_generate(
 add_custom_target(corvel_lsvc_gen DEPENDS ${_lsvc_gen_dir}/lsvc_config.h ${_lsvc_gen_dir}/lsvc_tables.cpp)
 add_dependencies(corvel_runtime corvel_lsvc_gen)
 target_include_directories(corvel_runtime PUBLIC ${_lsvc_gen_dir})
+target_sources(corvel_runtime PRIVATE ${_lsvc_gen_dir}/lsvc_tables.cpp)
