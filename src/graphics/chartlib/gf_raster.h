@@ -1,0 +1,191 @@
+// Private helpers of the chart-drawing library (not part of its interface):
+// the effective clip rectangle, pixel and span writes with the raster
+// operation, and the Bresenham walk shared by the line kinds.
+//
+// Every write goes through these helpers, and they never leave the buffer:
+// the clip rectangle in use is the context's clip area intersected with the
+// buffer, so a context whose fields a caller filled by hand cannot make the
+// library write outside its buffer.
+#pragma once
+
+#include <cstdint>
+
+#include "gp_gl.h"
+
+namespace gf_raster {
+
+// An inclusive rectangle in physical coordinates; empty when lo > hi.
+struct RECT {
+    S64 xlo, xhi, ylo, yhi;
+    bool Contains(S64 x, S64 y) const { return x >= xlo && x <= xhi && y >= ylo && y <= yhi; }
+    bool Empty() const { return xlo > xhi || ylo > yhi; }
+};
+
+inline S64 Max(S64 a, S64 b) { return a > b ? a : b; }
+inline S64 Min(S64 a, S64 b) { return a < b ? a : b; }
+inline S64 Abs(S64 a) { return a < 0 ? -a : a; }
+inline S64 Sign(S64 a) { return a > 0 ? 1 : (a < 0 ? -1 : 0); }
+
+// The buffer's rectangle (empty without a buffer).
+inline RECT Buffer(const GR_CONTEXT *gc) {
+    if (gc->vsptr == nullptr || gc->scrdim.rowsize <= 0) return RECT{0, -1, 0, -1};
+    const S64 w = Min(gc->pixdim.pw, S64{gc->scrdim.rowsize} * 2);
+    const S64 h = Min(gc->pixdim.ph, gc->scrdim.nrows);
+    return RECT{0, w - 1, 0, h - 1};
+}
+
+// The clip area as drawing uses it: the context's, within the buffer.
+inline RECT Clip(const GR_CONTEXT *gc) {
+    const RECT b = Buffer(gc);
+    return RECT{Max(gc->cliporig.px, b.xlo), Min(gc->cliplim.px, b.xhi), Max(gc->cliporig.py, b.ylo),
+                Min(gc->cliplim.py, b.yhi)};
+}
+
+// Applies the raster operation to the bits of `mask` in *pWord, the colour
+// being in both halves of `pair`. Modes other than the four leave it alone.
+inline void ApplyOp(U32 *pWord, U32 mask, U32 pair, UCHAR mode) {
+    switch (mode) {
+    case GL_MODE_REPLACE: *pWord = (*pWord & ~mask) | (pair & mask); break;
+    case GL_MODE_AND: *pWord &= pair | ~mask; break;
+    case GL_MODE_OR: *pWord |= pair & mask; break;
+    case GL_MODE_XOR: *pWord ^= pair & mask; break;
+    default: break;
+    }
+}
+
+inline U32 Pair(U32 colour) { return (colour & 0xFFFFu) * 0x10001u; }
+
+// One pixel in `colour`; the caller has checked that it lies in the buffer.
+inline void Plot(GR_CONTEXT *gc, S64 x, S64 row, U32 colour) {
+    U32 *pWord = gc->vsptr + row * gc->scrdim.rowsize + x / 2;
+    ApplyOp(pWord, (x & 1) ? 0xFFFF0000u : 0x0000FFFFu, Pair(colour), gc->mode);
+}
+
+// Columns xlo .. xhi of one row in `colour`, whole words where two pixels
+// share one; the caller has checked the span against the buffer.
+inline void Span(GR_CONTEXT *gc, S64 row, S64 xlo, S64 xhi, U32 colour) {
+    if (xlo > xhi) return;
+    U32 *pLine = gc->vsptr + row * gc->scrdim.rowsize;
+    const U32 pair = Pair(colour);
+    if (xlo & 1) {
+        ApplyOp(pLine + xlo / 2, 0xFFFF0000u, pair, gc->mode);
+        ++xlo;
+    }
+    for (; xlo + 1 <= xhi; xlo += 2) ApplyOp(pLine + xlo / 2, 0xFFFFFFFFu, pair, gc->mode);
+    if (xlo == xhi) ApplyOp(pLine + xlo / 2, 0x0000FFFFu, pair, gc->mode);
+}
+
+// A pixel tested against the clip area; FALSE when it lay outside.
+inline bool PlotClipped(GR_CONTEXT *gc, const RECT &clip, S64 x, S64 row, U32 colour) {
+    if (!clip.Contains(x, row)) return false;
+    Plot(gc, x, row, colour);
+    return true;
+}
+
+// The part of a rectangle inside the clip area, filled; FALSE when some of
+// it lay outside.
+inline bool FillRect(GR_CONTEXT *gc, const RECT &clip, RECT r, U32 colour) {
+    if (r.Empty()) return true;
+    const RECT v{Max(r.xlo, clip.xlo), Min(r.xhi, clip.xhi), Max(r.ylo, clip.ylo), Min(r.yhi, clip.yhi)};
+    for (S64 row = v.ylo; row <= v.yhi && v.xlo <= v.xhi; ++row) Span(gc, row, v.xlo, v.xhi, colour);
+    return v.xlo == r.xlo && v.xhi == r.xhi && v.ylo == r.ylo && v.yhi == r.yhi;
+}
+
+// Bresenham's walk from (x0, y0) toward (x1, y1): the major coordinate steps
+// by one each step; the decision value starts at 2 x minor - major and the
+// minor coordinate steps when it is 0 or above (then it changes by
+// 2 x (minor - major), else by 2 x minor). Exact diagonals step both
+// coordinates every time. Extents are 64-bit, so lines between any two
+// 32-bit points walk correctly.
+struct WALK {
+    S64 x, y;       // current point
+    S64 sx, sy;     // direction of each axis (-1, 0 or 1)
+    S64 major;      // steps to the end point
+    S64 minor;      // minor extent
+    bool xMajor;    // x is the major axis
+    S64 d;          // decision value
+    S64 step;       // steps taken
+
+    void Init(S64 x0, S64 y0, S64 x1, S64 y1) {
+        x = x0;
+        y = y0;
+        sx = Sign(x1 - x0);
+        sy = Sign(y1 - y0);
+        const S64 ax = Abs(x1 - x0);
+        const S64 ay = Abs(y1 - y0);
+        xMajor = ax >= ay;
+        major = xMajor ? ax : ay;
+        minor = xMajor ? ay : ax;
+        d = 2 * minor - major;
+        step = 0;
+    }
+
+    // One step; TRUE when the minor coordinate stepped too.
+    bool Next() {
+        bool bMinor = false;
+        if (d >= 0) {
+            bMinor = true;
+            d += 2 * (minor - major);
+        } else {
+            d += 2 * minor;
+        }
+        if (xMajor) {
+            x += sx;
+            if (bMinor) y += sy;
+        } else {
+            y += sy;
+            if (bMinor) x += sx;
+        }
+        ++step;
+        return bMinor;
+    }
+
+    // Jumps from the start to step n (0 <= n <= major) as if walked: after n
+    // steps the minor coordinate has stepped floor((2 minor n + major) /
+    // (2 major)) times. Returns FALSE (and stays put) where the arithmetic
+    // needs more than 64 bits and no wider type exists; callers then walk.
+    bool Seek(S64 x0, S64 y0, S64 n) {
+#if defined(__SIZEOF_INT128__)
+        if (major == 0 || n <= 0) return false;
+        typedef __int128 WIDE;
+        const WIDE j = (2 * static_cast<WIDE>(minor) * n + major) / (2 * static_cast<WIDE>(major));
+        d = static_cast<S64>(2 * static_cast<WIDE>(minor) * (n + 1) - major - 2 * static_cast<WIDE>(major) * j);
+        if (xMajor) {
+            x = x0 + sx * n;
+            y = y0 + sy * static_cast<S64>(j);
+        } else {
+            y = y0 + sy * n;
+            x = x0 + sx * static_cast<S64>(j);
+        }
+        step = n;
+        return true;
+#else
+        (void)x0;
+        (void)y0;
+        (void)n;
+        return false;
+#endif
+    }
+};
+
+// The palette in use: the one installed, or colour-table entry 148 onward
+// before the platform set-up installs it.
+const COLOR *Palette();
+
+// Physical row of a logical y (row = ph - 1 - y), saturated to 32 bits.
+inline SINT RowOf(const GR_CONTEXT *gc, SINT y) {
+    const S64 row = S64{gc->pixdim.ph} - 1 - y;
+    if (row > INT32_MAX) return INT32_MAX;
+    if (row < INT32_MIN) return INT32_MIN;
+    return static_cast<SINT>(row);
+}
+
+// Position and repeat counters of the pattern cleared.
+inline void ClearPatternPosition(GR_CONTEXT *gc) {
+    gc->ptrnattrib.curbyte = 0;
+    gc->ptrnattrib.curbit = 0;
+    gc->ptrnattrib.zxcounter = 0;
+    gc->ptrnattrib.zycounter = 0;
+}
+
+} // namespace gf_raster
