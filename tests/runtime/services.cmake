@@ -13,3 +13,14 @@ corvel_add_test(u_fixed_point_test SOURCES ${_svc}/u_fixed_point_test.cpp
   LIBS corvel_runtime LABELS "kernel;util")
 corvel_add_test(u_median_test SOURCES ${_svc}/u_median_test.cpp
   LIBS corvel_runtime LABELS "kernel;util")
+
+# Cases that need the kernel tables and a host root use the shared entry.
+set(_svc_main ${_svc}/services_test_main.cpp)
+corvel_add_test(l_mem_test SOURCES ${_svc}/l_mem_test.cpp ${_svc_main}
+  LIBS corvel_runtime LABELS "kernel;memory" NO_GTEST_MAIN)
+corvel_add_test(h_memory_test SOURCES ${_svc}/h_memory_test.cpp ${_svc_main}
+  LIBS corvel_runtime LABELS "kernel;memory" NO_GTEST_MAIN)
+corvel_add_test(l_mbox_test SOURCES ${_svc}/l_mbox_test.cpp ${_svc_main}
+  LIBS corvel_runtime LABELS "kernel;mbox" NO_GTEST_MAIN)
+corvel_add_test(l_queue_test SOURCES ${_svc}/l_queue_test.cpp ${_svc_main}
+  LIBS corvel_runtime LABELS "kernel;queue" NO_GTEST_MAIN)

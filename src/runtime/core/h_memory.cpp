@@ -1,10 +1,231 @@
-// Stand-in for the partition allocator: the system heap.
+// The application allocator on eight fixed-block partitions.
 #include "h_memory.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <mutex>
 
-void *H_MEMORY_pvMalloc(U32 u32Size) { return std::malloc(u32Size ? u32Size : 1); }
-void *H_MEMORY_pvMallocNoWait(U32 u32Size) { return std::malloc(u32Size ? u32Size : 1); }
-void *H_MEMORY_pvCalloc(U32 n, U32 u32Size) { return std::calloc(n ? n : 1, u32Size ? u32Size : 1); }
-void *H_MEMORY_pvRealloc(void *pv, U32 u32Size) { return std::realloc(pv, u32Size ? u32Size : 1); }
-void H_MEMORY_vFree(void *pv) { std::free(pv); }
+#include "error.h"
+#include "l_mem.h"
+#include "l_mbox.h"
+#include "message.h"
+#include "u_reset.h"
+
+namespace {
+
+// One configured partition: usable bytes per block and number of blocks.
+// The board's block sizes are these plus the 4-byte header: 64, 344, 1028,
+// 4100, 8800, 16388, 131080 and 819900 bytes.
+struct PARTITION_ROW {
+    U32 u32Usable; // bytes the caller may use
+    U32 u32Count;  // blocks
+};
+
+constexpr std::array<PARTITION_ROW, 8> s_partitionRows = {{
+    {60, 4050},
+    {340, 1500},
+    {1024, 120},
+    {4096, 600},
+    {8796, 250},
+    {16384, 15},
+    {131076, 10},
+    {H_MEMORY_MAX_BLOCK, 8},
+}};
+static_assert(s_partitionRows.size() == static_cast<std::size_t>(dnmaps));
+
+// Block size with the header, rounded up so that every block of a partition
+// starts on the header's alignment (only the host's header is wider than 4).
+constexpr U32 s_u32BlockSize(U32 u32Usable)
+{
+    constexpr U32 u32Align = static_cast<U32>(H_MEMORY_HEADER_SIZE);
+    return (u32Usable + u32Align + (u32Align - 1U)) / u32Align * u32Align;
+}
+
+constexpr std::size_t s_uAreaSize()
+{
+    std::size_t uTotal = 0;
+    for (const PARTITION_ROW &row : s_partitionRows) {
+        uTotal += static_cast<std::size_t>(s_u32BlockSize(row.u32Usable)) * row.u32Count;
+    }
+    return uTotal;
+}
+
+// On the board the partitions fill exactly the static area of the original
+// layout.
+static_assert(sizeof(void *) != 4 || s_uAreaSize() == 13674380U);
+static_assert(sizeof(void *) != 4 || s_u32BlockSize(60) == 64);
+
+// The configured partitions as created: where each lies, its block size with
+// header, its block count.
+struct MAP_CONFIG {
+    U8 *partition_body;  // first block in s_partitionData
+    U32 partition_size;  // block size in bytes, header included
+    U32 partition_count; // blocks
+};
+
+// A created partition, in the order of usable size.
+struct MAP_LIST {
+    U32 partition_size; // usable bytes per block
+    MAP map;            // partition number
+};
+
+alignas(H_MEMORY_HEADER_SIZE) U8 s_partitionData[s_uAreaSize()];
+std::array<MAP_CONFIG, 8> s_partitionConfig{};
+std::array<MAP_LIST, 8> s_partitions{};
+std::size_t s_uPartitions = 0; // entries of s_partitions in use
+std::once_flag s_createOnce;   // the partitions are made once, by the first allocation
+
+void s_vCreate()
+{
+    U8 *pu8Body = s_partitionData;
+    for (std::size_t i = 0; i < s_partitionRows.size(); ++i) {
+        const PARTITION_ROW &row = s_partitionRows[i];
+        const U32 u32Block = s_u32BlockSize(row.u32Usable);
+        s_partitionConfig[i] = {pu8Body, u32Block, row.u32Count};
+        pu8Body += static_cast<std::size_t>(u32Block) * row.u32Count;
+        const MAP map = L_MEM_Create(s_partitionConfig[i].partition_body, u32Block, row.u32Count);
+        if (map > 0) {
+            s_partitions[s_uPartitions++] = {row.u32Usable, map};
+        }
+    }
+    std::sort(s_partitions.begin(), s_partitions.begin() + static_cast<std::ptrdiff_t>(s_uPartitions),
+              [](const MAP_LIST &l, const MAP_LIST &r) { return l.partition_size < r.partition_size; });
+}
+
+void s_vEnsureCreated()
+{
+    std::call_once(s_createOnce, s_vCreate);
+}
+
+// Index in s_partitions of the smallest partition that fits; a request that
+// no partition fits is the fatal error.
+std::size_t s_uFitting(U64 u64Size, U32 u32Line)
+{
+    for (std::size_t i = 0; i < s_uPartitions; ++i) {
+        if (s_partitions[i].partition_size >= u64Size) {
+            return i;
+        }
+    }
+    ERROR_error(__FILE__, u32Line, "Requesting a partition that is too large");
+    U_RESET_vReset(0, 0);
+}
+
+// The partition number in the header of a block handed out.
+void s_vStamp(U8 *pu8Block, MAP map)
+{
+    const U32 u32Number = static_cast<U32>(map);
+    U8 *pu8Number = pu8Block + H_MEMORY_HEADER_SIZE - 4U;
+    // Little-endian, as the header is defined.
+    pu8Number[0] = static_cast<U8>(u32Number);
+    pu8Number[1] = static_cast<U8>(u32Number >> 8);
+    pu8Number[2] = static_cast<U8>(u32Number >> 16);
+    pu8Number[3] = static_cast<U8>(u32Number >> 24);
+}
+
+MAP s_mapOf(const void *pvPointer)
+{
+    const U8 *pu8Number = static_cast<const U8 *>(pvPointer) - 4;
+    return static_cast<MAP>(static_cast<U32>(pu8Number[0]) | (static_cast<U32>(pu8Number[1]) << 8) |
+                            (static_cast<U32>(pu8Number[2]) << 16) |
+                            (static_cast<U32>(pu8Number[3]) << 24));
+}
+
+U32 s_u32UsableOf(MAP map)
+{
+    for (std::size_t i = 0; i < s_uPartitions; ++i) {
+        if (s_partitions[i].map == map) {
+            return s_partitions[i].partition_size;
+        }
+    }
+    return 0;
+}
+
+void *s_pvHandOut(void *pvBlock, MAP map)
+{
+    U8 *pu8Block = static_cast<U8 *>(pvBlock);
+    s_vStamp(pu8Block, map);
+    return pu8Block + H_MEMORY_HEADER_SIZE;
+}
+
+// Steps 2 to 4 of an allocation: the fitting partition, then each larger one
+// without waiting; then wait on the fitting one, or (no wait) try it once more.
+void *s_pvAllocate(U64 u64Size, bool bWait, U32 u32Line)
+{
+    s_vEnsureCreated();
+    const std::size_t uFit = s_uFitting(u64Size, u32Line);
+    for (std::size_t i = uFit; i < s_uPartitions; ++i) {
+        void *pvBlock = L_MEM_Allocate(s_partitions[i].map);
+        if (pvBlock != nullptr) {
+            return s_pvHandOut(pvBlock, s_partitions[i].map);
+        }
+    }
+    // Only a block of the smallest fitting partition ends the wait: the
+    // larger ones are for the requests that need them.
+    const MAP map = s_partitions[uFit].map;
+    void *pvBlock = bWait ? L_MEM_AllocateWait(map) : L_MEM_Allocate(map);
+    return (pvBlock != nullptr) ? s_pvHandOut(pvBlock, map) : nullptr;
+}
+
+} // namespace
+
+void *H_MEMORY_pvMalloc(U32 u32Size)
+{
+    return s_pvAllocate(u32Size, true, __LINE__);
+}
+
+void *H_MEMORY_pvMallocNoWait(U32 u32Size)
+{
+    return s_pvAllocate(u32Size, false, __LINE__);
+}
+
+void *H_MEMORY_pvCalloc(U32 u32NumElements, U32 u32Size)
+{
+    // The product is taken in 64 bits: a product that wraps in 32 bits would
+    // hand out a block far smaller than the caller then fills.
+    const U64 u64Size = static_cast<U64>(u32NumElements) * u32Size;
+    void *pvBlock = s_pvAllocate(u64Size, true, __LINE__);
+    std::memset(pvBlock, 0, static_cast<std::size_t>(u64Size));
+    return pvBlock;
+}
+
+void *H_MEMORY_pvRealloc(void *pvPointer, U32 u32Size)
+{
+    if (pvPointer == nullptr) {
+        return s_pvAllocate(u32Size, true, __LINE__);
+    }
+    s_vEnsureCreated();
+    const std::size_t uFit = s_uFitting(u32Size, __LINE__);
+    const MAP oldMap = s_mapOf(pvPointer);
+    if (oldMap == s_partitions[uFit].map) {
+        return pvPointer;
+    }
+    void *pvNew = s_pvAllocate(u32Size, true, __LINE__);
+    const U32 u32Copy = std::min(s_u32UsableOf(oldMap), s_u32UsableOf(s_mapOf(pvNew)));
+    std::memcpy(pvNew, pvPointer, u32Copy);
+    H_MEMORY_vFree(pvPointer);
+    return pvNew;
+}
+
+void H_MEMORY_vFree(void *pvPointer)
+{
+    if (pvPointer == nullptr) {
+        return;
+    }
+    // A pointer that is no block of the partition named in front of it is
+    // refused by the partition layer and left alone.
+    (void)L_MEM_Free(s_mapOf(pvPointer), static_cast<U8 *>(pvPointer) - H_MEMORY_HEADER_SIZE);
+}
+
+void H_MEMORY_vDumpMail(void *pMsg)
+{
+    if (pMsg == nullptr) {
+        return;
+    }
+    const MsgHeader *pHeader = static_cast<const MsgHeader *>(pMsg);
+    if (pHeader->sema != 0) {
+        (void)L_MBOX_AckMessage(pMsg);
+    } else {
+        H_MEMORY_vFree(pMsg);
+    }
+}

@@ -37,7 +37,7 @@ void s_vRunDate(const char *pcStamp)
     char acDate[] = "date";
     char acUtc[] = "-u";
     char acSet[] = "-s";
-    char acStamp[32];
+    char acStamp[64];
     std::snprintf(acStamp, sizeof(acStamp), "%s", pcStamp);
     char *apcArgs[] = {acDate, acUtc, acSet, acStamp, nullptr};
     pid_t pid = 0;
@@ -66,7 +66,7 @@ void L_UTILS_vSetSysDate(U32 u32DateTime)
     if (gmtime_r(&tTime, &tmUtc) == nullptr) {
         return;
     }
-    char acStamp[32];
+    char acStamp[64];
     std::snprintf(acStamp, sizeof(acStamp), "%4d.%02d.%02d-%02d:%02d:%02d", tmUtc.tm_year + 1900,
                   tmUtc.tm_mon + 1, tmUtc.tm_mday, tmUtc.tm_hour, tmUtc.tm_min, tmUtc.tm_sec);
 #ifdef CORVEL_HOST_BUILD
