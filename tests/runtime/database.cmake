@@ -1,6 +1,10 @@
-# Tests of the value database and its neighbours (enumerations, unit
-# conversion, model table, 16-bit strings and language text).
-corvel_add_test(enums_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/enums_test.cpp
-  LIBS corvel_runtime
-  LABELS db)
+# Tests of the value database and its neighbours (enumerations and key
+# tables, unit conversion, model table, 16-bit strings and language text).
+# Every case carries the label "db".
+set(_db ${CMAKE_CURRENT_LIST_DIR})
+set(_db_main ${_db}/database_test_main.cpp)
+
+corvel_add_test(enums_test SOURCES ${_db}/enums_test.cpp
+  LIBS corvel_runtime LABELS db)
+corvel_add_test(h_database_test SOURCES ${_db}/h_database_test.cpp ${_db_main}
+  LIBS corvel_runtime LABELS db NO_GTEST_MAIN)

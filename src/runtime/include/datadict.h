@@ -46,10 +46,10 @@ static_assert(sizeof(float) == 4);
 static_assert(sizeof(DB_DATA_TYPE) == sizeof(void *));
 
 // The typed forms of a value: the 32-bit ones leave the upper bits zero.
-inline DB_DATA_TYPE DB_xU32(U32 u32Val) { DB_DATA_TYPE v; v.u32Val = u32Val; return v; }
-inline DB_DATA_TYPE DB_xS32(S32 s32Val) { DB_DATA_TYPE v; v.s32Val = s32Val; return v; }
-inline DB_DATA_TYPE DB_xFloat(float fVal) { DB_DATA_TYPE v; v.fVal = fVal; return v; }
-inline DB_DATA_TYPE DB_xPointer(void *vpPointer) { DB_DATA_TYPE v; v.vpPointer = vpPointer; return v; }
+constexpr DB_DATA_TYPE DB_xU32(U32 u32Val) { DB_DATA_TYPE v; v.u32Val = u32Val; return v; }
+constexpr DB_DATA_TYPE DB_xS32(S32 s32Val) { DB_DATA_TYPE v; v.s32Val = s32Val; return v; }
+constexpr DB_DATA_TYPE DB_xFloat(float fVal) { DB_DATA_TYPE v; v.fVal = fVal; return v; }
+constexpr DB_DATA_TYPE DB_xPointer(void *vpPointer) { DB_DATA_TYPE v; v.vpPointer = vpPointer; return v; }
 
 // A value's attributes: its kind, the text naming it, and its freshness.
 typedef struct tag_DB_ATTRIBUTES {
