@@ -22,6 +22,9 @@ constexpr U32 HOST_FB_VSYNC_HZ = 60;
 // FALSE: the vertical-sync wait returns at once (tests that flip many pages).
 // Also set by the environment variable CORVEL_HOST_NO_VSYNC=1.
 void HOST_FB_vSetVsyncWait(BOOLEAN bWait);
+// TRUE: every vertical-sync wait blocks until FALSE is given (tests that look
+// at a show while it waits).
+void HOST_FB_vHoldVsync(BOOLEAN bHold);
 // The page the panel shows (its y offset / 480).
 U32 HOST_FB_u32PageShown();
 // Pans so far (FBIOPAN_DISPLAY requests that succeeded).

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -24,6 +25,11 @@ namespace {
 constexpr std::size_t FB_BYTES = static_cast<std::size_t>(HOST_FB_LINE_LENGTH) * HOST_FB_VIRTUAL_HEIGHT;
 
 std::atomic<bool> s_bVsyncWait{true};
+// Held: every vertical-sync wait blocks until released (tests of what
+// happens while a show waits).
+std::mutex s_holdMutex;
+std::condition_variable s_holdCond;
+bool s_bHold = false; // under s_holdMutex
 
 class HostFrameBuffer : public HostDevice {
 public:
@@ -206,6 +212,10 @@ private:
     // Sleeps to the next tick of the 60 Hz refresh on the monotonic clock.
     void vWaitForVsync()
     {
+        {
+            std::unique_lock<std::mutex> lock(s_holdMutex);
+            s_holdCond.wait(lock, [] { return !s_bHold; });
+        }
         if (!s_bVsyncWait.load()) {
             return;
         }
@@ -240,6 +250,15 @@ HostDevice *HOST_pCreateFrameBuffer()
 void HOST_FB_vSetVsyncWait(BOOLEAN bWait)
 {
     s_bVsyncWait.store(bWait != FALSE);
+}
+
+void HOST_FB_vHoldVsync(BOOLEAN bHold)
+{
+    {
+        std::lock_guard<std::mutex> lock(s_holdMutex);
+        s_bHold = bHold != FALSE;
+    }
+    s_holdCond.notify_all();
 }
 
 U32 HOST_FB_u32PageShown()
