@@ -24,3 +24,11 @@ corvel_add_test(l_mbox_test SOURCES ${_svc}/l_mbox_test.cpp ${_svc_main}
   LIBS corvel_runtime LABELS "kernel;mbox" NO_GTEST_MAIN)
 corvel_add_test(l_queue_test SOURCES ${_svc}/l_queue_test.cpp ${_svc_main}
   LIBS corvel_runtime LABELS "kernel;queue" NO_GTEST_MAIN)
+corvel_add_test(base64_test SOURCES ${_svc}/base64_test.cpp ${_svc_main}
+  LIBS corvel_runtime LABELS "kernel;util" NO_GTEST_MAIN)
+corvel_add_test(l_utils_fs_test SOURCES ${_svc}/l_utils_fs_test.cpp ${_svc_main}
+  LIBS corvel_runtime LABELS "kernel;util" NO_GTEST_MAIN)
+corvel_add_test(linux_fs_test SOURCES ${_svc}/linux_fs_test.cpp ${_svc_main}
+  LIBS corvel_runtime LABELS "kernel;fs" NO_GTEST_MAIN)
+corvel_add_test(helpers_fuzz_test SOURCES ${_svc}/helpers_fuzz_test.cpp ${_svc_main}
+  LIBS corvel_runtime LABELS "kernel;util;fs" NO_GTEST_MAIN)
