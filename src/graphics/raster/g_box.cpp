@@ -80,10 +80,14 @@ void s_vOutline(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, 
         return;
     }
     const Bounds b = s_Bounds(*pAnchor, u32Width, u32Height);
-    const S64 inner = bAlpha ? 1 : 0;
-    s_vColumn(pDest, clip, color, b.x0, b.y0 + inner, b.y1 - inner, bAlpha, u8Alpha);
-    if (!bAlpha || b.x1 != b.x0) {
-        s_vColumn(pDest, clip, color, b.x1, b.y0 + inner, b.y1 - inner, bAlpha, u8Alpha);
+    if (!bAlpha) {
+        s_vColumn(pDest, clip, color, b.x0, b.y0, b.y1, false, 0);
+        s_vColumn(pDest, clip, color, b.x1, b.y0, b.y1, false, 0);
+    } else if (b.y1 - b.y0 >= 2) {
+        s_vColumn(pDest, clip, color, b.x0, b.y0 + 1, b.y1 - 1, true, u8Alpha);
+        if (b.x1 != b.x0) {
+            s_vColumn(pDest, clip, color, b.x1, b.y0 + 1, b.y1 - 1, true, u8Alpha);
+        }
     }
     s_vRow(pDest, clip, color, b.y0, b.x0, b.x1, bAlpha, u8Alpha);
     if (!bAlpha || b.y1 != b.y0) {

@@ -4,7 +4,7 @@
 
 #include "g_types.h"
 
-typedef enum tag_G_ICON_ROTATION {
+typedef enum tag_G_ICON_ROTATION : S32 {
     G_ICON_ROTATE_0 = 0,
     G_ICON_ROTATE_90 = 1,  // clockwise: the icon's top points right
     G_ICON_ROTATE_180 = 2,

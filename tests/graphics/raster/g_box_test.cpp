@@ -1,0 +1,179 @@
+// Rectangles, plain and rounded.
+#include <gtest/gtest.h>
+
+#include "g_box.h"
+#include "g_line.h"
+#include "raster_canvas.h"
+
+using namespace raster_test;
+
+namespace {
+
+constexpr COLOR kInk = 0xFFFF;
+
+XYSet rect(S32 x0, S32 y0, S32 x1, S32 y1)
+{
+    XYSet out;
+    for (S32 y = y0; y <= y1; ++y) {
+        for (S32 x = x0; x <= x1; ++x) {
+            out.insert({x, y});
+        }
+    }
+    return out;
+}
+
+TEST(GBox, FilledCoversItsAnchoredArea)
+{
+    struct Case {
+        POINT anchor;
+        U32 w, h;
+        XYSet pixels;
+    };
+    const Case cases[] = {
+        {{2, 3}, 5, 0, {}},
+        {{2, 3}, 0, 5, {}},
+        {{2, 3}, 1, 1, {{2, 3}}},
+        {{2, 3}, 4, 2, rect(2, 3, 5, 4)},
+        {{-3, -3}, 5, 5, rect(0, 0, 1, 1)},
+        {{10, 10}, UINT32_MAX, UINT32_MAX, rect(10, 10, 15, 15)},
+        {{INT32_MIN, INT32_MIN}, UINT32_MAX, UINT32_MAX, rect(0, 0, 15, 15)},
+        {{INT32_MAX, 0}, UINT32_MAX, 3, {}},
+    };
+    for (const Case &c : cases) {
+        Canvas canvas(16, 16);
+        G_BOX_vDrawFilled(&canvas.bmp, kInk, &c.anchor, c.w, c.h);
+        EXPECT_EQ(canvas.drawn(), c.pixels) << c.anchor.x << "," << c.anchor.y << " " << c.w << "x" << c.h;
+        Canvas alpha(16, 16);
+        G_BOX_vDrawFilledAlpha(&alpha.bmp, kInk, &c.anchor, c.w, c.h, 0);
+        EXPECT_EQ(alpha.drawn(), c.pixels);
+        EXPECT_TRUE(canvas.guardsIntact() && alpha.guardsIntact());
+    }
+}
+
+TEST(GBox, OutlineIsTheFourSides)
+{
+    Canvas canvas(16, 16);
+    const POINT anchor{2, 3};
+    G_BOX_vDraw(&canvas.bmp, kInk, &anchor, 5, 4);
+    XYSet expected = rect(2, 3, 6, 6);
+    for (const XY &p : rect(3, 4, 5, 5)) {
+        expected.erase(p);
+    }
+    EXPECT_EQ(canvas.drawn(), expected);
+
+    // A zero size is no box at all, not a stray pair of lines.
+    Canvas empty(16, 16);
+    G_BOX_vDraw(&empty.bmp, kInk, &anchor, 0, 0);
+    G_BOX_vDraw(&empty.bmp, kInk, &anchor, 5, 0);
+    EXPECT_TRUE(empty.drawn().empty());
+}
+
+TEST(GBox, BlendedBoxesBlendEveryPixelOnce)
+{
+    // White over black at alpha 128 gives 0x7BEF once, 0x39E7 twice.
+    struct Case {
+        U32 w, h;
+    };
+    for (const Case &c : {Case{5, 4}, Case{1, 1}, Case{1, 5}, Case{6, 1}, Case{2, 2}}) {
+        const POINT anchor{1, 1};
+        Canvas outline(10, 10, 0x0000);
+        G_BOX_vDrawAlpha(&outline.bmp, kInk, &anchor, c.w, c.h, 128);
+        Canvas opaque(10, 10, 0x0000);
+        G_BOX_vDraw(&opaque.bmp, kInk, &anchor, c.w, c.h);
+        EXPECT_EQ(outline.drawn(), opaque.drawn()) << c.w << "x" << c.h;
+        for (const XY &p : outline.drawn()) {
+            EXPECT_EQ(outline.at(p.first, p.second), 0x7BEF) << p.first << "," << p.second;
+        }
+        Canvas filled(10, 10, 0x0000);
+        G_BOX_vDrawFilledAlpha(&filled.bmp, kInk, &anchor, c.w, c.h, 128);
+        EXPECT_EQ(filled.drawn(), rect(1, 1, S32(c.w), S32(c.h)));
+        for (const XY &p : filled.drawn()) {
+            EXPECT_EQ(filled.at(p.first, p.second), 0x7BEF);
+        }
+    }
+}
+
+TEST(GBoxRounded, FilledWithRadiusTwoRoundsTheBottomRow)
+{
+    Canvas canvas(12, 12);
+    const POINT anchor{1, 1};
+    G_BOX_vDrawRoundedFilled(&canvas.bmp, kInk, &anchor, 5, 6, 2);
+    XYSet bottom;
+    for (const XY &p : canvas.drawn()) {
+        if (p.second == 1) {
+            bottom.insert(p);
+        }
+    }
+    EXPECT_EQ(bottom, (XYSet{{2, 1}, {3, 1}, {4, 1}}));
+    // Middle band rows 3..4 are full width.
+    for (S32 x = 1; x <= 5; ++x) {
+        EXPECT_EQ(canvas.at(x, 3), kInk);
+        EXPECT_EQ(canvas.at(x, 4), kInk);
+    }
+}
+
+TEST(GBoxRounded, BlendedFillCoversTheOpaqueFillAndBlendsEachPixelOnce)
+{
+    for (U32 r = 0; r <= 30; ++r) {
+        for (U32 h : {2 * r + 1, 2 * r + 2, 2 * r + 5, r + 1, 1u}) {
+            const U32 w = 2 * r + 7;
+            const POINT anchor{3, 2};
+            Canvas opaque(80, 80, 0x0000);
+            G_BOX_vDrawRoundedFilled(&opaque.bmp, kInk, &anchor, w, h, r);
+            Canvas alpha0(80, 80, 0x0000);
+            G_BOX_vDrawRoundedFilledAlpha(&alpha0.bmp, kInk, &anchor, w, h, r, 0);
+            ASSERT_EQ(alpha0.drawn(), opaque.drawn()) << "r " << r << " h " << h;
+            Canvas half(80, 80, 0x0000);
+            G_BOX_vDrawRoundedFilledAlpha(&half.bmp, kInk, &anchor, w, h, r, 128);
+            ASSERT_EQ(half.drawn(), opaque.drawn());
+            for (const XY &p : half.drawn()) {
+                ASSERT_EQ(half.at(p.first, p.second), 0x7BEF) << "r " << r << " h " << h;
+            }
+        }
+    }
+}
+
+TEST(GBoxRounded, OutlineIsSidesAndQuarterCircles)
+{
+    Canvas canvas(20, 20);
+    const POINT anchor{2, 2};
+    G_BOX_vDrawRounded(&canvas.bmp, kInk, &anchor, 11, 9, 3);
+    const XYSet drawn = canvas.drawn();
+    // Straight parts stop r from each corner; the corners themselves stay
+    // empty.
+    for (S32 x = 5; x <= 9; ++x) {
+        EXPECT_TRUE(drawn.count({x, 2}) && drawn.count({x, 10})) << x;
+    }
+    for (S32 y = 5; y <= 7; ++y) {
+        EXPECT_TRUE(drawn.count({2, y}) && drawn.count({12, y})) << y;
+    }
+    for (const XY &corner : {XY{2, 2}, XY{12, 2}, XY{2, 10}, XY{12, 10}}) {
+        EXPECT_FALSE(drawn.count(corner));
+    }
+    // Mirror symmetry about both centre lines.
+    for (const XY &p : drawn) {
+        EXPECT_TRUE(drawn.count({14 - p.first, p.second}) && drawn.count({p.first, 12 - p.second}));
+    }
+
+    Canvas alpha(20, 20, 0x0000);
+    G_BOX_vDrawRoundedAlpha(&alpha.bmp, kInk, &anchor, 11, 9, 3, 128);
+    EXPECT_EQ(alpha.drawn(), drawn);
+    for (const XY &p : alpha.drawn()) {
+        EXPECT_EQ(alpha.at(p.first, p.second), 0x7BEF) << p.first << "," << p.second;
+    }
+}
+
+TEST(GBoxRounded, RadiusZeroIsAPlainRectangle)
+{
+    const POINT anchor{1, 2};
+    Canvas rounded(10, 10), plain(10, 10);
+    G_BOX_vDrawRoundedFilled(&rounded.bmp, kInk, &anchor, 4, 3, 0);
+    G_BOX_vDrawFilled(&plain.bmp, kInk, &anchor, 4, 3);
+    EXPECT_EQ(rounded.drawn(), plain.drawn());
+    Canvas roundedOutline(10, 10), plainOutline(10, 10);
+    G_BOX_vDrawRounded(&roundedOutline.bmp, kInk, &anchor, 4, 3, 0);
+    G_BOX_vDraw(&plainOutline.bmp, kInk, &anchor, 4, 3);
+    EXPECT_EQ(roundedOutline.drawn(), plainOutline.drawn());
+}
+
+} // namespace

@@ -1,0 +1,268 @@
+// RGBA and 16-bit pictures: the two blends, run words, all-or-nothing and
+// per-pixel clipping, rotation.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "g_image.h"
+#include "raster_canvas.h"
+
+using namespace raster_test;
+
+namespace {
+
+struct Px {
+    U8 r, g, b, a;
+};
+
+// A run word: repeat the last real pixel n times.
+Px run(U16 n) { return Px{0x5A, U8(n & 0xFF), U8(n >> 8), 0}; }
+
+std::vector<U8> stream(std::initializer_list<Px> pixels)
+{
+    std::vector<U8> out;
+    for (const Px &p : pixels) {
+        out.insert(out.end(), {p.r, p.g, p.b, p.a});
+    }
+    return out;
+}
+
+IMAGE32 image(const std::vector<U8> &data, S32 w, S32 h) { return IMAGE32{data.data(), nullptr, w, h, 0}; }
+ICON icon(const std::vector<U8> &data, S32 w, S32 h) { return ICON{data.data(), nullptr, w, h, ICON_PNG_IMAGE32}; }
+
+constexpr Px kRed{255, 0, 0, 255};
+constexpr Px kGreen{0, 255, 0, 255};
+constexpr Px kBlue{0, 0, 255, 255};
+constexpr Px kClear{0, 0, 0, 0};
+
+TEST(GImage32, OpaqueAndInvisiblePixels)
+{
+    const std::vector<U8> data = stream({{200, 100, 50, 255}, kClear, kBlue, kGreen});
+    const IMAGE32 img = image(data, 2, 2);
+    Canvas canvas(6, 6, 0x1111);
+    const POINT at{1, 1};
+    G_IMAGE32_vPut(&canvas.bmp, &img, &at);
+    // First stored row is the bottom row.
+    EXPECT_EQ(canvas.at(1, 1), COLOR((25 << 11) | (25 << 5) | 6));
+    EXPECT_EQ(canvas.at(2, 1), 0x1111);
+    EXPECT_EQ(canvas.at(1, 2), 0x001F);
+    EXPECT_EQ(canvas.at(2, 2), 0x07E0);
+}
+
+TEST(GImage32, EachReaderKeepsItsOwnBlend)
+{
+    // Source 31 over destination 31 at alpha 128: 30 by the 256 rule, 31 by
+    // the 255 rule.
+    const std::vector<U8> data = stream({{255, 0, 0, 128}});
+    const POINT at{0, 0};
+    Canvas put(2, 2, 0xF800), old(2, 2, 0xF800);
+    const IMAGE32 img = image(data, 1, 1);
+    const ICON ico = icon(data, 1, 1);
+    G_IMAGE32_vPut(&put.bmp, &img, &at);
+    G_IMAGE32_vPutOld(&old.bmp, &ico, &at);
+    EXPECT_EQ(put.at(0, 0) >> 11, 30);
+    EXPECT_EQ(old.at(0, 0) >> 11, 31);
+}
+
+TEST(GImage32, RunWordsRepeatTheLastRealPixel)
+{
+    struct Case {
+        const char *what;
+        std::vector<U8> data;
+        std::vector<COLOR> row0; // expected bottom row over 0x0841
+        std::vector<COLOR> row1;
+    };
+    const COLOR bg = 0x0841;
+    const COLOR half = COLOR(((31 * 128 + 1 * 127) >> 8) << 11 | ((2 * 127) >> 8) << 5 | ((1 * 127) >> 8));
+    const Case cases[] = {
+        {"after an invisible pixel", stream({kClear, run(3), kRed, run(3)}), {bg, bg, bg, bg}, {0xF800, 0xF800, 0xF800, 0xF800}},
+        {"after a half-transparent pixel", stream({{255, 0, 0, 128}, run(3), kGreen, kGreen, kGreen, kGreen}),
+         {half, half, half, half}, {0x07E0, 0x07E0, 0x07E0, 0x07E0}},
+        {"cut at the row end, carried to the next row", stream({kBlue, run(9), run(4)}),
+         {0x001F, 0x001F, 0x001F, 0x001F}, {0x001F, 0x001F, 0x001F, 0x001F}},
+        {"before any pixel: opaque black", stream({run(2), kRed, kRed, kRed, kRed, kRed, kRed}), {0, 0, 0xF800, 0xF800},
+         {0xF800, 0xF800, 0xF800, 0xF800}},
+    };
+    for (const Case &c : cases) {
+        Canvas canvas(4, 2, bg);
+        const IMAGE32 img = image(c.data, 4, 2);
+        const POINT at{0, 0};
+        G_IMAGE32_vPut(&canvas.bmp, &img, &at);
+        for (S32 x = 0; x < 4; ++x) {
+            EXPECT_EQ(canvas.at(x, 0), c.row0[x]) << c.what << " x " << x;
+            EXPECT_EQ(canvas.at(x, 1), c.row1[x]) << c.what << " x " << x;
+        }
+        // The icon reader understands the same runs.
+        Canvas viaIcon(4, 2, bg);
+        const ICON ico = icon(c.data, 4, 2);
+        G_IMAGE32_vPutOld(&viaIcon.bmp, &ico, &at);
+        EXPECT_EQ(viaIcon.at(3, 1), c.row1[3]) << c.what;
+    }
+}
+
+TEST(GImage32, UprightPicturesAreAllOrNothingIconsArePerPixel)
+{
+    std::vector<Px> pixels(9, kRed);
+    std::vector<U8> data;
+    for (const Px &p : pixels) {
+        data.insert(data.end(), {p.r, p.g, p.b, p.a});
+    }
+    struct Case {
+        POINT at;
+        size_t iconPixels;
+    };
+    // Clip window x 2..9, y 2..9; a 3 x 3 picture.
+    const Case cases[] = {{{2, 2}, 9}, {{8, 4}, 6}, {{4, 8}, 6}, {{1, 4}, 6}, {{4, 1}, 6}, {{-5, 4}, 0}, {{INT32_MAX, 4}, 0}};
+    for (const Case &c : cases) {
+        Canvas all(12, 12), per(12, 12);
+        all.clip(2, 2, 9, 9);
+        per.clip(2, 2, 9, 9);
+        const IMAGE32 img = image(data, 3, 3);
+        const ICON ico = icon(data, 3, 3);
+        G_IMAGE32_vPut(&all.bmp, &img, &c.at);
+        G_IMAGE32_vPutOld(&per.bmp, &ico, &c.at);
+        EXPECT_EQ(all.drawn().size(), c.iconPixels == 9 ? 9u : 0u) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(per.drawn().size(), c.iconPixels) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(per.drawn(), clipSet(per.drawn(), 2, 2, 9, 9));
+    }
+}
+
+TEST(GImage32, RotationTurnsAboutTheCentreOntoTheAnchor)
+{
+    // A 3 x 1 picture: red, green, blue from the left.
+    const std::vector<U8> data = stream({kRed, kGreen, kBlue});
+    const IMAGE32 img = image(data, 3, 1);
+    const ICON ico = icon(data, 3, 1);
+    const POINT anchor{10, 10};
+    const POINT centre{0, 0};
+    Canvas flat(24, 24);
+    G_IMAGE32_vPutRotated(&flat.bmp, &img, &anchor, &centre, 0.0);
+    EXPECT_EQ(flat.drawn(), (XYSet{{10, 10}, {11, 10}, {12, 10}}));
+    EXPECT_EQ(flat.at(10, 10), 0xF800);
+    EXPECT_EQ(flat.at(12, 10), 0x001F);
+
+    // A quarter turn anticlockwise: the right end points up.
+    for (bool iconForm : {false, true}) {
+        Canvas up(24, 24);
+        if (iconForm) {
+            G_IMAGE32_vPutRotatedOld(&up.bmp, &ico, &anchor, &centre, M_PI / 2);
+        } else {
+            G_IMAGE32_vPutRotated(&up.bmp, &img, &anchor, &centre, M_PI / 2);
+        }
+        EXPECT_EQ(up.at(10, 10), 0xF800) << iconForm;
+        EXPECT_EQ(up.at(10, 11), 0x07E0) << iconForm;
+        EXPECT_EQ(up.at(10, 12), 0x001F) << iconForm;
+    }
+}
+
+TEST(GImage32, FaintRotatedFringeIsLeftAlone)
+{
+    // A destination pixel whose summed alpha weight is 0x10000 or less (one
+    // full-weight neighbour of alpha 1) keeps its colour; alpha 2 blends.
+    const POINT anchor{5, 5};
+    const POINT centre{0, 0};
+    for (U8 alpha : {U8(1), U8(2)}) {
+        const std::vector<U8> data = stream({{0, 0, 0, alpha}});
+        const IMAGE32 img = image(data, 1, 1);
+        Canvas canvas(12, 12, 0xFFFF);
+        G_IMAGE32_vPutRotated(&canvas.bmp, &img, &anchor, &centre, 0.0);
+        EXPECT_EQ(canvas.drawn(0xFFFF).empty(), alpha == 1) << int(alpha);
+    }
+}
+
+TEST(GImage32, RotatedPicturesStayInsideTheClip)
+{
+    std::vector<U8> data;
+    for (int i = 0; i < 40 * 30; ++i) {
+        data.insert(data.end(), {255, 255, 255, 255});
+    }
+    const IMAGE32 img = image(data, 40, 30);
+    const ICON ico = icon(data, 40, 30);
+    const POINT centre{20, 15};
+    for (double angle : {0.0, 0.3, 1.0, 2.5, -4.0, 1e9, std::nan("")}) {
+        for (const POINT &anchor : {POINT{0, 0}, POINT{30, 20}, POINT{59, 47}, POINT{INT32_MIN / 2, 7}}) {
+            Canvas canvas(60, 48);
+            canvas.clip(5, 6, 50, 40);
+            G_IMAGE32_vPutRotated(&canvas.bmp, &img, &anchor, &centre, angle);
+            G_IMAGE32_vPutRotatedOld(&canvas.bmp, &ico, &anchor, &centre, angle);
+            EXPECT_TRUE(canvas.guardsIntact());
+            EXPECT_EQ(canvas.drawn(), clipSet(canvas.drawn(), 5, 6, 50, 40));
+        }
+    }
+}
+
+TEST(GImage32, PartialReadersDrawTheirShare)
+{
+    std::vector<U8> data;
+    for (int i = 0; i < 16; ++i) {
+        data.insert(data.end(), {255, 255, 255, 255});
+    }
+    const IMAGE32 img = image(data, 4, 4);
+    const POINT at{1, 1};
+    Canvas part(8, 8);
+    G_IMAGE32_PART_vPutNew(&part.bmp, &img, &at, 0.5f, 0.75f);
+    XYSet expected;
+    for (S32 y = 1; y <= 3; ++y) {
+        for (S32 x = 1; x <= 2; ++x) {
+            expected.insert({x, y});
+        }
+    }
+    EXPECT_EQ(part.drawn(), expected);
+
+    Canvas half(8, 8);
+    G_IMAGE32_vPut_Half(&half.bmp, &img, &at, 1, 2);
+    expected.clear();
+    for (S32 row = 0; row <= 2; ++row) {
+        for (S32 c = 2; c <= 3; ++c) {
+            expected.insert({1 + c, 1 + row});
+        }
+    }
+    EXPECT_EQ(half.drawn(), expected);
+
+    Canvas whole(8, 8);
+    G_IMAGE32_vPut_Half(&whole.bmp, &img, &at, 0, 0);
+    EXPECT_EQ(whole.drawn().size(), 16u);
+}
+
+TEST(GImage16, RunsRepeatTheRowsLastColourAndEndAtTheRowEnd)
+{
+    // Row 0: A, then 0xFFFF 5 (cut at the row end); row 1 starts after it:
+    // 0xFFFF 1 with no colour yet (0), then B, B, B.
+    const std::vector<U16> data = {0x1111, 0xFFFF, 5, 0xFFFF, 1, 0x2222, 0x2222, 0x2222};
+    const IMAGE img{data.data(), nullptr, 4, 2, 0};
+    Canvas canvas(6, 4, 0x0F0F);
+    const POINT at{1, 1};
+    G_IMAGE_vPut(&canvas.bmp, &img, &at);
+    EXPECT_EQ(canvas.at(1, 1), 0x1111);
+    EXPECT_EQ(canvas.at(4, 1), 0x1111);
+    EXPECT_EQ(canvas.at(1, 2), 0x0000);
+    EXPECT_EQ(canvas.at(4, 2), 0x2222);
+
+    const std::vector<U16> plain = {1, 2, 3, 4, 5, 6};
+    const IMAGE flat{plain.data(), nullptr, 3, 2, 0};
+    Canvas part(6, 4, 0);
+    G_IMAGE_PART_vPut(&part.bmp, &flat, &at, 0.67f, 1.0f);
+    EXPECT_EQ(part.drawn(), (XYSet{{1, 1}, {2, 1}, {1, 2}, {2, 2}}));
+    EXPECT_EQ(part.at(1, 2), 4);
+}
+
+TEST(GImage32, ConditionDrawsOnlyInsideTheSector)
+{
+    std::vector<U8> data;
+    for (int i = 0; i < 20 * 20; ++i) {
+        data.insert(data.end(), {255, 255, 255, 255});
+    }
+    const IMAGE32 img = image(data, 20, 20);
+    const POINT at{0, 0};
+    POINT centre{10, 10};
+    Canvas canvas(20, 20);
+    G_IMAGE32_vPutCondition(&canvas.bmp, &img, &at, 8, 10.0f, 80.0f, &centre, 1);
+    ASSERT_FALSE(canvas.drawn().empty());
+    for (const XY &p : canvas.drawn()) {
+        EXPECT_GE(p.first, 10);
+        EXPECT_GE(p.second, 10);
+    }
+}
+
+} // namespace
