@@ -8,3 +8,9 @@ corvel_add_test(enums_test SOURCES ${_db}/enums_test.cpp
   LIBS corvel_runtime LABELS db)
 corvel_add_test(h_database_test SOURCES ${_db}/h_database_test.cpp ${_db_main}
   LIBS corvel_runtime LABELS db NO_GTEST_MAIN)
+corvel_add_test(u_convert_test SOURCES ${_db}/u_convert_test.cpp
+  LIBS corvel_runtime LABELS db)
+corvel_add_test(model_test SOURCES ${_db}/model_test.cpp ${_db_main}
+  LIBS corvel_runtime LABELS db NO_GTEST_MAIN)
+corvel_add_test(u_wstring_test SOURCES ${_db}/u_wstring_test.cpp ${_db_main}
+  LIBS corvel_runtime LABELS db NO_GTEST_MAIN)

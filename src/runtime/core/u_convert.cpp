@@ -19,7 +19,8 @@ std::atomic<U64> s_u64Reported{0};
 
 double s_dRefuse(double dValue, UNIT_TYPE From, UNIT_TYPE To)
 {
-    const U64 u64Bit = 1ull << ((s_bKnownUnit(To) && g_aConvertFactors[To].fMultiplier == 0.0f) ? To : From) % 64;
+    const UNIT_TYPE eCulprit = (s_bKnownUnit(To) && g_aConvertFactors[To].fMultiplier == 0.0f) ? To : From;
+    const U64 u64Bit = 1ull << (static_cast<U32>(eCulprit) % 64);
     if ((s_u64Reported.fetch_or(u64Bit, std::memory_order_relaxed) & u64Bit) == 0) {
         log_me("convert: cannot convert units %d to %d", static_cast<int>(From), static_cast<int>(To));
     }

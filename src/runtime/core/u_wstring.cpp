@@ -67,17 +67,11 @@ void s_vWidenNarrow(char *pDest, U32 u32At, const char *pSource, U32 u32MaxChars
 }
 
 // Widening of either form of input: 16-bit input is copied, 8-bit widened.
-// An empty input (first byte 0) is empty in both forms; its second byte is
-// not read, as an empty 8-bit text may be one byte long.
 void s_vWiden(char *pDest, U32 u32At, const char *pSource, U32 u32MaxLen)
 {
     const bool bLimited = u32MaxLen != 0;
     const U32 u32MaxChars = u32MaxLen / 2;
-    if (pSource[0] == 0) {
-        if (!bLimited || u32MaxChars > 0) {
-            s_vPut(pDest, u32At, 0);
-        }
-    } else if (U_WSTRING_bIsWideText(pSource)) {
+    if (U_WSTRING_bIsWideText(pSource)) {
         s_vCopyWide(pDest, u32At, pSource, u32MaxChars, bLimited);
     } else {
         s_vWidenNarrow(pDest, u32At, pSource, u32MaxChars, bLimited);
@@ -107,9 +101,7 @@ BOOLEAN U_WSTRING_bIsWideText(const char *pString)
     if (pString == nullptr) {
         return FALSE;
     }
-    if (pString[0] == 0) {
-        return TRUE; // empty: the same in both forms
-    }
+    // Both bytes are read: Latin 16-bit text begins with a zero byte.
     const U16 u16First = s_u16At(pString, 0);
     return (u16First < 0x80 || u16First >= 0xFF00 || (u16First >= 0x30A0 && u16First <= 0x30FF) ||
             (u16First >= 0xFDD0 && u16First <= 0xFDFF))
@@ -233,10 +225,6 @@ void U_WSTRING_vUnicode2Ascii(char *pASCII, const char *pUnicode, U32 u32MaxLen,
         } else {
             std::strcpy(pASCII, pUnicode);
         }
-        return;
-    }
-    if (pUnicode[0] == 0) {
-        pASCII[0] = 0; // empty; the second byte of a one-byte text is not read
         return;
     }
     // With a limit, at most u32MaxLen - 1 input bytes are converted, in whole
