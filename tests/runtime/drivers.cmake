@@ -3,6 +3,8 @@ corvel_add_test(drivers_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/drivers_env.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dd_lcd_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/h_keyboard_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dd_uart_test.cpp
   LIBS corvel_runtime
   LABELS hw devices)
 target_include_directories(drivers_test PRIVATE ${CMAKE_SOURCE_DIR}/src/graphics/raster)

@@ -1,0 +1,248 @@
+// Key events from the keypad device: presses, releases, repeat timing and
+// the cursor direction, driven through the simulated input device.
+#include "dd_keyboard.h"
+#include "drivers_env.h"
+#include "h_keyboard.h"
+#include "host_devices.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <initializer_list>
+#include <ostream>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr U16 CODE_POWER = 46;
+constexpr U16 CODE_MENU = 50;
+constexpr U16 CODE_EXIT = 30;
+constexpr U16 CODE_VIEW = 28;
+constexpr U16 CODE_NORTH = 105;
+constexpr U16 CODE_SOUTH = 108;
+constexpr U16 CODE_WEST = 23;
+constexpr U16 CODE_EAST = 49;
+
+struct EVENT {
+    HKEY_ID hKey;
+    KEY_STATE eState;
+    U32 u32Count;
+    CURSOR_POSITION eCursor;
+    double dMs; // after the press
+};
+
+class KeypadTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        H_KEYBOARD_vInit();
+        // The "keyboard" thread opens the device on its own time: wait for it
+        // (code 0 is no switch, so the probe changes nothing).
+        const auto end = Clock::now() + std::chrono::seconds(5);
+        while (HOST_KEYPAD_u32Inject(0, 0) == 0 && Clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    void SetUp() override
+    {
+        H_KEYBOARD_vSetCursorKeyMode(1);
+        for (U32 k = 0; k < HKEY_NUM_KEYS; ++k) {
+            H_KEYBOARD_vSetupKey(static_cast<HKEY_ID>(k), FALSE, FALSE, k == HKEY_CURSOR ? CURSOR_4 : NOT_CURSOR_KEY);
+        }
+        Drain();
+    }
+
+    void TearDown() override
+    {
+        for (U16 u16Code : {CODE_POWER, CODE_MENU, CODE_EXIT, CODE_VIEW, CODE_NORTH, CODE_SOUTH, CODE_WEST, CODE_EAST}) {
+            Send(u16Code, 0);
+        }
+        Drain();
+    }
+
+    // Injects an event and waits until the driver has stored it.
+    static void Send(U16 u16Code, S32 s32Value)
+    {
+        ASSERT_EQ(HOST_KEYPAD_u32Inject(u16Code, s32Value), 1u);
+        const S32 s32Switch = DD_KEYBOARD_s32SwitchOfCode(u16Code);
+        const auto end = Clock::now() + std::chrono::seconds(2);
+        BOOLEAN ab[DD_KEYBOARD_NUM_SWITCHES];
+        do {
+            DD_KEYBOARD_vGetState(ab);
+        } while (ab[s32Switch] != s32Value && Clock::now() < end);
+        ASSERT_EQ(ab[s32Switch], s32Value);
+    }
+
+    // Polls every 5 ms for the given time and collects the events.
+    std::vector<EVENT> Poll(int nMs)
+    {
+        std::vector<EVENT> v;
+        const auto end = Clock::now() + std::chrono::milliseconds(nMs);
+        while (Clock::now() < end) {
+            if (H_KEYBOARD_bProcessKeys()) {
+                EVENT e;
+                while (H_KEYBOARD_bFetchKeyEvent(&e.hKey, &e.eState, &e.u32Count, &e.eCursor)) {
+                    e.dMs = std::chrono::duration<double, std::milli>(Clock::now() - m_pressed).count();
+                    v.push_back(e);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return v;
+    }
+
+    void Drain()
+    {
+        H_KEYBOARD_bProcessKeys();
+        EVENT e;
+        while (H_KEYBOARD_bFetchKeyEvent(&e.hKey, &e.eState, &e.u32Count, &e.eCursor)) {
+        }
+    }
+
+    void Press(U16 u16Code)
+    {
+        Send(u16Code, 1);
+        m_pressed = Clock::now();
+    }
+
+    Clock::time_point m_pressed = Clock::now();
+};
+
+struct REPEAT_CASE {
+    const char *pcName;
+    U16 u16Code;
+    HKEY_ID hKey;
+    BOOLEAN bAccelerate;
+    U32 u32CursorMode;   // H_KEYBOARD_vSetCursorKeyMode
+    double dFirstRepeat; // milliseconds after the press
+};
+
+void PrintTo(const REPEAT_CASE &c, std::ostream *pOut)
+{
+    *pOut << c.pcName;
+}
+
+class RepeatTest : public KeypadTest, public ::testing::WithParamInterface<REPEAT_CASE> {};
+
+TEST_P(RepeatTest, RepeatsAtTheKeysPace)
+{
+    const REPEAT_CASE &c = GetParam();
+    H_KEYBOARD_vSetCursorKeyMode(c.u32CursorMode);
+    H_KEYBOARD_vSetupKey(c.hKey, TRUE, c.bAccelerate, c.hKey == HKEY_CURSOR ? CURSOR_4 : NOT_CURSOR_KEY);
+    Press(c.u16Code);
+    const std::vector<EVENT> vEvents = Poll(static_cast<int>(c.dFirstRepeat) + 2 * 125 + 60);
+    ASSERT_EQ(vEvents.size(), 4u) << c.pcName;
+    const double adWant[4] = {0, c.dFirstRepeat, c.dFirstRepeat + 125, c.dFirstRepeat + 250};
+    for (std::size_t i = 0; i < vEvents.size(); ++i) {
+        EXPECT_EQ(vEvents[i].hKey, c.hKey);
+        EXPECT_EQ(vEvents[i].eState, KEY_DOWN);
+        EXPECT_EQ(vEvents[i].u32Count, c.bAccelerate ? i + 1 : 1u) << c.pcName << " event " << i;
+        EXPECT_NEAR(vEvents[i].dMs, adWant[i], 40.0) << c.pcName << " event " << i;
+    }
+    Send(c.u16Code, 0);
+    const std::vector<EVENT> vRelease = Poll(30);
+    ASSERT_FALSE(vRelease.empty());
+    EXPECT_EQ(vRelease.back().eState, KEY_UP);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, RepeatTest,
+    ::testing::Values(REPEAT_CASE{"menu_accelerated", CODE_MENU, HKEY_MENU, TRUE, 1, 500},
+                      REPEAT_CASE{"view_plain", CODE_VIEW, HKEY_VIEW, FALSE, 1, 500},
+                      REPEAT_CASE{"cursor", CODE_NORTH, HKEY_CURSOR, TRUE, 1, 400},
+                      REPEAT_CASE{"cursor_fast", CODE_NORTH, HKEY_CURSOR, TRUE, 3, 200}),
+    [](const ::testing::TestParamInfo<REPEAT_CASE> &info) { return info.param.pcName; });
+
+TEST_F(KeypadTest, WithoutRepeatOnlyPressAndRelease)
+{
+    Press(CODE_POWER);
+    std::vector<EVENT> v = Poll(700);
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].hKey, HKEY_POWER);
+    EXPECT_EQ(v[0].u32Count, 0u);
+    EXPECT_TRUE(H_KEYBOARD_bIsDown(HKEY_POWER));
+    EXPECT_TRUE(H_KEYBOARD_bIsPowerPressed());
+    Send(CODE_POWER, 0);
+    v = Poll(20);
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].eState, KEY_UP);
+}
+
+TEST_F(KeypadTest, KeyHeldAtStartGivesNoPressButItsRelease)
+{
+    Send(CODE_VIEW, 1);
+    H_KEYBOARD_vInit();
+    EXPECT_TRUE(Poll(30).empty());
+    EXPECT_TRUE(H_KEYBOARD_bIsDown(HKEY_VIEW));
+    Send(CODE_VIEW, 0);
+    const std::vector<EVENT> v = Poll(20);
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].hKey, HKEY_VIEW);
+    EXPECT_EQ(v[0].eState, KEY_UP);
+}
+
+TEST_F(KeypadTest, DeviceAutoRepeatChangesNothing)
+{
+    ASSERT_EQ(HOST_KEYPAD_u32Inject(CODE_MENU, 2), 1u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_TRUE(Poll(20).empty());
+}
+
+TEST_F(KeypadTest, PendingEventsComeInKeyOrder)
+{
+    for (U16 u16Code : {CODE_NORTH, CODE_VIEW, CODE_EXIT, CODE_MENU, CODE_POWER}) {
+        Send(u16Code, 1);
+    }
+    const std::vector<EVENT> v = Poll(20);
+    std::vector<HKEY_ID> vKeys;
+    for (const EVENT &e : v) {
+        vKeys.push_back(e.hKey);
+    }
+    EXPECT_EQ(vKeys, (std::vector<HKEY_ID>{HKEY_POWER, HKEY_MENU, HKEY_EXIT, HKEY_VIEW, HKEY_CURSOR}));
+}
+
+struct CURSOR_CASE {
+    std::initializer_list<U16> codes;
+    CURSOR_MODE eMode;
+    CURSOR_POSITION eWant;
+};
+
+TEST_F(KeypadTest, CursorDirections)
+{
+    const CURSOR_CASE cases[] = {
+        {{CODE_NORTH}, CURSOR_4, CURSOR_NORTH},
+        {{CODE_SOUTH, CODE_WEST}, CURSOR_8, CURSOR_SOUTH_WEST},
+        {{CODE_NORTH, CODE_EAST}, CURSOR_8, CURSOR_NORTH_EAST},
+        {{CODE_NORTH, CODE_EAST}, CURSOR_4, CURSOR_ILLEGAL},
+        {{CODE_NORTH, CODE_SOUTH}, CURSOR_8, CURSOR_ILLEGAL},
+        {{CODE_WEST, CODE_EAST}, CURSOR_8, CURSOR_ILLEGAL},
+    };
+    for (const CURSOR_CASE &c : cases) {
+        H_KEYBOARD_vSetupKey(HKEY_CURSOR, FALSE, FALSE, c.eMode);
+        std::vector<EVENT> v;
+        for (U16 u16Code : c.codes) {
+            Send(u16Code, 1);
+            const std::vector<EVENT> vNow = Poll(15);
+            v.insert(v.end(), vNow.begin(), vNow.end());
+        }
+        ASSERT_FALSE(v.empty());
+        // Sliding onto the second switch while held reports the new direction.
+        EXPECT_EQ(v.back().hKey, HKEY_CURSOR);
+        EXPECT_EQ(v.back().eState, KEY_DOWN);
+        EXPECT_EQ(v.back().eCursor, c.eWant) << "mode " << c.eMode;
+        EXPECT_TRUE(H_KEYBOARD_bIsDown(HKEY_CURSOR));
+        for (U16 u16Code : c.codes) {
+            Send(u16Code, 0);
+        }
+        v = Poll(15);
+        ASSERT_FALSE(v.empty());
+        EXPECT_EQ(v.back().eState, KEY_UP);
+        EXPECT_EQ(v.back().eCursor, CURSOR_UP);
+    }
+}
+
+} // namespace
