@@ -1,4 +1,7 @@
 # The board's drivers against the PC stand-ins of their devices.
+if(NOT CORVEL_PLATFORM STREQUAL "host")
+  return()
+endif()
 corvel_add_test(drivers_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/drivers_env.cpp
