@@ -282,4 +282,26 @@ TEST(HMemoryDeathTest, RequestLargerThanTheLargestBlockIsFatal)
     }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under the address sanitizer the partitions report what the system heap
+// would: a block used after it was freed, and a write past a block's usable
+// bytes into the padding in front of the next block.
+TEST(HMemoryDeathTest, SanitizerSeesUseAfterFreeAndOverruns)
+{
+    EXPECT_DEATH(
+        {
+            auto *p = static_cast<volatile U8 *>(H_MEMORY_pvMalloc(100));
+            H_MEMORY_vFree(const_cast<U8 *>(p));
+            p[0] = 1;
+        },
+        "use-after-poison");
+    EXPECT_DEATH(
+        {
+            auto *p = static_cast<volatile U8 *>(H_MEMORY_pvMalloc(60));
+            p[USABLE[0]] = 1; // the first byte after the block's usable bytes
+        },
+        "use-after-poison");
+}
+#endif
+
 } // namespace

@@ -12,7 +12,29 @@
 #include "message.h"
 #include "u_reset.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
+
+// Under AddressSanitizer the blocks carry the checks the system heap would
+// give: a free block and the padding in front of every block are poisoned,
+// so a use after free or a write past a block's usable bytes is reported.
+// Only the partition number in front of a block stays readable.
+#if defined(__SANITIZE_ADDRESS__)
+inline void s_vPoison(const void *pv, std::size_t uSize)
+{
+    ASAN_POISON_MEMORY_REGION(pv, uSize);
+}
+inline void s_vUnpoison(const void *pv, std::size_t uSize)
+{
+    ASAN_UNPOISON_MEMORY_REGION(pv, uSize);
+}
+#else
+inline void s_vPoison(const void *, std::size_t) {}
+inline void s_vUnpoison(const void *, std::size_t) {}
+#endif
 
 // One configured partition: usable bytes per block and number of blocks.
 // The board's block sizes are these plus the 4-byte header: 64, 344, 1028,
@@ -78,6 +100,7 @@ std::once_flag s_createOnce;   // the partitions are made once, by the first all
 
 void s_vCreate()
 {
+    s_vPoison(s_partitionData, sizeof(s_partitionData));
     U8 *pu8Body = s_partitionData;
     for (std::size_t i = 0; i < s_partitionRows.size(); ++i) {
         const PARTITION_ROW &row = s_partitionRows[i];
@@ -144,8 +167,29 @@ U32 s_u32UsableOf(MAP map)
 void *s_pvHandOut(void *pvBlock, MAP map)
 {
     U8 *pu8Block = static_cast<U8 *>(pvBlock);
+    s_vUnpoison(pu8Block + H_MEMORY_HEADER_SIZE - 4U, 4U + s_u32UsableOf(map));
     s_vStamp(pu8Block, map);
     return pu8Block + H_MEMORY_HEADER_SIZE;
+}
+
+// Whether pvPointer is where a block of the partition named in front of it
+// hands out its bytes (taken or not).
+bool s_bIsBlockStart(const void *pvPointer, MAP map)
+{
+    for (std::size_t i = 0; i < s_partitionConfig.size(); ++i) {
+        const MAP_CONFIG &cfg = s_partitionConfig[i];
+        if (cfg.partition_count == 0U) {
+            continue; // not made yet
+        }
+        const std::uintptr_t uFirst = reinterpret_cast<std::uintptr_t>(cfg.partition_body) + H_MEMORY_HEADER_SIZE;
+        const std::uintptr_t uPtr = reinterpret_cast<std::uintptr_t>(pvPointer);
+        if (uPtr < uFirst || (uPtr - uFirst) % cfg.partition_size != 0U ||
+            (uPtr - uFirst) / cfg.partition_size >= cfg.partition_count) {
+            continue;
+        }
+        return s_u32UsableOf(map) == s_partitionRows[i].u32Usable;
+    }
+    return false;
 }
 
 // Steps 2 to 4 of an allocation: the fitting partition, then each larger one
@@ -214,7 +258,12 @@ void H_MEMORY_vFree(void *pvPointer)
     }
     // A pointer that is no block of the partition named in front of it is
     // refused by the partition layer and left alone.
-    (void)L_MEM_Free(s_mapOf(pvPointer), static_cast<U8 *>(pvPointer) - H_MEMORY_HEADER_SIZE);
+    const MAP map = s_mapOf(pvPointer);
+    if (s_bIsBlockStart(pvPointer, map)) {
+        // Poisoned before it goes back: once freed, another task may take it.
+        s_vPoison(pvPointer, s_u32UsableOf(map));
+    }
+    (void)L_MEM_Free(map, static_cast<U8 *>(pvPointer) - H_MEMORY_HEADER_SIZE);
 }
 
 void H_MEMORY_vDumpMail(void *pMsg)

@@ -106,7 +106,7 @@ S32 L_MBOX_Send(MBOX sMbox, void *mhptr, PRIORITY sPriority, SEMA sSemaphore)
     pMsg->MsgPriority = sPriority;
     pMsg->task = L_TASK_GetID(0);
 
-    std::lock_guard<std::mutex> lock(pBox->MboxMutex);
+    std::unique_lock<std::mutex> lock(pBox->MboxMutex);
     if (pBox->MboxHeadPtr == nullptr) {
         pMsg->MsgNext = nullptr;
         pBox->MboxHeadPtr = pMsg;
@@ -129,8 +129,11 @@ S32 L_MBOX_Send(MBOX sMbox, void *mhptr, PRIORITY sPriority, SEMA sSemaphore)
         pAfter->MsgNext = pMsg;
     }
     // A blocking receiver sleeps on the condition rather than on the
-    // semaphore; waking it costs nothing when nobody waits.
-    pBox->MboxCond.notify_all();
+    // semaphore. One message wakes one receiver (a mailbox has one); it is
+    // woken after the lock is released so that it does not wake only to wait
+    // for the lock, and waking costs nothing when nobody waits.
+    lock.unlock();
+    pBox->MboxCond.notify_one();
     return lsSUCCESS;
 }
 

@@ -3,10 +3,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "h_memory.h"
@@ -25,8 +27,8 @@ std::mutex s_syncStartMutex;
 
 // Polling step while nothing is asked, and the pause after each flush that
 // merges the requests made meanwhile into one flush.
-constexpr unsigned SYNC_POLL_SECONDS = 1;
-constexpr unsigned SYNC_PAUSE_SECONDS = 5;
+constexpr std::chrono::seconds SYNC_POLL{1};
+constexpr std::chrono::seconds SYNC_PAUSE{5};
 
 // Flushes the file system that holds the unit's files. On the board that is
 // every file system (sync). On the PC a full sync would flush every disk of
@@ -49,13 +51,15 @@ void *s_pvSyncThread(void *)
 {
     (void)pthread_detach(pthread_self());
     for (;;) {
+        // Whole sleeps even when a signal (the timers' expiries) lands on
+        // this thread: sleep_for resumes an interrupted sleep.
         while (!s_bSync.load()) {
-            (void)::sleep(SYNC_POLL_SECONDS);
+            std::this_thread::sleep_for(SYNC_POLL);
         }
         s_bSync.store(false);
         s_vFlushFileSystem();
         s_u32Flushes.fetch_add(1);
-        (void)::sleep(SYNC_PAUSE_SECONDS);
+        std::this_thread::sleep_for(SYNC_PAUSE);
     }
     return nullptr;
 }
