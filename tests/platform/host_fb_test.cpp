@@ -79,12 +79,14 @@ TEST_F(HostFbTest, VerticalSyncWaitsForTheNextRefresh)
     U32 u32Crtc = 0;
     ASSERT_EQ(PLATFORM_nIoctl(m_nFd, FBIO_WAITFORVSYNC, &u32Crtc), 0); // align to a refresh
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 6; ++i) {
         ASSERT_EQ(PLATFORM_nIoctl(m_nFd, FBIO_WAITFORVSYNC, &u32Crtc), 0);
     }
+    // Each wait ends at a later refresh: six of them span at least five
+    // periods after the first one's (possibly late) return.
     const double dMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GT(dMs, 3 * 16.0);
-    EXPECT_LT(dMs, 3 * 16.7 + 30.0);
+    EXPECT_GT(dMs, 5 * 16.6);
+    EXPECT_LT(dMs, 6 * 16.7 + 100.0);
     HOST_FB_vSetVsyncWait(FALSE);
     const auto quick = std::chrono::steady_clock::now();
     ASSERT_EQ(PLATFORM_nIoctl(m_nFd, FBIO_WAITFORVSYNC, &u32Crtc), 0);

@@ -114,6 +114,19 @@ TEST(HostSerial, SendingWithNobodyListeningNeverBlocks)
     PLATFORM_nClose(nUnit);
 }
 
+TEST(HostSerial, ALateListenerFindsNoOldBytes)
+{
+    const int nUnit = PLATFORM_nOpen("/dev/ttyO3", O_RDWR | O_NOCTTY);
+    ASSERT_GT(nUnit, 0);
+    ASSERT_EQ(PLATFORM_nWrite(nUnit, "old", 3), 3);
+    const int nPeer = open(HostPath("/dev/ttyO3").c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(nPeer, 0);
+    ASSERT_EQ(PLATFORM_nWrite(nUnit, "new", 3), 3);
+    EXPECT_EQ(ReadFor(nPeer, 6, 300, false), "new");
+    close(nPeer);
+    PLATFORM_nClose(nUnit);
+}
+
 TEST(HostSerial, RemovedLinkIsAMissingPort)
 {
     const std::string sLink = HostPath("/dev/ttyO1");

@@ -100,10 +100,12 @@ TEST(HostPaddleWheel, CountGrowsAtTheRate)
     HOST_PADDLE_vSetRate(1000.0);
     U32 u32First = 0;
     U32 u32Second = 0;
+    const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(PLATFORM_nRead(nFd, &u32First, 4), 4);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_EQ(PLATFORM_nRead(nFd, &u32Second, 4), 4);
-    EXPECT_NEAR(static_cast<double>(u32Second - u32First), 200.0, 60.0);
+    const double dMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_NEAR(static_cast<double>(u32Second - u32First), dMs, dMs * 0.1 + 2.0);
     HOST_PADDLE_vSetRate(0.0);
     ASSERT_EQ(PLATFORM_nRead(nFd, &u32First, 4), 4);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -138,7 +138,7 @@ TEST(Uart, FullRingHoldsBytesBackAndLosesNone)
         sOut.push_back(static_cast<char>(i & 0xFF));
     }
     ASSERT_EQ(write(nPeer, sOut.data(), sOut.size()), 600);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     // Nothing fetched yet: the ring holds at most 255.
     std::string sFirst;
     while (DD_UART_bRxCharAvail(0)) {

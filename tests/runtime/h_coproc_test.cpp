@@ -99,13 +99,12 @@ TEST_F(CoprocTest, FramesRefreshTheAnalogKeysAtMostEvery500ms)
     EXPECT_EQ(u32Value, 2304u << 4);
     ASSERT_TRUE(H_DATABASE_bFetchU32(FCID("AD02"), &u32Value, &bValid, nullptr));
     EXPECT_EQ(u32Value, 0xFCF0u);
-    // 300 ms later nothing is read.
+    // Again within 500 ms: nothing is read.
     HOST_ADC_vSet(0, 100);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     H_COPROC_vReadAdcInputs();
     ASSERT_TRUE(H_DATABASE_bFetchU32(FCID("AD05"), &u32Value, &bValid, nullptr));
     EXPECT_EQ(u32Value, 2096u << 4);
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    std::this_thread::sleep_for(std::chrono::milliseconds(550));
     H_COPROC_vReadAdcInputs();
     ASSERT_TRUE(H_DATABASE_bFetchU32(FCID("AD05"), &u32Value, &bValid, nullptr));
     EXPECT_EQ(u32Value, 100u << 4);

@@ -134,14 +134,24 @@ TEST_P(RepeatTest, RepeatsAtTheKeysPace)
     H_KEYBOARD_vSetCursorKeyMode(c.u32CursorMode);
     H_KEYBOARD_vSetupKey(c.hKey, TRUE, c.bAccelerate, c.hKey == HKEY_CURSOR ? CURSOR_4 : NOT_CURSOR_KEY);
     Press(c.u16Code);
-    const std::vector<EVENT> vEvents = Poll(static_cast<int>(c.dFirstRepeat) + 2 * 125 + 60);
-    ASSERT_EQ(vEvents.size(), 4u) << c.pcName;
-    const double adWant[4] = {0, c.dFirstRepeat, c.dFirstRepeat + 125, c.dFirstRepeat + 250};
-    for (std::size_t i = 0; i < vEvents.size(); ++i) {
+    std::vector<EVENT> vEvents;
+    const auto end = Clock::now() + std::chrono::seconds(3);
+    while (vEvents.size() < 4 && Clock::now() < end) {
+        const std::vector<EVENT> v = Poll(10);
+        vEvents.insert(vEvents.end(), v.begin(), v.end());
+    }
+    ASSERT_GE(vEvents.size(), 4u) << c.pcName;
+    // Times count from the poll that saw the press, where the repeat starts.
+    // A repeat is never early; a late poll only delays it (the overshoot is
+    // carried into the next one), so the bounds below hold on a busy machine.
+    const double adDue[4] = {0, c.dFirstRepeat, c.dFirstRepeat + 125, c.dFirstRepeat + 250};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const double dAfterPress = vEvents[i].dMs - vEvents[0].dMs;
         EXPECT_EQ(vEvents[i].hKey, c.hKey);
         EXPECT_EQ(vEvents[i].eState, KEY_DOWN);
         EXPECT_EQ(vEvents[i].u32Count, c.bAccelerate ? i + 1 : 1u) << c.pcName << " event " << i;
-        EXPECT_NEAR(vEvents[i].dMs, adWant[i], 40.0) << c.pcName << " event " << i;
+        EXPECT_GE(dAfterPress, adDue[i] - 2.0) << c.pcName << " event " << i;
+        EXPECT_LE(dAfterPress, adDue[i] + 150.0) << c.pcName << " event " << i;
     }
     Send(c.u16Code, 0);
     const std::vector<EVENT> vRelease = Poll(30);

@@ -13,7 +13,10 @@
 // - Nobody listening: a UART sends into the void, while a pseudo-terminal
 //   stores what nobody reads until its buffer is full and writes block. The
 //   stand-in keeps the terminal side open itself (so the master never sees
-//   a hang-up) and drops a backlog that nobody reads.
+//   a hang-up), counts the outside opens of the terminal (inotify), sends
+//   nothing while there are none, and drops a backlog that an open but idle
+//   listener leaves unread. A program that opens the port later starts on a
+//   clean line, as it would on a wire.
 #include "host_device.h"
 #include "host_devices.h"
 
@@ -26,6 +29,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,6 +75,13 @@ public:
             return false;
         }
         m_termios = tio;
+        // Opens and closes of the terminal by outside programs (the stand-in's
+        // own open came before the watch).
+        m_nWatch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_nWatch >= 0 && ::inotify_add_watch(m_nWatch, acPeer, IN_OPEN | IN_CLOSE) < 0) {
+            ::close(m_nWatch);
+            m_nWatch = -1;
+        }
         if (!HOST_bMakeParents(sHostPath)) {
             return false;
         }
@@ -88,6 +99,8 @@ public:
             errno = ENODEV;
             return -1;
         }
+        // What arrived while the port was closed never reached a UART.
+        ::tcflush(m_nMaster, TCIFLUSH);
         return ::fcntl(m_nMaster, F_DUPFD_CLOEXEC, 0);
     }
 
@@ -104,6 +117,9 @@ public:
 
     ssize_t nWrite(int nFd, const void *pvBuffer, std::size_t uCount) override
     {
+        if (!bListened()) {
+            return static_cast<ssize_t>(uCount); // into the void
+        }
         int nUnread = 0;
         if (::ioctl(m_nPeer, FIONREAD, &nUnread) == 0 && nUnread > BACKLOG_LIMIT) {
             ::tcflush(m_nPeer, TCIFLUSH);
@@ -144,6 +160,35 @@ public:
     const std::string &sPeer() const { return m_sPeer; }
 
 private:
+    // TRUE while an outside program has the terminal open (always TRUE when
+    // the opens cannot be watched). A new listener finds no old bytes.
+    bool bListened()
+    {
+        if (m_nWatch < 0) {
+            return true;
+        }
+        std::lock_guard<std::mutex> lock(m_watchMutex);
+        alignas(inotify_event) char acEvents[4096];
+        const int nBefore = m_nListeners;
+        ssize_t n;
+        while ((n = ::read(m_nWatch, acEvents, sizeof acEvents)) > 0) {
+            for (ssize_t i = 0; i < n;) {
+                const inotify_event *pEvent = reinterpret_cast<const inotify_event *>(acEvents + i);
+                if ((pEvent->mask & IN_OPEN) != 0) {
+                    ++m_nListeners;
+                }
+                if ((pEvent->mask & IN_CLOSE) != 0 && m_nListeners > 0) {
+                    --m_nListeners;
+                }
+                i += static_cast<ssize_t>(sizeof(inotify_event) + pEvent->len);
+            }
+        }
+        if (nBefore == 0 && m_nListeners > 0) {
+            ::tcflush(m_nPeer, TCIFLUSH);
+        }
+        return m_nListeners > 0;
+    }
+
     const char *const m_pcBoardPath;
     int m_nMaster = -1;                  // the unit's side, duplicated for each open
     int m_nPeer = -1;                    // the terminal side, kept open by the stand-in
@@ -151,6 +196,9 @@ private:
     std::mutex m_mutex;                  // guards m_termios
     termios m_termios{};                 // the settings as the unit last set them
     std::atomic<bool> m_bReceiverOn{true}; // CREAD of m_termios
+    int m_nWatch = -1;                   // inotify of the terminal's opens and closes
+    std::mutex m_watchMutex;             // guards m_nListeners
+    int m_nListeners = 0;                // outside opens of the terminal now
 };
 
 HostSerialPort *s_apPorts[3] = {};
