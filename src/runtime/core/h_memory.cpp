@@ -174,7 +174,7 @@ void *s_pvHandOut(void *pvBlock, MAP map)
 
 // Whether pvPointer is where a block of the partition named in front of it
 // hands out its bytes (taken or not).
-bool s_bIsBlockStart(const void *pvPointer, MAP map)
+[[maybe_unused]] bool s_bIsBlockStart(const void *pvPointer, MAP map)
 {
     for (std::size_t i = 0; i < s_partitionConfig.size(); ++i) {
         const MAP_CONFIG &cfg = s_partitionConfig[i];
@@ -259,10 +259,12 @@ void H_MEMORY_vFree(void *pvPointer)
     // A pointer that is no block of the partition named in front of it is
     // refused by the partition layer and left alone.
     const MAP map = s_mapOf(pvPointer);
+#if defined(__SANITIZE_ADDRESS__)
     if (s_bIsBlockStart(pvPointer, map)) {
         // Poisoned before it goes back: once freed, another task may take it.
         s_vPoison(pvPointer, s_u32UsableOf(map));
     }
+#endif
     (void)L_MEM_Free(map, static_cast<U8 *>(pvPointer) - H_MEMORY_HEADER_SIZE);
 }
 

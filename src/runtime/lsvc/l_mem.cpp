@@ -17,6 +17,7 @@ struct MAP_INFO {
     U8 *MapBlockArray = nullptr;            // block i starts at i x block size; fixed after creation
     U32 u32Free = 0;                        // free blocks; guarded by MapMutex
     U32 u32FirstFree = 0;                   // no block below this index is free; guarded by MapMutex
+    U32 u32Waiters = 0;                     // tasks sleeping on MapCond; guarded by MapMutex
     std::mutex MapMutex;                    // guards the owners; no other lock is taken inside it
     std::condition_variable MapCond;        // a task waiting for a free block sleeps here
 };
@@ -68,6 +69,7 @@ void *s_pvAllocate(MAP sMap, const std::chrono::steady_clock::time_point *pDeadl
     std::unique_lock<std::mutex> lock(pMap->MapMutex);
     if (pMap->u32Free == 0U) {
         L_TASK_Deactivate();
+        ++pMap->u32Waiters;
         while (pMap->u32Free == 0U) {
             if (pDeadline == nullptr) {
                 pMap->MapCond.wait(lock);
@@ -76,6 +78,7 @@ void *s_pvAllocate(MAP sMap, const std::chrono::steady_clock::time_point *pDeadl
                 break;
             }
         }
+        --pMap->u32Waiters;
         L_TASK_Activate();
         if (pMap->u32Free == 0U) {
             return nullptr;
@@ -160,6 +163,7 @@ S32 L_MEM_Free(MAP sMap, void *vptr)
         return -lsMAP_CROSSED;
     }
     const U32 u32Index = static_cast<U32>((uPtr - uBase) / uSize);
+    bool bWake = false;
     {
         std::lock_guard<std::mutex> lock(pMap->MapMutex);
         // A block freed twice would be counted free twice and handed out to
@@ -172,8 +176,13 @@ S32 L_MEM_Free(MAP sMap, void *vptr)
         if (u32Index < pMap->u32FirstFree) {
             pMap->u32FirstFree = u32Index;
         }
+        bWake = pMap->u32Waiters != 0U;
     }
-    pMap->MapCond.notify_one();
+    // Woken after the lock is released; the common free, with nobody
+    // waiting, makes no wake-up call at all.
+    if (bWake) {
+        pMap->MapCond.notify_one();
+    }
     return lsSUCCESS;
 }
 
