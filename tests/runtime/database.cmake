@@ -14,3 +14,10 @@ corvel_add_test(model_test SOURCES ${_db}/model_test.cpp ${_db_main}
   LIBS corvel_runtime LABELS db NO_GTEST_MAIN)
 corvel_add_test(u_wstring_test SOURCES ${_db}/u_wstring_test.cpp ${_db_main}
   LIBS corvel_runtime LABELS db NO_GTEST_MAIN)
+corvel_add_test(h_database_concurrency_test SOURCES ${_db}/h_database_concurrency_test.cpp ${_db_main}
+  LIBS corvel_runtime LABELS db NO_GTEST_MAIN TIMEOUT 300)
+
+# The concurrency test once more under ThreadSanitizer, in a build of its own.
+add_test(NAME database_tsan
+  COMMAND ${_db}/run_under_tsan.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/tsan h_database_concurrency_test)
+set_tests_properties(database_tsan PROPERTIES LABELS "db;tsan" TIMEOUT 1200)
