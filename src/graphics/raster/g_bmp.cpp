@@ -58,6 +58,13 @@ void G_BMP_vCopyRegion(const BITMAP *pbitmapSource, BITMAP *pbitmapDestination, 
     const S64 rows = pbitmapSource->pixels_high_full_screen;
     S64 s = pixSource;
     S64 d = pixDestination;
+    // Whole rows between pictures of one stride (a page copied into a page)
+    // are one block.
+    const S64 stride = pbitmapSource->__u32PixelWidthOfBuffer;
+    if (rows > 0 && S64(u32Length) == stride && stride == S64(pbitmapDestination->__u32PixelWidthOfBuffer)) {
+        s_vCopySpan(pbitmapSource, s, pbitmapDestination, d, rows * stride);
+        return;
+    }
     for (S64 r = 0; r < rows; ++r) {
         // Later rows only lie further on: stop once either buffer is left.
         if (s >= s_s64Elements(pbitmapSource) || d >= s_s64Elements(pbitmapDestination)) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "g_types.h"
 
@@ -14,8 +15,6 @@ namespace g_raster {
 // 32-bit words but addressed by pixel here and by word elsewhere, so these
 // types may alias anything.
 typedef U16 __attribute__((may_alias)) PIXEL16;
-typedef U32 __attribute__((may_alias)) PIXEL32;
-typedef U64 __attribute__((may_alias)) PIXEL64;
 
 // The rectangle a drawing call may touch, inclusive on all sides.
 struct Clip {
@@ -89,37 +88,53 @@ inline COLOR blend565(COLOR colorNew, COLOR colorOld, U8 u8Alpha)
     return COLOR((r << 11) | (g << 5) | b);
 }
 
-// Writes n pixels of one colour from p: one leading pixel to reach a 4-byte
-// boundary, then eight-byte and four-byte stores, then the odd last pixel.
+// Sixteen, eight and four bytes of pixels at any even address; the
+// compiler maps the 16-byte form onto the vector unit where there is one
+// (NEON on the board, SSE on the PC) and onto word stores elsewhere.
+typedef U16 PIXEL128 __attribute__((vector_size(16), may_alias, aligned(2)));
+typedef U64 __attribute__((may_alias, aligned(2))) PIXEL4;
+typedef U32 __attribute__((may_alias, aligned(2))) PIXEL2;
+
+// Writes n pixels of one colour from p. Short rows take two overlapping
+// stores; longer rows an unaligned 16-byte store at each end and aligned
+// 64-byte steps between, so no row pays a pixel-by-pixel head or tail. A
+// colour whose two bytes are equal (black, white) is a plain memset.
 inline void fillRow(PIXEL16 *p, S64 n, COLOR color)
 {
     if (n <= 0) {
         return;
     }
-    if ((reinterpret_cast<uintptr_t>(p) & 2) != 0) {
-        *p++ = color;
-        --n;
+    if ((color >> 8) == (color & 0xFF)) {
+        std::memset(p, color & 0xFF, size_t(n) * sizeof(COLOR));
+        return;
     }
-    const U32 pair = U32(color) * 0x10001u;
-    if ((reinterpret_cast<uintptr_t>(p) & 4) != 0 && n >= 2) {
-        *reinterpret_cast<PIXEL32 *>(p) = pair;
-        p += 2;
-        n -= 2;
+    if (n < 8) {
+        if (n >= 4) {
+            const U64 quad = U64(color) * 0x0001000100010001ull;
+            *reinterpret_cast<PIXEL4 *>(p) = quad;
+            *reinterpret_cast<PIXEL4 *>(p + n - 4) = quad;
+        } else if (n >= 2) {
+            const U32 pair = U32(color) * 0x10001u;
+            *reinterpret_cast<PIXEL2 *>(p) = pair;
+            *reinterpret_cast<PIXEL2 *>(p + n - 2) = pair;
+        } else {
+            *p = color;
+        }
+        return;
     }
-    const U64 quad = U64(pair) * 0x100000001ull;
-    PIXEL64 *q = reinterpret_cast<PIXEL64 *>(p);
-    for (S64 i = n / 4; i > 0; --i) {
-        *q++ = quad;
+    const PIXEL128 v = {color, color, color, color, color, color, color, color};
+    PIXEL16 *const end = p + n;
+    *reinterpret_cast<PIXEL128 *>(p) = v;
+    *reinterpret_cast<PIXEL128 *>(end - 8) = v;
+    PIXEL16 *a = reinterpret_cast<PIXEL16 *>((reinterpret_cast<uintptr_t>(p) + 15) & ~uintptr_t(15));
+    for (; end - a >= 32; a += 32) {
+        reinterpret_cast<PIXEL128 *>(a)[0] = v;
+        reinterpret_cast<PIXEL128 *>(a)[1] = v;
+        reinterpret_cast<PIXEL128 *>(a)[2] = v;
+        reinterpret_cast<PIXEL128 *>(a)[3] = v;
     }
-    p = reinterpret_cast<PIXEL16 *>(q);
-    n &= 3;
-    if (n >= 2) {
-        *reinterpret_cast<PIXEL32 *>(p) = pair;
-        p += 2;
-        n -= 2;
-    }
-    if (n != 0) {
-        *p = color;
+    for (; end - a >= 8; a += 8) {
+        *reinterpret_cast<PIXEL128 *>(a) = v;
     }
 }
 
