@@ -1,0 +1,407 @@
+// Chart-drawing library, raster layer: line clipping, the solid line, the
+// dashed (pattern) line and the brush (thick) line.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "chartlib_canvas.h"
+#include "gp_gl.h"
+
+namespace {
+
+// --- Clipping ---
+
+struct ClipCase {
+    const char *name;
+    SINT x0, y0, x1, y1;          // given
+    UINT32 rc;
+    SINT ex0, ey0, ex1, ey1;      // returned (when rc is GL_OK)
+    SINT clipped, skip;
+};
+
+// Clip area: columns 10 .. 29, rows 20 .. 39.
+TEST(GfClipLine, CasesInsideCrossingAndOutsideEachEdge) {
+    const ClipCase cases[] = {
+        {"inside", 15, 25, 20, 30, GL_OK, 15, 25, 20, 30, 0, 0},
+        {"on the corners", 10, 20, 29, 39, GL_OK, 10, 20, 29, 39, 0, 0},
+        // Start inside, end beyond one edge: the end moves to the boundary.
+        {"leaves right", 15, 25, 40, 25, GL_OK, 15, 25, 29, 25, 1, 0},
+        {"leaves left", 15, 25, 0, 25, GL_OK, 15, 25, 10, 25, 1, 0},
+        {"leaves bottom", 12, 30, 12, 50, GL_OK, 12, 30, 12, 39, 1, 0},
+        {"leaves top", 12, 30, 12, 0, GL_OK, 12, 30, 12, 20, 1, 0},
+        {"leaves top diagonally", 15, 25, 5, 5, GL_OK, 15, 25, 12, 20, 1, 0},
+        {"leaves right diagonally", 25, 30, 35, 35, GL_OK, 25, 30, 29, 32, 1, 0},
+        // Start outside: reversed, the inside end (not drawn) moved or skipped.
+        {"enters from the left", 0, 25, 20, 25, GL_OK, 19, 25, 10, 25, 1, 0},
+        {"enters from the right", 40, 25, 20, 25, GL_OK, 21, 25, 29, 25, 1, 0},
+        {"enters from the top", 12, 0, 12, 30, GL_OK, 12, 29, 12, 20, 1, 0},
+        {"enters from the bottom", 12, 50, 12, 30, GL_OK, 12, 31, 12, 39, 1, 0},
+        {"enters from the left diagonally", 0, 30, 20, 35, GL_OK, 20, 35, 10, 32, 1, 1},
+        {"enters from below diagonally", 20, 45, 15, 35, GL_OK, 15, 35, 17, 39, 1, 1},
+        {"ends on the boundary it came through", 0, 25, 10, 25, GL_CLIPPED, 0, 0, 0, 0, 1, 0},
+        {"ends on the top row coming from above", 12, 5, 12, 20, GL_CLIPPED, 0, 0, 0, 0, 1, 0},
+        // Both ends outside, crossing: boundary to boundary.
+        {"vertical through", 12, 0, 12, 60, GL_OK, 12, 20, 12, 39, 1, 0},
+        {"vertical through upward", 12, 60, 12, 0, GL_OK, 12, 20, 12, 39, 1, 0},
+        {"horizontal through", 0, 25, 50, 25, GL_OK, 10, 25, 29, 25, 1, 0},
+        {"horizontal through leftward", 50, 25, 0, 25, GL_OK, 10, 25, 29, 25, 1, 0},
+        {"diagonal through", 0, 10, 40, 50, GL_OK, 10, 20, 29, 39, 1, 0},
+        {"diagonal through reversed", 40, 50, 0, 10, GL_OK, 10, 20, 29, 39, 1, 0},
+        {"diagonal through the sides", 0, 25, 40, 35, GL_OK, 10, 27, 29, 32, 1, 0},
+        {"passes the corner", 0, 30, 15, 0, GL_CLIPPED, 0, 0, 0, 0, 1, 0},
+        // Both beyond one edge.
+        {"both left", 0, 20, 9, 39, GL_CLIPPED, 0, 0, 0, 0, 1, 0},
+        {"both right", 30, 20, 50, 39, GL_CLIPPED, 0, 0, 0, 0, 1, 0},
+        {"both above", 10, 0, 29, 19, GL_CLIPPED, 0, 0, 0, 0, 1, 0},
+        {"both below", 10, 40, 29, 60, GL_CLIPPED, 0, 0, 0, 0, 1, 0},
+        {"far away", -2000000000, 2000000000, 2000000000, 2000000000, GL_CLIPPED, 0, 0, 0, 0, 1, 0},
+    };
+    for (const ClipCase &k : cases) {
+        SCOPED_TRACE(k.name);
+        Canvas c(64, 64);
+        c.SetClip(10, 20, 29, 39);
+        SINT x0 = k.x0, y0 = k.y0, x1 = k.x1, y1 = k.y1, clipped = -1, skip = -1;
+        EXPECT_EQ(gf_ClipLine(&c.gc, &x0, &y0, &x1, &y1, &clipped, &skip), k.rc);
+        EXPECT_EQ(clipped, k.clipped);
+        if (k.rc != GL_OK) continue;
+        EXPECT_EQ(x0, k.ex0);
+        EXPECT_EQ(y0, k.ey0);
+        EXPECT_EQ(x1, k.ex1);
+        EXPECT_EQ(y1, k.ey1);
+        EXPECT_EQ(skip, k.skip);
+    }
+}
+
+// --- Solid line ---
+
+TEST(GfSolidLine, DrawsItsStartNotItsEndAndMovesThePen) {
+    Canvas c(40, 40);
+    EXPECT_EQ(gf_DrawSolidLine(&c.gc, 10, 10, 20, 10, 1), GL_OK);
+    EXPECT_EQ(c.Lit(), Rect(10, 10, 19, 10));
+    EXPECT_EQ(c.gc.cp.px, 20);
+    EXPECT_EQ(c.gc.cp.py, 10);
+    // The next line from the pen starts with the joint.
+    gr_SetColor(&c.gc, Direct(0x0F0F));
+    gf_DrawAbsLine(&c.gc, 20, 15);
+    EXPECT_EQ(c.At(20, 10), 0x0F0F);
+    EXPECT_EQ(c.At(20, 15), 0);
+}
+
+TEST(GfSolidLine, NeighbouringEndDrawsOnlyTheStart) {
+    Canvas c(8, 8);
+    EXPECT_EQ(gf_DrawSolidLine(&c.gc, 0, 0, 1, 1, 1), GL_OK);
+    EXPECT_EQ(c.Lit(), (PIXELS{{0, 0}}));
+    c.SetClip(2, 2, 7, 7);
+    EXPECT_EQ(gf_DrawSolidLine(&c.gc, 1, 1, 2, 2, 1), GL_CLIPPED);
+    EXPECT_EQ(c.Lit(), (PIXELS{{0, 0}}));
+}
+
+TEST(GfSolidLine, WhollyOutsideDrawsNothingButMovesThePen) {
+    Canvas c(40, 40);
+    c.SetClip(10, 10, 30, 30);
+    EXPECT_EQ(gf_DrawSolidLine(&c.gc, 0, 5, 8, 25, 1), GL_CLIPPED);
+    EXPECT_TRUE(c.Lit().empty());
+    EXPECT_EQ(c.gc.cp.px, 8);
+    EXPECT_EQ(c.gc.cp.py, 25);
+}
+
+TEST(GfSolidLine, ClippedStraightLinesDrawTheVisiblePartOfTheUnclipped) {
+    struct Case {
+        const char *name;
+        SINT x0, y0, x1, y1;
+        PIXELS expected;
+    };
+    const Case cases[] = {
+        {"enters from the left", -5, 3, 10, 3, Rect(0, 3, 9, 3)},
+        {"leaves to the right", 30, 3, 50, 3, Rect(30, 3, 39, 3)},
+        {"enters from the top", 4, -10, 4, 6, Rect(4, 0, 4, 5)},
+        {"crosses upward", 4, 50, 4, -10, Rect(4, 0, 4, 39)},
+        {"crosses leftward", 45, 7, -3, 7, Rect(0, 7, 39, 7)},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        Canvas c(40, 40);
+        EXPECT_EQ(gf_DrawSolidLine(&c.gc, k.x0, k.y0, k.x1, k.y1, 1), GL_OK);
+        EXPECT_EQ(c.Lit(), k.expected) << Describe(c.Lit());
+    }
+}
+
+// Lines inside the clip area draw max(|dx|, |dy|) pixels from the start,
+// each within half a pixel of the ideal line along the minor axis, never
+// the end.
+TEST(GfSolidLine, UnclippedLinesFollowTheIdealLine) {
+    std::srand(7);
+    for (int n = 0; n < 200; ++n) {
+        Canvas c(64, 64);
+        const SINT x0 = std::rand() % 64, y0 = std::rand() % 64, x1 = std::rand() % 64, y1 = std::rand() % 64;
+        SCOPED_TRACE(testing::Message() << x0 << "," << y0 << " -> " << x1 << "," << y1);
+        gf_DrawSolidLine(&c.gc, x0, y0, x1, y1, 1);
+        const PIXELS lit = c.Lit();
+        const int dx = x1 - x0, dy = y1 - y0;
+        const int major = std::max(std::abs(dx), std::abs(dy));
+        if (major <= 1) {
+            EXPECT_EQ(lit, (PIXELS{{x0, y0}}));
+            continue;
+        }
+        EXPECT_EQ(static_cast<int>(lit.size()), major);
+        EXPECT_TRUE(lit.count({x0, y0}));
+        EXPECT_FALSE(lit.count({x1, y1}));
+        for (const PX &p : lit) {
+            if (std::abs(dx) >= std::abs(dy)) {
+                const double ideal = y0 + static_cast<double>(dy) * (p.first - x0) / dx;
+                EXPECT_LE(std::abs(p.second - ideal), 0.5 + 1e-9);
+            } else {
+                const double ideal = x0 + static_cast<double>(dx) * (p.second - y0) / dy;
+                EXPECT_LE(std::abs(p.first - ideal), 0.5 + 1e-9);
+            }
+        }
+    }
+}
+
+// The joints of a polyline are drawn once: drawn with XOR the picture is the
+// same as drawn with replace.
+TEST(GfSolidLine, PolylineJointsAreDrawnOnce) {
+    const SINT points[][2] = {{5, 5}, {30, 8}, {30, 30}, {12, 40}, {5, 20}, {5, 5}};
+    Canvas replace(48, 48);
+    Canvas xorred(48, 48);
+    gr_SetGMode(&xorred.gc, GL_MODE_XOR);
+    for (Canvas *c : {&replace, &xorred}) {
+        gr_SetAbsPenPos(&c->gc, points[0][0], c->Height() - 1 - points[0][1]);
+        for (size_t i = 1; i < sizeof(points) / sizeof(points[0]); ++i) gr_DrawAbsLine(&c->gc, points[i][0], c->Height() - 1 - points[i][1]);
+    }
+    EXPECT_EQ(xorred.Lit(), replace.Lit()) << xorred.Picture(0, 0, 47, 47);
+}
+
+TEST(GfSolidLine, ClippedDiagonalStaysInsideAndIncludesTheBoundary) {
+    Canvas c(64, 64);
+    c.SetClip(10, 20, 29, 39);
+    // Entering from the left: the boundary pixel is drawn, the end is not.
+    EXPECT_EQ(gf_DrawSolidLine(&c.gc, 0, 30, 20, 35, 1), GL_OK);
+    PIXELS lit = c.Lit();
+    EXPECT_TRUE(lit.count({10, 32}));
+    EXPECT_FALSE(lit.count({20, 35}));
+    EXPECT_EQ(lit.size(), 10u) << Describe(lit);
+    for (const PX &p : lit) EXPECT_TRUE(p.first >= 10 && p.first <= 29 && p.second >= 20 && p.second <= 39);
+}
+
+TEST(GfSolidLine, ExtremeCoordinatesDoNotOverflow) {
+    Canvas c(32, 32);
+    const SINT big = std::numeric_limits<SINT>::max();
+    const SINT small = std::numeric_limits<SINT>::min();
+    gf_DrawSolidLine(&c.gc, small, 5, big, 5, 1);
+    EXPECT_EQ(c.Lit(), Rect(0, 5, 31, 5));
+    c.Clear();
+    gf_DrawSolidLine(&c.gc, small, small, big, big, 1);
+    for (const PX &p : c.Lit()) EXPECT_EQ(p.first, p.second);
+    gf_DrawRelLine(&c.gc, big, big);
+    gr_DrawAbsLine(&c.gc, 0, small);
+}
+
+TEST(GfSolidLine, ContextFieldsBeyondTheBufferAreKeptInside) {
+    Canvas c(16, 16);
+    c.SetClip(-100, -100, 1000, 1000); // filled in by hand, larger than the buffer
+    gf_DrawSolidLine(&c.gc, -50, 3, 50, 3, 1);
+    EXPECT_EQ(c.Lit(), Rect(0, 3, 15, 3));
+    gf_HorLine(&c.gc, -20, 5, 100);
+    gf_VertLine(&c.gc, 40, 0, 16);
+    gf_PutPixel(&c.gc, 16, 0);
+    EXPECT_EQ(c.Lit(), Union(Rect(0, 3, 15, 3), Rect(0, 5, 15, 5)));
+}
+
+// --- Dashed (pattern) line ---
+
+class GfPatternLine : public testing::Test {
+protected:
+    // The plotter's registration: pattern type 49, three 8 x 8 patterns of
+    // 8 bytes; pattern 0 (every byte 0xCC) is the dashed line.
+    UCHAR block[24];
+    void SetUp() override {
+        for (int i = 0; i < 8; ++i) block[i] = 0xCC;
+        for (int i = 8; i < 16; ++i) block[i] = 0x01;
+        for (int i = 16; i < 24; ++i) block[i] = 0xFF;
+        gr_InitPattern(block, 49, 8, 8, 8);
+    }
+    void TearDown() override { gr_InitPattern(nullptr, 49, 0, 0, 0); }
+    void Dashed(Canvas &c, PTTRNTABLENDX index) {
+        gr_SetPatternType(&c.gc, 49);
+        gr_SetPatternIndex(&c.gc, index);
+        gr_SetPatternStatus(&c.gc, 1);
+    }
+};
+
+TEST_F(GfPatternLine, DashedPatternDrawsTheListedColumns) {
+    Canvas c(16, 16);
+    Dashed(c, 0);
+    gr_ResetPattern(&c.gc);
+    EXPECT_EQ(gf_DrawPttrnLine(&c.gc, 0, 5, 8, 5, 1), GL_OK);
+    EXPECT_EQ(c.Lit(), (PIXELS{{1, 5}, {2, 5}, {5, 5}, {6, 5}})) << Describe(c.Lit());
+}
+
+TEST_F(GfPatternLine, PatternRunsOnAcrossSegmentsFromThePen) {
+    Canvas one(40, 8);
+    Canvas two(40, 8);
+    Dashed(one, 0);
+    Dashed(two, 0);
+    gf_DrawPttrnLine(&one.gc, 0, 5, 30, 5, 1);
+    gf_DrawPttrnLine(&two.gc, 0, 5, 11, 5, 1);
+    gf_DrawAbsLine(&two.gc, 30, 5);
+    EXPECT_EQ(two.Lit(), one.Lit());
+}
+
+TEST_F(GfPatternLine, BitsAreReadLeastSignificantFirstAfterAdvancing) {
+    // Bytes 0x01: only bit 0 is set, and bit 0 of a byte is read first when
+    // the position wraps into that byte, so every 8th pixel from the 8th on.
+    Canvas c(40, 8);
+    Dashed(c, 1);
+    gf_DrawPttrnLine(&c.gc, 0, 2, 33, 2, 1);
+    EXPECT_EQ(c.Lit(), (PIXELS{{7, 2}, {15, 2}, {23, 2}, {31, 2}})) << Describe(c.Lit());
+}
+
+TEST_F(GfPatternLine, ZoomRepeatsEachBit) {
+    Canvas c(24, 8);
+    Dashed(c, 0);
+    gr_SetPatternZoom(&c.gc, 2, 1);
+    gf_DrawPttrnLine(&c.gc, 0, 1, 16, 1, 1);
+    // Each bit twice, the first pixel still on bit 0 of the first byte.
+    EXPECT_EQ(c.Lit(), Union(Rect(3, 1, 6, 1), Rect(11, 1, 14, 1))) << Describe(c.Lit());
+}
+
+TEST_F(GfPatternLine, VerticalAndShortLinesAskThePattern) {
+    Canvas c(16, 16);
+    Dashed(c, 0);
+    gf_DrawPttrnLine(&c.gc, 3, 0, 3, 8, 1);
+    EXPECT_EQ(c.Lit(), (PIXELS{{3, 1}, {3, 2}, {3, 5}, {3, 6}}));
+    // A neighbouring end: the start pixel only if the pattern says so.
+    c.Clear();
+    gr_ResetPattern(&c.gc);
+    gf_DrawPttrnLine(&c.gc, 9, 9, 10, 9, 1); // bit 1: off
+    gf_DrawPttrnLine(&c.gc, 10, 9, 11, 9, 1); // bit 2: on
+    EXPECT_EQ(c.Lit(), (PIXELS{{10, 9}}));
+}
+
+TEST_F(GfPatternLine, ClippedDashedLineDrawsItsBoundaryEnd) {
+    Canvas c(16, 16);
+    Dashed(c, 2); // 0xFF: every pixel
+    c.SetClip(0, 0, 9, 15);
+    EXPECT_EQ(gf_DrawPttrnLine(&c.gc, 2, 4, 20, 4, 1), GL_OK);
+    EXPECT_EQ(c.Lit(), Rect(2, 4, 9, 4));
+    EXPECT_EQ(gf_DrawPttrnLine(&c.gc, 12, 6, 20, 6, 1), GL_CLIPPED);
+}
+
+TEST_F(GfPatternLine, AnyPatternDataIsAccepted) {
+    // A type with no data draws solid; a type of 3-byte patterns wraps after
+    // 3 bytes; a zoom of 0 counts as 1.
+    static const UCHAR three[3] = {0xFF, 0x00, 0x00};
+    gr_InitPattern(three, 7, 24, 1, 3);
+    Canvas c(64, 8);
+    gr_SetPatternType(&c.gc, 8);
+    gr_SetPatternStatus(&c.gc, 1);
+    gf_DrawPttrnLine(&c.gc, 0, 0, 10, 0, 1);
+    EXPECT_EQ(c.Lit(), Rect(0, 0, 9, 0));
+
+    c.Clear();
+    gr_SetPatternType(&c.gc, 7);
+    gr_SetPatternStatus(&c.gc, 1);
+    c.gc.ptrnattrib.zx = 0;
+    gf_DrawPttrnLine(&c.gc, 0, 1, 49, 1, 1);
+    // Bits 1..7 of byte 0, then 16 off, then bit 0 of byte 0 again at 23.
+    EXPECT_EQ(c.Lit(), Union(Union(Rect(0, 1, 6, 1), Rect(23, 1, 30, 1)), Rect(47, 1, 48, 1))) << Describe(c.Lit());
+    gr_InitPattern(nullptr, 7, 0, 0, 0);
+}
+
+// --- Brush (thick) line ---
+
+TEST(GfBrushLine, SquareOnThePenThenUncoveredEdges) {
+    Canvas c(32, 32);
+    gr_SetPixelSize(&c.gc, 2);
+    gr_SetDrawingTool(&c.gc, BRUSH);
+    c.gc.cp = PIXELPOS{10, 10};
+    EXPECT_EQ(gf_DrawAbsLine(&c.gc, 13, 10), GL_OK);
+    EXPECT_EQ(c.Lit(), Rect(9, 9, 13, 11)) << c.Picture(5, 5, 16, 14);
+    EXPECT_EQ(c.gc.cp.px, 13);
+    // The next line from the pen starts with the whole square around it.
+    gr_SetColor(&c.gc, Direct(0x00F0));
+    gf_DrawAbsLine(&c.gc, 13, 20);
+    EXPECT_EQ(Rect(12, 9, 14, 11), [&] {
+        PIXELS p = c.Lit(0x00F0);
+        PIXELS square;
+        for (const PX &px : p)
+            if (px.second <= 11) square.insert(px);
+        return square;
+    }());
+}
+
+// Each brush step draws only what it uncovers, so no pixel is drawn twice:
+// drawn with XOR the line looks the same as drawn with replace.
+TEST(GfBrushLine, NoPixelIsDrawnTwice) {
+    const SINT ends[][2] = {{30, 20}, {30, 26}, {24, 36}, {20, 36}, {8, 30}, {8, 20}, {11, 5}, {20, 4}, {33, 11}};
+    for (SINT size : {2, 3}) {
+        for (const auto &e : ends) {
+            SCOPED_TRACE(testing::Message() << "size " << size << " to " << e[0] << "," << e[1]);
+            Canvas replace(48, 48);
+            Canvas xorred(48, 48);
+            gr_SetGMode(&xorred.gc, GL_MODE_XOR);
+            for (Canvas *c : {&replace, &xorred}) {
+                gr_SetPixelSize(&c->gc, size);
+                gr_SetDrawingTool(&c->gc, BRUSH);
+                c->gc.cp = PIXELPOS{20, 20};
+                gf_DrawAbsLine(&c->gc, e[0], e[1]);
+            }
+            EXPECT_EQ(xorred.Lit(), replace.Lit()) << xorred.Picture(0, 0, 47, 47);
+            EXPECT_TRUE(replace.Lit().count({20 - size + 1, 20 - size + 1}));
+        }
+    }
+}
+
+TEST(GfBrushLine, PixelsOutsideTheClipAreaAreNotDrawn) {
+    Canvas c(32, 32);
+    c.SetClip(5, 5, 20, 20);
+    gr_SetPixelSize(&c.gc, 3);
+    gr_SetDrawingTool(&c.gc, BRUSH);
+    c.gc.cp = PIXELPOS{0, 10};
+    EXPECT_EQ(gf_DrawAbsLine(&c.gc, 31, 10), GL_OK);
+    EXPECT_EQ(c.Lit(), Rect(5, 8, 20, 12));
+}
+
+TEST(GfBrushLine, LongLineFarOutsideDrawsOnlyItsVisiblePart) {
+    Canvas c(64, 32);
+    gr_SetPixelSize(&c.gc, 2);
+    gr_SetDrawingTool(&c.gc, BRUSH);
+    c.gc.cp = PIXELPOS{-2000000000, 16};
+    gf_DrawAbsLine(&c.gc, 2000000000, 16);
+    EXPECT_EQ(c.Lit(), Rect(0, 15, 63, 17));
+    // A steep one: the same pixels as the part of it that is near.
+    Canvas far(64, 32);
+    Canvas near(64, 32);
+    for (Canvas *k : {&far, &near}) {
+        gr_SetPixelSize(&k->gc, 2);
+        gr_SetDrawingTool(&k->gc, BRUSH);
+    }
+    far.gc.cp = PIXELPOS{0, -1000000000};
+    gf_DrawAbsLine(&far.gc, 40, 1000000000);
+    EXPECT_FALSE(far.Lit().empty());
+    for (const PX &p : far.Lit()) EXPECT_TRUE(p.first >= 19 && p.first <= 21) << p.first;
+    near.gc.cp = PIXELPOS{20, -1};
+    gf_DrawAbsLine(&near.gc, 20, 40);
+    EXPECT_EQ(far.Lit().size(), near.Lit().size());
+}
+
+TEST(GfBrushLine, ZeroLengthDrawsNothing) {
+    Canvas c(16, 16);
+    gr_SetPixelSize(&c.gc, 2);
+    EXPECT_EQ(gf_DrawBrushLine(&c.gc, 5, 5, 5, 5), GL_OK);
+    EXPECT_TRUE(c.Lit().empty());
+}
+
+TEST(GfBrushLine, SinglePixelWithThePenUsesTheBrush) {
+    Canvas c(16, 16);
+    gr_SetPixelSize(&c.gc, 2);
+    gr_SetDrawingTool(&c.gc, BRUSH);
+    EXPECT_EQ(gr_SetPixel(&c.gc, 5, 10), GL_OK); // row 5
+    EXPECT_EQ(c.Lit(), Rect(4, 4, 6, 6));
+    EXPECT_EQ(gr_SetPixel(&c.gc, 40, 10), GL_CLIPPED);
+}
+
+} // namespace
