@@ -60,6 +60,12 @@ void ERROR_error(const char *pFilename, U32 u32LineNumber, const char *pDescript
     char acLine[ERROR_LINE];
     snprintf(acLine, sizeof acLine, "error: %s in %s at %u%c", pDescription != nullptr ? pDescription : "",
              pFilename != nullptr ? pFilename : "", u32LineNumber, '\n');
+    // A cut line keeps its newline: without it the next error would be
+    // appended to this line and the file would no longer be two lines per error.
+    size_t length = std::strlen(acLine);
+    if (length > 0 && acLine[length - 1] != '\n') {
+        acLine[length - 1] = '\n';
+    }
     if (fd >= 0) {
         s_bWriteAll(fd, acTime);
         s_bWriteAll(fd, acLine);

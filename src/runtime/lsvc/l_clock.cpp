@@ -28,8 +28,15 @@ U64 s_u64RawNs(struct timespec *tsptr)
     return u64Now;
 }
 
+// Non-zero while a test holds the relative clock: the held reading.
+std::atomic<U64> s_u64HeldNs{0};
+
 U64 s_u64SinceOriginNs()
 {
+    U64 u64Held = s_u64HeldNs.load(std::memory_order_relaxed);
+    if (u64Held != 0) {
+        return u64Held;
+    }
     U64 u64Now = s_u64RawNs(nullptr);
     return u64Now - s_u64OriginNs.load(std::memory_order_relaxed);
 }
@@ -42,6 +49,14 @@ void s_vAddNanos(struct timespec *tsptr, U64 u64Nanos)
 }
 
 } // namespace
+
+void L_CLOCK_vHoldForTest(BOOLEAN bHold)
+{
+    s_u64HeldNs.store(0);
+    if (bHold != FALSE) {
+        s_u64HeldNs.store(s_u64SinceOriginNs());
+    }
+}
 
 void CLOCK_internalGetTimespec(struct timespec *tsptr)
 {

@@ -24,6 +24,11 @@ TICKS L_CLOCK_ScanTimerspec(const struct itimerspec *itptr);
 
 void L_CLOCK_Sleep(TICKS sTicks);
 
+// For tests: while held, the relative readings above repeat the value of the
+// moment the hold began (deadlines keep running), so that two events can be
+// given the same time stamp.
+void L_CLOCK_vHoldForTest(BOOLEAN bHold);
+
 // The raw monotonic time (not relative to the origin); sets the origin on
 // the first reading.
 void CLOCK_internalGetTimespec(struct timespec *tsptr);

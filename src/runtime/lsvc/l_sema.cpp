@@ -193,10 +193,14 @@ S32 L_SEMA_Signal(SEMA sema)
     info.u64FireTimestamp = L_CLOCK_qwGetTimeInNans();
     info.u8SemaState.fetch_or(SEMA_SIGNALLED);
     if ((u8State & SEMA_WAITED) != 0) {
+        // Passing through the waiter's mutex means it is either asleep or
+        // has not yet checked the states (and will see the signal). The
+        // wake-up itself needs no lock, so the woken waiter does not run
+        // into a mutex still held here.
         TASK_WAKE *pWaiter = info.pWaiter;
         pthread_mutex_lock(&pWaiter->mutex);
-        pthread_cond_signal(&pWaiter->cond);
         pthread_mutex_unlock(&pWaiter->mutex);
+        pthread_cond_signal(&pWaiter->cond);
     }
     pthread_mutex_unlock(&info.SemaMutex);
     return lsSUCCESS;

@@ -1,0 +1,116 @@
+// Resources: nesting codes, ownership, busy and timed locks.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "kernel_test_support.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+TEST(LMutexTest, InvalidNumbersAreRefusedByEveryCall)
+{
+    for (RESOURCE res : {0, -1, nres + 1}) {
+        SCOPED_TRACE(res);
+        EXPECT_EQ(L_MUTEX_LockWait(res), -lsMUTEX_INVALID);
+        EXPECT_EQ(L_MUTEX_Lock(res), -lsMUTEX_INVALID);
+        EXPECT_EQ(L_MUTEX_LockTime(res, 10), -lsMUTEX_INVALID);
+        EXPECT_EQ(L_MUTEX_Unlock(res), -lsMUTEX_INVALID);
+        EXPECT_EQ(L_MUTEX_GetOwnerTaskID(res), -lsMUTEX_INVALID);
+    }
+}
+
+// Every lock, nested or not, is paired with one unlock; the codes say how
+// deep the caller is.
+TEST(LMutexTest, NestingCodesOfOneOwner)
+{
+    struct STEP {
+        bool bLock;
+        S32 expected;
+    };
+    const STEP steps[] = {
+        {true, lsSUCCESS},       {true, -lsMUTEX_NESTED},  {true, -lsMUTEX_NESTED},
+        {false, -lsMUTEX_NESTED}, {false, -lsMUTEX_NESTED}, {false, lsSUCCESS},
+        {false, -lsMUTEX_BUSY},  // unlock of a free resource
+    };
+    int i = 0;
+    for (const STEP &step : steps) {
+        SCOPED_TRACE(i++);
+        EXPECT_EQ(step.bLock ? L_MUTEX_LockWait(RES_MENU) : L_MUTEX_Unlock(RES_MENU), step.expected);
+    }
+    EXPECT_EQ(L_MUTEX_GetOwnerTaskID(RES_MENU), 0);
+}
+
+// A task holds RES_NAV_DATA until told to let go; meanwhile the main thread
+// (task 72) is refused or waits.
+TEST(LMutexTest, AnotherTaskIsRefusedOrWaitsWhileItIsHeld)
+{
+    std::atomic<S32> lockResult{1};
+    ASSERT_EQ(KTEST_s32Start(NAVTASK,
+                             [&] {
+                                 lockResult = L_MUTEX_LockWait(RES_NAV_DATA);
+                                 L_SEMA_Signal(SEMA_DATA_COMPLETE);
+                                 L_SEMA_WaitTicks(SEMA_USER_TEST, 10000);
+                                 EXPECT_EQ(L_MUTEX_Unlock(RES_NAV_DATA), lsSUCCESS);
+                                 L_SEMA_Signal(SEMA_DATA_COMPLETE);
+                             }),
+              lsSUCCESS);
+    ASSERT_EQ(L_SEMA_WaitTicks(SEMA_DATA_COMPLETE, 5000), lsSUCCESS);
+    ASSERT_EQ(lockResult.load(), lsSUCCESS);
+    EXPECT_EQ(L_MUTEX_GetOwnerTaskID(RES_NAV_DATA), NAVTASK);
+
+    EXPECT_EQ(L_MUTEX_Lock(RES_NAV_DATA), -lsMUTEX_BUSY);
+    EXPECT_EQ(L_MUTEX_LockTime(RES_NAV_DATA, 0), -lsMUTEX_BUSY);
+    auto start = Clock::now();
+    EXPECT_EQ(L_MUTEX_LockTime(RES_NAV_DATA, 60), -lsMUTEX_BUSY);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(60));
+    EXPECT_EQ(L_MUTEX_Unlock(RES_NAV_DATA), -lsMUTEX_BUSY) << "not the owner";
+    EXPECT_EQ(L_MUTEX_GetOwnerTaskID(RES_NAV_DATA), NAVTASK) << "a foreign unlock released it";
+
+    L_SEMA_Signal(SEMA_USER_TEST);
+    EXPECT_EQ(L_MUTEX_LockTime(RES_NAV_DATA, 5000), lsSUCCESS);
+    EXPECT_EQ(L_MUTEX_GetOwnerTaskID(RES_NAV_DATA), MAINTHREAD);
+    EXPECT_EQ(L_MUTEX_Unlock(RES_NAV_DATA), lsSUCCESS);
+    ASSERT_EQ(L_SEMA_WaitTicks(SEMA_DATA_COMPLETE, 5000), lsSUCCESS);
+}
+
+TEST(LMutexTest, TimedLockOfAFreeResourceSucceedsAtOnce)
+{
+    EXPECT_EQ(L_MUTEX_LockTime(RES_ALARM, 0), lsSUCCESS);
+    EXPECT_EQ(L_MUTEX_Lock(RES_ALARM), -lsMUTEX_NESTED);
+    EXPECT_EQ(L_MUTEX_Unlock(RES_ALARM), -lsMUTEX_NESTED);
+    EXPECT_EQ(L_MUTEX_Unlock(RES_ALARM), lsSUCCESS);
+}
+
+// Two tasks take turns on one resource many times; the counter it guards
+// never sees both at once.
+TEST(LMutexTest, ExclusionBetweenTasks)
+{
+    constexpr int ROUNDS = 5000;
+    int guarded = 0;
+    std::atomic<bool> overlap{false};
+    std::atomic<int> inside{0};
+    auto body = [&] {
+        for (int i = 0; i < ROUNDS; ++i) {
+            L_MUTEX_LockWait(RES_PING);
+            if (inside.fetch_add(1) != 0) {
+                overlap = true;
+            }
+            ++guarded;
+            inside.fetch_sub(1);
+            L_MUTEX_Unlock(RES_PING);
+        }
+        L_SEMA_Signal(L_TASK_GetID(0) == PINGTASK ? SEMA_FINE_TIMER0 : SEMA_FINE_TIMER1);
+    };
+    ASSERT_EQ(KTEST_s32Start(PINGTASK, body), lsSUCCESS);
+    ASSERT_EQ(KTEST_s32Start(PROCESSTASK, body), lsSUCCESS);
+    ASSERT_EQ(L_SEMA_WaitTicks(SEMA_FINE_TIMER0, 20000), lsSUCCESS);
+    ASSERT_EQ(L_SEMA_WaitTicks(SEMA_FINE_TIMER1, 20000), lsSUCCESS);
+    EXPECT_FALSE(overlap.load());
+    EXPECT_EQ(guarded, 2 * ROUNDS);
+}
+
+} // namespace
