@@ -27,7 +27,9 @@ def main(argv):
     args = parser.parse_args(argv)
     rows, numbers, names = [], {}, {}
     try:
-        for number, raw in enumerate(open(args.table, encoding='utf-8'), 1):
+        with open(args.table, encoding='utf-8') as f:
+            lines = f.readlines()
+        for number, raw in enumerate(lines, 1):
             where = f'{args.table}:{number}'
             line = raw.strip()
             if not line or line.startswith('#'):
@@ -62,12 +64,14 @@ def main(argv):
     out += ['};', '']
     text = '\n'.join(out)
     try:
-        if open(args.out, encoding='utf-8').read() == text:
-            return 0
+        with open(args.out, encoding='utf-8') as f:
+            if f.read() == text:
+                return 0
     except OSError:
         pass
     os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
-    open(args.out, 'w', encoding='utf-8').write(text)
+    with open(args.out, 'w', encoding='utf-8') as f:
+        f.write(text)
     return 0
 
 

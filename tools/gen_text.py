@@ -42,7 +42,9 @@ class TextError(Exception):
 
 def load_languages(path):
     langs = []
-    for number, raw in enumerate(open(path, encoding='utf-8'), 1):
+    with open(path, encoding='utf-8') as f:
+        lines = f.readlines()
+    for number, raw in enumerate(lines, 1):
         line = raw.split('#', 1)[0].strip()
         if not line or line.startswith('@'):
             continue
@@ -59,7 +61,9 @@ def load_charset(path, langs):
     """Returns rows [(code, set0 byte|None, set1 byte|None, alias)], font sets."""
     rows, fontset = [], [0] * len(langs)
     used = [{}, {}]
-    for number, raw in enumerate(open(path, encoding='utf-8'), 1):
+    with open(path, encoding='utf-8') as f:
+        lines = f.readlines()
+    for number, raw in enumerate(lines, 1):
         where = f'{path}:{number}'
         line = raw.split('#', 1)[0].split()
         if not line:
@@ -105,7 +109,9 @@ def parse_texts(paths, langs):
     texts, seen = [], {}
     for path in paths:
         current = None
-        for number, raw in enumerate(open(path, encoding='utf-8'), 1):
+        with open(path, encoding='utf-8') as f:
+            lines = f.readlines()
+        for number, raw in enumerate(lines, 1):
             where = f'{path}:{number}'
             line = raw.strip()
             if not line or line.startswith('#'):

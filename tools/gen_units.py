@@ -20,11 +20,17 @@ FLOAT_RE = re.compile(r'^-?[0-9]+(\.[0-9]+)?$')
 
 
 def enum_names(path):
+    """The names of an enumeration table numbered 0, 1, 2, ... (the tables
+    below are indexed by value)."""
     names = []
-    for raw in open(path, encoding='utf-8'):
+    with open(path, encoding='utf-8') as f:
+        lines = f.readlines()
+    for raw in lines:
         line = raw.split('#', 1)[0].strip()
         if line and not line.startswith('@'):
-            name = line.split('=')[0].strip()
+            name, _, value = (x.strip() for x in line.partition('='))
+            if value and int(value, 0) != len(names):
+                raise ValueError(f'{path}: {name} is not numbered {len(names)}')
             if not name.startswith('NUMBER_OF'):
                 names.append(name)
     return names
@@ -47,10 +53,12 @@ def main(argv):
     parser.add_argument('--types', required=True)
     parser.add_argument('table')
     args = parser.parse_args(argv)
-    units, types = enum_names(args.units), enum_names(args.types)
     factors, internal = {}, {}
     try:
-        for number, raw in enumerate(open(args.table, encoding='utf-8'), 1):
+        units, types = enum_names(args.units), enum_names(args.types)
+        with open(args.table, encoding='utf-8') as f:
+            lines = f.readlines()
+        for number, raw in enumerate(lines, 1):
             where = f'{args.table}:{number}'
             cols = raw.split('#', 1)[0].split()
             if not cols:
@@ -87,12 +95,14 @@ def main(argv):
     out += ['};', '']
     text = '\n'.join(out)
     try:
-        if open(args.out, encoding='utf-8').read() == text:
-            return 0
+        with open(args.out, encoding='utf-8') as f:
+            if f.read() == text:
+                return 0
     except OSError:
         pass
     os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
-    open(args.out, 'w', encoding='utf-8').write(text)
+    with open(args.out, 'w', encoding='utf-8') as f:
+        f.write(text)
     return 0
 
 

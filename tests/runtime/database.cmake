@@ -21,3 +21,7 @@ corvel_add_test(h_database_concurrency_test SOURCES ${_db}/h_database_concurrenc
 add_test(NAME database_tsan
   COMMAND ${_db}/run_under_tsan.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/tsan h_database_concurrency_test)
 set_tests_properties(database_tsan PROPERTIES LABELS "db;tsan" TIMEOUT 1200)
+
+# The table generators refuse tables that would build a wrong program.
+add_test(NAME gen_tables_test COMMAND ${Python3_EXECUTABLE} ${_db}/gen_tables_test.py)
+set_tests_properties(gen_tables_test PROPERTIES LABELS db)

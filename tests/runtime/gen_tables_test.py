@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""The table generators refuse the tables that would build a wrong program:
+names sharing a number, setting keys sharing a slot, texts that cannot be
+written in their language's character set, broken character sets."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+TOOLS = os.path.join(ROOT, 'tools')
+LANGUAGES = os.path.join(ROOT, 'data', 'enums', 'language.txt')
+CHARSET = os.path.join(ROOT, 'data', 'text', 'charset.txt')
+
+
+class GeneratorCase(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.addCleanup(self.tmp.cleanup)
+
+    def write(self, name, text):
+        path = os.path.join(self.tmp.name, name)
+        with open(path, 'w', encoding='utf-8') as f:
+            f.write(text)
+        return path
+
+    def run_tool(self, tool, *args):
+        return subprocess.run([sys.executable, os.path.join(TOOLS, tool), *args],
+                              capture_output=True, text=True)
+
+    def out(self, name):
+        return os.path.join(self.tmp.name, name)
+
+    def read(self, name):
+        with open(self.out(name), encoding='utf-8') as f:
+            return f.read()
+
+
+class EnumTest(GeneratorCase):
+    def test_unique_table_refuses_a_shared_number(self):
+        table = self.write('t.txt', '@enum T\n@unique\nA = 1\nB\nC = 2\n')
+        result = self.run_tool('gen_enums.py', '--out', self.out('t.h'), table)
+        self.assertEqual(1, result.returncode)
+        self.assertIn('C shares the value 2 with B', result.stderr)
+        self.assertFalse(os.path.exists(self.out('t.h')))
+
+    def test_ascending_table_keeps_its_order(self):
+        table = self.write('t.txt', '@enum T\n@ascending\nA = 1\nB = 5\nC = 3\n')
+        result = self.run_tool('gen_enums.py', '--out', self.out('t.h'), table)
+        self.assertEqual(1, result.returncode)
+        self.assertIn('does not come after', result.stderr)
+
+    def test_names_follow_on_and_count(self):
+        table = self.write('t.txt', '@enum T\n@unique\nA = -1\nB\nC = 7  # seven\n')
+        result = self.run_tool('gen_enums.py', '--out', self.out('t.h'), table)
+        self.assertEqual(0, result.returncode, result.stderr)
+        header = self.read('t.h')
+        self.assertIn('B = 0,', header.replace('  ', ''))
+        self.assertIn('// seven', header)
+        self.assertIn('T_NAME_COUNT = 3', header)
+
+    def test_name_given_twice(self):
+        table = self.write('t.txt', '@enum T\nA = 1\nA = 2\n')
+        self.assertEqual(1, self.run_tool('gen_enums.py', '--out', self.out('t.h'), table).returncode)
+
+
+class KeysTest(GeneratorCase):
+    def test_setting_keys_sharing_a_slot(self):
+        table = self.write('s.txt', 'S01B\nSa1B\n')
+        result = self.run_tool('gen_keys.py', 'settings', '--out', self.out('s.h'), table)
+        self.assertEqual(1, result.returncode)
+        self.assertIn('shares slot 47', result.stderr)
+
+    def test_only_s_keys_have_slots(self):
+        table = self.write('s.txt', 'SUDP\nTMNU\n')
+        self.assertEqual(1, self.run_tool('gen_keys.py', 'settings', '--out', self.out('s.h'),
+                                          table).returncode)
+
+    def test_task_keys_need_distinct_known_mailboxes(self):
+        mailboxes = self.write('m.txt', '1 M_A\n2 M_B\n')
+        tasks = self.write('t.txt', '1 TA\n2 TB\n')
+        for rows, message in (('TAAA M_A TA\nTBBB M_A TB\n', 'already the mailbox'),
+                              ('TAAA M_C TA\n', 'not a configured mailbox'),
+                              ('XAAA M_A TA\n', 'does not begin with T')):
+            table = self.write('k.txt', rows)
+            result = self.run_tool('gen_keys.py', 'tasks', '--out', self.out('k.h'), '--mailboxes', mailboxes,
+                                   '--tasks', tasks, table)
+            self.assertEqual(1, result.returncode, rows)
+            self.assertIn(message, result.stderr)
+
+
+class TextTest(GeneratorCase):
+    def generate(self, texts, charset=CHARSET):
+        table = self.write('texts.txt', texts)
+        return self.run_tool('gen_text.py', '--languages', LANGUAGES, '--charset', charset,
+                             '--out-dir', self.tmp.name, table)
+
+    def test_english_falls_back_in_every_language_form(self):
+        result = self.generate('[Depth]\nenglish = "Depth"\ngerman = "Tiefe"\nrussian = "Глубина"\n')
+        self.assertEqual(0, result.returncode, result.stderr)
+        source = self.read('lang_text.cpp')
+        self.assertIn('"Tiefe\\0", // LANGUAGE_GERMAN', source)
+        self.assertIn('"Depth\\0", // LANGUAGE_FRENCH', source)
+        self.assertIn('"\\000D\\000e\\000p\\000t\\000h\\0", // LANGUAGE_JAPANESE', source)
+        self.assertNotIn('nullptr', source)
+
+    def test_refusals(self):
+        cases = (('[X]\ngerman = "Tiefe"\n', 'has no english line'),
+                 ('[X]\nenglish = "a"\n[X]\nenglish = "b"\n', 'given twice'),
+                 ('[X]\nenglish = "Ω"\nrussian = "Ω"\n', 'is not in font set 1'),
+                 ('[X]\nenglish = "中"\n', 'is not in font set 0'),
+                 ('[X]\nenglish = "0°"\n', 'taken for 16-bit text'),
+                 ('[X]\nklingon = "x"\n', 'unknown language'),
+                 ('[X]\nenglish = unquoted\n', 'quoted string'))
+        for texts, message in cases:
+            result = self.generate(texts)
+            self.assertEqual(1, result.returncode, texts)
+            self.assertIn(message, result.stderr, texts)
+
+    def test_charset_without_0xff_and_without_double_bytes(self):
+        for rows, message in (('U+0041 0xFF -\n', 'may not be used'),
+                              ('U+0041 0x41 -\nU+0042 0x41 -\n', 'already stands for'),
+                              ('U+0391 0x41 - alias\n', 'stands for no earlier character')):
+            charset = self.write('charset.txt', rows)
+            result = self.generate('[X]\nenglish = "A"\n', charset)
+            self.assertEqual(1, result.returncode, rows)
+            self.assertIn(message, result.stderr)
+
+
+if __name__ == '__main__':
+    unittest.main()
