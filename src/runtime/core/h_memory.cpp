@@ -10,6 +10,7 @@
 #include "l_mem.h"
 #include "l_mbox.h"
 #include "message.h"
+#include "partitions.h"
 #include "u_reset.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -36,24 +37,9 @@ inline void s_vPoison(const void *, std::size_t) {}
 inline void s_vUnpoison(const void *, std::size_t) {}
 #endif
 
-// One configured partition: usable bytes per block and number of blocks.
-// The board's block sizes are these plus the 4-byte header: 64, 344, 1028,
-// 4100, 8800, 16388, 131080 and 819900 bytes.
-struct PARTITION_ROW {
-    U32 u32Usable; // bytes the caller may use
-    U32 u32Count;  // blocks
-};
-
-constexpr std::array<PARTITION_ROW, 8> s_partitionRows = {{
-    {60, 4050},
-    {340, 1500},
-    {1024, 120},
-    {4096, 600},
-    {8796, 250},
-    {16384, 15},
-    {131076, 10},
-    {H_MEMORY_MAX_BLOCK, 8},
-}};
+// The configured partitions (data/memory/partitions.txt), smallest first.
+constexpr const auto &s_partitionRows = H_MEMORY_PARTITION_ROWS;
+static_assert(s_partitionRows.back().u32Usable == H_MEMORY_MAX_BLOCK);
 static_assert(s_partitionRows.size() == static_cast<std::size_t>(dnmaps));
 
 // Block size with the header, rounded up so that every block of a partition
@@ -67,7 +53,7 @@ constexpr U32 s_u32BlockSize(U32 u32Usable)
 constexpr std::size_t s_uAreaSize()
 {
     std::size_t uTotal = 0;
-    for (const PARTITION_ROW &row : s_partitionRows) {
+    for (const H_MEMORY_PARTITION_ROW &row : s_partitionRows) {
         uTotal += static_cast<std::size_t>(s_u32BlockSize(row.u32Usable)) * row.u32Count;
     }
     return uTotal;
@@ -103,7 +89,7 @@ void s_vCreate()
     s_vPoison(s_partitionData, sizeof(s_partitionData));
     U8 *pu8Body = s_partitionData;
     for (std::size_t i = 0; i < s_partitionRows.size(); ++i) {
-        const PARTITION_ROW &row = s_partitionRows[i];
+        const H_MEMORY_PARTITION_ROW &row = s_partitionRows[i];
         const U32 u32Block = s_u32BlockSize(row.u32Usable);
         s_partitionConfig[i] = {pu8Body, u32Block, row.u32Count};
         pu8Body += static_cast<std::size_t>(u32Block) * row.u32Count;

@@ -7,3 +7,16 @@ if(CORVEL_PLATFORM STREQUAL "host")
     TARGET_DIRECTORY corvel_runtime
     PROPERTIES COMPILE_DEFINITIONS CORVEL_HOST_BUILD)
 endif()
+
+# The allocator's partition table: data/memory/partitions.txt -> partitions.h
+# in the build tree (checked against the kernel's partition slots).
+set(_svc_gen_dir ${CMAKE_BINARY_DIR}/generated/memory)
+corvel_generate(
+  OUTPUT ${_svc_gen_dir}/partitions.h
+  SCRIPT ${CMAKE_SOURCE_DIR}/tools/gen_partitions.py
+  INPUTS ${CMAKE_SOURCE_DIR}/data/memory/partitions.txt ${CMAKE_SOURCE_DIR}/data/lsvc/config.txt
+  ARGS ${CMAKE_SOURCE_DIR}/data/memory/partitions.txt ${CMAKE_SOURCE_DIR}/data/lsvc/config.txt
+       ${_svc_gen_dir}/partitions.h)
+add_custom_target(corvel_partitions_gen DEPENDS ${_svc_gen_dir}/partitions.h)
+add_dependencies(corvel_runtime corvel_partitions_gen)
+target_include_directories(corvel_runtime PRIVATE ${_svc_gen_dir})
