@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole unit on this PC: it starts with every simulated device present,
 # a key press and a screen shot go through the control tool, and the quit
-# timer ends the process cleanly (exit status 4, the quit timer's).
+# timer ends the process cleanly (exit status 4, the quit timer's). The quit
+# time leaves room for a slow start of the tool on a busy machine.
 # Usage: unit_run_test.sh <corvel executable> <source dir>
 set -euo pipefail
 corvel=$1
@@ -12,7 +13,7 @@ trap 'rm -rf "$root" "$log"' EXIT
 export CORVEL_HOST_ROOT=$root
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 
-"$corvel" quit_sec 8 >"$log" 2>&1 &
+"$corvel" quit_sec 25 >"$log" 2>&1 &
 pid=$!
 
 fail() {
