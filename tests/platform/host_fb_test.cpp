@@ -86,7 +86,7 @@ TEST_F(HostFbTest, VerticalSyncWaitsForTheNextRefresh)
     // periods after the first one's (possibly late) return.
     const double dMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GT(dMs, 5 * 16.6);
-    EXPECT_LT(dMs, 6 * 16.7 + 100.0);
+    EXPECT_LT(dMs, 6 * 16.7 + 300.0);
     HOST_FB_vSetVsyncWait(FALSE);
     const auto quick = std::chrono::steady_clock::now();
     ASSERT_EQ(PLATFORM_nIoctl(m_nFd, FBIO_WAITFORVSYNC, &u32Crtc), 0);

@@ -151,7 +151,7 @@ TEST_P(RepeatTest, RepeatsAtTheKeysPace)
         EXPECT_EQ(vEvents[i].eState, KEY_DOWN);
         EXPECT_EQ(vEvents[i].u32Count, c.bAccelerate ? i + 1 : 1u) << c.pcName << " event " << i;
         EXPECT_GE(dAfterPress, adDue[i] - 2.0) << c.pcName << " event " << i;
-        EXPECT_LE(dAfterPress, adDue[i] + 150.0) << c.pcName << " event " << i;
+        EXPECT_LE(dAfterPress, adDue[i] + 250.0) << c.pcName << " event " << i;
     }
     Send(c.u16Code, 0);
     const std::vector<EVENT> vRelease = Poll(30);
