@@ -89,9 +89,11 @@ TEST_F(HostFbTest, VerticalSyncWaitsForTheNextRefresh)
     EXPECT_LT(dMs, 6 * 16.7 + 300.0);
     HOST_FB_vSetVsyncWait(FALSE);
     const auto quick = std::chrono::steady_clock::now();
-    ASSERT_EQ(PLATFORM_nIoctl(m_nFd, FBIO_WAITFORVSYNC, &u32Crtc), 0);
+    for (int i = 0; i < 20; ++i) { // with the wait these would take over 316 ms
+        ASSERT_EQ(PLATFORM_nIoctl(m_nFd, FBIO_WAITFORVSYNC, &u32Crtc), 0);
+    }
     const double dQuickMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - quick).count();
-    EXPECT_LT(dQuickMs, 5.0);
+    EXPECT_LT(dQuickMs, 150.0);
 }
 
 TEST_F(HostFbTest, KeepsTheColourKey)
