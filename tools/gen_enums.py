@@ -11,8 +11,9 @@ Input format (one enumeration per file):
   @type U8            not an enumeration but a typedef of that basic type with
                       one named constant per line (for stored byte fields)
   NAME                a name; takes the previous value plus one (0 for the first)
-  NAME = value        a name with its given value (decimal, 0x.., negative, or
-                      another name of the same table)
+  NAME = value        a name with its given value (decimal, 0x.., negative)
+  NAME = OTHER        an alias: the value of an earlier name of the table; the
+                      one way two names may share a value under @unique
   NAME = value  # ..  a trailing comment becomes the line's comment in the header
 
 The build fails (exit status 1, message naming file and line) on a malformed
@@ -34,13 +35,14 @@ class TableError(Exception):
 
 
 def parse_value(text, known, where):
+    """(value, is_alias)"""
     text = text.strip()
     try:
-        return int(text, 0)
+        return int(text, 0), False
     except ValueError:
         pass
     if text in known:
-        return known[text]
+        return known[text], True
     raise TableError(f'{where}: bad value "{text}"')
 
 
@@ -80,10 +82,11 @@ def load_table(path):
                 else:
                     raise TableError(f'{where}: unknown directive @{key}')
                 continue
+            alias = False
             if '=' in line:
                 name, value_text = line.split('=', 1)
                 name = name.strip()
-                value = parse_value(value_text, known, where)
+                value, alias = parse_value(value_text, known, where)
             else:
                 name, value = line, next_value
             if not NAME_RE.match(name):
@@ -91,6 +94,8 @@ def load_table(path):
             if name in known:
                 raise TableError(f'{where}: {name} is given twice')
             known[name] = value
+            if alias:
+                directives.setdefault('aliases', set()).add(name)
             entries.append((name, value, comment, number))
             next_value = value + 1
     if 'enum' not in directives:
@@ -101,7 +106,10 @@ def load_table(path):
 def check_table(path, directives, entries):
     if directives['unique']:
         seen = {}
+        aliases = directives.get('aliases', set())
         for name, value, _, number in entries:
+            if name in aliases:
+                continue
             if value in seen:
                 raise TableError(f'{path}:{number}: {name} shares the value {value} '
                                  f'with {seen[value]}')

@@ -10,6 +10,7 @@
 #include "datadict.h"
 #include "key_usage.h"
 #include "language.h"
+#include "layer_id.h"
 #include "setting_keys.h"
 #include "split_window_type.h"
 #include "system_state.h"
@@ -44,6 +45,20 @@ TEST(EnumsTest, StoredNumbersKeepTheirValues)
     EXPECT_EQ(27, NUMBER_OF_LANGUAGES);
     EXPECT_EQ(255, BEAM_NONE);
     EXPECT_EQ(1u, sizeof(BEAM));
+}
+
+TEST(EnumsTest, LayersKeepTheirRangesAndDrawingOrder)
+{
+    EXPECT_EQ(-1, USED_BY_ALL);
+    EXPECT_EQ(UNKNOWN_VIEW, UNKNOWN);
+    EXPECT_EQ(4, STARTUP_CHART_DISCLAIMER);
+    EXPECT_EQ(151, DIAGNOSTIC_SELF_TEST);
+    // Data boxes above every view, menus above data boxes, boxes above menus.
+    EXPECT_LT(NMEA2K_DATA_VIEW, INFO_SONAR_VIEW_LAYER);
+    EXPECT_LT(INFO_BT_CONF_LAYER, SWEEP_NOTE_LAYER);
+    EXPECT_LT(SUB_MENU_LAYER, MESSAGEBOX_LAYER);
+    EXPECT_LT(MESSAGEBOX_LAYER, CONFIRM_MENU_LAYER);
+    EXPECT_EQ(351, LAYER_ID_MAX_VALUE);
 }
 
 TEST(EnumsTest, TaskKeysNameDistinctMailboxes)

@@ -60,6 +60,11 @@ class EnumTest(GeneratorCase):
         self.assertIn('// seven', header)
         self.assertIn('T_NAME_COUNT = 3', header)
 
+    def test_alias_may_share_a_number(self):
+        table = self.write('t.txt', '@enum T\n@unique\nA = -3\nB = A\n')
+        result = self.run_tool('gen_enums.py', '--out', self.out('t.h'), table)
+        self.assertEqual(0, result.returncode, result.stderr)
+
     def test_name_given_twice(self):
         table = self.write('t.txt', '@enum T\nA = 1\nA = 2\n')
         self.assertEqual(1, self.run_tool('gen_enums.py', '--out', self.out('t.h'), table).returncode)
