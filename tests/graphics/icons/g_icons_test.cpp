@@ -1,0 +1,247 @@
+// The built-in icon set as the drawing code sees it: every listed icon exists
+// with its size and format and draws only inside its own box, the indexed
+// icons were made for the colour table's icon palette, and a few icons of
+// each format draw back exactly the pixels of their pictures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "g_buffers.h"
+#include "g_icon.h"
+#include "g_icons.h"
+#include "g_icons_index.h"
+#include "g_icons_reference.h"
+#include "g_types.h"
+
+// Reference icons print as their names in test names and messages.
+void PrintTo(const G_ICONS_REFERENCE &r, std::ostream *os)
+{
+    *os << r.pcName;
+}
+
+namespace {
+
+// A bitmap over its own buffer, with guard words after it so that a write
+// past the buffer shows.
+class Canvas {
+public:
+    static constexpr U32 kGuard = 0xA5A5A5A5;
+    static constexpr size_t kGuardWords = 16;
+
+    Canvas(U32 u32Width, U32 u32Height, COLOR background)
+    {
+        const size_t stride = u32Width + (u32Width & 1);
+        const size_t rows = u32Height + (u32Height & 1);
+        m_words = stride * rows / 2;
+        m_storage.assign(m_words + kGuardWords, kGuard);
+        G_BUFFERS_pCreateBitmap(u32Width, u32Height, &bmp, m_storage.data());
+        COLOR *p = reinterpret_cast<COLOR *>(m_storage.data());
+        std::fill(p, p + 2 * m_words, background);
+    }
+
+    COLOR at(S32 x, S32 y) const
+    {
+        const size_t row = size_t(bmp.pixels_high_full_screen - 1 - y);
+        return reinterpret_cast<const COLOR *>(m_storage.data())[row * bmp.__u32PixelWidthOfBuffer + size_t(x)];
+    }
+
+    bool guardsIntact() const
+    {
+        for (size_t k = m_words; k < m_storage.size(); ++k) {
+            if (m_storage[k] != kGuard) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    BITMAP bmp{};
+
+private:
+    std::vector<U32> m_storage;
+    size_t m_words = 0;
+};
+
+const char *FormatName(ICON_COMPRESSION e)
+{
+    switch (e) {
+    case ICON_RLE_BUFFERS:
+        return "run-length";
+    case ICON_RLE_TRANSPARENT_COLOR:
+        return "run-length with transparent index";
+    case ICON_PNG_IMAGE32:
+        return "RGBA";
+    default:
+        return "other";
+    }
+}
+
+TEST(IconSet, EveryListedIconHasItsSizeAndFormat)
+{
+    for (const G_ICONS_INDEX_ENTRY &e : g_asIconsIndex) {
+        SCOPED_TRACE(e.pcName);
+        ASSERT_NE(e.pIcon, nullptr);
+        EXPECT_EQ(e.pIcon->nWidth, e.nWidth);
+        EXPECT_EQ(e.pIcon->nHeight, e.nHeight);
+        EXPECT_EQ(G_ICON_u32GetWidth(e.pIcon), U32(e.nWidth));
+        EXPECT_EQ(G_ICON_u32GetHeight(e.pIcon), U32(e.nHeight));
+        EXPECT_EQ(e.pIcon->eCompression, e.eCompression) << FormatName(e.pIcon->eCompression);
+        EXPECT_NE(e.pIcon->pBitmap, nullptr);
+        switch (e.eCompression) {
+        case ICON_RLE_TRANSPARENT_COLOR:
+            // The decoder draws nothing without the transparent index.
+            ASSERT_NE(e.pIcon->pMask, nullptr);
+            EXPECT_LT(*static_cast<const U8 *>(e.pIcon->pMask), 16);
+            break;
+        case ICON_PNG_IMAGE32:
+            EXPECT_EQ(e.pIcon->pMask, nullptr);
+            break;
+        case ICON_RLE_BUFFERS:
+            break; // a mask stream only where pixels are transparent
+        default:
+            ADD_FAILURE() << "the set uses formats 3, 4 and 5 only";
+        }
+    }
+}
+
+// Every pixel an icon draws lands inside its box, and every icon draws
+// something: a stream shorter or longer than its size would put pixels
+// outside or leave the box empty, and reading past the data is caught by
+// the address sanitizer's guard around each array.
+TEST(IconSet, EveryIconDrawsInsideItsBoxOnly)
+{
+    constexpr COLOR kBackground = 0x8421;
+    for (const G_ICONS_INDEX_ENTRY &e : g_asIconsIndex) {
+        SCOPED_TRACE(e.pcName);
+        Canvas canvas(U32(e.nWidth + 4), U32(e.nHeight + 4), kBackground);
+        const POINT anchor = {2, 2};
+        G_ICON_vPut(&canvas.bmp, e.pIcon, &anchor);
+        ASSERT_TRUE(canvas.guardsIntact());
+        int drawn = 0;
+        for (S32 y = 0; y < e.nHeight + 4; ++y) {
+            for (S32 x = 0; x < e.nWidth + 4; ++x) {
+                const bool inside = x >= 2 && x < 2 + e.nWidth && y >= 2 && y < 2 + e.nHeight;
+                if (canvas.at(x, y) == kBackground) {
+                    continue;
+                }
+                ASSERT_TRUE(inside) << "pixel at (" << x << ", " << y << ")";
+                ++drawn;
+            }
+        }
+        EXPECT_GT(drawn, 0);
+    }
+}
+
+// The indexed icons were converted against data/icons/palette.txt; drawn,
+// they take their colours from colour-table entries 80-95.
+TEST(IconSet, PaletteOfTheIndexedIconsIsTheColourTables)
+{
+    for (int k = 0; k < 16; ++k) {
+        EXPECT_EQ(g_au16IconsPalette[k], gCOLOR_pcolColorTable[G_ICON_PALETTE_FIRST_ENTRY + k]) << "index " << k;
+    }
+}
+
+TEST(IconSet, LargeWaypointTableFollowsTheWaypointIconNumbers)
+{
+    ASSERT_EQ(std::size(g_NAV_Icons_Large), 83u);
+    for (const ICON *p : g_NAV_Icons_Large) {
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->nWidth, 44);
+        EXPECT_EQ(p->nHeight, 44);
+    }
+    EXPECT_EQ(g_NAV_Icons_Large[0], &Waypoint1_icon);
+    EXPECT_EQ(g_NAV_Icons_Large[71], &Waypoint1_icon); // the same picture as 0
+    EXPECT_EQ(g_NAV_Icons_Large[30], &MOB_icon);
+    EXPECT_EQ(g_NAV_Icons_Large[70], &Bridge_icon);
+    EXPECT_EQ(g_NAV_Icons_Large[82], &Waypoint_ice);
+}
+
+// What the drawing calls must make of one source pixel over the background:
+// RGBA pixels by the blend of upright RGBA icons (opaque, untouched, or the
+// 255 rule), indexed pixels by the icon palette in the colour table.
+COLOR Expected(const ICON *pIcon, const unsigned char *pu8Pixels, size_t index, COLOR background)
+{
+    if (pIcon->eCompression != ICON_PNG_IMAGE32) {
+        const unsigned char k = pu8Pixels[index];
+        return k == 0xFF ? background : gCOLOR_pcolColorTable[G_ICON_PALETTE_FIRST_ENTRY + k];
+    }
+    const unsigned char *p = pu8Pixels + 4 * index;
+    const U32 a = p[3];
+    if (a == 0) {
+        return background;
+    }
+    const U32 s[3] = {U32(p[0] >> 3), U32(p[1] >> 2), U32(p[2] >> 3)};
+    if (a == 255) {
+        return COLOR((s[0] << 11) | (s[1] << 5) | s[2]);
+    }
+    const U32 d[3] = {U32(background >> 11), U32((background >> 5) & 0x3F), U32(background & 0x1F)};
+    U32 c[3];
+    for (int k = 0; k < 3; ++k) {
+        c[k] = (a * s[k] + (255 - a) * d[k]) / 255;
+    }
+    return COLOR((c[0] << 11) | (c[1] << 5) | c[2]);
+}
+
+class IconRoundTrip : public ::testing::TestWithParam<G_ICONS_REFERENCE> {};
+
+TEST_P(IconRoundTrip, DrawsThePixelsOfItsPicture)
+{
+    const G_ICONS_REFERENCE &r = GetParam();
+    const ICON *pIcon = r.pIcon;
+    for (COLOR background : {COLOR(0x0000), COLOR(0xFFFF), COLOR(0x8410)}) {
+        SCOPED_TRACE(background);
+        Canvas canvas(U32(pIcon->nWidth), U32(pIcon->nHeight), background);
+        const POINT anchor = {0, 0};
+        G_ICON_vPut(&canvas.bmp, pIcon, &anchor);
+        int wrong = 0;
+        for (S32 row = 0; row < pIcon->nHeight && wrong < 5; ++row) {
+            for (S32 x = 0; x < pIcon->nWidth && wrong < 5; ++x) {
+                // The picture's rows run top first; the bitmap's y upward.
+                const size_t index = size_t(row) * size_t(pIcon->nWidth) + size_t(x);
+                const COLOR want = Expected(pIcon, r.pu8Pixels, index, background);
+                const COLOR got = canvas.at(x, pIcon->nHeight - 1 - row);
+                if (got != want) {
+                    ++wrong;
+                    ADD_FAILURE() << "(" << x << ", row " << row << " from the top): got 0x" << std::hex << got
+                                  << ", expected 0x" << want;
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Reference, IconRoundTrip, ::testing::ValuesIn(g_asIconsReference),
+                         [](const ::testing::TestParamInfo<G_ICONS_REFERENCE> &info) {
+                             return std::string(info.param.pcName);
+                         });
+
+// The reference icons cover every format the set uses, with and without a
+// mask and with partly transparent RGBA pixels, so the round trip above
+// proves each coding.
+TEST(IconRoundTripCoverage, ReferenceIconsCoverEachCoding)
+{
+    bool rle = false, rleMask = false, rleTransparent = false, rgbaPartial = false;
+    for (const G_ICONS_REFERENCE &r : g_asIconsReference) {
+        const ICON *p = r.pIcon;
+        const size_t n = size_t(p->nWidth) * size_t(p->nHeight);
+        if (p->eCompression == ICON_RLE_BUFFERS) {
+            (p->pMask ? rleMask : rle) = true;
+        } else if (p->eCompression == ICON_RLE_TRANSPARENT_COLOR) {
+            rleTransparent = true;
+        } else {
+            for (size_t k = 0; k < n; ++k) {
+                rgbaPartial |= r.pu8Pixels[4 * k + 3] > 0 && r.pu8Pixels[4 * k + 3] < 255;
+            }
+        }
+    }
+    EXPECT_TRUE(rle);
+    EXPECT_TRUE(rleMask);
+    EXPECT_TRUE(rleTransparent);
+    EXPECT_TRUE(rgbaPartial);
+}
+
+} // namespace
