@@ -11,6 +11,7 @@
 #include "key_usage.h"
 #include "language.h"
 #include "layer_id.h"
+#include "menu_priority.h"
 #include "setting_keys.h"
 #include "split_window_type.h"
 #include "system_state.h"
@@ -59,6 +60,30 @@ TEST(EnumsTest, LayersKeepTheirRangesAndDrawingOrder)
     EXPECT_LT(SUB_MENU_LAYER, MESSAGEBOX_LAYER);
     EXPECT_LT(MESSAGEBOX_LAYER, CONFIRM_MENU_LAYER);
     EXPECT_EQ(351, LAYER_ID_MAX_VALUE);
+}
+
+TEST(EnumsTest, MenuPrioritiesKeepTheGivenValuesAndOrders)
+{
+    EXPECT_EQ(-1, NO_PRIORITY);
+    EXPECT_EQ(0, MENU_SELECT_ACTIVE_SIDE);
+    EXPECT_EQ(2, MENU_PRIORITY_0);
+    EXPECT_EQ(12, MENU_PRIORITY_10);
+    EXPECT_EQ(131, MENU_USER_MODE);
+    EXPECT_EQ(764, NUM_MENU_PRIORITIES);
+    EXPECT_EQ(763, MENU_SNAPSHOT_INFO);
+    // The go-to key knows the go-to lines by their range.
+    for (int nGoTo : {MENU_GOTO_POS, MENU_GOTO_NAV, MENU_GOTO_CANCEL_NAV, MENU_GOTO_RESET_XTE,
+                      MENU_GOTO_SKIP_NEXT_WPT, MENU_GOTO_ROUTE4}) {
+        EXPECT_GE(nGoTo, 692);
+        EXPECT_LE(nGoTo, 708);
+    }
+    EXPECT_LT(MENU_GO_TO_WAYPOINT, 692);
+    EXPECT_GT(MENU_MARK_WAYPOINT, 708);
+    // The quick menu's stated order.
+    EXPECT_LT(MENU_SET_LANGUAGE, MENU_MAX_DEPTH_TO_PING);
+    EXPECT_LT(MENU_MAX_DEPTH_TO_PING, MENU_TRANSDUCER_SELECT);
+    EXPECT_LT(MENU_TRANSDUCER_SELECT, MENU_TIME_ZONE);
+    EXPECT_LT(MENU_TIME_ZONE, MENU_DST);
 }
 
 TEST(EnumsTest, TaskKeysNameDistinctMailboxes)
