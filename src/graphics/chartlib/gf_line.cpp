@@ -1,5 +1,7 @@
 // Chart-drawing library: lines from the pen, the solid line, the brush
 // (thick) line and its square, single pixels.
+#include <cassert>
+
 #include "gf_raster.h"
 #include "gp_gl.h"
 
@@ -46,11 +48,14 @@ UINT32 gf_DrawSolidLine(GRCONTEXTPTR gc, SINT x0, SINT y0, SINT x1, SINT y1, SIN
         if (skip) x0 += step;
         gf_HorLine(gc, x0, y0, x1 - x0);
     } else {
-        // Up to but excluding the end, which belongs to the next line.
+        // Clipped once: both ends lie in the clip area, and so does every
+        // pixel between them. Up to but excluding the end, which belongs to
+        // the next line.
+        assert(clip.Contains(x0, y0) && clip.Contains(x1, y1));
         WALK w;
         w.Init(x0, y0, x1, y1);
         for (S64 i = 0; i < w.major; ++i) {
-            if (!(i == 0 && skip)) PlotClipped(gc, clip, w.x, w.y, gc->colour);
+            if (!(i == 0 && skip)) Plot(gc, w.x, w.y, gc->colour);
             w.Next();
         }
     }

@@ -1,5 +1,6 @@
 // Chart-drawing library: pattern stepping, the dashed (pattern) line and the
 // ticked (cross) line.
+#include <cassert>
 #include <cmath>
 
 #include "gf_raster.h"
@@ -59,11 +60,13 @@ UINT32 gf_DrawPttrnLine(GRCONTEXTPTR gc, SINT x0, SINT y0, SINT x1, SINT y1, SIN
     SINT skip = 0;
     const UINT32 rc = gf_ClipLine(gc, &x0, &y0, &x1, &y1, &clipped, &skip);
     if (rc != GL_OK) return rc;
-    // Every position asks the pattern once, straight lines included.
+    // Every position asks the pattern once, straight lines included. Both
+    // ends lie in the clip area, so every pixel between them does.
+    assert(clip.Contains(x0, y0) && clip.Contains(x1, y1));
     WALK w;
     w.Init(x0, y0, x1, y1);
     for (S64 i = 0; i < w.major; ++i) {
-        if (!(i == 0 && skip) && gf_CheckPattern(gc)) PlotClipped(gc, clip, w.x, w.y, gc->colour);
+        if (!(i == 0 && skip) && gf_CheckPattern(gc)) Plot(gc, w.x, w.y, gc->colour);
         w.Next();
     }
     if (clipped) PlotClipped(gc, clip, x1, y1, gc->colour);

@@ -87,7 +87,15 @@ inline bool PlotClipped(GR_CONTEXT *gc, const RECT &clip, S64 x, S64 row, U32 co
 inline bool FillRect(GR_CONTEXT *gc, const RECT &clip, RECT r, U32 colour) {
     if (r.Empty()) return true;
     const RECT v{Max(r.xlo, clip.xlo), Min(r.xhi, clip.xhi), Max(r.ylo, clip.ylo), Min(r.yhi, clip.yhi)};
-    for (S64 row = v.ylo; row <= v.yhi && v.xlo <= v.xhi; ++row) Span(gc, row, v.xlo, v.xhi, colour);
+    if (v.xlo == v.xhi && v.ylo <= v.yhi) {
+        // A column (the brush's side edges): one half-word per row.
+        U32 *pWord = gc->vsptr + v.ylo * gc->scrdim.rowsize + v.xlo / 2;
+        const U32 mask = (v.xlo & 1) ? 0xFFFF0000u : 0x0000FFFFu;
+        const U32 pair = Pair(colour);
+        for (S64 row = v.ylo; row <= v.yhi; ++row, pWord += gc->scrdim.rowsize) ApplyOp(pWord, mask, pair, gc->mode);
+    } else {
+        for (S64 row = v.ylo; row <= v.yhi && v.xlo <= v.xhi; ++row) Span(gc, row, v.xlo, v.xhi, colour);
+    }
     return v.xlo == r.xlo && v.xhi == r.xhi && v.ylo == r.ylo && v.yhi == r.yhi;
 }
 
