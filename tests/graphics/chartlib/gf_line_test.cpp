@@ -210,6 +210,34 @@ TEST(GfSolidLine, ContextFieldsBeyondTheBufferAreKeptInside) {
     EXPECT_EQ(c.Lit(), Union(Rect(0, 3, 15, 3), Rect(0, 5, 15, 5)));
 }
 
+// gr_ClipAndDrawAbsLine picks the pattern line first, then the brush; its
+// clip flag no longer trusts the caller: a line outside is clipped anyway.
+TEST(GfSolidLine, CallerClipFlagCannotWriteOutsideTheClipArea) {
+    Canvas c(32, 32);
+    gr_SetClipArea(&c.gc, 0, 0, 16, 32); // columns 0 .. 15
+    gr_SetAbsPenPos(&c.gc, 5, 10);
+    EXPECT_EQ(gr_ClipAndDrawAbsLine(&c.gc, 30, 10, 0), GL_OK);
+    EXPECT_EQ(c.Lit(), Rect(5, 21, 15, 21));
+
+    static const UCHAR dots[1] = {0xAA};
+    gr_InitPattern(dots, 5, 8, 1, 1);
+    c.Clear();
+    gr_SetPixelSize(&c.gc, 3);
+    gr_SetDrawingTool(&c.gc, BRUSH);
+    gr_SetPatternType(&c.gc, 5);
+    gr_SetPatternStatus(&c.gc, 1);
+    gr_SetAbsPenPos(&c.gc, 0, 10);
+    gr_ClipAndDrawAbsLine(&c.gc, 8, 10, 1);
+    EXPECT_EQ(c.Lit(), (PIXELS{{0, 21}, {2, 21}, {4, 21}, {6, 21}})); // dashed, one pixel wide
+    // A pattern gap leaves a single point undrawn.
+    c.Clear();
+    gr_ResetPattern(&c.gc);
+    EXPECT_EQ(gr_SetPixel(&c.gc, 3, 3), GL_OK); // bit 1: set
+    EXPECT_EQ(gr_SetPixel(&c.gc, 4, 3), GL_OK); // bit 2: clear
+    EXPECT_EQ(c.Lit(), Rect(1, 26, 5, 30)); // the 5 x 5 brush of pen size 3
+    gr_InitPattern(nullptr, 5, 0, 0, 0);
+}
+
 // --- Dashed (pattern) line ---
 
 class GfPatternLine : public testing::Test {
