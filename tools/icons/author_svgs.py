@@ -136,9 +136,10 @@ def route_icon(name, w, h):
     return svg(w, h, route_glyph(w, h, 3))
 
 
-def pin_shape(cx, tip_y, r, fill, outline=BLACK, sw=1.5, hole=None):
-    """A map pin: a disc of radius r whose point is at (cx, tip_y)."""
-    cy = tip_y - 2.3 * r
+def pin_shape(cx, tip_y, r, fill, outline=BLACK, sw=1.5, hole=None, drop=None):
+    """A map pin: a disc of radius r whose point is at (cx, tip_y), its
+    centre drop pixels above the point (2.3 r unless given)."""
+    cy = tip_y - (drop if drop is not None else 2.3 * r)
     d = ("M %.2f %.2f L %.2f %.2f A %.2f %.2f 0 1 1 %.2f %.2f Z"
          % (cx, tip_y, cx - r * 0.8, cy + r * 0.6, r, r, cx + r * 0.8, cy + r * 0.6))
     out = [path(d, fill, outline, sw)]
@@ -1312,7 +1313,8 @@ def boat_stationary(name, w, h):
 
 @draws("Ice_icon_stationary")
 def ice_stationary(name, w, h):
-    return svg(w, h, pin_shape(25, 30, 9.5, BLACK, WHITE, 1.5, hole=WHITE))
+    # 22 x 30 with its point 5 pixels below the centre of the canvas.
+    return svg(w, h, pin_shape(25, 30, 10.3, BLACK, WHITE, 1.5, hole=WHITE, drop=18.5))
 
 
 @draws("NupBox")
@@ -1373,7 +1375,7 @@ def ais_side(family, variant):
         colour = mix(colour, "#9a9a9a", 0.65)
     edge = "#ff1010" if variant == "alarm" else BLACK
     sw = 2.5 if variant == "alarm" else 1.2
-    hull = [(3, 20), (39, 20), (33, 30), (8, 30)]
+    hull = [(3, 19), (40, 17), (32, 30), (5, 30)]  # square stern left, raked bow right
     body = [rect(20, 30, 3, 12, BLACK), polygon(hull, WHITE, WHITE, 4), polygon(hull, colour, edge, sw)]
     if family == "sail":
         body.append(polygon([(21, 4), (21, 19), (33, 19)], colour, edge, sw))

@@ -40,9 +40,7 @@ FORMATS = {"rgba": 5, "rle": 3, "rle-t": 4}
 FORMAT_ENUM = {5: "ICON_PNG_IMAGE32", 3: "ICON_RLE_BUFFERS", 4: "ICON_RLE_TRANSPARENT_COLOR"}
 # A pixel of an indexed icon counts as transparent below this alpha.
 ALPHA_VISIBLE = 128
-# A run word of the RGBA stream has R = 0x5A and A = 0; invisible pixels are
-# stored as 0, 0, 0, 0 so that none can be read as one.
-RUN_WORD_RED = 0x5A
+# Longest run of one nibble run-length group (a count of 127).
 MAX_RUN = 128
 
 
@@ -325,7 +323,9 @@ def rgb565_to_888(c):
 
 def encode_rgba(width, height, rgba):
     """The RGBA stream of a type-5 icon: bottom row first, invisible pixels
-    zeroed so that no pixel can be mistaken for a run word."""
+    zeroed. A word with R = 0x5A and A = 0 would be read as a run of
+    repeats; a zeroed invisible pixel never is, and the set holds no runs
+    (the rotated readers index the stream as width x height words)."""
     out = bytearray()
     row = width * 4
     for y in range(height - 1, -1, -1):
