@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <pthread.h>
 #include <string>
 #include <thread>
@@ -195,19 +196,30 @@ void BM_CondvarDeadlineLateness(benchmark::State &state)
 }
 BENCHMARK(BM_CondvarDeadlineLateness)->UseManualTime()->Iterations(3000);
 
-// Collects the mean time per iteration of each benchmark to print ratios.
+// Collects the time per iteration of each benchmark to print ratios: the
+// median when the run was repeated, else the mean.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> times;
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.error_occurred) {
+                continue;
+            }
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                times[name] = run.GetAdjustedRealTime();
+                medians.insert(name);
+            } else if (run.run_type == Run::RT_Iteration && medians.count(name) == 0) {
+                times[name] = run.GetAdjustedRealTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
+
+private:
+    std::set<std::string> medians;
 };
 
 void s_vPrintRatio(const RatioReporter &reporter, const char *ours, const char *bare, const char *what)
