@@ -13,7 +13,7 @@ trap 'rm -rf "$root" "$log"' EXIT
 export CORVEL_HOST_ROOT=$root
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 
-"$corvel" quit_sec 25 >"$log" 2>&1 &
+"$corvel" quit_sec 30 >"$log" 2>&1 &
 pid=$!
 
 fail() {
@@ -31,9 +31,9 @@ for dev in /dev/fb0 /dev/input/event6 /dev/ttyO4 /dev/ttyO1 /dev/ttyO3 /dev/sona
            /sys/module/board_am335x_halcyra/parameters/system_id; do
   [ -e "$root$dev" ] || fail "missing $dev"
 done
-"$src/tools/unitctl" key menu 150 >/dev/null || fail "key press refused"
-"$src/tools/unitctl" key exit >/dev/null || fail "key press refused"
-"$src/tools/unitctl" shot "$root/screen.png" || fail "no screen shot"
+# One run of the tool for all steps: its start is slow on a busy machine.
+"$src/tools/unitctl" batch "key menu 150" "key exit" "shot $root/screen.png" >/dev/null ||
+  fail "key presses or the screen shot refused"
 head -c 8 "$root/screen.png" | od -An -c | grep -q 'P   N   G' || fail "the shot is no PNG"
 size=$(stat -c %s "$root/screen.png")
 [ "$size" -gt 100 ] || fail "the shot is too small ($size bytes)"
