@@ -1,6 +1,6 @@
 // Backlight files and levels, buzzer tones, paddle-wheel speed and the
 // transmit power by depth.
-#include "dd_speed.h"
+#include "h_speed.h"
 #include "drivers_env.h"
 #include "h_backlight.h"
 #include "h_database.h"

@@ -3,5 +3,3 @@
 
 void DD_ACCPOWER_vPowerOn();
 void DD_ACCPOWER_vPowerOff();
-void H_ACCPOWER_vPowerOn();
-void H_ACCPOWER_vPowerOff();
