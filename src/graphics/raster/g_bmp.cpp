@@ -5,8 +5,10 @@
 #include "g_bmp.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
+#include "dd_util.h"
 #include "g_pixel.h"
 #include "g_raster.h"
 
@@ -30,8 +32,16 @@ void s_vCopySpan(const BITMAP *pSrc, S64 s, BITMAP *pDst, S64 d, S64 n)
     }
     const PIXEL16 *from = reinterpret_cast<const PIXEL16 *>(pSrc->pBuffer) + (s + lo);
     PIXEL16 *to = reinterpret_cast<PIXEL16 *>(pDst->pBuffer) + (d + lo);
-    // memmove: a band copied inside one bitmap may overlap itself.
-    std::memmove(to, from, size_t(hi - lo) * sizeof(COLOR));
+    const size_t bytes = size_t(hi - lo) * sizeof(COLOR);
+    // The block copy runs forward only; a band moved inside one picture
+    // may overlap itself and takes memmove.
+    const uintptr_t a = reinterpret_cast<uintptr_t>(from);
+    const uintptr_t b = reinterpret_cast<uintptr_t>(to);
+    if (a < b + bytes && b < a + bytes) {
+        std::memmove(to, from, bytes);
+    } else {
+        DD_UTIL_FastMemcpyProxy(to, from, U32(bytes));
+    }
 }
 
 } // namespace
