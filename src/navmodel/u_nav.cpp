@@ -175,7 +175,7 @@ void U_NAV_vConvertMMToHighwayViewPixel(POINT *pPoint, S32 nAltitude, GP_ROTCONT
     }
     const S64 d = eye + y;
     const S64 px = s_qwRoundDiv(s_qwMulSat(eye, x), d);
-    const S64 py = s_qwRoundDiv(-s_qwMulSat(eye, eye / 2 - alt), d);
+    const S64 py = s_qwRoundDiv(s_qwMulSat(-eye, eye / 2 - alt), d);
     pPoint->x = s_s32Saturate(s_qwScaleQ20(px, nScale) + pCenterOffset->x);
     pPoint->y = s_s32Saturate(s_qwScaleQ20(py, nScale) + pCenterOffset->y);
 }
@@ -735,7 +735,10 @@ void U_NAV_vFormatPosition(DATA_TYPE eType, double dValue, char *sValue, NAV_FOR
             U_WSTRING_vUnicode2Ascii(acNarrow, pLetter, sizeof(acNarrow), TRUE);
             pLetter = acNarrow;
         }
-        std::strncpy(sValue, pLetter, s_u32LetterChars);
+        // At most four characters; the cleared room terminates them.
+        for (U32 i = 0; i < s_u32LetterChars && pLetter[i] != 0; i++) {
+            sValue[i] = pLetter[i];
+        }
     }
     if (ePositionHasSpace == IPS_SPACE) {
         U_WSTRING_vAscii2UnicodeCat(sValue, " ", 0);
