@@ -4,6 +4,7 @@
 // a section, which the next frame repairs.
 #include "color.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -73,12 +74,20 @@ COLOR s_colorLookupTable[COLOR_TABLE_ENTRIES] = {
     0xE600, 0xE608, 0xE610, 0xE618, 0xFFE0, 0xE708, 0xE710, 0xFFFF,
 };
 
+// Entries of a section that fit in the table: a section running past entry
+// 255 is cut there rather than written over whatever follows the table.
+U32 s_u32Fit(U32 u32Start, U32 u32Count)
+{
+    return (u32Start >= COLOR_TABLE_ENTRIES) ? 0 : std::min<U32>(u32Count, COLOR_TABLE_ENTRIES - u32Start);
+}
+
 } // namespace
 
 COLOR *const gCOLOR_pcolColorTable = s_colorLookupTable;
 
 void COLOR_vSetColorTableSection(U32 u32StartIndex, U32 u32Count, const COLOR *pcolorSource)
 {
+    u32Count = s_u32Fit(u32StartIndex, u32Count);
     if (u32Count == 0) {
         return;
     }
@@ -87,6 +96,7 @@ void COLOR_vSetColorTableSection(U32 u32StartIndex, U32 u32Count, const COLOR *p
 
 void COLOR_vFetchColorTableSection(U32 u32StartIndex, U32 u32Count, COLOR *pcolorDest)
 {
+    u32Count = s_u32Fit(u32StartIndex, u32Count);
     if (u32Count == 0) {
         return;
     }
@@ -97,6 +107,7 @@ void COLOR_vCopyColorTableSection(U32 u32SourceIndex, U32 u32DestinationIndex, U
 {
     // Entry by entry from the first: an overlapping forward copy repeats the
     // first entries rather than shifting the section.
+    u32Count = std::min(s_u32Fit(u32SourceIndex, u32Count), s_u32Fit(u32DestinationIndex, u32Count));
     for (U32 i = 0; i < u32Count; ++i) {
         s_colorLookupTable[u32DestinationIndex + i] = s_colorLookupTable[u32SourceIndex + i];
     }

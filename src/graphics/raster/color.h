@@ -5,7 +5,7 @@
 #include "g_types.h"
 
 // Copies u32Count colours from pcolorSource into entries u32StartIndex...
-// The caller keeps the section within the 256 entries.
+// A section is cut at entry 255 (the same holds for the calls below).
 void COLOR_vSetColorTableSection(U32 u32StartIndex, U32 u32Count, const COLOR *pcolorSource);
 // Copies entries u32StartIndex.. out into pcolorDest.
 void COLOR_vFetchColorTableSection(U32 u32StartIndex, U32 u32Count, COLOR *pcolorDest);

@@ -364,13 +364,13 @@ void G_LINE_vDrawPatterned(BITMAP *pDest, COLOR color, POINT *pStart, POINT *pEn
         pStart->x = std::clamp(pStart->x, left, std::max(left, right));
         pEnd->x = std::clamp(pEnd->x, left, std::max(left, right));
     }
-    // The full-screen clip rectangle bounds the walk; the buffer bounds the
-    // writes (G_PIXEL_vPutDirect drops anything outside it).
-    const S64 rowOf = S64(pDest->pixels_high_full_screen) - 1;
+    // The full-screen clip rectangle bounds the walk and the ends reported
+    // back; the writes also keep to the clip rectangle and the buffer, so a
+    // caller that narrowed the clip to a window is not drawn over.
+    const Clip clip = clipOf(pDest);
     auto put = [&](S64 x, S64 y) {
-        const S64 row = rowOf - y;
-        if (inBuffer(pDest, x, row)) {
-            reinterpret_cast<PIXEL16 *>(pDest->pBuffer)[row * pDest->__u32PixelWidthOfBuffer + x] = color;
+        if (clip.contains(x, y)) {
+            *pixelAt(pDest, x, y) = color;
         }
     };
     if (pStart->x == pEnd->x && pStart->y == pEnd->y) {

@@ -1,6 +1,7 @@
 // The colour table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "color.h"
@@ -35,6 +36,15 @@ TEST_F(ColorTable, SectionsLoadFetchAndCopy)
 
     COLOR_vSetColorTableSection(10, 0, nullptr);
     EXPECT_EQ(gCOLOR_pcolColorTable[10], 0xA100);
+
+    // A section past the last entry is cut there.
+    COLOR big[300];
+    std::fill(big, big + 300, 0x0F0F);
+    COLOR_vSetColorTableSection(250, 300, big);
+    EXPECT_EQ(gCOLOR_pcolColorTable[255], 0x0F0F);
+    COLOR_vSetColorTableSection(256, 1, big);
+    COLOR_vCopyColorTableSection(200, 254, 10);
+    EXPECT_EQ(gCOLOR_pcolColorTable[255], 0x2222);
 
     // An overlapping forward copy repeats the first entries.
     COLOR_vCopyColorTableSection(200, 201, 3);

@@ -265,6 +265,15 @@ TEST(GLine, PatternedLinesClampAndReportTheirEnds)
     EXPECT_EQ(e.y, 19);
     EXPECT_EQ(canvas.drawn().size(), 20u);
 
+    // The ends are clamped to the whole picture; the pixels also keep to a
+    // narrowed clip window.
+    Canvas window(10, 20);
+    window.clip(0, 5, 9, 9);
+    s = {4, -5}, e = {4, 30};
+    G_LINE_vDrawPatterned(&window.bmp, kInk, &s, &e, 0xFFFF);
+    EXPECT_EQ(s.y, 0);
+    EXPECT_EQ(window.drawn().size(), 5u);
+
     // Coinciding ends draw their pixel whatever the pattern.
     Canvas dot(10, 20);
     s = {3, 3}, e = {3, 3};
