@@ -2,7 +2,9 @@
 
 # Flags every target gets (firmware, tests, benchmarks).
 add_library(corvel_common_flags INTERFACE)
+# Source paths in log lines and FATAL.LOG are relative to the repository.
 target_compile_options(corvel_common_flags INTERFACE -Wall -Wextra
+  -fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=
   $<$<BOOL:${CORVEL_WERROR}>:-Werror>)
 if(CORVEL_SANITIZE)
   target_compile_options(corvel_common_flags INTERFACE
