@@ -12,7 +12,7 @@ void G_LINE_vDrawAlpha(BITMAP *pDest, COLOR color, const POINT *pStart, const PO
 // A line of u8Thickness pixels made of parallel one-pixel lines.
 void G_LINE_vDrawThick(BITMAP *pDest, COLOR color, const POINT *pStart, const POINT *pEnd, U8 u8Thickness);
 // A dashed horizontal or vertical line: pattern bit 15 is the first pixel,
-// repeating every 16 pixels. Clipped against the full-screen clip rectangle;
-// the clamped end points are written back into pStart and pEnd. Any other
-// line draws nothing.
+// repeating every 16 pixels. The ends are clamped into the full-screen clip
+// rectangle and written back into pStart and pEnd; the pixels also keep to
+// the clip rectangle. Any other line draws nothing.
 void G_LINE_vDrawPatterned(BITMAP *pDest, COLOR color, POINT *pStart, POINT *pEnd, PATTERN pattern);
