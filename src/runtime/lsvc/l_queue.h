@@ -25,9 +25,10 @@ enum QUEUE_CONDITION : S32 {
 // released); 0.
 S32 QUEUE_Init();
 
-// Sets width and depth and the buffer. With QueueBuffer, QueueCount elements
-// (at most the depth) are taken as already present at its start; without,
-// a buffer of width x depth bytes is allocated. 0; -16 bad queue or a width
+// Sets width and depth and the buffer; elements the queue held are dropped.
+// With QueueBuffer, QueueCount elements (at most the depth) are taken as
+// already present at its start; without, a buffer of width x depth bytes is
+// allocated. 0; -16 bad queue or a width
 // or depth of 0; -18 when no buffer can be allocated.
 S32 L_QUEUE_Define(QUEUE queue, U32 QueueWidth, U32 QueueDepth, void *QueueBuffer, U32 QueueCount);
 
