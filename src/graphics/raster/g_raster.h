@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <cwchar>
 
 #include "g_types.h"
 
@@ -95,6 +96,10 @@ typedef U16 PIXEL128 __attribute__((vector_size(16), may_alias, aligned(2)));
 typedef U64 __attribute__((may_alias, aligned(2))) PIXEL4;
 typedef U32 __attribute__((may_alias, aligned(2))) PIXEL2;
 
+static_assert(sizeof(wchar_t) == sizeof(U32), "pixel pairs are filled as wide characters");
+// Rows from this length on are filled by the C library.
+constexpr S64 kWideFillPixels = 512;
+
 // Writes n pixels of one colour from p. Short rows take two overlapping
 // stores; longer rows an unaligned 16-byte store at each end and aligned
 // 64-byte steps between, so no row pays a pixel-by-pixel head or tail. A
@@ -119,6 +124,19 @@ inline void fillRow(PIXEL16 *p, S64 n, COLOR color)
             *reinterpret_cast<PIXEL2 *>(p + n - 2) = pair;
         } else {
             *p = color;
+        }
+        return;
+    }
+    if (n >= kWideFillPixels) {
+        // Long rows: pixel pairs through the C library's 32-bit fill, which
+        // uses the widest stores the processor has.
+        if ((reinterpret_cast<uintptr_t>(p) & 2) != 0) {
+            *p++ = color;
+            --n;
+        }
+        std::wmemset(reinterpret_cast<wchar_t *>(p), static_cast<wchar_t>(U32(color) * 0x10001u), size_t(n / 2));
+        if ((n & 1) != 0) {
+            p[n - 1] = color;
         }
         return;
     }

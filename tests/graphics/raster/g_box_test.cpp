@@ -50,6 +50,27 @@ TEST(GBox, FilledCoversItsAnchoredArea)
     }
 }
 
+TEST(GBox, RowsOfEveryLengthAndAlignmentAreFilledExactly)
+{
+    // Each row length takes one of the fill paths (short, vector, library
+    // wide fill, byte fill for colours of two equal bytes) from any start.
+    for (COLOR color : {COLOR(0x4A69), COLOR(0xFFFF)}) {
+        for (S32 x0 = 0; x0 < 4; ++x0) {
+            for (U32 n : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 32u, 33u, 40u, 511u, 512u, 513u, 514u, 1001u}) {
+                Canvas canvas(1100, 3);
+                const POINT at{x0, 1};
+                G_BOX_vDrawFilled(&canvas.bmp, color, &at, n, 1);
+                ASSERT_EQ(canvas.drawn(), rect(x0, 1, x0 + S32(n) - 1, 1)) << x0 << " " << n;
+                ASSERT_EQ(canvas.changedAnywhere(0), n);
+                for (S32 x = x0; x < x0 + S32(n); ++x) {
+                    ASSERT_EQ(canvas.at(x, 1), color);
+                }
+                ASSERT_TRUE(canvas.guardsIntact());
+            }
+        }
+    }
+}
+
 TEST(GBox, OutlineIsTheFourSides)
 {
     Canvas canvas(16, 16);
