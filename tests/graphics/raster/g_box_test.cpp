@@ -154,6 +154,19 @@ TEST(GBoxRounded, BlendedFillCoversTheOpaqueFillAndBlendsEachPixelOnce)
     }
 }
 
+TEST(GBoxRounded, TallBlendedFillIsGatheredAcrossRowBlocks)
+{
+    // More rows than one gathering block, starting below the bitmap.
+    const POINT anchor{2, -40};
+    Canvas opaque(30, 700, 0x0000), half(30, 700, 0x0000);
+    G_BOX_vDrawRoundedFilled(&opaque.bmp, kInk, &anchor, 25, 720, 9);
+    G_BOX_vDrawRoundedFilledAlpha(&half.bmp, kInk, &anchor, 25, 720, 9, 128);
+    ASSERT_EQ(half.drawn(), opaque.drawn());
+    for (const XY &p : half.drawn()) {
+        ASSERT_EQ(half.at(p.first, p.second), 0x7BEF) << p.first << "," << p.second;
+    }
+}
+
 TEST(GBoxRounded, OutlineIsSidesAndQuarterCircles)
 {
     Canvas canvas(20, 20);
