@@ -1,5 +1,8 @@
 // Fetch and update of one key in the value database beside the obvious
 // alternative, a std::unordered_map under a std::mutex, in the same run.
+// Every database call takes RES_DATABASE; the lock alone is measured too, to
+// show how much of a call it is. This thread is no task, so its calls also
+// take the database's helper-thread lock, which tasks skip.
 #include <benchmark/benchmark.h>
 
 #include <mutex>
@@ -8,6 +11,7 @@
 #include "h_database.h"
 #include "h_memory.h"
 #include "l_mbox.h"
+#include "l_mutex.h"
 #include "l_utils.h"
 
 namespace {
@@ -78,6 +82,29 @@ void BM_DatabaseUpdate(benchmark::State &state)
     }
 }
 
+// RES_DATABASE taken and given back with nothing inside: what every call
+// pays on a task's thread.
+void BM_KernelLockOnly(benchmark::State &state)
+{
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(L_MUTEX_LockWait(RES_DATABASE));
+        benchmark::DoNotOptimize(L_MUTEX_Unlock(RES_DATABASE));
+    }
+}
+
+// The same with the recursive lock that threads outside the task table take
+// first: what every call pays on this thread.
+void BM_HelperThreadLockOnly(benchmark::State &state)
+{
+    std::recursive_mutex helperThreads;
+    for (auto _ : state) {
+        helperThreads.lock();
+        benchmark::DoNotOptimize(L_MUTEX_LockWait(RES_DATABASE));
+        benchmark::DoNotOptimize(L_MUTEX_Unlock(RES_DATABASE));
+        helperThreads.unlock();
+    }
+}
+
 // A subscriber that wants changes only, while the writer refreshes the same
 // value: the notice walk runs, nothing is sent.
 void BM_DatabaseUpdateSubscribedNoNotice(benchmark::State &state)
@@ -121,6 +148,8 @@ BENCHMARK(BM_BaselineUpdate);
 BENCHMARK(BM_DatabaseUpdate);
 BENCHMARK(BM_DatabaseUpdateSubscribedNoNotice);
 BENCHMARK(BM_DatabaseUpdateWithNotice);
+BENCHMARK(BM_KernelLockOnly);
+BENCHMARK(BM_HelperThreadLockOnly);
 
 } // namespace
 

@@ -3,7 +3,9 @@
 // and run under ThreadSanitizer as well (database_tsan in database.cmake).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <thread>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "h_database.h"
 #include "h_memory.h"
 #include "l_mbox.h"
+#include "l_mutex.h"
+#include "l_task.h"
 
 namespace {
 
@@ -136,6 +140,123 @@ TEST(DatabaseConcurrencyTest, WritersReadersAndSubscribersAtOnce)
     // Every change was either delivered or counted as dropped (a subscriber
     // that falls behind may see the allocator run dry).
     EXPECT_EQ(std::size(kSubscribers) * kWriters * kWrites, u32Delivered + H_DATABASE_u32DroppedNotices());
+}
+
+// ---- A task that holds RES_DATABASE around several writes
+
+// Two related keys that the writer task changes as one, round by round.
+constexpr FOURCHARID kPairFirst = FCID("IPRA");
+constexpr FOURCHARID kPairSecond = FCID("IPRB");
+constexpr U32 kRounds = 20;
+// Readers: the test's own thread (no task) and the chart task. Their
+// fetches go through different paths of the database's lock.
+constexpr size_t kReaders = 2;
+constexpr size_t kReaderHelper = 0;
+constexpr size_t kReaderTask = 1;
+
+struct PAIR_ROUND {
+    U32 u32Second; // fetched first, while the writer is half-way
+    U32 u32First;
+    bool bWriterHeldLock; // RES_DATABASE was the writer's just before the fetch
+};
+
+std::array<std::atomic<U32>, kReaders> s_au32ReadyFor{};   // round each reader waits for
+std::atomic<U32> s_u32HalfWritten{0};                     // round whose first key is written
+std::atomic<int> s_nTasksDone{0};
+std::array<std::array<PAIR_ROUND, kRounds + 1>, kReaders> s_aRounds{};
+
+void s_vWaitUntil(const std::atomic<U32> &value, U32 u32Wanted)
+{
+    while (value.load() < u32Wanted) {
+        std::this_thread::yield();
+    }
+}
+
+// Writer: in each round, once every reader is ready, the first key is
+// written under RES_DATABASE, then the lock is held a while before the
+// second key gets the same round number.
+void s_vPairWriter()
+{
+    for (U32 u32Round = 1; u32Round <= kRounds; u32Round++) {
+        for (const std::atomic<U32> &readyFor : s_au32ReadyFor) {
+            s_vWaitUntil(readyFor, u32Round);
+        }
+        L_MUTEX_LockWait(RES_DATABASE);
+        H_DATABASE_bUpdateValueU32(kPairFirst, u32Round, P_NORMAL);
+        s_u32HalfWritten = u32Round;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        H_DATABASE_bUpdateValueU32(kPairSecond, u32Round, P_NORMAL);
+        L_MUTEX_Unlock(RES_DATABASE);
+    }
+}
+
+// Reader: as soon as a round is half-written, fetches the second key (the
+// one not yet written), then the first.
+void s_vPairReader(size_t nReader)
+{
+    for (U32 u32Round = 1; u32Round <= kRounds; u32Round++) {
+        s_au32ReadyFor[nReader] = u32Round;
+        s_vWaitUntil(s_u32HalfWritten, u32Round);
+        PAIR_ROUND &round = s_aRounds[nReader][u32Round];
+        round.bWriterHeldLock = (L_MUTEX_GetOwnerTaskID(RES_DATABASE) == NAVTASK);
+        H_DATABASE_bFetchU32(kPairSecond, &round.u32Second, nullptr, nullptr);
+        H_DATABASE_bFetchU32(kPairFirst, &round.u32First, nullptr, nullptr);
+    }
+}
+
+} // namespace
+
+// Task bodies of this test (the real ones live in other subsystems).
+void T_NAV_vMain()
+{
+    s_vPairWriter();
+    s_nTasksDone++;
+}
+
+void T_CHART_vMain()
+{
+    s_vPairReader(kReaderTask);
+    s_nTasksDone++;
+}
+
+namespace {
+
+// A fetch made while a task holds RES_DATABASE half-way through changing two
+// keys waits for the lock, and then sees both new values: never the new
+// first key beside the old second one.
+TEST(DatabaseConcurrencyTest, FetchWaitsForATaskThatChangesSeveralKeysUnderTheLock)
+{
+    H_DATABASE_vInit();
+    for (std::atomic<U32> &readyFor : s_au32ReadyFor) {
+        readyFor = 0;
+    }
+    s_u32HalfWritten = 0;
+    s_nTasksDone = 0;
+    H_DATABASE_bUpdateValueU32(kPairFirst, 0, P_NORMAL);
+    H_DATABASE_bUpdateValueU32(kPairSecond, 0, P_NORMAL);
+
+    ASSERT_EQ(lsSUCCESS, L_TASK_Start(NAVTASK));
+    ASSERT_EQ(lsSUCCESS, L_TASK_Start(CHARTTASK));
+    s_vPairReader(kReaderHelper);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (s_nTasksDone.load() < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(2, s_nTasksDone.load()) << "the writer or the reader task did not finish";
+
+    for (size_t nReader = 0; nReader < kReaders; nReader++) {
+        int nOverlaps = 0;
+        for (U32 u32Round = 1; u32Round <= kRounds; u32Round++) {
+            const PAIR_ROUND &round = s_aRounds[nReader][u32Round];
+            SCOPED_TRACE(testing::Message() << "reader " << nReader << " round " << u32Round);
+            EXPECT_EQ(u32Round, round.u32Second);
+            EXPECT_EQ(u32Round, round.u32First);
+            nOverlaps += round.bWriterHeldLock ? 1 : 0;
+        }
+        // The reader did fetch while the writer was half-way (else the
+        // values above prove nothing).
+        EXPECT_GT(nOverlaps, 0) << "reader " << nReader;
+    }
 }
 
 } // namespace

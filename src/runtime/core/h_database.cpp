@@ -3,20 +3,17 @@
 //
 // Every entry and subscription node comes from the application allocator
 // and lives until the process ends (H_DATABASE_vInit aside), so a node
-// pointer stays good without the lock.
+// pointer (an iterator's __pItem) stays good between calls; everything else
+// about a node is read and written under RES_DATABASE only.
 //
-// Writers (every update, subscription and walk) hold RES_DATABASE. Fetches,
-// the hot path of every task, read one entry without it: the fields a fetch
-// reads are atomics, and a writer marks the entry's version odd while it
-// changes them, so a fetch retries until it has read a consistent entry. A
-// fetch therefore sees each entry exactly as some locked operation left it,
-// as it would under the lock, without waiting for writers of other keys.
+// Fetches take RES_DATABASE too, like every writer. Callers rely on that: a
+// task that holds RES_DATABASE while it writes several related keys keeps
+// every reader from seeing half of the change.
 #include "h_database.h"
 
 #include <atomic>
 #include <mutex>
 #include <new>
-#include <thread>
 
 #include "error.h"
 #include "h_memory.h"
@@ -45,70 +42,30 @@ typedef struct tag_MAILBOX_LIST_NODE {
 } MAILBOX_LIST_NODE;
 
 typedef struct tag_DATABASE_ELEMENT {
-    FOURCHARID Id;                          // the key; set before the node is linked, never changed
-    std::atomic<std::uintptr_t> dbValue;    // bits of the current value (DB_DATA_TYPE.uBits)
-    std::atomic<DATA_TYPE> DataType;        // ExtraData: what the value measures
-    std::atomic<const char *const *> ppcText; // ExtraData: text table naming it, or null
-    std::atomic<U32> u32TimeOut;            // ExtraData: seconds of freshness
-    std::atomic<S32> TimeStamp;             // wall-clock second of the last accepted write (and of creation)
-    U32 u32Priority;                        // ITEM_PRIORITY of the owner (last accepted writer); lock only
-    MBOX mboxOwner;                         // always 0, read by nobody
-    MAILBOX_LIST_NODE *pMboxList;           // subscriptions, newest first; lock only
-    DB_CONDITION_FLAGS Condition;           // events of the operation under way; bInvalid persists; lock only
-    std::atomic<BOOLEAN> bCreated;          // a value has been written; FALSE: invisible to fetches
-    std::atomic<U32> u32Version;            // odd while a writer changes the fields fetches read
-
-    DB_DATA_TYPE Value() const
-    {
-        DB_DATA_TYPE v;
-        v.uBits = dbValue.load(std::memory_order_acquire);
-        return v;
-    }
-    DB_ATTRIBUTES Extras() const
-    {
-        return {DataType.load(std::memory_order_acquire), ppcText.load(std::memory_order_acquire),
-                u32TimeOut.load(std::memory_order_acquire)};
-    }
-    void SetExtras(const DB_ATTRIBUTES &extras)
-    {
-        DataType.store(extras.DataType, std::memory_order_release);
-        ppcText.store(extras.ppcText, std::memory_order_release);
-        u32TimeOut.store(extras.u32TimeOut, std::memory_order_release);
-    }
+    FOURCHARID Id;                // the key
+    DB_DATA_TYPE dbValue;         // the current value
+    DB_ATTRIBUTES ExtraData;      // data type, name text table, time-out
+    S32 TimeStamp;                // wall-clock second of the last accepted write (and of creation)
+    U32 u32Priority;              // ITEM_PRIORITY of the owner (last accepted writer)
+    MBOX mboxOwner;               // always 0, read by nobody
+    MAILBOX_LIST_NODE *pMboxList; // subscriptions, newest first
+    DB_CONDITION_FLAGS Condition; // events of the operation under way; bInvalid persists
+    BOOLEAN bCreated;             // a value has been written; FALSE: invisible to fetches
 } DATABASE_ELEMENT;
 
 typedef struct tag_DATABASE_LIST_NODE {
     DATABASE_ELEMENT Element;
-    std::atomic<struct tag_DATABASE_LIST_NODE *> pNext; // next node of the same bucket; set once
+    struct tag_DATABASE_LIST_NODE *pNext; // next node of the same bucket
 } DATABASE_LIST_NODE;
 
-// A writer's change of the fields that fetches read (under the lock): the
-// version is odd from construction to destruction. The fields are stored
-// with release and loaded with acquire, so a fetch that reads any new field
-// also sees the odd version after it and tries again; no fences are needed
-// (ThreadSanitizer does not follow fences).
-class VersionBump {
-public:
-    explicit VersionBump(DATABASE_ELEMENT &element) : m_element(element)
-    {
-        const U32 u32Version = m_element.u32Version.load(std::memory_order_relaxed);
-        m_element.u32Version.store(u32Version + 1, std::memory_order_relaxed);
-    }
-    ~VersionBump()
-    {
-        const U32 u32Version = m_element.u32Version.load(std::memory_order_relaxed);
-        m_element.u32Version.store(u32Version + 1, std::memory_order_release);
-    }
-    VersionBump(const VersionBump &) = delete;
-    VersionBump &operator=(const VersionBump &) = delete;
-
-private:
-    DATABASE_ELEMENT &m_element;
+// Template of a new entry: not created, unowned, invalid, value 0.
+constexpr DATABASE_ELEMENT DefaultDatabaseElement = {
+    0, DB_xU32(0xFFFFFFFF), {D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER}, 0, P_UNOWNED, 0, nullptr, {FALSE, FALSE, TRUE},
+    FALSE,
 };
 
-// Bucket heads. Chains only grow, at their tail, under the lock; a node is
-// complete before it is linked, so fetches may walk the chains at any time.
-std::atomic<DATABASE_LIST_NODE *> s_pDataBase[H_DATABASE_BUCKETS];
+// Bucket heads (RES_DATABASE). Chains only grow, at their tail.
+DATABASE_LIST_NODE *s_pDataBase[H_DATABASE_BUCKETS];
 
 std::atomic<H_DATABASE_CLOCK> s_pfnClock{nullptr};
 std::atomic<U32> s_u32DroppedNotices{0};
@@ -166,19 +123,13 @@ BOOLEAN s_bHasNoAttributes(const DB_ATTRIBUTES &extras)
 
 // Fresh: never expires, or younger than its time-out. The age is an
 // unsigned 32-bit difference of wall-clock seconds.
-BOOLEAN s_bIsFresh(U32 u32TimeOut, S32 s32TimeStamp)
-{
-    if (u32TimeOut == DB_TIMEOUT_NEVER) {
-        return TRUE;
-    }
-    const U32 u32Age = static_cast<U32>(s_s32Now()) - static_cast<U32>(s32TimeStamp);
-    return (u32Age < u32TimeOut) ? TRUE : FALSE;
-}
-
 BOOLEAN s_bIsFresh(const DATABASE_ELEMENT &element)
 {
-    return s_bIsFresh(element.u32TimeOut.load(std::memory_order_relaxed),
-                      element.TimeStamp.load(std::memory_order_relaxed));
+    if (element.ExtraData.u32TimeOut == DB_TIMEOUT_NEVER) {
+        return TRUE;
+    }
+    const U32 u32Age = static_cast<U32>(s_s32Now()) - static_cast<U32>(element.TimeStamp);
+    return (u32Age < element.ExtraData.u32TimeOut) ? TRUE : FALSE;
 }
 
 // A block for a node. Waiting inside the allocator while holding
@@ -197,8 +148,7 @@ void *s_pvAllocateNode(U32 u32Size)
 
 DATABASE_LIST_NODE *s_pFind(FOURCHARID fcid)
 {
-    for (DATABASE_LIST_NODE *pNode = s_pDataBase[s_u32Bucket(fcid)].load(std::memory_order_acquire); pNode != nullptr;
-         pNode = pNode->pNext.load(std::memory_order_acquire)) {
+    for (DATABASE_LIST_NODE *pNode = s_pDataBase[s_u32Bucket(fcid)]; pNode != nullptr; pNode = pNode->pNext) {
         if (pNode->Element.Id == fcid) {
             return pNode;
         }
@@ -209,64 +159,55 @@ DATABASE_LIST_NODE *s_pFind(FOURCHARID fcid)
 DATABASE_LIST_NODE *s_pFindCreated(FOURCHARID fcid)
 {
     DATABASE_LIST_NODE *pNode = s_pFind(fcid);
-    return (pNode != nullptr && pNode->Element.bCreated.load(std::memory_order_relaxed)) ? pNode : nullptr;
+    return (pNode != nullptr && pNode->Element.bCreated) ? pNode : nullptr;
 }
 
-// Under the lock: the key's node, made from the template of a new entry
-// (not created, unowned, invalid, value 0) when absent.
 DATABASE_LIST_NODE *s_pFindOrCreate(FOURCHARID fcid, const DB_ATTRIBUTES *pExtras)
 {
-    std::atomic<DATABASE_LIST_NODE *> *pLink = &s_pDataBase[s_u32Bucket(fcid)];
-    for (DATABASE_LIST_NODE *pNode; (pNode = pLink->load(std::memory_order_relaxed)) != nullptr;
-         pLink = &pNode->pNext) {
-        if (pNode->Element.Id == fcid) {
-            return pNode;
+    DATABASE_LIST_NODE **ppLink = &s_pDataBase[s_u32Bucket(fcid)];
+    while (*ppLink != nullptr) {
+        if ((*ppLink)->Element.Id == fcid) {
+            return *ppLink;
         }
+        ppLink = &(*ppLink)->pNext;
     }
     auto *pNode = new (s_pvAllocateNode(sizeof(DATABASE_LIST_NODE))) DATABASE_LIST_NODE;
-    DATABASE_ELEMENT &element = pNode->Element;
-    element.Id = fcid;
-    element.dbValue.store(0, std::memory_order_relaxed);
-    element.SetExtras(pExtras != nullptr ? *pExtras : DB_ATTRIBUTES{D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER});
-    element.TimeStamp.store(s_s32Now(), std::memory_order_relaxed);
-    element.u32Priority = P_UNOWNED;
-    element.mboxOwner = 0;
-    element.pMboxList = nullptr;
-    element.Condition = {FALSE, FALSE, TRUE};
-    element.bCreated.store(FALSE, std::memory_order_relaxed);
-    element.u32Version.store(0, std::memory_order_relaxed);
-    pNode->pNext.store(nullptr, std::memory_order_relaxed);
-    pLink->store(pNode, std::memory_order_release); // complete before fetches can see it
+    pNode->Element = DefaultDatabaseElement;
+    if (pExtras != nullptr) {
+        pNode->Element.ExtraData = *pExtras; // a time-out of 0 is taken as it is
+    }
+    pNode->Element.Id = fcid;
+    pNode->Element.dbValue = DB_xU32(0);
+    pNode->Element.TimeStamp = s_s32Now();
+    pNode->pNext = nullptr;
+    *ppLink = pNode;
     return pNode;
 }
 
-// The ownership rule for one write, under the lock. Refused when a stronger
-// owner's value is still fresh; a refused write with attributes lends them
-// to an entry that has none of its own.
+// The ownership rule for one write. Refused when a stronger owner's value is
+// still fresh; a refused write with attributes lends them to an entry that
+// has none of its own.
 void s_vApplyUpdate(DATABASE_ELEMENT &element, DB_DATA_TYPE dbValue, U32 u32Priority, const DB_ATTRIBUTES *pExtras)
 {
-    VersionBump bump(element);
-    if (element.u32Priority < u32Priority && element.bCreated.load(std::memory_order_relaxed) &&
-        s_bIsFresh(element)) {
-        if (pExtras != nullptr && s_bHasNoAttributes(element.Extras())) {
-            element.SetExtras(*pExtras);
+    if (element.u32Priority < u32Priority && element.bCreated && s_bIsFresh(element)) {
+        if (pExtras != nullptr && s_bHasNoAttributes(element.ExtraData)) {
+            element.ExtraData = *pExtras;
         }
         return;
     }
     element.u32Priority = u32Priority;
-    element.TimeStamp.store(s_s32Now(), std::memory_order_release);
+    element.TimeStamp = s_s32Now();
     element.Condition.bUpdated = TRUE;
     element.Condition.bChanged =
-        (element.Condition.bInvalid || element.dbValue.load(std::memory_order_relaxed) != dbValue.uBits) ? TRUE
-                                                                                                          : FALSE;
+        (element.Condition.bInvalid || element.dbValue.uBits != dbValue.uBits) ? TRUE : FALSE;
     element.Condition.bInvalid = FALSE;
-    element.dbValue.store(dbValue.uBits, std::memory_order_release);
-    element.bCreated.store(TRUE, std::memory_order_release);
+    element.dbValue = dbValue;
+    element.bCreated = TRUE;
     if (pExtras != nullptr) {
-        element.DataType.store(pExtras->DataType, std::memory_order_release);
-        element.ppcText.store(pExtras->ppcText, std::memory_order_release);
+        element.ExtraData.DataType = pExtras->DataType;
+        element.ExtraData.ppcText = pExtras->ppcText;
         if (pExtras->u32TimeOut != 0) {
-            element.u32TimeOut.store(pExtras->u32TimeOut, std::memory_order_release);
+            element.ExtraData.u32TimeOut = pExtras->u32TimeOut;
         }
     }
 }
@@ -291,10 +232,11 @@ void s_vSendNotice(const DATABASE_ELEMENT &element, MBOX mbox)
     auto *pMsg = new (pvBlock) MESSAGE_NEW_DATA;
     pMsg->Header.Cmd = CMD_ID_NEW_DATA;
     pMsg->FourCharId = element.Id;
-    pMsg->dbValue = element.Value();
+    pMsg->dbValue = element.dbValue;
     pMsg->bValid = element.Condition.bInvalid ? FALSE : TRUE;
     if (L_MBOX_Send(mbox, pMsg, DATABASE_PRIORITY, 0) != 0) {
-        H_MEMORY_vFree(pMsg); // a bad mailbox number leaves the block with us
+        // A bad mailbox number leaves the block with us.
+        H_MEMORY_vFree(pMsg);
     }
 }
 
@@ -321,42 +263,15 @@ void s_vNotify(DATABASE_ELEMENT &element, MBOX mboxExcept)
 BOOLEAN s_bUpdate(FOURCHARID fcid, DB_DATA_TYPE dbValue, U32 u32Priority, const DB_ATTRIBUTES *pExtras,
                   MBOX mboxExcept)
 {
-    std::uintptr_t uStored;
+    DB_DATA_TYPE dbStored;
     {
         DatabaseLock lock;
         DATABASE_ELEMENT &element = s_pFindOrCreate(fcid, pExtras)->Element;
         s_vApplyUpdate(element, dbValue, u32Priority, pExtras);
         s_vNotify(element, mboxExcept);
-        uStored = element.dbValue.load(std::memory_order_relaxed);
+        dbStored = element.dbValue;
     }
-    return (uStored != dbValue.uBits) ? TRUE : FALSE;
-}
-
-// What a fetch reads of one entry, consistent as some writer left it.
-struct SNAPSHOT {
-    DB_DATA_TYPE dbValue;
-    DB_ATTRIBUTES extras;
-    S32 s32TimeStamp;
-    BOOLEAN bCreated;
-};
-
-void s_vRead(const DATABASE_ELEMENT &element, SNAPSHOT &snap)
-{
-    for (unsigned uTries = 0;; uTries++) {
-        const U32 u32Before = element.u32Version.load(std::memory_order_acquire);
-        if ((u32Before & 1) == 0) {
-            snap.dbValue = element.Value();
-            snap.extras = element.Extras();
-            snap.s32TimeStamp = element.TimeStamp.load(std::memory_order_acquire);
-            snap.bCreated = element.bCreated.load(std::memory_order_acquire);
-            if (element.u32Version.load(std::memory_order_relaxed) == u32Before) {
-                return;
-            }
-        }
-        if (uTries >= 16) {
-            std::this_thread::yield(); // the writer was preempted in its short change
-        }
-    }
+    return (dbStored.uBits != dbValue.uBits) ? TRUE : FALSE;
 }
 
 [[noreturn]] void s_vFatal(int nLine, const char *pcText)
@@ -370,21 +285,18 @@ void s_vRead(const DATABASE_ELEMENT &element, SNAPSHOT &snap)
 void H_DATABASE_vInit(void)
 {
     DatabaseLock lock;
-    // Normally the table is empty here (one call at start, before any other
-    // call). A second call (tests) gives the old nodes back to the allocator;
-    // nothing may use the database meanwhile.
-    for (std::atomic<DATABASE_LIST_NODE *> &head : s_pDataBase) {
-        DATABASE_LIST_NODE *pNode = head.exchange(nullptr);
-        while (pNode != nullptr) {
-            DATABASE_LIST_NODE *pNext = pNode->pNext.load();
+    // Normally the table is empty here (one call at start). A second call
+    // (tests) gives the old nodes back to the allocator.
+    for (DATABASE_LIST_NODE *&pHead : s_pDataBase) {
+        while (pHead != nullptr) {
+            DATABASE_LIST_NODE *pNode = pHead;
+            pHead = pNode->pNext;
             while (pNode->Element.pMboxList != nullptr) {
                 MAILBOX_LIST_NODE *pSub = pNode->Element.pMboxList;
                 pNode->Element.pMboxList = pSub->pNext;
                 H_MEMORY_vFree(pSub);
             }
-            pNode->~DATABASE_LIST_NODE();
             H_MEMORY_vFree(pNode);
-            pNode = pNext;
         }
     }
     s_u32DroppedNotices.store(0, std::memory_order_relaxed);
@@ -479,25 +391,22 @@ BOOLEAN H_DATABASE_bUpdateEverythingVoidPointer(FOURCHARID fcid, void *pvValue, 
 
 BOOLEAN H_DATABASE_bFetch(FOURCHARID fcid, DB_DATA_TYPE *pdbValue, BOOLEAN *pbValid, DB_ATTRIBUTES *pExtras)
 {
-    const DATABASE_LIST_NODE *pNode = s_pFind(fcid);
-    SNAPSHOT snap;
-    if (pNode != nullptr) {
-        s_vRead(pNode->Element, snap);
-    }
-    if (pNode == nullptr || !snap.bCreated) {
+    DatabaseLock lock;
+    const DATABASE_LIST_NODE *pNode = s_pFindCreated(fcid);
+    if (pNode == nullptr) {
         if (pbValid != nullptr) {
             *pbValid = FALSE;
         }
         return FALSE;
     }
     if (pbValid != nullptr) {
-        *pbValid = s_bIsFresh(snap.extras.u32TimeOut, snap.s32TimeStamp);
+        *pbValid = s_bIsFresh(pNode->Element);
     }
     if (pExtras != nullptr) {
-        *pExtras = snap.extras;
+        *pExtras = pNode->Element.ExtraData;
     }
     if (pdbValue != nullptr) {
-        *pdbValue = snap.dbValue;
+        *pdbValue = pNode->Element.dbValue;
     }
     return TRUE;
 }
@@ -569,14 +478,14 @@ BOOLEAN H_DATABASE_bFetchNextBeginningWith(MULTI_FETCH_CONTROL_STRUCTURE *pContr
     DatabaseLock lock;
     auto *pNode = static_cast<DATABASE_LIST_NODE *>(pControl->__pItem);
     if (pNode != nullptr) {
-        pNode = pNode->pNext.load(std::memory_order_relaxed);
+        pNode = pNode->pNext;
         if (pNode == nullptr) {
             pControl->__index++;
         }
     }
     while (pNode != nullptr || pControl->__index < H_DATABASE_BUCKETS) {
         if (pNode == nullptr) {
-            pNode = s_pDataBase[pControl->__index].load(std::memory_order_relaxed);
+            pNode = s_pDataBase[pControl->__index];
             if (pNode == nullptr) {
                 pControl->__index++;
                 continue;
@@ -584,15 +493,14 @@ BOOLEAN H_DATABASE_bFetchNextBeginningWith(MULTI_FETCH_CONTROL_STRUCTURE *pContr
         }
         pControl->__pItem = pNode;
         const DATABASE_ELEMENT &element = pNode->Element;
-        if (element.bCreated.load(std::memory_order_relaxed) &&
-            FCID_cGroup(element.Id) == static_cast<char>(pControl->__cMatch)) {
+        if (element.bCreated && FCID_cGroup(element.Id) == static_cast<char>(pControl->__cMatch)) {
             pControl->id = element.Id;
-            pControl->data = element.Value();
-            pControl->extras = element.Extras();
+            pControl->data = element.dbValue;
+            pControl->extras = element.ExtraData;
             pControl->bValid = s_bIsFresh(element);
             return TRUE;
         }
-        pNode = pNode->pNext.load(std::memory_order_relaxed);
+        pNode = pNode->pNext;
         if (pNode == nullptr) {
             pControl->__index++;
         }
@@ -606,11 +514,8 @@ void H_DATABASE_vReadOrSetDefault(FOURCHARID fcid, DB_DATA_TYPE *pdbValue, U32 u
     DatabaseLock lock;
     DATABASE_LIST_NODE *pNode = s_pFindCreated(fcid);
     if (pNode != nullptr) {
-        {
-            VersionBump bump(pNode->Element);
-            pNode->Element.SetExtras(*pExtras);
-        }
-        *pdbValue = pNode->Element.Value();
+        pNode->Element.ExtraData = *pExtras;
+        *pdbValue = pNode->Element.dbValue;
         return;
     }
     DATABASE_ELEMENT &element = s_pFindOrCreate(fcid, pExtras)->Element;
@@ -641,8 +546,7 @@ void H_DATABASE_vDeleteEntry(FOURCHARID fcid)
     DatabaseLock lock;
     DATABASE_LIST_NODE *pNode = s_pFindCreated(fcid);
     if (pNode != nullptr) {
-        VersionBump bump(pNode->Element);
-        pNode->Element.bCreated.store(FALSE, std::memory_order_release);
+        pNode->Element.bCreated = FALSE;
     }
 }
 
@@ -796,10 +700,9 @@ void H_DATABASE_vUnregisterMailbox(FOURCHARID fcid, MBOX mbox)
 void H_DATABASE_vSendMailboxAllRegisteredItems(MBOX mbox)
 {
     DatabaseLock lock;
-    for (const std::atomic<DATABASE_LIST_NODE *> &head : s_pDataBase) {
-        for (const DATABASE_LIST_NODE *pNode = head.load(std::memory_order_relaxed); pNode != nullptr;
-             pNode = pNode->pNext.load(std::memory_order_relaxed)) {
-            if (!pNode->Element.bCreated.load(std::memory_order_relaxed)) {
+    for (const DATABASE_LIST_NODE *pHead : s_pDataBase) {
+        for (const DATABASE_LIST_NODE *pNode = pHead; pNode != nullptr; pNode = pNode->pNext) {
+            if (!pNode->Element.bCreated) {
                 continue;
             }
             for (const MAILBOX_LIST_NODE *pSub = pNode->Element.pMboxList; pSub != nullptr; pSub = pSub->pNext) {
@@ -815,11 +718,9 @@ void H_DATABASE_vSendMailboxAllRegisteredItems(MBOX mbox)
 void H_DATABASE_vSendMailboxAllItemsBeginningWith(char cMatch, MBOX mbox)
 {
     DatabaseLock lock;
-    for (const std::atomic<DATABASE_LIST_NODE *> &head : s_pDataBase) {
-        for (const DATABASE_LIST_NODE *pNode = head.load(std::memory_order_relaxed); pNode != nullptr;
-             pNode = pNode->pNext.load(std::memory_order_relaxed)) {
-            if (pNode->Element.bCreated.load(std::memory_order_relaxed) &&
-                (cMatch == 0 || FCID_cGroup(pNode->Element.Id) == cMatch)) {
+    for (const DATABASE_LIST_NODE *pHead : s_pDataBase) {
+        for (const DATABASE_LIST_NODE *pNode = pHead; pNode != nullptr; pNode = pNode->pNext) {
+            if (pNode->Element.bCreated && (cMatch == 0 || FCID_cGroup(pNode->Element.Id) == cMatch)) {
                 s_vSendNotice(pNode->Element, mbox);
             }
         }
@@ -829,12 +730,11 @@ void H_DATABASE_vSendMailboxAllItemsBeginningWith(char cMatch, MBOX mbox)
 void H_DATABASE_vSendAllInvalidData(void)
 {
     DatabaseLock lock;
-    for (std::atomic<DATABASE_LIST_NODE *> &head : s_pDataBase) {
-        for (DATABASE_LIST_NODE *pNode = head.load(std::memory_order_relaxed); pNode != nullptr;
-             pNode = pNode->pNext.load(std::memory_order_relaxed)) {
+    for (DATABASE_LIST_NODE *pHead : s_pDataBase) {
+        for (DATABASE_LIST_NODE *pNode = pHead; pNode != nullptr; pNode = pNode->pNext) {
             DATABASE_ELEMENT &element = pNode->Element;
-            if (!element.bCreated.load(std::memory_order_relaxed) || element.Condition.bInvalid ||
-                element.u32TimeOut.load(std::memory_order_relaxed) == DB_TIMEOUT_NEVER || s_bIsFresh(element)) {
+            if (!element.bCreated || element.Condition.bInvalid || element.ExtraData.u32TimeOut == DB_TIMEOUT_NEVER ||
+                s_bIsFresh(element)) {
                 continue;
             }
             element.Condition = {TRUE, TRUE, TRUE};

@@ -13,10 +13,13 @@
 // (H_DATABASE_vSendAllInvalidData, every 2 s) announces values that went
 // stale.
 //
-// Locking: every call that touches entries holds RES_DATABASE for its whole
-// duration, notices included. RES_DATABASE is the innermost program lock: no
-// database call takes another program lock while holding it, so callers may
-// hold any lock when they call in.
+// Locking: every call that touches entries, fetches included, holds
+// RES_DATABASE for its whole duration, notices included. RES_DATABASE is the
+// innermost program lock: no database call takes another program lock while
+// holding it, so callers may hold any lock when they call in. A task that
+// must change several related keys as one takes RES_DATABASE itself
+// (L_MUTEX_LockWait) around its writes: every fetch of another thread waits
+// meanwhile, so none sees the change half made.
 #pragma once
 
 #include <ctime>
