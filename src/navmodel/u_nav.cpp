@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "navtext/lang_text.h"
+#include "lang_text.h"
 #include "nv_types.h"
 #include "u_lang.h"
 #include "u_nav_tables.h"
