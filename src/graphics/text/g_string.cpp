@@ -1,0 +1,103 @@
+// Strings: the waypoint-symbol escape of 16-bit text and outlined text, over
+// the outline-font calls.
+#include "g_string.h"
+
+#include "g_truetype.h"
+#include "linuxsvc.h"
+#include "u_lang.h"
+#include "u_wstring.h"
+
+// The waypoint-symbol names: language text tables generated from
+// data/fonts/waypoint_names.txt by the language-text generator. They live in
+// their own namespace so that texts of the same names elsewhere in the
+// program never clash with them.
+namespace g_string_names {
+#include "waypoint_names/lang_text.cpp"
+} // namespace g_string_names
+
+namespace {
+
+using namespace g_string_names;
+
+// Symbol i is called up by the 16-bit code 0xFDD0 + i.
+const char *const *const s_ChineseWaypoint[G_STRING_WAYPOINT_SYMBOLS] = {
+    Wypt_Airport,   Wypt_Anchor,     Wypt_Base_Marine_Culture, Wypt_Beverage, Wypt_Boat_Ramp,
+    Wypt_Buoy,      Wypt_Camp,       Wypt_Circle,              Wypt_Danger,   Wypt_Diamond,
+    Wypt_Drilling_Platform, Wypt_Duck, Wypt_Fish,              Wypt_Flag,     Wypt_Gas,
+    Wypt_Home,      Wypt_Hydrologic_Station, Wypt_Medical,     Wypt_Moor,     Wypt_Pattern,
+    Wypt_Phone,     Wypt_Pier,       Wypt_Restaurant,          Wypt_Rocks,    Wypt_Shower,
+    Wypt_Slip,      Wypt_Timber,     Wypt_Water,               Wypt_Weeds,    Wypt_Wreck,
+};
+
+constexpr U8 WAYPOINT_CODE_HIGH = 0xFD; // high byte of the symbol codes
+constexpr U8 WAYPOINT_CODE_LOW = 0xD0;  // low byte of symbol 0
+
+// Calls part(text) for the texts the string is drawn as: in a Unicode
+// language a leading symbol code becomes the symbol's name (codes past the
+// named symbols become nothing), followed by the rest of the string.
+template <typename PART>
+void s_vParts(const char *pString, PART &&part)
+{
+    if (U_WSTRING_bIsUnicodeLanguage() && U8(pString[0]) == WAYPOINT_CODE_HIGH) {
+        const U32 u32Symbol = U8(U8(pString[1]) - WAYPOINT_CODE_LOW);
+        if (u32Symbol < G_STRING_WAYPOINT_SYMBOLS) {
+            part(U_LANG_pcTextIn(s_ChineseWaypoint[u32Symbol], U32(nCurrentLanguage())));
+        }
+        if (pString[2] != 0 || pString[3] != 0) {
+            part(pString + 2);
+        }
+        return;
+    }
+    part(pString);
+}
+
+// Holds the font lock over all parts of one string.
+class FontLock {
+public:
+    FontLock() { L_MUTEX_LockWait(RES_TRUETYPE_FONT); }
+    ~FontLock() { L_MUTEX_Unlock(RES_TRUETYPE_FONT); }
+    FontLock(const FontLock &) = delete;
+    FontLock &operator=(const FontLock &) = delete;
+};
+
+} // namespace
+
+void G_STRING_vPut(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, const FONT_DEF *pFont, const char *pString)
+{
+    if (pString == nullptr) {
+        return;
+    }
+    FontLock lock;
+    s_vParts(pString, [&](const char *pText) { G_TRUETYPE_M_vPut(pDest, pText, pAnchor, colorFont, pFont); });
+}
+
+void G_STRING_vPutWithOutline(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, const FONT_DEF *pFont,
+                              const char *pString, COLOR colorOutline)
+{
+    if (pString == nullptr || pAnchor == nullptr) {
+        return;
+    }
+    FontLock lock;
+    static constexpr POINT s_aOffsets[] = {{-1, -1}, {+1, +1}, {-1, +1}, {+1, -1}};
+    for (const POINT &offset : s_aOffsets) {
+        POINT ptOutline = {pAnchor->x + offset.x, pAnchor->y + offset.y};
+        G_STRING_vPut(pDest, colorOutline, &ptOutline, pFont, pString);
+    }
+    G_STRING_vPut(pDest, colorFont, pAnchor, pFont, pString);
+}
+
+U32 G_STRING_u32GetWidth(const FONT_DEF *pFont, const char *pString)
+{
+    if (pString == nullptr || U_WSTRING_bIsStringNull(pString)) {
+        return 0;
+    }
+    FontLock lock;
+    U32 u32Width = 0;
+    s_vParts(pString, [&](const char *pText) { u32Width += G_TRUETYPE_M_u32GetWidth(pText, pFont); });
+    return u32Width;
+}
+
+U32 G_STRING_u32GetHeight(const FONT_DEF *pFont)
+{
+    return G_FONTS_u32GetHeight(pFont);
+}

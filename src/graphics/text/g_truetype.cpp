@@ -1,0 +1,785 @@
+// Outline-font text: FreeType with its cache manager, character-map cache and
+// small-bitmap cache, over the three built-in faces.
+//
+// Every string is walked once per call (s_nWalk): each character is mapped
+// to a glyph, kerned against the glyph before and handed, with its bitmap,
+// to the caller's step (measuring sums, drawing blends). The walk and every
+// FreeType call run under RES_TRUETYPE_FONT: FreeType's library, faces and
+// caches are not thread-safe, and a small bitmap handed out by the cache is
+// valid only until the next cache call.
+#include "g_truetype.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_CACHE_H
+#include FT_MODULE_H
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "g_fontdata.h"
+#include "g_image.h"
+#include "h_memory.h"
+#include "linuxsvc.h"
+#include "model.h"
+#include "u_wstring.h"
+
+const FONT_DEF MyriadPro_Regular_OVcoding = {{.pu8TTFdata = g_au8FontRegular}, 0, 0, 0, g_au8FontRegular_size, 0};
+const FONT_DEF MyriadPro_Bold_OVcoding = {{.pu8TTFdata = g_au8FontBold}, 0, 0, 0, g_au8FontBold_size, 0};
+const FONT_DEF ARIALUNI = {{.pu8TTFdata = g_au8FontUnicode}, 0, 0, 0, g_au8FontUnicode_size, 0};
+
+FONT_DEF myriad_pro_fonts[2][G_TRUETYPE_SIZES];
+FONT_DEF arialuni_fonts[1][G_TRUETYPE_SIZES];
+
+namespace {
+
+// The faces, by descriptor number; a descriptor's address is its cache face
+// identifier.
+enum FACE_NUMBER { FACE_BOLD = 0, FACE_REGULAR = 1, FACE_UNICODE = 2, FACES = 3 };
+
+typedef struct tag_FontFaceDescriptor {
+    const U8 *pData; // the font file
+    S32 nSize;       // its length in bytes
+    FT_Face face;    // opened on the first cache lookup, then kept for the life of the process
+} FontFaceDescriptor;
+
+// How the caches find one face at one size.
+typedef struct tag_FontInfo {
+    FTC_ScalerRec scaler;       // face, pixel size (width = height), pixel flag 1
+    FTC_ImageTypeRec imageType; // face, pixel size, load flags: render
+} FontInfo;
+
+// Pixel size of nominal size n: floor(15n / 11).
+constexpr S32 s_s32Height(U32 n)
+{
+    return S32(15 * n / 11);
+}
+static_assert(s_s32Height(17) == 23 && s_s32Height(21) == 28 && s_s32Height(161) == 219);
+
+// The tables below are written by G_TRUETYPE_bInit only (under the font
+// lock), before any text is drawn, and read-only afterwards.
+FontFaceDescriptor s_FontFaceDesciptor[FACES];
+FontInfo s_FontInfo[FACES][G_TRUETYPE_SIZES];
+// Width of "0" per row (0 bold, 1 regular, 2 Unicode) and nominal size.
+S32 s_s32FixedWidths[3][256];
+int s_nFaces = 0; // faces set up: 2 on a domestic model, else 3
+
+FT_Library s_FontLibrary = nullptr;
+FTC_Manager s_ftc_Manager = nullptr;
+FTC_SBitCache s_sbits_cache = nullptr;
+FTC_CMapCache s_cmap_cache = nullptr;
+bool s_bReady = false;        // the caches exist
+bool s_bInitDone = false;     // G_TRUETYPE_bInit ran
+BOOLEAN s_bInitResult = FALSE;
+
+// Written without the font lock by the menu task (language change) and the
+// message-box layer; read by every drawing task.
+std::atomic<int> s_nCharmap{0};
+std::atomic<BOOLEAN> s_bASCII{FALSE};
+
+// Cache limits: the domestic unit has two small faces; with the Unicode face
+// the caches stay small beside its data.
+constexpr FT_UInt DOMESTIC_MAX_FACES = 2, DOMESTIC_MAX_SIZES = 4;
+constexpr FT_ULong DOMESTIC_MAX_BYTES = 0x40000;
+constexpr FT_UInt INTL_MAX_FACES = 3, INTL_MAX_SIZES = 1;
+constexpr FT_ULong INTL_MAX_BYTES = 0x8000;
+
+// Rotated text: the glyphs' baseline sits this many rows above the bottom
+// of the picture that is turned.
+constexpr S32 ROTATE_BASELINE = 32;
+
+class FontLock {
+public:
+    FontLock() { L_MUTEX_LockWait(RES_TRUETYPE_FONT); }
+    ~FontLock() { L_MUTEX_Unlock(RES_TRUETYPE_FONT); }
+    FontLock(const FontLock &) = delete;
+    FontLock &operator=(const FontLock &) = delete;
+};
+
+// ---- FreeType's memory: the application allocator ----------------------
+
+// A request the allocator cannot serve would end the process; FreeType
+// handles a null answer as an out-of-memory error instead.
+void *ft_alloc(FT_Memory, long size)
+{
+    if (size <= 0 || static_cast<unsigned long>(size) > H_MEMORY_MAX_BLOCK) {
+        return nullptr;
+    }
+    return H_MEMORY_pvMalloc(U32(size));
+}
+
+void ft_free(FT_Memory, void *block)
+{
+    H_MEMORY_vFree(block);
+}
+
+void *ft_realloc(FT_Memory, long, long new_size, void *block)
+{
+    if (new_size <= 0 || static_cast<unsigned long>(new_size) > H_MEMORY_MAX_BLOCK) {
+        return nullptr;
+    }
+    return H_MEMORY_pvRealloc(block, U32(new_size));
+}
+
+FT_Memory s_NewMemory()
+{
+    FT_Memory memory = static_cast<FT_Memory>(H_MEMORY_pvMalloc(sizeof(struct FT_MemoryRec_)));
+    memory->user = nullptr;
+    memory->alloc = ft_alloc;
+    memory->free = ft_free;
+    memory->realloc = ft_realloc;
+    return memory;
+}
+
+void s_DoneMemory(FT_Memory memory)
+{
+    H_MEMORY_vFree(memory);
+}
+
+// ---- Faces -------------------------------------------------------------
+
+int s_nFaceNumber(FTC_FaceID face_id)
+{
+    for (int f = 0; f < s_nFaces; ++f) {
+        if (face_id == static_cast<FTC_FaceID>(&s_FontFaceDesciptor[f])) {
+            return f;
+        }
+    }
+    return -1;
+}
+
+// Called by the cache manager when it needs a face.
+FT_Error G_TRUETYPE_FaceRequester(FTC_FaceID face_id, FT_Library library, FT_Pointer, FT_Face *aface)
+{
+    const int f = s_nFaceNumber(face_id);
+    if (f < 0) {
+        log_me("Unknown face id: %p", face_id);
+        return 1;
+    }
+    FontFaceDescriptor &desc = s_FontFaceDesciptor[f];
+    if (desc.face == nullptr) {
+        const FT_Error error = FT_New_Memory_Face(library, desc.pData, desc.nSize, 0, &desc.face);
+        if (error != 0) {
+            desc.face = nullptr;
+            return error;
+        }
+    }
+    *aface = desc.face;
+    // The 8-bit faces open on their Unicode map already (ASCII mode reads
+    // it); the Unicode face has several and must use the full one.
+    if (f == FACE_UNICODE) {
+        return FT_Select_Charmap(desc.face, FT_ENCODING_UNICODE);
+    }
+    return 0;
+}
+
+// ---- One font at one size ----------------------------------------------
+
+struct FONT_CTX {
+    const FontInfo *pInfo; // the font's face and size
+    int nFace;             // its descriptor number
+    FT_Face face;          // the opened face, its size active
+    U32 u32Size;           // nominal size n
+    bool bAscii;           // 8-bit codes through the Unicode map (ASCII mode when opened)
+};
+
+// Under the font lock: the font's face at its size. FALSE for a null font, a
+// record that is no table entry (or a table entry not set up), or a size
+// FreeType cannot make.
+bool s_bOpenFont(const FONT_DEF *pFont, FONT_CTX &ctx)
+{
+    if (!s_bReady || pFont == nullptr) {
+        return false;
+    }
+    const auto uFirst = reinterpret_cast<std::uintptr_t>(&s_FontInfo[0][0]);
+    const auto uInfo = reinterpret_cast<std::uintptr_t>(pFont->pu8TTFdata);
+    if (uInfo < uFirst || uInfo >= uFirst + sizeof(s_FontInfo) || (uInfo - uFirst) % sizeof(FontInfo) != 0) {
+        return false;
+    }
+    const std::size_t uIndex = (uInfo - uFirst) / sizeof(FontInfo);
+    ctx.nFace = int(uIndex / G_TRUETYPE_SIZES);
+    if (ctx.nFace >= s_nFaces) {
+        return false;
+    }
+    ctx.pInfo = &s_FontInfo[ctx.nFace][uIndex % G_TRUETYPE_SIZES];
+    FT_Size size = nullptr;
+    if (FTC_Manager_LookupSize(s_ftc_Manager, const_cast<FTC_Scaler>(&ctx.pInfo->scaler), &size) != 0 ||
+        size == nullptr) {
+        return false;
+    }
+    ctx.face = size->face;
+    ctx.u32Size = pFont->u32Height;
+    ctx.bAscii = s_bASCII.load(std::memory_order_relaxed) != FALSE;
+    return true;
+}
+
+// A glyph's coverage bitmap: w x h bytes, rows top first, pitch bytes apart;
+// top is the distance from the baseline up to the top row.
+struct GLYPH {
+    S32 w;
+    S32 h;
+    S32 top;
+    S32 pitch;
+    const U8 *pu8Coverage; // null for a glyph without pixels
+};
+
+// Glyph index of one character: 16-bit text and ASCII mode read the code
+// through the font's own face's Unicode map; 8-bit text through the
+// selected 8-bit character map, by index, in the map cache.
+FT_UInt s_uGlyphIndex(const FONT_CTX &ctx, U32 u32Code, bool bUnicode)
+{
+    if (bUnicode || ctx.bAscii) {
+        return FT_Get_Char_Index(ctx.face, u32Code);
+    }
+    return FTC_CMapCache_Lookup(s_cmap_cache, ctx.pInfo->scaler.face_id, s_nCharmap.load(std::memory_order_relaxed),
+                                u32Code);
+}
+
+// The glyph's bitmap from the small-bitmap cache. The cache keeps only
+// glyphs whose sizes fit its byte fields (roughly below 128 pixels); it
+// marks larger ones with width 255 and no pixels. Those, which the large
+// nominal sizes need, are rendered on the spot instead.
+bool s_bGlyphImage(const FONT_CTX &ctx, FT_UInt uGlyph, GLYPH &glyph)
+{
+    FTC_SBit sbit = nullptr;
+    if (FTC_SBitCache_Lookup(s_sbits_cache, const_cast<FTC_ImageType>(&ctx.pInfo->imageType), uGlyph, &sbit,
+                             nullptr) != 0 ||
+        sbit == nullptr) {
+        return false;
+    }
+    if (sbit->buffer == nullptr && sbit->width == 255) {
+        FT_Size size = nullptr;
+        if (FTC_Manager_LookupSize(s_ftc_Manager, const_cast<FTC_Scaler>(&ctx.pInfo->scaler), &size) != 0 ||
+            FT_Load_Glyph(size->face, uGlyph, FT_LOAD_RENDER) != 0) {
+            return false;
+        }
+        const FT_GlyphSlot slot = size->face->glyph;
+        const bool bGray = slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && slot->bitmap.pitch > 0;
+        glyph = {S32(slot->bitmap.width), S32(slot->bitmap.rows), S32(slot->bitmap_top), S32(slot->bitmap.pitch),
+                 bGray ? slot->bitmap.buffer : nullptr};
+        return true;
+    }
+    const bool bGray = sbit->format == FT_PIXEL_MODE_GRAY && sbit->pitch > 0;
+    glyph = {S32(sbit->width), S32(sbit->height), S32(sbit->top), S32(sbit->pitch), bGray ? sbit->buffer : nullptr};
+    return true;
+}
+
+// Walks the text (16-bit big-endian or 8-bit) and calls step(penX, glyph)
+// for every glyph with a bitmap, the pen measured from the text's start;
+// a step that returns false ends the walk. Returns the pen at the end.
+template <typename STEP>
+S32 s_nWalk(const FONT_CTX &ctx, const char *pText, bool bUnicode, STEP &&step)
+{
+    const U8 *p = reinterpret_cast<const U8 *>(pText);
+    const S32 s32Space = S32(ctx.u32Size / 2);
+    const S32 s32Gap = S32(ctx.u32Size / 64 + 1);
+    const bool bKerning = FT_HAS_KERNING(ctx.face);
+    S32 s32Pen = 0;
+    FT_UInt uPrevious = 0;
+    for (;;) {
+        U32 u32Code;
+        if (bUnicode) {
+            u32Code = U32(p[0]) << 8 | p[1];
+            if (u32Code == 0) {
+                break;
+            }
+            p += 2;
+        } else {
+            u32Code = *p++;
+            if (u32Code == 0) {
+                break;
+            }
+        }
+        if (u32Code == 0x20 || (bUnicode && u32Code == 0x3000)) {
+            s32Pen += s32Space;
+            uPrevious = 0;
+            continue;
+        }
+        const FT_UInt uGlyph = s_uGlyphIndex(ctx, u32Code, bUnicode);
+        if (uGlyph == 0) {
+            uPrevious = 0;
+            continue;
+        }
+        if (uPrevious != 0 && bKerning) {
+            FT_Vector delta;
+            if (FT_Get_Kerning(ctx.face, uPrevious, uGlyph, FT_KERNING_UNFITTED, &delta) == 0) {
+                s32Pen += S32(delta.x >> 6); // floor, also for negative kerning
+            }
+        }
+        GLYPH glyph;
+        if (s_bGlyphImage(ctx, uGlyph, glyph)) {
+            if (!step(s32Pen, glyph)) {
+                break;
+            }
+            s32Pen += glyph.w + s32Gap;
+        }
+        uPrevious = uGlyph;
+    }
+    return s32Pen;
+}
+
+U32 s_u32Measure(const FONT_CTX &ctx, const char *pText, bool bUnicode)
+{
+    const S32 s32Width = s_nWalk(ctx, pText, bUnicode, [](S32, const GLYPH &) { return true; });
+    return U32(std::max<S32>(s32Width, 0));
+}
+
+// ---- Drawing -------------------------------------------------------------
+
+typedef U16 __attribute__((may_alias)) PIXEL16;
+
+// The rectangle drawing may touch: the clip rectangle cut to the buffer.
+struct CLIP {
+    S32 left, right, bottom, top;
+};
+
+CLIP s_clipOf(const BITMAP *pBmp)
+{
+    CLIP clip{0, -1, 0, -1};
+    if (pBmp->pBuffer == nullptr || pBmp->__u32PixelWidthOfBuffer == 0 || pBmp->__u32PixelHeightOfBuffer == 0) {
+        return clip;
+    }
+    const S64 lowest = S64(pBmp->pixels_high_full_screen) - S64(pBmp->__u32PixelHeightOfBuffer);
+    clip.left = S32(std::max<S64>(pBmp->s32ClipLeft, 0));
+    clip.right = S32(std::min<S64>(pBmp->s32ClipRight, S64(pBmp->__u32PixelWidthOfBuffer) - 1));
+    clip.bottom = S32(std::max<S64>(pBmp->s32ClipBottom, lowest));
+    clip.top = S32(std::min<S64>(pBmp->s32ClipTop, S64(pBmp->pixels_high_full_screen) - 1));
+    return clip;
+}
+
+// Blends the glyph with its bottom row at y = s32Bottom and its left column
+// at x = s32Left, inside the clip. Full coverage writes the colour; partial
+// coverage a weighs each channel as (a * text + (255 - a) * old) / 255.
+void s_vBlendGlyph(const BITMAP *pBmp, const CLIP &clip, S64 s64Left, S64 s64Bottom, const GLYPH &glyph,
+                   COLOR colorText)
+{
+    if (glyph.pu8Coverage == nullptr || glyph.w <= 0 || glyph.h <= 0) {
+        return;
+    }
+    const S64 s64Top = s64Bottom + glyph.h - 1;
+    const S64 c0 = std::max<S64>(0, clip.left - s64Left);
+    const S64 c1 = std::min<S64>(glyph.w - 1, clip.right - s64Left);
+    const S64 r0 = std::max<S64>(0, s64Top - clip.top);
+    const S64 r1 = std::min<S64>(glyph.h - 1, s64Top - clip.bottom);
+    if (c0 > c1 || r0 > r1) {
+        return;
+    }
+    const U32 u32R = colorText >> 11;
+    const U32 u32G = (colorText >> 5) & 0x3F;
+    const U32 u32B = colorText & 0x1F;
+    PIXEL16 *const pBase = reinterpret_cast<PIXEL16 *>(pBmp->pBuffer);
+    const S64 s64Stride = S64(pBmp->__u32PixelWidthOfBuffer);
+    for (S64 r = r0; r <= r1; ++r) {
+        const U8 *pSrc = glyph.pu8Coverage + r * glyph.pitch;
+        const S64 row = S64(pBmp->pixels_high_full_screen) - 1 - (s64Top - r);
+        PIXEL16 *pDst = pBase + row * s64Stride + s64Left;
+        for (S64 c = c0; c <= c1; ++c) {
+            const U32 a = pSrc[c];
+            if (a == 0) {
+                continue;
+            }
+            if (a == 255) {
+                pDst[c] = colorText;
+                continue;
+            }
+            const U32 old = pDst[c];
+            const U32 na = 255 - a;
+            const U32 r5 = (a * u32R + na * (old >> 11)) / 255;
+            const U32 g6 = (a * u32G + na * ((old >> 5) & 0x3F)) / 255;
+            const U32 b5 = (a * u32B + na * (old & 0x1F)) / 255;
+            pDst[c] = PIXEL16((r5 << 11) | (g6 << 5) | b5);
+        }
+    }
+}
+
+// Draws text; bMove leaves the anchor's x at the end of the text. The move
+// is a per-call choice, so a size-and-style call (which must not move the
+// anchor) never affects the anchors of other tasks drawing at the same time.
+void s_vPut(BITMAP *pBmp, const char *pText, POINT *pAnchor, COLOR colorText, const FONT_DEF *pFont, bool bMove)
+{
+    if (pBmp == nullptr || pText == nullptr || pAnchor == nullptr) {
+        return;
+    }
+    if (pAnchor->x < pBmp->s32ClipLeft || pAnchor->x > pBmp->s32ClipRight) {
+        return;
+    }
+    FontLock lock;
+    FONT_CTX ctx;
+    if (!s_bOpenFont(pFont, ctx)) {
+        return;
+    }
+    const S64 s64Start = pAnchor->x;
+    if (s64Start >= pBmp->pixels_wide) {
+        return;
+    }
+    const bool bUnicode = U_WSTRING_bIsUnicodeLanguage() != FALSE;
+    const CLIP clip = s_clipOf(pBmp);
+    const S64 s64Baseline = pAnchor->y;
+    const S32 s32End = s_nWalk(ctx, pText, bUnicode, [&](S32 s32Pen, const GLYPH &glyph) {
+        s_vBlendGlyph(pBmp, clip, s64Start + s32Pen, s64Baseline + glyph.top - glyph.h, glyph, colorText);
+        return true;
+    });
+    if (bMove) {
+        pAnchor->x = PIXEL(std::clamp<S64>(s64Start + s32End, INT32_MIN, INT32_MAX));
+    }
+}
+
+// ---- Size and style ------------------------------------------------------
+
+bool s_bIsDigitLike(U32 u32Char)
+{
+    return (u32Char >= '0' && u32Char <= '9') || u32Char == '/' || u32Char == '-';
+}
+
+// The table font of a nominal size and style in the current language form;
+// null outside 1..161.
+const FONT_DEF *s_pFontBySize(U32 u32Size, U32 u32FontStyle, bool bUnicode)
+{
+    if (u32Size < 1 || u32Size > G_TRUETYPE_MAX_SIZE) {
+        return nullptr;
+    }
+    if (bUnicode) {
+        return &arialuni_fonts[0][u32Size];
+    }
+    return &myriad_pro_fonts[u32FontStyle == G_TRUETYPE_STYLE_REGULAR ? FACE_REGULAR : FACE_BOLD][u32Size];
+}
+
+int s_nFixedRow(U32 u32FontStyle, bool bUnicode)
+{
+    if (bUnicode) {
+        return FACE_UNICODE;
+    }
+    return u32FontStyle == G_TRUETYPE_STYLE_REGULAR ? FACE_REGULAR : FACE_BOLD;
+}
+
+S32 s_s32FixedWidth(int nRow, U32 u32Size)
+{
+    return u32Size < 256 ? s_s32FixedWidths[nRow][u32Size] : 0;
+}
+
+// One character of 8-bit or 16-bit text as its own string.
+struct ONE_CHAR {
+    char ac[4];
+    ONE_CHAR(U32 u32Char, bool bUnicode)
+    {
+        if (bUnicode) {
+            ac[0] = char(u32Char >> 8);
+            ac[1] = char(u32Char & 0xFF);
+        } else {
+            ac[0] = char(u32Char);
+            ac[1] = 0;
+        }
+        ac[2] = ac[3] = 0;
+    }
+};
+
+// Calls step(character) for every character of the text in its form.
+template <typename STEP>
+void s_vForEachChar(const char *pText, bool bUnicode, STEP &&step)
+{
+    const U8 *p = reinterpret_cast<const U8 *>(pText);
+    for (;;) {
+        const U32 u32Char = bUnicode ? (U32(p[0]) << 8 | p[1]) : p[0];
+        if (u32Char == 0) {
+            return;
+        }
+        p += bUnicode ? 2 : 1;
+        step(u32Char);
+    }
+}
+
+// bAsciiAllowed FALSE reads 8-bit text through the 8-bit map even in ASCII
+// mode (rotated text knows no ASCII mode).
+U32 s_u32Width(const char *pText, const FONT_DEF *pFont, bool bUnicode, bool bAsciiAllowed = true)
+{
+    if (pText == nullptr) {
+        return 0;
+    }
+    FontLock lock;
+    FONT_CTX ctx;
+    if (!s_bOpenFont(pFont, ctx)) {
+        return 0;
+    }
+    ctx.bAscii = ctx.bAscii && bAsciiAllowed;
+    return s_u32Measure(ctx, pText, bUnicode);
+}
+
+} // namespace
+
+// ---- Set-up and modes ------------------------------------------------------
+
+BOOLEAN G_TRUETYPE_bInit(void)
+{
+    FontLock lock;
+    if (s_bInitDone) {
+        return s_bInitResult;
+    }
+    s_bInitDone = true;
+
+    s_nFaces = MODEL_bDomesticModel() ? 2 : 3;
+    s_FontFaceDesciptor[FACE_BOLD] = {g_au8FontBold, S32(g_au8FontBold_size), nullptr};
+    s_FontFaceDesciptor[FACE_REGULAR] = {g_au8FontRegular, S32(g_au8FontRegular_size), nullptr};
+    s_FontFaceDesciptor[FACE_UNICODE] = {g_au8FontUnicode, S32(g_au8FontUnicode_size), nullptr};
+    for (int f = 0; f < s_nFaces; ++f) {
+        const FTC_FaceID faceId = static_cast<FTC_FaceID>(&s_FontFaceDesciptor[f]);
+        for (U32 n = 0; n < G_TRUETYPE_SIZES; ++n) {
+            const FT_UInt uPixels = FT_UInt(s_s32Height(n));
+            FontInfo &info = s_FontInfo[f][n];
+            info.scaler = {faceId, uPixels, uPixels, 1, 0, 0};
+            info.imageType = {faceId, uPixels, uPixels, FT_LOAD_RENDER};
+            FONT_DEF &font = (f == FACE_UNICODE) ? arialuni_fonts[0][n] : myriad_pro_fonts[f][n];
+            font = FONT_DEF{};
+            font.pu8TTFdata = &info;
+            font.u32Height = n;
+        }
+    }
+
+    // The library is FreeType's default module set over the application's
+    // allocator (what FT_Init_FreeType builds over the C library's).
+    const bool bDomestic = (s_nFaces == 2);
+    FT_Memory memory = s_NewMemory();
+    if (FT_New_Library(memory, &s_FontLibrary) != 0) {
+        s_DoneMemory(memory);
+        s_FontLibrary = nullptr;
+        return s_bInitResult = FALSE;
+    }
+    FT_Add_Default_Modules(s_FontLibrary);
+    if (FTC_Manager_New(s_FontLibrary, bDomestic ? DOMESTIC_MAX_FACES : INTL_MAX_FACES,
+                        bDomestic ? DOMESTIC_MAX_SIZES : INTL_MAX_SIZES,
+                        bDomestic ? DOMESTIC_MAX_BYTES : INTL_MAX_BYTES, G_TRUETYPE_FaceRequester, nullptr,
+                        &s_ftc_Manager) != 0 ||
+        FTC_SBitCache_New(s_ftc_Manager, &s_sbits_cache) != 0 ||
+        FTC_CMapCache_New(s_ftc_Manager, &s_cmap_cache) != 0) {
+        return s_bInitResult = FALSE;
+    }
+    s_bReady = true;
+
+    // Metrics of every size (the faces open here, on their first lookup).
+    for (int f = 0; f < s_nFaces; ++f) {
+        for (U32 n = 0; n < G_TRUETYPE_SIZES; ++n) {
+            FONT_DEF &font = (f == FACE_UNICODE) ? arialuni_fonts[0][n] : myriad_pro_fonts[f][n];
+            FT_Size size = nullptr;
+            if (FTC_Manager_LookupSize(s_ftc_Manager, &s_FontInfo[f][n].scaler, &size) == 0 && size != nullptr) {
+                font.u32Ascender = U32(size->metrics.height / 64);
+                font.u32Descender = U32(-(size->metrics.descender / 64));
+                font.u32MaxWidth = U32(size->metrics.max_advance / 64);
+            }
+        }
+    }
+
+    // Width of "0" per style and size for the fixed-width digits; the
+    // Unicode row at the size its text is drawn at.
+    static const char s_acZero8[] = "0";
+    static const char s_acZero16[] = {0, '0', 0, 0};
+    for (U32 k = 0; k < 256; ++k) {
+        for (int nRow = 0; nRow < s_nFaces; ++nRow) {
+            const bool bUnicode = (nRow == FACE_UNICODE);
+            const U32 u32Drawn = bUnicode ? std::min(k, G_TRUETYPE_MAX_UNICODE_SIZE) : k;
+            const FONT_DEF *pFont = s_pFontBySize(u32Drawn, nRow == FACE_REGULAR ? G_TRUETYPE_STYLE_REGULAR
+                                                                                  : G_TRUETYPE_STYLE_BOLD,
+                                                  bUnicode);
+            s_s32FixedWidths[nRow][k] =
+                pFont ? S32(s_u32Width(bUnicode ? s_acZero16 : s_acZero8, pFont, bUnicode)) : 0;
+        }
+    }
+    return s_bInitResult = TRUE;
+}
+
+void G_TRUETYPE_vSelectFontSet(int nSelectSet)
+{
+    s_nCharmap.store((nSelectSet == 1 || nSelectSet == 2) ? nSelectSet : 0);
+}
+
+void G_TRUETYPE_vSetASCIIMode(BOOLEAN bASCII)
+{
+    s_bASCII.store(bASCII ? TRUE : FALSE);
+}
+
+// ---- With a FONT_DEF ---------------------------------------------------------
+
+U32 G_TRUETYPE_M_u32GetWidth(const char *pText, const FONT_DEF *pFontPtr)
+{
+    return s_u32Width(pText, pFontPtr, U_WSTRING_bIsUnicodeLanguage() != FALSE);
+}
+
+void G_TRUETYPE_M_vPut(BITMAP *pBmp, const char *pText, POINT *pAnchor, COLOR colorText, const FONT_DEF *pFontPtr)
+{
+    s_vPut(pBmp, pText, pAnchor, colorText, pFontPtr, true);
+}
+
+void G_TRUETYPE_M_vPutRotated(BITMAP *pBmp, const char *pText, const POINT *pptAnchor, COLOR colorText,
+                              const FONT_DEF *pFontPtr, const POINT *pptRotateCenter, double dRotateAngle)
+{
+    if (pBmp == nullptr || pText == nullptr || pptAnchor == nullptr || pptRotateCenter == nullptr ||
+        pFontPtr == nullptr) {
+        return;
+    }
+    FontLock lock;
+    // The picture is as wide as the text in the bold face (the widest) of
+    // the same size, with room to spare for the turn.
+    const U32 u32Size = pFontPtr->u32Height;
+    const bool bUnicodeLanguage = U_WSTRING_bIsUnicodeLanguage() != FALSE;
+    const FONT_DEF *pWide = s_pFontBySize(u32Size, G_TRUETYPE_STYLE_BOLD, bUnicodeLanguage);
+    const U32 u32Width = (pWide ? s_u32Width(pText, pWide, false, false) : 0) + 32;
+
+    FONT_CTX ctx;
+    if (!s_bOpenFont(pFontPtr, ctx)) {
+        return;
+    }
+    ctx.bAscii = false;
+    // Glyphs of the layout, which stops at a glyph taller than the bitmap.
+    const S32 s32StopTop = pBmp->pixels_high;
+    auto layout = [&](auto &&paint) {
+        s_nWalk(ctx, pText, false, [&](S32 s32Pen, const GLYPH &glyph) {
+            if (glyph.top >= s32StopTop) {
+                return false;
+            }
+            paint(s32Pen, glyph);
+            return true;
+        });
+    };
+    // Tall glyphs (accented capitals) reach above the usual n + 2 rows over
+    // the baseline: the picture grows upward to hold them, which leaves the
+    // baseline and the turning point where they are.
+    S32 s32Height = S32(u32Size) + 34;
+    layout([&](S32, const GLYPH &glyph) { s32Height = std::max(s32Height, ROTATE_BASELINE + glyph.top); });
+    const std::size_t uBytes = std::size_t(u32Width) * std::size_t(s32Height) * 4;
+    if (uBytes > H_MEMORY_MAX_BLOCK) {
+        log_me("rotated text too large: %u x %d", u32Width, s32Height);
+        return;
+    }
+    U8 *pu8Rgba = static_cast<U8 *>(H_MEMORY_pvMalloc(U32(uBytes)));
+    std::memset(pu8Rgba, 0, uBytes);
+    const U8 u8Red = U8((colorText >> 11) << 3);
+    const U8 u8Green = U8(((colorText >> 5) & 0x3F) << 2);
+    const U8 u8Blue = U8((colorText & 0x1F) << 3);
+    layout([&](S32 s32Pen, const GLYPH &glyph) {
+        if (glyph.pu8Coverage == nullptr) {
+            return;
+        }
+        for (S32 r = 0; r < glyph.h; ++r) {
+            const S32 y = ROTATE_BASELINE + glyph.top - 1 - r; // rows counted from the bottom
+            if (y < 0 || y >= s32Height) {
+                continue; // deep descenders of the largest sizes
+            }
+            for (S32 c = 0; c < glyph.w; ++c) {
+                const S32 x = s32Pen + c;
+                const U8 a = glyph.pu8Coverage[r * glyph.pitch + c];
+                if (a == 0 || x < 0 || x >= S32(u32Width)) {
+                    continue;
+                }
+                U8 *pPixel = pu8Rgba + (std::size_t(y) * u32Width + std::size_t(x)) * 4;
+                pPixel[0] = u8Red;
+                pPixel[1] = u8Green;
+                pPixel[2] = u8Blue;
+                pPixel[3] = a;
+            }
+        }
+    });
+    const IMAGE32 image = {pu8Rgba, nullptr, S32(u32Width), s32Height, 0};
+    const POINT ptCenter = {pptRotateCenter->x, pptRotateCenter->y + ROTATE_BASELINE};
+    G_IMAGE32_vPutRotated(pBmp, &image, pptAnchor, &ptCenter, dRotateAngle);
+    H_MEMORY_vFree(pu8Rgba);
+}
+
+// ---- By size and style ---------------------------------------------------------
+
+U32 G_TRUETYPE_u32GetWidth(const char *pText, U32 u32Size, U32 u32FontStyle)
+{
+    const bool bUnicode = U_WSTRING_bIsUnicodeLanguage() != FALSE;
+    const FONT_DEF *pFont = s_pFontBySize(u32Size, u32FontStyle, bUnicode);
+    return pFont ? s_u32Width(pText, pFont, bUnicode) : 0;
+}
+
+void G_TRUETYPE_vPut(BITMAP *pBmp, const char *pText, const POINT *pAnchor, COLOR colorText, U32 u32Height,
+                     U32 u32FontStyle)
+{
+    if (pAnchor == nullptr) {
+        return;
+    }
+    const bool bUnicode = U_WSTRING_bIsUnicodeLanguage() != FALSE;
+    if (bUnicode && u32Height > G_TRUETYPE_MAX_UNICODE_SIZE) {
+        u32Height = G_TRUETYPE_MAX_UNICODE_SIZE;
+    }
+    POINT ptPen = *pAnchor;
+    s_vPut(pBmp, pText, &ptPen, colorText, s_pFontBySize(u32Height, u32FontStyle, bUnicode), false);
+}
+
+void G_TRUETYPE_vPutRotated(BITMAP *pBmp, const char *pText, const POINT *pptAnchor,
+                            const POINT *pptRotateCenter, double dRotateAngle, COLOR colorText, U32 u32Height,
+                            U32 u32FontStyle)
+{
+    const FONT_DEF *pFont = s_pFontBySize(u32Height, u32FontStyle, U_WSTRING_bIsUnicodeLanguage() != FALSE);
+    G_TRUETYPE_M_vPutRotated(pBmp, pText, pptAnchor, colorText, pFont, pptRotateCenter, dRotateAngle);
+}
+
+void G_TRUETYPE_vPutNumWidthFixed(BITMAP *pBmp, const char *pText, const POINT *pAnchor, COLOR colorText,
+                                  U32 u32Height, U32 u32FontStyle)
+{
+    if (pBmp == nullptr || pText == nullptr || pAnchor == nullptr) {
+        return;
+    }
+    FontLock lock; // one string, one lock, as every text call
+    const bool bUnicode = U_WSTRING_bIsUnicodeLanguage() != FALSE;
+    const int nRow = s_nFixedRow(u32FontStyle, bUnicode);
+    const U32 u32Reduced = U32(0.7 * double(u32Height));
+    U32 u32InUse = u32Height;
+    S64 s64Pen = pAnchor->x;
+    s_vForEachChar(pText, bUnicode, [&](U32 u32Char) {
+        if (u32Char == '.') {
+            u32InUse = u32Reduced;
+        }
+        U32 u32Drawn = u32InUse;
+        if (bUnicode && u32Drawn > G_TRUETYPE_MAX_UNICODE_SIZE) {
+            u32Drawn = G_TRUETYPE_MAX_UNICODE_SIZE;
+        }
+        const ONE_CHAR one(u32Char, bUnicode);
+        POINT ptPen = {PIXEL(std::clamp<S64>(s64Pen, INT32_MIN, INT32_MAX)), pAnchor->y};
+        s_vPut(pBmp, one.ac, &ptPen, colorText, s_pFontBySize(u32Drawn, u32FontStyle, bUnicode), false);
+        if (u32Char == '.') {
+            s64Pen += s_s32FixedWidth(nRow, u32Reduced) / 2;
+        } else if (s_bIsDigitLike(u32Char)) {
+            s64Pen += s_s32FixedWidth(nRow, u32InUse);
+        } else {
+            const FONT_DEF *pFont = s_pFontBySize(u32Height, u32FontStyle, bUnicode);
+            s64Pen += pFont ? s_u32Width(one.ac, pFont, bUnicode) : 0;
+        }
+    });
+}
+
+U32 G_TRUETYPE_u32GetWidthNumWidthFixed(const char *pText, U32 u32Height, U32 u32FontStyle)
+{
+    if (pText == nullptr) {
+        return 0;
+    }
+    FontLock lock;
+    const bool bUnicode = U_WSTRING_bIsUnicodeLanguage() != FALSE;
+    const int nRow = s_nFixedRow(u32FontStyle, bUnicode);
+    const U32 u32Reduced = U32(0.7 * double(u32Height));
+    U32 u32InUse = u32Height;
+    U32 u32Previous = 0;
+    S64 s64Width = 0;
+    s_vForEachChar(pText, bUnicode, [&](U32 u32Char) {
+        const ONE_CHAR one(u32Char, bUnicode);
+        if (u32Char == '.') {
+            u32InUse = u32Reduced;
+            if (u32Previous != 0 && !s_bIsDigitLike(u32Previous)) {
+                // A full stop in words, not a decimal point.
+                const FONT_DEF *pFont = s_pFontBySize(u32InUse, u32FontStyle, bUnicode);
+                s64Width += pFont ? s_u32Width(one.ac, pFont, bUnicode) : 0;
+            } else {
+                s64Width += s_s32FixedWidth(nRow, u32Reduced) / 2;
+            }
+        } else if (s_bIsDigitLike(u32Char)) {
+            s64Width += s_s32FixedWidth(nRow, u32InUse);
+        } else {
+            const FONT_DEF *pFont = s_pFontBySize(u32Height, u32FontStyle, bUnicode);
+            s64Width += pFont ? s_u32Width(one.ac, pFont, bUnicode) : 0;
+        }
+        u32Previous = u32Char;
+    });
+    return U32(std::clamp<S64>(s64Width, 0, UINT32_MAX));
+}

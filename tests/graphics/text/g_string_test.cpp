@@ -1,0 +1,197 @@
+// Strings: null and empty strings, anchor movement, the waypoint-symbol
+// escape of 16-bit text, outlined text, and drawing from several tasks.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "g_string.h"
+#include "g_truetype.h"
+#include "linuxsvc.h"
+#include "text_test_support.h"
+#include "u_fonts.h"
+
+using namespace text_test;
+
+namespace {
+
+constexpr COLOR kWhite = 0xFFFF;
+constexpr COLOR kBlack = 0x0000;
+constexpr COLOR kRed = 0xF800;
+
+bool samePixels(const Canvas &a, const Canvas &b)
+{
+    const size_t n = size_t(a.bmp.__u32PixelWidthOfBuffer) * a.bmp.__u32PixelHeightOfBuffer;
+    return std::memcmp(a.pixels(), b.pixels(), n * sizeof(COLOR)) == 0;
+}
+
+class StringTest : public testing::Test {
+protected:
+    void TearDown() override { setLanguage(LANGUAGE_ENGLISH); }
+};
+
+TEST_F(StringTest, NullAndEmptyStringsDrawNothingInEitherForm)
+{
+    for (U32 language : {U32(LANGUAGE_ENGLISH), U32(LANGUAGE_KOREAN)}) {
+        setLanguage(language);
+        const FONT_DEF *font = language == LANGUAGE_ENGLISH ? myriad_pro_size17_font_def_ptr
+                                                            : arialuni_size17_font_def_ptr;
+        Canvas canvas(100, 40);
+        for (const char *text : {static_cast<const char *>(nullptr), "\0\0"}) {
+            POINT anchor = {10, 10};
+            G_STRING_vPut(&canvas.bmp, kWhite, &anchor, font, text);
+            G_STRING_vPutWithOutline(&canvas.bmp, kWhite, &anchor, font, text, kRed);
+            EXPECT_EQ(10, anchor.x);
+            EXPECT_EQ(0u, G_STRING_u32GetWidth(font, text));
+        }
+        EXPECT_EQ(0u, canvas.inked());
+    }
+}
+
+TEST_F(StringTest, DrawingMovesTheAnchorByTheMeasuredWidth)
+{
+    const struct {
+        U32 language;
+        std::string text;
+        const FONT_DEF *font;
+    } cases[] = {
+        {LANGUAGE_ENGLISH, "Hi", myriad_pro_size17_font_def_ptr},
+        {LANGUAGE_GERMAN, "Tiefe 12 m", myriad_pro_bold_size26_font_def_ptr},
+        {LANGUAGE_RUSSIAN, OV(u"\x413\x43B\x443\x431\x438\x43D\x430", LANGUAGE_RUSSIAN),
+         myriad_pro_size21_font_def_ptr},
+        {LANGUAGE_JAPANESE, W(u"\x6C34\x6DF1 12m"), arialuni_size17_font_def_ptr},
+    };
+    for (const auto &c : cases) {
+        setLanguage(c.language);
+        Canvas canvas(300, 60);
+        POINT anchor = {7, 20};
+        const U32 u32Width = G_STRING_u32GetWidth(c.font, c.text.c_str());
+        EXPECT_GT(u32Width, 0u);
+        G_STRING_vPut(&canvas.bmp, kWhite, &anchor, c.font, c.text.c_str());
+        EXPECT_EQ(S32(7 + u32Width), anchor.x) << c.language;
+        EXPECT_EQ(20, anchor.y);
+        // Drawn text never reaches past the measured end.
+        EXPECT_LT(canvas.inkBox()[2], anchor.x);
+    }
+}
+
+// Codes 0xFDD0 + i at the start of 16-bit text stand for the name of
+// waypoint symbol i in the current language.
+TEST_F(StringTest, WaypointSymbolCodesDrawTheSymbolName)
+{
+    const struct {
+        U32 language;
+        std::string escaped;
+        std::string plain;
+    } cases[] = {
+        {LANGUAGE_KOREAN, W(u"\xFDD2"), W(u"\xC591\xC2DD\xC7A5")},                   // aquaculture base
+        {LANGUAGE_CHINESE_SIMPLIFIED, W(u"\xFDD0 12"), W(u"\x673A\x573A 12")},         // airport
+        {LANGUAGE_CHINESE_TRADITIONAL, W(u"\xFDED"), W(u"\x6C89\x8239")},              // wreck (last)
+        {LANGUAGE_ENGLISH_UNICODE, W(u"\xFDD5"), W(u"Buoy")},                         // others: English
+        {LANGUAGE_JAPANESE, W(u"\xFDD3"), W(u"Beverage")},
+        {LANGUAGE_KOREAN, W(u"\xFDF0" u"AB"), W(u"AB")},                              // no such symbol
+        {LANGUAGE_KOREAN, W(u"\xFDF0"), W(u"")},
+    };
+    for (const auto &c : cases) {
+        setLanguage(c.language);
+        SCOPED_TRACE(testing::Message() << c.language << " " << std::hex << int(U8(c.escaped[1])));
+        const FONT_DEF *font = arialuni_size21_font_def_ptr;
+        EXPECT_EQ(G_STRING_u32GetWidth(font, c.plain.c_str()), G_STRING_u32GetWidth(font, c.escaped.c_str()));
+        Canvas escaped(300, 60), plain(300, 60);
+        POINT a = {5, 20}, b = {5, 20};
+        G_STRING_vPut(&escaped.bmp, kWhite, &a, font, c.escaped.c_str());
+        G_STRING_vPut(&plain.bmp, kWhite, &b, font, c.plain.c_str());
+        EXPECT_EQ(b.x, a.x);
+        EXPECT_TRUE(samePixels(escaped, plain));
+    }
+    // 8-bit languages have no escape: 0xFD is a character of the set.
+    setLanguage(LANGUAGE_ENGLISH);
+    EXPECT_EQ(G_STRING_u32GetWidth(myriad_pro_size21_font_def_ptr, "\xFD\xD2"),
+              G_TRUETYPE_M_u32GetWidth("\xFD\xD2", myriad_pro_size21_font_def_ptr));
+}
+
+TEST_F(StringTest, OutlinedTextFramesTheTextInTheOutlineColour)
+{
+    const FONT_DEF *font = myriad_pro_bold_size26_font_def_ptr;
+    Canvas plain(120, 60), outlined(120, 60);
+    POINT a = {20, 20}, b = {20, 20};
+    G_STRING_vPut(&plain.bmp, kWhite, &a, font, "IL");
+    G_STRING_vPutWithOutline(&outlined.bmp, kWhite, &b, font, "IL", kRed);
+    EXPECT_EQ(a.x, b.x);
+    size_t red = 0;
+    for (S32 y = 0; y < 60; ++y) {
+        for (S32 x = 0; x < 120; ++x) {
+            if (plain.at(x, y) == kWhite) {
+                EXPECT_EQ(kWhite, outlined.at(x, y)) << "the text is drawn last";
+            }
+            red += outlined.at(x, y) == kRed;
+        }
+    }
+    EXPECT_GT(red, 20u);
+    // The frame reaches one pixel past the text on every side.
+    const std::vector<S32> inner = plain.inkBox(), outer = outlined.inkBox();
+    EXPECT_EQ(inner[0] - 1, outer[0]);
+    EXPECT_EQ(inner[1] - 1, outer[1]);
+    EXPECT_EQ(inner[2] + 1, outer[2]);
+    EXPECT_EQ(inner[3] + 1, outer[3]);
+}
+
+// Two tasks draw at once, through sizes that replace each other in the
+// caches: the font lock keeps every picture as it is when drawn alone.
+std::atomic<int> s_nRounds[2];
+std::atomic<int> s_nWrong[2];
+std::atomic<bool> s_bDone[2];
+Canvas *s_pReference[2];
+
+void s_vDrawRounds(int n)
+{
+    const FONT_DEF *fonts[] = {myriad_pro_size17_font_def_ptr, myriad_pro_bold_size38_font_def_ptr,
+                               myriad_pro_size133_font_def_ptr};
+    for (int round = 0; round < 60; ++round) {
+        Canvas canvas(400, 200);
+        for (int k = 0; k < 3; ++k) {
+            POINT anchor = {5, 20 + 50 * k};
+            G_STRING_vPut(&canvas.bmp, kWhite, &anchor, fonts[(k + n) % 3], n ? "Wreck 42" : "Depth 17");
+        }
+        s_nWrong[n] += !samePixels(canvas, *s_pReference[n]);
+        ++s_nRounds[n];
+    }
+    s_bDone[n] = true;
+}
+
+} // namespace
+
+// Task bodies of this test (no other subsystem is linked in).
+void T_NAV_vMain() { s_vDrawRounds(0); }
+void T_CHART_vMain() { s_vDrawRounds(1); }
+
+namespace {
+
+TEST_F(StringTest, TasksDrawingAtOnceGetTheirOwnPictures)
+{
+    Canvas reference0(400, 200), reference1(400, 200);
+    s_pReference[0] = &reference0;
+    s_pReference[1] = &reference1;
+    const FONT_DEF *fonts[] = {myriad_pro_size17_font_def_ptr, myriad_pro_bold_size38_font_def_ptr,
+                               myriad_pro_size133_font_def_ptr};
+    for (int n = 0; n < 2; ++n) {
+        for (int k = 0; k < 3; ++k) {
+            POINT anchor = {5, 20 + 50 * k};
+            G_STRING_vPut(&s_pReference[n]->bmp, kWhite, &anchor, fonts[(k + n) % 3], n ? "Wreck 42" : "Depth 17");
+        }
+    }
+    ASSERT_EQ(0, L_TASK_Start(NAVTASK));
+    ASSERT_EQ(0, L_TASK_Start(CHARTTASK));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!(s_bDone[0] && s_bDone[1]) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(s_bDone[0] && s_bDone[1]);
+    EXPECT_EQ(60, s_nRounds[0].load());
+    EXPECT_EQ(0, s_nWrong[0].load());
+    EXPECT_EQ(0, s_nWrong[1].load());
+}
+
+} // namespace
