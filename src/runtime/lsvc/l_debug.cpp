@@ -14,7 +14,9 @@
 #include <sched.h>
 #include <unistd.h>
 
-#include "l_optional.h"
+#include "l_mbox.h"
+#include "l_mem.h"
+#include "l_queue.h"
 
 namespace {
 
@@ -43,13 +45,20 @@ void s_vSignalHandler(int signo)
     errno = savedErrno;
 }
 
+// Marks the calling thread as the only one that still logs: the others are
+// held before their next line, so the dump and the exit line come last.
+void s_vHoldOthers()
+{
+    s_dumpThread.store(pthread_self());
+    s_debugTaskNo.store(L_TASK_GetID(0));
+}
+
 // Marks the calling thread as the dumper and moves the log to standard error
 // for good.
 void s_vBeginDump()
 {
     lm_use_stderr();
-    s_dumpThread.store(pthread_self());
-    s_debugTaskNo.store(L_TASK_GetID(0));
+    s_vHoldOthers();
 }
 
 void *s_pvSignalThread(void *)
@@ -69,6 +78,8 @@ void *s_pvSignalThread(void *)
         if (u8Signo == SIGINT) {
             s_vBeginDump();
             L_DEBUG_vDumpAll();
+        } else {
+            s_vHoldOthers(); // the terminate signal dumps nothing; its exit line is the last
         }
         lm_exit(__FILE__, __LINE__, 2);
     }
@@ -187,11 +198,13 @@ void L_DEBUG_vAfterLine()
 
 void L_DEBUG_vDumpAll()
 {
+    // Called directly, not through weak references: every program that logs
+    // then dumps every table, whatever else it links.
     L_TASK_Debug();
     L_TIMER_Debug();
     L_SEMA_Debug();
-    L_OPTIONAL_bQueueDebug();
+    L_QUEUE_Debug();
     L_MUTEX_Debug();
-    L_OPTIONAL_bMboxDebug();
-    L_OPTIONAL_bMemDebug();
+    L_MBOX_Debug();
+    L_MEM_Debug();
 }
