@@ -37,6 +37,7 @@ import logging
 import os
 import sys
 
+sys.dont_write_bytecode = True  # no cache files in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_text  # noqa: E402  (the character-set reader and its checks)
 
