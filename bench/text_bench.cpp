@@ -165,8 +165,9 @@ public:
     {
         for (const Run &run : runs) {
             auto it = run.counters.find("glyphs/s");
-            if (it != run.counters.end()) {
-                rates[run.benchmark_name()] = it->second;
+            // Single runs, or the median of repetitions.
+            if (it != run.counters.end() && (run.aggregate_name.empty() || run.aggregate_name == "median")) {
+                rates[run.run_name.str()] = it->second;
             }
         }
         ConsoleReporter::ReportRuns(runs);
