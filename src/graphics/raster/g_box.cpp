@@ -23,47 +23,58 @@ struct Bounds {
     S64 y1;
 };
 
-Bounds s_Bounds(const POINT &anchor, U32 u32Width, U32 u32Height)
+// The part of a..b (either order) inside lo..hi, as first..last; false when
+// none of it is.
+bool s_bCut(S64 a, S64 b, S64 lo, S64 hi, S64 &first, S64 &last)
 {
-    return Bounds{anchor.x, S64(anchor.x) + S64(u32Width) - 1, anchor.y, S64(anchor.y) + S64(u32Height) - 1};
+    first = std::max(std::min(a, b), lo);
+    last = std::min(std::max(a, b), hi);
+    return first <= last;
 }
 
 // One row from xl to xr (either order), clipped, opaque or blended.
 void s_vRow(BITMAP *pDest, const Clip &clip, COLOR color, S64 y, S64 xl, S64 xr, bool bAlpha, U8 u8Alpha)
 {
-    if (y < clip.bottom || y > clip.top) {
-        return;
-    }
-    if (xl > xr) {
-        std::swap(xl, xr);
-    }
-    xl = std::max<S64>(xl, clip.left);
-    xr = std::min<S64>(xr, clip.right);
-    if (xl > xr) {
+    S64 lo;
+    S64 hi;
+    if (y < clip.bottom || y > clip.top || !s_bCut(xl, xr, clip.left, clip.right, lo, hi)) {
         return;
     }
     if (bAlpha) {
-        blendRow(pixelAt(pDest, xl, y), xr - xl + 1, color, u8Alpha);
+        blendRow(pixelAt(pDest, lo, y), hi - lo + 1, color, u8Alpha);
     } else {
-        fillRow(pixelAt(pDest, xl, y), xr - xl + 1, color);
+        fillRow(pixelAt(pDest, lo, y), hi - lo + 1, color);
     }
 }
 
 // One column from yl to yh (either order), clipped, opaque or blended.
 void s_vColumn(BITMAP *pDest, const Clip &clip, COLOR color, S64 x, S64 yl, S64 yh, bool bAlpha, U8 u8Alpha)
 {
-    if (x < clip.left || x > clip.right) {
+    S64 lo;
+    S64 hi;
+    if (x < clip.left || x > clip.right || !s_bCut(yl, yh, clip.bottom, clip.top, lo, hi)) {
         return;
     }
-    if (yl > yh) {
-        std::swap(yl, yh);
-    }
-    yl = std::max<S64>(yl, clip.bottom);
-    yh = std::min<S64>(yh, clip.top);
-    for (S64 y = yl; y <= yh; ++y) {
+    for (S64 y = lo; y <= hi; ++y) {
         PIXEL16 *p = pixelAt(pDest, x, y);
         *p = (bAlpha && u8Alpha != 0) ? blend565(color, *p, u8Alpha) : color;
     }
+}
+
+// What every rectangle call starts with: the clip rectangle and the
+// rectangle's bounds; false when there is nothing to draw (no bitmap or
+// anchor, no width or height, or nothing of the bitmap open to drawing).
+bool s_bStart(BITMAP *pDest, const POINT *pAnchor, U32 u32Width, U32 u32Height, Clip &clip, Bounds &b)
+{
+    if (pDest == nullptr || pAnchor == nullptr || u32Width == 0 || u32Height == 0) {
+        return false;
+    }
+    clip = clipOf(pDest);
+    if (clip.empty()) {
+        return false;
+    }
+    b = Bounds{pAnchor->x, S64(pAnchor->x) + S64(u32Width) - 1, pAnchor->y, S64(pAnchor->y) + S64(u32Height) - 1};
+    return true;
 }
 
 // The outline: left, right, bottom, top. Opaque sides overlap at the
@@ -72,14 +83,11 @@ void s_vColumn(BITMAP *pDest, const Clip &clip, COLOR color, S64 x, S64 yl, S64 
 void s_vOutline(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, U32 u32Height, bool bAlpha,
                 U8 u8Alpha)
 {
-    if (pDest == nullptr || pAnchor == nullptr || u32Width == 0 || u32Height == 0) {
+    Clip clip{};
+    Bounds b{};
+    if (!s_bStart(pDest, pAnchor, u32Width, u32Height, clip, b)) {
         return;
     }
-    const Clip clip = clipOf(pDest);
-    if (clip.empty()) {
-        return;
-    }
-    const Bounds b = s_Bounds(*pAnchor, u32Width, u32Height);
     if (!bAlpha) {
         s_vColumn(pDest, clip, color, b.x0, b.y0, b.y1, false, 0);
         s_vColumn(pDest, clip, color, b.x1, b.y0, b.y1, false, 0);
@@ -98,19 +106,16 @@ void s_vOutline(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, 
 void s_vFilled(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, U32 u32Height, bool bAlpha,
                U8 u8Alpha)
 {
-    if (pDest == nullptr || pAnchor == nullptr || u32Width == 0 || u32Height == 0) {
+    Clip clip{};
+    Bounds b{};
+    if (!s_bStart(pDest, pAnchor, u32Width, u32Height, clip, b)) {
         return;
     }
-    const Clip clip = clipOf(pDest);
-    if (clip.empty()) {
-        return;
-    }
-    const Bounds b = s_Bounds(*pAnchor, u32Width, u32Height);
-    const S64 xl = std::max<S64>(b.x0, clip.left);
-    const S64 xr = std::min<S64>(b.x1, clip.right);
-    const S64 yl = std::max<S64>(b.y0, clip.bottom);
-    const S64 yh = std::min<S64>(b.y1, clip.top);
-    if (xl > xr || yl > yh) {
+    S64 xl;
+    S64 xr;
+    S64 yl;
+    S64 yh;
+    if (!s_bCut(b.x0, b.x1, clip.left, clip.right, xl, xr) || !s_bCut(b.y0, b.y1, clip.bottom, clip.top, yl, yh)) {
         return;
     }
     const S64 n = xr - xl + 1;
@@ -249,14 +254,11 @@ void G_BOX_vDrawFilledAlpha(BITMAP *pDest, COLOR color, const POINT *pAnchor, U3
 void G_BOX_vDrawRounded(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, U32 u32Height,
                         U32 u32Radius)
 {
-    if (pDest == nullptr || pAnchor == nullptr || u32Width == 0 || u32Height == 0) {
+    Clip clip{};
+    Bounds b{};
+    if (!s_bStart(pDest, pAnchor, u32Width, u32Height, clip, b)) {
         return;
     }
-    const Clip clip = clipOf(pDest);
-    if (clip.empty()) {
-        return;
-    }
-    const Bounds b = s_Bounds(*pAnchor, u32Width, u32Height);
     const S64 r = u32Radius;
     s_vRow(pDest, clip, color, b.y0, b.x1 - r, b.x0 + r, false, 0);
     s_vRow(pDest, clip, color, b.y1, b.x1 - r, b.x0 + r, false, 0);
@@ -272,14 +274,11 @@ void G_BOX_vDrawRounded(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u3
 void G_BOX_vDrawRoundedAlpha(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, U32 u32Height,
                              U32 u32Radius, U8 u8Alpha)
 {
-    if (pDest == nullptr || pAnchor == nullptr || u32Width == 0 || u32Height == 0) {
+    Clip clip{};
+    Bounds b{};
+    if (!s_bStart(pDest, pAnchor, u32Width, u32Height, clip, b)) {
         return;
     }
-    const Clip clip = clipOf(pDest);
-    if (clip.empty()) {
-        return;
-    }
-    const Bounds b = s_Bounds(*pAnchor, u32Width, u32Height);
     const S64 r = u32Radius;
     // The corner walk offers most points twice (at twice the resolution)
     // and the sides end on corner points; the outline is gathered first so
@@ -290,21 +289,21 @@ void G_BOX_vDrawRoundedAlpha(BITMAP *pDest, COLOR color, const POINT *pAnchor, U
     }
     s_vBlendOnce(pDest, window, color, u8Alpha, [&](auto &&mark) {
         auto row = [&](S64 y, S64 xa, S64 xb) {
-            if (y < window.bottom || y > window.top) {
+            S64 lo;
+            S64 hi;
+            if (y < window.bottom || y > window.top || !s_bCut(xa, xb, window.left, window.right, lo, hi)) {
                 return;
             }
-            const S64 lo = std::max<S64>(std::min(xa, xb), window.left);
-            const S64 hi = std::min<S64>(std::max(xa, xb), window.right);
             for (S64 x = lo; x <= hi; ++x) {
                 mark(x, y);
             }
         };
         auto column = [&](S64 x, S64 ya, S64 yb) {
-            if (x < window.left || x > window.right) {
+            S64 lo;
+            S64 hi;
+            if (x < window.left || x > window.right || !s_bCut(ya, yb, window.bottom, window.top, lo, hi)) {
                 return;
             }
-            const S64 lo = std::max<S64>(std::min(ya, yb), window.bottom);
-            const S64 hi = std::min<S64>(std::max(ya, yb), window.top);
             for (S64 y = lo; y <= hi; ++y) {
                 mark(x, y);
             }
@@ -320,14 +319,11 @@ void G_BOX_vDrawRoundedAlpha(BITMAP *pDest, COLOR color, const POINT *pAnchor, U
 void G_BOX_vDrawRoundedFilled(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, U32 u32Height,
                               U32 u32Radius)
 {
-    if (pDest == nullptr || pAnchor == nullptr || u32Width == 0 || u32Height == 0) {
+    Clip clip{};
+    Bounds b{};
+    if (!s_bStart(pDest, pAnchor, u32Width, u32Height, clip, b)) {
         return;
     }
-    const Clip clip = clipOf(pDest);
-    if (clip.empty()) {
-        return;
-    }
-    const Bounds b = s_Bounds(*pAnchor, u32Width, u32Height);
     s_vRoundedFillSpans(b, u32Radius, clip.bottom, clip.top, [&](S64 y, S64 xl, S64 xr) {
         s_vRow(pDest, clip, color, y, xl, xr, false, 0);
     });
@@ -336,14 +332,11 @@ void G_BOX_vDrawRoundedFilled(BITMAP *pDest, COLOR color, const POINT *pAnchor, 
 void G_BOX_vDrawRoundedFilledAlpha(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width,
                                    U32 u32Height, U32 u32Radius, U8 u8Alpha)
 {
-    if (pDest == nullptr || pAnchor == nullptr || u32Width == 0 || u32Height == 0) {
+    Clip clip{};
+    Bounds b{};
+    if (!s_bStart(pDest, pAnchor, u32Width, u32Height, clip, b)) {
         return;
     }
-    const Clip clip = clipOf(pDest);
-    if (clip.empty()) {
-        return;
-    }
-    const Bounds b = s_Bounds(*pAnchor, u32Width, u32Height);
     const S64 r = u32Radius;
     // Each row's extent is the union of everything the opaque fill draws
     // in it (always one run); rows are gathered a block at a time and each

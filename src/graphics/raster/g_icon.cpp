@@ -55,6 +55,58 @@ U8 s_u8PaddedIndex(const BITMAP *pBitmap, S64 x, S64 r)
     return U8((word >> ((7 - (x % 8)) * 4)) & 0x0F);
 }
 
+// The nibbles of a stream in order: stored one by one, or run-length coded.
+// A null stream is never read.
+class PlainNibbles {
+public:
+    explicit PlainNibbles(const U8 *pu8) : m_pu8(pu8) {}
+    U8 u8Next() { return s_u8Nibble(m_pu8, m_i++); }
+
+private:
+    const U8 *m_pu8;
+    S64 m_i = 0;
+};
+
+class RleNibbles {
+public:
+    explicit RleNibbles(const U8 *pu8)
+    {
+        if (pu8 != nullptr) {
+            U_RLE_NIBBLE_vInit(&m_state, pu8);
+        }
+    }
+    U8 u8Next() { return U_RLE_NIBBLE_u8GetNext(&m_state); }
+
+private:
+    NIBBLE_RLE_STATE m_state{};
+};
+
+// The streamed formats: rows from the top (local y = height - 1) down, each
+// left to right, as one continuous nibble sequence of indexes and one of
+// the mask (15 hides the pixel). A keyed icon has no mask stream: the index
+// in the first byte of pMask is the transparent one.
+template <typename Stream>
+void s_vPutStreamed(BITMAP *pDest, const ICON *pIcon, const POINT *pptAnchor, G_ICON_PUT_PIXEL_FUNCTION pfnPut,
+                    U32 u32Other, bool bKeyed)
+{
+    const U8 *mask = static_cast<const U8 *>(pIcon->pMask);
+    if (bKeyed && mask == nullptr) {
+        return;
+    }
+    const COLOR *palette = s_pcolorLookup;
+    Stream indexes(static_cast<const U8 *>(pIcon->pBitmap));
+    Stream maskStream(bKeyed ? nullptr : mask);
+    for (S64 y = S64(pIcon->nHeight) - 1; y >= 0; --y) {
+        for (S64 x = 0; x < pIcon->nWidth; ++x) {
+            const U8 index = indexes.u8Next();
+            const bool bHidden = bKeyed ? index == mask[0] : (mask != nullptr && maskStream.u8Next() == 15);
+            if (!bHidden) {
+                pfnPut(pDest, pptAnchor, PIXEL(x), PIXEL(y), palette[index], u32Other);
+            }
+        }
+    }
+}
+
 } // namespace
 
 void G_ICON_vRot0PutPixel(BITMAP *pDest, const POINT *pptAnchor, PIXEL nX, PIXEL nY, COLOR color, U32)
@@ -87,11 +139,8 @@ void G_ICON_vDecompressAndPutIndirect(BITMAP *pDest, const ICON *pIcon, const PO
     const S64 width = pIcon->nWidth;
     const S64 height = pIcon->nHeight;
     const COLOR *palette = s_pcolorLookup;
-    const U8 *data = static_cast<const U8 *>(pIcon->pBitmap);
-    const U8 *mask = static_cast<const U8 *>(pIcon->pMask);
 
-    // Rows from the top (local y = height - 1) down, each left to right;
-    // the streamed formats read one continuous nibble sequence in this order.
+    // Rows from the top (local y = height - 1) down, each left to right.
     switch (pIcon->eCompression) {
     case ICON_PADDED_BITMAPS: {
         const BITMAP *pIndexes = static_cast<const BITMAP *>(pIcon->pBitmap);
@@ -112,51 +161,17 @@ void G_ICON_vDecompressAndPutIndirect(BITMAP *pDest, const ICON *pIcon, const PO
         return;
     }
     case ICON_UNPADDED_BUFFERS:
-    case ICON_TRANSPARENT_COLOR: {
-        const bool bKeyed = pIcon->eCompression == ICON_TRANSPARENT_COLOR;
-        if (bKeyed && mask == nullptr) {
-            return;
-        }
-        S64 i = 0;
-        for (S64 y = height - 1; y >= 0; --y) {
-            for (S64 x = 0; x < width; ++x, ++i) {
-                const U8 index = s_u8Nibble(data, i);
-                const bool bHidden = bKeyed ? index == mask[0] : (mask != nullptr && s_u8Nibble(mask, i) == 15);
-                if (!bHidden) {
-                    pfnPut(pDest, pptAnchor, PIXEL(x), PIXEL(y), palette[index], u32Other);
-                }
-            }
-        }
+        s_vPutStreamed<PlainNibbles>(pDest, pIcon, pptAnchor, pfnPut, u32Other, false);
         return;
-    }
+    case ICON_TRANSPARENT_COLOR:
+        s_vPutStreamed<PlainNibbles>(pDest, pIcon, pptAnchor, pfnPut, u32Other, true);
+        return;
     case ICON_RLE_BUFFERS:
-    case ICON_RLE_TRANSPARENT_COLOR: {
-        const bool bKeyed = pIcon->eCompression == ICON_RLE_TRANSPARENT_COLOR;
-        if (bKeyed && mask == nullptr) {
-            return;
-        }
-        NIBBLE_RLE_STATE indexes;
-        NIBBLE_RLE_STATE maskStream;
-        U_RLE_NIBBLE_vInit(&indexes, data);
-        if (!bKeyed && mask != nullptr) {
-            U_RLE_NIBBLE_vInit(&maskStream, mask);
-        }
-        for (S64 y = height - 1; y >= 0; --y) {
-            for (S64 x = 0; x < width; ++x) {
-                const U8 index = U_RLE_NIBBLE_u8GetNext(&indexes);
-                bool bHidden;
-                if (bKeyed) {
-                    bHidden = index == mask[0];
-                } else {
-                    bHidden = mask != nullptr && U_RLE_NIBBLE_u8GetNext(&maskStream) == 15;
-                }
-                if (!bHidden) {
-                    pfnPut(pDest, pptAnchor, PIXEL(x), PIXEL(y), palette[index], u32Other);
-                }
-            }
-        }
+        s_vPutStreamed<RleNibbles>(pDest, pIcon, pptAnchor, pfnPut, u32Other, false);
         return;
-    }
+    case ICON_RLE_TRANSPARENT_COLOR:
+        s_vPutStreamed<RleNibbles>(pDest, pIcon, pptAnchor, pfnPut, u32Other, true);
+        return;
     case ICON_PNG_IMAGE32:
     default:
         return;

@@ -57,12 +57,13 @@ struct Picture {
 Picture s_Picture(const IMAGE32 *p) { return Picture{static_cast<const U8 *>(p->data), p->s32Width, p->s32Height}; }
 Picture s_Picture(const ICON *p) { return Picture{static_cast<const U8 *>(p->pBitmap), p->nWidth, p->nHeight}; }
 
-// Walks the RGBA stream of an upright picture: visit(row, column, pixel)
-// for every position whose pixel is known, run words expanded up to the row
-// end. bExpand(row, column) false makes a run word cover one position only.
+// Walks the RGBA stream of an upright picture: visit(row, column, pixel,
+// bRepeated) for every position whose pixel is known, run words expanded up
+// to the row end (bRepeated true for the positions a run word fills).
+// bExpand(row, column) false makes a run word cover one position only.
 // Before the first real pixel the last pixel counts as opaque black.
 template <typename Visit, typename Expand>
-void s_vWalk(const Picture &pic, Visit &&visit, Expand &&bExpand)
+void s_vWalkWords(const Picture &pic, Visit &&visit, Expand &&bExpand)
 {
     if (pic.data == nullptr || pic.width <= 0 || pic.height <= 0) {
         return;
@@ -76,7 +77,7 @@ void s_vWalk(const Picture &pic, Visit &&visit, Expand &&bExpand)
             p += 4;
             if (!s_bIsRun(w)) {
                 last = w;
-                visit(row, c, last);
+                visit(row, c, last, false);
                 ++c;
                 continue;
             }
@@ -86,16 +87,27 @@ void s_vWalk(const Picture &pic, Visit &&visit, Expand &&bExpand)
             }
             const S64 end = std::min<S64>(pic.width, c + s_u32RunLength(w));
             for (; c < end; ++c) {
-                visit(row, c, last);
+                visit(row, c, last, true);
             }
         }
     }
 }
 
+// The walk for readers that treat repeated pixels like any other:
+// visit(row, column, pixel).
+template <typename Visit, typename Expand>
+void s_vWalk(const Picture &pic, Visit &&visit, Expand &&bExpand)
+{
+    s_vWalkWords(pic, [&](S64 row, S64 c, const Rgba &px, bool) { visit(row, c, px); }, bExpand);
+}
+
+// bExpand of the readers that expand every run word.
+constexpr auto s_bExpandAll = [](S64, S64) { return true; };
+
 template <typename Visit>
 void s_vWalk(const Picture &pic, Visit &&visit)
 {
-    s_vWalk(pic, visit, [](S64, S64) { return true; });
+    s_vWalk(pic, visit, s_bExpandAll);
 }
 
 // The pixel behind a blend: read inside the clip rectangle, 0 outside.
@@ -136,7 +148,11 @@ bool s_bWhollyInside(const Clip &clip, const POINT &at, const Picture &pic)
            at.y >= clip.bottom && S64(at.y) + pic.height - 1 <= clip.top;
 }
 
-void s_vPutAllOrNothing(BITMAP *pDest, const IMAGE32 *pImage, const POINT *pptLowerLeft)
+// The all-or-nothing readers: a picture not wholly inside the clip rectangle
+// draws nothing. bKeep(row, column) picks the positions drawn; a run word at
+// a position it leaves out covers that position only.
+template <typename Keep>
+void s_vPutAllOrNothing(BITMAP *pDest, const IMAGE32 *pImage, const POINT *pptLowerLeft, Keep &&bKeep)
 {
     if (pDest == nullptr || pImage == nullptr || pptLowerLeft == nullptr) {
         return;
@@ -146,9 +162,14 @@ void s_vPutAllOrNothing(BITMAP *pDest, const IMAGE32 *pImage, const POINT *pptLo
     if (!s_bWhollyInside(clip, *pptLowerLeft, pic)) {
         return;
     }
-    s_vWalk(pic, [&](S64 row, S64 c, const Rgba &px) {
-        s_vPut256(pDest, clip, pptLowerLeft->x + c, pptLowerLeft->y + row, px);
-    });
+    s_vWalk(
+        pic,
+        [&](S64 row, S64 c, const Rgba &px) {
+            if (bKeep(row, c)) {
+                s_vPut256(pDest, clip, pptLowerLeft->x + c, pptLowerLeft->y + row, px);
+            }
+        },
+        bKeep);
 }
 
 // Rotated readers. bIcon selects the icon form: bounds of the screen and
@@ -272,12 +293,12 @@ float s_fFraction(float f) { return (f >= 0.0f) ? std::min(f, 1.0f) : 0.0f; }
 
 void G_IMAGE32_vPut(BITMAP *pDest, const IMAGE32 *pImage, const POINT *pptLowerLeft)
 {
-    s_vPutAllOrNothing(pDest, pImage, pptLowerLeft);
+    s_vPutAllOrNothing(pDest, pImage, pptLowerLeft, s_bExpandAll);
 }
 
 void G_IMAGE32_vPutBitmap(BITMAP *pDest, const IMAGE32 *pImage, const POINT *pptLowerLeft)
 {
-    s_vPutAllOrNothing(pDest, pImage, pptLowerLeft);
+    s_vPutAllOrNothing(pDest, pImage, pptLowerLeft, s_bExpandAll);
 }
 
 void G_IMAGE32_vPutOld(BITMAP *pDest, const ICON *pIcon, const POINT *pptLowerLeft)
@@ -313,12 +334,7 @@ void G_IMAGE32_vPutRotatedOld(BITMAP *pDest, const ICON *pIcon, const POINT *ppt
 void G_IMAGE32_vPut_Half(BITMAP *pDest, const IMAGE32 *pImage, const POINT *pptLowerLeft, U8 u8Top,
                          U8 u8Left)
 {
-    if (pDest == nullptr || pImage == nullptr || pptLowerLeft == nullptr) {
-        return;
-    }
-    const Clip clip = clipOf(pDest);
-    const Picture pic = s_Picture(pImage);
-    if (!s_bWhollyInside(clip, *pptLowerLeft, pic)) {
+    if (pImage == nullptr) {
         return;
     }
     // The row range comes from the width and the column range from the
@@ -333,18 +349,12 @@ void G_IMAGE32_vPut_Half(BITMAP *pDest, const IMAGE32 *pImage, const POINT *pptL
             hi = size;
         }
     };
+    const Picture pic = s_Picture(pImage);
     S64 rowLo, rowHi, colLo, colHi;
     range(u8Top, pic.width, rowLo, rowHi);
     range(u8Left, pic.height, colLo, colHi);
-    auto inside = [&](S64 row, S64 c) { return row >= rowLo && row <= rowHi && c >= colLo && c <= colHi; };
-    s_vWalk(
-        pic,
-        [&](S64 row, S64 c, const Rgba &px) {
-            if (inside(row, c)) {
-                s_vPut256(pDest, clip, pptLowerLeft->x + c, pptLowerLeft->y + row, px);
-            }
-        },
-        inside);
+    s_vPutAllOrNothing(pDest, pImage, pptLowerLeft,
+                       [&](S64 row, S64 c) { return row >= rowLo && row <= rowHi && c >= colLo && c <= colHi; });
 }
 
 void G_IMAGE32_PART_vPutNew(BITMAP *pDest, const IMAGE32 *pImage, const POINT *pptLowerLeft,
@@ -384,34 +394,17 @@ void G_IMAGE32_PART_vPut(BITMAP *pDest, const IMAGE32 *pImage, const POINT *pptL
         }
         return U32(x) <= U32(pptCenter->x) || double(U32(y)) >= cy + (double(x) - cx) * g;
     };
-    const Picture pic = s_Picture(pImage);
-    if (pic.data == nullptr || pic.width <= 0 || pic.height <= 0) {
-        return;
-    }
     // Pixels repeated by run words are drawn without the test.
-    const U8 *p = pic.data;
-    Rgba last{0, 0, 0, 255};
-    for (S64 row = 0; row < pic.height; ++row) {
-        S64 c = 0;
-        while (c < pic.width) {
-            const Rgba w = s_Read(p);
-            p += 4;
+    s_vWalkWords(
+        s_Picture(pImage),
+        [&](S64 row, S64 c, const Rgba &px, bool bRepeated) {
             const S64 x = pptLowerLeft->x + c;
             const S64 y = pptLowerLeft->y + row;
-            if (!s_bIsRun(w)) {
-                last = w;
-                if (side(x, y)) {
-                    s_vPut255(pDest, clip, x, y, last);
-                }
-                ++c;
-                continue;
+            if (bRepeated || side(x, y)) {
+                s_vPut255(pDest, clip, x, y, px);
             }
-            const S64 end = std::min<S64>(pic.width, c + s_u32RunLength(w));
-            for (; c < end; ++c) {
-                s_vPut255(pDest, clip, pptLowerLeft->x + c, y, last);
-            }
-        }
-    }
+        },
+        s_bExpandAll);
 }
 
 void G_IMAGE32_vPutCondition(BITMAP *pDest, const IMAGE32 *pImage, const POINT *pptLowerLeft, U32 u32Radius,
@@ -474,52 +467,36 @@ void G_IMAGE32_vPutCondition(BITMAP *pDest, const IMAGE32 *pImage, const POINT *
     };
 
     const Clip clip = clipOf(pDest);
-    const Picture pic = s_Picture(pImage);
-    if (pic.data == nullptr || pic.width <= 0 || pic.height <= 0) {
-        return;
-    }
-    const U8 *p = pic.data;
-    Rgba last{0, 0, 0, 255};
-    for (S64 row = 0; row < pic.height; ++row) {
-        S64 c = 0;
-        bool bDrawn = false;
-        bool bStopped = false;
-        auto visit = [&](S64 col, const Rgba &px) {
-            const S64 x = pptLowerLeft->x + col;
-            const S64 y = pptLowerLeft->y + row;
-            if (bStopped) {
-                return;
-            }
-            if (!valid(x, y)) {
-                // Past the sector on this row: nothing further left of the
-                // centre belongs to it.
-                if (bDrawn && double(x) <= cx) {
-                    bStopped = true;
-                }
-                return;
-            }
-            if (U64(x) >= 800 || U64(y) >= 480 || px.a == 0 || !clip.contains(x, y)) {
-                return;
-            }
-            bDrawn = true;
-            PIXEL16 *dst = pixelAt(pDest, x, y);
-            *dst = (px.a == 255) ? s_colorOpaque(px) : s_colorBlend256(px, *dst);
-        };
-        while (c < pic.width) {
-            const Rgba w = s_Read(p);
-            p += 4;
-            if (!s_bIsRun(w)) {
-                last = w;
-                visit(c, last);
-                ++c;
-                continue;
-            }
-            const S64 end = std::min<S64>(pic.width, c + s_u32RunLength(w));
-            for (; c < end; ++c) {
-                visit(c, last);
-            }
+    // bDrawn and bStopped hold for one row; each row starts afresh.
+    S64 rowNow = -1;
+    bool bDrawn = false;
+    bool bStopped = false;
+    s_vWalk(s_Picture(pImage), [&](S64 row, S64 col, const Rgba &px) {
+        if (row != rowNow) {
+            rowNow = row;
+            bDrawn = false;
+            bStopped = false;
         }
-    }
+        const S64 x = pptLowerLeft->x + col;
+        const S64 y = pptLowerLeft->y + row;
+        if (bStopped) {
+            return;
+        }
+        if (!valid(x, y)) {
+            // Past the sector on this row: nothing further left of the
+            // centre belongs to it.
+            if (bDrawn && double(x) <= cx) {
+                bStopped = true;
+            }
+            return;
+        }
+        if (U64(x) >= 800 || U64(y) >= 480 || px.a == 0 || !clip.contains(x, y)) {
+            return;
+        }
+        bDrawn = true;
+        PIXEL16 *dst = pixelAt(pDest, x, y);
+        *dst = (px.a == 255) ? s_colorOpaque(px) : s_colorBlend256(px, *dst);
+    });
 }
 
 void G_IMAGE_vPut(BITMAP *pDest, const IMAGE *pImage, const POINT *pptLowerLeft)
@@ -546,26 +523,25 @@ void s_vPut16(BITMAP *pDest, const IMAGE *pImage, const POINT *pptLowerLeft, S64
     const S64 w = pImage->s32Width;
     for (S64 row = 0; row < height; ++row) {
         COLOR last = 0;
+        auto put = [&](S64 c) {
+            const S64 x = pptLowerLeft->x + c;
+            const S64 y = pptLowerLeft->y + row;
+            if (c < width && clip.contains(x, y)) {
+                *pixelAt(pDest, x, y) = last;
+            }
+        };
         S64 c = 0;
         while (c < w) {
             const U16 word = *p++;
             if (bRuns && word == 0xFFFF) {
                 const S64 end = std::min<S64>(w, c + *p++);
                 for (; c < end; ++c) {
-                    const S64 x = pptLowerLeft->x + c;
-                    const S64 y = pptLowerLeft->y + row;
-                    if (c < width && clip.contains(x, y)) {
-                        *pixelAt(pDest, x, y) = last;
-                    }
+                    put(c);
                 }
                 continue;
             }
             last = word;
-            const S64 x = pptLowerLeft->x + c;
-            const S64 y = pptLowerLeft->y + row;
-            if (c < width && clip.contains(x, y)) {
-                *pixelAt(pDest, x, y) = last;
-            }
+            put(c);
             ++c;
         }
     }
