@@ -27,6 +27,9 @@ import os
 import re
 import sys
 
+sys.dont_write_bytecode = True  # no cache files in the source tree
+from genlib import write_if_changed  # noqa: E402
+
 NAME_RE = re.compile(r'^[A-Za-z_][A-Za-z0-9_]*$')
 
 
@@ -135,22 +138,19 @@ def render(path, directives, entries):
     width = max(len(n) for n, _, _, _ in entries) if entries else 0
     if 'type' in directives:
         out.append(f'typedef {directives["type"]} {enum};')
-        for name, value, comment, _ in entries:
-            line = f'inline constexpr {enum} {name.ljust(width)} = {value};'
-            if comment:
-                line += f' // {comment}'
-            out.append(line)
+        row, close = f'inline constexpr {enum} {{}} = {{}};', []
     else:
         # A fixed underlying type: a number read from a stored setting or a
         # peer is then a valid value of the enumeration even when no name has
         # it, and the enumeration is 32 bits on every target.
         out.append(f'typedef enum tag_{enum} : S32 {{')
-        for name, value, comment, _ in entries:
-            line = f'    {name.ljust(width)} = {value},'
-            if comment:
-                line += f' // {comment}'
-            out.append(line)
-        out.append(f'}} {enum};')
+        row, close = '    {} = {},', [f'}} {enum};']
+    for name, value, comment, _ in entries:
+        line = row.format(name.ljust(width), value)
+        if comment:
+            line += f' // {comment}'
+        out.append(line)
+    out += close
     out.append('')
     if entries:
         values = [v for _, v, _, _ in entries]
@@ -160,18 +160,6 @@ def render(path, directives, entries):
         out.append(f'inline constexpr int {enum}_MAX_VALUE = {max(values)};')
         out.append('')
     return '\n'.join(out)
-
-
-def write_if_changed(path, text):
-    try:
-        with open(path, encoding='utf-8') as f:
-            if f.read() == text:
-                return
-    except OSError:
-        pass
-    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
-    with open(path, 'w', encoding='utf-8') as f:
-        f.write(text)
 
 
 def main(argv):

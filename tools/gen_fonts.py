@@ -40,6 +40,7 @@ import sys
 sys.dont_write_bytecode = True  # no cache files in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_text  # noqa: E402  (the character-set reader and its checks)
+from genlib import enum_names, write_if_changed  # noqa: E402
 
 try:
     from fontTools.ttLib import TTFont, TTCollection
@@ -163,18 +164,6 @@ def data_source(out_dir, files):
     return '\n'.join(lines)
 
 
-def write_if_changed(path, data):
-    try:
-        with open(path, 'rb') as f:
-            if f.read() == data:
-                return
-    except OSError:
-        pass
-    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
-    with open(path, 'wb') as f:
-        f.write(data)
-
-
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     for name in ('regular', 'bold', 'unicode', 'languages', 'charset', 'out_dir'):
@@ -188,7 +177,7 @@ def main(argv):
               'tools/setup-deps.sh installs it)', file=sys.stderr)
         return 1
     try:
-        langs = gen_text.load_languages(args.languages)
+        langs = enum_names(args.languages)
         rows, _ = gen_text.load_charset(args.charset, langs)
         maps = byte_maps(rows)
         outputs = [('font_regular.ttf', build_8bit_face(args.regular, maps)),
@@ -201,8 +190,7 @@ def main(argv):
         write_if_changed(os.path.join(args.out_dir, name), data)
     symbols = [('g_au8FontRegular', 'font_regular.ttf'), ('g_au8FontBold', 'font_bold.ttf'),
                ('g_au8FontUnicode', 'font_unicode.ttc')]
-    write_if_changed(os.path.join(args.out_dir, 'fonts_data.cpp'),
-                     data_source(args.out_dir, symbols).encode())
+    write_if_changed(os.path.join(args.out_dir, 'fonts_data.cpp'), data_source(args.out_dir, symbols))
     return 0
 
 

@@ -18,17 +18,12 @@ import argparse
 import os
 import sys
 
+sys.dont_write_bytecode = True  # no cache files in the source tree
+from genlib import data_lines, write_if_changed  # noqa: E402
+
 
 class TableError(Exception):
     pass
-
-
-def rows_of(path):
-    with open(path, encoding='utf-8') as f:
-        for number, raw in enumerate(f, 1):
-            line = raw.split('#', 1)[0].split()
-            if line:
-                yield f'{path}:{number}', line
 
 
 def fcid_value(key):
@@ -42,7 +37,7 @@ def check_key(key, where):
 
 def kernel_names(path):
     """Second column of a kernel table (number, name, ...)."""
-    return {cols[1] for _, cols in rows_of(path) if len(cols) >= 2}
+    return {line.fields[1] for line in data_lines(path) if len(line.fields) >= 2}
 
 
 def base36_digit(c):
@@ -67,7 +62,8 @@ def gen_tasks(args):
     mailboxes = kernel_names(args.mailboxes)
     tasks = kernel_names(args.tasks)
     seen_keys, seen_mbox, rows = {}, {}, []
-    for where, cols in rows_of(args.table):
+    for where, _, text in data_lines(args.table):
+        cols = text.split()
         if len(cols) != 3:
             raise TableError(f'{where}: expected "key mailbox task"')
         key, mbox, task = cols
@@ -102,7 +98,8 @@ def gen_tasks(args):
 
 def gen_settings(args):
     slots, keys = {}, []
-    for where, cols in rows_of(args.table):
+    for where, _, text in data_lines(args.table):
+        cols = text.split()
         if len(cols) != 1:
             raise TableError(f'{where}: expected one key per line')
         key = cols[0]
@@ -131,18 +128,6 @@ def gen_settings(args):
         out.append(f'    {{0x{fcid_value(key):08X}, {slot}}}, // "{key}"')
     out += ['};', '']
     return '\n'.join(out)
-
-
-def write_if_changed(path, text):
-    try:
-        with open(path, encoding='utf-8') as f:
-            if f.read() == text:
-                return
-    except OSError:
-        pass
-    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
-    with open(path, 'w', encoding='utf-8') as f:
-        f.write(text)
 
 
 def main(argv):

@@ -13,19 +13,18 @@ Usage: gen_lsvc.py <data/lsvc directory> <output directory>
 import os
 import sys
 
+sys.dont_write_bytecode = True  # no cache files in the source tree
+from genlib import data_lines, write_if_changed  # noqa: E402
+
 
 def rows(path, ncols):
     """Whitespace-separated rows of a data file, comments and blanks skipped."""
     out = []
-    with open(path, encoding="ascii") as f:
-        for lineno, line in enumerate(f, 1):
-            line = line.split("#", 1)[0].strip()
-            if not line:
-                continue
-            cols = line.split()
-            if len(cols) != ncols:
-                sys.exit(f"{path}:{lineno}: expected {ncols} columns, got {len(cols)}")
-            out.append((lineno, cols))
+    for line in data_lines(path, encoding="ascii"):
+        cols = line.fields
+        if len(cols) != ncols:
+            sys.exit(f"{line.where}: expected {ncols} columns, got {len(cols)}")
+        out.append((line.number, cols))
     return out
 
 
@@ -160,18 +159,8 @@ def main():
         c.append(f"    {{{m}, {s}}},\n")
     c.append("};\n")
 
-    os.makedirs(dst, exist_ok=True)
-    for name, text in (("lsvc_config.h", "".join(h)), ("lsvc_tables.cpp", "".join(c))):
-        path = os.path.join(dst, name)
-        # Rewrite only on change, so that an unchanged table rebuilds nothing.
-        try:
-            with open(path, encoding="ascii") as f:
-                if f.read() == text:
-                    continue
-        except FileNotFoundError:
-            pass
-        with open(path, "w", encoding="ascii") as f:
-            f.write(text)
+    write_if_changed(os.path.join(dst, "lsvc_config.h"), "".join(h), encoding="ascii")
+    write_if_changed(os.path.join(dst, "lsvc_tables.cpp"), "".join(c), encoding="ascii")
 
 
 if __name__ == "__main__":

@@ -13,6 +13,9 @@ import re
 import shlex
 import sys
 
+sys.dont_write_bytecode = True  # no cache files in the source tree
+from genlib import data_lines, write_if_changed  # noqa: E402
+
 NAME_RE = re.compile(r'^MODEL_[A-Z0-9_]+$')
 
 
@@ -27,13 +30,7 @@ def main(argv):
     args = parser.parse_args(argv)
     rows, numbers, names = [], {}, {}
     try:
-        with open(args.table, encoding='utf-8') as f:
-            lines = f.readlines()
-        for number, raw in enumerate(lines, 1):
-            where = f'{args.table}:{number}'
-            line = raw.strip()
-            if not line or line.startswith('#'):
-                continue
+        for where, _, line in data_lines(args.table, whole_line_comments=True):
             cols = shlex.split(line, comments=True)
             if len(cols) != 4:
                 raise ValueError(f'{where}: expected: number NAME flags "text"')
@@ -62,16 +59,7 @@ def main(argv):
             'inline constexpr MODEL_FEATURES s_modelFeatures[MODEL_TABLE_ROWS] = {']
     out += [f'    {{{name}, 0x{flags:X}ull, "{esc(text)}"}},' for _, name, flags, text in rows]
     out += ['};', '']
-    text = '\n'.join(out)
-    try:
-        with open(args.out, encoding='utf-8') as f:
-            if f.read() == text:
-                return 0
-    except OSError:
-        pass
-    os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
-    with open(args.out, 'w', encoding='utf-8') as f:
-        f.write(text)
+    write_if_changed(args.out, '\n'.join(out))
     return 0
 
 

@@ -17,8 +17,10 @@ Usage: gen_nav_wmm.py --out <header> <coefficient file>
 """
 import argparse
 import math
-import os
 import sys
+
+sys.dont_write_bytecode = True  # no cache files in the source tree
+from genlib import data_lines, write_if_changed  # noqa: E402
 
 MAXORD = 12
 SIZE = MAXORD + 1
@@ -32,26 +34,21 @@ class DataError(Exception):
 def load(path):
     epoch = None
     coeff = {}
-    with open(path, encoding='utf-8') as f:
-        for line_no, line in enumerate(f, 1):
-            text = line.split('#', 1)[0].strip()
-            if not text:
-                continue
-            where = f'{path}:{line_no}'
-            fields = text.split()
-            if fields[0] == '@epoch':
-                epoch = float(fields[1])
-                continue
-            if fields[0].startswith('@'):
-                continue
-            if len(fields) != 6:
-                raise DataError(f'{where}: expected n m g h gdot hdot')
-            n, m = int(fields[0]), int(fields[1])
-            if not (1 <= n <= MAXORD and 0 <= m <= n):
-                raise DataError(f'{where}: degree/order out of range')
-            if (n, m) in coeff:
-                raise DataError(f'{where}: ({n}, {m}) given twice')
-            coeff[(n, m)] = tuple(float(v) for v in fields[2:])
+    for where, _, text in data_lines(path):
+        fields = text.split()
+        if fields[0] == '@epoch':
+            epoch = float(fields[1])
+            continue
+        if fields[0].startswith('@'):
+            continue
+        if len(fields) != 6:
+            raise DataError(f'{where}: expected n m g h gdot hdot')
+        n, m = int(fields[0]), int(fields[1])
+        if not (1 <= n <= MAXORD and 0 <= m <= n):
+            raise DataError(f'{where}: degree/order out of range')
+        if (n, m) in coeff:
+            raise DataError(f'{where}: ({n}, {m}) given twice')
+        coeff[(n, m)] = tuple(float(v) for v in fields[2:])
     if epoch is None:
         raise DataError(f'{path}: no @epoch line')
     missing = [(n, m) for n in range(1, SIZE) for m in range(n + 1) if (n, m) not in coeff]
@@ -124,11 +121,7 @@ def main():
             '\n// Secular variation (nT per year), same layout.\n' + table_text('s_adWmmCd', cd) +
             '\n// Recursion factors of the associated Legendre functions, [m][n].\n'
             + table_text('s_adWmmK', k))
-    os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
-    tmp = args.out + '.tmp'
-    with open(tmp, 'w', encoding='utf-8') as f:
-        f.write(text)
-    os.replace(tmp, args.out)
+    write_if_changed(args.out, text)
     return 0
 
 

@@ -9,30 +9,27 @@ their number must equal the partition slots of the kernel configuration
 
 Usage: gen_partitions.py <partitions.txt> <lsvc config.txt> <output header>
 """
-import os
 import sys
+
+sys.dont_write_bytecode = True  # no cache files in the source tree
+from genlib import data_lines, write_if_changed  # noqa: E402
 
 
 def rows(path):
     out = []
-    with open(path, encoding="ascii") as f:
-        for lineno, line in enumerate(f, 1):
-            line = line.split("#", 1)[0].strip()
-            if not line:
-                continue
-            cols = line.split()
-            if len(cols) != 2 or not all(c.isdigit() for c in cols):
-                sys.exit(f"{path}:{lineno}: expected two numbers")
-            out.append((lineno, int(cols[0]), int(cols[1])))
+    for line in data_lines(path, encoding="ascii"):
+        cols = line.fields
+        if len(cols) != 2 or not all(c.isdigit() for c in cols):
+            sys.exit(f"{line.where}: expected two numbers")
+        out.append((line.number, int(cols[0]), int(cols[1])))
     return out
 
 
 def slots(config_path):
-    with open(config_path, encoding="ascii") as f:
-        for line in f:
-            cols = line.split("#", 1)[0].split()
-            if len(cols) == 2 and cols[0] == "partitions":
-                return int(cols[1])
+    for line in data_lines(config_path, encoding="ascii"):
+        cols = line.fields
+        if len(cols) == 2 and cols[0] == "partitions":
+            return int(cols[1])
     sys.exit(f"{config_path}: no partitions count")
 
 
@@ -58,16 +55,7 @@ def main():
     for _, usable, count in parts:
         text.append(f"    {{{usable}, {count}}},\n")
     text.append("}};\n")
-    text = "".join(text)
-    os.makedirs(os.path.dirname(out) or ".", exist_ok=True)
-    try:
-        with open(out, encoding="ascii") as f:
-            if f.read() == text:
-                return
-    except FileNotFoundError:
-        pass
-    with open(out, "w", encoding="ascii") as f:
-        f.write(text)
+    write_if_changed(out, "".join(text), encoding="ascii")
 
 
 if __name__ == "__main__":

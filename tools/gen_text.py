@@ -33,6 +33,9 @@ import os
 import re
 import sys
 
+sys.dont_write_bytecode = True  # no cache files in the source tree
+from genlib import data_lines, enum_names, write_if_changed  # noqa: E402
+
 NAME_RE = re.compile(r'^[A-Za-z_][A-Za-z0-9_]*$')
 
 
@@ -40,34 +43,12 @@ class TextError(Exception):
     pass
 
 
-def load_languages(path):
-    langs = []
-    with open(path, encoding='utf-8') as f:
-        lines = f.readlines()
-    for number, raw in enumerate(lines, 1):
-        line = raw.split('#', 1)[0].strip()
-        if not line or line.startswith('@'):
-            continue
-        name, value = [x.strip() for x in line.split('=')]
-        if name.startswith('NUMBER_OF'):
-            continue
-        if int(value, 0) != len(langs):
-            raise TextError(f'{path}:{number}: languages must be numbered 0, 1, 2, ...')
-        langs.append(name)
-    return langs
-
-
 def load_charset(path, langs):
     """Returns rows [(code, set0 byte|None, set1 byte|None, alias)], font sets."""
     rows, fontset = [], [0] * len(langs)
     used = [{}, {}]
-    with open(path, encoding='utf-8') as f:
-        lines = f.readlines()
-    for number, raw in enumerate(lines, 1):
-        where = f'{path}:{number}'
-        line = raw.split('#', 1)[0].split()
-        if not line:
-            continue
+    for where, _, text in data_lines(path):
+        line = text.split()
         if line[0] == '@fontset':
             for lang in line[2:]:
                 if lang not in langs:
@@ -109,13 +90,7 @@ def parse_texts(paths, langs):
     texts, seen = [], {}
     for path in paths:
         current = None
-        with open(path, encoding='utf-8') as f:
-            lines = f.readlines()
-        for number, raw in enumerate(lines, 1):
-            where = f'{path}:{number}'
-            line = raw.strip()
-            if not line or line.startswith('#'):
-                continue
+        for where, _, line in data_lines(path, whole_line_comments=True):
             if line.startswith('['):
                 if not line.endswith(']') or not NAME_RE.match(line[1:-1]):
                     raise TextError(f'{where}: bad text name {line}')
@@ -184,7 +159,7 @@ def c_literal(data):
 
 
 def build(args):
-    langs = load_languages(args.languages)
+    langs = enum_names(args.languages)
     rows, fontset = load_charset(args.charset, langs)
     encoders = [{}, {}]
     for code, b0, b1, _ in rows:
@@ -237,18 +212,6 @@ def build(args):
         charset.append(f'    {{0x{code:04X}, {{0x{b0 or 0:02X}, 0x{b1 or 0:02X}}}}},')
     charset += ['};', '']
     return '\n'.join(header), '\n'.join(source), '\n'.join(charset)
-
-
-def write_if_changed(path, text):
-    try:
-        with open(path, encoding='utf-8') as f:
-            if f.read() == text:
-                return
-    except OSError:
-        pass
-    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
-    with open(path, 'w', encoding='utf-8') as f:
-        f.write(text)
 
 
 def main(argv):

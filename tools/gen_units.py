@@ -16,24 +16,10 @@ import os
 import re
 import sys
 
+sys.dont_write_bytecode = True  # no cache files in the source tree
+from genlib import data_lines, enum_names, write_if_changed  # noqa: E402
+
 FLOAT_RE = re.compile(r'^-?[0-9]+(\.[0-9]+)?$')
-
-
-def enum_names(path):
-    """The names of an enumeration table numbered 0, 1, 2, ... (the tables
-    below are indexed by value)."""
-    names = []
-    with open(path, encoding='utf-8') as f:
-        lines = f.readlines()
-    for raw in lines:
-        line = raw.split('#', 1)[0].strip()
-        if line and not line.startswith('@'):
-            name, _, value = (x.strip() for x in line.partition('='))
-            if value and int(value, 0) != len(names):
-                raise ValueError(f'{path}: {name} is not numbered {len(names)}')
-            if not name.startswith('NUMBER_OF'):
-                names.append(name)
-    return names
 
 
 def factor(text, where):
@@ -56,13 +42,8 @@ def main(argv):
     factors, internal = {}, {}
     try:
         units, types = enum_names(args.units), enum_names(args.types)
-        with open(args.table, encoding='utf-8') as f:
-            lines = f.readlines()
-        for number, raw in enumerate(lines, 1):
-            where = f'{args.table}:{number}'
-            cols = raw.split('#', 1)[0].split()
-            if not cols:
-                continue
+        for where, _, text in data_lines(args.table):
+            cols = text.split()
             if cols[0] == '@internal':
                 if len(cols) != 3 or cols[1] not in types or cols[2] not in units:
                     raise ValueError(f'{where}: expected "@internal DATA_TYPE UNIT"')
@@ -93,16 +74,7 @@ def main(argv):
     out += ['};', '', 'inline constexpr UNIT_TYPE g_aInternalUnits[NUMBER_OF_DATA_TYPES] = {']
     out += [f'    {internal.get(t, "U_NONE")}, // {t}' for t in types]
     out += ['};', '']
-    text = '\n'.join(out)
-    try:
-        with open(args.out, encoding='utf-8') as f:
-            if f.read() == text:
-                return 0
-    except OSError:
-        pass
-    os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
-    with open(args.out, 'w', encoding='utf-8') as f:
-        f.write(text)
+    write_if_changed(args.out, '\n'.join(out))
     return 0
 
 

@@ -13,23 +13,22 @@ Usage: gl3d_sintab.py <sintab.txt> <out.cpp>
 import math
 import sys
 
+sys.dont_write_bytecode = True  # no cache files in the source tree
+from genlib import data_lines, write_if_changed  # noqa: E402
+
 
 def load(path):
     values = {}
-    with open(path, encoding='utf-8') as f:
-        for number, raw in enumerate(f, 1):
-            line = raw.split('#', 1)[0].strip()
-            if not line:
-                continue
-            if '=' not in line:
-                sys.exit(f'{path}:{number}: expected "key = value"')
-            key, value = (part.strip() for part in line.split('=', 1))
-            if key in values:
-                sys.exit(f'{path}:{number}: "{key}" given twice')
-            try:
-                values[key] = int(value, 0)
-            except ValueError:
-                sys.exit(f'{path}:{number}: bad number "{value}"')
+    for where, _, line in data_lines(path):
+        if '=' not in line:
+            sys.exit(f'{where}: expected "key = value"')
+        key, value = (part.strip() for part in line.split('=', 1))
+        if key in values:
+            sys.exit(f'{where}: "{key}" given twice')
+        try:
+            values[key] = int(value, 0)
+        except ValueError:
+            sys.exit(f'{where}: bad number "{value}"')
     for key in ('steps', 'scale'):
         if key not in values:
             sys.exit(f'{path}: "{key}" missing')
@@ -49,8 +48,7 @@ def main():
     for start in range(0, len(entries), 12):
         lines.append('    ' + ' '.join(f'{v},' for v in entries[start:start + 12]))
     lines.append('};')
-    with open(sys.argv[2], 'w', encoding='utf-8') as f:
-        f.write('\n'.join(lines) + '\n')
+    write_if_changed(sys.argv[2], '\n'.join(lines) + '\n')
 
 
 if __name__ == '__main__':

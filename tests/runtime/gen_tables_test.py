@@ -133,5 +133,26 @@ class TextTest(GeneratorCase):
             self.assertIn(message, result.stderr)
 
 
+class SharedReadingAndWritingTest(GeneratorCase):
+    def test_tables_indexed_by_an_enumeration_need_it_numbered_in_order(self):
+        for rows, message in (('LANGUAGE_A = 0\nLANGUAGE_B = 2\n', 'LANGUAGE_B is not numbered 1'),
+                              ('LANGUAGE_A\nLANGUAGE_B\nNUMBER_OF_LANGUAGES = 3\n',
+                               'NUMBER_OF_LANGUAGES is not numbered 2')):
+            languages = self.write('language.txt', '@enum LANGUAGE\n' + rows)
+            result = self.run_tool('gen_text.py', '--languages', languages, '--charset', CHARSET,
+                                   '--out-dir', self.tmp.name)
+            self.assertEqual(1, result.returncode, rows)
+            self.assertIn(f'language.txt:{rows.count(chr(10)) + 1}: {message}', result.stderr)
+
+    def test_an_unchanged_table_leaves_its_output_alone(self):
+        # The build compiles again whatever is newer than its objects.
+        table = self.write('sintab.txt', 'steps = 1024  # quarter turn\nscale = 16384\n')
+        self.assertEqual(0, self.run_tool('gl3d_sintab.py', table, self.out('s.cpp')).returncode)
+        os.utime(self.out('s.cpp'), ns=(10**9, 10**9))
+        self.assertEqual(0, self.run_tool('gl3d_sintab.py', table, self.out('s.cpp')).returncode)
+        self.assertEqual(10**9, os.stat(self.out('s.cpp')).st_mtime_ns)
+        self.assertIn('const S16 SinTab[1025] = {', self.read('s.cpp'))
+
+
 if __name__ == '__main__':
     unittest.main()

@@ -9,7 +9,7 @@ foreach(_table ${_enum_tables})
   set(_header ${CORVEL_ENUM_DIR}/${_stem}.h)
   corvel_generate(OUTPUT ${_header}
     SCRIPT ${CMAKE_SOURCE_DIR}/tools/gen_enums.py
-    INPUTS ${_table}
+    INPUTS ${_table} ${CMAKE_SOURCE_DIR}/tools/genlib.py
     ARGS --out ${_header} ${_table})
   list(APPEND _enum_headers ${_header})
 endforeach()

@@ -6,13 +6,14 @@ corvel_generate(OUTPUT ${_keys_gen_dir}/task_keys.h
   SCRIPT ${CMAKE_SOURCE_DIR}/tools/gen_keys.py
   INPUTS ${CMAKE_SOURCE_DIR}/data/keys/task_keys.txt
          ${CMAKE_SOURCE_DIR}/data/lsvc/mailboxes.txt ${CMAKE_SOURCE_DIR}/data/lsvc/tasks.txt
+         ${CMAKE_SOURCE_DIR}/tools/genlib.py
   ARGS tasks --out ${_keys_gen_dir}/task_keys.h
        --mailboxes ${CMAKE_SOURCE_DIR}/data/lsvc/mailboxes.txt
        --tasks ${CMAKE_SOURCE_DIR}/data/lsvc/tasks.txt
        ${CMAKE_SOURCE_DIR}/data/keys/task_keys.txt)
 corvel_generate(OUTPUT ${_keys_gen_dir}/setting_keys.h
   SCRIPT ${CMAKE_SOURCE_DIR}/tools/gen_keys.py
-  INPUTS ${CMAKE_SOURCE_DIR}/data/keys/settings.txt
+  INPUTS ${CMAKE_SOURCE_DIR}/data/keys/settings.txt ${CMAKE_SOURCE_DIR}/tools/genlib.py
   ARGS settings --out ${_keys_gen_dir}/setting_keys.h ${CMAKE_SOURCE_DIR}/data/keys/settings.txt)
 add_custom_target(corvel_keys_gen DEPENDS ${_keys_gen_dir}/task_keys.h ${_keys_gen_dir}/setting_keys.h)
 target_sources(corvel_runtime PRIVATE ${_keys_gen_dir}/task_keys.h ${_keys_gen_dir}/setting_keys.h)

@@ -6,7 +6,7 @@ set(_text_outputs ${_text_gen_dir}/lang_text.h ${_text_gen_dir}/lang_text.cpp ${
 corvel_generate(OUTPUT ${_text_outputs}
   SCRIPT ${CMAKE_SOURCE_DIR}/tools/gen_text.py
   INPUTS ${CMAKE_SOURCE_DIR}/data/enums/language.txt ${CMAKE_SOURCE_DIR}/data/text/charset.txt
-         ${_text_sources}
+         ${_text_sources} ${CMAKE_SOURCE_DIR}/tools/genlib.py
   ARGS --languages ${CMAKE_SOURCE_DIR}/data/enums/language.txt
        --charset ${CMAKE_SOURCE_DIR}/data/text/charset.txt
        --out-dir ${_text_gen_dir} ${_text_sources})

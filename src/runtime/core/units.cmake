@@ -4,6 +4,7 @@ corvel_generate(OUTPUT ${_units_gen_dir}/unit_conversion_table.h
   SCRIPT ${CMAKE_SOURCE_DIR}/tools/gen_units.py
   INPUTS ${CMAKE_SOURCE_DIR}/data/units/conversion.txt
          ${CMAKE_SOURCE_DIR}/data/enums/unit_type.txt ${CMAKE_SOURCE_DIR}/data/enums/data_type.txt
+         ${CMAKE_SOURCE_DIR}/tools/genlib.py
   ARGS --out ${_units_gen_dir}/unit_conversion_table.h
        --units ${CMAKE_SOURCE_DIR}/data/enums/unit_type.txt
        --types ${CMAKE_SOURCE_DIR}/data/enums/data_type.txt

@@ -15,6 +15,7 @@ corvel_generate(
   OUTPUT ${_svc_gen_dir}/partitions.h
   SCRIPT ${CMAKE_SOURCE_DIR}/tools/gen_partitions.py
   INPUTS ${CMAKE_SOURCE_DIR}/data/memory/partitions.txt ${CMAKE_SOURCE_DIR}/data/lsvc/config.txt
+         ${CMAKE_SOURCE_DIR}/tools/genlib.py
   ARGS ${CMAKE_SOURCE_DIR}/data/memory/partitions.txt ${CMAKE_SOURCE_DIR}/data/lsvc/config.txt
        ${_svc_gen_dir}/partitions.h)
 add_custom_target(corvel_partitions_gen DEPENDS ${_svc_gen_dir}/partitions.h)

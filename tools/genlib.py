@@ -1,0 +1,75 @@
+"""What the build-time generators in tools/ share: reading their line-based
+data files and writing their outputs.
+
+A generator imports it after `sys.dont_write_bytecode = True`, so that no
+cache files land in the source tree (the build runs the scripts from there).
+"""
+import os
+from typing import NamedTuple
+
+
+class Line(NamedTuple):
+    """One line of a data file that holds more than a comment."""
+    where: str   # "file:number", the start of every message about the line
+    number: int  # 1 for the first line of the file
+    text: str    # the line without its comment, stripped; never empty
+
+    @property
+    def fields(self):
+        return self.text.split()
+
+
+def data_lines(path, encoding='utf-8', whole_line_comments=False):
+    """The lines of a data file that say something, in file order.
+
+    A '#' starts a comment that runs to the end of the line; with
+    whole_line_comments only a line that begins with '#' is one, for files
+    whose values may hold the character themselves (quoted text)."""
+    with open(path, encoding=encoding) as f:
+        for number, raw in enumerate(f, 1):
+            if whole_line_comments:
+                text = raw.strip()
+                if text.startswith('#'):
+                    continue
+            else:
+                text = raw.split('#', 1)[0].strip()
+            if text:
+                yield Line(f'{path}:{number}', number, text)
+
+
+def enum_names(path):
+    """The names of an enumeration table of data/enums/ (the format of
+    gen_enums.py) whose names are numbered 0, 1, 2, ... in file order, so
+    that other tables can be indexed by it; the closing NUMBER_OF_ count is
+    no name but must equal the number of names. Raises ValueError naming
+    the line that breaks the numbering."""
+    names = []
+    for line in data_lines(path):
+        if line.text.startswith('@'):
+            continue
+        name, _, value = (x.strip() for x in line.text.partition('='))
+        if value and int(value, 0) != len(names):
+            raise ValueError(f'{line.where}: {name} is not numbered {len(names)}')
+        if not name.startswith('NUMBER_OF'):
+            names.append(name)
+    return names
+
+
+def write_if_changed(path, data, encoding='utf-8'):
+    """Writes text (in the given encoding) or bytes to path unless the file
+    already holds exactly that: an unchanged table then rebuilds nothing.
+    The file is replaced whole, so that an interrupted run never leaves half
+    a file that looks up to date."""
+    if isinstance(data, str):
+        data = data.encode(encoding)
+    try:
+        with open(path, 'rb') as f:
+            if f.read() == data:
+                return
+    except OSError:
+        pass
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    tmp = path + '.tmp'
+    with open(tmp, 'wb') as f:
+        f.write(data)
+    os.replace(tmp, path)
