@@ -23,7 +23,7 @@ import gen_icons  # noqa: E402
 from svgkit import (AMBER, BLACK, BLUE, DARK, GREEN, GREY, LIGHT, P, RED, WHITE,  # noqa: E402
                     annulus_sector, arc_path, circle, ellipse, group, line, linear_gradient, mix,
                     outlined_text, path, polygon, polyline, radial_gradient, rect, rgb565_hex, star, svg,
-                    text)
+                    text, tick)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 DRAW = {}
@@ -192,9 +192,7 @@ def tab_glyph(kind, c):
     if kind in ("Setup", "System"):
         teeth = []
         for k in range(8):
-            t = math.radians(k * 45)
-            teeth.append(line(18 + 8 * math.sin(t), 15 - 8 * math.cos(t), 18 + 12 * math.sin(t),
-                              15 - 12 * math.cos(t), c, 4.5, cap="butt"))
+            teeth.append(tick(18, 15, 8, 12, k * 45, c, 4.5, cap="butt"))
         if kind == "System":
             return [rect(8, 5, 20, 20, None, c, 2.5, rx=2), rect(13, 10, 10, 10, c)] + [
                 line(x, 1, x, 5, c, 2) for x in (12, 18, 24)] + [line(x, 25, x, 29, c, 2) for x in (12, 18, 24)]
@@ -454,9 +452,7 @@ def flasher_face(w, h, cx, cy):
         body.append(circle(cx, cy, r + 2, None, "#9aa3ad", 4))
     # Ten tick marks where the depth labels stand.
     for k in range(10):
-        t = math.radians(36 * k)
-        body.append(line(cx + 102 * math.sin(t), cy - 102 * math.cos(t), cx + 113 * math.sin(t),
-                         cy - 113 * math.cos(t), "#9aa3ad", 3))
+        body.append(tick(cx, cy, 102, 113, 36 * k, "#9aa3ad", 3))
     # Readout panels in the corners of the full layout.
     return body, defs
 
@@ -490,9 +486,7 @@ def flasher_zoom_ring(name, w, h):
     c = w / 2.0
     body = [path(annulus_sector(c, c, 140, 151, start, start + 180), P[7])]
     for a in (start, start + 180):
-        t = math.radians(a)
-        body.append(line(c + 132 * math.sin(t), c - 132 * math.cos(t), c + 152 * math.sin(t),
-                         c - 152 * math.cos(t), P[4], 3, cap="butt"))
+        body.append(tick(c, c, 132, 152, a, P[4], 3, cap="butt"))
     return svg(w, h, body, crisp=True)
 
 
@@ -691,9 +685,7 @@ def side_view_boat(name, w, h):
 def sensitivity(name, w, h):
     body = [path(arc_path(20, 26, 15, -90, 90), None, LIGHT, 3)]
     for k in range(7):
-        t = math.radians(-90 + 30 * k)
-        body.append(line(20 + 15 * math.sin(t), 26 - 15 * math.cos(t), 20 + 19 * math.sin(t),
-                         26 - 19 * math.cos(t), LIGHT, 2))
+        body.append(tick(20, 26, 15, 19, -90 + 30 * k, LIGHT, 2))
     body += [line(20, 26, 30, 15, AMBER, 3), circle(20, 26, 3.5, AMBER)]
     return svg(w, h, body)
 
@@ -1489,9 +1481,7 @@ def sunrise(w, h, colour, outline):
     cx, base = w / 2.0, h - 6
     out = [path("M %.1f %.1f A 9 9 0 0 1 %.1f %.1f Z" % (cx - 9, base, cx + 9, base), colour, outline, 1)]
     for a in (-60, -30, 0, 30, 60):
-        t = math.radians(a)
-        out.append(line(cx + 12 * math.sin(t), base - 12 * math.cos(t), cx + 16 * math.sin(t),
-                        base - 16 * math.cos(t), colour, 2))
+        out.append(tick(cx, base, 12, 16, a, colour, 2))
     out.append(line(2, base + 2, w - 2, base + 2, colour, 2))
     return out
 
@@ -1513,9 +1503,7 @@ def sunrise_overlay(name, w, h):
 def triplog(name, w, h):
     body = [path(arc_path(20, 24, 15, -120, 120), None, LIGHT, 3)]
     for k in range(9):
-        t = math.radians(-120 + 30 * k)
-        body.append(line(20 + 12 * math.sin(t), 24 - 12 * math.cos(t), 20 + 15 * math.sin(t),
-                         24 - 15 * math.cos(t), LIGHT, 1.5))
+        body.append(tick(20, 24, 12, 15, -120 + 30 * k, LIGHT, 1.5))
     body += [line(20, 24, 28, 15, AMBER, 2.5), circle(20, 24, 2.5, AMBER), rect(12, 30, 16, 7, "#20262e", LIGHT, 1),
              text("0", 16, 35.5, 4, WHITE, 1), text("0", 20, 35.5, 4, WHITE, 1), text("0", 24, 35.5, 4, WHITE, 1)]
     return svg(w, h, body)

@@ -132,6 +132,14 @@ def arc_path(cx, cy, r, a0, a1):
     return "M %s %s A %s %s 0 %d 1 %s %s" % (fmt(x0), fmt(y0), fmt(r), fmt(r), large, fmt(x1), fmt(y1))
 
 
+def tick(cx, cy, r0, r1, a, stroke, sw=1, **kw):
+    """A radial line from radius r0 out to r1 at a degrees, clockwise from
+    straight up (the ticks of dials and gear teeth)."""
+    t = math.radians(a)
+    return line(cx + r0 * math.sin(t), cy - r0 * math.cos(t), cx + r1 * math.sin(t), cy - r1 * math.cos(t),
+                stroke, sw, **kw)
+
+
 def annulus_sector(cx, cy, r0, r1, a0, a1):
     """A closed ring sector between radii r0 < r1, angles clockwise from up."""
     def at(r, a):
