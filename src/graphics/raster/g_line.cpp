@@ -154,36 +154,23 @@ private:
     }
 
     // Minor offsets of the two pixels of one double step (1 = one step).
+    // Below the threshold c the minor step falls between the two pixels;
+    // at or above it, before both. A shallow walk with d < 0 takes no minor
+    // step; a steep one with d > 0 takes two.
     void vPairOffsets(S64 d, S64 &first, S64 &second, S64 &advance) const
     {
-        if (m_bShallow) {
-            if (d < 0) {
-                first = 0;
-                second = 0;
-                advance = 0;
-            } else if (d < m_c) {
-                first = 0;
-                second = 1;
-                advance = 1;
-            } else {
-                first = 1;
-                second = 1;
-                advance = 1;
-            }
+        if (m_bShallow ? d < 0 : d > 0) {
+            first = m_bShallow ? 0 : 1;
+            second = m_bShallow ? 0 : 2;
+            advance = second;
+        } else if (d < m_c) {
+            first = 0;
+            second = 1;
+            advance = 1;
         } else {
-            if (d > 0) {
-                first = 1;
-                second = 2;
-                advance = 2;
-            } else if (d < m_c) {
-                first = 0;
-                second = 1;
-                advance = 1;
-            } else {
-                first = 1;
-                second = 1;
-                advance = 1;
-            }
+            first = 1;
+            second = 1;
+            advance = 1;
         }
     }
 
@@ -224,24 +211,11 @@ private:
         const S64 d = s64DecisionAfter(steps);
         S64 first;
         S64 second;
-        S64 back;
-        if (m_bShallow) {
-            if (d < 0) {
-                first = 0, second = 0, back = 0;
-            } else if (d >= m_c) {
-                first = 1, second = 1, back = 1;
-            } else {
-                first = 0, second = 1, back = 0;
-            }
-        } else {
-            if (d > 0) {
-                first = 1, second = 2, back = 1;
-            } else if (d < m_c) {
-                first = 0, second = 1, back = 0;
-            } else {
-                first = 1, second = 1, back = (d > m_c) ? 1 : 0;
-            }
-        }
+        S64 advance;
+        vPairOffsets(d, first, second, advance);
+        // The pixel from the far side mirrors the first of the pair, but
+        // for the steep walk's tie d == c (then d <= 0), which rounds back.
+        const S64 back = (!m_bShallow && d == m_c) ? 0 : first;
         const S64 a = m_a0 + 2 * steps;
         vPlot(a + 1, m_b0 + m_s * (m + first));
         if (tail >= 2) {
