@@ -9,28 +9,20 @@
 
 #include "h_database.h"
 #include "language.h"
+#include "test_text.h"
 #include "u_nav.h"
 #include "u_wstring.h"
 
 namespace {
 
 // 16-bit big-endian text with its terminator, from 8-bit text (each byte a
-// character, so the degree mark 0xBA becomes 0x00BA) or 16-bit characters.
+// character, so the degree mark 0xBA becomes 0x00BA); test_support::WideText
+// makes it from 16-bit characters.
 std::string Wide(const std::string &narrow) {
     std::string out;
     for (char c : narrow) {
         out.push_back('\0');
         out.push_back(c);
-    }
-    out.append(2, '\0');
-    return out;
-}
-
-std::string WideChars(const std::u16string &text) {
-    std::string out;
-    for (char16_t c : text) {
-        out.push_back(static_cast<char>(c >> 8));
-        out.push_back(static_cast<char>(c & 0xFF));
     }
     out.append(2, '\0');
     return out;
@@ -190,7 +182,7 @@ TEST(UNavTextUnicodeTest, WideSeparatorsAndDigits) {
         {u"S\u4E00" u"33\u00BA", FALSE, -999.0},
     };
     for (const auto &c : cases) {
-        std::string buffer = WideChars(c.text);
+        std::string buffer = test_support::WideText(c.text);
         double value = -999.0;
         EXPECT_EQ(U_NAV_bParsePosition(D_POSITION_LAT, buffer.data(), &value, F_DD_MM_MMM, LANGUAGE_CHINESE_SIMPLIFIED),
                   c.result);

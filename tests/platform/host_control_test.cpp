@@ -1,7 +1,8 @@
 // The control channel: text commands over the Unix socket, and the unitctl
 // tool that speaks it.
 #include "host_devices.h"
-#include "host_root.h"
+#include "test_root.h"
+#include "test_text.h"
 #include "platform_dev.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ public:
         m_nFd = socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un addr = {};
         addr.sun_family = AF_UNIX;
-        const std::string sPath = HostRootEnvironment::Root() + HOST_CONTROL_SOCKET;
+        const std::string sPath = test_support::HostPath(HOST_CONTROL_SOCKET);
         std::strncpy(addr.sun_path, sPath.c_str(), sizeof addr.sun_path - 1);
         m_bConnected = connect(m_nFd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
     }
@@ -174,10 +175,9 @@ TEST(HostControl, ShotSendsThePngOfThePageShown)
 TEST(HostControl, UnitctlSavesAShotAndReadsTheBuzzer)
 {
     const std::string sTool = std::string(CORVEL_SOURCE_DIR) + "/tools/unitctl";
-    const std::string sPng = HostRootEnvironment::Root() + "/screen.png";
+    const std::string sPng = test_support::HostPath("/screen.png");
     ASSERT_EQ(std::system((sTool + " shot " + sPng).c_str()), 0);
-    std::ifstream in(sPng, std::ios::binary);
-    const std::string sData((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string sData = test_support::FileText(sPng);
     ASSERT_GT(sData.size(), 8u);
     EXPECT_EQ(sData.substr(1, 3), "PNG");
 
@@ -186,7 +186,7 @@ TEST(HostControl, UnitctlSavesAShotAndReadsTheBuzzer)
     const S32 s32Hz = 2500;
     ASSERT_EQ(PLATFORM_nWrite(nFd, &s32Hz, 4), 4);
     PLATFORM_nClose(nFd);
-    const std::string sOut = HostRootEnvironment::Root() + "/buzzer.txt";
+    const std::string sOut = test_support::HostPath("/buzzer.txt");
     ASSERT_EQ(std::system((sTool + " buzzer > " + sOut).c_str()), 0);
     std::ifstream record(sOut);
     std::string sStart, sStop;

@@ -1,6 +1,5 @@
 // The simulated frame buffer answers like the OMAP panel's device.
 #include "host_devices.h"
-#include "host_root.h"
 #include "platform_dev.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // A simulated serial port is a pseudo-terminal that outside programs open
 // through the link under the host root.
 #include "host_devices.h"
-#include "host_root.h"
+#include "test_root.h"
 #include "platform_dev.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 namespace {
+
+using test_support::HostPath;
 
 // Reads what arrives within the time limit.
 std::string ReadFor(int nFd, std::size_t uWant, int nMs, bool bLayer)

@@ -1,14 +1,13 @@
 // Keypad events, analog inputs, paddle wheel, buzzer, sysfs files and the
 // clock requests of the PC stand-in.
 #include "host_devices.h"
-#include "host_root.h"
+#include "test_root.h"
+#include "test_text.h"
 #include "platform_dev.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include <fcntl.h>
@@ -19,13 +18,8 @@
 
 namespace {
 
-std::string FileText(const std::string &sPath)
-{
-    std::ifstream in(sPath);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test_support::FileText;
+using test_support::HostPath;
 
 bool ReadEvent(int nFd, input_event *pEvent)
 {
@@ -158,7 +152,7 @@ TEST(HostFiles, MissingDeviceFileIsAMissingDevice)
 
 TEST(HostClock, ClockRequestsAreOnlyLogged)
 {
-    const std::string sMarker = HostRootEnvironment::Root() + "/clock-ran";
+    const std::string sMarker = HostPath("/clock-ran");
     EXPECT_EQ(PLATFORM_nRunClockCommand(("touch " + sMarker).c_str()), 0);
     struct stat st;
     EXPECT_NE(stat(sMarker.c_str(), &st), 0);

@@ -1,7 +1,6 @@
 // The simulated coprocessor answers each transmit block with frames of the
 // sequences in slot order, sized 38 + largest samples + largest noise.
 #include "host_devices.h"
-#include "host_root.h"
 #include "platform_dev.h"
 
 #include <gtest/gtest.h>

@@ -2,20 +2,19 @@
 # tables, unit conversion, model table, 16-bit strings and language text).
 # Every case carries the label "db".
 set(_db ${CMAKE_CURRENT_LIST_DIR})
-set(_db_main ${_db}/database_test_main.cpp)
 
 corvel_add_test(enums_test SOURCES ${_db}/enums_test.cpp
   LIBS corvel_runtime LABELS db)
-corvel_add_test(h_database_test SOURCES ${_db}/h_database_test.cpp ${_db_main}
-  LIBS corvel_runtime LABELS db NO_GTEST_MAIN)
+corvel_add_test(h_database_test SOURCES ${_db}/h_database_test.cpp
+  LIBS corvel_runtime corvel_test_main LABELS db NO_GTEST_MAIN)
 corvel_add_test(u_convert_test SOURCES ${_db}/u_convert_test.cpp
   LIBS corvel_runtime LABELS db)
-corvel_add_test(model_test SOURCES ${_db}/model_test.cpp ${_db_main}
-  LIBS corvel_runtime LABELS db NO_GTEST_MAIN)
-corvel_add_test(u_wstring_test SOURCES ${_db}/u_wstring_test.cpp ${_db_main}
-  LIBS corvel_runtime LABELS db NO_GTEST_MAIN)
-corvel_add_test(h_database_concurrency_test SOURCES ${_db}/h_database_concurrency_test.cpp ${_db_main}
-  LIBS corvel_runtime LABELS db NO_GTEST_MAIN TIMEOUT 300)
+corvel_add_test(model_test SOURCES ${_db}/model_test.cpp
+  LIBS corvel_runtime corvel_test_main LABELS db NO_GTEST_MAIN)
+corvel_add_test(u_wstring_test SOURCES ${_db}/u_wstring_test.cpp
+  LIBS corvel_runtime corvel_test_main LABELS db NO_GTEST_MAIN)
+corvel_add_test(h_database_concurrency_test SOURCES ${_db}/h_database_concurrency_test.cpp
+  LIBS corvel_runtime corvel_test_main LABELS db NO_GTEST_MAIN TIMEOUT 300)
 
 # The concurrency test once more under ThreadSanitizer, in a build of its own.
 add_test(NAME database_tsan

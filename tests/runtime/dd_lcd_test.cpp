@@ -1,6 +1,5 @@
 // The page table of the display: borrowing, showing and handing back pages.
 #include "dd_lcd.h"
-#include "drivers_env.h"
 #include "h_display.h"
 #include "host_devices.h"
 

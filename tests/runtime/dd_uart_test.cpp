@@ -1,9 +1,9 @@
 // Serial ports against pseudo-terminals: raw mode, rates, the receive ring
 // and closing with the reader thread stopped first.
 #include "dd_uart.h"
-#include "drivers_env.h"
 #include "h_uart.h"
 #include "l_sema.h"
+#include "test_root.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using test_support::HostPath;
 
 // Every byte the port has received within the time, drained as the serial
 // task drains it (availability first: 255 is a byte too).

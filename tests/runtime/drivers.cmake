@@ -10,6 +10,6 @@ corvel_add_test(drivers_test
     ${CMAKE_CURRENT_LIST_DIR}/dd_uart_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/h_coproc_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/h_board_test.cpp
-  LIBS corvel_runtime
+  LIBS corvel_runtime corvel_test_support
   LABELS hw devices)
 target_include_directories(drivers_test PRIVATE ${CMAKE_SOURCE_DIR}/src/graphics/raster)

@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "error.h"
 #include "kernel_test_support.h"
+#include "test_root.h"
+#include "test_text.h"
 #include "u_reset.h"
 
 namespace {
@@ -17,15 +17,12 @@ using testing::MatchesRegex;
 
 std::string s_FatalLogPath()
 {
-    return KTEST_dataDir() + "/FATAL.LOG";
+    return test_support::DataDir() + "/FATAL.LOG";
 }
 
 std::vector<std::string> s_FatalLogLines()
 {
-    std::ifstream in(s_FatalLogPath());
-    std::stringstream text;
-    text << in.rdbuf();
-    return KTEST_lines(text.str());
+    return KTEST_lines(test_support::FileText(s_FatalLogPath()));
 }
 
 const char *const TIME_LINE = "^(Mon|Tue|Wed|Thu|Fri|Sat|Sun) [A-Z][a-z]{2} [ 0-3][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}$";
@@ -65,12 +62,12 @@ TEST_F(ErrorTest, LongErrorLineIsCutAndKeepsItsNewline)
 
 TEST_F(ErrorTest, MissingDataDirectoryIsReportedInTheLog)
 {
-    std::string moved = KTEST_dataDir() + ".away";
-    ASSERT_EQ(::rename(KTEST_dataDir().c_str(), moved.c_str()), 0);
+    std::string moved = test_support::DataDir() + ".away";
+    ASSERT_EQ(::rename(test_support::DataDir().c_str(), moved.c_str()), 0);
     testing::internal::CaptureStdout();
     ERROR_error("f.cpp", 9, "Timer Problems");
     std::string out = testing::internal::GetCapturedStdout();
-    ASSERT_EQ(::rename(moved.c_str(), KTEST_dataDir().c_str()), 0);
+    ASSERT_EQ(::rename(moved.c_str(), test_support::DataDir().c_str()), 0);
     EXPECT_THAT(out, testing::ContainsRegex(" Error opening /usr/corvel/FATAL.LOG, Result = -1, error 2, .*\r\n"));
     EXPECT_THAT(out, testing::HasSubstr("error: Timer Problems in f.cpp at 9\n\r\n"));
 }

@@ -1,29 +1,26 @@
 // Backlight files and levels, buzzer tones, paddle-wheel speed and the
 // transmit power by depth.
 #include "h_speed.h"
-#include "drivers_env.h"
 #include "h_backlight.h"
 #include "h_database.h"
 #include "h_tone.h"
 #include "h_xmitpower.h"
 #include "host_devices.h"
+#include "test_root.h"
+#include "test_text.h"
 #include "u_convert.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace {
 
-std::string FileText(const char *pcBoardPath)
+// The text of a file of the board.
+std::string BoardFileText(const char *pcBoardPath)
 {
-    std::ifstream in(HostPath(pcBoardPath));
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return test_support::FileText(test_support::HostPath(pcBoardPath));
 }
 
 S32 Sbak()
@@ -38,18 +35,18 @@ TEST(Backlight, BrightnessPerLevel)
     const char *const apcWant[11] = {"1", "2", "4", "10", "25", "50", "75", "113", "150", "200", "250"};
     for (int i = 0; i <= 10; ++i) {
         H_BACKLIGHT_vChangeIntensity(static_cast<DISPLAY_BACKLIGHT>(i));
-        EXPECT_EQ(FileText(BRIGHTNESS_DIGITAL), apcWant[i]) << "level " << i;
+        EXPECT_EQ(BoardFileText(BRIGHTNESS_DIGITAL), apcWant[i]) << "level " << i;
     }
     H_BACKLIGHT_vChangeIntensity(static_cast<DISPLAY_BACKLIGHT>(11));
-    EXPECT_EQ(FileText(BRIGHTNESS_DIGITAL), "250") << "level 11 writes nothing";
+    EXPECT_EQ(BoardFileText(BRIGHTNESS_DIGITAL), "250") << "level 11 writes nothing";
 }
 
 TEST(Backlight, ModulatorRunFile)
 {
     H_BACKLIGHT_vEnableDisableBacklight(FALSE);
-    EXPECT_EQ(FileText(BACKLIGHT_PWM_RUN), "0");
+    EXPECT_EQ(BoardFileText(BACKLIGHT_PWM_RUN), "0");
     H_BACKLIGHT_vEnableDisableBacklight(TRUE);
-    EXPECT_EQ(FileText(BACKLIGHT_PWM_RUN), "1");
+    EXPECT_EQ(BoardFileText(BACKLIGHT_PWM_RUN), "1");
 }
 
 TEST(Backlight, SetupRaisesADimStoredLevel)
@@ -57,7 +54,7 @@ TEST(Backlight, SetupRaisesADimStoredLevel)
     // A stored level, loaded as the settings are.
     H_DATABASE_bUpdateValueU32(FCID("SBAK"), 2, P_NORMAL);
     H_BACKLIGHT_vSetup(M_DISPLAY);
-    EXPECT_EQ(FileText(BRIGHTNESS_DIGITAL), "50");
+    EXPECT_EQ(BoardFileText(BRIGHTNESS_DIGITAL), "50");
     EXPECT_EQ(Sbak(), 5);
     EXPECT_EQ(H_BACKLIGHT_s32RevisionBits(), 1);
 }

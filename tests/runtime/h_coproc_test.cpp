@@ -1,5 +1,4 @@
 // The coprocessor transfer's reply-size rule and the analog refresh.
-#include "drivers_env.h"
 #include "h_coproc.h"
 #include "h_database.h"
 #include "host_devices.h"

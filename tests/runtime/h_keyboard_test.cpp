@@ -1,7 +1,6 @@
 // Key events from the keypad device: presses, releases, repeat timing and
 // the cursor direction, driven through the simulated input device.
 #include "dd_keyboard.h"
-#include "drivers_env.h"
 #include "h_keyboard.h"
 #include "host_devices.h"
 

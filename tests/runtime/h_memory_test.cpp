@@ -8,15 +8,14 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
 
 #include "l_mem.h"
 #include "linuxsvc.h"
 #include "message.h"
-#include "services_test_support.h"
+#include "test_root.h"
+#include "test_text.h"
 
 namespace {
 
@@ -251,10 +250,7 @@ TEST(HMemory, FirstAllocationsFromManyThreadsCreateThePartitionsOnce)
 
 std::string s_fatalLog()
 {
-    std::ifstream in(SVC_TEST_dataDir() + "/FATAL.LOG");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return test_support::FileText(test_support::DataDir() + "/FATAL.LOG");
 }
 
 // A request larger than the largest block ends the process through the
@@ -273,7 +269,7 @@ TEST(HMemoryDeathTest, RequestLargerThanTheLargestBlockIsFatal)
         {"calloc", [] { (void)H_MEMORY_pvCalloc(0x10000, 0x10001); }},
     };
     for (const Case &c : cases) {
-        std::remove((SVC_TEST_dataDir() + "/FATAL.LOG").c_str());
+        std::remove((test_support::DataDir() + "/FATAL.LOG").c_str());
         EXPECT_EXIT(c.request(), testing::ExitedWithCode(10), "") << c.name;
         const std::string log = s_fatalLog();
         EXPECT_NE(std::string::npos, log.find("error: Requesting a partition that is too large in "))

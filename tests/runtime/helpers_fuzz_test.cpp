@@ -16,7 +16,7 @@
 #include "h_memory.h"
 #include "l_utils_fs.h"
 #include "linux_fs.h"
-#include "services_test_support.h"
+#include "test_root.h"
 #include "u_median.h"
 #include "u_utils.h"
 
@@ -118,7 +118,7 @@ TEST(HelpersFuzz, LongestEntryNamesFitTheNameBuffer)
     // Entries with the longest names the host allows, in directories of
     // growing depth: the full name is cut, the bare name fits exactly.
     const std::string base = "/usr/corvel/fuzzdir";
-    ::mkdir((SVC_TEST_root() + base).c_str(), 0755);
+    ::mkdir(test_support::HostPath(base).c_str(), 0755);
     std::mt19937 gen(5);
     std::vector<std::string> made;
     for (int i = 0; i < 8; ++i) {
@@ -129,7 +129,7 @@ TEST(HelpersFuzz, LongestEntryNamesFitTheNameBuffer)
         }
         name[0] = 'n';
         name[254] = static_cast<char>('0' + i);
-        const std::string host = SVC_TEST_root() + base + "/" + name;
+        const std::string host = test_support::HostPath(base) + "/" + name;
         FILE *f = std::fopen(host.c_str(), "w");
         ASSERT_NE(nullptr, f) << host;
         std::fclose(f);
@@ -150,7 +150,7 @@ TEST(HelpersFuzz, LongestEntryNamesFitTheNameBuffer)
     for (const std::string &host : made) {
         std::remove(host.c_str());
     }
-    ::rmdir((SVC_TEST_root() + base).c_str());
+    ::rmdir(test_support::HostPath(base).c_str());
 }
 
 TEST(HelpersFuzz, MedianWritesOnlyItsOutput)

@@ -1,18 +1,13 @@
-// Test entry of the kernel-core tests (see kernel_test_support.h).
+// Helpers of the kernel-core tests (see kernel_test_support.h).
 #include "kernel_test_support.h"
-
-#include <gtest/gtest.h>
 
 #include <array>
 #include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
-#include <ftw.h>
 #include <map>
 #include <mutex>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,7 +15,6 @@ extern char **environ;
 
 namespace {
 
-std::string s_root;
 std::mutex s_bodiesMutex;
 std::map<TASK, std::function<void()>> s_bodies;
 
@@ -34,11 +28,6 @@ void s_vRunBody(TASK task)
     if (body) {
         body();
     }
-}
-
-int s_nRemove(const char *pcPath, const struct stat *, int, struct FTW *)
-{
-    return ::remove(pcPath);
 }
 
 } // namespace
@@ -72,14 +61,10 @@ S32 KTEST_s32Start(TASK task, std::function<void()> body)
     return L_TASK_Start(task);
 }
 
-const std::string &KTEST_root()
+long KTEST_lMillisSince(std::chrono::steady_clock::time_point start)
 {
-    return s_root;
-}
-
-std::string KTEST_dataDir()
-{
-    return s_root + "/usr/corvel";
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
 }
 
 std::vector<std::string> KTEST_lines(const std::string &text)
@@ -179,37 +164,4 @@ KTEST_RUN KTEST_run(const std::vector<std::string> &argv, const std::vector<std:
         run.status = 128 + WTERMSIG(wstatus);
     }
     return run;
-}
-
-int main(int argc, char **argv)
-{
-    testing::InitGoogleTest(&argc, argv);
-    // Death tests fork while kernel threads (timer) run: re-execute instead.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-
-    // A death test's child is this program run again: it works in the root
-    // its parent made (and leaves it to the parent to remove).
-    const char *pcInherited = std::getenv("CORVEL_KTEST_ROOT");
-    const bool bOwner = (pcInherited == nullptr);
-    if (bOwner) {
-        char acTemplate[] = "/tmp/corvel_kernel_XXXXXX";
-        if (::mkdtemp(acTemplate) == nullptr) {
-            return 99;
-        }
-        s_root = acTemplate;
-        ::setenv("CORVEL_KTEST_ROOT", s_root.c_str(), 1);
-    } else {
-        s_root = pcInherited;
-    }
-    ::setenv("CORVEL_HOST_ROOT", s_root.c_str(), 1);
-    ::unsetenv("CORVEL_CWD");
-    ::mkdir((s_root + "/usr").c_str(), 0755);
-    ::mkdir(KTEST_dataDir().c_str(), 0755);
-
-    L_UTILS_vInitKernel();
-    const int nResult = RUN_ALL_TESTS();
-    if (bOwner) {
-        ::nftw(s_root.c_str(), s_nRemove, 16, FTW_DEPTH | FTW_PHYS);
-    }
-    return nResult;
 }

@@ -1,17 +1,15 @@
-// Shared by the kernel-core tests: a fresh host root per test process, the
-// kernel tables made as the program entry makes them, and task bodies that a
-// test supplies for some task numbers.
+// Shared by the kernel-core tests (their entry, the shared kernel test
+// entry, makes a fresh host root and the kernel tables as the program entry
+// makes them): task bodies that a test supplies for some task numbers, a
+// child process run to its end, and time and text helpers.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "linuxsvc.h"
-
-// The host root of this test process, and the data directory under it.
-const std::string &KTEST_root();
-std::string KTEST_dataDir();
 
 // Task numbers whose entry the tests provide (bodies of other subsystems,
 // so the runtime library defines none of them).
@@ -35,3 +33,6 @@ KTEST_RUN KTEST_run(const std::vector<std::string> &argv, const std::vector<std:
 
 // The lines of a text, "\r\n" or "\n" ended.
 std::vector<std::string> KTEST_lines(const std::string &text);
+
+// Milliseconds since start.
+long KTEST_lMillisSince(std::chrono::steady_clock::time_point start);

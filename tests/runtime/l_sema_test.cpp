@@ -12,11 +12,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-long s_lMillisSince(Clock::time_point start)
-{
-    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-}
-
 // Leaves a semaphore idle for the next case of this process.
 void s_vDrain(SEMA sema)
 {
@@ -70,10 +65,10 @@ TEST(LSemaTest, TimedWaitsRunOutWithMinusOne)
     const SEMA sema = SEMA_USER_TEST;
     auto start = Clock::now();
     EXPECT_EQ(L_SEMA_WaitTicks(sema, 0), -lsTIMEOUT);
-    EXPECT_LT(s_lMillisSince(start), 50);
+    EXPECT_LT(KTEST_lMillisSince(start), 50);
     start = Clock::now();
     EXPECT_EQ(L_SEMA_WaitTicks(sema, 80), -lsTIMEOUT);
-    EXPECT_GE(s_lMillisSince(start), 80);
+    EXPECT_GE(KTEST_lMillisSince(start), 80);
     EXPECT_EQ(L_SEMA_GetWaitingTaskID(sema), -lsSEMA_PENDING) << "the wait left its mark";
 }
 
@@ -130,7 +125,7 @@ TEST(LSemaTest, WaitingTaskWakesForAHelperThreadsSignal)
                              }),
               lsSUCCESS);
     auto start = Clock::now();
-    while (L_SEMA_GetWaitingTaskID(SEMA_USER_TEST) != NAVTASK && s_lMillisSince(start) < 5000) {
+    while (L_SEMA_GetWaitingTaskID(SEMA_USER_TEST) != NAVTASK && KTEST_lMillisSince(start) < 5000) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(L_SEMA_GetWaitingTaskID(SEMA_TEST_PARAMS), NAVTASK);

@@ -13,11 +13,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-long s_lMillisSince(Clock::time_point start)
-{
-    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-}
-
 TEST(LTimerTest, OneShotSignalsOnceAndTurnsIdle)
 {
     const SEMA sema = SEMA_TIMER_NAV;
@@ -27,7 +22,7 @@ TEST(LTimerTest, OneShotSignalsOnceAndTurnsIdle)
     EXPECT_GT(L_TIMER_GetRemaining(timer), 50U);
     EXPECT_LE(L_TIMER_GetRemaining(timer), 100U);
     ASSERT_EQ(L_SEMA_WaitTicks(sema, 2000), lsSUCCESS);
-    EXPECT_GE(s_lMillisSince(start), 100);
+    EXPECT_GE(KTEST_lMillisSince(start), 100);
     EXPECT_EQ(L_SEMA_WaitTicks(sema, 250), -lsTIMEOUT) << "a one-shot timer fired twice";
     EXPECT_EQ(L_TIMER_GetRemaining(timer), 0U);
     EXPECT_EQ(L_TIMER_Stop(timer), -lsTIMER_INACTIVE);
@@ -43,7 +38,7 @@ TEST(LTimerTest, CyclicTimerWithoutDelaySignalsAtOnceThenEveryPeriod)
     EXPECT_EQ(L_SEMA_WaitTicks(sema, 0), lsSUCCESS) << "no signal at once";
     auto start = Clock::now();
     int expiries = 0;
-    while (s_lMillisSince(start) < 400) {
+    while (KTEST_lMillisSince(start) < 400) {
         if (L_SEMA_WaitTicks(sema, 200) == lsSUCCESS) {
             ++expiries;
         }
@@ -96,7 +91,7 @@ TEST(LTimerTest, RestartNeverReportsAnEarlierRun)
     ASSERT_EQ(L_TIMER_Start(timer, 200, 0, sema), timer);
     auto start = Clock::now();
     ASSERT_EQ(L_SEMA_WaitTicks(sema, 2000), lsSUCCESS);
-    EXPECT_GE(s_lMillisSince(start), 190);
+    EXPECT_GE(KTEST_lMillisSince(start), 190);
     EXPECT_EQ(L_TIMER_Release(timer), lsSUCCESS);
 }
 

@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "kernel_test_support.h"
+#include "test_root.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ KTEST_RUN s_Run(std::vector<std::string> args, int signal = 0)
 {
     args.insert(args.begin(), CORVEL_BINARY);
     // The signal handling exists from the first line on.
-    return KTEST_run(args, {"CORVEL_HOST_ROOT=" + KTEST_root()}, signal, "ZANTO7_VOZIR_DI start\r\n");
+    return KTEST_run(args, {"CORVEL_HOST_ROOT=" + test_support::HostRoot()}, signal, "ZANTO7_VOZIR_DI start\r\n");
 }
 
 // Bad options end the process with status 1 after their line and the exit line.

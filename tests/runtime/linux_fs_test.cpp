@@ -15,38 +15,35 @@
 #include <thread>
 #include <unistd.h>
 
-#include "services_test_support.h"
+#include "test_root.h"
 
 namespace {
 
-// Board path of the test directory, and its place on this machine.
-const std::string BOARD_DIR = "/usr/corvel/fstest";
+using test_support::HostPath;
 
-std::string s_host(const std::string &boardPath)
-{
-    return SVC_TEST_root() + boardPath;
-}
+// Board path of the test directory.
+const std::string BOARD_DIR = "/usr/corvel/fstest";
 
 void s_writeFile(const std::string &boardPath, std::size_t size)
 {
-    std::ofstream out(s_host(boardPath), std::ios::binary);
+    std::ofstream out(HostPath(boardPath), std::ios::binary);
     out << std::string(size, 'x');
 }
 
 struct Listing : testing::Test {
     void SetUp() override
     {
-        ::mkdir(s_host(BOARD_DIR).c_str(), 0755);
-        ::mkdir(s_host(BOARD_DIR + "/sub").c_str(), 0755);
+        ::mkdir(HostPath(BOARD_DIR).c_str(), 0755);
+        ::mkdir(HostPath(BOARD_DIR + "/sub").c_str(), 0755);
         s_writeFile(BOARD_DIR + "/a.txt", 5);
         s_writeFile(BOARD_DIR + "/b.bin", 1000);
     }
     void TearDown() override
     {
-        std::remove(s_host(BOARD_DIR + "/a.txt").c_str());
-        std::remove(s_host(BOARD_DIR + "/b.bin").c_str());
-        ::rmdir(s_host(BOARD_DIR + "/sub").c_str());
-        ::rmdir(s_host(BOARD_DIR).c_str());
+        std::remove(HostPath(BOARD_DIR + "/a.txt").c_str());
+        std::remove(HostPath(BOARD_DIR + "/b.bin").c_str());
+        ::rmdir(HostPath(BOARD_DIR + "/sub").c_str());
+        ::rmdir(HostPath(BOARD_DIR).c_str());
     }
 };
 
@@ -107,12 +104,12 @@ TEST_F(Listing, UnreadableEntryEndsTheListing)
 {
     // A link to nothing has no status to read.
     const std::string lonely = BOARD_DIR + "/sub";
-    ASSERT_EQ(0, ::symlink("/nowhere/at/all", s_host(lonely + "/dangling").c_str()));
+    ASSERT_EQ(0, ::symlink("/nowhere/at/all", HostPath(lonely + "/dangling").c_str()));
     FS_DIR *dir = FS_OpenDir(lonely.c_str());
     ASSERT_NE(nullptr, dir);
     EXPECT_EQ(nullptr, FS_ReadDir(dir));
     FS_CloseDir(dir);
-    std::remove(s_host(lonely + "/dangling").c_str());
+    std::remove(HostPath(lonely + "/dangling").c_str());
 }
 
 TEST_F(Listing, LongNamesAreCutInTheFullNameButReadCorrectly)
@@ -122,7 +119,7 @@ TEST_F(Listing, LongNamesAreCutInTheFullNameButReadCorrectly)
     std::string deep = BOARD_DIR;
     while (deep.size() < 200) {
         deep += "/" + std::string(40, 'd');
-        ::mkdir(s_host(deep).c_str(), 0755);
+        ::mkdir(HostPath(deep).c_str(), 0755);
     }
     const std::string longName(200, 'n');
     s_writeFile(deep + "/" + longName, 17);
@@ -140,9 +137,9 @@ TEST_F(Listing, LongNamesAreCutInTheFullNameButReadCorrectly)
     EXPECT_EQ(longName, name);
     FS_CloseDir(dir);
 
-    std::remove(s_host(deep + "/" + longName).c_str());
+    std::remove(HostPath(deep + "/" + longName).c_str());
     while (deep != BOARD_DIR) {
-        ::rmdir(s_host(deep).c_str());
+        ::rmdir(HostPath(deep).c_str());
         deep.erase(deep.rfind('/'));
     }
 }
@@ -157,7 +154,7 @@ TEST_F(Listing, AttributesOfPaths)
 
 TEST_F(Listing, SizeKeepsThePositionAndEndOfFileLooksAhead)
 {
-    FILE *f = std::fopen(s_host(BOARD_DIR + "/b.bin").c_str(), "rb");
+    FILE *f = std::fopen(HostPath(BOARD_DIR + "/b.bin").c_str(), "rb");
     ASSERT_NE(nullptr, f);
     char head[3];
     ASSERT_EQ(3U, std::fread(head, 1, 3, f));
@@ -209,7 +206,7 @@ TEST(DeferredSync, ClosesAreMergedIntoFewFlushes)
     LS_sync_vInit();
     LS_sync_vInit(); // a second start makes no second thread
     const U32 start = LS_sync_u32Flushes();
-    const std::string path = SVC_TEST_dataDir() + "/sync.txt";
+    const std::string path = test_support::DataDir() + "/sync.txt";
 
     // Two closes within a second: one flush.
     for (int i = 0; i < 2; ++i) {

@@ -4,34 +4,23 @@
 # (util, memory, mbox, queue, fs, debug).
 set(_svc ${CMAKE_CURRENT_LIST_DIR})
 
-corvel_add_test(dd_util_test SOURCES ${_svc}/dd_util_test.cpp
-  LIBS corvel_runtime LABELS "kernel;util")
-corvel_add_test(u_crc16_test SOURCES ${_svc}/u_crc16_test.cpp
-  LIBS corvel_runtime LABELS "kernel;util")
-corvel_add_test(u_crcst_test SOURCES ${_svc}/u_crcst_test.cpp
-  LIBS corvel_runtime LABELS "kernel;util")
-corvel_add_test(u_fixed_point_test SOURCES ${_svc}/u_fixed_point_test.cpp
-  LIBS corvel_runtime LABELS "kernel;util")
-corvel_add_test(u_median_test SOURCES ${_svc}/u_median_test.cpp
-  LIBS corvel_runtime LABELS "kernel;util")
-
-# Cases that need the kernel tables and a host root use the shared entry.
-set(_svc_main ${_svc}/services_test_main.cpp)
-corvel_add_test(l_mem_test SOURCES ${_svc}/l_mem_test.cpp ${_svc_main}
-  LIBS corvel_runtime LABELS "kernel;memory" NO_GTEST_MAIN)
-corvel_add_test(h_memory_test SOURCES ${_svc}/h_memory_test.cpp ${_svc_main}
-  LIBS corvel_runtime LABELS "kernel;memory" NO_GTEST_MAIN)
-corvel_add_test(l_mbox_test SOURCES ${_svc}/l_mbox_test.cpp ${_svc_main}
-  LIBS corvel_runtime LABELS "kernel;mbox" NO_GTEST_MAIN)
-corvel_add_test(l_queue_test SOURCES ${_svc}/l_queue_test.cpp ${_svc_main}
-  LIBS corvel_runtime LABELS "kernel;queue" NO_GTEST_MAIN)
-corvel_add_test(base64_test SOURCES ${_svc}/base64_test.cpp ${_svc_main}
-  LIBS corvel_runtime LABELS "kernel;util" NO_GTEST_MAIN)
-corvel_add_test(l_utils_fs_test SOURCES ${_svc}/l_utils_fs_test.cpp ${_svc_main}
-  LIBS corvel_runtime LABELS "kernel;util" NO_GTEST_MAIN)
-corvel_add_test(linux_fs_test SOURCES ${_svc}/linux_fs_test.cpp ${_svc_main}
-  LIBS corvel_runtime LABELS "kernel;fs" NO_GTEST_MAIN)
-corvel_add_test(helpers_fuzz_test SOURCES ${_svc}/helpers_fuzz_test.cpp ${_svc_main}
-  LIBS corvel_runtime LABELS "kernel;util;fs" NO_GTEST_MAIN)
-corvel_add_test(services_dump_test SOURCES ${_svc}/services_dump_test.cpp ${_svc_main}
-  LIBS corvel_runtime LABELS "kernel;debug" NO_GTEST_MAIN)
+# <test>:<area labels, "," between two>[:main]. "main": the cases need the
+# kernel tables and a host root, made by the shared kernel test entry.
+set(_svc_tests
+  dd_util:util u_crc16:util u_crcst:util u_fixed_point:util u_median:util
+  l_mem:memory:main h_memory:memory:main l_mbox:mbox:main l_queue:queue:main
+  base64:util:main l_utils_fs:util:main linux_fs:fs:main helpers_fuzz:util,fs:main
+  services_dump:debug:main)
+foreach(_svc_test ${_svc_tests})
+  string(REPLACE ":" ";" _svc_fields ${_svc_test})
+  list(GET _svc_fields 0 _svc_name)
+  list(GET _svc_fields 1 _svc_labels)
+  string(REPLACE "," ";" _svc_labels ${_svc_labels})
+  if(_svc_test MATCHES ":main$")
+    corvel_add_test(${_svc_name}_test SOURCES ${_svc}/${_svc_name}_test.cpp
+      LIBS corvel_runtime corvel_test_main LABELS kernel ${_svc_labels} NO_GTEST_MAIN)
+  else()
+    corvel_add_test(${_svc_name}_test SOURCES ${_svc}/${_svc_name}_test.cpp
+      LIBS corvel_runtime LABELS kernel ${_svc_labels})
+  endif()
+endforeach()

@@ -8,6 +8,7 @@
 
 #include "h_database.h"
 #include "lang_text.h"
+#include "test_text.h"
 #include "u_lang.h"
 #include "u_unicode.h"
 #include "u_wstring.h"
@@ -15,16 +16,7 @@
 namespace {
 
 // 16-bit big-endian text with its 16-bit terminator.
-std::string W(const std::u16string &text)
-{
-    std::string out;
-    for (char16_t c : text) {
-        out.push_back(static_cast<char>(c >> 8));
-        out.push_back(static_cast<char>(c & 0xFF));
-    }
-    out.append(2, '\0');
-    return out;
-}
+constexpr auto W = test_support::WideText;
 
 // The 16-bit text in a buffer, up to its terminator.
 std::u16string Chars(const char *p)

@@ -3,17 +3,16 @@
 // renderer, drawn into one 800 x 480 picture and written as a PNG for a
 // person to look at (CHARTLIB_SHEET_PATH, in the build tree).
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "chartlib_canvas.h"
 #include "gp_gl.h"
+#include "sheet_png.h"
 #include "ts_display.h"
 #include "ts_texture.h"
 
@@ -22,51 +21,6 @@ namespace {
 constexpr int kW = 800;
 constexpr int kH = 480;
 constexpr double kPi = 3.14159265358979323846;
-
-// --- A minimal PNG writer (8-bit RGB) ---
-
-void s_vPut32(std::vector<unsigned char> &out, U32 v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
-}
-
-void s_vChunk(std::vector<unsigned char> &out, const char *type, const std::vector<unsigned char> &data) {
-    s_vPut32(out, static_cast<U32>(data.size()));
-    const size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    s_vPut32(out, static_cast<U32>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
-}
-
-bool s_bWritePng(const std::string &path, int width, int height, const std::vector<U16> &rgb565) {
-    std::vector<unsigned char> raw;
-    for (int y = 0; y < height; ++y) {
-        raw.push_back(0); // no filter
-        for (int x = 0; x < width; ++x) {
-            const U16 p = rgb565[static_cast<size_t>(y) * width + x];
-            raw.push_back(static_cast<unsigned char>(((p >> 11) & 31) * 255 / 31));
-            raw.push_back(static_cast<unsigned char>(((p >> 5) & 63) * 255 / 63));
-            raw.push_back(static_cast<unsigned char>((p & 31) * 255 / 31));
-        }
-    }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<unsigned char> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK) return false;
-    packed.resize(packedSize);
-
-    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<unsigned char> header;
-    s_vPut32(header, static_cast<U32>(width));
-    s_vPut32(header, static_cast<U32>(height));
-    header.insert(header.end(), {8, 2, 0, 0, 0}); // 8-bit RGB
-    s_vChunk(png, "IHDR", header);
-    s_vChunk(png, "IDAT", packed);
-    s_vChunk(png, "IEND", {});
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    const bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-    return std::fclose(f) == 0 && ok;
-}
 
 // --- The chart-library panels ---
 
@@ -367,7 +321,7 @@ TEST(ChartlibSheet, DrawsEveryLineKindAndAScene) {
             for (int x = panel.x + 3; x < panel.x + panel.w - 3; ++x) lit += picture[static_cast<size_t>(kH - 1 - y) * kW + x] != 0;
         EXPECT_GT(lit, 100) << "panel " << p;
     }
-    ASSERT_TRUE(s_bWritePng(CHARTLIB_SHEET_PATH, kW, kH, picture));
+    ASSERT_TRUE(test_support::WritePng(picture.data(), kW, kH, kW, CHARTLIB_SHEET_PATH));
     EXPECT_GT(std::filesystem::file_size(CHARTLIB_SHEET_PATH), 1000u);
 }
 

@@ -16,6 +16,7 @@
 #include "g_icons_index.h"
 #include "g_icons_reference.h"
 #include "g_types.h"
+#include "guarded_canvas.h"
 
 // Reference icons print as their names in test names and messages.
 void PrintTo(const G_ICONS_REFERENCE &r, std::ostream *os)
@@ -25,46 +26,9 @@ void PrintTo(const G_ICONS_REFERENCE &r, std::ostream *os)
 
 namespace {
 
-// A bitmap over its own buffer, with guard words after it so that a write
-// past the buffer shows.
-class Canvas {
-public:
-    static constexpr U32 kGuard = 0xA5A5A5A5;
-    static constexpr size_t kGuardWords = 16;
-
-    Canvas(U32 u32Width, U32 u32Height, COLOR background)
-    {
-        const size_t stride = u32Width + (u32Width & 1);
-        const size_t rows = u32Height + (u32Height & 1);
-        m_words = stride * rows / 2;
-        m_storage.assign(m_words + kGuardWords, kGuard);
-        G_BUFFERS_pCreateBitmap(u32Width, u32Height, &bmp, m_storage.data());
-        COLOR *p = reinterpret_cast<COLOR *>(m_storage.data());
-        std::fill(p, p + 2 * m_words, background);
-    }
-
-    COLOR at(S32 x, S32 y) const
-    {
-        const size_t row = size_t(bmp.pixels_high_full_screen - 1 - y);
-        return reinterpret_cast<const COLOR *>(m_storage.data())[row * bmp.__u32PixelWidthOfBuffer + size_t(x)];
-    }
-
-    bool guardsIntact() const
-    {
-        for (size_t k = m_words; k < m_storage.size(); ++k) {
-            if (m_storage[k] != kGuard) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    BITMAP bmp{};
-
-private:
-    std::vector<U32> m_storage;
-    size_t m_words = 0;
-};
+// A bitmap over its own buffer, with guard words around it so that a write
+// outside the buffer shows.
+using Canvas = test_support::GuardedCanvas;
 
 const char *FormatName(ICON_COMPRESSION e)
 {

@@ -3,7 +3,6 @@
 // an upright PNG (gfx_sheet.png, with gfx_sheet.txt naming each icon's
 // cell) into the test's build folder, or into $CORVEL_GFX_SHEET_DIR.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cmath>
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include "g_image.h"
 #include "g_line.h"
 #include "g_pixel.h"
+#include "guarded_canvas.h"
 
 #if CORVEL_SHEET_ICONS
 #include "g_icons_index.h"
@@ -30,61 +30,6 @@ namespace {
 constexpr U32 kSheetW = 1640;
 constexpr COLOR kPaper = 0x8410;
 constexpr COLOR kCell = 0x39E7;
-
-// ---- PNG ----------------------------------------------------------------
-
-void putU32(std::vector<U8> &out, U32 v)
-{
-    out.insert(out.end(), {U8(v >> 24), U8(v >> 16), U8(v >> 8), U8(v)});
-}
-
-void chunk(std::vector<U8> &out, const char *type, const std::vector<U8> &data)
-{
-    putU32(out, U32(data.size()));
-    const size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    putU32(out, U32(crc32(0, out.data() + start, uInt(out.size() - start))));
-}
-
-// The buffer is stored top row first, so its rows in order are the picture
-// upright (logical y grows upward).
-bool writePng(const BITMAP &bmp, const std::string &path)
-{
-    const U32 w = U32(bmp.pixels_wide);
-    const U32 h = U32(bmp.pixels_high);
-    std::vector<U8> raw;
-    raw.reserve(size_t(h) * (1 + 3 * w));
-    const U16 *pixels = reinterpret_cast<const U16 *>(bmp.pBuffer);
-    for (U32 r = 0; r < h; ++r) {
-        raw.push_back(0);
-        for (U32 x = 0; x < w; ++x) {
-            const U16 c = pixels[size_t(r) * bmp.__u32PixelWidthOfBuffer + x];
-            const U8 r5 = U8(c >> 11), g6 = U8((c >> 5) & 0x3F), b5 = U8(c & 0x1F);
-            raw.insert(raw.end(), {U8(r5 << 3 | r5 >> 2), U8(g6 << 2 | g6 >> 4), U8(b5 << 3 | b5 >> 2)});
-        }
-    }
-    uLongf packedSize = compressBound(uLong(raw.size()));
-    std::vector<U8> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), 6) != Z_OK) {
-        return false;
-    }
-    packed.resize(packedSize);
-    std::vector<U8> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<U8> header;
-    putU32(header, w);
-    putU32(header, h);
-    header.insert(header.end(), {8, 2, 0, 0, 0}); // 8-bit RGB
-    chunk(png, "IHDR", header);
-    chunk(png, "IDAT", packed);
-    chunk(png, "IEND", {});
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) {
-        return false;
-    }
-    const bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-    return std::fclose(f) == 0 && ok;
-}
 
 // ---- Layout -------------------------------------------------------------
 
@@ -239,7 +184,7 @@ TEST(GfxSheet, DrawsEveryPrimitiveAndIconIntoAPng)
     }
     G_ICON_vSetIconPalette(gCOLOR_pcolColorTable + G_ICON_PALETTE_FIRST_ENTRY);
 #endif
-    EXPECT_TRUE(writePng(*sheet, base + ".png")) << base;
+    EXPECT_TRUE(test_support::WritePng(*sheet, base + ".png")) << base;
     FILE *f = std::fopen((base + ".txt").c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fputs("# icon  left  top  size (pixels from the top-left of gfx_sheet.png)\n", f);

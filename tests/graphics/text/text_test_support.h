@@ -7,37 +7,32 @@
 #include <vector>
 
 #include "g_types.h"
+#include "guarded_canvas.h"
 #include "language.h"
+#include "test_root.h"
+#include "test_text.h"
 
 namespace text_test {
 
 // The host root of this test process and the data directory under it.
-const std::string &root();
-std::string dataDir();
+inline const std::string &root()
+{
+    return test_support::HostRoot();
+}
+inline std::string dataDir()
+{
+    return test_support::DataDir();
+}
 
-// A bitmap over a buffer with guard words on both sides.
-class Canvas {
+// A bitmap over a buffer with guard words on both sides; fill() sets the
+// background that the ink is told from.
+class Canvas : public test_support::GuardedCanvas {
 public:
-    static constexpr size_t kGuardWords = 64;
-    static constexpr U32 kGuard = 0xDEADBEEF;
-
-    Canvas(U32 u32Width, U32 u32Height, COLOR background = 0);
-    void fill(COLOR color);
-    // Narrows the clip rectangle (inclusive bounds).
-    void clip(S32 left, S32 bottom, S32 right, S32 top);
-    COLOR at(S32 x, S32 y) const;
+    using GuardedCanvas::GuardedCanvas;
     // Logical pixels that differ from the background.
     size_t inked() const;
     // The smallest rectangle around them: left, bottom, right, top; all -1 when none.
     std::vector<S32> inkBox() const;
-    bool guardsIntact() const;
-    const COLOR *pixels() const;
-    BITMAP bmp{};
-
-private:
-    size_t m_words;
-    COLOR m_background;
-    std::vector<U32> m_storage;
 };
 
 // Sets "SLNG" and the Unicode-language flag, and the 8-bit character map
@@ -45,7 +40,10 @@ private:
 void setLanguage(U32 u32Language);
 
 // 16-bit big-endian text with its 16-bit terminator.
-std::string W(const std::u16string &text);
+inline std::string W(const std::u16string &text)
+{
+    return test_support::WideText(text);
+}
 
 // The unit's 8-bit text of UTF-16 text in a language's font set.
 std::string OV(const std::u16string &text, U32 u32Language);
@@ -61,6 +59,9 @@ enum RefFace { REF_BOLD, REF_REGULAR, REF_UNICODE };
 RefGlyph refGlyph(RefFace face, int nCharmap, U32 u32Code, U32 u32Pixels);
 
 // Writes an RGB565 bitmap as an RGB PNG, top row first.
-bool writePng(const BITMAP &bmp, const std::string &path);
+inline bool writePng(const BITMAP &bmp, const std::string &path)
+{
+    return test_support::WritePng(bmp, path);
+}
 
 } // namespace text_test
