@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "lang_text.h"
+#include "nv_conv.h"
 #include "nv_types.h"
 #include "u_lang.h"
 #include "u_nav_tables.h"
@@ -671,23 +672,14 @@ void s_vFormatNumber(bool bLatitude, double v, NAV_FORMAT_ENUM eFormat, char *ac
         std::snprintf(acOut, size, bLatitude ? "%08.5f%c" : "%09.5f%c", v, cDeg);
         return;
     }
-    double d = std::floor(v);
     if (eFormat == F_DD_MM_SS) {
-        const double t = (v - d) * 60.0;
-        double m = std::floor(t);
-        double s = std::floor((t - m) * 60.0 + 0.5);
-        if (s >= 59.5) {
-            s = 0.0;
-            m += 1.0;
-        }
-        if (m >= 59.5) {
-            m = 0.0;
-            d += 1.0;
-        }
-        std::snprintf(acOut, size, bLatitude ? "%02.0f%c%02.0f%c%02.0f%c" : "%03.0f%c%02.0f%c%02.0f%c", d, cDeg, m,
-                      s_cMinuteMark, s, s_cSecondMark);
+        DMS dms;
+        nv_SplitToSeconds(v, &dms);
+        std::snprintf(acOut, size, bLatitude ? "%02.0f%c%02.0f%c%02.0f%c" : "%03.0f%c%02.0f%c%02.0f%c", dms.Degrees,
+                      cDeg, dms.Minutes, s_cMinuteMark, dms.Seconds, s_cSecondMark);
         return;
     }
+    double d = std::floor(v);
     // F_DD_MM_MMM, and any other value.
     double m = (v - d) * 60.0;
     if (m >= 59.9995) { // would print as 60.000

@@ -39,6 +39,14 @@ NV_RESULT s_eCheckOrigin(const POINT *origin) {
 
 bool s_bDistanceOk(double distanceNM) { return distanceNM >= 0.0 && distanceNM <= NV_MAX_DISTANCE_NM; }
 
+// Converts both ends of a leg (degrees to MM or back); an unusable result for
+// the first end stops there. Returns the result of the last conversion made.
+template <typename In, typename Out>
+NV_RESULT s_eConvertBoth(NV_RESULT (*convert)(const In *, Out *), const In *a, const In *b, Out *outA, Out *outB) {
+    const NV_RESULT code = convert(a, outA);
+    return nv_bUsable(code) ? convert(b, outB) : code;
+}
+
 } // namespace
 
 NV_RESULT nv_RouteAngle(const POINT *from, const POINT *to, double *bearing) {
@@ -77,10 +85,7 @@ NV_RESULT nv_RouteAngle(const POINT *from, const POINT *to, double *bearing) {
 NV_RESULT nv_GeoRouteAngle(const POSITION *from, const POSITION *to, double *bearing) {
     POINT ptFrom;
     POINT ptTo;
-    NV_RESULT code = nv_DegrToMeter(from, &ptFrom);
-    if (nv_bUsable(code)) {
-        code = nv_DegrToMeter(to, &ptTo);
-    }
+    const NV_RESULT code = s_eConvertBoth(nv_DegrToMeter, from, to, &ptFrom, &ptTo);
     if (!nv_bUsable(code)) {
         *bearing = 0.0;
         return code;
@@ -132,10 +137,7 @@ NV_RESULT nv_CalcRngBrg(const POINT *from, const POINT *to, double variation, PO
     }
     POSITION posFrom;
     POSITION posTo;
-    NV_RESULT code = nv_MeterToDegr(from, &posFrom);
-    if (nv_bUsable(code)) {
-        code = nv_MeterToDegr(to, &posTo);
-    }
+    NV_RESULT code = s_eConvertBoth(nv_MeterToDegr, from, to, &posFrom, &posTo);
     if (!nv_bUsable(code)) {
         return code;
     }
@@ -172,10 +174,7 @@ NV_RESULT nv_MiddleMMPosition(const POINT *a, const POINT *b, POINT *out) {
     POSITION posA;
     POSITION posB;
     POSITION posMid;
-    NV_RESULT code = nv_MeterToDegr(a, &posA);
-    if (nv_bUsable(code)) {
-        code = nv_MeterToDegr(b, &posB);
-    }
+    NV_RESULT code = s_eConvertBoth(nv_MeterToDegr, a, b, &posA, &posB);
     if (nv_bUsable(code)) {
         code = nv_MiddlePosition(&posA, &posB, &posMid);
     }
@@ -231,23 +230,13 @@ NV_RESULT nv_CalcTimeToGo(double distanceNM, double speed, TIME_TO_GO *out) {
         out->Hours = nSign * 0x7FFFFFFF;
         return NV_WARN_DISTANCE_TOO_LARGE;
     }
-    double dWhole = std::trunc(dMagnitude);
-    const double dMinutes = (dMagnitude - dWhole) * 60.0;
-    int nMinutes = static_cast<int>(dMinutes);
-    int nSeconds = static_cast<int>(std::floor((dMinutes - nMinutes) * 60.0 + 0.5));
-    if (nSeconds >= 60) {
-        nSeconds = 0;
-        nMinutes += 1;
-    }
-    // 59 minutes 59.6 seconds must read as the next hour, not "60 minutes".
-    if (nMinutes >= 60) {
-        nMinutes = 0;
-        dWhole += 1.0;
-    }
-    const S32 nHours = dWhole >= dMaxHours ? 0x7FFFFFFF : static_cast<S32>(dWhole);
+    DMS split;
+    nv_SplitToSeconds(dMagnitude, &split);
+    // Rounding up may carry one hour past the field.
+    const S32 nHours = split.Degrees >= dMaxHours ? 0x7FFFFFFF : static_cast<S32>(split.Degrees);
     out->Hours = nSign * nHours;
-    out->Minutes = static_cast<S8>(nSign * nMinutes);
-    out->Seconds = static_cast<S8>(nSign * nSeconds);
+    out->Minutes = static_cast<S8>(nSign * static_cast<int>(split.Minutes));
+    out->Seconds = static_cast<S8>(nSign * static_cast<int>(split.Seconds));
     return distanceNM > NV_MAX_DISTANCE_NM ? NV_WARN_DISTANCE_TOO_LARGE : NV_SUCCESS;
 }
 

@@ -154,6 +154,25 @@ double nv_RoundTo360(double angle) {
     return r;
 }
 
+void nv_SplitToSeconds(double value, DMS *out) {
+    double d = std::floor(value);
+    const double t = (value - d) * 60.0;
+    double m = std::floor(t);
+    double s = std::floor((t - m) * 60.0 + 0.5);
+    if (s >= 60.0) {
+        s = 0.0;
+        m += 1.0;
+    }
+    // 59 minutes 59.6 seconds must read as the next degree, not "60 minutes".
+    if (m >= 60.0) {
+        m = 0.0;
+        d += 1.0;
+    }
+    out->Degrees = d;
+    out->Minutes = m;
+    out->Seconds = s;
+}
+
 double nv_Coangle(double angle) {
     double r = std::fmod(angle, 360.0);
     if (r > 180.0) {

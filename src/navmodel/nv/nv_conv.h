@@ -25,6 +25,11 @@ NV_RESULT nv_AllAround(S32 easting, S32 *out);
 // floor(0.5 + log2(x)); 0 for x below 1.
 NV_RESULT nv_ExpOfTwo(S32 x, S32 *out);
 
+// A non-negative amount of degrees (or hours) as whole degrees, minutes and
+// seconds rounded to the nearest second, all whole numbers: 60 seconds carry
+// into the minutes and 60 minutes into the degrees.
+void nv_SplitToSeconds(double value, DMS *out);
+
 // Angle in [0, 360).
 double nv_RoundTo360(double angle);
 // Angle in (-180, 180].
