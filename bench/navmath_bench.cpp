@@ -42,27 +42,32 @@ const std::vector<Pair> &Pairs() {
     return pairs;
 }
 
-void Nv_DegreesToMercatorAndBack(benchmark::State &state) {
+// One call of op per iteration, on the pairs in turn: every contender sees
+// the same pairs in the same order.
+template <typename Op>
+void ForEachPair(benchmark::State &state, Op op) {
     const std::vector<Pair> &pairs = Pairs();
     unsigned i = 0;
     for (auto _ : state) {
-        const Pair &p = pairs[i++ & (kPairs - 1)];
+        op(pairs[i++ & (kPairs - 1)]);
+    }
+}
+
+void Nv_DegreesToMercatorAndBack(benchmark::State &state) {
+    ForEachPair(state, [](const Pair &p) {
         POINT pt;
         POSITION back;
         nv_DegrToMeter(&p.posA, &pt);
         nv_MeterToDegr(&pt, &back);
         benchmark::DoNotOptimize(back);
-    }
+    });
 }
 BENCHMARK(Nv_DegreesToMercatorAndBack);
 
 void GeographicLib_MercatorAndBack(benchmark::State &state) {
     const GeographicLib::Ellipsoid sphere(kRadius, 0.0);
-    const std::vector<Pair> &pairs = Pairs();
     const double degreesToMetres = kRadius * M_PI / 180.0;
-    unsigned i = 0;
-    for (auto _ : state) {
-        const Pair &p = pairs[i++ & (kPairs - 1)];
+    ForEachPair(state, [&](const Pair &p) {
         // Northing and easting in metres, then back to degrees.
         const double y = sphere.IsometricLatitude(p.posA.lat) * degreesToMetres;
         const double x = p.posA.lon * degreesToMetres;
@@ -70,34 +75,28 @@ void GeographicLib_MercatorAndBack(benchmark::State &state) {
         const double lon = x / degreesToMetres;
         benchmark::DoNotOptimize(lat);
         benchmark::DoNotOptimize(lon);
-    }
+    });
 }
 BENCHMARK(GeographicLib_MercatorAndBack);
 
 void Nv_RhumbBearingAndDistance(benchmark::State &state) {
-    const std::vector<Pair> &pairs = Pairs();
-    unsigned i = 0;
-    for (auto _ : state) {
-        const Pair &p = pairs[i++ & (kPairs - 1)];
+    ForEachPair(state, [](const Pair &p) {
         POLAR polar;
         nv_CalcRngBrg(&p.a, &p.b, 0.0, &polar);
         benchmark::DoNotOptimize(polar);
-    }
+    });
 }
 BENCHMARK(Nv_RhumbBearingAndDistance);
 
 void GeographicLib_RhumbInverse(benchmark::State &state) {
     const GeographicLib::Rhumb rhumb(kRadius, 0.0);
-    const std::vector<Pair> &pairs = Pairs();
-    unsigned i = 0;
-    for (auto _ : state) {
-        const Pair &p = pairs[i++ & (kPairs - 1)];
+    ForEachPair(state, [&](const Pair &p) {
         double s12;
         double azi12;
         rhumb.Inverse(p.posA.lat, p.posA.lon, p.posB.lat, p.posB.lon, s12, azi12);
         benchmark::DoNotOptimize(s12);
         benchmark::DoNotOptimize(azi12);
-    }
+    });
 }
 BENCHMARK(GeographicLib_RhumbInverse);
 

@@ -179,10 +179,21 @@ TEST(NvConvTest, SexagesimalToDecimal) {
     }
 }
 
+// A conversion of one S32 into another that always succeeds, on its cases.
+struct IntCase {
+    S32 in, out;
+};
+template <size_t N>
+void ExpectIntCases(NV_RESULT (*fn)(S32, S32 *), const IntCase (&cases)[N]) {
+    for (const IntCase &c : cases) {
+        S32 out = -1;
+        EXPECT_EQ(fn(c.in, &out), NV_SUCCESS) << c.in;
+        EXPECT_EQ(out, c.out) << c.in;
+    }
+}
+
 TEST(NvConvTest, EastingAllAround) {
-    const struct {
-        S32 in, out;
-    } cases[] = {
+    const IntCase cases[] = {
         {0, 0},
         {20038300, 20038300},
         {40076599, 40076599},
@@ -195,11 +206,7 @@ TEST(NvConvTest, EastingAllAround) {
         {INT_MAX, static_cast<S32>(2147483647 % 40076600)},
         {INT_MIN, static_cast<S32>(40076600 - (2147483648LL % 40076600))},
     };
-    for (const auto &c : cases) {
-        S32 out = -1;
-        EXPECT_EQ(nv_AllAround(c.in, &out), NV_SUCCESS);
-        EXPECT_EQ(out, c.out) << c.in;
-    }
+    ExpectIntCases(nv_AllAround, cases);
 }
 
 TEST(NvConvTest, AngleHelpers) {
@@ -223,14 +230,9 @@ TEST(NvConvTest, AngleHelpers) {
 }
 
 TEST(NvConvTest, ExpOfTwo) {
-    const struct {
-        S32 in, out;
-    } cases[] = {{INT_MIN, 0}, {0, 0}, {1, 0}, {2, 1}, {3, 2}, {1024, 10}, {1448, 10}, {1449, 11}, {INT_MAX, 31}};
-    for (const auto &c : cases) {
-        S32 out = -1;
-        EXPECT_EQ(nv_ExpOfTwo(c.in, &out), NV_SUCCESS);
-        EXPECT_EQ(out, c.out) << c.in;
-    }
+    const IntCase cases[] = {{INT_MIN, 0}, {0, 0},     {1, 0},     {2, 1},     {3, 2},
+                             {1024, 10},   {1448, 10}, {1449, 11}, {INT_MAX, 31}};
+    ExpectIntCases(nv_ExpOfTwo, cases);
 }
 
 TEST(NvConvTest, UnitConversionsGoBothWays) {
