@@ -45,28 +45,26 @@ def tri(points, fill, outline=BLACK, sw=1.5):
     return polygon(points, fill, outline, sw)
 
 
+def side_arrow(w, h, points, left, fill, outline, sw):
+    """A triangle that points right, mirrored when the icon points left."""
+    if left:
+        points = [(w - x, y) for x, y in points]
+    return svg(w, h, [tri(points, fill, outline, sw)])
+
+
 @draws("OV_Zanto_Action_Arrow", "OV_Zanto_Action_Arrow_Left")
 def action_arrow(name, w, h):
-    p = [(10, 6), (22, 15), (10, 24)]
-    if name.endswith("Left"):
-        p = [(w - x, y) for x, y in p]
-    return svg(w, h, [tri(p, WHITE, DARK, 1.5)])
+    return side_arrow(w, h, [(10, 6), (22, 15), (10, 24)], name.endswith("Left"), WHITE, DARK, 1.5)
 
 
 @draws("arrow_left_highlight_icon", "arrow_right_highlight_icon")
 def highlight_arrow(name, w, h):
-    p = [(8, 6), (22, 16), (8, 26)]
-    if "left" in name:
-        p = [(w - x, y) for x, y in p]
-    return svg(w, h, [tri(p, AMBER, WHITE, 2)])
+    return side_arrow(w, h, [(8, 6), (22, 16), (8, 26)], "left" in name, AMBER, WHITE, 2)
 
 
 @draws("OV_Zanto_Selection_Arrow_Left", "OV_Zanto_Selection_Arrow_Right")
 def selection_arrow(name, w, h):
-    p = [(10, 8), (19, 14.5), (10, 21)]
-    if name.endswith("Left"):
-        p = [(w - x, y) for x, y in p]
-    return svg(w, h, [tri(p, WHITE, DARK, 1)])
+    return side_arrow(w, h, [(10, 8), (19, 14.5), (10, 21)], name.endswith("Left"), WHITE, DARK, 1)
 
 
 @draws("OV_Zanto_Slider_Tray")
