@@ -411,54 +411,47 @@ BOOLEAN H_DATABASE_bFetch(FOURCHARID fcid, DB_DATA_TYPE *pdbValue, BOOLEAN *pbVa
     return TRUE;
 }
 
-BOOLEAN H_DATABASE_bFetchU32(FOURCHARID fcid, U32 *pu32Value, BOOLEAN *pbValid, DB_ATTRIBUTES *pExtras)
+namespace {
+
+// A typed fetch: the whole fetch, then the value as fRead reads it from the
+// union, written only when the entry exists and the caller wants it.
+template <typename T, typename READ>
+BOOLEAN s_bFetchAs(FOURCHARID fcid, T *pValue, BOOLEAN *pbValid, DB_ATTRIBUTES *pExtras, READ fRead)
 {
     DB_DATA_TYPE dbValue;
     const BOOLEAN bFound = H_DATABASE_bFetch(fcid, &dbValue, pbValid, pExtras);
-    if (bFound && pu32Value != nullptr) {
-        *pu32Value = dbValue.u32Val;
+    if (bFound && pValue != nullptr) {
+        *pValue = fRead(dbValue);
     }
     return bFound;
+}
+
+} // namespace
+
+BOOLEAN H_DATABASE_bFetchU32(FOURCHARID fcid, U32 *pu32Value, BOOLEAN *pbValid, DB_ATTRIBUTES *pExtras)
+{
+    return s_bFetchAs(fcid, pu32Value, pbValid, pExtras, [](const DB_DATA_TYPE &v) { return v.u32Val; });
 }
 
 BOOLEAN H_DATABASE_bFetchS32(FOURCHARID fcid, S32 *ps32Value, BOOLEAN *pbValid, DB_ATTRIBUTES *pExtras)
 {
-    DB_DATA_TYPE dbValue;
-    const BOOLEAN bFound = H_DATABASE_bFetch(fcid, &dbValue, pbValid, pExtras);
-    if (bFound && ps32Value != nullptr) {
-        *ps32Value = dbValue.s32Val;
-    }
-    return bFound;
+    return s_bFetchAs(fcid, ps32Value, pbValid, pExtras, [](const DB_DATA_TYPE &v) { return v.s32Val; });
 }
 
 BOOLEAN H_DATABASE_bFetchFloat(FOURCHARID fcid, float *pfValue, BOOLEAN *pbValid, DB_ATTRIBUTES *pExtras)
 {
-    DB_DATA_TYPE dbValue;
-    const BOOLEAN bFound = H_DATABASE_bFetch(fcid, &dbValue, pbValid, pExtras);
-    if (bFound && pfValue != nullptr) {
-        *pfValue = dbValue.fVal;
-    }
-    return bFound;
+    return s_bFetchAs(fcid, pfValue, pbValid, pExtras, [](const DB_DATA_TYPE &v) { return v.fVal; });
 }
 
 BOOLEAN H_DATABASE_bFetchVoidPointer(FOURCHARID fcid, void **ppvValue, BOOLEAN *pbValid, DB_ATTRIBUTES *pExtras)
 {
-    DB_DATA_TYPE dbValue;
-    const BOOLEAN bFound = H_DATABASE_bFetch(fcid, &dbValue, pbValid, pExtras);
-    if (bFound && ppvValue != nullptr) {
-        *ppvValue = dbValue.vpPointer;
-    }
-    return bFound;
+    return s_bFetchAs(fcid, ppvValue, pbValid, pExtras, [](const DB_DATA_TYPE &v) { return v.vpPointer; });
 }
 
 BOOLEAN H_DATABASE_bFetchBoolean(FOURCHARID fcid, BOOLEAN *pbValue, BOOLEAN *pbValid, DB_ATTRIBUTES *pExtras)
 {
-    DB_DATA_TYPE dbValue;
-    const BOOLEAN bFound = H_DATABASE_bFetch(fcid, &dbValue, pbValid, pExtras);
-    if (bFound && pbValue != nullptr) {
-        *pbValue = static_cast<BOOLEAN>(dbValue.u32Val & 0xFF);
-    }
-    return bFound;
+    return s_bFetchAs(fcid, pbValue, pbValid, pExtras,
+                      [](const DB_DATA_TYPE &v) { return static_cast<BOOLEAN>(v.u32Val & 0xFF); });
 }
 
 BOOLEAN H_DATABASE_bFetchNextBeginningWith(MULTI_FETCH_CONTROL_STRUCTURE *pControl)

@@ -6,6 +6,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "l_task_wait.h"
+
 namespace {
 
 // One mailbox. Lock order in a send: MboxMutex, then (inside it) the bound
@@ -50,23 +52,28 @@ GENERIC_MESSAGE *s_pReceive(MBOX mbox, const std::chrono::steady_clock::time_poi
         return nullptr;
     }
     std::unique_lock<std::mutex> lock(pBox->MboxMutex);
-    if (pBox->MboxHeadPtr == nullptr) {
-        L_TASK_Deactivate();
-        while (pBox->MboxHeadPtr == nullptr) {
-            if (pDeadline == nullptr) {
-                pBox->MboxCond.wait(lock);
-            } else if (pBox->MboxCond.wait_until(lock, *pDeadline) == std::cv_status::timeout) {
-                break;
-            }
-        }
-        L_TASK_Activate();
-    }
+    (void)L_TASK_bWaitUntil(pBox->MboxCond, lock, pDeadline, [pBox] { return pBox->MboxHeadPtr != nullptr; });
     return s_pTakeHead(*pBox);
 }
 
 std::chrono::steady_clock::time_point s_deadlineMs(TICKS milliseconds)
 {
     return std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+}
+
+// Sends, then waits on the acknowledgement semaphore as fWait waits; a send
+// that fails returns its error without waiting.
+template <typename WAIT>
+S32 s_s32SendThenWait(MBOX sMbox, void *mhptr, PRIORITY sPriority, SEMA sSemaphore, WAIT fWait)
+{
+    // A signal left over from an earlier exchange would end the wait before
+    // this message is handled.
+    (void)L_SEMA_SetPending(sSemaphore);
+    const S32 s32Result = L_MBOX_Send(sMbox, mhptr, sPriority, sSemaphore);
+    if (s32Result != lsSUCCESS) {
+        return s32Result;
+    }
+    return fWait();
 }
 
 } // namespace
@@ -166,34 +173,19 @@ GENERIC_MESSAGE *L_MBOX_ReceiveWaitSeconds(MBOX mbox, U32 seconds)
 
 S32 L_MBOX_SendWait(MBOX sMbox, void *mhptr, PRIORITY sPriority, SEMA sSemaphore)
 {
-    // A signal left over from an earlier exchange would end the wait before
-    // this message is handled.
-    (void)L_SEMA_SetPending(sSemaphore);
-    const S32 s32Result = L_MBOX_Send(sMbox, mhptr, sPriority, sSemaphore);
-    if (s32Result != lsSUCCESS) {
-        return s32Result;
-    }
-    return L_SEMA_Wait(sSemaphore);
+    return s_s32SendThenWait(sMbox, mhptr, sPriority, sSemaphore, [sSemaphore] { return L_SEMA_Wait(sSemaphore); });
 }
 
 S32 L_MBOX_SendWaitTicks(MBOX sMbox, void *mhptr, PRIORITY sPriority, SEMA sSemaphore, TICKS milliseconds)
 {
-    (void)L_SEMA_SetPending(sSemaphore);
-    const S32 s32Result = L_MBOX_Send(sMbox, mhptr, sPriority, sSemaphore);
-    if (s32Result != lsSUCCESS) {
-        return s32Result;
-    }
-    return L_SEMA_WaitTicks(sSemaphore, milliseconds);
+    return s_s32SendThenWait(sMbox, mhptr, sPriority, sSemaphore,
+                             [=] { return L_SEMA_WaitTicks(sSemaphore, milliseconds); });
 }
 
 S32 L_MBOX_SendWaitSeconds(MBOX sMbox, void *mhptr, PRIORITY sPriority, SEMA sSemaphore, U32 seconds)
 {
-    (void)L_SEMA_SetPending(sSemaphore);
-    const S32 s32Result = L_MBOX_Send(sMbox, mhptr, sPriority, sSemaphore);
-    if (s32Result != lsSUCCESS) {
-        return s32Result;
-    }
-    return L_SEMA_WaitSeconds(sSemaphore, seconds);
+    return s_s32SendThenWait(sMbox, mhptr, sPriority, sSemaphore,
+                             [=] { return L_SEMA_WaitSeconds(sSemaphore, seconds); });
 }
 
 S32 L_MBOX_AckMessage(void *message)

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "l_task_wait.h"
+
 namespace {
 
 // One partition slot. The slot table exists from the start of the process
@@ -68,19 +70,11 @@ void *s_pvAllocate(MAP sMap, const std::chrono::steady_clock::time_point *pDeadl
     }
     std::unique_lock<std::mutex> lock(pMap->MapMutex);
     if (pMap->u32Free == 0U) {
-        L_TASK_Deactivate();
+        // Counted so that a free wakes someone only when someone waits.
         ++pMap->u32Waiters;
-        while (pMap->u32Free == 0U) {
-            if (pDeadline == nullptr) {
-                pMap->MapCond.wait(lock);
-            } else if (pMap->MapCond.wait_until(lock, *pDeadline) == std::cv_status::timeout &&
-                       pMap->u32Free == 0U) {
-                break;
-            }
-        }
+        const bool bFree = L_TASK_bWaitUntil(pMap->MapCond, lock, pDeadline, [pMap] { return pMap->u32Free != 0U; });
         --pMap->u32Waiters;
-        L_TASK_Activate();
-        if (pMap->u32Free == 0U) {
+        if (!bFree) {
             return nullptr;
         }
     }

@@ -155,6 +155,20 @@ S32 s_s32WaitList(const SEMA *list, const struct timespec *deadline)
     return result;
 }
 
+// Applies pfCall to every valid number of a 0-ended list (invalid ones are
+// passed over); the list is refused when it holds no valid number.
+S32 s_s32ForEachValid(const SEMA *list, S32 (*pfCall)(SEMA))
+{
+    bool bAnyValid = false;
+    for (; list != nullptr && *list != 0; ++list) {
+        if (s_bValid(*list)) {
+            bAnyValid = true;
+            (void)pfCall(*list);
+        }
+    }
+    return bAnyValid ? lsSUCCESS : -lsSEMA_INVALID;
+}
+
 S32 s_s32WaitOne(SEMA sema, const struct timespec *deadline)
 {
     if (!s_bValid(sema)) {
@@ -208,14 +222,7 @@ S32 L_SEMA_Signal(SEMA sema)
 
 S32 L_SEMA_SignalMultiple(const SEMA *list)
 {
-    bool bAnyValid = false;
-    for (; list != nullptr && *list != 0; ++list) {
-        if (s_bValid(*list)) {
-            bAnyValid = true;
-            L_SEMA_Signal(*list);
-        }
-    }
-    return bAnyValid ? lsSUCCESS : -lsSEMA_INVALID;
+    return s_s32ForEachValid(list, L_SEMA_Signal);
 }
 
 S32 L_SEMA_Wait(SEMA sema)
@@ -258,14 +265,7 @@ S32 L_SEMA_SetPending(SEMA sema)
 
 S32 L_SEMA_SetPendingMultiple(const SEMA *list)
 {
-    bool bAnyValid = false;
-    for (; list != nullptr && *list != 0; ++list) {
-        if (s_bValid(*list)) {
-            bAnyValid = true;
-            L_SEMA_SetPending(*list);
-        }
-    }
-    return bAnyValid ? lsSUCCESS : -lsSEMA_INVALID;
+    return s_s32ForEachValid(list, L_SEMA_SetPending);
 }
 
 S32 L_SEMA_GetWaitingTaskID(SEMA sema)

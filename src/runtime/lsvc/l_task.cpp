@@ -146,6 +146,20 @@ void *s_pvStartRoutine(void *pvArg)
     return nullptr;
 }
 
+// Locks or unlocks (pfCall) the wake mutex of a task whose thread runs; a
+// task without a thread is left alone.
+S32 s_s32OnWakeMutex(TASK task, int (*pfCall)(pthread_mutex_t *))
+{
+    task = s_Resolve(task);
+    if (!s_bValid(task)) {
+        return -lsTASK_INVALID;
+    }
+    if (s_aTaskInfo[task].ThreadID.load() != 0) {
+        (void)pfCall(&s_aTaskInfo[task].Wake.mutex);
+    }
+    return lsSUCCESS;
+}
+
 int s_MutexWord(pthread_mutex_t *pMutex)
 {
     // The raw lock word of glibc's mutex: non-zero while it is held.
@@ -355,26 +369,12 @@ pthread_t L_TASK_GetThread(TASK task)
 
 S32 L_TASK_LockMutex(TASK task)
 {
-    task = s_Resolve(task);
-    if (!s_bValid(task)) {
-        return -lsTASK_INVALID;
-    }
-    if (s_aTaskInfo[task].ThreadID.load() != 0) {
-        pthread_mutex_lock(&s_aTaskInfo[task].Wake.mutex);
-    }
-    return lsSUCCESS;
+    return s_s32OnWakeMutex(task, pthread_mutex_lock);
 }
 
 S32 L_TASK_UnlockMutex(TASK task)
 {
-    task = s_Resolve(task);
-    if (!s_bValid(task)) {
-        return -lsTASK_INVALID;
-    }
-    if (s_aTaskInfo[task].ThreadID.load() != 0) {
-        pthread_mutex_unlock(&s_aTaskInfo[task].Wake.mutex);
-    }
-    return lsSUCCESS;
+    return s_s32OnWakeMutex(task, pthread_mutex_unlock);
 }
 
 S32 L_TASK_WaitConditional(TASK task)

@@ -85,19 +85,33 @@ enum OPTION_KIND { OPT_FLAG, OPT_NUMBER };
 struct OPTION {
     const char *pcWord;
     OPTION_KIND eKind;
+    U8 *pu8Switch; // a flag the word sets to 1; nullptr when the word does more
 };
 
 // The option words in the order in which they are compared.
 constexpr OPTION s_aOptions[] = {
-    {"task_flush", OPT_FLAG},    {"task_add", OPT_NUMBER},   {"task_rem", OPT_NUMBER},
-    {"quit_sec", OPT_NUMBER},    {"fake_key", OPT_NUMBER},   {"debug_sec", OPT_NUMBER},
-    {"sleeper", OPT_NUMBER},     {"fake_transducer", OPT_FLAG}, {"no_log", OPT_FLAG},
-    {"no_adc", OPT_FLAG},        {"fsync", OPT_FLAG},        {"nodisclaimer", OPT_FLAG},
-    {"notone", OPT_FLAG},
+    {"task_flush", OPT_FLAG, nullptr},
+    {"task_add", OPT_NUMBER, nullptr},
+    {"task_rem", OPT_NUMBER, nullptr},
+    {"quit_sec", OPT_NUMBER, nullptr},
+    {"fake_key", OPT_NUMBER, nullptr},
+    {"debug_sec", OPT_NUMBER, nullptr},
+    {"sleeper", OPT_NUMBER, nullptr},
+    {"fake_transducer", OPT_FLAG, &opt_fake_transducer},
+    {"no_log", OPT_FLAG, &opt_nolog},
+    {"no_adc", OPT_FLAG, &opt_noadc},
+    {"fsync", OPT_FLAG, &opt_fsync},
+    {"nodisclaimer", OPT_FLAG, &opt_nodisclaimer},
+    {"notone", OPT_FLAG, &opt_notone},
 };
 
-void s_vApply(const char *pcWord, const char *pcArg)
+void s_vApply(const OPTION &option, const char *pcArg)
 {
+    if (option.pu8Switch != nullptr) {
+        *option.pu8Switch = 1;
+        return;
+    }
+    const char *pcWord = option.pcWord;
     if (std::strcmp(pcWord, "task_flush") == 0) {
         std::fill(std::begin(task_disabled), std::end(task_disabled), 1);
     } else if (std::strcmp(pcWord, "task_add") == 0) {
@@ -118,18 +132,6 @@ void s_vApply(const char *pcWord, const char *pcArg)
         debug_seconds = s_s32Clamp(s_s64ReadNumber(pcArg));
     } else if (std::strcmp(pcWord, "sleeper") == 0) {
         opt_sleeper = s_s64Scale(s_s64ReadNumber(pcArg), 1000);
-    } else if (std::strcmp(pcWord, "fake_transducer") == 0) {
-        opt_fake_transducer = 1;
-    } else if (std::strcmp(pcWord, "no_log") == 0) {
-        opt_nolog = 1;
-    } else if (std::strcmp(pcWord, "no_adc") == 0) {
-        opt_noadc = 1;
-    } else if (std::strcmp(pcWord, "fsync") == 0) {
-        opt_fsync = 1;
-    } else if (std::strcmp(pcWord, "nodisclaimer") == 0) {
-        opt_nodisclaimer = 1;
-    } else if (std::strcmp(pcWord, "notone") == 0) {
-        opt_notone = 1;
     }
 }
 
@@ -181,7 +183,7 @@ void L_UTILS_vParseOptions(int argc, char **argv)
             }
             pcArg = argv[++i];
         }
-        s_vApply(pcWord, pcArg);
+        s_vApply(*pOption, pcArg);
     }
 }
 

@@ -1,26 +1,11 @@
 // Table-driven CRC-16, polynomial 0x1021, most significant bit first.
 #include "u_crc16.h"
 
-#include <array>
+#include "u_crc_table.h"
 
 namespace {
 
-// Entry i is the remainder of i x 2^16 divided by the polynomial; built by the
-// compiler so that the table cannot drift from the polynomial.
-constexpr std::array<U16, 256> s_vMakeTable()
-{
-    std::array<U16, 256> au16Table{};
-    for (U32 i = 0; i < 256U; ++i) {
-        U32 u32Rem = i << 8;
-        for (int nBit = 0; nBit < 8; ++nBit) {
-            u32Rem = (u32Rem & 0x8000U) ? ((u32Rem << 1) ^ 0x1021U) : (u32Rem << 1);
-        }
-        au16Table[i] = static_cast<U16>(u32Rem);
-    }
-    return au16Table;
-}
-
-constexpr std::array<U16, 256> s_CRCTab = s_vMakeTable();
+constexpr std::array<U16, 256> s_CRCTab = U_CRC_TABLE_aMsbFirst<U16, 0x1021U>();
 static_assert(s_CRCTab[0] == 0x0000 && s_CRCTab[1] == 0x1021 && s_CRCTab[2] == 0x2042 &&
               s_CRCTab[3] == 0x3063);
 

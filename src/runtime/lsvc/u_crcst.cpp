@@ -1,24 +1,11 @@
 // Word-wise CRC-32 (MPEG-2 form).
 #include "u_crcst.h"
 
-#include <array>
+#include "u_crc_table.h"
 
 namespace {
 
-constexpr std::array<U32, 256> s_vMakeTable()
-{
-    std::array<U32, 256> au32Table{};
-    for (U32 i = 0; i < 256U; ++i) {
-        U32 u32Rem = i << 24;
-        for (int nBit = 0; nBit < 8; ++nBit) {
-            u32Rem = (u32Rem & 0x80000000U) ? ((u32Rem << 1) ^ 0x04C11DB7U) : (u32Rem << 1);
-        }
-        au32Table[i] = u32Rem;
-    }
-    return au32Table;
-}
-
-constexpr std::array<U32, 256> s_au32CrcTable = s_vMakeTable();
+constexpr std::array<U32, 256> s_au32CrcTable = U_CRC_TABLE_aMsbFirst<U32, 0x04C11DB7U>();
 static_assert(s_au32CrcTable[1] == 0x04C11DB7U && s_au32CrcTable[2] == 0x09823B6EU);
 
 } // namespace
