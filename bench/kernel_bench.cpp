@@ -4,7 +4,9 @@
 //   - timer expiry lateness (a cyclic L_TIMER on the "timer" thread signalling
 //     a waiting task) against a thread sleeping to the same absolute deadlines
 //     with pthread_cond_timedwait, and against the ping-pong.
-// The ratios are printed at the end.
+// The ratios are printed at the end, with those of the services' cases that
+// bench/services.cmake adds to this program (mailbox round trip against a
+// deque hand-off, message block allocation against malloc).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -246,6 +248,10 @@ int main(int argc, char **argv)
                   "timer lateness vs condvar deadline lateness");
     s_vPrintRatio(reporter, "BM_TimerExpiryLateness/iterations:3000/manual_time", "BM_CondvarPingPong/real_time",
                   "timer lateness vs condvar ping-pong");
+    // The services' cases (services_bench.cpp) in the same run.
+    s_vPrintRatio(reporter, "BM_MailboxRoundTrip/real_time", "BM_DequeRoundTrip/real_time",
+                  "mailbox round trip vs deque hand-off");
+    s_vPrintRatio(reporter, "BM_MessageAllocFree", "BM_MallocFree", "message block allocate+free vs malloc+free");
     benchmark::Shutdown();
     return 0;
 }
