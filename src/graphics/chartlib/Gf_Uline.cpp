@@ -87,10 +87,12 @@ UINT32 gf_DrawUndulatedLine(GRCONTEXTPTR gc, SINT x0, SINT y0, SINT x1, SINT y1)
     const bool bReversed = bXMajor ? x1 < x0 : y1 < y0;
     const S64 wx0 = bReversed ? x1 : x0, wy0 = bReversed ? y1 : y0;
     const S64 wx1 = bReversed ? x0 : x1, wy1 = bReversed ? y0 : y1;
-    const S64 major = bXMajor ? adx : ady;
-    const S64 minor = bXMajor ? ady : adx;
-    const S64 sMinor = bXMajor ? Sign(wy1 - wy0) : Sign(wx1 - wx0);
-    const bool bEveryFourth = adx == ady || minor <= 20;
+    // Bresenham's walk; on an exact diagonal (the only case where its
+    // choice of major axis may differ from bXMajor) both coordinates step
+    // every time, so the points are the same.
+    WALK walk;
+    walk.Init(wx0, wy0, wx1, wy1);
+    const bool bEveryFourth = adx == ady || walk.minor <= 20;
     const S64 majorEnd = bXMajor ? clip.xhi : clip.yhi;
 
     SINT side = 0;
@@ -101,20 +103,11 @@ UINT32 gf_DrawUndulatedLine(GRCONTEXTPTR gc, SINT x0, SINT y0, SINT x1, SINT y1)
         side ^= 1;
     };
 
-    S64 x = wx0, y = wy0;
-    if (!bReversed) arc(x, y);
-    S64 lastX = x, lastY = y;
-    S64 d = 2 * minor - major;
-    for (S64 n = 1; n <= major; ++n) {
-        if (d >= 0) {
-            if (bXMajor) y += sMinor;
-            else x += sMinor;
-            d += 2 * (minor - major);
-        } else {
-            d += 2 * minor;
-        }
-        if (bXMajor) ++x;
-        else ++y;
+    if (!bReversed) arc(wx0, wy0);
+    S64 lastX = wx0, lastY = wy0;
+    for (S64 n = 1; n <= walk.major; ++n) {
+        walk.Next();
+        const S64 x = walk.x, y = walk.y;
         // Nothing further can reach the clip area.
         if ((bXMajor ? x : y) > majorEnd + kArcReach) break;
         const bool bDue = bEveryFourth ? (n % 4 == 0) : ((x - lastX) * (x - lastX) + (y - lastY) * (y - lastY) > 16);

@@ -33,6 +33,22 @@ bool s_bColumnCut(double x0, double y0, double x1, double y1, double column, con
     return true;
 }
 
+// A vertical or horizontal line with one end inside, along its axis: a0
+// and a1 are its ends, ia the inside one, lo .. hi the clip area. The part
+// kept runs from *pStart (the inside end, or one nearer the boundary when
+// it is the line's undrawn end) to *pBoundary, the edge crossed. FALSE when
+// nothing is left.
+bool s_bStraight(S64 a0, S64 a1, S64 ia, S64 lo, S64 hi, bool bStartOutside, S64 *pStart, S64 *pBoundary) {
+    const bool bLow = a0 < lo || a1 < lo;
+    *pBoundary = bLow ? lo : hi;
+    *pStart = ia;
+    if (bStartOutside) {
+        if (ia == *pBoundary) return false;
+        *pStart = bLow ? ia - 1 : ia + 1;
+    }
+    return true;
+}
+
 // Truncation toward zero; cuts lie within the clip area, so they fit.
 SINT s_Int(double v) { return static_cast<SINT>(v); }
 
@@ -89,34 +105,17 @@ UINT32 gf_ClipLine(GRCONTEXTPTR gc, SINT *px0, SINT *py0, SINT *px1, SINT *py1, 
     const bool bStartOutside = !bIn0;
     const S64 ix = bIn0 ? x0 : x1, iy = bIn0 ? y0 : y1;
 
-    if (x0 == x1) {
-        const bool bAbove = y0 < c.ylo || y1 < c.ylo;
-        const S64 boundary = bAbove ? c.ylo : c.yhi;
-        S64 startRow = iy;
-        if (bStartOutside) {
-            // The inside point is the line's end: not drawn, so the visible
-            // part starts one row nearer the boundary.
-            if (iy == boundary) return GL_CLIPPED;
-            startRow = bAbove ? iy - 1 : iy + 1;
-        }
-        *px0 = static_cast<SINT>(ix);
-        *py0 = static_cast<SINT>(startRow);
-        *px1 = static_cast<SINT>(ix);
-        *py1 = static_cast<SINT>(boundary);
-        return GL_OK;
-    }
-    if (y0 == y1) {
-        const bool bLeft = x0 < c.xlo || x1 < c.xlo;
-        const S64 boundary = bLeft ? c.xlo : c.xhi;
-        S64 startColumn = ix;
-        if (bStartOutside) {
-            if (ix == boundary) return GL_CLIPPED;
-            startColumn = bLeft ? ix - 1 : ix + 1;
-        }
-        *px0 = static_cast<SINT>(startColumn);
-        *py0 = static_cast<SINT>(iy);
-        *px1 = static_cast<SINT>(boundary);
-        *py1 = static_cast<SINT>(iy);
+    if (x0 == x1 || y0 == y1) {
+        const bool bVertical = x0 == x1;
+        S64 start;
+        S64 boundary;
+        const bool bKept = bVertical ? s_bStraight(y0, y1, iy, c.ylo, c.yhi, bStartOutside, &start, &boundary)
+                                     : s_bStraight(x0, x1, ix, c.xlo, c.xhi, bStartOutside, &start, &boundary);
+        if (!bKept) return GL_CLIPPED;
+        *px0 = static_cast<SINT>(bVertical ? ix : start);
+        *py0 = static_cast<SINT>(bVertical ? start : iy);
+        *px1 = static_cast<SINT>(bVertical ? ix : boundary);
+        *py1 = static_cast<SINT>(bVertical ? boundary : iy);
         return GL_OK;
     }
 

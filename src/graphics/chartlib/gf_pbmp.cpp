@@ -46,52 +46,52 @@ UCHAR s_Value(const SOURCE &src, S64 c, S64 r) {
 
 bool s_bTransparent(const GR_CONTEXT *gc, UCHAR v) { return gc->transpflag != 0 && v == gc->bmpattrib.transpcolour; }
 
-} // namespace
-
-UINT32 gf_PrintFastBitmap(GRCONTEXTPTR gc, BMAPTABLENDX index) {
+// Calls put(clip, palette colour, column, row) for every pixel of the
+// selected bitmap that the transparency leaves; put returns FALSE where
+// some of what it drew lay outside the clip area.
+template <typename PUT>
+UINT32 s_Print(GRCONTEXTPTR gc, BMAPTABLENDX index, PUT &&put) {
     SOURCE src;
     if (!s_bSource(gc, index, &src)) return GL_OK;
     const RECT clip = Clip(gc);
     const COLOR *palette = Palette();
-    const S64 X = gc->cp.px, Y = gc->cp.py;
     bool bOutside = false;
-    // The first stored row at the pen's row, later rows upward.
     for (S64 r = 0; r < src.rows; ++r) {
         for (S64 c = 0; c < src.columns; ++c) {
             const UCHAR v = s_Value(src, c, r);
-            if (s_bTransparent(gc, v)) continue;
-            if (!PlotClipped(gc, clip, X + c, Y - r, palette[IconColors[v]])) bOutside = true;
+            if (s_bTransparent(gc, v)) continue; // its place stays as it is
+            if (!put(clip, palette[IconColors[v]], c, r)) bOutside = true;
         }
     }
     return bOutside ? GL_CLIPPED : GL_OK;
 }
 
+} // namespace
+
+UINT32 gf_PrintFastBitmap(GRCONTEXTPTR gc, BMAPTABLENDX index) {
+    const S64 X = gc->cp.px, Y = gc->cp.py;
+    // The first stored row at the pen's row, later rows upward.
+    return s_Print(gc, index, [&](const RECT &clip, COLOR colour, S64 c, S64 r) {
+        return PlotClipped(gc, clip, X + c, Y - r, colour);
+    });
+}
+
 UINT32 gf_PrintBitmap(GRCONTEXTPTR gc, BMAPTABLENDX index) {
-    SOURCE src;
-    if (!s_bSource(gc, index, &src)) return GL_OK;
-    const RECT clip = Clip(gc);
-    const COLOR *palette = Palette();
     const S64 X = gc->cp.px, Y = gc->cp.py;
     const S64 zx = gc->bmpattrib.zx, zy = gc->bmpattrib.zy;
     const int dir = gc->bmpattrib.bmpdir & 3;
-    bool bOutside = false;
-    for (S64 r = 0; r < src.rows; ++r) {
-        for (S64 c = 0; c < src.columns; ++c) {
-            const UCHAR v = s_Value(src, c, r);
-            if (s_bTransparent(gc, v)) continue; // still advances by zx positions
-            // The zx x zy block of this pixel: columns advance along the
-            // direction's column axis, rows along its row axis, each turned a
-            // quarter clockwise per direction step.
-            const S64 C = c * zx, R = r * zy;
-            RECT block;
-            switch (dir) {
-            case 0: block = RECT{X + C, X + C + zx - 1, Y - R - zy + 1, Y - R}; break;
-            case 1: block = RECT{X + R, X + R + zy - 1, Y + C, Y + C + zx - 1}; break;
-            case 2: block = RECT{X - C - zx + 1, X - C, Y + R, Y + R + zy - 1}; break;
-            default: block = RECT{X - R - zy + 1, X - R, Y - C - zx + 1, Y - C}; break;
-            }
-            if (!FillRect(gc, clip, block, palette[IconColors[v]])) bOutside = true;
+    return s_Print(gc, index, [&](const RECT &clip, COLOR colour, S64 c, S64 r) {
+        // The zx x zy block of this pixel: columns advance along the
+        // direction's column axis, rows along its row axis, each turned a
+        // quarter clockwise per direction step.
+        const S64 C = c * zx, R = r * zy;
+        RECT block;
+        switch (dir) {
+        case 0: block = RECT{X + C, X + C + zx - 1, Y - R - zy + 1, Y - R}; break;
+        case 1: block = RECT{X + R, X + R + zy - 1, Y + C, Y + C + zx - 1}; break;
+        case 2: block = RECT{X - C - zx + 1, X - C, Y + R, Y + R + zy - 1}; break;
+        default: block = RECT{X - R - zy + 1, X - R, Y - C - zx + 1, Y - C}; break;
         }
-    }
-    return bOutside ? GL_CLIPPED : GL_OK;
+        return FillRect(gc, clip, block, colour);
+    });
 }
