@@ -128,6 +128,21 @@ BOOLEAN s_bClipSegment(NORM_POINT *pA, NORM_POINT *pB, DIST d) {
     return TRUE;
 }
 
+// Makes room for n entries in a vertex buffer; buffers only grow. FALSE
+// when n entries exceed the allocator's 32-bit size; a failed allocation
+// leaves the buffer null with no room.
+template <typename T>
+BOOLEAN s_bGrow(T **ppBuffer, S32 *pCount, BOOLEAN *pOwns, S32 n) {
+    if (*pCount >= n) return TRUE;
+    const U64 bytes = static_cast<U64>(n) * sizeof(T);
+    if (bytes > UINT32_MAX) return FALSE;
+    if (*pOwns && *ppBuffer != nullptr) H_MEMORY_vFree(*ppBuffer);
+    *ppBuffer = static_cast<T *>(H_MEMORY_pvMalloc(static_cast<U32>(bytes)));
+    *pOwns = TRUE;
+    *pCount = *ppBuffer != nullptr ? n : 0;
+    return TRUE;
+}
+
 } // namespace
 
 S64 cliptestx(const tsTVertex *pV) { return static_cast<S64>(pV->x) + pV->w; }
@@ -139,23 +154,8 @@ U32 tsDisplay_ProcessVertices(tsDisplay *m, S32 s32StartVertex, S32 s32EndVertex
     if (s32StartVertex < 0 || s32EndVertex <= s32StartVertex || m->VertexArray == nullptr) return 0;
     const S32 n = s32EndVertex - s32StartVertex;
 
-    // Buffers only grow. The allocator takes a 32-bit size.
-    if (m->TVertCount < n) {
-        const U64 bytes = static_cast<U64>(n) * sizeof(tsTVertex);
-        if (bytes > UINT32_MAX) return 0;
-        if (m->OwnsTVerts && m->TVerts != nullptr) H_MEMORY_vFree(m->TVerts);
-        m->TVerts = static_cast<tsTVertex *>(H_MEMORY_pvMalloc(static_cast<U32>(bytes)));
-        m->OwnsTVerts = TRUE;
-        m->TVertCount = m->TVerts != nullptr ? n : 0;
-    }
-    if (m->SVertCount < n) {
-        const U64 bytes = static_cast<U64>(n) * sizeof(tsVertex);
-        if (bytes > UINT32_MAX) return 0;
-        if (m->OwnsSVerts && m->SVerts != nullptr) H_MEMORY_vFree(m->SVerts);
-        m->SVerts = static_cast<tsVertex *>(H_MEMORY_pvMalloc(static_cast<U32>(bytes)));
-        m->OwnsSVerts = TRUE;
-        m->SVertCount = m->SVerts != nullptr ? n : 0;
-    }
+    if (!s_bGrow(&m->TVerts, &m->TVertCount, &m->OwnsTVerts, n)) return 0;
+    if (!s_bGrow(&m->SVerts, &m->SVertCount, &m->OwnsSVerts, n)) return 0;
     if (m->TVerts == nullptr || m->SVerts == nullptr) return 0;
 
     const S32 *pVertex = static_cast<const S32 *>(m->VertexArray);

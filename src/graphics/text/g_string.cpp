@@ -2,8 +2,8 @@
 // the outline-font calls.
 #include "g_string.h"
 
+#include "g_fontlock.h"
 #include "g_truetype.h"
-#include "linuxsvc.h"
 #include "u_lang.h"
 #include "u_wstring.h"
 
@@ -18,6 +18,7 @@ namespace g_string_names {
 namespace {
 
 using namespace g_string_names;
+using g_text::FontLock;
 
 // Symbol i is called up by the 16-bit code 0xFDD0 + i.
 const char *const *const s_ChineseWaypoint[G_STRING_WAYPOINT_SYMBOLS] = {
@@ -50,15 +51,6 @@ void s_vParts(const char *pString, PART &&part)
     }
     part(pString);
 }
-
-// Holds the font lock over all parts of one string.
-class FontLock {
-public:
-    FontLock() { L_MUTEX_LockWait(RES_TRUETYPE_FONT); }
-    ~FontLock() { L_MUTEX_Unlock(RES_TRUETYPE_FONT); }
-    FontLock(const FontLock &) = delete;
-    FontLock &operator=(const FontLock &) = delete;
-};
 
 } // namespace
 

@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include "g_fontdata.h"
+#include "g_fontlock.h"
 #include "g_image.h"
 #include "h_memory.h"
 #include "linuxsvc.h"
@@ -35,6 +36,8 @@ FONT_DEF myriad_pro_fonts[2][G_TRUETYPE_SIZES];
 FONT_DEF arialuni_fonts[1][G_TRUETYPE_SIZES];
 
 namespace {
+
+using g_text::FontLock;
 
 // The faces, by descriptor number; a descriptor's address is its cache face
 // identifier.
@@ -90,14 +93,6 @@ constexpr FT_ULong INTL_MAX_BYTES = 0x8000;
 // Rotated text: the glyphs' baseline sits this many rows above the bottom
 // of the picture that is turned.
 constexpr S32 ROTATE_BASELINE = 32;
-
-class FontLock {
-public:
-    FontLock() { L_MUTEX_LockWait(RES_TRUETYPE_FONT); }
-    ~FontLock() { L_MUTEX_Unlock(RES_TRUETYPE_FONT); }
-    FontLock(const FontLock &) = delete;
-    FontLock &operator=(const FontLock &) = delete;
-};
 
 // ---- FreeType's memory: the application allocator ----------------------
 
