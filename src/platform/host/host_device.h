@@ -9,6 +9,7 @@
 // call on such a descriptor to its device.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <string>
 
@@ -59,6 +60,29 @@ bool HOST_bMakeParents(const std::string &sHostPath);
 bool HOST_bCreateNodeFile(const std::string &sHostPath, const char *pcWhat);
 // Opens the stand-in file of a device: fails like the board when it is missing.
 int HOST_nOpenNodeFile(const std::string &sHostPath);
+
+// A device whose stand-in under the host root is a file that only names it
+// (the device itself is in memory): created as such, and opened through it,
+// so that an open fails like the board's when the node is missing.
+class HostNodeDevice : public HostDevice {
+public:
+    HostNodeDevice(const char *pcBoardPath, const char *pcWhat) : m_pcBoardPath(pcBoardPath), m_pcWhat(pcWhat) {}
+    const char *pcBoardPath() const override { return m_pcBoardPath; }
+    bool bCreate(const std::string &sHostPath) override { return HOST_bCreateNodeFile(sHostPath, m_pcWhat); }
+    int nOpen(const std::string &sHostPath, int) override { return HOST_nOpenNodeFile(sHostPath); }
+
+protected:
+    // The answer to a call the device does not take: -1 with errno nErrno.
+    static ssize_t nRefuse(int nErrno)
+    {
+        errno = nErrno;
+        return -1;
+    }
+
+private:
+    const char *const m_pcBoardPath; // "/dev/..." on the board
+    const char *const m_pcWhat;      // what the node file says it stands for
+};
 
 // Milliseconds of the monotonic clock since the stand-in started.
 U64 HOST_u64Millis();

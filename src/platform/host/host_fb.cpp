@@ -31,9 +31,9 @@ std::mutex s_holdMutex;
 std::condition_variable s_holdCond;
 bool s_bHold = false; // under s_holdMutex
 
-class HostFrameBuffer : public HostDevice {
+class HostFrameBuffer : public HostNodeDevice {
 public:
-    HostFrameBuffer()
+    HostFrameBuffer() : HostNodeDevice("/dev/fb0", "frame buffer")
     {
         void *pv = ::mmap(nullptr, FB_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         m_pu8Memory = (pv == MAP_FAILED) ? nullptr : static_cast<U8 *>(pv);
@@ -66,26 +66,15 @@ public:
         std::memset(&m_key, 0, sizeof m_key);
     }
 
-    const char *pcBoardPath() const override { return "/dev/fb0"; }
-
+    // Without its page memory the device cannot stand.
     bool bCreate(const std::string &sHostPath) override
     {
-        return m_pu8Memory != nullptr && HOST_bCreateNodeFile(sHostPath, "frame buffer");
+        return m_pu8Memory != nullptr && HostNodeDevice::bCreate(sHostPath);
     }
 
-    int nOpen(const std::string &sHostPath, int) override { return HOST_nOpenNodeFile(sHostPath); }
-
-    ssize_t nRead(int, void *, std::size_t) override
-    {
-        errno = EINVAL; // the firmware maps the memory; nobody reads the device
-        return -1;
-    }
-
-    ssize_t nWrite(int, const void *, std::size_t) override
-    {
-        errno = EINVAL;
-        return -1;
-    }
+    // The firmware maps the memory; nobody reads or writes the device.
+    ssize_t nRead(int, void *, std::size_t) override { return nRefuse(EINVAL); }
+    ssize_t nWrite(int, const void *, std::size_t) override { return nRefuse(EINVAL); }
 
     int nIoctl(int, unsigned long ulRequest, void *pvArgument) override
     {

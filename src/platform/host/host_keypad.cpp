@@ -33,16 +33,15 @@ constexpr KEY_NAME s_keyNames[] = {
     {"west", 23}, {"left", 23}, {"east", 49}, {"right", 49},
 };
 
-class HostKeypad : public HostDevice {
+class HostKeypad : public HostNodeDevice {
 public:
-    const char *pcBoardPath() const override { return "/dev/input/event6"; }
+    HostKeypad() : HostNodeDevice("/dev/input/event6", "keypad") {}
 
-    bool bCreate(const std::string &sHostPath) override { return HOST_bCreateNodeFile(sHostPath, "keypad"); }
-
+    // Each open is a pipe of its own, which every injected event reaches.
     int nOpen(const std::string &sHostPath, int nFlags) override
     {
         // The stand-in file must be there, as the device node must on the board.
-        int nNode = HOST_nOpenNodeFile(sHostPath);
+        int nNode = HostNodeDevice::nOpen(sHostPath, nFlags);
         if (nNode < 0) {
             return -1;
         }
@@ -61,11 +60,7 @@ public:
         return anPipe[0];
     }
 
-    ssize_t nWrite(int, const void *, std::size_t) override
-    {
-        errno = EBADF;
-        return -1;
-    }
+    ssize_t nWrite(int, const void *, std::size_t) override { return nRefuse(EBADF); }
 
     int nClose(int nFd) override
     {

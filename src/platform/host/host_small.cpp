@@ -20,44 +20,35 @@ namespace {
 std::atomic<U16> s_au16Adc[3] = {2096, 2304, 2304};
 
 // An analog input: every read returns the current 2-byte sample.
-class HostAnalogInput : public HostDevice {
+class HostAnalogInput : public HostNodeDevice {
 public:
-    HostAnalogInput(U32 u32Input, const char *pcBoardPath) : m_u32Input(u32Input), m_pcBoardPath(pcBoardPath) {}
-    const char *pcBoardPath() const override { return m_pcBoardPath; }
-    bool bCreate(const std::string &sHostPath) override { return HOST_bCreateNodeFile(sHostPath, "analog input"); }
-    int nOpen(const std::string &sHostPath, int) override { return HOST_nOpenNodeFile(sHostPath); }
+    HostAnalogInput(U32 u32Input, const char *pcBoardPath)
+        : HostNodeDevice(pcBoardPath, "analog input"), m_u32Input(u32Input)
+    {
+    }
     ssize_t nRead(int, void *pvBuffer, std::size_t uCount) override
     {
         if (uCount < sizeof(U16)) {
-            errno = EINVAL;
-            return -1;
+            return nRefuse(EINVAL);
         }
         const U16 u16Sample = s_au16Adc[m_u32Input].load();
         std::memcpy(pvBuffer, &u16Sample, sizeof u16Sample);
         return sizeof u16Sample;
     }
-    ssize_t nWrite(int, const void *, std::size_t) override
-    {
-        errno = EBADF;
-        return -1;
-    }
+    ssize_t nWrite(int, const void *, std::size_t) override { return nRefuse(EBADF); }
 
 private:
     const U32 m_u32Input;
-    const char *const m_pcBoardPath;
 };
 
 // The paddle wheel: a running 32-bit pulse count that grows at a settable rate.
-class HostPaddleWheel : public HostDevice {
+class HostPaddleWheel : public HostNodeDevice {
 public:
-    const char *pcBoardPath() const override { return "/dev/paddlewheel"; }
-    bool bCreate(const std::string &sHostPath) override { return HOST_bCreateNodeFile(sHostPath, "paddle wheel"); }
-    int nOpen(const std::string &sHostPath, int) override { return HOST_nOpenNodeFile(sHostPath); }
+    HostPaddleWheel() : HostNodeDevice("/dev/paddlewheel", "paddle wheel") {}
     ssize_t nRead(int, void *pvBuffer, std::size_t uCount) override
     {
         if (uCount < sizeof(U32)) {
-            errno = EINVAL;
-            return -1;
+            return nRefuse(EINVAL);
         }
         std::lock_guard<std::mutex> lock(m_mutex);
         vAdvance();
@@ -65,11 +56,7 @@ public:
         std::memcpy(pvBuffer, &u32Count, sizeof u32Count);
         return sizeof u32Count;
     }
-    ssize_t nWrite(int, const void *, std::size_t) override
-    {
-        errno = EBADF;
-        return -1;
-    }
+    ssize_t nWrite(int, const void *, std::size_t) override { return nRefuse(EBADF); }
     void vSetRate(double dRate)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -99,21 +86,14 @@ private:
 
 // The buzzer: each 4-byte write starts a tone at that frequency, closing the
 // device stops it. Every start and stop is recorded with its time.
-class HostBuzzer : public HostDevice {
+class HostBuzzer : public HostNodeDevice {
 public:
-    const char *pcBoardPath() const override { return "/dev/buzzer0"; }
-    bool bCreate(const std::string &sHostPath) override { return HOST_bCreateNodeFile(sHostPath, "buzzer"); }
-    int nOpen(const std::string &sHostPath, int) override { return HOST_nOpenNodeFile(sHostPath); }
-    ssize_t nRead(int, void *, std::size_t) override
-    {
-        errno = EINVAL;
-        return -1;
-    }
+    HostBuzzer() : HostNodeDevice("/dev/buzzer0", "buzzer") {}
+    ssize_t nRead(int, void *, std::size_t) override { return nRefuse(EINVAL); }
     ssize_t nWrite(int nFd, const void *pvBuffer, std::size_t uCount) override
     {
         if (uCount != sizeof(S32)) {
-            errno = EINVAL;
-            return -1;
+            return nRefuse(EINVAL);
         }
         S32 s32Hertz;
         std::memcpy(&s32Hertz, pvBuffer, sizeof s32Hertz);

@@ -97,16 +97,10 @@ void s_vDefaultEcho(const HOST_SONAR_SEQUENCE *pSequence, U8 *pu8Noise, U8 *pu8S
     }
 }
 
-class HostSonarBoot : public HostDevice {
+class HostSonarBoot : public HostNodeDevice {
 public:
-    const char *pcBoardPath() const override { return "/dev/sonar1"; }
-    bool bCreate(const std::string &sHostPath) override { return HOST_bCreateNodeFile(sHostPath, "sonar coprocessor boot"); }
-    int nOpen(const std::string &sHostPath, int) override { return HOST_nOpenNodeFile(sHostPath); }
-    ssize_t nRead(int, void *, std::size_t) override
-    {
-        errno = EINVAL;
-        return -1;
-    }
+    HostSonarBoot() : HostNodeDevice("/dev/sonar1", "sonar coprocessor boot") {}
+    ssize_t nRead(int, void *, std::size_t) override { return nRefuse(EINVAL); }
     ssize_t nWrite(int, const void *, std::size_t uCount) override
     {
         // The image is opaque to the unit and to this stand-in: only its size counts.
@@ -116,17 +110,14 @@ public:
     }
 };
 
-class HostSonarData : public HostDevice {
+class HostSonarData : public HostNodeDevice {
 public:
-    const char *pcBoardPath() const override { return "/dev/sonar2"; }
-    bool bCreate(const std::string &sHostPath) override { return HOST_bCreateNodeFile(sHostPath, "sonar coprocessor data"); }
-    int nOpen(const std::string &sHostPath, int) override { return HOST_nOpenNodeFile(sHostPath); }
+    HostSonarData() : HostNodeDevice("/dev/sonar2", "sonar coprocessor data") {}
 
     ssize_t nWrite(int, const void *pvBuffer, std::size_t uCount) override
     {
         if (uCount != BLOCK_BYTES) {
-            errno = EINVAL;
-            return -1;
+            return nRefuse(EINVAL);
         }
         const U8 *pu8Block = static_cast<const U8 *>(pvBuffer);
         std::lock_guard<std::mutex> lock(m_mutex);
