@@ -502,6 +502,54 @@ U32 s_u32Width(const char *pText, const FONT_DEF *pFont, bool bUnicode, bool bAs
     return s_u32Measure(ctx, pText, bUnicode);
 }
 
+// The layout of numbers with fixed-width digits, one character at a time:
+// the size in use is the full size, from the first '.' on 0.7 of it; a
+// digit, '/' or '-' advances the fixed width of the size in use, a '.' half
+// the fixed width of the reduced size, any other character its own width
+// at the full size.
+class FIXED_DIGITS {
+public:
+    FIXED_DIGITS(U32 u32Height, U32 u32FontStyle)
+        : m_bUnicode(U_WSTRING_bIsUnicodeLanguage() != FALSE), m_nRow(s_nFixedRow(u32FontStyle, m_bUnicode)),
+          m_u32Height(u32Height), m_u32Style(u32FontStyle), m_u32Reduced(U32(0.7 * double(u32Height))),
+          m_u32InUse(u32Height)
+    {
+    }
+
+    bool bUnicode() const { return m_bUnicode; }
+
+    // Takes the next character: the size in use for it.
+    U32 u32Take(U32 u32Char)
+    {
+        if (u32Char == '.') {
+            m_u32InUse = m_u32Reduced;
+        }
+        return m_u32InUse;
+    }
+
+    // The advance of the character just taken; bOwnWidth counts a '.' with
+    // its own width at the size in use instead.
+    S64 s64Advance(U32 u32Char, const ONE_CHAR &one, bool bOwnWidth) const
+    {
+        if (u32Char == '.' && !bOwnWidth) {
+            return s_s32FixedWidth(m_nRow, m_u32Reduced) / 2;
+        }
+        if (s_bIsDigitLike(u32Char)) {
+            return s_s32FixedWidth(m_nRow, m_u32InUse);
+        }
+        const FONT_DEF *pFont = s_pFontBySize(u32Char == '.' ? m_u32InUse : m_u32Height, m_u32Style, m_bUnicode);
+        return pFont ? s_u32Width(one.ac, pFont, m_bUnicode) : 0;
+    }
+
+private:
+    bool m_bUnicode;
+    int m_nRow;
+    U32 m_u32Height;
+    U32 m_u32Style;
+    U32 m_u32Reduced;
+    U32 m_u32InUse;
+};
+
 } // namespace
 
 // ---- Set-up and modes ------------------------------------------------------
@@ -718,30 +766,18 @@ void G_TRUETYPE_vPutNumWidthFixed(BITMAP *pBmp, const char *pText, const POINT *
         return;
     }
     FontLock lock; // one string, one lock, as every text call
-    const bool bUnicode = U_WSTRING_bIsUnicodeLanguage() != FALSE;
-    const int nRow = s_nFixedRow(u32FontStyle, bUnicode);
-    const U32 u32Reduced = U32(0.7 * double(u32Height));
-    U32 u32InUse = u32Height;
+    FIXED_DIGITS layout(u32Height, u32FontStyle);
+    const bool bUnicode = layout.bUnicode();
     S64 s64Pen = pAnchor->x;
     s_vForEachChar(pText, bUnicode, [&](U32 u32Char) {
-        if (u32Char == '.') {
-            u32InUse = u32Reduced;
-        }
-        U32 u32Drawn = u32InUse;
+        U32 u32Drawn = layout.u32Take(u32Char);
         if (bUnicode && u32Drawn > G_TRUETYPE_MAX_UNICODE_SIZE) {
             u32Drawn = G_TRUETYPE_MAX_UNICODE_SIZE;
         }
         const ONE_CHAR one(u32Char, bUnicode);
         POINT ptPen = {PIXEL(std::clamp<S64>(s64Pen, INT32_MIN, INT32_MAX)), pAnchor->y};
         s_vPut(pBmp, one.ac, &ptPen, colorText, s_pFontBySize(u32Drawn, u32FontStyle, bUnicode), false);
-        if (u32Char == '.') {
-            s64Pen += s_s32FixedWidth(nRow, u32Reduced) / 2;
-        } else if (s_bIsDigitLike(u32Char)) {
-            s64Pen += s_s32FixedWidth(nRow, u32InUse);
-        } else {
-            const FONT_DEF *pFont = s_pFontBySize(u32Height, u32FontStyle, bUnicode);
-            s64Pen += pFont ? s_u32Width(one.ac, pFont, bUnicode) : 0;
-        }
+        s64Pen += layout.s64Advance(u32Char, one, false);
     });
 }
 
@@ -751,29 +787,14 @@ U32 G_TRUETYPE_u32GetWidthNumWidthFixed(const char *pText, U32 u32Height, U32 u3
         return 0;
     }
     FontLock lock;
-    const bool bUnicode = U_WSTRING_bIsUnicodeLanguage() != FALSE;
-    const int nRow = s_nFixedRow(u32FontStyle, bUnicode);
-    const U32 u32Reduced = U32(0.7 * double(u32Height));
-    U32 u32InUse = u32Height;
+    FIXED_DIGITS layout(u32Height, u32FontStyle);
     U32 u32Previous = 0;
     S64 s64Width = 0;
-    s_vForEachChar(pText, bUnicode, [&](U32 u32Char) {
-        const ONE_CHAR one(u32Char, bUnicode);
-        if (u32Char == '.') {
-            u32InUse = u32Reduced;
-            if (u32Previous != 0 && !s_bIsDigitLike(u32Previous)) {
-                // A full stop in words, not a decimal point.
-                const FONT_DEF *pFont = s_pFontBySize(u32InUse, u32FontStyle, bUnicode);
-                s64Width += pFont ? s_u32Width(one.ac, pFont, bUnicode) : 0;
-            } else {
-                s64Width += s_s32FixedWidth(nRow, u32Reduced) / 2;
-            }
-        } else if (s_bIsDigitLike(u32Char)) {
-            s64Width += s_s32FixedWidth(nRow, u32InUse);
-        } else {
-            const FONT_DEF *pFont = s_pFontBySize(u32Height, u32FontStyle, bUnicode);
-            s64Width += pFont ? s_u32Width(one.ac, pFont, bUnicode) : 0;
-        }
+    s_vForEachChar(pText, layout.bUnicode(), [&](U32 u32Char) {
+        layout.u32Take(u32Char);
+        // A full stop in words, not a decimal point, is measured as it is.
+        const bool bWordStop = u32Char == '.' && u32Previous != 0 && !s_bIsDigitLike(u32Previous);
+        s64Width += layout.s64Advance(u32Char, ONE_CHAR(u32Char, layout.bUnicode()), bWordStop);
         u32Previous = u32Char;
     });
     return U32(std::clamp<S64>(s64Width, 0, UINT32_MAX));
