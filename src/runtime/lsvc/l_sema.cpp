@@ -155,6 +155,21 @@ S32 s_s32WaitList(const SEMA *list, const struct timespec *deadline)
     return result;
 }
 
+// Runs fCall on a semaphore's information under its mutex and gives its
+// result; an invalid number is refused.
+template <typename CALL>
+S32 s_s32Locked(SEMA sema, CALL fCall)
+{
+    if (!s_bValid(sema)) {
+        return -lsSEMA_INVALID;
+    }
+    SEMA_INFO &info = s_aSema[sema];
+    pthread_mutex_lock(&info.SemaMutex);
+    const S32 s32Result = fCall(info);
+    pthread_mutex_unlock(&info.SemaMutex);
+    return s32Result;
+}
+
 // Applies pfCall to every valid number of a 0-ended list (invalid ones are
 // passed over); the list is refused when it holds no valid number.
 S32 s_s32ForEachValid(const SEMA *list, S32 (*pfCall)(SEMA))
@@ -194,30 +209,25 @@ S32 SEMA_Init()
 
 S32 L_SEMA_Signal(SEMA sema)
 {
-    if (!s_bValid(sema)) {
-        return -lsSEMA_INVALID;
-    }
-    SEMA_INFO &info = s_aSema[sema];
-    pthread_mutex_lock(&info.SemaMutex);
-    U8 u8State = info.u8SemaState.load();
-    if ((u8State & SEMA_SIGNALLED) != 0) {
-        pthread_mutex_unlock(&info.SemaMutex);
-        return -lsSEMA_OVERRUN;
-    }
-    info.u64FireTimestamp = L_CLOCK_qwGetTimeInNans();
-    info.u8SemaState.fetch_or(SEMA_SIGNALLED);
-    if ((u8State & SEMA_WAITED) != 0) {
-        // Passing through the waiter's mutex means it is either asleep or
-        // has not yet checked the states (and will see the signal). The
-        // wake-up itself needs no lock, so the woken waiter does not run
-        // into a mutex still held here.
-        TASK_WAKE *pWaiter = info.pWaiter;
-        pthread_mutex_lock(&pWaiter->mutex);
-        pthread_mutex_unlock(&pWaiter->mutex);
-        pthread_cond_signal(&pWaiter->cond);
-    }
-    pthread_mutex_unlock(&info.SemaMutex);
-    return lsSUCCESS;
+    return s_s32Locked(sema, [](SEMA_INFO &info) -> S32 {
+        U8 u8State = info.u8SemaState.load();
+        if ((u8State & SEMA_SIGNALLED) != 0) {
+            return -lsSEMA_OVERRUN;
+        }
+        info.u64FireTimestamp = L_CLOCK_qwGetTimeInNans();
+        info.u8SemaState.fetch_or(SEMA_SIGNALLED);
+        if ((u8State & SEMA_WAITED) != 0) {
+            // Passing through the waiter's mutex means it is either asleep or
+            // has not yet checked the states (and will see the signal). The
+            // wake-up itself needs no lock, so the woken waiter does not run
+            // into a mutex still held here.
+            TASK_WAKE *pWaiter = info.pWaiter;
+            pthread_mutex_lock(&pWaiter->mutex);
+            pthread_mutex_unlock(&pWaiter->mutex);
+            pthread_cond_signal(&pWaiter->cond);
+        }
+        return lsSUCCESS;
+    });
 }
 
 S32 L_SEMA_SignalMultiple(const SEMA *list)
@@ -251,16 +261,12 @@ S32 L_SEMA_WaitMultiple(const SEMA *list)
 
 S32 L_SEMA_SetPending(SEMA sema)
 {
-    if (!s_bValid(sema)) {
-        return -lsSEMA_INVALID;
-    }
-    SEMA_INFO &info = s_aSema[sema];
-    pthread_mutex_lock(&info.SemaMutex);
-    if ((info.u8SemaState.load() & SEMA_WAITED) == 0) {
-        info.u8SemaState.store(0);
-    }
-    pthread_mutex_unlock(&info.SemaMutex);
-    return lsSUCCESS;
+    return s_s32Locked(sema, [](SEMA_INFO &info) -> S32 {
+        if ((info.u8SemaState.load() & SEMA_WAITED) == 0) {
+            info.u8SemaState.store(0);
+        }
+        return lsSUCCESS;
+    });
 }
 
 S32 L_SEMA_SetPendingMultiple(const SEMA *list)
@@ -270,22 +276,13 @@ S32 L_SEMA_SetPendingMultiple(const SEMA *list)
 
 S32 L_SEMA_GetWaitingTaskID(SEMA sema)
 {
-    if (!s_bValid(sema)) {
-        return -lsSEMA_INVALID;
-    }
-    SEMA_INFO &info = s_aSema[sema];
-    pthread_mutex_lock(&info.SemaMutex);
-    U8 u8State = info.u8SemaState.load();
-    S32 result;
-    if ((u8State & SEMA_WAITED) != 0) {
-        result = info.WaitingTaskID;
-    } else if ((u8State & SEMA_SIGNALLED) != 0) {
-        result = -lsSEMA_DONE;
-    } else {
-        result = -lsSEMA_PENDING;
-    }
-    pthread_mutex_unlock(&info.SemaMutex);
-    return result;
+    return s_s32Locked(sema, [](SEMA_INFO &info) -> S32 {
+        const U8 u8State = info.u8SemaState.load();
+        if ((u8State & SEMA_WAITED) != 0) {
+            return info.WaitingTaskID;
+        }
+        return ((u8State & SEMA_SIGNALLED) != 0) ? -lsSEMA_DONE : -lsSEMA_PENDING;
+    });
 }
 
 void L_SEMA_Debug()

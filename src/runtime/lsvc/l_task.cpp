@@ -146,18 +146,17 @@ void *s_pvStartRoutine(void *pvArg)
     return nullptr;
 }
 
-// Locks or unlocks (pfCall) the wake mutex of a task whose thread runs; a
-// task without a thread is left alone.
-S32 s_s32OnWakeMutex(TASK task, int (*pfCall)(pthread_mutex_t *))
+// Runs fCall on the wake record of a task whose thread runs and gives its
+// result; a task without a thread is left alone (lsSUCCESS).
+template <typename CALL>
+S32 s_s32OnWake(TASK task, CALL fCall)
 {
     task = s_Resolve(task);
     if (!s_bValid(task)) {
         return -lsTASK_INVALID;
     }
-    if (s_aTaskInfo[task].ThreadID.load() != 0) {
-        (void)pfCall(&s_aTaskInfo[task].Wake.mutex);
-    }
-    return lsSUCCESS;
+    TASK_INFO &info = s_aTaskInfo[task];
+    return (info.ThreadID.load() != 0) ? fCall(info.Wake) : lsSUCCESS;
 }
 
 int s_MutexWord(pthread_mutex_t *pMutex)
@@ -369,60 +368,48 @@ pthread_t L_TASK_GetThread(TASK task)
 
 S32 L_TASK_LockMutex(TASK task)
 {
-    return s_s32OnWakeMutex(task, pthread_mutex_lock);
+    return s_s32OnWake(task, [](TASK_WAKE &wake) -> S32 {
+        pthread_mutex_lock(&wake.mutex);
+        return lsSUCCESS;
+    });
 }
 
 S32 L_TASK_UnlockMutex(TASK task)
 {
-    return s_s32OnWakeMutex(task, pthread_mutex_unlock);
+    return s_s32OnWake(task, [](TASK_WAKE &wake) -> S32 {
+        pthread_mutex_unlock(&wake.mutex);
+        return lsSUCCESS;
+    });
 }
 
 S32 L_TASK_WaitConditional(TASK task)
 {
-    task = s_Resolve(task);
-    if (!s_bValid(task)) {
-        return -lsTASK_INVALID;
-    }
-    TASK_INFO &info = s_aTaskInfo[task];
-    if (info.ThreadID.load() != 0) {
+    return s_s32OnWake(task, [](TASK_WAKE &wake) -> S32 {
         L_TASK_Deactivate();
-        pthread_cond_wait(&info.Wake.cond, &info.Wake.mutex);
+        pthread_cond_wait(&wake.cond, &wake.mutex);
         L_TASK_Activate();
-    }
-    return lsSUCCESS;
+        return lsSUCCESS;
+    });
 }
 
 S32 L_TASK_WaitConditionalTimed(TASK task, const struct timespec *deadline)
 {
-    task = s_Resolve(task);
-    if (!s_bValid(task)) {
-        return -lsTASK_INVALID;
-    }
-    TASK_INFO &info = s_aTaskInfo[task];
-    S32 result = lsSUCCESS;
-    if (info.ThreadID.load() != 0) {
+    return s_s32OnWake(task, [deadline](TASK_WAKE &wake) -> S32 {
         L_TASK_Deactivate();
-        if (pthread_cond_timedwait(&info.Wake.cond, &info.Wake.mutex, deadline) == ETIMEDOUT) {
-            result = -lsTIMEOUT;
-        }
+        const bool bTimedOut = pthread_cond_timedwait(&wake.cond, &wake.mutex, deadline) == ETIMEDOUT;
         L_TASK_Activate();
-    }
-    return result;
+        return bTimedOut ? -lsTIMEOUT : lsSUCCESS;
+    });
 }
 
 S32 L_TASK_SignalConditional(TASK task)
 {
-    task = s_Resolve(task);
-    if (!s_bValid(task)) {
-        return -lsTASK_INVALID;
-    }
-    TASK_INFO &info = s_aTaskInfo[task];
-    if (info.ThreadID.load() != 0) {
-        pthread_mutex_lock(&info.Wake.mutex);
-        pthread_cond_signal(&info.Wake.cond);
-        pthread_mutex_unlock(&info.Wake.mutex);
-    }
-    return lsSUCCESS;
+    return s_s32OnWake(task, [](TASK_WAKE &wake) -> S32 {
+        pthread_mutex_lock(&wake.mutex);
+        pthread_cond_signal(&wake.cond);
+        pthread_mutex_unlock(&wake.mutex);
+        return lsSUCCESS;
+    });
 }
 
 void L_TASK_Debug()
