@@ -23,21 +23,12 @@ struct Bounds {
     S64 y1;
 };
 
-// The part of a..b (either order) inside lo..hi, as first..last; false when
-// none of it is.
-bool s_bCut(S64 a, S64 b, S64 lo, S64 hi, S64 &first, S64 &last)
-{
-    first = std::max(std::min(a, b), lo);
-    last = std::min(std::max(a, b), hi);
-    return first <= last;
-}
-
 // One row from xl to xr (either order), clipped, opaque or blended.
 void s_vRow(BITMAP *pDest, const Clip &clip, COLOR color, S64 y, S64 xl, S64 xr, bool bAlpha, U8 u8Alpha)
 {
     S64 lo;
     S64 hi;
-    if (y < clip.bottom || y > clip.top || !s_bCut(xl, xr, clip.left, clip.right, lo, hi)) {
+    if (y < clip.bottom || y > clip.top || !cutSpan(xl, xr, clip.left, clip.right, lo, hi)) {
         return;
     }
     if (bAlpha) {
@@ -52,7 +43,7 @@ void s_vColumn(BITMAP *pDest, const Clip &clip, COLOR color, S64 x, S64 yl, S64 
 {
     S64 lo;
     S64 hi;
-    if (x < clip.left || x > clip.right || !s_bCut(yl, yh, clip.bottom, clip.top, lo, hi)) {
+    if (x < clip.left || x > clip.right || !cutSpan(yl, yh, clip.bottom, clip.top, lo, hi)) {
         return;
     }
     for (S64 y = lo; y <= hi; ++y) {
@@ -115,7 +106,7 @@ void s_vFilled(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, U
     S64 xr;
     S64 yl;
     S64 yh;
-    if (!s_bCut(b.x0, b.x1, clip.left, clip.right, xl, xr) || !s_bCut(b.y0, b.y1, clip.bottom, clip.top, yl, yh)) {
+    if (!cutSpan(b.x0, b.x1, clip.left, clip.right, xl, xr) || !cutSpan(b.y0, b.y1, clip.bottom, clip.top, yl, yh)) {
         return;
     }
     const S64 n = xr - xl + 1;
@@ -291,7 +282,7 @@ void G_BOX_vDrawRoundedAlpha(BITMAP *pDest, COLOR color, const POINT *pAnchor, U
         auto row = [&](S64 y, S64 xa, S64 xb) {
             S64 lo;
             S64 hi;
-            if (y < window.bottom || y > window.top || !s_bCut(xa, xb, window.left, window.right, lo, hi)) {
+            if (y < window.bottom || y > window.top || !cutSpan(xa, xb, window.left, window.right, lo, hi)) {
                 return;
             }
             for (S64 x = lo; x <= hi; ++x) {
@@ -301,7 +292,7 @@ void G_BOX_vDrawRoundedAlpha(BITMAP *pDest, COLOR color, const POINT *pAnchor, U
         auto column = [&](S64 x, S64 ya, S64 yb) {
             S64 lo;
             S64 hi;
-            if (x < window.left || x > window.right || !s_bCut(ya, yb, window.bottom, window.top, lo, hi)) {
+            if (x < window.left || x > window.right || !cutSpan(ya, yb, window.bottom, window.top, lo, hi)) {
                 return;
             }
             for (S64 y = lo; y <= hi; ++y) {

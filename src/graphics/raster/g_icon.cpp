@@ -161,16 +161,14 @@ void G_ICON_vDecompressAndPutIndirect(BITMAP *pDest, const ICON *pIcon, const PO
         return;
     }
     case ICON_UNPADDED_BUFFERS:
-        s_vPutStreamed<PlainNibbles>(pDest, pIcon, pptAnchor, pfnPut, u32Other, false);
-        return;
     case ICON_TRANSPARENT_COLOR:
-        s_vPutStreamed<PlainNibbles>(pDest, pIcon, pptAnchor, pfnPut, u32Other, true);
+        s_vPutStreamed<PlainNibbles>(pDest, pIcon, pptAnchor, pfnPut, u32Other,
+                                     pIcon->eCompression == ICON_TRANSPARENT_COLOR);
         return;
     case ICON_RLE_BUFFERS:
-        s_vPutStreamed<RleNibbles>(pDest, pIcon, pptAnchor, pfnPut, u32Other, false);
-        return;
     case ICON_RLE_TRANSPARENT_COLOR:
-        s_vPutStreamed<RleNibbles>(pDest, pIcon, pptAnchor, pfnPut, u32Other, true);
+        s_vPutStreamed<RleNibbles>(pDest, pIcon, pptAnchor, pfnPut, u32Other,
+                                   pIcon->eCompression == ICON_RLE_TRANSPARENT_COLOR);
         return;
     case ICON_PNG_IMAGE32:
     default:

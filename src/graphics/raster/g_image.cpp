@@ -511,13 +511,16 @@ namespace {
 
 // 16-bit pictures: bottom row first; with bRuns, 0xFFFF n repeats the last
 // colour of the row (0 at each row start) n times, cut at the row end, and
-// the next row starts after the run. Only the first `width` positions of
-// each row and the first `height` rows are drawn.
-void s_vPut16(BITMAP *pDest, const IMAGE *pImage, const POINT *pptLowerLeft, S64 width, S64 height, bool bRuns)
+// the next row starts after the run. Only the given fractions of each row
+// and of the rows (from the first) are drawn.
+void s_vPut16(BITMAP *pDest, const IMAGE *pImage, const POINT *pptLowerLeft, float fwidthPercent,
+              float fHightPercent, bool bRuns)
 {
     if (pDest == nullptr || pImage == nullptr || pptLowerLeft == nullptr || pImage->data == nullptr) {
         return;
     }
+    const S64 width = S64(double(pImage->s32Width) * s_fFraction(fwidthPercent));
+    const S64 height = S64(double(pImage->s32Height) * s_fFraction(fHightPercent));
     const Clip clip = clipOf(pDest);
     const U16 *p = static_cast<const U16 *>(pImage->data);
     const S64 w = pImage->s32Width;
@@ -552,19 +555,11 @@ void s_vPut16(BITMAP *pDest, const IMAGE *pImage, const POINT *pptLowerLeft, S64
 void G_IMAGE_PART_vPut(BITMAP *pDest, const IMAGE *pImage, const POINT *pptLowerLeft, float fwidthPercent,
                        float fHightPercent)
 {
-    if (pImage == nullptr) {
-        return;
-    }
-    s_vPut16(pDest, pImage, pptLowerLeft, S64(double(pImage->s32Width) * s_fFraction(fwidthPercent)),
-             S64(double(pImage->s32Height) * s_fFraction(fHightPercent)), false);
+    s_vPut16(pDest, pImage, pptLowerLeft, fwidthPercent, fHightPercent, false);
 }
 
 void G_IMAGE_PART_vPutNew(BITMAP *pDest, const IMAGE *pImage, const POINT *pptLowerLeft, float fwidthPercent,
                           float fHightPercent)
 {
-    if (pImage == nullptr) {
-        return;
-    }
-    s_vPut16(pDest, pImage, pptLowerLeft, S64(double(pImage->s32Width) * s_fFraction(fwidthPercent)),
-             S64(double(pImage->s32Height) * s_fFraction(fHightPercent)), true);
+    s_vPut16(pDest, pImage, pptLowerLeft, fwidthPercent, fHightPercent, true);
 }

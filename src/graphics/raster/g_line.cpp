@@ -26,15 +26,10 @@ void s_vStraight(BITMAP *pDest, COLOR color, bool bVertical, S64 fixed, S64 from
     if (clip.empty()) {
         return;
     }
-    S64 lo = std::min(from, to);
-    S64 hi = std::max(from, to);
+    S64 lo;
+    S64 hi;
     if (bVertical) {
-        if (fixed < clip.left || fixed > clip.right) {
-            return;
-        }
-        lo = std::max<S64>(lo, clip.bottom);
-        hi = std::min<S64>(hi, clip.top);
-        if (lo > hi) {
+        if (fixed < clip.left || fixed > clip.right || !cutSpan(from, to, clip.bottom, clip.top, lo, hi)) {
             return;
         }
         // Rows step by the stride; the top row has the lowest address.
@@ -45,12 +40,7 @@ void s_vStraight(BITMAP *pDest, COLOR color, bool bVertical, S64 fixed, S64 from
         }
         return;
     }
-    if (fixed < clip.bottom || fixed > clip.top) {
-        return;
-    }
-    lo = std::max<S64>(lo, clip.left);
-    hi = std::min<S64>(hi, clip.right);
-    if (lo > hi) {
+    if (fixed < clip.bottom || fixed > clip.top || !cutSpan(from, to, clip.left, clip.right, lo, hi)) {
         return;
     }
     PIXEL16 *p = pixelAt(pDest, lo, fixed);

@@ -62,6 +62,15 @@ inline Clip clipOf(const BITMAP *pBitmap, bool bFullScreen = false)
     return clip;
 }
 
+// The part of a..b (either order) inside lo..hi, as first..last; false when
+// none of it is.
+inline bool cutSpan(S64 a, S64 b, S64 lo, S64 hi, S64 &first, S64 &last)
+{
+    first = std::max(std::min(a, b), lo);
+    last = std::min(std::max(a, b), hi);
+    return first <= last;
+}
+
 // Address of logical (x, y); the caller has checked it against clipOf.
 inline PIXEL16 *pixelAt(const BITMAP *pBitmap, S64 x, S64 y)
 {
