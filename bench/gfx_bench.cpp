@@ -34,8 +34,15 @@ struct Page {
     U16 *pixels() { return reinterpret_cast<U16 *>(words.data()); }
 };
 
-void setRate(benchmark::State &state, double pixels)
+// Runs body() once per iteration and reports `pixels` per iteration in
+// megapixels per second.
+template <typename Body>
+void timePixels(benchmark::State &state, double pixels, Body &&body)
 {
+    for (auto _ : state) {
+        body();
+        benchmark::ClobberMemory();
+    }
     state.counters["MPix/s"] =
         benchmark::Counter(pixels * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
@@ -47,105 +54,90 @@ void sizes(benchmark::internal::Benchmark *b)
     b->Args({787, 473})->Args({500, 473})->Args({400, 300})->Args({160, 96})->Args({56, 21});
 }
 
+// The rectangle of a run: its size and lower-left corner.
+struct Rect {
+    explicit Rect(const benchmark::State &state) : w(int(state.range(0))), h(int(state.range(1))) {}
+    double pixels() const { return double(w) * h; }
+    const int w;
+    const int h;
+    const POINT at{kX, kY};
+};
+
 void Fill(benchmark::State &state)
 {
     Page page;
-    const U32 w = U32(state.range(0));
-    const U32 h = U32(state.range(1));
-    const POINT at{kX, kY};
-    for (auto _ : state) {
-        G_BOX_vDrawFilled(&page.bmp, kColor, &at, w, h);
-        benchmark::ClobberMemory();
-    }
-    setRate(state, double(w) * h);
+    const Rect r(state);
+    timePixels(state, r.pixels(), [&] { G_BOX_vDrawFilled(&page.bmp, kColor, &r.at, U32(r.w), U32(r.h)); });
 }
 BENCHMARK(Fill)->Apply(sizes);
 
 void FillMemset(benchmark::State &state)
 {
     Page page;
-    const U32 w = U32(state.range(0));
-    const U32 h = U32(state.range(1));
-    for (auto _ : state) {
+    const Rect r(state);
+    timePixels(state, r.pixels(), [&] {
         // Rows of the same rectangle: top row of the rectangle first.
-        U16 *row = page.pixels() + (kScreenH - kY - h) * kScreenW + kX;
-        for (U32 y = 0; y < h; ++y, row += kScreenW) {
-            std::memset(row, 0x4A, w * sizeof(U16));
+        U16 *row = page.pixels() + (kScreenH - kY - U32(r.h)) * kScreenW + kX;
+        for (int y = 0; y < r.h; ++y, row += kScreenW) {
+            std::memset(row, 0x4A, size_t(r.w) * sizeof(U16));
         }
-        benchmark::ClobberMemory();
-    }
-    setRate(state, double(w) * h);
+    });
 }
 BENCHMARK(FillMemset)->Apply(sizes);
 
 void FillPixman(benchmark::State &state)
 {
     Page page;
-    const int w = int(state.range(0));
-    const int h = int(state.range(1));
-    for (auto _ : state) {
-        pixman_fill(page.words.data(), int(kScreenW / 2), 16, kX, int(kScreenH) - kY - h, w, h, kColor);
-        benchmark::ClobberMemory();
-    }
-    setRate(state, double(w) * h);
+    const Rect r(state);
+    timePixels(state, r.pixels(), [&] {
+        pixman_fill(page.words.data(), int(kScreenW / 2), 16, kX, int(kScreenH) - kY - r.h, r.w, r.h, kColor);
+    });
 }
 BENCHMARK(FillPixman)->Apply(sizes);
 
 void FillPixmanImage(benchmark::State &state)
 {
     Page page;
-    const int w = int(state.range(0));
-    const int h = int(state.range(1));
+    const Rect r(state);
     pixman_image_t *image = pixman_image_create_bits(PIXMAN_r5g6b5, int(kScreenW), int(kScreenH),
                                                      page.words.data(), int(kScreenW * 2));
     // The same colour as 16-bit channels.
     const pixman_color_t color{U16(((kColor >> 11) & 0x1F) * 0x0842), U16(((kColor >> 5) & 0x3F) * 0x0410),
                                U16((kColor & 0x1F) * 0x0842), 0xFFFF};
-    const pixman_rectangle16_t rect{S16(kX), S16(int(kScreenH) - kY - h), U16(w), U16(h)};
-    for (auto _ : state) {
-        pixman_image_fill_rectangles(PIXMAN_OP_SRC, image, &color, 1, &rect);
-        benchmark::ClobberMemory();
-    }
+    const pixman_rectangle16_t rect{S16(kX), S16(int(kScreenH) - kY - r.h), U16(r.w), U16(r.h)};
+    timePixels(state, r.pixels(), [&] { pixman_image_fill_rectangles(PIXMAN_OP_SRC, image, &color, 1, &rect); });
     pixman_image_unref(image);
-    setRate(state, double(w) * h);
 }
 BENCHMARK(FillPixmanImage)->Apply(sizes);
 
 void FillAlpha(benchmark::State &state)
 {
     Page page;
-    const U32 w = U32(state.range(0));
-    const U32 h = U32(state.range(1));
-    const POINT at{kX, kY};
-    for (auto _ : state) {
-        G_BOX_vDrawFilledAlpha(&page.bmp, kColor, &at, w, h, 96);
-        benchmark::ClobberMemory();
-    }
-    setRate(state, double(w) * h);
+    const Rect r(state);
+    timePixels(state, r.pixels(), [&] { G_BOX_vDrawFilledAlpha(&page.bmp, kColor, &r.at, U32(r.w), U32(r.h), 96); });
 }
 BENCHMARK(FillAlpha)->Apply(sizes);
 
-void CopyScreen(benchmark::State &state)
+// A whole page copied, from a source page of one byte pattern.
+template <typename Copy>
+void timeCopy(benchmark::State &state, Copy &&copy)
 {
     Page source, page;
     std::memset(source.words.data(), 0x5A, source.words.size() * sizeof(U32));
-    for (auto _ : state) {
-        G_BMP_vCopyRegion(&source.bmp, &page.bmp, 0, 0, kScreenW);
-        benchmark::ClobberMemory();
-    }
-    setRate(state, double(kScreenW) * kScreenH);
+    timePixels(state, double(kScreenW) * kScreenH, [&] { copy(source, page); });
+}
+
+void CopyScreen(benchmark::State &state)
+{
+    timeCopy(state, [](Page &source, Page &page) { G_BMP_vCopyRegion(&source.bmp, &page.bmp, 0, 0, kScreenW); });
 }
 BENCHMARK(CopyScreen);
 
 void CopyMemcpy(benchmark::State &state)
 {
-    Page source, page;
-    std::memset(source.words.data(), 0x5A, source.words.size() * sizeof(U32));
-    for (auto _ : state) {
+    timeCopy(state, [](Page &source, Page &page) {
         std::memcpy(page.words.data(), source.words.data(), kScreenW * kScreenH * sizeof(U16));
-        benchmark::ClobberMemory();
-    }
-    setRate(state, double(kScreenW) * kScreenH);
+    });
 }
 BENCHMARK(CopyMemcpy);
 
