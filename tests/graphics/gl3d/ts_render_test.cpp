@@ -16,6 +16,15 @@ namespace {
 constexpr S32 kOne = 0x10000;
 constexpr U16 kTexel = 0xFFFF;
 
+// A screen vertex at whole pixel (x, y), 16.16, with 1 / w = iw.
+tsVertex ScreenPoint(S32 x, S32 y, S64 iw = 0) {
+    tsVertex v{};
+    v.x = x << 16;
+    v.y = y << 16;
+    v.iw = iw;
+    return v;
+}
+
 struct Scene {
     S32 width, height;
     std::vector<U16> front, back, texture;
@@ -275,11 +284,7 @@ TEST(TsQuads, SideClippingKeepsTheVisiblePart) {
 
 TEST(TsLines, LinePlotsUpToButExcludingItsEnd) {
     Scene s(64, 64);
-    tsVertex a{}, b{};
-    a.x = 10 << 16;
-    a.y = 10 << 16;
-    b.x = 13 << 16;
-    b.y = 11 << 16;
+    tsVertex a = ScreenPoint(10, 10), b = ScreenPoint(13, 11);
     tsDisplay_DrawLine(s.get(), &a, &b, 0x1234);
     EXPECT_EQ(s.Count(), 3);
     EXPECT_EQ(s.At(10, 10), 0x1234);
@@ -287,9 +292,8 @@ TEST(TsLines, LinePlotsUpToButExcludingItsEnd) {
     EXPECT_NE(s.At(12, 10) | s.At(12, 11), 0);
     EXPECT_EQ(s.At(13, 11), 0);
     // Ends beyond the buffer are kept inside it.
-    a.x = -(100 << 16);
-    b.x = 1000 << 16;
-    b.y = 10000 << 16;
+    a = ScreenPoint(-100, 10);
+    b = ScreenPoint(1000, 10000);
     tsDisplay_DrawLine(s.get(), &a, &b, 0x1234);
 }
 
@@ -330,12 +334,7 @@ TEST(TsLines, ClippedSegmentsStartAtTheEdge) {
 
 TEST(TsScans, OneEdgeDrawsNothingAndLeavesNoTrace) {
     Scene s(64, 64);
-    tsVertex a{}, b{};
-    a.x = 10 << 16;
-    a.y = 5 << 16;
-    a.iw = 1 << 16;
-    b = a;
-    b.y = 20 << 16;
+    const tsVertex a = ScreenPoint(10, 5, 1 << 16), b = ScreenPoint(10, 20, 1 << 16);
     s.d->MinScan = TS_MAX_LINES;
     s.d->MaxScan = 0;
     EXPECT_EQ(tsDisplay_CalcScans(s.get(), &a, &b), 1u);

@@ -8,6 +8,17 @@ using namespace raster_test;
 
 namespace {
 
+// Gives every logical pixel a colour of its own, rowStep * y + x + 1, so
+// that a copy shows where each pixel came from.
+void numberPixels(Canvas &canvas, S32 rowStep)
+{
+    for (S32 y = 0; y < canvas.bmp.pixels_high; ++y) {
+        for (S32 x = 0; x < canvas.bmp.pixels_wide; ++x) {
+            canvas.set(x, y, COLOR(rowStep * y + x + 1));
+        }
+    }
+}
+
 TEST(GBmp, SetFillsTheWholeBufferIgnoringTheClip)
 {
     Canvas canvas(3, 5, 0x0000);
@@ -26,11 +37,7 @@ TEST(GBmp, SetFillsTheWholeBufferIgnoringTheClip)
 TEST(GBmp, CopyRegionMovesABandRowByRow)
 {
     Canvas wide(10, 4);
-    for (S32 y = 0; y < 4; ++y) {
-        for (S32 x = 0; x < 10; ++x) {
-            wide.set(x, y, COLOR(0x100 * y + x + 1));
-        }
-    }
+    numberPixels(wide, 0x100);
     Canvas page(4, 4);
     // Physical columns 5..7 of the wide picture to columns 1..3 of the page.
     G_BMP_vCopyRegion(&wide.bmp, &page.bmp, 5, 1, 3);
@@ -66,11 +73,7 @@ TEST(GBmp, CopiesThatWouldLeaveABufferAreCut)
 TEST(GBmp, PlaceLogicalOnLogicalCopiesByLowerLeftCorners)
 {
     Canvas src(6, 6);
-    for (S32 y = 0; y < 6; ++y) {
-        for (S32 x = 0; x < 6; ++x) {
-            src.set(x, y, COLOR(0x10 * y + x + 1));
-        }
-    }
+    numberPixels(src, 0x10);
     Canvas dst(8, 8);
     POINT at{3, 4}, from{1, 2};
     G_BMP_vPlaceLogicalOnLogical(&dst.bmp, &at, &src.bmp, &from, 3, 2);
