@@ -279,30 +279,26 @@ void G_BOX_vDrawRoundedAlpha(BITMAP *pDest, COLOR color, const POINT *pAnchor, U
         return;
     }
     s_vBlendOnce(pDest, window, color, u8Alpha, [&](auto &&mark) {
-        auto row = [&](S64 y, S64 xa, S64 xb) {
-            S64 lo;
-            S64 hi;
-            if (y < window.bottom || y > window.top || !cutSpan(xa, xb, window.left, window.right, lo, hi)) {
+        // A side: the row or column from (xa, ya) to (xb, yb), in the window.
+        auto side = [&](S64 xa, S64 ya, S64 xb, S64 yb) {
+            S64 xl;
+            S64 xr;
+            S64 yl;
+            S64 yh;
+            if (!cutSpan(xa, xb, window.left, window.right, xl, xr) ||
+                !cutSpan(ya, yb, window.bottom, window.top, yl, yh)) {
                 return;
             }
-            for (S64 x = lo; x <= hi; ++x) {
-                mark(x, y);
+            for (S64 y = yl; y <= yh; ++y) {
+                for (S64 x = xl; x <= xr; ++x) {
+                    mark(x, y);
+                }
             }
         };
-        auto column = [&](S64 x, S64 ya, S64 yb) {
-            S64 lo;
-            S64 hi;
-            if (x < window.left || x > window.right || !cutSpan(ya, yb, window.bottom, window.top, lo, hi)) {
-                return;
-            }
-            for (S64 y = lo; y <= hi; ++y) {
-                mark(x, y);
-            }
-        };
-        row(b.y0, b.x1 - r, b.x0 + r);
-        row(b.y1, b.x1 - r, b.x0 + r);
-        column(b.x1, b.y1 - r, b.y0 + r);
-        column(b.x0, b.y1 - r, b.y0 + r);
+        side(b.x1 - r, b.y0, b.x0 + r, b.y0);
+        side(b.x1 - r, b.y1, b.x0 + r, b.y1);
+        side(b.x1, b.y1 - r, b.x1, b.y0 + r);
+        side(b.x0, b.y1 - r, b.x0, b.y0 + r);
         s_vRoundedCorners(b, r, mark);
     });
 }
