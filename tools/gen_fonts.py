@@ -73,7 +73,7 @@ def byte_maps(rows):
 
 
 def build_8bit_face(path, maps):
-    font = TTFont(path)
+    font = TTFont(path, recalcTimestamp=False)
     unicode_map = font.getBestCmap()
     if not unicode_map:
         raise FontError(f'{path}: no Unicode character map')
