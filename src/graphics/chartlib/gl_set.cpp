@@ -11,6 +11,7 @@ const FONT *FontsRack[GL_FONTS];
 namespace {
 // Library colour index n is colour-table entry 148 + n.
 constexpr U32 kPaletteBase = 148;
+static_assert(kPaletteBase + GL_PALETTE_ENTRIES == 256, "the palette window ends with the colour table");
 } // namespace
 
 const COLOR *gf_raster::Palette() {
@@ -18,8 +19,14 @@ const COLOR *gf_raster::Palette() {
 }
 
 UINT32 gr_SetColor(GRCONTEXTPTR gc, SINT colour) {
-    if (colour < 0) gc->colour = static_cast<U32>(colour) & 0x7FFFFFFFu; // a direct colour
-    else gc->colour = gf_raster::Palette()[colour];
+    if (colour < 0) {
+        gc->colour = static_cast<U32>(colour) & 0x7FFFFFFFu; // a direct colour
+        return GL_OK;
+    }
+    // The palette is a window into the 256-entry colour table from entry
+    // 148: an index past the table's end would read beyond it.
+    if (static_cast<U32>(colour) >= GL_PALETTE_ENTRIES) return GL_BAD_INDEX;
+    gc->colour = gf_raster::Palette()[colour];
     return GL_OK;
 }
 

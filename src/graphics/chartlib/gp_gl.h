@@ -59,7 +59,7 @@ typedef enum bool_tag : S32 { GL_BOOL_FALSE = 0, GL_BOOL_TRUE = 1 } BOOL;
 #define GL_CLIPPED 0x10000401u          // done, but (partly) outside the clip area, or clip area reduced
 #define GL_XOR_WITH_BRUSH 0x10000404u   // gr_SetGMode: XOR chosen while the tool is the brush (mode still set)
 #define GL_BRUSH_WITH_XOR 0x10000405u   // gr_SetDrawingTool: brush chosen while the mode is XOR (tool still set)
-#define GL_BAD_INDEX 0x404u             // a font, pattern or bitmap table index outside its table; nothing changed
+#define GL_BAD_INDEX 0x404u             // a font, pattern, bitmap or palette index outside its table; nothing changed
 #define GL_BAD_PIXEL_SIZE 0x419u        // gr_SetPixelSize: size 0 or negative; nothing changed
 #define GL_BAD_DIRECTION 0x41Du         // gr_SetPrintingDirection: outside 0 .. 359; nothing changed
 
@@ -207,6 +207,8 @@ typedef struct {
 // set-up points it at entry 148 of the colour table; until then that is
 // where the library looks.
 extern const COLOR *gl_pucPalette;
+// Palette indexes gr_SetColor takes: the colour table's entries from 148 on.
+#define GL_PALETTE_ENTRIES 108u
 extern PTTRNINFO PatternInfo[GL_PATTERN_TYPES];
 extern BMAPINFO BitmapInfo[GL_BITMAP_TYPES];
 extern const FONT *FontsRack[GL_FONTS];

@@ -133,6 +133,13 @@ TEST(GlContext, ColourByPaletteIndexOrDirect) {
     gr_SetColor(&c.gc, 2);
     EXPECT_EQ(c.gc.colour, 0x3333u);
     gr_SetColorPalette(nullptr);
+
+    // An index past the colour table is refused and the colour kept.
+    EXPECT_EQ(gr_SetColor(&c.gc, GL_PALETTE_ENTRIES - 1), GL_OK);
+    EXPECT_EQ(c.gc.colour, gCOLOR_pcolColorTable[255]);
+    EXPECT_EQ(gr_SetColor(&c.gc, GL_PALETTE_ENTRIES), GL_BAD_INDEX);
+    EXPECT_EQ(gr_SetColor(&c.gc, 0x7FFFFFFF), GL_BAD_INDEX);
+    EXPECT_EQ(c.gc.colour, gCOLOR_pcolColorTable[255]);
 }
 
 TEST(GlContext, SettingsRefuseOrWarnAsDocumented) {
