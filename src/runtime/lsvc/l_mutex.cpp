@@ -33,8 +33,10 @@ S32 s_s32Lock(RESOURCE res, LOCK_KIND kind, TICKS milliseconds)
     }
     MUTEX_INFO &info = s_aMutex[res];
     TASK me = L_TASK_GetID(0);
-    if (info.OwningTaskID.load() == me) {
-        info.NestLevel.fetch_add(1);
+    // Only the owner ever stores its own number here, and it does so before
+    // it looks again, so a relaxed read is enough to tell "I hold it".
+    if (info.OwningTaskID.load(std::memory_order_relaxed) == me) {
+        info.NestLevel.store(info.NestLevel.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         return -lsMUTEX_NESTED;
     }
     int result = 0;
@@ -55,8 +57,10 @@ S32 s_s32Lock(RESOURCE res, LOCK_KIND kind, TICKS milliseconds)
     if (result != 0) {
         return -lsMUTEX_BUSY;
     }
-    info.OwningTaskID.store(me);
-    info.NestLevel.fetch_add(1);
+    // The host mutex orders everything else; the owner and the nesting level
+    // are written only by the thread that holds it.
+    info.OwningTaskID.store(me, std::memory_order_relaxed);
+    info.NestLevel.store(1, std::memory_order_relaxed);
     return lsSUCCESS;
 }
 
@@ -94,13 +98,16 @@ S32 L_MUTEX_Unlock(RESOURCE res)
         return -lsMUTEX_INVALID;
     }
     MUTEX_INFO &info = s_aMutex[res];
-    if (info.OwningTaskID.load() != L_TASK_GetID(0)) {
+    if (info.OwningTaskID.load(std::memory_order_relaxed) != L_TASK_GetID(0)) {
         return -lsMUTEX_BUSY;
     }
-    if (info.NestLevel.fetch_sub(1) > 1) {
+    const U32 u32Level = info.NestLevel.load(std::memory_order_relaxed);
+    if (u32Level > 1) {
+        info.NestLevel.store(u32Level - 1, std::memory_order_relaxed);
         return -lsMUTEX_NESTED;
     }
-    info.OwningTaskID.store(0);
+    info.NestLevel.store(0, std::memory_order_relaxed);
+    info.OwningTaskID.store(0, std::memory_order_relaxed);
     pthread_mutex_unlock(&info.MutexStruct);
     return lsSUCCESS;
 }
