@@ -98,8 +98,13 @@ void s_vCreate()
             s_partitions[s_uPartitions++] = {row.u32Usable, map};
         }
     }
-    std::sort(s_partitions.begin(), s_partitions.begin() + static_cast<std::ptrdiff_t>(s_uPartitions),
-              [](const MAP_LIST &l, const MAP_LIST &r) { return l.partition_size < r.partition_size; });
+    // Smallest blocks first: the fall-through walks upward. (Eight rows: an
+    // insertion sort; GCC's std::sort warns about its unused large-array path.)
+    for (std::size_t i = 1; i < s_uPartitions; ++i) {
+        for (std::size_t j = i; j > 0 && s_partitions[j].partition_size < s_partitions[j - 1].partition_size; --j) {
+            std::swap(s_partitions[j], s_partitions[j - 1]);
+        }
+    }
 }
 
 void s_vEnsureCreated()
