@@ -78,6 +78,22 @@ function(corvel_generate)
     VERBATIM)
 endfunction()
 
+# corvel_use_generated(<target> NAME <custom target> DIR <dir> OUTPUTS ... [PRIVATE])
+# Hands generated files to a library: they are made before it compiles, the
+# sources among them are compiled into it, and DIR is on its include path
+# (PUBLIC unless PRIVATE is given).
+function(corvel_use_generated target)
+  cmake_parse_arguments(A "PRIVATE" "NAME;DIR" "OUTPUTS" ${ARGN})
+  add_custom_target(${A_NAME} DEPENDS ${A_OUTPUTS})
+  add_dependencies(${target} ${A_NAME})
+  target_sources(${target} PRIVATE ${A_OUTPUTS})
+  if(A_PRIVATE)
+    target_include_directories(${target} PRIVATE ${A_DIR})
+  else()
+    target_include_directories(${target} PUBLIC ${A_DIR})
+  endif()
+endfunction()
+
 # Adds every listed sub-directory that exists (work lands subsystem by subsystem).
 macro(corvel_add_existing_subdirs)
   foreach(_sub ${ARGN})

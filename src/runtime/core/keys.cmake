@@ -15,7 +15,5 @@ corvel_generate(OUTPUT ${_keys_gen_dir}/setting_keys.h
   SCRIPT ${CMAKE_SOURCE_DIR}/tools/gen_keys.py
   INPUTS ${CMAKE_SOURCE_DIR}/data/keys/settings.txt ${CMAKE_SOURCE_DIR}/tools/genlib.py
   ARGS settings --out ${_keys_gen_dir}/setting_keys.h ${CMAKE_SOURCE_DIR}/data/keys/settings.txt)
-add_custom_target(corvel_keys_gen DEPENDS ${_keys_gen_dir}/task_keys.h ${_keys_gen_dir}/setting_keys.h)
-target_sources(corvel_runtime PRIVATE ${_keys_gen_dir}/task_keys.h ${_keys_gen_dir}/setting_keys.h)
-add_dependencies(corvel_runtime corvel_keys_gen)
-target_include_directories(corvel_runtime PUBLIC ${_keys_gen_dir})
+corvel_use_generated(corvel_runtime NAME corvel_keys_gen DIR ${_keys_gen_dir}
+  OUTPUTS ${_keys_gen_dir}/task_keys.h ${_keys_gen_dir}/setting_keys.h)

@@ -10,7 +10,4 @@ corvel_generate(OUTPUT ${_text_outputs}
   ARGS --languages ${CMAKE_SOURCE_DIR}/data/enums/language.txt
        --charset ${CMAKE_SOURCE_DIR}/data/text/charset.txt
        --out-dir ${_text_gen_dir} ${_text_sources})
-add_custom_target(corvel_text_gen DEPENDS ${_text_outputs})
-target_sources(corvel_runtime PRIVATE ${_text_outputs})
-add_dependencies(corvel_runtime corvel_text_gen)
-target_include_directories(corvel_runtime PUBLIC ${_text_gen_dir})
+corvel_use_generated(corvel_runtime NAME corvel_text_gen DIR ${_text_gen_dir} OUTPUTS ${_text_outputs})

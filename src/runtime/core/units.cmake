@@ -9,7 +9,5 @@ corvel_generate(OUTPUT ${_units_gen_dir}/unit_conversion_table.h
        --units ${CMAKE_SOURCE_DIR}/data/enums/unit_type.txt
        --types ${CMAKE_SOURCE_DIR}/data/enums/data_type.txt
        ${CMAKE_SOURCE_DIR}/data/units/conversion.txt)
-add_custom_target(corvel_units_gen DEPENDS ${_units_gen_dir}/unit_conversion_table.h)
-target_sources(corvel_runtime PRIVATE ${_units_gen_dir}/unit_conversion_table.h)
-add_dependencies(corvel_runtime corvel_units_gen)
-target_include_directories(corvel_runtime PUBLIC ${_units_gen_dir})
+corvel_use_generated(corvel_runtime NAME corvel_units_gen DIR ${_units_gen_dir}
+  OUTPUTS ${_units_gen_dir}/unit_conversion_table.h)

@@ -8,7 +8,5 @@ corvel_generate(
   SCRIPT ${CMAKE_SOURCE_DIR}/tools/gen_lsvc.py
   INPUTS ${_lsvc_data} ${CMAKE_SOURCE_DIR}/tools/genlib.py
   ARGS ${CMAKE_SOURCE_DIR}/data/lsvc ${_lsvc_gen_dir})
-add_custom_target(corvel_lsvc_gen DEPENDS ${_lsvc_gen_dir}/lsvc_config.h ${_lsvc_gen_dir}/lsvc_tables.cpp)
-add_dependencies(corvel_runtime corvel_lsvc_gen)
-target_include_directories(corvel_runtime PUBLIC ${_lsvc_gen_dir})
-target_sources(corvel_runtime PRIVATE ${_lsvc_gen_dir}/lsvc_tables.cpp)
+corvel_use_generated(corvel_runtime NAME corvel_lsvc_gen DIR ${_lsvc_gen_dir}
+  OUTPUTS ${_lsvc_gen_dir}/lsvc_config.h ${_lsvc_gen_dir}/lsvc_tables.cpp)

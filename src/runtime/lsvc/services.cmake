@@ -18,6 +18,5 @@ corvel_generate(
          ${CMAKE_SOURCE_DIR}/tools/genlib.py
   ARGS ${CMAKE_SOURCE_DIR}/data/memory/partitions.txt ${CMAKE_SOURCE_DIR}/data/lsvc/config.txt
        ${_svc_gen_dir}/partitions.h)
-add_custom_target(corvel_partitions_gen DEPENDS ${_svc_gen_dir}/partitions.h)
-add_dependencies(corvel_runtime corvel_partitions_gen)
-target_include_directories(corvel_runtime PRIVATE ${_svc_gen_dir})
+corvel_use_generated(corvel_runtime NAME corvel_partitions_gen DIR ${_svc_gen_dir} PRIVATE
+  OUTPUTS ${_svc_gen_dir}/partitions.h)
