@@ -13,6 +13,7 @@
 #include "log_me.h"
 #include "l_utils.h"
 #include "u_reset.h"
+#include "u_assert.h"
 
 namespace {
 
@@ -80,5 +81,13 @@ void ERROR_error(const char *pFilename, U32 u32LineNumber, const char *pDescript
 void __rt_raise()
 {
     ERROR_error(__FILE__, 514, "rt_raise");
+    U_RESET_vReset(0, 0);
+}
+
+void ERROR_vAssertFailed(const char *pFilename, U32 u32LineNumber, const char *pCondition)
+{
+    char acDescription[ERROR_LINE];
+    snprintf(acDescription, sizeof acDescription, "assert %s", pCondition != nullptr ? pCondition : "");
+    ERROR_error(pFilename, u32LineNumber, acDescription);
     U_RESET_vReset(0, 0);
 }
