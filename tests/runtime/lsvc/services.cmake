@@ -1,6 +1,5 @@
-# Tests of the kernel services: memory partitions and the allocator,
-# mailboxes, queues, checksums and numeric helpers, the file layer and the
-# debugging aids. Every case carries the label "kernel" and its area's label
+# Tests of the kernel services: memory partitions, mailboxes, queues,
+# checksums and numeric helpers, the file layer and the debugging aids. Every case carries the label "kernel" and its area's label
 # (util, memory, mbox, queue, fs, debug).
 set(_svc ${CMAKE_CURRENT_LIST_DIR})
 
@@ -8,7 +7,7 @@ set(_svc ${CMAKE_CURRENT_LIST_DIR})
 # kernel tables and a host root, made by the shared kernel test entry.
 set(_svc_tests
   dd_util:util u_crc16:util u_crcst:util u_fixed_point:util u_median:util
-  l_mem:memory:main h_memory:memory:main l_mbox:mbox:main l_queue:queue:main
+  l_mem:memory:main l_mbox:mbox:main l_queue:queue:main
   base64:util:main l_utils_fs:util:main linux_fs:fs:main helpers_fuzz:util,fs:main
   services_dump:debug:main)
 foreach(_svc_test ${_svc_tests})

@@ -8,7 +8,7 @@ import sys
 import tempfile
 import unittest
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
 TOOLS = os.path.join(ROOT, 'tools')
 LANGUAGES = os.path.join(ROOT, 'data', 'enums', 'language.txt')
 CHARSET = os.path.join(ROOT, 'data', 'text', 'charset.txt')
