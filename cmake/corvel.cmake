@@ -11,6 +11,11 @@ if(CORVEL_SANITIZE)
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(corvel_common_flags INTERFACE -fsanitize=address,undefined)
 endif()
+if(CORVEL_FUZZ)
+  # The fuzz build (clang): every library is instrumented for the fuzzer's
+  # coverage; only the fuzz targets link the fuzzer's engine.
+  target_compile_options(corvel_common_flags INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 target_link_libraries(corvel_common_flags INTERFACE Threads::Threads)
 
 # Firmware code: no exceptions, no RTTI.
@@ -65,6 +70,34 @@ function(corvel_add_bench name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE corvel_common_flags ${A_LIBS} benchmark::benchmark)
+endfunction()
+
+# corvel_add_fuzz_target(<name> SOURCES ... [LIBS ...] [LABELS ...])
+# A libFuzzer target: SOURCES define LLVMFuzzerTestOneInput. Its kept corpus
+# is tests/fuzz/corpus/<name>/ (one file per input). In the ordinary build
+# the corpus runs as the ctest test <name>_corpus (labels "fuzz" and LABELS);
+# in the fuzz build (CORVEL_FUZZ, clang; see tests/fuzz/run.sh) <name> is the
+# fuzzer itself, in the build's folder fuzzers/, built by the target
+# corvel_fuzz_targets.
+function(corvel_add_fuzz_target name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  set(_corpus ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${name})
+  if(CORVEL_FUZZ)
+    add_executable(${name} ${A_SOURCES})
+    target_link_libraries(${name} PRIVATE corvel_common_flags ${A_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    if(NOT TARGET corvel_fuzz_targets)
+      add_custom_target(corvel_fuzz_targets)
+    endif()
+    add_dependencies(corvel_fuzz_targets ${name})
+    # run.sh runs every program of this folder over the corpus of its name.
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
+  else()
+    add_executable(${name}_corpus ${A_SOURCES} ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus_main.cpp)
+    target_link_libraries(${name}_corpus PRIVATE corvel_common_flags ${A_LIBS})
+    add_test(NAME ${name}_corpus COMMAND ${name}_corpus ${_corpus})
+    set_tests_properties(${name}_corpus PROPERTIES LABELS "fuzz;${A_LABELS}" TIMEOUT 120)
+  endif()
 endfunction()
 
 # corvel_generate(OUTPUT <files> SCRIPT <tools/x.py> INPUTS <data files> [ARGS ...])

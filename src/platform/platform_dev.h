@@ -27,6 +27,9 @@
 // control channel, so it must run before any driver opens a device (the
 // first PLATFORM_nOpen also runs it). On the board it does nothing.
 void PLATFORM_vInit();
+// Called as the process ends (the log's exit path). On the PC it removes the
+// control channel's socket; on the board it does nothing.
+void PLATFORM_vExit();
 
 // open(2) of a board path (mapped under the host root on the PC).
 int PLATFORM_nOpen(const char *pcPath, int nFlags);

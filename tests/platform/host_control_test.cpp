@@ -1,5 +1,7 @@
 // The control channel: text commands over the Unix socket, and the unitctl
 // tool that speaks it.
+#include "control_client.h"
+#include "h_database.h"
 #include "host_devices.h"
 #include "test_root.h"
 #include "test_text.h"
@@ -22,70 +24,7 @@
 
 namespace {
 
-class Channel {
-public:
-    Channel()
-    {
-        m_nFd = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un addr = {};
-        addr.sun_family = AF_UNIX;
-        const std::string sPath = test_support::HostPath(HOST_CONTROL_SOCKET);
-        std::strncpy(addr.sun_path, sPath.c_str(), sizeof addr.sun_path - 1);
-        m_bConnected = connect(m_nFd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
-    }
-    ~Channel() { close(m_nFd); }
-    bool Connected() const { return m_bConnected; }
-    std::string Command(const std::string &sLine)
-    {
-        const std::string s = sLine + "\n";
-        if (send(m_nFd, s.data(), s.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(s.size())) {
-            return "<send failed>";
-        }
-        return Line();
-    }
-    std::string Line()
-    {
-        std::size_t uEnd;
-        while ((uEnd = m_sBuffer.find('\n')) == std::string::npos) {
-            if (!Fill()) {
-                return "<closed>";
-            }
-        }
-        std::string sLine = m_sBuffer.substr(0, uEnd);
-        m_sBuffer.erase(0, uEnd + 1);
-        return sLine;
-    }
-    std::string Bytes(std::size_t uCount)
-    {
-        while (m_sBuffer.size() < uCount) {
-            if (!Fill()) {
-                break;
-            }
-        }
-        std::string s = m_sBuffer.substr(0, uCount);
-        m_sBuffer.erase(0, s.size());
-        return s;
-    }
-
-private:
-    bool Fill()
-    {
-        char ac[4096];
-        pollfd p = {m_nFd, POLLIN, 0};
-        if (poll(&p, 1, 5000) != 1) {
-            return false;
-        }
-        const ssize_t n = recv(m_nFd, ac, sizeof ac, 0);
-        if (n <= 0) {
-            return false;
-        }
-        m_sBuffer.append(ac, static_cast<std::size_t>(n));
-        return true;
-    }
-    int m_nFd = -1;
-    bool m_bConnected = false;
-    std::string m_sBuffer;
-};
+using Channel = test_support::ControlClient;
 
 TEST(HostControl, AnswersEachCommand)
 {
@@ -123,6 +62,47 @@ TEST(HostControl, AnswersEachCommand)
     EXPECT_FLOAT_EQ(HOST_SONAR_fBottomDepth(), 30.0f);
     HOST_PADDLE_vSetRate(0.0);
     HOST_SONAR_vSetBottomDepth(15.0f);
+}
+
+// "get" prints a value of the value database by its data type, and never
+// creates a key it is asked for.
+TEST(HostControl, GetPrintsADatabaseValueByItsDataType)
+{
+    static int s_nPointee = 0;
+    H_DATABASE_bUpdateEverythingFloat(FCID("IDEP"), 12.5f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingU32(FCID("CCST"), 3, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), -3520000, P_NORMAL, D_POSITION_LAT_MM, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingU32(FCID("CFOC"), FCID("TMNU"), P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingU32(FCID("CBAD"), 0x0A0B0C0D, P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingVoidPointer(FCID("BPTR"), &s_nPointee, P_NORMAL, D_POINTER, nullptr,
+                                            DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingU32(FCID("SUDP"), 2, P_NORMAL, D_UNITS, nullptr, DB_TIMEOUT_NEVER);
+    // A time-out of 0 is always stale.
+    H_DATABASE_bUpdateEverythingU32(FCID("IOLD"), 7, P_NORMAL, D_UNKNOWN, nullptr, 0);
+    Channel channel;
+    ASSERT_TRUE(channel.Connected());
+    struct {
+        const char *pcCommand;
+        const char *pcReply;
+    } const cases[] = {
+        {"get IDEP", "OK 12.5 float valid"},
+        {"get CCST", "OK 3 u32 valid"},
+        {"get ILAT", "OK -3520000 s32 valid"},
+        {"get CFOC", "OK TMNU fcid valid"},
+        {"get CBAD", "OK 168496141 u32 valid"},
+        {"get BPTR", "OK set pointer valid"},
+        {"get SUDP", "OK 2 enum valid"},
+        {"get IOLD", "OK 7 u32 stale"},
+        {"get NONE", "ERR no value for NONE"},
+        {"get", "ERR usage: get KEY (four characters, for example IDEP)"},
+        {"get IDEPTH", "ERR usage: get KEY (four characters, for example IDEP)"},
+        {"get IDEP CCST", "ERR usage: get KEY (four characters, for example IDEP)"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(channel.Command(c.pcCommand), c.pcReply) << c.pcCommand;
+    }
+    U32 u32Value;
+    EXPECT_FALSE(H_DATABASE_bFetchU32(FCID("NONE"), &u32Value, nullptr, nullptr)) << "a get created the key";
 }
 
 TEST(HostControl, TooLongALineIsRefusedAndTheChannelGoesOn)
@@ -195,6 +175,13 @@ TEST(HostControl, UnitctlSavesAShotAndReadsTheBuzzer)
     EXPECT_NE(sStart.find(" start 2500"), std::string::npos) << sStart;
     EXPECT_NE(sStop.find(" stop"), std::string::npos) << sStop;
     EXPECT_NE(std::system((sTool + " press nosuchkey 2>/dev/null").c_str()), 0);
+
+    H_DATABASE_bUpdateEverythingFloat(FCID("IWTM"), 18.25f, P_NORMAL, D_TEMPERATURE, nullptr, DB_TIMEOUT_NEVER);
+    const std::string sValue = test_support::HostPath("/value.txt");
+    ASSERT_EQ(std::system((sTool + " get IWTM > " + sValue).c_str()), 0);
+    EXPECT_EQ(test_support::FileText(sValue), "18.25 float valid\n");
+    EXPECT_EQ(WEXITSTATUS(std::system((sTool + " get XXXX 2>" + sValue).c_str())), 1);
+    EXPECT_EQ(test_support::FileText(sValue), "unitctl: no value for XXXX\n");
 }
 
 } // namespace

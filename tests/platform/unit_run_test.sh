@@ -42,4 +42,5 @@ status=0
 wait "$pid" || status=$?
 [ "$status" -eq 4 ] || fail "the unit ended with status $status, not the quit timer's 4"
 grep -q "exit from file" "$log" || fail "no exit line in the log"
+[ ! -e "$root/unitctl.sock" ] || fail "the control socket outlived the unit"
 echo "unit ran, answered and quit"

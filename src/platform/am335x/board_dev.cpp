@@ -14,6 +14,10 @@ void PLATFORM_vInit()
 {
 }
 
+void PLATFORM_vExit()
+{
+}
+
 int PLATFORM_nOpen(const char *pcPath, int nFlags)
 {
     char acPath[PLATFORM_MAX_PATH];

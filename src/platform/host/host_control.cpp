@@ -6,7 +6,7 @@
 //   ping                      OK pong
 //   press KEY...              keys down (power menu exit view north south west east, or a code)
 //   release KEY...            keys up
-//   key KEY [MS]              press, hold MS milliseconds (default 100), release
+//   key KEY... [MS]           press, hold MS milliseconds (default 100), release
 //   adc N VALUE               analog input N (0-2) reads VALUE (0-65535)
 //   paddle RATE               paddle wheel pulses per second
 //   depth METRES              bottom depth of the simulated sonar
@@ -15,57 +15,65 @@
 //   fb                        OK page <p> pans <n> key <hex> type <t>
 //   serial                    OK ttyO4=<peer> ttyO1=<peer> ttyO3=<peer>
 //   sonar                     OK boot <bytes> frames <n> depth <metres>
+//   get KEY                   OK <value> <format> valid|stale (a value of the value database)
 //
-// Commands come from the PC's user: they only drive the simulated devices;
-// none names a file or a command of the machine.
+// Commands come from the PC's user: they only drive the simulated devices
+// and read values; none names a file or a command of the machine.
+//
+// One thread serves every client with one poll loop, so that no client can
+// keep another waiting: a key hold is a timed event of its client (ended
+// early when the client goes away), a client that sends and reads nothing
+// for the idle time is dropped, and when the table of clients is full the
+// longest idle one makes room for a newcomer. A client's next line waits
+// while an answer of more than OUTPUT_LIMIT bytes is still unread, and its
+// socket is not read while INPUT_LIMIT bytes of its lines wait, so a client
+// that never reads holds neither memory nor time.
+#include "host_control.h"
 #include "host_device.h"
 #include "host_devices.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+// The text of a value of the value database (host_values.cpp); absent from
+// programs without the database, which then answer "get" with an error.
+bool HOST_VALUES_bText(const std::string &sKey, std::string *psText) __attribute__((weak));
+
 namespace {
 
-constexpr std::size_t MAX_LINE = 256;
-constexpr int MAX_CLIENTS = 8;
+using Clock = std::chrono::steady_clock;
+
 constexpr long MAX_HOLD_MS = 60000;
+// Clients served at once; a newcomer beyond them replaces the longest idle.
+constexpr std::size_t MAX_CLIENTS = 64;
+// Unread answer bytes beyond which a client's next line waits.
+constexpr std::size_t OUTPUT_LIMIT = 64 * 1024;
+// Bytes of waiting lines beyond which a client's socket is not read.
+constexpr std::size_t INPUT_LIMIT = 64 * 1024;
+// Lines of one client handled in one turn of the loop, so that a client
+// that floods the channel delays the others by one turn at most.
+constexpr int LINES_PER_TURN = 64;
+// Pause of the listening socket when the process has no descriptor left.
+constexpr auto ACCEPT_PAUSE = std::chrono::milliseconds(100);
 
-std::atomic<int> s_nClients{0};
+std::atomic<long> s_lIdleMs{30000}; // idle time after which a client is dropped
 
-bool s_bSendAll(int nFd, const void *pv, std::size_t uCount)
-{
-    const char *pc = static_cast<const char *>(pv);
-    while (uCount > 0) {
-        ssize_t n = ::send(nFd, pc, uCount, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        pc += n;
-        uCount -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool s_bSendLine(int nFd, const std::string &sLine)
-{
-    std::string s = sLine + "\n";
-    return s_bSendAll(nFd, s.data(), s.size());
-}
+// ---- the protocol ----
 
 std::vector<std::string> s_vSplit(const std::string &sLine)
 {
@@ -78,7 +86,7 @@ std::vector<std::string> s_vSplit(const std::string &sLine)
     return v;
 }
 
-// Whole text as a number, or FALSE.
+// Whole text as a finite number, or FALSE.
 bool s_bNumber(const std::string &s, double *pd)
 {
     if (s.empty()) {
@@ -104,7 +112,7 @@ bool s_bKeys(const std::vector<std::string> &vArgs, std::size_t uFrom, std::size
     for (std::size_t i = uFrom; i < uTo; ++i) {
         U16 u16Code;
         if (!HOST_KEYPAD_bKeyCode(vArgs[i], &u16Code)) {
-            sError = "ERR unknown key " + vArgs[i];
+            sError = "ERR unknown key " + vArgs[i].substr(0, 40);
             return false;
         }
         vCodes.push_back(u16Code);
@@ -112,114 +120,119 @@ bool s_bKeys(const std::vector<std::string> &vArgs, std::size_t uFrom, std::size
     return true;
 }
 
-// Handles one command; FALSE when the connection should end.
-bool s_bHandle(int nFd, const std::string &sLine)
+HOST_CONTROL_RESULT s_Reply(const std::string &sLine)
 {
-    const std::vector<std::string> vArgs = s_vSplit(sLine);
-    if (vArgs.empty()) {
-        return true;
+    HOST_CONTROL_RESULT result;
+    result.sReply = sLine + "\n";
+    return result;
+}
+
+HOST_CONTROL_RESULT s_Keys(const std::vector<std::string> &vArgs)
+{
+    const bool bHold = vArgs[0] == "key";
+    std::vector<U16> vCodes;
+    std::string sError;
+    double dHold = 100;
+    std::size_t uEnd = vArgs.size();
+    if (bHold && uEnd >= 3 && s_bNumber(vArgs[uEnd - 1], &dHold)) {
+        --uEnd;
     }
-    const std::string &sCmd = vArgs[0];
-    char acText[256];
-    if (sCmd == "ping") {
-        return s_bSendLine(nFd, "OK pong");
+    if (!s_bKeys(vArgs, 1, uEnd, vCodes, sError)) {
+        return s_Reply(sError);
     }
-    if (sCmd == "help") {
-        return s_bSendLine(nFd, "OK ping press release key adc paddle depth buzzer shot fb serial sonar");
-    }
-    if (sCmd == "press" || sCmd == "release") {
-        std::vector<U16> vCodes;
-        std::string sError;
-        if (!s_bKeys(vArgs, 1, vArgs.size(), vCodes, sError)) {
-            return s_bSendLine(nFd, sError);
-        }
-        U32 u32Readers = 0;
-        for (U16 u16Code : vCodes) {
-            u32Readers = HOST_KEYPAD_u32Inject(u16Code, sCmd == "press" ? 1 : 0);
-        }
-        std::snprintf(acText, sizeof acText, "OK readers %u", u32Readers);
-        return s_bSendLine(nFd, acText);
-    }
-    if (sCmd == "key") {
-        std::vector<U16> vCodes;
-        std::string sError;
-        double dHold = 100;
-        std::size_t uEnd = vArgs.size();
-        if (uEnd >= 3 && s_bNumber(vArgs[uEnd - 1], &dHold)) {
-            --uEnd;
-        }
-        if (!s_bKeys(vArgs, 1, uEnd, vCodes, sError)) {
-            return s_bSendLine(nFd, sError);
-        }
+    if (bHold) {
         if (dHold < 0 || dHold > MAX_HOLD_MS) {
-            return s_bSendLine(nFd, "ERR hold time out of range (0 to 60000 ms)");
+            return s_Reply("ERR hold time out of range (0 to 60000 ms)");
         }
-        U32 u32Readers = 0;
-        for (U16 u16Code : vCodes) {
-            u32Readers = HOST_KEYPAD_u32Inject(u16Code, 1);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long>(dHold)));
-        for (auto it = vCodes.rbegin(); it != vCodes.rend(); ++it) {
-            HOST_KEYPAD_u32Inject(*it, 0);
-        }
-        std::snprintf(acText, sizeof acText, "OK readers %u", u32Readers);
-        return s_bSendLine(nFd, acText);
+        HOST_CONTROL_RESULT result;
+        result.eAction = CONTROL_HOLD;
+        result.vKeys = vCodes;
+        result.u32HoldMs = static_cast<U32>(dHold);
+        return result;
     }
+    U32 u32Readers = 0;
+    for (U16 u16Code : vCodes) {
+        u32Readers = HOST_KEYPAD_u32Inject(u16Code, vArgs[0] == "press" ? 1 : 0);
+    }
+    return s_Reply("OK readers " + std::to_string(u32Readers));
+}
+
+HOST_CONTROL_RESULT s_Buzzer(const std::vector<std::string> &vArgs)
+{
+    if (vArgs.size() == 2 && vArgs[1] == "clear") {
+        HOST_BUZZER_vClear();
+        return s_Reply("OK 0");
+    }
+    if (vArgs.size() != 1) {
+        return s_Reply("ERR usage: buzzer [clear]");
+    }
+    const std::vector<HOST_BUZZER_EVENT> vEvents = HOST_BUZZER_vEvents();
+    HOST_CONTROL_RESULT result = s_Reply("OK " + std::to_string(vEvents.size()));
+    char acText[64];
+    for (const HOST_BUZZER_EVENT &event : vEvents) {
+        if (event.bStart) {
+            std::snprintf(acText, sizeof acText, "%llu start %d\n", static_cast<unsigned long long>(event.u64Millis),
+                          event.s32Hertz);
+        } else {
+            std::snprintf(acText, sizeof acText, "%llu stop\n", static_cast<unsigned long long>(event.u64Millis));
+        }
+        result.sReply += acText;
+    }
+    return result;
+}
+
+// A key of the value database: four printable characters ("IDEP").
+bool s_bDatabaseKey(const std::string &s)
+{
+    return s.size() == 4 && std::all_of(s.begin(), s.end(), [](char c) { return c > ' ' && c < 0x7F; });
+}
+
+HOST_CONTROL_RESULT s_Get(const std::vector<std::string> &vArgs)
+{
+    if (vArgs.size() != 2 || !s_bDatabaseKey(vArgs[1])) {
+        return s_Reply("ERR usage: get KEY (four characters, for example IDEP)");
+    }
+    if (HOST_VALUES_bText == nullptr) {
+        return s_Reply("ERR no value database in this program");
+    }
+    std::string sText;
+    if (!HOST_VALUES_bText(vArgs[1], &sText)) {
+        return s_Reply("ERR no value for " + vArgs[1]);
+    }
+    return s_Reply("OK " + sText);
+}
+
+// The commands that read or set one device and answer at once.
+HOST_CONTROL_RESULT s_Device(const std::vector<std::string> &vArgs)
+{
+    const std::string &sCmd = vArgs[0];
+    char acText[160];
     if (sCmd == "adc") {
         double dInput = 0;
         double dValue = 0;
         if (vArgs.size() != 3 || !s_bNumber(vArgs[1], &dInput) || !s_bNumber(vArgs[2], &dValue) || dInput < 0 ||
             dInput > 2 || dInput != static_cast<int>(dInput) || dValue < 0 || dValue > 65535 ||
             dValue != static_cast<long>(dValue)) {
-            return s_bSendLine(nFd, "ERR usage: adc 0-2 0-65535");
+            return s_Reply("ERR usage: adc 0-2 0-65535");
         }
         HOST_ADC_vSet(static_cast<U32>(dInput), static_cast<U16>(dValue));
-        return s_bSendLine(nFd, "OK");
+        return s_Reply("OK");
     }
     if (sCmd == "paddle") {
         double dRate = 0;
         if (vArgs.size() != 2 || !s_bNumber(vArgs[1], &dRate) || dRate < 0 || dRate > 100000) {
-            return s_bSendLine(nFd, "ERR usage: paddle PULSES_PER_SECOND (0 to 100000)");
+            return s_Reply("ERR usage: paddle PULSES_PER_SECOND (0 to 100000)");
         }
         HOST_PADDLE_vSetRate(dRate);
-        return s_bSendLine(nFd, "OK");
+        return s_Reply("OK");
     }
     if (sCmd == "depth") {
         double dDepth = 0;
         if (vArgs.size() != 2 || !s_bNumber(vArgs[1], &dDepth) || dDepth < 0.3 || dDepth > 1000) {
-            return s_bSendLine(nFd, "ERR usage: depth METRES (0.3 to 1000)");
+            return s_Reply("ERR usage: depth METRES (0.3 to 1000)");
         }
         HOST_SONAR_vSetBottomDepth(static_cast<float>(dDepth));
-        return s_bSendLine(nFd, "OK");
-    }
-    if (sCmd == "buzzer") {
-        if (vArgs.size() == 2 && vArgs[1] == "clear") {
-            HOST_BUZZER_vClear();
-            return s_bSendLine(nFd, "OK 0");
-        }
-        if (vArgs.size() != 1) {
-            return s_bSendLine(nFd, "ERR usage: buzzer [clear]");
-        }
-        const std::vector<HOST_BUZZER_EVENT> vEvents = HOST_BUZZER_vEvents();
-        std::string sOut = "OK " + std::to_string(vEvents.size()) + "\n";
-        for (const HOST_BUZZER_EVENT &event : vEvents) {
-            if (event.bStart) {
-                std::snprintf(acText, sizeof acText, "%llu start %d\n", static_cast<unsigned long long>(event.u64Millis),
-                              event.s32Hertz);
-            } else {
-                std::snprintf(acText, sizeof acText, "%llu stop\n", static_cast<unsigned long long>(event.u64Millis));
-            }
-            sOut += acText;
-        }
-        return s_bSendAll(nFd, sOut.data(), sOut.size());
-    }
-    if (sCmd == "shot") {
-        const std::vector<U8> vPng = HOST_FB_vPngOfPageShown();
-        if (vPng.empty()) {
-            return s_bSendLine(nFd, "ERR no picture");
-        }
-        std::snprintf(acText, sizeof acText, "OK png %zu", vPng.size());
-        return s_bSendLine(nFd, acText) && s_bSendAll(nFd, vPng.data(), vPng.size());
+        return s_Reply("OK");
     }
     if (sCmd == "fb") {
         U32 u32Key;
@@ -227,85 +240,394 @@ bool s_bHandle(int nFd, const std::string &sLine)
         HOST_FB_vColorKey(&u32Key, &u8Type);
         std::snprintf(acText, sizeof acText, "OK page %u pans %u key %04x type %u", HOST_FB_u32PageShown(),
                       HOST_FB_u32PanCount(), u32Key, u8Type);
-        return s_bSendLine(nFd, acText);
+        return s_Reply(acText);
     }
     if (sCmd == "serial") {
-        return s_bSendLine(nFd, "OK ttyO4=" + HOST_SERIAL_sPeerPath(0) + " ttyO1=" + HOST_SERIAL_sPeerPath(1) +
-                                    " ttyO3=" + HOST_SERIAL_sPeerPath(2));
+        return s_Reply("OK ttyO4=" + HOST_SERIAL_sPeerPath(0) + " ttyO1=" + HOST_SERIAL_sPeerPath(1) +
+                       " ttyO3=" + HOST_SERIAL_sPeerPath(2));
     }
     if (sCmd == "sonar") {
         std::snprintf(acText, sizeof acText, "OK boot %u frames %u depth %.2f", HOST_SONAR_u32BootBytes(),
                       HOST_SONAR_u32Frames(), HOST_SONAR_fBottomDepth());
-        return s_bSendLine(nFd, acText);
+        return s_Reply(acText);
     }
-    return s_bSendLine(nFd, "ERR unknown command " + sCmd.substr(0, 40));
+    return s_Reply("ERR unknown command " + sCmd.substr(0, 40));
 }
 
-void s_vServe(int nFd)
+// ---- the clients ----
+
+struct CLIENT {
+    int nFd = -1;               // the connection (non-blocking)
+    HostControlLines lines;     // what it sent, cut into lines
+    std::string sOut;           // answer bytes not yet sent
+    std::size_t uOutSent = 0;   // bytes of sOut already sent
+    bool bHolding = false;      // a key hold is under way: its later lines wait
+    std::vector<U16> vHeld;     // the keys held, in pressing order
+    U32 u32HoldReaders = 0;     // keypad readers the press reached
+    Clock::time_point holdEnd;  // when the hold ends
+    Clock::time_point lastSeen; // last byte received or sent
+    bool bInputEnded = false;   // it shut its sending side: it ends once answered
+    bool bGone = false;         // it went away, or its socket failed
+};
+
+typedef std::unique_ptr<CLIENT> CLIENT_PTR;
+
+std::size_t s_uOutPending(const CLIENT &client)
 {
-    std::string sPending;
-    bool bDiscarding = false; // inside a line that was too long
-    char acBuffer[512];
-    bool bOpen = true;
-    while (bOpen) {
-        ssize_t n = ::recv(nFd, acBuffer, sizeof acBuffer, 0);
+    return client.sOut.size() - client.uOutSent;
+}
+
+void s_vEndHold(CLIENT &client)
+{
+    for (auto it = client.vHeld.rbegin(); it != client.vHeld.rend(); ++it) {
+        HOST_KEYPAD_u32Inject(*it, 0);
+    }
+    client.vHeld.clear();
+    client.bHolding = false;
+}
+
+void s_vFlush(CLIENT &client, Clock::time_point now)
+{
+    while (!client.bGone && s_uOutPending(client) > 0) {
+        const ssize_t n = ::send(client.nFd, client.sOut.data() + client.uOutSent, s_uOutPending(client),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0 && errno == EINTR) {
             continue;
         }
-        if (n <= 0) {
-            break;
-        }
-        for (ssize_t i = 0; i < n && bOpen; ++i) {
-            const char c = acBuffer[i];
-            if (c == '\n') {
-                if (bDiscarding) {
-                    bOpen = s_bSendLine(nFd, "ERR line too long");
-                } else {
-                    if (!sPending.empty() && sPending.back() == '\r') {
-                        sPending.pop_back();
-                    }
-                    bOpen = s_bHandle(nFd, sPending);
-                }
-                sPending.clear();
-                bDiscarding = false;
-            } else if (!bDiscarding) {
-                sPending.push_back(c);
-                if (sPending.size() > MAX_LINE) {
-                    bDiscarding = true;
-                    sPending.clear();
-                }
-            }
-        }
-    }
-    ::close(nFd);
-    --s_nClients;
-}
-
-void s_vListen(int nListen)
-{
-    for (;;) {
-        int nFd = ::accept4(nListen, nullptr, nullptr, SOCK_CLOEXEC);
-        if (nFd < 0) {
-            if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE || errno == ENFILE) {
-                if (errno == EMFILE || errno == ENFILE) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                }
-                continue;
-            }
-            HOST_vLog("control channel: accept failed: %s", std::strerror(errno));
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             return;
         }
-        if (++s_nClients > MAX_CLIENTS) {
-            s_bSendLine(nFd, "ERR busy");
-            ::close(nFd);
-            --s_nClients;
+        if (n <= 0) {
+            client.bGone = true;
+            return;
+        }
+        client.uOutSent += static_cast<std::size_t>(n);
+        client.lastSeen = now;
+    }
+    client.sOut.clear();
+    client.uOutSent = 0;
+}
+
+void s_vReceive(CLIENT &client, Clock::time_point now)
+{
+    char acBuffer[4096];
+    while (!client.bInputEnded && client.lines.uPendingBytes() < INPUT_LIMIT) {
+        const ssize_t n = ::recv(client.nFd, acBuffer, sizeof acBuffer, MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) {
             continue;
         }
-        std::thread(s_vServe, nFd).detach();
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return;
+        }
+        if (n < 0) {
+            client.bGone = true;
+            return;
+        }
+        if (n == 0) {
+            client.bInputEnded = true;
+            return;
+        }
+        client.lines.vFeed(acBuffer, static_cast<std::size_t>(n));
+        client.lastSeen = now;
     }
 }
 
+// One turn's picture of the page on display, made once for every client
+// that asks for it in that turn.
+class ShotOfTurn {
+public:
+    const std::vector<U8> &vPng()
+    {
+        if (!m_bTaken) {
+            m_vPng = HOST_FB_vPngOfPageShown();
+            m_bTaken = true;
+        }
+        return m_vPng;
+    }
+
+private:
+    bool m_bTaken = false;
+    std::vector<U8> m_vPng;
+};
+
+void s_vHandleLines(CLIENT &client, ShotOfTurn &shot, Clock::time_point now)
+{
+    std::string sLine;
+    bool bTooLong = false;
+    for (int i = 0; i < LINES_PER_TURN && !client.bHolding && s_uOutPending(client) < OUTPUT_LIMIT &&
+                    client.lines.bNext(sLine, &bTooLong);
+         ++i) {
+        if (bTooLong) {
+            client.sOut += "ERR line too long\n";
+            continue;
+        }
+        const HOST_CONTROL_RESULT result = HOST_CONTROL_Handle(sLine);
+        if (result.eAction == CONTROL_HOLD) {
+            for (U16 u16Code : result.vKeys) {
+                client.u32HoldReaders = HOST_KEYPAD_u32Inject(u16Code, 1);
+            }
+            client.vHeld = result.vKeys;
+            client.bHolding = true;
+            client.holdEnd = now + std::chrono::milliseconds(result.u32HoldMs);
+        } else if (result.eAction == CONTROL_SHOT) {
+            const std::vector<U8> &vPng = shot.vPng();
+            if (vPng.empty()) {
+                client.sOut += "ERR no picture\n";
+            } else {
+                client.sOut += "OK png " + std::to_string(vPng.size()) + "\n";
+                client.sOut.append(reinterpret_cast<const char *>(vPng.data()), vPng.size());
+            }
+        } else {
+            client.sOut += result.sReply;
+        }
+    }
+}
+
+// Ends holds that are due; TRUE when a client has lines left for the next turn.
+bool s_bServe(std::vector<CLIENT_PTR> &clients, Clock::time_point now)
+{
+    ShotOfTurn shot;
+    bool bMore = false;
+    for (CLIENT_PTR &pClient : clients) {
+        CLIENT &client = *pClient;
+        if (client.bHolding && (client.bGone || now >= client.holdEnd)) {
+            s_vEndHold(client);
+            client.sOut += "OK readers " + std::to_string(client.u32HoldReaders) + "\n";
+        }
+        s_vHandleLines(client, shot, now);
+        s_vFlush(client, now);
+        bMore = bMore || (!client.bHolding && s_uOutPending(client) < OUTPUT_LIMIT && client.lines.bHasLine());
+    }
+    return bMore;
+}
+
+// TRUE when the client is to be closed now.
+bool s_bFinished(const CLIENT &client, Clock::time_point now)
+{
+    if (client.bGone) {
+        return true;
+    }
+    if (client.bHolding) {
+        return false;
+    }
+    if (client.bInputEnded && !client.lines.bHasLine() && s_uOutPending(client) == 0) {
+        return true;
+    }
+    return now - client.lastSeen >= std::chrono::milliseconds(s_lIdleMs.load());
+}
+
+void s_vClose(CLIENT &client)
+{
+    if (client.bHolding) {
+        s_vEndHold(client);
+    }
+    ::close(client.nFd);
+}
+
+void s_vDropFinished(std::vector<CLIENT_PTR> &clients, Clock::time_point now)
+{
+    auto it = std::remove_if(clients.begin(), clients.end(), [now](const CLIENT_PTR &pClient) {
+        if (!s_bFinished(*pClient, now)) {
+            return false;
+        }
+        s_vClose(*pClient);
+        return true;
+    });
+    clients.erase(it, clients.end());
+}
+
+// Makes room for a newcomer: the client idle longest goes, one without a
+// hold before one with.
+void s_vDropLongestIdle(std::vector<CLIENT_PTR> &clients)
+{
+    auto it = std::min_element(clients.begin(), clients.end(), [](const CLIENT_PTR &a, const CLIENT_PTR &b) {
+        if (a->bHolding != b->bHolding) {
+            return !a->bHolding;
+        }
+        return a->lastSeen < b->lastSeen;
+    });
+    if (it != clients.end()) {
+        s_vClose(**it);
+        clients.erase(it);
+    }
+}
+
+// Takes every waiting connection; FALSE when the process is out of descriptors.
+bool s_bAccept(int nListen, std::vector<CLIENT_PTR> &clients, Clock::time_point now)
+{
+    for (;;) {
+        const int nFd = ::accept4(nListen, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (nFd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) {
+                continue;
+            }
+            if (errno == EMFILE || errno == ENFILE) {
+                s_vDropLongestIdle(clients);
+                return false;
+            }
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                HOST_vLog("control channel: accept failed: %s", std::strerror(errno));
+            }
+            return true;
+        }
+        if (clients.size() >= MAX_CLIENTS) {
+            s_vDropLongestIdle(clients);
+        }
+        CLIENT_PTR pClient = std::make_unique<CLIENT>();
+        pClient->nFd = nFd;
+        pClient->lastSeen = now;
+        clients.push_back(std::move(pClient));
+    }
+}
+
+// Milliseconds until the next hold ends or the next client turns idle.
+int s_nTimeoutMs(const std::vector<CLIENT_PTR> &clients, Clock::time_point now)
+{
+    Clock::time_point next = Clock::time_point::max();
+    for (const CLIENT_PTR &pClient : clients) {
+        next = std::min(next, pClient->bHolding ? pClient->holdEnd
+                                                : pClient->lastSeen + std::chrono::milliseconds(s_lIdleMs.load()));
+    }
+    if (next == Clock::time_point::max()) {
+        return -1;
+    }
+    if (next <= now) {
+        return 0;
+    }
+    // Rounded up: waking early would only turn the loop once more.
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next - now).count());
+}
+
+void s_vLoop(int nListen)
+{
+    std::vector<CLIENT_PTR> clients;
+    std::vector<pollfd> vPoll;
+    Clock::time_point acceptAgain = Clock::now();
+    bool bMore = false;
+    for (;;) {
+        Clock::time_point now = Clock::now();
+        const bool bListen = now >= acceptAgain;
+        vPoll.assign(1, pollfd{bListen ? nListen : -1, POLLIN, 0});
+        for (const CLIENT_PTR &pClient : clients) {
+            // No POLLIN after the end of its input: an ended stream stays readable.
+            const bool bRead = !pClient->bInputEnded && pClient->lines.uPendingBytes() < INPUT_LIMIT;
+            const short sEvents =
+                static_cast<short>((bRead ? POLLIN : 0) | (s_uOutPending(*pClient) > 0 ? POLLOUT : 0));
+            vPoll.push_back(pollfd{pClient->nFd, sEvents, 0});
+        }
+        int nTimeout = bMore ? 0 : s_nTimeoutMs(clients, now);
+        if (!bListen) {
+            const int nPause = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(acceptAgain - now).count());
+            nTimeout = nTimeout < 0 ? nPause : std::min(nTimeout, nPause);
+        }
+        if (::poll(vPoll.data(), vPoll.size(), nTimeout) < 0 && errno != EINTR) {
+            HOST_vLog("control channel: poll failed: %s", std::strerror(errno));
+            return;
+        }
+        now = Clock::now();
+        for (std::size_t i = 0; i < clients.size(); ++i) {
+            const short sRevents = vPoll[i + 1].revents;
+            if ((sRevents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+                s_vReceive(*clients[i], now);
+            }
+            // Hang-up: the client closed its end (a shut sending side alone
+            // only ends its input).
+            if ((sRevents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+                clients[i]->bGone = true;
+            }
+        }
+        bMore = s_bServe(clients, now);
+        s_vDropFinished(clients, now);
+        if ((vPoll[0].revents & POLLIN) != 0 && !s_bAccept(nListen, clients, now)) {
+            acceptAgain = now + ACCEPT_PAUSE;
+        }
+    }
+}
+
+std::string s_sSocketPath;       // written once before the loop starts
+std::atomic<pid_t> s_socketOwner{0}; // the process that made the socket
+
 } // namespace
+
+// ---- the line splitter ----
+
+void HostControlLines::vFeed(const char *pcBytes, std::size_t uCount)
+{
+    for (std::size_t i = 0; i < uCount; ++i) {
+        const char c = pcBytes[i];
+        if (c != '\n') {
+            if (!m_bDiscarding) {
+                m_sPartial.push_back(c);
+                if (m_sPartial.size() > HOST_CONTROL_MAX_LINE) {
+                    m_bDiscarding = true;
+                    m_sPartial.clear();
+                }
+            }
+            continue;
+        }
+        if (!m_sPartial.empty() && m_sPartial.back() == '\r') {
+            m_sPartial.pop_back();
+        }
+        if (m_bDiscarding || !m_sPartial.empty()) {
+            m_uLineBytes += m_sPartial.size() + 1;
+            m_lines.push_back(LINE{std::move(m_sPartial), m_bDiscarding});
+        }
+        m_sPartial.clear();
+        m_bDiscarding = false;
+    }
+}
+
+bool HostControlLines::bNext(std::string &sLine, bool *pbTooLong)
+{
+    if (m_lines.empty()) {
+        return false;
+    }
+    LINE &line = m_lines.front();
+    m_uLineBytes -= line.sText.size() + 1;
+    sLine = std::move(line.sText);
+    *pbTooLong = line.bTooLong;
+    m_lines.pop_front();
+    return true;
+}
+
+// ---- one command ----
+
+HOST_CONTROL_RESULT HOST_CONTROL_Handle(const std::string &sLine)
+{
+    const std::vector<std::string> vArgs = s_vSplit(sLine);
+    if (vArgs.empty()) {
+        return HOST_CONTROL_RESULT{};
+    }
+    const std::string &sCmd = vArgs[0];
+    if (sCmd == "ping") {
+        return s_Reply("OK pong");
+    }
+    if (sCmd == "help") {
+        return s_Reply("OK ping press release key adc paddle depth buzzer shot fb serial sonar get");
+    }
+    if (sCmd == "press" || sCmd == "release" || sCmd == "key") {
+        return s_Keys(vArgs);
+    }
+    if (sCmd == "buzzer") {
+        return s_Buzzer(vArgs);
+    }
+    if (sCmd == "get") {
+        return s_Get(vArgs);
+    }
+    if (sCmd == "shot") {
+        HOST_CONTROL_RESULT result;
+        result.eAction = CONTROL_SHOT;
+        return result;
+    }
+    return s_Device(vArgs);
+}
+
+// ---- the channel ----
+
+void HOST_CONTROL_vSetIdleTimeout(U32 u32Ms)
+{
+    s_lIdleMs.store(static_cast<long>(u32Ms));
+}
 
 bool HOST_bStartControl(const std::string &sSocketPath)
 {
@@ -317,16 +639,30 @@ bool HOST_bStartControl(const std::string &sSocketPath)
         return false;
     }
     std::memcpy(addr.sun_path, sSocketPath.c_str(), sSocketPath.size() + 1);
-    int nListen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int nListen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (nListen < 0) {
         return false;
     }
+    // A socket left by an earlier unit is replaced (unlink does not follow a
+    // link in its place, and bind makes the socket itself, never through one).
     ::unlink(sSocketPath.c_str());
-    if (::bind(nListen, reinterpret_cast<const sockaddr *>(&addr), sizeof addr) != 0 || ::listen(nListen, 8) != 0) {
+    if (::bind(nListen, reinterpret_cast<const sockaddr *>(&addr), sizeof addr) != 0 || ::listen(nListen, 64) != 0) {
         HOST_vLog("control socket %s: %s", sSocketPath.c_str(), std::strerror(errno));
         ::close(nListen);
         return false;
     }
-    std::thread(s_vListen, nListen).detach();
+    s_sSocketPath = sSocketPath;
+    s_socketOwner.store(::getpid());
+    std::thread(s_vLoop, nListen).detach();
     return true;
+}
+
+void HOST_vStopControl()
+{
+    // Only the unit that made the socket removes it: a child forked from it
+    // (a test's death test) ends without taking its parent's channel away.
+    if (s_socketOwner.load() != 0 && s_socketOwner.load() == ::getpid()) {
+        ::unlink(s_sSocketPath.c_str());
+        s_socketOwner.store(0);
+    }
 }

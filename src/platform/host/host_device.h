@@ -52,10 +52,25 @@ HostDevice *HOST_pCreateAnalogInput(U32 u32Input, const char *pcBoardPath);
 HostDevice *HOST_pCreatePaddleWheel();
 HostDevice *HOST_pCreateBuzzer();
 
-// Writes sText into the file at sHostPath, creating its folders. FALSE on failure.
+// ---- Files under the host root (host_root.cpp) ----
+// Paths are host paths as PLATFORM_bMapPath makes them. Each is reached from
+// the root one folder at a time without following any link; an entry of the
+// wrong kind (a link, a folder in place of a file, a pipe, a file with a
+// second name) is refused with a log line and left as it is, so nothing is
+// ever written outside the root. Failures give -1 or FALSE with errno.
+
+// The folder that holds sHostPath (its missing folders made when bMake);
+// *psName gets the entry's name in it.
+int HOST_nOpenParent(const std::string &sHostPath, bool bMake, std::string *psName);
+// open(2) of a plain file under the root: O_CREAT makes it, O_TRUNC empties
+// it once it is known to be a plain file; its folders are made when asked.
+int HOST_nOpenBeneath(const std::string &sHostPath, int nFlags, bool bMakeParents);
+// Writes sText as the whole content of the file, making it and its folders.
 bool HOST_bWriteFile(const std::string &sHostPath, const std::string &sText);
-// Creates every folder of sHostPath's parent. FALSE on failure.
-bool HOST_bMakeParents(const std::string &sHostPath);
+// Puts a symbolic link to pcTarget at sHostPath (an earlier link is replaced).
+bool HOST_bMakeLink(const std::string &sHostPath, const char *pcTarget);
+// TRUE when an entry of any kind stands at sHostPath.
+bool HOST_bEntryExists(const std::string &sHostPath);
 // A stand-in file that only names the device (the device itself is in memory).
 bool HOST_bCreateNodeFile(const std::string &sHostPath, const char *pcWhat);
 // Opens the stand-in file of a device: fails like the board when it is missing.
@@ -89,5 +104,7 @@ U64 HOST_u64Millis();
 // One line on standard error, prefixed "host: ".
 void HOST_vLog(const char *pcFormat, ...) __attribute__((format(printf, 1, 2)));
 
-// The control channel (a Unix socket under the host root).
+// The control channel (a Unix socket under the host root): started once,
+// its socket removed as the process that made it ends.
 bool HOST_bStartControl(const std::string &sSocketPath);
+void HOST_vStopControl();

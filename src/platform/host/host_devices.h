@@ -11,6 +11,9 @@
 
 // Where the control channel listens, relative to the host root.
 constexpr const char *HOST_CONTROL_SOCKET = "/unitctl.sock";
+// A client that sends and reads nothing for this long is dropped (30 s
+// unless set; tests shorten it).
+void HOST_CONTROL_vSetIdleTimeout(U32 u32Ms);
 
 // ---- Frame buffer "/dev/fb0" (the OMAP panel) ----
 constexpr U32 HOST_FB_WIDTH = 800;            // visible pixels per row

@@ -145,40 +145,6 @@ void HOST_vLog(const char *pcFormat, ...)
     std::fprintf(stderr, "host: %s\n", acText);
 }
 
-bool HOST_bMakeParents(const std::string &sHostPath)
-{
-    for (std::size_t pos = sHostPath.find('/', 1); pos != std::string::npos; pos = sHostPath.find('/', pos + 1)) {
-        std::string sDir = sHostPath.substr(0, pos);
-        if (::mkdir(sDir.c_str(), 0755) != 0 && errno != EEXIST) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool HOST_bWriteFile(const std::string &sHostPath, const std::string &sText)
-{
-    if (!HOST_bMakeParents(sHostPath)) {
-        return false;
-    }
-    std::FILE *pFile = std::fopen(sHostPath.c_str(), "w");
-    if (pFile == nullptr) {
-        return false;
-    }
-    bool bOk = std::fwrite(sText.data(), 1, sText.size(), pFile) == sText.size();
-    return std::fclose(pFile) == 0 && bOk;
-}
-
-bool HOST_bCreateNodeFile(const std::string &sHostPath, const char *pcWhat)
-{
-    return HOST_bWriteFile(sHostPath, std::string("simulated ") + pcWhat + "; the unit's control channel drives it\n");
-}
-
-int HOST_nOpenNodeFile(const std::string &sHostPath)
-{
-    return ::open(sHostPath.c_str(), O_RDONLY | O_CLOEXEC);
-}
-
 // ---- default behaviour of a device ----
 
 ssize_t HostDevice::nRead(int nFd, void *pvBuffer, std::size_t uCount)
@@ -232,6 +198,11 @@ void PLATFORM_vInit()
     std::call_once(s_initOnce, s_vStart);
 }
 
+void PLATFORM_vExit()
+{
+    HOST_vStopControl();
+}
+
 int PLATFORM_nOpen(const char *pcPath, int nFlags)
 {
     PLATFORM_vInit();
@@ -246,6 +217,10 @@ int PLATFORM_nOpen(const char *pcPath, int nFlags)
             // Never the machine's own devices.
             errno = ENODEV;
             return -1;
+        }
+        if (s_bHaveRoot && pcPath[0] == '/') {
+            // A stand-in file (a sysfs attribute): never through a link.
+            return HOST_nOpenBeneath(acPath, nFlags, false);
         }
         return ::open(acPath, nFlags | O_CLOEXEC, 0644);
     }

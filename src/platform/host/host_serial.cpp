@@ -82,17 +82,13 @@ public:
             ::close(m_nWatch);
             m_nWatch = -1;
         }
-        if (!HOST_bMakeParents(sHostPath)) {
-            return false;
-        }
-        ::unlink(sHostPath.c_str());
-        return ::symlink(acPeer, sHostPath.c_str()) == 0;
+        return HOST_bMakeLink(sHostPath, acPeer);
     }
 
     int nOpen(const std::string &sHostPath, int) override
     {
-        struct stat st;
-        if (::lstat(sHostPath.c_str(), &st) != 0) {
+        if (!HOST_bEntryExists(sHostPath)) {
+            errno = ENOENT;
             return -1; // the link was removed: the port is missing
         }
         if (m_nMaster < 0) {

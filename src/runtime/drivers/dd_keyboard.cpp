@@ -58,7 +58,7 @@ void *DD_KEYBOARD_vThread(void *)
     pthread_detach(pthread_self());
     show_linux_priority("key thread");
     const int nFd = PLATFORM_nOpen("/dev/input/event6", O_RDONLY);
-    if (nFd <= 0) {
+    if (nFd < 0) {
         log_me("keyboard: cannot open /dev/input/event6");
         return nullptr;
     }

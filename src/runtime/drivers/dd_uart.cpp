@@ -4,6 +4,12 @@
 // and one consumer (the serial-port task: getidx). The indices are atomics:
 // the producer stores a byte, then publishes it by storing putidx (release);
 // the consumer reads putidx (acquire) before the byte.
+//
+// A reader whose ring is full sleeps until the task takes a byte: it raises
+// bReaderWaits, looks at getidx once more and waits on nRoom; the task stores
+// getidx, then looks at bReaderWaits and signals nRoom. Both sides store
+// before they load, in one total order (seq_cst), so at least one of them sees
+// the other's store: the reader never sleeps through the room it waits for.
 #include "dd_uart.h"
 
 #include <cerrno>
@@ -11,6 +17,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -38,6 +45,10 @@ constexpr tcflag_t RAW_CONTROL = 0x8B0;
 static_assert(RAW_CONTROL == (CS8 | CREAD | CLOCAL));
 static_assert(RAW_SPEED_MASK == CBAUD);
 
+// Longest sleep of a reader with a full ring before it looks again without
+// being woken. Only a safety net: the task wakes it when it makes room.
+constexpr int FULL_RING_WAIT_MS = 100;
+
 UART_INFO *s_pPort(U8 u8Port)
 {
     if (u8Port >= DD_UART_NUM_PORTS) {
@@ -48,10 +59,33 @@ UART_INFO *s_pPort(U8 u8Port)
         p->dev_name = s_apcDevice[u8Port];
         p->receive_sema = s_aReceiveSema[u8Port];
         p->xmit_enable = TRUE;
+        p->dev_handle = -1;
         p->anWake[0] = -1;
         p->anWake[1] = -1;
+        p->nRoom = -1;
     }
     return p;
+}
+
+// Waits until the task has taken a byte from the full ring; FALSE when the
+// reader is asked to end meanwhile. What arrives meanwhile waits in the
+// device's own buffer: nothing is lost.
+bool s_bWaitForRoom(UART_INFO *p, U32 u32Next)
+{
+    while (u32Next == p->getidx.load(std::memory_order_seq_cst)) {
+        p->bReaderWaits.store(true, std::memory_order_seq_cst);
+        if (u32Next == p->getidx.load(std::memory_order_seq_cst)) {
+            pollfd aPoll[2] = {{p->anWake[0], POLLIN, 0}, {p->nRoom, POLLIN, 0}};
+            if (PLATFORM_nPoll(aPoll, 2, FULL_RING_WAIT_MS) > 0 && aPoll[0].revents != 0) {
+                p->bReaderWaits.store(false);
+                return false;
+            }
+            eventfd_t drained;
+            eventfd_read(p->nRoom, &drained);
+        }
+        p->bReaderWaits.store(false);
+    }
+    return true;
 }
 
 void *DD_UART_ReadThread(void *pvArgument)
@@ -79,17 +113,8 @@ void *DD_UART_ReadThread(void *pvArgument)
             break;
         }
         const U32 u32Next = (u32Put + 1) % DD_UART_RING_SIZE;
-        // A full ring holds the byte back; nothing is lost, the device buffers the rest.
-        bool bStop = false;
-        while (u32Next == p->getidx.load(std::memory_order_acquire)) {
-            pollfd wake = {p->anWake[0], POLLIN, 0};
-            if (PLATFORM_nPoll(&wake, 1, 0) > 0) {
-                bStop = true;
-                break;
-            }
-            usleep(1);
-        }
-        if (bStop) {
+        // A full ring holds the byte back until the task makes room.
+        if (!s_bWaitForRoom(p, u32Next)) {
             break;
         }
         p->putidx.store(u32Next, std::memory_order_release);
@@ -108,9 +133,11 @@ void s_vReapReader(UART_INFO *p)
     }
 }
 
+// Descriptor 0 is a port like any other (a unit started with its standard
+// input closed gets it for the first device it opens).
 bool s_bOpen(const UART_INFO *p)
 {
-    return p->dev_handle > 0;
+    return p->dev_handle >= 0;
 }
 
 } // namespace
@@ -123,7 +150,7 @@ void DD_UART_vInit(U8 u8Port)
     }
     if (!s_bOpen(p)) {
         const int nFd = PLATFORM_nOpen(p->dev_name, O_RDWR | O_NOCTTY);
-        if (nFd <= 0) {
+        if (nFd < 0) {
             return;
         }
         p->dev_handle = nFd;
@@ -143,6 +170,10 @@ void DD_UART_vInit(U8 u8Port)
         if (p->anWake[0] < 0 && pipe2(p->anWake, O_CLOEXEC) != 0) {
             p->anWake[0] = p->anWake[1] = -1;
             log_me("uart %u: no wake pipe: %s", u8Port, strerror(errno));
+            return;
+        }
+        if (p->nRoom < 0 && (p->nRoom = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) < 0) {
+            log_me("uart %u: no room event: %s", u8Port, strerror(errno));
             return;
         }
         p->bReaderEnded.store(false);
@@ -215,7 +246,10 @@ U8 DD_UART_u8Getch(U8 u8Port)
         return 255;
     }
     const U8 u8Byte = p->qbuffer[u32Get];
-    p->getidx.store((u32Get + 1) % DD_UART_RING_SIZE, std::memory_order_release);
+    p->getidx.store((u32Get + 1) % DD_UART_RING_SIZE, std::memory_order_seq_cst);
+    if (p->bReaderWaits.load(std::memory_order_seq_cst) && p->bReaderWaits.exchange(false)) {
+        eventfd_write(p->nRoom, 1);
+    }
     return u8Byte;
 }
 
@@ -277,7 +311,7 @@ void DD_UART_vKill(U8 u8Port)
     if (s_bOpen(p)) {
         PLATFORM_nClose(p->dev_handle);
     }
-    p->dev_handle = 0;
+    p->dev_handle = -1;
 }
 
 U8 DD_UART_u8GetRxStatus(U8)

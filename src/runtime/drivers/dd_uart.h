@@ -15,12 +15,14 @@ constexpr U32 DD_UART_RING_SIZE = 256;
 
 typedef struct {
     const char *dev_name;                  // the device path
-    S32 dev_handle;                        // open descriptor; 0 or less: closed
+    S32 dev_handle;                        // open descriptor; -1: closed
     SEMA receive_sema;                     // signalled once per byte put into the ring
     BOOLEAN xmit_enable;                   // bytes are written only while TRUE
     pthread_t uart_read_thread;            // the reader thread, 0 when none
     std::atomic<bool> bReaderEnded;        // the reader left its loop (joinable now)
     int anWake[2];                         // pipe that wakes the reader to end it
+    int nRoom;                             // eventfd: the task made room in the full ring
+    std::atomic<bool> bReaderWaits;        // the reader waits for room (nRoom is to be signalled)
     std::atomic<U32> getidx;               // next byte to fetch (written by the task)
     std::atomic<U32> putidx;               // next free slot (written by the reader)
     U8 qbuffer[DD_UART_RING_SIZE];         // the ring: empty when equal, full at 255 bytes

@@ -57,6 +57,17 @@ S64 s_s64Scale(S64 value, S64 factor)
     return value * factor;
 }
 
+// A time in seconds. A negative time would end the unit at once (or, at the
+// limit, overflow the quit timer's arithmetic): it is refused as a bad option.
+S64 s_s64ReadSeconds(const char *pcText)
+{
+    const S64 seconds = s_s64ReadNumber(pcText);
+    if (seconds < 0) {
+        bail_out("invalid argument %s", pcText);
+    }
+    return seconds;
+}
+
 S32 s_s32Clamp(S64 value)
 {
     return static_cast<S32>(std::clamp<S64>(value, INT32_MIN, INT32_MAX));
@@ -119,7 +130,7 @@ void s_vApply(const OPTION &option, const char *pcArg)
     } else if (std::strcmp(pcWord, "task_rem") == 0) {
         s_vSetTaskFlags(pcArg, 1);
     } else if (std::strcmp(pcWord, "quit_sec") == 0) {
-        quit_seconds = s_s64Scale(s_s64ReadNumber(pcArg), 1000);
+        quit_seconds = s_s64Scale(s_s64ReadSeconds(pcArg), 1000);
     } else if (std::strcmp(pcWord, "fake_key") == 0) {
         S64 key = s_s64ReadNumber(pcArg);
         // The key index selects an entry of a 13-entry array: anything else
@@ -129,7 +140,7 @@ void s_vApply(const OPTION &option, const char *pcArg)
         }
         opt_fakekey = static_cast<S32>(key);
     } else if (std::strcmp(pcWord, "debug_sec") == 0) {
-        debug_seconds = s_s32Clamp(s_s64ReadNumber(pcArg));
+        debug_seconds = s_s32Clamp(s_s64ReadSeconds(pcArg));
     } else if (std::strcmp(pcWord, "sleeper") == 0) {
         opt_sleeper = s_s64Scale(s_s64ReadNumber(pcArg), 1000);
     }

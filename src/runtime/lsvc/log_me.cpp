@@ -11,6 +11,7 @@
 #include "l_debug.h"
 #include "l_task.h"
 #include "l_utils.h"
+#include "platform_dev.h"
 
 namespace {
 
@@ -115,6 +116,7 @@ void lm_exit(const char *fname, int lineno, int status)
     log_me("exit from file %s line #%d status %d", fname, lineno, status);
     fflush(stdout);
     fflush(stderr);
+    PLATFORM_vExit();
     // _exit, not exit: task threads still run, and exit() would run static
     // destructors under them.
     _exit(status);

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Runs every fuzz target for a bounded time (CI does, after ./test.sh).
+# The targets are built with clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer in build/fuzz; each starts from its kept corpus
+# tests/fuzz/corpus/<target>/ and writes what it finds to a scratch folder,
+# never into the kept corpus. A crash leaves its input in
+# build/fuzz/artifacts/ and fails the run.
+# Usage: tests/fuzz/run.sh [seconds for all targets together, default 40]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+total=${1:-40}
+build=${CORVEL_FUZZ_BUILD:-build/fuzz}
+tools/setup-deps.sh
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCORVEL_FUZZ=ON -DCORVEL_SANITIZE=ON -DCORVEL_BENCH=OFF >/dev/null
+cmake --build "$build" --target corvel_fuzz_targets
+shopt -s nullglob
+fuzzers=("$build"/fuzzers/*)
+if [ ${#fuzzers[@]} -eq 0 ]; then
+  echo "no fuzz targets"
+  exit 1
+fi
+each=$((total / ${#fuzzers[@]}))
+[ "$each" -ge 5 ] || each=5
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+mkdir -p "$build/artifacts"
+failed=0
+for fuzzer in "${fuzzers[@]}"; do
+  name=$(basename "$fuzzer")
+  scratch="$build/scratch/$name"
+  rm -rf "$scratch"
+  mkdir -p "$scratch"
+  log="$build/$name.log"
+  if "$fuzzer" -max_total_time="$each" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+       -artifact_prefix="$build/artifacts/$name-" "$scratch" "tests/fuzz/corpus/$name" >"$log" 2>&1; then
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+    echo "fuzz $name: ${runs:-?} inputs in ${each} s, no crash"
+  else
+    echo "FAIL: fuzz $name (log $log, input in $build/artifacts/)"
+    tail -40 "$log"
+    failed=1
+  fi
+done
+exit "$failed"
