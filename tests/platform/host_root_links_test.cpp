@@ -1,8 +1,9 @@
 // A host root that was used before, or that someone else can write to, may
 // hold links where the stand-ins keep their files. The stand-ins refuse such
 // entries with a log line and leave them as they are: a file outside the root
-// stays unchanged. Each case starts the stand-ins in a child process of its
-// own, since a process starts them once, with its root.
+// stays unchanged. What a unit itself left there is taken over as it is.
+// Each case starts the stand-ins in a child process of its own, since a
+// process starts them once, with its root.
 #include "platform_dev.h"
 #include "test_text.h"
 
@@ -65,7 +66,8 @@ void s_vMakeParents(const std::string &sPath)
     }
 }
 
-class HostRootLinks : public ::testing::TestWithParam<CASE> {
+// A root beside a folder "outside" that holds the file "victim".
+class HostRootChild : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -83,30 +85,6 @@ protected:
         std::fclose(pVictim);
     }
     void TearDown() override { nftw(m_sTop.c_str(), s_nRemove, 16, FTW_DEPTH | FTW_PHYS); }
-
-    // Plants the case's entry; its kind as lstat sees it.
-    mode_t Plant(const CASE &c)
-    {
-        const std::string sEntry = m_sRoot + "/" + c.pcEntry;
-        s_vMakeParents(sEntry);
-        switch (c.ePlant) {
-        case SYMLINK_TO_FILE:
-            EXPECT_EQ(symlink(m_sVictim.c_str(), sEntry.c_str()), 0);
-            break;
-        case RELATIVE_SYMLINK_TO_FILE:
-            EXPECT_EQ(symlink(c.pcRelativeTarget, sEntry.c_str()), 0);
-            break;
-        case SYMLINK_TO_FOLDER:
-            EXPECT_EQ(symlink(m_sOutside.c_str(), sEntry.c_str()), 0);
-            break;
-        case HARD_LINK_TO_FILE:
-            EXPECT_EQ(link(m_sVictim.c_str(), sEntry.c_str()), 0);
-            break;
-        }
-        struct stat st = {};
-        lstat(sEntry.c_str(), &st);
-        return st.st_mode & S_IFMT;
-    }
 
     // Starts the stand-ins in a child, which then writes the backlight level
     // as the backlight driver does; the child's log lines come back.
@@ -135,6 +113,33 @@ protected:
     std::string m_sTop, m_sRoot, m_sOutside, m_sVictim;
 };
 
+class HostRootLinks : public HostRootChild, public ::testing::WithParamInterface<CASE> {
+protected:
+    // Plants the case's entry; its kind as lstat sees it.
+    mode_t Plant(const CASE &c)
+    {
+        const std::string sEntry = m_sRoot + "/" + c.pcEntry;
+        s_vMakeParents(sEntry);
+        switch (c.ePlant) {
+        case SYMLINK_TO_FILE:
+            EXPECT_EQ(symlink(m_sVictim.c_str(), sEntry.c_str()), 0);
+            break;
+        case RELATIVE_SYMLINK_TO_FILE:
+            EXPECT_EQ(symlink(c.pcRelativeTarget, sEntry.c_str()), 0);
+            break;
+        case SYMLINK_TO_FOLDER:
+            EXPECT_EQ(symlink(m_sOutside.c_str(), sEntry.c_str()), 0);
+            break;
+        case HARD_LINK_TO_FILE:
+            EXPECT_EQ(link(m_sVictim.c_str(), sEntry.c_str()), 0);
+            break;
+        }
+        struct stat st = {};
+        lstat(sEntry.c_str(), &st);
+        return st.st_mode & S_IFMT;
+    }
+};
+
 TEST_P(HostRootLinks, NothingOutsideTheRootIsWritten)
 {
     const CASE &c = GetParam();
@@ -150,6 +155,19 @@ TEST_P(HostRootLinks, NothingOutsideTheRootIsWritten)
     ASSERT_EQ(lstat((m_sRoot + "/" + c.pcEntry).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & S_IFMT, kind);
     EXPECT_EQ(lstat((m_sRoot + "/unitctl.sock").c_str(), &st), 0);
+}
+
+// The root a unit leaves behind serves the next unit as a fresh one does:
+// its own files and links are taken over without a refusal.
+TEST_F(HostRootChild, AReusedRootServesTheNextUnit)
+{
+    RunUnitDevices();
+    const std::string sLog = RunUnitDevices();
+    EXPECT_EQ(sLog.find("refused"), std::string::npos) << sLog;
+    char acTarget[64] = {};
+    ASSERT_GT(readlink((m_sRoot + "/dev/ttyO1").c_str(), acTarget, sizeof acTarget - 1), 0);
+    EXPECT_EQ(std::string(acTarget).rfind("/dev/pts/", 0), 0u) << acTarget;
+    EXPECT_EQ(test_support::FileText(m_sRoot + BRIGHTNESS), "7\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
