@@ -94,6 +94,11 @@ TEST(HostControlLoad, PingIsAnsweredWhateverOtherClientsDo)
         EXPECT_EQ(client.Command("ping", 1000), "OK pong");
         EXPECT_LT(s_lMsSince(start), 1000);
     }
+    // A client that reads its picture gets it while the greedy one's wait.
+    ControlClient reader;
+    const std::string sReply = reader.Command("shot");
+    ASSERT_EQ(sReply.rfind("OK png ", 0), 0u) << sReply;
+    EXPECT_EQ(reader.Bytes(std::stoul(sReply.substr(7))).substr(1, 3), "PNG");
     // Every hold that began has ended with its client, long before its minute.
     const KEY_COUNT count = s_CountKey(nKeys, 50, HOLDERS, 2000);
     EXPECT_EQ(count.nReleases, count.nPresses);

@@ -24,7 +24,10 @@
 // keep another waiting: a key hold is a timed event of its client (ended
 // early when the client goes away), a client that sends and reads nothing
 // for the idle time is dropped, and when the table of clients is full the
-// longest idle one makes room for a newcomer. A client's next line waits
+// longest idle one makes room for a newcomer. Pictures are made on a thread
+// of their own (their encoding takes a fifth of a second in a sanitizer
+// build), and one picture answers every request made before it was begun. A
+// client's next line waits while its key is held or its picture is made, or
 // while an answer of more than OUTPUT_LIMIT bytes is still unread, and its
 // socket is not read while INPUT_LIMIT bytes of its lines wait, so a client
 // that never reads holds neither memory nor time.
@@ -36,16 +39,19 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -265,6 +271,8 @@ struct CLIENT {
     std::vector<U16> vHeld;     // the keys held, in pressing order
     U32 u32HoldReaders = 0;     // keypad readers the press reached
     Clock::time_point holdEnd;  // when the hold ends
+    bool bAwaitingShot = false; // a picture is being made for it: its later lines wait
+    U64 u64ShotNeeded = 0;      // the number of the picture that answers it
     Clock::time_point lastSeen; // last byte received or sent
     bool bInputEnded = false;   // it shut its sending side: it ends once answered
     bool bGone = false;         // it went away, or its socket failed
@@ -332,29 +340,80 @@ void s_vReceive(CLIENT &client, Clock::time_point now)
     }
 }
 
-// One turn's picture of the page on display, made once for every client
-// that asks for it in that turn.
-class ShotOfTurn {
+// Pictures of the page on display, made on a thread of their own. Pictures
+// are numbered in the order their making begins; a request is answered by
+// the first picture begun after it, so that it shows what the client did
+// before it asked. The loop waits on the event descriptor for new pictures.
+class ShotMaker {
 public:
-    const std::vector<U8> &vPng()
+    bool bStart()
     {
-        if (!m_bTaken) {
-            m_vPng = HOST_FB_vPngOfPageShown();
-            m_bTaken = true;
+        m_nEvent = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (m_nEvent < 0) {
+            return false;
         }
-        return m_vPng;
+        std::thread(&ShotMaker::vRun, this).detach();
+        return true;
+    }
+    int nEvent() const { return m_nEvent; }
+    // The number of the picture that will answer a request made now.
+    U64 u64Ask()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const U64 u64Need = m_u64Begun + 1;
+        m_u64Wanted = std::max(m_u64Wanted, u64Need);
+        m_cond.notify_one();
+        return u64Need;
+    }
+    // The last picture made and its number (0 before the first).
+    U64 u64Latest(std::shared_ptr<const std::vector<U8>> &pPng)
+    {
+        eventfd_t drained;
+        eventfd_read(m_nEvent, &drained);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        pPng = m_pDone;
+        return m_u64Done;
     }
 
 private:
-    bool m_bTaken = false;
-    std::vector<U8> m_vPng;
+    void vRun()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_cond.wait(lock, [this] { return m_u64Wanted > m_u64Begun; });
+            const U64 u64Number = ++m_u64Begun;
+            lock.unlock();
+            auto pPng = std::make_shared<const std::vector<U8>>(HOST_FB_vPngOfPageShown());
+            lock.lock();
+            m_pDone = std::move(pPng);
+            m_u64Done = u64Number;
+            eventfd_write(m_nEvent, 1);
+        }
+    }
+
+    std::mutex m_mutex;                 // lock level LOCK_HOST_CONTROL: guards the fields below
+    std::condition_variable m_cond;     // a picture was asked for
+    U64 m_u64Wanted = 0;                // the highest picture number asked for
+    U64 m_u64Begun = 0;                 // the last picture number begun
+    U64 m_u64Done = 0;                  // the last picture number made
+    std::shared_ptr<const std::vector<U8>> m_pDone; // that picture (PNG; empty when none could be made)
+    int m_nEvent = -1;                  // eventfd: a picture was made (written once before the thread starts)
 };
 
-void s_vHandleLines(CLIENT &client, ShotOfTurn &shot, Clock::time_point now)
+// Never destroyed: its thread lives as long as the process.
+ShotMaker *s_pShots = nullptr;
+
+// TRUE while the client's next line waits for a hold or a picture.
+bool s_bBusy(const CLIENT &client)
+{
+    return client.bHolding || client.bAwaitingShot;
+}
+
+void s_vHandleLines(CLIENT &client, Clock::time_point now)
 {
     std::string sLine;
     bool bTooLong = false;
-    for (int i = 0; i < LINES_PER_TURN && !client.bHolding && s_uOutPending(client) < OUTPUT_LIMIT &&
+    for (int i = 0; i < LINES_PER_TURN && !s_bBusy(client) && s_uOutPending(client) < OUTPUT_LIMIT &&
                     client.lines.bNext(sLine, &bTooLong);
          ++i) {
         if (bTooLong) {
@@ -370,23 +429,33 @@ void s_vHandleLines(CLIENT &client, ShotOfTurn &shot, Clock::time_point now)
             client.bHolding = true;
             client.holdEnd = now + std::chrono::milliseconds(result.u32HoldMs);
         } else if (result.eAction == CONTROL_SHOT) {
-            const std::vector<U8> &vPng = shot.vPng();
-            if (vPng.empty()) {
-                client.sOut += "ERR no picture\n";
-            } else {
-                client.sOut += "OK png " + std::to_string(vPng.size()) + "\n";
-                client.sOut.append(reinterpret_cast<const char *>(vPng.data()), vPng.size());
-            }
+            client.bAwaitingShot = true;
+            client.u64ShotNeeded = s_pShots->u64Ask();
         } else {
             client.sOut += result.sReply;
         }
     }
 }
 
-// Ends holds that are due; TRUE when a client has lines left for the next turn.
-bool s_bServe(std::vector<CLIENT_PTR> &clients, Clock::time_point now)
+void s_vAnswerShot(CLIENT &client, U64 u64Number, const std::shared_ptr<const std::vector<U8>> &pPng)
 {
-    ShotOfTurn shot;
+    if (!client.bAwaitingShot || u64Number < client.u64ShotNeeded) {
+        return;
+    }
+    client.bAwaitingShot = false;
+    if (pPng == nullptr || pPng->empty()) {
+        client.sOut += "ERR no picture\n";
+        return;
+    }
+    client.sOut += "OK png " + std::to_string(pPng->size()) + "\n";
+    client.sOut.append(reinterpret_cast<const char *>(pPng->data()), pPng->size());
+}
+
+// Ends holds that are due and hands out a new picture (u64Shot > 0); TRUE
+// when a client has lines left for the next turn.
+bool s_bServe(std::vector<CLIENT_PTR> &clients, Clock::time_point now, U64 u64Shot,
+              const std::shared_ptr<const std::vector<U8>> &pShot)
+{
     bool bMore = false;
     for (CLIENT_PTR &pClient : clients) {
         CLIENT &client = *pClient;
@@ -394,9 +463,12 @@ bool s_bServe(std::vector<CLIENT_PTR> &clients, Clock::time_point now)
             s_vEndHold(client);
             client.sOut += "OK readers " + std::to_string(client.u32HoldReaders) + "\n";
         }
-        s_vHandleLines(client, shot, now);
+        if (u64Shot > 0) {
+            s_vAnswerShot(client, u64Shot, pShot);
+        }
+        s_vHandleLines(client, now);
         s_vFlush(client, now);
-        bMore = bMore || (!client.bHolding && s_uOutPending(client) < OUTPUT_LIMIT && client.lines.bHasLine());
+        bMore = bMore || (!s_bBusy(client) && s_uOutPending(client) < OUTPUT_LIMIT && client.lines.bHasLine());
     }
     return bMore;
 }
@@ -407,7 +479,7 @@ bool s_bFinished(const CLIENT &client, Clock::time_point now)
     if (client.bGone) {
         return true;
     }
-    if (client.bHolding) {
+    if (s_bBusy(client)) {
         return false;
     }
     if (client.bInputEnded && !client.lines.bHasLine() && s_uOutPending(client) == 0) {
@@ -436,13 +508,13 @@ void s_vDropFinished(std::vector<CLIENT_PTR> &clients, Clock::time_point now)
     clients.erase(it, clients.end());
 }
 
-// Makes room for a newcomer: the client idle longest goes, one without a
-// hold before one with.
+// Makes room for a newcomer: the client idle longest goes, one that waits
+// for nothing before one that does.
 void s_vDropLongestIdle(std::vector<CLIENT_PTR> &clients)
 {
     auto it = std::min_element(clients.begin(), clients.end(), [](const CLIENT_PTR &a, const CLIENT_PTR &b) {
-        if (a->bHolding != b->bHolding) {
-            return !a->bHolding;
+        if (s_bBusy(*a) != s_bBusy(*b)) {
+            return !s_bBusy(*a);
         }
         return a->lastSeen < b->lastSeen;
     });
@@ -480,13 +552,17 @@ bool s_bAccept(int nListen, std::vector<CLIENT_PTR> &clients, Clock::time_point 
     }
 }
 
-// Milliseconds until the next hold ends or the next client turns idle.
+// Milliseconds until the next hold ends or the next client turns idle (a
+// client waiting for a picture is woken by the picture).
 int s_nTimeoutMs(const std::vector<CLIENT_PTR> &clients, Clock::time_point now)
 {
     Clock::time_point next = Clock::time_point::max();
     for (const CLIENT_PTR &pClient : clients) {
-        next = std::min(next, pClient->bHolding ? pClient->holdEnd
-                                                : pClient->lastSeen + std::chrono::milliseconds(s_lIdleMs.load()));
+        if (pClient->bHolding) {
+            next = std::min(next, pClient->holdEnd);
+        } else if (!pClient->bAwaitingShot) {
+            next = std::min(next, pClient->lastSeen + std::chrono::milliseconds(s_lIdleMs.load()));
+        }
     }
     if (next == Clock::time_point::max()) {
         return -1;
@@ -498,6 +574,9 @@ int s_nTimeoutMs(const std::vector<CLIENT_PTR> &clients, Clock::time_point now)
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next - now).count());
 }
 
+// The loop's poll table: the listening socket, the picture maker, the clients.
+constexpr std::size_t POLL_CLIENTS = 2;
+
 void s_vLoop(int nListen)
 {
     std::vector<CLIENT_PTR> clients;
@@ -507,7 +586,7 @@ void s_vLoop(int nListen)
     for (;;) {
         Clock::time_point now = Clock::now();
         const bool bListen = now >= acceptAgain;
-        vPoll.assign(1, pollfd{bListen ? nListen : -1, POLLIN, 0});
+        vPoll.assign({pollfd{bListen ? nListen : -1, POLLIN, 0}, pollfd{s_pShots->nEvent(), POLLIN, 0}});
         for (const CLIENT_PTR &pClient : clients) {
             // No POLLIN after the end of its input: an ended stream stays readable.
             const bool bRead = !pClient->bInputEnded && pClient->lines.uPendingBytes() < INPUT_LIMIT;
@@ -526,7 +605,7 @@ void s_vLoop(int nListen)
         }
         now = Clock::now();
         for (std::size_t i = 0; i < clients.size(); ++i) {
-            const short sRevents = vPoll[i + 1].revents;
+            const short sRevents = vPoll[i + POLL_CLIENTS].revents;
             if ((sRevents & (POLLIN | POLLHUP | POLLERR)) != 0) {
                 s_vReceive(*clients[i], now);
             }
@@ -536,7 +615,9 @@ void s_vLoop(int nListen)
                 clients[i]->bGone = true;
             }
         }
-        bMore = s_bServe(clients, now);
+        std::shared_ptr<const std::vector<U8>> pShot;
+        const U64 u64Shot = (vPoll[1].revents & POLLIN) != 0 ? s_pShots->u64Latest(pShot) : 0;
+        bMore = s_bServe(clients, now, u64Shot, pShot);
         s_vDropFinished(clients, now);
         if ((vPoll[0].revents & POLLIN) != 0 && !s_bAccept(nListen, clients, now)) {
             acceptAgain = now + ACCEPT_PAUSE;
@@ -639,6 +720,11 @@ bool HOST_bStartControl(const std::string &sSocketPath)
         return false;
     }
     std::memcpy(addr.sun_path, sSocketPath.c_str(), sSocketPath.size() + 1);
+    s_pShots = new ShotMaker();
+    if (!s_pShots->bStart()) {
+        HOST_vLog("control channel: no picture thread: %s", std::strerror(errno));
+        return false;
+    }
     const int nListen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (nListen < 0) {
         return false;

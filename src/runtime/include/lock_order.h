@@ -32,6 +32,9 @@ enum LOCK_LEVEL {
     // The host stand-ins: the device table, then one device's own lock.
     LOCK_HOST_TABLE = 70,
     LOCK_HOST_DEVICE = 72,
+    // The control channel's picture maker: its requests and last picture
+    // (never held while a picture is taken).
+    LOCK_HOST_CONTROL = 74,
     // Leaf locks: the log writer, the file-system sync thread's state.
     LOCK_LEAF = 90,
 };
