@@ -30,7 +30,6 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/inotify.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
