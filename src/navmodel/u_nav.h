@@ -17,7 +17,7 @@
 #pragma once
 
 #include "data_type.h"
-#include "gp_gl.h"
+#include "gp_rotcontext.h"
 #include "types.h"
 #include "u_nav_twr.h"
 

@@ -32,11 +32,11 @@
 #pragma once
 
 #include "g_types.h"
+#include "gp_rotcontext.h"
 #include "types.h"
 
-// --- Basic types of the library ---
-typedef S32 SINT;
-typedef S32 SLONG;
+// --- Basic types of the library (SINT, SLONG, DOUBLE, PIXELPOS, PIXELDIM and
+// the rotation context GP_ROTCONTEXT: gp_rotcontext.h) ---
 typedef U32 UINT32;
 typedef U8 UCHAR;
 typedef U8 BMAPTYPE;
@@ -46,7 +46,6 @@ typedef U8 PTTRNTABLENDX;
 typedef U8 ZOOMFACTOR;
 typedef U8 PRINTDIR;
 typedef S32 FONTINDEX;
-typedef double DOUBLE;
 typedef U32 GL_COLOUR;    // RGB565 in the low 16 bits
 typedef U32 *VSCREENPTR;  // the drawn buffer, two pixels per word
 
@@ -78,16 +77,6 @@ typedef enum bool_tag : S32 { GL_BOOL_FALSE = 0, GL_BOOL_TRUE = 1 } BOOL;
 // wavy (undulated) or the ticked (cross) line instead of a dashed one.
 #define GL_PATTERN_WAVY_INDEX 255
 #define GL_PATTERN_TICKED_INDEX 254
-
-typedef struct {
-    SINT px; // column
-    SINT py; // row (physical) or y (logical), as the call says
-} PIXELPOS;
-
-typedef struct {
-    SINT pw; // width in pixels
-    SINT ph; // height in pixels
-} PIXELDIM;
 
 typedef struct {
     SINT rowsize; // 32-bit words per row
@@ -140,7 +129,7 @@ typedef struct {
 
 // The graphics context. The pen and the clip area are physical (row 0 at
 // the top). Owned by the caller.
-typedef struct {
+struct gr_context_tag {
     VSCREENPTR vsptr;        // the drawn buffer
     SINT npix;               // pixels per 32-bit word: 2
     UINT32 nbytes;           // buffer size in bytes: nrows x rowsize x 4
@@ -159,29 +148,8 @@ typedef struct {
     SINT PixelSize;          // pen size; a brush covers a square of side 2 x (PixelSize - 1) + 1
     DRAWING_TOOL DrTool;     // STD_PEN or BRUSH
     SINT PrintDir;           // printing direction in degrees, 0 .. 359
-} GR_CONTEXT;
-typedef GR_CONTEXT *GRCONTEXTPTR;
+};
 
-// The rotation context: an angle with its fixed-point sine and cosine
-// (scaled by 1024), a centre and the state of an area rotation.
-typedef struct gp_rotcontext_tag {
-    DOUBLE AngleRad;         // angle in radians, (-pi, pi]
-    DOUBLE AngleNorm;        // angle within its quadrant, [-pi/4, pi/4), radians
-    SINT Quadrant;           // 1 .. 4
-    SINT CenterX, CenterY;   // centre of rotation
-    SINT CurrX, CurrY;
-    SINT PrevRotX, PrevRotY;
-    SINT x, y;
-    SINT xrot, yrot;
-    GRCONTEXTPTR pSrcGC;     // source of an area rotation
-    PIXELPOS RotAreaSrcOrg;
-    PIXELPOS RotAreaDestOrg;
-    PIXELDIM RotAreaDim;     // width - 1 and height - 1
-    SLONG IntSinAngle;       // sin x 1024, truncated
-    SLONG IntCosAngle;       // cos x 1024, truncated
-    SLONG IntShearX;         // -tan(AngleNorm / 2) x 1024, truncated
-    SLONG IntShearY;         // sin(AngleNorm) x 1024, truncated
-} GP_ROTCONTEXT;
 
 // A pattern type: a block of equal-sized patterns.
 typedef struct {

@@ -12,4 +12,3 @@ corvel_add_test(drivers_test
     ${CMAKE_CURRENT_LIST_DIR}/h_board_test.cpp
   LIBS corvel_runtime corvel_test_support
   LABELS hw devices)
-target_include_directories(drivers_test PRIVATE ${CMAKE_SOURCE_DIR}/src/graphics/raster)
