@@ -16,12 +16,12 @@
 S32 MBOX_Init();
 
 // Binds the semaphore signalled when the mailbox turns non-empty (0
-// unbinds): 0, -28 bad mailbox, -2 semaphore outside 0..nsemas.
+// unbinds): 0, -lsMBOX_INVALID bad mailbox, -lsSEMA_INVALID semaphore outside 0..nsemas.
 S32 L_MBOX_DefineSema(MBOX mbox, SEMA sema);
 
 // Queues the message (it begins with a MsgHeader) with the priority and the
 // acknowledge semaphore (0 for none); stamps the header with them and the
-// sending task. 0, or -28 for a bad mailbox or a null message (the message
+// sending task. 0, or -lsMBOX_INVALID for a bad mailbox or a null message (the message
 // then stays with the sender).
 S32 L_MBOX_Send(MBOX sMbox, void *mhptr, PRIORITY sPriority, SEMA sSemaphore);
 
@@ -37,7 +37,7 @@ GENERIC_MESSAGE *L_MBOX_ReceiveWaitSeconds(MBOX mbox, U32 seconds);
 // acknowledges (H_MEMORY_vDumpMail); a stale signal of the semaphore is
 // dropped first. The send's error, else the wait's result (0).
 S32 L_MBOX_SendWait(MBOX sMbox, void *mhptr, PRIORITY sPriority, SEMA sSemaphore);
-// The same with a time-out: -1 when it runs out; the block then stays with
+// The same with a time-out: -lsTIMEOUT when it runs out; the block then stays with
 // the receiver until it acknowledges.
 S32 L_MBOX_SendWaitTicks(MBOX sMbox, void *mhptr, PRIORITY sPriority, SEMA sSemaphore, TICKS milliseconds);
 S32 L_MBOX_SendWaitSeconds(MBOX sMbox, void *mhptr, PRIORITY sPriority, SEMA sSemaphore, U32 seconds);

@@ -24,8 +24,8 @@ typedef struct tag_BLOCK_CTRL_INFO {
 S32 MEM_Init();
 
 // Turns u32BlockCount blocks of u32BlockSize bytes at u8Body into a
-// partition in the first unused slot: its number, -24 when an argument is 0,
-// -26 when the bookkeeping cannot be allocated, -27 when every slot is used.
+// partition in the first unused slot: its number, -lsMAP_INVALID when an argument is 0,
+// -lsMAP_NO_MEMORY when the bookkeeping cannot be allocated, -lsMAP_NONE_AVAIL when every slot is used.
 MAP L_MEM_Create(U8 *u8Body, U32 u32BlockSize, U32 u32BlockCount);
 
 // The first free block, now owned by the caller; null when none is free or
@@ -37,14 +37,14 @@ void *L_MEM_AllocateWait(MAP sMap);
 void *L_MEM_AllocateWaitTicks(MAP sMap, TICKS sTicks);
 void *L_MEM_AllocateWaitSeconds(MAP sMap, U32 sSeconds);
 
-// Frees a block (any task may free any block) and wakes one waiter: 0; -24
-// bad number; -25 when the pointer is not the start of a taken block of
+// Frees a block (any task may free any block) and wakes one waiter: 0; -lsMAP_INVALID
+// bad number; -lsMAP_CROSSED when the pointer is not the start of a taken block of
 // that partition (nothing changes).
 S32 L_MEM_Free(MAP sMap, void *vptr);
 
-// The block size in bytes; -24 bad number.
+// The block size in bytes; -lsMAP_INVALID bad number.
 S32 L_MEM_GetBlockSize(MAP sMap);
-// Free blocks of a partition; -24 bad number.
+// Free blocks of a partition; -lsMAP_INVALID bad number.
 S32 L_MEM_GetAvailable(MAP sMap);
 
 // Prints the partitions and the owners of taken blocks to the log.

@@ -8,16 +8,16 @@
 // Creates the nres resources, all free.
 S32 MUTEX_Init();
 
-// Locks, waiting while another task holds it: 0 on the first lock, -23 when
-// the caller held it already (it still owes one unlock more); -21 bad number.
+// Locks, waiting while another task holds it: 0 on the first lock, -lsMUTEX_NESTED when
+// the caller held it already (it still owes one unlock more); -lsMUTEX_INVALID bad number.
 S32 L_MUTEX_LockWait(RESOURCE res);
-// Tries once: -22 when another task holds it, else as L_MUTEX_LockWait.
+// Tries once: -lsMUTEX_BUSY when another task holds it, else as L_MUTEX_LockWait.
 S32 L_MUTEX_Lock(RESOURCE res);
-// Waits at most the time-out: -22 when it runs out, else as L_MUTEX_LockWait.
+// Waits at most the time-out: -lsMUTEX_BUSY when it runs out, else as L_MUTEX_LockWait.
 S32 L_MUTEX_LockTime(RESOURCE res, TICKS milliseconds);
-// -22 when the caller does not own it; -23 while levels remain; 0 when free.
+// -lsMUTEX_BUSY when the caller does not own it; -lsMUTEX_NESTED while levels remain; 0 when free.
 S32 L_MUTEX_Unlock(RESOURCE res);
-// The owner's task number, 0 when free; -21 bad number.
+// The owner's task number, 0 when free; -lsMUTEX_INVALID bad number.
 S32 L_MUTEX_GetOwnerTaskID(RESOURCE res);
 
 // Prints all resources to the log.

@@ -28,33 +28,33 @@ S32 QUEUE_Init();
 // Sets width and depth and the buffer; elements the queue held are dropped.
 // With QueueBuffer, QueueCount elements (at most the depth) are taken as
 // already present at its start; without, a buffer of width x depth bytes is
-// allocated. 0; -16 bad queue or a width
-// or depth of 0; -18 when no buffer can be allocated.
+// allocated. 0; -lsQUEUE_INVALID bad queue or a width
+// or depth of 0; -lsQUEUE_NO_MEMORY when no buffer can be allocated.
 S32 L_QUEUE_Define(QUEUE queue, U32 QueueWidth, U32 QueueDepth, void *QueueBuffer, U32 QueueCount);
 
-// Binds a semaphore to a condition (0 unbinds): 0; -16 bad queue; -17
-// condition outside QNE..QE; -2 semaphore outside 0..nsemas.
+// Binds a semaphore to a condition (0 unbinds): 0; -lsQUEUE_INVALID bad queue; -lsQCOND_INVALID
+// condition outside QNE..QE; -lsSEMA_INVALID semaphore outside 0..nsemas.
 S32 L_QUEUE_DefineSema(QUEUE queue, SEMA sema, S32 qcond);
 
-// Copies one element in: 0; -19 when full; -16 bad queue or no buffer.
+// Copies one element in: 0; -lsQUEUE_FULL when full; -lsQUEUE_INVALID bad queue or no buffer.
 S32 L_QUEUE_Put(QUEUE queue, const void *ptrElement);
 // The same, waiting while full: 0.
 S32 L_QUEUE_PutWait(QUEUE queue, const void *ptrElement);
-// The same with a time-out: -19 when it runs out.
+// The same with a time-out: -lsQUEUE_FULL when it runs out.
 S32 L_QUEUE_PutWaitTicks(QUEUE queue, const void *ptrElement, TICKS milliseconds);
 S32 L_QUEUE_PutWaitSeconds(QUEUE queue, const void *ptrElement, U32 seconds);
 
-// Copies the oldest element out: 0; -20 when empty; -16 bad queue or no buffer.
+// Copies the oldest element out: 0; -lsQUEUE_EMPTY when empty; -lsQUEUE_INVALID bad queue or no buffer.
 S32 L_QUEUE_Get(QUEUE queue, void *ptrElement);
 // The same, waiting while empty: 0.
 S32 L_QUEUE_GetWait(QUEUE queue, void *ptrElement);
-// The same with a time-out: -20 when it runs out.
+// The same with a time-out: -lsQUEUE_EMPTY when it runs out.
 S32 L_QUEUE_GetWaitTicks(QUEUE queue, void *ptrElement, TICKS milliseconds);
 S32 L_QUEUE_GetWaitSeconds(QUEUE queue, void *ptrElement, U32 seconds);
 
-// Drops every element: 0 (-16 bad queue).
+// Drops every element: 0 (-lsQUEUE_INVALID bad queue).
 S32 L_QUEUE_Purge(QUEUE queue);
-// Elements held (-16 bad queue).
+// Elements held (-lsQUEUE_INVALID bad queue).
 S32 L_QUEUE_Inquire(QUEUE queue);
 
 // Prints every queue to the log.

@@ -8,20 +8,20 @@
 // Creates the nsemas semaphores, all idle.
 S32 SEMA_Init();
 
-// 0; -2 bad number; -3 when still signalled (this signal is lost).
+// 0; -lsSEMA_INVALID bad number; -lsSEMA_OVERRUN when still signalled (this signal is lost).
 S32 L_SEMA_Signal(SEMA sema);
 // Signals each valid number of a zero-terminated list, passing over those
-// still signalled; -2 when the list is null, empty or has no valid number.
+// still signalled; -lsSEMA_INVALID when the list is null, empty or has no valid number.
 S32 L_SEMA_SignalMultiple(const SEMA *list);
 
 // Waits until signalled and takes the signal: 0, or a negated code.
 S32 L_SEMA_Wait(SEMA sema);
-// The same with a time-out: -1 when it runs out.
+// The same with a time-out: -lsTIMEOUT when it runs out.
 S32 L_SEMA_WaitTicks(SEMA sema, TICKS milliseconds);
 S32 L_SEMA_WaitSeconds(SEMA sema, U32 seconds);
 // Waits on a zero-terminated list and takes one signal: the number of the
 // semaphore taken (the earliest signalled; on equal times the first listed),
-// -2 when the list holds no valid number, -6 when a listed semaphore already
+// -lsSEMA_INVALID when the list holds no valid number, -lsSEMA_WAIT_CONFLICT when a listed semaphore already
 // has a waiting task.
 S32 L_SEMA_WaitMultiple(const SEMA *list);
 
@@ -29,12 +29,12 @@ S32 L_SEMA_WaitMultiple(const SEMA *list);
 S32 L_SEMA_SetPending(SEMA sema);
 S32 L_SEMA_SetPendingMultiple(const SEMA *list);
 
-// The waiting task's number; -5 nobody waits and it is signalled; -4 nobody
-// waits and it is not; -2 bad number.
+// The waiting task's number; -lsSEMA_DONE nobody waits and it is signalled; -lsSEMA_PENDING nobody
+// waits and it is not; -lsSEMA_INVALID bad number.
 S32 L_SEMA_GetWaitingTaskID(SEMA sema);
 
 // Prints all semaphores to the log.
 void L_SEMA_Debug();
 
-// Name of semaphore 0..nsemas; -1 gives "RC_TIMEOUT"; otherwise "INVALID".
+// Name of semaphore 0..nsemas; -lsTIMEOUT gives "RC_TIMEOUT"; otherwise "INVALID".
 const char *get_semaphore_name(S32 value);

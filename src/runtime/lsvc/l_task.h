@@ -28,8 +28,8 @@ extern const TASK_PARAM TaskParams[ntasks]; // generated from data/lsvc/tasks.tx
 S32 TASK_Init();
 
 // Starts a task and returns once its thread runs: 0 (also when the task is
-// disabled by the options), -7 bad number, -8 attributes refused, -10 thread
-// not created. A task that still runs is not started twice (-10).
+// disabled by the options), -lsTASK_INVALID bad number, -lsTASK_PARAMS attributes refused, -lsTASK_START thread
+// not created. A task that still runs is not started twice (-lsTASK_START).
 S32 L_TASK_Start(TASK task);
 
 // Task number of a thread (0: the calling thread); 72 for a thread that is
@@ -39,13 +39,13 @@ TASK L_TASK_GetID(pthread_t thread);
 // 100 minus the stored host priority.
 PRIORITY L_TASK_GetPriority(TASK task);
 // Maps and stores a new priority number and applies it to the running
-// thread; -8 when the host refuses it.
+// thread; -lsTASK_PARAMS when the host refuses it.
 S32 L_TASK_SetPriority(TASK task, PRIORITY priority);
 
 // Ends a task. A task that ends itself (task 0 or its own number) gets 0 and
 // must then return from its entry: its thread ends there. Another task is
 // asked to end: it leaves its thread at its next kernel wait. Returns 0, or
-// -7 for a bad number.
+// -lsTASK_INVALID for a bad number.
 S32 L_TASK_Terminate(TASK task);
 
 // Time accounting of the calling task around a blocking call.
@@ -54,7 +54,7 @@ void L_TASK_Deactivate();
 
 // The wake-up primitive of a task: its mutex and its condition (monotonic
 // clock). Each is a no-op returning 0 when the task has no thread. The timed
-// wait returns -1 when the absolute deadline passes.
+// wait returns -lsTIMEOUT when the absolute deadline passes.
 S32 L_TASK_LockMutex(TASK task);
 S32 L_TASK_UnlockMutex(TASK task);
 S32 L_TASK_WaitConditional(TASK task);

@@ -20,9 +20,9 @@ TIMER_INFO *L_TIMER_Allocate();
 // tStart 0 signals at once. Returns the handle, or null when no slot is free
 // or the timer belongs to another task.
 TIMER_INFO *L_TIMER_Start(TIMER_INFO *tiptr, TICKS tStart, TICKS tRecur, SEMA sSemaphore);
-// -12 null or not the caller's, -14 idle, else 0.
+// -lsTIMER_ILLEGAL null or not the caller's, -lsTIMER_INACTIVE idle, else 0.
 S32 L_TIMER_Stop(TIMER_INFO *tiptr);
-// Stops it if it runs and frees the slot: -13 timers not created, -12 as
+// Stops it if it runs and frees the slot: -lsTIMER_UNINIT timers not created, -lsTIMER_ILLEGAL as
 // for stop, else 0.
 S32 L_TIMER_Release(TIMER_INFO *tiptr);
 // Milliseconds to the next expiry, rounded; 0 for null or idle.
@@ -30,8 +30,8 @@ TICKS L_TIMER_GetRemaining(TIMER_INFO *tiptr);
 // Reads the tick clock, returns the (wrapping) difference to *ptrTicks and
 // stores the new reading there.
 TICKS L_TIMER_GetElapsed(TICKS *ptrTicks);
-// Clears a slot, gives it an owner and a new host timer: -11 when the host
-// refuses, -12 for null.
+// Clears a slot, gives it an owner and a new host timer: -lsNO_TIMER when the host
+// refuses, -lsTIMER_ILLEGAL for null.
 S32 L_TIMER_InitTimer(TIMER_INFO *tiptr, TASK OwnerTaskID);
 
 // Prints all timers to the log.
