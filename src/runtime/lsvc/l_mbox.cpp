@@ -15,7 +15,7 @@ namespace {
 struct MBOX_INFO {
     MsgHeader *MboxHeadPtr = nullptr; // most urgent waiting message; guarded by MboxMutex
     SEMA MboxSemaphore = 0;           // signalled on the empty to non-empty turn; guarded by MboxMutex
-    std::mutex MboxMutex;             // guards the list and the binding
+    std::mutex MboxMutex;             // lock level LOCK_MBOX; guards the list and the binding
     std::condition_variable MboxCond; // wakes callers of the blocking receive
 };
 
@@ -207,13 +207,13 @@ void L_MBOX_Debug()
     for (std::size_t i = 0; i < s_mboxes.size(); ++i) {
         MBOX_INFO &box = s_mboxes[i];
         const int nNumber = static_cast<int>(i + 1U);
-        const int nLockWord = box.MboxMutex.native_handle()->__data.__lock;
         // A mailbox whose lock is held (something may be stuck) is shown
-        // without its messages rather than waited for.
+        // without its messages rather than waited for; "mutex.lock" is 1 then.
         std::unique_lock<std::mutex> lock(box.MboxMutex, std::try_to_lock);
+        const int nHeld = lock.owns_lock() ? 0 : 1;
         const SEMA sema = box.MboxSemaphore;
         log_me("  %02d %s: sema #%d (%s) mutex.lock %d", nNumber, get_mailbox_name(nNumber),
-               static_cast<int>(sema), get_semaphore_name(sema), nLockWord);
+               static_cast<int>(sema), get_semaphore_name(sema), nHeld);
         if (!lock.owns_lock()) {
             continue;
         }

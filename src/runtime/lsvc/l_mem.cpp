@@ -20,13 +20,13 @@ struct MAP_INFO {
     U32 u32Free = 0;                        // free blocks; guarded by MapMutex
     U32 u32FirstFree = 0;                   // no block below this index is free; guarded by MapMutex
     U32 u32Waiters = 0;                     // tasks sleeping on MapCond; guarded by MapMutex
-    std::mutex MapMutex;                    // guards the owners; no other lock is taken inside it
+    std::mutex MapMutex;                    // lock level LOCK_MEM_PARTITION; guards the owners
     std::condition_variable MapCond;        // a task waiting for a free block sleeps here
 };
 
 std::array<MAP_INFO, dnmaps> s_maps;
 // Guards the choice of a free slot in L_MEM_Create.
-std::mutex s_slotMutex;
+std::mutex s_slotMutex; // lock level LOCK_MEM_SLOTS
 
 MAP_INFO *s_pMap(MAP sMap)
 {
@@ -208,15 +208,15 @@ void L_MEM_Debug()
     for (std::size_t i = 0; i < s_maps.size(); ++i) {
         MAP_INFO &map = s_maps[i];
         const int nNumber = static_cast<int>(i + 1U);
-        // The raw lock word shows whether someone holds the partition.
-        const int nLockWord = map.MapMutex.native_handle()->__data.__lock;
         // The dump runs when something may be stuck: a partition whose lock
-        // is held is shown without its blocks rather than waited for.
+        // is held is shown without its blocks rather than waited for
+        // ("mutex.lock" 1).
         std::unique_lock<std::mutex> lock(map.MapMutex, std::try_to_lock);
+        const int nHeld = lock.owns_lock() ? 0 : 1;
         log_me("  %02d %s: available %d size %d max %d mutex.lock %d", nNumber,
                get_memory_name(nNumber), static_cast<int>(map.u32Free),
                static_cast<int>(map.MapParam.MParamBlockSize),
-               static_cast<int>(map.MapParam.MParamBlockMax), nLockWord);
+               static_cast<int>(map.MapParam.MParamBlockMax), nHeld);
         if (!lock.owns_lock()) {
             continue;
         }

@@ -13,7 +13,7 @@ namespace {
 typedef struct tag_MUTEX_INFO {
     std::atomic<TASK> OwningTaskID; // the task that holds it, 0 when free
     std::atomic<U32> NestLevel;     // how often the owner has locked it
-    pthread_mutex_t MutexStruct;    // default kind, taken once per owner
+    pthread_mutex_t MutexStruct;    // lock level LOCK_RES_TASK, RES_DATABASE LOCK_RES_DATABASE; taken once per owner
 } MUTEX_INFO;
 
 MUTEX_INFO s_aMutex[nres + 1]; // index = resource number; entry 0 unused
@@ -127,7 +127,7 @@ void L_MUTEX_Debug()
         MUTEX_INFO &info = s_aMutex[res];
         TASK owner = info.OwningTaskID.load();
         log_me("  %02d %s: task #%d (%s) nest %d mutex.lock %d", res, get_mutex_name(res), owner,
-               get_task_name(owner), static_cast<int>(info.NestLevel.load()), info.MutexStruct.__data.__lock);
+               get_task_name(owner), static_cast<int>(info.NestLevel.load()), owner != 0 ? 1 : 0);
     }
 }
 

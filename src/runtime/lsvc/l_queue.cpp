@@ -23,7 +23,7 @@ struct QUEUE_INFO {
     U8 *ptrQueueCreated = nullptr;          // buffer the kernel allocated, null for a caller's
     U32 sizQueueCreated = 0;                // its size in bytes
     std::array<SEMA, QCOND_COUNT> QueueSemas{}; // signalled on the state changes, 0 = none
-    std::mutex QueueMutex;                  // guards all fields
+    std::mutex QueueMutex;                  // lock level LOCK_QUEUE; guards all fields
     std::condition_variable QueueCond;      // wakes blocked put and get calls
 };
 
@@ -340,9 +340,10 @@ void L_QUEUE_Debug()
     for (std::size_t i = 0; i < s_queues.size(); ++i) {
         QUEUE_INFO &q = s_queues[i];
         const int nNumber = static_cast<int>(i + 1U);
-        const int nLockWord = q.QueueMutex.native_handle()->__data.__lock;
-        // Read without waiting: a dump must not hang on a queue that is stuck.
+        // Read without waiting: a dump must not hang on a queue that is stuck
+        // ("mutex.lock" 1: someone holds it).
         std::unique_lock<std::mutex> lock(q.QueueMutex, std::try_to_lock);
+        const int nHeld = lock.owns_lock() ? 0 : 1;
         if (lock.owns_lock()) {
             s_vConfigure(q, static_cast<QUEUE>(nNumber));
         }
@@ -350,6 +351,6 @@ void L_QUEUE_Debug()
                get_queue_name(nNumber), static_cast<int>(q.QueueParam.QParamWidth),
                static_cast<int>(q.QueueParam.QParamDepth), static_cast<int>(q.QueueCount),
                static_cast<int>(q.QueueSemas[QNE]), static_cast<int>(q.QueueSemas[QNF]),
-               static_cast<int>(q.QueueSemas[QF]), static_cast<int>(q.QueueSemas[QE]), nLockWord);
+               static_cast<int>(q.QueueSemas[QF]), static_cast<int>(q.QueueSemas[QE]), nHeld);
     }
 }

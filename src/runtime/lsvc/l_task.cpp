@@ -42,7 +42,7 @@ std::atomic<bool> s_bInitDone{false};
 
 // Start handshake: KickOffMutex guards s_bKickedOff; KickOffCond wakes the
 // starter once the new thread runs. Starts are serialised by the mutex.
-pthread_mutex_t s_KickOffMutex = PTHREAD_MUTEX_INITIALIZER;
+pthread_mutex_t s_KickOffMutex = PTHREAD_MUTEX_INITIALIZER; // lock level LOCK_LEAF
 pthread_cond_t s_KickOffCond = PTHREAD_COND_INITIALIZER;
 bool s_bKickedOff = false;
 
@@ -159,10 +159,15 @@ S32 s_s32OnWake(TASK task, CALL fCall)
     return (info.ThreadID.load() != 0) ? fCall(info.Wake) : lsSUCCESS;
 }
 
-int s_MutexWord(pthread_mutex_t *pMutex)
+// 1 while someone holds the mutex, else 0 (a free mutex is taken and given
+// back at once: holders only ever wait on it briefly).
+int s_MutexHeld(pthread_mutex_t *pMutex)
 {
-    // The raw lock word of glibc's mutex: non-zero while it is held.
-    return pMutex->__data.__lock;
+    if (pthread_mutex_trylock(pMutex) != 0) {
+        return 1;
+    }
+    pthread_mutex_unlock(pMutex);
+    return 0;
 }
 
 } // namespace
@@ -437,7 +442,7 @@ void L_TASK_Debug()
         log_me("  %02d %s: active %d time (%d%%) %d.%06d priority %d pthread ID #%lu mutex.lock %d", task,
                get_task_name(task), info.active_count.load(), share, static_cast<int>(au64Time[task] / 1000000U),
                static_cast<int>(au64Time[task] % 1000000U), info.TaskParam.TParamPriority,
-               static_cast<unsigned long>(info.ThreadID.load()), s_MutexWord(&info.Wake.mutex));
+               static_cast<unsigned long>(info.ThreadID.load()), s_MutexHeld(&info.Wake.mutex));
     }
 }
 

@@ -44,6 +44,27 @@ TEST(LMutexTest, NestingCodesOfOneOwner)
     EXPECT_EQ(L_MUTEX_GetOwnerTaskID(RES_MENU), 0);
 }
 
+// The table dump shows the owner, the depth and whether the mutex is held.
+TEST(LMutexTest, DumpShowsOwnerDepthAndHeldState)
+{
+    auto dumpLine = [] {
+        testing::internal::CaptureStdout();
+        L_MUTEX_Debug();
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::size_t at = out.find(get_mutex_name(RES_MENU));
+        return at == std::string::npos ? out : out.substr(at, out.find('\r', at) - at);
+    };
+    ASSERT_EQ(L_MUTEX_LockWait(RES_MENU), lsSUCCESS);
+    ASSERT_EQ(L_MUTEX_LockWait(RES_MENU), -lsMUTEX_NESTED);
+    const std::string me = std::to_string(L_TASK_GetID(0));
+    EXPECT_EQ(dumpLine(), std::string(get_mutex_name(RES_MENU)) + ": task #" + me + " (" +
+                              get_task_name(L_TASK_GetID(0)) + ") nest 2 mutex.lock 1");
+    L_MUTEX_Unlock(RES_MENU);
+    L_MUTEX_Unlock(RES_MENU);
+    EXPECT_EQ(dumpLine(), std::string(get_mutex_name(RES_MENU)) + ": task #0 (" + get_task_name(0) +
+                              ") nest 0 mutex.lock 0");
+}
+
 // A task holds RES_NAV_DATA until told to let go; meanwhile the main thread
 // (task 72) is refused or waits.
 TEST(LMutexTest, AnotherTaskIsRefusedOrWaitsWhileItIsHeld)
