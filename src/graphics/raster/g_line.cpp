@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "g_raster.h"
+#include "u_assert.h"
 
 using namespace g_raster;
 
@@ -71,6 +72,9 @@ public:
         m_a1 = m_bYMajor ? p1.y : p1.x;
         m_b1 = m_bYMajor ? p1.x : p1.y;
         m_dx = m_a1 - m_a0;
+        // Straight lines never get here, and the ends were ordered along the
+        // major axis: the walk's divisions and step counts need dx > 0.
+        ASSERT(m_dx > 0);
         m_dy = std::llabs(m_b1 - m_b0);
         m_s = (m_b1 >= m_b0) ? 1 : -1;
         m_bShallow = 4 * m_dy - 2 * m_dx < 0;

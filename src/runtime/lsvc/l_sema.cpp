@@ -15,6 +15,7 @@
 #include <cerrno>
 
 #include "l_task_wake.h"
+#include "u_assert.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr U8 SEMA_WAITED = 0x01;    // bit 0: a task waits on it
 constexpr U8 SEMA_SIGNALLED = 0x02; // bit 1: signalled and not yet taken
 
 typedef struct tag_SEMA_INFO {
-    pthread_mutex_t SemaMutex;        // guards the fields below (the state is also read by its waiter)
+    pthread_mutex_t SemaMutex;        // lock level LOCK_SEMA; guards the fields below (its waiter reads the state)
     std::atomic<U8> u8SemaState;      // SEMA_WAITED | SEMA_SIGNALLED
     TASK WaitingTaskID;               // the waiting task, 0 when none
     TASK_WAKE *pWaiter;               // the record the waiter sleeps on, null when none
@@ -141,6 +142,9 @@ S32 s_s32WaitList(const SEMA *list, const struct timespec *deadline)
                 u64Earliest = info.u64FireTimestamp;
             }
         }
+        // The wait ended on a signal of a listed semaphore, and only this
+        // waiter takes a listed semaphore's signal while it is marked waited.
+        ASSERT(chosen != 0);
         s_aSema[chosen].u8SemaState.fetch_and(static_cast<U8>(~SEMA_SIGNALLED));
         result = chosen;
     }
@@ -222,6 +226,8 @@ S32 L_SEMA_Signal(SEMA sema)
             // wake-up itself needs no lock, so the woken waiter does not run
             // into a mutex still held here.
             TASK_WAKE *pWaiter = info.pWaiter;
+            // A waited semaphore always names the record its waiter sleeps on.
+            ASSERT(pWaiter != nullptr);
             pthread_mutex_lock(&pWaiter->mutex);
             pthread_mutex_unlock(&pWaiter->mutex);
             pthread_cond_signal(&pWaiter->cond);
@@ -290,15 +296,18 @@ void L_SEMA_Debug()
     log_me("semaphore information (%d total)", nsemas);
     for (SEMA sema = 1; sema <= nsemas; ++sema) {
         SEMA_INFO &info = s_aSema[sema];
-        int lockWord = info.SemaMutex.__data.__lock;
-        pthread_mutex_lock(&info.SemaMutex);
+        // Whether someone held the mutex as the dump came by ("mutex.lock").
+        const int nHeld = pthread_mutex_trylock(&info.SemaMutex) == 0 ? 0 : 1;
+        if (nHeld != 0) {
+            pthread_mutex_lock(&info.SemaMutex);
+        }
         U8 u8State = info.u8SemaState.load() & 3U;
         TASK waiting = info.WaitingTaskID;
         U64 u64Fired = info.u64FireTimestamp;
         pthread_mutex_unlock(&info.SemaMutex);
         log_me("  %02d %s: %s task #%d (%s) fired at %lld mutex.lock %d", sema, get_semaphore_name(sema),
                s_apcStateNames[u8State], waiting, get_task_name(waiting), static_cast<long long>(u64Fired),
-               lockWord);
+               nHeld);
     }
 }
 

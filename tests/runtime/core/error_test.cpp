@@ -9,6 +9,7 @@
 #include "kernel_test_support.h"
 #include "test_root.h"
 #include "test_text.h"
+#include "u_assert.h"
 #include "u_reset.h"
 
 namespace {
@@ -84,6 +85,16 @@ TEST_F(ErrorTest, FatalErrorThenResetEndsWithStatus10)
     ASSERT_EQ(lines.size(), 2U);
     EXPECT_THAT(lines[0], MatchesRegex(TIME_LINE));
     EXPECT_EQ(lines[1], "error: STARTUP: Where's tNVRAM in src/x.cpp at 77");
+}
+
+TEST_F(ErrorTest, BrokenInvariantIsAFatalErrorNamingItsPlace)
+{
+    const int nLine = __LINE__ + 1;
+    EXPECT_EXIT(ASSERT(sizeof(U32) == 2), testing::ExitedWithCode(10), "");
+    std::vector<std::string> lines = s_FatalLogLines();
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_THAT(lines[0], MatchesRegex(TIME_LINE));
+    EXPECT_EQ(lines[1], "error: assert sizeof(U32) == 2 in tests/runtime/core/error_test.cpp at " + std::to_string(nLine));
 }
 
 TEST_F(ErrorTest, TrapReportIsAFatalError)
