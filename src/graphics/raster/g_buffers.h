@@ -1,6 +1,7 @@
 // Creation and release of bitmaps and their pixel buffers.
 #pragma once
 
+#include "board.h"
 #include "g_types.h"
 
 // Fills pBitmap (or a new record when it is null) for a u32Width x
@@ -20,5 +21,5 @@ BITMAP *G_BUFFERS_pCreateFullScreenBitmapHeader(void);
 void G_BUFFERS_vFreeFullScreenBitmapHeader(BITMAP *pBitmap);
 
 // Size of the screen pages.
-#define G_SCREEN_WIDTH 800
-#define G_SCREEN_HEIGHT 480
+#define G_SCREEN_WIDTH BOARD_PANEL_WIDTH
+#define G_SCREEN_HEIGHT BOARD_PANEL_HEIGHT

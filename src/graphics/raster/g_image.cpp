@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board.h"
 #include "g_raster.h"
 
 using namespace g_raster;
@@ -203,8 +204,8 @@ void s_vPutRotated(BITMAP *pDest, const Picture &pic, const POINT *pptAnchor, co
         minY = std::min(minY, y);
         maxY = std::max(maxY, y);
     }
-    const double limitX = bIcon ? 800.0 : double(std::max(pDest->pixels_wide, 0));
-    const double limitY = bIcon ? 480.0 : double(std::max(pDest->pixels_high, 0));
+    const double limitX = bIcon ? double(BOARD_PANEL_WIDTH) : double(std::max(pDest->pixels_wide, 0));
+    const double limitY = bIcon ? double(BOARD_PANEL_HEIGHT) : double(std::max(pDest->pixels_high, 0));
     auto bound = [](double v, double limit) { return S64(std::clamp(v, 0.0, limit)); };
     const S64 x0 = bound(std::trunc(minX) - 1, limitX);
     const S64 x1 = bound(std::trunc(maxX) + 2, limitX);
@@ -490,7 +491,7 @@ void G_IMAGE32_vPutCondition(BITMAP *pDest, const IMAGE32 *pImage, const POINT *
             }
             return;
         }
-        if (U64(x) >= 800 || U64(y) >= 480 || px.a == 0 || !clip.contains(x, y)) {
+        if (U64(x) >= BOARD_PANEL_WIDTH || U64(y) >= BOARD_PANEL_HEIGHT || px.a == 0 || !clip.contains(x, y)) {
             return;
         }
         bDrawn = true;

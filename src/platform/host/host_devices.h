@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board.h"
 #include "types.h"
 
 // Where the control channel listens, relative to the host root.
@@ -16,11 +17,11 @@ constexpr const char *HOST_CONTROL_SOCKET = "/unitctl.sock";
 void HOST_CONTROL_vSetIdleTimeout(U32 u32Ms);
 
 // ---- Frame buffer "/dev/fb0" (the OMAP panel) ----
-constexpr U32 HOST_FB_WIDTH = 800;            // visible pixels per row
-constexpr U32 HOST_FB_HEIGHT = 480;           // visible rows
-constexpr U32 HOST_FB_LINE_LENGTH = 1600;     // bytes per row
-constexpr U32 HOST_FB_VIRTUAL_HEIGHT = 1920;  // four pages
-constexpr U32 HOST_FB_VSYNC_HZ = 60;
+constexpr U32 HOST_FB_WIDTH = BOARD_PANEL_WIDTH;                  // visible pixels per row
+constexpr U32 HOST_FB_HEIGHT = BOARD_PANEL_HEIGHT;                // visible rows
+constexpr U32 HOST_FB_LINE_LENGTH = BOARD_PANEL_LINE_LENGTH;      // bytes per row
+constexpr U32 HOST_FB_VIRTUAL_HEIGHT = BOARD_PANEL_VIRTUAL_HEIGHT; // every page
+constexpr U32 HOST_FB_VSYNC_HZ = BOARD_PANEL_VSYNC_HZ;
 
 // FALSE: the vertical-sync wait returns at once (tests that flip many pages).
 // Also set by the environment variable CORVEL_HOST_NO_VSYNC=1.

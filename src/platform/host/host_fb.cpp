@@ -27,13 +27,13 @@ constexpr std::size_t FB_BYTES = static_cast<std::size_t>(HOST_FB_LINE_LENGTH) *
 std::atomic<bool> s_bVsyncWait{true};
 // Held: every vertical-sync wait blocks until released (tests of what
 // happens while a show waits).
-std::mutex s_holdMutex;
+std::mutex s_holdMutex; // lock level LOCK_HOST_DEVICE
 std::condition_variable s_holdCond;
 bool s_bHold = false; // under s_holdMutex
 
 class HostFrameBuffer : public HostNodeDevice {
 public:
-    HostFrameBuffer() : HostNodeDevice("/dev/fb0", "frame buffer")
+    HostFrameBuffer() : HostNodeDevice(BOARD_DEV_FRAME_BUFFER, "frame buffer")
     {
         void *pv = ::mmap(nullptr, FB_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         m_pu8Memory = (pv == MAP_FAILED) ? nullptr : static_cast<U8 *>(pv);
@@ -128,6 +128,10 @@ public:
             errno = EINVAL;
             return MAP_FAILED;
         }
+        if (m_pu8Memory == nullptr) {
+            errno = ENOMEM;
+            return MAP_FAILED;
+        }
         return m_pu8Memory;
     }
 
@@ -159,7 +163,10 @@ public:
             std::lock_guard<std::mutex> lock(m_mutex);
             u32Offset = m_var.yoffset;
         }
-        vPixels.resize(static_cast<std::size_t>(HOST_FB_WIDTH) * HOST_FB_HEIGHT);
+        vPixels.assign(static_cast<std::size_t>(HOST_FB_WIDTH) * HOST_FB_HEIGHT, 0);
+        if (m_pu8Memory == nullptr) {
+            return; // no page memory: the panel shows nothing
+        }
         for (U32 y = 0; y < HOST_FB_HEIGHT; ++y) {
             std::memcpy(&vPixels[static_cast<std::size_t>(y) * HOST_FB_WIDTH],
                         m_pu8Memory + static_cast<std::size_t>(u32Offset + y) * HOST_FB_LINE_LENGTH,
@@ -215,7 +222,7 @@ private:
         std::this_thread::sleep_until(m_origin + ticks * period);
     }
 
-    std::mutex m_mutex;          // guards m_var, m_key and m_u32Pans
+    std::mutex m_mutex;          // lock level LOCK_HOST_DEVICE; guards m_var, m_key and m_u32Pans
     fb_var_screeninfo m_var;     // the variable screen information now in force
     fb_fix_screeninfo m_fix;     // constant
     omapfb_color_key m_key;      // as last set

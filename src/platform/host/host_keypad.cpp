@@ -6,6 +6,7 @@
 // one key event followed by one sync event (struct input_event in the
 // host's own layout, since the driver reads sizeof(struct input_event)).
 #include "host_device.h"
+#include "board.h"
 #include "host_devices.h"
 
 #include <cerrno>
@@ -35,7 +36,7 @@ constexpr KEY_NAME s_keyNames[] = {
 
 class HostKeypad : public HostNodeDevice {
 public:
-    HostKeypad() : HostNodeDevice("/dev/input/event6", "keypad") {}
+    HostKeypad() : HostNodeDevice(BOARD_DEV_KEYPAD, "keypad") {}
 
     // Each open is a pipe of its own, which every injected event reaches.
     int nOpen(const std::string &sHostPath, int nFlags) override
@@ -102,7 +103,7 @@ public:
     }
 
 private:
-    std::mutex m_mutex;           // guards m_readers
+    std::mutex m_mutex;           // lock level LOCK_HOST_DEVICE; guards m_readers
     std::map<int, int> m_readers; // read end handed out -> write end kept here
 };
 

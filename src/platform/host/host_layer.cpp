@@ -33,7 +33,7 @@ struct OPEN_ENTRY {
 std::once_flag s_initOnce;
 std::vector<HostDevice *> s_devices;         // written once inside s_initOnce
 bool s_bHaveRoot = false;                    // the devices exist under a host root
-std::mutex s_tableMutex;                     // guards s_open
+std::mutex s_tableMutex;                     // lock level LOCK_HOST_TABLE; guards s_open
 std::map<int, OPEN_ENTRY> s_open;            // descriptor -> device (under s_tableMutex)
 const auto s_start = std::chrono::steady_clock::now();
 
@@ -43,9 +43,9 @@ struct SYS_FILE {
     const char *pcContent;
 };
 constexpr SYS_FILE s_sysFiles[] = {
-    {"/sys/class/backlight/pwm-backlight/brightness", "250\n"},
-    {"/sys/class/pwm/ehrpwm.2:0/run", "1\n"},
-    {"/sys/module/board_am335x_halcyra/parameters/system_id", "1\n"},
+    {BOARD_SYS_BRIGHTNESS, "250\n"},
+    {BOARD_SYS_BACKLIGHT_RUN, "1\n"},
+    {BOARD_SYS_SYSTEM_ID, "1\n"},
 };
 
 void s_vStart()
@@ -62,17 +62,17 @@ void s_vStart()
     s_devices = {
         HOST_pCreateFrameBuffer(),
         HOST_pCreateKeypad(),
-        HOST_pCreateSerialPort(0, "/dev/ttyO4"),
-        HOST_pCreateSerialPort(1, "/dev/ttyO1"),
-        HOST_pCreateSerialPort(2, "/dev/ttyO3"),
         HOST_pCreateSonarBoot(),
         HOST_pCreateSonarData(),
-        HOST_pCreateAnalogInput(0, "/dev/ainput0"),
-        HOST_pCreateAnalogInput(1, "/dev/ainput1"),
-        HOST_pCreateAnalogInput(2, "/dev/ainput2"),
         HOST_pCreatePaddleWheel(),
         HOST_pCreateBuzzer(),
     };
+    for (U32 u32Port = 0; u32Port < BOARD_SERIAL_PORTS; ++u32Port) {
+        s_devices.push_back(HOST_pCreateSerialPort(u32Port, BOARD_SERIAL_DEVICE[u32Port]));
+    }
+    for (U32 u32Input = 0; u32Input < BOARD_ANALOG_INPUTS; ++u32Input) {
+        s_devices.push_back(HOST_pCreateAnalogInput(u32Input, BOARD_ANALOG_DEVICE[u32Input]));
+    }
     char acPath[PLATFORM_MAX_PATH];
     for (HostDevice *pDevice : s_devices) {
         if (!PLATFORM_bMapPath(pDevice->pcBoardPath(), acPath, sizeof acPath) || !pDevice->bCreate(acPath)) {

@@ -1,5 +1,6 @@
 // The board's small devices on the PC: analog inputs, paddle wheel, buzzer.
 #include "host_device.h"
+#include "board.h"
 #include "host_devices.h"
 
 #include <atomic>
@@ -44,7 +45,7 @@ private:
 // The paddle wheel: a running 32-bit pulse count that grows at a settable rate.
 class HostPaddleWheel : public HostNodeDevice {
 public:
-    HostPaddleWheel() : HostNodeDevice("/dev/paddlewheel", "paddle wheel") {}
+    HostPaddleWheel() : HostNodeDevice(BOARD_DEV_PADDLE_WHEEL, "paddle wheel") {}
     ssize_t nRead(int, void *pvBuffer, std::size_t uCount) override
     {
         if (uCount < sizeof(U32)) {
@@ -78,7 +79,7 @@ private:
         m_last = now;
     }
 
-    std::mutex m_mutex;     // guards the fields below
+    std::mutex m_mutex;     // lock level LOCK_HOST_DEVICE; guards the fields below
     double m_dRate = 0.0;   // pulses per second
     double m_dPulses = 0.0; // pulses since start (fractions kept)
     std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
@@ -88,7 +89,7 @@ private:
 // device stops it. Every start and stop is recorded with its time.
 class HostBuzzer : public HostNodeDevice {
 public:
-    HostBuzzer() : HostNodeDevice("/dev/buzzer0", "buzzer") {}
+    HostBuzzer() : HostNodeDevice(BOARD_DEV_BUZZER, "buzzer") {}
     ssize_t nRead(int, void *, std::size_t) override { return nRefuse(EINVAL); }
     ssize_t nWrite(int nFd, const void *pvBuffer, std::size_t uCount) override
     {
@@ -134,7 +135,7 @@ private:
         m_events.push_back(event);
     }
 
-    std::mutex m_mutex;                     // guards the fields below
+    std::mutex m_mutex;                     // lock level LOCK_HOST_DEVICE; guards the fields below
     std::set<int> m_sounding;               // opens that started a tone
     std::deque<HOST_BUZZER_EVENT> m_events; // oldest first
 };

@@ -9,6 +9,7 @@
 // bytes, then its echo samples. A read blocks for the echo time, (noise +
 // samples) x the sample period, as the coprocessor listens for that long.
 #include "host_device.h"
+#include "board.h"
 #include "host_devices.h"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ std::atomic<U32> s_u32Frames{0};
 std::atomic<bool> s_bEchoWait{true};
 std::atomic<float> s_fBottomMetres{15.0f};
 
-std::mutex s_sourceMutex; // guards s_pSource and s_pvSourceUser
+std::mutex s_sourceMutex; // lock level LOCK_HOST_DEVICE; guards s_pSource and s_pvSourceUser
 HOST_SONAR_ECHO_SOURCE s_pSource = nullptr;
 void *s_pvSourceUser = nullptr;
 
@@ -99,7 +100,7 @@ void s_vDefaultEcho(const HOST_SONAR_SEQUENCE *pSequence, U8 *pu8Noise, U8 *pu8S
 
 class HostSonarBoot : public HostNodeDevice {
 public:
-    HostSonarBoot() : HostNodeDevice("/dev/sonar1", "sonar coprocessor boot") {}
+    HostSonarBoot() : HostNodeDevice(BOARD_DEV_SONAR_BOOT, "sonar coprocessor boot") {}
     ssize_t nRead(int, void *, std::size_t) override { return nRefuse(EINVAL); }
     ssize_t nWrite(int, const void *, std::size_t uCount) override
     {
@@ -112,7 +113,7 @@ public:
 
 class HostSonarData : public HostNodeDevice {
 public:
-    HostSonarData() : HostNodeDevice("/dev/sonar2", "sonar coprocessor data") {}
+    HostSonarData() : HostNodeDevice(BOARD_DEV_SONAR_DATA, "sonar coprocessor data") {}
 
     ssize_t nWrite(int, const void *pvBuffer, std::size_t uCount) override
     {
@@ -202,7 +203,7 @@ public:
     }
 
 private:
-    std::mutex m_mutex;              // guards the block and the sequence cursor
+    std::mutex m_mutex;              // lock level LOCK_HOST_DEVICE; guards the block and the sequence cursor
     U8 m_au8Block[BLOCK_BYTES] = {}; // the last block written
     U32 m_u32Sequences = 0;          // sequences in use in it (at most 4)
     U32 m_u32Next = 0;               // the sequence the next read answers

@@ -75,7 +75,7 @@ std::atomic<U32> s_u32DroppedNotices{0};
 // first, which makes RES_DATABASE exclusive between them too. (In the
 // running system only tasks use the database after start; tests and the
 // start sequence run on such threads.)
-std::recursive_mutex s_helperThreads;
+std::recursive_mutex s_helperThreads; // lock level LOCK_DATABASE_HELPERS
 
 // Holds RES_DATABASE for a scope. The kernel mutex is recursive for its
 // owner, so a database call made while the caller already holds it (-23)

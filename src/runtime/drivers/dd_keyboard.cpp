@@ -13,6 +13,7 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include "board.h"
 #include "l_clock.h"
 #include "l_task.h"
 #include "l_utils.h"
@@ -57,9 +58,9 @@ void *DD_KEYBOARD_vThread(void *)
     pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
     pthread_detach(pthread_self());
     show_linux_priority("key thread");
-    const int nFd = PLATFORM_nOpen("/dev/input/event6", O_RDONLY);
+    const int nFd = PLATFORM_nOpen(BOARD_DEV_KEYPAD, O_RDONLY);
     if (nFd < 0) {
-        log_me("keyboard: cannot open /dev/input/event6");
+        log_me("keyboard: cannot open %s", BOARD_DEV_KEYPAD);
         return nullptr;
     }
     input_event event;

@@ -16,8 +16,8 @@ namespace {
 
 DISPLAY_BUF g_displayBuffers[OMAPFB_PAGES]; // entry k is page k (under s_tableMutex)
 S32 frame_buffer_fd = 0;                    // 1 once open, mapped and filled (under s_tableMutex)
-std::mutex s_tableMutex;
-std::mutex s_showMutex;
+std::mutex s_tableMutex; // lock level LOCK_LCD_TABLE
+std::mutex s_showMutex;  // lock level LOCK_LCD_SHOW
 
 // Fill colour of each page at a clear.
 constexpr U16 s_au16ClearColour[OMAPFB_PAGES] = {0, 0, 0, 0};

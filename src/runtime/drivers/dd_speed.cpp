@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 
+#include "board.h"
 #include "error.h"
 #include "platform_dev.h"
 #include "u_reset.h"
@@ -17,7 +18,7 @@ BOOLEAN s_bHaveCount = FALSE;
 
 void DD_SPEED_vInit()
 {
-    s_nSpeedHandle = PLATFORM_nOpen("/dev/paddlewheel", O_RDONLY);
+    s_nSpeedHandle = PLATFORM_nOpen(BOARD_DEV_PADDLE_WHEEL, O_RDONLY);
     if (s_nSpeedHandle < 0) {
         ERROR_error(__FILE__, __LINE__, "DD_SPEED_vInit open?");
         U_RESET_vReset(0, 0);

@@ -21,6 +21,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "board.h"
 #include "l_sema.h"
 #include "l_utils.h"
 #include "log_me.h"
@@ -29,7 +30,7 @@
 namespace {
 
 UART_INFO uart_info[DD_UART_NUM_PORTS] = {};
-const char *const s_apcDevice[DD_UART_NUM_PORTS] = {"/dev/ttyO4", "/dev/ttyO1", "/dev/ttyO3"};
+static_assert(DD_UART_NUM_PORTS == BOARD_SERIAL_PORTS);
 const SEMA s_aReceiveSema[DD_UART_NUM_PORTS] = {SEMA_RECEIVE_RDY_UART0, SEMA_RECEIVE_RDY_UART1,
                                                 SEMA_RECEIVE_RDY_UART2};
 
@@ -56,7 +57,7 @@ UART_INFO *s_pPort(U8 u8Port)
     }
     UART_INFO *p = &uart_info[u8Port];
     if (p->dev_name == nullptr) {
-        p->dev_name = s_apcDevice[u8Port];
+        p->dev_name = BOARD_SERIAL_DEVICE[u8Port];
         p->receive_sema = s_aReceiveSema[u8Port];
         p->xmit_enable = TRUE;
         p->dev_handle = -1;

@@ -2,6 +2,7 @@
 // brightness file, and the stored level "SBAK" (0-10).
 #pragma once
 
+#include "board.h"
 #include "linuxsvc.h"
 
 typedef enum {
@@ -26,9 +27,9 @@ typedef struct {
 
 extern const BACKLIGHT_LEVELS s_nBacklightLevels[DISPLAY_BACKLIGHT_MAX + 1];
 
-constexpr const char *BRIGHTNESS_DIGITAL = "/sys/class/backlight/pwm-backlight/brightness";
-constexpr const char *BACKLIGHT_PWM_RUN = "/sys/class/pwm/ehrpwm.2:0/run";
-constexpr const char *REVISION_BITS = "/sys/module/board_am335x_halcyra/parameters/system_id";
+constexpr const char *BRIGHTNESS_DIGITAL = BOARD_SYS_BRIGHTNESS;
+constexpr const char *BACKLIGHT_PWM_RUN = BOARD_SYS_BACKLIGHT_RUN;
+constexpr const char *REVISION_BITS = BOARD_SYS_SYSTEM_ID;
 
 // Reads the board revision, creates "SBAK", subscribes the mailbox to its
 // changes and applies the stored level (at least 5).

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 
+#include "board.h"
 #include "data_type.h"
 #include "datadict.h"
 #include "error.h"
@@ -43,15 +44,14 @@ constexpr std::array<U8, H_COPROC_BOOT_IMAGE_BYTES> s_vMakeBootImage()
 }
 constexpr std::array<U8, H_COPROC_BOOT_IMAGE_BYTES> au8SonarCoprocessorFwUpdateImage = s_vMakeBootImage();
 
-constexpr const char *s_apcAdcDevice[3] = {"/dev/ainput0", "/dev/ainput1", "/dev/ainput2"};
 // Key of each analog input: battery voltage, external and transducer temperature.
-constexpr FOURCHARID s_aAdcKey[3] = {FCID("AD05"), FCID("AD00"), FCID("AD02")};
+constexpr FOURCHARID s_aAdcKey[BOARD_ANALOG_INPUTS] = {FCID("AD05"), FCID("AD00"), FCID("AD02")};
 constexpr U32 ADC_TIMEOUT = 4000;
 constexpr U64 ADC_PERIOD_MS = 500;
 
 // Written under RES_COPROC_INIT; read by the transfers afterwards.
 int s_iDigitalSonarFileHandle = 0;
-int s_aiAdcFileHandles[3] = {0, 0, 0};
+int s_aiAdcFileHandles[BOARD_ANALOG_INPUTS] = {};
 // The ping task's transfers only.
 U32 s_u32SampleSize = 0;
 U16 s_u16NoiseSampleSize = 0;
@@ -68,7 +68,7 @@ U32 s_u32Le(const U8 *pu8)
 
 void s_vBoot()
 {
-    const int nBoot = PLATFORM_nOpen("/dev/sonar1", O_RDWR);
+    const int nBoot = PLATFORM_nOpen(BOARD_DEV_SONAR_BOOT, O_RDWR);
     if (nBoot < 0) {
         L_MUTEX_Unlock(RES_COPROC_INIT);
         ERROR_error(__FILE__, __LINE__, "No bfin coprocessor device present\n");
@@ -82,7 +82,7 @@ void s_vBoot()
                     static_cast<int>(H_COPROC_BOOT_IMAGE_BYTES));
     }
     PLATFORM_nClose(nBoot);
-    const int nData = PLATFORM_nOpen("/dev/sonar2", O_RDWR);
+    const int nData = PLATFORM_nOpen(BOARD_DEV_SONAR_DATA, O_RDWR);
     s_iDigitalSonarFileHandle = nData > 0 ? nData : 0;
 }
 
@@ -102,13 +102,13 @@ void H_COPROC_vInitialize()
     if (s_iDigitalSonarFileHandle <= 0) {
         s_vBoot();
     }
-    for (U32 i = 0; i < 3; ++i) {
+    for (U32 i = 0; i < BOARD_ANALOG_INPUTS; ++i) {
         if (s_aiAdcFileHandles[i] <= 0) {
-            const int nFd = PLATFORM_nOpen(s_apcAdcDevice[i], O_RDONLY);
+            const int nFd = PLATFORM_nOpen(BOARD_ANALOG_DEVICE[i], O_RDONLY);
             s_aiAdcFileHandles[i] = nFd > 0 ? nFd : 0;
         }
     }
-    for (U32 i = 0; i < 3; ++i) {
+    for (U32 i = 0; i < BOARD_ANALOG_INPUTS; ++i) {
         if (s_aiAdcFileHandles[i] <= 0) {
             log_me("%s(): Could not open adc input dev files, disabling adc input\n", "H_COPROC_vInitialize");
             opt_noadc = 1;
@@ -161,7 +161,7 @@ void H_COPROC_vReadAdcInputs()
     if (s_bAdcRead.load() && u64Now - s_u64LastAdcMs.load() < ADC_PERIOD_MS) {
         return;
     }
-    for (U32 i = 0; i < 3; ++i) {
+    for (U32 i = 0; i < BOARD_ANALOG_INPUTS; ++i) {
         U16 u16Sample = 0;
         // A short read publishes nothing: a stale key is better than a wrong one.
         if (s_aiAdcFileHandles[i] > 0 && PLATFORM_nRead(s_aiAdcFileHandles[i], &u16Sample, 2) == 2) {

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 
+#include "board.h"
 #include "l_utils.h"
 #include "platform_dev.h"
 
@@ -22,9 +23,9 @@ void H_TONE_vStartTone(float fFrequency)
 {
     const S32 s32Hertz = static_cast<S32>(fFrequency);
     if (!opt_notone && s_nHandle < 0) {
-        s_nHandle = PLATFORM_nOpen("/dev/buzzer0", O_WRONLY);
+        s_nHandle = PLATFORM_nOpen(BOARD_DEV_BUZZER, O_WRONLY);
         if (s_nHandle < 0) {
-            s_nHandle = PLATFORM_nOpen("/dev/buzzer", O_WRONLY);
+            s_nHandle = PLATFORM_nOpen(BOARD_DEV_BUZZER_UNNUMBERED, O_WRONLY);
         }
     }
     if (s_nHandle >= 0) {

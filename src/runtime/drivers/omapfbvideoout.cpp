@@ -41,7 +41,7 @@ int xioctl_trace(int fd, unsigned long request, const char *pcName, void *pvArgu
 int omapfb_open(omapfb_osal_surface_t *pS)
 {
     g_pS = pS;
-    pS->s.fd = PLATFORM_nOpen("/dev/fb0", O_RDWR);
+    pS->s.fd = PLATFORM_nOpen(BOARD_DEV_FRAME_BUFFER, O_RDWR);
     if (pS->s.fd < 0) {
         std::perror("omapfb_open");
         return -1;

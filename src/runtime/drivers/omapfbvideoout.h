@@ -7,12 +7,15 @@
 #include <linux/fb.h>
 #include <linux/omapfb.h>
 
+#include "board.h"
 #include "types.h"
 
-constexpr S32 OMAPFB_PAGES = 4;          // pages in the virtual screen
-constexpr U32 OMAPFB_WIDTH = 800;        // visible pixels per row
-constexpr U32 OMAPFB_HEIGHT = 480;       // visible rows, also the y offset of one page
-constexpr U32 OMAPFB_PAGE_BYTES = OMAPFB_WIDTH * OMAPFB_HEIGHT * 2; // 768,000
+constexpr S32 OMAPFB_PAGES = BOARD_PANEL_PAGES;      // pages in the virtual screen
+constexpr U32 OMAPFB_WIDTH = BOARD_PANEL_WIDTH;      // visible pixels per row
+constexpr U32 OMAPFB_HEIGHT = BOARD_PANEL_HEIGHT;    // visible rows, also the y offset of one page
+constexpr U32 OMAPFB_PAGE_BYTES = BOARD_PANEL_PAGE_BYTES;
+// The page policy and the screen dumps are written for this panel.
+static_assert(OMAPFB_PAGES == 4 && OMAPFB_WIDTH == 800 && OMAPFB_HEIGHT == 480 && OMAPFB_PAGE_BYTES == 768000);
 
 // The device as opened.
 typedef struct {

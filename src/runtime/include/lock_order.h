@@ -15,26 +15,36 @@ enum LOCK_LEVEL {
     // Task-level resources (RES_... other than RES_DATABASE): a task holds at
     // most one of them, except where the owning module documents a pair.
     LOCK_RES_TASK = 10,
+    // Threads that are no task (all MAINTHREAD to the kernel) take this
+    // before RES_DATABASE, so that they do not walk in on each other.
+    LOCK_DATABASE_HELPERS = 15,
     // RES_DATABASE: the value database.
     LOCK_RES_DATABASE = 20,
     // Mailboxes: a mailbox's mutex, then (inside it) the bound semaphore.
     LOCK_MBOX = 30,
     // Queues: a queue's mutex, then its bound semaphores.
     LOCK_QUEUE = 32,
-    // Memory partitions: one partition mutex at a time.
+    // Memory partitions: the slot table (creation), then one partition mutex.
+    LOCK_MEM_SLOTS = 38,
     LOCK_MEM_PARTITION = 40,
+    // Timers: a slot's mutex is held while its expiry signals the semaphore;
+    // the allocation mutex is never held with a slot mutex.
+    LOCK_TIMER = 45,
     // Semaphores: the listed semaphores' mutexes in ascending number.
     LOCK_SEMA = 50,
-    // Timers: the allocation mutex is never held with a slot mutex.
-    LOCK_TIMER = 52,
     // A task's wake record (taken inside a semaphore mutex by a signaller).
     LOCK_TASK_WAKE = 60,
+    // The page driver: the show lock, then the page table; a show reaches the
+    // frame-buffer device (the host stand-ins below) while it holds them.
+    LOCK_LCD_SHOW = 64,
+    LOCK_LCD_TABLE = 66,
     // The host stand-ins: the device table, then one device's own lock.
     LOCK_HOST_TABLE = 70,
     LOCK_HOST_DEVICE = 72,
     // The control channel's picture maker: its requests and last picture
     // (never held while a picture is taken).
     LOCK_HOST_CONTROL = 74,
-    // Leaf locks: the log writer, the file-system sync thread's state.
+    // Leaf locks, nothing taken inside: a task's start hand-shake, the
+    // file-system sync thread's start, the date setting.
     LOCK_LEAF = 90,
 };

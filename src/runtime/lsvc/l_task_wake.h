@@ -7,7 +7,7 @@
 #include <pthread.h>
 
 struct TASK_WAKE {
-    pthread_mutex_t mutex; // default kind: condition variables need a mutex taken once
+    pthread_mutex_t mutex; // lock level LOCK_TASK_WAKE; default kind: condition variables need a mutex taken once
     pthread_cond_t cond;   // on the monotonic clock
 };
 

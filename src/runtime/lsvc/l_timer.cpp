@@ -27,13 +27,13 @@ struct tag_TIMER_INFO {
     std::atomic<U32> timer_fired_count;  // expiries seen, overruns included
     std::atomic<U32> timer_queue_count;  // expiry signals taken by the timer thread
     U64 u64DueNs;                        // first expiry of the current run, monotonic ns (SlotMutex)
-    pthread_mutex_t SlotMutex;           // guards arming against the timer thread
+    pthread_mutex_t SlotMutex;           // lock level LOCK_TIMER; guards arming against the timer thread
 };
 
 namespace {
 
 TIMER_INFO s_aTimer[ntmrs];
-pthread_mutex_t s_TimerMutex = PTHREAD_MUTEX_INITIALIZER; // guards allocation and release
+pthread_mutex_t s_TimerMutex = PTHREAD_MUTEX_INITIALIZER; // lock level LOCK_TIMER; guards allocation and release
 std::atomic<bool> s_bTimersReady{false};                   // slots, thread and host timers exist
 std::atomic<bool> s_bInitDone{false};
 std::atomic<pid_t> s_timerThreadTid{0};                    // kernel id of the timer thread

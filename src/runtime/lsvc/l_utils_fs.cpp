@@ -19,7 +19,7 @@ namespace {
 // The value of the last call that set the clock; 0 at start. Guarded by
 // s_dateMutex (the date dialog and the production test may both set it).
 U32 s_u32LastSysDate = 0;
-std::mutex s_dateMutex;
+std::mutex s_dateMutex; // lock level LOCK_LEAF
 
 // Changes within this distance of the last setting are ignored.
 constexpr S64 SYSDATE_MIN_STEP = 3600;

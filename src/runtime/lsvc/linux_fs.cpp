@@ -23,7 +23,7 @@ std::atomic<bool> s_bSync{false};
 std::atomic<U32> s_u32Flushes{0};
 // The "sync" thread, 0 until it runs; created under s_syncStartMutex.
 pthread_t s_sync_thread = 0;
-std::mutex s_syncStartMutex;
+std::mutex s_syncStartMutex; // lock level LOCK_LEAF
 
 // Polling step while nothing is asked, and the pause after each flush that
 // merges the requests made meanwhile into one flush.
