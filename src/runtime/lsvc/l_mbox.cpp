@@ -2,9 +2,6 @@
 #include "l_mbox.h"
 
 #include <array>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 
 #include "l_task_wait.h"
 
@@ -15,8 +12,8 @@ namespace {
 struct MBOX_INFO {
     MsgHeader *MboxHeadPtr = nullptr; // most urgent waiting message; guarded by MboxMutex
     SEMA MboxSemaphore = 0;           // signalled on the empty to non-empty turn; guarded by MboxMutex
-    std::mutex MboxMutex;             // lock level LOCK_MBOX; guards the list and the binding
-    std::condition_variable MboxCond; // wakes callers of the blocking receive
+    L_LOCK MboxMutex;                 // lock level LOCK_MBOX; guards the list and the binding
+    L_COND MboxCond;                  // wakes callers of the blocking receive
 };
 
 std::array<MBOX_INFO, nmboxes> s_mboxes;
@@ -42,7 +39,7 @@ GENERIC_MESSAGE *s_pTakeHead(MBOX_INFO &box)
 
 // Waits on the mailbox's condition until a message is there or the deadline
 // passes (no deadline: for ever); the caller is booked inactive meanwhile.
-GENERIC_MESSAGE *s_pReceive(MBOX mbox, const std::chrono::steady_clock::time_point *pDeadline)
+GENERIC_MESSAGE *s_pReceive(MBOX mbox, const struct timespec *pDeadline)
 {
     // A task that another task asked to end leaves at its next wait; here no
     // lock is held yet.
@@ -51,14 +48,9 @@ GENERIC_MESSAGE *s_pReceive(MBOX mbox, const std::chrono::steady_clock::time_poi
     if (pBox == nullptr) {
         return nullptr;
     }
-    std::unique_lock<std::mutex> lock(pBox->MboxMutex);
+    std::unique_lock<L_LOCK> lock(pBox->MboxMutex);
     (void)L_TASK_bWaitUntil(pBox->MboxCond, lock, pDeadline, [pBox] { return pBox->MboxHeadPtr != nullptr; });
     return s_pTakeHead(*pBox);
-}
-
-std::chrono::steady_clock::time_point s_deadlineMs(TICKS milliseconds)
-{
-    return std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
 }
 
 // Sends, then waits on the acknowledgement semaphore as fWait waits; a send
@@ -81,7 +73,7 @@ S32 s_s32SendThenWait(MBOX sMbox, void *mhptr, PRIORITY sPriority, SEMA sSemapho
 S32 MBOX_Init()
 {
     for (MBOX_INFO &box : s_mboxes) {
-        std::lock_guard<std::mutex> lock(box.MboxMutex);
+        std::lock_guard<L_LOCK> lock(box.MboxMutex);
         box.MboxHeadPtr = nullptr;
         box.MboxSemaphore = 0;
     }
@@ -97,7 +89,7 @@ S32 L_MBOX_DefineSema(MBOX mbox, SEMA sema)
     if (sema < 0 || sema > nsemas) {
         return -lsSEMA_INVALID;
     }
-    std::lock_guard<std::mutex> lock(pBox->MboxMutex);
+    std::lock_guard<L_LOCK> lock(pBox->MboxMutex);
     pBox->MboxSemaphore = sema;
     return lsSUCCESS;
 }
@@ -113,7 +105,7 @@ S32 L_MBOX_Send(MBOX sMbox, void *mhptr, PRIORITY sPriority, SEMA sSemaphore)
     pMsg->MsgPriority = sPriority;
     pMsg->task = L_TASK_GetID(0);
 
-    std::unique_lock<std::mutex> lock(pBox->MboxMutex);
+    std::unique_lock<L_LOCK> lock(pBox->MboxMutex);
     if (pBox->MboxHeadPtr == nullptr) {
         pMsg->MsgNext = nullptr;
         pBox->MboxHeadPtr = pMsg;
@@ -140,7 +132,7 @@ S32 L_MBOX_Send(MBOX sMbox, void *mhptr, PRIORITY sPriority, SEMA sSemaphore)
     // woken after the lock is released so that it does not wake only to wait
     // for the lock, and waking costs nothing when nobody waits.
     lock.unlock();
-    pBox->MboxCond.notify_one();
+    pBox->MboxCond.vWakeOne();
     return lsSUCCESS;
 }
 
@@ -150,7 +142,7 @@ GENERIC_MESSAGE *L_MBOX_Receive(MBOX mbox)
     if (pBox == nullptr) {
         return nullptr;
     }
-    std::lock_guard<std::mutex> lock(pBox->MboxMutex);
+    std::lock_guard<L_LOCK> lock(pBox->MboxMutex);
     return s_pTakeHead(*pBox);
 }
 
@@ -161,13 +153,13 @@ GENERIC_MESSAGE *L_MBOX_ReceiveWait(MBOX mbox)
 
 GENERIC_MESSAGE *L_MBOX_ReceiveWaitTicks(MBOX mbox, TICKS milliseconds)
 {
-    const auto deadline = s_deadlineMs(milliseconds);
+    const auto deadline = L_LOCK_tsDeadlineTicks(milliseconds);
     return s_pReceive(mbox, &deadline);
 }
 
 GENERIC_MESSAGE *L_MBOX_ReceiveWaitSeconds(MBOX mbox, U32 seconds)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = L_LOCK_tsDeadlineSeconds(seconds);
     return s_pReceive(mbox, &deadline);
 }
 
@@ -209,7 +201,7 @@ void L_MBOX_Debug()
         const int nNumber = static_cast<int>(i + 1U);
         // A mailbox whose lock is held (something may be stuck) is shown
         // without its messages rather than waited for; "mutex.lock" is 1 then.
-        std::unique_lock<std::mutex> lock(box.MboxMutex, std::try_to_lock);
+        std::unique_lock<L_LOCK> lock(box.MboxMutex, std::try_to_lock);
         const int nHeld = lock.owns_lock() ? 0 : 1;
         const SEMA sema = box.MboxSemaphore;
         log_me("  %02d %s: sema #%d (%s) mutex.lock %d", nNumber, get_mailbox_name(nNumber),

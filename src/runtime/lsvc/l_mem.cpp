@@ -2,10 +2,7 @@
 #include "l_mem.h"
 
 #include <array>
-#include <chrono>
-#include <condition_variable>
 #include <cstdlib>
-#include <mutex>
 
 #include "l_task_wait.h"
 
@@ -20,13 +17,13 @@ struct MAP_INFO {
     U32 u32Free = 0;                        // free blocks; guarded by MapMutex
     U32 u32FirstFree = 0;                   // no block below this index is free; guarded by MapMutex
     U32 u32Waiters = 0;                     // tasks sleeping on MapCond; guarded by MapMutex
-    std::mutex MapMutex;                    // lock level LOCK_MEM_PARTITION; guards the owners
-    std::condition_variable MapCond;        // a task waiting for a free block sleeps here
+    L_LOCK MapMutex;                        // lock level LOCK_MEM_PARTITION; guards the owners
+    L_COND MapCond;                         // a task waiting for a free block sleeps here
 };
 
 std::array<MAP_INFO, dnmaps> s_maps;
 // Guards the choice of a free slot in L_MEM_Create.
-std::mutex s_slotMutex; // lock level LOCK_MEM_SLOTS
+L_LOCK s_slotMutex; // lock level LOCK_MEM_SLOTS
 
 MAP_INFO *s_pMap(MAP sMap)
 {
@@ -59,7 +56,7 @@ void *s_pvTake(MAP_INFO &map)
 // Waits on the partition's condition until a block is free or the deadline
 // passes (no deadline: for ever); the caller's task is booked inactive
 // while it sleeps.
-void *s_pvAllocate(MAP sMap, const std::chrono::steady_clock::time_point *pDeadline)
+void *s_pvAllocate(MAP sMap, const struct timespec *pDeadline)
 {
     // A task that another task asked to end leaves at its next wait; here no
     // lock is held yet.
@@ -68,7 +65,7 @@ void *s_pvAllocate(MAP sMap, const std::chrono::steady_clock::time_point *pDeadl
     if (pMap == nullptr) {
         return nullptr;
     }
-    std::unique_lock<std::mutex> lock(pMap->MapMutex);
+    std::unique_lock<L_LOCK> lock(pMap->MapMutex);
     if (pMap->u32Free == 0U) {
         // Counted so that a free wakes someone only when someone waits.
         ++pMap->u32Waiters;
@@ -93,7 +90,7 @@ MAP L_MEM_Create(U8 *u8Body, U32 u32BlockSize, U32 u32BlockCount)
     if (u8Body == nullptr || u32BlockSize == 0U || u32BlockCount == 0U) {
         return -lsMAP_INVALID;
     }
-    std::lock_guard<std::mutex> slotLock(s_slotMutex);
+    std::lock_guard<L_LOCK> slotLock(s_slotMutex);
     for (std::size_t i = 0; i < s_maps.size(); ++i) {
         MAP_INFO &map = s_maps[i];
         if (map.MapParam.MParamBlockMax != 0U) {
@@ -103,7 +100,7 @@ MAP L_MEM_Create(U8 *u8Body, U32 u32BlockSize, U32 u32BlockCount)
         if (pCtrl == nullptr) {
             return -lsMAP_NO_MEMORY;
         }
-        std::lock_guard<std::mutex> mapLock(map.MapMutex);
+        std::lock_guard<L_LOCK> mapLock(map.MapMutex);
         map.MapCtrlArray = pCtrl;
         map.MapBlockArray = u8Body;
         map.u32Free = u32BlockCount;
@@ -121,7 +118,7 @@ void *L_MEM_Allocate(MAP sMap)
     if (pMap == nullptr) {
         return nullptr;
     }
-    std::lock_guard<std::mutex> lock(pMap->MapMutex);
+    std::lock_guard<L_LOCK> lock(pMap->MapMutex);
     return (pMap->u32Free != 0U) ? s_pvTake(*pMap) : nullptr;
 }
 
@@ -132,13 +129,13 @@ void *L_MEM_AllocateWait(MAP sMap)
 
 void *L_MEM_AllocateWaitTicks(MAP sMap, TICKS sTicks)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(sTicks);
+    const struct timespec deadline = L_LOCK_tsDeadlineTicks(sTicks);
     return s_pvAllocate(sMap, &deadline);
 }
 
 void *L_MEM_AllocateWaitSeconds(MAP sMap, U32 sSeconds)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(sSeconds);
+    const struct timespec deadline = L_LOCK_tsDeadlineSeconds(sSeconds);
     return s_pvAllocate(sMap, &deadline);
 }
 
@@ -159,7 +156,7 @@ S32 L_MEM_Free(MAP sMap, void *vptr)
     const U32 u32Index = static_cast<U32>((uPtr - uBase) / uSize);
     bool bWake = false;
     {
-        std::lock_guard<std::mutex> lock(pMap->MapMutex);
+        std::lock_guard<L_LOCK> lock(pMap->MapMutex);
         // A block freed twice would be counted free twice and handed out to
         // two owners; the second free is refused instead.
         if (pMap->MapCtrlArray[u32Index].BlockOwner == 0) {
@@ -175,7 +172,7 @@ S32 L_MEM_Free(MAP sMap, void *vptr)
     // Woken after the lock is released; the common free, with nobody
     // waiting, makes no wake-up call at all.
     if (bWake) {
-        pMap->MapCond.notify_one();
+        pMap->MapCond.vWakeOne();
     }
     return lsSUCCESS;
 }
@@ -192,7 +189,7 @@ S32 L_MEM_GetAvailable(MAP sMap)
     if (pMap == nullptr) {
         return -lsMAP_INVALID;
     }
-    std::lock_guard<std::mutex> lock(pMap->MapMutex);
+    std::lock_guard<L_LOCK> lock(pMap->MapMutex);
     return static_cast<S32>(pMap->u32Free);
 }
 
@@ -211,7 +208,7 @@ void L_MEM_Debug()
         // The dump runs when something may be stuck: a partition whose lock
         // is held is shown without its blocks rather than waited for
         // ("mutex.lock" 1).
-        std::unique_lock<std::mutex> lock(map.MapMutex, std::try_to_lock);
+        std::unique_lock<L_LOCK> lock(map.MapMutex, std::try_to_lock);
         const int nHeld = lock.owns_lock() ? 0 : 1;
         log_me("  %02d %s: available %d size %d max %d mutex.lock %d", nNumber,
                get_memory_name(nNumber), static_cast<int>(map.u32Free),

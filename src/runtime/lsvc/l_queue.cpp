@@ -2,11 +2,10 @@
 #include "l_queue.h"
 
 #include <array>
-#include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
+
+#include "l_lock.h"
 
 namespace {
 
@@ -23,8 +22,8 @@ struct QUEUE_INFO {
     U8 *ptrQueueCreated = nullptr;          // buffer the kernel allocated, null for a caller's
     U32 sizQueueCreated = 0;                // its size in bytes
     std::array<SEMA, QCOND_COUNT> QueueSemas{}; // signalled on the state changes, 0 = none
-    std::mutex QueueMutex;                  // lock level LOCK_QUEUE; guards all fields
-    std::condition_variable QueueCond;      // wakes blocked put and get calls
+    L_LOCK QueueMutex;                      // lock level LOCK_QUEUE; guards all fields
+    L_COND QueueCond;                       // wakes blocked put and get calls
 };
 
 std::array<QUEUE_INFO, nqueues> s_queues;
@@ -104,7 +103,7 @@ S32 s_s32PutLocked(QUEUE_INFO &q, const void *ptrElement)
     if (q.QueueCount == q.QueueParam.QParamDepth) {
         s_vSignal(q, QF);
     }
-    q.QueueCond.notify_all();
+    q.QueueCond.vWakeAll();
     return lsSUCCESS;
 }
 
@@ -129,7 +128,7 @@ S32 s_s32GetLocked(QUEUE_INFO &q, void *ptrElement)
     }
     // Producers and consumers share the condition: wake them all, each
     // rechecks its own state.
-    q.QueueCond.notify_all();
+    q.QueueCond.vWakeAll();
     return lsSUCCESS;
 }
 
@@ -137,7 +136,7 @@ S32 s_s32GetLocked(QUEUE_INFO &q, void *ptrElement)
 // with a deadline until it passes; the caller is booked inactive meanwhile.
 template <bool bPut>
 S32 s_s32Transfer(QUEUE queue, void *ptrElement, bool bWait,
-                  const std::chrono::steady_clock::time_point *pDeadline)
+                  const struct timespec *pDeadline)
 {
     if (bWait) {
         // A task that another task asked to end leaves at its next wait;
@@ -148,7 +147,7 @@ S32 s_s32Transfer(QUEUE queue, void *ptrElement, bool bWait,
     if (pQueue == nullptr || ptrElement == nullptr) {
         return -lsQUEUE_INVALID;
     }
-    std::unique_lock<std::mutex> lock(pQueue->QueueMutex);
+    std::unique_lock<L_LOCK> lock(pQueue->QueueMutex);
     if (!s_bReady(*pQueue, queue)) {
         return -lsQUEUE_INVALID;
     }
@@ -160,8 +159,8 @@ S32 s_s32Transfer(QUEUE queue, void *ptrElement, bool bWait,
     L_TASK_Deactivate();
     while (s32Result == s32Busy) {
         if (pDeadline == nullptr) {
-            pQueue->QueueCond.wait(lock);
-        } else if (pQueue->QueueCond.wait_until(lock, *pDeadline) == std::cv_status::timeout) {
+            pQueue->QueueCond.vWait(lock);
+        } else if (!pQueue->QueueCond.bWaitUntil(lock, *pDeadline)) {
             s32Result = bPut ? s_s32PutLocked(*pQueue, ptrElement) : s_s32GetLocked(*pQueue, ptrElement);
             break;
         }
@@ -176,23 +175,13 @@ S32 s_s32Transfer(QUEUE queue, void *ptrElement, bool bWait,
     return s32Result;
 }
 
-std::chrono::steady_clock::time_point s_deadlineMs(TICKS milliseconds)
-{
-    return std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-}
-
-std::chrono::steady_clock::time_point s_deadlineS(U32 seconds)
-{
-    return std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-}
-
 } // namespace
 
 S32 QUEUE_Init()
 {
     for (std::size_t i = 0; i < s_queues.size(); ++i) {
         QUEUE_INFO &q = s_queues[i];
-        std::lock_guard<std::mutex> lock(q.QueueMutex);
+        std::lock_guard<L_LOCK> lock(q.QueueMutex);
         std::free(q.ptrQueueCreated);
         q.ptrQueueCreated = nullptr;
         q.sizQueueCreated = 0;
@@ -211,7 +200,7 @@ S32 L_QUEUE_Define(QUEUE queue, U32 QueueWidth, U32 QueueDepth, void *QueueBuffe
     if (pQueue == nullptr || QueueWidth == 0U || QueueDepth == 0U) {
         return -lsQUEUE_INVALID;
     }
-    std::lock_guard<std::mutex> lock(pQueue->QueueMutex);
+    std::lock_guard<L_LOCK> lock(pQueue->QueueMutex);
     QUEUE_INFO &q = *pQueue;
     q.QueueParam = {QueueWidth, QueueDepth};
     q.bConfigured = true;
@@ -232,7 +221,7 @@ S32 L_QUEUE_Define(QUEUE queue, U32 QueueWidth, U32 QueueDepth, void *QueueBuffe
     } else {
         s32Result = s_s32MakeBuffer(q);
     }
-    q.QueueCond.notify_all();
+    q.QueueCond.vWakeAll();
     return s32Result;
 }
 
@@ -248,7 +237,7 @@ S32 L_QUEUE_DefineSema(QUEUE queue, SEMA sema, S32 qcond)
     if (sema < 0 || sema > nsemas) {
         return -lsSEMA_INVALID;
     }
-    std::lock_guard<std::mutex> lock(pQueue->QueueMutex);
+    std::lock_guard<L_LOCK> lock(pQueue->QueueMutex);
     pQueue->QueueSemas[static_cast<std::size_t>(qcond)] = sema;
     return lsSUCCESS;
 }
@@ -265,13 +254,13 @@ S32 L_QUEUE_PutWait(QUEUE queue, const void *ptrElement)
 
 S32 L_QUEUE_PutWaitTicks(QUEUE queue, const void *ptrElement, TICKS milliseconds)
 {
-    const auto deadline = s_deadlineMs(milliseconds);
+    const auto deadline = L_LOCK_tsDeadlineTicks(milliseconds);
     return s_s32Transfer<true>(queue, const_cast<void *>(ptrElement), true, &deadline);
 }
 
 S32 L_QUEUE_PutWaitSeconds(QUEUE queue, const void *ptrElement, U32 seconds)
 {
-    const auto deadline = s_deadlineS(seconds);
+    const auto deadline = L_LOCK_tsDeadlineSeconds(seconds);
     return s_s32Transfer<true>(queue, const_cast<void *>(ptrElement), true, &deadline);
 }
 
@@ -287,13 +276,13 @@ S32 L_QUEUE_GetWait(QUEUE queue, void *ptrElement)
 
 S32 L_QUEUE_GetWaitTicks(QUEUE queue, void *ptrElement, TICKS milliseconds)
 {
-    const auto deadline = s_deadlineMs(milliseconds);
+    const auto deadline = L_LOCK_tsDeadlineTicks(milliseconds);
     return s_s32Transfer<false>(queue, ptrElement, true, &deadline);
 }
 
 S32 L_QUEUE_GetWaitSeconds(QUEUE queue, void *ptrElement, U32 seconds)
 {
-    const auto deadline = s_deadlineS(seconds);
+    const auto deadline = L_LOCK_tsDeadlineSeconds(seconds);
     return s_s32Transfer<false>(queue, ptrElement, true, &deadline);
 }
 
@@ -303,7 +292,7 @@ S32 L_QUEUE_Purge(QUEUE queue)
     if (pQueue == nullptr) {
         return -lsQUEUE_INVALID;
     }
-    std::lock_guard<std::mutex> lock(pQueue->QueueMutex);
+    std::lock_guard<L_LOCK> lock(pQueue->QueueMutex);
     QUEUE_INFO &q = *pQueue;
     if (q.QueueCount == 0U) {
         return lsSUCCESS; // an empty queue is left alone and signals nothing
@@ -315,7 +304,7 @@ S32 L_QUEUE_Purge(QUEUE queue)
         s_vSignal(q, QNF);
     }
     s_vSignal(q, QE);
-    q.QueueCond.notify_all();
+    q.QueueCond.vWakeAll();
     return lsSUCCESS;
 }
 
@@ -325,7 +314,7 @@ S32 L_QUEUE_Inquire(QUEUE queue)
     if (pQueue == nullptr) {
         return -lsQUEUE_INVALID;
     }
-    std::lock_guard<std::mutex> lock(pQueue->QueueMutex);
+    std::lock_guard<L_LOCK> lock(pQueue->QueueMutex);
     return static_cast<S32>(pQueue->QueueCount);
 }
 
@@ -342,7 +331,7 @@ void L_QUEUE_Debug()
         const int nNumber = static_cast<int>(i + 1U);
         // Read without waiting: a dump must not hang on a queue that is stuck
         // ("mutex.lock" 1: someone holds it).
-        std::unique_lock<std::mutex> lock(q.QueueMutex, std::try_to_lock);
+        std::unique_lock<L_LOCK> lock(q.QueueMutex, std::try_to_lock);
         const int nHeld = lock.owns_lock() ? 0 : 1;
         if (lock.owns_lock()) {
             s_vConfigure(q, static_cast<QUEUE>(nNumber));

@@ -2,10 +2,9 @@
 // mailbox or a memory partition until what it waits for is there.
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <ctime>
 
+#include "l_lock.h"
 #include "l_task.h"
 
 // With lock (on cond's mutex) held: waits until bReady() holds or the
@@ -13,19 +12,20 @@
 // inactive while it sleeps, and only when it has to sleep. Returns bReady()
 // as it is at the end, so a wake that lands on the deadline is not lost.
 template <typename READY>
-bool L_TASK_bWaitUntil(std::condition_variable &cond, std::unique_lock<std::mutex> &lock,
-                       const std::chrono::steady_clock::time_point *pDeadline, READY bReady)
+bool L_TASK_bWaitUntil(L_COND &cond, std::unique_lock<L_LOCK> &lock, const struct timespec *pDeadline, READY bReady)
 {
     if (bReady()) {
         return true;
     }
     L_TASK_Deactivate();
-    bool bResult = true;
-    if (pDeadline == nullptr) {
-        cond.wait(lock, bReady);
-    } else {
-        bResult = cond.wait_until(lock, *pDeadline, bReady);
+    bool bTimedOut = false;
+    while (!bReady() && !bTimedOut) {
+        if (pDeadline == nullptr) {
+            cond.vWait(lock);
+        } else {
+            bTimedOut = !cond.bWaitUntil(lock, *pDeadline);
+        }
     }
     L_TASK_Activate();
-    return bResult;
+    return bReady();
 }

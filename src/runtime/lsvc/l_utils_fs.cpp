@@ -3,8 +3,8 @@
 
 #include <cstdio>
 #include <ctime>
-#include <mutex>
 
+#include "l_lock.h"
 #include "log_me.h"
 
 #ifndef CORVEL_HOST_BUILD
@@ -19,7 +19,7 @@ namespace {
 // The value of the last call that set the clock; 0 at start. Guarded by
 // s_dateMutex (the date dialog and the production test may both set it).
 U32 s_u32LastSysDate = 0;
-std::mutex s_dateMutex; // lock level LOCK_LEAF
+L_LOCK s_dateMutex; // lock level LOCK_LEAF
 
 // Changes within this distance of the last setting are ignored.
 constexpr S64 SYSDATE_MIN_STEP = 3600;
@@ -54,7 +54,7 @@ void s_vRunDate(const char *pcStamp)
 void L_UTILS_vSetSysDate(U32 u32DateTime)
 {
     {
-        std::lock_guard<std::mutex> lock(s_dateMutex);
+        std::lock_guard<L_LOCK> lock(s_dateMutex);
         const S64 s64Step = static_cast<S64>(u32DateTime) - static_cast<S64>(s_u32LastSysDate);
         if (s64Step < SYSDATE_MIN_STEP && s64Step > -SYSDATE_MIN_STEP) {
             return;

@@ -6,12 +6,12 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 #include "h_memory.h"
+#include "l_lock.h"
 #include "linuxsvc.h"
 #include "platform_path.h"
 
@@ -23,7 +23,7 @@ std::atomic<bool> s_bSync{false};
 std::atomic<U32> s_u32Flushes{0};
 // The "sync" thread, 0 until it runs; created under s_syncStartMutex.
 pthread_t s_sync_thread = 0;
-std::mutex s_syncStartMutex; // lock level LOCK_LEAF
+L_LOCK s_syncStartMutex; // lock level LOCK_LEAF
 
 // Polling step while nothing is asked, and the pause after each flush that
 // merges the requests made meanwhile into one flush.
@@ -253,7 +253,7 @@ void LS_sync()
 void LS_sync_vInit()
 {
     // A failed start leaves the handle 0, so a later call tries again.
-    std::lock_guard<std::mutex> lock(s_syncStartMutex);
+    std::lock_guard<L_LOCK> lock(s_syncStartMutex);
     if (s_sync_thread == 0) {
         s_sync_thread = L_UTILS_threadCreateSimpleThread("sync", s_pvSyncThread, nullptr);
     }
