@@ -5,7 +5,8 @@ Outputs (each a C++ header):
   --datum-types   DATUM_PLANE and ELLIPSOID enumerations (public)
   --datum-tables  the GeodeticDatum rows and the ellipsoid table
   --klat          KlatTable, 88 distance-correction factors by latitude
-  --nav-tables    anSinTable (Q16 sine by whole degree) and
+  --nav-tables    anSinTable (Q16 sine by whole degree, from the sine
+                  tables of data/trig/sines.txt, --sines) and
                   au16ScalingMMPerKm (Mercator metres per 1024 ground metres
                   by latitude band)
 
@@ -18,7 +19,7 @@ does not come out exactly, when a table is not monotone, or when a datum's da
 and df disagree with its ellipsoid's published axes.
 
 Usage: gen_nav_tables.py --datums F --ellipsoids F --klat-anchors F
-       --scaling-anchors F --datum-types OUT --datum-tables OUT --klat OUT
+       --scaling-anchors F --sines F --datum-types OUT --datum-tables OUT --klat OUT
        --nav-tables OUT
 """
 import argparse
@@ -26,7 +27,7 @@ import math
 import sys
 
 sys.dont_write_bytecode = True  # no cache files in the source tree
-from genlib import data_lines, write_if_changed  # noqa: E402
+from genlib import data_lines, quarter_sine_table, write_if_changed  # noqa: E402
 
 # The Mercator sphere of the navigation math and WGS 84's axes.
 SPHERE_RADIUS = 6378388.0
@@ -177,8 +178,9 @@ def klat_table(path):
     return table
 
 
-def sine_table():
-    return [round_half_up(65536.0 * math.sin(math.radians(k))) for k in range(SIN_ROWS)]
+def sine_table(path):
+    """anSinTable: the whole-degree table of the firmware's one sine source."""
+    return quarter_sine_table(path, 'nav', SIN_ROWS - 1, 65536)
 
 
 def c_double(v):
@@ -247,7 +249,7 @@ def nav_tables_text(sines, scaling):
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     for name in ('datums', 'ellipsoids', 'klat-anchors', 'scaling-anchors',
-                 'datum-types', 'datum-tables', 'klat', 'nav-tables'):
+                 'sines', 'datum-types', 'datum-tables', 'klat', 'nav-tables'):
         p.add_argument('--' + name, required=True)
     args = p.parse_args()
     try:
@@ -255,7 +257,7 @@ def main():
         names, rows = load_datums(args.datums, ellipsoids)
         klat = klat_table(args.klat_anchors)
         scaling = scaling_table(args.scaling_anchors)
-        sines = sine_table()
+        sines = sine_table(args.sines)
     except (DataError, OSError, ValueError) as e:
         print(f'gen_nav_tables: {e}', file=sys.stderr)
         return 1

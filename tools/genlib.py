@@ -4,6 +4,7 @@ data files and writing their outputs.
 A generator imports it after `sys.dont_write_bytecode = True`, so that no
 cache files land in the source tree (the build runs the scripts from there).
 """
+import math
 import os
 from typing import NamedTuple
 
@@ -73,3 +74,27 @@ def write_if_changed(path, data, encoding='utf-8'):
     with open(tmp, 'wb') as f:
         f.write(data)
     os.replace(tmp, path)
+
+
+def quarter_sine_table(path, name, steps, scale):
+    """Table `name` of a sine-table file (data/trig/sines.txt: lines
+    '<table> <steps> <scale>'): sin(i x 90 degrees / steps) x scale with
+    halves rounded up, for i = 0 .. steps. Every sine table of the firmware
+    is made here, so they agree wherever they overlap. Raises ValueError when
+    the table is missing, given twice, or its steps and scale are not the
+    ones its reader is written for."""
+    found = None
+    for line in data_lines(path):
+        fields = line.fields
+        if len(fields) != 3:
+            raise ValueError(f'{line.where}: expected "<table> <steps> <scale>"')
+        if fields[0] != name:
+            continue
+        if found is not None:
+            raise ValueError(f'{line.where}: table {name} given twice')
+        found = (int(fields[1], 0), int(fields[2], 0), line.where)
+    if found is None:
+        raise ValueError(f'{path}: no table {name}')
+    if found[:2] != (steps, scale):
+        raise ValueError(f'{found[2]}: table {name} must have {steps} steps and scale {scale}')
+    return [math.floor(scale * math.sin(i * math.pi / (2 * steps)) + 0.5) for i in range(steps + 1)]

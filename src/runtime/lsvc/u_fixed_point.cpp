@@ -3,64 +3,21 @@
 
 #include <array>
 
+#include "u_fixed_point_sin.h"
+
+// The values come from the firmware's one source of sine tables; the checks
+// below hold them to the points that the angle arithmetic relies on.
+extern constexpr std::array<FIXED_POINT, FIXED_POINT_SIN_ENTRIES> fpnSinLookupTable = U_FIXED_POINT_SIN_VALUES;
+static_assert(fpnSinLookupTable[0] == 0 && fpnSinLookupTable[720] == 46341 &&
+              fpnSinLookupTable[1440] == 65536);
+static_assert(fpnSinLookupTable[480] == 32768); // sin 30 degrees is exactly one half
+
 namespace {
 
 constexpr S64 DEGREES_90 = 0x5A0000;
 constexpr S64 DEGREES_180 = 0xB40000;
 constexpr S64 DEGREES_270 = 0x10E0000;
 constexpr S64 DEGREES_360 = 0x1680000;
-
-// Sine by its Taylor series in long double, folded to [0, pi/4] through the
-// cosine so that every term stays small; accurate far beyond the 1/65536 the
-// table keeps. Evaluated by the compiler, so the table is a constant.
-constexpr long double s_ldSinSeries(long double x)
-{
-    long double ldTerm = x;
-    long double ldSum = x;
-    for (int n = 1; n < 20; ++n) {
-        ldTerm = -ldTerm * x * x / static_cast<long double>((2 * n) * (2 * n + 1));
-        ldSum += ldTerm;
-    }
-    return ldSum;
-}
-
-constexpr long double s_ldCosSeries(long double x)
-{
-    long double ldTerm = 1.0L;
-    long double ldSum = 1.0L;
-    for (int n = 1; n < 20; ++n) {
-        ldTerm = -ldTerm * x * x / static_cast<long double>((2 * n - 1) * (2 * n));
-        ldSum += ldTerm;
-    }
-    return ldSum;
-}
-
-constexpr std::array<FIXED_POINT, FIXED_POINT_SIN_ENTRIES> s_vMakeSinTable()
-{
-    constexpr long double PI = 3.141592653589793238462643383279502884L;
-    std::array<FIXED_POINT, FIXED_POINT_SIN_ENTRIES> afpnTable{};
-    for (int i = 0; i < FIXED_POINT_SIN_ENTRIES; ++i) {
-        long double ldSin = 0.0L;
-        if (i <= 720) {
-            ldSin = s_ldSinSeries(static_cast<long double>(i) / 16.0L * PI / 180.0L);
-        } else {
-            // sin(a) = cos(90 - a) keeps the series argument below 45 degrees.
-            ldSin = s_ldCosSeries(static_cast<long double>(1440 - i) / 16.0L * PI / 180.0L);
-        }
-        afpnTable[i] = static_cast<FIXED_POINT>(ldSin * 65536.0L + 0.5L);
-    }
-    return afpnTable;
-}
-
-} // namespace
-
-extern constexpr std::array<FIXED_POINT, FIXED_POINT_SIN_ENTRIES> fpnSinLookupTable =
-    s_vMakeSinTable();
-static_assert(fpnSinLookupTable[0] == 0 && fpnSinLookupTable[720] == 46341 &&
-              fpnSinLookupTable[1440] == 65536);
-static_assert(fpnSinLookupTable[480] == 32768); // sin 30 degrees is exactly one half
-
-namespace {
 
 // Integer square root of a 64-bit value (the largest r with r * r <= v).
 U64 s_u64Isqrt(U64 u64Value)

@@ -8,6 +8,8 @@ import sys
 import tempfile
 import unittest
 
+sys.dont_write_bytecode = True  # importing the generators leaves no cache in tools/
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
 TOOLS = os.path.join(ROOT, 'tools')
 LANGUAGES = os.path.join(ROOT, 'data', 'enums', 'language.txt')
@@ -146,12 +148,31 @@ class SharedReadingAndWritingTest(GeneratorCase):
 
     def test_an_unchanged_table_leaves_its_output_alone(self):
         # The build compiles again whatever is newer than its objects.
-        table = self.write('sintab.txt', 'steps = 1024  # quarter turn\nscale = 16384\n')
-        self.assertEqual(0, self.run_tool('gl3d_sintab.py', table, self.out('s.cpp')).returncode)
+        table = self.write('sines.txt', 'gl3d 1024 16384  # quarter turn\n')
+        self.assertEqual(0, self.run_tool('gen_sine_table.py', table, 'gl3d', self.out('s.cpp')).returncode)
         os.utime(self.out('s.cpp'), ns=(10**9, 10**9))
-        self.assertEqual(0, self.run_tool('gl3d_sintab.py', table, self.out('s.cpp')).returncode)
+        self.assertEqual(0, self.run_tool('gen_sine_table.py', table, 'gl3d', self.out('s.cpp')).returncode)
         self.assertEqual(10**9, os.stat(self.out('s.cpp')).st_mtime_ns)
         self.assertIn('const S16 SinTab[1025] = {', self.read('s.cpp'))
+
+    def test_sine_tables_share_one_formula_and_refuse_a_shape_their_reader_cannot_use(self):
+        # The whole-degree table is every 16th entry of the 1/16-degree one.
+        sys.path.insert(0, TOOLS)
+        from genlib import quarter_sine_table
+        sines = os.path.join(ROOT, 'data', 'trig', 'sines.txt')
+        self.assertEqual(quarter_sine_table(sines, 'nav', 90, 65536),
+                         quarter_sine_table(sines, 'fixed_point', 1440, 65536)[::16])
+        table = self.write('sines.txt', 'fixed_point 1440 65536\nnav 90 65536\ngl3d 1024 16384\n')
+        self.assertEqual(0, self.run_tool('gen_sine_table.py', table, 'fixed_point', self.out('f.h')).returncode)
+        self.assertIn('{{\n    0, 71, 143,', self.read('f.h'))
+        cases = (('gl3d 512 16384\n', 'sines.txt:1: table gl3d must have 1024 steps and scale 16384'),
+                 ('nav 90 65536\n', 'no table gl3d'),
+                 ('gl3d 1024 16384\ngl3d 1024 16384\n', 'sines.txt:2: table gl3d given twice'),
+                 ('gl3d 1024\n', 'sines.txt:1: expected "<table> <steps> <scale>"'))
+        for text, message in cases:
+            result = self.run_tool('gen_sine_table.py', self.write('sines.txt', text), 'gl3d', self.out('s.cpp'))
+            self.assertEqual(1, result.returncode, text)
+            self.assertIn(message, result.stderr)
 
 
 if __name__ == '__main__':
