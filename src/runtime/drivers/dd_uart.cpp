@@ -31,6 +31,9 @@ namespace {
 
 UART_INFO uart_info[DD_UART_NUM_PORTS] = {};
 static_assert(DD_UART_NUM_PORTS == BOARD_SERIAL_PORTS);
+// The rates the serial task starts the ports at.
+static_assert(BOARD_SERIAL_INITIAL_RATE[0] == 4800 && BOARD_SERIAL_INITIAL_RATE[1] == 38400 &&
+              BOARD_SERIAL_INITIAL_RATE[2] == 38400);
 const SEMA s_aReceiveSema[DD_UART_NUM_PORTS] = {SEMA_RECEIVE_RDY_UART0, SEMA_RECEIVE_RDY_UART1,
                                                 SEMA_RECEIVE_RDY_UART2};
 

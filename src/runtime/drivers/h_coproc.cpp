@@ -45,6 +45,7 @@ constexpr std::array<U8, H_COPROC_BOOT_IMAGE_BYTES> s_vMakeBootImage()
 constexpr std::array<U8, H_COPROC_BOOT_IMAGE_BYTES> au8SonarCoprocessorFwUpdateImage = s_vMakeBootImage();
 
 // Key of each analog input: battery voltage, external and transducer temperature.
+static_assert(BOARD_ANALOG_INPUTS == 3);
 constexpr FOURCHARID s_aAdcKey[BOARD_ANALOG_INPUTS] = {FCID("AD05"), FCID("AD00"), FCID("AD02")};
 constexpr U32 ADC_TIMEOUT = 4000;
 constexpr U64 ADC_PERIOD_MS = 500;

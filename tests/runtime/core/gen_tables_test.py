@@ -146,6 +146,23 @@ class SharedReadingAndWritingTest(GeneratorCase):
             self.assertEqual(1, result.returncode, rows)
             self.assertIn(f'language.txt:{rows.count(chr(10)) + 1}: {message}', result.stderr)
 
+    def test_board_description_refuses_what_the_drivers_cannot_use(self):
+        good = ('panel width 800\npanel height 480\npanel bytes_per_pixel 2\npanel pages 4\n'
+                'panel vsync_hz 60\ndevice FRAME_BUFFER /dev/fb0\nserial 0 /dev/ttyO4 4800\n'
+                'analog 0 /dev/ainput0 battery voltage\n')
+        board = self.write('board.txt', good)
+        self.assertEqual(0, self.run_tool('gen_board.py', board, self.out('board.h')).returncode)
+        self.assertIn('constexpr U32 BOARD_PANEL_PAGE_BYTES = 768000;', self.read('board.h'))
+        cases = ((good.replace('4800', '4000'), 'board.txt:7: 4000 bit/s is not a rate'),
+                 (good.replace('serial 0', 'serial 1'), 'board.txt:7: serial port 1 is not numbered 0'),
+                 (good.replace('panel pages 4\n', ''), 'panel pages missing'),
+                 (good.replace(' /dev/fb0', ' dev/fb0'), 'board.txt:6: "dev/fb0" is not an absolute path'),
+                 (good + 'device FRAME_BUFFER /dev/fb1\n', 'board.txt:9: device FRAME_BUFFER given twice'))
+        for text, message in cases:
+            result = self.run_tool('gen_board.py', self.write('board.txt', text), self.out('board.h'))
+            self.assertEqual(1, result.returncode, text)
+            self.assertIn(message, result.stderr)
+
     def test_an_unchanged_table_leaves_its_output_alone(self):
         # The build compiles again whatever is newer than its objects.
         table = self.write('sines.txt', 'gl3d 1024 16384  # quarter turn\n')
