@@ -583,15 +583,20 @@ void H_NVRAM_vFlashWriteBack(void)
     s_vSyncDataDirectory();
 }
 
+void H_NVRAM_vCloseFiles(void)
+{
+    s_Entries = {};
+    s_Statbit = {};
+    std::memset(s_au8Entries, 0, sizeof s_au8Entries);
+    std::memset(fcid_statbits, 0, sizeof fcid_statbits);
+}
+
 BOOLEAN H_NVRAM_bScratchNVR(U32 u32Code1, U32 u32Code2)
 {
     if (u32Code1 != H_NVRAM_SCRATCH_CODE1 || u32Code2 != H_NVRAM_SCRATCH_CODE2) {
         return FALSE;
     }
-    s_Entries = {};
-    s_Statbit = {};
-    std::memset(s_au8Entries, 0, sizeof s_au8Entries);
-    std::memset(fcid_statbits, 0, sizeof fcid_statbits);
+    H_NVRAM_vCloseFiles();
     for (const char *pcName : corvel_filenames) {
         char acPath[PLATFORM_MAX_PATH];
         for (const char *pcSuffix : {"", ".new"}) {

@@ -132,6 +132,9 @@ BOOLEAN H_NVRAM_bWriteBlock(NVRAM_FILENAMES_ED eFile, const void *pvBuffer, U32 
 // Forces the entry files to storage. Every write is already on storage when
 // it returns, so this only syncs the data directory.
 void H_NVRAM_vFlashWriteBack(void);
+// Forgets what is kept of the files in memory (the bitmap and the entries);
+// the next access reads the files again, as after a restart.
+void H_NVRAM_vCloseFiles(void);
 // Erases all four files when both guard codes match; TRUE when erased.
 BOOLEAN H_NVRAM_bScratchNVR(U32 u32Code1, U32 u32Code2);
 // When the key has a stored value, writes it into the database at P_NORMAL.
