@@ -3,8 +3,7 @@
 // while the NVRAM task writes, and checks the layout independently).
 #pragma once
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,8 +13,16 @@ namespace nvram_disk {
 
 inline std::vector<unsigned char> Read(const std::string &sPath)
 {
-    std::ifstream in(sPath, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<unsigned char> bytes;
+    if (FILE *pFile = fopen(sPath.c_str(), "rb")) {
+        unsigned char buffer[65536];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pFile)) > 0) {
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        }
+        fclose(pFile);
+    }
+    return bytes;
 }
 
 inline unsigned long Word(const std::vector<unsigned char> &bytes, size_t offset)
