@@ -158,8 +158,9 @@ void s_vSyncDataDirectory()
 }
 
 // Replaces the file with the bytes: a temporary file, forced to storage,
-// renamed over the file, and the directory forced too. FALSE, the file as it
-// was, on any failure.
+// then renamed over the file. FALSE, the file as it was, on any failure. The
+// rename itself reaches storage with the next sync of the directory; until
+// then a power cut leaves the file as it was.
 bool s_bReplaceFile(NVRAM_FILENAMES_ED eFile, const U8 *pu8Data, size_t uSize)
 {
     char acPath[PLATFORM_MAX_PATH];
@@ -193,7 +194,6 @@ bool s_bReplaceFile(NVRAM_FILENAMES_ED eFile, const U8 *pu8Data, size_t uSize)
         unlink(acTemp);
         return false;
     }
-    s_vSyncDataDirectory();
     return true;
 }
 
@@ -410,6 +410,11 @@ BOOLEAN H_NVRAM_bWriteFCIDs(const NVR_ENTRY *pEntries, U32 u32Count, U32 *pu32Re
         s_Entries.u32Length = u32Length;
     }
     if (bBitsChanged) {
+        // The new values must be on storage before any mark of them is: a
+        // mark that outlived its value would read as a hole.
+        if (bEntriesChanged) {
+            s_vSyncDataDirectory();
+        }
         U8 au8Bytes[kStatbitBytes];
         for (U32 w = 0; w < H_NVRAM_STATBIT_WORDS; w++) {
             s_vPut32(au8Bytes + 4 * w, au32Bits[w]);
@@ -555,7 +560,11 @@ BOOLEAN H_NVRAM_bWriteBlock(NVRAM_FILENAMES_ED eFile, const void *pvBuffer, U32 
     } else if (eFile == nfFCID_STATBIT) {
         s_Statbit.bLoaded = FALSE;
     }
-    return s_bReplaceFile(eFile, static_cast<const U8 *>(pvBuffer), u32Size) ? TRUE : FALSE;
+    if (!s_bReplaceFile(eFile, static_cast<const U8 *>(pvBuffer), u32Size)) {
+        return FALSE;
+    }
+    s_vSyncDataDirectory();
+    return TRUE;
 }
 
 BOOLEAN H_NVRAM_bReadSonarData(SONAR_DATA_BLOCK *pBlock)

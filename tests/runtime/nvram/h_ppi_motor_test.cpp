@@ -45,6 +45,7 @@ TEST(PpiMotor, DisabledSteppingKeepsThePosition)
 
 TEST(PpiMotor, SweepSectorAndFullSweep)
 {
+    H_PPI_MOTOR_vInitialize();
     H_PPI_MOTOR_vSetSweepArea(400, 200);
     EXPECT_FALSE(H_PPI_MOTOR_bIsTurningClockwise());
     EXPECT_EQ(390, H_PPI_MOTOR_s32Step(10, nullptr));
