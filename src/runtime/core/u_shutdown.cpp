@@ -7,6 +7,8 @@
 // its task for good; it is never sent again.
 #include "u_shutdown.h"
 
+#include <unistd.h>
+
 #include "h_database.h"
 #include "h_memory.h"
 #include "l_mbox.h"
@@ -65,7 +67,11 @@ S32 s_s32SendAndWait(MBOX mbox, U32 u32TimeoutMs)
             H_MEMORY_vFree(pMsg);
             return 0;
         }
-        if (s32Result != 0 && u32TimeoutMs == 0) {
+        if (s32Result != 0 && s32Result != -lsTIMEOUT) {
+            // The semaphore cannot be waited on now (another waiter): try
+            // again shortly rather than spin.
+            usleep(10000);
+        } else if (s32Result != 0 && u32TimeoutMs == 0) {
             u32Stalls++;
             log_me("SHUTDOWN: waiting for %s for %u s", get_mailbox_name(mbox),
                    static_cast<unsigned>(u32Stalls * kStallLogMs / 1000));
