@@ -129,9 +129,12 @@ BOOLEAN H_NVRAM_bWritePersonalizationData(const PERSONALIZATION_DATA_BLOCK *pBlo
 BOOLEAN H_NVRAM_bReadBlock(NVRAM_FILENAMES_ED eFile, void *pvBuffer, U32 u32Size);
 BOOLEAN H_NVRAM_bWriteBlock(NVRAM_FILENAMES_ED eFile, const void *pvBuffer, U32 u32Size);
 
-// Forces the entry files to storage. Every write is already on storage when
-// it returns, so this only syncs the data directory.
+// Forces the entry writes made so far to storage (the data written is
+// already there; this makes the replacements of the files durable).
 void H_NVRAM_vFlashWriteBack(void);
+// Forgets what is kept of the files in memory (the bitmap and the entries);
+// the next access reads the files again, as after a restart.
+void H_NVRAM_vCloseFiles(void);
 // Erases all four files when both guard codes match; TRUE when erased.
 BOOLEAN H_NVRAM_bScratchNVR(U32 u32Code1, U32 u32Code2);
 // When the key has a stored value, writes it into the database at P_NORMAL.

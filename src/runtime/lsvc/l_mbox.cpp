@@ -185,7 +185,19 @@ S32 L_MBOX_AckMessage(void *message)
     if (message == nullptr) {
         return -lsSEMA_INVALID;
     }
-    return L_SEMA_Signal(static_cast<MsgHeader *>(message)->sema);
+    // The link is free once a message has left its mailbox: it marks the
+    // block acknowledged, so that a sender who gave one semaphore to several
+    // blocks can tell whose acknowledgement arrived. The next send links the
+    // block anew.
+    MsgHeader *pMsg = static_cast<MsgHeader *>(message);
+    pMsg->MsgNext = pMsg;
+    return L_SEMA_Signal(pMsg->sema);
+}
+
+BOOLEAN L_MBOX_bIsAcknowledged(const void *message)
+{
+    const MsgHeader *pMsg = static_cast<const MsgHeader *>(message);
+    return pMsg != nullptr && pMsg->MsgNext == pMsg ? TRUE : FALSE;
 }
 
 const char *get_mailbox_name(S32 value)

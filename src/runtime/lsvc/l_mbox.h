@@ -42,8 +42,12 @@ S32 L_MBOX_SendWait(MBOX sMbox, void *mhptr, PRIORITY sPriority, SEMA sSemaphore
 S32 L_MBOX_SendWaitTicks(MBOX sMbox, void *mhptr, PRIORITY sPriority, SEMA sSemaphore, TICKS milliseconds);
 S32 L_MBOX_SendWaitSeconds(MBOX sMbox, void *mhptr, PRIORITY sPriority, SEMA sSemaphore, U32 seconds);
 
-// Signals the message's acknowledge semaphore (the signal's result).
+// Signals the message's acknowledge semaphore (the signal's result), after
+// marking the block acknowledged.
 S32 L_MBOX_AckMessage(void *message);
+// TRUE when the block was acknowledged since it was last sent: tells apart
+// the acknowledgements of blocks that share one semaphore.
+BOOLEAN L_MBOX_bIsAcknowledged(const void *message);
 
 // Prints every mailbox with its waiting messages to the log.
 void L_MBOX_Debug();

@@ -19,7 +19,7 @@ typedef U16 PRIORITY;
 typedef S32 TASK;
 
 typedef struct MsgHeader {
-    struct MsgHeader *MsgNext; // next message in the mailbox; written by the mailbox only
+    struct MsgHeader *MsgNext; // next message in the mailbox; itself once acknowledged (L_MBOX_AckMessage)
     SEMA sema;                 // acknowledge semaphore, 0 for none; written by the send call
     PRIORITY MsgPriority;      // smaller is delivered first; written by the send call
     TASK task;                 // the sending task; written by the send call

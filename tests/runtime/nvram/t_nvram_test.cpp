@@ -1,0 +1,340 @@
+// The NVRAM task: the start on empty, foreign and damaged files, the save
+// batch in each system state, and (last, with the task running) loading,
+// change notices, requests and the shut-down save.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sys/stat.h>
+#include <thread>
+
+#include "h_database.h"
+#include "h_memory.h"
+#include "item_priority.h"
+#include "l_mbox.h"
+#include "l_sema.h"
+#include "linuxsvc.h"
+#include "nvram_disk.h"
+#include "system_state.h"
+#include "t_nvram.h"
+#include "test_root.h"
+
+namespace {
+
+nvram_disk::Store s_Disk()
+{
+    return nvram_disk::Store(test_support::DataDir());
+}
+
+void s_vStore(std::initializer_list<std::pair<FOURCHARID, U32>> values)
+{
+    for (const auto &[id, value] : values) {
+        ASSERT_TRUE(H_NVRAM_bWriteFCID(NVR_ENTRY{id, DB_xU32(value)}));
+    }
+    H_NVRAM_vCloseFiles();
+}
+
+long long s_llDb(FOURCHARID id)
+{
+    U32 u32Value = 0;
+    return H_DATABASE_bFetchU32(id, &u32Value, nullptr, nullptr) ? static_cast<long long>(u32Value) : -1;
+}
+
+ino_t s_Inode(const char *pcName)
+{
+    struct stat st {};
+    stat((test_support::DataDir() + "/" + pcName).c_str(), &st);
+    return st.st_ino;
+}
+
+class NvramStart : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        H_DATABASE_vInit();
+        ASSERT_TRUE(H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2));
+    }
+};
+
+TEST_F(NvramStart, FirstStartOnAnEmptyDataDirectory)
+{
+    std::filesystem::remove_all(test_support::DataDir());
+    T_NVRAM_vInitHardware();
+    EXPECT_EQ(1, s_llDb(FCID("CNVR")));
+    nvram_disk::Store disk = s_Disk();
+    EXPECT_EQ(T_NVRAM_LAYOUT_VERSION, disk.Value(FCID("NVER")));
+    EXPECT_EQ(4u * 46656 + 4, disk.entries.size()); // nothing else stored
+}
+
+TEST_F(NvramStart, AnotherLayoutKeepsOnlyModelAndScfo)
+{
+    s_vStore({{FCID("NVER"), 0xFFFFFFF7}, {FCID("SMDL"), 573}, {FCID("SCFO"), 9}, {FCID("SLNG"), 3}});
+    T_NVRAM_vInitHardware();
+    EXPECT_EQ(573, s_llDb(FCID("SMDL")));
+    EXPECT_EQ(9, s_llDb(FCID("SCFO")));
+    EXPECT_EQ(-1, s_llDb(FCID("SLNG")));
+    nvram_disk::Store disk = s_Disk();
+    EXPECT_EQ(T_NVRAM_LAYOUT_VERSION, disk.Value(FCID("NVER")));
+    EXPECT_EQ(-1, disk.Value(FCID("SLNG")));
+    EXPECT_EQ(-1, disk.Value(FCID("SMDL"))); // written back by the header pass
+}
+
+// Damaged files are rebuilt like files of another layout: the unit starts
+// with its defaults instead of stopping at every start.
+TEST_F(NvramStart, DamagedFilesAreRebuiltNotFatal)
+{
+    const std::string dir = test_support::DataDir();
+    struct Damage {
+        const char *pcWhat;
+        std::vector<unsigned char> bits;
+        std::vector<unsigned char> entries;
+    };
+    std::vector<unsigned char> bitsNver(5836, 0);
+    bitsNver[4 * 1458] = 0x01; // "NVER" marked
+    const Damage aDamages[] = {
+        {"bitmap cut to a few bytes", {0x08, 0x00, 0x10}, std::vector<unsigned char>(16, 0xAA)},
+        {"entries cut before the version", bitsNver, std::vector<unsigned char>(100, 0)},
+        {"entries file missing", bitsNver, {}},
+    };
+    for (const Damage &damage : aDamages) {
+        SCOPED_TRACE(damage.pcWhat);
+        H_DATABASE_vInit();
+        H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2);
+        FILE *pBits = fopen((dir + "/nvr_statbit.dat").c_str(), "wb");
+        fwrite(damage.bits.data(), 1, damage.bits.size(), pBits);
+        fclose(pBits);
+        if (!damage.entries.empty()) {
+            FILE *pEntries = fopen((dir + "/nvr_entries.dat").c_str(), "wb");
+            fwrite(damage.entries.data(), 1, damage.entries.size(), pEntries);
+            fclose(pEntries);
+        }
+        T_NVRAM_vInitHardware();
+        EXPECT_EQ(1, s_llDb(FCID("CNVR")));
+        EXPECT_EQ(T_NVRAM_LAYOUT_VERSION, s_Disk().Value(FCID("NVER")));
+    }
+}
+
+class NvramSave : public NvramStart {
+protected:
+    void SetUp() override
+    {
+        NvramStart::SetUp();
+        T_NVRAM_vInitHardware();
+        H_NVRAM_vCloseFiles();
+    }
+};
+
+// In the burn-in and point-of-sale states only the save-always list is kept.
+TEST_F(NvramSave, BatchSavesByState)
+{
+    struct Case {
+        int nState; // 0: no "CCST" at all
+        bool bLanguageSaved;
+        bool bSonarSaved;
+    };
+    const Case aCases[] = {
+        {0, false, false},
+        {STATE_NORMAL_RUN, true, true},
+        {STATE_SIMULATION, true, true},
+        {STATE_BURN_IN, true, false},
+        {STATE_POINT_OF_SALE, true, false},
+        {STATE_PRE_POINT_OF_SALE, true, true},
+    };
+    for (const Case &c : aCases) {
+        SCOPED_TRACE(c.nState);
+        H_DATABASE_vInit();
+        H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2);
+        if (c.nState != 0) {
+            H_DATABASE_bUpdateValueU32(FCID("CCST"), static_cast<U32>(c.nState), P_NORMAL);
+        }
+        H_DATABASE_bUpdateValueU32(FCID("SLNG"), 4, P_NORMAL);
+        H_DATABASE_bUpdateValueU32(FCID("SSPL"), 2, P_NORMAL);
+        T_NVRAM_vHandleDataSave();
+        nvram_disk::Store disk = s_Disk();
+        EXPECT_EQ(c.bLanguageSaved ? 4 : -1, disk.Value(FCID("SLNG")));
+        EXPECT_EQ(c.bSonarSaved ? 2 : -1, disk.Value(FCID("SSPL")));
+    }
+}
+
+TEST_F(NvramSave, OnlyChangedValuesAreWritten)
+{
+    H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
+    H_DATABASE_bUpdateValueU32(FCID("SLNG"), 4, P_NORMAL);
+    H_DATABASE_bUpdateValueFloat(FCID("SDPO"), -1.5f, P_NORMAL);
+    H_DATABASE_bUpdateValueU32(FCID("FFST"), 1, P_NORMAL);
+    T_NVRAM_vHandleDataSave();
+    ino_t entries = s_Inode("nvr_entries.dat");
+    ino_t bits = s_Inode("nvr_statbit.dat");
+
+    T_NVRAM_vHandleDataSave(); // nothing changed: neither file is replaced
+    EXPECT_EQ(entries, s_Inode("nvr_entries.dat"));
+    EXPECT_EQ(bits, s_Inode("nvr_statbit.dat"));
+
+    H_DATABASE_bUpdateValueU32(FCID("SLNG"), 5, P_NORMAL); // a marked slot: the bitmap stays
+    T_NVRAM_vHandleDataSave();
+    EXPECT_NE(entries, s_Inode("nvr_entries.dat"));
+    EXPECT_EQ(bits, s_Inode("nvr_statbit.dat"));
+
+    nvram_disk::Store disk = s_Disk();
+    EXPECT_EQ(5, disk.Value(FCID("SLNG")));
+    EXPECT_EQ(1, disk.Value(FCID("FFST")));
+    DB_DATA_TYPE offset = DB_xFloat(-1.5f);
+    EXPECT_EQ(offset.RawData, disk.Value(FCID("SDPO")));
+}
+
+// Keys that have no slot of their own never reach another key's slot.
+TEST_F(NvramSave, KeysWithoutASlotAreNotSaved)
+{
+    s_vStore({{FCID("S01B"), 7}, {FCID("S000"), 8}});
+    H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
+    H_DATABASE_bUpdateValueU32(FCID("Sa1B"), 5, P_NORMAL);
+    H_DATABASE_bUpdateValueU32(FCID("S#00"), 5, P_NORMAL);
+    H_DATABASE_bUpdateValueU32(FCID("FXYZ"), 5, P_NORMAL);
+    T_NVRAM_vHandleDataSave();
+    nvram_disk::Store disk = s_Disk();
+    EXPECT_EQ(7, disk.Value(FCID("S01B")));
+    EXPECT_EQ(8, disk.Value(FCID("S000")));
+}
+
+TEST(NvramHeader, RowsOfTheIdentityKeys)
+{
+    EXPECT_EQ(0u, T_NVRAM_u32FetchItemNumber(FCID("NVER")));
+    EXPECT_EQ(3u, T_NVRAM_u32FetchItemNumber(FCID("SMDL")));
+    EXPECT_EQ(13u, T_NVRAM_u32FetchItemNumber(FCID("SMAC")));
+    EXPECT_EQ(0xFFFFFFFFu, T_NVRAM_u32FetchItemNumber(FCID("SLNG")));
+    EXPECT_EQ(0xFFFFFFFFu, T_NVRAM_u32FetchItemNumber(0xFFFFFFF0));
+}
+
+// ---- The running task. It is started once, by the first of these cases,
+// on files stored beforehand; the cases run in order.
+
+template <typename PRED> bool s_bEventually(PRED pred)
+{
+    for (int i = 0; i < 300; i++) {
+        if (pred()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+template <typename MSG> MSG *s_pNew(CMD_ID cmd)
+{
+    auto *pMsg = static_cast<MSG *>(H_MEMORY_pvCalloc(1, sizeof(MSG)));
+    reinterpret_cast<GENERIC_MESSAGE *>(pMsg)->Cmd = cmd;
+    return pMsg;
+}
+
+class NvramTask : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static bool s_bStarted = false;
+        if (s_bStarted) {
+            return;
+        }
+        s_bStarted = true;
+        H_DATABASE_vInit();
+        H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2);
+        s_vStore({{FCID("NVER"), T_NVRAM_LAYOUT_VERSION}, {FCID("SENU"), 1234}, {FCID("S001"), 5},
+                  {FCID("SLNG"), 3}});
+        H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
+        L_MBOX_DefineSema(M_NVRAM, SEMA_MBOX_NVRAM);
+        L_TASK_Start(NVRTASK);
+        ASSERT_TRUE(s_bEventually([] { return s_llDb(FCID("TNVR")) == M_NVRAM; }));
+    }
+};
+
+TEST_F(NvramTask, StoredValuesWinOverDefaults)
+{
+    EXPECT_EQ(1234, s_llDb(FCID("SENU")));
+    EXPECT_EQ(5, s_llDb(FCID("S001")));
+    EXPECT_EQ(1, s_llDb(FCID("CNVR")));
+    // The owner creates its setting with its default later: refused.
+    H_DATABASE_bUpdateEverythingU32(FCID("S001"), 9, P_DEFAULT_SETTING, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_EQ(5, s_llDb(FCID("S001")));
+}
+
+TEST_F(NvramTask, IdentityKeysAreWrittenAtOnceOtherSettingsInTheBatch)
+{
+    H_DATABASE_bUpdateValueU32(FCID("S001"), 6, P_NORMAL);
+    H_DATABASE_bUpdateValueU32(FCID("SENU"), 42, P_NORMAL);
+    EXPECT_TRUE(s_bEventually([] { return s_Disk().Value(FCID("SENU")) == 42; }));
+    EXPECT_EQ(5, s_Disk().Value(FCID("S001")));
+
+    L_SEMA_Signal(SEMA_NVRAM_UPDATE);
+    EXPECT_TRUE(s_bEventually([] { return s_Disk().Value(FCID("S001")) == 6; }));
+}
+
+TEST_F(NvramTask, WriteRequestsOnlyForExistingSettings)
+{
+    H_DATABASE_bUpdateValueU32(FCID("XS02"), 1, P_NORMAL);
+    H_DATABASE_bUpdateValueU32(FCID("S002"), 2, P_NORMAL);
+    for (FOURCHARID id : {FCID("XS02"), FCID("S003"), FCID("S002")}) {
+        auto *pMsg = s_pNew<MSG_NVRAM_WRITE_TO_NVR>(CMD_ID_WRITE_TO_NVR);
+        pMsg->id = id;
+        ASSERT_EQ(0, L_MBOX_SendWait(M_NVRAM, pMsg, NORMAL_PRIORITY, SEMA_PC_CONNECT));
+        H_MEMORY_vFree(pMsg);
+    }
+    nvram_disk::Store disk = s_Disk();
+    EXPECT_EQ(2, disk.Value(FCID("S002")));
+    EXPECT_EQ(-1, disk.Value(FCID("S003")));
+}
+
+TEST_F(NvramTask, FactoryResetKeepsTheStoredLanguage)
+{
+    H_DATABASE_bUpdateValueU32(FCID("SLNG"), 0, P_NORMAL); // as a reset leaves it
+    auto *pMsg = s_pNew<GENERIC_MESSAGE>(CMD_ID_RESET_POS);
+    ASSERT_EQ(0, L_MBOX_SendWait(M_NVRAM, pMsg, NORMAL_PRIORITY, SEMA_PC_CONNECT));
+    H_MEMORY_vFree(pMsg);
+    EXPECT_EQ(3, s_llDb(FCID("SLNG")));
+}
+
+TEST_F(NvramTask, BlockRequestsAnswerThroughTheirFlag)
+{
+    SONAR_DATA_BLOCK sonar{};
+    sonar.data[7] = 77;
+    PERSONALIZATION_DATA_BLOCK person{};
+    person.data[1] = 11;
+    struct Request {
+        CMD_ID cmd;
+        bool bSonar;
+    };
+    for (Request request : {Request{CMD_ID_READ_SONAR_DATA, true}, Request{CMD_ID_WRITE_SONAR_DATA, true},
+                            Request{CMD_ID_WRITE_PERSONALIZED, false}}) {
+        if (request.bSonar) {
+            auto *pMsg = s_pNew<MSG_SONAR_DATA>(request.cmd);
+            pMsg->pSonarData = &sonar;
+            ASSERT_EQ(0, L_MBOX_SendWait(M_NVRAM, pMsg, NORMAL_PRIORITY, SEMA_PC_CONNECT));
+            // Nothing was stored before the first write.
+            EXPECT_EQ(request.cmd == CMD_ID_WRITE_SONAR_DATA, pMsg->bSuccess != FALSE);
+            H_MEMORY_vFree(pMsg);
+        } else {
+            auto *pMsg = s_pNew<MSG_PERSONALIZED>(request.cmd);
+            pMsg->pPersonData = &person;
+            ASSERT_EQ(0, L_MBOX_SendWait(M_NVRAM, pMsg, NORMAL_PRIORITY, SEMA_PC_CONNECT));
+            EXPECT_TRUE(pMsg->bSuccess);
+            H_MEMORY_vFree(pMsg);
+        }
+    }
+    SONAR_DATA_BLOCK sonarBack{};
+    auto *pMsg = s_pNew<MSG_SONAR_DATA>(CMD_ID_READ_SONAR_DATA);
+    pMsg->pSonarData = &sonarBack;
+    ASSERT_EQ(0, L_MBOX_SendWait(M_NVRAM, pMsg, NORMAL_PRIORITY, SEMA_PC_CONNECT));
+    EXPECT_TRUE(pMsg->bSuccess);
+    EXPECT_EQ(77, sonarBack.data[7]);
+    H_MEMORY_vFree(pMsg);
+}
+
+// The shut-down request saves before it is acknowledged.
+TEST_F(NvramTask, ShutdownSavesBeforeItsAcknowledgement)
+{
+    H_DATABASE_bUpdateValueU32(FCID("S004"), 44, P_NORMAL);
+    auto *pMsg = s_pNew<GENERIC_MESSAGE>(CMD_ID_SHUTDOWN);
+    ASSERT_EQ(0, L_MBOX_SendWait(M_NVRAM, pMsg, NORMAL_PRIORITY, SEMA_SHUTDOWN_KEYB));
+    H_MEMORY_vFree(pMsg);
+    EXPECT_EQ(44, s_Disk().Value(FCID("S004")));
+}
+
+} // namespace
