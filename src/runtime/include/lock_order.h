@@ -15,6 +15,13 @@ enum LOCK_LEVEL {
     // Task-level resources (RES_... other than RES_DATABASE): a task holds at
     // most one of them, except where the owning module documents a pair.
     LOCK_RES_TASK = 10,
+    // RES_MESSAGEBOX_CONF (the message-box queues) is such a resource, held
+    // by the message-box task while an answer runs; answers may take the
+    // navigation locks inside it, so it comes before RES_NAV_EDIT,
+    // RES_NAV_DATA and RES_AIS_DATA. Threads that may hold those call the
+    // box set-up and removal calls, which therefore never wait for it (they
+    // only try it once, see t_messagebox.cpp). The view task's box layers
+    // wait for it at most 100 ms.
     // RES_DATABASE: the value database.
     LOCK_RES_DATABASE = 20,
     // Mailboxes: a mailbox's mutex, then (inside it) the bound semaphore.
@@ -35,6 +42,11 @@ enum LOCK_LEVEL {
     // The control channel's picture maker: its requests and last picture
     // (never held while a picture is taken).
     LOCK_HOST_CONTROL = 74,
+    // The power-key menu's state (t_display.cpp) and the message boxes'
+    // pending requests (t_messagebox.cpp): held only to read or write their
+    // fields, nothing is taken inside them.
+    LOCK_POWER_KEY_MENU = 86,
+    LOCK_MSGBOX_PENDING = 87,
     // Leaf locks: the log writer, the file-system sync thread's state.
     LOCK_LEAF = 90,
 };
