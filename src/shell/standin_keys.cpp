@@ -1,71 +1,24 @@
-// Stand-in until the real modules land: the view task's, key and menu
-// registration calls, the dialog and menu-control drawing, the orderly
-// shut-down and the neighbouring tasks' calls that the keyboard, message-box
-// and display tasks use. The registration calls post the messages their
-// owners specify; the drawing is a plain framed box.
+// Stand-in until the real modules land: the dialog and menu-control drawing,
+// the menu action registration, the split geometry, the orderly shut-down and
+// the neighbouring tasks' calls that the keyboard, message-box and display
+// tasks use. The drawing is a plain framed box.
 #include <algorithm>
 #include <cstring>
 
 #include "g_box.h"
 #include "g_string.h"
 #include "h_memory.h"
+#include "h_database.h"
 #include "l_mbox.h"
 #include "standin_keys.h"
-#include "t_keyboard.h"
+#include "t_menu.h"
+#include "t_view.h"
+#include "u_dialog.h"
+#include "u_menu.h"
+#include "u_shutdown.h"
 #include "u_fonts.h"
 
 namespace {
-
-// The view task's layer messages.
-typedef struct {
-    GENERIC_MESSAGE header;
-    LAYER_ID layer;
-    LAYER_ID where_used;
-    DRAW_FUNCTION pDrawFunction;
-    FOURCHARID fcidDisplayFlag;
-    BOOLEAN bDisplay;
-    U32 user;
-    const ARRAY_OF_STRING_PTRS *pPlaybackString;
-    const ARRAY_OF_STRING_PTRS *pSimString;
-    const ARRAY_OF_STRING_PTRS *pPOSString;
-    SPLIT_WINDOW_TYPE eLocation;
-    FOURCHARID fcidSplitControl;
-    BOOLEAN bHorizontalSplit;
-    BOOLEAN flag;
-} MSG_REGISTER_LAYER;
-
-typedef struct {
-    GENERIC_MESSAGE header;
-    LAYER_ID layer;
-    SPLIT_WINDOW_TYPE eLocation;
-    BOOLEAN flag;
-} MSG_UNREGISTER_LAYER;
-
-bool s_bMailbox(FOURCHARID fcidKey, MBOX *pMbox)
-{
-    U32 u32 = 0;
-    BOOLEAN bValid = FALSE;
-    if (!H_DATABASE_bFetchU32(fcidKey, &u32, &bValid, nullptr) || !bValid) {
-        return false;
-    }
-    *pMbox = static_cast<MBOX>(u32);
-    return true;
-}
-
-template <typename MSG> BOOLEAN s_bPost(FOURCHARID fcidKey, MSG *pFilled)
-{
-    MBOX mbox = 0;
-    if (!s_bMailbox(fcidKey, &mbox)) {
-        return FALSE;
-    }
-    MSG *pMsg = static_cast<MSG *>(H_MEMORY_pvMalloc(sizeof(MSG)));
-    std::memcpy(pMsg, pFilled, sizeof(MSG));
-    if (L_MBOX_Send(mbox, pMsg, NORMAL_PRIORITY, 0) != 0) {
-        H_MEMORY_vFree(pMsg);
-        return FALSE;
-    }
-    return TRUE;
-}
 
 COLOR s_Entry(U32 u32Index) { return gCOLOR_pcolColorTable[u32Index]; }
 
@@ -109,71 +62,11 @@ void s_vDialog(BITMAP *pBitmap, PIXEL xLeft, PIXEL xRight, const char *pTitle, c
 
 } // namespace
 
-BOOLEAN U_VIEW_bRegisterLayer(DRAW_FUNCTION pfnDraw, LAYER_ID layer, LAYER_ID layerWhereUsed, U32 u32User,
-                              FOURCHARID fcidControl, BOOLEAN bDefaultState, const ARRAY_OF_STRING_PTRS *pPlaybackString,
-                              const ARRAY_OF_STRING_PTRS *pSimString, const ARRAY_OF_STRING_PTRS *pPOSString)
-{
-    MSG_REGISTER_LAYER msg = {};
-    msg.header.Cmd = CMD_ID_REGISTER_LAYER;
-    msg.layer = layer;
-    msg.where_used = layerWhereUsed;
-    msg.pDrawFunction = pfnDraw;
-    msg.fcidDisplayFlag = fcidControl;
-    msg.bDisplay = bDefaultState;
-    msg.user = u32User;
-    msg.pPlaybackString = pPlaybackString;
-    msg.pSimString = pSimString;
-    msg.pPOSString = pPOSString;
-    msg.eLocation = SPLIT_FULL_WINDOW;
-    return s_bPost(FCID("TVUE"), &msg);
-}
-
-BOOLEAN U_VIEW_bUnRegisterLayer(LAYER_ID layer)
-{
-    MSG_UNREGISTER_LAYER msg = {};
-    msg.header.Cmd = CMD_ID_UNREGISTER_LAYER;
-    msg.layer = layer;
-    msg.eLocation = SPLIT_FULL_WINDOW;
-    return s_bPost(FCID("TVUE"), &msg);
-}
-
-SPLIT_WINDOW_TYPE U_VIEW_eCurrentSplit()
-{
-    U32 u32 = 0;
-    BOOLEAN bValid = FALSE;
-    return H_DATABASE_bFetchU32(FCID("CVAS"), &u32, &bValid, nullptr) ? static_cast<SPLIT_WINDOW_TYPE>(u32)
-                                                                     : NO_SPLIT_WINDOW;
-}
-
 S32 T_VIEW_s32SplitViewClipLeft(S32 s32FullWidth, S32 s32SplitPercentage, SPLIT_WINDOW_TYPE ePane)
 {
     const S32 s32Origin = static_cast<S32>(T_INFO_u32XOrigin());
     return ePane == SPLIT_RIGHT_WINDOW ? s32Origin + (s32FullWidth - s32Origin) * s32SplitPercentage / 100
                                        : s32Origin;
-}
-
-BOOLEAN U_KEYBOARD_bRegisterKeys(MBOX mboxOwner, U32 u32Keys, KEY_STATE state, BOOLEAN bRepeat, BOOLEAN bAccelerate,
-                                 CURSOR_MODE cursorMode, KEY_USAGE usage)
-{
-    MSG_REGISTER_FOR_KEYS msg = {};
-    msg.header.Cmd = CMD_ID_REGISTER_FOR_KEYS;
-    msg.keys = u32Keys;
-    msg.mailbox = mboxOwner;
-    msg.state = state;
-    msg.usage = usage;
-    msg.cursor_mode = cursorMode;
-    msg.repeat = bRepeat;
-    msg.accelerate = bAccelerate;
-    return s_bPost(FCID("TKBD"), &msg);
-}
-
-BOOLEAN U_KEYBOARD_bUnregisterKeys(MBOX mboxOwner, U32 u32Keys)
-{
-    MSG_UNREGISTER_FOR_KEYS msg = {};
-    msg.header.Cmd = CMD_ID_UNREGISTER_FOR_KEYS;
-    msg.keys = u32Keys;
-    msg.mailbox = mboxOwner;
-    return s_bPost(FCID("TKBD"), &msg);
 }
 
 void U_DIALOG_vDrawDialog(BITMAP *pBitmap, const char *pString, const FONT_DEF *pFont, const ICON *, const ICON *,
@@ -224,48 +117,46 @@ void U_DIALOG_vDrawDialogGenericNotificationWithIcon(BITMAP *pBitmap, const char
     U_DIALOG_vDrawDialogGenericNotification(pBitmap, pString);
 }
 
-BOOLEAN U_MENU_bRegisterMainActionMenu(const ARRAY_OF_STRING_PTRS *, const ARRAY_OF_STRING_PTRS *, S32, MENU_ACTION,
-                                       BOOLEAN, S32)
+BOOLEAN U_MENU_bRegisterMainActionMenu(MENU_TEXT, MENU_TEXT, MENU_PRIORITY, MENU_FUNCTION, BOOLEAN, MENU_USER_LEVEL)
 {
-    MBOX mbox = 0;
-    return s_bMailbox(FCID("TMNU"), &mbox) ? TRUE : FALSE;
+    U32 u32 = 0;
+    BOOLEAN bValid = FALSE;
+    return H_DATABASE_bFetchU32(FCID("TMNU"), &u32, &bValid, nullptr) && bValid ? TRUE : FALSE;
 }
 
-void U_MENU_vDrawControlAction(BITMAP *pBitmap, PIXEL s32AnchorX, PIXEL s32AnchorY, S32, U32 u32Width, U32 u32Height)
+void U_MENU_vDrawControlAction(BITMAP *pBitmap, POINT anchor, U32, U32 u32Width, U32 u32Height)
 {
-    const POINT a = {s32AnchorX + static_cast<PIXEL>(u32Width) - 24, s32AnchorY + static_cast<PIXEL>(u32Height) / 2 - 6};
+    const POINT a = {anchor.x + static_cast<PIXEL>(u32Width) - 24, anchor.y + static_cast<PIXEL>(u32Height) / 2 - 6};
     G_BOX_vDrawFilled(pBitmap, s_Entry(241), &a, 12, 12);
 }
 
-void U_MENU_vDrawControlSelectionBox(BITMAP *pBitmap, PIXEL s32AnchorX, PIXEL s32AnchorY, U32 u32CurrentSelection,
+void U_MENU_vDrawControlSelectionBox(BITMAP *pBitmap, POINT anchor, U8 u8Selection,
                                      const M_SELECTION_BOX_PARAMETERS *pParams, U32 u32Width, U32 u32Height,
                                      COLOR colorBackground)
 {
-    const POINT a = {s32AnchorX, s32AnchorY};
-    G_BOX_vDrawFilled(pBitmap, colorBackground, &a, u32Width, u32Height);
-    if (pParams != nullptr && u32CurrentSelection < pParams->numberSelections) {
-        s_vCentred(pBitmap, s_Entry(35), s32AnchorX + static_cast<PIXEL>(u32Width) / 2, s32AnchorY + 6,
-                   myriad_pro_bold_size17_font_def_ptr, U_LANG_pcText(*pParams->pSelectionList[u32CurrentSelection]));
+    G_BOX_vDrawFilled(pBitmap, colorBackground, &anchor, u32Width, u32Height);
+    if (pParams != nullptr && u8Selection < pParams->numberSelections) {
+        s_vCentred(pBitmap, s_Entry(35), anchor.x + static_cast<PIXEL>(u32Width) / 2, anchor.y + 6,
+                   myriad_pro_bold_size17_font_def_ptr, U_LANG_pcText(pParams->pSelectionList[u8Selection]));
     }
 }
 
-void U_MENU_vDrawControlProgressBar(BITMAP *pBitmap, PIXEL s32AnchorX, PIXEL s32AnchorY, S32 s32Value,
+void U_MENU_vDrawControlProgressBar(BITMAP *pBitmap, POINT anchor, DB_DATA_TYPE value,
                                     const M_PROGRESS_BAR_PARAMETERS *pParams, DATA_FORMAT, U32 u32Width,
                                     U32 u32Height)
 {
-    const POINT a = {s32AnchorX, s32AnchorY};
-    G_BOX_vDraw(pBitmap, s_Entry(35), &a, u32Width, u32Height);
-    const S32 s32Span = pParams->maxValue - pParams->minValue;
-    if (s32Span > 0 && s32Value > pParams->minValue) {
-        const U32 u32Fill = static_cast<U32>((s32Value - pParams->minValue) * static_cast<S32>(u32Width - 6) / s32Span);
-        const POINT b = {s32AnchorX + 3, s32AnchorY + 3};
-        G_BOX_vDrawFilled(pBitmap, s_Entry(241), &b, u32Fill, u32Height - 6);
+    G_BOX_vDraw(pBitmap, s_Entry(35), &anchor, u32Width, u32Height);
+    const S32 s32Span = pParams->maxValue.s32Val - pParams->minValue.s32Val;
+    if (s32Span > 0 && value.s32Val > pParams->minValue.s32Val) {
+        const S32 s32Fill = (value.s32Val - pParams->minValue.s32Val) * static_cast<S32>(u32Width - 6) / s32Span;
+        const POINT b = {anchor.x + 3, anchor.y + 3};
+        G_BOX_vDrawFilled(pBitmap, s_Entry(241), &b, static_cast<U32>(s32Fill), u32Height - 6);
     }
 }
 
 void T_MENU_vDrawMaskBackground(BITMAP *) {}
 
-void T_MENU_vDrawMoreDownTab(BITMAP *, PIXEL, PIXEL, U32, BOOLEAN, BOOLEAN) {}
+void T_MENU_vDrawMoreDownTab(BITMAP *, POINT, U32, BOOLEAN, BOOLEAN, BOOLEAN, BOOLEAN) {}
 
 // The broadcast of the orderly shut-down, without the settings task's
 // special place: every 'T' mailbox but the keyboard task's and the kept ones.

@@ -39,6 +39,9 @@
 #include "t_configured_out.h"
 #include "t_keyboard.h"
 #include "u_fonts.h"
+#include "t_menu.h"
+#include "u_dialog.h"
+#include "u_menu.h"
 #include "u_reset.h"
 #include "u_wstring.h"
 
@@ -60,9 +63,9 @@ constexpr U32 ENTRY_AMBER = 241;
 constexpr COLOR JIG_WHITE = 0xFFFF;
 constexpr COLOR JIG_AMBER = 0xFDC4;
 
-const ARRAY_OF_STRING_PTRS *const s_paOnOffChoices[] = {&Off, &On};
+const MENU_TEXT s_paOnOffChoices[] = {Off, On};
 const U32 s_aOnOffValues[] = {0, 1};
-const ARRAY_OF_STRING_PTRS *const s_paBackgroundColorChoices[] = {&Off, &On};
+const MENU_TEXT s_paBackgroundColorChoices[] = {Off, On};
 const U32 s_aBackgroundColorValues[] = {1, 3};
 
 // Everything below is under s_MenuLock.
@@ -120,7 +123,7 @@ void s_vClick(KEY_STATE eState, bool bGood)
 
 BOOLEAN s_bRegisterPowerKey()
 {
-    return U_KEYBOARD_bRegisterKeys(M_DISPLAY, KEY_BIT_POWER, KEY_DOWN, FALSE, FALSE, CURSOR_4, REGISTER_CONTRAST);
+    return U_KEYBOARD_bRegisterKeys(M_DISPLAY, KEYBIT_POWER, KEY_DOWN, FALSE, FALSE, CURSOR_4, REGISTER_CONTRAST);
 }
 
 void s_vRegisterMenuKeys()
@@ -267,7 +270,7 @@ void s_vPowerOrExit(const MSG_KEY_CHANGE *pKey)
     s_vClick(pKey->state, true);
     const MENU_STATE now = s_Copy();
     if (now.s_bJigChargeOn) {
-        if (pKey->key == KEY_BIT_EXIT) {
+        if (pKey->key == KEYBIT_EXIT) {
             s_vEndJigCharge();
         }
         return;
@@ -408,7 +411,7 @@ void T_DISPLAY_vHandleKeyChange(const MSG_KEY_CHANGE *pKey)
     BOOLEAN bStandby = FALSE;
     BOOLEAN bValid = FALSE;
     if (H_DATABASE_bFetchBoolean(FCID("CSBM"), &bStandby, &bValid, nullptr) && bStandby) {
-        if (pKey->key == KEY_BIT_POWER) {
+        if (pKey->key == KEYBIT_POWER) {
             T_DISPLAY_vStandbyMode(FALSE);
             s_vClick(pKey->state, true);
         }
@@ -416,9 +419,9 @@ void T_DISPLAY_vHandleKeyChange(const MSG_KEY_CHANGE *pKey)
     }
     if (!s_Copy().s_bContrastMenuDisplayed) {
         s_vOpenMenu(pKey->state);
-    } else if (pKey->key == KEY_BIT_POWER || pKey->key == KEY_BIT_EXIT) {
+    } else if (pKey->key == KEYBIT_POWER || pKey->key == KEYBIT_EXIT) {
         s_vPowerOrExit(pKey);
-    } else if (pKey->key == KEY_BIT_CURSOR) {
+    } else if (pKey->key == KEYBIT_CURSOR) {
         s_vCursor(pKey);
     } else if (pKey->state == KEY_DOWN) {
         s_vClick(KEY_DOWN, false);
@@ -551,8 +554,8 @@ LAYOUT s_Layout(BITMAP *pBitmap)
     char acTen[16] = "10";
     U_WSTRING_vReplaceNarrowWithWide(acTen);
     U32 V = s_u32Width(pFont, acTen);
-    for (const ARRAY_OF_STRING_PTRS *pChoice : s_paBackgroundColorChoices) {
-        V = std::max(V, s_u32Width(pFont, U_LANG_pcText(*pChoice)) + 4);
+    for (MENU_TEXT pChoice : s_paBackgroundColorChoices) {
+        V = std::max(V, s_u32Width(pFont, U_LANG_pcText(pChoice)) + 4);
     }
     const U32 T =
         std::max(s_u32Width(pFont, U_LANG_pcText(Light)), s_u32Width(pFont, U_LANG_pcText(Background))) + 14;
@@ -615,10 +618,10 @@ bool s_bDrawRow(BITMAP *pBitmap, const LAYOUT &lay, POWER_KEY_MENU_ITEMS eKind, 
         s_vText(pBitmap, colTitle, lay.L + 10, y + 32, pTitleFont, U_LANG_pcText(Sonar));
         if (bActive) {
             s_vAmberFrame(pBitmap, lay, y);
-            U_MENU_vDrawControlSelectionBox(pBitmap, lay.K, y + 4, u32Sonar, &pCtx->sonar, lay.S, 24,
+            U_MENU_vDrawControlSelectionBox(pBitmap, POINT{lay.K, y + 4}, static_cast<U8>(u32Sonar), &pCtx->sonar, lay.S, 24,
                                             s_Entry(ENTRY_CONTROL_BACK));
         } else {
-            s_vRightAligned(pBitmap, xEnd, y + 8, U_LANG_pcText(*s_paOnOffChoices[u32Sonar]));
+            s_vRightAligned(pBitmap, xEnd, y + 8, U_LANG_pcText(s_paOnOffChoices[u32Sonar]));
             s_vSeparator(pBitmap, lay, bLast, y, y);
         }
         return true;
@@ -630,7 +633,7 @@ bool s_bDrawRow(BITMAP *pBitmap, const LAYOUT &lay, POWER_KEY_MENU_ITEMS eKind, 
                 U_LANG_pcText(bJig ? Jig_Charge : Standby));
         if (bActive) {
             s_vAmberFrame(pBitmap, lay, y);
-            U_MENU_vDrawControlAction(pBitmap, lay.L, y + 1, 0, lay.W - 1, ROW_HEIGHT);
+            U_MENU_vDrawControlAction(pBitmap, POINT{lay.L, y + 1}, 0, lay.W - 1, ROW_HEIGHT);
         } else {
             s_vSeparator(pBitmap, lay, bLast, y, bJig ? y : y + 1);
         }
@@ -652,14 +655,14 @@ bool s_bDrawRow(BITMAP *pBitmap, const LAYOUT &lay, POWER_KEY_MENU_ITEMS eKind, 
             s_vAmberFrame(pBitmap, lay, y + 1);
             s_vRightAligned(pBitmap, xEnd, y + 33, acValue);
             M_PROGRESS_BAR_PARAMETERS bar = {};
-            bar.minValue = bWide ? 1 : 0;
-            bar.maxValue = bWide ? 11 : 10;
-            bar.pCtrlTextLeft = bWide ? nullptr : &Dim;
-            s_vNumber(bar.maxString, sizeof(bar.maxString) * 4 > 64 ? 64 : sizeof(bar.maxString) * 4, "%2d",
-                      bar.maxValue);
-            s_vNumber(bar.minString, sizeof(bar.minString) * 4 > 64 ? 64 : sizeof(bar.minString) * 4, "%2d",
-                      bar.minValue);
-            U_MENU_vDrawControlProgressBar(pBitmap, lay.K, y + 1, bWide ? s32Level + 1 : s32Level, &bar,
+            bar.minValue.s32Val = bWide ? 1 : 0;
+            bar.maxValue.s32Val = bWide ? 11 : 10;
+            bar.pCtrlTextLeft = bWide ? nullptr : Dim;
+            s_vNumber(bar.maxString, sizeof(bar.maxString), "%2d", bar.maxValue.s32Val);
+            s_vNumber(bar.minString, sizeof(bar.minString), "%2d", bar.minValue.s32Val);
+            DB_DATA_TYPE value;
+            value.s32Val = bWide ? s32Level + 1 : s32Level;
+            U_MENU_vDrawControlProgressBar(pBitmap, POINT{lay.K, y + 1}, value, &bar,
                                            DF_UNSIGNED32, 132, 24);
         } else {
             s_vRightAligned(pBitmap, xEnd, y + 9, acValue);
@@ -681,13 +684,13 @@ bool s_bDrawRow(BITMAP *pBitmap, const LAYOUT &lay, POWER_KEY_MENU_ITEMS eKind, 
         s_vText(pBitmap, colTitle, lay.L + 10, y + 33, pTitleFont, U_LANG_pcText(Night_Mode));
         if (bActive) {
             s_vAmberFrame(pBitmap, lay, y + 1);
-            U_MENU_vDrawControlSelectionBox(pBitmap, lay.K, y + 5, u32Index, &pCtx->night, lay.S, 24,
+            U_MENU_vDrawControlSelectionBox(pBitmap, POINT{lay.K, y + 5}, static_cast<U8>(u32Index), &pCtx->night, lay.S, 24,
                                             s_Entry(ENTRY_CONTROL_BACK));
             if (!bLast) {
                 s_vLine(pBitmap, ENTRY_LAST_LINE, lay.L, y, lay.L + static_cast<PIXEL>(lay.W) - 1, y);
             }
         } else {
-            s_vRightAligned(pBitmap, xEnd, y + 9, U_LANG_pcText(*s_paBackgroundColorChoices[u32Index]));
+            s_vRightAligned(pBitmap, xEnd, y + 9, U_LANG_pcText(s_paBackgroundColorChoices[u32Index]));
             s_vSeparator(pBitmap, lay, bLast, y, y + 1);
         }
         return true;
@@ -749,7 +752,8 @@ void s_vDrawMenu(BITMAP *pBitmap)
     G_BOX_vDrawFilled(pBitmap, s_Entry(ENTRY_FILL), &fill, lay.W, H + 2 + A);
     s_vLine(pBitmap, ENTRY_SEPARATOR, X + 8, 479, X + 7 + static_cast<PIXEL>(lay.W), 479);
     if (A == 24) {
-        T_MENU_vDrawMoreDownTab(pBitmap, X + 4, ph - 2 - static_cast<PIXEL>(H + A), lay.W, bMoreUp, bMoreDown);
+        T_MENU_vDrawMoreDownTab(pBitmap, POINT{X + 4, ph - 2 - static_cast<PIXEL>(H + A)}, lay.W, bMoreUp, bMoreDown,
+                                FALSE, FALSE);
     }
     PIXEL y = ph - 55;
     for (U32 i = m.s_u32TopMenuIndex; i <= m.s_u32BottomMenuIndex; ++i) {

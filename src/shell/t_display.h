@@ -5,6 +5,7 @@
 
 #include "message.h"
 #include "standin_keys.h"
+#include "u_view.h"
 #include "system_state.h"
 
 typedef enum {

@@ -23,7 +23,10 @@
 #include "menu_priority.h"
 #include "system_state.h"
 #include "u_fonts.h"
+#include "u_dialog.h"
+#include "u_menu.h"
 #include "u_reset.h"
+#include "u_shutdown.h"
 #include "u_wstring.h"
 
 namespace {
@@ -59,15 +62,15 @@ typedef struct {
 } KEY_CROSS_REFERENCE;
 
 const KEY_CROSS_REFERENCE s_crossKey[] = {
-    {HKEY_POWER, KEY_BIT_POWER, &s_pKeyPower}, {HKEY_MENU, KEY_BIT_MENU, &s_pKeyMenu},
-    {HKEY_EXIT, KEY_BIT_EXIT, &s_pKeyExit},    {HKEY_VIEW, KEY_BIT_VIEW, &s_pKeyView},
-    {HKEY_CURSOR, KEY_BIT_CURSOR, &s_pKeyCursor},
+    {HKEY_POWER, KEYBIT_POWER, &s_pKeyPower}, {HKEY_MENU, KEYBIT_MENU, &s_pKeyMenu},
+    {HKEY_EXIT, KEYBIT_EXIT, &s_pKeyExit},    {HKEY_VIEW, KEYBIT_VIEW, &s_pKeyView},
+    {HKEY_CURSOR, KEYBIT_CURSOR, &s_pKeyCursor},
 };
 
 // The keys a registration mask takes, in the order they are registered.
-const U32 s_au32RegisterOrder[] = {KEY_BIT_MENU, KEY_BIT_VIEW, KEY_BIT_EXIT, KEY_BIT_CURSOR};
+const U32 s_au32RegisterOrder[] = {KEYBIT_MENU, KEYBIT_VIEW, KEYBIT_EXIT, KEYBIT_CURSOR};
 // The keys an unregistration looks at, in its order.
-const U32 s_au32UnregisterOrder[] = {KEY_BIT_POWER, KEY_BIT_VIEW, KEY_BIT_MENU, KEY_BIT_EXIT, KEY_BIT_CURSOR};
+const U32 s_au32UnregisterOrder[] = {KEYBIT_POWER, KEYBIT_VIEW, KEYBIT_MENU, KEYBIT_EXIT, KEYBIT_CURSOR};
 
 // Power-key hold: clock at the last press, and what is shown (0 nothing,
 // 1 first message, 2 second message).
@@ -314,8 +317,8 @@ void T_KEYBOARD_vFormatShutdownMessage(SHUTDOWN_MESSAGE eMessage, char *pBuffer,
 
 void T_KEYBOARD_vRegisterKey(const MSG_REGISTER_FOR_KEYS *pMsg)
 {
-    if (pMsg->keys == KEY_BIT_POWER) {
-        T_KEYBOARD_bInsertKey(&s_pKeyPower, T_KEYBOARD_pkey_userInitEntry(pMsg, KEY_BIT_POWER));
+    if (pMsg->keys == KEYBIT_POWER) {
+        T_KEYBOARD_bInsertKey(&s_pKeyPower, T_KEYBOARD_pkey_userInitEntry(pMsg, KEYBIT_POWER));
     } else {
         for (U32 u32Bit : s_au32RegisterOrder) {
             if ((pMsg->keys & u32Bit) != 0) {
@@ -467,8 +470,8 @@ void T_KEYBOARD_vHandleMessage(GENERIC_MESSAGE *pMsg)
         break;
     }
     case CMD_ID_RUN_SYSTEM:
-        (void)U_MENU_bRegisterMainActionMenu(&Restore_Defaults, &Setup, MENU_RESTORE_FACTORY_DEFAULTS,
-                                             T_KEYBOARD_vRestoreFactoryDefaults, TRUE, 1);
+        (void)U_MENU_bRegisterMainActionMenu(Restore_Defaults, Setup, MENU_RESTORE_FACTORY_DEFAULTS,
+                                             T_KEYBOARD_vRestoreFactoryDefaults, TRUE, M_BASIC);
         (void)H_DATABASE_bRegisterForDataWithConditions(FCID("CCST"), M_KEYB, TRUE, FALSE, FALSE);
         break;
     default:

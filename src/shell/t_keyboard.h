@@ -8,42 +8,8 @@
 #include "h_keyboard.h"
 #include "key_usage.h"
 #include "message.h"
-#include "standin_keys.h"
-
-// Key bits: the key of a key event and the masks of registrations.
-constexpr U32 KEY_BIT_POWER = 0x01;
-constexpr U32 KEY_BIT_VIEW = 0x02;
-constexpr U32 KEY_BIT_MENU = 0x04;
-constexpr U32 KEY_BIT_EXIT = 0x08;
-constexpr U32 KEY_BIT_CURSOR = 0x10;
-
-typedef struct tag_MSG_REGISTER_FOR_KEYS {
-    GENERIC_MESSAGE header;
-    U32 keys;              // key bits wanted; power only in a mask of exactly 0x01
-    U32 flag;              // copied into every event of this registration
-    MBOX mailbox;          // where the events go
-    KEY_STATE state;       // KEY_UP, KEY_DOWN or KEY_CHANGE (both)
-    KEY_USAGE usage;       // rank: the highest holds the key, the newest among equals
-    CURSOR_MODE cursor_mode;
-    BOOLEAN repeat;        // repeated presses while held
-    BOOLEAN accelerate;    // rising repeat count
-    BOOLEAN pass;          // scratch of the keyboard task
-} MSG_REGISTER_FOR_KEYS;
-
-typedef struct tag_MSG_UNREGISTER_FOR_KEYS {
-    GENERIC_MESSAGE header;
-    U32 keys;     // key bits given back
-    MBOX mailbox; // whose registrations
-} MSG_UNREGISTER_FOR_KEYS;
-
-typedef struct tag_MSG_KEY_CHANGE {
-    GENERIC_MESSAGE header;
-    U32 key;                // key bit
-    KEY_STATE state;        // KEY_DOWN for a press and each repeat, KEY_UP for a release
-    U32 count;              // repeat count, 1 on the press
-    CURSOR_POSITION cursor; // direction of the cursor key; CURSOR_UP otherwise
-    U32 flag;               // the owner's registration flag
-} MSG_KEY_CHANGE;
+#include "u_keyboard.h"
+#include "u_view.h"
 
 typedef struct tag_MSG_INITIATE_SHUTDOWN {
     GENERIC_MESSAGE header;

@@ -29,18 +29,12 @@
 #include "lang_text.h"
 #include "lock_order.h"
 #include "t_keyboard.h"
+#include "t_view.h"
 #include "u_fonts.h"
 #include "u_reset.h"
 #include "u_wstring.h"
 
 namespace {
-
-typedef struct {
-    const char *pcStartOfText;
-    U8 u8NumberOfCharsInLine;
-    U16 u16WidthOfLine;
-    BOOLEAN bIndent;
-} LINEOFTEXT;
 
 constexpr U32 MAX_INPUT_LINES = 5;
 constexpr U32 MAX_INPUT_LINE_BYTES = 511;
@@ -606,9 +600,9 @@ bool s_bBaseMapKey(const MSG_KEY_CHANGE *pKey)
     U32 u32State = 0;
     BOOLEAN bValid = FALSE;
     (void)H_DATABASE_bFetchU32(FCID("IBMU"), &u32State, &bValid, nullptr);
-    const bool bEast = pKey->key == KEY_BIT_CURSOR && pKey->cursor == CURSOR_EAST;
-    const bool bWest = pKey->key == KEY_BIT_CURSOR && pKey->cursor == CURSOR_WEST;
-    const bool bExit = pKey->key == KEY_BIT_EXIT;
+    const bool bEast = pKey->key == KEYBIT_CURSOR && pKey->cursor == CURSOR_EAST;
+    const bool bWest = pKey->key == KEYBIT_CURSOR && pKey->cursor == CURSOR_WEST;
+    const bool bExit = pKey->key == KEYBIT_EXIT;
     const bool bClose = (u32State == 0 && (bWest || bExit)) || (u32State == 1 && (bEast || bExit));
     if (bClose) {
         s_vSetBaseMapState(0);
@@ -639,7 +633,7 @@ bool s_bConfKey(const MSG_KEY_CHANGE *pKey)
     if (pHead->eType == MESSAGE_BOX_TYPE_UPDATE_BASE_MAP) {
         return s_bBaseMapKey(pKey);
     }
-    if (pKey->key == KEY_BIT_EXIT) {
+    if (pKey->key == KEYBIT_EXIT) {
         s_vCallOrClick(pHead->eType == MESSAGE_BOX_TYPE_WARN_SPECIAL ? pHead->pYes : pHead->pNo);
         // The answer may have changed the queue; only this box goes.
         if (s_pConf == pHead) {
@@ -647,7 +641,7 @@ bool s_bConfKey(const MSG_KEY_CHANGE *pKey)
         }
         return true;
     }
-    if (pKey->key != KEY_BIT_CURSOR) {
+    if (pKey->key != KEYBIT_CURSOR) {
         s_vBad();
         return false;
     }
@@ -684,12 +678,12 @@ bool s_bConfKey(const MSG_KEY_CHANGE *pKey)
 bool s_bLocalKey(const MSG_KEY_CHANGE *pKey)
 {
     const MESSAGEBOX_LOCAL_CONF_NODE copy = *s_pLocalConf;
-    if (pKey->key == KEY_BIT_CURSOR && pKey->cursor == CURSOR_EAST) {
+    if (pKey->key == KEYBIT_CURSOR && pKey->cursor == CURSOR_EAST) {
         s_vRemoveLocalHeadLocked();
         s_vCallOrClick(copy.pYes);
         return true;
     }
-    if (pKey->key == KEY_BIT_CURSOR && pKey->cursor == CURSOR_WEST) {
+    if (pKey->key == KEYBIT_CURSOR && pKey->cursor == CURSOR_WEST) {
         if (copy.pNo != nullptr) {
             s_vRemoveLocalHeadLocked();
             copy.pNo();

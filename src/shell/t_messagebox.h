@@ -6,7 +6,11 @@
 #pragma once
 
 #include "message.h"
+#include "split_window_type.h"
 #include "standin_keys.h"
+#include "u_dialog.h"
+#include "u_view.h"
+#include "datadict.h"
 
 typedef enum {
     MESSAGE_BOX_TYPE_BASIC = 0,
