@@ -19,18 +19,23 @@
 
 namespace shell_test {
 
+FOURCHARID Fcid(const char *pcName)
+{
+    return static_cast<FOURCHARID>(static_cast<U8>(pcName[0])) |
+           static_cast<FOURCHARID>(static_cast<U8>(pcName[1])) << 8 |
+           static_cast<FOURCHARID>(static_cast<U8>(pcName[2])) << 16 |
+           static_cast<FOURCHARID>(static_cast<U8>(pcName[3])) << 24;
+}
+
 void Publish(const char (&acKey)[5], MBOX mbox)
 {
-    const FOURCHARID fcid = static_cast<FOURCHARID>(acKey[0]) | static_cast<FOURCHARID>(acKey[1]) << 8 |
-                            static_cast<FOURCHARID>(acKey[2]) << 16 | static_cast<FOURCHARID>(acKey[3]) << 24;
+    const FOURCHARID fcid = Fcid(acKey);
     (void)H_DATABASE_bUpdateEverythingU32(fcid, static_cast<U32>(mbox), P_HIGHEST, D_MAILBOX, nullptr, 0xFFFFFFFF);
 }
 
 void Unpublish(const char (&acKey)[5])
 {
-    const FOURCHARID fcid = static_cast<FOURCHARID>(acKey[0]) | static_cast<FOURCHARID>(acKey[1]) << 8 |
-                            static_cast<FOURCHARID>(acKey[2]) << 16 | static_cast<FOURCHARID>(acKey[3]) << 24;
-    H_DATABASE_vDeleteEntry(fcid);
+    H_DATABASE_vDeleteEntry(Fcid(acKey));
 }
 
 std::vector<RECEIVED> Drain(MBOX mbox)

@@ -12,6 +12,9 @@
 
 namespace shell_test {
 
+// The key of a four-character name known only at run time.
+FOURCHARID Fcid(const char *pcName);
+
 // Publishes a task's 'T' key with a mailbox (never stale).
 void Publish(const char (&acKey)[5], MBOX mbox);
 // Removes a 'T' key (the task is not there).
