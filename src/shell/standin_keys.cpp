@@ -1,13 +1,25 @@
 // Stand-in until the real modules land: the dialog and menu-control drawing,
-// the menu action registration, the split geometry, the orderly shut-down and
+// the menu action registration, the split geometry, the orderly shut-down,
 // the neighbouring tasks' calls that the keyboard, message-box and display
-// tasks use. The drawing is a plain framed box.
+// tasks use, and a start-up and a view task just able to run those three in
+// the unit. The drawing is a plain framed box.
 #include <algorithm>
 #include <cstring>
 
 #include "g_box.h"
 #include "g_string.h"
+#include "g_bmp.h"
+#include "g_buffers.h"
+#include "h_backlight.h"
+#include "h_display.h"
 #include "h_memory.h"
+#include "lang_text.h"
+#include "system_state.h"
+#include "t_keyboard.h"
+#include "t_main.h"
+#include "t_messagebox.h"
+#include <sys/syscall.h>
+#include <unistd.h>
 #include "h_database.h"
 #include "l_mbox.h"
 #include "standin_keys.h"
@@ -186,3 +198,138 @@ S32 U_SHUTDOWN_vShutdown(const FOURCHARID *pfcidNoKillList)
 U32 T_INFO_u32XOrigin() { return 0; }
 
 void T_N_PING_vSonarStandbyMode(BOOLEAN) {}
+
+// --- The start-up and view tasks, as far as the keyboard, display and
+// message-box tasks need them in the running unit ---
+
+namespace {
+
+constexpr U32 MAX_STANDIN_LAYERS = 32;
+struct STANDIN_LAYER {
+    LAYER_ID layer;
+    DRAW_FUNCTION pfnDraw;
+};
+STANDIN_LAYER s_aLayers[MAX_STANDIN_LAYERS]; // view task only
+U32 s_u32Layers = 0;
+
+void s_vAddLayer(const MSG_REGISTER_LAYER *pMsg)
+{
+    U32 i = 0;
+    while (i < s_u32Layers && s_aLayers[i].layer < pMsg->layer) {
+        ++i;
+    }
+    if (i < s_u32Layers && s_aLayers[i].layer == pMsg->layer) {
+        s_aLayers[i].pfnDraw = pMsg->pDrawFunction;
+        return;
+    }
+    if (s_u32Layers == MAX_STANDIN_LAYERS) {
+        return;
+    }
+    for (U32 j = s_u32Layers; j > i; --j) {
+        s_aLayers[j] = s_aLayers[j - 1];
+    }
+    s_aLayers[i] = {pMsg->layer, pMsg->pDrawFunction};
+    ++s_u32Layers;
+}
+
+void s_vRemoveLayer(LAYER_ID layer)
+{
+    for (U32 i = 0; i < s_u32Layers; ++i) {
+        if (s_aLayers[i].layer == layer) {
+            for (U32 j = i + 1; j < s_u32Layers; ++j) {
+                s_aLayers[j - 1] = s_aLayers[j];
+            }
+            --s_u32Layers;
+            return;
+        }
+    }
+}
+
+void s_vDrawFrame()
+{
+    U32 *pu32Page = H_DISPLAY_pu32GetDisplayBuffer();
+    if (pu32Page == nullptr) {
+        return;
+    }
+    BITMAP bitmap;
+    if (G_BUFFERS_pCreateBitmap(800, 480, &bitmap, pu32Page) == nullptr) {
+        H_DISPLAY_vFreeDisplayBuffer(pu32Page);
+        return;
+    }
+    G_BMP_vSet(&bitmap, s_Entry(65));
+    WINDOW_SPECIFICATION spec = {};
+    spec.currentLayer = NO_VIEW_PRIORITY;
+    spec.activeWindow = SPLIT_FULL_WINDOW;
+    spec.drawWindowType = SPLIT_FULL_WINDOW;
+    spec.drawWindow = {0, 479, 799, 0};
+    for (U32 i = 0; i < s_u32Layers; ++i) {
+        s_aLayers[i].pfnDraw(&bitmap, &spec);
+    }
+    H_DISPLAY_vDisplayBitmap(&bitmap);
+}
+
+bool s_bWaitForKey(FOURCHARID fcid)
+{
+    for (int i = 0; i < 1000; ++i) {
+        U32 u32 = 0;
+        BOOLEAN bValid = FALSE;
+        if (H_DATABASE_bFetchU32(fcid, &u32, &bValid, nullptr)) {
+            return true;
+        }
+        L_CLOCK_Sleep(5);
+    }
+    return false;
+}
+
+} // namespace
+
+void T_VIEW_vMain()
+{
+    L_TASK_LOG_ENTRY();
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("TVUE"), M_VIEW, P_NORMAL, D_MAILBOX, nullptr, 0xFFFFFFFF);
+    static const SEMA s_aWaitList[] = {SEMA_MBOX_VIEW, SEMA_VIEW_UPDATE, 0};
+    for (;;) {
+        (void)L_SEMA_WaitMultiple(s_aWaitList);
+        while (GENERIC_MESSAGE *pMsg = L_MBOX_Receive(M_VIEW)) {
+            if (pMsg->Cmd == CMD_ID_REGISTER_LAYER) {
+                s_vAddLayer(reinterpret_cast<MSG_REGISTER_LAYER *>(pMsg));
+            } else if (pMsg->Cmd == CMD_ID_UNREGISTER_LAYER) {
+                s_vRemoveLayer(reinterpret_cast<MSG_UNREGISTER_LAYER *>(pMsg)->layer);
+            }
+            H_MEMORY_vDumpMail(pMsg);
+        }
+        s_vDrawFrame();
+    }
+}
+
+// Starts the screen and input tasks, tells them to run, and puts up the
+// confirmation the menu's "Restore Defaults" action asks before it runs.
+void T_STARTUP_vMain()
+{
+    L_TASK_LOG_ENTRY();
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("TTAR"), M_STARTUP, P_NORMAL, D_MAILBOX, nullptr, 0xFFFFFFFF);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_STARTUP, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
+    L_TASK_Start(DISPTASK);
+    (void)L_SEMA_WaitTicks(SEMA_DISPINIT_COMPLETE, 5000);
+    L_TASK_Start(VIEWTASK);
+    (void)s_bWaitForKey(FCID("TVUE"));
+    H_BACKLIGHT_vSetup(M_DISPLAY);
+    L_TASK_Start(KBDTASK);
+    (void)s_bWaitForKey(FCID("TKBD"));
+    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SQCD"), TRUE, P_DEFAULT_SETTING, D_UNKNOWN, nullptr, 0xFFFFFFFF);
+    bStartupTaskInitialized = TRUE;
+    (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
+    for (MBOX mbox : {M_DISPLAY, M_KEYB, M_VIEW, M_MESSAGEBOX}) {
+        GENERIC_MESSAGE *pMsg = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
+        pMsg->Cmd = CMD_ID_RUN_SYSTEM;
+        (void)L_MBOX_Send(mbox, pMsg, NORMAL_PRIORITY, 0);
+    }
+    T_MESSAGEBOX_vSetupConfMessageWithTitle(U_LANG_pcText(Restore_Defaults), nullptr,
+                                            T_KEYBOARD_vRestoreFactoryDefaults, TRUE, 0);
+    for (;;) {
+        (void)L_SEMA_Wait(SEMA_MBOX_STARTUP);
+        while (GENERIC_MESSAGE *pMsg = L_MBOX_Receive(M_STARTUP)) {
+            H_MEMORY_vDumpMail(pMsg);
+        }
+    }
+}

@@ -16,3 +16,9 @@ foreach(_pair "t_keyboard;keyboard" "t_keyboard_task;keyboard" "t_messagebox;msg
   target_include_directories(${_name}_test PRIVATE ${_shell_t} ${CMAKE_SOURCE_DIR}/tests/runtime)
   target_compile_definitions(${_name}_test PRIVATE SHELL_PNG_DIR="${_shell_t}/png")
 endforeach()
+
+if(CORVEL_PLATFORM STREQUAL "host")
+  add_test(NAME unit_power_hold_and_box
+    COMMAND ${_shell_t}/unit_power_test.sh $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR})
+  set_tests_properties(unit_power_hold_and_box PROPERTIES LABELS "keyboard;msgbox" TIMEOUT 90)
+endif()
