@@ -10,6 +10,7 @@
 #include "g_string.h"
 #include "g_bmp.h"
 #include "g_buffers.h"
+#include "g_truetype.h"
 #include "h_backlight.h"
 #include "h_display.h"
 #include "h_memory.h"
@@ -307,6 +308,7 @@ void T_VIEW_vMain()
 void T_STARTUP_vMain()
 {
     L_TASK_LOG_ENTRY();
+    (void)G_TRUETYPE_bInit();
     (void)H_DATABASE_bUpdateEverythingU32(FCID("TTAR"), M_STARTUP, P_NORMAL, D_MAILBOX, nullptr, 0xFFFFFFFF);
     (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_STARTUP, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
     L_TASK_Start(DISPTASK);

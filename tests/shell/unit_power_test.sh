@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The running unit: a confirmation box is answered through the control tool,
-# holding power shows the count-down message, and after 3 s the orderly
-# shut-down ends the process with status 10.
+# holding power shows the count-down message after 1 s (a shot at 1.5 s
+# differs from one at 0.5 s, when only the power-key menu is up), and after
+# 3 s the orderly shut-down ends the process with status 10. The steps run
+# in one process of the tool, so that its slow start does not shift them.
 # Usage: unit_power_test.sh <corvel executable> <source dir>
 set -euo pipefail
 corvel=$1
@@ -11,7 +13,6 @@ log=$root.log
 trap 'rm -rf "$root" "$log"' EXIT
 export CORVEL_HOST_ROOT=$root
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-ctl="$src/tools/unitctl"
 
 "$corvel" quit_sec 60 >"$log" 2>&1 &
 pid=$!
@@ -24,24 +25,37 @@ fail() {
   exit 1
 }
 
-"$ctl" wait 20 || fail "the control channel never answered"
+"$src/tools/unitctl" wait 20 || fail "the control channel never answered"
 for _ in $(seq 100); do
   grep -q "T_KEYBOARD_vMain" "$log" && break
   sleep 0.1
 done
-sleep 0.5
-"$ctl" shot "$root/idle.png" >/dev/null || fail "no shot"
-"$ctl" key east 150 >/dev/null || fail "key refused"
-sleep 0.3
-"$ctl" shot "$root/answered.png" >/dev/null || fail "no shot"
-cmp -s "$root/idle.png" "$root/answered.png" && fail "the screen did not change when the box was answered"
 
-"$ctl" press power >/dev/null || fail "power refused"
-sleep 1.5
-"$ctl" shot "$root/hold.png" >/dev/null || fail "no shot while power is held"
-cmp -s "$root/answered.png" "$root/hold.png" && fail "no shut-down message after 1.5 s"
-sleep 2
-"$ctl" release power >/dev/null 2>&1 || true
+python3 - "$src/tools/unitctl" "$root" <<'PY' || fail "a step of the tool failed"
+import sys, time
+tool, root = sys.argv[1], sys.argv[2]
+unitctl = {"__name__": "unitctl"}
+exec(compile(open(tool).read(), tool, "exec"), unitctl)
+run = lambda *args: unitctl["run"](list(args), root)
+time.sleep(0.5)
+steps = [("shot", root + "/idle.png"), ("key", "east", "150")]
+for step in steps:
+    assert run(*step) == 0, step
+time.sleep(0.3)
+assert run("shot", root + "/answered.png") == 0
+assert run("press", "power") == 0
+start = time.monotonic()
+time.sleep(0.5)
+assert run("shot", root + "/menu.png") == 0
+time.sleep(max(0.0, 1.5 - (time.monotonic() - start)))
+assert run("shot", root + "/hold.png") == 0
+assert time.monotonic() - start < 2.5, "the shot at 1.5 s came too late"
+time.sleep(2.0)
+run("release", "power")  # the unit may be gone already
+PY
+
+cmp -s "$root/idle.png" "$root/answered.png" && fail "the screen did not change when the box was answered"
+cmp -s "$root/menu.png" "$root/hold.png" && fail "no shut-down message at 1.5 s"
 
 status=0
 wait "$pid" || status=$?
