@@ -418,7 +418,11 @@ void T_DISPLAY_vHandleKeyChange(const MSG_KEY_CHANGE *pKey)
         return;
     }
     if (!s_Copy().s_bContrastMenuDisplayed) {
-        s_vOpenMenu(pKey->state);
+        // Only power reaches a closed menu; an event of another key queued
+        // before the menu closed must not open it again.
+        if (pKey->key == KEYBIT_POWER) {
+            s_vOpenMenu(pKey->state);
+        }
     } else if (pKey->key == KEYBIT_POWER || pKey->key == KEYBIT_EXIT) {
         s_vPowerOrExit(pKey);
     } else if (pKey->key == KEYBIT_CURSOR) {
