@@ -599,106 +599,139 @@ void s_vAmberFrame(BITMAP *pBitmap, const LAYOUT &lay, PIXEL f)
     }
 }
 
+// Where a row's title and value stand, and its palette of the moment.
+struct ROW {
+    BITMAP *pBitmap;
+    const LAYOUT *pLay;
+    bool bActive;
+    bool bLast;
+    PIXEL y; // the row's bottom edge
+    void vTitle(PIXEL dy, const char *pText) const
+    {
+        s_vText(pBitmap, s_Entry(ENTRY_TITLE), pLay->L + 10, y + dy, s_pRegular17(), pText);
+    }
+    void vValue(PIXEL dy, const char *pText) const
+    {
+        s_vRightAligned(pBitmap, pLay->L + static_cast<PIXEL>(pLay->W) - 10, y + dy, pText);
+    }
+};
+
+void s_vSonarRow(const ROW &row, ROWS_CONTEXT *pCtx)
+{
+    U32 u32Sonar = 0;
+    BOOLEAN bValid = FALSE;
+    if (!H_DATABASE_bFetchU32(FCID("SSEN"), &u32Sonar, &bValid, nullptr)) {
+        return;
+    }
+    if (u32Sonar > 1) {
+        u32Sonar = 1;
+        (void)H_DATABASE_bUpdateValueU32(FCID("SSEN"), 1, P_NORMAL);
+    }
+    pCtx->sonar.CurSelection = static_cast<U8>(u32Sonar);
+    row.vTitle(32, U_LANG_pcText(Sonar));
+    if (row.bActive) {
+        s_vAmberFrame(row.pBitmap, *row.pLay, row.y);
+        U_MENU_vDrawControlSelectionBox(row.pBitmap, POINT{row.pLay->K, row.y + 4}, static_cast<U8>(u32Sonar),
+                                        &pCtx->sonar, row.pLay->S, 24, s_Entry(ENTRY_CONTROL_BACK));
+    } else {
+        row.vValue(8, U_LANG_pcText(s_paOnOffChoices[u32Sonar]));
+        s_vSeparator(row.pBitmap, *row.pLay, row.bLast, row.y, row.y);
+    }
+}
+
+void s_vActionRow(const ROW &row, bool bJig)
+{
+    row.vTitle(bJig ? 32 : 33, U_LANG_pcText(bJig ? Jig_Charge : Standby));
+    if (row.bActive) {
+        s_vAmberFrame(row.pBitmap, *row.pLay, row.y);
+        U_MENU_vDrawControlAction(row.pBitmap, POINT{row.pLay->L, row.y + 1}, 0, row.pLay->W - 1, ROW_HEIGHT);
+    } else {
+        s_vSeparator(row.pBitmap, *row.pLay, row.bLast, row.y, bJig ? row.y : row.y + 1);
+    }
+}
+
+bool s_bLightRow(const ROW &row)
+{
+    S32 s32Level = 0;
+    BOOLEAN bValid = FALSE;
+    if (!H_DATABASE_bFetchS32(FCID("SBAK"), &s32Level, &bValid, nullptr)) {
+        return false;
+    }
+    // The Unicode languages count the levels from 1 and never say "Dim".
+    const bool bWide = U_WSTRING_bIsUnicodeLanguage();
+    char acValue[64];
+    if (!bWide && s32Level == 0) {
+        std::snprintf(acValue, sizeof(acValue), "%s", U_LANG_pcText(Dim));
+    } else {
+        s_vNumber(acValue, sizeof(acValue), "%2d", bWide ? s32Level + 1 : s32Level);
+    }
+    row.vTitle(33, U_LANG_pcText(Light));
+    if (!row.bActive) {
+        row.vValue(9, acValue);
+        s_vSeparator(row.pBitmap, *row.pLay, row.bLast, row.y, row.y + 1);
+        return true;
+    }
+    s_vAmberFrame(row.pBitmap, *row.pLay, row.y + 1);
+    row.vValue(33, acValue);
+    M_PROGRESS_BAR_PARAMETERS bar = {};
+    bar.minValue.s32Val = bWide ? 1 : 0;
+    bar.maxValue.s32Val = bWide ? 11 : 10;
+    bar.pCtrlTextLeft = bWide ? nullptr : Dim;
+    s_vNumber(bar.maxString, sizeof(bar.maxString), "%2d", bar.maxValue.s32Val);
+    s_vNumber(bar.minString, sizeof(bar.minString), "%2d", bar.minValue.s32Val);
+    DB_DATA_TYPE value;
+    value.s32Val = bWide ? s32Level + 1 : s32Level;
+    U_MENU_vDrawControlProgressBar(row.pBitmap, POINT{row.pLay->K, row.y + 1}, value, &bar, DF_UNSIGNED32, 132, 24);
+    return true;
+}
+
+bool s_bNightRow(const ROW &row, ROWS_CONTEXT *pCtx)
+{
+    U32 u32Palette = 1;
+    BOOLEAN bValid = FALSE;
+    if (!H_DATABASE_bFetchU32(FCID("SPAL"), &u32Palette, &bValid, nullptr)) {
+        return false;
+    }
+    if (pCtx->u32PaletteSaved != 100 && pCtx->u32PaletteSaved != u32Palette) {
+        pCtx->bPaletteChanged = true;
+    }
+    pCtx->u32NewPalette = u32Palette;
+    const U32 u32Index = u32Palette == s_aBackgroundColorValues[1] ? 1 : 0;
+    pCtx->night.CurSelection = static_cast<U8>(u32Index);
+    row.vTitle(33, U_LANG_pcText(Night_Mode));
+    if (row.bActive) {
+        s_vAmberFrame(row.pBitmap, *row.pLay, row.y + 1);
+        U_MENU_vDrawControlSelectionBox(row.pBitmap, POINT{row.pLay->K, row.y + 5}, static_cast<U8>(u32Index),
+                                        &pCtx->night, row.pLay->S, 24, s_Entry(ENTRY_CONTROL_BACK));
+        if (!row.bLast) {
+            s_vLine(row.pBitmap, ENTRY_LAST_LINE, row.pLay->L, row.y, row.pLay->L + static_cast<PIXEL>(row.pLay->W) - 1,
+                    row.y);
+        }
+    } else {
+        row.vValue(9, U_LANG_pcText(s_paBackgroundColorChoices[u32Index]));
+        s_vSeparator(row.pBitmap, *row.pLay, row.bLast, row.y, row.y + 1);
+    }
+    return true;
+}
+
 // One row at y (its bottom edge); FALSE when the row was skipped (y stays).
+// A sonar row whose key cannot be read stays empty but keeps its place.
 bool s_bDrawRow(BITMAP *pBitmap, const LAYOUT &lay, POWER_KEY_MENU_ITEMS eKind, bool bActive, bool bLast, PIXEL y,
                 ROWS_CONTEXT *pCtx)
 {
-    const FONT_DEF *pTitleFont = s_pRegular17();
-    const COLOR colTitle = s_Entry(ENTRY_TITLE);
-    const PIXEL xEnd = lay.L + static_cast<PIXEL>(lay.W) - 10;
-    char acValue[64];
-    BOOLEAN bValid = FALSE;
+    const ROW row = {pBitmap, &lay, bActive, bLast, y};
     switch (eKind) {
-    case PwrMnu_Sonar_Control: {
-        U32 u32Sonar = 0;
-        if (!H_DATABASE_bFetchU32(FCID("SSEN"), &u32Sonar, &bValid, nullptr)) {
-            return true;
-        }
-        if (u32Sonar > 1) {
-            u32Sonar = 1;
-            (void)H_DATABASE_bUpdateValueU32(FCID("SSEN"), 1, P_NORMAL);
-        }
-        pCtx->sonar.CurSelection = static_cast<U8>(u32Sonar);
-        s_vText(pBitmap, colTitle, lay.L + 10, y + 32, pTitleFont, U_LANG_pcText(Sonar));
-        if (bActive) {
-            s_vAmberFrame(pBitmap, lay, y);
-            U_MENU_vDrawControlSelectionBox(pBitmap, POINT{lay.K, y + 4}, static_cast<U8>(u32Sonar), &pCtx->sonar, lay.S, 24,
-                                            s_Entry(ENTRY_CONTROL_BACK));
-        } else {
-            s_vRightAligned(pBitmap, xEnd, y + 8, U_LANG_pcText(s_paOnOffChoices[u32Sonar]));
-            s_vSeparator(pBitmap, lay, bLast, y, y);
-        }
+    case PwrMnu_Sonar_Control:
+        s_vSonarRow(row, pCtx);
         return true;
-    }
     case PwrMnu_Jig_Charge:
-    case PwrMnu_Standby: {
-        const bool bJig = eKind == PwrMnu_Jig_Charge;
-        s_vText(pBitmap, colTitle, lay.L + 10, y + (bJig ? 32 : 33), pTitleFont,
-                U_LANG_pcText(bJig ? Jig_Charge : Standby));
-        if (bActive) {
-            s_vAmberFrame(pBitmap, lay, y);
-            U_MENU_vDrawControlAction(pBitmap, POINT{lay.L, y + 1}, 0, lay.W - 1, ROW_HEIGHT);
-        } else {
-            s_vSeparator(pBitmap, lay, bLast, y, bJig ? y : y + 1);
-        }
+    case PwrMnu_Standby:
+        s_vActionRow(row, eKind == PwrMnu_Jig_Charge);
         return true;
-    }
-    case PwrMnu_Backlight_Adj: {
-        S32 s32Level = 0;
-        if (!H_DATABASE_bFetchS32(FCID("SBAK"), &s32Level, &bValid, nullptr)) {
-            return false;
-        }
-        const bool bWide = U_WSTRING_bIsUnicodeLanguage();
-        if (!bWide && s32Level == 0) {
-            std::snprintf(acValue, sizeof(acValue), "%s", U_LANG_pcText(Dim));
-        } else {
-            s_vNumber(acValue, sizeof(acValue), "%2d", bWide ? s32Level + 1 : s32Level);
-        }
-        s_vText(pBitmap, colTitle, lay.L + 10, y + 33, pTitleFont, U_LANG_pcText(Light));
-        if (bActive) {
-            s_vAmberFrame(pBitmap, lay, y + 1);
-            s_vRightAligned(pBitmap, xEnd, y + 33, acValue);
-            M_PROGRESS_BAR_PARAMETERS bar = {};
-            bar.minValue.s32Val = bWide ? 1 : 0;
-            bar.maxValue.s32Val = bWide ? 11 : 10;
-            bar.pCtrlTextLeft = bWide ? nullptr : Dim;
-            s_vNumber(bar.maxString, sizeof(bar.maxString), "%2d", bar.maxValue.s32Val);
-            s_vNumber(bar.minString, sizeof(bar.minString), "%2d", bar.minValue.s32Val);
-            DB_DATA_TYPE value;
-            value.s32Val = bWide ? s32Level + 1 : s32Level;
-            U_MENU_vDrawControlProgressBar(pBitmap, POINT{lay.K, y + 1}, value, &bar,
-                                           DF_UNSIGNED32, 132, 24);
-        } else {
-            s_vRightAligned(pBitmap, xEnd, y + 9, acValue);
-            s_vSeparator(pBitmap, lay, bLast, y, y + 1);
-        }
-        return true;
-    }
-    case PwrMnu_Contrast_Adj: {
-        U32 u32Palette = 1;
-        if (!H_DATABASE_bFetchU32(FCID("SPAL"), &u32Palette, &bValid, nullptr)) {
-            return false;
-        }
-        if (pCtx->u32PaletteSaved != 100 && pCtx->u32PaletteSaved != u32Palette) {
-            pCtx->bPaletteChanged = true;
-        }
-        pCtx->u32NewPalette = u32Palette;
-        const U32 u32Index = u32Palette == s_aBackgroundColorValues[1] ? 1 : 0;
-        pCtx->night.CurSelection = static_cast<U8>(u32Index);
-        s_vText(pBitmap, colTitle, lay.L + 10, y + 33, pTitleFont, U_LANG_pcText(Night_Mode));
-        if (bActive) {
-            s_vAmberFrame(pBitmap, lay, y + 1);
-            U_MENU_vDrawControlSelectionBox(pBitmap, POINT{lay.K, y + 5}, static_cast<U8>(u32Index), &pCtx->night, lay.S, 24,
-                                            s_Entry(ENTRY_CONTROL_BACK));
-            if (!bLast) {
-                s_vLine(pBitmap, ENTRY_LAST_LINE, lay.L, y, lay.L + static_cast<PIXEL>(lay.W) - 1, y);
-            }
-        } else {
-            s_vRightAligned(pBitmap, xEnd, y + 9, U_LANG_pcText(s_paBackgroundColorChoices[u32Index]));
-            s_vSeparator(pBitmap, lay, bLast, y, y + 1);
-        }
-        return true;
-    }
+    case PwrMnu_Backlight_Adj:
+        return s_bLightRow(row);
+    case PwrMnu_Contrast_Adj:
+        return s_bNightRow(row, pCtx);
     default:
         return true;
     }
