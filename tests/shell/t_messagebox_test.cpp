@@ -250,6 +250,45 @@ TEST_F(MessageBoxTest, PaneBoxGivesItsKeysBackWhenAnotherPaneIsActive)
     EXPECT_EQ(KeyTraffic(), (std::vector<S64>{-0xFFFE, 0xFF6F, 0x10}));
 }
 
+TEST_F(MessageBoxTest, BaseMapBoxFollowsItsUpdateState)
+{
+    // (state before, key, direction) -> state after, click, box left.
+    const struct {
+        U32 u32State;
+        U32 u32Key;
+        CURSOR_POSITION eCursor;
+        U32 u32After;
+        CLICK click;
+        U32 u32Left;
+    } kCases[] = {
+        {0, KEYBIT_CURSOR, CURSOR_EAST, 1, CLICK_GOOD, 1}, {0, KEYBIT_CURSOR, CURSOR_WEST, 0, CLICK_GOOD, 0},
+        {0, KEYBIT_EXIT, CURSOR_UP, 0, CLICK_GOOD, 0},     {0, KEYBIT_CURSOR, CURSOR_NORTH, 0, CLICK_BAD, 1},
+        {1, KEYBIT_CURSOR, CURSOR_WEST, 2, CLICK_GOOD, 1}, {1, KEYBIT_CURSOR, CURSOR_EAST, 0, CLICK_GOOD, 0},
+        {1, KEYBIT_EXIT, CURSOR_UP, 0, CLICK_GOOD, 0},     {2, KEYBIT_EXIT, CURSOR_UP, 2, CLICK_BAD, 1},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(std::to_string(c.u32State) + " " + std::to_string(c.u32Key) + " " + std::to_string(c.eCursor));
+        T_MESSAGEBOX_vReset();
+        (void)H_DATABASE_bUpdateEverythingU32(FCID("IBMU"), 0, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
+        T_MESSAGEBOX_vSetupUpdateBaseMapDialog(1, 2, 3);
+        ASSERT_EQ(T_MESSAGEBOX_u32Count(0), 1u);
+        (void)H_DATABASE_bUpdateValueU32(FCID("IBMU"), c.u32State, P_NORMAL);
+        TakeClick();
+        Press(c.u32Key, c.eCursor);
+        U32 u32State = 99;
+        BOOLEAN bValid = FALSE;
+        (void)H_DATABASE_bFetchU32(FCID("IBMU"), &u32State, &bValid, nullptr);
+        EXPECT_EQ(u32State, c.u32After);
+        EXPECT_EQ(TakeClick(), c.click);
+        EXPECT_EQ(T_MESSAGEBOX_u32Count(0), c.u32Left);
+    }
+    // While an update is being handled, no second box is put up.
+    T_MESSAGEBOX_vReset();
+    (void)H_DATABASE_bUpdateValueU32(FCID("IBMU"), 1, P_NORMAL);
+    T_MESSAGEBOX_vSetupUpdateBaseMapDialog(1, 2, 3);
+    EXPECT_EQ(T_MESSAGEBOX_u32Count(0), 0u);
+}
+
 TEST_F(MessageBoxTest, LayersPicture)
 {
     T_MESSAGEBOX_vSetupConfMessageWithTitle("Restore all settings?", s_vNo, s_vYes, TRUE, 0);
