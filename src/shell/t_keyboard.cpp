@@ -247,12 +247,13 @@ void T_KEYBOARD_vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
     }
 }
 
-// Copies the template's characters [from, to) (units of u32Unit bytes) into
-// the buffer at *pu32At, never past u32Size - u32Unit (room for the terminator).
-void s_vAppend(char *pBuffer, U32 u32Size, U32 *pu32At, const char *pFrom, U32 u32Bytes)
+// Appends whole characters (of u32Unit bytes) at *pu32At, leaving the last
+// two bytes of the buffer for the terminator (16-bit in wide text).
+void s_vAppend(char *pBuffer, U32 u32Size, U32 *pu32At, const char *pFrom, U32 u32Bytes, U32 u32Unit)
 {
     const U32 u32Room = u32Size - 2 > *pu32At ? u32Size - 2 - *pu32At : 0;
-    const U32 u32Copy = u32Bytes < u32Room ? u32Bytes : u32Room;
+    U32 u32Copy = u32Bytes < u32Room ? u32Bytes : u32Room;
+    u32Copy -= u32Copy % u32Unit;
     std::memcpy(pBuffer + *pu32At, pFrom, u32Copy);
     *pu32At += u32Copy;
 }
@@ -295,12 +296,12 @@ void T_KEYBOARD_vFormatShutdownMessage(SHUTDOWN_MESSAGE eMessage, char *pBuffer,
     while (!bEnd(p) && !s_bIsUnit(p, u32Unit, '{', 0xFF5B)) {
         p += u32Unit;
     }
-    s_vAppend(pBuffer, u32Size, &u32At, pTemplate, static_cast<U32>(p - pTemplate));
+    s_vAppend(pBuffer, u32Size, &u32At, pTemplate, static_cast<U32>(p - pTemplate), u32Unit);
     if (bEnd(p)) {
         return;
     }
     const char acDigit[2] = {bWide ? '\0' : cDigit, cDigit};
-    s_vAppend(pBuffer, u32Size, &u32At, bWide ? acDigit : acDigit + 1, u32Unit);
+    s_vAppend(pBuffer, u32Size, &u32At, bWide ? acDigit : acDigit + 1, u32Unit, u32Unit);
     while (!bEnd(p) && !s_bIsUnit(p, u32Unit, '}', 0xFF5D)) {
         p += u32Unit;
     }
@@ -312,7 +313,7 @@ void T_KEYBOARD_vFormatShutdownMessage(SHUTDOWN_MESSAGE eMessage, char *pBuffer,
     while (!bEnd(p)) {
         p += u32Unit;
     }
-    s_vAppend(pBuffer, u32Size, &u32At, pTail, static_cast<U32>(p - pTail));
+    s_vAppend(pBuffer, u32Size, &u32At, pTail, static_cast<U32>(p - pTail), u32Unit);
 }
 
 void T_KEYBOARD_vRegisterKey(const MSG_REGISTER_FOR_KEYS *pMsg)

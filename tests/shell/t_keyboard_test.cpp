@@ -290,6 +290,12 @@ TEST_F(KeyboardTest, ShutdownMessageInASixteenBitLanguage)
     EXPECT_EQ(acBuffer[10], 0);
     EXPECT_EQ(acBuffer[11], 0);
     EXPECT_EQ(acBuffer[12], 'x');
+    // An odd room takes no half character.
+    std::memset(acBuffer, 'x', sizeof(acBuffer));
+    T_KEYBOARD_vFormatShutdownMessage(FIRST_SHUTDOWN_MESSAGE, acBuffer, 11);
+    EXPECT_EQ(std::string(acBuffer, 8), test_support::WideText(u"Shut").substr(0, 8));
+    EXPECT_EQ(std::string(acBuffer + 8, 3), std::string(3, '\0'));
+    EXPECT_EQ(acBuffer[11], 'x');
     SetLanguage(LANGUAGE_ENGLISH);
 }
 
