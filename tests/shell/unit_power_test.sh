@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The running unit: a confirmation box is answered through the control tool,
+# The running unit: a confirmation box is answered through the control tool
+# (its answer, restoring the defaults, sets "SRDF"),
 # holding power shows the count-down message after 1 s (a shot at 1.5 s
 # differs from one at 0.5 s, when only the power-key menu is up), and after
 # 3 s the orderly shut-down ends the process with status 10. The steps run
@@ -32,16 +33,26 @@ for _ in $(seq 100); do
 done
 
 python3 - "$src/tools/unitctl" "$root" <<'PY' || fail "a step of the tool failed"
-import sys, time
+import contextlib, io, sys, time
 tool, root = sys.argv[1], sys.argv[2]
 unitctl = {"__name__": "unitctl"}
 exec(compile(open(tool).read(), tool, "exec"), unitctl)
 run = lambda *args: unitctl["run"](list(args), root)
+def get(key):
+    out = io.StringIO()
+    with contextlib.redirect_stdout(out):
+        status = run("get", key)
+    return out.getvalue().split()[0] if status == 0 and out.getvalue() else None
 time.sleep(0.5)
+assert get("SRDF") != "1", "defaults restored before the box was answered"
 steps = [("shot", root + "/idle.png"), ("key", "east", "150")]
 for step in steps:
     assert run(*step) == 0, step
-time.sleep(0.3)
+for _ in range(50):
+    if get("SRDF") == "1":
+        break
+    time.sleep(0.1)
+assert get("SRDF") == "1", "the box's answer (restore defaults) did not run"
 assert run("shot", root + "/answered.png") == 0
 assert run("press", "power") == 0
 start = time.monotonic()
