@@ -4,7 +4,6 @@
 #pragma once
 
 #include "message.h"
-#include "standin_keys.h"
 #include "u_view.h"
 #include "system_state.h"
 

@@ -7,7 +7,6 @@
 
 #include "message.h"
 #include "split_window_type.h"
-#include "standin_keys.h"
 #include "u_dialog.h"
 #include "u_view.h"
 #include "datadict.h"
