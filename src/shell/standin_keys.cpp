@@ -308,6 +308,8 @@ void T_VIEW_vMain()
 void T_STARTUP_vMain()
 {
     L_TASK_LOG_ENTRY();
+    // The system start goes on at once: setting up the fonts takes a while.
+    bStartupTaskInitialized = TRUE;
     (void)G_TRUETYPE_bInit();
     (void)H_DATABASE_bUpdateEverythingU32(FCID("TTAR"), M_STARTUP, P_NORMAL, D_MAILBOX, nullptr, 0xFFFFFFFF);
     (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_STARTUP, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
@@ -319,7 +321,6 @@ void T_STARTUP_vMain()
     L_TASK_Start(KBDTASK);
     (void)s_bWaitForKey(FCID("TKBD"));
     (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SQCD"), TRUE, P_DEFAULT_SETTING, D_UNKNOWN, nullptr, 0xFFFFFFFF);
-    bStartupTaskInitialized = TRUE;
     (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
     for (MBOX mbox : {M_DISPLAY, M_KEYB, M_VIEW, M_MESSAGEBOX}) {
         GENERIC_MESSAGE *pMsg = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
