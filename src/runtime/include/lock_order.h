@@ -15,6 +15,13 @@ enum LOCK_LEVEL {
     // Task-level resources (RES_... other than RES_DATABASE): a task holds at
     // most one of them, except where the owning module documents a pair.
     LOCK_RES_TASK = 10,
+    // RES_MESSAGEBOX_CONF (the message-box queues) is such a resource, held
+    // by the message-box task while an answer runs; answers may take the
+    // navigation locks inside it, so it comes before RES_NAV_EDIT,
+    // RES_NAV_DATA and RES_AIS_DATA. Threads that may hold those call the
+    // box set-up and removal calls, which therefore never wait for it (they
+    // only try it once, see t_messagebox.cpp). The view task's box layers
+    // wait for it at most 100 ms.
     // Threads that are no task (all MAINTHREAD to the kernel) take this
     // before RES_DATABASE, so that they do not walk in on each other.
     LOCK_DATABASE_HELPERS = 15,
@@ -44,6 +51,11 @@ enum LOCK_LEVEL {
     // The control channel's picture maker: its requests and last picture
     // (never held while a picture is taken).
     LOCK_HOST_CONTROL = 74,
+    // The power-key menu's state (t_display.cpp) and the message boxes'
+    // pending requests (t_messagebox.cpp): held only to read or write their
+    // fields, nothing is taken inside them.
+    LOCK_POWER_KEY_MENU = 86,
+    LOCK_MSGBOX_PENDING = 87,
     // Leaf locks, nothing taken inside: a task's start hand-shake, the
     // file-system sync thread's start, the date setting.
     LOCK_LEAF = 90,

@@ -40,11 +40,13 @@ typedef struct tag_TASK_INFO {
 TASK_INFO s_aTaskInfo[ntasks + 2];
 std::atomic<bool> s_bInitDone{false};
 
-// Start handshake: KickOffMutex guards s_bKickedOff; KickOffCond wakes the
-// starter once the new thread runs. Starts are serialised by the mutex.
+// Start handshake: KickOffMutex guards s_abKickedOff; KickOffCond wakes the
+// starters once their new threads run. A new task may start another before
+// its own starter has woken, so each task has its own flag and every waiter
+// is woken to look at its own.
 pthread_mutex_t s_KickOffMutex = PTHREAD_MUTEX_INITIALIZER; // lock level LOCK_LEAF
 pthread_cond_t s_KickOffCond = PTHREAD_COND_INITIALIZER;
-bool s_bKickedOff = false;
+bool s_abKickedOff[ntasks + 2] = {};
 
 // The calling thread's task number; 0 for threads that are no task.
 thread_local TASK s_tlsTaskNo = 0;
@@ -125,8 +127,8 @@ void *s_pvStartRoutine(void *pvArg)
     s_ApplyPriority(pthread_self(), info.TaskParam.TParamPriority);
 
     pthread_mutex_lock(&s_KickOffMutex);
-    s_bKickedOff = true;
-    pthread_cond_signal(&s_KickOffCond);
+    s_abKickedOff[task] = true;
+    pthread_cond_broadcast(&s_KickOffCond);
     pthread_mutex_unlock(&s_KickOffMutex);
 
     TASK_ENTRY entry = info.TaskParam.TParamStartFunction;
@@ -257,7 +259,7 @@ S32 L_TASK_Start(TASK task)
     }
 
     pthread_mutex_lock(&s_KickOffMutex);
-    s_bKickedOff = false;
+    s_abKickedOff[task] = false;
     pthread_t thread;
     int result = pthread_create(&thread, &attr, s_pvStartRoutine, reinterpret_cast<void *>(static_cast<intptr_t>(task)));
     pthread_attr_destroy(&attr);
@@ -270,7 +272,7 @@ S32 L_TASK_Start(TASK task)
     // Names longer than 15 characters are refused by the host and not applied.
     pthread_setname_np(thread, g_LSVC_pcTaskNames[task]);
     L_TASK_Deactivate();
-    while (!s_bKickedOff) {
+    while (!s_abKickedOff[task]) {
         pthread_cond_wait(&s_KickOffCond, &s_KickOffMutex);
     }
     L_TASK_Activate();

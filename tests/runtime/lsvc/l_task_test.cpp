@@ -169,6 +169,42 @@ TEST(LTaskTest, EveryStartedBodyRuns)
     }
 }
 
+// A new task that starts another at once, before its own starter has seen it
+// run, must not take its starter's wake-up.
+TEST(LTaskTest, ATaskStartingAnotherAtOnceLeavesEveryStarterWoken)
+{
+    std::atomic<int> done{0};
+    std::thread starter([&] {
+        for (int i = 0; i < 30; ++i) {
+            std::atomic<bool> last{false};
+            if (KTEST_s32Start(NAVTASK,
+                               [&] {
+                                   KTEST_s32Start(CHARTTASK, [&] { KTEST_s32Start(NMEATASK, [&] { last = true; }); });
+                               }) != lsSUCCESS) {
+                return;
+            }
+            for (TASK task : {NAVTASK, CHARTTASK, NMEATASK}) {
+                if (!s_bEnds(task)) {
+                    return;
+                }
+            }
+            if (!last) {
+                return;
+            }
+            done.fetch_add(1);
+        }
+    });
+    const auto start = Clock::now();
+    while (done.load() < 30 && Clock::now() - start < std::chrono::seconds(20)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (done.load() < 30) {
+        starter.detach();
+        FAIL() << "a start never returned";
+    }
+    starter.join();
+}
+
 TEST(LTaskTest, TaskBodyEntryLineFormat)
 {
     testing::internal::CaptureStdout();

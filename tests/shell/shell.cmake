@@ -1,0 +1,24 @@
+# Tests of the keyboard, message-box and display tasks. Each program has the
+# shell's own test entry (kernel, database, devices and fonts made first).
+# The reviewed screen pictures are in png/; regenerate them with
+#   CORVEL_REGENERATE_PNG=1 ctest -L 'keyboard|msgbox|display'
+# (run from the build folder), then look at them before committing.
+find_package(ZLIB REQUIRED)
+set(_shell_t ${CMAKE_CURRENT_LIST_DIR})
+set(_shell_support ${_shell_t}/shell_test_main.cpp ${_shell_t}/shell_test_support.cpp
+  ${CMAKE_SOURCE_DIR}/tests/runtime/kernel_test_support.cpp)
+
+foreach(_pair "t_keyboard;keyboard" "t_keyboard_task;keyboard" "t_messagebox;msgbox" "t_display;display")
+  list(GET _pair 0 _name)
+  list(GET _pair 1 _label)
+  corvel_add_test(${_name}_test SOURCES ${_shell_t}/${_name}_test.cpp ${_shell_support}
+    LIBS corvel_shell corvel_test_support corvel_platform ZLIB::ZLIB LABELS ${_label} NO_GTEST_MAIN)
+  target_include_directories(${_name}_test PRIVATE ${_shell_t} ${CMAKE_SOURCE_DIR}/tests/runtime)
+  target_compile_definitions(${_name}_test PRIVATE SHELL_PNG_DIR="${_shell_t}/png")
+endforeach()
+
+if(CORVEL_PLATFORM STREQUAL "host")
+  add_test(NAME unit_power_hold_and_box
+    COMMAND ${_shell_t}/unit_power_test.sh $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR})
+  set_tests_properties(unit_power_hold_and_box PROPERTIES LABELS "keyboard;msgbox" TIMEOUT 90)
+endif()
