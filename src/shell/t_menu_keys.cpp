@@ -58,7 +58,7 @@ float s_fStepFloat(float fValue, float fStep, S32 s32Steps)
     if (!(fStep > 0.0F)) {
         return fValue;
     }
-    return (std::nearbyintf(fValue / fStep) + static_cast<float>(s32Steps)) * fStep;
+    return (std::round(fValue / fStep) + static_cast<float>(s32Steps)) * fStep;
 }
 
 } // namespace
@@ -183,9 +183,13 @@ BOOLEAN s_bTimeGuarded(void)
     return L_TIMER_GetElapsed(&stamp) <= GUARD_MS;
 }
 
-void s_vClickFirst(U32 u32Count)
+// The count of the key event being handled: the good click belongs to the
+// first event of a hold, whatever the step count made of it.
+U32 s_u32EventCount = 1;
+
+void s_vClickFirst(U32)
 {
-    if (u32Count == 1) {
+    if (s_u32EventCount == 1) {
         T_MENU_vGoodClick();
     }
 }
@@ -295,7 +299,7 @@ void s_vEastSlider(MENU_ITEM *pItem, U32 u32Count, BOOLEAN bEast)
     if (!bMoved) {
         T_MENU_vBadClick();
     } else {
-        s_vClickFirst(u32Count == 0 ? 1 : u32Count);
+        s_vClickFirst(u32Count);
     }
 }
 
@@ -807,6 +811,7 @@ void s_vCursorKey(const MSG_KEY_CHANGE *pMsg)
     g_tMenu.repeatActive = TRUE;
     g_tMenu.u32LastCursorDown = u32Direction;
     const U32 u32Count = pMsg->count > 19 ? pMsg->count - 19 : 1;
+    s_u32EventCount = pMsg->count;
     switch (u32Direction) {
     case CURSOR_NORTH:
         s_vNorth(pItem);

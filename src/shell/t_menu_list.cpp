@@ -212,7 +212,13 @@ void T_MENU_vUpdateActiveMenuList(void)
     }
 
     S32 &top = s_rTop();
-    const S32 keptRow = s_rKeptRow();
+    // The highlight keeps its row: the one it had before this rebuild, or
+    // (a menu being opened) the one kept from before.
+    S32 &rKeptRow = s_rKeptRow();
+    if (pRemembered != nullptr) {
+        rKeptRow = oldIndex - top;
+    }
+    const S32 keptRow = rKeptRow;
     if (found >= 0) {
         g_tMenu.activeMenuItemIndex = found;
     } else {
