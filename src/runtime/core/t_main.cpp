@@ -21,6 +21,13 @@ constexpr TASK s_aStartOrder[] = {
     PINGTASK, PROCESSTASK, HISTORYTASK, BTREMOTETASK, BTNCTASK, SPURLNETWORKTASK,
 };
 
+// The screen, storage and input tasks, in the order the start-up task starts
+// them. A program without the start-up task's body starts them here, so
+// that the tasks that are built run.
+constexpr TASK s_aStartupTaskOrder[] = {
+    DISPTASK, VIEWTASK, ADCTASK, VIEWKEYTASK, NVRTASK, KBDTASK, MENUTASK,
+};
+
 } // namespace
 
 void Main()
@@ -41,6 +48,10 @@ void Main()
     if (TaskParams[STARTTASK - 1].TParamStartFunction != nullptr) {
         while (bStartupTaskInitialized.load() == FALSE) {
             usleep(1);
+        }
+    } else {
+        for (TASK task : s_aStartupTaskOrder) {
+            L_TASK_Start(task);
         }
     }
     for (TASK task : s_aStartOrder) {
