@@ -128,7 +128,7 @@ void T_MENU_vBadClick(void);
 void T_MENU_vRegisterOpenMenuKeys(void);
 // The quick menu's key sets.
 void T_MENU_vRegisterQuickMenuKeys(void);
-// Gives the exit key back and ends a running hold-over.
+// Ends a running hold-over: the exit key is given back, the timer stopped.
 void T_MENU_vEndExitHoldOver(void);
 // The hold-over timer fired (menu task).
 void T_MENU_vExitHoldOverExpired(void);

@@ -147,12 +147,13 @@ void T_MENU_vRegisterCursorKeyleftRightAction(void)
 
 void T_MENU_vEndExitHoldOver(void)
 {
-    U_KEYBOARD_bUnregisterKeys(M_MENU, KEY_BIT_EXIT);
-    if (g_tMenu.bExitHoldOver) {
-        L_TIMER_Stop(g_tMenu.pExitTimer);
-        L_SEMA_SetPending(SEMA_TIMER_EXIT_KEY);
-        g_tMenu.bExitHoldOver = FALSE;
+    if (!g_tMenu.bExitHoldOver) {
+        return;
     }
+    U_KEYBOARD_bUnregisterKeys(M_MENU, KEY_BIT_EXIT);
+    L_TIMER_Stop(g_tMenu.pExitTimer);
+    L_SEMA_SetPending(SEMA_TIMER_EXIT_KEY);
+    g_tMenu.bExitHoldOver = FALSE;
 }
 
 void T_MENU_vExitHoldOverExpired(void)
