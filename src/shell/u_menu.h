@@ -245,6 +245,8 @@ typedef union tag_CONTROL_PARAMETERS {
     M_ACTION_EXT_PARAMETERS actionExt;
     M_LEFT_RIGHT_ACTION_PARAMETERS leftRightAction;
     M_CHECK_MARK_PARAMETERS checkMark;
+    // A new record is all zero (as the largest member).
+    tag_CONTROL_PARAMETERS() : slider{} {}
 } CONTROL_PARAMETERS;
 static_assert(sizeof(CONTROL_PARAMETERS) == sizeof(M_SLIDER_PARAMETERS),
               "the slider record is the largest member");

@@ -21,6 +21,13 @@ constexpr TASK s_aStartOrder[] = {
     PINGTASK, PROCESSTASK, HISTORYTASK, BTREMOTETASK, BTNCTASK, SPURLNETWORKTASK,
 };
 
+// The screen, storage and input tasks, in the order the start-up task starts
+// them. A program without the start-up task's body starts them here, after
+// its own list, so that the tasks that are built run.
+constexpr TASK s_aStartupTaskOrder[] = {
+    DISPTASK, VIEWTASK, ADCTASK, VIEWKEYTASK, NVRTASK, KBDTASK, MENUTASK,
+};
+
 } // namespace
 
 void Main()
@@ -38,13 +45,19 @@ void Main()
     L_TASK_Start(STARTTASK);
     // The start-up task says when it has initialised. A program without its
     // body (it is not linked in) has nobody to wait for.
-    if (TaskParams[STARTTASK - 1].TParamStartFunction != nullptr) {
+    const BOOLEAN bStartupTask = TaskParams[STARTTASK - 1].TParamStartFunction != nullptr;
+    if (bStartupTask) {
         while (bStartupTaskInitialized.load() == FALSE) {
             usleep(1);
         }
     }
     for (TASK task : s_aStartOrder) {
         L_TASK_Start(task);
+    }
+    if (!bStartupTask) {
+        for (TASK task : s_aStartupTaskOrder) {
+            L_TASK_Start(task);
+        }
     }
     for (;;) {
         sleep(3600);

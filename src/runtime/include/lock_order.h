@@ -14,6 +14,9 @@
 enum LOCK_LEVEL {
     // Task-level resources (RES_... other than RES_DATABASE): a task holds at
     // most one of them, except where the owning module documents a pair.
+    // Pairs: RES_MENU (menu task, menu layers) before RES_MESSAGEBOX_CONF
+    // (the language-mode question is set up while a menu message is
+    // handled) and before RES_NAV_DATA (menu lines copy navigation names).
     LOCK_RES_TASK = 10,
     // RES_MESSAGEBOX_CONF (the message-box queues) is such a resource, held
     // by the message-box task while an answer runs; answers may take the

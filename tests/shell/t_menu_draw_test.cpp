@@ -1,0 +1,217 @@
+// Pictures of the menu layers over a plain view, compared with the reviewed
+// PNGs (menu_png.h says how to regenerate them), and the scroll tab rule.
+#include "menu_test_support.h"
+
+#include "g_icon.h"
+#include "g_icons.h"
+#include "guarded_canvas.h"
+#include "lang_text.h"
+#include "menu_png.h"
+
+namespace {
+
+constexpr COLOR kView = 0x1926; // a dark sea-blue stand-in for the view underneath
+
+const TestText kViewsTab("Views");
+const TestText kAlarmTab("Alarms");
+const TestText kSetupTab("Setup");
+const TestText kAccTab("Accessories");
+const TestText kGain("Gain");
+const TestText kRange("Range");
+const TestText kColours("Colours");
+const TestText kReset("Reset Defaults");
+const TestText kSonarSetup("Sonar Setup");
+const TestText kPalette("Palette");
+const TestText kWaterType("Water Type");
+const TestText kLanguage("Language");
+const TestText kMark("Mark");
+const TestText kZoom("Zoom");
+const TestText kFresh("Fresh");
+const TestText kSalt("Salt");
+const TestText kAuto("Auto");
+const TestText kEnglish("English");
+const TestText kPercent("%");
+const MENU_TEXT aWater[] = {kFresh, kSalt};
+const MENU_TEXT aLanguage[] = {kEnglish};
+const MENU_TEXT aPalette[] = {kPalette};
+const MENU_TEXT aSubNames[] = {kSonarSetup};
+const U32 aWaterValues[] = {0, 1};
+const U32 aLanguageValues[] = {0};
+const MENU_LIMITS kPercentLimits[] = {{U_NONE, 0.0F, 100.0F, 1.0F}};
+const MENU_LIMITS kRangeLimits[] = {{U_NONE, 0.0F, 300.0F, 5.0F}};
+
+void s_vAction(void)
+{
+}
+
+class MenuDrawTest : public MenuTest {
+protected:
+    void SetUp() override
+    {
+        MenuTest::SetUp();
+        MakeU32(FCID("SGAN"), 65);
+        MakeU32(FCID("SRNG"), 0);
+        MakeU32(FCID("SSWA"), 1);
+        MakeU32(FCID("CVEW"), SONAR_VIEW_PRIORITY, D_UNKNOWN);
+        MakeU32(FCID("CUSR"), M_ADVANCED);
+        U_MENU_bRegisterTab(kViewsTab, SELECT_VIEWS_TAB_PRIORITY, &ViewTab_icon, M_BASIC);
+        U_MENU_bRegisterTab(kAlarmTab, ALARM_TAB_PRIORITY, &Alarm_icon, M_ADVANCED);
+        U_MENU_bRegisterTab(kSetupTab, SETUP_TAB_PRIORITY, &Setup_icon, M_BASIC);
+        U_MENU_bRegisterTab(kAccTab, ACCESSORY_TAB_PRIORITY, &acc_icon, M_BASIC);
+        U_MENU_bRegisterMainSliderMenu(kGain, kSetupTab, MENU_PRIORITY_1, FCID("SGAN"), kPercentLimits, nullptr,
+                                       nullptr, kPercent, M_BASIC);
+        U_MENU_bRegisterMainSelectorMenu(kWaterType, kSetupTab, MENU_PRIORITY_2, FCID("SSWA"), 2, aWater,
+                                         aWaterValues, M_BASIC);
+        U_MENU_bRegisterMainSubMenu(kColours, kSetupTab, MENU_PRIORITY_3, aSubNames, aSubNames, nullptr, 1, M_BASIC);
+        U_MENU_bRegisterMainActionMenu(kReset, kSetupTab, MENU_PRIORITY_4, s_vAction, TRUE, M_BASIC);
+        U_MENU_bRegisterSubMenuSliderMenu(kRange, kSonarSetup, nullptr, MENU_PRIORITY_1, FCID("SRNG"), kRangeLimits,
+                                          kAuto, nullptr, nullptr, M_BASIC);
+        U_MENU_bRegisterSubMenuActionMenu(kPalette, kSonarSetup, nullptr, MENU_PRIORITY_2, s_vAction, FALSE, M_BASIC);
+        U_MENU_bRegisterHotSliderMenu(kGain, nullptr, MENU_PRIORITY_1, FCID("SGAN"), kPercentLimits, nullptr,
+                                      nullptr, kPercent, M_BASIC, SONAR_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
+        U_MENU_bRegisterHotActionMenu(kMark, nullptr, MENU_PRIORITY_2, s_vAction, FALSE, M_BASIC,
+                                      SONAR_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
+        U_MENU_bRegisterHotActionMenu(kZoom, nullptr, MENU_PRIORITY_3, s_vAction, FALSE, M_BASIC,
+                                      SONAR_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
+        Drain();
+    }
+
+    void Check(void (*pfnLayer)(BITMAP *, WINDOW_SPECIFICATION *), const char *pcName,
+               void (*pfnOver)(BITMAP *, WINDOW_SPECIFICATION *) = nullptr)
+    {
+        test_support::GuardedCanvas canvas(800, 480, kView);
+        pfnLayer(&canvas.bmp, nullptr);
+        if (pfnOver != nullptr) {
+            pfnOver(&canvas.bmp, nullptr);
+        }
+        EXPECT_TRUE(canvas.guardsIntact());
+        EXPECT_EQ(MenuPictureMismatch(canvas.bmp, pcName), "");
+    }
+};
+
+} // namespace
+
+TEST_F(MenuDrawTest, MainMenuWithTabs)
+{
+    Key(0x04); // express menu
+    Key(0x04); // main menu
+    ASSERT_EQ(g_tMenu.activeMenu, MAIN_MENU);
+    Cursor(CURSOR_SOUTH);
+    Check(T_MENU_vDrawMainMenuLayer, "main_menu");
+    // The panel: at least the tab bar, centred, the rows from y = 385 down.
+    EXPECT_GE(g_tMenu.minMenuWidth, 185U + 3U * 54U);
+    EXPECT_EQ(g_tMenu.activeItemAnchor.y, 385);
+    EXPECT_EQ(g_tMenu.activeItemAnchor.x, std::max(T_MENU_s32FindLeftMenuAnchor(), 0));
+}
+
+TEST_F(MenuDrawTest, MainMenuTabRowFocused)
+{
+    Key(0x04);
+    Key(0x04);
+    Check(T_MENU_vDrawMainMenuLayer, "main_menu_tab_row");
+}
+
+TEST_F(MenuDrawTest, ExpressMenu)
+{
+    Key(0x04);
+    ASSERT_EQ(g_tMenu.activeMenu, EXPRESS_MENU);
+    Check(T_MENU_vDrawHotMenuLayer, "express_menu");
+    EXPECT_GE(g_tMenu.minMenuWidth, 378U);
+    EXPECT_EQ(g_tMenu.activeItemAnchor.y, 425) << "first row without a title band";
+}
+
+TEST_F(MenuDrawTest, ExpressMenuWhileAValueChanges)
+{
+    Key(0x04);
+    PassGuard();
+    Cursor(CURSOR_EAST);
+    ASSERT_FALSE(g_tMenu.bShowMenuList);
+    test_support::GuardedCanvas list(800, 480, kView);
+    g_tMenu.bShowMenuList = TRUE;
+    T_MENU_vDrawHotMenuLayer(&list.bmp, nullptr); // stores the row's corner
+    g_tMenu.bShowMenuList = FALSE;
+    Check(T_MENU_vDrawHotMenuLayer, "express_menu_compact");
+}
+
+TEST_F(MenuDrawTest, SubMenu)
+{
+    Key(0x04);
+    Key(0x04);
+    for (int i = 0; i < 3; ++i) {
+        Cursor(CURSOR_SOUTH);
+    }
+    PassGuard();
+    Cursor(CURSOR_EAST);
+    Release();
+    ASSERT_EQ(g_tMenu.activeMenu, MAIN_SUB_MENU);
+    Check(T_MENU_vDrawSubMenuLayer, "sub_menu");
+    // Two lines right of no data boxes: 410 wide, left edge at 194.
+    EXPECT_EQ(g_tMenu.minMenuWidth, 410U);
+    EXPECT_EQ(g_tMenu.activeItemAnchor.x, 194);
+    EXPECT_EQ(g_tMenu.activeItemAnchor.y, 386);
+}
+
+TEST_F(MenuDrawTest, QuickMenu)
+{
+    U_MENU_bRegisterQuickSelectorMenu(kLanguage, MENU_SET_LANGUAGE, FCID("SLNG"), 1, aLanguage, aLanguageValues,
+                                      M_BASIC);
+    U_MENU_bRegisterQuickSelectorMenu(kWaterType, MENU_PRIORITY_5, FCID("SSWA"), 2, aWater, aWaterValues, M_BASIC);
+    Drain();
+    T_MENU_vActivateQuickMenu();
+    Cursor(CURSOR_SOUTH);
+    Check(T_MENU_vDrawQuickMenuLayer, "quick_menu");
+    EXPECT_EQ(g_tMenu.minMenuWidth, 418U);
+}
+
+TEST_F(MenuDrawTest, ConfirmationBox)
+{
+    Key(0x04);
+    Key(0x04);
+    for (int i = 0; i < 4; ++i) {
+        Cursor(CURSOR_SOUTH);
+    }
+    PassGuard();
+    Cursor(CURSOR_EAST);
+    ASSERT_TRUE(g_tMenu.bConfirmActive);
+    Check(T_MENU_vDrawMainMenuLayer, "confirm_box", T_MENU_vDrawConfirmMenuLayer);
+}
+
+TEST_F(MenuDrawTest, HiddenMenusDrawNothing)
+{
+    Key(0x04);
+    g_tMenu.bMenuHidden = TRUE;
+    test_support::GuardedCanvas canvas(800, 480, kView);
+    T_MENU_vDrawHotMenuLayer(&canvas.bmp, nullptr);
+    for (S32 y = 0; y < 480; y += 7) {
+        for (S32 x = 0; x < 800; x += 7) {
+            ASSERT_EQ(canvas.at(x, y), kView);
+        }
+    }
+}
+
+TEST(MenuScrollTab, IconShowsWhichRowsAreHidden)
+{
+    struct {
+        BOOLEAN bUp;
+        BOOLEAN bDown;
+        const ICON *pExpected;
+    } const aCases[] = {{TRUE, TRUE, &OV_Zanto_Footer_Both},
+                        {TRUE, FALSE, &OV_Zanto_Footer_Up},
+                        {FALSE, TRUE, &OV_Zanto_Footer_Down},
+                        {FALSE, FALSE, nullptr}};
+    for (const auto &c : aCases) {
+        test_support::GuardedCanvas drawn(120, 30, 0);
+        test_support::GuardedCanvas expected(120, 30, 0);
+        T_MENU_vDrawMoreDownTab(&drawn.bmp, POINT{10, 2}, 100, c.bUp, c.bDown, FALSE, FALSE);
+        if (c.pExpected != nullptr) {
+            // Centred in the width and in the 24-pixel band.
+            const POINT at{10 + (100 - 56) / 2, 2 + (24 - 21) / 2};
+            G_ICON_vPut(&expected.bmp, c.pExpected, &at);
+        }
+        for (S32 y = 0; y < 30; ++y) {
+            for (S32 x = 0; x < 120; ++x) {
+                ASSERT_EQ(drawn.at(x, y), expected.at(x, y)) << x << "," << y;
+            }
+        }
+    }
+}
