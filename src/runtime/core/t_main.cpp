@@ -6,6 +6,10 @@
 #include <ctime>
 #include <unistd.h>
 
+#include "h_database.h"
+#include "h_display.h"
+#include "h_memory.h"
+#include "l_mbox.h"
 #include "linuxsvc.h"
 #include "l_optional.h"
 
@@ -20,6 +24,68 @@ constexpr TASK s_aStartOrder[] = {
     CHARTTASK, NAVTASK, NMEATASK, ALARMTASK, BATTTASK, PCCTASK, WTEMPTASK,
     PINGTASK, PROCESSTASK, HISTORYTASK, BTREMOTETASK, BTNCTASK, SPURLNETWORKTASK,
 };
+
+// The screen, storage and input tasks the start-up task starts one at a
+// time, each awaited through its mailbox key.
+struct STARTED_TASK {
+    TASK task;
+    FOURCHARID fcidMailbox; // 0: not awaited
+};
+constexpr STARTED_TASK s_aScreenTasks[] = {
+    {DISPTASK, 0}, {VIEWTASK, FCID("TVUE")}, {ADCTASK, 0}, {VIEWKEYTASK, FCID("TVKY")},
+    {NVRTASK, FCID("TNVR")}, {KBDTASK, FCID("TKBD")}, {MENUTASK, FCID("TMNU")},
+};
+
+// Told to run their set-up once everything has started, in this order.
+constexpr MBOX s_aRunSystemOrder[] = {
+    M_DISPLAY, M_KEYB, M_MENU, M_NVRAM, M_VIEWKEY, M_VIEW, M_COM1A, M_INLINETEST, M_TONE, M_INFO, M_ACCESSORY,
+    M_SPEED, M_CHART, M_NAV, M_NMEA, M_ALARM, M_PCCOM, M_WTEMP, M_BATTERY, M_PING, M_PROCESS, M_HISTORY,
+    M_MESSAGEBOX, M_BT_REMOTE,
+};
+
+bool s_bHasBody(TASK task)
+{
+    return TaskParams[task - 1].TParamStartFunction != nullptr;
+}
+
+// Waits up to about 5 s for a started task to publish its mailbox.
+void s_vAwaitMailbox(FOURCHARID fcid)
+{
+    for (int i = 0; i < 5000; ++i) {
+        U32 u32Mbox = 0;
+        if (H_DATABASE_bFetchU32(fcid, &u32Mbox, nullptr, nullptr) != FALSE) {
+            return;
+        }
+        usleep(1000);
+    }
+}
+
+// Until the start-up task is built, the start of the screen and input tasks
+// and the run message that completes their set-up are made here.
+void s_vStartScreenTasks()
+{
+    if (!s_bHasBody(DISPTASK)) {
+        H_DISPLAY_vInitScreen(M_DISPLAY);
+    }
+    for (const STARTED_TASK &started : s_aScreenTasks) {
+        if (!s_bHasBody(started.task)) {
+            continue;
+        }
+        L_TASK_Start(started.task);
+        if (started.fcidMailbox != 0) {
+            s_vAwaitMailbox(started.fcidMailbox);
+        }
+    }
+}
+
+void s_vSendRunSystem()
+{
+    for (MBOX mbox : s_aRunSystemOrder) {
+        auto *pMsg = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GENERIC_MESSAGE)));
+        pMsg->Cmd = CMD_ID_RUN_SYSTEM;
+        L_MBOX_Send(mbox, pMsg, NORMAL_PRIORITY, 0);
+    }
+}
 
 } // namespace
 
@@ -38,13 +104,19 @@ void Main()
     L_TASK_Start(STARTTASK);
     // The start-up task says when it has initialised. A program without its
     // body (it is not linked in) has nobody to wait for.
-    if (TaskParams[STARTTASK - 1].TParamStartFunction != nullptr) {
+    const bool bStartupTask = s_bHasBody(STARTTASK);
+    if (bStartupTask) {
         while (bStartupTaskInitialized.load() == FALSE) {
             usleep(1);
         }
+    } else {
+        s_vStartScreenTasks();
     }
     for (TASK task : s_aStartOrder) {
         L_TASK_Start(task);
+    }
+    if (!bStartupTask) {
+        s_vSendRunSystem();
     }
     for (;;) {
         sleep(3600);
