@@ -5,3 +5,5 @@ corvel_add_test(t_view_test SOURCES ${_sh}/t_view_test.cpp ${_sh}/shell_test_mai
   LIBS corvel_shell corvel_test_support LABELS view NO_GTEST_MAIN)
 corvel_add_test(u_dialog_test SOURCES ${_sh}/u_dialog_test.cpp ${_sh}/shell_test_main.cpp
   LIBS corvel_shell corvel_test_support LABELS ui-draw NO_GTEST_MAIN)
+corvel_add_test(u_datetime_test SOURCES ${_sh}/u_datetime_test.cpp ${_sh}/shell_test_main.cpp
+  LIBS corvel_shell corvel_test_support LABELS ui-draw NO_GTEST_MAIN)
