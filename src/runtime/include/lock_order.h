@@ -14,6 +14,9 @@
 enum LOCK_LEVEL {
     // Task-level resources (RES_... other than RES_DATABASE): a task holds at
     // most one of them, except where the owning module documents a pair.
+    // RES_VIEW_LIST (the view task's layer list): held while the list is
+    // changed or read by another thread; inside it only database calls and
+    // mailbox sends are made (menu and view client calls), never a draw.
     LOCK_RES_TASK = 10,
     // RES_DATABASE: the value database.
     LOCK_RES_DATABASE = 20,
