@@ -11,7 +11,9 @@
 #include "g_pixel.h"
 #include "g_truetype.h"
 #include "h_database.h"
+#include "sheet_png.h"
 #include "test_text.h"
+#include "color.h"
 #include "u_dialog.h"
 #include "u_fonts.h"
 #include "u_wstring.h"
@@ -250,6 +252,28 @@ TEST_F(DialogTest, NotificationWithIconShowsAShortenedPrefix)
     }
     EXPECT_TRUE(bIcon);
     EXPECT_EQ(Entry(32), At(400, 34));
+}
+
+} // namespace
+
+namespace {
+
+// A sheet of dialogs for review by eye: dialog_sheet.png in the build tree's
+// test folder (the pixel checks above are the test; the sheet is the picture).
+TEST_F(DialogTest, ReviewSheet)
+{
+    COLOR_vSetStandardPalette();
+    U_DIALOG_vDrawDialogWithConfirm(m_pBitmap, "Confirm", "Delete all waypoints? This cannot be undone.", Font17(),
+                                    "No", "Yes", JUSTIFICATION_CENTER, JUSTIFICATION_CENTER, TRUE, TRUE, TRUE, 0);
+    U_DIALOG_vDrawDialogAlarm(m_pBitmap, "Shallow water alarm");
+    U_DIALOG_vDrawDialogGenericNotificationWithIcon(m_pBitmap, "A message from a phone, long enough to be cut short "
+                                                               "with an ellipsis at the end of the banner line",
+                                                    ICON_NORMAL_MESSAGE);
+    const POINT pt{20, 300};
+    U_DIALOG_vDrawMessageBlockOutlined(m_pBitmap, "Simulator \\n running", Font17(), 2, JUSTIFICATION_CENTER,
+                                       JUSTIFICATION_TOP, &pt, 150, 0x0000, 0xFFFF, 0xFFE0);
+    EXPECT_TRUE(test_support::WritePng(reinterpret_cast<const U16 *>(m_pBitmap->pBuffer), 800, 480, 800,
+                                       std::string(VIEW_SHEET_DIR) + "/dialog_sheet.png"));
 }
 
 } // namespace

@@ -7,3 +7,4 @@ corvel_add_test(u_dialog_test SOURCES ${_sh}/u_dialog_test.cpp ${_sh}/view_test_
   LIBS corvel_shell corvel_test_support LABELS ui-draw NO_GTEST_MAIN)
 corvel_add_test(u_datetime_test SOURCES ${_sh}/u_datetime_test.cpp ${_sh}/view_test_main.cpp
   LIBS corvel_shell corvel_test_support LABELS ui-draw NO_GTEST_MAIN)
+target_compile_definitions(u_dialog_test PRIVATE VIEW_SHEET_DIR="${CMAKE_CURRENT_BINARY_DIR}")
