@@ -2,7 +2,9 @@
 // display pages and pumps the task's mailbox itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -296,6 +298,27 @@ INSTANTIATE_TEST_SUITE_P(Geometry, ViewSplitTest,
                          testing::Values(SPLIT_CASE{FALSE, 50, {0, 479, 397, 0}, {403, 479, 799, 0}, 398},
                                          SPLIT_CASE{TRUE, 50, {0, 479, 799, 243}, {0, 237, 799, 0}, 238},
                                          SPLIT_CASE{FALSE, 20, {0, 479, 157, 0}, {163, 479, 799, 0}, 158}));
+
+TEST_F(ViewTaskTest, AnOpenExpressMenuFramesTheActivePaneAndShadesTheOther)
+{
+    gCOLOR_pcolColorTable[240] = 0x0F0F;
+    gCOLOR_pcolColorTable[131] = 0xFFFF;
+    H_DATABASE_bUpdateEverythingS32(FCID("SSPL"), 50, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    SplitPane(SONAR_DUAL_BEAM_VIEW_PRIORITY, SPLIT_LEFT_WINDOW, FALSE, 2);
+    SplitPane(SONAR_DUAL_BEAM_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, FALSE, 3);
+    SetView(SONAR_DUAL_BEAM_VIEW_PRIORITY);
+    const auto *pu16 = reinterpret_cast<const U16 *>(s_aPage);
+    const U32 u32RightPaneCorner = 479 * 800 + 403; // (403, 0): lower left of the active right pane
+    const U32 u32LeftPaneMiddle = 240 * 800 + 200;
+    for (U32 u32Menu : {0U, 2U}) {
+        std::fill(std::begin(s_aPage), std::end(s_aPage), 0U);
+        H_DATABASE_bUpdateEverythingU32(FCID("CMNU"), u32Menu, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        s_u32Now += 200;
+        Request();
+        EXPECT_EQ(u32Menu == 2 ? 0x0F0F : 0, pu16[u32RightPaneCorner]) << "menu " << u32Menu;
+        EXPECT_EQ(u32Menu == 2, pu16[u32LeftPaneMiddle] != 0) << "menu " << u32Menu;
+    }
+}
 
 TEST_F(ViewTaskTest, SplitHelpersLayOutTheSameColumns)
 {
