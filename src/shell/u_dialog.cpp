@@ -438,6 +438,20 @@ void s_vBannerLines(BITMAP *pBitmap, const LINEOFTEXT *pLines, U16 n, S32 s32Ori
     }
 }
 
+// The notification banner at the bottom of the view area, inner height I.
+void s_vNotificationFrame(BITMAP *pBitmap, S32 X, S32 Wv, S32 I)
+{
+    const S32 H = I + 4;
+    s_vFill(pBitmap, 236, X, 0, 2, H);
+    s_vFill(pBitmap, 236, X, I + 2, Wv, 2);
+    s_vFill(pBitmap, 32, X, H, Wv, 1);
+    s_vFill(pBitmap, 237, X + 2, 2, Wv - 4, I);
+    s_vFill(pBitmap, 238, X + 1, 0, Wv - 2, 1);
+    s_vFill(pBitmap, 238, X + 2, 1, Wv - 2, 1);
+    s_vFill(pBitmap, 238, X + Wv - 2, 0, 1, I + 2);
+    s_vFill(pBitmap, 238, X + Wv - 1, 0, 1, I + 3);
+}
+
 } // namespace
 
 // ---- Exported routines.
@@ -919,16 +933,8 @@ void U_DIALOG_vDrawDialogGenericNotification(BITMAP *pBitmap, const char *pStrin
     const U16 n = U_DIALOG_u16ExtractTextIntoLines(pString, aLines, s_pFont17(), static_cast<U16>(Wv - 30), FALSE);
     const S32 N = std::max<S32>(n, 1);
     const S32 I = N == 1 ? 30 : 34 * N + 8;
-    const S32 H = I + 4;
     const S32 P = N == 1 ? -1 : -10;
-    s_vFill(pBitmap, 236, X, 0, 2, H);
-    s_vFill(pBitmap, 236, X, I + 2, Wv, 2);
-    s_vFill(pBitmap, 32, X, H, Wv, 1);
-    s_vFill(pBitmap, 237, X + 2, 2, Wv - 4, I);
-    s_vFill(pBitmap, 238, X + 1, 0, Wv - 2, 1);
-    s_vFill(pBitmap, 238, X + 2, 1, Wv - 2, 1);
-    s_vFill(pBitmap, 238, X + Wv - 2, 0, 1, I + 2);
-    s_vFill(pBitmap, 238, X + Wv - 1, 0, 1, I + 3);
+    s_vNotificationFrame(pBitmap, X, Wv, I);
     s_vBannerLines(pBitmap, aLines, n, X, Wv, I + 2 + P, 0xFFFF);
 }
 
@@ -980,17 +986,7 @@ void U_DIALOG_vDrawDialogGenericNotificationWithIcon(BITMAP *pBitmap, const char
             }
         }
     }
-    // The one-line banner of the generic notification, without its text.
-    const S32 I = 30;
-    const S32 H = 34;
-    s_vFill(pBitmap, 236, X, 0, 2, H);
-    s_vFill(pBitmap, 236, X, I + 2, Wv, 2);
-    s_vFill(pBitmap, 32, X, H, Wv, 1);
-    s_vFill(pBitmap, 237, X + 2, 2, Wv - 4, I);
-    s_vFill(pBitmap, 238, X + 1, 0, Wv - 2, 1);
-    s_vFill(pBitmap, 238, X + 2, 1, Wv - 2, 1);
-    s_vFill(pBitmap, 238, X + Wv - 2, 0, 1, I + 2);
-    s_vFill(pBitmap, 238, X + Wv - 1, 0, 1, I + 3);
+    s_vNotificationFrame(pBitmap, X, Wv, 30); // always one line high
     const S32 w = static_cast<S32>(s_u32Width(s_pFont17(), acLine));
     S32 x = X + (Wv - w) / 2;
     if (eIcon == ICON_INCOMING_PHONE_CALL || eIcon == ICON_MISSED_PHONE_CALL) {
