@@ -68,11 +68,18 @@ void s_vStartScreenTasks()
         H_DISPLAY_vInitScreen(M_DISPLAY);
     }
     for (const STARTED_TASK &started : s_aScreenTasks) {
-        if (!s_bHasBody(started.task)) {
-            continue;
+        if (s_bHasBody(started.task)) {
+            L_TASK_Start(started.task);
         }
-        L_TASK_Start(started.task);
-        if (started.fcidMailbox != 0) {
+    }
+}
+
+// The run message goes to tasks that have published their mailboxes; the
+// other tasks keep starting meanwhile.
+void s_vAwaitScreenTasks()
+{
+    for (const STARTED_TASK &started : s_aScreenTasks) {
+        if (s_bHasBody(started.task) && started.fcidMailbox != 0) {
             s_vAwaitMailbox(started.fcidMailbox);
         }
     }
@@ -116,6 +123,7 @@ void Main()
         L_TASK_Start(task);
     }
     if (!bStartupTask) {
+        s_vAwaitScreenTasks();
         s_vSendRunSystem();
     }
     for (;;) {
