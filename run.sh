@@ -1,7 +1,17 @@
 #!/usr/bin/env bash
 # Runs the unit on this PC: a fresh host root under var/, then the firmware process.
 # Extra arguments are passed to the firmware (for example: quit_sec 30).
+# --window shows the screen in a window (keys: see README); headless otherwise.
 set -euo pipefail
+args=()
+for arg in "$@"; do
+  if [ "$arg" = "--window" ]; then
+    export CORVEL_HOST_WINDOW=1
+  else
+    args+=("$arg")
+  fi
+done
+set -- ${args[@]+"${args[@]}"}
 cd "$(dirname "$0")"
 tools/setup-deps.sh
 build=build/run

@@ -5,6 +5,7 @@
 // (a device call may block for a long time: a sonar read, a keypad read).
 #include "host_device.h"
 #include "host_devices.h"
+#include "host_window.h"
 #include "platform_dev.h"
 #include "platform_path.h"
 
@@ -88,6 +89,7 @@ void s_vStart()
     if (!PLATFORM_bMapPath(HOST_CONTROL_SOCKET, acPath, sizeof acPath) || !HOST_bStartControl(acPath)) {
         HOST_vLog("no control channel");
     }
+    HOST_WINDOW_bStartIfAsked();
 }
 
 HostDevice *s_pFindDevice(const char *pcBoardPath)

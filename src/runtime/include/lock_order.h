@@ -17,6 +17,9 @@ enum LOCK_LEVEL {
     // Pairs: RES_MENU (menu task, menu layers) before RES_MESSAGEBOX_CONF
     // (the language-mode question is set up while a menu message is
     // handled) and before RES_NAV_DATA (menu lines copy navigation names).
+    // RES_VIEW_LIST (the view task's layer list): held while the list is
+    // changed or read by another thread; inside it only database calls and
+    // mailbox sends are made (menu and view client calls), never a draw.
     LOCK_RES_TASK = 10,
     // RES_MESSAGEBOX_CONF (the message-box queues) is such a resource, held
     // by the message-box task while an answer runs; answers may take the
