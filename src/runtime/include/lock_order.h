@@ -15,6 +15,11 @@ enum LOCK_LEVEL {
     // Task-level resources (RES_... other than RES_DATABASE): a task holds at
     // most one of them, except where the owning module documents a pair.
     LOCK_RES_TASK = 10,
+    // The transducer switch (s_transducer): a recursive module mutex held
+    // around a whole switch, which the history and the ping task both run;
+    // the ping task may hold RES_SONAR_SHARE when it takes it. Inside it only
+    // the database and message sends are used.
+    LOCK_SONAR_TRANSDUCER = 15,
     // RES_DATABASE: the value database.
     LOCK_RES_DATABASE = 20,
     // Mailboxes: a mailbox's mutex, then (inside it) the bound semaphore.
