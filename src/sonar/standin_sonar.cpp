@@ -45,7 +45,7 @@ void s_vFillPingList(U32 u32Transducer)
     if ((u32Mask & 0x49) != 0) {
         T_N_PING_bAddBeamToPingList(BEAM_200KHZ, FALSE);
     }
-    if ((u32Mask & 0x36) != 0) {
+    if ((u32Mask & 0x3E) != 0) {
         T_N_PING_bAddBeamToPingList(BEAM_LOW_FREQUENCY, FALSE);
     }
     if ((u32Mask & 0x1C007D00) != 0) {

@@ -175,7 +175,9 @@ bool s_bIdIn(U32 u32Id, std::initializer_list<U32> ids)
     return false;
 }
 
-void vDispatchPing()
+} // namespace
+
+void T_N_PING_vDispatchPing()
 {
     const S32 s32State = U_PING_eGetSystemState();
     if (g_PingTask.bSystemPinging == FALSE || g_PingSettings.bSonarEnabled == FALSE ||
@@ -201,6 +203,8 @@ void vDispatchPing()
         vPerformNullPing();
     }
 }
+
+namespace {
 
 [[noreturn]] void T_N_PING_vReset()
 {
@@ -375,7 +379,7 @@ void T_N_PING_vMain()
                 return;
             }
         } else if (s32Woken == SEMA_PING_QNE) {
-            vDispatchPing();
+            T_N_PING_vDispatchPing();
         } else {
             s_vFatal(__LINE__, "RTXC Fault");
         }

@@ -318,6 +318,9 @@ struct DOWN_PING {
 
 void s_vRebuild(const DOWN_PING &p)
 {
+    if (gpu8NonCachedDataBlock == nullptr) {
+        H_COPROC_vInitialize(); // the shared buffer comes with the coprocessor's start
+    }
     const PING_SETTINGS &s = g_PingSettings;
     MULTI_TX *pBlock = reinterpret_cast<MULTI_TX *>(gpu8NonCachedDataBlock);
     std::memset(pBlock, 0, sizeof *pBlock);

@@ -217,6 +217,9 @@ U8 s_u8DownCycles(const IMAGING_PING &p)
 
 void s_vBuild(IMAGING_KIND eKind, const IMAGING_PING &p, IMAGING_STATE &state)
 {
+    if (gpu8NonCachedDataBlock == nullptr) {
+        H_COPROC_vInitialize(); // the shared buffer comes with the coprocessor's start
+    }
     const PING_SETTINGS &s = g_PingSettings;
     const U32 t = s.u32TransducerSelect;
     MULTI_TX *pBlock = reinterpret_cast<MULTI_TX *>(gpu8NonCachedDataBlock);

@@ -94,7 +94,8 @@ U32 T_N_PING_u32ConeAngleFrequency();
 BOOLEAN T_N_PING_bIceOperation();
 BOOLEAN T_N_PING_bUsingVozirLowFreq();
 
-// The pings.
+// The pings: one ping of the kind the transducer calls for.
+void T_N_PING_vDispatchPing();
 void vPerformNullPing();
 void vPerformAltDownPing();
 void vPerformSideScanPing();

@@ -380,6 +380,20 @@ bool s_bStoreTwoDLimit(FOURCHARID fcid, U32 u32Value)
     return false;
 }
 
+// The DODID limits depend on the transducer: a limit stored for another one
+// is moved inside the new one's range (the correction returns as a notice).
+void s_vCorrectTwoDLimits()
+{
+    for (const char *pc : {"SCLL", "SCLU", "SCML", "SCMU", "SCHL", "SCHU"}) {
+        U32 u32Value = 0;
+        const FOURCHARID fcid = T_N_PING_Key(pc);
+        if (H_DATABASE_bFetchU32(fcid, &u32Value, nullptr, nullptr) != FALSE &&
+            T_N_PING_u32ModifyLimits(fcid, u32Value) != u32Value) {
+            H_DATABASE_bUpdateValueU32(fcid, T_N_PING_u32ModifyLimits(fcid, u32Value), P_NORMAL);
+        }
+    }
+}
+
 bool s_bStorePlain(FOURCHARID fcid, DB_DATA_TYPE v)
 {
     PING_SETTINGS &s = g_PingSettings;
@@ -477,6 +491,7 @@ void s_vSharedStateNotice(FOURCHARID fcid, DB_DATA_TYPE v)
         s.u32TransducerSelect = v.u32Val;
         S_TRANSDUCER_vEnable(static_cast<U8>(v.u32Val <= 255 ? v.u32Val : 0));
         L_MUTEX_Unlock(RES_SONAR_SHARE);
+        s_vCorrectTwoDLimits();
         break;
     case FCID("ITXD"):
         L_MUTEX_LockWait(RES_SONAR_SHARE);

@@ -1,0 +1,16 @@
+# The sonar acquisition against the PC stand-ins: one program, one host root,
+# one kernel. Every case carries the label "sonar-acq".
+if(NOT CORVEL_PLATFORM STREQUAL "host")
+  return()
+endif()
+corvel_add_test(sonar_acq_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/sonar_env.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/s_coproc_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/s_transducer_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/t_n_ping_settings_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/t_n_ping_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/s_synthsim_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/s_detect_test.cpp
+  LIBS corvel_sonar corvel_test_support
+  LABELS sonar-acq)
