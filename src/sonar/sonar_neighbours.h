@@ -1,6 +1,6 @@
 // What the sonar acquisition calls in its neighbours: the history side's
 // queries and transducer menus, the process task's speed of sound, the
-// start-up task's detection result and the shut-down broadcast. Their
+// start-up task's detection result. Their
 // owners define them; until they land, standin_sonar.cpp does.
 #pragma once
 
@@ -28,7 +28,3 @@ extern U32 g_u32SpeedOfSoundInWater;
 
 // Start-up task: whether a transducer was detected.
 BOOLEAN T_STARTUP_bIsSonarTransducerDetected();
-
-// Sends the shut-down to every task but those whose keys are listed
-// (zero-terminated).
-void U_SHUTDOWN_vShutdown(const U32 *pu32KeepKeys);

@@ -18,6 +18,7 @@
 #include "s_transducer.h"
 #include "sonar_neighbours.h"
 #include "t_n_ping.h"
+#include "u_shutdown.h"
 
 U32 g_u32SpeedOfSoundInWater = 1463;
 
@@ -120,9 +121,10 @@ void S_TRANSDUCER_vRegisterExpressMenus() {}
 void S_TRANSDUCER_vConeAngleHotItem(BOOLEAN) {}
 BOOLEAN T_STARTUP_bIsSonarTransducerDetected() { return s_bDetected.load(); }
 
-void U_SHUTDOWN_vShutdown(const U32 *)
+S32 U_SHUTDOWN_vShutdown(const FOURCHARID *)
 {
     log_me("[%d]%s: shut-down broadcast", __LINE__, __func__);
+    return 0;
 }
 
 void T_N_PROCESS_vMain()

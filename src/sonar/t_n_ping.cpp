@@ -20,6 +20,7 @@
 #include "sonar_neighbours.h"
 #include "u_ping.h"
 #include "u_reset.h"
+#include "u_shutdown.h"
 
 PING_SETTINGS g_PingSettings;
 PING_TASK_STATE g_PingTask;
@@ -208,7 +209,7 @@ namespace {
 
 [[noreturn]] void T_N_PING_vReset()
 {
-    static const U32 kKeep[] = {FCID("TPCC"), FCID("TVUE"), FCID("TDSP"), 0};
+    static const FOURCHARID kKeep[] = {FCID("TPCC"), FCID("TVUE"), FCID("TDSP"), 0};
     U_SHUTDOWN_vShutdown(kKeep);
     lm_exit(__FILE__, __LINE__, 25);
 }
