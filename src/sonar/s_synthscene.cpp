@@ -300,8 +300,11 @@ float S_SYNTHSCENE_fRender(const SYNTHSCENE_PING *pPing, U8 *pu8Samples, U32 u32
     const RENDER r{&ping, pu8Samples, u32Samples, pRandom, u32Period * 1e-6 * u32Speed / 2.0};
     U8 u8Hardness = 64;
     float fSlope = 0.0f;
-    const float fDepth = fGetCurrentDepthAndHardness(ping.u8Beam, ping.u32Count, &u8Hardness, &fSlope) *
-                         ping.fDepthScale;
+    const float fRelief = ping.fRelief > 0.0f ? ping.fRelief : 1.0f;
+    const float fStart = fGetCurrentDepthAndHardness(ping.u8Beam, 0, nullptr, nullptr);
+    const float fProfile = fGetCurrentDepthAndHardness(ping.u8Beam, ping.u32Count, &u8Hardness, &fSlope);
+    const float fDepth = (fStart + (fProfile - fStart) * fRelief) * ping.fDepthScale;
+    fSlope *= fRelief;
     if (ping.u8Hardness != 0) {
         u8Hardness = ping.u8Hardness;
     }

@@ -29,6 +29,7 @@ typedef struct tag_SYNTHSCENE_PING {
     float fDepthScale;         // bottom depth factor (1 = the scripted profile)
     BOOLEAN bFish;             // draw fish and bait balls
     U8 u8Hardness;             // 0: the profile's own; else the bottom hardness to use
+    float fRelief;             // share of the profile's rise and fall kept around its start (0 = all)
 } SYNTHSCENE_PING;
 
 // A small deterministic random source (xorshift), so that a render can be

@@ -131,7 +131,9 @@ void T_N_PROCESS_vMain()
 {
     H_DATABASE_bUpdateEverythingU32(FCID("TPRC"), M_PROCESS, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
     U32 u32Pings = 0;
-    U32 u32Stamp = 0;
+    U32 u32Stamp = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
+    const PING_DESCRIPTOR *apSeen[PING_DESCRIPTOR_COUNT] = {};
+    U32 u32Seen = 0;
     for (;;) {
         GENERIC_MESSAGE *pMsg = L_MBOX_ReceiveWait(M_PROCESS);
         if (pMsg == nullptr) {
@@ -145,11 +147,20 @@ void T_N_PROCESS_vMain()
                 H_DATABASE_bUpdateEverythingFloat(FCID("CSLD"), fBottom * 1.2f, P_NORMAL, D_DEPTH, nullptr,
                                                   DB_TIMEOUT_NEVER);
             }
-            if (++u32Pings % 50 == 1) {
+            U32 u32Index = 0;
+            while (u32Index < u32Seen && apSeen[u32Index] != pDesc) {
+                ++u32Index;
+            }
+            if (u32Index == u32Seen && u32Seen < PING_DESCRIPTOR_COUNT) {
+                apSeen[u32Seen++] = pDesc;
+            }
+            if (++u32Pings % 50 == 0) {
                 const U32 u32Now = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
-                log_me("sonar: ping %u descriptor %p beam %u samples %u freq %u bottom %.1f m (%u ms since last report)",
-                       u32Pings, static_cast<void *>(pDesc), pDesc->Beam, pDesc->u32NumberOfSamples,
-                       pDesc->u32TransmitFrequencyHertz, static_cast<double>(fBottom), u32Now - u32Stamp);
+                log_me("sonar: %u pings, %u descriptors seen, this one #%u: beam %u, %u samples (%u ms of echo), "
+                       "%u Hz, bottom %.1f m; %u ms per ping",
+                       u32Pings, u32Seen, u32Index + 1, pDesc->Beam, pDesc->u32NumberOfSamples,
+                       pDesc->u32NumberOfSamples * pDesc->u32SamplePeriodMicroSeconds / 1000,
+                       pDesc->u32TransmitFrequencyHertz, static_cast<double>(fBottom), (u32Now - u32Stamp) / 50);
                 u32Stamp = u32Now;
             }
             L_QUEUE_PutWait(Q_PING, &pDesc);

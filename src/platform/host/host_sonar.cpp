@@ -72,8 +72,10 @@ U32 s_u32Random()
 // under it. Its clock advances by each frame's echo time, so that it moves
 // at the ping rate and a test that reads a few frames sees its start. The
 // scripted profile starts at 4.8 m; the set depth scales it, so the bottom
-// begins at the set depth and then rises and falls with the profile.
+// begins at the set depth and then rises and falls with a share of the
+// profile's relief.
 constexpr float SCENE_START_DEPTH = 4.8f;
+constexpr float SCENE_RELIEF = 0.3f; // the bottom stays within about -10 % to +30 % of the set depth
 std::atomic<bool> s_bFish{true};
 std::mutex s_sceneMutex;            // guards the scene clock and beam clocks
 U32 s_u32SceneClock = 0;            // 10 ms counts
@@ -105,7 +107,7 @@ void s_vDefaultEcho(const HOST_SONAR_SEQUENCE *pSequence, U8 *pu8Noise, U8 *pu8S
         const SYNTHSCENE_PING ping{u8Beam, s_u32SceneClock, s_au32BeamClock[u8Beam], u32Period,
                                    static_cast<U32>(SOUND_SPEED),
                                    std::max(0.3f, s_fBottomMetres.load()) / SCENE_START_DEPTH,
-                                   static_cast<BOOLEAN>(s_bFish.load() ? TRUE : FALSE), 0};
+                                   static_cast<BOOLEAN>(s_bFish.load() ? TRUE : FALSE), 0, SCENE_RELIEF};
         S_SYNTHSCENE_fRender(&ping, pu8Samples, pSequence->u32Samples, nullptr, 0, nullptr, &s_sceneRandom);
         s_au32BeamClock[u8Beam] = s_u32SceneClock;
     } else {
