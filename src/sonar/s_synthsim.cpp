@@ -180,7 +180,7 @@ float fSynthesizeReturn(PING_DESCRIPTOR *pDesc)
     }
     const U8 u8Beam = pDesc->Beam <= 4 ? pDesc->Beam : BEAM_200KHZ;
     const SYNTHSCENE_PING ping{u8Beam, s_u32SceneClock, s_au32BeamClock[u8Beam], 26, g_u32SpeedOfSoundInWater,
-                               1.0f, TRUE, 0};
+                               1.0f, TRUE, 0, 1.0f};
     SYNTHSCENE_FISH aFish[6];
     U32 u32Fish = 0;
     pDesc->u32NumberOfSamples = 2048;

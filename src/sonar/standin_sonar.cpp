@@ -114,7 +114,7 @@ BOOLEAN T_N_HISTORY_bGetCompositeDIMode() { return FALSE; }
 void vTransducerSelectMenu(const BOOLEAN) {}
 void vMenuDIFrequency(U32) {}
 void vMenuSIFrequency(U32) {}
-void S_TRANSDUCER_vUpdateBeamSelect(U32 u32Transducer) { s_vFillPingList(u32Transducer); }
+void S_TRANSDUCER_vUpdateBeamSelect(U32) {}
 void S_TRANSDUCER_vUpdateVozirFreqMenu() {}
 void S_TRANSDUCER_vRegisterSonarTab(BOOLEAN) {}
 void S_TRANSDUCER_vRegisterExpressMenus() {}
@@ -188,10 +188,20 @@ void T_N_HISTORY_vMain()
         L_MBOX_Send(M_PING, pRun, NORMAL_PRIORITY, 0);
     }
     log_me("sonar: state %u transducer %u", u32State, u32Transducer);
+    // The ping list follows the transducer, filled here on the history
+    // task's thread and never under the transducer switch's lock.
+    H_DATABASE_bRegisterForDataWithConditions(FCID("SSTS"), M_HISTORY, TRUE, FALSE, FALSE);
     for (;;) {
         GENERIC_MESSAGE *pMsg = L_MBOX_ReceiveWait(M_HISTORY);
         if (pMsg == nullptr) {
             return;
+        }
+        if (pMsg->Cmd == CMD_ID_NEW_DATA) {
+            const auto *pNotice = reinterpret_cast<const MESSAGE_NEW_DATA *>(pMsg);
+            if (pNotice->FourCharId == FCID("SSTS")) {
+                S_TRANSDUCER_vEnable(static_cast<U8>(pNotice->dbValue.u32Val <= 255 ? pNotice->dbValue.u32Val : 0));
+                s_vFillPingList(pNotice->dbValue.u32Val);
+            }
         }
         H_MEMORY_vDumpMail(pMsg);
     }

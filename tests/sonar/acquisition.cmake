@@ -14,3 +14,7 @@ corvel_add_test(sonar_acq_test
     ${CMAKE_CURRENT_LIST_DIR}/s_detect_test.cpp
   LIBS corvel_sonar corvel_test_support
   LABELS sonar-acq)
+
+# The transducer-table generator refuses tables that would build a wrong unit.
+add_test(NAME gen_transducers_test COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/gen_transducers_test.py)
+set_tests_properties(gen_transducers_test PROPERTIES LABELS sonar-acq)

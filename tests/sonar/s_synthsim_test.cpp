@@ -169,7 +169,7 @@ TEST(SceneTest, BottomAtTheProfileDepth)
 {
     std::vector<U8> v(2048);
     SYNTHSCENE_RANDOM random{1};
-    const SYNTHSCENE_PING ping{1, 2000, 1990, 26, 1463, 2.0f, FALSE, 0};
+    const SYNTHSCENE_PING ping{1, 2000, 1990, 26, 1463, 2.0f, FALSE, 0, 1.0f};
     const float fDepth = S_SYNTHSCENE_fRender(&ping, v.data(), 2048, nullptr, 0, nullptr, &random);
     const U32 u32Bottom = static_cast<U32>(fDepth / (26e-6 * 1463 / 2));
     EXPECT_GT(*std::max_element(v.begin() + u32Bottom, v.begin() + u32Bottom + 60), 120) << "a strong first return";
