@@ -129,6 +129,7 @@ S32 U_SHUTDOWN_vShutdown(const FOURCHARID *)
 
 void T_N_PROCESS_vMain()
 {
+    log_me("[%d]%s: LWP ID %ld", __LINE__, __func__, static_cast<long>(gettid()));
     H_DATABASE_bUpdateEverythingU32(FCID("TPRC"), M_PROCESS, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
     U32 u32Pings = 0;
     U32 u32Stamp = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
@@ -171,6 +172,7 @@ void T_N_PROCESS_vMain()
 
 void T_N_HISTORY_vMain()
 {
+    log_me("[%d]%s: LWP ID %ld", __LINE__, __func__, static_cast<long>(gettid()));
     s_bDetected.store(S_DETECT_bTransducerConnected());
     log_me("sonar: transducer detection says %s", s_bDetected.load() != FALSE ? "connected" : "none");
     const U32 u32State = s_u32EnvOr("CORVEL_STANDIN_STATE", STATE_NORMAL_RUN);

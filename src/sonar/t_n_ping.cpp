@@ -347,6 +347,7 @@ void T_N_PING_vSleep(U32 u32MicroSeconds)
 
 void T_N_PING_vMain()
 {
+    log_me("[%d]%s: LWP ID %ld", __LINE__, __func__, static_cast<long>(gettid()));
     vRegisterDatabaseItems(FALSE);
     T_N_PING_vInitialisePingDescriptorQueue();
     L_TASK_SetPriority(0, static_cast<PRIORITY>(L_TASK_GetPriority(0) - 5));

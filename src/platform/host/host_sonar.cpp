@@ -124,9 +124,9 @@ public:
     ssize_t nRead(int, void *, std::size_t) override { return nRefuse(EINVAL); }
     ssize_t nWrite(int, const void *, std::size_t uCount) override
     {
-        // The image is opaque to the unit and to this stand-in: only its size counts.
+        // The image is opaque to the unit and to this stand-in: only its size
+        // counts. The unit logs the boot itself ("no_log" keeps it quiet).
         s_u32BootBytes.store(static_cast<U32>(uCount));
-        HOST_vLog("sonar coprocessor booted with %zu bytes", uCount);
         return static_cast<ssize_t>(uCount);
     }
 };
