@@ -18,3 +18,13 @@ corvel_add_test(sonar_acq_test
 # The transducer-table generator refuses tables that would build a wrong unit.
 add_test(NAME gen_transducers_test COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/gen_transducers_test.py)
 set_tests_properties(gen_transducers_test PROPERTIES LABELS sonar-acq)
+
+# The parsers of outside input: the coprocessor's frames and the playback files.
+corvel_add_fuzz_target(sonar_frame_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/sonar_frame_fuzz.cpp
+  LIBS corvel_sonar
+  LABELS sonar-acq)
+corvel_add_fuzz_target(sonar_playback_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/sonar_playback_fuzz.cpp
+  LIBS corvel_sonar
+  LABELS sonar-acq)
