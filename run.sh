@@ -16,9 +16,10 @@ cd "$(dirname "$0")"
 tools/setup-deps.sh
 build=build/run
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target corvel
+cmake --build "$build" --target corvel sonar_playback
 root=$PWD/var/root
 rm -rf "$root"
-mkdir -p "$root"
+mkdir -p "$root/usr/corvel/SONARSIM"
+cp "$build"/generated/sonarsim/* "$root/usr/corvel/SONARSIM/"
 export CORVEL_HOST_ROOT=$root
 exec "$build/src/corvel" "$@"

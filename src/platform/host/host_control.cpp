@@ -10,6 +10,7 @@
 //   adc N VALUE               analog input N (0-2) reads VALUE (0-65535)
 //   paddle RATE               paddle wheel pulses per second
 //   depth METRES              bottom depth of the simulated sonar
+//   fish on|off               fish arches and bait balls in the simulated sonar
 //   buzzer [clear]            "OK n", then n lines "<ms> start <hz>" or "<ms> stop"
 //   shot                      "OK png <bytes>", then the PNG of the page on display
 //   fb                        OK page <p> pans <n> key <hex> type <t>
@@ -238,6 +239,13 @@ HOST_CONTROL_RESULT s_Device(const std::vector<std::string> &vArgs)
             return s_Reply("ERR usage: depth METRES (0.3 to 1000)");
         }
         HOST_SONAR_vSetBottomDepth(static_cast<float>(dDepth));
+        return s_Reply("OK");
+    }
+    if (sCmd == "fish") {
+        if (vArgs.size() != 2 || (vArgs[1] != "on" && vArgs[1] != "off")) {
+            return s_Reply("ERR usage: fish on|off");
+        }
+        HOST_SONAR_vSetFish(vArgs[1] == "on" ? TRUE : FALSE);
         return s_Reply("OK");
     }
     if (sCmd == "fb") {
@@ -684,7 +692,7 @@ HOST_CONTROL_RESULT HOST_CONTROL_Handle(const std::string &sLine)
         return s_Reply("OK pong");
     }
     if (sCmd == "help") {
-        return s_Reply("OK ping press release key adc paddle depth buzzer shot fb serial sonar get");
+        return s_Reply("OK ping press release key adc paddle depth fish buzzer shot fb serial sonar get");
     }
     if (sCmd == "press" || sCmd == "release" || sCmd == "key") {
         return s_Keys(vArgs);

@@ -93,6 +93,9 @@ typedef void (*HOST_SONAR_ECHO_SOURCE)(const HOST_SONAR_SEQUENCE *pSequence, U8 
 void HOST_SONAR_vSetEchoSource(HOST_SONAR_ECHO_SOURCE pSource, void *pvUser);
 void HOST_SONAR_vSetBottomDepth(float fMetres);
 float HOST_SONAR_fBottomDepth();
+// Fish arches and bait balls in the scene (on by default).
+void HOST_SONAR_vSetFish(BOOLEAN bFish);
+BOOLEAN HOST_SONAR_bFish();
 // FALSE: reads answer at once instead of after the echo time (tests only).
 void HOST_SONAR_vSetEchoWait(BOOLEAN bWait);
 // Bytes of the boot image written to "/dev/sonar1" (0 before any boot).

@@ -3,7 +3,8 @@
 // "/dev/sonar1" takes the boot image in one write. "/dev/sonar2" takes one
 // 141-byte transmit block per write and answers each read with the frame of
 // the next sequence of the last block (slot order, the block repeating until
-// a new one is written). A frame is 38 + the block's largest sample count +
+// a new one is written). The echo is the synthetic scene of the sonar
+// simulation, per beam and frequency. A frame is 38 + the block's largest sample count +
 // its largest noise count bytes: 4 bytes of frame number, the 34-byte echo
 // of the sequence (its transmit-failure byte cleared), the sequence's noise
 // bytes, then its echo samples. A read blocks for the echo time, (noise +
@@ -11,6 +12,7 @@
 #include "host_device.h"
 #include "board.h"
 #include "host_devices.h"
+#include "s_synthscene.h"
 
 #include <algorithm>
 #include <atomic>
@@ -66,35 +68,54 @@ U32 s_u32Random()
     return u32State;
 }
 
-// The built-in scene: noise, surface clutter and a bottom with a decaying
-// tail and a weak second return, on every channel that fires.
+// The built-in scene: the synthetic scene of the sonar simulation, drawn per
+// beam (from the pulse's channel and frequency), with the receiver's noise
+// under it. Its clock advances by each frame's echo time, so that it moves
+// at the ping rate and a test that reads a few frames sees its start. The
+// scripted profile starts at 4.8 m; the set depth scales it, so the bottom
+// begins at the set depth and then rises and falls with a share of the
+// profile's relief.
+constexpr float SCENE_START_DEPTH = 4.8f;
+constexpr float SCENE_RELIEF = 0.3f; // the bottom stays within about -10 % to +30 % of the set depth
+std::atomic<bool> s_bFish{true};
+std::mutex s_sceneMutex;            // guards the scene clock and beam clocks
+U32 s_u32SceneClock = 0;            // 10 ms counts
+U32 s_au32BeamClock[5] = {};        // the clock at each beam's previous frame
+SYNTHSCENE_RANDOM s_sceneRandom = {0x6A09E667u};
+
+U8 s_u8SceneBeam(const HOST_SONAR_SEQUENCE *pSequence)
+{
+    switch (pSequence->u8Channel) {
+    case 0: return pSequence->u16StartKHz >= 130 ? 1 : 0;
+    case 1: return 2;
+    case 2: return 3;
+    default: return 4;
+    }
+}
+
 void s_vDefaultEcho(const HOST_SONAR_SEQUENCE *pSequence, U8 *pu8Noise, U8 *pu8Samples, void *)
 {
     for (U32 i = 0; i < pSequence->u16NoiseSamples; ++i) {
         pu8Noise[i] = static_cast<U8>(6 + s_u32Random() % 10);
     }
-    const double dBottom = std::max(0.3, static_cast<double>(s_fBottomMetres.load()));
-    const double dPeriod = (pSequence->u8SamplePeriod != 0 ? pSequence->u8SamplePeriod : SAMPLE_PERIOD_US) * 1e-6;
-    const double dMetresPerSample = dPeriod * SOUND_SPEED / 2.0;
-    const double dFreqHz = std::max<U32>(pSequence->u16StartKHz, 1) * 1000.0;
-    const double dPulseMetres = std::max(0.08, pSequence->u16Cycles / dFreqHz * SOUND_SPEED / 2.0);
-    const double dStrength = std::clamp(230.0 - 30.0 * std::log10(dBottom), 90.0, 230.0);
-    const double dTail = 0.5 + dBottom * 0.03;
-    const bool bFires = pSequence->u8Channel != 255;
+    const U32 u32Period = pSequence->u8SamplePeriod != 0 ? pSequence->u8SamplePeriod : SAMPLE_PERIOD_US;
+    if (pSequence->u8Channel != 255) {
+        const U8 u8Beam = s_u8SceneBeam(pSequence);
+        std::lock_guard<std::mutex> lock(s_sceneMutex);
+        const U32 u32EchoMs = static_cast<U32>(
+            (static_cast<U64>(pSequence->u32Samples) + pSequence->u16NoiseSamples) * u32Period / 1000);
+        s_u32SceneClock = S_SYNTHSCENE_u32Advance(s_u32SceneClock, u32EchoMs);
+        const SYNTHSCENE_PING ping{u8Beam, s_u32SceneClock, s_au32BeamClock[u8Beam], u32Period,
+                                   static_cast<U32>(SOUND_SPEED),
+                                   std::max(0.3f, s_fBottomMetres.load()) / SCENE_START_DEPTH,
+                                   static_cast<BOOLEAN>(s_bFish.load() ? TRUE : FALSE), 0, SCENE_RELIEF};
+        S_SYNTHSCENE_fRender(&ping, pu8Samples, pSequence->u32Samples, nullptr, 0, nullptr, &s_sceneRandom);
+        s_au32BeamClock[u8Beam] = s_u32SceneClock;
+    } else {
+        std::fill(pu8Samples, pu8Samples + pSequence->u32Samples, 0);
+    }
     for (U32 i = 0; i < pSequence->u32Samples; ++i) {
-        const double dDepth = i * dMetresPerSample;
-        double dValue = 8 + s_u32Random() % 12;
-        if (bFires) {
-            dValue += 170.0 * std::exp(-dDepth / 0.5);
-            if (dDepth >= dBottom) {
-                const double dBelow = dDepth - dBottom;
-                dValue += (dBelow <= dPulseMetres) ? dStrength : dStrength * std::exp(-(dBelow - dPulseMetres) / dTail);
-            }
-            if (dDepth >= 2.0 * dBottom) {
-                dValue += 0.2 * dStrength * std::exp(-(dDepth - 2.0 * dBottom) / dTail);
-            }
-        }
-        pu8Samples[i] = static_cast<U8>(std::min(dValue, 255.0));
+        pu8Samples[i] = std::max<U8>(pu8Samples[i], static_cast<U8>(8 + s_u32Random() % 12));
     }
 }
 
@@ -104,9 +125,9 @@ public:
     ssize_t nRead(int, void *, std::size_t) override { return nRefuse(EINVAL); }
     ssize_t nWrite(int, const void *, std::size_t uCount) override
     {
-        // The image is opaque to the unit and to this stand-in: only its size counts.
+        // The image is opaque to the unit and to this stand-in: only its size
+        // counts. The unit logs the boot itself ("no_log" keeps it quiet).
         s_u32BootBytes.store(static_cast<U32>(uCount));
-        HOST_vLog("sonar coprocessor booted with %zu bytes", uCount);
         return static_cast<ssize_t>(uCount);
     }
 };
@@ -239,6 +260,16 @@ void HOST_SONAR_vSetBottomDepth(float fMetres)
 float HOST_SONAR_fBottomDepth()
 {
     return s_fBottomMetres.load();
+}
+
+void HOST_SONAR_vSetFish(BOOLEAN bFish)
+{
+    s_bFish.store(bFish != FALSE);
+}
+
+BOOLEAN HOST_SONAR_bFish()
+{
+    return s_bFish.load() ? TRUE : FALSE;
 }
 
 void HOST_SONAR_vSetEchoWait(BOOLEAN bWait)

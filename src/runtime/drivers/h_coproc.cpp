@@ -77,9 +77,9 @@ void s_vBoot()
     }
     const ssize_t n = PLATFORM_nWrite(nBoot, au8SonarCoprocessorFwUpdateImage.data(), H_COPROC_BOOT_IMAGE_BYTES);
     if (n == static_cast<ssize_t>(H_COPROC_BOOT_IMAGE_BYTES)) {
-        std::printf("Downloaded to Blackfin all %d bytes\n", static_cast<int>(n));
+        log_me("Downloaded to Blackfin all %d bytes", static_cast<int>(n));
     } else {
-        std::printf("Downloaded to Blackfin %d of %d bytes only\n", static_cast<int>(n),
+        log_me("Downloaded to Blackfin %d of %d bytes only", static_cast<int>(n),
                     static_cast<int>(H_COPROC_BOOT_IMAGE_BYTES));
     }
     PLATFORM_nClose(nBoot);

@@ -21,6 +21,11 @@ enum LOCK_LEVEL {
     // changed or read by another thread; inside it only database calls and
     // mailbox sends are made (menu and view client calls), never a draw.
     LOCK_RES_TASK = 10,
+    // The transducer switch (s_transducer): a recursive module mutex held
+    // around a whole switch, which the history and the ping task both run;
+    // the ping task may hold RES_SONAR_SHARE when it takes it. Inside it only
+    // the database and message sends are used.
+    LOCK_SONAR_TRANSDUCER = 12,
     // RES_MESSAGEBOX_CONF (the message-box queues) is such a resource, held
     // by the message-box task while an answer runs; answers may take the
     // navigation locks inside it, so it comes before RES_NAV_EDIT,

@@ -1,0 +1,14 @@
+// Whether a sonar transducer is connected: asked once by the start-up task,
+// before the sonar tasks run.
+#pragma once
+
+#include "types.h"
+
+inline constexpr U32 S_DETECT_ATTEMPTS = 10;
+inline constexpr U32 S_DETECT_SUCCESSES = 6;
+inline constexpr U8 S_DETECT_DEFAULT_THRESHOLD = 32;
+
+// TRUE when a transducer is considered connected: the "fake_transducer"
+// option says no; a non-default stored transducer, a temperature sensor, or
+// six test pings out of ten whose echo stands above the noise say yes.
+BOOLEAN S_DETECT_bTransducerConnected();

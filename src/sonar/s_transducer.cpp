@@ -1,0 +1,307 @@
+// Transducer identity queries and the transducer switch.
+#include "s_transducer.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "h_database.h"
+#include "lock_order.h"
+#include "model.h"
+#include "sonar_neighbours.h"
+#include "system_state.h"
+
+namespace {
+
+constexpr U8 kNoTransducer = 0;
+
+// The history task and the ping task both switch transducers when "SSTS"
+// changes; a switch is two passes over the feature table and must never
+// interleave with another. Recursive, because a handler may ask for a
+// switch itself. Lock level LOCK_SONAR_TRANSDUCER.
+std::recursive_mutex s_switchMutex;
+
+// The transducer whose features are on. Written under s_switchMutex; read
+// without it for every ping and column (a single byte).
+std::atomic<U8> s_u8CurrentSelectedTransducer{kNoTransducer};
+BOOLEAN s_bSonarTabOn = FALSE;                        // under s_switchMutex
+std::atomic<float> s_fMaximumDepthRangeMetres{200.0f}; // set by the lower-range handlers
+std::atomic<S_TRANSDUCER_OBSERVER> s_pfObserver{nullptr};
+U32 s_u32InterferenceRejection = 1;                   // under s_switchMutex
+
+// Model offer after the default transducer, in menu order.
+constexpr U8 kOfferedAfterDefault[] = {17, 18, 29, 4, 1, 19, 20, 21, 22, 24, 0};
+
+U32 s_u32SourceMask(U8 u8Transducer, U16 u16Source)
+{
+    switch (u16Source) {
+    case SONAR_SOURCE_2D: return 0xF;
+    case SONAR_SOURCE_DI: return u8Transducer == 2 ? 0x100 : 0x700000;
+    case SONAR_SOURCE_SI: return u8Transducer == 2 ? 0x100 : 0x3C00;
+    case SONAR_SOURCE_360: return 0x1000000;
+    case SONAR_SOURCE_VOZIR: return 0xF0;
+    case SONAR_SOURCE_VOZIR_DI: return 0x60800000;
+    case SONAR_SOURCE_VOZIR_SI: return 0x1C004000;
+    default: return 0xFFFFFFFF;
+    }
+}
+
+bool s_bSelectedIsOneOf(std::initializer_list<U32> ids)
+{
+    U32 u32Selected = 0;
+    if (H_DATABASE_bFetchU32(FCID("SSTS"), &u32Selected, nullptr, nullptr) == FALSE) {
+        return false;
+    }
+    for (U32 id : ids) {
+        if (id == u32Selected) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// While demonstration mode is on in normal running or start-up, a switch
+// waits until the transducer has been identified.
+bool s_bSwitchAllowed()
+{
+    U32 u32State = STATE_NORMAL_RUN;
+    if (H_DATABASE_bFetchU32(FCID("CCST"), &u32State, nullptr, nullptr) == FALSE) {
+        u32State = STATE_NORMAL_RUN;
+    }
+    if (u32State != STATE_NORMAL_RUN && u32State != STATE_STARTUP) {
+        return true;
+    }
+    BOOLEAN bDemo = FALSE;
+    if (H_DATABASE_bFetchBoolean(FCID("SDEN"), &bDemo, nullptr, nullptr) == FALSE || bDemo == FALSE) {
+        return true;
+    }
+    U32 u32Identified = 0;
+    BOOLEAN bValid = FALSE;
+    if (H_DATABASE_bFetchU32(FCID("ITXD"), &u32Identified, &bValid, nullptr) == FALSE || bValid == FALSE) {
+        return false;
+    }
+    return u32Identified != 0xFFFFFFFF && u32Identified != 0;
+}
+
+// One pass over the feature table: the rows of the id and of every
+// transducer. The id is read again before each row, as a handler may change
+// the selection.
+void s_vPass(BOOLEAN bEnable, U8 u8Requested)
+{
+    const S_TRANSDUCER_OBSERVER pfObserver = s_pfObserver.load();
+    for (U32 u32Row = 0; u32Row < TRANSDUCER_FEATURE_ROWS; ++u32Row) {
+        const U8 u8Id = bEnable ? u8Requested : s_u8CurrentSelectedTransducer.load();
+        const TRANSDUCER_EVENT &row = TransducerDataBase[u32Row];
+        if (row.u8TransducerId != u8Id && row.u8TransducerId != TRANSDUCER_EVERY_ID) {
+            continue;
+        }
+        if (pfObserver != nullptr) {
+            pfObserver(u32Row, bEnable);
+        }
+        row.pvfEnableDisable(bEnable);
+    }
+}
+
+} // namespace
+
+void S_TRANSDUCER_vEnable(U8 u8RequestedTransducer)
+{
+    std::lock_guard<std::recursive_mutex> lock(s_switchMutex);
+    if (!s_bSwitchAllowed() || u8RequestedTransducer == s_u8CurrentSelectedTransducer.load()) {
+        return;
+    }
+    if (u8RequestedTransducer == kNoTransducer) {
+        vTransducerSelectMenu(FALSE);
+        S_TRANSDUCER_vRegisterSonarTab(FALSE);
+        s_bSonarTabOn = FALSE;
+    } else if (s_u8CurrentSelectedTransducer.load() == kNoTransducer) {
+        s_u8CurrentSelectedTransducer.store(u8RequestedTransducer);
+        S_TRANSDUCER_vRegisterSonarTab(TRUE);
+        s_bSonarTabOn = TRUE;
+        vTransducerSelectMenu(TRUE);
+        S_TRANSDUCER_vRegisterExpressMenus();
+        vMenuDIFrequency(u8RequestedTransducer);
+        vMenuSIFrequency(u8RequestedTransducer);
+    }
+    s_vPass(FALSE, u8RequestedTransducer);
+    if (u8RequestedTransducer != kNoTransducer) {
+        s_vPass(TRUE, u8RequestedTransducer);
+    }
+    s_u8CurrentSelectedTransducer.store(u8RequestedTransducer);
+    S_TRANSDUCER_vUpdateBeamSelect(u8RequestedTransducer);
+}
+
+U8 S_TRANSDUCER_u8CurrentTransducer() { return s_u8CurrentSelectedTransducer.load(); }
+
+void S_TRANSDUCER_vSet2DTransducer(U8 u8Transducer) { s_u8CurrentSelectedTransducer.store(u8Transducer); }
+
+U32 S_TRANSDUCER_u32GetDefaultTransducer()
+{
+    BOOLEAN bIce = FALSE;
+    if (H_DATABASE_bFetchBoolean(FCID("SICE"), &bIce, nullptr, nullptr) == FALSE || bIce == FALSE) {
+        return 15;
+    }
+    U32 u32State = 0;
+    if (H_DATABASE_bFetchU32(FCID("CCST"), &u32State, nullptr, nullptr) != FALSE &&
+        u32State == STATE_POINT_OF_SALE) {
+        return MODEL_bIceModel() != FALSE ? 27 : 15;
+    }
+    return 27;
+}
+
+BOOLEAN S_TRANSDUCER_bIsDefaultTransducer()
+{
+    U32 u32Selected = 0;
+    if (H_DATABASE_bFetchU32(FCID("SSTS"), &u32Selected, nullptr, nullptr) == FALSE) {
+        return TRUE;
+    }
+    U32 u32Default = 0;
+    if (H_DATABASE_bFetchU32(FCID("SSTD"), &u32Default, nullptr, nullptr) == FALSE) {
+        u32Default = S_TRANSDUCER_u32GetDefaultTransducer();
+    }
+    return u32Selected == u32Default ? TRUE : FALSE;
+}
+
+BOOLEAN S_TRANSDUCER_bIsFlankview()
+{
+    return s_bSelectedIsOneOf({5, 25, 9, 10, 26, 31, 36, 37, 34, 16}) ? TRUE : FALSE;
+}
+
+BOOLEAN S_TRANSDUCER_bIsKeelsight()
+{
+    return s_bSelectedIsOneOf({15, 17, 26, 31, 36, 37, 28, 30, 35, 33, 18}) ? TRUE : FALSE;
+}
+
+U32 S_TRANSDUCER_u32GetBeamsForTransducer(U8 u8Transducer)
+{
+    return u8Transducer < TRANSDUCER_ID_COUNT ? s_sTransducerSpecifics[u8Transducer].u32BeamsSupported : 0;
+}
+
+U32 S_TRANSDUCER_u32GetBeamsForTransducerAndSource(U8 u8Transducer, U16 u16SourceType)
+{
+    return S_TRANSDUCER_u32GetBeamsForTransducer(u8Transducer) & s_u32SourceMask(u8Transducer, u16SourceType);
+}
+
+U32 S_TRANSDUCER_u32OfferedTransducers(U8 *pu8Ids, U32 u32Room)
+{
+    U32 u32Count = 0;
+    auto vAdd = [&](U8 u8Id) {
+        if (u32Count < u32Room) {
+            pu8Ids[u32Count] = u8Id;
+        }
+        ++u32Count;
+    };
+    vAdd(static_cast<U8>(S_TRANSDUCER_u32GetDefaultTransducer()));
+    for (U8 u8Id : kOfferedAfterDefault) {
+        vAdd(u8Id);
+    }
+    return u32Count;
+}
+
+U32 S_TRANSDUCER_u32GetBeamsSupportedByModel()
+{
+    U8 au8Ids[16];
+    const U32 u32Count = S_TRANSDUCER_u32OfferedTransducers(au8Ids, 16);
+    U32 u32Mask = 0;
+    for (U32 i = 0; i < u32Count && i < 16; ++i) {
+        u32Mask |= S_TRANSDUCER_u32GetBeamsForTransducer(au8Ids[i]);
+    }
+    return u32Mask;
+}
+
+U32 S_TRANSDUCER_u32GetLocalBeamsSupportedByModel() { return S_TRANSDUCER_u32GetBeamsSupportedByModel(); }
+
+U32 S_TRANSDUCER_u32GetBeamsToDisplay(U8 u8Transducer)
+{
+    if (u8Transducer >= TRANSDUCER_ID_COUNT) {
+        return 0;
+    }
+    return S_TRANSDUCER_u32GetBeamsForTransducer(u8Transducer) & S_TRANSDUCER_u32GetBeamsSupportedByModel();
+}
+
+BOOLEAN S_TRANSDUCER_bZentaImagingSupportedByModel() { return FALSE; }
+
+const char *S_TRANSDUCER_pasGetTransducerName(U8 u8Transducer)
+{
+    return u8Transducer < TRANSDUCER_ID_COUNT ? s_sTransducerSpecifics[u8Transducer].pString : "Unknown";
+}
+
+BOOLEAN S_TRANSDUCER_bIsSupportedTransducer(U8 u8TransducerID)
+{
+    U8 au8Ids[16];
+    const U32 u32Count = S_TRANSDUCER_u32OfferedTransducers(au8Ids, 16);
+    for (U32 i = 0; i < u32Count && i < 16; ++i) {
+        if (au8Ids[i] == u8TransducerID) {
+            log_me("[%d]%s: transducer %u is supported", __LINE__, __func__, u8TransducerID);
+            return TRUE;
+        }
+    }
+    log_me("[%d]%s: transducer %u is not supported", __LINE__, __func__, u8TransducerID);
+    return FALSE;
+}
+
+U8 S_TRANSDUCER_u8GetTransducerByCapability(U32 u32Capability)
+{
+    if (u32Capability == 0x63) {
+        return 1;
+    }
+    for (U8 u8Id = 2; u8Id < TRANSDUCER_ID_COUNT; ++u8Id) {
+        if (s_sTransducerSpecifics[u8Id].u32BeamsSupported == u32Capability) {
+            return u8Id;
+        }
+    }
+    return 0;
+}
+
+U32 S_TRANSDUCER_u32LFBeamFrequencyHertz()
+{
+    // "CSFL" exists from the ping task's registration on; before that the
+    // 83 kHz beam is assumed, the low beam of the default transducer.
+    U32 u32KHz = 83;
+    H_DATABASE_bFetchU32(FCID("CSFL"), &u32KHz, nullptr, nullptr);
+    return u32KHz * 1000;
+}
+
+float S_TRANSDUCER_fMaximumDepthRangeMetres() { return s_fMaximumDepthRangeMetres.load(); }
+
+void S_TRANSDUCER_vSetMaximumDepthRangeMetres(float fMetres) { s_fMaximumDepthRangeMetres.store(fMetres); }
+
+void S_TRANSDUCER_vSet2DSonarColorModeMenu(BOOLEAN bEnable) { vMenu2DSonarColors(bEnable); }
+
+void S_TRANSDUCER_vUpdateICEMenus(U32 u32Item, BOOLEAN bOn, U32 u32Param)
+{
+    std::lock_guard<std::recursive_mutex> lock(s_switchMutex);
+    if (u32Item == 1) {
+        s_u32InterferenceRejection = u32Param;
+        log_me("[%d]%s: interference rejection %u", __LINE__, __func__, u32Param);
+        vMenuVozirConfig(bOn);
+        if (bOn == FALSE) {
+            return;
+        }
+    } else if (u32Item == 0) {
+        if (bOn == FALSE) {
+            S_TRANSDUCER_vConeAngleHotItem(FALSE);
+            return;
+        }
+        if (s_bSelectedIsOneOf({27})) {
+            S_TRANSDUCER_vConeAngleHotItem(TRUE);
+        }
+    } else if (bOn == FALSE) {
+        return;
+    }
+    S_TRANSDUCER_vUpdateVozirFreqMenu();
+}
+
+void S_TRANSDUCER_vCompositeEnable(U32, U32) {}
+void S_TRANSDUCER_v2DEnable(U32) {}
+void S_TRANSDUCER_vGyreviewEnable(U32) {}
+void S_TRANSDUCER_vImagingEnable(U32) {}
+
+void S_TRANSDUCER_vSetObserver(S_TRANSDUCER_OBSERVER pfObserver) { s_pfObserver.store(pfObserver); }
+
+void S_TRANSDUCER_vResetState()
+{
+    std::lock_guard<std::recursive_mutex> lock(s_switchMutex);
+    s_u8CurrentSelectedTransducer.store(kNoTransducer);
+    s_bSonarTabOn = FALSE;
+    s_fMaximumDepthRangeMetres.store(200.0f);
+}
