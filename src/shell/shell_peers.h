@@ -1,5 +1,6 @@
-// What the shell asks of the sensor, navigation and sonar-history subsystems
-// while it lays out and decorates panes and banners.
+// What the shell asks of the subsystems around it (data boxes, navigation,
+// sonar) and of the start-up task. Where the owner is not built yet,
+// shell_peers.cpp holds a minimal body with the owner's name.
 #pragma once
 
 #include "datadict.h"
@@ -17,3 +18,5 @@ BOOLEAN T_NAV_bIsMyInstrumentView(LAYER_ID view);
 BOOLEAN T_NAV_bIsMyBirdsEyeCursorView(LAYER_ID view, SPLIT_WINDOW_TYPE ePane);
 // The current view is a side-looking picture.
 BOOLEAN T_N_HISTORY_bInFlankviewView(void);
+// Sets (TRUE) or clears the ping task's sonar standby flag.
+void T_N_PING_vSonarStandbyMode(BOOLEAN bOn);

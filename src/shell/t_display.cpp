@@ -36,7 +36,7 @@
 #include "lang_text.h"
 #include "lock_order.h"
 #include "model.h"
-#include "standin_keys.h"
+#include "shell_peers.h"
 #include "t_configured_out.h"
 #include "t_keyboard.h"
 #include "u_fonts.h"

@@ -2,7 +2,7 @@
 // calls, the keyboard task's key registrations and key events, the dialog
 // drawing (their own headers), and the message boxes, the data-box column,
 // the start-up task and the navigation tasks (declared here as their owners
-// name them until their headers land; standin_menu.cpp holds minimal bodies
+// name them until their headers land; shell_peers.cpp holds minimal bodies
 // meanwhile).
 #pragma once
 

@@ -28,7 +28,7 @@
 #include "l_mutex.h"
 #include "lang_text.h"
 #include "lock_order.h"
-#include "standin_keys.h"
+#include "shell_peers.h"
 #include "t_keyboard.h"
 #include "t_view.h"
 #include "u_fonts.h"

@@ -121,12 +121,6 @@ void S_TRANSDUCER_vRegisterExpressMenus() {}
 void S_TRANSDUCER_vConeAngleHotItem(BOOLEAN) {}
 BOOLEAN T_STARTUP_bIsSonarTransducerDetected() { return s_bDetected.load(); }
 
-S32 U_SHUTDOWN_vShutdown(const FOURCHARID *)
-{
-    log_me("[%d]%s: shut-down broadcast", __LINE__, __func__);
-    return 0;
-}
-
 void T_N_PROCESS_vMain()
 {
     log_me("[%d]%s: LWP ID %ld", __LINE__, __func__, static_cast<long>(gettid()));

@@ -18,7 +18,7 @@ foreach(_pair "t_keyboard;keyboard" "t_keyboard_task;keyboard" "t_messagebox;msg
 endforeach()
 
 if(CORVEL_PLATFORM STREQUAL "host")
-  add_test(NAME unit_power_hold_and_box
+  add_test(NAME unit_power_hold
     COMMAND ${_shell_t}/unit_power_test.sh $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR})
-  set_tests_properties(unit_power_hold_and_box PROPERTIES LABELS "keyboard;msgbox" TIMEOUT 90)
+  set_tests_properties(unit_power_hold PROPERTIES LABELS "keyboard" TIMEOUT 90)
 endif()

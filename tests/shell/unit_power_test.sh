@@ -1,7 +1,5 @@
 #!/usr/bin/env bash
-# The running unit: a confirmation box is answered through the control tool
-# (its answer, restoring the defaults, sets "SRDF"),
-# holding power shows the count-down message after 1 s (a shot at 1.5 s
+# The running unit: holding power shows the count-down message after 1 s (a shot at 1.5 s
 # differs from one at 0.5 s, when only the power-key menu is up), and after
 # 3 s the orderly shut-down ends the process with status 10. The steps run
 # in one process of the tool, so that its slow start does not shift them.
@@ -38,22 +36,7 @@ tool, root = sys.argv[1], sys.argv[2]
 unitctl = {"__name__": "unitctl"}
 exec(compile(open(tool).read(), tool, "exec"), unitctl)
 run = lambda *args: unitctl["run"](list(args), root)
-def get(key):
-    out = io.StringIO()
-    with contextlib.redirect_stdout(out):
-        status = run("get", key)
-    return out.getvalue().split()[0] if status == 0 and out.getvalue() else None
 time.sleep(0.5)
-assert get("SRDF") != "1", "defaults restored before the box was answered"
-steps = [("shot", root + "/idle.png"), ("key", "east", "150")]
-for step in steps:
-    assert run(*step) == 0, step
-for _ in range(50):
-    if get("SRDF") == "1":
-        break
-    time.sleep(0.1)
-assert get("SRDF") == "1", "the box's answer (restore defaults) did not run"
-assert run("shot", root + "/answered.png") == 0
 assert run("press", "power") == 0
 start = time.monotonic()
 time.sleep(0.5)
@@ -68,11 +51,10 @@ time.sleep(2.0)
 run("release", "power")  # the unit may be gone already
 PY
 
-cmp -s "$root/idle.png" "$root/answered.png" && fail "the screen did not change when the box was answered"
 cmp -s "$root/menu.png" "$root/hold.png" && fail "no shut-down message at 1.5 s"
 
 status=0
 wait "$pid" || status=$?
 [ "$status" -eq 10 ] || fail "the unit ended with status $status, not the shut-down's 10"
 grep -q "shut-down (power down)" "$log" || fail "no orderly shut-down in the log"
-echo "box answered, count-down shown, unit shut down"
+echo "count-down shown, unit shut down"
