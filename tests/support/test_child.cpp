@@ -13,12 +13,13 @@ namespace test_support {
 std::vector<std::string> ChildCommand(const std::vector<std::string> &argv)
 {
     std::vector<std::string> command;
+    for (const char *const *ppc = TEST_EMULATOR; *ppc != nullptr; ++ppc) {
+        command.emplace_back(*ppc);
+    }
     // Only where the emulator exists: a cross-built test copied to the
     // target runs its children directly.
-    if (TEST_EMULATOR[0] != nullptr && ::access(TEST_EMULATOR[0], X_OK) == 0) {
-        for (const char *const *ppc = TEST_EMULATOR; *ppc != nullptr; ++ppc) {
-            command.emplace_back(*ppc);
-        }
+    if (!command.empty() && ::access(command.front().c_str(), X_OK) != 0) {
+        command.clear();
     }
     command.insert(command.end(), argv.begin(), argv.end());
     return command;
