@@ -6,7 +6,7 @@
 # links. Installs what it needs: the armhf libraries go beside the PC's by
 # multiarch; generators, fonts and Python tools are the build machine's.
 #
-# The target build is lean (optimised, no sanitizers, assertions kept): the
+# The target build is lean (-O2 without sanitizers, assertions kept): the
 # sanitizer build of ./test.sh covers the same tests on the PC.
 #
 # Usage: tools/ci/target-test.sh [ctest arguments, e.g. -L kernel]
@@ -43,12 +43,12 @@ configure() { # <build folder> [cmake options...]
   local dir=$1
   shift
   cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-armhf.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE=-O2 -DCMAKE_CXX_FLAGS_RELEASE=-O2 \
     -DCORVEL_WERROR=ON "$@" >/dev/null
 }
 
 echo "== target: host-layer configuration for armhf, tests under qemu-arm ($build)"
-configure "$build" -DCORVEL_PLATFORM=host
+configure "$build" -DCORVEL_PLATFORM=host \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE=-O2 -DCMAKE_CXX_FLAGS_RELEASE=-O2
 cmake --build "$build" -j "$jobs"
 echo "skipped on the target: database_tsan (ThreadSanitizer does not support 32-bit ARM)"
 echo "skipped on the target: navmath_bench (GeographicLib has no armhf package that installs beside the PC's;" \
@@ -56,6 +56,7 @@ echo "skipped on the target: navmath_bench (GeographicLib has no armhf package t
 (cd "$build" && ctest --output-on-failure -j "$jobs" "$@")
 
 echo "== target: board configuration (am335x) for armhf, built only (${build}-board)"
-configure "${build}-board" -DCORVEL_PLATFORM=am335x -DCORVEL_BENCH=OFF
+# Only linked, never run: unoptimised, which compiles fastest.
+configure "${build}-board" -DCORVEL_PLATFORM=am335x -DCORVEL_BENCH=OFF -DCMAKE_BUILD_TYPE=
 cmake --build "${build}-board" -j "$jobs"
 echo "target job passed"
