@@ -9,6 +9,9 @@ if(CORVEL_GEOGRAPHICLIB AND CORVEL_GEOGRAPHICLIB_INCLUDE)
   target_include_directories(navmath_bench SYSTEM PRIVATE ${CORVEL_GEOGRAPHICLIB_INCLUDE})
   # The baseline library's headers throw; only this file needs exceptions.
   target_compile_options(navmath_bench PRIVATE -fexceptions -frtti)
+elseif(CMAKE_CROSSCOMPILING)
+  # Debian's GeographicLib has no armhf package that installs beside the PC's.
+  message(STATUS "navmath_bench is built on the PC only (no GeographicLib for the target)")
 else()
   message(WARNING "GeographicLib not found (tools/setup-deps.sh installs libgeographiclib-dev); "
                   "navmath_bench is not built")

@@ -4,6 +4,7 @@
 # would end the unit at once or overflow the quit timer, a negative watchdog
 # period would end it at once with the watchdog's status.
 # Usage: unit_options_test.sh <corvel executable>
+# CORVEL_EMULATOR: the command that runs a cross-built executable (words).
 set -uo pipefail
 corvel=$1
 root=$(mktemp -d /tmp/corvel-options-XXXXXX)
@@ -14,7 +15,8 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 failed=0
 # option, value
 while read -r option value; do
-  out=$(timeout 20 "$corvel" "$option" "$value" notone 2>&1)
+  # shellcheck disable=SC2086 # the emulator's command is words
+  out=$(timeout 20 ${CORVEL_EMULATOR:-} "$corvel" "$option" "$value" notone 2>&1)
   status=$?
   if [ "$status" -ne 1 ] || ! grep -qF "MAINTHREAD invalid argument $value"$'\r' <<<"$out"; then
     echo "FAIL: $option $value ended with status $status"

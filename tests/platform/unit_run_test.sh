@@ -4,6 +4,7 @@
 # timer ends the process cleanly (exit status 4, the quit timer's). The quit
 # time leaves room for a slow start of the tool on a busy machine.
 # Usage: unit_run_test.sh <corvel executable> <source dir>
+# CORVEL_EMULATOR: the command that runs a cross-built executable (words).
 set -euo pipefail
 corvel=$1
 src=$2
@@ -13,7 +14,8 @@ trap 'rm -rf "$root" "$log"' EXIT
 export CORVEL_HOST_ROOT=$root
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 
-"$corvel" quit_sec 30 >"$log" 2>&1 &
+# shellcheck disable=SC2086 # the emulator's command is words
+${CORVEL_EMULATOR:-} "$corvel" quit_sec 30 >"$log" 2>&1 &
 pid=$!
 
 fail() {

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "test_child.h"
+
 extern char **environ;
 
 namespace {
@@ -109,8 +111,10 @@ KTEST_RUN KTEST_run(const std::vector<std::string> &argv, const std::vector<std:
         env.emplace_back(*pp);
     }
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    // A program of the target runs through the emulator the tests run under.
+    const std::vector<std::string> command = test_support::ChildCommand(argv);
     std::vector<char *> cargv;
-    for (const std::string &s : argv) {
+    for (const std::string &s : command) {
         cargv.push_back(const_cast<char *>(s.c_str()));
     }
     cargv.push_back(nullptr);

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "test_child.h"
+
 namespace test_support {
 
 namespace {
@@ -77,6 +79,7 @@ int RunTests(int argc, char **argv, const std::function<bool()> &start)
 {
     testing::InitGoogleTest(&argc, argv);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    StartDeathTestChildrenLikeThisProgram();
     if (!MakeHostRoot()) {
         std::fprintf(stderr, "no host root: %s\n", std::strerror(errno));
         return 99;

@@ -99,6 +99,45 @@ inline bool FillRect(GR_CONTEXT *gc, const RECT &clip, RECT r, U32 colour) {
     return v.xlo == r.xlo && v.xhi == r.xhi && v.ylo == r.ylo && v.yhi == r.yhi;
 }
 
+// Exact unsigned 128-bit arithmetic for the walk's jump, the same on the
+// 32-bit board (which has no 128-bit type) and the PC.
+struct U128 {
+    U64 hi, lo;
+};
+
+// a x b from 32-bit halves.
+constexpr U128 MulWide(U64 a, U64 b) {
+    const U64 aLo = a & 0xFFFFFFFFu, aHi = a >> 32;
+    const U64 bLo = b & 0xFFFFFFFFu, bHi = b >> 32;
+    const U64 ll = aLo * bLo, lh = aLo * bHi, hl = aHi * bLo, hh = aHi * bHi;
+    const U64 mid = (ll >> 32) + (lh & 0xFFFFFFFFu) + (hl & 0xFFFFFFFFu);
+    return U128{hh + (lh >> 32) + (hl >> 32) + (mid >> 32), (mid << 32) | (ll & 0xFFFFFFFFu)};
+}
+
+constexpr U128 AddWide(U128 a, U64 b) {
+    const U64 lo = a.lo + b;
+    return U128{a.hi + (lo < b ? 1u : 0u), lo};
+}
+
+// a / m and a % m (in *pRem) by long division, one quotient bit per step;
+// the quotient must fit 64 bits (a.hi < m, m > 0).
+constexpr U64 DivWide(U128 a, U64 m, U64 *pRem) {
+    U64 r = a.hi;
+    U64 q = 0;
+    for (int bit = 63; bit >= 0; --bit) {
+        // r < m before the shift, so 2r + 1 < 2m: only its 65th bit can be lost.
+        const bool bCarry = (r >> 63) != 0;
+        r = (r << 1) | ((a.lo >> bit) & 1u);
+        q <<= 1;
+        if (bCarry || r >= m) {
+            r -= m;
+            q |= 1u;
+        }
+    }
+    *pRem = r;
+    return q;
+}
+
 // Bresenham's walk from (x0, y0) toward (x1, y1): the major coordinate steps
 // by one each step; the decision value starts at 2 x minor - major and the
 // minor coordinate steps when it is 0 or above (then it changes by
@@ -148,16 +187,18 @@ struct WALK {
         return bMinor;
     }
 
-    // Jumps from the start to step n (0 <= n <= major) as if walked: after n
-    // steps the minor coordinate has stepped floor((2 minor n + major) /
-    // (2 major)) times. Returns FALSE (and stays put) where the arithmetic
-    // needs more than 64 bits and no wider type exists; callers then walk.
+    // Jumps from the start to step n (0 < n <= major) as if walked: after n
+    // steps the minor coordinate has stepped j = floor((2 minor n + major) /
+    // (2 major)) times, and the decision value is the remainder r of that
+    // division plus 2 minor - 2 major. The product needs up to 68 bits
+    // (extents reach 2^33), so it is taken exactly in 128 bits. FALSE (and
+    // stays put) when there is no step n.
     bool Seek(S64 x0, S64 y0, S64 n) {
-#if defined(__SIZEOF_INT128__)
-        if (major == 0 || n <= 0) return false;
-        typedef __int128 WIDE;
-        const WIDE j = (2 * static_cast<WIDE>(minor) * n + major) / (2 * static_cast<WIDE>(major));
-        d = static_cast<S64>(2 * static_cast<WIDE>(minor) * (n + 1) - major - 2 * static_cast<WIDE>(major) * j);
+        if (major == 0 || n <= 0 || n > major) return false;
+        U64 r = 0;
+        const U128 num = AddWide(MulWide(2 * static_cast<U64>(minor), static_cast<U64>(n)), static_cast<U64>(major));
+        const U64 j = DivWide(num, 2 * static_cast<U64>(major), &r);
+        d = static_cast<S64>(r) + 2 * minor - 2 * major;
         if (xMajor) {
             x = x0 + sx * n;
             y = y0 + sy * static_cast<S64>(j);
@@ -167,12 +208,6 @@ struct WALK {
         }
         step = n;
         return true;
-#else
-        (void)x0;
-        (void)y0;
-        (void)n;
-        return false;
-#endif
     }
 };
 

@@ -20,9 +20,9 @@
 namespace {
 
 // Under AddressSanitizer the blocks carry the checks the system heap would
-// give: a free block and the padding in front of every block are poisoned,
-// so a use after free or a write past a block's usable bytes is reported.
-// Only the partition number in front of a block stays readable.
+// give: a free block and the bytes behind every block's usable ones are
+// poisoned, so a use after free or a write past a block's usable bytes is
+// reported. Only the partition number in front of a block stays readable.
 #if defined(__SANITIZE_ADDRESS__)
 inline void s_vPoison(const void *pv, std::size_t uSize)
 {
@@ -42,12 +42,28 @@ constexpr const auto &s_partitionRows = H_MEMORY_PARTITION_ROWS;
 static_assert(s_partitionRows.back().u32Usable == H_MEMORY_MAX_BLOCK);
 static_assert(s_partitionRows.size() == static_cast<std::size_t>(dnmaps));
 
-// Block size with the header, rounded up so that every block of a partition
-// starts on the header's alignment (only the host's header is wider than 4).
+// Every address handed out is aligned for any type, as malloc's are:
+// structures holding doubles or 64-bit integers need 8 bytes on the board
+// (its NEON stores fault on less), 16 on the PC. The header sits in the 4
+// bytes in front of that address, so the area starts 4 bytes before an
+// aligned address and every block's size is a whole multiple of the
+// alignment.
+constexpr U32 s_u32Align = static_cast<U32>(alignof(std::max_align_t));
+constexpr U32 s_u32Header = static_cast<U32>(H_MEMORY_HEADER_SIZE);
+
+// Under AddressSanitizer every block ends in poisoned bytes behind its usable
+// ones, as blocks of the system heap do, so that an overrun is reported even
+// where the rounding leaves no padding.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr U32 s_u32RedZone = s_u32Align;
+#else
+constexpr U32 s_u32RedZone = 0;
+#endif
+
+// Block size with the header (and the red zone), rounded up to the alignment.
 constexpr U32 s_u32BlockSize(U32 u32Usable)
 {
-    constexpr U32 u32Align = static_cast<U32>(H_MEMORY_HEADER_SIZE);
-    return (u32Usable + u32Align + (u32Align - 1U)) / u32Align * u32Align;
+    return (s_u32Header + u32Usable + s_u32RedZone + (s_u32Align - 1U)) / s_u32Align * s_u32Align;
 }
 
 constexpr std::size_t s_uAreaSize()
@@ -59,9 +75,10 @@ constexpr std::size_t s_uAreaSize()
     return uTotal;
 }
 
-// On the board the partitions fill exactly the static area of the original
-// layout.
-static_assert(sizeof(void *) != 4 || s_uAreaSize() == 13674380U);
+// On the board the rounding to 8 bytes grows the blocks of 1028, 4100, 16388
+// and 819900 bytes by 4 each: the partitions take 13,677,352 bytes, 2,972 more
+// than with blocks only 4-byte aligned.
+static_assert(sizeof(void *) != 4 || s_u32RedZone != 0U || s_uAreaSize() == 13677352U);
 static_assert(sizeof(void *) != 4 || s_u32BlockSize(60) == 64);
 
 // The configured partitions as created: where each lies, its block size with
@@ -78,7 +95,9 @@ struct MAP_LIST {
     MAP map;            // partition number
 };
 
-alignas(H_MEMORY_HEADER_SIZE) U8 s_partitionData[s_uAreaSize()];
+alignas(std::max_align_t) U8 s_partitionStorage[s_uAreaSize() + s_u32Align];
+// The first block's header lies just in front of an aligned address.
+U8 *const s_partitionData = s_partitionStorage + s_u32Align - s_u32Header;
 std::array<MAP_CONFIG, 8> s_partitionConfig{};
 std::array<MAP_LIST, 8> s_partitions{};
 std::size_t s_uPartitions = 0; // entries of s_partitions in use
@@ -86,7 +105,7 @@ std::once_flag s_createOnce;   // the partitions are made once, by the first all
 
 void s_vCreate()
 {
-    s_vPoison(s_partitionData, sizeof(s_partitionData));
+    s_vPoison(s_partitionStorage, sizeof(s_partitionStorage));
     U8 *pu8Body = s_partitionData;
     for (std::size_t i = 0; i < s_partitionRows.size(); ++i) {
         const H_MEMORY_PARTITION_ROW &row = s_partitionRows[i];
@@ -129,17 +148,16 @@ std::size_t s_uFitting(U64 u64Size, U32 u32Line)
 void s_vStamp(U8 *pu8Block, MAP map)
 {
     const U32 u32Number = static_cast<U32>(map);
-    U8 *pu8Number = pu8Block + H_MEMORY_HEADER_SIZE - 4U;
     // Little-endian, as the header is defined.
-    pu8Number[0] = static_cast<U8>(u32Number);
-    pu8Number[1] = static_cast<U8>(u32Number >> 8);
-    pu8Number[2] = static_cast<U8>(u32Number >> 16);
-    pu8Number[3] = static_cast<U8>(u32Number >> 24);
+    pu8Block[0] = static_cast<U8>(u32Number);
+    pu8Block[1] = static_cast<U8>(u32Number >> 8);
+    pu8Block[2] = static_cast<U8>(u32Number >> 16);
+    pu8Block[3] = static_cast<U8>(u32Number >> 24);
 }
 
 MAP s_mapOf(const void *pvPointer)
 {
-    const U8 *pu8Number = static_cast<const U8 *>(pvPointer) - 4;
+    const U8 *pu8Number = static_cast<const U8 *>(pvPointer) - H_MEMORY_HEADER_SIZE;
     return static_cast<MAP>(static_cast<U32>(pu8Number[0]) | (static_cast<U32>(pu8Number[1]) << 8) |
                             (static_cast<U32>(pu8Number[2]) << 16) |
                             (static_cast<U32>(pu8Number[3]) << 24));
@@ -158,7 +176,7 @@ U32 s_u32UsableOf(MAP map)
 void *s_pvHandOut(void *pvBlock, MAP map)
 {
     U8 *pu8Block = static_cast<U8 *>(pvBlock);
-    s_vUnpoison(pu8Block + H_MEMORY_HEADER_SIZE - 4U, 4U + s_u32UsableOf(map));
+    s_vUnpoison(pu8Block, H_MEMORY_HEADER_SIZE + s_u32UsableOf(map));
     s_vStamp(pu8Block, map);
     return pu8Block + H_MEMORY_HEADER_SIZE;
 }

@@ -16,11 +16,10 @@
 // Usable bytes of the largest block.
 constexpr U32 H_MEMORY_MAX_BLOCK = 819896;
 
-// Bytes in front of every block handed out: the partition number (unsigned
-// 32-bit) sits in the last four of them. On the 32-bit board the header is
-// those four bytes; on a 64-bit host it is widened so that every block stays
-// aligned for any type.
-constexpr std::size_t H_MEMORY_HEADER_SIZE = (sizeof(void *) == 4) ? 4 : alignof(std::max_align_t);
+// Bytes in front of every block handed out: the partition number, unsigned
+// 32-bit little-endian. The address handed out after it is aligned for any
+// type (alignof(std::max_align_t)), as malloc's are.
+constexpr std::size_t H_MEMORY_HEADER_SIZE = 4;
 
 // A block of at least u32Size usable bytes, not cleared; waits while the
 // fitting partitions are exhausted; never null.

@@ -201,15 +201,16 @@ U32 FS_GetFileSize(FS_FILE *pFile)
     if (pFile == nullptr) {
         return 0xFFFFFFFFU;
     }
-    const long lHere = std::ftell(pFile);
-    if (lHere < 0 || std::fseek(pFile, 0, SEEK_END) != 0) {
+    // off_t positions: a long holds only 31 bits of a position on the board.
+    const off_t oHere = ::ftello(pFile);
+    if (oHere < 0 || ::fseeko(pFile, 0, SEEK_END) != 0) {
         return 0xFFFFFFFFU;
     }
-    const long lEnd = std::ftell(pFile);
-    if (std::fseek(pFile, lHere, SEEK_SET) != 0 || lEnd < 0) {
+    const off_t oEnd = ::ftello(pFile);
+    if (::fseeko(pFile, oHere, SEEK_SET) != 0 || oEnd < 0) {
         return 0xFFFFFFFFU;
     }
-    return (lEnd > 0xFFFFFFFEL) ? 0xFFFFFFFFU : static_cast<U32>(lEnd);
+    return (static_cast<U64>(oEnd) > 0xFFFFFFFEU) ? 0xFFFFFFFFU : static_cast<U32>(oEnd);
 }
 
 int LS_feof(FS_FILE *fptr)

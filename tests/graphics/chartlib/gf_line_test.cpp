@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "chartlib_canvas.h"
+#include "gf_raster.h"
 #include "gp_gl.h"
 
 namespace {
@@ -337,6 +338,72 @@ TEST_F(GfPatternLine, AnyPatternDataIsAccepted) {
     // Bits 1..7 of byte 0, then 16 off, then bit 0 of byte 0 again at 23.
     EXPECT_EQ(c.Lit(), Union(Union(Rect(0, 1, 6, 1), Rect(23, 1, 30, 1)), Rect(47, 1, 48, 1))) << Describe(c.Lit());
     gr_InitPattern(nullptr, 7, 0, 0, 0);
+}
+
+// --- The walk's jump ---
+
+using gf_raster::WALK;
+
+struct WalkState {
+    S64 x, y, d, step;
+    bool operator==(const WalkState &) const = default;
+};
+
+WalkState StateOf(const WALK &w) { return WalkState{w.x, w.y, w.d, w.step}; }
+
+// A jump to step n lands on the point, decision value and step count that n
+// single steps reach, for every octant and for slopes near 0, 1/2 and 1.
+TEST(GfWalk, JumpLandsWhereTheWalkGoes) {
+    struct Line {
+        SINT x0, y0, x1, y1;
+    };
+    const Line lines[] = {
+        {0, 0, 1000, 1},         {0, 0, 1000, 999},         {0, 0, 1001, 500},
+        {5, -3, -9994, 4003},    {-7, 11, 3004, -7000},     {100, 100, -900, -900},
+        {0, 0, 1, 65521},        {-40000, 0, 30011, -29989},
+    };
+    for (const Line &l : lines) {
+        WALK walked;
+        walked.Init(l.x0, l.y0, l.x1, l.y1);
+        const S64 major = walked.major;
+        for (S64 n = 1; n <= major; ++n) {
+            walked.Next();
+            if (n > 3 && n != major / 3 && n != major / 2 && n < major - 2) continue;
+            WALK jumped;
+            jumped.Init(l.x0, l.y0, l.x1, l.y1);
+            ASSERT_TRUE(jumped.Seek(l.x0, l.y0, n));
+            ASSERT_EQ(StateOf(walked), StateOf(jumped)) << l.x0 << "," << l.y0 << " -> " << l.x1 << "," << l.y1
+                                                         << " step " << n;
+        }
+    }
+}
+
+// Between points 2^32 apart the jump's product needs more than 64 bits; the
+// landing points are exact (worked out with unbounded integers), and walking
+// on from a landing point agrees with a longer jump.
+TEST(GfWalk, JumpBetweenTheFarthestPointsIsExact) {
+    struct Case {
+        SINT x0, y0, x1, y1;
+        S64 n;
+        WalkState expect;
+    };
+    const Case cases[] = {
+        {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX - 1000000007, 3000000000,
+         {852516352, 154024416, 2177433521, 3000000000}},
+        {INT32_MAX, INT32_MIN, INT32_MIN + 77777, INT32_MAX, 4000000001,
+         {-1852443919, 1852516353, 206682837, 4000000001}},
+    };
+    for (const Case &c : cases) {
+        WALK w;
+        w.Init(c.x0, c.y0, c.x1, c.y1);
+        ASSERT_TRUE(w.Seek(c.x0, c.y0, c.n));
+        EXPECT_EQ(c.expect, StateOf(w)) << "step " << c.n;
+        for (int i = 0; i < 1000; ++i) w.Next();
+        WALK further;
+        further.Init(c.x0, c.y0, c.x1, c.y1);
+        ASSERT_TRUE(further.Seek(c.x0, c.y0, c.n + 1000));
+        EXPECT_EQ(StateOf(further), StateOf(w));
+    }
 }
 
 // --- Brush (thick) line ---

@@ -16,10 +16,13 @@ corvel_add_test(u_wstring_test SOURCES ${_db}/u_wstring_test.cpp
 corvel_add_test(h_database_concurrency_test SOURCES ${_db}/h_database_concurrency_test.cpp
   LIBS corvel_runtime corvel_test_main LABELS db NO_GTEST_MAIN TIMEOUT 300)
 
-# The concurrency test once more under ThreadSanitizer, in a build of its own.
-add_test(NAME database_tsan
-  COMMAND ${CORVEL_RUNTIME_TESTS}/run_under_tsan.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/tsan h_database_concurrency_test)
-set_tests_properties(database_tsan PROPERTIES LABELS "db;tsan" TIMEOUT 1200)
+# The concurrency test once more under ThreadSanitizer, in a build of its own
+# (on the PC only: ThreadSanitizer does not support 32-bit ARM).
+if(NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME database_tsan
+    COMMAND ${CORVEL_RUNTIME_TESTS}/run_under_tsan.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/tsan h_database_concurrency_test)
+  set_tests_properties(database_tsan PROPERTIES LABELS "db;tsan" TIMEOUT 1200)
+endif()
 
 # The table generators refuse tables that would build a wrong program.
 add_test(NAME gen_tables_test COMMAND ${Python3_EXECUTABLE} ${_db}/gen_tables_test.py)

@@ -214,12 +214,11 @@ TEST_F(DatabaseTest, TypedFetchesSeeTheSameBits)
 TEST_F(DatabaseTest, PointerValueKeepsAllItsBits)
 {
     // Two addresses that agree in their low 32 bits must still count as a
-    // change: on the host a pointer is wider than the raw 32-bit value.
-    void *pvFirst = reinterpret_cast<void *>(std::uintptr_t{0x7F0012345678});
-    void *pvSecond = reinterpret_cast<void *>(std::uintptr_t{0x7E0012345678});
-    if constexpr (sizeof(void *) == 4) {
-        pvSecond = reinterpret_cast<void *>(std::uintptr_t{0x12345670});
-    }
+    // change: on the host a pointer is wider than the raw 32-bit value. (On
+    // the board the first is cut to its low half and the second differs.)
+    const U64 u64Second = (sizeof(void *) == 8) ? 0x7E0012345678U : 0x12345670U;
+    void *pvFirst = reinterpret_cast<void *>(static_cast<std::uintptr_t>(0x7F0012345678U));
+    void *pvSecond = reinterpret_cast<void *>(static_cast<std::uintptr_t>(u64Second));
     H_DATABASE_bRegisterForDataWithConditions(FCID("BRD1"), kMboxA, TRUE, FALSE, FALSE);
     H_DATABASE_bUpdateEverythingVoidPointer(FCID("BRD1"), pvFirst, P_NORMAL, D_POINTER, nullptr, DB_TIMEOUT_NEVER);
     EXPECT_FALSE(H_DATABASE_bUpdateValueVoidPointer(FCID("BRD1"), pvSecond, P_NORMAL));

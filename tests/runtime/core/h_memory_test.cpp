@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -67,6 +69,37 @@ TEST(HMemory, SizeClassesTakeTheSmallestFittingPartition)
     }
     for (MAP m = 1; m <= 8; ++m) {
         EXPECT_EQ(static_cast<S32>(COUNT[m - 1]), s_available(m)) << "partition " << m;
+    }
+}
+
+// Blocks are aligned for any type, as malloc's are: structures holding
+// doubles and 64-bit integers need 8 bytes on the board, where a misaligned
+// NEON store of them faults, and alignment is the C++ rule on both machines.
+// Two neighbouring blocks of every partition, filled with such structures.
+TEST(HMemory, BlocksHoldDoublesAndSixtyFourBitIntegersAligned)
+{
+    struct Mixed {
+        U8 u8Tag;
+        double dValue;
+        S64 s64Value;
+    };
+    for (U32 usable : USABLE) {
+        void *blocks[2] = {H_MEMORY_pvMalloc(usable), H_MEMORY_pvMalloc(usable)};
+        for (void *p : blocks) {
+            ASSERT_EQ(0U, reinterpret_cast<std::uintptr_t>(p) % alignof(std::max_align_t)) << "size " << usable;
+            const std::size_t uCount = std::min<std::size_t>(usable / sizeof(Mixed), 64);
+            auto *pMixed = static_cast<Mixed *>(p);
+            for (std::size_t i = 0; i < uCount; ++i) {
+                new (&pMixed[i])
+                    Mixed{static_cast<U8>(i), 0.5 * static_cast<double>(i), -(S64{1} << 40) - static_cast<S64>(i)};
+            }
+            for (std::size_t i = 0; i < uCount; ++i) {
+                EXPECT_EQ(0.5 * static_cast<double>(i), pMixed[i].dValue);
+                EXPECT_EQ(-(S64{1} << 40) - static_cast<S64>(i), pMixed[i].s64Value);
+            }
+        }
+        H_MEMORY_vFree(blocks[0]);
+        H_MEMORY_vFree(blocks[1]);
     }
 }
 

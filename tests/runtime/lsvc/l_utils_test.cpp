@@ -203,14 +203,18 @@ std::vector<std::string> s_OnlyMainOrder(const std::vector<std::string> &names)
     return kept;
 }
 
+// The quit time leaves room for a slow start (the last task starts after
+// more than 2 s under an emulator on a busy machine).
+constexpr const char *QUIT_AFTER_START = "3";
+
 TEST(LUtilsTest, TasksStartInOrderAndTheQuitTimerEndsWithStatus4)
 {
-    KTEST_RUN run = s_Run({"task_rem", "20", "quit_sec", "1"});
+    KTEST_RUN run = s_Run({"task_rem", "20", "quit_sec", QUIT_AFTER_START});
     EXPECT_EQ(run.status, 4);
     std::vector<std::string> expected = MAIN_ORDER;
     expected.erase(std::find(expected.begin(), expected.end(), "NMEATASK"));
     EXPECT_EQ(s_OnlyMainOrder(s_StartedTasks(run.out)), expected);
-    EXPECT_THAT(run.out, testing::StartsWith("    0.0"));
+    EXPECT_THAT(run.out, testing::StartsWith("    0.")) << "the first line's time is below one second";
     EXPECT_THAT(run.out, HasSubstr(" 72 MAINTHREAD ZANTO7_VOZIR_DI start\r\n"));
     EXPECT_THAT(run.err, HasSubstr("task information (72 total)"));
     EXPECT_THAT(run.err, HasSubstr("semaphore information (317 total)"));
@@ -219,7 +223,7 @@ TEST(LUtilsTest, TasksStartInOrderAndTheQuitTimerEndsWithStatus4)
 
 TEST(LUtilsTest, OnlyReenabledTasksStart)
 {
-    KTEST_RUN run = s_Run({"task_flush", "task_add", "2,18", "quit_sec", "1"});
+    KTEST_RUN run = s_Run({"task_flush", "task_add", "2,18", "quit_sec", QUIT_AFTER_START});
     EXPECT_EQ(run.status, 4);
     EXPECT_EQ(s_OnlyMainOrder(s_StartedTasks(run.out)), (std::vector<std::string>{"UARTTASK", "STARTTASK"}));
 }

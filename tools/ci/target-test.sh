@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The target job: the firmware and every test built for the board's
+# processor (32-bit ARM Cortex-A8, NEON, hard float; Debian's
+# arm-linux-gnueabihf compiler) and the tests run under qemu-arm; then the
+# board's own configuration (src/platform/am335x) built, so that it always
+# links. Installs what it needs: the armhf libraries go beside the PC's by
+# multiarch; generators, fonts and Python tools are the build machine's.
+#
+# The target build is lean (-O2 without sanitizers, assertions kept): the
+# sanitizer build of ./test.sh covers the same tests on the PC.
+#
+# Usage: tools/ci/target-test.sh [ctest arguments, e.g. -L kernel]
+#   CORVEL_TARGET_BUILD  build folder of the tests (default build/armhf);
+#                        the board configuration goes to <it>-board
+#   CORVEL_JOBS          parallel compile and test jobs (default: all cores)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${CORVEL_TARGET_BUILD:-build/armhf}
+jobs=${CORVEL_JOBS:-$(nproc)}
+
+sudo_cmd=""
+[ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+
+# The build machine's own packages (tools/deps), then the target's.
+tools/setup-deps.sh
+target_packages=(g++-arm-linux-gnueabihf qemu-user
+  libgtest-dev:armhf libgmock-dev:armhf libbenchmark-dev:armhf
+  libfreetype-dev:armhf zlib1g-dev:armhf libpixman-1-dev:armhf)
+# A new foreign architecture leaves all its packages missing, so the lists
+# are fetched again below.
+dpkg --print-foreign-architectures | grep -qx armhf || $sudo_cmd dpkg --add-architecture armhf
+missing=()
+for pkg in "${target_packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  $sudo_cmd apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+configure() { # <build folder> [cmake options...]
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-armhf.cmake \
+    -DCORVEL_WERROR=ON "$@" >/dev/null
+}
+
+echo "== target: host-layer configuration for armhf, tests under qemu-arm ($build)"
+configure "$build" -DCORVEL_PLATFORM=host -DCORVEL_WINDOW=OFF \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE=-O2 -DCMAKE_CXX_FLAGS_RELEASE=-O2
+cmake --build "$build" -j "$jobs"
+echo "skipped on the target: host_window_test (the PC's window needs SDL2, which the target build leaves out)"
+echo "skipped on the target: database_tsan (ThreadSanitizer does not support 32-bit ARM)"
+echo "skipped on the target: navmath_bench (GeographicLib has no armhf package that installs beside the PC's;" \
+     "the rhumb-line cross-check runs the build machine's RhumbSolve)"
+(cd "$build" && ctest --output-on-failure -j "$jobs" "$@")
+
+echo "== target: board configuration (am335x) for armhf, built only (${build}-board)"
+# Only linked, never run: unoptimised, which compiles fastest.
+configure "${build}-board" -DCORVEL_PLATFORM=am335x -DCORVEL_BENCH=OFF -DCMAKE_BUILD_TYPE=
+cmake --build "${build}-board" -j "$jobs"
+echo "target job passed"
