@@ -308,8 +308,10 @@ void T_VIEW_vMain()
 void T_STARTUP_vMain()
 {
     L_TASK_LOG_ENTRY();
-    // The system start goes on at once: setting up the fonts takes a while.
+    // The system start goes on at once, and this stand-in keeps out of its way
+    // for a second: setting up the fonts and the screen takes a while.
     bStartupTaskInitialized = TRUE;
+    L_CLOCK_Sleep(1000);
     (void)G_TRUETYPE_bInit();
     (void)H_DATABASE_bUpdateEverythingU32(FCID("TTAR"), M_STARTUP, P_NORMAL, D_MAILBOX, nullptr, 0xFFFFFFFF);
     (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_STARTUP, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
