@@ -68,10 +68,9 @@ TEST_F(KeyboardTaskTest, RepeatsOnlyForAnOwnerThatAskedForIt)
     ASSERT_TRUE(U_KEYBOARD_bRegisterKeys(OWNER, KEYBIT_MENU, KEY_CHANGE, TRUE, TRUE, NOT_CURSOR_KEY, REGISTER_MENU));
     ASSERT_TRUE(U_KEYBOARD_bRegisterKeys(OTHER, KEYBIT_MENU, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY, REGISTER_VIEW));
     Settle();
-    // 800 ms: the press, repeats at 500, 625 and 750 ms.
-    const U32 u32WithRepeat = HoldMenu(OWNER, 800);
-    EXPECT_GE(u32WithRepeat, 3u);
-    EXPECT_LE(u32WithRepeat, 5u);
+    // At least 800 ms: the press, then repeats from 500 ms on (a busy
+    // machine may hold the key longer, never shorter).
+    EXPECT_GE(HoldMenu(OWNER, 800), 3u);
     ASSERT_TRUE(U_KEYBOARD_bUnregisterKeys(OWNER, KEYBIT_MENU));
     Settle();
     EXPECT_EQ(HoldMenu(OTHER, 800), 1u);

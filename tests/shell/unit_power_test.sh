@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The running unit: holding power shows the count-down message after 1 s (a shot at 1.5 s
-# differs from one at 0.5 s, when only the power-key menu is up), and after
+# differs from the screen before the hold), and after
 # 3 s the orderly shut-down ends the process with status 10. The steps run
 # in one process of the tool, so that its slow start does not shift them.
 # Usage: unit_power_test.sh <corvel executable> <source dir>
@@ -37,11 +37,16 @@ unitctl = {"__name__": "unitctl"}
 exec(compile(open(tool).read(), tool, "exec"), unitctl)
 run = lambda *args: unitctl["run"](list(args), root)
 time.sleep(0.5)
+# A short press opens the power-key menu; pressed again it closes, so the hold
+# that follows shows the count-down alone over the screen before it.
+assert run("key", "power", "150") == 0
+time.sleep(0.5)
+assert run("key", "power", "150") == 0
+time.sleep(0.5)
+assert run("shot", root + "/before.png") == 0
 assert run("press", "power") == 0
 start = time.monotonic()
-time.sleep(0.5)
-assert run("shot", root + "/menu.png") == 0
-time.sleep(max(0.0, 1.5 - (time.monotonic() - start)))
+time.sleep(1.5)
 # The unit takes the picture when the request arrives; encoding and sending
 # it may take long on a busy machine, asking for it must not.
 asked = time.monotonic() - start
@@ -51,7 +56,7 @@ time.sleep(2.0)
 run("release", "power")  # the unit may be gone already
 PY
 
-cmp -s "$root/menu.png" "$root/hold.png" && fail "no shut-down message at 1.5 s"
+cmp -s "$root/before.png" "$root/hold.png" && fail "no shut-down message at 1.5 s"
 
 status=0
 wait "$pid" || status=$?
