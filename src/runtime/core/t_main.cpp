@@ -116,13 +116,14 @@ void Main()
         while (bStartupTaskInitialized.load() == FALSE) {
             usleep(1);
         }
-    } else {
-        s_vStartScreenTasks();
     }
     for (TASK task : s_aStartOrder) {
         L_TASK_Start(task);
     }
     if (!bStartupTask) {
+        // Nothing registers a layer or a key before the run message, so the
+        // screen tasks may come after the others here.
+        s_vStartScreenTasks();
         s_vAwaitScreenTasks();
         s_vSendRunSystem();
     }
