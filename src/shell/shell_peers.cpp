@@ -120,6 +120,10 @@ constexpr MBOX s_aRunSystemOrder[] = {
 void T_STARTUP_vMain()
 {
     L_TASK_LOG_ENTRY();
+    // Main starts the other tasks meanwhile: the fonts and a first start's
+    // storage take a while, and must not hold them up. The run messages wait
+    // in the mailboxes until each task drains them.
+    bStartupTaskInitialized.store(TRUE);
     (void)H_DATABASE_bUpdateEverythingU32(FCID("TTAR"), M_STARTUP, P_NORMAL, D_MAILBOX, nullptr, 0xFFFFFFFF);
     (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_STARTUP, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
     (void)G_TRUETYPE_bInit();
@@ -139,9 +143,6 @@ void T_STARTUP_vMain()
         }
     }
     (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
-    // Main starts the other tasks now; the run messages wait in their
-    // mailboxes until each task drains them.
-    bStartupTaskInitialized.store(TRUE);
     for (MBOX mbox : s_aRunSystemOrder) {
         auto *pMsg = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GENERIC_MESSAGE)));
         pMsg->Cmd = CMD_ID_RUN_SYSTEM;
