@@ -39,8 +39,10 @@ void Main()
     // The start-up task says when it has initialised. A program without its
     // body (it is not linked in) has nobody to wait for.
     if (TaskParams[STARTTASK - 1].TParamStartFunction != nullptr) {
+        // A millisecond between looks: a 1 µs poll pins a core of a small
+        // machine for the whole start-up and is no quicker to the eye.
         while (bStartupTaskInitialized.load() == FALSE) {
-            usleep(1);
+            usleep(1000);
         }
     }
     for (TASK task : s_aStartOrder) {
