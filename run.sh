@@ -2,6 +2,9 @@
 # Runs the unit on this PC: a fresh host root under var/, then the firmware process.
 # Extra arguments are passed to the firmware (for example: quit_sec 30).
 # --window shows the screen in a window (keys: see README); headless otherwise.
+# The root holds the identity keys of a finished unit, so that the normal start
+# is seen; --factory-fresh leaves them out (the unit then starts in burn-in).
+# --card DIR stands DIR in for the SD card (/mnt/sdcard in the root).
 set -euo pipefail
 args=()
 for arg in "$@"; do
@@ -13,6 +16,15 @@ for arg in "$@"; do
 done
 set -- ${args[@]+"${args[@]}"}
 cd "$(dirname "$0")"
+fresh=0
+card=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --factory-fresh) fresh=1; shift ;;
+    --card) card=$(realpath "$2"); shift 2 ;;
+    *) break ;;
+  esac
+done
 tools/setup-deps.sh
 build=build/run
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -21,5 +33,12 @@ root=$PWD/var/root
 rm -rf "$root"
 mkdir -p "$root/usr/corvel/SONARSIM"
 cp "$build"/generated/sonarsim/* "$root/usr/corvel/SONARSIM/"
+if [ "$fresh" = 0 ]; then
+  tools/seed_identity.py "$root"
+fi
+if [ -n "$card" ]; then
+  mkdir -p "$root/mnt"
+  cp -r "$card" "$root/mnt/sdcard"
+fi
 export CORVEL_HOST_ROOT=$root
 exec "$build/src/corvel" "$@"

@@ -119,7 +119,13 @@ void S_TRANSDUCER_vUpdateVozirFreqMenu() {}
 void S_TRANSDUCER_vRegisterSonarTab(BOOLEAN) {}
 void S_TRANSDUCER_vRegisterExpressMenus() {}
 void S_TRANSDUCER_vConeAngleHotItem(BOOLEAN) {}
-BOOLEAN T_STARTUP_bIsSonarTransducerDetected() { return s_bDetected.load(); }
+
+// The start-up task's answer; programs without the start-up task (the sonar's
+// own tests) take this one.
+__attribute__((weak)) BOOLEAN T_STARTUP_bIsSonarTransducerDetected()
+{
+    return s_bDetected.load();
+}
 
 void T_N_PROCESS_vMain()
 {

@@ -47,8 +47,10 @@ void Main()
     // body (it is not linked in) has nobody to wait for.
     const BOOLEAN bStartupTask = TaskParams[STARTTASK - 1].TParamStartFunction != nullptr;
     if (bStartupTask) {
+        // A millisecond between looks: a 1 us poll pins a core of a small
+        // machine for the whole start-up and is no quicker to the eye.
         while (bStartupTaskInitialized.load() == FALSE) {
-            usleep(1);
+            usleep(1000);
         }
     }
     for (TASK task : s_aStartOrder) {

@@ -1,0 +1,69 @@
+// The start-up task: brings the screen, storage and input tasks up one by
+// one, decides the unit's operating state, waits on the start-up screen for
+// the user or the time-out, publishes the state in "CCST" and releases every
+// other task with CMD_ID_RUN_SYSTEM. Afterwards it runs the 2 s validity poll
+// of the value database and the operating-time counter.
+#pragma once
+
+#include "g_types.h"
+#include "system_state.h"
+#include "types.h"
+#include "u_view.h"
+
+// The task body (STARTTASK).
+void T_STARTUP_vMain(void);
+// Ends the start-up; effective once. Called from the key handling, the
+// time-out and a "CCST" written by another task.
+void T_STARTUP_vStartSystem(void);
+// TRUE in burn-in, else whether a transducer was detected.
+BOOLEAN T_STARTUP_bIsSonarTransducerDetected(void);
+// The splash layer, put up and taken down around the store demonstration.
+void T_STARTUP_vRegisterSplashScreen(void);
+void T_STARTUP_vUnRegisterSplashScreen(void);
+
+// Layer draw functions (run on the view task).
+void T_STARTUP_vDisplaySplashScreen(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+void T_STARTUP_vDisplayStartupMenu(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+void T_STARTUP_vDisplayIceNotification(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+void T_STARTUP_vDrawTransducerNotDetected(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+void T_STARTUP_vDrawSelfTestView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+
+// ---- Pure pieces of the start-up, kept apart so that they can be checked
+// without a running unit.
+
+// What the state decision looks at; "exists" flags stand for keys that may
+// be absent from the value database.
+typedef struct tag_STARTUP_FACTS {
+    BOOLEAN bIceTransducer;   // "SSTS" is 27
+    BOOLEAN bDetected;        // the transducer detection said connected
+    BOOLEAN bDemoExists;      // "SDEN" exists
+    BOOLEAN bDemo;            // its value
+    BOOLEAN bSonarExists;     // "SSEN" exists
+    BOOLEAN bSonar;           // its value
+    BOOLEAN bSerialExists;    // "SENU" exists
+    U32 u32Serial;            // its value
+} STARTUP_FACTS;
+
+// The decision: the state the unit heads for and what goes with it.
+typedef struct tag_STARTUP_DECISION {
+    SYSTEM_STATE eState;             // STATE_NORMAL_RUN, _PRE_POINT_OF_SALE, _BURN_IN or _POINT_OF_SALE
+    BOOLEAN bTransducerConnected;    // published in "ITXD"
+    BOOLEAN bShowNotDetected;        // the note that no transducer is connected goes up
+    BOOLEAN bBurnIn;                 // burn-in starts its clock ("ITXD" then reads 1)
+    S32 s32TransducerTimer;          // milliseconds until the note goes (3000 untouched)
+} STARTUP_DECISION;
+STARTUP_DECISION T_STARTUP_sDecideState(const STARTUP_FACTS *pFacts);
+
+// The personal text split into its lines (byte 3 separates, a zero ends it):
+// at most four lines of up to 63 characters each; returns the line count.
+enum { STARTUP_PERSONAL_LINES = 4, STARTUP_PERSONAL_LINE_CHARS = 64 };
+int T_STARTUP_nSplitPersonalText(const char *pcText, U32 u32Size,
+                                 char acLines[STARTUP_PERSONAL_LINES][STARTUP_PERSONAL_LINE_CHARS]);
+
+// The burn-in note: "Burn-In", the internal-flash state text and the elapsed
+// time (capped at 99:59:59), each piece only as far as 55 characters hold.
+void T_STARTUP_vFormatBurnIn(char *pcOut, U32 u32Size, const char *pcFlashState, BOOLEAN bTimeSet,
+                             S64 s64Elapsed);
+
+// The mailboxes told to run, in their order (25).
+extern const MBOX T_STARTUP_aRunSystemMailboxes[25];

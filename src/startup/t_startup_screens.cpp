@@ -1,0 +1,221 @@
+// The start-up screens: splash, start-up menu, ice-mode note, the note that
+// no transducer is connected and the system-status view. They run on the view
+// task and read the start-up task's words (t_startup_state.h).
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "color.h"
+#include "g_bmp.h"
+#include "g_box.h"
+#include "g_line.h"
+#include "g_truetype.h"
+#include "h_coproc.h"
+#include "h_database.h"
+#include "lang_text.h"
+#include "model.h"
+#include "t_startup.h"
+#include "t_startup_state.h"
+#include "u_lang.h"
+#include "version.h"
+
+namespace {
+
+constexpr S32 kScreenWidth = 800;
+constexpr S32 kScreenHeight = 480;
+
+COLOR s_color(U32 u32Index)
+{
+    return gCOLOR_pcolColorTable[u32Index];
+}
+
+void s_vText(BITMAP *pBmp, const char *pc, S32 x, S32 y, COLOR color, U32 u32Size, bool bBold = true)
+{
+    POINT pt{x, y};
+    G_TRUETYPE_vPut(pBmp, pc, &pt, color, u32Size, bBold ? G_TRUETYPE_STYLE_BOLD : G_TRUETYPE_STYLE_REGULAR);
+}
+
+void s_vCentred(BITMAP *pBmp, const char *pc, S32 x0, S32 x1, S32 y, COLOR color, U32 u32Size)
+{
+    S32 w = static_cast<S32>(G_TRUETYPE_u32GetWidth(pc, u32Size, G_TRUETYPE_STYLE_BOLD));
+    s_vText(pBmp, pc, x0 + (x1 - x0 - w) / 2, y, color, u32Size);
+}
+
+// A centred message on a band of its own, as the prompts are shown.
+void s_vMessageBlock(BITMAP *pBmp, const char *pc, S32 x0, S32 width, S32 y, U32 u32Size)
+{
+    POINT band{x0, y - 8};
+    G_BOX_vDrawFilled(pBmp, s_color(199), &band, static_cast<U32>(width), u32Size + 16);
+    s_vCentred(pBmp, pc, x0, x0 + width, y, s_color(196), u32Size);
+}
+
+std::atomic<bool> s_bCoprocStarted{false};
+
+} // namespace
+
+void T_STARTUP_vDisplaySplashScreen(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
+{
+    G_BMP_vSet(pBitmap, s_color(238));
+    U32 u32Model = 0;
+    U32 u32Lang = 0;
+    if (H_DATABASE_bFetchU32(FCID("SLNG"), &u32Lang, nullptr, nullptr) == FALSE ||
+        H_DATABASE_bFetchU32(FCID("SMDL"), &u32Model, nullptr, nullptr) == FALSE ||
+        (u32Model != 572 && u32Model != 573)) {
+        return;
+    }
+    s_vCentred(pBitmap, MODEL_pcFetchModelText(static_cast<S32>(u32Model)), 0, kScreenWidth, 240, s_color(35), 44);
+    // The coprocessor's boot begins once the splash is first on screen.
+    if (!s_bCoprocStarted.exchange(true)) {
+        H_COPROC_vInitialize();
+    }
+    if (g_sStartup.bDisplayFullSplashScreen.load() != FALSE) {
+        s_vMessageBlock(pBitmap, U_LANG_pcText(Startup_Press_Menu), 0, kScreenWidth, 30, 14);
+        char acLines[STARTUP_PERSONAL_LINES][STARTUP_PERSONAL_LINE_CHARS];
+        int n = T_STARTUP_nSplitPersonalText(g_sStartup.personalString, sizeof(g_sStartup.personalString) - 1,
+                                             acLines);
+        S32 h = static_cast<S32>(G_TRUETYPE_u32GetWidth("M", 17, G_TRUETYPE_STYLE_BOLD)) + 6;
+        S32 y = 418 - h - n * h / 2;
+        for (int i = n - 1; i >= 0; --i, y += h) {
+            s_vCentred(pBitmap, acLines[i], 0, kScreenWidth, y, 0xE600, 17);
+        }
+    }
+    if (g_sStartup.bInAddCountdown.load() != FALSE) {
+        char acText[80];
+        std::snprintf(acText, sizeof(acText), "%s", U_LANG_pcText(Startup_Demo_Countdown));
+        char *pHash = std::strstr(acText, "##");
+        if (pHash != nullptr) {
+            char acNum[4];
+            std::snprintf(acNum, sizeof(acNum), "%2d", g_sStartup.nDemoModeCounter.load() % 100);
+            std::memcpy(pHash, acNum, 2);
+        }
+        s_vMessageBlock(pBitmap, acText, 0, kScreenWidth, kScreenHeight - 35, 19);
+    }
+}
+
+void T_STARTUP_vDisplayStartupMenu(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
+{
+    G_BMP_vSet(pBitmap, s_color(77));
+    s_vText(pBitmap, U_LANG_pcText(Startup_Press_Right), 272, psWindowSpec->drawWindow.s32ClipBottom + 63,
+            s_color(35), 19);
+    const char *apc[3] = {U_LANG_pcText(Startup_Normal), U_LANG_pcText(Startup_Simulator),
+                          U_LANG_pcText(Startup_System_Status)};
+    S32 widest = 0;
+    for (const char *pc : apc) {
+        S32 w = static_cast<S32>(G_TRUETYPE_u32GetWidth(pc, 17, G_TRUETYPE_STYLE_BOLD));
+        widest = w > widest ? w : widest;
+    }
+    S32 width = widest * 3 / 2 + 72;
+    width = width > kScreenWidth - 266 ? kScreenWidth - 266 : width;
+    POINT title{266, 301};
+    G_BOX_vDrawFilled(pBitmap, s_color(238), &title, static_cast<U32>(width), 40);
+    G_BOX_vDraw(pBitmap, s_color(0), &title, static_cast<U32>(width), 40);
+    const char *pcTitle = U_LANG_pcText(Startup_Options);
+    S32 tw = static_cast<S32>(G_TRUETYPE_u32GetWidth(pcTitle, 17, G_TRUETYPE_STYLE_BOLD));
+    s_vText(pBitmap, pcTitle, 266 + (width - tw) / 4, 314, s_color(35), 17);
+    U32 u32Ssts = 0;
+    bool bIce = H_DATABASE_bFetchU32(FCID("SSTS"), &u32Ssts, nullptr, nullptr) != FALSE && u32Ssts == 27;
+    if (g_sStartup.bTransducerConnected.load() == FALSE && !bIce) {
+        s_vText(pBitmap, U_LANG_pcText(Startup_No_Transducer), 266, 404, s_color(64), 19);
+    }
+    static const S32 s_aY[3] = {247, 193, 139};
+    for (int i = 0; i < 3; ++i) {
+        bool bSelected = g_sStartup.s32MenuLine.load() == i;
+        POINT band{266, s_aY[i] - 16};
+        if (bSelected) {
+            G_BOX_vDraw(pBitmap, s_color(241), &band, static_cast<U32>(width), 54);
+            POINT inner{267, s_aY[i] - 15};
+            G_BOX_vDrawFilled(pBitmap, s_color(237), &inner, static_cast<U32>(width - 2), 48);
+        } else {
+            G_BOX_vDrawFilled(pBitmap, s_color(238), &band, static_cast<U32>(width), 48);
+            POINT a{276, s_aY[i] - 17};
+            POINT b{266 + width - 10, s_aY[i] - 17};
+            G_LINE_vDraw(pBitmap, s_color(236), &a, &b);
+        }
+        s_vText(pBitmap, apc[i], 276, s_aY[i], s_color(35), 17, bSelected);
+    }
+}
+
+void T_STARTUP_vDisplayIceNotification(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
+{
+    G_BMP_vSet(pBitmap, s_color(76));
+    s_vMessageBlock(pBitmap, U_LANG_pcText(Startup_Attention), 20, kScreenWidth - 40, 394, 26);
+    BOOLEAN bIce = FALSE;
+    (void)H_DATABASE_bFetchBoolean(FCID("SICE"), &bIce, nullptr, nullptr);
+    COLOR white = s_color(1);
+    s_vCentred(pBitmap, U_LANG_pcText(Startup_Currently_In), 0, kScreenWidth, 288, white, 17);
+    s_vCentred(pBitmap, U_LANG_pcText(bIce ? Startup_Ice_Mode : Startup_Open_Water), 0, kScreenWidth, 230, white, 21);
+    s_vCentred(pBitmap, U_LANG_pcText(bIce ? Startup_Switch_Open_Water : Startup_Switch_Ice), 0, kScreenWidth, 185,
+               white, 17);
+    s_vCentred(pBitmap, U_LANG_pcText(bIce ? Startup_Go_Open_Water : Startup_Go_Ice), 0, kScreenWidth, 157, white, 17);
+    s_vMessageBlock(pBitmap, U_LANG_pcText(Startup_Press_Exit), 20, kScreenWidth - 40, 30, 19);
+}
+
+void T_STARTUP_vDrawTransducerNotDetected(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
+{
+    U32 u32State = 0;
+    (void)H_DATABASE_bFetchU32(FCID("CCST"), &u32State, nullptr, nullptr);
+    char acText[64];
+    if (u32State == STATE_BURN_IN || g_sStartup.eState.load() == STATE_BURN_IN) {
+        std::time_t tStart = g_sStartup.tBurnInTimerStart.load();
+        T_STARTUP_vFormatBurnIn(acText, sizeof(acText), "", tStart != 0 ? TRUE : FALSE,
+                                static_cast<S64>(std::time(nullptr) - tStart));
+    } else {
+        std::snprintf(acText, sizeof(acText), "%s", U_LANG_pcText(Startup_No_Transducer));
+    }
+    const WINDOW_LOCATION &w = psWindowSpec->drawWindow;
+    S32 width = static_cast<S32>(G_TRUETYPE_u32GetWidth(acText, 19, G_TRUETYPE_STYLE_BOLD)) + 40;
+    POINT box{(w.s32ClipLeft + w.s32ClipRight - width) / 2, (w.s32ClipBottom + w.s32ClipTop) / 2 - 25};
+    G_BOX_vDrawFilled(pBitmap, s_color(238), &box, static_cast<U32>(width), 50);
+    G_BOX_vDraw(pBitmap, s_color(64), &box, static_cast<U32>(width), 50);
+    s_vText(pBitmap, acText, box.x + 20, box.y + 18, s_color(35), 19);
+}
+
+void T_STARTUP_vDrawSelfTestView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
+{
+    const S32 x0 = psWindowSpec->drawWindow.s32ClipLeft;
+    G_BMP_vSet(pBitmap, s_color(238));
+    POINT area{x0, 0};
+    G_BOX_vDrawFilled(pBitmap, s_color(237), &area, static_cast<U32>(kScreenWidth - x0), kScreenHeight - 38);
+    s_vCentred(pBitmap, U_LANG_pcText(Startup_System_Status), x0, kScreenWidth, 452, s_color(35), 19);
+    char aac[8][48];
+    std::snprintf(aac[0], sizeof(aac[0]), "-----");
+    std::snprintf(aac[1], sizeof(aac[1]), "-----");
+    U32 u32 = 0;
+    (void)H_DATABASE_bFetchU32(FCID("SAGE"), &u32, nullptr, nullptr);
+    std::snprintf(aac[2], sizeof(aac[2]), "%u %s", u32 / 3600, U_LANG_pcText(Startup_Hours));
+    float fVolt = 0.0F;
+    (void)H_DATABASE_bFetchFloat(FCID("IVLT"), &fVolt, nullptr, nullptr);
+    std::snprintf(aac[3], sizeof(aac[3]), "%0.1f %s", static_cast<double>(fVolt), U_LANG_pcText(Startup_Volt));
+    const VERSION_INFO *pVersion = VERSION_pversion_infoGetCurrentVersion();
+    std::snprintf(aac[4], sizeof(aac[4]), "%s", pVersion != nullptr ? pVersion->version : "");
+    std::snprintf(aac[5], sizeof(aac[5]), "-----");
+    if (H_DATABASE_bFetchU32(FCID("SMDL"), &u32, nullptr, nullptr) != FALSE) {
+        std::snprintf(aac[5], sizeof(aac[5]), "%s", MODEL_pcFetchModelText(static_cast<S32>(u32)));
+    }
+    U32 u32Du = 0, u32Iu = 0, u32Nu = 0;
+    std::snprintf(aac[6], sizeof(aac[6]), "-----");
+    if (H_DATABASE_bFetchU32(FCID("SEDU"), &u32Du, nullptr, nullptr) != FALSE) {
+        (void)H_DATABASE_bFetchU32(FCID("SEIU"), &u32Iu, nullptr, nullptr);
+        (void)H_DATABASE_bFetchU32(FCID("SENU"), &u32Nu, nullptr, nullptr);
+        std::snprintf(aac[6], sizeof(aac[6]), "%05d%02d%04d", static_cast<int>(u32Du), static_cast<int>(u32Iu),
+                      static_cast<int>(u32Nu));
+    }
+    std::snprintf(aac[7], sizeof(aac[7]), "%s", U_LANG_pcText(Startup_Passed));
+    const char *apcLabel[8] = {"MAC Address", "IP Address", U_LANG_pcText(Startup_Total_Time),
+                               U_LANG_pcText(Startup_Voltage), U_LANG_pcText(Startup_Software_Version),
+                               U_LANG_pcText(Startup_Model), U_LANG_pcText(Startup_Serial_Number),
+                               U_LANG_pcText(Startup_Self_Test)};
+    for (int i = 0; i < 8; ++i) {
+        S32 y = 27 + 51 * i;
+        s_vText(pBitmap, apcLabel[i], x0 + 21, y, s_color(35), 17, false);
+        S32 w = static_cast<S32>(G_TRUETYPE_u32GetWidth(aac[i], 17, G_TRUETYPE_STYLE_BOLD));
+        s_vText(pBitmap, aac[i], 779 - w, y, s_color(241), 17);
+        S32 lw = static_cast<S32>(G_TRUETYPE_u32GetWidth(apcLabel[i], 17, G_TRUETYPE_STYLE_REGULAR));
+        POINT a{x0 + 21 + lw + 10, y};
+        POINT b{779 - w - 10, y};
+        if (b.x > a.x) {
+            G_LINE_vDraw(pBitmap, s_color(236), &a, &b);
+        }
+    }
+}

@@ -1,0 +1,8 @@
+# The start-up task: its pure pieces, and the whole unit's start.
+corvel_add_test(t_startup_test SOURCES t_startup_test.cpp
+  LIBS corvel_startup LABELS startup)
+if(CORVEL_PLATFORM STREQUAL "host" AND TARGET corvel)
+  add_test(NAME unit_startup
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/unit_startup_test.sh $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR})
+  set_tests_properties(unit_startup PROPERTIES LABELS "startup" TIMEOUT 120)
+endif()

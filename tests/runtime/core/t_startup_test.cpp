@@ -1,0 +1,115 @@
+// The start-up's pure pieces: the state decision over the unit's facts, the
+// personal text lines and the burn-in note.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "linuxsvc.h"
+#include "t_startup.h"
+
+namespace {
+
+constexpr U32 kNoSerial = 0xFFFFFFFF;
+
+struct DecisionCase {
+    const char *pcName;
+    STARTUP_FACTS facts;
+    SYSTEM_STATE eState;
+    BOOLEAN bConnected;
+    BOOLEAN bNote;
+    S32 s32Timer;
+};
+
+// Facts: ice transducer, detected, SDEN exists, SDEN, SSEN exists, SSEN,
+// SENU exists, SENU.
+const DecisionCase s_aDecisions[] = {
+    {"transducer and serial: normal run", {FALSE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, 1234}, STATE_NORMAL_RUN, TRUE,
+     FALSE, 0},
+    {"no transducer, no serial: burn-in", {FALSE, FALSE, TRUE, TRUE, TRUE, TRUE, TRUE, kNoSerial}, STATE_BURN_IN,
+     FALSE, TRUE, 3000},
+    {"a transducer does not end burn-in", {FALSE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, kNoSerial}, STATE_BURN_IN,
+     FALSE, TRUE, 3000},
+    {"no transducer, serial set: store demo", {FALSE, FALSE, TRUE, TRUE, TRUE, TRUE, TRUE, 1234},
+     STATE_POINT_OF_SALE, FALSE, TRUE, 0},
+    {"demo switched off: normal run, connected", {FALSE, FALSE, TRUE, FALSE, TRUE, TRUE, TRUE, kNoSerial},
+     STATE_NORMAL_RUN, TRUE, FALSE, 0},
+    {"sonar switched off: normal run", {FALSE, FALSE, TRUE, TRUE, TRUE, FALSE, TRUE, 1234}, STATE_NORMAL_RUN, FALSE,
+     FALSE, 0},
+    {"ice transducer with demo: pre-sale", {TRUE, FALSE, TRUE, TRUE, TRUE, TRUE, TRUE, 1234},
+     STATE_PRE_POINT_OF_SALE, FALSE, FALSE, 0},
+    {"ice transducer, no demo key: normal run", {TRUE, FALSE, FALSE, FALSE, TRUE, TRUE, TRUE, 1234},
+     STATE_NORMAL_RUN, FALSE, FALSE, 0},
+    {"no serial key at all counts as set", {FALSE, FALSE, TRUE, TRUE, TRUE, TRUE, FALSE, 0}, STATE_POINT_OF_SALE,
+     FALSE, TRUE, 0},
+};
+
+TEST(StartupDecision, StateFollowsTransducerSerialAndSwitches)
+{
+    for (const DecisionCase &c : s_aDecisions) {
+        SCOPED_TRACE(c.pcName);
+        STARTUP_DECISION d = T_STARTUP_sDecideState(&c.facts);
+        EXPECT_EQ(d.eState, c.eState);
+        EXPECT_EQ(d.bTransducerConnected, c.bConnected);
+        EXPECT_EQ(d.bShowNotDetected, c.bNote);
+        EXPECT_EQ(d.s32TransducerTimer, c.s32Timer);
+        EXPECT_EQ(d.bBurnIn, c.eState == STATE_BURN_IN ? TRUE : FALSE);
+    }
+}
+
+std::string s_Lines(const char *pcText, U32 u32Size)
+{
+    char acLines[STARTUP_PERSONAL_LINES][STARTUP_PERSONAL_LINE_CHARS];
+    int n = T_STARTUP_nSplitPersonalText(pcText, u32Size, acLines);
+    std::string out = std::to_string(n) + ":";
+    for (int i = 0; i < n; ++i) {
+        out += std::string("[") + acLines[i] + "]";
+    }
+    return out;
+}
+
+TEST(StartupPersonalText, SplitsOnByteThreeAndStaysBounded)
+{
+    EXPECT_EQ(s_Lines("", 1), "0:");
+    EXPECT_EQ(s_Lines("A\3\3B", 5), "3:[A][][B]");
+    EXPECT_EQ(s_Lines("\3X", 3), "2:[][X]");
+    // More separators than lines: the rest is dropped.
+    EXPECT_EQ(s_Lines("a\3b\3c\3d\3e", 10), "4:[a][b][c][d]");
+    // A block without its zero ends at its size; a long line is cut.
+    char acBlock[252];
+    std::memset(acBlock, 'x', sizeof(acBlock));
+    std::string s = s_Lines(acBlock, sizeof(acBlock));
+    EXPECT_EQ(s, "1:[" + std::string(STARTUP_PERSONAL_LINE_CHARS - 1, 'x') + "]");
+}
+
+TEST(StartupBurnIn, ClockIsCappedAndTextBounded)
+{
+    char ac[64];
+    T_STARTUP_vFormatBurnIn(ac, sizeof(ac), "OK", FALSE, 0);
+    EXPECT_STREQ(ac, "Burn-In OK");
+    T_STARTUP_vFormatBurnIn(ac, sizeof(ac), "OK", TRUE, 3723);
+    EXPECT_STREQ(ac, "Burn-In OK 01:02:03 ");
+    T_STARTUP_vFormatBurnIn(ac, sizeof(ac), "", TRUE, 100 * 3600 + 5);
+    EXPECT_STREQ(ac, "Burn-In  99:59:59 ");
+    // A state text too long for the 55 characters is left out, the clock stays.
+    std::string longText(60, 's');
+    T_STARTUP_vFormatBurnIn(ac, sizeof(ac), longText.c_str(), TRUE, 1);
+    EXPECT_STREQ(ac, "Burn-In  00:00:01 ");
+    char acSmall[8];
+    T_STARTUP_vFormatBurnIn(acSmall, sizeof(acSmall), "OK", TRUE, 1);
+    EXPECT_STREQ(acSmall, "Burn-In");
+}
+
+TEST(StartupRelease, RunMessageGoesToTheTwentyFiveMailboxesInOrder)
+{
+    const MBOX aExpected[] = {M_DISPLAY, M_KEYB,  M_MENU,  M_NVRAM,   M_VIEWKEY, M_VIEW,         M_COM1A,
+                              M_INLINETEST, M_TONE, M_INFO, M_ACCESSORY, M_SPEED,  M_CHART,        M_NAV,
+                              M_NMEA,    M_ALARM, M_PCCOM, M_WTEMP,   M_BATTERY, M_PING,         M_PROCESS,
+                              M_HISTORY, M_SYSTIME_EDIT,   M_MESSAGEBOX, M_BT_REMOTE};
+    static_assert(sizeof(aExpected) == sizeof(T_STARTUP_aRunSystemMailboxes));
+    for (size_t i = 0; i < std::size(aExpected); ++i) {
+        EXPECT_EQ(T_STARTUP_aRunSystemMailboxes[i], aExpected[i]) << "position " << i;
+    }
+}
+
+} // namespace

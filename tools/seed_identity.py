@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""Writes the identity keys of a finished unit into the stored-settings files
+of a host root, so that the unit starts as one that left the factory (model,
+revision and serial number set) instead of in burn-in.
+
+Usage: seed_identity.py HOST_ROOT [DATA_DIR]
+DATA_DIR is the firmware's data directory inside the root (/usr/corvel).
+Existing files are left alone: a unit's own settings always win.
+
+The layout is that of the NVRAM task's files: one little-endian 32-bit value
+per slot at 4 x slot in nvr_entries.dat, and a bitmap of written slots (1459
+little-endian words, bit b of word w marking slot 32 w + b) in
+nvr_statbit.dat. An 'S' key's slot is its last three characters read as
+base-36 digits; "NVER", "CREV" and "FFST" follow the 46656 'S' slots.
+"""
+import os
+import struct
+import sys
+
+LAYOUT_VERSION = 0xFFFFFFF8
+STATBIT_WORDS = 1459
+S_SLOTS = 36 ** 3
+SPECIAL = ["NVER", "CREV", "FFST"]
+
+# A finished unit: model 573, revision 0, serial number 12345-06-0789 (date,
+# issue and running parts, each as the factory writes its two halves).
+FINISHED_UNIT = {
+    "NVER": LAYOUT_VERSION,
+    "SMDL": 573,
+    "CREV": 0,
+    "SEDB": 12345, "SEDU": 12345,
+    "SEIB": 6, "SEIU": 6,
+    "SENB": 789, "SENU": 789,
+    "SETB": 1,
+}
+
+
+def digit(c):
+    if c.isdigit():
+        return ord(c) - ord("0")
+    if "A" <= c <= "Z":
+        return ord(c) - ord("A") + 10
+    raise ValueError(c)
+
+
+def slot(key):
+    if key in SPECIAL:
+        return S_SLOTS + SPECIAL.index(key)
+    assert key[0] == "S", key
+    return (digit(key[1]) * 36 + digit(key[2])) * 36 + digit(key[3])
+
+
+def main():
+    if len(sys.argv) not in (2, 3):
+        sys.exit(__doc__)
+    data_dir = sys.argv[2] if len(sys.argv) == 3 else "/usr/corvel"
+    folder = os.path.join(sys.argv[1], data_dir.lstrip("/"))
+    entries_path = os.path.join(folder, "nvr_entries.dat")
+    statbit_path = os.path.join(folder, "nvr_statbit.dat")
+    if os.path.exists(entries_path) or os.path.exists(statbit_path):
+        return
+    os.makedirs(folder, exist_ok=True)
+    slots = {slot(k): v for k, v in FINISHED_UNIT.items()}
+    values = [0] * (max(slots) + 1)
+    bits = [0] * STATBIT_WORDS
+    for s, v in slots.items():
+        values[s] = v
+        bits[s // 32] |= 1 << (s % 32)
+    with open(entries_path, "wb") as f:
+        f.write(struct.pack("<%dI" % len(values), *values))
+    with open(statbit_path, "wb") as f:
+        f.write(struct.pack("<%dI" % STATBIT_WORDS, *bits))
+
+
+if __name__ == "__main__":
+    main()
