@@ -58,6 +58,7 @@ echo "skipped on the target: navmath_bench (GeographicLib has no armhf package t
 
 echo "== target: board configuration (am335x) for armhf, built only (${build}-board)"
 # Only linked, never run: unoptimised, which compiles fastest.
-configure "${build}-board" -DCORVEL_PLATFORM=am335x -DCORVEL_BENCH=OFF -DCMAKE_BUILD_TYPE=
-cmake --build "${build}-board" -j "$jobs"
+# The firmware only: its tests run above, on the host layer.
+configure "${build}-board" -DCORVEL_PLATFORM=am335x -DCORVEL_BENCH=OFF -DCORVEL_TESTS=OFF -DCMAKE_BUILD_TYPE=
+cmake --build "${build}-board" -j "$jobs" --target corvel
 echo "target job passed"
