@@ -1,13 +1,14 @@
 // Weak references to services of other modules. This file includes none of
 // their headers on purpose: a weak declaration here must not meet their own
-// declarations (results they return are not used, so the declarations only
-// need the right name and arguments).
+// declarations. Each is declared with its owner's exact type, results
+// included: a call through a pointer of another function type is undefined,
+// even where the result is ignored.
 #include "l_optional.h"
 
-void MEM_Init() __attribute__((weak));
-void MBOX_Init() __attribute__((weak));
-void QUEUE_Init() __attribute__((weak));
-void L_MBOX_DefineSema(S32 mbox, S32 sema) __attribute__((weak));
+S32 MEM_Init() __attribute__((weak));
+S32 MBOX_Init() __attribute__((weak));
+S32 QUEUE_Init() __attribute__((weak));
+S32 L_MBOX_DefineSema(S32 mbox, S32 sema) __attribute__((weak));
 void L_QUEUE_Debug() __attribute__((weak));
 void L_MBOX_Debug() __attribute__((weak));
 void L_MEM_Debug() __attribute__((weak));
@@ -18,7 +19,7 @@ void LS_sync_vInit() __attribute__((weak));
 
 namespace {
 
-BOOLEAN s_bCall(void (*pfn)())
+template <typename RESULT> BOOLEAN s_bCall(RESULT (*pfn)())
 {
     if (pfn == nullptr) {
         return FALSE;
@@ -45,6 +46,6 @@ BOOLEAN L_OPTIONAL_bMboxDefineSema(S32 mbox, S32 sema)
     if (L_MBOX_DefineSema == nullptr) {
         return FALSE;
     }
-    L_MBOX_DefineSema(mbox, sema);
+    (void)L_MBOX_DefineSema(mbox, sema);
     return TRUE;
 }
