@@ -20,5 +20,8 @@ endforeach()
 if(CORVEL_PLATFORM STREQUAL "host")
   add_test(NAME unit_power_hold
     COMMAND ${_shell_t}/unit_power_test.sh $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR})
-  set_tests_properties(unit_power_hold PROPERTIES LABELS "keyboard" TIMEOUT 90)
+  # In a cross build the firmware runs under the emulator the tests run under.
+  string(JOIN " " _emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
+  set_tests_properties(unit_power_hold PROPERTIES LABELS "keyboard" TIMEOUT 90
+    ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")
 endif()

@@ -13,7 +13,8 @@ trap 'rm -rf "$root" "$log"' EXIT
 export CORVEL_HOST_ROOT=$root
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 
-"$corvel" quit_sec 60 >"$log" 2>&1 &
+# shellcheck disable=SC2086 # the emulator's command is words
+${CORVEL_EMULATOR:-} "$corvel" quit_sec 60 >"$log" 2>&1 &
 pid=$!
 
 fail() {

@@ -4,5 +4,7 @@ corvel_add_test(t_startup_test SOURCES t_startup_test.cpp
 if(CORVEL_PLATFORM STREQUAL "host" AND TARGET corvel)
   add_test(NAME unit_startup
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/unit_startup_test.sh $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR})
-  set_tests_properties(unit_startup PROPERTIES LABELS "startup" TIMEOUT 120)
+  string(JOIN " " _emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
+  set_tests_properties(unit_startup PROPERTIES LABELS "startup" TIMEOUT 120
+    ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")
 endif()

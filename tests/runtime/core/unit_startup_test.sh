@@ -22,7 +22,8 @@ fail() {
 start_unit() { # name, seed (1 or 0)
   mkdir -p "$base/$1"
   [ "$2" = 1 ] && "$src/tools/seed_identity.py" "$base/$1"
-  CORVEL_HOST_ROOT=$base/$1 "$corvel" quit_sec 40 >"$base/$1.log" 2>&1 &
+  # shellcheck disable=SC2086 # the emulator's command is words
+  CORVEL_HOST_ROOT=$base/$1 ${CORVEL_EMULATOR:-} "$corvel" quit_sec 40 >"$base/$1.log" 2>&1 &
   pids+=($!)
 }
 

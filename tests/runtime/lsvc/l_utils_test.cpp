@@ -204,8 +204,9 @@ std::vector<std::string> s_OnlyMainOrder(const std::vector<std::string> &names)
 }
 
 // The quit time leaves room for a slow start (the last task starts after
-// more than 2 s under an emulator on a busy machine).
-constexpr const char *QUIT_AFTER_START = "3";
+// more than 2 s under an emulator on a busy machine, and the start-up task
+// sets up the fonts first).
+constexpr const char *QUIT_AFTER_START = "8";
 
 TEST(LUtilsTest, TasksStartInOrderAndTheQuitTimerEndsWithStatus4)
 {

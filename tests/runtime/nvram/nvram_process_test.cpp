@@ -7,6 +7,7 @@
 // "--unit-read" starts it and prints the loaded values. A forked child saves
 // settings and the sonar block in a loop until it is killed. The real
 // firmware is run too, to show that the unit starts on what was left.
+#include "test_child.h"
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -157,8 +158,10 @@ struct Child {
     int out = -1; // read end of its standard output
 };
 
-Child s_Spawn(const std::vector<std::string> &args)
+Child s_Spawn(const std::vector<std::string> &program)
 {
+    // In a cross build the firmware starts through the emulator.
+    const std::vector<std::string> args = test_support::ChildCommand(program);
     std::vector<char *> argv;
     for (const std::string &arg : args) {
         argv.push_back(const_cast<char *>(arg.c_str()));
