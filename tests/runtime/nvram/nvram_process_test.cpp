@@ -339,6 +339,14 @@ TEST(NvramProcess, KilledWhileSavingEverySettingIsOldOrNew)
         ASSERT_NO_FATAL_FAILURE(s_vCheckStore(&seen));
         if (round % 50 == 0) {
             s_vUnitStarts();
+            // The unit's start-up writes the identity keys it finds missing
+            // (and may save its sonar block): what it left is the new "before".
+            nvram_disk::Store disk(test_support::DataDir());
+            seen.llIdentity = disk.Value(FCID("SENU"));
+            std::vector<unsigned char> sonar = nvram_disk::Read(test_support::DataDir() + "/sonar.dat");
+            if (sonar.size() >= 2) {
+                seen.llSonar = sonar[0] | sonar[1] << 8;
+            }
         }
     }
     EXPECT_GT(seen.llBatch, 0); // the saves did go on between the kills
