@@ -194,7 +194,7 @@ U8 T_MENU_u8FindPrecision(float fStep);
 struct tag_WINDOW_SPECIFICATION;
 
 // ---- Layers (view task; each takes RES_MENU). The argument is the frame's
-// bitmap; the window specification is not read.
+// bitmap; the pane record (WINDOW_SPECIFICATION) is not read.
 void T_MENU_vDrawMainMenuLayer(BITMAP *pBitmap, struct tag_WINDOW_SPECIFICATION *pWindow);
 void T_MENU_vDrawHotMenuLayer(BITMAP *pBitmap, struct tag_WINDOW_SPECIFICATION *pWindow);
 void T_MENU_vDrawSubMenuLayer(BITMAP *pBitmap, struct tag_WINDOW_SPECIFICATION *pWindow);

@@ -1,7 +1,7 @@
 // The view task: keeps the layer list, paces redraws and composes each frame
 // into a borrowed display page.
 //
-// Threads: the list, the window specification and the pacing state belong to
+// Threads: the list, the pane record (WINDOW_SPECIFICATION) and the pacing state belong to
 // the view task. Other threads read the list under RES_VIEW_LIST (lock level
 // LOCK_RES_TASK; the view task itself reads it without the lock, since only
 // it changes it), and set the cancel, view-changed and expedite flags, which
