@@ -133,8 +133,10 @@ TEST(Speed, PulseRateGivesTheWaterSpeed)
     float fSpeed = -1.0f;
     EXPECT_FALSE(H_SPEED_bGetSpeed(&fSpeed)); // the first call only starts the measurement
     EXPECT_EQ(fSpeed, -1.0f);
-    EXPECT_FALSE(H_SPEED_bGetSpeed(&fSpeed)) << "no time has passed";
-    EXPECT_EQ(fSpeed, -1.0f);
+    // Right after the start either no tick has passed (nothing written) or a
+    // tick passed without a pulse (zero written); neither makes it valid.
+    EXPECT_FALSE(H_SPEED_bGetSpeed(&fSpeed));
+    EXPECT_TRUE(fSpeed == -1.0f || fSpeed == 0.0f) << fSpeed;
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     EXPECT_TRUE(H_SPEED_bGetSpeed(&fSpeed));
     // 55 Hz is band 5: 55 x 1.833 x 0.1 = 10.08 knots.
