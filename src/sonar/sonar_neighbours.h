@@ -1,7 +1,7 @@
 // What the sonar acquisition calls in its neighbours: the history side's
 // queries and transducer menus, the process task's speed of sound, the
 // start-up task's detection result. Their
-// owners define them; until they land, standin_sonar.cpp does.
+// owners define them; until they land, the standin_*.cpp files here do.
 #pragma once
 
 #include "beam.h"
