@@ -1,6 +1,7 @@
 // Minimal bodies of what the shell calls in subsystems that are not built yet
 // (the data boxes, navigation, sonar history). Each keeps only the behaviour
-// its callers rely on; each goes when its owner lands.
+// its callers rely on; all are weak, so that the owner's definition replaces
+// them at link time, and each goes when its owner lands.
 #include "g_truetype.h"
 #include "h_backlight.h"
 #include "h_database.h"
@@ -17,12 +18,12 @@
 #include "t_menu.h"
 #include "t_menu_peers.h"
 
-U32 T_INFO_u32XOrigin(void)
+__attribute__((weak)) U32 T_INFO_u32XOrigin(void)
 {
     return 0;
 }
 
-BOOLEAN T_INFO_bFCIDNonZero(FOURCHARID fcid)
+__attribute__((weak)) BOOLEAN T_INFO_bFCIDNonZero(FOURCHARID fcid)
 {
     U32 u32Value = 0;
     BOOLEAN bValid = FALSE;
@@ -31,43 +32,43 @@ BOOLEAN T_INFO_bFCIDNonZero(FOURCHARID fcid)
                : FALSE;
 }
 
-BOOLEAN T_NAV_bIsMyInstrumentView(LAYER_ID)
+__attribute__((weak)) BOOLEAN T_NAV_bIsMyInstrumentView(LAYER_ID)
 {
     return FALSE;
 }
 
-BOOLEAN T_NAV_bIsMyBirdsEyeCursorView(LAYER_ID, SPLIT_WINDOW_TYPE)
+__attribute__((weak)) BOOLEAN T_NAV_bIsMyBirdsEyeCursorView(LAYER_ID, SPLIT_WINDOW_TYPE)
 {
     return FALSE;
 }
 
-BOOLEAN T_N_HISTORY_bInFlankviewView(void)
+__attribute__((weak)) BOOLEAN T_N_HISTORY_bInFlankviewView(void)
 {
     return FALSE;
 }
 
-void T_STARTUP_vRemoveQuickConfigMenu(void)
+__attribute__((weak)) void T_STARTUP_vRemoveQuickConfigMenu(void)
 {
 }
 
-void T_NAV_vClearGoToMenu(void)
+__attribute__((weak)) void T_NAV_vClearGoToMenu(void)
 {
 }
 
-void T_NAV_vGoToWaypointInMenu(void)
+__attribute__((weak)) void T_NAV_vGoToWaypointInMenu(void)
 {
 }
 
-void T_NAV_GROUP_vShutdown(void)
+__attribute__((weak)) void T_NAV_GROUP_vShutdown(void)
 {
 }
 
 // No navigation store yet: no slot has a name, and the name is left as it is.
-void T_MENU_vCopyRouteName(U16, char *, U32)
+__attribute__((weak)) void T_MENU_vCopyRouteName(U16, char *, U32)
 {
 }
 
-void T_MENU_vCopyWaypointName(U16, char *, U32, U8 *)
+__attribute__((weak)) void T_MENU_vCopyWaypointName(U16, char *, U32, U8 *)
 {
 }
 
