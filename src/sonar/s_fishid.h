@@ -1,24 +1,100 @@
-// Fish targets of one ping, as the simulated source places them and the
-// fish scan of the process task reports them.
+// Fish identification: short echoes above the bottom sized small, medium or
+// large, merged per display column and kept in a ring parallel to the
+// picture. RES_FISHID (lock level LOCK_RES_TASK, taken inside a beam's
+// accumulator mutex) guards the search list, merges and history appends.
 #pragma once
 
 #include "beam.h"
 #include "types.h"
 
-inline constexpr U32 FISH_TARGETS_PER_LIST = 32;
+inline constexpr U32 FISH_TARGETS_PER_LIST = 6;
+inline constexpr U32 FISH_POTENTIAL_TARGETS = 12;
+inline constexpr U32 FISH_HISTORY_COLUMNS = 820;
+
+typedef enum tag_FISH_SIZE_ALARM {
+    FISH_SIZE_ALARM_OFF = 0,
+    FISH_SIZE_ALARM_SML = 1,   // all sizes
+    FISH_SIZE_ALARM_ML = 2,    // medium and large
+    FISH_SIZE_ALARM_L = 3,     // large only
+} FISH_SIZE_ALARM;
+
+typedef struct tag_FISH_CRITERIA {
+    U8 u8MinPeakAmplitude;     // sizing table's small threshold
+    U8 u8MaxPeakAmplitude;     // sizing table's maximum peak
+    BOOLEAN bRemovedFish;      // failed its own criteria in the history check
+    U32 u32MinElongationUs;    // shortest echo, microseconds (unscaled hold)
+    U32 u32MaxElongationUs;    // longest echo, microseconds (unscaled hold)
+    U32 u32ElongationUs;       // measured echo length, microseconds
+} FISH_CRITERIA;
 
 typedef struct tag_FISH_TARGET {
-    U32 u32DepthInSamples;                 // sample index of the arch's start
-    U8 u8Size;                             // 0 small, 1 medium, 2 large
-    U8 u8Peak;                             // peak amplitude
-    BEAM beam;                             // beam the fish was seen on
-    BOOLEAN bIgnoreThisFish;               // left out of the picture
-    BOOLEAN bMarkPlusThisFish;             // drawn with its depth label
-    const struct tag_FISH_TARGET *pPreviousInstance; // the same fish in an earlier ping, or null
+    U32 u32DepthInSamples;     // echo peak, samples from the transmit pulse
+    U8 u8Size;                 // 0 small, 1 medium, 2 large
+    U8 u8Peak;                 // peak TVG amplitude
+    BEAM beam;                 // beam of the echo (the history check may make it 1)
+    BOOLEAN bIgnoreThisFish;   // not drawn, not alarmed
+    BOOLEAN bMarkPlusThisFish; // drawn with its depth label (beams 0, 1 and 4)
+    FISH_CRITERIA criteria;    // limits the echo was judged by
+    struct tag_FISH_TARGET *pPreviousInstance; // same fish in an older column; itself when removed
 } FISH_TARGET;
 
 typedef struct tag_FISH_TARGET_LIST {
-    U32 u32Count;                          // targets in use
-    BOOLEAN bSimulatedFishList;            // placed by the simulated source
-    FISH_TARGET Targets[FISH_TARGETS_PER_LIST];
+    U8 u8NumberOfTargets;      // 0 to 6
+    BOOLEAN bSimulatedFishList;// placed by the simulated source
+    FISH_TARGET target[FISH_TARGETS_PER_LIST];
 } FISH_TARGET_LIST;
+
+typedef struct tag_POTENTIAL_FISH_TARGET_LIST {
+    U8 u8NumberOfTargets;      // 0 to 12
+    FISH_TARGET target[FISH_POTENTIAL_TARGETS];
+} POTENTIAL_FISH_TARGET_LIST;
+
+typedef struct tag_FISH_TARGET_HISTORY {
+    U16 u16IndexToMostRecentTargets;           // newest column, 0 to 819
+    FISH_TARGET_LIST Items[FISH_HISTORY_COLUMNS];
+} FISH_TARGET_HISTORY;
+
+typedef struct tag_FISH_SIZE_THRESHOLD {
+    U8 u8Small;
+    U8 u8Medium;
+    U8 u8Large;
+} FISH_SIZE_THRESHOLD;
+
+typedef struct tag_FISH_SIZING_TABLE {
+    U8 u8MaxPeak;
+    FISH_SIZE_THRESHOLD Table[11];             // by fish sensitivity 0 to 10
+} FISH_SIZING_TABLE;
+
+typedef struct tag_SLOPETESTVALUE {
+    U8 u8MinimumSlope;
+    U32 u32ValidUntilSample;                   // in 26 us samples
+} SLOPETESTVALUE;
+
+extern const SLOPETESTVALUE FishSlopeTestValues[4];
+extern POTENTIAL_FISH_TARGET_LIST ListOfPotentialTargets;
+
+struct tag_PING_DESCRIPTOR;
+
+// Up to 6 fish of this ping, largest peak first (process task).
+void S_FISHID_vScanForFish(FISH_TARGET_LIST *pFishTargetList, struct tag_PING_DESCRIPTOR *pReturn,
+                           const U32 eWaterType, const U8 u8FishSensitivity);
+void vExtractFishFromReturnIntoList(const struct tag_PING_DESCRIPTOR *pReturn, const U32 u32DepthInMicroSeconds,
+                                    const U32 eWaterType, const U8 u8FishSensitivity);
+int iCompareTargets(const void *pTarget1, const void *pTarget2);
+
+void S_FISHID_vCopyFishTargetList(FISH_TARGET_LIST *pDestination, const FISH_TARGET_LIST *pSource);
+void S_FISHID_vMergeFishTargetLists(FISH_TARGET_LIST *pExistingFish, const FISH_TARGET_LIST *pNewFish);
+
+void S_FISHID_vInitialiseHistory(FISH_TARGET_HISTORY *pHistory);
+void S_FISHID_vAddFishTargetListToHistory(FISH_TARGET_HISTORY *pHistory, const FISH_TARGET_LIST *pList);
+void S_FISHID_vDuplicateFishTargetListInHistory(FISH_TARGET_HISTORY *pHistory);
+void S_FISHID_vAddEmptyFishTargetListToHistory(FISH_TARGET_HISTORY *pHistory);
+
+// Signals the fish-alarm semaphore of the largest new fish of the newest
+// column that the setting asks for.
+void S_FISHID_vCheckAlarm(const FISH_TARGET_HISTORY *pTargetHistory, const FISH_SIZE_ALARM FishAlarmSize);
+
+// The minimum slope at a sample; *pu32NextSlopeChangeIndex the sample at
+// which the next row begins.
+U8 S_DEPTH_u8GetMinimumSlopeValue(U32 *pu32NextSlopeChangeIndex, const U32 u32SamplesSinceTransmit,
+                                  const SLOPETESTVALUE *pSlopeTable, const U32 u32SamplePeriodMicroseconds);

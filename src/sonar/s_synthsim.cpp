@@ -188,11 +188,16 @@ float fSynthesizeReturn(PING_DESCRIPTOR *pDesc)
     const float fDepth = S_SYNTHSCENE_fRender(&ping, pDesc->pu8RawSonarData, 2048, aFish, 6, &u32Fish, &s_Random);
     pDesc->fDepthMetres = fDepth;
     FISH_TARGET_LIST &list = pDesc->SimulatedFishList;
-    list.u32Count = 0;
+    list.u8NumberOfTargets = 0;
     list.bSimulatedFishList = TRUE;
     for (U32 i = 0; i < u32Fish && i < FISH_TARGETS_PER_LIST; ++i) {
-        list.Targets[list.u32Count++] = {aFish[i].u32StartSample, aFish[i].u8Size, 120, u8Beam, FALSE,
-                                         static_cast<BOOLEAN>(u8Beam <= 1 ? TRUE : FALSE), nullptr};
+        FISH_TARGET &fish = list.target[list.u8NumberOfTargets++];
+        fish = FISH_TARGET{};
+        fish.u32DepthInSamples = aFish[i].u32StartSample;
+        fish.u8Size = aFish[i].u8Size;
+        fish.u8Peak = 120;
+        fish.beam = u8Beam;
+        fish.bMarkPlusThisFish = static_cast<BOOLEAN>(u8Beam <= 1 || u8Beam == 4 ? TRUE : FALSE);
     }
     s_au32BeamClock[u8Beam] = s_u32SceneClock;
     s_vLivePosition(pDesc);

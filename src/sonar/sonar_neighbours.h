@@ -22,8 +22,10 @@ void S_TRANSDUCER_vUpdateVozirFreqMenu();
 void S_TRANSDUCER_vRegisterSonarTab(BOOLEAN bRegister);
 void S_TRANSDUCER_vRegisterExpressMenus();
 void S_TRANSDUCER_vConeAngleHotItem(BOOLEAN bRegister);
+// The beam menus' check of the DI pings against the digital depth source.
+void S_TRANSDUCER_vCrossCheckDIPingsSource(U32 u32DigitalDepthSource);
 
-// Process task: metres per second, 1463 fresh water, 1500 salt.
+// Process task: metres per second, 1463 fresh water, 1500 salt (t_n_process.h).
 extern U32 g_u32SpeedOfSoundInWater;
 
 // Start-up task: whether a transducer was detected.
