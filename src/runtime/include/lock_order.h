@@ -20,6 +20,13 @@ enum LOCK_LEVEL {
     // RES_VIEW_LIST (the view task's layer list): held while the list is
     // changed or read by another thread; inside it only database calls and
     // mailbox sends are made (menu and view client calls), never a draw.
+    // The sonar pictures (src/sonarview/t_n_history.h): RES_TSU (the sample
+    // store) before RES_S_INFO (the windows, recursive); inside RES_S_INFO
+    // only RES_PINGLIST (the ping list) and RES_HISTORY (the picture rings),
+    // never both at once. The window set-up clears and resizes the rings
+    // holding RES_HISTORY inside RES_S_INFO, because the column intake writes
+    // them under RES_HISTORY alone. RES_TSU and RES_HISTORY are never held
+    // together: a rebuild takes each for its own step.
     LOCK_RES_TASK = 10,
     // The transducer switch (s_transducer): a recursive module mutex held
     // around a whole switch, which the history and the ping task both run;
