@@ -17,6 +17,12 @@ enum LOCK_LEVEL {
     // Pairs: RES_MENU (menu task, menu layers) before RES_MESSAGEBOX_CONF
     // (the language-mode question is set up while a menu message is
     // handled) and before RES_NAV_DATA (menu lines copy navigation names).
+    // Navigation: RES_NAV_EDIT, then RES_NAV_DATA (every navigation table;
+    // the menu, view, message-box, remote, NMEA and PC-link threads take it
+    // around a whole change or read, set flag, add and clear flag of a mark
+    // included), then RES_STATIC_TRACK (the one saved-track buffer) or
+    // RES_AIS_DATA. The item-file writes happen inside RES_NAV_DATA; inside
+    // RES_STATIC_TRACK only file reads and database calls are made.
     // RES_VIEW_LIST (the view task's layer list): held while the list is
     // changed or read by another thread; inside it only database calls and
     // mailbox sends are made (menu and view client calls), never a draw.

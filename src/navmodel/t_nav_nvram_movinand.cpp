@@ -1,0 +1,858 @@
+// Item files and the current-track log (see t_nav_nvram_movinand.h).
+//
+// Records are written and read field by field in little-endian order, the
+// order of the target's memory, so the files stay byte for byte what the
+// unit has always written. Everything read is outside input: a file is
+// loaded only when its name, header, size and record all check out, and a
+// damaged file never changes a slot other than its own.
+#include "t_nav_nvram_movinand.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "h_database.h"
+#include "l_mutex.h"
+#include "linux_fs.h"
+#include "linuxsvc.h"
+#include "lock_order.h"
+#include "log_me.h"
+#include "platform_path.h"
+#include "system_state.h"
+#include "t_nav_twr_peers.h"
+#include "u_assert.h"
+#include "u_nav.h"
+
+namespace {
+
+constexpr U32 N = TRACK_DELTA_COUNT;
+constexpr S32 s_nMaxEasting = 20038300;
+constexpr S32 s_nNorthingLimit = 15433199; // a base must lie strictly inside
+constexpr S16 s_s16GapFirst = 0x7FFF;
+constexpr S16 s_s16GapSecond = -32768;
+// A log file is read at most this far: a longer one is damaged, and what
+// lies beyond could not be kept in the ring anyway.
+constexpr size_t s_uMaxLogRead = 4u * NAV_TRACK_RECORD_BYTES;
+
+// The log's length in bytes; only the navigation task's logging and rebuild
+// touch it, under RES_NAV_DATA.
+S32 s_currentTrackOffset = 0;
+
+// The one buffer a saved track is read into: RES_STATIC_TRACK (lock level
+// LOCK_RES_TASK, taken after RES_NAV_DATA).
+TRACK s_StaticTrack;
+
+NAV_SCAN_REPORT s_ScanReport;
+
+// ---- Little-endian fields.
+
+struct Writer {
+    U8 *p;
+    void u8(U8 v) { *p++ = v; }
+    void u16(U16 v) { u8(static_cast<U8>(v)), u8(static_cast<U8>(v >> 8)); }
+    void u32(U32 v) { u16(static_cast<U16>(v)), u16(static_cast<U16>(v >> 16)); }
+    void s32(S32 v) { u32(static_cast<U32>(v)); }
+    void bytes(const void *pv, size_t n) { std::memcpy(p, pv, n), p += n; }
+};
+
+struct Reader {
+    const U8 *p;
+    U8 u8() { return *p++; }
+    U16 u16() { U16 v = static_cast<U16>(p[0] | p[1] << 8); p += 2; return v; }
+    U32 u32() { U32 v = u16(); return v | static_cast<U32>(u16()) << 16; }
+    S32 s32() { return static_cast<S32>(u32()); }
+    void bytes(void *pv, size_t n) { std::memcpy(pv, p, n), p += n; }
+};
+
+U8 s_u8StatusByte(const WAYPOINT &slot)
+{
+    return static_cast<U8>(slot.u8Status | slot.bHide << 6 | slot.bWpNotShared << 7);
+}
+
+void s_vWriteSlot(Writer &w, const WAYPOINT &slot)
+{
+    w.u8(s_u8StatusByte(slot));
+    w.u8(slot.u8Icon);
+    if (slot.u8Status == NAV_SLOT_GROUP_BODY) {
+        const GROUP_BODY &body = reinterpret_cast<const GROUP_BODY &>(slot);
+        w.u16(body.u16NextIndex);
+        for (U16 u16Item : body.u16Item) {
+            w.u16(u16Item);
+        }
+    } else if (slot.u8Status == NAV_SLOT_GROUP_HEADER) {
+        const GROUP_HEADER &header = reinterpret_cast<const GROUP_HEADER &>(slot);
+        w.u16(header.u16Depth), w.u32(header.u32DateTime);
+        w.u16(header.u16ParentIndex), w.u16(header.u16Reserved1);
+        w.u16(header.u16FirstBodyIndex), w.u16(header.u16Reserved2);
+        w.bytes(header.sName, sizeof header.sName);
+    } else {
+        w.u16(slot.u16Depth), w.u32(slot.u32DateTime);
+        w.s32(slot.pt.x), w.s32(slot.pt.y);
+        w.bytes(slot.sName, sizeof slot.sName);
+    }
+}
+
+void s_vReadSlot(Reader &r, WAYPOINT *pSlot)
+{
+    U8 u8Byte = r.u8();
+    WAYPOINT slot{};
+    slot.u8Status = u8Byte & 0x3F, slot.bHide = (u8Byte >> 6) & 1, slot.bWpNotShared = u8Byte >> 7;
+    slot.u8Icon = r.u8();
+    if (slot.u8Status == NAV_SLOT_GROUP_BODY) {
+        GROUP_BODY &body = reinterpret_cast<GROUP_BODY &>(slot);
+        body.u16NextIndex = r.u16();
+        for (U16 &u16Item : body.u16Item) {
+            u16Item = r.u16();
+        }
+    } else if (slot.u8Status == NAV_SLOT_GROUP_HEADER) {
+        GROUP_HEADER &header = reinterpret_cast<GROUP_HEADER &>(slot);
+        header.u16Depth = r.u16(), header.u32DateTime = r.u32();
+        header.u16ParentIndex = r.u16(), header.u16Reserved1 = r.u16();
+        header.u16FirstBodyIndex = r.u16(), header.u16Reserved2 = r.u16();
+        r.bytes(header.sName, sizeof header.sName);
+    } else {
+        slot.u16Depth = r.u16(), slot.u32DateTime = r.u32();
+        slot.pt.x = r.s32(), slot.pt.y = r.s32();
+        r.bytes(slot.sName, sizeof slot.sName);
+    }
+    *pSlot = slot;
+}
+
+void s_vWriteRoute(Writer &w, const ROUTE &route)
+{
+    w.u32(route.nCount | static_cast<U32>(route.bHide) << 30 | static_cast<U32>(route.bRtNotShared) << 31);
+    w.u32(route.u32DateTime);
+    w.bytes(route.sName, sizeof route.sName);
+    for (U16 u16Slot : route.anWaypoint) {
+        w.u16(u16Slot);
+    }
+}
+
+void s_vReadRoute(Reader &r, ROUTE *pRoute)
+{
+    U32 u32Word = r.u32();
+    pRoute->nCount = u32Word & 0x3FFFFFFF, pRoute->bHide = (u32Word >> 30) & 1, pRoute->bRtNotShared = u32Word >> 31;
+    pRoute->u32DateTime = r.u32();
+    r.bytes(pRoute->sName, sizeof pRoute->sName);
+    for (U16 &u16Slot : pRoute->anWaypoint) {
+        u16Slot = r.u16();
+    }
+}
+
+void s_vWriteTrackHeader(Writer &w, const TRACK_HEADER &header)
+{
+    w.u16(header.u16Count), w.u16(header.u16FirstDelta), w.u32(header.u32DateTime);
+    for (const POINT &pt : {header.ptFirst, header.ptLast, header.ptLowerLeft, header.ptUpperRight}) {
+        w.s32(pt.x), w.s32(pt.y);
+    }
+    w.bytes(header.sName, sizeof header.sName);
+}
+
+void s_vReadTrackHeader(Reader &r, TRACK_HEADER *pHeader)
+{
+    pHeader->u16Count = r.u16(), pHeader->u16FirstDelta = r.u16(), pHeader->u32DateTime = r.u32();
+    for (POINT *pPt : {&pHeader->ptFirst, &pHeader->ptLast, &pHeader->ptLowerLeft, &pHeader->ptUpperRight}) {
+        pPt->x = r.s32(), pPt->y = r.s32();
+    }
+    r.bytes(pHeader->sName, sizeof pHeader->sName);
+}
+
+// ---- Record checks: what a loaded record must satisfy.
+
+bool s_bTerminated(const char *pField, size_t uBytes)
+{
+    // 8-bit text ends at a zero byte; 16-bit text at a zero unit, whose low
+    // byte is then a zero byte too.
+    return std::memchr(pField, 0, uBytes) != nullptr;
+}
+
+bool s_bSlotValid(const WAYPOINT &slot)
+{
+    switch (slot.u8Status) {
+    case NAV_SLOT_FREE:
+    case NAV_SLOT_GROUP_RESERVED:
+        return true;
+    case NAV_SLOT_WAYPOINT:
+    case NAV_SLOT_TEMPORARY:
+    case NAV_SLOT_MOB:
+    case NAV_SLOT_GROUP_HEADER:
+        return s_bTerminated(slot.sName, sizeof slot.sName);
+    case NAV_SLOT_GROUP_BODY:
+        return true;
+    default:
+        return false; // an unknown status would be taken for something it is not
+    }
+}
+
+bool s_bRouteValid(const ROUTE &route)
+{
+    return route.nCount <= NAV_ROUTE_WAYPOINTS && s_bTerminated(route.sName, sizeof route.sName);
+}
+
+bool s_bTrackHeaderValid(const TRACK_HEADER &header)
+{
+    return header.u16Count <= TRACK_MAX_POINTS && header.u16FirstDelta < N &&
+           s_bTerminated(header.sName, sizeof header.sName);
+}
+
+// ---- Paths and state.
+
+bool s_bMap(const char *pcBoardPath, char *pcOut, size_t uSize)
+{
+    return PLATFORM_bMapPath(pcBoardPath, pcOut, uSize) != FALSE;
+}
+
+bool s_bItemPath(const char *pcDir, U32 u32Index, const char *pcSuffix, char *pcOut, size_t uSize)
+{
+    char acBoard[PLATFORM_MAX_PATH];
+    int n = std::snprintf(acBoard, sizeof acBoard, "%s/%u%s", pcDir, u32Index, pcSuffix);
+    return n > 0 && static_cast<size_t>(n) < sizeof acBoard && s_bMap(acBoard, pcOut, uSize);
+}
+
+bool s_bStateIs(U32 u32State)
+{
+    U32 u32Value = 0;
+    return H_DATABASE_bFetchU32(FCID("CCST"), &u32Value, nullptr, nullptr) && u32Value == u32State;
+}
+
+// "CCST" must exist and not be the point-of-sale state, unless overridden.
+bool s_bMayWrite(BOOLEAN bOverridePointOfSale)
+{
+    if (bOverridePointOfSale) {
+        return true;
+    }
+    U32 u32Value = 0;
+    return H_DATABASE_bFetchU32(FCID("CCST"), &u32Value, nullptr, nullptr) && u32Value != STATE_POINT_OF_SALE;
+}
+
+bool s_bWriteAll(int fd, const U8 *pu8Data, size_t uSize)
+{
+    size_t uDone = 0;
+    while (uDone < uSize) {
+        ssize_t n = write(fd, pu8Data + uDone, uSize - uDone);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        uDone += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Reads up to uSize bytes; the number read.
+size_t s_uReadAll(int fd, U8 *pu8Data, size_t uSize)
+{
+    size_t uDone = 0;
+    while (uDone < uSize) {
+        ssize_t n = read(fd, pu8Data + uDone, uSize - uDone);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        uDone += static_cast<size_t>(n);
+    }
+    return uDone;
+}
+
+// Replaces an item file: the bytes go to "<index>.new" beside it, are forced
+// to storage and renamed over it, so that a power cut at any moment leaves
+// the old file or the new one, never a part of either. (The loader passes
+// over the temporary name, which is not a decimal number.)
+void s_vWriteItem(const char *pcDir, U8 u8Type, U16 u16Index, const U8 *pu8Record, size_t uRecord)
+{
+    char acPath[PLATFORM_MAX_PATH];
+    char acTemp[PLATFORM_MAX_PATH];
+    if (!s_bItemPath(pcDir, u16Index, "", acPath, sizeof acPath) ||
+        !s_bItemPath(pcDir, u16Index, ".new", acTemp, sizeof acTemp)) {
+        return;
+    }
+    U8 au8Header[NAV_FILE_HEADER_BYTES];
+    Writer w{au8Header};
+    w.u32(NAV_FS_VERSION), w.u8(u8Type), w.u8(NAV_RECORD_VERSION), w.u16(u16Index);
+    int fd = open(acTemp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return; // a file that cannot be created is skipped; the table keeps the change
+    }
+    bool bOk = s_bWriteAll(fd, au8Header, sizeof au8Header) && s_bWriteAll(fd, pu8Record, uRecord);
+    bOk = bOk && fsync(fd) == 0;
+    bOk = (close(fd) == 0) && bOk;
+    bOk = bOk && rename(acTemp, acPath) == 0;
+    if (!bOk) {
+        unlink(acTemp);
+        return;
+    }
+    LS_sync(); // the rename reaches storage with the next deferred flush
+}
+
+void s_vDeleteItem(const char *pcDir, U16 u16Index, BOOLEAN bOverridePointOfSale)
+{
+    char acPath[PLATFORM_MAX_PATH];
+    if (s_bMayWrite(bOverridePointOfSale) && s_bItemPath(pcDir, u16Index, "", acPath, sizeof acPath)) {
+        unlink(acPath);
+        LS_sync();
+    }
+}
+
+// A decimal item name without sign or leading zeros ("0", "17", "2999").
+bool s_bDecimalName(const char *pcName, U32 *pu32Value)
+{
+    size_t uLength = std::strlen(pcName);
+    if (uLength == 0 || uLength > 5 || (pcName[0] == '0' && uLength > 1)) {
+        return false;
+    }
+    U32 u32Value = 0;
+    for (size_t i = 0; i < uLength; i++) {
+        if (pcName[i] < '0' || pcName[i] > '9') {
+            return false;
+        }
+        u32Value = u32Value * 10 + static_cast<U32>(pcName[i] - '0');
+    }
+    *pu32Value = u32Value;
+    return true;
+}
+
+struct DirKind {
+    const char *pcDir;
+    U8 u8Type;
+    U32 u32Slots;
+    size_t uRecord; // bytes read of each record
+};
+
+const DirKind *s_pKind(const char *pcDir)
+{
+    static const DirKind s_aKinds[] = {
+        {NAV_DIR_WAYPOINTS, NAV_ITEM_SLOT, NAV_WAYPOINT_SLOTS, NAV_SLOT_RECORD_BYTES},
+        {NAV_DIR_ROUTES, NAV_ITEM_ROUTE, NAV_ROUTE_SLOTS, NAV_ROUTE_RECORD_BYTES},
+        {NAV_DIR_TRACKS, NAV_ITEM_TRACK, NAV_TRACK_SLOTS, NAV_TRACK_HEADER_BYTES},
+    };
+    for (const DirKind &kind : s_aKinds) {
+        if (std::strcmp(kind.pcDir, pcDir) == 0) {
+            return &kind;
+        }
+    }
+    return nullptr;
+}
+
+// Stores a checked record into its table; false when the record fails its checks.
+bool s_bStoreRecord(const DirKind &kind, void *pNavData, U32 u32Index, U8 u8Version, const U8 *pu8Record, S32 *ps32Out)
+{
+    Reader r{pu8Record};
+    if (kind.u8Type == NAV_ITEM_SLOT) {
+        WAYPOINT slot;
+        s_vReadSlot(r, &slot);
+        if (!s_bSlotValid(slot)) {
+            return false;
+        }
+        WAYPOINT *pSlot = static_cast<WAYPOINT *>(pNavData) + u32Index;
+        *pSlot = slot;
+        if (ps32Out != nullptr && *ps32Out < static_cast<S32>(u32Index + 1)) {
+            *ps32Out = static_cast<S32>(u32Index + 1);
+        }
+        T_NAV_DATA_vFixBadHoldfastIcon(static_cast<U16>(u32Index), u8Version, pSlot);
+        return true;
+    }
+    if (kind.u8Type == NAV_ITEM_ROUTE) {
+        ROUTE route;
+        s_vReadRoute(r, &route);
+        if (!s_bRouteValid(route)) {
+            return false;
+        }
+        static_cast<ROUTE *>(pNavData)[u32Index] = route;
+        return true;
+    }
+    TRACK_HEADER header;
+    s_vReadTrackHeader(r, &header);
+    if (!s_bTrackHeaderValid(header)) {
+        return false;
+    }
+    static_cast<TRACK_HEADER *>(pNavData)[u32Index] = header;
+    return true;
+}
+
+enum class Entry { LOADED, SKIPPED, REMOVED, REFUSED };
+
+Entry s_eScanEntry(const DirKind &kind, const char *pcPath, U32 u32Name, void *pNavData, S32 *ps32Out)
+{
+    int fd = open(pcPath, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return Entry::SKIPPED;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return Entry::SKIPPED;
+    }
+    U8 au8Buffer[NAV_FILE_HEADER_BYTES + NAV_ROUTE_RECORD_BYTES];
+    size_t uWant = NAV_FILE_HEADER_BYTES + kind.uRecord;
+    size_t uGot = s_uReadAll(fd, au8Buffer, uWant);
+    close(fd);
+    if (uGot < NAV_FILE_HEADER_BYTES) {
+        return Entry::REFUSED; // cut short: kept, the slot stays empty
+    }
+    Reader r{au8Buffer};
+    FILE_HEADER header;
+    header.U32FSVersion = r.u32(), header.u8Type = r.u8(), header.u8Version = r.u8(), header.u16Index = r.u16();
+    if (header.U32FSVersion != NAV_FS_VERSION) {
+        unlink(pcPath);
+        return Entry::REMOVED;
+    }
+    if (header.u8Type != kind.u8Type) {
+        return Entry::SKIPPED;
+    }
+    if (header.u16Index >= kind.u32Slots) {
+        if (u32Name == header.u16Index) {
+            unlink(pcPath);
+            return Entry::REMOVED;
+        }
+        return Entry::SKIPPED;
+    }
+    if (u32Name != header.u16Index) {
+        return Entry::SKIPPED; // a file under another item's name is not that item
+    }
+    if (uGot < uWant) {
+        return Entry::REFUSED;
+    }
+    return s_bStoreRecord(kind, pNavData, header.u16Index, header.u8Version, au8Buffer + NAV_FILE_HEADER_BYTES, ps32Out)
+               ? Entry::LOADED
+               : Entry::REFUSED;
+}
+
+} // namespace
+
+void T_NAV_NVRAM_vInit(void)
+{
+    char acPath[PLATFORM_MAX_PATH];
+    for (const char *pcDir : {NAV_DIR_WAYPOINTS, NAV_DIR_ROUTES, NAV_DIR_TRACKS, NAV_DIR_CURRENT_TRACK}) {
+        if (!s_bMap(pcDir, acPath, sizeof acPath)) {
+            continue;
+        }
+        DIR *pDir = opendir(acPath);
+        if (pDir != nullptr) {
+            closedir(pDir);
+            continue;
+        }
+        mkdir(acPath, 0777);
+    }
+}
+
+void T_NAV_NVRAM_vRemoveDir(const char *pFullDirName)
+{
+    char acPath[PLATFORM_MAX_PATH];
+    if (!s_bMap(pFullDirName, acPath, sizeof acPath)) {
+        return;
+    }
+    DIR *pDir = opendir(acPath);
+    if (pDir != nullptr) {
+        while (struct dirent *pEntry = readdir(pDir)) {
+            if (std::strcmp(pEntry->d_name, ".") == 0 || std::strcmp(pEntry->d_name, "..") == 0) {
+                continue;
+            }
+            std::string sEntry = std::string(acPath) + "/" + pEntry->d_name;
+            unlink(sEntry.c_str()); // entries only: a directory inside is left alone
+        }
+        closedir(pDir);
+    }
+    rmdir(acPath);
+}
+
+void T_NAV_NVRAM_vErase(void)
+{
+    for (const char *pcDir : {NAV_DIR_WAYPOINTS, NAV_DIR_ROUTES, NAV_DIR_TRACKS, NAV_DIR_CURRENT_TRACK}) {
+        T_NAV_NVRAM_vRemoveDir(pcDir);
+    }
+    s_currentTrackOffset = 0;
+    LS_sync();
+}
+
+void T_NAV_NVRAM_vScanData(void *pNavData, const char *pDirName, S32 *s32Out)
+{
+    const DirKind *pKind = s_pKind(pDirName);
+    char acPath[PLATFORM_MAX_PATH];
+    if (pKind == nullptr || !s_bMap(pDirName, acPath, sizeof acPath)) {
+        return;
+    }
+    DIR *pDir = opendir(acPath);
+    if (pDir == nullptr) {
+        return;
+    }
+    while (struct dirent *pEntry = readdir(pDir)) {
+        U32 u32Name = 0;
+        if (!s_bDecimalName(pEntry->d_name, &u32Name)) {
+            s_ScanReport.u32Skipped += (pEntry->d_name[0] == '.' ? 0 : 1);
+            continue; // ".", "..", temporary and foreign names are never touched
+        }
+        std::string sEntry = std::string(acPath) + "/" + pEntry->d_name;
+        switch (s_eScanEntry(*pKind, sEntry.c_str(), u32Name, pNavData, s32Out)) {
+        case Entry::LOADED:
+            s_ScanReport.u32Loaded++;
+            break;
+        case Entry::SKIPPED:
+            s_ScanReport.u32Skipped++;
+            break;
+        case Entry::REMOVED:
+            s_ScanReport.u32Removed++;
+            log_me("navigation store: removed %s/%s", pDirName, pEntry->d_name);
+            break;
+        case Entry::REFUSED:
+            s_ScanReport.u32Refused++;
+            log_me("navigation store: damaged item %s/%s not loaded", pDirName, pEntry->d_name);
+            break;
+        }
+    }
+    closedir(pDir);
+}
+
+void T_NAV_NVRAM_vScan(TRACK_HEADER *pTrackHeader, WAYPOINT *pWaypoint, S32 *pnWaypointsUsed, ROUTE *pRoute)
+{
+    s_ScanReport = NAV_SCAN_REPORT{};
+    T_NAV_NVRAM_vScanData(pWaypoint, NAV_DIR_WAYPOINTS, pnWaypointsUsed);
+    T_NAV_NVRAM_vScanData(pRoute, NAV_DIR_ROUTES, nullptr);
+    T_NAV_NVRAM_vScanData(pTrackHeader, NAV_DIR_TRACKS, nullptr);
+}
+
+const NAV_SCAN_REPORT *T_NAV_NVRAM_pLastScanReport(void)
+{
+    return &s_ScanReport;
+}
+
+void T_NAV_NVRAM_vSaveWaypoint(const WAYPOINT *pWaypoint, U16 u16Index, BOOLEAN bOverridePointOfSale)
+{
+    if (pWaypoint == nullptr || u16Index >= NAV_WAYPOINT_SLOTS || !s_bMayWrite(bOverridePointOfSale)) {
+        return;
+    }
+    U8 au8Record[NAV_SLOT_RECORD_BYTES];
+    Writer w{au8Record};
+    s_vWriteSlot(w, *pWaypoint);
+    s_vWriteItem(NAV_DIR_WAYPOINTS, NAV_ITEM_SLOT, u16Index, au8Record, sizeof au8Record);
+}
+
+void T_NAV_NVRAM_vSaveRoute(const ROUTE *pRoute, U16 u16Index, BOOLEAN bOverridePointOfSale)
+{
+    if (pRoute == nullptr || u16Index >= NAV_ROUTE_SLOTS || !s_bMayWrite(bOverridePointOfSale)) {
+        return;
+    }
+    U8 au8Record[NAV_ROUTE_RECORD_BYTES];
+    Writer w{au8Record};
+    s_vWriteRoute(w, *pRoute);
+    s_vWriteItem(NAV_DIR_ROUTES, NAV_ITEM_ROUTE, u16Index, au8Record, sizeof au8Record);
+}
+
+void T_NAV_NVRAM_vSaveTrack(const TRACK *pTrack, U16 u16Index, BOOLEAN bOverridePointOfSale)
+{
+    if (pTrack == nullptr || u16Index >= NAV_TRACK_SLOTS || !s_bMayWrite(bOverridePointOfSale)) {
+        return;
+    }
+    std::vector<U8> record(NAV_TRACK_RECORD_BYTES);
+    Writer w{record.data()};
+    s_vWriteTrackHeader(w, pTrack->sHeader);
+    for (const TRACK_DELTA_DEPTH_TRIPLE &step : pTrack->aDelta) {
+        w.u16(static_cast<U16>(step.x)), w.u16(static_cast<U16>(step.y)), w.u16(step.u16Depth);
+    }
+    w.u16(pTrack->u16Reserved);
+    s_vWriteItem(NAV_DIR_TRACKS, NAV_ITEM_TRACK, u16Index, record.data(), record.size());
+}
+
+void T_NAV_NVRAM_vDeleteWaypoint(U16 u16Index, BOOLEAN bOverridePointOfSale)
+{
+    s_vDeleteItem(NAV_DIR_WAYPOINTS, u16Index, bOverridePointOfSale);
+}
+
+void T_NAV_NVRAM_vDeleteRoute(U16 u16Index, BOOLEAN bOverridePointOfSale)
+{
+    s_vDeleteItem(NAV_DIR_ROUTES, u16Index, bOverridePointOfSale);
+}
+
+void T_NAV_NVRAM_vDeleteTrack(U16 u16Index, BOOLEAN bOverridePointOfSale)
+{
+    s_vDeleteItem(NAV_DIR_TRACKS, u16Index, bOverridePointOfSale);
+}
+
+TRACK *T_NAV_NVRAM_pLoadTrack(S32 nIndex)
+{
+    S32 s32Result = L_MUTEX_LockWait(RES_STATIC_TRACK);
+    ASSERT(s32Result == 0 || s32Result == -lsMUTEX_NESTED);
+    // Whatever happens below, the buffer never keeps the previous track's
+    // points: a file that cannot be read in full is an empty track.
+    s_StaticTrack.sHeader = TRACK_HEADER{};
+    char acPath[PLATFORM_MAX_PATH];
+    if (nIndex < 0 || nIndex >= static_cast<S32>(NAV_TRACK_SLOTS) ||
+        !s_bItemPath(NAV_DIR_TRACKS, static_cast<U32>(nIndex), "", acPath, sizeof acPath)) {
+        return &s_StaticTrack;
+    }
+    int fd = open(acPath, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return &s_StaticTrack;
+    }
+    std::vector<U8> file(NAV_FILE_HEADER_BYTES + NAV_TRACK_RECORD_BYTES);
+    size_t uGot = s_uReadAll(fd, file.data(), file.size());
+    close(fd);
+    Reader r{file.data()};
+    bool bHeaderOk = uGot == file.size() && r.u32() == NAV_FS_VERSION && r.u8() == NAV_ITEM_TRACK;
+    if (!bHeaderOk) {
+        return &s_StaticTrack;
+    }
+    r.p = file.data() + NAV_FILE_HEADER_BYTES;
+    TRACK_HEADER header;
+    s_vReadTrackHeader(r, &header);
+    if (!s_bTrackHeaderValid(header)) {
+        return &s_StaticTrack;
+    }
+    for (TRACK_DELTA_DEPTH_TRIPLE &step : s_StaticTrack.aDelta) {
+        step.x = static_cast<S16>(r.u16()), step.y = static_cast<S16>(r.u16()), step.u16Depth = r.u16();
+    }
+    s_StaticTrack.u16Reserved = r.u16();
+    s_StaticTrack.sHeader = header;
+    return &s_StaticTrack;
+}
+
+void T_NAV_NVRAM_vReleaseTrack(void)
+{
+    (void)L_MUTEX_Unlock(RES_STATIC_TRACK);
+}
+
+// ---- Current-track log.
+
+namespace {
+
+POINT s_ptNormalised(S64 x, S64 y)
+{
+    if (x > s_nMaxEasting) {
+        x -= 40076600;
+    } else if (x < -s_nMaxEasting) {
+        x += 40076600;
+    }
+    const S64 maxY = s_nNorthingLimit - 1;
+    y = y > maxY ? maxY : (y < -maxY ? -maxY : y);
+    return POINT{static_cast<S32>(x), static_cast<S32>(y)};
+}
+
+bool s_bIsMarker(const TRACK *pTrack, U32 u32Index)
+{
+    const TRACK_DELTA_DEPTH_TRIPLE &a = pTrack->aDelta[u32Index % N];
+    const TRACK_DELTA_DEPTH_TRIPLE &b = pTrack->aDelta[(u32Index + 1) % N];
+    return a.x == s_s16GapFirst && a.y == s_s16GapFirst && b.x == s_s16GapSecond && b.y == s_s16GapSecond;
+}
+
+// The point the entry at u32Reached leads to: ptLast with the later entries
+// up to u32Last taken back. The halves of a gap marker move nothing: the
+// step after a marker is taken from the point before it.
+POINT s_ptReachedBy(const TRACK *pTrack, U32 u32Reached, U32 u32Last)
+{
+    const U32 u32Later = (u32Last % N + N - u32Reached % N) % N;
+    S64 sx = 0;
+    S64 sy = 0;
+    for (U32 i = 1; i <= u32Later; i++) {
+        U32 k = (u32Reached + i) % N;
+        if (i + 1 <= u32Later && s_bIsMarker(pTrack, k)) {
+            i++;
+            continue;
+        }
+        sx += pTrack->aDelta[k].x;
+        sy += pTrack->aDelta[k].y;
+    }
+    const POINT &ptLast = pTrack->sHeader.ptLast;
+    return s_ptNormalised(static_cast<S64>(ptLast.x) - sx, static_cast<S64>(ptLast.y) - sy);
+}
+
+void s_vPutStep(std::vector<U8> &out, S16 dx, S16 dy, U16 u16Depth)
+{
+    U8 au8[6];
+    Writer w{au8};
+    w.u16(static_cast<U16>(dx)), w.u16(static_cast<U16>(dy)), w.u16(u16Depth);
+    out.insert(out.end(), au8, au8 + 6);
+}
+
+void s_vPutEntry(std::vector<U8> &out, const TRACK *pTrack, U32 u32Index)
+{
+    const TRACK_DELTA_DEPTH_TRIPLE &step = pTrack->aDelta[u32Index % N];
+    s_vPutStep(out, step.x, step.y, step.u16Depth);
+}
+
+} // namespace
+
+void T_NAV_NVRAM_vAddCurrentTrackPoint(const TRACK *pTrack, U16 nDeltaIndex, U16 nLastDeltaIndex, BOOLEAN bGapPoint)
+{
+    char acCurrent[PLATFORM_MAX_PATH];
+    char acPrevious[PLATFORM_MAX_PATH];
+    if (pTrack == nullptr || !s_bMap(NAV_LOG_CURRENT, acCurrent, sizeof acCurrent) ||
+        !s_bMap(NAV_LOG_PREVIOUS, acPrevious, sizeof acPrevious)) {
+        return;
+    }
+    if (s_currentTrackOffset > NAV_LOG_ROLLOVER_BYTES) {
+        unlink(acPrevious);
+        rename(acCurrent, acPrevious);
+        s_currentTrackOffset = 0;
+    }
+    int fd = open(acCurrent, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return;
+    }
+    std::vector<U8> out;
+    const U32 u32Index = nDeltaIndex % N;
+    if (s_currentTrackOffset == 0) {
+        POINT ptBase = pTrack->sHeader.ptLast;
+        U16 u16Depth = 0;
+        if (nLastDeltaIndex != 0xFFFF) {
+            U32 u32Reached = bGapPoint ? (u32Index + 2) % N : u32Index;
+            ptBase = s_ptReachedBy(pTrack, u32Reached, nLastDeltaIndex);
+            u16Depth = pTrack->aDelta[u32Reached].u16Depth;
+        }
+        U8 au8Base[10];
+        Writer w{au8Base};
+        w.s32(ptBase.x), w.s32(ptBase.y), w.u16(u16Depth);
+        out.insert(out.end(), au8Base, au8Base + 10);
+        if (bGapPoint) {
+            s_vPutStep(out, s_s16GapFirst, s_s16GapFirst, u16Depth);
+            s_vPutStep(out, s_s16GapSecond, s_s16GapSecond, u16Depth);
+            s_vPutStep(out, 1, 1, u16Depth);
+        }
+    } else if (bGapPoint) {
+        s_vPutEntry(out, pTrack, u32Index);
+        s_vPutEntry(out, pTrack, u32Index + 1);
+        s_vPutEntry(out, pTrack, u32Index + 2);
+    } else {
+        s_vPutEntry(out, pTrack, u32Index);
+    }
+    if (s_bWriteAll(fd, out.data(), out.size())) {
+        s_currentTrackOffset += static_cast<S32>(out.size());
+    }
+    if (s_currentTrackOffset == static_cast<S32>(out.size())) {
+        fsync(fd); // a new file's base reaches storage at once
+    }
+    close(fd);
+    LS_sync();
+}
+
+S32 T_NAV_NVRAM_vScanCurrentTrackFile(TRACK *pTrack, const char *pFullFileName)
+{
+    char acPath[PLATFORM_MAX_PATH];
+    if (pTrack == nullptr || !s_bMap(pFullFileName, acPath, sizeof acPath)) {
+        return 0;
+    }
+    int fd = open(acPath, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return 0;
+    }
+    std::vector<U8> file(s_uMaxLogRead);
+    file.resize(s_uReadAll(fd, file.data(), file.size()));
+    close(fd);
+    if (file.size() < 10) {
+        if (!file.empty()) {
+            unlink(acPath); // a base cut short: nothing to rebuild from
+        }
+        return 0;
+    }
+    Reader r{file.data()};
+    const S32 x = r.s32();
+    const S32 y = r.s32();
+    const U16 u16BaseDepth = r.u16();
+    const size_t uRecords = (file.size() - 10) / 6;
+    auto step = [&](size_t k, S16 *pdx, S16 *pdy, U16 *pu16Depth) {
+        Reader s{file.data() + 10 + 6 * k};
+        *pdx = static_cast<S16>(s.u16()), *pdy = static_cast<S16>(s.u16()), *pu16Depth = s.u16();
+    };
+    auto isMarker = [&](size_t k) {
+        if (k + 1 >= uRecords) {
+            return false;
+        }
+        S16 dx1, dy1, dx2, dy2;
+        U16 d;
+        step(k, &dx1, &dy1, &d), step(k + 1, &dx2, &dy2, &d);
+        return dx1 == s_s16GapFirst && dy1 == s_s16GapFirst && dx2 == s_s16GapSecond && dy2 == s_s16GapSecond;
+    };
+    // Only a gap marker where the base should be: a file the log began after
+    // a gap and never continued.
+    const bool bBaseIsMarker = static_cast<S16>(x & 0xFFFF) == s_s16GapFirst &&
+                               static_cast<S16>(static_cast<U32>(x) >> 16) == s_s16GapFirst &&
+                               file.size() >= 10 && static_cast<S16>(file[6] | file[7] << 8) == s_s16GapSecond &&
+                               static_cast<S16>(file[8] | file[9] << 8) == s_s16GapSecond;
+    if (bBaseIsMarker || x < -s_nMaxEasting || x > s_nMaxEasting || y <= -s_nNorthingLimit || y >= s_nNorthingLimit) {
+        unlink(acPath);
+        return 0;
+    }
+    size_t k = 0;
+    bool bBaseGap = false;
+    if (isMarker(0) && uRecords >= 3) {
+        S16 dx, dy;
+        U16 d;
+        step(2, &dx, &dy, &d);
+        if (dx == 1 && dy == 1) {
+            bBaseGap = true;
+            k = 3;
+        }
+    }
+    U_NAV_vAddTrackPoint(pTrack, POINT{x, y}, u16BaseDepth, bBaseGap ? TRUE : FALSE);
+    while (k < uRecords) {
+        bool bGap = false;
+        if (isMarker(k)) {
+            bGap = true;
+            k += 2;
+            if (k >= uRecords) {
+                break; // a marker with nothing after it
+            }
+        }
+        S16 dx, dy;
+        U16 u16Depth;
+        step(k, &dx, &dy, &u16Depth);
+        if (!bGap && dx == s_s16GapFirst && dy == s_s16GapFirst) {
+            u16Depth = 0; // half a marker: an ordinary step without depth
+        }
+        const POINT &ptLast = pTrack->sHeader.ptLast;
+        POINT pt = s_ptNormalised(static_cast<S64>(ptLast.x) + dx, static_cast<S64>(ptLast.y) + dy);
+        U_NAV_vAddTrackPoint(pTrack, pt, u16Depth, bGap ? TRUE : FALSE);
+        k++;
+    }
+    return static_cast<S32>(10 + 6 * uRecords);
+}
+
+void T_NAV_NVRAM_vScanCurrentTrack(TRACK *pTrack)
+{
+    if (pTrack == nullptr || !s_bStateIs(STATE_NORMAL_RUN)) {
+        return;
+    }
+    U_NAV_vClearTrack(&pTrack->sHeader);
+    (void)T_NAV_NVRAM_vScanCurrentTrackFile(pTrack, NAV_LOG_PREVIOUS);
+    s_currentTrackOffset = T_NAV_NVRAM_vScanCurrentTrackFile(pTrack, NAV_LOG_CURRENT);
+    // A record cut short by a power cut is cut off the file too: appending
+    // after it would shift every later record by its few bytes.
+    char acPath[PLATFORM_MAX_PATH];
+    if (s_bMap(NAV_LOG_CURRENT, acPath, sizeof acPath)) {
+        struct stat st {};
+        if (stat(acPath, &st) == 0 && st.st_size > s_currentTrackOffset) {
+            if (truncate(acPath, s_currentTrackOffset) != 0) {
+                s_currentTrackOffset = 0;
+            }
+        }
+    }
+}
+
+void T_NAV_NVRAM_vEraseCurrentTrack(void)
+{
+    if (!s_bStateIs(STATE_NORMAL_RUN)) {
+        return;
+    }
+    char acPath[PLATFORM_MAX_PATH];
+    for (const char *pcFile : {NAV_LOG_PREVIOUS, NAV_LOG_CURRENT}) {
+        if (s_bMap(pcFile, acPath, sizeof acPath)) {
+            unlink(acPath);
+        }
+    }
+    s_currentTrackOffset = 0;
+    LS_sync();
+}
+
+S32 T_NAV_NVRAM_s32CurrentTrackOffset(void)
+{
+    return s_currentTrackOffset;
+}
