@@ -9,10 +9,13 @@
 # The target build is lean (-O2 without sanitizers, assertions kept): the
 # sanitizer build of ./test.sh covers the same tests on the PC.
 #
-# Usage: tools/ci/target-test.sh [ctest arguments, e.g. -L kernel]
+# Usage: tools/ci/target-test.sh [ctest arguments, e.g. -R Nvram]
 #   CORVEL_TARGET_BUILD  build folder of the tests (default build/armhf);
 #                        the board configuration goes to <it>-board
 #   CORVEL_JOBS          parallel compile and test jobs (default: all cores)
+#   CORVEL_TARGET_LABELS a regular expression of test labels: only those
+#                        tests are built and run (default: every test, with
+#                        the benchmarks built too)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${CORVEL_TARGET_BUILD:-build/armhf}
@@ -46,15 +49,24 @@ configure() { # <build folder> [cmake options...]
     -DCORVEL_WERROR=ON "$@" >/dev/null
 }
 
+labels=${CORVEL_TARGET_LABELS:-}
+selection=(-DCORVEL_TEST_LABELS="$labels" -DCORVEL_BENCH=ON)
+ctest_selection=()
+if [ -n "$labels" ]; then
+  selection=(-DCORVEL_TEST_LABELS="$labels" -DCORVEL_BENCH=OFF)
+  ctest_selection=(-L "^($labels)\$")
+  echo "target tests: those labelled $labels"
+fi
+
 echo "== target: host-layer configuration for armhf, tests under qemu-arm ($build)"
-configure "$build" -DCORVEL_PLATFORM=host -DCORVEL_WINDOW=OFF \
+configure "$build" -DCORVEL_PLATFORM=host -DCORVEL_WINDOW=OFF "${selection[@]}" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE=-O2 -DCMAKE_CXX_FLAGS_RELEASE=-O2
 cmake --build "$build" -j "$jobs"
 echo "skipped on the target: host_window_test (the PC's window needs SDL2, which the target build leaves out)"
 echo "skipped on the target: database_tsan (ThreadSanitizer does not support 32-bit ARM)"
 echo "skipped on the target: navmath_bench (GeographicLib has no armhf package that installs beside the PC's;" \
      "the rhumb-line cross-check runs the build machine's RhumbSolve)"
-(cd "$build" && ctest --output-on-failure -j "$jobs" "$@")
+(cd "$build" && ctest --output-on-failure -j "$jobs" "${ctest_selection[@]}" "$@")
 
 echo "== target: board configuration (am335x) for armhf, built only (${build}-board)"
 # Only linked, never run: unoptimised, which compiles fastest.
