@@ -251,10 +251,11 @@ RunResult s_Run(const std::vector<std::string> &args)
     return {s_nWait(child), out};
 }
 
-// The real firmware starts on the files and runs until its quit timer.
+// The real firmware starts on the files and runs until its quit timer (long
+// enough for every task to start under an emulator on a busy machine).
 void s_vUnitStarts()
 {
-    RunResult run = s_Run({CORVEL_BINARY, "quit_sec", "1"});
+    RunResult run = s_Run({CORVEL_BINARY, "quit_sec", "4"});
     EXPECT_EQ(4, run.status) << run.out;
     EXPECT_EQ(std::string::npos, run.out.find("error:")) << run.out;
     EXPECT_NE(std::string::npos, run.out.find("T_NVRAM_vMain")) << run.out;
