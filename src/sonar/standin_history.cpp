@@ -9,6 +9,8 @@
 #include "h_database.h"
 #include "h_memory.h"
 #include "l_mbox.h"
+#include "l_sema.h"
+#include "s_tsu.h"
 #include "system_state.h"
 #include "s_detect.h"
 #include "s_transducer.h"
@@ -78,6 +80,10 @@ void T_N_HISTORY_vMain()
     const U32 u32Transducer = s_u32EnvOr("CORVEL_STANDIN_TRANSDUCER", S_TRANSDUCER_u32GetDefaultTransducer());
     H_DATABASE_bUpdateEverythingU32(FCID("SSTS"), u32Transducer, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
     s_vFillPingList(u32Transducer);
+    // The sample store exists before the process task is let go.
+    S_TSU_vSetUpStore();
+    H_DATABASE_bUpdateEverythingU32(FCID("SSSP"), 5, P_DEFAULT_SETTING, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    L_SEMA_Signal(SEMA_TNHIST_WAIT);
     H_DATABASE_bUpdateEverythingU32(FCID("TSMG"), M_HISTORY, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
     if (H_DATABASE_bFetch(FCID("CCST"), nullptr, nullptr, nullptr) == FALSE) {
         H_DATABASE_bUpdateEverythingU32(FCID("CCST"), u32State, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
