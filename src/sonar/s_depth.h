@@ -55,9 +55,9 @@ extern const U32 g_pu32AntiLogTable[256];
 extern const U32 PU32_ANTI_LOG_TABLE_AMP[256];
 extern BottomTracker2018 bottomTrackerData[DEPTH_BEAMS];
 extern BOTTOMTRACKER BottomTrackerInfo[DEPTH_BEAMS];
-// Per-beam exponential raw average (beams 0 to 2) that the leading-edge
+// The beam's raw average (beams 0 to 2 hold one) that the leading-edge
 // refinement reads.
-extern U8 s_u8ExpAveragedData[DEPTH_BEAMS][89000];
+const U8 *S_DEPTH_pu8RawAverage(BEAM Beam);
 
 // The bottom of this ping as round-trip microseconds, 0 for none.
 U32 S_DEPTH_u32FindDepth(PING_DESCRIPTOR *pPing, const U32 u32StartSearchMicroSeconds,

@@ -24,7 +24,7 @@ void S_DEPTHALARM_vCompareNewDepthAgainstAlarmSetPoint(DEPTH_SOURCE eDepthSource
 void S_DEPTH2ALARM_vCompareNewDepthAgainstAlarmSetPoint(DEPTH_SOURCE eDepthSource, const float fCurrentDepth,
                                                         const float fShallowAlarmSetPoint,
                                                         const float fDeepAlarmSetPoint);
-void vPostDepthAlarmMessage(DEPTH_SOURCE eDepthSource, const DEPTH_ALARM_STATE AlarmState, const char **pAlarmMsg);
+void vPostDepthAlarmMessage(DEPTH_SOURCE eDepthSource, const DEPTH_ALARM_STATE AlarmState, const char *const *pAlarmMsg);
 void vAlarmCancelledCallback(void);
 void vRemoteAlarmCancelledCallback(void);
 // The state of a source (tests and the readouts).

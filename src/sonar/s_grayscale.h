@@ -3,6 +3,7 @@
 // the palette changes and read by whoever colours columns.
 #pragma once
 
+#include "datadict.h"
 #include "g_types.h"
 #include "types.h"
 
