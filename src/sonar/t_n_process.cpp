@@ -540,7 +540,7 @@ void vAddNewColumns(BEAM beam, U8 u8Transducer)
     }
 }
 
-void vHandleNewData(const MESSAGE_NEW_DATA *pNotice)
+void process::vHandleNewData(const MESSAGE_NEW_DATA *pNotice)
 {
     const DB_DATA_TYPE v = pNotice->dbValue;
     switch (pNotice->FourCharId) {
@@ -612,7 +612,7 @@ void vHandleNewData(const MESSAGE_NEW_DATA *pNotice)
     }
 }
 
-void vRegisterDatabaseItems(BOOLEAN bForce)
+void process::vRegisterDatabaseItems(BOOLEAN bForce)
 {
     const U32 P = bForce != FALSE ? P_NORMAL : P_DEFAULT_SETTING;
     s_vSubscribe(FCID("CCST"));
@@ -711,7 +711,7 @@ void T_N_PROCESS_vMain()
 {
     log_me("[%d]%s: LWP ID %ld", __LINE__, __func__, static_cast<long>(gettid()));
     T_N_PROCESS_vResetState();
-    vRegisterDatabaseItems(FALSE);
+    process::vRegisterDatabaseItems(FALSE);
     // The history's sample store and pictures must exist before a column is added.
     L_SEMA_Wait(SEMA_TNHIST_WAIT);
     for (;;) {
@@ -725,12 +725,12 @@ void T_N_PROCESS_vMain()
             break;
         case CMD_ID_NEW_DATA:
             if (s_bDraining == FALSE) {
-                vHandleNewData(reinterpret_cast<const MESSAGE_NEW_DATA *>(pMsg));
+                process::vHandleNewData(reinterpret_cast<const MESSAGE_NEW_DATA *>(pMsg));
             }
             break;
         case CMD_ID_RESET_POS:
             if (s_bDraining == FALSE) {
-                vRegisterDatabaseItems(TRUE);
+                process::vRegisterDatabaseItems(TRUE);
             }
             break;
         case CMD_ID_SONAR_PROCESS_PING:

@@ -47,8 +47,11 @@ U32 u32RefineDepthEstimate2(const U8 *pDataByte, U32 nBytesinLine, U32 u32WCTopO
 // here for the tests and the benchmark.
 void vProcessRawSonar(PING_DESCRIPTOR *pReturn);
 void vAddNewColumns(BEAM Beam, U8 u8Transducer);
+// The ping task has its own steps of these names; these are the process task's.
+namespace process {
 void vRegisterDatabaseItems(BOOLEAN bForceFactoryDefaults);
 void vHandleNewData(const MESSAGE_NEW_DATA *pNotice);
+} // namespace process
 // Whole task state back to its start values (tests).
 void T_N_PROCESS_vResetState();
 
