@@ -12,9 +12,14 @@
 #include <string>
 #include <vector>
 
+#include <cmath>
+
 #include "h_database.h"
+#include "h_memory.h"
+#include "l_mbox.h"
 #include "l_utils.h"
 #include "t_n_ping_internal.h"
+#include "t_n_process_internal.h"
 
 namespace {
 
@@ -88,6 +93,96 @@ void BM_MemcpyFrame(benchmark::State &state)
 }
 BENCHMARK(BM_MemcpyFrame);
 
+// ---- The process task's per-ping chain ---------------------------------------
+// Filters, gain, depth offset, bottom search and depth publishing, fish scan,
+// accumulator merge, then the column hand-out into a sample-store column: all
+// the work one ping costs the process thread. The real-time limit is the
+// time the ping listens in the water (samples x 26 us); both frequencies of a
+// two-frequency ping listen at once.
+
+struct CHAIN_PING {
+    std::vector<U8> vRaw = std::vector<U8>(89000);
+    std::vector<U8> vTvg = std::vector<U8>(89000);
+    std::vector<U8> vKeep = std::vector<U8>(89000);
+    PING_DESCRIPTOR desc{};
+    CHAIN_PING(BEAM beam, U32 n, float fBottomMetres)
+    {
+        U32 u32State = 7;
+        const U32 u32Bottom = static_cast<U32>(fBottomMetres * 2000000.0f / 1463.0f / 26.0f);
+        for (U32 i = 0; i < n; ++i) {
+            u32State = u32State * 1103515245u + 12345u;
+            U32 v = 25 + (u32State >> 16) % 20;
+            if (i >= u32Bottom && i < u32Bottom + 400) {
+                v = std::max<U32>(v, static_cast<U32>(250 * std::exp(-3.0 * (i - u32Bottom) / 400.0)));
+            }
+            vKeep[i] = static_cast<U8>(v);
+        }
+        desc.Beam = beam;
+        desc.u8TransmitCycles = 16;
+        desc.u32NumberOfSamples = n;
+        desc.pu8RawSonarData = vRaw.data();
+        desc.pu8TvgdData = vTvg.data();
+        desc.u32SamplePeriodMicroSeconds = 26;
+        desc.u8Transducer = 1;
+        desc.u32TransmitFrequencyHertz = beam == 1 ? 200000 : 83000;
+        desc.u8NoiseLevel = 30;
+        desc.u8PeakNoiseLevel = 45;
+    }
+    void Run(U32 u32TimeMs, TSU_STORE_COLUMN *pColumn)
+    {
+        std::copy(vKeep.begin(), vKeep.begin() + desc.u32NumberOfSamples, vRaw.begin());
+        desc.u32TimeStampMilliSeconds = u32TimeMs;
+        vProcessRawSonar(&desc);
+        BOOLEAN bNoise = FALSE;
+        T_N_PROCESS_eGetDataForDisplay(desc.Beam, pColumn, nullptr, 0, 0, nullptr, 0, 0, nullptr, 0, 0, nullptr, 0, 0,
+                                       0, FALSE, &bNoise, nullptr, 0, nullptr, 0);
+    }
+};
+
+void s_vChainSetUp()
+{
+    Fixture();
+    S_TSU_vSetUpStore();
+    T_N_PROCESS_vResetState();
+    process::vRegisterDatabaseItems(FALSE);
+    while (GENERIC_MESSAGE *pMsg = L_MBOX_Receive(M_PROCESS)) {
+        if (pMsg->Cmd == CMD_ID_NEW_DATA) {
+            process::vHandleNewData(reinterpret_cast<const MESSAGE_NEW_DATA *>(pMsg));
+        }
+        H_MEMORY_vDumpMail(pMsg);
+    }
+}
+
+constexpr U32 kTwoFrequencySamples = kSamples; // 30 m bottom, listening to about 69 m
+constexpr U32 kLongSamples = 89000;
+
+void BM_ChainTwoFrequency30m(benchmark::State &state)
+{
+    s_vChainSetUp();
+    static CHAIN_PING lf(0, kTwoFrequencySamples, 30.0f), hf(1, kTwoFrequencySamples, 30.0f);
+    U32 u32Time = 1000;
+    for (auto _ : state) {
+        lf.Run(u32Time, &TSUStore[0].aTsuStore[0]);
+        hf.Run(u32Time, &TSUStore[1].aTsuStore[0]);
+        u32Time += 100;
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ChainTwoFrequency30m)->Unit(benchmark::kMicrosecond);
+
+void BM_ChainLongPing(benchmark::State &state)
+{
+    s_vChainSetUp();
+    static CHAIN_PING hf(1, kLongSamples, 900.0f);
+    U32 u32Time = 1000;
+    for (auto _ : state) {
+        hf.Run(u32Time, &TSUStore[1].aTsuStore[1]);
+        u32Time += 2400;
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ChainLongPing)->Unit(benchmark::kMicrosecond);
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> times;
@@ -114,6 +209,21 @@ int main(int argc, char **argv)
     if (dCopy > 0) {
         std::printf("\nRatio: block build + frame read per ping vs memcpy of the %u-byte frame: %.2f "
                     "(%.0f ns vs %.0f ns)\n", kFrameBytes, dOurs / dCopy, dOurs, dCopy);
+    }
+    struct CHAIN {
+        const char *pcName;
+        const char *pcWhat;
+        U32 u32Samples;
+    } chains[] = {{"BM_ChainTwoFrequency30m", "30 m two-frequency ping (83 + 200 kHz)", kTwoFrequencySamples},
+                  {"BM_ChainLongPing", "89,000-sample ping", kLongSamples}};
+    for (const CHAIN &c : chains) {
+        const double dUs = reporter.times[c.pcName]; // in the run's unit, microseconds
+        const double dWaterUs = c.u32Samples * 26.0;
+        if (dUs > 0) {
+            std::printf("Per-ping chain, %s: %.0f pings/s; the ping listens %.1f ms, the chain takes %.3f ms: "
+                        "%.1fx faster than real time\n", c.pcWhat, 1e6 / dUs, dWaterUs / 1000.0, dUs / 1000.0,
+                        dWaterUs / dUs);
+        }
     }
     benchmark::Shutdown();
     return 0;

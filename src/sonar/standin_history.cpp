@@ -95,6 +95,12 @@ void T_N_HISTORY_vMain()
         L_MBOX_Send(M_PING, pRun, NORMAL_PRIORITY, 0);
     }
     log_me("sonar: state %u transducer %u", u32State, u32Transducer);
+    // A depth-alarm set point in centimetres, as the user would set it in the
+    // alarm menu, so that the alarm can be watched before that menu exists.
+    const U32 u32AlarmCm = s_u32EnvOr("CORVEL_STANDIN_DEPTH_ALARM_CM", 0);
+    if (u32AlarmCm != 0) {
+        H_DATABASE_bUpdateValueFloat(FCID("SSDA"), static_cast<float>(u32AlarmCm) / 100.0f, P_NORMAL);
+    }
     // The ping list follows the transducer, filled here on the history
     // task's thread and never under the transducer switch's lock.
     H_DATABASE_bRegisterForDataWithConditions(FCID("SSTS"), M_HISTORY, TRUE, FALSE, FALSE);
