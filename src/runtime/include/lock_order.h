@@ -33,6 +33,12 @@ enum LOCK_LEVEL {
     // holding RES_HISTORY inside RES_S_INFO, because the column intake writes
     // them under RES_HISTORY alone. RES_TSU and RES_HISTORY are never held
     // together: a rebuild takes each for its own step.
+    // The return accumulators (src/sonar/t_n_process.h): one beam's mutex
+    // (RES_ACC_83, RES_ACC_200, RES_ACC_455_L, RES_ACC_455_R,
+    // RES_ACC_SHORT_TRANMIT; never two at once) may be taken inside RES_TSU
+    // (the column hand-out fills a store column), and RES_FISHID (the fish
+    // lists and histories) inside an accumulator mutex or inside RES_TSU;
+    // nothing is taken inside RES_FISHID but the database.
     LOCK_RES_TASK = 10,
     // The transducer switch (s_transducer): a recursive module mutex held
     // around a whole switch, which the history and the ping task both run;
