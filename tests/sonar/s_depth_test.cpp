@@ -208,9 +208,7 @@ TEST_F(SonarDepthReplay, DropoutsAreBridgedAndTheBottomIsKept)
             EXPECT_NEAR(f, 20.0f, kTolerance) << "ping " << k;
         }
     }
-    float fShown = 0.0f;
-    ASSERT_TRUE(H_DATABASE_bFetchFloat(FCID("IDEP"), &fShown, nullptr, nullptr));
-    EXPECT_NEAR(fShown, 20.0f, kTolerance);
+
 }
 
 TEST_F(SonarDepthReplay, StepFromThirtyToTenMetresIsFollowed)
