@@ -1,0 +1,9 @@
+# The navigation store: records, waypoints, routes, tracks and lists; the
+# item files and the current-track log, with damaged stores; and whole
+# processes killed while they save. Every case carries the label
+# "nav-store" and works in a host root of its own.
+corvel_add_test(nav_store_test
+  SOURCES t_nav_twr_test.cpp t_nav_nvram_movinand_test.cpp
+  LIBS corvel_navstore corvel_test_main
+  LABELS nav-store
+  NO_GTEST_MAIN)
