@@ -7,3 +7,10 @@ corvel_add_test(nav_store_test
   LIBS corvel_navstore corvel_test_main
   LABELS nav-store
   NO_GTEST_MAIN)
+
+# Whole processes: savers killed at random moments, and the firmware started
+# on what they left.
+corvel_add_test(nav_store_process_test SOURCES nav_store_process_test.cpp
+  LIBS corvel_navstore corvel_test_support LABELS nav-store NO_GTEST_MAIN TIMEOUT 300)
+target_compile_definitions(nav_store_process_test PRIVATE CORVEL_BINARY="$<TARGET_FILE:corvel>")
+add_dependencies(nav_store_process_test corvel)
