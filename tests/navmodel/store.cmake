@@ -14,3 +14,6 @@ corvel_add_test(nav_store_process_test SOURCES nav_store_process_test.cpp
   LIBS corvel_navstore corvel_test_support LABELS nav-store NO_GTEST_MAIN TIMEOUT 300)
 target_compile_definitions(nav_store_process_test PRIVATE CORVEL_BINARY="$<TARGET_FILE:corvel>")
 add_dependencies(nav_store_process_test corvel)
+
+# The item files and the log as found at start are outside input.
+corvel_add_fuzz_target(nav_store_fuzz SOURCES nav_store_fuzz.cpp LIBS corvel_navstore LABELS nav-store)
