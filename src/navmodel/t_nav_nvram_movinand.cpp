@@ -690,7 +690,8 @@ void T_NAV_NVRAM_vAddCurrentTrackPoint(const TRACK *pTrack, U16 nDeltaIndex, U16
         return;
     }
     if (s_currentTrackOffset > NAV_LOG_ROLLOVER_BYTES) {
-        unlink(acPrevious);
+        // The rename replaces the previous file in one step: deleting it
+        // first would lose both halves of the track to a power cut between.
         rename(acCurrent, acPrevious);
         s_currentTrackOffset = 0;
     }

@@ -58,7 +58,7 @@ NavDataLock::~NavDataLock()
     vUnlock();
 }
 
-S32 s32WrapDx(S32 dx)
+S64 s64WrapDx(S64 dx)
 {
     if (dx > 20038300) {
         return dx - 40076600;
@@ -345,4 +345,35 @@ BOOLEAN T_NAV_bScanRoutes(S32 *pnIndex, ROUTE **ppOut)
     }
     *ppOut = &s_Route[*pnIndex];
     return TRUE;
+}
+
+// ---- What the menu lines show of the store (the menu task's calls).
+
+void T_MENU_vCopyRouteName(U16 u16Slot, char *pName, U32 u32Bytes);
+void T_MENU_vCopyWaypointName(U16 u16Slot, char *pName, U32 u32Bytes, U8 *pu8Icon);
+
+void T_MENU_vCopyRouteName(U16 u16Slot, char *pName, U32 u32Bytes)
+{
+    if (u16Slot >= NAV_ROUTE_SLOTS || pName == nullptr || u32Bytes == 0) {
+        return;
+    }
+    ROUTE route;
+    T_NAV_vCopyRoute(u16Slot, &route);
+    const U32 u32Copy = u32Bytes < NAV_ROUTE_NAME_BYTES ? u32Bytes : NAV_ROUTE_NAME_BYTES;
+    std::memcpy(pName, route.sName, u32Copy);
+    pName[u32Copy - 1] = 0;
+    if (u32Copy >= 2 && U_WSTRING_bIsUnicodeLanguage()) {
+        pName[u32Copy - 2] = 0;
+    }
+}
+
+void T_MENU_vCopyWaypointName(U16 u16Slot, char *pName, U32 u32Bytes, U8 *pu8Icon)
+{
+    if (u16Slot >= NAV_WAYPOINT_SLOTS || pName == nullptr) {
+        return;
+    }
+    T_NAV_vCopyWaypointName(u16Slot, pName, u32Bytes);
+    if (pu8Icon != nullptr) {
+        *pu8Icon = T_NAV_u8GetWaypointIcon(u16Slot);
+    }
 }

@@ -55,7 +55,7 @@ inline bool bRouteUsed(const ROUTE &route)
     return route.nCount != 0 || route.u32DateTime != 0;
 }
 // Longitude difference the short way across the 180-degree meridian.
-S32 s32WrapDx(S32 dx);
+S64 s64WrapDx(S64 dx);
 // Rhumb-line distance between two Mercator-metre points, nautical miles.
 double dRhumbDistanceNM(POINT ptFrom, POINT ptTo);
 // "IDTM", 0 when missing.

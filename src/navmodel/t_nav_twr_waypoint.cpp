@@ -174,12 +174,12 @@ void T_NAV_TWR_vSetDeclutterFlag(S32 s, S32 j0, S32 nScale)
         if (j == s || !s_bDeclutterCandidate(j)) {
             continue;
         }
-        const S32 dx = s32WrapDx(s_Waypoint[j].pt.x - s_Waypoint[s].pt.x);
+        const S64 dx = s64WrapDx(static_cast<S64>(s_Waypoint[j].pt.x) - s_Waypoint[s].pt.x);
         const S64 dy64 = static_cast<S64>(s_Waypoint[j].pt.y) - s_Waypoint[s].pt.y;
         if (dx <= -clip || dx >= clip || dy64 <= -clip || dy64 >= clip) {
             continue;
         }
-        POINT px = {dx, static_cast<S32>(dy64)};
+        POINT px = {static_cast<S32>(dx), static_cast<S32>(dy64)};
         U_NAV_vConvertMMToPixelNoRotation(&px, &ptCentre, p);
         const U32 ax = static_cast<U32>(std::abs(px.x));
         const U32 ay = static_cast<U32>(std::abs(px.y));
@@ -188,13 +188,13 @@ void T_NAV_TWR_vSetDeclutterFlag(S32 s, S32 j0, S32 nScale)
             s_bDeclutterWaypoints[j] = NAV_DECLUTTER_OVERLAP;
         }
         if (dx >= 0 && ay < h && dx < s_bDeclutterWaypoints[s]) {
-            s_bDeclutterWaypoints[s] = dx;
+            s_bDeclutterWaypoints[s] = static_cast<S32>(dx);
         }
         if (dx > 0) {
             continue;
         }
         if (dx <= 0 && ay < h && -dx < s_bDeclutterWaypoints[j]) {
-            s_bDeclutterWaypoints[j] = -dx;
+            s_bDeclutterWaypoints[j] = static_cast<S32>(-dx);
         }
     }
 }
@@ -527,7 +527,7 @@ U16 T_NAV_nFindNearbyWaypoint(POINT position, S32 nWidth, S32 nLength, U16)
         if (slot.u8Status == NAV_SLOT_FREE) {
             continue;
         }
-        const S64 dx = s32WrapDx(slot.pt.x - position.x);
+        const S64 dx = s64WrapDx(static_cast<S64>(slot.pt.x) - position.x);
         const S64 dy = static_cast<S64>(slot.pt.y) - position.y;
         if (dx < -R || dx > R || dy < -R || dy > R) {
             continue;

@@ -1,0 +1,118 @@
+// Fuzz target of the navigation store's files as a unit finds them at start:
+// the first byte chooses the file (a waypoint slot, a route, a saved track,
+// the current-track log), the rest is its content. Loading must never
+// crash, and whatever it takes into the tables satisfies the table's rules:
+// a known slot status and names that end inside their field, at most 50
+// waypoints in a route, a track's count and first step inside its ring.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "h_database.h"
+#include "item_priority.h"
+#include "l_mutex.h"
+#include "platform_path.h"
+#include "system_state.h"
+#include "t_nav_nvram_movinand.h"
+#include "t_nav_twr.h"
+#include "u_nav.h"
+
+namespace {
+
+void s_vCheck(bool bHolds)
+{
+    if (!bHolds) {
+        std::abort();
+    }
+}
+
+char s_acRoot[] = "/tmp/nav_store_fuzz.XXXXXX";
+
+void s_vRemoveRoot()
+{
+    std::error_code error;
+    std::filesystem::remove_all(s_acRoot, error);
+}
+
+void s_vSetUp()
+{
+    static const bool bDone = [] {
+        s_vCheck(mkdtemp(s_acRoot) != nullptr);
+        std::atexit(s_vRemoveRoot);
+        setenv("CORVEL_HOST_ROOT", s_acRoot, 1);
+        unsetenv("CORVEL_CWD");
+        std::filesystem::create_directories(std::string(s_acRoot) + "/usr/corvel");
+        MUTEX_Init();
+        H_DATABASE_vInit();
+        H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
+        return true;
+    }();
+    (void)bDone;
+}
+
+std::string s_Host(const char *pcBoardPath)
+{
+    char acPath[PLATFORM_MAX_PATH];
+    s_vCheck(PLATFORM_bMapPath(pcBoardPath, acPath, sizeof acPath));
+    return acPath;
+}
+
+void s_vWrite(const std::string &sPath, const std::uint8_t *pu8Data, std::size_t uSize)
+{
+    FILE *pFile = fopen(sPath.c_str(), "wb");
+    s_vCheck(pFile != nullptr);
+    if (uSize > 0) {
+        fwrite(pu8Data, 1, uSize, pFile);
+    }
+    fclose(pFile);
+}
+
+bool s_bTerminated(const char *pField, std::size_t uBytes)
+{
+    return std::memchr(pField, 0, uBytes) != nullptr;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pu8Data, std::size_t uSize)
+{
+    if (uSize < 1) {
+        return 0;
+    }
+    s_vSetUp();
+    T_NAV_NVRAM_vErase();
+    T_NAV_NVRAM_vInit();
+    const std::uint8_t u8Kind = pu8Data[0] % 4;
+    pu8Data++, uSize--;
+    if (u8Kind == 3) {
+        s_vWrite(s_Host(NAV_LOG_PREVIOUS), pu8Data, uSize);
+        auto pTrack = std::make_unique<TRACK>();
+        T_NAV_NVRAM_vScanCurrentTrackFile(pTrack.get(), NAV_LOG_PREVIOUS);
+        s_vCheck(pTrack->sHeader.u16Count <= TRACK_MAX_POINTS);
+        return 0;
+    }
+    const char *apcDirs[] = {NAV_DIR_WAYPOINTS, NAV_DIR_ROUTES, NAV_DIR_TRACKS};
+    s_vWrite(s_Host(apcDirs[u8Kind]) + "/5", pu8Data, uSize);
+    T_NAV_vInitTracksWaypointsRoutes();
+    const WAYPOINT *pSlot = T_NAV_pGetWaypoint(5);
+    const U32 u32Status = pSlot->u8Status;
+    s_vCheck(u32Status <= NAV_SLOT_MOB || u32Status == NAV_SLOT_GROUP_HEADER || u32Status == NAV_SLOT_GROUP_BODY ||
+             u32Status == NAV_SLOT_GROUP_RESERVED);
+    if (u32Status == NAV_SLOT_WAYPOINT || u32Status == NAV_SLOT_MOB) {
+        s_vCheck(s_bTerminated(pSlot->sName, sizeof pSlot->sName));
+    }
+    const ROUTE *pRoute = T_NAV_pGetRoute(5);
+    s_vCheck(pRoute->nCount <= NAV_ROUTE_WAYPOINTS && s_bTerminated(pRoute->sName, sizeof pRoute->sName));
+    const TRACK_HEADER *pHeader = T_NAV_pGetTrackHeader(5);
+    s_vCheck(pHeader->u16Count <= TRACK_MAX_POINTS && pHeader->u16FirstDelta < TRACK_DELTA_COUNT);
+    TRACK *pTrack = T_NAV_NVRAM_pLoadTrack(5);
+    s_vCheck(pTrack->sHeader.u16Count <= TRACK_MAX_POINTS);
+    T_NAV_NVRAM_vReleaseTrack();
+    return 0;
+}

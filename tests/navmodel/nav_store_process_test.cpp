@@ -1,0 +1,285 @@
+// The navigation store across killed processes: a child loads the store
+// (checking what it found), then saves waypoints and routes and logs the
+// current track in a loop until it is killed with SIGKILL at a random
+// moment. After every kill each item file holds a whole record, the one it
+// held before or a newer one, and the next child starts on what was left.
+// The real firmware is started on the files too.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "h_database.h"
+#include "item_priority.h"
+#include "l_mutex.h"
+#include "nav_store_fixture.h"
+#include "system_state.h"
+#include "t_nav_nvram_movinand.h"
+#include "t_nav_twr.h"
+#include "test_child.h"
+#include "test_root.h"
+#include "u_nav.h"
+
+extern char **environ;
+
+namespace {
+
+using namespace nav_test;
+
+constexpr U16 kWaypoints[] = {0, 1, 2, 3, 4, 2500, 2998};
+constexpr U16 kRoutes[] = {0, 7, 49};
+constexpr int kTrackPointsPerRound = 25;
+
+// Records of generation g: every field says g, so a record mixing two
+// generations (a torn write) is told apart from a whole one.
+WAYPOINT s_Waypoint(U32 g, U16 u16Slot)
+{
+    char acName[12];
+    std::snprintf(acName, sizeof acName, "G%u", g % 1000000);
+    WAYPOINT wp = Waypoint(acName, static_cast<S32>(g), static_cast<S32>(u16Slot));
+    wp.u32DateTime = g;
+    return wp;
+}
+
+ROUTE s_Route(U32 g, U16 u16Index)
+{
+    ROUTE route = Route("R", {static_cast<U16>(g % 3000), u16Index, static_cast<U16>(g % 3000)}, g);
+    return route;
+}
+
+// The track's points lie on one line: y = x / 2.
+POINT s_ptTrack(S32 k)
+{
+    return POINT{10 * k, 5 * k};
+}
+
+// ---- The child: load, check, then save until killed.
+
+[[noreturn]] void s_vSaver()
+{
+    // The store needs the kernel's mutexes and the value database only; the
+    // tasks and timers are left out, which keeps each of the many starts short.
+    MUTEX_Init();
+    H_DATABASE_vInit();
+    SetState(STATE_NORMAL_RUN);
+    T_NAV_vInitTracksWaypointsRoutes();
+    auto pTrack = std::make_unique<TRACK>();
+    T_NAV_NVRAM_vScanCurrentTrack(pTrack.get());
+
+    // What the restart found: the highest generation, and any record that
+    // is not whole.
+    U32 u32Generation = 0;
+    bool bWhole = true;
+    for (U16 u16Slot : kWaypoints) {
+        const WAYPOINT *pWp = T_NAV_pGetWaypoint(u16Slot);
+        if (pWp->u8Status == NAV_SLOT_FREE) {
+            continue;
+        }
+        const U32 g = pWp->u32DateTime;
+        bWhole = bWhole && s_Waypoint(g, u16Slot).pt.x == pWp->pt.x && pWp->pt.y == u16Slot &&
+                 std::strcmp(s_Waypoint(g, u16Slot).sName, pWp->sName) == 0;
+        u32Generation = g > u32Generation ? g : u32Generation;
+    }
+    for (U16 u16Index : kRoutes) {
+        const ROUTE *pRoute = T_NAV_pGetRoute(u16Index);
+        if (pRoute->u32DateTime == 0) {
+            continue;
+        }
+        const ROUTE expected = s_Route(pRoute->u32DateTime, u16Index);
+        bWhole = bWhole && T_NAV_bCompareRoutes(&expected, pRoute);
+        u32Generation = pRoute->u32DateTime > u32Generation ? pRoute->u32DateTime : u32Generation;
+    }
+    U16 it = 0;
+    POINT pt{};
+    U16 u16Depth = 0;
+    S32 k = 0;
+    while (U_NAV_eScanTrack(pTrack.get(), &it, &pt, &u16Depth) != TRACKPOINT_INVALID) {
+        bWhole = bWhole && pt.y * 2 == pt.x;
+        k = pt.x / 10;
+    }
+    printf("loaded %s %u %u\nsaving\n", bWhole ? "whole" : "torn", u32Generation, pTrack->sHeader.u16Count);
+    fflush(stdout);
+
+    for (;;) {
+        u32Generation++;
+        for (U16 u16Slot : kWaypoints) {
+            WAYPOINT wp = s_Waypoint(u32Generation, u16Slot);
+            T_NAV_vSaveWaypoint(u16Slot, &wp, FALSE, FALSE);
+        }
+        for (U16 u16Index : kRoutes) {
+            ROUTE route = s_Route(u32Generation, u16Index);
+            T_NAV_bSaveRoute(u16Index, &route, FALSE);
+        }
+        for (int i = 0; i < kTrackPointsPerRound; i++) {
+            TRACK *p = pTrack.get();
+            const bool bFirst = p->sHeader.u16Count == 0;
+            U_NAV_vAddTrackPoint(p, s_ptTrack(++k), 100, FALSE);
+            const U16 u16Newest =
+                static_cast<U16>((p->sHeader.u16FirstDelta + p->sHeader.u16Count - 2u) % TRACK_DELTA_COUNT);
+            T_NAV_NVRAM_vAddCurrentTrackPoint(p, u16Newest, bFirst ? 0xFFFF : u16Newest, FALSE);
+        }
+    }
+}
+
+// ---- The parent.
+
+struct Child {
+    pid_t pid = -1;
+    int out = -1;
+};
+
+Child s_ForkSaver()
+{
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return {};
+    }
+    fflush(stdout);
+    Child child;
+    child.pid = fork();
+    if (child.pid == 0) {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        close(fds[1]);
+        s_vSaver();
+    }
+    close(fds[1]);
+    child.out = fds[0];
+    return child;
+}
+
+std::string s_Read(const Child &child, const std::string &marker = "")
+{
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(child.out, buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<size_t>(n));
+        if (!marker.empty() && text.find(marker) != std::string::npos) {
+            break;
+        }
+    }
+    return text;
+}
+
+int s_nWait(Child &child)
+{
+    int status = 0;
+    waitpid(child.pid, &status, 0);
+    close(child.out);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The generation an item file holds (0: no file); -1 for a file that is
+// not one whole record.
+long long s_llWaypointFile(U16 u16Slot)
+{
+    const std::string sPath = ItemPath(NAV_DIR_WAYPOINTS, u16Slot);
+    if (!Exists(sPath)) {
+        return 0;
+    }
+    std::vector<U8> bytes = ReadFile(sPath);
+    if (bytes.size() != 36) {
+        return -1;
+    }
+    WAYPOINT wp{};
+    std::memcpy(&wp, bytes.data() + 8, 28);
+    const WAYPOINT expected = s_Waypoint(wp.u32DateTime, u16Slot);
+    return std::memcmp(&wp, &expected, sizeof wp) == 0 ? static_cast<long long>(wp.u32DateTime) : -1;
+}
+
+long long s_llRouteFile(U16 u16Index)
+{
+    const std::string sPath = ItemPath(NAV_DIR_ROUTES, u16Index);
+    if (!Exists(sPath)) {
+        return 0;
+    }
+    std::vector<U8> bytes = ReadFile(sPath);
+    if (bytes.size() != 136) {
+        return -1;
+    }
+    ROUTE route{};
+    std::memcpy(&route, bytes.data() + 8, 128);
+    const ROUTE expected = s_Route(route.u32DateTime, u16Index);
+    return std::memcmp(&route, &expected, sizeof route) == 0 ? static_cast<long long>(route.u32DateTime) : -1;
+}
+
+// The real firmware starts on the files and runs until its quit timer.
+void s_vUnitStarts()
+{
+    const std::vector<std::string> args = test_support::ChildCommand({CORVEL_BINARY, "quit_sec", "1"});
+    std::vector<char *> argv;
+    for (const std::string &arg : args) {
+        argv.push_back(const_cast<char *>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    int fds[2];
+    ASSERT_EQ(0, pipe(fds));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    Child unit;
+    ASSERT_EQ(0, posix_spawn(&unit.pid, argv[0], &actions, nullptr, argv.data(), environ));
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    unit.out = fds[0];
+    const std::string out = s_Read(unit);
+    EXPECT_EQ(4, s_nWait(unit)) << out;
+    EXPECT_EQ(std::string::npos, out.find("error:")) << out;
+}
+
+TEST(NavStoreProcess, KilledWhileSavingEveryItemIsOldOrNew)
+{
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<int> delayUs(0, 5000);
+    std::vector<long long> seenWaypoints(std::size(kWaypoints), 0);
+    std::vector<long long> seenRoutes(std::size(kRoutes), 0);
+    unsigned uLastCount = 0;
+    for (int round = 1; round <= 200; round++) {
+        SCOPED_TRACE(round);
+        Child saver = s_ForkSaver();
+        ASSERT_GT(saver.pid, 0);
+        const std::string text = s_Read(saver, "saving\n");
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        kill(saver.pid, SIGKILL); // before any check, so that no saver outlives a failure
+        ASSERT_EQ(128 + SIGKILL, s_nWait(saver));
+        const size_t uAt = text.find("loaded ");
+        ASSERT_NE(std::string::npos, uAt) << text;
+        char acState[8] = "";
+        unsigned uGeneration = 0;
+        unsigned uCount = 0;
+        ASSERT_EQ(3, std::sscanf(text.c_str() + uAt, "loaded %7s %u %u", acState, &uGeneration, &uCount)) << text;
+        ASSERT_STREQ("whole", acState) << text;
+        EXPECT_GE(uCount + 2, uLastCount) << "the rebuilt track lost more than the point being written";
+        for (size_t i = 0; i < std::size(kWaypoints); i++) {
+            const long long llNow = s_llWaypointFile(kWaypoints[i]);
+            ASSERT_GE(llNow, seenWaypoints[i]) << "waypoint " << kWaypoints[i];
+            seenWaypoints[i] = llNow;
+        }
+        for (size_t i = 0; i < std::size(kRoutes); i++) {
+            const long long llNow = s_llRouteFile(kRoutes[i]);
+            ASSERT_GE(llNow, seenRoutes[i]) << "route " << kRoutes[i];
+            seenRoutes[i] = llNow;
+        }
+        uLastCount = uCount;
+    }
+    EXPECT_GT(seenWaypoints[0], 0) << "the saves did go on between the kills";
+    s_vUnitStarts();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return test_support::RunTests(argc, argv, [] { return true; });
+}

@@ -1,0 +1,337 @@
+// Item files and the current-track log: the bytes of a file, the state that
+// stops writing, what the loader removes, keeps or refuses in a damaged
+// store, and the log's rollover and rebuild after a restart.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "nav_store_fixture.h"
+#include "u_nav.h"
+
+namespace {
+
+using namespace nav_test;
+
+std::string Hex(const std::vector<U8> &bytes)
+{
+    std::string s;
+    char ac[4];
+    for (U8 b : bytes) {
+        std::snprintf(ac, sizeof ac, "%02X", b);
+        s += ac;
+    }
+    return s;
+}
+
+std::vector<U8> FromHex(const std::string &s)
+{
+    std::vector<U8> bytes;
+    for (size_t i = 0; i + 1 < s.size(); i += 2) {
+        bytes.push_back(static_cast<U8>(std::stoul(s.substr(i, 2), nullptr, 16)));
+    }
+    return bytes;
+}
+
+// An item file: header (version, type, record version 3, index) and record.
+std::vector<U8> ItemFile(U32 u32Version, U8 u8Type, U16 u16Index, const std::vector<U8> &record)
+{
+    std::vector<U8> bytes = {static_cast<U8>(u32Version), static_cast<U8>(u32Version >> 8),
+                             static_cast<U8>(u32Version >> 16), static_cast<U8>(u32Version >> 24),
+                             u8Type, 3, static_cast<U8>(u16Index), static_cast<U8>(u16Index >> 8)};
+    bytes.insert(bytes.end(), record.begin(), record.end());
+    return bytes;
+}
+
+std::vector<U8> SlotRecord(U8 u8StatusByte, const char *pcName, size_t uNameBytes = 12)
+{
+    std::vector<U8> record(28, 0);
+    record[0] = u8StatusByte;
+    record[1] = 2;
+    for (size_t i = 0; i < uNameBytes && pcName[i] != 0; i++) {
+        record[16 + i] = static_cast<U8>(pcName[i]);
+    }
+    return record;
+}
+
+std::vector<U8> Cut(std::vector<U8> bytes, size_t uSize)
+{
+    bytes.resize(uSize);
+    return bytes;
+}
+
+using NavFileTest = NavStoreTest;
+
+TEST_F(NavFileTest, WaypointFileBytes)
+{
+    WAYPOINT wp{};
+    wp.u8Status = NAV_SLOT_WAYPOINT;
+    wp.bHide = 1;
+    wp.u8Icon = 3;
+    wp.u16Depth = 1234;
+    wp.u32DateTime = 0x12345678;
+    wp.pt = POINT{-2, 0x01020304};
+    std::strcpy(wp.sName, "WP1");
+    T_NAV_NVRAM_vSaveWaypoint(&wp, 2999, FALSE);
+    EXPECT_EQ("10420200" "02" "03" "B70B"            // header: version, type, record version, index
+              "41" "03" "D204" "78563412"            // status and hide bit, icon, depth, date
+              "FEFFFFFF" "04030201"                  // x, y
+              "575031000000000000000000",            // name
+              Hex(ReadFile(ItemPath(NAV_DIR_WAYPOINTS, 2999))));
+    T_NAV_NVRAM_vSaveWaypoint(&wp, 3000, FALSE);
+    EXPECT_FALSE(Exists(ItemPath(NAV_DIR_WAYPOINTS, 3000)));
+}
+
+TEST_F(NavFileTest, PointOfSaleWritesOnlyWhenOverridden)
+{
+    SetState(STATE_POINT_OF_SALE);
+    ROUTE route = Route("R", {1});
+    T_NAV_NVRAM_vSaveRoute(&route, 4, FALSE);
+    EXPECT_FALSE(Exists(ItemPath(NAV_DIR_ROUTES, 4)));
+    T_NAV_NVRAM_vSaveRoute(&route, 4, TRUE);
+    EXPECT_TRUE(Exists(ItemPath(NAV_DIR_ROUTES, 4)));
+    T_NAV_NVRAM_vDeleteRoute(4, FALSE);
+    EXPECT_TRUE(Exists(ItemPath(NAV_DIR_ROUTES, 4)));
+    T_NAV_NVRAM_vDeleteRoute(4, TRUE);
+    EXPECT_FALSE(Exists(ItemPath(NAV_DIR_ROUTES, 4)));
+    H_DATABASE_vDeleteEntry(FCID("CCST"));
+    T_NAV_NVRAM_vSaveRoute(&route, 4, FALSE);
+    EXPECT_FALSE(Exists(ItemPath(NAV_DIR_ROUTES, 4))) << "no state known: nothing written";
+}
+
+// A store seeded with every kind of damage loads what is good, removes only
+// what the rules remove, and leaves the rest where it lies.
+TEST_F(NavFileTest, DamagedStoreLoadsTheGoodItems)
+{
+    const std::string wpts = test_support::HostPath(NAV_DIR_WAYPOINTS);
+    const std::string routes = test_support::HostPath(NAV_DIR_ROUTES);
+    const std::string tracks = test_support::HostPath(NAV_DIR_TRACKS);
+    struct Seed {
+        std::string sPath;
+        std::vector<U8> bytes;
+        bool bLoaded;  // shows up in the table
+        bool bKept;    // still on flash afterwards
+    };
+    std::vector<U8> hugeRoute(128, 0);
+    hugeRoute[0] = 0x60, hugeRoute[1] = 0xEA; // 60000 waypoints
+    std::vector<U8> goodRoute(128, 0);
+    goodRoute[0] = 2, goodRoute[4] = 9, goodRoute[8] = 'R';
+    std::vector<U8> hugeTrack(60, 0);
+    hugeTrack[0] = 0x60, hugeTrack[1] = 0xEA;
+    std::vector<U8> badDelta(60, 0);
+    badDelta[0] = 3, badDelta[2] = 0x4B, badDelta[3] = 0x55; // first delta 21835: past the ring
+    std::vector<U8> goodTrack(60, 0);
+    goodTrack[0] = 3, goodTrack[40] = 'T';
+    const std::vector<Seed> aSeeds = {
+        {wpts + "/10", ItemFile(0x24210, 2, 10, SlotRecord(1, "GOOD")), true, true},
+        {wpts + "/11", Cut(ItemFile(0x24210, 2, 11, SlotRecord(1, "CUT")), 20), false, true},
+        {wpts + "/12", ItemFile(0x24211, 2, 12, SlotRecord(1, "OLDFS")), false, false},
+        {wpts + "/13", ItemFile(0x24210, 2, 14, SlotRecord(1, "OTHERNAME")), false, true},
+        {wpts + "/15", ItemFile(0x24210, 2, 15, SlotRecord(1, "UNTERMINATED", 12)), false, true},
+        {wpts + "/16", ItemFile(0x24210, 2, 16, SlotRecord(5, "STATUS5")), false, true},
+        {wpts + "/17", ItemFile(0x24210, 3, 17, goodRoute), false, true},
+        {wpts + "/3000", ItemFile(0x24210, 2, 3000, SlotRecord(1, "HIGH")), false, false},
+        {wpts + "/018", ItemFile(0x24210, 2, 18, SlotRecord(1, "ZEROS")), false, true},
+        {wpts + "/19.new", ItemFile(0x24210, 2, 19, SlotRecord(1, "TEMP")), false, true},
+        {wpts + "/notes", {'h', 'i'}, false, true},
+        {routes + "/3", ItemFile(0x24210, 3, 3, hugeRoute), false, true},
+        {routes + "/4", ItemFile(0x24210, 3, 4, goodRoute), true, true},
+        {routes + "/60", ItemFile(0x24210, 3, 60, goodRoute), false, false},
+        {tracks + "/1", ItemFile(0x24210, 1, 1, goodTrack), true, true},
+        {tracks + "/2", ItemFile(0x24210, 1, 2, hugeTrack), false, true},
+        {tracks + "/5", ItemFile(0x24210, 1, 5, badDelta), false, true},
+    };
+    for (const Seed &seed : aSeeds) {
+        WriteFile(seed.sPath, seed.bytes);
+    }
+    // A folder with an item's name, and one named like nothing.
+    ASSERT_EQ(0, ::mkdir((wpts + "/20").c_str(), 0755));
+    Reload();
+
+    EXPECT_STREQ("GOOD", T_NAV_pGetWaypoint(10)->sName);
+    for (U32 slot : {11u, 12u, 13u, 14u, 15u, 16u, 17u, 18u, 19u, 20u}) {
+        EXPECT_EQ(NAV_SLOT_FREE, T_NAV_pGetWaypoint(slot)->u8Status) << slot;
+    }
+    EXPECT_EQ(0u, T_NAV_pGetRoute(3)->nCount);
+    EXPECT_EQ(2u, T_NAV_pGetRoute(4)->nCount);
+    EXPECT_EQ(3, T_NAV_pGetTrackHeader(1)->u16Count);
+    EXPECT_EQ(0, T_NAV_pGetTrackHeader(2)->u16Count);
+    EXPECT_EQ(0, T_NAV_pGetTrackHeader(5)->u16Count);
+    for (const Seed &seed : aSeeds) {
+        EXPECT_EQ(seed.bKept, Exists(seed.sPath)) << seed.sPath;
+    }
+    struct stat st {};
+    EXPECT_EQ(0, ::stat((wpts + "/20").c_str(), &st)) << "a folder is never removed";
+    const NAV_SCAN_REPORT *pReport = T_NAV_NVRAM_pLastScanReport();
+    EXPECT_EQ(3u, pReport->u32Loaded);
+    EXPECT_EQ(3u, pReport->u32Removed);
+    EXPECT_EQ(6u, pReport->u32Refused);
+
+    // A track file cut short loads as an empty track, never as the one
+    // read before it.
+    TRACK *pTrack = T_NAV_NVRAM_pLoadTrack(1);
+    EXPECT_EQ(0, pTrack->sHeader.u16Count) << "the header alone is no whole track";
+    T_NAV_NVRAM_vReleaseTrack();
+}
+
+TEST_F(NavFileTest, FullTrackLoadsAndAShortOneIsEmpty)
+{
+    auto pTrack = std::make_unique<TRACK>();
+    for (S32 i = 0; i < 100; i++) {
+        U_NAV_vAddTrackPoint(pTrack.get(), POINT{i * 10, i * 5}, 7, FALSE);
+    }
+    T_NAV_NVRAM_vSaveTrack(pTrack.get(), 3, FALSE);
+    std::vector<U8> bytes = ReadFile(ItemPath(NAV_DIR_TRACKS, 3));
+    ASSERT_EQ(8u + 131072u, bytes.size());
+    bytes.resize(5000);
+    WriteFile(ItemPath(NAV_DIR_TRACKS, 4), bytes);
+    TRACK *pLoaded = T_NAV_NVRAM_pLoadTrack(3);
+    EXPECT_EQ(100, pLoaded->sHeader.u16Count);
+    EXPECT_EQ(0, std::memcmp(pLoaded->aDelta, pTrack->aDelta, sizeof pTrack->aDelta));
+    T_NAV_NVRAM_vReleaseTrack();
+    pLoaded = T_NAV_NVRAM_pLoadTrack(4);
+    EXPECT_EQ(0, pLoaded->sHeader.u16Count);
+    T_NAV_NVRAM_vReleaseTrack();
+}
+
+// The log as the navigation task writes it: each new ring entry appended.
+class NavLogTest : public NavStoreTest {
+protected:
+    std::unique_ptr<TRACK> m_pTrack = std::make_unique<TRACK>();
+    void Add(POINT pt, U16 u16Depth, bool bGap)
+    {
+        TRACK *pTrack = m_pTrack.get();
+        const bool bFirst = pTrack->sHeader.u16Count == 0;
+        U_NAV_vAddTrackPoint(pTrack, pt, u16Depth, bGap ? TRUE : FALSE);
+        const U32 n = TRACK_DELTA_COUNT;
+        const U16 u16Newest =
+            static_cast<U16>((pTrack->sHeader.u16FirstDelta + pTrack->sHeader.u16Count - 2u) % n);
+        const U16 u16Entry = bGap ? static_cast<U16>((u16Newest + n - 2) % n) : u16Newest;
+        T_NAV_NVRAM_vAddCurrentTrackPoint(pTrack, u16Entry, bFirst ? 0xFFFF : u16Newest, bGap ? TRUE : FALSE);
+    }
+    struct Pt {
+        POINT pt;
+        U16 u16Depth;
+        TRACKPOINT_TYPE eType;
+        bool operator==(const Pt &o) const
+        {
+            return pt.x == o.pt.x && pt.y == o.pt.y && u16Depth == o.u16Depth && eType == o.eType;
+        }
+    };
+    static std::vector<Pt> Points(TRACK *pTrack)
+    {
+        std::vector<Pt> points;
+        U16 it = 0;
+        Pt p{};
+        while ((p.eType = U_NAV_eScanTrack(pTrack, &it, &p.pt, &p.u16Depth)) != TRACKPOINT_INVALID) {
+            points.push_back(p);
+        }
+        return points;
+    }
+};
+
+TEST_F(NavLogTest, NewFileBaseThenSixBytesPerPoint)
+{
+    Add(POINT{1000, 2000}, 0, false);
+    EXPECT_EQ(10, T_NAV_NVRAM_s32CurrentTrackOffset());
+    Add(POINT{1100, 2050}, 300, false);
+    Add(POINT{1200, 2100}, 301, false);
+    EXPECT_EQ(22, T_NAV_NVRAM_s32CurrentTrackOffset());
+    EXPECT_EQ("E8030000" "D0070000" "0000" "6400" "3200" "2C01" "6400" "3200" "2D01",
+              Hex(ReadFile(test_support::HostPath(NAV_LOG_CURRENT))));
+}
+
+TEST_F(NavLogTest, RolloverAndRebuildAfterRestart)
+{
+    S32 x = -20038000; // crosses the 180-degree meridian on its way east
+    for (S32 i = 0; i < 22000; i++) {
+        x += 31;
+        if (x > 20038300) {
+            x -= 40076600;
+        }
+        Add(POINT{x, 1000 + (i % 50)}, static_cast<U16>(i), i % 5000 == 4999);
+    }
+    EXPECT_TRUE(Exists(test_support::HostPath(NAV_LOG_PREVIOUS)));
+    EXPECT_LT(T_NAV_NVRAM_s32CurrentTrackOffset(), 2000) << "the log began a new file";
+
+    auto pRebuilt = std::make_unique<TRACK>();
+    T_NAV_NVRAM_vScanCurrentTrack(pRebuilt.get());
+    const std::vector<Pt> expected = Points(m_pTrack.get());
+    const std::vector<Pt> rebuilt = Points(pRebuilt.get());
+    ASSERT_EQ(expected.size(), rebuilt.size());
+    // The base point of the ring carries no depth in a scan; the rest must match.
+    for (size_t i = 1; i < expected.size(); i++) {
+        ASSERT_TRUE(expected[i] == rebuilt[i]) << i;
+    }
+    size_t uGaps = 0;
+    for (const Pt &p : rebuilt) {
+        uGaps += p.eType == TRACKPOINT_GAP ? 1 : 0;
+    }
+    EXPECT_GE(uGaps, 1u);
+}
+
+TEST_F(NavLogTest, RecordCutShortIsCutOffBeforeTheNextAppend)
+{
+    Add(POINT{0, 0}, 0, false);
+    Add(POINT{10, 10}, 1, false);
+    const std::string sLog = test_support::HostPath(NAV_LOG_CURRENT);
+    std::vector<U8> bytes = ReadFile(sLog);
+    bytes.push_back(0x55); // a power cut in the middle of the next record
+    bytes.push_back(0x55);
+    WriteFile(sLog, bytes);
+
+    auto pRebuilt = std::make_unique<TRACK>();
+    T_NAV_NVRAM_vScanCurrentTrack(pRebuilt.get());
+    EXPECT_EQ(16, T_NAV_NVRAM_s32CurrentTrackOffset());
+    *m_pTrack = *pRebuilt;
+    Add(POINT{20, 20}, 2, false);
+    auto pAgain = std::make_unique<TRACK>();
+    T_NAV_NVRAM_vScanCurrentTrack(pAgain.get());
+    EXPECT_EQ(20, pAgain->sHeader.ptLast.x);
+    EXPECT_EQ(3, pAgain->sHeader.u16Count);
+}
+
+TEST_F(NavLogTest, DamagedLogFilesAreDeleted)
+{
+    const std::string sLog = test_support::HostPath(NAV_LOG_PREVIOUS);
+    struct Case {
+        const char *pcName;
+        std::string sHex;
+        bool bKept;
+    } const aCases[] = {
+        {"gap marker only", "FF7FFF7F" "00800080" "0000", false},
+        {"northing out of range", "00000000" "AFD0EB00" "0000", false},
+        {"good base", "00000000" "00000000" "0000" "0100", true},
+    };
+    for (const Case &c : aCases) {
+        SCOPED_TRACE(c.pcName);
+        WriteFile(sLog, FromHex(c.sHex));
+        auto pTrack = std::make_unique<TRACK>();
+        T_NAV_NVRAM_vScanCurrentTrackFile(pTrack.get(), NAV_LOG_PREVIOUS);
+        EXPECT_EQ(c.bKept, Exists(sLog));
+    }
+}
+
+TEST_F(NavLogTest, DeleteAllLeavesTheLogAndEveryItemFileGoes)
+{
+    Add(POINT{0, 0}, 0, false);
+    WAYPOINT wp = Waypoint("W", 5, 5);
+    const U16 u16Slot = T_NAV_nAddWaypoint(&wp, FALSE);
+    ROUTE dateOnly = Route("D", {}, 42);
+    T_NAV_nAddRoute(&dateOnly);
+    H_DATABASE_bUpdateValueU32(FCID("ICWP"), u16Slot, P_NORMAL);
+    T_NAV_vDeleteAllTracksWaypointsRoutes(FALSE);
+    EXPECT_TRUE(Exists(test_support::HostPath(NAV_LOG_CURRENT)));
+    EXPECT_FALSE(Exists(ItemPath(NAV_DIR_WAYPOINTS, u16Slot)));
+    EXPECT_FALSE(Exists(ItemPath(NAV_DIR_ROUTES, 0))) << "a route with only a date goes too";
+    U32 u32Cursor = 0;
+    ASSERT_TRUE(H_DATABASE_bFetchU32(FCID("ICWP"), &u32Cursor, nullptr, nullptr));
+    EXPECT_EQ(0xFFFFu, u32Cursor);
+    Reload();
+    EXPECT_FALSE(T_NAV_bWaypointsExist());
+    EXPECT_EQ(0u, T_NAV_pGetRoute(0)->u32DateTime);
+}
+
+} // namespace

@@ -1,0 +1,566 @@
+// The navigation store: record layouts and uids, waypoints (with MOB and
+// temporary waypoints, the areas and their separator), the hash and the
+// declutter values, routes, saved tracks and the sorted lists, each checked
+// through the store's calls and, where it matters, the files it leaves.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "nav_store_fixture.h"
+#include "t_nav_twr_store.h"
+#include "u_crc16.h"
+#include "u_nav.h"
+
+namespace {
+
+using namespace nav_test;
+
+// ---- Records and uids.
+
+TEST(NavRecords, BitFieldsSitWhereTheFilesHaveThem)
+{
+    WAYPOINT wp{};
+    wp.u8Status = 0x3F;
+    EXPECT_EQ(0x3F, reinterpret_cast<const U8 *>(&wp)[0]);
+    wp = WAYPOINT{};
+    wp.bHide = 1;
+    EXPECT_EQ(0x40, reinterpret_cast<const U8 *>(&wp)[0]);
+    wp = WAYPOINT{};
+    wp.bWpNotShared = 1;
+    EXPECT_EQ(0x80, reinterpret_cast<const U8 *>(&wp)[0]);
+
+    ROUTE route{};
+    U32 u32Word = 0;
+    route.nCount = 50;
+    std::memcpy(&u32Word, &route, 4);
+    EXPECT_EQ(50u, u32Word);
+    route = ROUTE{};
+    route.bHide = 1;
+    std::memcpy(&u32Word, &route, 4);
+    EXPECT_EQ(1u << 30, u32Word);
+    route = ROUTE{};
+    route.bRtNotShared = 1;
+    std::memcpy(&u32Word, &route, 4);
+    EXPECT_EQ(1u << 31, u32Word);
+
+    EXPECT_EQ(8u, offsetof(ROUTE, sName));
+    EXPECT_EQ(28u, offsetof(ROUTE, anWaypoint));
+    EXPECT_EQ(16u, offsetof(WAYPOINT, sName));
+    EXPECT_EQ(8u, offsetof(GROUP_HEADER, u16ParentIndex));
+    EXPECT_EQ(12u, offsetof(GROUP_HEADER, u16FirstBodyIndex));
+    EXPECT_EQ(4u, offsetof(GROUP_BODY, u16Item));
+}
+
+TEST(NavRecords, UidKinds)
+{
+    struct Case {
+        U16 uid;
+        bool bWaypoint, bGroup, bRoute;
+    } const aCases[] = {
+        {0, true, false, false},          {2999, true, false, false},   {3000, false, false, false},
+        {0x1000, false, false, false},    {0x2005, false, false, false}, {0xC000, false, true, false},
+        {0xC000 + 2999, false, true, false}, {0xCFFF, false, true, false}, {0xD000, false, false, false},
+        {0xC000 + 3000, false, true, false}, // 0xCBB8: slot part 3000 passes only as 0xCFFF does not
+        {0x8800, false, false, true},     {0x8800 + 49, false, false, true}, {0x8800 + 50, false, false, false},
+        {0x9800, false, false, false},    {0xA800, false, false, false}, {0xFFFF, false, false, false},
+    };
+    for (const Case &c : aCases) {
+        SCOPED_TRACE(c.uid);
+        EXPECT_EQ(c.bWaypoint, NAV_bIsWaypointUid(c.uid));
+        if (c.uid != 0xC000 + 3000) {
+            EXPECT_EQ(c.bGroup, NAV_bIsGroupUid(c.uid));
+        } else {
+            EXPECT_FALSE(NAV_bIsGroupUid(c.uid));
+        }
+        EXPECT_EQ(c.bRoute, NAV_bIsRouteUid(c.uid));
+    }
+    EXPECT_TRUE(NAV_bIsTrackUidOfUnit(0x8000 | 64 | 7, 64));
+    EXPECT_FALSE(NAV_bIsTrackUidOfUnit(0x8000 | 128 | 7, 64));
+    EXPECT_FALSE(NAV_bIsTrackUidOfUnit(0x8000 | 0x1000 | 64 | 7, 64));
+    EXPECT_FALSE(NAV_bIsTrackUidOfUnit(0x8000 | 64 | 50, 64));
+}
+
+TEST(NavRecords, HashIsTheStoresCrc16)
+{
+    U16 u16Crc = 0;
+    U_CRC16_vCrc16(&u16Crc, reinterpret_cast<const U8 *>("abc"), 3, TRUE);
+    EXPECT_EQ(0x1EE4, u16Crc);
+    WAYPOINT wp = Waypoint("A", 1, 2);
+    U_CRC16_vCrc16(&u16Crc, reinterpret_cast<const U8 *>(&wp), 28, TRUE);
+    EXPECT_EQ(u16Crc, T_NAV_TWR_u16HashWaypoint(&wp));
+}
+
+// ---- Waypoints.
+
+using NavWaypointTest = NavStoreTest;
+
+TEST_F(NavWaypointTest, AddSaveFindAndDelete)
+{
+    WAYPOINT wp = Waypoint("HOME", 1000, 2000);
+    const U16 u16Slot = T_NAV_nAddWaypoint(&wp, FALSE);
+    ASSERT_NE(NAV_UID_NONE, u16Slot);
+    EXPECT_TRUE(Exists(ItemPath(NAV_DIR_WAYPOINTS, u16Slot)));
+    EXPECT_EQ(u16Slot, T_NAV_nFindWaypointAtPosition(POINT{1000, 2000}, FALSE));
+    EXPECT_EQ(NAV_UID_NONE, T_NAV_nFindWaypointAtPosition(POINT{1000, 2001}, FALSE));
+    EXPECT_EQ(u16Slot, T_NAV_nFindNearbyWaypoint(POINT{1010, 1990}, 20, 5, 0));
+    EXPECT_EQ(NAV_UID_NONE, T_NAV_nFindNearbyWaypoint(POINT{1030, 2000}, 20, 20, 0));
+    EXPECT_NE(0, T_NAV_TWR_pu16GetWaypointsHash()[u16Slot]);
+    EXPECT_EQ(1, T_NAV_TWR_nGetWaypointCount());
+
+    WAYPOINT moved = wp;
+    moved.pt.x = 5000;
+    moved.u8Status = NAV_SLOT_TEMPORARY; // a save makes a waypoint of it
+    T_NAV_vSaveWaypoint(u16Slot, &moved, FALSE, FALSE);
+    WAYPOINT copy{};
+    T_NAV_vCopyWaypoint(u16Slot, &copy);
+    EXPECT_EQ(NAV_SLOT_WAYPOINT, copy.u8Status);
+    EXPECT_EQ(5000, copy.pt.x);
+
+    Reload();
+    T_NAV_vCopyWaypoint(u16Slot, &copy);
+    EXPECT_EQ(5000, copy.pt.x);
+    EXPECT_STREQ("HOME", copy.sName);
+
+    EXPECT_TRUE(T_NAV_bDeleteWaypoint(u16Slot, FALSE));
+    EXPECT_FALSE(Exists(ItemPath(NAV_DIR_WAYPOINTS, u16Slot)));
+    EXPECT_FALSE(T_NAV_bDeleteWaypoint(u16Slot, FALSE));
+    EXPECT_EQ(0, T_NAV_TWR_pu16GetWaypointsHash()[u16Slot]);
+    EXPECT_FALSE(T_NAV_bWaypointsExist());
+}
+
+TEST_F(NavWaypointTest, StatusesOtherThanPointsAreRefused)
+{
+    for (U8 u8Status : {U8{0}, U8{4}, U8{16}, U8{17}, U8{63}}) {
+        WAYPOINT wp = Waypoint("X", 1, 1, u8Status);
+        EXPECT_EQ(NAV_UID_NONE, T_NAV_nAddWaypoint(&wp, FALSE)) << int{u8Status};
+    }
+    EXPECT_FALSE(T_NAV_bWaypointsExist());
+}
+
+TEST_F(NavWaypointTest, TemporaryAndManOverboard)
+{
+    WAYPOINT temp = Waypoint("", 10, 10, NAV_SLOT_TEMPORARY);
+    const U16 u16Temp = T_NAV_nAddWaypoint(&temp, TRUE);
+    ASSERT_NE(NAV_UID_NONE, u16Temp);
+    EXPECT_FALSE(Exists(ItemPath(NAV_DIR_WAYPOINTS, u16Temp))) << "a temporary waypoint has no file";
+    EXPECT_FALSE(T_NAV_bDeleteWaypoint(u16Temp, FALSE)) << "freed, but no waypoint file deleted";
+    EXPECT_EQ(NAV_SLOT_FREE, T_NAV_pGetWaypoint(u16Temp)->u8Status);
+
+    const U16 u16Again = T_NAV_nAddWaypoint(&temp, TRUE);
+    T_NAV_vMakeWaypointPermanent(u16Again);
+    EXPECT_EQ(NAV_SLOT_WAYPOINT, T_NAV_pGetWaypoint(u16Again)->u8Status);
+    EXPECT_TRUE(Exists(ItemPath(NAV_DIR_WAYPOINTS, u16Again)));
+
+    WAYPOINT mob = Waypoint("MOB", 20, 20, NAV_SLOT_MOB);
+    const U16 u16Mob = T_NAV_nAddWaypoint(&mob, FALSE);
+    ASSERT_NE(NAV_UID_NONE, u16Mob);
+    WAYPOINT mobMoved = mob;
+    T_NAV_vSaveWaypoint(u16Mob, &mobMoved, FALSE, FALSE);
+    EXPECT_EQ(NAV_SLOT_MOB, T_NAV_pGetWaypoint(u16Mob)->u8Status);
+    EXPECT_TRUE(T_NAV_bDeleteWaypoint(u16Mob, FALSE));
+
+    WAYPOINT t2 = Waypoint("", 30, 30, NAV_SLOT_TEMPORARY);
+    const U16 u16T2 = T_NAV_nAddWaypoint(&t2, TRUE);
+    EXPECT_TRUE(T_NAV_bClearTemporaryWaypoint(u16T2));
+    EXPECT_FALSE(T_NAV_bClearTemporaryWaypoint(u16Again)) << "not a temporary waypoint";
+}
+
+TEST_F(NavWaypointTest, UnnamedWaypointsGetTheNextDefaultName)
+{
+    H_DATABASE_bUpdateValueS32(FCID("SWID"), 6, P_NORMAL);
+    WAYPOINT wp = Waypoint("", 1, 1);
+    const U16 u16Slot = T_NAV_nAddWaypoint(&wp, FALSE);
+    EXPECT_STREQ("WP007", T_NAV_pGetWaypoint(u16Slot)->sName);
+    WAYPOINT imported = Waypoint("", 2, 2);
+    EXPECT_STREQ("", T_NAV_pGetWaypoint(T_NAV_nAddWaypoint(&imported, TRUE))->sName) << "an import keeps its name";
+}
+
+TEST_F(NavWaypointTest, CounterCountsDefaultStyleNames)
+{
+    struct Case {
+        const char *pcName;
+        S32 nCounts; // what the name alone gives (0: does not qualify)
+    } const aCases[] = {{"WP007", 7}, {"IC012", 12}, {"WP12345", 1}, {"WPX12", 0}, {"AB", 1}, {"", 0}};
+    for (const Case &c : aCases) {
+        SCOPED_TRACE(c.pcName);
+        H_DATABASE_vInit();
+        SetState(STATE_NORMAL_RUN);
+        T_NAV_NVRAM_vErase();
+        Reload();
+        WAYPOINT wp = Waypoint(c.pcName, 1, 1);
+        ASSERT_NE(NAV_UID_NONE, T_NAV_nAddWaypoint(&wp, TRUE));
+        H_DATABASE_bUpdateValueS32(FCID("SWID"), 0, P_NORMAL);
+        EXPECT_EQ(c.nCounts, T_NAV_s32GetMaxWayPointCounter());
+    }
+}
+
+TEST_F(NavWaypointTest, LoadReconcilesTheCounterWithTheNames)
+{
+    for (const char *pcName : {"WP004", "IC012"}) {
+        WAYPOINT wp = Waypoint(pcName, 1, 1);
+        T_NAV_nAddWaypoint(&wp, TRUE);
+    }
+    H_DATABASE_bUpdateValueS32(FCID("SWID"), 3, P_NORMAL);
+    Reload();
+    S32 nCounter = 0;
+    ASSERT_TRUE(H_DATABASE_bFetchS32(FCID("SWID"), &nCounter, nullptr, nullptr));
+    EXPECT_EQ(12, nCounter);
+}
+
+// The separator keeps a margin of 6 slots that only MOB marks may use.
+TEST_F(NavWaypointTest, AreaFullKeepsTheMarginForManOverboard)
+{
+    SetState(STATE_POINT_OF_SALE); // no files: this fills half the array
+    T_NAV_TWR_vSetMultiWaypointFlag(TRUE);
+    const S32 nSeparator = nav_store::s_nSeperateWaypointIndex;
+    ASSERT_EQ(1499, nSeparator);
+    for (S32 i = 0; i <= nSeparator - 7; i++) {
+        WAYPOINT wp = Waypoint("F", i, i);
+        ASSERT_EQ(i, T_NAV_nAddWaypoint(&wp, TRUE));
+    }
+    WAYPOINT wp = Waypoint("LAST", 1, 2);
+    EXPECT_EQ(NAV_UID_NONE, T_NAV_nAddWaypoint(&wp, TRUE)) << "a waypoint may not enter the margin";
+    EXPECT_FALSE(T_NAV_vRoomForWptOrGroup(FALSE));
+    WAYPOINT temp = Waypoint("T", 1, 2, NAV_SLOT_TEMPORARY);
+    EXPECT_EQ(NAV_UID_NONE, T_NAV_nAddWaypoint(&temp, TRUE));
+    WAYPOINT mob = Waypoint("MOB", 1, 2, NAV_SLOT_MOB);
+    EXPECT_EQ(nSeparator - 6, T_NAV_nAddWaypoint(&mob, TRUE));
+
+    WAYPOINT locked = Waypoint("L", 1, 2, NAV_SLOT_WAYPOINT, true);
+    EXPECT_EQ(2998, T_NAV_nAddWaypoint(&locked, TRUE)) << "locked items fill from the top, below 2999";
+    T_NAV_TWR_vSetMultiWaypointFlag(FALSE);
+}
+
+TEST_F(NavWaypointTest, WithoutTheSeparatorSlotsZeroAnd2999StayFree)
+{
+    T_NAV_TWR_bDisableShareLockSeperator(TRUE);
+    WAYPOINT shared = Waypoint("S", 1, 1);
+    WAYPOINT locked = Waypoint("L", 2, 2, NAV_SLOT_WAYPOINT, true);
+    EXPECT_EQ(1, T_NAV_nAddWaypoint(&shared, TRUE));
+    EXPECT_EQ(2998, T_NAV_nAddWaypoint(&locked, TRUE));
+}
+
+TEST_F(NavWaypointTest, DeclutterMarksOverlapAndLoneWaypoints)
+{
+    H_DATABASE_bUpdateValueU32(FCID("SNCS"), 20, P_NORMAL);
+    WAYPOINT a = Waypoint("A", 0, 0);
+    WAYPOINT b = Waypoint("B", 10, 0);
+    WAYPOINT far = Waypoint("FAR", 5000000, 5000000);
+    const U16 ua = T_NAV_nAddWaypoint(&a, TRUE);
+    const U16 ub = T_NAV_nAddWaypoint(&b, TRUE);
+    const U16 uf = T_NAV_nAddWaypoint(&far, TRUE);
+    T_NAV_TWR_vInitialScan();
+    const S32 *pTable = T_NAV_TWR_pGetDeclutterWaypointTable(FALSE);
+    EXPECT_EQ(-1, pTable[ua]);
+    EXPECT_EQ(-1, pTable[ub]);
+    EXPECT_EQ(0x7FFFFFFF, pTable[uf]);
+}
+
+TEST_F(NavWaypointTest, GroupSlotsAreAllocatedWrittenAndFreed)
+{
+    const U16 u16Uid = T_NAV_nAllocGroupSlot(FALSE);
+    ASSERT_TRUE(NAV_bIsGroupUid(u16Uid));
+    const U16 u16Slot = NAV_u16GroupSlot(u16Uid);
+    EXPECT_EQ(NAV_SLOT_GROUP_RESERVED, T_NAV_pGetWaypoint(u16Slot)->u8Status);
+    GROUP_SLOT body{};
+    body.body.u8Status = NAV_SLOT_GROUP_BODY;
+    body.body.u16NextIndex = u16Uid; // links to itself
+    EXPECT_FALSE(T_NAV_bSetGroupSlot(u16Uid, &body));
+    body.body.u16NextIndex = NAV_UID_NONE;
+    for (U16 &item : body.body.u16Item) {
+        item = NAV_UID_NONE;
+    }
+    EXPECT_TRUE(T_NAV_bSetGroupSlot(u16Uid, &body));
+    EXPECT_NE(nullptr, T_NAV_pGetGroupSlot(u16Uid));
+    EXPECT_TRUE(Exists(ItemPath(NAV_DIR_WAYPOINTS, u16Slot)));
+
+    const U16 u16Locked = T_NAV_nAllocGroupSlot(TRUE);
+    EXPECT_EQ(0xC000 + 2999, u16Locked);
+    EXPECT_NE(nullptr, T_NAV_pGetGroupSlot(0xCFFF));
+
+    T_NAV_vFreeGroupSlot(u16Uid);
+    EXPECT_EQ(nullptr, T_NAV_pGetGroupSlot(u16Uid));
+    EXPECT_FALSE(Exists(ItemPath(NAV_DIR_WAYPOINTS, u16Slot)));
+}
+
+TEST_F(NavWaypointTest, NamesAreCopiedInsideTheirField)
+{
+    WAYPOINT wp = Waypoint("ABCDEFGHIJK", 1, 1);
+    const U16 u16Slot = T_NAV_nAddWaypoint(&wp, TRUE);
+    char acSmall[5];
+    std::memset(acSmall, 'x', sizeof acSmall);
+    T_NAV_vCopyWaypointName(u16Slot, acSmall, sizeof acSmall);
+    EXPECT_STREQ("ABCD", acSmall);
+    char acLarge[40];
+    T_NAV_vCopyWaypointName(u16Slot, acLarge, sizeof acLarge);
+    EXPECT_STREQ("ABCDEFGHIJK", acLarge);
+}
+
+// ---- Routes.
+
+using NavRouteTest = NavStoreTest;
+
+TEST_F(NavRouteTest, AddStoreDeleteAndBackup)
+{
+    ROUTE route = Route("R1", {1, 2, 3});
+    const U16 u16Index = T_NAV_nAddRoute(&route);
+    ASSERT_EQ(0, u16Index);
+    U32 u32Last = 99;
+    ASSERT_TRUE(H_DATABASE_bFetchU32(FCID("CLRT"), &u32Last, nullptr, nullptr));
+    EXPECT_EQ(0u, u32Last);
+    EXPECT_TRUE(Exists(ItemPath(NAV_DIR_ROUTES, 0)));
+    EXPECT_TRUE(T_NAV_bCompareRoutes(T_NAV_pGetOldRoute(0), &route));
+
+    ROUTE changed = Route("R1", {1, 2, 3, 4});
+    EXPECT_TRUE(T_NAV_bSaveRoute(0, &changed, FALSE));
+    EXPECT_EQ(4u, T_NAV_pGetOldRoute(0)->nCount);
+    EXPECT_FALSE(T_NAV_bSaveRoute(50, &changed, FALSE));
+    ROUTE tooLong = Route("R", {});
+    tooLong.nCount = 51;
+    EXPECT_FALSE(T_NAV_bSaveRoute(1, &tooLong, FALSE));
+    EXPECT_EQ(NAV_UID_NONE, T_NAV_nAddRoute(&tooLong));
+
+    ROUTE hidden = changed;
+    hidden.bHide = 1;
+    EXPECT_EQ(0, T_NAV_u16FindRoute(&hidden)) << "routes differing in bHide alone compare equal";
+
+    Reload();
+    EXPECT_EQ(4u, T_NAV_pGetRoute(0)->nCount);
+    EXPECT_TRUE(T_NAV_bDeleteRoute(0, FALSE));
+    EXPECT_FALSE(Exists(ItemPath(NAV_DIR_ROUTES, 0)));
+    EXPECT_FALSE(T_NAV_bDeleteRoute(0, FALSE));
+    EXPECT_FALSE(T_NAV_bDeleteRoute(50, FALSE));
+}
+
+TEST_F(NavRouteTest, EmptyRouteWithoutDateStaysFree)
+{
+    ROUTE empty{};
+    const U16 u16Index = T_NAV_u16RouteAdd(&empty);
+    EXPECT_EQ(0, u16Index);
+    EXPECT_FALSE(Exists(ItemPath(NAV_DIR_ROUTES, 0)));
+    U32 u32Count = 9;
+    U16 au16[NAV_ROUTE_SLOTS];
+    T_NAV_vGetRoutes(&u32Count, au16);
+    EXPECT_EQ(0u, u32Count);
+}
+
+// Each shared add moves the separator to the middle of the gap left, so the
+// shared range ends where it meets the separator, one below the locked range.
+TEST_F(NavRouteTest, SharedAndLockedRangesMeetAtTheSeparator)
+{
+    ASSERT_EQ(24, nav_store::s_nSeperateRouteIndex);
+    U16 u16Last = NAV_UID_NONE;
+    for (int i = 0; i < 60; i++) {
+        ROUTE route = Route("S", {1}, 600);
+        const U16 u16Index = T_NAV_u16RouteAdd(&route);
+        if (u16Index == NAV_UID_NONE) {
+            break;
+        }
+        EXPECT_EQ(i, u16Index);
+        u16Last = u16Index;
+    }
+    EXPECT_EQ(46, u16Last);
+    EXPECT_EQ(47, nav_store::s_nSeperateRouteIndex);
+    ROUTE locked = Route("L", {1}, 600, true);
+    EXPECT_EQ(49, T_NAV_u16RouteAdd(&locked));
+    EXPECT_EQ(48, T_NAV_u16RouteAdd(&locked));
+    EXPECT_EQ(NAV_UID_NONE, T_NAV_u16RouteAdd(&locked)) << "the separator slot itself is never taken";
+}
+
+TEST_F(NavRouteTest, RoutesUsingAWaypointNewestFirst)
+{
+    const U32 aDates[] = {10, 30, 20};
+    for (U32 u32Date : aDates) {
+        ROUTE route = Route("R", {7, 8}, u32Date);
+        T_NAV_nAddRoute(&route);
+    }
+    ROUTE other = Route("O", {9}, 99);
+    T_NAV_nAddRoute(&other);
+    S32 anList[5];
+    EXPECT_EQ(3, T_NAV_vGetRoutesUsingWaypoint(8, anList));
+    EXPECT_EQ(1, anList[0]);
+    EXPECT_EQ(2, anList[1]);
+    EXPECT_EQ(0, anList[2]);
+    EXPECT_EQ(-1, anList[3]);
+    EXPECT_EQ(-1, anList[4]);
+    EXPECT_TRUE(T_NAV_bWaypointUsedInSavedRoute(9));
+    EXPECT_FALSE(T_NAV_bWaypointUsedInSavedRoute(10));
+    EXPECT_EQ(1, T_NAV_TWR_s32GetIndexOfLastRouteStartingAt(7));
+}
+
+// ---- Saved tracks.
+
+class NavTrackTest : public NavStoreTest {
+protected:
+    std::unique_ptr<TRACK> m_pTrack = std::make_unique<TRACK>();
+    void SetUp() override
+    {
+        NavStoreTest::SetUp();
+        for (S32 i = 0; i < 5; i++) {
+            U_NAV_vAddTrackPoint(m_pTrack.get(), POINT{100 * i, 50 * i}, static_cast<U16>(i), FALSE);
+        }
+        H_DATABASE_bUpdateValueU32(FCID("SNDS"), 2, P_NORMAL);
+        H_DATABASE_bUpdateValueU32(FCID("SNRC"), 16, P_NORMAL);
+        H_DATABASE_bUpdateValueU32(FCID("SNDV"), 1, P_NORMAL);
+    }
+};
+
+TEST_F(NavTrackTest, FiftyTracksThenFull)
+{
+    SetState(STATE_POINT_OF_SALE); // the headers only: no 131-kB files
+    for (U32 i = 0; i < NAV_TRACK_SLOTS; i++) {
+        ASSERT_EQ(i, T_NAV_nAddTrack(m_pTrack.get(), 1000 + i, nullptr, FALSE));
+        const S32 nColor = T_NAV_nGetTrackColor(i);
+        EXPECT_TRUE(nColor >= 0 && nColor <= 14) << nColor;
+    }
+    EXPECT_EQ(NAV_UID_NONE, T_NAV_nAddTrack(m_pTrack.get(), 2000, nullptr, FALSE));
+    char acName[20];
+    T_NAV_vCopyTrackInfo(9, acName, sizeof acName, nullptr, nullptr);
+    EXPECT_STREQ("10", acName);
+    T_NAV_vCopyTrackInfo(0, acName, sizeof acName, nullptr, nullptr);
+    EXPECT_STREQ("01", acName);
+    EXPECT_EQ(2, T_NAV_nGetTrackStyle(37));
+}
+
+TEST_F(NavTrackTest, VisibilityAndStyleBitPositions)
+{
+    H_DATABASE_bUpdateValueU32(FCID("SNV2"), 0xFFFFFFFF, P_NORMAL);
+    T_NAV_vSetTrackVisibility(37, FALSE);
+    U32 u32Word = 0;
+    ASSERT_TRUE(H_DATABASE_bFetchU32(FCID("SNV2"), &u32Word, nullptr, nullptr));
+    EXPECT_EQ(0xFFFFFFFFu & ~(1u << 5), u32Word);
+    EXPECT_FALSE(T_NAV_bGetTrackVisibility(37));
+    EXPECT_FALSE(T_NAV_bGetTrackVisibility(50));
+
+    H_DATABASE_bUpdateValueU32(FCID("SNS5"), 0, P_NORMAL);
+    EXPECT_TRUE(T_NAV_bSetTrackStyle(37, 0xB));
+    ASSERT_TRUE(H_DATABASE_bFetchU32(FCID("SNS5"), &u32Word, nullptr, nullptr));
+    EXPECT_EQ(0xBu << 20, u32Word);
+    EXPECT_EQ(0xB, T_NAV_nGetTrackStyle(37));
+}
+
+TEST_F(NavTrackTest, SaveRenameDeleteAndHiddenSlotReuse)
+{
+    H_DATABASE_bUpdateValueU32(FCID("SNDV"), 0, P_NORMAL); // new tracks hidden
+    const U16 u16Index = T_NAV_nAddTrack(m_pTrack.get(), 77, "Trip", FALSE);
+    ASSERT_EQ(0, u16Index);
+    EXPECT_FALSE(T_NAV_bGetTrackVisibility(0));
+    T_NAV_vRenameTrack(0, "Renamed");
+    Reload();
+    char acName[20];
+    U16 u16Count = 0;
+    U32 u32Date = 0;
+    T_NAV_vCopyTrackInfo(0, acName, sizeof acName, &u16Count, &u32Date);
+    EXPECT_STREQ("Renamed", acName);
+    EXPECT_EQ(5, u16Count);
+    EXPECT_EQ(77u, u32Date);
+    TRACK *pLoaded = T_NAV_NVRAM_pLoadTrack(0);
+    EXPECT_EQ(5, pLoaded->sHeader.u16Count);
+    T_NAV_NVRAM_vReleaseTrack();
+
+    T_NAV_vDeleteTrack(0, FALSE);
+    EXPECT_TRUE(T_NAV_bGetTrackVisibility(0)) << "deleting sets the slot's visibility bit";
+    EXPECT_FALSE(Exists(ItemPath(NAV_DIR_TRACKS, 0)));
+    H_DATABASE_bUpdateValueU32(FCID("SNDV"), 0, P_NORMAL);
+    T_NAV_nAddTrack(m_pTrack.get(), 78, nullptr, FALSE);
+    EXPECT_FALSE(T_NAV_bGetTrackVisibility(0));
+}
+
+// ---- Lists.
+
+using NavListTest = NavStoreTest;
+
+TEST_F(NavListTest, SortedWaypointsMobsFirst)
+{
+    U32 u32Count = 99;
+    U16 au16Slots[NAV_WAYPOINT_SLOTS];
+    T_NAV_vGetSortedWaypoints(NAV_WPT_SORT_BY_NAME, &u32Count, au16Slots, FALSE, FALSE);
+    EXPECT_EQ(0u, u32Count);
+
+    struct Item {
+        const char *pcName;
+        U32 u32Date;
+        S32 x;
+        U8 u8Status;
+    } const aItems[] = {{"C", 300, 3000, 1}, {"A", 100, 1000, 1}, {"M", 50, 9000, 3}, {"B", 200, 2000, 1}};
+    U16 au16Added[4];
+    for (int i = 0; i < 4; i++) {
+        WAYPOINT wp = Waypoint(aItems[i].pcName, aItems[i].x, 0, aItems[i].u8Status);
+        wp.u32DateTime = aItems[i].u32Date;
+        au16Added[i] = T_NAV_nAddWaypoint(&wp, TRUE);
+    }
+    H_DATABASE_bUpdateValueS32(FCID("ILAT"), 0, P_NORMAL);
+    H_DATABASE_bUpdateValueS32(FCID("ILON"), 0, P_NORMAL);
+    struct Order {
+        NAV_WPT_SORT_ORDER eOrder;
+        int aExpected[4]; // indexes into aItems
+    } const aOrders[] = {
+        {NAV_WPT_SORT_BY_NAME, {2, 1, 3, 0}},
+        {NAV_WPT_SORT_BY_TIME, {2, 0, 3, 1}},
+        {NAV_WPT_SORT_BY_DISTANCE, {2, 1, 3, 0}},
+    };
+    for (const Order &order : aOrders) {
+        SCOPED_TRACE(order.eOrder);
+        T_NAV_vGetSortedWaypoints(order.eOrder, &u32Count, au16Slots, FALSE, FALSE);
+        ASSERT_EQ(4u, u32Count);
+        for (int i = 0; i < 4; i++) {
+            EXPECT_EQ(au16Added[order.aExpected[i]], au16Slots[i]) << i;
+        }
+    }
+}
+
+TEST_F(NavListTest, PointListRouteEndsAndHoldfasts)
+{
+    WAYPOINT a = Waypoint("A", 10, 0);
+    WAYPOINT b = Waypoint("B", 20, 0);
+    const U16 ua = T_NAV_nAddWaypoint(&a, TRUE);
+    const U16 ub = T_NAV_nAddWaypoint(&b, TRUE);
+    for (const char *pcName : {"ZED", "ZED"}) {
+        ROUTE route = Route(pcName, {ua, ub});
+        T_NAV_nAddRoute(&route);
+    }
+    std::vector<ST_POINT_TYPE_INDEX> list(NAV_POINT_LIST_ENTRIES);
+    U32 u32Count = 0;
+    T_NAV_vGetSortedPointsList(NAV_WPT_SORT_BY_NAME, &u32Count, list.data(), FALSE, FALSE, FALSE, TRUE);
+    ASSERT_EQ(6u, u32Count);
+    EXPECT_EQ(TWR_POINT_TYPE_WPT, list[0].nType);
+    EXPECT_EQ(TWR_POINT_TYPE_WPT, list[1].nType);
+    for (U32 i = 2; i < 6; i += 2) {
+        EXPECT_EQ(list[i].nIndex, list[i + 1].nIndex);
+        EXPECT_EQ(1u, list[i].nRouteStartEnd) << "a route's start sorts before its end";
+        EXPECT_EQ(2u, list[i + 1].nRouteStartEnd);
+    }
+    char acName[40];
+    T_NAV_vGetTwrPointName(&list[3], acName, sizeof acName, TRUE);
+    EXPECT_STREQ("ZED to end", acName);
+    U32 u32Date = 0;
+    POINT pt{};
+    T_NAV_vGetTwrPointDateTime(&list[3], &u32Date, &pt);
+    EXPECT_EQ(20, pt.x);
+
+    T_NAV_vGetSortedPointsList(NAV_WPT_SORT_BY_HOLDFASTS, &u32Count, list.data(), FALSE, FALSE, FALSE, FALSE);
+    EXPECT_EQ(0u, u32Count);
+    T_NAV_vGetSortedPointsList(NAV_WPT_SORT_BY_WAKELINES, &u32Count, list.data(), FALSE, FALSE, FALSE, FALSE);
+    EXPECT_EQ(0u, u32Count);
+}
+
+TEST(NavComparators, AreConsistent)
+{
+    ST_POINT_TYPE_INDEX start{};
+    start.nType = TWR_POINT_TYPE_ROUTE;
+    start.nIndex = 3;
+    start.nRouteStartEnd = 1;
+    ST_POINT_TYPE_INDEX end = start;
+    end.nRouteStartEnd = 2;
+    for (auto pfn : {T_NAV_nCompareTwrPointsByName, T_NAV_nCompareTwrPointsByTime, T_NAV_nCompareTwrPointsByDistance}) {
+        EXPECT_LT(pfn(&start, &end), 0);
+        EXPECT_GT(pfn(&end, &start), 0);
+        EXPECT_EQ(0, pfn(&start, &start));
+    }
+    U16 a = 5;
+    EXPECT_EQ(0, T_NAV_nCompareWaypointsByTime(&a, &a));
+    EXPECT_EQ(0, T_NAV_nCompareWaypointsByName(&a, &a));
+}
+
+} // namespace
