@@ -11,3 +11,8 @@ corvel_add_test(xdcr_menus_test
   LABELS xdcr-menus)
 target_compile_definitions(xdcr_menus_test PRIVATE
   CORVEL_XDCR_SNAPSHOT_DIR="${CMAKE_CURRENT_LIST_DIR}/xdcr_menus")
+
+# The menu-table generator refuses tables that would register lines nobody
+# can find again.
+add_test(NAME gen_xdcr_menus_test COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/gen_xdcr_menus_test.py)
+set_tests_properties(gen_xdcr_menus_test PROPERTIES LABELS xdcr-menus)

@@ -27,7 +27,25 @@
 
 namespace {
 
-std::string Text(MENU_TEXT p) { return p != nullptr ? p[LANGUAGE_ENGLISH] : "-"; }
+// The English text, its 8-bit characters written as \xNN so that the
+// snapshots stay plain ASCII.
+std::string Text(MENU_TEXT p)
+{
+    if (p == nullptr) {
+        return "-";
+    }
+    std::string s;
+    for (const char *pc = p[LANGUAGE_ENGLISH]; *pc != '\0'; ++pc) {
+        const auto u = static_cast<unsigned char>(*pc);
+        if (u < 0x80) {
+            s += *pc;
+        } else {
+            static const char kHex[] = "0123456789ABCDEF";
+            s += std::string("\\x") + kHex[u >> 4] + kHex[u & 15];
+        }
+    }
+    return s;
+}
 
 std::string Key(FOURCHARID f)
 {
