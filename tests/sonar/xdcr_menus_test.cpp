@@ -22,6 +22,8 @@
 #include "sonar_env.h"
 #include "sonar_neighbours.h"
 #include "system_state.h"
+#include "l_mutex.h"
+#include "t_menu_state.h"
 #include "u_menu.h"
 #include "u_view.h"
 
@@ -429,6 +431,38 @@ TEST_F(XdcrMenusTest, InterferenceRejectionRemovesTheDodidConfiguration)
     for (const auto &[k, v] : model.lines) {
         EXPECT_TRUE(k.rfind("sub ", 0) == std::string::npos || k == "sub DODID Configuration | 2D DODID Mode") << k;
     }
+}
+
+// The lines reach the menu task's registry as they are: handed to its own
+// message handler, the "Sonar" tab holds the transducer's main lines and the
+// express menus theirs.
+TEST_F(XdcrMenusTest, TheMenuTaskTakesTheLines)
+{
+    Prepare(15, false);
+    L_MUTEX_LockWait(RES_MENU);
+    T_MENU_vInit();
+    L_MUTEX_Unlock(RES_MENU);
+    S_TRANSDUCER_vEnable(15);
+    while (GENERIC_MESSAGE *pMsg = L_MBOX_Receive(M_MENU)) {
+        model.Apply(pMsg);
+        L_MUTEX_LockWait(RES_MENU);
+        T_MENU_vHandleMessage(pMsg);
+        L_MUTEX_Unlock(RES_MENU);
+        H_MEMORY_vDumpMail(pMsg);
+    }
+    S16 s16Expected = 0;
+    for (const auto &[k, v] : model.lines) {
+        s16Expected += k.rfind("tab Sonar |", 0) == 0 ? 1 : 0;
+    }
+    L_MUTEX_LockWait(RES_MENU);
+    const MENU_TAB &tab = g_tMenu.mainMenuTabs[SONAR_TAB_PRIORITY];
+    const S16 s16SonarLines = tab.numMenuItems;
+    const MENU_TEXT pTitle = tab.pTabTitle;
+    T_MENU_vInit();
+    L_MUTEX_Unlock(RES_MENU);
+    EXPECT_EQ(Text(pTitle), "Sonar");
+    EXPECT_EQ(s16SonarLines, s16Expected);
+    EXPECT_GT(s16Expected, 15);
 }
 
 } // namespace
