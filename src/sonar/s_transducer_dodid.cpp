@@ -257,6 +257,36 @@ FREQ_CHOICES s_sFrequencies(U32 u, bool bHas262)
     return {nullptr, nullptr};
 }
 
+// The imaging DODID bands of a transducer: a default for both pictures, and
+// the transducers whose elements were tuned otherwise.
+void s_vResetImagingBands(U32 u)
+{
+    struct BANDS {
+        U32 di455[2], di800[2];
+        float di1210[2];
+        U32 si455[2], si800[2];
+        float si1210[2];
+    };
+    BANDS b = {{420, 520}, {790, 850}, {1.15f, 1.275f}, {420, 520}, {790, 850}, {1.15f, 1.275f}};
+    if (u == 31 || u == 36) {
+        b = {{435, 535}, {800, 860}, {1.1f, 1.2f}, {405, 505}, {780, 840}, {1.05f, 1.175f}};
+    } else if (u == 30 || u == 35) {
+        b = {{435, 535}, {800, 860}, {1.1f, 1.2f}, {420, 520}, {790, 850}, {1.15f, 1.275f}};
+    } else if (u == 33) {
+        b = {{440, 500}, {790, 850}, {1.075f, 1.15f}, {420, 520}, {790, 850}, {1.15f, 1.275f}};
+    } else if (u == 34) {
+        b = {{420, 520}, {790, 850}, {1.15f, 1.275f}, {440, 500}, {790, 850}, {1.075f, 1.15f}};
+    } else if (u == 37) {
+        b = {{420, 520}, {790, 850}, {1.075f, 1.175f}, {400, 500}, {790, 850}, {1.025f, 1.125f}};
+    }
+    s_vWrite(FCID("SC4L"), b.di455[0], FCID("SC4U"), b.di455[1]);
+    s_vWrite(FCID("SC8L"), b.di800[0], FCID("SC8U"), b.di800[1]);
+    s_vWriteFloat(FCID("SC1L"), b.di1210[0], FCID("SC1U"), b.di1210[1]);
+    s_vWrite(FCID("SCEL"), b.si455[0], FCID("SCEU"), b.si455[1]);
+    s_vWrite(FCID("SCFL"), b.si800[0], FCID("SCFU"), b.si800[1]);
+    s_vWriteFloat(FCID("SCAL"), b.si1210[0], FCID("SCAU"), b.si1210[1]);
+}
+
 } // namespace
 
 void xdcr::resetDodidState()
@@ -494,30 +524,7 @@ void S_TRANSDUCER_vVozirConfigReset()
     }
     s_vWrite(FCID("SC2L"), 210, FCID("SC2U"), 300);
     s_vWrite(FCID("SCBL"), 210, FCID("SCBU"), 300);
-    struct BANDS {
-        U32 di455[2], di800[2];
-        float di1210[2];
-        U32 si455[2], si800[2];
-        float si1210[2];
-    };
-    BANDS b = {{420, 520}, {790, 850}, {1.15f, 1.275f}, {420, 520}, {790, 850}, {1.15f, 1.275f}};
-    if (u == 31 || u == 36) {
-        b = {{435, 535}, {800, 860}, {1.1f, 1.2f}, {405, 505}, {780, 840}, {1.05f, 1.175f}};
-    } else if (u == 30 || u == 35) {
-        b = {{435, 535}, {800, 860}, {1.1f, 1.2f}, {420, 520}, {790, 850}, {1.15f, 1.275f}};
-    } else if (u == 33) {
-        b = {{440, 500}, {790, 850}, {1.075f, 1.15f}, {420, 520}, {790, 850}, {1.15f, 1.275f}};
-    } else if (u == 34) {
-        b = {{420, 520}, {790, 850}, {1.15f, 1.275f}, {440, 500}, {790, 850}, {1.075f, 1.15f}};
-    } else if (u == 37) {
-        b = {{420, 520}, {790, 850}, {1.075f, 1.175f}, {400, 500}, {790, 850}, {1.025f, 1.125f}};
-    }
-    s_vWrite(FCID("SC4L"), b.di455[0], FCID("SC4U"), b.di455[1]);
-    s_vWrite(FCID("SC8L"), b.di800[0], FCID("SC8U"), b.di800[1]);
-    s_vWriteFloat(FCID("SC1L"), b.di1210[0], FCID("SC1U"), b.di1210[1]);
-    s_vWrite(FCID("SCEL"), b.si455[0], FCID("SCEU"), b.si455[1]);
-    s_vWrite(FCID("SCFL"), b.si800[0], FCID("SCFU"), b.si800[1]);
-    s_vWriteFloat(FCID("SCAL"), b.si1210[0], FCID("SCAU"), b.si1210[1]);
+    s_vResetImagingBands(u);
     H_DATABASE_bUpdateEverythingBoolean(FCID("SCFE"), TRUE, P_NORMAL, D_UNKNOWN, item(XI_VOZIR_MODE_2D).pTitle,
                                         0xFFFFFFFF);
     H_DATABASE_bUpdateEverythingBoolean(FCID("SCIE"), TRUE, P_NORMAL, D_UNKNOWN, item(XI_VOZIR_MODE_DI).pTitle,
