@@ -291,6 +291,12 @@ void S_TRANSDUCER_vUpdateICEMenus(U32 u32Item, BOOLEAN bOn, U32 u32Param)
     S_TRANSDUCER_vUpdateVozirFreqMenu();
 }
 
+U32 S_TRANSDUCER_u32InterferenceRejection()
+{
+    std::lock_guard<std::recursive_mutex> lock(s_switchMutex);
+    return s_u32InterferenceRejection;
+}
+
 void S_TRANSDUCER_vCompositeEnable(U32, U32) {}
 void S_TRANSDUCER_v2DEnable(U32) {}
 void S_TRANSDUCER_vGyreviewEnable(U32) {}
@@ -304,4 +310,5 @@ void S_TRANSDUCER_vResetState()
     s_u8CurrentSelectedTransducer.store(kNoTransducer);
     s_bSonarTabOn = FALSE;
     s_fMaximumDepthRangeMetres.store(200.0f);
+    s_u32InterferenceRejection = 1;
 }

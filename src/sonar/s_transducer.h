@@ -52,6 +52,8 @@ float S_TRANSDUCER_fMaximumDepthRangeMetres();
 void S_TRANSDUCER_vSetMaximumDepthRangeMetres(float fMetres); // the lower-range handlers
 void S_TRANSDUCER_vSet2DSonarColorModeMenu(BOOLEAN bEnable);
 void S_TRANSDUCER_vUpdateICEMenus(U32 u32Item, BOOLEAN bOn, U32 u32Param);
+// The DODID interference-rejection setting last given to it (0 off).
+U32 S_TRANSDUCER_u32InterferenceRejection();
 void S_TRANSDUCER_vCompositeEnable(U32 u32Transducer, U32 u32Element);
 void S_TRANSDUCER_v2DEnable(U32 u32Transducer);
 void S_TRANSDUCER_vGyreviewEnable(U32 u32Transducer);

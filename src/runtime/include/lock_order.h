@@ -45,6 +45,11 @@ enum LOCK_LEVEL {
     // the ping task may hold RES_SONAR_SHARE when it takes it. Inside it only
     // the database and message sends are used.
     LOCK_SONAR_TRANSDUCER = 12,
+    // The sonar's per-transducer menu state (the registered flags and the
+    // transducer list the menu task reads); taken inside a switch or alone
+    // by the history task's direct calls. Inside it only the database and
+    // message sends are used.
+    LOCK_SONAR_TRANSDUCER_MENUS = 13,
     // RES_MESSAGEBOX_CONF (the message-box queues) is such a resource, held
     // by the message-box task while an answer runs; answers may take the
     // navigation locks inside it, so it comes before RES_NAV_EDIT,
