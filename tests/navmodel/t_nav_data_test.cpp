@@ -7,7 +7,10 @@
 
 #include "t_nav_data.h"
 #include "t_nav_group_data.h"
+#include "l_mutex.h"
+#include "linuxsvc.h"
 #include "nav_test_store.h"
+#include "t_nav_twr_store.h"
 
 namespace {
 
@@ -287,6 +290,136 @@ TEST(NavTransferUtilities, SplitString) {
     EXPECT_STREQ(markers[1], "bc");
     char one[] = "x#y";
     EXPECT_EQ(T_NAV_DATA_nSplitString(one, markers, 100, 1), 1);
+}
+
+// ------------------------------------------------------------ whole streams
+
+std::vector<U8> Send(U32 (*fill)(U8 *, void *)) {
+    std::vector<U8> stream;
+    U8 segment[NAV_DATA_SEGMENT];
+    T_NAV_DATA_vFillBufferInit();
+    for (U32 n; (n = fill(segment, nullptr)) != 0;) {
+        EXPECT_LE(n, NAV_DATA_SEGMENT);
+        stream.insert(stream.end(), segment, segment + NAV_DATA_SEGMENT); // the carrier pads the last block
+        if (n < NAV_DATA_SEGMENT) std::memset(stream.data() + stream.size() - NAV_DATA_SEGMENT + n, 0x1A, NAV_DATA_SEGMENT - n);
+    }
+    return stream;
+}
+
+void Receive(const std::vector<U8> &stream) {
+    T_NAV_DATA_vSaveBufferInit();
+    for (size_t at = 0; at < stream.size(); at += NAV_DATA_SEGMENT)
+        T_NAV_DATA_vSaveBufferSegment(NAV_DATA_SEGMENT, const_cast<U8 *>(stream.data()) + at, nullptr);
+    T_NAV_DATA_vSaveBufferFree();
+}
+
+// Nothing holds the store's lock: another thread could take it.
+bool LockIsFree() { return L_MUTEX_GetOwnerTaskID(RES_NAV_DATA) == 0; }
+
+class NavTransferStream : public ::testing::Test {
+protected:
+    void SetUp() override { nav_test::ResetStore(); }
+};
+
+TEST_F(NavTransferStream, EmptyStoreSendsOnlyTheRootsSlots) {
+    const std::vector<U8> grouped = Send(T_NAV_DATA_u32FillBufferSegment);
+    ASSERT_EQ(grouped.size(), NAV_DATA_SEGMENT);
+    EXPECT_EQ(grouped[0], NAV_DATA_TYPE_SLOT);
+    EXPECT_EQ(grouped[36], NAV_DATA_TYPE_SLOT);
+    EXPECT_EQ(grouped[72], NAV_DATA_TYPE_SLOT);
+    EXPECT_EQ(grouped[108], 0x1A);
+    EXPECT_TRUE(LockIsFree());
+    EXPECT_TRUE(Send(T_NAV_DATA_u32FillNoGroupBufferSegment).empty());
+    EXPECT_TRUE(LockIsFree());
+}
+
+TEST_F(NavTransferStream, PlainStreamShowsHiddenWaypointsWithBasicIcons) {
+    WAYPOINT w = nav_test::Waypoint("HID", 5, 5);
+    w.bHide = 1;
+    w.u8Icon = 31;
+    const U16 slot = T_NAV_u16WaypointAdd(&w, FALSE, FALSE);
+    const std::vector<U8> plain = Send(T_NAV_DATA_u32FillNoGroupBufferSegment);
+    ASSERT_GE(plain.size(), 36u);
+    EXPECT_EQ(plain[4] * 256 + plain[5], slot);
+    EXPECT_EQ(plain[8], NAV_SLOT_WAYPOINT); // bHide cleared
+    EXPECT_EQ(plain[9], 0);
+    EXPECT_EQ(T_NAV_pGetWaypoint(slot)->bHide, 1); // the store itself is unchanged
+}
+
+TEST_F(NavTransferStream, RoundTripGivesTheSameStoreAndTree) {
+    using namespace nav_store;
+    WAYPOINT first = nav_test::Waypoint("A", 1, 2);
+    const U16 a = T_NAV_u16WaypointAdd(&first, FALSE, FALSE);
+    WAYPOINT locked = nav_test::Waypoint("LOCK", 3, 4, true);
+    const U16 l = T_NAV_u16WaypointAdd(&locked, FALSE, FALSE);
+    GROUP_HEADER g;
+    std::memset(&g, 0, sizeof g);
+    g.u8Status = NAV_SLOT_GROUP_HEADER;
+    g.u32DateTime = 3;
+    g.u16FirstBodyIndex = NAV_UID_NONE;
+    std::strcpy(g.sName, "GRP");
+    const U16 group = T_NAV_GROUP_DATA_nNewGroup(&g);
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetRootGroup(), group));
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(group, a));
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetRootGroup(), l));
+    ROUTE r = nav_test::Route("R", {a, l});
+    const U16 route = T_NAV_u16RouteAdd(&r);
+    ROUTE empty = nav_test::Route("EMPTY", {});
+    const U16 emptyRoute = T_NAV_u16RouteAdd(&empty);
+    static TRACK track;
+    std::memset(&track, 0, sizeof track);
+    track.sHeader.u16Count = 3;
+    track.aDelta[0] = {1, 2, 3};
+    track.aDelta[1] = {4, 5, 6};
+    const U16 t = T_NAV_nAddTrack(&track, 77, "TRK", TRUE);
+    ASSERT_LT(t, 50);
+    for (U16 uid : {static_cast<U16>(NAV_UID_ROUTE | route), static_cast<U16>(NAV_UID_ROUTE | emptyRoute),
+                    static_cast<U16>(NAV_UID_TRACK | T_NAV_GROUP_DATA_u16Getu7UnitID() | t)})
+        ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetRootGroup(), uid));
+
+    std::vector<WAYPOINT> slots(s_Waypoint, s_Waypoint + NAV_WAYPOINT_SLOTS);
+    std::vector<ROUTE> routes(s_Route, s_Route + NAV_ROUTE_SLOTS);
+    std::vector<TRACK_HEADER> headers(s_TrackHeader, s_TrackHeader + NAV_TRACK_SLOTS);
+    const std::vector<U16> tree = nav_test::ChainItems(T_NAV_GROUP_DATA_nGetRootGroup());
+
+    const std::vector<U8> stream = Send(T_NAV_DATA_u32FillBufferSegment);
+    EXPECT_TRUE(LockIsFree());
+    Receive(stream);
+    EXPECT_TRUE(LockIsFree());
+    EXPECT_TRUE(T_NAV_DATA_bSaveBufferSucceeded());
+
+    EXPECT_EQ(std::memcmp(slots.data(), s_Waypoint, sizeof s_Waypoint), 0);
+    EXPECT_EQ(std::memcmp(routes.data(), s_Route, sizeof s_Route), 0);
+    EXPECT_EQ(std::memcmp(headers.data(), s_TrackHeader, sizeof s_TrackHeader), 0);
+    TRACK *pTrack = T_NAV_NVRAM_pLoadTrack(t);
+    ASSERT_NE(pTrack, nullptr);
+    EXPECT_EQ(pTrack->aDelta[1].u16Depth, 6);
+    T_NAV_NVRAM_vReleaseTrack();
+    // The tree the slots describe is found at the next start.
+    T_NAV_GROUP_DATA_vInitGroups();
+    EXPECT_EQ(nav_test::ChainItems(T_NAV_GROUP_DATA_nGetRootGroup()), tree);
+    EXPECT_EQ(T_NAV_pGetWaypoint(a)->u8Status, NAV_SLOT_WAYPOINT);
+}
+
+TEST_F(NavTransferStream, DamagedStreamIsReportedAndKeepsWhatCameWhole) {
+    std::vector<U8> stream = SlotRecord(20);
+    const std::vector<U8> bad = Header(NAV_DATA_TYPE_SLOT, 3, 3, 21);
+    stream.insert(stream.end(), bad.begin(), bad.end());
+    stream.resize(NAV_DATA_SEGMENT, 0x1A);
+    Receive(stream);
+    EXPECT_FALSE(T_NAV_DATA_bSaveBufferSucceeded());
+    EXPECT_EQ(T_NAV_pGetWaypoint(20)->u8Status, NAV_SLOT_WAYPOINT);
+    EXPECT_STREQ(T_NAV_pGetWaypoint(20)->sName, "MARK");
+    EXPECT_TRUE(LockIsFree());
+}
+
+TEST_F(NavTransferStream, AnAbandonedSendReleasesTheStore) {
+    U8 segment[NAV_DATA_SEGMENT];
+    T_NAV_DATA_vFillBufferInit();
+    EXPECT_GT(T_NAV_DATA_u32FillBufferSegment(segment, nullptr), 0u);
+    EXPECT_FALSE(LockIsFree());
+    T_NAV_DATA_vFillBufferAbort();
+    EXPECT_TRUE(LockIsFree());
 }
 
 } // namespace
