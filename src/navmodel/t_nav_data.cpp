@@ -42,7 +42,6 @@ void PutU16(U8 *p, U16 v) { std::memcpy(p, &v, 2); }
 void PutU32(U8 *p, U32 v) { std::memcpy(p, &v, 4); }
 U16 GetBE16(const U8 *p) { return static_cast<U16>((p[0] << 8) | p[1]); }
 U32 GetBE32(const U8 *p) { return (U32(p[0]) << 24) | (U32(p[1]) << 16) | (U32(p[2]) << 8) | p[3]; }
-void PutBE16(U8 *p, U16 v) { p[0] = static_cast<U8>(v >> 8); p[1] = static_cast<U8>(v); }
 
 // Byte-order swaps in place: the host is little-endian (the board and the
 // PC alike), the wire big-endian, so one swap serves both directions.
@@ -89,11 +88,13 @@ void SwapTrack(U8 *p, bool bToWire) {
     Swap32s(p + 4, 9);
 }
 
-// Older layouts, wire to host: counts first, then what they bound.
+// Older layouts, wire to host. The steps in use of an old track lie in its
+// ring from the oldest one on, wrapping, not at the array's start, so the
+// whole ring is converted (steps not in use carry no meaning either way).
 void SwapOldTrack(U8 *p, U32 ring) {
     Swap16s(p, 2);
     Swap32s(p + 4, 5);
-    Swap16s(p + 24, 2 * std::min<U32>(GetU16(p), ring));
+    Swap16s(p + 24, 2 * ring);
 }
 
 void SwapOldRoute(U8 *p) {

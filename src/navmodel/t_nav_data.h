@@ -9,7 +9,10 @@
 // their init to their end (lock level LOCK_RES_TASK, navigation pair).
 #pragma once
 
-#include "standin_navgroups.h"
+#include "t_nav_nvram_movinand.h"
+#include "t_nav_twr.h"
+#include "t_nav_twr_peers.h"
+#include "u_nav_twr.h"
 #include "types.h"
 
 inline constexpr U8 NAV_DATA_TYPE_TRACK = 1;

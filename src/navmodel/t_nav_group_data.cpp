@@ -460,9 +460,17 @@ namespace {
 
 // Fills the empty entries of a chain from start with the list's entries that
 // are not 0xFFFF, appending bodies as needed (Algorithm of the bulk add).
-BOOLEAN FillChain(U16 start, U16 *pLinks, U32 nLinks, U32 next) {
+BOOLEAN FillChain(U16 target, U16 start, U16 *pLinks, U32 nLinks, U32 next) {
     auto skipUsed = [&](U32 i) { while (i < nLinks && pLinks[i] == NAV_UID_NONE) ++i; return i; };
     next = skipUsed(next);
+    if (start == NAV_UID_NONE) {
+        // A group without bodies gets its first one in its own area.
+        GROUP_HEADER header = *NAV_GROUP_pHeader(target);
+        start = AddBody(NewBody(header.bWpNotShared != 0, NAV_UID_NONE));
+        if (start == NAV_UID_NONE) return FALSE;
+        header.u16FirstBodyIndex = start;
+        if (!NAV_GROUP_bWrite(target, &header)) return FALSE;
+    }
     U16 cur = start;
     NAV_GROUP_vResetVisited(start);
     for (U32 steps = 0; steps < NAV_CHAIN_MAX; ++steps) {
@@ -539,7 +547,7 @@ BOOLEAN T_NAV_GROUP_DATA_bAddLinks(U16 indexGroup, U16 *pLinksToAdd, U32 nLinksT
         }
         U32 first = 0;
         while (first < nLinksToAdd && pLinksToAdd[first] == NAV_UID_NONE) ++first;
-        bResult = first >= nLinksToAdd ? TRUE : FillChain(fillStart, pLinksToAdd, nLinksToAdd, first);
+        bResult = first >= nLinksToAdd ? TRUE : FillChain(indexGroup, fillStart, pLinksToAdd, nLinksToAdd, first);
     }
     NAV_GROUP_vUnlock();
     return bResult;
@@ -954,7 +962,6 @@ bool s_bForceBreakLink = false; // a chain came back to a body already passed
 bool s_bAbort = false;          // the root's own chain is damaged: no sweep this time
 // Where a chain came back: the body whose next repeats, cut before the repeat.
 U16 s_u16RepeatBody = NAV_UID_NONE;
-U16 s_u16RepeatEnd = NAV_UID_NONE;
 
 enum class Verdict { Keep, Drop, Enter };
 

@@ -7,7 +7,10 @@
 // navigation locks of lock_order.h); the module state below is guarded by it.
 #pragma once
 
-#include "standin_navgroups.h"
+#include "t_nav_nvram_movinand.h"
+#include "t_nav_twr.h"
+#include "t_nav_twr_peers.h"
+#include "u_nav_twr.h"
 #include "types.h"
 
 // Root, default group and unit id.
@@ -84,3 +87,8 @@ bool NAV_GROUP_bIsOwnTrack(U16 uid);
 void NAV_GROUP_vSetRoot(U16 uid);
 void NAV_GROUP_vSetDefault(U16 uid);
 void NAV_GROUP_vSetUnitId(U16 id);
+
+// Navigation data screens: in the window's copy modes, copies a waypoint,
+// route or group into the target group's area and returns the copy's uid
+// (the item itself otherwise).
+U16 T_NAV_GROUP_u16CopyContentForAddLink(BOOLEAN bNotShared, U16 target, U16 link);

@@ -11,6 +11,7 @@
 #include "item_priority.h"
 #include "t_nav_group_data.h"
 #include "t_nav_twr_area.h"
+#include "t_nav_twr_store.h"
 
 using namespace nav_store;
 

@@ -3,7 +3,10 @@
 // beside the slot stores). Everything runs under RES_NAV_DATA.
 #pragma once
 
-#include "standin_navgroups.h"
+#include "t_nav_nvram_movinand.h"
+#include "t_nav_twr.h"
+#include "t_nav_twr_peers.h"
+#include "u_nav_twr.h"
 #include "types.h"
 
 // Area statistics and compaction.

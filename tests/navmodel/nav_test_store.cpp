@@ -30,7 +30,7 @@ void ClearStore() {
 
 void ResetStore() {
     ClearStore();
-    T_NAV_vInitTracksWaypointsRoutes();
+    T_NAV_GROUP_DATA_vInitGroups();
 }
 
 std::vector<U16> ChainBodies(U16 group) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstring>
+#include <initializer_list>
+#include <vector>
 
 #include "t_nav_group_data.h"
 #include "t_nav_twr_area.h"

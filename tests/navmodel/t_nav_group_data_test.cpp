@@ -14,9 +14,9 @@ using namespace nav_test;
 
 namespace {
 
-U32 Setting(const char *key) {
+U32 Setting(FOURCHARID key) {
     U32 value = 0xDEADBEEF;
-    (void)H_DATABASE_bFetchU32(FCID(key), &value, nullptr, nullptr);
+    (void)H_DATABASE_bFetchU32(key, &value, nullptr, nullptr);
     return value;
 }
 
@@ -64,10 +64,10 @@ TEST_F(NavGroups, EmptyStartGivesARootWithItsTwoBodies) {
     EXPECT_EQ(pLocked->body.bWpNotShared, 1);
     EXPECT_EQ(pLocked->body.u16NextIndex, NAV_UID_NONE);
     EXPECT_EQ(T_NAV_GROUP_DATA_nGetDefaultGroup(), Root());
-    EXPECT_EQ(Setting("CGRP"), 1u);
-    EXPECT_EQ(Setting("SNDG"), 0xC000u);
-    EXPECT_EQ(Setting("SUID") % 64, 0u);
-    EXPECT_EQ(T_NAV_GROUP_DATA_u16Getu7UnitID(), Setting("SUID"));
+    EXPECT_EQ(Setting(FCID("CGRP")), 1u);
+    EXPECT_EQ(Setting(FCID("SNDG")), 0xC000u);
+    EXPECT_EQ(Setting(FCID("SUID")) % 64, 0u);
+    EXPECT_EQ(T_NAV_GROUP_DATA_u16Getu7UnitID(), Setting(FCID("SUID")));
 }
 
 TEST_F(NavGroups, StartWithoutATreeLinksEverythingIntoANewRoot) {
@@ -189,6 +189,7 @@ TEST_F(NavGroups, GroupLinkedTwiceKeepsTheFirstLink) {
     const U16 g1 = NewGroup("G1", Root());
     const U16 g2 = NewGroup("G2", Root());
     const U16 inner = NewGroup("IN", g1);
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(g2, AddWaypoint("W", 10)));
     GROUP_SLOT body = *T_NAV_pGetGroupSlot(ChainBodies(g2)[0]);
     body.body.u16Item[5] = inner; // a second link, as a damaged file could hold
     ASSERT_TRUE(T_NAV_bSetGroupSlot(ChainBodies(g2)[0], &body));
@@ -250,7 +251,7 @@ TEST_F(NavGroups, CompactionMovesLockedItemsAndEveryReferenceFollows) {
     EXPECT_EQ(s_Route[0].anWaypoint[0], 2989);
     EXPECT_EQ(s_Route[1].anWaypoint[0], 2989);
     EXPECT_EQ(reinterpret_cast<GROUP_BODY &>(s_Waypoint[2999]).u16Item[0], 2989);
-    EXPECT_EQ(Setting("IDWP"), 2989u);
+    EXPECT_EQ(Setting(FCID("IDWP")), 2989u);
 }
 
 TEST_F(NavGroups, StatisticsOfAnEmptyArray) {
