@@ -52,8 +52,9 @@ void s_vFillStore()
     track.sHeader.u32DateTime = 7;
     for (U32 k = 0; k < TRACK_DELTA_COUNT; k++) track.aDelta[k] = {3, 4, static_cast<U16>(k)};
     for (U32 t = 0; t < NAV_TRACK_SLOTS; t++) {
-        std::snprintf(track.sHeader.sName, sizeof track.sHeader.sName, "TRACK %u", t);
-        (void)T_NAV_nAddTrack(&track, 7, track.sHeader.sName, TRUE);
+        char acName[20];
+        std::snprintf(acName, sizeof acName, "TRACK %u", t);
+        (void)T_NAV_nAddTrack(&track, 7, acName, TRUE);
     }
 }
 
