@@ -962,6 +962,7 @@ bool s_bForceBreakLink = false; // a chain came back to a body already passed
 bool s_bAbort = false;          // the root's own chain is damaged: no sweep this time
 // Where a chain came back: the body whose next repeats, cut before the repeat.
 U16 s_u16RepeatBody = NAV_UID_NONE;
+U16 s_u16RepeatCut = NAV_UID_NONE; // what the cut link becomes
 
 enum class Verdict { Keep, Drop, Enter };
 
@@ -1015,6 +1016,23 @@ void CollectBody(U16 cur) {
     if (bChanged) (void)NAV_GROUP_bWrite(cur, &body);
 }
 
+// A chain that comes back to a body already passed (or to itself) ends
+// there. The link that closes the loop is cut after this collection; a
+// damaged root chain is not swept this time, since what the loop hides would
+// be deleted.
+void NoteRepeat(U16 linker, bool bRoot) {
+    s_bForceBreakLink = true;
+    if (bRoot) s_bAbort = true;
+    if (s_u16RepeatBody != NAV_UID_NONE) return;
+    s_u16RepeatBody = linker;
+    const GROUP_BODY *pBody = NAV_GROUP_pBody(linker);
+    // A shared body of the root keeps the way on into the locked run.
+    s_u16RepeatCut = (bRoot && pBody != nullptr && !pBody->bWpNotShared &&
+                      pBody->u16NextIndex != NAV_UID_ROOT_LOCKED)
+                         ? NAV_UID_ROOT_LOCKED
+                         : NAV_UID_NONE;
+}
+
 void CollectGroup(U16 group, bool bRoot) {
     NAV_GROUP_vLock();
     s_pu8Check[NAV_u16GroupSlot(group)] = 1;
@@ -1027,18 +1045,14 @@ void CollectGroup(U16 group, bool bRoot) {
         if (NAV_GROUP_pBody(cur) == nullptr) break;
         const U16 slot = NAV_u16GroupSlot(cur);
         if (s_pu8Check[slot] != 0) {
-            // A damaged root chain is not swept: what it would have reached
-            // would be deleted. Elsewhere the repeat is cut after the sweep.
-            if (bRoot) s_bAbort = true;
-            s_bForceBreakLink = true;
-            s_u16RepeatBody = prev != NAV_UID_NONE ? prev : group;
+            NoteRepeat(prev != NAV_UID_NONE ? prev : group, bRoot);
             break;
         }
         s_pu8Check[slot] = 1;
         CollectBody(cur);
         const U16 next = NAV_GROUP_pBody(cur)->u16NextIndex;
         if (next == cur) {
-            if (bRoot) s_bAbort = true;
+            NoteRepeat(cur, bRoot);
             break;
         }
         prev = cur;
@@ -1122,7 +1136,7 @@ void CutRepeat() {
         (void)NAV_GROUP_bWrite(s_u16RepeatBody, &header);
     } else if (GROUP_BODY *pBody = NAV_GROUP_pBody(s_u16RepeatBody); pBody != nullptr) {
         GROUP_BODY body = *pBody;
-        body.u16NextIndex = NAV_UID_NONE;
+        body.u16NextIndex = s_u16RepeatCut;
         (void)NAV_GROUP_bWrite(s_u16RepeatBody, &body);
     }
     s_u16RepeatBody = NAV_UID_NONE;
@@ -1147,7 +1161,7 @@ bool RunCollection(U16 root) {
     H_MEMORY_vFree(s_pu8Check);
     s_pu8Check = nullptr;
     T_NAV_TWR_vTemporarilyDisableDeclutterWaypointsScan(FALSE);
-    return s_bForceBreakLink && !s_bAbort;
+    return s_bForceBreakLink;
 }
 
 } // namespace

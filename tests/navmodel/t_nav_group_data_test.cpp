@@ -9,6 +9,10 @@
 #include "item_priority.h"
 #include "nav_test_store.h"
 #include "t_nav_twr_store.h"
+#include "test_root.h"
+
+#include <cstdio>
+#include <string>
 
 using namespace nav_test;
 
@@ -215,13 +219,77 @@ TEST_F(NavGroups, DamagedChainsEndWithoutLoopingOrLosingData) {
     EXPECT_EQ(T_NAV_pGetWaypoint(w1)->u8Status, NAV_SLOT_WAYPOINT);
     EXPECT_EQ(T_NAV_pGetWaypoint(w2)->u8Status, NAV_SLOT_WAYPOINT);
     EXPECT_EQ(ChainBodies(g2).size(), 1u); // the repeated link is cut
-    // A root body that links to itself stops the collection: nothing swept.
-    const U16 loose = AddWaypoint("L", 30);
+    // A root body that links to itself: that collection stops unswept, the
+    // loop is cut back to the locked run, and the tree is whole again.
     reinterpret_cast<GROUP_BODY &>(nav_store::s_Waypoint[1]).u16NextIndex = 0xC001;
+    EXPECT_FALSE(T_NAV_GROUP_DATA_bIsInAnyGroup(AddWaypoint("LOOSE", 77))); // membership ends on the loop
     T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(Root());
-    EXPECT_EQ(T_NAV_pGetWaypoint(loose)->u8Status, NAV_SLOT_WAYPOINT);
-    // Adds and membership tests end on it too.
-    EXPECT_FALSE(T_NAV_GROUP_DATA_bIsInAnyGroup(loose));
+    EXPECT_EQ(ChainBodies(Root()), (std::vector<U16>{0xC001, NAV_UID_ROOT_LOCKED}));
+    EXPECT_EQ(T_NAV_pGetWaypoint(w1)->u8Status, NAV_SLOT_WAYPOINT);
+    EXPECT_TRUE(T_NAV_GROUP_DATA_bIsInAnyGroup(w2));
+}
+
+// Item files as a damaged flash may hold them.
+void WriteFile(U32 index, const std::vector<U8> &bytes) {
+    const std::string path = test_support::HostPath("/usr/corvel/wpts/" + std::to_string(index));
+    FILE *f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+std::vector<U8> SlotFile(U16 index, const void *pSlot, U8 version = 3) {
+    std::vector<U8> f(8 + 28);
+    const U32 fs = NAV_FS_VERSION;
+    std::memcpy(f.data(), &fs, 4);
+    f[4] = NAV_ITEM_SLOT;
+    f[5] = version;
+    std::memcpy(f.data() + 6, &index, 2);
+    std::memcpy(f.data() + 8, pSlot, 28);
+    return f;
+}
+
+TEST_F(NavGroups, StartUpLoadOfADamagedStoreEndsWithAWholeTree) {
+    ClearStore();
+    GROUP_SLOT root, b1, b2, locked;
+    std::memset(&root, 0, sizeof root);
+    root.header.u8Status = NAV_SLOT_GROUP_HEADER;
+    root.header.u16ParentIndex = NAV_UID_NONE;
+    root.header.u16FirstBodyIndex = 0xC001;
+    std::strcpy(root.header.sName, "Home");
+    auto body = [](GROUP_SLOT &s, U16 next, bool bLocked) {
+        std::memset(&s, 0, sizeof s);
+        s.body.u8Status = NAV_SLOT_GROUP_BODY;
+        s.body.bWpNotShared = bLocked;
+        s.body.u16NextIndex = next;
+        for (U16 &i : s.body.u16Item) i = NAV_UID_NONE;
+    };
+    body(b1, 0xC002, false);
+    body(b2, 0xC001, false); // the root's chain loops
+    body(locked, NAV_UID_NONE, true);
+    b1.body.u16Item[0] = 3;
+    b2.body.u16Item[0] = 5; // a free slot
+    b2.body.u16Item[1] = 0xC000 + 7; // a group that is not there
+    const WAYPOINT w = Waypoint("KEEP", 1, 1);
+    const WAYPOINT w2 = Waypoint("OLD", 2, 2);
+    WriteFile(0, SlotFile(0, &root));
+    WriteFile(1, SlotFile(1, &b1));
+    WriteFile(2, SlotFile(2, &b2));
+    WriteFile(2999, SlotFile(2999, &locked));
+    WriteFile(3, SlotFile(3, &w));
+    WriteFile(10, SlotFile(10, &w2, 9));          // a version from the future
+    WriteFile(11, SlotFile(12, &w2));             // named for another slot
+    std::vector<U8> cut = SlotFile(13, &w2);
+    cut.resize(20);
+    WriteFile(13, cut);                           // truncated
+    T_NAV_vInitTracksWaypointsRoutes();
+    EXPECT_EQ(Root(), 0xC000);
+    EXPECT_EQ(ChainBodies(Root()), (std::vector<U16>{0xC001, 0xC002, NAV_UID_ROOT_LOCKED}));
+    EXPECT_EQ(Linked(ChainItems(Root())), (std::vector<U16>{3}));
+    EXPECT_EQ(T_NAV_pGetWaypoint(3)->u8Status, NAV_SLOT_WAYPOINT);
+    for (U16 slot : {10, 11, 12, 13}) EXPECT_NE(T_NAV_pGetWaypoint(slot)->u8Status, NAV_SLOT_WAYPOINT) << slot;
+    // The repaired tree takes new links.
+    EXPECT_TRUE(T_NAV_GROUP_DATA_bAddLink(Root(), AddWaypoint("NEW", 50)));
 }
 
 TEST_F(NavGroups, CompactionMovesLockedItemsAndEveryReferenceFollows) {
