@@ -145,3 +145,23 @@ __attribute__((weak)) void T_NAV_vInitTracksWaypointsRoutes(void)
     }
     T_NAV_GROUP_DATA_vInitGroups();
 }
+
+__attribute__((weak)) U16 T_NAV_u16FindAvailableRoute(BOOLEAN)
+{
+    for (U32 i = 0; i < NAV_ROUTE_SLOTS; i++) {
+        if (!bRouteUsed(s_Route[i])) {
+            return static_cast<U16>(i);
+        }
+    }
+    return NAV_UID_NONE;
+}
+
+__attribute__((weak)) U16 T_NAV_nAddRoute(ROUTE *pRoute)
+{
+    return T_NAV_u16RouteAdd(pRoute);
+}
+
+__attribute__((weak)) BOOLEAN T_NAV_bGetTrackVisibility(U32 u32Index)
+{
+    return u32Index < NAV_TRACK_SLOTS ? TRUE : FALSE;
+}

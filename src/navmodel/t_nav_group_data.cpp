@@ -1274,3 +1274,302 @@ BOOLEAN T_NAV_GROUP_DATA_bRemoveDuplicateItemReference(BOOLEAN bNotShared, BOOLE
     NAV_GROUP_vUnlock();
     return FALSE;
 }
+
+// ------------------------------------------------------------ data spaces
+
+namespace {
+
+// A walk of a separate data space's tree; the check buffer marks what it
+// reaches (slots, then routes, then this unit's tracks), and a marked body or
+// group ends a chain, so no loop runs on.
+struct SpaceWalk {
+    NAV_DATA_SPACE *pData;
+    U8 *pCheck;
+    bool bIntegral = true;
+    bool bSeenItem = false;
+
+    const WAYPOINT *Slot(U16 slot) const {
+        return (pData->pWaypoint != nullptr && slot < pData->u16WaypointCount) ? &pData->pWaypoint[slot] : nullptr;
+    }
+    bool IsPoint(U16 uid) const {
+        const WAYPOINT *p = NAV_bIsWaypointUid(uid) ? Slot(uid) : nullptr;
+        return p != nullptr && (p->u8Status == ST_WAYPOINT || p->u8Status == ST_TEMPORARY || p->u8Status == ST_MOB);
+    }
+    void Route(U16 uid) {
+        const U16 i = NAV_u16RouteIndex(uid);
+        const ROUTE *p = (pData->pRoute != nullptr && i < pData->u16RouteCount) ? &pData->pRoute[i] : nullptr;
+        if (p == nullptr || p->nCount > 50 || p->u32DateTime == 0) {
+            bIntegral = false;
+            return;
+        }
+        pCheck[CHECK_ROUTES + i] = 1;
+        for (U32 k = 0; k < p->nCount; ++k) {
+            if (!IsPoint(p->anWaypoint[k])) bIntegral = false;
+            else pCheck[p->anWaypoint[k]] = 1;
+        }
+        bSeenItem = true;
+    }
+    void Entry(U16 item) {
+        if (item == NAV_UID_NONE) return;
+        if (NAV_bIsWaypointUid(item)) {
+            if (IsPoint(item)) {
+                pCheck[item] = 1;
+                bSeenItem = true;
+            } else {
+                bIntegral = false;
+            }
+        } else if (NAV_bIsGroupUid(item)) {
+            Group(item);
+        } else if (NAV_bIsRouteUid(item)) {
+            Route(item);
+        } else if (NAV_GROUP_bIsOwnTrack(item)) {
+            pCheck[CHECK_TRACKS + (item & 0x3F)] = 1;
+        }
+    }
+    void Group(U16 uid) {
+        const U16 slot = NAV_u16GroupSlot(uid);
+        const WAYPOINT *p = Slot(slot);
+        if (p == nullptr || p->u8Status != ST_HEADER || pCheck[slot] != 0) {
+            bIntegral = false; // not a header, or met a second time
+            return;
+        }
+        pCheck[slot] = 1;
+        U16 cur = reinterpret_cast<const GROUP_HEADER *>(p)->u16FirstBodyIndex;
+        while (cur != NAV_UID_NONE && NAV_bIsGroupUid(cur)) {
+            const U16 bodySlot = NAV_u16GroupSlot(cur);
+            const WAYPOINT *pb = Slot(bodySlot);
+            if (pb == nullptr || pb->u8Status != ST_BODY) break;
+            if (pCheck[bodySlot] != 0) {
+                bIntegral = false; // a chain that comes back
+                break;
+            }
+            pCheck[bodySlot] = 1;
+            const GROUP_BODY body = *reinterpret_cast<const GROUP_BODY *>(pb);
+            for (U16 item : body.u16Item) Entry(item);
+            cur = body.u16NextIndex;
+        }
+    }
+};
+
+} // namespace
+
+void T_NAV_GROUP_DATA_vScanGroupForGarbageCollectionEX(NAV_DATA_SPACE *pData, U16 groupID) {
+    if (pData == nullptr) {
+        T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(groupID);
+        return;
+    }
+    if (groupID == NAV_UID_NONE) return;
+    U8 *pCheck = static_cast<U8 *>(H_MEMORY_pvMalloc(CHECK_SIZE));
+    if (pCheck == nullptr) return;
+    std::memset(pCheck, 0, CHECK_SIZE);
+    SpaceWalk walk{pData, pCheck};
+    walk.Group(groupID);
+    for (U32 i = 0; pData->pWaypoint != nullptr && i < pData->u16WaypointCount && i < 3000; ++i)
+        if (pCheck[i] == 0 && pData->pWaypoint[i].u8Status != ST_FREE) (void)T_NAV_bDeleteWaypointEX(pData, i, FALSE);
+    for (U32 i = 0; pData->pRoute != nullptr && i < pData->u16RouteCount && i < 50; ++i)
+        if (pCheck[CHECK_ROUTES + i] == 0 && RouteUsed(&pData->pRoute[i])) (void)T_NAV_bDeleteRouteEX(pData, i, FALSE);
+    for (U32 i = 0; pData->pTrackHeader != nullptr && i < pData->u16TrackCount && i < 50; ++i)
+        if (pCheck[CHECK_TRACKS + i] == 0 && pData->pTrackHeader[i].u16Count != 0) T_NAV_vDeleteTrackEX(pData, i, FALSE);
+    H_MEMORY_vFree(pCheck);
+}
+
+BOOLEAN T_NAV_GROUP_DATA_bIsGroupNavDataIntegralEX(NAV_DATA_SPACE *pData, U16 groupID) {
+    const U16 root = T_NAV_vGetRootGroupIDEx(pData);
+    if (pData == nullptr || root == NAV_UID_NONE) return TRUE;
+    (void)groupID;
+    U8 *pCheck = static_cast<U8 *>(H_MEMORY_pvMalloc(CHECK_SIZE));
+    if (pCheck == nullptr) return FALSE;
+    std::memset(pCheck, 0, CHECK_SIZE);
+    SpaceWalk walk{pData, pCheck};
+    walk.Group(root);
+    H_MEMORY_vFree(pCheck);
+    return (walk.bIntegral && walk.bSeenItem) ? TRUE : FALSE;
+}
+
+// ------------------------------------------------- link operations on a space
+
+namespace {
+
+GROUP_HEADER *SpaceHeader(NAV_DATA_SPACE *pData, U16 uid) {
+    GROUP_SLOT *p = T_NAV_pGetGroupSlotEX(pData, uid);
+    return (p != nullptr && p->header.u8Status == ST_HEADER) ? &p->header : nullptr;
+}
+
+GROUP_BODY *SpaceBody(NAV_DATA_SPACE *pData, U16 uid) {
+    GROUP_SLOT *p = T_NAV_pGetGroupSlotEX(pData, uid);
+    return (p != nullptr && p->body.u8Status == ST_BODY) ? &p->body : nullptr;
+}
+
+// The run of a space's group that a link belongs in: its first body, or for
+// the space's root and a locked item the locked run at slot 2999.
+U16 SpaceStart(NAV_DATA_SPACE *pData, U16 group, U16 link) {
+    const GROUP_HEADER *pHeader = SpaceHeader(pData, group);
+    if (group == T_NAV_vGetRootGroupIDEx(pData) && T_NAV_bIsNotSharedLinkEX(pData, link)) return NAV_UID_ROOT_LOCKED;
+    return pHeader->u16FirstBodyIndex;
+}
+
+} // namespace
+
+U16 T_NAV_GROUP_DATA_nNewGroupEX(NAV_DATA_SPACE *pData, GROUP_HEADER *pNewGroup) {
+    if (pData == nullptr) return T_NAV_GROUP_DATA_nNewGroup(pNewGroup);
+    if (pNewGroup == nullptr) return NAV_UID_NONE;
+    const U16 uid = T_NAV_nAllocGroupSlotEX(pData, pNewGroup->bWpNotShared);
+    if (uid != NAV_UID_NONE) (void)T_NAV_bSetGroupSlotEX(pData, uid, reinterpret_cast<GROUP_SLOT *>(pNewGroup));
+    return uid;
+}
+
+BOOLEAN T_NAV_GROUP_DATA_bModifyGroupEX(NAV_DATA_SPACE *pData, U16 indexGroup, GROUP_HEADER *pGroup) {
+    if (pData == nullptr) return T_NAV_GROUP_DATA_bModifyGroup(indexGroup, pGroup);
+    return T_NAV_bSetGroupSlotEX(pData, indexGroup, reinterpret_cast<GROUP_SLOT *>(pGroup));
+}
+
+BOOLEAN T_NAV_GROUP_DATA_bAddLinkEX(NAV_DATA_SPACE *pData, U16 indexGroup, U16 indexLinkToAdd) {
+    if (pData == nullptr) {
+        (void)T_NAV_GROUP_DATA_bAddLink(indexGroup, indexLinkToAdd);
+        return TRUE;
+    }
+    if (NAV_bIsRouteUid(indexGroup)) return T_NAV_GROUP_DATA_bRouteAddLinkEX(pData, indexGroup, indexLinkToAdd);
+    GROUP_HEADER *pHeader = SpaceHeader(pData, indexGroup);
+    if (pHeader == nullptr || indexLinkToAdd == NAV_UID_NONE) return FALSE;
+    const bool bRoot = indexGroup == T_NAV_vGetRootGroupIDEx(pData);
+    U16 cur = SpaceStart(pData, indexGroup, indexLinkToAdd);
+    U16 last = NAV_UID_NONE;
+    for (U32 steps = 0; cur != NAV_UID_NONE && steps < NAV_CHAIN_MAX; ++steps) {
+        GROUP_BODY *pBody = SpaceBody(pData, cur);
+        if (pBody == nullptr) return FALSE;
+        for (U16 &item : pBody->u16Item)
+            if (item == indexLinkToAdd) return FALSE;
+        for (U16 &item : pBody->u16Item) {
+            if (item != NAV_UID_NONE) continue;
+            item = indexLinkToAdd;
+            return TRUE;
+        }
+        last = cur;
+        if (pBody->u16NextIndex == NAV_UID_ROOT_LOCKED || pBody->u16NextIndex == cur) break;
+        cur = pBody->u16NextIndex;
+    }
+    const bool bLocked = last != NAV_UID_NONE ? SpaceBody(pData, last)->bWpNotShared != 0 : pHeader->bWpNotShared != 0;
+    GROUP_BODY fresh = NewBody(bLocked, (bRoot && !bLocked) ? NAV_UID_ROOT_LOCKED : NAV_UID_NONE);
+    fresh.u16Item[0] = indexLinkToAdd;
+    const U16 body = T_NAV_nAllocGroupSlotEX(pData, bLocked);
+    if (body == NAV_UID_NONE) return FALSE;
+    (void)T_NAV_bSetGroupSlotEX(pData, body, reinterpret_cast<GROUP_SLOT *>(&fresh));
+    if (last == NAV_UID_NONE) pHeader->u16FirstBodyIndex = body;
+    else SpaceBody(pData, last)->u16NextIndex = body;
+    return TRUE;
+}
+
+BOOLEAN T_NAV_GROUP_DATA_bRouteAddLinkEX(NAV_DATA_SPACE *pData, U16 indexRoute, U16 indexWaypointToAdd) {
+    if (pData == nullptr) {
+        (void)T_NAV_GROUP_DATA_bRouteAddLink(indexRoute, indexWaypointToAdd);
+        return TRUE;
+    }
+    ROUTE *pRoute = NAV_bIsRouteUid(indexRoute) ? T_NAV_pGetRouteEX(pData, NAV_u16RouteIndex(indexRoute)) : nullptr;
+    if (pRoute == nullptr || pRoute->nCount >= 50) return FALSE;
+    for (U32 i = 0; i < pRoute->nCount; ++i)
+        if (pRoute->anWaypoint[i] == indexWaypointToAdd) return FALSE;
+    pRoute->anWaypoint[pRoute->nCount] = indexWaypointToAdd;
+    pRoute->nCount = pRoute->nCount + 1;
+    return TRUE;
+}
+
+BOOLEAN T_NAV_GROUP_DATA_bRemoveLinkEX(NAV_DATA_SPACE *pData, U16 indexGroup, U16 indexLinkToRemove) {
+    if (pData == nullptr) {
+        (void)T_NAV_GROUP_DATA_bRemoveLink(indexGroup, indexLinkToRemove);
+        return FALSE;
+    }
+    if (NAV_bIsRouteUid(indexGroup)) return T_NAV_GROUP_DATA_bRouteRemoveLinkEX(pData, indexGroup, indexLinkToRemove);
+    GROUP_HEADER *pHeader = SpaceHeader(pData, indexGroup);
+    if (pHeader == nullptr) return FALSE;
+    U16 cur = SpaceStart(pData, indexGroup, indexLinkToRemove);
+    U16 prev = NAV_UID_NONE;
+    for (U32 steps = 0; cur != NAV_UID_NONE && steps < NAV_CHAIN_MAX; ++steps) {
+        GROUP_BODY *pBody = SpaceBody(pData, cur);
+        if (pBody == nullptr) return FALSE;
+        for (U16 &item : pBody->u16Item) {
+            if (item != indexLinkToRemove) continue;
+            item = NAV_UID_NONE;
+            bool bEmpty = true;
+            for (U16 other : pBody->u16Item) bEmpty = bEmpty && other == NAV_UID_NONE;
+            if (bEmpty && !IsRootLockedBody(cur) && pBody->u16NextIndex != NAV_UID_ROOT_LOCKED) {
+                if (prev == NAV_UID_NONE) pHeader->u16FirstBodyIndex = pBody->u16NextIndex;
+                else SpaceBody(pData, prev)->u16NextIndex = pBody->u16NextIndex;
+                T_NAV_vFreeGroupSlotEX(pData, cur);
+            }
+            return TRUE;
+        }
+        if (pBody->u16NextIndex == NAV_UID_ROOT_LOCKED || pBody->u16NextIndex == cur) return FALSE;
+        prev = cur;
+        cur = pBody->u16NextIndex;
+    }
+    return FALSE;
+}
+
+BOOLEAN T_NAV_GROUP_DATA_bRouteRemoveLinkEX(NAV_DATA_SPACE *pData, U16 indexRoute, U16 indexWaypointToRemove) {
+    if (pData == nullptr) {
+        (void)T_NAV_GROUP_DATA_bRouteRemoveLink(indexRoute, indexWaypointToRemove);
+        return FALSE;
+    }
+    ROUTE *pRoute = NAV_bIsRouteUid(indexRoute) ? T_NAV_pGetRouteEX(pData, NAV_u16RouteIndex(indexRoute)) : nullptr;
+    const U32 n = pRoute != nullptr ? std::min<U32>(pRoute->nCount, 50) : 0;
+    for (U32 i = 0; i < n; ++i) {
+        if (pRoute->anWaypoint[i] != indexWaypointToRemove) continue;
+        for (U32 j = i; j + 1 < n; ++j) pRoute->anWaypoint[j] = pRoute->anWaypoint[j + 1];
+        pRoute->nCount = n - 1;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOLEAN T_NAV_GROUP_DATA_bReplaceLinkEX(NAV_DATA_SPACE *pData, U16 indexGroup, U16 indexLinkToRemove,
+                                        U16 indexLinkToAdd) {
+    if (pData == nullptr) return T_NAV_GROUP_DATA_bReplaceLink(indexGroup, indexLinkToRemove, indexLinkToAdd);
+    const GROUP_HEADER *pHeader = SpaceHeader(pData, indexGroup);
+    U16 cur = pHeader != nullptr ? pHeader->u16FirstBodyIndex : NAV_UID_NONE;
+    for (U32 steps = 0; cur != NAV_UID_NONE && steps < NAV_CHAIN_MAX; ++steps) {
+        GROUP_BODY *pBody = SpaceBody(pData, cur);
+        if (pBody == nullptr) return FALSE;
+        for (U16 &item : pBody->u16Item) {
+            if (item != indexLinkToRemove) continue;
+            item = indexLinkToAdd;
+            return TRUE;
+        }
+        if (pBody->u16NextIndex == cur) return FALSE;
+        cur = pBody->u16NextIndex;
+    }
+    return FALSE;
+}
+
+namespace {
+// Frees a space's group header and, depth first, those below it; a header
+// or body met again ends that branch.
+void DeleteSpaceHeaders(NAV_DATA_SPACE *pData, U16 uid, U8 *pSeen) {
+    if (SpaceHeader(pData, uid) == nullptr || pSeen[NAV_u16GroupSlot(uid)] != 0) return;
+    pSeen[NAV_u16GroupSlot(uid)] = 1;
+    U16 cur = SpaceHeader(pData, uid)->u16FirstBodyIndex;
+    T_NAV_vFreeGroupSlotEX(pData, uid);
+    while (cur != NAV_UID_NONE) {
+        const GROUP_BODY *pBody = SpaceBody(pData, cur);
+        if (pBody == nullptr || pSeen[NAV_u16GroupSlot(cur)] != 0) return;
+        pSeen[NAV_u16GroupSlot(cur)] = 1;
+        const GROUP_BODY body = *pBody;
+        for (U16 item : body.u16Item)
+            if (NAV_bIsGroupUid(item) && item != NAV_UID_ROOT_LOCKED) DeleteSpaceHeaders(pData, item, pSeen);
+        cur = body.u16NextIndex;
+    }
+}
+} // namespace
+
+BOOLEAN T_NAV_GROUP_DATA_bDeleteGroupEX(NAV_DATA_SPACE *pData, U16 indexGroup) {
+    if (pData == nullptr) {
+        (void)T_NAV_GROUP_DATA_bDeleteGroup(indexGroup);
+        return TRUE;
+    }
+    if (SpaceHeader(pData, indexGroup) == nullptr) return FALSE;
+    U8 *pSeen = static_cast<U8 *>(H_MEMORY_pvMalloc(CHECK_SIZE));
+    if (pSeen == nullptr) return FALSE;
+    std::memset(pSeen, 0, CHECK_SIZE);
+    DeleteSpaceHeaders(pData, indexGroup, pSeen);
+    H_MEMORY_vFree(pSeen);
+    return TRUE;
+}
