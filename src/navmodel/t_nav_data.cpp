@@ -12,6 +12,7 @@
 #include "h_memory.h"
 #include "l_mutex.h"
 #include "linuxsvc.h"
+#include "t_nav_twr_area.h"
 
 namespace {
 
@@ -191,6 +192,7 @@ S32 s_nFillIndex = 0;
 U8 *s_pu8FillBuffer = nullptr;
 U32 s_nFillBufferPosition = 0;
 U32 s_nFillBufferLength = 0;
+NAV_DATA_SPACE *s_pFillSpace = nullptr; // tables of the stream being sent; null: the unit's own
 
 // --------------------------------------------------------------- receive state
 U8 *s_pu8SaveBuffer = nullptr;
@@ -222,18 +224,21 @@ bool BuildRecord(bool bGrouped) {
     const U16 index = static_cast<U16>(s_nFillIndex);
     switch (s_eFillBufferState) {
     case FBS_TRACKS: {
-        const TRACK_HEADER *pHeader = T_NAV_pGetTrackHeader(index);
+        const TRACK_HEADER *pHeader = T_NAV_pGetTrackHeaderEX(s_pFillSpace, index);
         if (pHeader == nullptr || pHeader->u16Count == 0) return false;
         TRACK *pTrack = T_NAV_NVRAM_pLoadTrack(index);
         if (pTrack == nullptr) return false;
         PutHeader(p, NAV_DATA_TYPE_TRACK, 0, index);
         std::memcpy(p + NAV_DATA_HEADER_SIZE, pTrack, NAV_DATA_TRACK_SIZE);
+        // A space's track keeps its points in the unit's file of the same
+        // index; its header is the space's own.
+        if (s_pFillSpace != nullptr) std::memcpy(p + NAV_DATA_HEADER_SIZE, pHeader, sizeof *pHeader);
         T_NAV_NVRAM_vReleaseTrack();
         s_nFillBufferLength = NAV_DATA_RECORD_MAX;
         break;
     }
     case FBS_WAYPOINTS: {
-        const WAYPOINT *pSlot = T_NAV_pGetWaypoint(index);
+        const WAYPOINT *pSlot = T_NAV_pGetWaypointEX(s_pFillSpace, index);
         if (pSlot == nullptr) return false;
         const U8 status = pSlot->u8Status;
         const bool bWaypoint = status == STATUS_WAYPOINT || status == STATUS_MOB;
@@ -251,7 +256,7 @@ bool BuildRecord(bool bGrouped) {
         break;
     }
     case FBS_ROUTES: {
-        const ROUTE *pRoute = T_NAV_pGetRoute(index);
+        const ROUTE *pRoute = T_NAV_pGetRouteEX(s_pFillSpace, index);
         if (pRoute == nullptr || (pRoute->nCount == 0 && pRoute->u32DateTime == 0)) return false;
         PutHeader(p, NAV_DATA_TYPE_ROUTE, NAV_DATA_HEADER_SIZE + NAV_DATA_ROUTE_SIZE, index);
         std::memcpy(p + NAV_DATA_HEADER_SIZE, pRoute, NAV_DATA_ROUTE_SIZE);
@@ -429,9 +434,20 @@ void T_NAV_DATA_vFillBufferInit() {
     (void)L_MUTEX_LockWait(RES_NAV_DATA);
 }
 
-U32 T_NAV_DATA_u32FillBufferSegment(U8 *pu8Buffer, void * /*pParam*/) { return FillSegment(pu8Buffer, true); }
+U32 T_NAV_DATA_u32FillBufferSegment(U8 *pu8Buffer, void * /*pParam*/) {
+    s_pFillSpace = nullptr;
+    return FillSegment(pu8Buffer, true);
+}
+
+U32 T_NAV_DATA_u32FillSelectedBufferSegment(NAV_DATA_SPACE *pData, U8 *pu8Buffer) {
+    s_pFillSpace = pData;
+    const U32 placed = FillSegment(pu8Buffer, true);
+    s_pFillSpace = nullptr;
+    return placed;
+}
 
 U32 T_NAV_DATA_u32FillNoGroupBufferSegment(U8 *pu8Buffer, void * /*pParam*/) {
+    s_pFillSpace = nullptr;
     return FillSegment(pu8Buffer, false);
 }
 

@@ -45,6 +45,8 @@ typedef enum tag_FILL_BUFFER_STATE {
 void T_NAV_DATA_vFillBufferInit();
 U32 T_NAV_DATA_u32FillBufferSegment(U8 *pu8Buffer, void *pParam);
 U32 T_NAV_DATA_u32FillNoGroupBufferSegment(U8 *pu8Buffer, void *pParam);
+// The grouped stream read from a separate data space's tables.
+U32 T_NAV_DATA_u32FillSelectedBufferSegment(NAV_DATA_SPACE *pData, U8 *pu8Buffer);
 // Ends a send the carrier gave up on before the fill returned 0: frees the
 // record buffer and releases RES_NAV_DATA (the PC link calls it on its
 // time-out or when the PC goes away). Nothing happens without an open send.

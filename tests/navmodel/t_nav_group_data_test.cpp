@@ -310,7 +310,10 @@ TEST_F(NavGroups, CompactionMovesLockedItemsAndEveryReferenceFollows) {
     body.body.u16Item[0] = 105;
     std::memcpy(&s_Waypoint[2999], &body, sizeof body);
     (void)H_DATABASE_bUpdateValueU32(FCID("IDWP"), 105, P_NORMAL);
+    ROUTE *pCurrent = T_NAV_pGetCurrentRoute();
+    *pCurrent = Route("CUR", {3, 105});
     T_NAV_TWR_vStatisticWaypointStore(FALSE);
+    EXPECT_EQ(pCurrent->anWaypoint[1], 2989);
     EXPECT_EQ(s_Waypoint[105].u8Status, NAV_SLOT_FREE);
     EXPECT_STREQ(s_Waypoint[2989].sName, "LK");
     EXPECT_EQ(T_NAV_s16GetMinLockWaypointIndex(), 2989);
