@@ -1573,3 +1573,137 @@ BOOLEAN T_NAV_GROUP_DATA_bDeleteGroupEX(NAV_DATA_SPACE *pData, U16 indexGroup) {
     H_MEMORY_vFree(pSeen);
     return TRUE;
 }
+
+// ------------------------------------------------- merging a space into the store
+
+namespace {
+
+// The local waypoint of a space's waypoint: an identical one, or a copy.
+U16 LocalWaypoint(const WAYPOINT &spaceWaypoint) {
+    WAYPOINT copy = spaceWaypoint;
+    const U16 found = T_NAV_GROUP_u16FindWaypoint(&copy);
+    return found != NAV_UID_NONE ? found : T_NAV_nAddWaypoint(&copy, FALSE);
+}
+
+// A local copy of a space's route, its waypoints found or copied locally.
+U16 LocalRoute(NAV_DATA_SPACE *pData, const ROUTE &spaceRoute) {
+    ROUTE route;
+    std::memset(&route, 0, sizeof route);
+    route.bHide = spaceRoute.bHide;
+    route.u32DateTime = spaceRoute.u32DateTime;
+    std::memcpy(route.sName, spaceRoute.sName, sizeof route.sName);
+    for (U32 i = 0; i < spaceRoute.nCount && i < 50; ++i) {
+        const WAYPOINT *p = T_NAV_pGetWaypointEX(pData, spaceRoute.anWaypoint[i]);
+        if (p == nullptr) continue;
+        const U16 local = LocalWaypoint(*p);
+        if (local == NAV_UID_NONE) return NAV_UID_NONE;
+        route.anWaypoint[route.nCount] = local;
+        route.nCount = route.nCount + 1;
+    }
+    const U16 index = T_NAV_nAddRoute(&route);
+    if (index != NAV_UID_NONE) (void)T_NAV_bSaveRoute(index, &route, FALSE);
+    return index;
+}
+
+bool MergeEntry(NAV_DATA_SPACE *pData, U16 item, U16 parent, U32 depth);
+
+bool MergeGroup(NAV_DATA_SPACE *pData, const GROUP_HEADER *pHeader, U16 parent, U32 depth) {
+    if (pHeader == nullptr || pHeader->bWpNotShared) return true;
+    if (depth >= NAV_VISITED_MAX) return false; // a space whose groups contain each other
+    U16 cur = pHeader->u16FirstBodyIndex;
+    for (U32 steps = 0; cur != NAV_UID_NONE && steps < NAV_CHAIN_MAX; ++steps) {
+        const GROUP_SLOT *pSlot = T_NAV_pGetGroupSlotEX(pData, cur);
+        if (pSlot == nullptr || pSlot->body.u8Status != ST_BODY) break;
+        const GROUP_BODY body = pSlot->body;
+        for (U16 item : body.u16Item)
+            if (item != NAV_UID_NONE && !MergeEntry(pData, item, parent, depth)) return false;
+        if (body.u16NextIndex == cur) break;
+        cur = body.u16NextIndex;
+    }
+    return true;
+}
+
+bool MergeEntry(NAV_DATA_SPACE *pData, U16 item, U16 parent, U32 depth) {
+    if (NAV_bIsWaypointUid(item)) {
+        const WAYPOINT *p = T_NAV_pGetWaypointEX(pData, item);
+        if (p == nullptr || p->bWpNotShared || (p->u8Status != ST_WAYPOINT && p->u8Status != ST_MOB)) return true;
+        if (T_NAV_u16FindInGroup(FIND_WAYPOINT_IN_GROUP, p, parent) != NAV_UID_NONE) return true;
+        const U16 local = LocalWaypoint(*p);
+        if (local == NAV_UID_NONE) return false;
+        (void)T_NAV_GROUP_DATA_bAddLink(parent, local);
+        return true;
+    }
+    if (NAV_bIsGroupUid(item)) {
+        const GROUP_SLOT *p = T_NAV_pGetGroupSlotEX(pData, item);
+        if (p == nullptr || p->header.u8Status != ST_HEADER || p->header.bWpNotShared) return true;
+        U16 local = T_NAV_u16FindInGroup(FIND_GROUPHEADER_IN_GROUP, &p->header, parent);
+        if (local == NAV_UID_NONE) {
+            GROUP_HEADER header;
+            std::memset(&header, 0, sizeof header);
+            header.u8Status = ST_HEADER;
+            header.bHide = p->header.bHide;
+            header.u8Icon = p->header.u8Icon;
+            header.u32DateTime = p->header.u32DateTime;
+            header.u16ParentIndex = parent;
+            header.u16FirstBodyIndex = NAV_UID_NONE;
+            std::memcpy(header.sName, p->header.sName, sizeof header.sName);
+            local = T_NAV_GROUP_DATA_nNewGroup(&header);
+            if (local == NAV_UID_NONE) return false;
+            (void)T_NAV_GROUP_DATA_bAddLink(parent, local);
+        }
+        const GROUP_HEADER spaceHeader = p->header;
+        return MergeGroup(pData, &spaceHeader, local, depth + 1);
+    }
+    if (NAV_bIsRouteUid(item)) {
+        ROUTE *p = T_NAV_pGetRouteEX(pData, NAV_u16RouteIndex(item));
+        if (p == nullptr || p->bRtNotShared || p->u32DateTime == 0 || p->nCount > 50) return true;
+        if (T_NAV_bFindRouteInGroup(p, pData, parent)) return true;
+        const U16 index = LocalRoute(pData, *p);
+        if (index == NAV_UID_NONE) return false;
+        (void)T_NAV_GROUP_DATA_bAddLink(parent, static_cast<U16>(NAV_UID_ROUTE | index));
+        return true;
+    }
+    if (NAV_GROUP_bIsTrackUid(item) && !NAV_GROUP_bIsOwnTrack(item)) (void)T_NAV_GROUP_DATA_bAddLink(parent, item);
+    return true;
+}
+
+} // namespace
+
+BOOLEAN T_NAV_GROUP_DATA_vDoMergeGroupedNavDataToLocal(NAV_DATA_SPACE *pDataForMerge, GROUP_HEADER *pGroupHeader,
+                                                       U16 u16ParentIndex) {
+    if (pDataForMerge == nullptr) return TRUE;
+    return MergeGroup(pDataForMerge, pGroupHeader, u16ParentIndex, 0) ? TRUE : FALSE;
+}
+
+BOOLEAN T_NAV_GROUP_DATA_vMergeGroupedNavDataToLocal(NAV_DATA_SPACE *pDataForMerge, GROUP_HEADER *pGroupHeader,
+                                                     U16 u16ParentIndex) {
+    NAV_GROUP_vLock();
+    const BOOLEAN bResult = T_NAV_GROUP_DATA_vDoMergeGroupedNavDataToLocal(pDataForMerge, pGroupHeader, u16ParentIndex);
+    NAV_GROUP_vUnlock();
+    return bResult;
+}
+
+void T_NAV_GROUP_DATA_vScanGroupForAddLinkIndependentNavData(U16 groupID, NAV_DATA_SPACE *pDataForAdd) {
+    if (pDataForAdd == nullptr || pDataForAdd->pWaypoint == nullptr) return;
+    U8 *pCheck = static_cast<U8 *>(H_MEMORY_pvMalloc(CHECK_SIZE));
+    if (pCheck == nullptr) return;
+    std::memset(pCheck, 0, CHECK_SIZE);
+    SpaceWalk walk{pDataForAdd, pCheck};
+    if (groupID != NAV_UID_NONE) walk.Group(groupID);
+    NAV_GROUP_vLock();
+    for (U32 i = 0; i < pDataForAdd->u16WaypointCount && i < 3000; ++i) {
+        const WAYPOINT &w = pDataForAdd->pWaypoint[i];
+        if (pCheck[i] != 0 || (w.u8Status != ST_WAYPOINT && w.u8Status != ST_MOB)) continue;
+        WAYPOINT copy = w;
+        const U16 local = T_NAV_nAddWaypoint(&copy, FALSE);
+        if (local != NAV_UID_NONE) (void)T_NAV_GROUP_DATA_bAddLink(s_IdRootGroup, local);
+    }
+    for (U32 i = 0; pDataForAdd->pRoute != nullptr && i < pDataForAdd->u16RouteCount && i < 50; ++i) {
+        const ROUTE &r = pDataForAdd->pRoute[i];
+        if (pCheck[CHECK_ROUTES + i] != 0 || r.nCount < 1 || r.nCount > 50 || r.u32DateTime == 0) continue;
+        const U16 index = LocalRoute(pDataForAdd, r);
+        if (index != NAV_UID_NONE) (void)T_NAV_GROUP_DATA_bAddLink(s_IdRootGroup, static_cast<U16>(NAV_UID_ROUTE | index));
+    }
+    NAV_GROUP_vUnlock();
+    H_MEMORY_vFree(pCheck);
+}

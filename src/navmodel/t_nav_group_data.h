@@ -109,3 +109,12 @@ BOOLEAN T_NAV_GROUP_DATA_bRouteRemoveLinkEX(NAV_DATA_SPACE *pData, U16 indexRout
 BOOLEAN T_NAV_GROUP_DATA_bReplaceLinkEX(NAV_DATA_SPACE *pData, U16 indexGroup, U16 indexLinkToRemove,
                                         U16 indexLinkToAdd);
 BOOLEAN T_NAV_GROUP_DATA_bDeleteGroupEX(NAV_DATA_SPACE *pData, U16 indexGroup);
+
+// Copies the items of a data space that its tree does not reach into the
+// unit's store, each linked into the root.
+void T_NAV_GROUP_DATA_vScanGroupForAddLinkIndependentNavData(U16 groupID, NAV_DATA_SPACE *pDataForAdd);
+// Merges a group of a data space into the local group u16ParentIndex.
+BOOLEAN T_NAV_GROUP_DATA_vDoMergeGroupedNavDataToLocal(NAV_DATA_SPACE *pDataForMerge, GROUP_HEADER *pGroupHeader,
+                                                       U16 u16ParentIndex);
+BOOLEAN T_NAV_GROUP_DATA_vMergeGroupedNavDataToLocal(NAV_DATA_SPACE *pDataForMerge, GROUP_HEADER *pGroupHeader,
+                                                     U16 u16ParentIndex);

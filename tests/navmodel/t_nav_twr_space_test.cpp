@@ -83,4 +83,39 @@ TEST_F(NavSpaces, DataSpaceCollectionAndIntegrity) {
     EXPECT_EQ(pSpace->u16WaypointCount, 0);
 }
 
+TEST_F(NavSpaces, MergingASpaceGroupTwiceAddsItOnce) {
+    T_NAV_vInitializeNavDataBuffer();
+    NAV_DATA_SPACE *pSpace = T_NAV_nGetSelectNavDataSpace();
+    GROUP_HEADER header;
+    std::memset(&header, 0, sizeof header);
+    header.u8Status = NAV_SLOT_GROUP_HEADER;
+    header.u16ParentIndex = NAV_UID_NONE;
+    header.u16FirstBodyIndex = NAV_UID_NONE;
+    std::strcpy(header.sName, "Home");
+    const U16 spaceRoot = T_NAV_GROUP_DATA_nNewGroupEX(pSpace, &header);
+    header.u16ParentIndex = spaceRoot;
+    header.u32DateTime = 9;
+    std::strcpy(header.sName, "TRIP");
+    const U16 trip = T_NAV_GROUP_DATA_nNewGroupEX(pSpace, &header);
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLinkEX(pSpace, spaceRoot, trip));
+    WAYPOINT w = Waypoint("CAMP", 40, 50);
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLinkEX(pSpace, trip, T_NAV_u16WaypointAddEX(pSpace, &w, FALSE)));
+    const U16 root = T_NAV_GROUP_DATA_nGetRootGroup();
+    const GROUP_HEADER *pSpaceRoot = T_NAV_pGetRootGroupSlotEX(pSpace);
+    for (int round = 0; round < 2; ++round)
+        EXPECT_TRUE(T_NAV_GROUP_DATA_vMergeGroupedNavDataToLocal(pSpace, const_cast<GROUP_HEADER *>(pSpaceRoot), root));
+    const std::vector<U16> top = ChainItems(root);
+    std::vector<U16> groups;
+    for (U16 uid : top)
+        if (uid != NAV_UID_NONE && NAV_bIsGroupUid(uid)) groups.push_back(uid);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_STREQ(T_NAV_pGetGroupSlot(groups[0])->header.sName, "TRIP");
+    std::vector<U16> inside;
+    for (U16 uid : ChainItems(groups[0]))
+        if (uid != NAV_UID_NONE) inside.push_back(uid);
+    ASSERT_EQ(inside.size(), 1u);
+    EXPECT_STREQ(T_NAV_pGetWaypoint(inside[0])->sName, "CAMP");
+    T_NAV_vFreeNavDataBuffer();
+}
+
 } // namespace
