@@ -388,7 +388,8 @@ TEST_F(NavTransferStream, RoundTripGivesTheSameStoreAndTree) {
     EXPECT_TRUE(LockIsFree());
     EXPECT_TRUE(T_NAV_DATA_bSaveBufferSucceeded());
 
-    EXPECT_EQ(std::memcmp(slots.data(), s_Waypoint, sizeof s_Waypoint), 0);
+    for (U32 i = 0; i < NAV_WAYPOINT_SLOTS; ++i)
+        EXPECT_EQ(std::memcmp(&slots[i], &s_Waypoint[i], sizeof(WAYPOINT)), 0) << "slot " << i;
     EXPECT_EQ(std::memcmp(routes.data(), s_Route, sizeof s_Route), 0);
     EXPECT_EQ(std::memcmp(headers.data(), s_TrackHeader, sizeof s_TrackHeader), 0);
     TRACK *pTrack = T_NAV_NVRAM_pLoadTrack(t);
