@@ -783,18 +783,20 @@ void SettleUnitId() {
     (void)H_DATABASE_bUpdateValueU32(FCID("SUID"), s_u7UnitID, P_NORMAL);
 }
 
-// The first header with no parent, searched over the group slots at the
-// bottom of the array only: a root lies there as the first shared slot.
+bool IsRootHeader(U16 slot) {
+    const WAYPOINT *p = T_NAV_pGetWaypoint(slot);
+    return p != nullptr && p->u8Status == ST_HEADER &&
+           reinterpret_cast<const GROUP_HEADER *>(p)->u16ParentIndex == NAV_UID_NONE;
+}
+
+// The first header with no parent. It normally lies among the group slots at
+// the bottom of the array; but a tree built over older data that kept its
+// waypoints in the lowest slots has its root higher up, and rebuilding that
+// tree at every start would throw away the user's groups each time, so the
+// rest of the array is searched too.
 U16 FindRoot() {
-    for (U16 slot = 0; slot < 3000; ++slot) {
-        const WAYPOINT *p = T_NAV_pGetWaypoint(slot);
-        if (p == nullptr) return NAV_UID_NONE;
-        const U8 status = p->u8Status;
-        if (status != ST_HEADER && status != ST_BODY && status != ST_RESERVED) return NAV_UID_NONE;
-        const GROUP_HEADER *pHeader = reinterpret_cast<const GROUP_HEADER *>(p);
-        if (status == ST_HEADER && pHeader->u16ParentIndex == NAV_UID_NONE)
-            return static_cast<U16>(NAV_UID_GROUP | slot);
-    }
+    for (U16 slot = 0; slot < 3000; ++slot)
+        if (IsRootHeader(slot)) return static_cast<U16>(NAV_UID_GROUP | slot);
     return NAV_UID_NONE;
 }
 

@@ -84,21 +84,21 @@ TEST_F(NavGroups, StartWithoutATreeLinksEverythingIntoANewRoot) {
     s_Waypoint[3] = Waypoint("MOB", 40, 0);
     s_Waypoint[3].u8Status = NAV_SLOT_MOB;
     s_Route[0] = Route("R", {0, 1});
-    s_TrackHeader[2].u16Count = 1;
-    s_TrackHeader[2].u32DateTime = 9;
-    std::strcpy(s_TrackHeader[2].sName, "T");
     for (U16 s : {0, 1, 3, 2990}) T_NAV_NVRAM_vSaveWaypoint(&s_Waypoint[s], s, TRUE);
     T_NAV_NVRAM_vSaveRoute(&s_Route[0], 0, TRUE);
     T_NAV_vInitTracksWaypointsRoutes();
     const std::vector<U16> linked = Linked(ChainItems(Root()));
     ASSERT_NE(Root(), NAV_UID_NONE);
-    // Shared items first, each once; the locked one in the locked run.
-    for (U16 uid : {U16(0), U16(1), U16(3), U16(0x8800), NAV_UID_NONE}) {
-        if (uid == NAV_UID_NONE) continue;
-        const U16 moved = uid;
-        EXPECT_EQ(Count(linked, moved) + 0, 1u) << std::hex << uid;
-    }
+    // Every item once, the shared ones first in index order.
+    EXPECT_EQ(linked, (std::vector<U16>{0, 1, 3, 2990, 0x8800}));
     EXPECT_EQ(T_NAV_GROUP_DATA_bIsInAnyGroup(0), TRUE);
+    // The root lies above the old waypoints; the next start finds it and
+    // keeps a group made meanwhile.
+    const U16 root = Root();
+    const U16 group = NewGroup("KEEP", root);
+    T_NAV_GROUP_DATA_vInitGroups();
+    EXPECT_EQ(Root(), root);
+    EXPECT_NE(T_NAV_pGetGroupSlot(group), nullptr);
 }
 
 TEST_F(NavGroups, ThirteenthLinkAddsABodyAndHolesAreRefilled) {
