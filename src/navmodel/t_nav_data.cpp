@@ -1,0 +1,586 @@
+// Navigation transfer stream (see t_nav_data.h).
+//
+// Records run on across segment boundaries with no gap, so both directions
+// keep one record buffer of the largest record (a version-3 track, 131080
+// bytes) and hand it out or fill it piece by piece; nothing is allocated per
+// segment.
+#include "t_nav_data.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "h_memory.h"
+#include "l_mutex.h"
+#include "linuxsvc.h"
+#include "t_nav_twr_area.h"
+
+namespace {
+
+constexpr U32 SLOT_COUNT = 3000;
+constexpr U32 ROUTE_COUNT = 50;
+constexpr U32 TRACK_COUNT = 50;
+constexpr U32 ROUTE_MAX_WAYPOINTS = 50;
+constexpr U32 ROUTE_V1_WAYPOINTS = 20;
+constexpr U32 TRACK_V1_RING = 699;
+constexpr U32 TRACK_V2_RING = 1999;
+constexpr U8 STATUS_WAYPOINT = 1;
+constexpr U8 STATUS_MOB = 3;
+constexpr U8 STATUS_GROUP_HEADER = 16;
+constexpr U8 STATUS_GROUP_BODY = 17;
+constexpr U8 MOB_ICON = 30;
+constexpr U8 WAYPOINT1_ICON = 0;
+constexpr S32 WORLD_X_MAX = 20038300;
+constexpr S32 WORLD_WIDTH = 40076600;
+constexpr S32 WORLD_Y_MAX = 15433198;
+
+// Payload offsets of the version-3 track.
+constexpr U32 TRACK_NAME = 40;
+constexpr U32 TRACK_DELTAS = 60;
+
+U16 GetU16(const U8 *p) { U16 v; std::memcpy(&v, p, 2); return v; }
+U32 GetU32(const U8 *p) { U32 v; std::memcpy(&v, p, 4); return v; }
+void PutU16(U8 *p, U16 v) { std::memcpy(p, &v, 2); }
+void PutU32(U8 *p, U32 v) { std::memcpy(p, &v, 4); }
+U16 GetBE16(const U8 *p) { return static_cast<U16>((p[0] << 8) | p[1]); }
+U32 GetBE32(const U8 *p) { return (U32(p[0]) << 24) | (U32(p[1]) << 16) | (U32(p[2]) << 8) | p[3]; }
+
+// Byte-order swaps in place: the host is little-endian (the board and the
+// PC alike), the wire big-endian, so one swap serves both directions.
+void Swap16(U8 *p) { std::swap(p[0], p[1]); }
+void Swap32(U8 *p) { std::swap(p[0], p[3]); std::swap(p[1], p[2]); }
+void Swap16s(U8 *p, U32 n) { for (U32 i = 0; i < n; ++i) Swap16(p + 2 * i); }
+void Swap32s(U8 *p, U32 n) { for (U32 i = 0; i < n; ++i) Swap32(p + 4 * i); }
+
+void SwapSlot(U8 *p) {
+    switch (p[0] & 0x3F) {
+    case 0:
+        return; // a free slot carries nothing
+    case STATUS_GROUP_HEADER:
+        Swap16(p + 2);
+        Swap32(p + 4);
+        Swap16s(p + 8, 4);
+        return;
+    case STATUS_GROUP_BODY:
+        Swap16s(p + 2, 13);
+        return;
+    default:
+        Swap16(p + 2);
+        Swap32s(p + 4, 3);
+        return;
+    }
+}
+
+// bToWire: the count that bounds the meaningful entries is read before the
+// swap (host order) or after it (wire order).
+void SwapRoute(U8 *p, bool bToWire) {
+    if (!bToWire) Swap32(p);
+    const U32 n = std::min<U32>(GetU32(p) & 0x3FFFFFFF, ROUTE_MAX_WAYPOINTS);
+    Swap16s(p + 28, n);
+    if (bToWire) Swap32(p);
+    Swap32(p + 4);
+}
+
+void SwapTrack(U8 *p, bool bToWire) {
+    if (!bToWire) Swap16(p);
+    const U32 n = std::min<U32>(GetU16(p), TRACK_DELTA_COUNT);
+    Swap16s(p + TRACK_DELTAS, 3 * n);
+    if (bToWire) Swap16(p);
+    Swap16(p + 2);
+    Swap32s(p + 4, 9);
+}
+
+// Older layouts, wire to host. The steps in use of an old track lie in its
+// ring from the oldest one on, wrapping, not at the array's start, so the
+// whole ring is converted (steps not in use carry no meaning either way).
+void SwapOldTrack(U8 *p, U32 ring) {
+    Swap16s(p, 2);
+    Swap32s(p + 4, 5);
+    Swap16s(p + 24, 2 * ring);
+}
+
+void SwapOldRoute(U8 *p) {
+    Swap32s(p, 2);
+    Swap16s(p + 8, std::min<U32>(GetU32(p) & 0x3FFFFFFF, ROUTE_V1_WAYPOINTS));
+}
+
+// Terminates a name inside its field in both the 8-bit and the 16-bit
+// big-endian form, so that no reader runs past it.
+void TerminateName(U8 *pName, U32 size) {
+    pName[size - 1] = 0;
+    pName[size - 2] = 0;
+}
+
+// Payload length a (type, version) pair must carry; 0 = not a known pair.
+U32 ExpectedPayload(U8 type, U8 version) {
+    switch (type) {
+    case NAV_DATA_TYPE_TRACK:
+        if (version <= 1) return NAV_DATA_TRACK_V1_SIZE;
+        if (version == 2) return NAV_DATA_TRACK_V2_SIZE;
+        if (version == 3) return NAV_DATA_TRACK_SIZE;
+        return 0;
+    case NAV_DATA_TYPE_SLOT:
+        return NAV_DATA_SLOT_SIZE; // every version: group slots of any version are taken
+    case NAV_DATA_TYPE_ROUTE:
+        if (version <= 2) return NAV_DATA_ROUTE_V1_SIZE;
+        if (version == 3) return NAV_DATA_ROUTE_SIZE;
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void UpgradeRoute(U8 *pDest, const U8 *pSrc) {
+    const U32 u32Word = (GetU32(pSrc) & 0x3FFFFFFF) | (GetU32(pDest) & 0xC0000000);
+    PutU32(pDest, u32Word);
+    std::memcpy(pDest + 4, pSrc + 4, 4);
+    std::memcpy(pDest + 8, pSrc + 48, 20);
+    std::memcpy(pDest + 28, pSrc + 8, 2 * ROUTE_V1_WAYPOINTS);
+    std::memset(pDest + 28 + 2 * ROUTE_V1_WAYPOINTS, 0, 2 * (ROUTE_MAX_WAYPOINTS - ROUTE_V1_WAYPOINTS));
+}
+
+void UpgradeTrack(U8 *pDest, const U8 *pSrc, U32 ring) {
+    TRACK_HEADER h{};
+    std::memcpy(&h, pDest, sizeof h);
+    h.u16Count = GetU16(pSrc);
+    h.u16FirstDelta = 0;
+    h.u32DateTime = GetU32(pSrc + 4);
+    h.ptFirst = {static_cast<S32>(GetU32(pSrc + 8)), static_cast<S32>(GetU32(pSrc + 12))};
+    h.ptLast = {static_cast<S32>(GetU32(pSrc + 16)), static_cast<S32>(GetU32(pSrc + 20))};
+    std::memcpy(h.sName, pSrc + 24 + 4 * ring, sizeof h.sName);
+    h.ptLowerLeft = h.ptFirst;
+    h.ptUpperRight = h.ptFirst;
+    POINT p = h.ptFirst;
+    const U32 n = std::min<U32>(h.u16Count, ring);
+    U32 j = GetU16(pSrc + 2) % ring; // a start outside the ring would read past it
+    for (U32 i = 0; i < n; ++i) {
+        const S16 dx = static_cast<S16>(GetU16(pSrc + 24 + 4 * j));
+        const S16 dy = static_cast<S16>(GetU16(pSrc + 26 + 4 * j));
+        U8 *pTriple = pDest + TRACK_DELTAS + 6 * i;
+        PutU16(pTriple, static_cast<U16>(dx));
+        PutU16(pTriple + 2, static_cast<U16>(dy));
+        PutU16(pTriple + 4, 0);
+        p.x += dx;
+        p.y += dy;
+        if (p.x > WORLD_X_MAX) p.x -= WORLD_WIDTH;
+        else if (p.x < -WORLD_X_MAX) p.x += WORLD_WIDTH;
+        p.y = std::clamp(p.y, -WORLD_Y_MAX, WORLD_Y_MAX);
+        h.ptLowerLeft = {std::min(h.ptLowerLeft.x, p.x), std::min(h.ptLowerLeft.y, p.y)};
+        h.ptUpperRight = {std::max(h.ptUpperRight.x, p.x), std::max(h.ptUpperRight.y, p.y)};
+        j = (j + 1 == ring) ? 0 : j + 1;
+    }
+    std::memcpy(pDest, &h, sizeof h);
+}
+
+// What a loaded record would be refused or clamped for applies to a received
+// one too: names end inside their fields, counts stay inside their arrays.
+void SanitiseTrack(U8 *p) {
+    if (GetU16(p) > TRACK_MAX_POINTS) PutU16(p, TRACK_MAX_POINTS);
+    if (GetU16(p + 2) >= TRACK_DELTA_COUNT) PutU16(p + 2, 0);
+    TerminateName(p + TRACK_NAME, 20);
+}
+
+void SanitiseRoute(U8 *p) {
+    const U32 w = GetU32(p);
+    if ((w & 0x3FFFFFFF) > ROUTE_MAX_WAYPOINTS) PutU32(p, (w & 0xC0000000) | ROUTE_MAX_WAYPOINTS);
+    TerminateName(p + 8, 20);
+}
+
+// ---------------------------------------------------------------- send state
+// All of it belongs to the thread that opened the send and holds RES_NAV_DATA.
+FILL_BUFFER_STATE s_eFillBufferState = FBS_DONE;
+S32 s_nFillIndex = 0;
+U8 *s_pu8FillBuffer = nullptr;
+U32 s_nFillBufferPosition = 0;
+U32 s_nFillBufferLength = 0;
+NAV_DATA_SPACE *s_pFillSpace = nullptr; // tables of the stream being sent; null: the unit's own
+
+// --------------------------------------------------------------- receive state
+U8 *s_pu8SaveBuffer = nullptr;
+NAV_DATA_READER s_SaveReader{};
+bool s_bSaveOpen = false;
+BOOLEAN s_bSaveSucceeded = TRUE;
+
+void CloseSend() {
+    if (s_pu8FillBuffer == nullptr) return;
+    H_MEMORY_vFree(s_pu8FillBuffer);
+    s_pu8FillBuffer = nullptr;
+    s_eFillBufferState = FBS_DONE;
+    s_nFillBufferPosition = s_nFillBufferLength = 0;
+    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+}
+
+void PutHeader(U8 *p, U8 type, U16 size, U16 index) {
+    p[0] = type;
+    p[1] = NAV_DATA_VERSION;
+    PutU16(p + 2, size);
+    PutU16(p + 4, index);
+    PutU16(p + 6, 0);
+}
+
+// Builds the record of the item at the current index into the fill buffer
+// when it belongs in the stream; false when it does not.
+bool BuildRecord(bool bGrouped) {
+    U8 *p = s_pu8FillBuffer;
+    const U16 index = static_cast<U16>(s_nFillIndex);
+    switch (s_eFillBufferState) {
+    case FBS_TRACKS: {
+        const TRACK_HEADER *pHeader = T_NAV_pGetTrackHeaderEX(s_pFillSpace, index);
+        if (pHeader == nullptr || pHeader->u16Count == 0) return false;
+        TRACK *pTrack = T_NAV_NVRAM_pLoadTrack(index);
+        if (pTrack == nullptr) return false;
+        PutHeader(p, NAV_DATA_TYPE_TRACK, 0, index);
+        std::memcpy(p + NAV_DATA_HEADER_SIZE, pTrack, NAV_DATA_TRACK_SIZE);
+        // A space's track keeps its points in the unit's file of the same
+        // index; its header is the space's own.
+        if (s_pFillSpace != nullptr) std::memcpy(p + NAV_DATA_HEADER_SIZE, pHeader, sizeof *pHeader);
+        T_NAV_NVRAM_vReleaseTrack();
+        s_nFillBufferLength = NAV_DATA_RECORD_MAX;
+        break;
+    }
+    case FBS_WAYPOINTS: {
+        const WAYPOINT *pSlot = T_NAV_pGetWaypointEX(s_pFillSpace, index);
+        if (pSlot == nullptr) return false;
+        const U8 status = pSlot->u8Status;
+        const bool bWaypoint = status == STATUS_WAYPOINT || status == STATUS_MOB;
+        const bool bGroup = status == STATUS_GROUP_HEADER || status == STATUS_GROUP_BODY;
+        if (!bWaypoint && !(bGrouped && bGroup)) return false;
+        PutHeader(p, NAV_DATA_TYPE_SLOT, NAV_DATA_HEADER_SIZE + NAV_DATA_SLOT_SIZE, index);
+        std::memcpy(p + NAV_DATA_HEADER_SIZE, pSlot, NAV_DATA_SLOT_SIZE);
+        if (!bGrouped) {
+            // A receiver without groups knows neither hidden items nor the
+            // icons added with them.
+            p[NAV_DATA_HEADER_SIZE] &= static_cast<U8>(~0x40);
+            if (p[NAV_DATA_HEADER_SIZE + 1] > MOB_ICON) p[NAV_DATA_HEADER_SIZE + 1] = WAYPOINT1_ICON;
+        }
+        s_nFillBufferLength = NAV_DATA_HEADER_SIZE + NAV_DATA_SLOT_SIZE;
+        break;
+    }
+    case FBS_ROUTES: {
+        const ROUTE *pRoute = T_NAV_pGetRouteEX(s_pFillSpace, index);
+        if (pRoute == nullptr || (pRoute->nCount == 0 && pRoute->u32DateTime == 0)) return false;
+        PutHeader(p, NAV_DATA_TYPE_ROUTE, NAV_DATA_HEADER_SIZE + NAV_DATA_ROUTE_SIZE, index);
+        std::memcpy(p + NAV_DATA_HEADER_SIZE, pRoute, NAV_DATA_ROUTE_SIZE);
+        s_nFillBufferLength = NAV_DATA_HEADER_SIZE + NAV_DATA_ROUTE_SIZE;
+        break;
+    }
+    case FBS_DONE:
+        return false;
+    }
+    T_NAV_DATA_vHostToBigEndian(p);
+    s_nFillBufferPosition = 0;
+    return true;
+}
+
+void AdvanceFill() {
+    ++s_nFillIndex;
+    const S32 end = s_eFillBufferState == FBS_WAYPOINTS ? S32(SLOT_COUNT)
+                  : s_eFillBufferState == FBS_TRACKS   ? S32(TRACK_COUNT)
+                                                       : S32(ROUTE_COUNT);
+    if (s_nFillIndex < end) return;
+    s_nFillIndex = 0;
+    s_eFillBufferState = s_eFillBufferState == FBS_TRACKS      ? FBS_WAYPOINTS
+                       : s_eFillBufferState == FBS_WAYPOINTS ? FBS_ROUTES
+                                                             : FBS_DONE;
+}
+
+U32 FillSegment(U8 *pu8Buffer, bool bGrouped) {
+    if (s_pu8FillBuffer == nullptr || pu8Buffer == nullptr) return 0;
+    U32 placed = 0;
+    while (placed < NAV_DATA_SEGMENT) {
+        if (s_nFillBufferPosition < s_nFillBufferLength) {
+            const U32 n = std::min(NAV_DATA_SEGMENT - placed, s_nFillBufferLength - s_nFillBufferPosition);
+            std::memcpy(pu8Buffer + placed, s_pu8FillBuffer + s_nFillBufferPosition, n);
+            placed += n;
+            s_nFillBufferPosition += n;
+            continue;
+        }
+        if (s_eFillBufferState == FBS_DONE) break;
+        (void)BuildRecord(bGrouped);
+        AdvanceFill();
+    }
+    if (placed == 0) CloseSend();
+    return placed;
+}
+
+void StoreReceived(U8 *pu8Record, void *) { T_NAV_vConvertAndSaveItem(pu8Record); }
+
+} // namespace
+
+// ------------------------------------------------------------------ conversion
+
+U16 U_ACCESSORY_vExtractBigendianU16(U8 *pu8) { return GetBE16(pu8); }
+U32 U_ACCESSORY_vExtractBigendianU32(U8 *pu8) { return GetBE32(pu8); }
+
+void U_ACCESSORY_vReverseGroupWaypoint(WAYPOINT *pWaypoint) {
+    U8 *p = reinterpret_cast<U8 *>(pWaypoint);
+    Swap16(p + 2);
+    Swap32s(p + 4, 3);
+}
+
+void U_ACCESSORY_vReverseGroupHeader(GROUP_HEADER *pHeader) {
+    U8 *p = reinterpret_cast<U8 *>(pHeader);
+    Swap16(p + 2);
+    Swap32(p + 4);
+    Swap16s(p + 8, 4);
+}
+
+void U_ACCESSORY_vReverseGroupBody(GROUP_BODY *pBody) { Swap16s(reinterpret_cast<U8 *>(pBody) + 2, 13); }
+
+void T_NAV_DATA_vGNDHostToBigEndian(U8 DataType, U8 *pSource) {
+    switch (DataType) {
+    case NAV_DATA_TYPE_TRACK: SwapTrack(pSource, true); break;
+    case NAV_DATA_TYPE_SLOT: SwapSlot(pSource); break;
+    case NAV_DATA_TYPE_ROUTE: SwapRoute(pSource, true); break;
+    case NAV_DATA_TYPE_GROUP_HEADER: U_ACCESSORY_vReverseGroupHeader(reinterpret_cast<GROUP_HEADER *>(pSource)); break;
+    case NAV_DATA_TYPE_GROUP_BODY: U_ACCESSORY_vReverseGroupBody(reinterpret_cast<GROUP_BODY *>(pSource)); break;
+    default: break;
+    }
+}
+
+void T_NAV_DATA_vGNDBigEndianToHost(U8 /*dataVersion*/, U8 dataType, U8 *pSource) {
+    switch (dataType) {
+    case NAV_DATA_TYPE_TRACK: SwapTrack(pSource, false); break;
+    case NAV_DATA_TYPE_ROUTE: SwapRoute(pSource, false); break;
+    default: T_NAV_DATA_vGNDHostToBigEndian(dataType, pSource); break; // symmetric layouts
+    }
+}
+
+void T_NAV_DATA_vHostToBigEndian(U8 *pSource) {
+    const U8 type = pSource[0];
+    if (type == NAV_DATA_TYPE_TRACK || type == NAV_DATA_TYPE_SLOT || type == NAV_DATA_TYPE_ROUTE)
+        T_NAV_DATA_vGNDHostToBigEndian(type, pSource + NAV_DATA_HEADER_SIZE);
+    Swap16s(pSource + 2, 2);
+}
+
+void T_NAV_DATA_vBigEndianToHost(NAV_DATA_STRUCTURE_HEADER *pHeader, U8 *pSource) {
+    U8 *pH = reinterpret_cast<U8 *>(pHeader);
+    Swap16s(pH + 2, 2);
+    const U8 version = pHeader->u8Version;
+    switch (pHeader->u8Type) {
+    case NAV_DATA_TYPE_TRACK:
+        if (version <= 1) SwapOldTrack(pSource, TRACK_V1_RING);
+        else if (version == 2) SwapOldTrack(pSource, TRACK_V2_RING);
+        else if (version == 3) SwapTrack(pSource, false);
+        else pHeader->u8Type = 0;
+        break;
+    case NAV_DATA_TYPE_SLOT: {
+        const U8 status = pSource[0] & 0x3F;
+        const bool bGroup = status == STATUS_GROUP_HEADER || status == STATUS_GROUP_BODY;
+        const bool bWaypoint = status == STATUS_WAYPOINT || status == STATUS_MOB;
+        // Only what a sender sends is taken: a free, reserved or temporary
+        // slot, or an unknown status, would enter the table half-defined.
+        if (bGroup || (bWaypoint && version <= 3)) SwapSlot(pSource);
+        else pHeader->u8Type = 0;
+        break;
+    }
+    case NAV_DATA_TYPE_ROUTE:
+        if (version <= 2) SwapOldRoute(pSource);
+        else if (version == 3) SwapRoute(pSource, false);
+        else pHeader->u8Type = 0;
+        break;
+    default:
+        pHeader->u8Type = 0;
+        break;
+    }
+}
+
+S32 T_NAV_DATA_nConvertRecord(void *pDestHeader, void *pDestData, const U8 *pSource) {
+    NAV_DATA_STRUCTURE_HEADER h;
+    std::memcpy(&h, pSource, sizeof h);
+    const U8 *pSrc = pSource + NAV_DATA_HEADER_SIZE;
+    U8 *pDest = static_cast<U8 *>(pDestData);
+    S32 length = 0;
+    U8 newVersion = NAV_DATA_VERSION;
+    switch (h.u8Type) {
+    case NAV_DATA_TYPE_TRACK:
+        if (h.u8Version <= 1) UpgradeTrack(pDest, pSrc, TRACK_V1_RING);
+        else if (h.u8Version == 2) UpgradeTrack(pDest, pSrc, TRACK_V2_RING);
+        else std::memcpy(pDest, pSrc, NAV_DATA_TRACK_SIZE);
+        SanitiseTrack(pDest);
+        break;
+    case NAV_DATA_TYPE_SLOT:
+        std::memcpy(pDest, pSrc, NAV_DATA_SLOT_SIZE);
+        if ((pDest[0] & 0x3F) != STATUS_GROUP_BODY) TerminateName(pDest + 16, 12);
+        length = NAV_DATA_HEADER_SIZE + NAV_DATA_SLOT_SIZE;
+        break;
+    case NAV_DATA_TYPE_ROUTE:
+        if (h.u8Version <= 2) UpgradeRoute(pDest, pSrc);
+        else std::memcpy(pDest, pSrc, NAV_DATA_ROUTE_SIZE);
+        SanitiseRoute(pDest);
+        length = NAV_DATA_HEADER_SIZE + NAV_DATA_ROUTE_SIZE;
+        break;
+    default:
+        newVersion = 0;
+        break;
+    }
+    if (pDestHeader != nullptr) {
+        NAV_DATA_STRUCTURE_HEADER out = h;
+        out.u8Version = newVersion;
+        out.u16Size = static_cast<U16>(length);
+        std::memcpy(pDestHeader, &out, sizeof out);
+    }
+    return length;
+}
+
+// ------------------------------------------------------------------------ send
+
+void T_NAV_DATA_vFillBufferInit() {
+    CloseSend(); // a send the carrier left open ends here, not in a leak
+    s_pu8FillBuffer = static_cast<U8 *>(H_MEMORY_pvMalloc(NAV_DATA_RECORD_MAX));
+    if (s_pu8FillBuffer == nullptr) return; // every fill then returns 0
+    s_eFillBufferState = FBS_TRACKS;
+    s_nFillIndex = 0;
+    s_nFillBufferPosition = s_nFillBufferLength = 0;
+    (void)L_MUTEX_LockWait(RES_NAV_DATA);
+}
+
+U32 T_NAV_DATA_u32FillBufferSegment(U8 *pu8Buffer, void * /*pParam*/) {
+    s_pFillSpace = nullptr;
+    return FillSegment(pu8Buffer, true);
+}
+
+U32 T_NAV_DATA_u32FillSelectedBufferSegment(NAV_DATA_SPACE *pData, U8 *pu8Buffer) {
+    s_pFillSpace = pData;
+    const U32 placed = FillSegment(pu8Buffer, true);
+    s_pFillSpace = nullptr;
+    return placed;
+}
+
+U32 T_NAV_DATA_u32FillNoGroupBufferSegment(U8 *pu8Buffer, void * /*pParam*/) {
+    s_pFillSpace = nullptr;
+    return FillSegment(pu8Buffer, false);
+}
+
+void T_NAV_DATA_vFillBufferAbort() { CloseSend(); }
+
+// --------------------------------------------------------------------- receive
+
+U32 T_NAV_DATA_u32RecordLength(const U8 *pu8Header) {
+    const U8 type = pu8Header[0];
+    const U8 version = pu8Header[1];
+    const U32 size = GetBE16(pu8Header + 2);
+    if (type == NAV_DATA_TYPE_TRACK && version == 3) return size == 0 ? NAV_DATA_RECORD_MAX : 0;
+    if (size < NAV_DATA_HEADER_SIZE) return 0;
+    const U32 expected = ExpectedPayload(type, version);
+    // A known record must have its own length, or the payload would be read
+    // from the next record's bytes; an unknown one is skipped by its size.
+    if (expected != 0 && size != NAV_DATA_HEADER_SIZE + expected) return 0;
+    return size;
+}
+
+void T_NAV_DATA_vReadSegment(NAV_DATA_READER *pReader, const U8 *pu8Segment, NAV_DATA_RECORD_SINK pfnStore,
+                             void *pContext) {
+    U32 at = 0;
+    while (at < NAV_DATA_SEGMENT) {
+        const U32 left = NAV_DATA_SEGMENT - at;
+        if (pReader->nLength == 0) {
+            const U32 n = std::min<U32>(4 - pReader->nPosition, left);
+            std::memcpy(pReader->pu8Record + pReader->nPosition, pu8Segment + at, n);
+            pReader->nPosition += static_cast<S32>(n);
+            at += n;
+            if (pReader->nPosition < 4) return;
+            pReader->nLength = static_cast<S32>(T_NAV_DATA_u32RecordLength(pReader->pu8Record));
+            if (pReader->nLength == 0) {
+                // The header cannot be trusted, so neither can anything after
+                // it in this segment; the next segment starts a record.
+                ++pReader->u32Invalid;
+                pReader->nPosition = 0;
+                return;
+            }
+            continue;
+        }
+        const U32 n = std::min<U32>(static_cast<U32>(pReader->nLength - pReader->nPosition), NAV_DATA_SEGMENT - at);
+        std::memcpy(pReader->pu8Record + pReader->nPosition, pu8Segment + at, n);
+        pReader->nPosition += static_cast<S32>(n);
+        at += n;
+        if (pReader->nPosition == pReader->nLength) {
+            pfnStore(pReader->pu8Record, pContext);
+            pReader->nPosition = pReader->nLength = 0;
+        }
+    }
+}
+
+void T_NAV_DATA_vSaveBufferInit() {
+    if (s_bSaveOpen) T_NAV_DATA_vSaveBufferFree(); // a receive left open by a lost carrier
+    T_NAV_vDeleteAllTracksWaypointsRoutes(TRUE);
+    s_pu8SaveBuffer = static_cast<U8 *>(H_MEMORY_pvMalloc(NAV_DATA_RECORD_MAX));
+    s_SaveReader = NAV_DATA_READER{s_pu8SaveBuffer, 0, 0, 0};
+    s_bSaveSucceeded = s_pu8SaveBuffer != nullptr ? TRUE : FALSE;
+    s_bSaveOpen = true;
+    (void)L_MUTEX_LockWait(RES_NAV_DATA);
+    T_NAV_TWR_vSetMultiWaypointFlag(TRUE);
+}
+
+void T_NAV_DATA_vSaveBufferSegment(U32 u32Count, U8 *pu8Buffer, void * /*pParam*/) {
+    if (u32Count == 0 || pu8Buffer == nullptr || !s_bSaveOpen || s_pu8SaveBuffer == nullptr) return;
+    T_NAV_DATA_vReadSegment(&s_SaveReader, pu8Buffer, StoreReceived, nullptr);
+    if (s_SaveReader.u32Invalid != 0) s_bSaveSucceeded = FALSE;
+}
+
+void T_NAV_DATA_vSaveBufferFree() {
+    if (!s_bSaveOpen) return;
+    s_bSaveOpen = false;
+    T_NAV_TWR_vSetMultiWaypointFlag(FALSE);
+    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+    if (s_pu8SaveBuffer != nullptr) H_MEMORY_vFree(s_pu8SaveBuffer);
+    s_pu8SaveBuffer = nullptr;
+    // A record still open here is the carrier's padding after the last one.
+    s_SaveReader = NAV_DATA_READER{};
+}
+
+BOOLEAN T_NAV_DATA_bSaveBufferSucceeded() { return s_bSaveSucceeded; }
+
+// --------------------------------------------------------------- rewrite flags
+
+namespace {
+U8 *s_u8RewriteWaypointFlags = nullptr; // start-up load only (its thread holds RES_NAV_DATA)
+}
+
+void T_NAV_DATA_vFixBadHoldfastIcon(U16 u16Index, U8 u8Version, WAYPOINT * /*pWaypt*/) {
+    if (u16Index >= SLOT_COUNT) return;
+    if (s_u8RewriteWaypointFlags == nullptr) {
+        s_u8RewriteWaypointFlags = static_cast<U8 *>(H_MEMORY_pvMalloc(SLOT_COUNT));
+        if (s_u8RewriteWaypointFlags == nullptr) return;
+        std::memset(s_u8RewriteWaypointFlags, 0, SLOT_COUNT);
+    }
+    if (s_u8RewriteWaypointFlags[u16Index] < u8Version) s_u8RewriteWaypointFlags[u16Index] = u8Version;
+}
+
+void T_NAV_DATA_vRewriteFlaggedWaypoints(WAYPOINT *pWaypoints) {
+    if (s_u8RewriteWaypointFlags == nullptr) return;
+    for (U16 i = 0; i < SLOT_COUNT && pWaypoints != nullptr; ++i) {
+        const U8 flag = s_u8RewriteWaypointFlags[i];
+        const U8 status = pWaypoints[i].u8Status;
+        if (flag != 0 && flag != NAV_DATA_VERSION && status != 0 && status != 2)
+            T_NAV_NVRAM_vSaveWaypoint(&pWaypoints[i], i, TRUE);
+    }
+    H_MEMORY_vFree(s_u8RewriteWaypointFlags);
+    s_u8RewriteWaypointFlags = nullptr;
+}
+
+// ------------------------------------------------------------------- utilities
+
+BOOLEAN T_NAV_DATA_bTrackCompareEX(TRACK *pTrack1, TRACK *pTrack2) {
+    if (pTrack1 == nullptr || pTrack2 == nullptr) return FALSE;
+    const TRACK_HEADER &a = pTrack1->sHeader;
+    const TRACK_HEADER &b = pTrack2->sHeader;
+    auto same = [](POINT p, POINT q) { return p.x == q.x && p.y == q.y; };
+    if (!same(a.ptFirst, b.ptFirst) || !same(a.ptLast, b.ptLast) || !same(a.ptLowerLeft, b.ptLowerLeft) ||
+        !same(a.ptUpperRight, b.ptUpperRight) || a.u16Count != b.u16Count || a.u16FirstDelta != b.u16FirstDelta ||
+        a.u32DateTime != b.u32DateTime)
+        return FALSE;
+    return std::memcmp(a.sName, b.sName, sizeof a.sName) == 0 ? TRUE : FALSE;
+}
+
+int T_NAV_DATA_nSplitString(char *pTemplate, char **pStringMarkers, int nMaxMessage, int nMaxStrings) {
+    pStringMarkers[0] = pTemplate;
+    if (nMaxStrings < 2 || nMaxMessage < 1 || pTemplate == nullptr || pTemplate[0] == 0) return 1;
+    int pieces = 1;
+    for (int i = 0; i < nMaxMessage && pTemplate[i] != 0 && pieces < nMaxStrings; ++i) {
+        if (pTemplate[i] == '#') {
+            pTemplate[i] = 0;
+            pStringMarkers[pieces++] = &pTemplate[i + 1];
+        }
+    }
+    return pieces;
+}

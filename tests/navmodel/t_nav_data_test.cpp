@@ -1,0 +1,426 @@
+// Navigation transfer stream: the segment reader (splits, invalid headers),
+// the record conversions and upgrades, and whole streams through the store.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "t_nav_data.h"
+#include "t_nav_group_data.h"
+#include "l_mutex.h"
+#include "linuxsvc.h"
+#include "nav_test_store.h"
+#include "t_nav_twr_store.h"
+
+namespace {
+
+std::vector<U8> Header(U8 type, U8 version, U16 size, U16 index) {
+    return {type, version, static_cast<U8>(size >> 8), static_cast<U8>(size), static_cast<U8>(index >> 8),
+            static_cast<U8>(index), 0, 0};
+}
+
+void AppendBE16(std::vector<U8> &v, U16 x) { v.push_back(static_cast<U8>(x >> 8)); v.push_back(static_cast<U8>(x)); }
+void AppendBE32(std::vector<U8> &v, U32 x) { AppendBE16(v, static_cast<U16>(x >> 16)); AppendBE16(v, static_cast<U16>(x)); }
+
+// A waypoint slot record on the wire.
+std::vector<U8> SlotRecord(U16 index, U8 version = 3, U16 size = 36) {
+    std::vector<U8> r = Header(NAV_DATA_TYPE_SLOT, version, size, index);
+    r.push_back(1);
+    r.push_back(7);
+    AppendBE16(r, 1234);
+    AppendBE32(r, 0x01020304);
+    AppendBE32(r, static_cast<U32>(-5000));
+    AppendBE32(r, 6000);
+    const char name[12] = "MARK";
+    r.insert(r.end(), name, name + 12);
+    return r;
+}
+
+struct Collected {
+    std::vector<std::vector<U8>> records;
+};
+
+void Collect(U8 *pRecord, void *pContext) {
+    Collected &c = *static_cast<Collected *>(pContext);
+    U32 length = T_NAV_DATA_u32RecordLength(pRecord);
+    c.records.emplace_back(pRecord, pRecord + length);
+}
+
+// Feeds a byte stream as the carrier does: 1024-byte segments, the last one
+// padded with 0x1A.
+Collected Read(const std::vector<U8> &stream, NAV_DATA_READER *pReader = nullptr) {
+    static std::vector<U8> buffer(NAV_DATA_RECORD_MAX);
+    NAV_DATA_READER local{buffer.data(), 0, 0, 0};
+    NAV_DATA_READER &reader = pReader != nullptr ? *pReader : local;
+    Collected c;
+    for (size_t at = 0; at < stream.size(); at += NAV_DATA_SEGMENT) {
+        U8 segment[NAV_DATA_SEGMENT];
+        std::memset(segment, 0x1A, sizeof segment);
+        std::memcpy(segment, stream.data() + at, std::min<size_t>(NAV_DATA_SEGMENT, stream.size() - at));
+        T_NAV_DATA_vReadSegment(&reader, segment, Collect, &c);
+    }
+    return c;
+}
+
+// Filler that puts the next record's first byte at a chosen offset: records
+// of an unknown type, which the reader passes by their size.
+std::vector<U8> FillTo(size_t offset) {
+    std::vector<U8> v;
+    while (v.size() < offset) {
+        const size_t left = offset - v.size();
+        const size_t size = left <= 1000 ? left : (left - 1000 < 8 ? 500 : 1000);
+        const std::vector<U8> h = Header(9, 1, static_cast<U16>(size), 0);
+        v.insert(v.end(), h.begin(), h.end());
+        v.resize(v.size() + size - 8, 0x55);
+    }
+    return v;
+}
+
+TEST(NavTransferReader, EverySplitOfAHeaderYieldsTheSameRecord) {
+    const std::vector<U8> slot = SlotRecord(42);
+    // The slot record's header starts 1 to 8 bytes before the segment end,
+    // and at its very start.
+    for (size_t before : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 36u}) {
+        SCOPED_TRACE(before);
+        std::vector<U8> stream = FillTo(NAV_DATA_SEGMENT - before);
+        ASSERT_EQ(stream.size(), NAV_DATA_SEGMENT - before);
+        stream.insert(stream.end(), slot.begin(), slot.end());
+        const Collected c = Read(stream);
+        ASSERT_FALSE(c.records.empty());
+        EXPECT_EQ(c.records.back(), slot);
+    }
+}
+
+TEST(NavTransferReader, RecordEndingOnTheLastByteIsStoredInThatCall) {
+    std::vector<U8> stream = FillTo(NAV_DATA_SEGMENT - 36);
+    const std::vector<U8> slot = SlotRecord(1);
+    stream.insert(stream.end(), slot.begin(), slot.end());
+    ASSERT_EQ(stream.size(), NAV_DATA_SEGMENT);
+    std::vector<U8> buffer(NAV_DATA_RECORD_MAX);
+    NAV_DATA_READER reader{buffer.data(), 0, 0, 0};
+    const Collected c = Read(stream, &reader);
+    EXPECT_EQ(c.records.back(), slot);
+    EXPECT_EQ(reader.nPosition, 0); // the next segment begins with a header
+}
+
+TEST(NavTransferReader, InvalidHeadersSkipTheRestOfTheirSegment) {
+    struct Case {
+        const char *what;
+        std::vector<U8> header;
+    };
+    const std::vector<Case> cases = {
+        {"slot with size 0", Header(NAV_DATA_TYPE_SLOT, 3, 0, 0)},
+        {"route with size 0", Header(NAV_DATA_TYPE_ROUTE, 3, 0, 0)},
+        {"track version 2 with size 0", Header(NAV_DATA_TYPE_TRACK, 2, 0, 0)},
+        {"size 1", Header(NAV_DATA_TYPE_SLOT, 3, 1, 0)},
+        {"size 7", Header(9, 3, 7, 0)},
+        {"slot longer than a slot", Header(NAV_DATA_TYPE_SLOT, 3, 40, 0)},
+        {"route of version 3 with the old length", Header(NAV_DATA_TYPE_ROUTE, 3, 76, 0)},
+        {"version-3 track with a size", Header(NAV_DATA_TYPE_TRACK, 3, 100, 0)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<U8> stream = c.header;
+        const std::vector<U8> slot = SlotRecord(5);
+        stream.insert(stream.end(), slot.begin(), slot.end()); // same segment: skipped with it
+        stream.resize(NAV_DATA_SEGMENT, 0x1A);
+        stream.insert(stream.end(), slot.begin(), slot.end()); // next segment: read
+        std::vector<U8> buffer(NAV_DATA_RECORD_MAX);
+        NAV_DATA_READER reader{buffer.data(), 0, 0, 0};
+        const Collected got = Read(stream, &reader);
+        ASSERT_EQ(got.records.size(), 1u);
+        EXPECT_EQ(got.records[0], slot);
+        EXPECT_EQ(reader.u32Invalid, 1u);
+    }
+}
+
+TEST(NavTransferReader, InvalidHeaderSplitAcrossSegmentsSkipsTheNextSegmentsRest) {
+    std::vector<U8> stream = FillTo(NAV_DATA_SEGMENT - 2);
+    const std::vector<U8> bad = Header(NAV_DATA_TYPE_SLOT, 3, 0, 0);
+    stream.insert(stream.end(), bad.begin(), bad.end());
+    const std::vector<U8> slot = SlotRecord(9);
+    stream.insert(stream.end(), slot.begin(), slot.end());
+    stream.resize(2 * NAV_DATA_SEGMENT, 0x1A);
+    stream.insert(stream.end(), slot.begin(), slot.end());
+    const Collected got = Read(stream);
+    ASSERT_FALSE(got.records.empty());
+    EXPECT_EQ(got.records.back(), slot);
+    size_t slots = 0;
+    for (const auto &r : got.records) slots += r[0] == NAV_DATA_TYPE_SLOT;
+    EXPECT_EQ(slots, 1u);
+}
+
+TEST(NavTransferReader, VersionThreeTrackWithSizeZeroIsReadWhole) {
+    std::vector<U8> stream = Header(NAV_DATA_TYPE_TRACK, 3, 0, 4);
+    stream.resize(NAV_DATA_RECORD_MAX, 0);
+    const std::vector<U8> slot = SlotRecord(3);
+    stream.insert(stream.end(), slot.begin(), slot.end());
+    const Collected got = Read(stream);
+    ASSERT_EQ(got.records.size(), 2u);
+    EXPECT_EQ(got.records[0].size(), NAV_DATA_RECORD_MAX);
+    EXPECT_EQ(got.records[1], slot);
+}
+
+// ---------------------------------------------------------------- conversion
+
+std::vector<U8> ToHost(std::vector<U8> record) {
+    T_NAV_DATA_vBigEndianToHost(reinterpret_cast<NAV_DATA_STRUCTURE_HEADER *>(record.data()),
+                                record.data() + NAV_DATA_HEADER_SIZE);
+    return record;
+}
+
+TEST(NavTransferConvert, RouteVersionOneBecomesARouteOfFiftyEntries) {
+    std::vector<U8> r = Header(NAV_DATA_TYPE_ROUTE, 1, 76, 2);
+    AppendBE32(r, 20);
+    AppendBE32(r, 777);
+    for (U16 i = 0; i < 20; ++i) AppendBE16(r, static_cast<U16>(100 + i));
+    const char name[20] = "OLD ROUTE";
+    r.insert(r.end(), name, name + 20);
+    const std::vector<U8> host = ToHost(r);
+    ROUTE route;
+    std::memset(&route, 0xEE, sizeof route);
+    route.bHide = 0;
+    route.bRtNotShared = 0;
+    EXPECT_EQ(T_NAV_DATA_nConvertRecord(nullptr, &route, host.data()), 136);
+    EXPECT_EQ(route.nCount, 20u);
+    EXPECT_EQ(route.u32DateTime, 777u);
+    EXPECT_STREQ(route.sName, "OLD ROUTE");
+    for (U16 i = 0; i < 50; ++i) EXPECT_EQ(route.anWaypoint[i], i < 20 ? 100 + i : 0) << i;
+}
+
+std::vector<U8> OldTrack(U8 version, U16 count, U16 first, S32 x0, S16 dx) {
+    const U32 ring = version == 2 ? 1999 : 699;
+    std::vector<U8> r = Header(NAV_DATA_TYPE_TRACK, version, static_cast<U16>(8 + 24 + 4 * ring + 20), 0);
+    AppendBE16(r, count);
+    AppendBE16(r, first);
+    AppendBE32(r, 55);
+    AppendBE32(r, static_cast<U32>(x0));
+    AppendBE32(r, 100);
+    AppendBE32(r, 0);
+    AppendBE32(r, 0);
+    for (U32 j = 0; j < ring; ++j) {
+        AppendBE16(r, static_cast<U16>(dx));
+        AppendBE16(r, static_cast<U16>(j)); // y step tells the ring position
+    }
+    const char name[20] = "OLD TRACK";
+    r.insert(r.end(), name, name + 20);
+    return r;
+}
+
+TEST(NavTransferConvert, TrackVersionTwoRingIsLinearisedFromItsOldestStep) {
+    const std::vector<U8> host = ToHost(OldTrack(2, 3, 1998, 0, 1));
+    std::vector<U8> out(sizeof(TRACK), 0);
+    EXPECT_EQ(T_NAV_DATA_nConvertRecord(nullptr, out.data(), host.data()), 0);
+    const TRACK &t = *reinterpret_cast<const TRACK *>(out.data());
+    EXPECT_EQ(t.sHeader.u16Count, 3);
+    EXPECT_EQ(t.sHeader.u16FirstDelta, 0);
+    EXPECT_EQ(t.aDelta[0].y, 1998);
+    EXPECT_EQ(t.aDelta[1].y, 0);
+    EXPECT_EQ(t.aDelta[2].y, 1);
+    EXPECT_EQ(t.aDelta[0].u16Depth, 0);
+    EXPECT_STREQ(t.sHeader.sName, "OLD TRACK");
+    EXPECT_EQ(t.sHeader.ptUpperRight.y, 100 + 1998 + 0 + 1);
+}
+
+TEST(NavTransferConvert, TrackUpgradeWrapsAcrossTheDateLine) {
+    const std::vector<U8> host = ToHost(OldTrack(1, 2, 0, 20038000, 200));
+    std::vector<U8> out(sizeof(TRACK), 0);
+    (void)T_NAV_DATA_nConvertRecord(nullptr, out.data(), host.data());
+    const TRACK &t = *reinterpret_cast<const TRACK *>(out.data());
+    // 20038000 + 200 = 20038200, then + 200 passes 20038300 and wraps.
+    EXPECT_EQ(t.sHeader.ptUpperRight.x, 20038200);
+    EXPECT_EQ(t.sHeader.ptLowerLeft.x, 20038400 - 40076600);
+}
+
+TEST(NavTransferConvert, SlotVersionsAndStatuses) {
+    struct Case {
+        U8 status;
+        U8 version;
+        bool bKept;
+    };
+    for (const Case c : {Case{1, 3, true}, Case{3, 0, true}, Case{1, 4, false}, Case{16, 4, true},
+                         Case{17, 9, true}, Case{0, 3, false}, Case{2, 3, false}, Case{63, 3, false}}) {
+        std::vector<U8> r = SlotRecord(0, c.version);
+        r[8] = c.status;
+        const std::vector<U8> host = ToHost(r);
+        EXPECT_EQ(host[0] != 0, c.bKept) << int(c.status) << "/" << int(c.version);
+    }
+}
+
+TEST(NavTransferConvert, ReceivedNamesAndCountsStayInsideTheirFields) {
+    std::vector<U8> r = Header(NAV_DATA_TYPE_ROUTE, 3, 136, 0);
+    AppendBE32(r, 0x3FFFFFFF);
+    AppendBE32(r, 1);
+    r.resize(r.size() + 20, 'A');
+    r.resize(r.size() + 100, 0);
+    const std::vector<U8> host = ToHost(r);
+    ROUTE route{};
+    (void)T_NAV_DATA_nConvertRecord(nullptr, &route, host.data());
+    EXPECT_EQ(route.nCount, 50u);
+    EXPECT_EQ(route.sName[19], 0);
+}
+
+TEST(NavTransferConvert, HostToWireAndBackIsTheSameRecord) {
+    U8 rec[8 + 128] = {};
+    rec[0] = NAV_DATA_TYPE_ROUTE;
+    rec[1] = 3;
+    std::memcpy(rec + 2, "\x88\x00\x03\x00", 4); // host-order size 136, index 3
+    ROUTE route{};
+    route.nCount = 3;
+    route.bRtNotShared = 1;
+    route.u32DateTime = 0x11223344;
+    route.anWaypoint[0] = 0x0102;
+    route.anWaypoint[3] = 0xABCD; // beyond the count: travels as stored
+    std::memcpy(rec + 8, &route, sizeof route);
+    std::vector<U8> wire(rec, rec + sizeof rec);
+    T_NAV_DATA_vHostToBigEndian(wire.data());
+    EXPECT_EQ(wire[2], 0);
+    EXPECT_EQ(wire[3], 136);
+    EXPECT_EQ(wire[8], 0x80); // bRtNotShared is bit 31
+    EXPECT_EQ(wire[11], 3);
+    EXPECT_EQ(wire[8 + 28], 0x01);
+    std::vector<U8> back = ToHost(wire);
+    EXPECT_EQ(std::memcmp(back.data() + 8, &route, sizeof route), 0);
+}
+
+TEST(NavTransferUtilities, SplitString) {
+    char text[] = "a#bc#d";
+    char *markers[4];
+    EXPECT_EQ(T_NAV_DATA_nSplitString(text, markers, 100, 4), 3);
+    EXPECT_STREQ(markers[1], "bc");
+    char one[] = "x#y";
+    EXPECT_EQ(T_NAV_DATA_nSplitString(one, markers, 100, 1), 1);
+}
+
+// ------------------------------------------------------------ whole streams
+
+std::vector<U8> Send(U32 (*fill)(U8 *, void *)) {
+    std::vector<U8> stream;
+    U8 segment[NAV_DATA_SEGMENT];
+    T_NAV_DATA_vFillBufferInit();
+    for (U32 n; (n = fill(segment, nullptr)) != 0;) {
+        EXPECT_LE(n, NAV_DATA_SEGMENT);
+        stream.insert(stream.end(), segment, segment + NAV_DATA_SEGMENT); // the carrier pads the last block
+        if (n < NAV_DATA_SEGMENT) std::memset(stream.data() + stream.size() - NAV_DATA_SEGMENT + n, 0x1A, NAV_DATA_SEGMENT - n);
+    }
+    return stream;
+}
+
+void Receive(const std::vector<U8> &stream) {
+    T_NAV_DATA_vSaveBufferInit();
+    for (size_t at = 0; at < stream.size(); at += NAV_DATA_SEGMENT)
+        T_NAV_DATA_vSaveBufferSegment(NAV_DATA_SEGMENT, const_cast<U8 *>(stream.data()) + at, nullptr);
+    T_NAV_DATA_vSaveBufferFree();
+}
+
+// Nothing holds the store's lock: another thread could take it.
+bool LockIsFree() { return L_MUTEX_GetOwnerTaskID(RES_NAV_DATA) == 0; }
+
+class NavTransferStream : public ::testing::Test {
+protected:
+    void SetUp() override { nav_test::ResetStore(); }
+};
+
+TEST_F(NavTransferStream, EmptyStoreSendsOnlyTheRootsSlots) {
+    const std::vector<U8> grouped = Send(T_NAV_DATA_u32FillBufferSegment);
+    ASSERT_EQ(grouped.size(), NAV_DATA_SEGMENT);
+    EXPECT_EQ(grouped[0], NAV_DATA_TYPE_SLOT);
+    EXPECT_EQ(grouped[36], NAV_DATA_TYPE_SLOT);
+    EXPECT_EQ(grouped[72], NAV_DATA_TYPE_SLOT);
+    EXPECT_EQ(grouped[108], 0x1A);
+    EXPECT_TRUE(LockIsFree());
+    EXPECT_TRUE(Send(T_NAV_DATA_u32FillNoGroupBufferSegment).empty());
+    EXPECT_TRUE(LockIsFree());
+}
+
+TEST_F(NavTransferStream, PlainStreamShowsHiddenWaypointsWithBasicIcons) {
+    WAYPOINT w = nav_test::Waypoint("HID", 5, 5);
+    w.bHide = 1;
+    w.u8Icon = 31;
+    const U16 slot = T_NAV_u16WaypointAdd(&w, FALSE, FALSE);
+    const std::vector<U8> plain = Send(T_NAV_DATA_u32FillNoGroupBufferSegment);
+    ASSERT_GE(plain.size(), 36u);
+    EXPECT_EQ(plain[4] * 256 + plain[5], slot);
+    EXPECT_EQ(plain[8], NAV_SLOT_WAYPOINT); // bHide cleared
+    EXPECT_EQ(plain[9], 0);
+    EXPECT_EQ(T_NAV_pGetWaypoint(slot)->bHide, 1); // the store itself is unchanged
+}
+
+TEST_F(NavTransferStream, RoundTripGivesTheSameStoreAndTree) {
+    using namespace nav_store;
+    WAYPOINT first = nav_test::Waypoint("A", 1, 2);
+    const U16 a = T_NAV_u16WaypointAdd(&first, FALSE, FALSE);
+    WAYPOINT locked = nav_test::Waypoint("LOCK", 3, 4, true);
+    const U16 l = T_NAV_u16WaypointAdd(&locked, FALSE, FALSE);
+    GROUP_HEADER g;
+    std::memset(&g, 0, sizeof g);
+    g.u8Status = NAV_SLOT_GROUP_HEADER;
+    g.u32DateTime = 3;
+    g.u16FirstBodyIndex = NAV_UID_NONE;
+    std::strcpy(g.sName, "GRP");
+    const U16 group = T_NAV_GROUP_DATA_nNewGroup(&g);
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetRootGroup(), group));
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(group, a));
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetRootGroup(), l));
+    ROUTE r = nav_test::Route("R", {a, l});
+    const U16 route = T_NAV_u16RouteAdd(&r);
+    ROUTE empty = nav_test::Route("EMPTY", {});
+    const U16 emptyRoute = T_NAV_u16RouteAdd(&empty);
+    static TRACK track;
+    std::memset(&track, 0, sizeof track);
+    track.sHeader.u16Count = 3;
+    track.aDelta[0] = {1, 2, 3};
+    track.aDelta[1] = {4, 5, 6};
+    const U16 t = T_NAV_nAddTrack(&track, 77, "TRK", TRUE);
+    ASSERT_LT(t, 50);
+    for (U16 uid : {static_cast<U16>(NAV_UID_ROUTE | route), static_cast<U16>(NAV_UID_ROUTE | emptyRoute),
+                    static_cast<U16>(NAV_UID_TRACK | T_NAV_GROUP_DATA_u16Getu7UnitID() | t)})
+        ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetRootGroup(), uid));
+
+    std::vector<WAYPOINT> slots(s_Waypoint, s_Waypoint + NAV_WAYPOINT_SLOTS);
+    std::vector<ROUTE> routes(s_Route, s_Route + NAV_ROUTE_SLOTS);
+    std::vector<TRACK_HEADER> headers(s_TrackHeader, s_TrackHeader + NAV_TRACK_SLOTS);
+    const std::vector<U16> tree = nav_test::ChainItems(T_NAV_GROUP_DATA_nGetRootGroup());
+
+    const std::vector<U8> stream = Send(T_NAV_DATA_u32FillBufferSegment);
+    EXPECT_TRUE(LockIsFree());
+    Receive(stream);
+    EXPECT_TRUE(LockIsFree());
+    EXPECT_TRUE(T_NAV_DATA_bSaveBufferSucceeded());
+
+    for (U32 i = 0; i < NAV_WAYPOINT_SLOTS; ++i)
+        EXPECT_EQ(std::memcmp(&slots[i], &s_Waypoint[i], sizeof(WAYPOINT)), 0) << "slot " << i;
+    EXPECT_EQ(std::memcmp(routes.data(), s_Route, sizeof s_Route), 0);
+    EXPECT_EQ(std::memcmp(headers.data(), s_TrackHeader, sizeof s_TrackHeader), 0);
+    TRACK *pTrack = T_NAV_NVRAM_pLoadTrack(t);
+    ASSERT_NE(pTrack, nullptr);
+    EXPECT_EQ(pTrack->aDelta[1].u16Depth, 6);
+    T_NAV_NVRAM_vReleaseTrack();
+    // The tree the slots describe is found at the next start.
+    T_NAV_GROUP_DATA_vInitGroups();
+    EXPECT_EQ(nav_test::ChainItems(T_NAV_GROUP_DATA_nGetRootGroup()), tree);
+    EXPECT_EQ(T_NAV_pGetWaypoint(a)->u8Status, NAV_SLOT_WAYPOINT);
+}
+
+TEST_F(NavTransferStream, DamagedStreamIsReportedAndKeepsWhatCameWhole) {
+    std::vector<U8> stream = SlotRecord(20);
+    const std::vector<U8> bad = Header(NAV_DATA_TYPE_SLOT, 3, 3, 21);
+    stream.insert(stream.end(), bad.begin(), bad.end());
+    stream.resize(NAV_DATA_SEGMENT, 0x1A);
+    Receive(stream);
+    EXPECT_FALSE(T_NAV_DATA_bSaveBufferSucceeded());
+    EXPECT_EQ(T_NAV_pGetWaypoint(20)->u8Status, NAV_SLOT_WAYPOINT);
+    EXPECT_STREQ(T_NAV_pGetWaypoint(20)->sName, "MARK");
+    EXPECT_TRUE(LockIsFree());
+}
+
+TEST_F(NavTransferStream, AnAbandonedSendReleasesTheStore) {
+    U8 segment[NAV_DATA_SEGMENT];
+    T_NAV_DATA_vFillBufferInit();
+    EXPECT_GT(T_NAV_DATA_u32FillBufferSegment(segment, nullptr), 0u);
+    EXPECT_FALSE(LockIsFree());
+    T_NAV_DATA_vFillBufferAbort();
+    EXPECT_TRUE(LockIsFree());
+}
+
+} // namespace
