@@ -76,3 +76,17 @@ typedef struct tag_FISH_TARGET_HISTORY {
     U16 u16IndexToMostRecentTargets;  // newest column, 0-819
     FISH_TARGET_LIST Items[820];      // one list per screen column
 } FISH_TARGET_HISTORY;
+
+#if __has_include("s_filter.h")
+#include "s_filter.h"
+#else
+typedef U32 FILTER_TYPE; // NO_FILTER 0, then the three sharpening strengths
+void S_FILTER_v2D_Flankview_Filter(U32 u32NumberOfSamples, U8 *pu8In, U8 *pu8Out, FILTER_TYPE eFilter, S32 *ps32Line,
+                                   U8 *pu8FilterBuffer, U32 u32PixelsInRow);
+#endif
+
+#if __has_include("t_n_process.h")
+#include "t_n_process.h"
+#else
+U32 T_N_PROCESS_u32SelectBestDepthInSamples(U32 u32DepthSamples200, U32 u32DepthSamplesLF);
+#endif
