@@ -117,11 +117,10 @@ U32 u32BottomBlack(const SONAR_WINDOW &w, BEAM beam, const ColumnFacts &f, U32 r
     }
     if (bc.u32BlackHold > 0) {
         --bc.u32BlackHold;
+        return bc.u32BlackRow;
     }
-    if (bc.u32BlackHold == 0) {
-        bc.u32BlackRow = rows;
-    }
-    return bc.u32BlackRow;
+    bc.u32BlackRow = rows;
+    return rows;
 }
 
 // Reads store column bc.u32Column of the beam, resampled to the window's rows
