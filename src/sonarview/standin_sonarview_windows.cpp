@@ -7,15 +7,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "s_depth.h"
 #include "t_n_history.h"
 #include "unit_type.h"
 
+__attribute__((weak)) COLOR BackGroundColor = 0;
 __attribute__((weak)) GRAYSCALE_TABLE StandardBeamGrayScaleTable;
 __attribute__((weak)) GRAYSCALE_TABLE SidescanGrayScaleTable[75];
 __attribute__((weak)) GRAYSCALE_TABLE KeelsightGrayScaleTable[75];
 
-#if !__has_include("s_grayscale.h")
-__attribute__((weak)) void S_GRAYSCALE_vCategorize(U8 *pu8ReturnData, COLOR *pCategorizedData, S32 *pIndexData,
+__attribute__((weak)) void S_GRAYSCALE_vCategorize(const U8 *pu8ReturnData, COLOR *pCategorizedData, S32 *pIndexData,
                                                    U32 u32Length, const GRAYSCALE_TABLE *pTable,
                                                    U32 u32BottomBlackStartIndex, S8 s8GainAdjustment)
 {
@@ -42,9 +43,7 @@ __attribute__((weak)) void S_GRAYSCALE_vCategorize(U8 *pu8ReturnData, COLOR *pCa
         }
     }
 }
-#endif
 
-#if !__has_include("s_fresamp.h")
 __attribute__((weak)) void S_FRESAMPLE_vFastResample(const U8 *pu8InData, U32 u32InputLength, U32 u32ExtentOfInputData,
                                                      U8 *pu8OutData, U32 u32OutputLength)
 {
@@ -54,24 +53,19 @@ __attribute__((weak)) void S_FRESAMPLE_vFastResample(const U8 *pu8InData, U32 u3
         pu8OutData[i] = src < std::min(u32InputLength, u32ExtentOfInputData) ? pu8InData[src] : 0;
     }
 }
-#endif
 
-#if !__has_include("s_filter.h")
-__attribute__((weak)) void S_FILTER_v2D_Flankview_Filter(U32 u32NumberOfSamples, U8 *pu8In, U8 *pu8Out, FILTER_TYPE,
+__attribute__((weak)) void S_FILTER_v2D_Flankview_Filter(U32 u32NumberOfSamples, const U8 *pu8In, U8 *pu8Out, FILTER_TYPE,
                                                          S32 *, U8 *, U32)
 {
     if (pu8In != pu8Out) {
         std::memmove(pu8Out, pu8In, std::min<U32>(u32NumberOfSamples, 800));
     }
 }
-#endif
 
-#if !__has_include("t_n_process.h")
 __attribute__((weak)) U32 T_N_PROCESS_u32SelectBestDepthInSamples(U32 u32DepthSamples200, U32 u32DepthSamplesLF)
 {
     return u32DepthSamples200 != 0 ? u32DepthSamples200 : u32DepthSamplesLF;
 }
-#endif
 
 __attribute__((weak)) U16 S_DEPTH_u16SelectDepthRange(const U16 u16DepthInAnyUnits, const UNIT_TYPE uUnits)
 {

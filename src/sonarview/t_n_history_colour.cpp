@@ -94,7 +94,7 @@ void vDrawColumnInHistory(const COLOR *pNewColumn, SONAR_HISTORY *pHistory, U32 
     for (U32 i = 0; i < count; ++i) {
         pPixels[(first + i) * stride + x] = pNewColumn[i];
     }
-    const COLOR background = BackGroundColor.load(std::memory_order_relaxed);
+    const COLOR background = BackGroundColor;
     for (U32 row = first + count; row < H; ++row) {
         pPixels[row * stride + x] = background;
     }
@@ -107,12 +107,12 @@ COLOR colorBlend200(COLOR OriginalColor, U32 u32DepthInSamples, BOOLEAN)
     // 220 m: below that the 200 kHz beam has too little energy to be shown
     // over the low-frequency beam.
     const U32 u32Limit = (440000000u / g_u32SpeedOfSoundInWater + 13) / 26;
-    return u32DepthInSamples < u32Limit ? OriginalColor : BackGroundColor.load(std::memory_order_relaxed);
+    return u32DepthInSamples < u32Limit ? OriginalColor : BackGroundColor;
 }
 
 COLOR colorBlend83(COLOR OriginalColor, U32, BOOLEAN bNoiseTooHigh)
 {
-    return bNoiseTooHigh != FALSE ? BackGroundColor.load(std::memory_order_relaxed) : OriginalColor;
+    return bNoiseTooHigh != FALSE ? BackGroundColor : OriginalColor;
 }
 
 COLOR colorBlendDILeft(COLOR OriginalColor, U32, BOOLEAN) { return OriginalColor; }

@@ -53,7 +53,7 @@ void vDrawMonoAScopeRTS(BITMAP *pBitmap, const U8 *pu8DirectData, U32 u32XOffset
     const U32 d = s_bSelectTvgView != FALSE ? 180 : 256;
     const U32 s = (u32Width * 65536u) / d;
     POINT corner{static_cast<S32>(u32XOffset), 0};
-    G_BOX_vDrawFilled(pBitmap, BackGroundColor.load(std::memory_order_relaxed), &corner, u32Width, kRows);
+    G_BOX_vDrawFilled(pBitmap, BackGroundColor, &corner, u32Width, kRows);
     const S32 left = static_cast<S32>(u32XOffset);
     for (U32 i = 0; i < kRows; ++i) {
         const S32 x = left + static_cast<S32>((pu8DirectData[i] * s) >> 16);
@@ -71,7 +71,7 @@ void vDrawColorAScopeRTS(const BITMAP *pBitmap, const U8 *pu8DirectData, const U
                             &StandardBeamGrayScaleTable, 0, s8Gain);
     const S32 w = u16Width;
     const S32 left = u16XOffset;
-    const COLOR background = BackGroundColor.load(std::memory_order_relaxed);
+    const COLOR background = BackGroundColor;
     for (U32 i = 0; i < kRows; ++i) {
         const S32 y = static_cast<S32>(kRows - 1 - i);
         const S32 index = std::clamp(ColorRTSIndex[i], 0, 31);

@@ -208,7 +208,7 @@ void vWriteRingColumn(SONAR_HISTORY &h, U32 x, const COLOR *pColumn, U32 rows)
     const U32 H = static_cast<U32>(pBmp->pixels_high_full_screen);
     auto *p = reinterpret_cast<U16 *>(pBmp->pBuffer);
     if (x < stride) {
-        const COLOR background = BackGroundColor.load(std::memory_order_relaxed);
+        const COLOR background = BackGroundColor;
         for (U32 row = 0; row < H; ++row) {
             p[row * stride + x] = row < rows ? pColumn[row] : background;
         }
@@ -265,7 +265,7 @@ void vBlendInto(SONAR_WINDOW &w, BEAM beam, const COLOR *pColours, U32 rows, U32
         return;
     }
     const U32 step = static_cast<U32>(static_cast<U64>(shown) * 256 / rows);
-    const COLOR background = BackGroundColor.load(std::memory_order_relaxed);
+    const COLOR background = BackGroundColor;
     SONAR_HISTORY &h = w.ScreenHistory;
     L_MUTEX_LockWait(h.Resource);
     BITMAP *pBmp = h.pBmp;

@@ -158,7 +158,7 @@ void vDrawDepthLines(BITMAP *pBitmap, U32 u32DepthLines, U32 u32LeftPixel, U32 u
     if (T_N_HISTORY_bSonarSimplified() != FALSE || u32DepthLines == 0 || u32LowerDigits <= u32UpperDigits) {
         return;
     }
-    const COLOR background = BackGroundColor.load(std::memory_order_relaxed);
+    const COLOR background = BackGroundColor;
     const COLOR line = colour(background == 0xFFFF ? SONAR_COLOR_BOTTOM : SONAR_COLOR_HIGHLIGHT);
     for (U32 i = 0; i < u32DepthLines; ++i) {
         const U32 v = T_N_HISTORY_u32DepthLineTenths(i, u32DepthLines, u32UpperDigits, u32LowerDigits, u32Height);

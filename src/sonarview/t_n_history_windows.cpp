@@ -21,7 +21,6 @@
 
 SONAR_VIEW_INFO SonarViewInfo;
 BEAM_INFO s_sBeamInfo[SONAR_BEAM_COUNT];
-std::atomic<COLOR> BackGroundColor{0};
 LAYER_ID CurrentView = NO_VIEW_PRIORITY;
 SPLIT_WINDOW_TYPE CurrentSplit = SPLIT_FULL_WINDOW;
 std::atomic<BOOLEAN> bForceResample{FALSE};

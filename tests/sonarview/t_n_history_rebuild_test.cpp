@@ -107,7 +107,7 @@ TEST_F(RebuildTest, NoisyLowFrequencyColumnsLeaveTheTwoHundredColoursAlone)
     s_bDrawDepthLine = FALSE;
     vTotalScreenUpdate(&w, 480, 4, POST_PROCESS_NONE, FALSE);
     // Below 220 m only the low-frequency beam would draw: background there.
-    EXPECT_EQ(RingPixel(w.ScreenHistory, 796, 400), BackGroundColor.load());
+    EXPECT_EQ(RingPixel(w.ScreenHistory, 796, 400), BackGroundColor);
     EXPECT_EQ(RingPixel(w.ScreenHistory, 796, 0), StandardBeamGrayScaleTable.acColor[200]); // surface echo
     s_bDrawDepthLine = TRUE;
 }
