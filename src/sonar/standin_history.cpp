@@ -63,7 +63,7 @@ float T_N_HISTORY_fGetLowerRangeForDisplay()
     return fMetres;
 }
 
-BOOLEAN T_N_HISTORY_bGetCompositeDIMode() { return FALSE; }
+__attribute__((weak)) BOOLEAN T_N_HISTORY_bGetCompositeDIMode() { return FALSE; }
 // The start-up task's answer; programs without the start-up task (the sonar's
 // own tests) take this one.
 __attribute__((weak)) BOOLEAN T_STARTUP_bIsSonarTransducerDetected()

@@ -21,6 +21,7 @@
 #include "layer_id.h"
 #include "split_window_type.h"
 #include "standin_sonarview_windows.h"
+#include "t_n_history_task.h" // BackGroundColor, the history task's calls
 #include "types.h"
 #include "u_view.h"
 #include "unit_type.h"
@@ -129,11 +130,17 @@ typedef enum tag_DRAW_HISTORY : U32 {
     DRAW_HISTORY_FULL = 2,
 } DRAW_HISTORY;
 
+// The key of a four-character name held in a variable (FCID is for literals).
+inline FOURCHARID T_N_HISTORY_fcidOf(const char *pcName)
+{
+    return static_cast<FOURCHARID>(static_cast<U8>(pcName[0])) | static_cast<FOURCHARID>(static_cast<U8>(pcName[1])) << 8 |
+           static_cast<FOURCHARID>(static_cast<U8>(pcName[2])) << 16 | static_cast<FOURCHARID>(static_cast<U8>(pcName[3])) << 24;
+}
+
 // ---- Shared state (defined in the t_n_history_*.cpp modules) --------------
 
 extern SONAR_VIEW_INFO SonarViewInfo;          // RES_S_INFO
 extern BEAM_INFO s_sBeamInfo[SONAR_BEAM_COUNT]; // see BEAM_INFO
-extern std::atomic<COLOR> BackGroundColor;     // picture background, set with the 2-D palette
 extern LAYER_ID CurrentView;                   // view the windows are set up for; RES_S_INFO
 extern SPLIT_WINDOW_TYPE CurrentSplit;         // pane active at that set-up; RES_S_INFO
 extern std::atomic<BOOLEAN> bForceResample;    // next intake column resamples without a new ping
@@ -174,6 +181,7 @@ extern U32 s_u32SIGammaCorrection;       // "SSGC"
 extern BOOLEAN s_bSelectTvgView;         // "STVG"
 extern BOOLEAN s_bSuperUserMenuSetting;  // "SMSU"
 extern std::atomic<BOOLEAN> s_bCompositeDIMode; // DI picture composed from the side beams
+extern S32 s_eHorizontalWindowActive;   // active pane of the two-pane side view (2 = upper)
 extern BOOLEAN s_bFrequencyLabelOn;      // "SCFB"
 extern BOOLEAN s_bSonarDoNotDisplayScale; // lines and scale suppressed
 extern float s_fCurrentDisplayedLowerRange; // last automatic lower range, metres
@@ -183,6 +191,13 @@ extern BOOLEAN sbDiFilterNeedsInit;      // the DI filter's memory is cleared be
 extern GRAYSCALE_TABLE StandardBeamGrayScaleTable;
 extern GRAYSCALE_TABLE SidescanGrayScaleTable[75];
 extern GRAYSCALE_TABLE KeelsightGrayScaleTable[75];
+
+// What the services ask of the running unit, replaceable by tests: the
+// view task's "view changed while rendering", the millisecond clock of the
+// automatic range's decay, and the pause a transducer switch gets to settle.
+extern BOOLEAN (*g_pfHistoryViewChanged)(void);
+extern U64 (*g_pfHistoryRangeClock)(void);
+extern U32 g_u32HistoryTransducerSettleMs;
 
 // ---- Windows and view layout ---------------------------------------------
 
@@ -205,7 +220,9 @@ U32 T_N_HISTORY_u32SideBeamView(U32 u32Stored);
 
 // ---- Display settings and fishing modes ------------------------------------
 
-void vRegisterDatabaseItems(BOOLEAN bReset);
+// The history task's settings (the ping task has its own vRegisterDatabaseItems,
+// so this one carries the module prefix).
+void T_N_HISTORY_vRegisterDatabaseItems(BOOLEAN bReset);
 void T_N_HISTORY_vSetCompositeDIMode(void);
 BOOLEAN T_N_HISTORY_bGetCompositeDIMode(void);
 void T_N_HISTORY_vChangeToIceFishing(void);
@@ -299,7 +316,9 @@ typedef enum tag_TICK_STYLE : U32 {
     TINY_TICK = 2,
 } TICK_STYLE;
 
-typedef enum tag_JUSTIFICATION : U32 {
+// Named apart from the dialogs' JUSTIFICATION (u_dialog.h), which has
+// other values.
+typedef enum tag_TICKMARK_JUSTIFICATION : U32 {
     JUST_TOP_LEFT = 0,
     JUST_TOP_CENTER = 1,
     JUST_TOP_RIGHT = 2,
@@ -309,13 +328,13 @@ typedef enum tag_JUSTIFICATION : U32 {
     JUST_BOTTOM_LEFT = 6,
     JUST_LEFT_CENTER = 7,
     JUST_CENTER_CENTER = 8,
-} JUSTIFICATION;
+} TICKMARK_JUSTIFICATION;
 
 typedef struct tag_TICKMARK {
     POINT Start;                  // start of the mark
     POINT Finish;                 // end (equal to Start for a label-only mark)
     TICK_STYLE Style;             // kind of mark
-    JUSTIFICATION Justification;  // where the label stands against the point
+    TICKMARK_JUSTIFICATION Justification; // where the label stands against the point
 } TICKMARK;
 
 typedef struct tag_CIRCULAR_FLASHER_DESCRIPTOR {

@@ -1,0 +1,422 @@
+// Scales, depth lines and frequency labels: the furniture every sonar
+// renderer draws over a window's picture. Runs on the view task; y grows
+// upwards from the bottom row of the 480-row screen.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "g_box.h"
+#include "g_fonts.h"
+#include "g_icon.h"
+#include "g_icons.h"
+#include "g_line.h"
+#include "g_string.h"
+#include "h_database.h"
+#include "t_n_history.h"
+#include "u_fonts.h"
+#include "u_lang.h"
+#include "u_wstring.h"
+
+S32 T_INFO_nBoxWidth_SonarView(S32 s32LowestRow, S32 s32HighestRow);
+S32 T_INFO_nBoxWidth_TrackChartView(S32 s32LowestRow, S32 s32HighestRow);
+U8 T_INFO_u8ConvertAlphaVector(U32 u32Vector);
+U32 T_INFO_u32XOrigin(void);
+void S_FISHID_vDrawStandardFishHistory(BITMAP *pBmp, const FISH_TARGET_HISTORY *pTargetHistory, const PIXEL OldestColumn,
+                                       const PIXEL NewestColumn, PIXEL BottomPixel, PIXEL TopPixel,
+                                       const U32 u32UpperSamples, const U32 u32LowerSamples, const UNIT_TYPE DepthUnits,
+                                       const COLOR NumberColor, const BOOLEAN bSlanted);
+
+U32 s_u32ScaleBoxLeft = 0;
+U32 s_u32Flasher2DZoomIconX = 0;
+BOOLEAN s_bSonarDoNotDisplayScale = FALSE;
+BOOLEAN s_bFrequencyLabelOn = TRUE;
+
+namespace {
+
+constexpr COLOR kLabelBox = 0x3A08;
+constexpr U32 kScreenRows = 480;
+
+const FONT_DEF *pFont(U32 u32Size)
+{
+    const BOOLEAN bWide = U_WSTRING_bIsUnicodeLanguage();
+    switch (u32Size) {
+    case 21:
+        return bWide != FALSE ? arialuni_size21_font_def_ptr : myriad_pro_bold_size21_font_def_ptr;
+    case 17:
+        return bWide != FALSE ? arialuni_size17_font_def_ptr : myriad_pro_bold_size17_font_def_ptr;
+    default:
+        return bWide != FALSE ? arialuni_size14_font_def_ptr : myriad_pro_bold_size14_font_def_ptr;
+    }
+}
+
+COLOR colour(U32 u32Entry) { return gCOLOR_pcolColorTable[u32Entry]; }
+
+U8 u8LabelAlpha(void) { return T_INFO_u8ConvertAlphaVector(0x333333); }
+
+void vText(BITMAP *pBitmap, S32 x, S32 y, U32 u32Size, const char *pcText, COLOR c)
+{
+    POINT anchor{x, y};
+    G_STRING_vPut(pBitmap, c, &anchor, pFont(u32Size), pcText);
+}
+
+void vBox(BITMAP *pBitmap, S32 x, S32 y, U32 w, U32 h)
+{
+    POINT anchor{x, y};
+    G_BOX_vDrawFilledAlpha(pBitmap, kLabelBox, &anchor, w, h, u8LabelAlpha());
+}
+
+void vHLine(BITMAP *pBitmap, S32 x0, S32 x1, S32 y, COLOR c)
+{
+    if (x1 < x0) {
+        return;
+    }
+    POINT a{x0, y};
+    POINT b{x1, y};
+    G_LINE_vDraw(pBitmap, c, &a, &b);
+}
+
+BOOLEAN bIsView(std::initializer_list<S32> views)
+{
+    return std::find(views.begin(), views.end(), static_cast<S32>(CurrentView)) != views.end() ? TRUE : FALSE;
+}
+
+// The x where a depth line starts at row y.
+S32 s32LineStart(U32 u32Left, S32 y, BOOLEAN bTrackChartOnly)
+{
+    S32 x0 = static_cast<S32>(u32Left);
+    if (s_eDataBoxOption == DATA_BOXES_ON && u32Left < 160) {
+        const BOOLEAN bTrack = bTrackChartOnly != FALSE ? bIsView({51, 59, 69}) : bIsView({51, 59, 69, 103, 104});
+        x0 = std::max(x0, bTrack != FALSE ? T_INFO_nBoxWidth_TrackChartView(y, y) : T_INFO_nBoxWidth_SonarView(y, y));
+    }
+    return x0;
+}
+
+// Row of a depth line of v tenths.
+S32 s32LineRow(U32 v, U32 u32Height, U32 u32TopOffset, U32 U, U32 L)
+{
+    const U32 S = L - U;
+    return static_cast<S32>((u32Height * (10 * L - v) + 5 * S) / (10 * S)) +
+           static_cast<S32>(kScreenRows - u32Height - u32TopOffset);
+}
+
+void vLabel(BITMAP *pBitmap, S32 x, S32 y, const char *pcText)
+{
+    const FONT_DEF *pF = pFont(14);
+    const U32 w = G_STRING_u32GetWidth(pF, pcText);
+    const U32 a = G_FONTS_u32GetAscenderHeight(pF);
+    vBox(pBitmap, x, y - 9, w + 5, 23 > a ? 23 - a : 1);
+    vText(pBitmap, x + 3, y - 9 + 3, 14, pcText, colour(SONAR_COLOR_HIGHLIGHT));
+}
+
+U32 u32LabelWidth(const char *pcText) { return G_STRING_u32GetWidth(pFont(14), pcText); }
+
+} // namespace
+
+BOOLEAN T_N_HISTORY_bSonarSimplified(void)
+{
+    U32 u32Simplified = 0;
+    S32 s32View = 0;
+    H_DATABASE_bFetchU32(FCID("SICS"), &u32Simplified, nullptr, nullptr);
+    if (u32Simplified != 1 || H_DATABASE_bFetchS32(FCID("CVEW"), &s32View, nullptr, nullptr) == FALSE) {
+        return FALSE;
+    }
+    switch (s32View) {
+    case 60: case 61: case 63: case 64: case 65: case 66: case 69:
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+U32 T_N_HISTORY_u32DepthLineTenths(U32 i, U32 n, U32 u32UpperDigits, U32 u32LowerDigits, U32 u32Height)
+{
+    const U32 S = u32LowerDigits - u32UpperDigits;
+    U32 v = ((n - i) * 10 * S + (n + 1) / 2) / (n + 1) + 10 * u32UpperDigits;
+    if (S > u32Height / 2) {
+        v = ((v + 5) / 10) * 10;
+    }
+    return v;
+}
+
+void T_N_HISTORY_vDepthLineLabel(U32 u32Tenths, char *pcText, U32 u32Size)
+{
+    if (u32Size == 0) {
+        return;
+    }
+    const U32 whole = u32Tenths / 10;
+    const U32 tenth = u32Tenths % 10;
+    if (tenth == 0) {
+        std::snprintf(pcText, u32Size, "%u", whole);
+    } else {
+        std::snprintf(pcText, u32Size, "%u.%u", whole, tenth);
+    }
+}
+
+void vDrawDepthLines(BITMAP *pBitmap, U32 u32DepthLines, U32 u32LeftPixel, U32 u32RightPixel, U32 u32Height,
+                     U32 u32TopOffset, U32 u32UpperDigits, U32 u32LowerDigits, BOOLEAN bDrawOnLeft)
+{
+    if (T_N_HISTORY_bSonarSimplified() != FALSE || u32DepthLines == 0 || u32LowerDigits <= u32UpperDigits) {
+        return;
+    }
+    const COLOR background = BackGroundColor;
+    const COLOR line = colour(background == 0xFFFF ? SONAR_COLOR_BOTTOM : SONAR_COLOR_HIGHLIGHT);
+    for (U32 i = 0; i < u32DepthLines; ++i) {
+        const U32 v = T_N_HISTORY_u32DepthLineTenths(i, u32DepthLines, u32UpperDigits, u32LowerDigits, u32Height);
+        const S32 y = s32LineRow(v, u32Height, u32TopOffset, u32UpperDigits, u32LowerDigits);
+        char acText[16];
+        T_N_HISTORY_vDepthLineLabel(v, acText, sizeof acText);
+        U_WSTRING_vReplaceNarrowWithWide(acText);
+        S32 x0 = s32LineStart(u32LeftPixel, y, FALSE);
+        if (bIsView({22, 65}) != FALSE) {
+            x0 = static_cast<S32>(T_INFO_u32XOrigin());
+        }
+        const S32 w = static_cast<S32>(u32LabelWidth(acText));
+        S32 x1 = static_cast<S32>(u32RightPixel);
+        S32 labelX = -1;
+        if (bIsView({26}) != FALSE) {
+            x1 = static_cast<S32>(u32RightPixel) - 3;
+        } else if (bDrawOnLeft != FALSE) {
+            labelX = static_cast<S32>(u32LeftPixel);
+            x0 = static_cast<S32>(u32LeftPixel) + 5 + w;
+        } else {
+            labelX = static_cast<S32>(u32RightPixel) - 1 - w;
+            x1 = labelX - 4;
+        }
+        vHLine(pBitmap, x0, x1, y - 1, background);
+        vHLine(pBitmap, x0, x1, y + 1, background);
+        vHLine(pBitmap, x0, x1, y, line);
+        if (labelX >= 0) {
+            vLabel(pBitmap, bDrawOnLeft != FALSE ? labelX : labelX - 3, y, acText);
+        }
+    }
+}
+
+void vDrawDepthLinesWhite(BITMAP *pBitmap, U32 u32DepthLines, U32 u32LeftPixel, U32 u32RightPixel, U32 u32Height,
+                          U32 u32TopOffset, U32 u32UpperDigits, U32 u32LowerDigits)
+{
+    if (u32DepthLines == 0 || u32LowerDigits <= u32UpperDigits) {
+        return;
+    }
+    const COLOR line = colour(s_u32DIColor == 2 ? SONAR_COLOR_BOTTOM : SONAR_COLOR_HIGHLIGHT);
+    for (U32 i = 0; i < u32DepthLines; ++i) {
+        const U32 v = T_N_HISTORY_u32DepthLineTenths(i, u32DepthLines, u32UpperDigits, u32LowerDigits, u32Height);
+        const S32 y = s32LineRow(v, u32Height, u32TopOffset, u32UpperDigits, u32LowerDigits);
+        char acText[16];
+        T_N_HISTORY_vDepthLineLabel(v, acText, sizeof acText);
+        U_WSTRING_vReplaceNarrowWithWide(acText);
+        const S32 x0 = CurrentView == 103 ? static_cast<S32>(u32LeftPixel) : s32LineStart(u32LeftPixel, y, TRUE);
+        const S32 labelX = static_cast<S32>(u32RightPixel) - 1 - static_cast<S32>(u32LabelWidth(acText));
+        vHLine(pBitmap, x0, labelX - 4, y, line);
+        vLabel(pBitmap, labelX - 3, y, acText);
+    }
+}
+
+void vDrawDepthScale(BITMAP *pBitmap, U32 u32LeftPixel, U32 u32RightPixel, U32 u32UpperDigits, U32 u32LowerDigits,
+                     U32 u32Height, U32 u32TopOffset, BOOLEAN bManualFlag, BOOLEAN bSuppressDivider,
+                     BOOLEAN bDrawOnLeft)
+{
+    char acUpper[16];
+    char acLower[16];
+    std::snprintf(acUpper, sizeof acUpper, "%u", u32UpperDigits);
+    std::snprintf(acLower, sizeof acLower, "%u", u32LowerDigits);
+    U_WSTRING_vReplaceNarrowWithWide(acUpper);
+    U_WSTRING_vReplaceNarrowWithWide(acLower);
+    const FONT_DEF *pF = pFont(21);
+    const S32 wU = static_cast<S32>(G_STRING_u32GetWidth(pF, acUpper));
+    const S32 wL = static_cast<S32>(G_STRING_u32GetWidth(pF, acLower));
+    const S32 A = static_cast<S32>(G_FONTS_u32GetAscenderHeight(pF));
+    const S32 yLower = static_cast<S32>(kScreenRows - u32Height - u32TopOffset);
+    const S32 yUpper = 450 + A - static_cast<S32>(u32TopOffset);
+    const S32 right = static_cast<S32>(u32RightPixel);
+    S32 shift = 3;
+    if (bSuppressDivider == FALSE && u32RightPixel != 799) {
+        const U32 entries[3] = {SONAR_COLOR_HIGHLIGHT, SONAR_COLOR_DIVIDER, SONAR_COLOR_HIGHLIGHT};
+        for (S32 k = 0; k < 3; ++k) {
+            POINT a{right - k, yLower};
+            POINT b{right - k, static_cast<S32>(kScreenRows - 1 - u32TopOffset)};
+            G_LINE_vDraw(pBitmap, colour(entries[k]), &a, &b);
+        }
+        shift = 6;
+    }
+    S32 xUpper = right - 1 - wU - shift;
+    S32 xLower = right - 1 - wL - shift;
+    s_u32ScaleBoxLeft = static_cast<U32>(std::max(xUpper, 0));
+    if (bDrawOnLeft != FALSE) {
+        xUpper = xLower = static_cast<S32>(u32LeftPixel);
+        s_u32ScaleBoxLeft = u32LeftPixel;
+        s_u32Flasher2DZoomIconX = u32LeftPixel + static_cast<U32>(wU) + 5;
+    }
+    if (T_N_HISTORY_bSonarSimplified() == FALSE) {
+        const U32 h = 32 > A ? static_cast<U32>(32 - A) : 1;
+        vBox(pBitmap, xUpper, yUpper, static_cast<U32>(wU + 5), h);
+        vBox(pBitmap, xLower, yLower, static_cast<U32>(wL + 5), h);
+        vText(pBitmap, xUpper + 3, yUpper + 3, 21, acUpper, colour(SONAR_COLOR_HIGHLIGHT));
+        vText(pBitmap, xLower + 3, yLower + 3, 21, acLower, colour(SONAR_COLOR_HIGHLIGHT));
+    }
+    if (bManualFlag != FALSE && CurrentView != SONAR_2D_PLUS_FLASHER_ICE_PRIORITY) {
+        POINT at{xLower + 3 - static_cast<S32>(G_ICON_u32GetWidth(&manual_icon)) - 3, yLower + 3 - 3};
+        G_ICON_vPut(pBitmap, &manual_icon, &at);
+    }
+}
+
+void vDrawSonarWindow(BITMAP *pBitmap, SONAR_WINDOW *pWindow, U32 u32LeftPixel, U32 u32RightPixel, U32 u32Height,
+                      UNIT_TYPE unitsDepth, U32 u32DepthLines, BOOLEAN bFishID, BOOLEAN bDrawScale)
+{
+    vCopyHistoryToBitmap(pBitmap, &pWindow->ScreenHistory, u32RightPixel - u32LeftPixel + 1, u32RightPixel);
+    if (bFishID != FALSE && pWindow->Beam < SONAR_BEAM_COUNT) {
+        const BEAM first = pWindow->Beam == BEAM_BLENDED_2D ? BEAM_LOW_FREQUENCY : pWindow->Beam;
+        const BEAM last = pWindow->Beam == BEAM_BLENDED_2D ? BEAM_200KHZ : pWindow->Beam;
+        for (BEAM b = first; b <= last; ++b) {
+            S_FISHID_vDrawStandardFishHistory(pBitmap, &s_sBeamInfo[b].FishHistory, static_cast<PIXEL>(u32LeftPixel),
+                                              static_cast<PIXEL>(u32RightPixel), static_cast<PIXEL>(kScreenRows - u32Height),
+                                              479, pWindow->u32UpperSample, pWindow->u32LowerSample, unitsDepth,
+                                              colour(SONAR_COLOR_HIGHLIGHT), FALSE);
+        }
+    }
+    const BOOLEAN bLeft = CurrentView == SONAR_2D_PLUS_FLASHER_ICE_PRIORITY ? TRUE : FALSE;
+    if (pWindow->Beam == BEAM_DOWN_IMAGING_PICTURE) {
+        vDrawDepthLinesWhite(pBitmap, u32DepthLines, u32LeftPixel, u32RightPixel, u32Height, 0, pWindow->u32UpperDigits,
+                             pWindow->u32LowerDigits);
+    } else if (s_bSonarDoNotDisplayScale == FALSE) {
+        vDrawDepthLines(pBitmap, u32DepthLines, u32LeftPixel, u32RightPixel, u32Height, 0, pWindow->u32UpperDigits,
+                        pWindow->u32LowerDigits, bLeft);
+    } else {
+        return;
+    }
+    if (bDrawScale != FALSE && s_bSonarDoNotDisplayScale == FALSE) {
+        vDrawDepthScale(pBitmap, u32LeftPixel, std::min<U32>(u32RightPixel + 3, 799), pWindow->u32UpperDigits,
+                        pWindow->u32LowerDigits, u32Height, 0, pWindow->bManualDepthRange, FALSE, bLeft);
+    }
+}
+
+namespace {
+
+U32 u32Key(const char *pcKey, U32 u32Default)
+{
+    U32 v = u32Default;
+    H_DATABASE_bFetchU32(T_N_HISTORY_fcidOf(pcKey), &v, nullptr, nullptr);
+    return v;
+}
+
+void vSetLabelShown(BOOLEAN bShown)
+{
+    H_DATABASE_bUpdateEverythingBoolean(FCID("CCLO"), bShown, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+}
+
+// One DODID band "low-high" from its limit keys.
+void vBand(char *pc, U32 u32Size, const char *pcLow, const char *pcHigh, const char *pcFormat, BOOLEAN bUnits)
+{
+    const size_t used = std::strlen(pc);
+    if (used >= u32Size) {
+        return;
+    }
+    std::snprintf(pc + used, u32Size - used, pcFormat, u32Key(pcLow, 0), u32Key(pcHigh, 0));
+    if (bUnits != FALSE) {
+        const size_t n = std::strlen(pc);
+        std::snprintf(pc + n, u32Size - n, " kHz");
+    }
+}
+
+BOOLEAN bIn(U32 v, std::initializer_list<U32> values)
+{
+    return std::find(values.begin(), values.end(), v) != values.end() ? TRUE : FALSE;
+}
+
+// Draws a label box and its text when it fits before xEnd; "CCLO" tells
+// whether it did.
+void vFrequencyBox(BITMAP *pBitmap, U32 x, U32 y, U32 xEnd, const char *pcText, U32 u32Lift)
+{
+    const FONT_DEF *pF = pFont(17);
+    const U32 w = G_STRING_u32GetWidth(pF, pcText);
+    if (pcText[0] == '\0' || x + 10 + w > xEnd) {
+        vSetLabelShown(FALSE);
+        return;
+    }
+    const U32 a = G_FONTS_u32GetAscenderHeight(pF);
+    const U32 h = G_STRING_u32GetHeight(pF) + 4 + u32Lift;
+    vBox(pBitmap, static_cast<S32>(x), static_cast<S32>(y), w + 5, h > a ? h - a : 1);
+    vText(pBitmap, static_cast<S32>(x + 3), static_cast<S32>(y + 3 + u32Lift), 17, pcText, colour(SONAR_COLOR_HIGHLIGHT));
+    vSetLabelShown(TRUE);
+}
+
+} // namespace
+
+void T_N_HISTORY_vGet2DFreqencyString(char *sFreq, U32 u32Size, U32 u32VozirType, BOOLEAN bAddUnits)
+{
+    if (sFreq == nullptr || u32Size == 0) {
+        return;
+    }
+    sFreq[0] = '\0';
+    const U32 t = u32Key("SSTS", 0);
+    if (u32Key("SCFE", 0) != 0 && u32VozirType != 10) {
+        switch (u32VozirType) {
+        case 11: vBand(sFreq, u32Size, "SCLL", "SCLU", "%u-%u", bAddUnits); break;
+        case 12: vBand(sFreq, u32Size, "SCML", "SCMU", "%u-%u", bAddUnits); break;
+        case 13: vBand(sFreq, u32Size, "SCHL", "SCHU", "%u-%u", bAddUnits); break;
+        case 17: vBand(sFreq, u32Size, "SC4L", "SC4U", "%u-%u", bAddUnits); break;
+        case 14: vBand(sFreq, u32Size, "SCLL", "SCLU", "%u-%u", bAddUnits); vBand(sFreq, u32Size, "SCML", "SCMU", "/%u-%u", bAddUnits); break;
+        case 15: vBand(sFreq, u32Size, "SCLL", "SCLU", "%u-%u", bAddUnits); vBand(sFreq, u32Size, "SCHL", "SCHU", "/%u-%u", bAddUnits); break;
+        case 16: vBand(sFreq, u32Size, "SCML", "SCMU", "%u-%u", bAddUnits); vBand(sFreq, u32Size, "SCHL", "SCHU", "/%u-%u", bAddUnits); break;
+        default: break;
+        }
+        U_WSTRING_vReplaceNarrowWithWide(sFreq);
+        return;
+    }
+    const BOOLEAN bFifty = bIn(t, {4, 5, 8, 18, 22, 25});
+    U32 F = 200;
+    if (bIn(t, {27, 28, 29, 30, 31, 33, 34, 35, 36, 37}) != FALSE) {
+        F = u32Key("SICA", 0) == 1 ? 170 : 210;
+    }
+    switch (u32Key("SSSV", 1)) {
+    case 0:
+        std::snprintf(sFreq, u32Size, "%u", t == 15 ? 455u : (bFifty != FALSE || t == 19 ? 50u : 83u));
+        break;
+    case 1: std::snprintf(sFreq, u32Size, "%u", F); break;
+    case 2: std::snprintf(sFreq, u32Size, "%u", 455u); break;
+    case 5: std::snprintf(sFreq, u32Size, "%u/%u", bFifty != FALSE ? 50u : 83u, F); break;
+    default:
+        vSetLabelShown(FALSE);
+        return;
+    }
+    if (bAddUnits != FALSE) {
+        const size_t n = std::strlen(sFreq);
+        std::snprintf(sFreq + n, u32Size - n, " kHz");
+    }
+    U_WSTRING_vReplaceNarrowWithWide(sFreq);
+}
+
+void T_N_HISTORY_vDrawSonar2DFreqency(BITMAP *pBitmap, U32 u32x, U32 u32y, U32 u32xEnd, U32 u32VozirType)
+{
+    if (s_bFrequencyLabelOn == FALSE || T_N_HISTORY_bSonarSimplified() != FALSE) {
+        return;
+    }
+    char acText[64];
+    T_N_HISTORY_vGet2DFreqencyString(acText, sizeof acText, u32VozirType, TRUE);
+    vFrequencyBox(pBitmap, u32x, u32y, u32xEnd, acText, 0);
+}
+
+void T_N_HISTORY_vDrawImagingFreqency(BITMAP *pBitmap, U32 u32x, U32 u32y, U32 u32xEnd, U32 eSourceType)
+{
+    if (s_bFrequencyLabelOn == FALSE) {
+        return;
+    }
+    const BOOLEAN bSide = eSourceType == 2 || s_bCompositeDIMode.load() != FALSE ? TRUE : FALSE;
+    const U32 u32Choice = u32Key(bSide != FALSE ? "SSIF" : "SDIF", 0);
+    char acKey[5] = {'S', 'S', 'F', static_cast<char>('1' + std::min<U32>(u32Choice, 8)), '\0'};
+    const U32 u32Freq = u32Key(acKey, 462);
+    const U32 t = u32Key(bSide != FALSE ? "YST3" : "YST2", 0);
+    char acText[64];
+    switch (u32Freq) {
+    case 462: std::snprintf(acText, sizeof acText, "455 kHz"); break;
+    case 812: std::snprintf(acText, sizeof acText, "800 kHz"); break;
+    case 262: std::snprintf(acText, sizeof acText, "262 kHz"); break;
+    default: std::snprintf(acText, sizeof acText, "1.200 MHz"); break;
+    }
+    if (u32Key("SMDI", 0) == 0 && bIn(t, {30, 31, 35, 36}) != FALSE) {
+        if (u32Freq == 1210) std::snprintf(acText, sizeof acText, bSide != FALSE ? "1.050-1.150 MHz" : "1.075-1.175 MHz");
+        if (u32Freq == 812) std::snprintf(acText, sizeof acText, "790-850 kHz");
+        if (u32Freq == 462) std::snprintf(acText, sizeof acText, bSide != FALSE ? "400-500 kHz" : "420-520 kHz");
+    }
+    U_WSTRING_vReplaceNarrowWithWide(acText);
+    vFrequencyBox(pBitmap, u32x, u32y, u32xEnd, acText, 0);
+}

@@ -1,0 +1,140 @@
+// Column colouring: a column into a ring (heights, background, wrap), the
+// blends of the composed pictures and their links, the composite DI mix and
+// the imaging palettes.
+#include <vector>
+
+#include "h_database.h"
+#include "sonar_neighbours.h"
+#include "sonar_view_env.h"
+
+using namespace sonar_view_test;
+
+namespace {
+
+class ColourTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetWorld();
+        BackGroundColor = 0x1234;
+    }
+};
+
+TEST_F(ColourTest, ColumnsFillTheirRowsAndTheRestIsBackground)
+{
+    SONAR_HISTORY &h = SonarViewInfo.Window[0].ScreenHistory;
+    std::vector<COLOR> column(480);
+    for (U32 i = 0; i < 480; ++i) {
+        column[i] = static_cast<COLOR>(i + 1);
+    }
+    vDrawColumnInHistory(column.data(), &h, 479, 0);
+    EXPECT_EQ(RingPixel(h, 0, 0), 1);
+    EXPECT_EQ(RingPixel(h, 0, 479), 480);
+    vDrawColumnInHistory(column.data(), &h, 479, 240);
+    EXPECT_EQ(RingPixel(h, 1, 239), 240);
+    EXPECT_EQ(RingPixel(h, 1, 240), 0x1234);
+    EXPECT_EQ(RingPixel(h, 1, 479), 0x1234);
+    EXPECT_EQ(h.u16NextFreeColumn, 2);
+    h.u16NextFreeColumn = 819;
+    vDrawColumnInHistory(column.data(), &h, 479, 0);
+    EXPECT_EQ(h.u16NextFreeColumn, 0);
+    EXPECT_EQ(RingPixel(h, 819, 5), 6);
+}
+
+TEST_F(ColourTest, BlendsOfTheTwoDPicture)
+{
+    EXPECT_EQ(colorBlend200(0x00F0, 11566, FALSE), 0x00F0);
+    EXPECT_EQ(colorBlend200(0x00F0, 11567, FALSE), 0x1234);
+    g_u32SpeedOfSoundInWater = 1500;
+    const U32 limit = (440000000u / 1500 + 13) / 26;
+    EXPECT_EQ(colorBlend200(0x00F0, limit - 1, FALSE), 0x00F0);
+    EXPECT_EQ(colorBlend200(0x00F0, limit, FALSE), 0x1234);
+    EXPECT_EQ(colorBlend83(0x00F0, 99999, FALSE), 0x00F0);
+    EXPECT_EQ(colorBlend83(0x00F0, 1, TRUE), 0x1234);
+    EXPECT_EQ(colorBlendDILeft(0x0F0F, 5, TRUE), 0x0F0F);
+    EXPECT_EQ(colorBlendDIRight(0x0F0F, 5, TRUE), 0x0F0F);
+}
+
+TEST_F(ColourTest, DILinksFollowTheTransducerAndGiveBeamOneBack)
+{
+    struct Case { U32 id; U32 yst2; BOOLEAN trueDI; BEAM b1; BEAM b2; BEAM b3; BEAM b4; };
+    const Case cases[] = {
+        {26, 0, TRUE, BEAM_BLENDED_2D, BEAM_NONE, BEAM_NONE, BEAM_DOWN_IMAGING_PICTURE},
+        {15, 0, TRUE, BEAM_BLENDED_2D, BEAM_NONE, BEAM_NONE, BEAM_DOWN_IMAGING_PICTURE},
+        {25, 0, FALSE, BEAM_BLENDED_2D, BEAM_DOWN_IMAGING_PICTURE, BEAM_DOWN_IMAGING_PICTURE, BEAM_NONE},
+        {34, 34, FALSE, BEAM_DOWN_IMAGING_PICTURE, BEAM_DOWN_IMAGING_PICTURE, BEAM_DOWN_IMAGING_PICTURE, BEAM_NONE},
+        {1, 0, FALSE, BEAM_BLENDED_2D, BEAM_NONE, BEAM_NONE, BEAM_NONE},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        s_db_TransducerSelect = c.id;
+        H_DATABASE_bUpdateEverythingU32(FCID("YST2"), c.yst2, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        T_N_HISTORY_vSetDIBeamBlend();
+        EXPECT_EQ(s_bIsTrueDI.load(), c.trueDI);
+        EXPECT_EQ(s_sBeamInfo[1].beamBlend.load(), c.b1);
+        EXPECT_EQ(s_sBeamInfo[2].beamBlend.load(), c.b2);
+        EXPECT_EQ(s_sBeamInfo[3].beamBlend.load(), c.b3);
+        EXPECT_EQ(s_sBeamInfo[4].beamBlend.load(), c.b4);
+        for (U32 b = 1; b <= 4; ++b) {
+            EXPECT_EQ(s_sBeamInfo[b].pfBlend.load() == nullptr, s_sBeamInfo[b].beamBlend.load() == BEAM_NONE) << b;
+        }
+    }
+    EXPECT_EQ(s_sBeamInfo[1].pfBlend.load(), &colorBlend200);
+    EXPECT_EQ(s_sBeamInfo[0].beamBlend.load(), BEAM_BLENDED_2D);
+}
+
+TEST_F(ColourTest, CompositeDIMixByBeamWidth)
+{
+    SetView(KEELSIGHT_VIEW_PRIORITY);
+    vVerifyAndUpdateWindowSettings(KEELSIGHT_VIEW_PRIORITY);
+    std::vector<U8> left(480, 10), right(480, 20), down(480, 0), out(480, 0);
+    struct Case { BOOLEAN present; U32 width; U8 expected; };
+    for (const Case c : {Case{FALSE, 0, 20}, Case{TRUE, 2, 20}, Case{TRUE, 0, 10}, Case{TRUE, 1, 13}}) {
+        SCOPED_TRACE(testing::Message() << "width " << c.width);
+        if (c.present != FALSE) {
+            H_DATABASE_bUpdateEverythingU32(FCID("SDBW"), c.width, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        } else {
+            H_DATABASE_vDeleteEntry(FCID("SDBW"));
+        }
+        vCombineKeelsightBeams(left.data(), right.data(), down.data(), out.data(), 10.0f, FALSE);
+        EXPECT_EQ(out[0], c.expected);
+        EXPECT_EQ(out[479], c.expected);
+    }
+}
+
+TEST_F(ColourTest, CompositeDIBelowTheBottomStaysInASamplesRange)
+{
+    SetView(KEELSIGHT_VIEW_PRIORITY);
+    vVerifyAndUpdateWindowSettings(KEELSIGHT_VIEW_PRIORITY);
+    H_DATABASE_bUpdateEverythingU32(FCID("SDBW"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingU32(FCID("YST2"), 34, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingFloat(FCID("SSLD"), 40.0f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
+    s_u32AmplitudeAdjust = 50;
+    std::vector<U8> left(480, 200), right(480, 200), down(480, 5), out(480, 77);
+    vCombineKeelsightBeams(left.data(), right.data(), down.data(), out.data(), 10.0f, FALSE);
+    EXPECT_EQ(out[0], 200);   // above the bottom: left and right only
+    EXPECT_EQ(out[479], 0);   // 5 - 50 would wrap; the mix keeps to 0
+}
+
+TEST_F(ColourTest, ImagingPalettesAndGamma)
+{
+    T_N_HISTORY_vSetSonarColorTable(2, 0);
+    EXPECT_EQ(acImagingPaletteGammaAdjusted[0], 0x0000);
+    EXPECT_EQ(acImagingPaletteGammaAdjusted[31], 0xFFFF);
+    EXPECT_EQ(gCOLOR_pcolColorTable[200], 0x0000);
+    EXPECT_EQ(gCOLOR_pcolColorTable[231], 0xFFFF);
+    T_N_HISTORY_vSetSonarColorTable(2, 1);
+    const COLOR begin[4] = {0x0000, 0x0821, 0x0841, 0x1082};
+    const COLOR end[4] = {0xFFDF, 0xFFDF, 0xFFFF, 0xFFFF};
+    for (U32 k = 0; k < 4; ++k) {
+        EXPECT_EQ(acImagingPaletteGammaAdjusted[k], begin[k]) << k;
+        EXPECT_EQ(acImagingPaletteGammaAdjusted[28 + k], end[k]) << k;
+    }
+    for (U32 palette : {0u, 13u, 6u}) {
+        T_N_HISTORY_vSetSonarColorTable(palette, 0);
+        EXPECT_EQ(acImagingPaletteGammaAdjusted[1], 0xFFF5) << palette;
+        EXPECT_EQ(acImagingPaletteGammaAdjusted[31], 0x1020) << palette;
+    }
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+// Pictures of whole windows drawn from synthetic store columns through the
+// rebuild, the copy, the depth lines, the scale and the strip, compared with
+// the reviewed pictures in pictures/ (menu_png.h gives the tolerance;
+// windows.cmake says how to regenerate them).
+#include <vector>
+
+#include "g_bmp.h"
+#include "g_buffers.h"
+#include "menu_png.h"
+#include "sonar_view_env.h"
+
+using namespace sonar_view_test;
+
+namespace {
+
+class PictureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetWorld();
+        pFrame = G_BUFFERS_pCreateBitmap(800, 480, nullptr, nullptr);
+        G_BMP_vSet(pFrame, 0);
+    }
+    void TearDown() override { G_BUFFERS_vFreeBitmap(pFrame); }
+
+    // Shows a view, gives window i the range 0..lower metres and rebuilds it.
+    static void Range(U32 i, U32 u32LowerMetres)
+    {
+        SONAR_WINDOW &w = SonarViewInfo.Window[i];
+        w.fUpperDisplayedMetres = 0.0f;
+        w.fLowerDisplayedMetres = static_cast<float>(u32LowerMetres);
+        w.u32UpperDigits = 0;
+        w.u32LowerDigits = u32LowerMetres;
+        w.u32UpperSample = 0;
+        w.u32LowerSample = u32CalculateSamples(u32LowerMetres, U_METRES);
+    }
+
+    BITMAP *pFrame = nullptr;
+};
+
+TEST_F(PictureTest, TwoDWindowWithLinesScaleAndStrip)
+{
+    SetView(SONAR_VIEW_PRIORITY);
+    vVerifyAndUpdateWindowSettings(SONAR_VIEW_PRIORITY);
+    AddStoreColumns(BEAM_200KHZ, 400, 9.0f, 16.0f);
+    AddStoreColumns(BEAM_200KHZ, 400, 16.0f, 11.0f);
+    Range(0, 20);
+    SONAR_WINDOW &w = SonarViewInfo.Window[0];
+    w.bManualDepthRange = TRUE;
+    vTotalScreenUpdate(&w, 480, 800, POST_PROCESS_NONE, FALSE);
+    vDrawSonarWindow(pFrame, &w, 0, 733, 480, U_METRES, 3, FALSE, TRUE);
+    std::vector<U8> amp(480);
+    for (U32 i = 0; i < 480; ++i) {
+        amp[i] = static_cast<U8>(i < 20 ? 220 : (i > 300 && i < 330 ? 250 : (i > 330 ? 120 : 30)));
+    }
+    vDrawColorAScopeRTS(pFrame, amp.data(), 734, 66, 0);
+    EXPECT_EQ(MenuPictureMismatch(*pFrame, "sonar_2d_window"), "");
+}
+
+TEST_F(PictureTest, DIWindowFromATrueDIChannel)
+{
+    s_db_TransducerSelect = 26;
+    T_N_HISTORY_vSetDIBeamBlend();
+    SetView(KEELSIGHT_VIEW_PRIORITY);
+    vVerifyAndUpdateWindowSettings(KEELSIGHT_VIEW_PRIORITY);
+    T_N_HISTORY_vSetSonarColorTable(6, 1);
+    AddStoreColumns(BEAM_DOWN_IMAGING, 800, 14.0f, 8.0f);
+    Range(0, 20);
+    SONAR_WINDOW &w = SonarViewInfo.Window[0];
+    vTotalScreenUpdate(&w, 480, 800, POST_PROCESS_NONE, FALSE);
+    vDrawSonarWindow(pFrame, &w, 0, 799, 480, U_METRES, 4, FALSE, TRUE);
+    EXPECT_EQ(MenuPictureMismatch(*pFrame, "sonar_di_window"), "");
+}
+
+TEST_F(PictureTest, TwoDAndDISplit)
+{
+    s_db_TransducerSelect = 26;
+    T_N_HISTORY_vSetDIBeamBlend();
+    SetView(KEELSIGHT_PLUS_2D_VIEW_PRIORITY, SPLIT_LEFT_WINDOW);
+    vVerifyAndUpdateWindowSettings(KEELSIGHT_PLUS_2D_VIEW_PRIORITY);
+    AddStoreColumns(BEAM_200KHZ, 400, 12.0f, 6.0f);
+    AddStoreColumns(BEAM_DOWN_IMAGING, 400, 12.0f, 6.0f);
+    Range(0, 15);
+    Range(1, 15);
+    SONAR_WINDOW &left = SonarViewInfo.Window[0];
+    SONAR_WINDOW &right = SonarViewInfo.Window[1];
+    vTotalScreenUpdate(&left, 480, 400, POST_PROCESS_NONE, FALSE);
+    vTotalScreenUpdate(&right, 480, 400, POST_PROCESS_NONE, FALSE);
+    vDrawSonarWindow(pFrame, &left, 0, 396, 480, U_METRES, 3, FALSE, TRUE);
+    vDrawSonarWindow(pFrame, &right, 400, 799, 480, U_METRES, 3, FALSE, TRUE);
+    EXPECT_EQ(MenuPictureMismatch(*pFrame, "sonar_2d_di_split"), "");
+}
+
+} // namespace
