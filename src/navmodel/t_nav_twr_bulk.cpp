@@ -192,7 +192,11 @@ void T_NAV_vConvertAndSaveItem(U8 *pu8Record)
     if (pHeader->u8Type == NAV_ITEM_SLOT && u16Index < NAV_WAYPOINT_SLOTS) {
         WAYPOINT slot{};
         T_NAV_DATA_nConvertRecord(nullptr, &slot, pu8Record);
-        slot.sName[NAV_WAYPOINT_NAME_BYTES - 1] = 0; // received names end inside their field
+        // Received names end inside their field; a group body has links
+        // where a waypoint has its name, and keeps them all.
+        if (slot.u8Status != NAV_SLOT_GROUP_BODY) {
+            slot.sName[NAV_WAYPOINT_NAME_BYTES - 1] = 0;
+        }
         s_Waypoint[u16Index] = slot;
         if (s_nMaxUsedWaypointIndex < u16Index + 1) {
             s_nMaxUsedWaypointIndex = u16Index + 1;
