@@ -35,7 +35,9 @@ U32 db_u32WaterType = 0;
 U32 db_u32FishSensitivity = 0;
 float db_fDepthAlarm = 0.0f;
 S32 s_s32SelectImagingTvgView = 0;
-BOOLEAN s_bSelectTvgView = TRUE;
+// The process task keeps its own copies of "STVG" and of the depth, apart
+// from the history task's.
+BOOLEAN s_bProcessSelectTvgView = TRUE;
 BOOLEAN s_bExpAverageSelect = FALSE;
 U32 s_u32ExpAverageFactor = 3;
 BOOLEAN s_bJiggingModeOn = FALSE;
@@ -43,7 +45,7 @@ U32 s_u32DigitalDepthSource = 1;
 U32 s_BeamSelected = 1;
 float s_fLowerDepth = 0.0f;
 S32 s_CurrentView = -2;
-float s_fCurrentDepth = 0.0f;
+float s_fProcessCurrentDepth = 0.0f;
 BOOLEAN bNoiseTooHighFlag[6];
 U8 s_u8TmpTvgData[PROCESS_BUFFER_BYTES];
 
@@ -341,9 +343,9 @@ void s_vTvg(PING_DESCRIPTOR *p, U8 u8Clutter, BOOLEAN *pbOverwrite)
     if (*pbOverwrite != FALSE) {
         return;
     }
-    const U32 u32Scale = s_bSelectTvgView != FALSE || beam >= 2 ? 0 : (beam == 0 ? 308 : 1);
+    const U32 u32Scale = s_bProcessSelectTvgView != FALSE || beam >= 2 ? 0 : (beam == 0 ? 308 : 1);
     U32 &cnt = s_u32ThresholdCntForExpAvg[beam];
-    if (s_fCurrentDepth > 50.0f) {
+    if (s_fProcessCurrentDepth > 50.0f) {
         cnt = std::min<U32>(cnt + 1, 13);
     } else {
         cnt = cnt < 6 ? 0 : cnt - 1;
@@ -571,8 +573,8 @@ void process::vHandleNewData(const MESSAGE_NEW_DATA *pNotice)
     case FCID("SITM"): s_bTerrainMode = static_cast<BOOLEAN>(v.u32Val != 0); break;
     case FCID("SJIG"): s_bJiggingModeOn = static_cast<BOOLEAN>(v.u32Val != 0); break;
     case FCID("STVG"):
-        s_bSelectTvgView = static_cast<BOOLEAN>(v.u32Val != 0);
-        S_TVG_TvgRawSonarSet2DMode(s_bSelectTvgView);
+        s_bProcessSelectTvgView = static_cast<BOOLEAN>(v.u32Val != 0);
+        S_TVG_TvgRawSonarSet2DMode(s_bProcessSelectTvgView);
         break;
     case FCID("SSEN"):
         s_bSonarEnabled = static_cast<BOOLEAN>(v.u32Val != 0);
@@ -651,13 +653,13 @@ void process::vRegisterDatabaseItems(BOOLEAN bForce)
     s_vCreate(FCID("SSMB"), DB_xS32(3), D_SIGNED32, nullptr, FALSE, P);
     s_vCreate(FCID("TSNR"), DB_xU32(M_PROCESS), D_MAILBOX, nullptr, FALSE, P_NORMAL);
     s_vSubscribe(FCID("SSEN"));
-    s_bSelectTvgView = TRUE;
+    s_bProcessSelectTvgView = TRUE;
     s_vCreate(FCID("STVG"), DB_xU32(TRUE), D_UNKNOWN, nullptr, TRUE, P);
-    H_DATABASE_bFetchBoolean(FCID("STVG"), &s_bSelectTvgView, nullptr, nullptr);
+    H_DATABASE_bFetchBoolean(FCID("STVG"), &s_bProcessSelectTvgView, nullptr, nullptr);
     if (MODEL_bIceModel() == FALSE && s_u32SystemState == STATE_POINT_OF_SALE) {
-        s_bSelectTvgView = FALSE;
+        s_bProcessSelectTvgView = FALSE;
     }
-    S_TVG_TvgRawSonarSet2DMode(s_bSelectTvgView);
+    S_TVG_TvgRawSonarSet2DMode(s_bProcessSelectTvgView);
     s_s32SelectImagingTvgView = 0;
     s_vCreate(FCID("SISF"), DB_xS32(0), D_SIGNED32, nullptr, TRUE, P);
     H_DATABASE_bFetchS32(FCID("SISF"), &s_s32SelectImagingTvgView, nullptr, nullptr);
@@ -700,7 +702,7 @@ void T_N_PROCESS_vResetState()
     std::fill(s_u32ThresholdCntForExpAvg, s_u32ThresholdCntForExpAvg + kBeams, 0U);
     std::fill(s_fPreviousNoiseCutoff, s_fPreviousNoiseCutoff + kBeams, 0.0f);
     s_bDraining = FALSE;
-    s_fCurrentDepth = 0.0f;
+    s_fProcessCurrentDepth = 0.0f;
     vInitializeAccumulators();
     T_N_PROCESS_vResetDepthChoice();
     S_DEPTHALARM_vInitDepthAlarms();

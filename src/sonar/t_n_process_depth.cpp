@@ -218,7 +218,7 @@ void T_N_PROCESS_vUpdateDepthInDatabase(float fDepthInMetres)
     H_DATABASE_bUpdateEverythingFloat(FCID("IDEP"), fDepth, P_NORMAL, D_DEPTH, Depth_Text,
                                       bPlayback != FALSE ? DB_TIMEOUT_NEVER : kDepthTimeOutSeconds);
     s_LastPublication = copy;
-    s_fCurrentDepth = fDepthInMetres;
+    s_fProcessCurrentDepth = fDepthInMetres;
     S_DEPTHALARM_vCompareNewDepthAgainstAlarmSetPoint(DEPTH_SOURCE_LOCAL_DEPTH, fDepth, db_fDepthAlarm);
 }
 

@@ -15,7 +15,7 @@ extern U32 db_u32WaterType;
 extern U32 db_u32FishSensitivity;
 extern float db_fDepthAlarm;
 extern S32 s_s32SelectImagingTvgView;
-extern BOOLEAN s_bSelectTvgView;
+extern BOOLEAN s_bProcessSelectTvgView;
 extern BOOLEAN s_bExpAverageSelect;
 extern U32 s_u32ExpAverageFactor;
 extern BOOLEAN s_bJiggingModeOn;
@@ -23,7 +23,7 @@ extern U32 s_u32DigitalDepthSource;
 extern U32 s_BeamSelected;
 extern float s_fLowerDepth;
 extern S32 s_CurrentView;
-extern float s_fCurrentDepth;
+extern float s_fProcessCurrentDepth;
 extern BOOLEAN bNoiseTooHighFlag[6];
 extern BEAM_DEPTH_HISTORY BeamDepthHistory;
 // Second TVG output of the 2-D beams; scratch of the water-column boost.

@@ -11,7 +11,7 @@ namespace {
 std::atomic<S32> s_eSystemState{0};             // SYSTEM_STATE, 0 before the first state
 std::atomic<BOOLEAN> s_bDeepWaterMode{FALSE};   // ping at full range until depth is known
 std::atomic<U32> s_u32DepthKnownCnt{0};         // pings of valid depth since last cleared
-std::atomic<float> s_fCurrentDepth{0.0f};       // metres, 0 when unknown
+std::atomic<float> s_fProcessCurrentDepth{0.0f};       // metres, 0 when unknown
 std::atomic<BEAM> s_BeamSelected{BEAM_200KHZ};  // "SSSV", or the DODID type with DODID on
 std::atomic<S32> s_CurrentView{NO_VIEW_PRIORITY}; // "CVEW"
 
@@ -32,8 +32,8 @@ void U_PING_vSetDeepWaterMode(BOOLEAN bOn) { s_bDeepWaterMode.store(bOn != FALSE
 U32 U_PING_u32GetDepthKnownCnt() { return s_u32DepthKnownCnt.load(kRelaxed); }
 void U_PING_vSetDepthKnownCnt(U32 u32Count) { s_u32DepthKnownCnt.store(u32Count, kRelaxed); }
 void U_PING_vIncrementDepthKnownCnt(U32 u32Amount) { s_u32DepthKnownCnt.fetch_add(u32Amount, kRelaxed); }
-float U_PING_fGetCurrentDepth() { return s_fCurrentDepth.load(kRelaxed); }
-void U_PING_vSetCurrentDepth(float fMetres) { s_fCurrentDepth.store(fMetres, kRelaxed); }
+float U_PING_fGetCurrentDepth() { return s_fProcessCurrentDepth.load(kRelaxed); }
+void U_PING_vSetCurrentDepth(float fMetres) { s_fProcessCurrentDepth.store(fMetres, kRelaxed); }
 BEAM U_PING_beamGetBeamSelected() { return s_BeamSelected.load(kRelaxed); }
 void U_PING_vSetBeamSelected(BEAM beam) { s_BeamSelected.store(beam, kRelaxed); }
 LAYER_ID U_PING_layeridGetCurrentView() { return static_cast<LAYER_ID>(s_CurrentView.load(kRelaxed)); }
@@ -90,7 +90,7 @@ void U_PING_vReset()
     s_eSystemState.store(0, kRelaxed);
     s_bDeepWaterMode.store(FALSE, kRelaxed);
     s_u32DepthKnownCnt.store(0, kRelaxed);
-    s_fCurrentDepth.store(0.0f, kRelaxed);
+    s_fProcessCurrentDepth.store(0.0f, kRelaxed);
     s_BeamSelected.store(BEAM_200KHZ, kRelaxed);
     s_CurrentView.store(NO_VIEW_PRIORITY, kRelaxed);
     U_PING_vInitServerAddress();

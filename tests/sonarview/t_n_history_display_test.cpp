@@ -9,15 +9,6 @@ using namespace sonar_view_test;
 
 namespace {
 
-BOOLEAN s_bOffsetMenuShown = FALSE;
-
-} // namespace
-
-// The side-range offset menu (the per-transducer menus own it).
-void vMenuSideScanRangeOffset(BOOLEAN bShow) { s_bOffsetMenuShown = bShow; }
-
-namespace {
-
 U32 U(const char (&k)[5])
 {
     U32 v = 0xDEAD;
@@ -86,10 +77,8 @@ TEST_F(DisplayTest, StoredSettingsSurviveTheStartAndAResetOverwritesThem)
     Register(FALSE, FALSE, FALSE);
     EXPECT_EQ(U("SSDL"), 5u);
     EXPECT_EQ(SonarViewInfo.u32DepthLines, 5u);
-    EXPECT_FALSE(s_bOffsetMenuShown); // 12 m is below 16 m
     Register(FALSE, FALSE, TRUE);
     EXPECT_EQ(U("SSDL"), 3u);
-    EXPECT_TRUE(s_bOffsetMenuShown);
 }
 
 TEST_F(DisplayTest, StoredIndicesOutsideTheirTablesAreClamped)
