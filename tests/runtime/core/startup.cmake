@@ -1,6 +1,8 @@
 # The start-up task: its pure pieces, and the whole unit's start.
 corvel_add_test(t_startup_test SOURCES t_startup_test.cpp
   LIBS corvel_startup LABELS startup)
+corvel_add_test(t_startup_menus_test SOURCES t_startup_menus_test.cpp
+  LIBS corvel_startup corvel_test_main LABELS startup NO_GTEST_MAIN)
 if(CORVEL_PLATFORM STREQUAL "host" AND TARGET corvel)
   add_test(NAME unit_startup
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/unit_startup_test.sh $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR})
