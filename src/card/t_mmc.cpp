@@ -63,26 +63,34 @@ bool s_bReadAll(BUFFERED_IO_CONTROL *ps, std::vector<U8> *pData)
     return U_MMC_nBufferedRead(pData->data(), numSize, ps) == numSize;
 }
 
-// The file name to open: a bare name is looked for in the picture folders.
+bool s_bOpens(const char *pcPath)
+{
+    FILE *pFile = U_MMC_pOpenFile(pcPath, "rb");
+    if (pFile == nullptr) {
+        return false;
+    }
+    std::fclose(pFile);
+    return true;
+}
+
+// The file to open (a new name block), or null when none opens: the name as
+// given, or with its extension replaced; a bare name is looked for in the
+// picture folders.
 char *s_pcLocate(const char *pcName, const char *pcExtension)
 {
     char acName[FILE_NAME_BYTES];
-    std::snprintf(acName, sizeof acName, "%.*s", static_cast<int>(std::strcspn(pcName, ".")), pcName);
     if (pcExtension != nullptr) {
+        std::snprintf(acName, sizeof acName, "%.*s", static_cast<int>(std::strcspn(pcName, ".")), pcName);
         U_FILE_vAddExtension(acName, pcExtension, sizeof acName);
     } else {
         std::snprintf(acName, sizeof acName, "%s", pcName);
     }
     if (std::strchr(acName, '/') != nullptr) {
-        return U_FILE_psComposeFileName("", acName);
+        return s_bOpens(acName) ? U_FILE_psComposeFileName("", acName) : nullptr;
     }
     for (const char *pcFolder : T_MMC_apcPictureFolders) {
         char *pcPath = U_FILE_psComposeFileName(pcFolder, acName);
-        if (pcPath == nullptr) {
-            continue;
-        }
-        if (FILE *pFile = U_MMC_pOpenFile(pcPath, "rb")) {
-            std::fclose(pFile);
+        if (pcPath != nullptr && s_bOpens(pcPath)) {
             return pcPath;
         }
         H_MEMORY_vFree(pcPath);
