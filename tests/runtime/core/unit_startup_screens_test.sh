@@ -49,16 +49,23 @@ same() { # shot, reviewed name
 }
 
 start_unit screens
-sleep 1
-ctl screens shot "$base/splash.png" >/dev/null
-ctl screens key menu 100 >/dev/null
-sleep 1
-ctl screens shot "$base/menu.png" >/dev/null
-ctl screens key south 100 >/dev/null
-sleep 0.3
-ctl screens key south 100 >/dev/null
-sleep 0.3
-ctl screens key east 100 >/dev/null
+# The steps run in one process of the control tool: its slow start on a busy
+# machine must not let the start-up menu's 5 s time-out pass between keys.
+python3 - "$src/tools/unitctl" "$base/screens" "$base" <<'PY' || fail "a step of the tool failed"
+import sys, time
+tool, root, out = sys.argv[1], sys.argv[2], sys.argv[3]
+unitctl = {"__name__": "unitctl"}
+exec(compile(open(tool).read(), tool, "exec"), unitctl)
+run = lambda *args: unitctl["run"](list(args), root)
+time.sleep(1)
+assert run("shot", out + "/splash.png") == 0
+assert run("key", "menu", "100") == 0
+time.sleep(1)
+assert run("shot", out + "/menu.png") == 0
+for key in ("south", "south", "east"):
+    assert run("key", key, "100") == 0
+    time.sleep(0.3)
+PY
 for _ in $(seq 50); do
   [ "$(ctl screens get CVEW 2>/dev/null | cut -d' ' -f1)" = 151 ] && break
   sleep 0.2
@@ -82,6 +89,9 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ "$state" = 3 ] || fail "EXIT on the splash: state '$state', expected 3"
+# The 12 s time-out is armed just before the display task starts.
+armed=$(grep -m1 "T_DISPLAY_vMain" "$base/quick.log" | awk '{print $2}')
 at=$(grep -m1 "STARTUP: system state" "$base/quick.log" | awk '{print $2}')
-awk -v t="$at" 'BEGIN { exit !(t < 11.0) }' || fail "the system started only at $at s: the time-out, not EXIT"
-echo "EXIT on the splash started the normal run at $at s"
+awk -v t="$at" -v a="$armed" 'BEGIN { exit !(t - a < 11.0) }' ||
+  fail "the system started $at s after its start, the time-out was armed at $armed s: not EXIT"
+echo "EXIT on the splash started the normal run at $at s (time-out armed at $armed s)"
