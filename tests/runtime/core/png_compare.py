@@ -41,7 +41,7 @@ def decode(path):
     prev = bytearray(stride)
     for y in range(h):
         f, row = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
+        for i in (range(stride) if f != 0 else ()):
             a = row[i - 3] if i >= 3 else 0
             b, c = prev[i], (prev[i - 3] if i >= 3 else 0)
             if f == 1:
@@ -68,6 +68,8 @@ def main():
     if not os.path.exists(reviewed):
         print(f"no reviewed picture {reviewed} (regenerate with CORVEL_REGENERATE_PNG=1)")
         return 1
+    if open(shot, "rb").read() == open(reviewed, "rb").read():
+        return 0
     (size_a, a), (size_b, b) = decode(shot), decode(reviewed)
     if size_a != size_b:
         print(f"{shot}: size {size_a}, reviewed {size_b}")

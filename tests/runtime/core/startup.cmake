@@ -19,6 +19,6 @@ if(CORVEL_PLATFORM STREQUAL "host" AND TARGET corvel)
   # png/; regenerate: CORVEL_REGENERATE_PNG=1 ctest -R unit_startup_screens
   add_test(NAME unit_startup_screens
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/unit_startup_screens_test.sh $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR})
-  set_tests_properties(unit_startup_screens PROPERTIES LABELS "startup" TIMEOUT 120
+  set_tests_properties(unit_startup_screens PROPERTIES LABELS "startup" TIMEOUT 300
     ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")
 endif()

@@ -133,6 +133,12 @@ const std::vector<FOURCHARID> &s_SaverKeys()
     if (!H_NVRAM_bGetItemByID(&version)) {
         H_NVRAM_bWriteFCID(NVR_ENTRY{FCID("NVER"), DB_xU32(T_NVRAM_LAYOUT_VERSION)});
     }
+    // A unit that has been configured once: a never-configured one restores
+    // its defaults at start, which would replace the batch between rounds.
+    NVR_ENTRY configured{FCID("SQCD"), {}};
+    if (!H_NVRAM_bGetItemByID(&configured)) {
+        H_NVRAM_bWriteFCID(NVR_ENTRY{FCID("SQCD"), DB_xU32(TRUE)});
+    }
     printf("saving\n");
     fflush(stdout);
     for (;;) {
