@@ -114,7 +114,10 @@ const std::vector<FOURCHARID> &s_SaverKeys()
     static const std::vector<FOURCHARID> keys = [] {
         std::vector<FOURCHARID> list;
         for (const SETTING_KEY &key : g_aSettingKeys) {
-            if (key.fcid != FCID("SENU") && list.size() < kSaverKeys) {
+            // The language keys are left out too: the unit's start puts a
+            // language that is not of its region back to the region's own.
+            if (key.fcid != FCID("SENU") && key.fcid != FCID("SLNG") && key.fcid != FCID("SLNS") &&
+                list.size() < kSaverKeys) {
                 list.push_back(key.fcid);
             }
         }
