@@ -144,8 +144,15 @@ void BM_ProcessStartToStartupMenu(benchmark::State &state)
         // is the splash, 1); MENU then opens the menu (view 2), whose first
         // frame is the one drawn after the view changed.
         bool bDone = ch.connect(std::string(acRoot) + "/unitctl.sock", deadline) &&
-                     s_bAwait(ch, "get CCST", "OK 1 ", deadline) && s_bAwait(ch, "get TMNU", "OK 15 ", deadline) &&
-                     ch.ask("key menu 30").rfind("OK", 0) == 0 && s_bAwait(ch, "get CVEW", "OK 2 ", deadline);
+                     s_bAwait(ch, "get CCST", "OK 1 ", deadline) && s_bAwait(ch, "get TMNU", "OK 15 ", deadline);
+        // A press that comes before the start-up task holds the keys is
+        // nobody's: pressed again until the menu is the view.
+        bool bMenu = false;
+        while (bDone && !bMenu && Clock::now() < deadline) {
+            (void)ch.ask("key menu 30");
+            bMenu = s_bAwait(ch, "get CVEW", "OK 2 ", Clock::now() + std::chrono::milliseconds(300));
+        }
+        bDone = bDone && bMenu;
         if (bDone) {
             const std::string sPans = ch.ask("fb");
             bDone = false;
