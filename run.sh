@@ -4,7 +4,7 @@
 # --window shows the screen in a window (keys: see README); headless otherwise.
 # The root holds the identity keys of a finished unit, so that the normal start
 # is seen; --factory-fresh leaves them out (the unit then starts in burn-in).
-# --card DIR stands DIR in for the SD card (/mnt/sdcard in the root).
+# --card DIR stands DIR in for the card in slot 0 (/mnt/mmc0 in the root).
 set -euo pipefail
 args=()
 for arg in "$@"; do
@@ -38,7 +38,7 @@ if [ "$fresh" = 0 ]; then
 fi
 if [ -n "$card" ]; then
   mkdir -p "$root/mnt"
-  cp -r "$card" "$root/mnt/sdcard"
+  cp -r "$card" "$root/mnt/mmc0"
 fi
 export CORVEL_HOST_ROOT=$root
 exec "$build/src/corvel" "$@"

@@ -23,7 +23,8 @@ S_SLOTS = 36 ** 3
 SPECIAL = ["NVER", "CREV", "FFST"]
 
 # A finished unit: model 573, revision 0, serial number 12345-06-0789 (date,
-# issue and running parts, each as the factory writes its two halves).
+# issue and running parts, each as the factory writes its two halves), and
+# configured once.
 FINISHED_UNIT = {
     "NVER": LAYOUT_VERSION,
     "SMDL": 573,
@@ -32,6 +33,9 @@ FINISHED_UNIT = {
     "SEIB": 6, "SEIU": 6,
     "SENB": 789, "SENU": 789,
     "SETB": 1,
+    # Its first owner has been through the quick configuration, so the unit
+    # neither restores its defaults nor opens the quick menu at each start.
+    "SQCD": 1,
 }
 
 

@@ -51,6 +51,16 @@ __attribute__((weak)) void T_STARTUP_vRemoveQuickConfigMenu(void)
 {
 }
 
+// The start-up splash around the store demonstration; nothing to show in a
+// program without the start-up task.
+__attribute__((weak)) void T_STARTUP_vRegisterSplashScreen(void)
+{
+}
+
+__attribute__((weak)) void T_STARTUP_vUnRegisterSplashScreen(void)
+{
+}
+
 __attribute__((weak)) void T_NAV_vClearGoToMenu(void)
 {
 }

@@ -6,6 +6,7 @@
 // they need no lock. The shut-down message's draw function runs on the view
 // task and reads s_eShutdownMessage, one atomic word.
 #include "t_keyboard.h"
+#include "t_keyboard_pos.h"
 
 #include <atomic>
 #include <cstring>
@@ -233,8 +234,13 @@ void T_KEYBOARD_vPollKeys()
         KEY_STATE eState;
         U32 u32Count;
         CURSOR_POSITION eCursor;
+        bool bTouched = false;
         while (H_KEYBOARD_bFetchKeyEvent(&hKey, &eState, &u32Count, &eCursor)) {
             T_KEYBOARD_vRouteEvent(hKey, eState, u32Count, eCursor, s_tNow());
+            bTouched = true;
+        }
+        if (bTouched) {
+            T_KEYBOARD_vPOSKeysTouched();
         }
     }
     T_KEYBOARD_vProcessPowerDown();
@@ -244,6 +250,8 @@ void T_KEYBOARD_vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
 {
     if (pMsg->FourCharId == FCID("SMDL")) {
         T_KEYBOARD_vSendResetMessages();
+    } else {
+        T_KEYBOARD_vPOSNewData(pMsg->FourCharId, pMsg->dbValue.u32Val);
     }
 }
 
@@ -474,6 +482,14 @@ void T_KEYBOARD_vHandleMessage(GENERIC_MESSAGE *pMsg)
         (void)U_MENU_bRegisterMainActionMenu(Restore_Defaults, Setup, MENU_RESTORE_FACTORY_DEFAULTS,
                                              T_KEYBOARD_vRestoreFactoryDefaults, TRUE, M_BASIC);
         (void)H_DATABASE_bRegisterForDataWithConditions(FCID("CCST"), M_KEYB, TRUE, FALSE, FALSE);
+        {
+            U32 u32State = 0;
+            (void)H_DATABASE_bFetchU32(FCID("CCST"), &u32State, nullptr, nullptr);
+            T_KEYBOARD_vPOSRunSystem(static_cast<SYSTEM_STATE>(u32State));
+        }
+        break;
+    case CMD_ID_KEY_CHANGE:
+        T_KEYBOARD_vHandleKeys(reinterpret_cast<MSG_KEY_CHANGE *>(pMsg));
         break;
     default:
         break;
@@ -498,6 +514,20 @@ void T_KEYBOARD_vReset()
     s_eShutdownMessage = FIRST_SHUTDOWN_MESSAGE;
 }
 
+BOOLEAN T_KEYBOARD_bFirstOwnerOtherThan(U32 u32Key, MBOX mboxSkip, MBOX *pMbox, U32 *pu32KeyId, U32 *pu32Flag)
+{
+    KEY_USER **ppHead = s_ppListOfBit(u32Key);
+    for (const KEY_USER *p = ppHead != nullptr ? *ppHead : nullptr; p != nullptr; p = p->next) {
+        if (p->mailbox != mboxSkip) {
+            *pMbox = p->mailbox;
+            *pu32KeyId = p->key_ID;
+            *pu32Flag = p->flag;
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
 void T_KEYBOARD_vMain()
 {
     L_TASK_LOG_ENTRY();
@@ -518,6 +548,8 @@ void T_KEYBOARD_vMain()
         const S32 s32Sema = L_SEMA_WaitMultiple(s_aWaitList);
         if (s32Sema == SEMA_TIMER_KEYB) {
             T_KEYBOARD_vPollKeys();
+        } else if (s32Sema == SEMA_TIMER_POS) {
+            T_KEYBOARD_vPOSTimer();
         } else if (s32Sema == SEMA_MBOX_KEYB) {
             while (GENERIC_MESSAGE *pMsg = L_MBOX_Receive(M_KEYB)) {
                 T_KEYBOARD_vHandleMessage(pMsg);

@@ -24,6 +24,8 @@ void T_MESSAGEBOX_vSetupLanguageModeChangeWarnMessageWithTitle(const char *pTitl
 // ---- Readouts, start-up and navigation.
 U32 T_INFO_u32XOrigin(void);
 void T_STARTUP_vRemoveQuickConfigMenu(void);
+void T_STARTUP_vRegisterSplashScreen(void);
+void T_STARTUP_vUnRegisterSplashScreen(void);
 void T_NAV_vClearGoToMenu(void);
 void T_NAV_vGoToWaypointInMenu(void);
 void T_NAV_GROUP_vShutdown(void);

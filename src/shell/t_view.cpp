@@ -200,7 +200,7 @@ void s_vInsertMain(LAYER_ITEM *pItem)
             pItem->bCurrentDisplayMode = bShown != FALSE ? TRUE : FALSE;
             pItem->pString = attributes.ppcText;
             s_vSubscribe(pItem->fcidDisplay);
-            U_MENU_bRegisterMainSelectorMenu(pItem->pString, View_Tab_Views, static_cast<MENU_PRIORITY>(pItem->layer),
+            U_MENU_bRegisterMainSelectorMenu(pItem->pString, Views, static_cast<MENU_PRIORITY>(pItem->layer),
                                              pItem->fcidDisplay, 2, s_aHiddenVisible, s_au32ZeroOne, M_BASIC);
             GUI_vSetViewRegisteration(static_cast<U32>(pItem->layer), TRUE);
         } else {
@@ -283,7 +283,7 @@ BOOLEAN T_VIEW_bRemoveLayer(LAYER_ID layer, SPLIT_WINDOW_TYPE eLocation)
         } else {
             s_vRelinkPrevious(pPrevious, pMain->next);
             if (pMain->fcidDisplay != 0 && pMain->pString != nullptr) {
-                U_MENU_bUnregisterMainMenuItem(pMain->pString, View_Tab_Views);
+                U_MENU_bUnregisterMainMenuItem(pMain->pString, Views);
                 GUI_vSetViewRegisteration(static_cast<U32>(layer), FALSE);
             }
         }
@@ -554,7 +554,7 @@ void T_VIEW_vHandleRunSystem()
             H_DATABASE_bUpdateEverythingBoolean(FCID("SMSG"), TRUE, P_NORMAL, D_UNKNOWN, View_Sim_Playback_Messages,
                                                 DB_TIMEOUT_NEVER);
         }
-        U_MENU_bRegisterMainSelectorMenu(View_Sim_Playback_Messages, View_Tab_Setup, MENU_SIM_MSG_MODE, FCID("SMSG"),
+        U_MENU_bRegisterMainSelectorMenu(View_Sim_Playback_Messages, Setup, MENU_SIM_MSG_MODE, FCID("SMSG"),
                                          2, s_aOffOn, s_au32ZeroOne, M_BASIC);
         s_vSubscribe(FCID("SMSG"));
     }

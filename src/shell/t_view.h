@@ -10,6 +10,7 @@
 #include "lsvc_config.h"
 #include "message.h"
 #include "split_window_type.h"
+#include "t_mmc_message.h"
 #include "types.h"
 #include "u_view.h"
 
@@ -19,14 +20,6 @@ typedef struct tag_MSG_LAYER_FROM_HOT {
     U32 layer; // the LAYER_ID to show
 } MSG_LAYER_FROM_HOT;
 
-// CMD_ID_LOAD_BMP to the card task: load a named picture into a bitmap.
-typedef struct tag_MSG_LOAD_BITMAP {
-    GENERIC_MESSAGE header;
-    BITMAP *pBitmap;              // where the picture goes
-    char *pFileName;              // heap copy of the name; the card task frees it
-    U32 u32RequestID;             // this request's number
-    const U32 *pu32LatestRequestID; // the newest request's number: older ones are skipped
-} MSG_LOAD_BITMAP;
 
 // The task body (VIEWTASK).
 void T_VIEW_vMain(void);

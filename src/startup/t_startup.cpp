@@ -325,12 +325,7 @@ void s_vStartInputTasks()
 
     s_vExecWithHighPriority(MENUTASK);
     s_vAwaitKey(MENUTASK, FCID("TMNU"));
-    DB_DATA_TYPE svst = DB_xU32(0);
-    DB_ATTRIBUTES svstExtras{};
-    svstExtras.DataType = D_UNKNOWN;
-    svstExtras.ppcText = Startup_Self_Test;
-    svstExtras.u32TimeOut = 0xFFFFFFFF;
-    H_DATABASE_vReadOrSetDefault(FCID("SVST"), &svst, P_NORMAL, &svstExtras);
+    T_STARTUP_vRegisterMenus();
     U32 u32Boxes = 0;
     (void)s_bExists(FCID("SDBO"), &u32Boxes);
     g_sStartup.eDataBoxOption = static_cast<S32>(u32Boxes);
@@ -478,7 +473,6 @@ void T_STARTUP_vCheckDiagnosticMode(SYSTEM_STATE eState)
     (void)U_KEYBOARD_bUnregisterKeys(M_STARTUP, kAllKeysButPower);
     (void)U_KEYBOARD_bRegisterKeys(M_STARTUP, kKeysButPower, KEY_CHANGE, FALSE, FALSE, CURSOR_4,
                                    REGISTER_SYSTEM_STATUS);
-    s_vRegister(T_STARTUP_vDrawSelfTestView, DIAGNOSTIC_SELF_TEST, s_eView);
     s_vSetView(DIAGNOSTIC_SELF_TEST);
 }
 
@@ -496,6 +490,10 @@ void s_vReleaseTasks(SYSTEM_STATE eState)
     (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), eState, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
     log_me("STARTUP: system state %d", static_cast<int>(eState));
     T_STARTUP_vCheckDiagnosticMode(eState);
+    const bool bUserState = eState == STATE_NORMAL_RUN || eState == STATE_SIMULATION;
+    if (bUserState) {
+        T_STARTUP_vQuickConfigAtSystemStart();
+    }
     BOOLEAN bRestore = FALSE;
     if (H_DATABASE_bFetchBoolean(FCID("SSRD"), &bRestore, nullptr, nullptr) != FALSE && bRestore != FALSE) {
         T_KEYBOARD_vRestoreFactoryDefaults();
@@ -509,6 +507,9 @@ void s_vReleaseTasks(SYSTEM_STATE eState)
         s_vFatal(__LINE__, "Timer Problems");
     }
     s_vRemoveStartupLayers();
+    if (bUserState) {
+        T_STARTUP_vRegisterDemonstrationItem();
+    }
 }
 
 void s_vPoll()

@@ -21,6 +21,38 @@ BOOLEAN T_STARTUP_bIsSonarTransducerDetected(void);
 void T_STARTUP_vRegisterSplashScreen(void);
 void T_STARTUP_vUnRegisterSplashScreen(void);
 
+// ---- Start-up menus (t_startup_menus.cpp).
+
+// The tabs, the Setup tab's language and sonar lines, the system-status view,
+// the language check and, after a factory reset, the quick configuration.
+// Once the menu task is up, during the initialisation.
+void T_STARTUP_vRegisterMenus(void);
+// Puts "SLNG" back into the unit's language region when it is not.
+void T_STARTUP_vFixLanguage(void);
+// The quick-configuration lines (and on an ice unit its time-zone lines).
+void T_STARTUP_vStartQuickConfig(void);
+void T_STARTUP_vAddIceModeOptionsToQuickConfig(void);
+// At the start of the normal run or the simulator: restores the defaults of
+// a never-configured unit and opens the quick menu after a factory reset.
+void T_STARTUP_vQuickConfigAtSystemStart(void);
+// The Setup tab's "Demonstration" line, once the system runs.
+void T_STARTUP_vRegisterDemonstrationItem(void);
+// Called by the menu task when the quick menu closes; does nothing unless the
+// start-up opened it.
+void T_STARTUP_vRemoveQuickConfigMenu(void);
+BOOLEAN T_STARTUP_bQuickConfigMenuDisplayed(void);
+
+// The language check without the database: whether the language belongs to
+// the region (0 western, 1 Asian) of an international or domestic model,
+// and what the check does with a stored language.
+BOOLEAN T_STARTUP_bLanguageInRegion(U32 u32Language, U32 u32Region, BOOLEAN bDomestic);
+typedef struct tag_STARTUP_LANGUAGE_FIX {
+    BOOLEAN bWrite;      // "SLNG" := u32Language and saved
+    U32 u32Language;     // the language kept or written
+    BOOLEAN bSaveRegion; // "SLNS" is saved as it stands
+} STARTUP_LANGUAGE_FIX;
+STARTUP_LANGUAGE_FIX T_STARTUP_sFixLanguage(BOOLEAN bExists, U32 u32Language, U32 u32Region, BOOLEAN bDomestic);
+
 // Layer draw functions (run on the view task).
 void T_STARTUP_vDisplaySplashScreen(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
 void T_STARTUP_vDisplayStartupMenu(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);

@@ -17,6 +17,7 @@
 #include "model.h"
 #include "t_startup.h"
 #include "t_startup_state.h"
+#include "u_movinand.h"
 #include "u_lang.h"
 #include "version.h"
 
@@ -158,7 +159,8 @@ void T_STARTUP_vDrawTransducerNotDetected(BITMAP *pBitmap, WINDOW_SPECIFICATION 
     char acText[64];
     if (u32State == STATE_BURN_IN || g_sStartup.eState.load() == STATE_BURN_IN) {
         std::time_t tStart = g_sStartup.tBurnInTimerStart.load();
-        T_STARTUP_vFormatBurnIn(acText, sizeof(acText), "", tStart != 0 ? TRUE : FALSE,
+        const char *pcFlash = U_MOVINAND_pcGetMovinandStateText(U_MOVINAND_eGetMovinandState(0));
+        T_STARTUP_vFormatBurnIn(acText, sizeof(acText), pcFlash, tStart != 0 ? TRUE : FALSE,
                                 static_cast<S64>(std::time(nullptr) - tStart));
     } else {
         std::snprintf(acText, sizeof(acText), "%s", U_LANG_pcText(Startup_No_Transducer));

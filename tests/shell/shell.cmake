@@ -25,3 +25,9 @@ if(CORVEL_PLATFORM STREQUAL "host")
   set_tests_properties(unit_power_hold PROPERTIES LABELS "keyboard" TIMEOUT 90
     ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")
 endif()
+
+# The store-demonstration script.
+corvel_add_test(t_keyboard_pos_test SOURCES ${_shell_t}/t_keyboard_pos_test.cpp ${_shell_support}
+  LIBS corvel_shell corvel_test_support corvel_platform ZLIB::ZLIB LABELS posdemo NO_GTEST_MAIN)
+target_include_directories(t_keyboard_pos_test PRIVATE ${_shell_t} ${CMAKE_SOURCE_DIR}/tests/runtime)
+target_compile_definitions(t_keyboard_pos_test PRIVATE SHELL_PNG_DIR="${_shell_t}/png")

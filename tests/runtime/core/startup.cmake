@@ -1,10 +1,24 @@
 # The start-up task: its pure pieces, and the whole unit's start.
 corvel_add_test(t_startup_test SOURCES t_startup_test.cpp
   LIBS corvel_startup LABELS startup)
+corvel_add_test(u_movinand_test SOURCES u_movinand_test.cpp
+  LIBS corvel_startup corvel_test_main LABELS "startup;card" NO_GTEST_MAIN)
+corvel_add_fuzz_target(card_control_fuzz SOURCES u_movinand_fuzz.cpp
+  LIBS corvel_startup LABELS card)
+corvel_add_test(h_inlinetest_test SOURCES h_inlinetest_test.cpp
+  LIBS corvel_startup corvel_test_main LABELS startup NO_GTEST_MAIN)
+corvel_add_test(t_startup_menus_test SOURCES t_startup_menus_test.cpp
+  LIBS corvel_startup corvel_test_main LABELS startup NO_GTEST_MAIN)
 if(CORVEL_PLATFORM STREQUAL "host" AND TARGET corvel)
   add_test(NAME unit_startup
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/unit_startup_test.sh $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR})
   string(JOIN " " _emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
   set_tests_properties(unit_startup PROPERTIES LABELS "startup" TIMEOUT 120
+    ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")
+  # Screen shots of the start-up screens against the reviewed pictures in
+  # png/; regenerate: CORVEL_REGENERATE_PNG=1 ctest -R unit_startup_screens
+  add_test(NAME unit_startup_screens
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/unit_startup_screens_test.sh $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR})
+  set_tests_properties(unit_startup_screens PROPERTIES LABELS "startup" TIMEOUT 300
     ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")
 endif()

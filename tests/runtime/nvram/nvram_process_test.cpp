@@ -114,7 +114,10 @@ const std::vector<FOURCHARID> &s_SaverKeys()
     static const std::vector<FOURCHARID> keys = [] {
         std::vector<FOURCHARID> list;
         for (const SETTING_KEY &key : g_aSettingKeys) {
-            if (key.fcid != FCID("SENU") && list.size() < kSaverKeys) {
+            // The language keys are left out too: the unit's start puts a
+            // language that is not of its region back to the region's own.
+            if (key.fcid != FCID("SENU") && key.fcid != FCID("SLNG") && key.fcid != FCID("SLNS") &&
+                list.size() < kSaverKeys) {
                 list.push_back(key.fcid);
             }
         }
@@ -132,6 +135,12 @@ const std::vector<FOURCHARID> &s_SaverKeys()
     NVR_ENTRY version{FCID("NVER"), {}};
     if (!H_NVRAM_bGetItemByID(&version)) {
         H_NVRAM_bWriteFCID(NVR_ENTRY{FCID("NVER"), DB_xU32(T_NVRAM_LAYOUT_VERSION)});
+    }
+    // A unit that has been configured once: a never-configured one restores
+    // its defaults at start, which would replace the batch between rounds.
+    NVR_ENTRY configured{FCID("SQCD"), {}};
+    if (!H_NVRAM_bGetItemByID(&configured)) {
+        H_NVRAM_bWriteFCID(NVR_ENTRY{FCID("SQCD"), DB_xU32(TRUE)});
     }
     printf("saving\n");
     fflush(stdout);

@@ -1,0 +1,234 @@
+// The card task: picture loads for the view and the store demonstration, and
+// the update-image header checks of the PC link (those run on the caller's
+// thread and share nothing with the task).
+#include "t_mmc.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "color.h"
+#include "error.h"
+#include "g_bmp.h"
+#include "h_database.h"
+#include "h_memory.h"
+#include "item_priority.h"
+#include "l_mbox.h"
+#include "l_sema.h"
+#include "l_task.h"
+#include "linuxsvc.h"
+#include "t_mmc_message.h"
+#include "t_mmc_picture.h"
+#include "u_file.h"
+#include "u_mmc.h"
+#include "u_reset.h"
+
+
+const char *const T_MMC_apcPictureFolders[3] = {"/mnt/mmc0/", "/mnt/mmc1/", "/usr/corvel/posphoto/480_800/"};
+
+namespace {
+
+constexpr S32 kReadBlock = 512;
+// A full-screen PNG of 8-bit RGB needs about 1.2 MB raw; a file many times
+// that size is no picture of ours and is refused before it is read.
+constexpr long kLargestPicture = 8L * 1024 * 1024;
+
+std::atomic<SAVE_STATUS> s_eSuccess{SUCCESS};
+
+// This unit's rows of the product's model-token table; a code in no row has
+// no token, so no update image is accepted for it.
+const struct {
+    U32 u32Model;
+    const char *pcToken;
+} sLinuxModelNames[] = {
+    {572, "ZANTO7_VOZIR_DI"},
+    {573, "ZANTO7_VOZIR_DI"},
+};
+
+// The whole file through a buffered reader; false when it is larger than
+// any picture or a read falls short.
+bool s_bReadAll(BUFFERED_IO_CONTROL *ps, std::vector<U8> *pData)
+{
+    if (U_MMC_nBufferedSeek(ps, 0, 2) != 0 && U_MMC_nBufferedTell(ps) < 0) {
+        return false;
+    }
+    const S32 numSize = U_MMC_nBufferedTell(ps);
+    if (numSize < 0 || numSize > kLargestPicture || U_MMC_nBufferedSeek(ps, 0, 0) != 0) {
+        // An empty file cannot seek to its start: nothing to read either.
+        return numSize == 0;
+    }
+    pData->resize(static_cast<size_t>(numSize));
+    return U_MMC_nBufferedRead(pData->data(), numSize, ps) == numSize;
+}
+
+bool s_bOpens(const char *pcPath)
+{
+    FILE *pFile = U_MMC_pOpenFile(pcPath, "rb");
+    if (pFile == nullptr) {
+        return false;
+    }
+    std::fclose(pFile);
+    return true;
+}
+
+// The file to open (a new name block), or null when none opens: the name as
+// given, or with its extension replaced; a bare name is looked for in the
+// picture folders.
+char *s_pcLocate(const char *pcName, const char *pcExtension)
+{
+    char acName[FILE_NAME_BYTES];
+    if (pcExtension != nullptr) {
+        std::snprintf(acName, sizeof acName, "%.*s", static_cast<int>(std::strcspn(pcName, ".")), pcName);
+        U_FILE_vAddExtension(acName, pcExtension, sizeof acName);
+    } else {
+        std::snprintf(acName, sizeof acName, "%s", pcName);
+    }
+    if (std::strchr(acName, '/') != nullptr) {
+        return s_bOpens(acName) ? U_FILE_psComposeFileName("", acName) : nullptr;
+    }
+    for (const char *pcFolder : T_MMC_apcPictureFolders) {
+        char *pcPath = U_FILE_psComposeFileName(pcFolder, acName);
+        if (pcPath != nullptr && s_bOpens(pcPath)) {
+            return pcPath;
+        }
+        H_MEMORY_vFree(pcPath);
+    }
+    return nullptr;
+}
+
+SAVE_STATUS s_eLoad(char *pcPath, bool bPng, BITMAP *pBitmap)
+{
+    SAVE_STATUS eResult = FAILURE;
+    if (BUFFERED_IO_CONTROL *ps = U_MMC_psBufferedOpen(pcPath, "rb", nullptr, kReadBlock)) {
+        std::vector<U8> data;
+        if (s_bReadAll(ps, &data)) {
+            const PICTURE_RESULT e = bPng ? T_MMC_ePngToBitmap(data.data(), data.size(), pBitmap)
+                                          : T_MMC_eBmpToBitmap(data.data(), data.size(), pBitmap);
+            eResult = e == PICTURE_SUCCESS ? SUCCESS : FAILURE;
+        }
+        (void)U_MMC_nBufferedClose(ps);
+    }
+    H_MEMORY_vFree(pcPath);
+    return eResult;
+}
+
+// The value of the first line "<keyword>=<word>" of the header block, or
+// false. Lines end with NUL, the list with an empty line; a block without one
+// ends at its last byte.
+bool s_bHeaderValue(const char *pcBuffer, const char *pcKeyword, char (&acValue)[64])
+{
+    if (pcBuffer == nullptr) {
+        return false;
+    }
+    constexpr size_t kBlock = 512;
+    char acFormat[32];
+    std::snprintf(acFormat, sizeof acFormat, "%s=%%63s", pcKeyword);
+    const size_t uKeyword = std::strlen(pcKeyword);
+    size_t uPos = 0;
+    while (uPos < kBlock && pcBuffer[uPos] != '\0') {
+        const size_t uLine = strnlen(pcBuffer + uPos, kBlock - uPos);
+        // The line is copied so that a line cut by the block's end is still
+        // read as a terminated text.
+        char acLine[kBlock + 1];
+        std::memcpy(acLine, pcBuffer + uPos, uLine);
+        acLine[uLine] = '\0';
+        if (std::strncmp(acLine, pcKeyword, uKeyword) == 0 && acLine[uKeyword] == '=') {
+            return std::sscanf(acLine, acFormat, acValue) == 1;
+        }
+        uPos += uLine + 1;
+    }
+    return false;
+}
+
+void s_vHandleLoad(MSG_LOAD_BITMAP *pMsg)
+{
+    T_MMC_vReadBMP16(pMsg->pFileName, pMsg->pBitmap, pMsg->u32RequestID, pMsg->pu32LatestRequestID);
+    pMsg->pFileName = nullptr;
+    if (pMsg->header.msghdr.sema != 0) {
+        const SEMA sema = pMsg->header.msghdr.sema;
+        pMsg->header.msghdr.sema = 0;
+        (void)L_SEMA_Signal(sema);
+    }
+    (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+}
+
+} // namespace
+
+SAVE_STATUS T_MMC_eLastStatus(void)
+{
+    return s_eSuccess.load();
+}
+
+const char *T_MMC_pcModelToken(U32 u32Model)
+{
+    for (const auto &row : sLinuxModelNames) {
+        if (row.u32Model == u32Model) {
+            return row.pcToken;
+        }
+    }
+    return nullptr;
+}
+
+void T_MMC_vReadBMP16(char *pFileName, BITMAP *pFileBitmap, U32 u32RequestID, const U32 *pu32LatestRequestID)
+{
+    s_eSuccess = BUSY;
+    if (pFileName == nullptr || pFileBitmap == nullptr || pu32LatestRequestID == nullptr ||
+        u32RequestID != *pu32LatestRequestID) {
+        // A stale request (or one without a bitmap) leaves the bitmap alone.
+        s_eSuccess = SUCCESS;
+        H_MEMORY_vFree(pFileName);
+        return;
+    }
+    G_BMP_vSet(pFileBitmap, gCOLOR_pcolColorTable[34]);
+    SAVE_STATUS eResult = FAILURE;
+    if (char *pcPng = s_pcLocate(pFileName, nullptr)) {
+        eResult = s_eLoad(pcPng, true, pFileBitmap);
+    } else if (char *pcBmp = s_pcLocate(pFileName, "BMP")) {
+        eResult = s_eLoad(pcBmp, false, pFileBitmap);
+    }
+    s_eSuccess = eResult;
+    H_MEMORY_vFree(pFileName);
+}
+
+BOOLEAN T_MMC_bVerifyNewCodeModel(const char *pBuffer)
+{
+    U32 u32Model = 0;
+    if (H_DATABASE_bFetchU32(FCID("SMDL"), &u32Model, nullptr, nullptr) == FALSE) {
+        return FALSE;
+    }
+    const char *pcToken = T_MMC_pcModelToken(u32Model);
+    char acValue[64] = {};
+    if (pcToken == nullptr || !s_bHeaderValue(pBuffer, "model", acValue)) {
+        return FALSE;
+    }
+    return (std::strcmp(acValue, pcToken) == 0 || std::strcmp(acValue, "all") == 0) ? TRUE : FALSE;
+}
+
+U32 T_MMC_u32FetchNewCodeVersion(const char *pcBuffer)
+{
+    char acValue[64] = {};
+    if (!s_bHeaderValue(pcBuffer, "version", acValue)) {
+        return 0;
+    }
+    return static_cast<U32>(std::strtoul(acValue, nullptr, 10));
+}
+
+void T_MMC_vMain(void)
+{
+    L_TASK_LOG_ENTRY();
+    if (H_DATABASE_bUpdateEverythingU32(FCID("TMMC"), M_MMC, P_NORMAL, D_MAILBOX, nullptr, 0xFFFFFFFF) != FALSE) {
+        ERROR_error(__FILE__, __LINE__, "Somebody else registered the MMC Task Maibox");
+        U_RESET_vReset(0, 0);
+    }
+    for (;;) {
+        (void)L_SEMA_Wait(SEMA_MBOX_MMC);
+        while (GENERIC_MESSAGE *pMsg = L_MBOX_Receive(M_MMC)) {
+            if (pMsg->Cmd == CMD_ID_LOAD_BMP) {
+                s_vHandleLoad(reinterpret_cast<MSG_LOAD_BITMAP *>(pMsg));
+            }
+            H_MEMORY_vDumpMail(pMsg);
+        }
+    }
+}

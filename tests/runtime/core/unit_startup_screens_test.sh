@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The start-up screens of the running unit, compared with their reviewed
+# pictures in png/ (tests/runtime/core/png_compare.py states the tolerance):
+# the splash, the start-up menu, and the system-status view chosen from it.
+# A second unit, left on its splash, is sent EXIT: it must start the system
+# at once, long before the 12 s start-up time-out.
+# Regenerate the pictures: CORVEL_REGENERATE_PNG=1 ctest -R unit_startup_screens
+# (from the build folder), then look at them.
+# Usage: unit_startup_screens_test.sh <corvel executable> <source dir>
+set -euo pipefail
+corvel=$1
+src=$2
+here=$src/tests/runtime/core
+base=$(mktemp -d /tmp/corvel-screens-XXXXXX)
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$base"' EXIT
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+
+fail() {
+  echo "FAIL: $*"
+  for log in "$base"/*.log; do echo "---- $log"; grep -v "^ *0.000.*MAINTHREAD  " "$log" | tail -30 || true; done
+  exit 1
+}
+
+start_unit() { # name
+  mkdir -p "$base/$1"
+  "$src/tools/seed_identity.py" "$base/$1"
+  # shellcheck disable=SC2086 # the emulator's command is words
+  CORVEL_HOST_ROOT=$base/$1 ${CORVEL_EMULATOR:-} "$corvel" quit_sec 150 >"$base/$1.log" 2>&1 &
+  pids+=($!)
+  CORVEL_HOST_ROOT=$base/$1 "$src/tools/unitctl" wait 30 || fail "$1: the control channel never answered"
+  # The start-up task takes keys once the keyboard task is up and the menus
+  # are registered (the menu task comes last).
+  for _ in $(seq 300); do
+    grep -q "T_MENU_vMain" "$base/$1.log" && grep -q "heading for system state" "$base/$1.log" && return
+    sleep 0.1
+  done
+  fail "$1: the start-up never reached its screen"
+}
+
+ctl() { # name, command...
+  local name=$1
+  shift
+  CORVEL_HOST_ROOT=$base/$name "$src/tools/unitctl" "$@"
+}
+
+same() { # shot, reviewed name
+  "$here/png_compare.py" "$1" "$here/png/$2.png" || fail "$2 differs"
+}
+
+start_unit screens
+# The steps run in one process of the control tool: its slow start on a busy
+# machine must not let the start-up menu's 5 s time-out pass between keys.
+python3 - "$src/tools/unitctl" "$base/screens" "$base" <<'PY' || fail "a step of the tool failed"
+import sys, time
+tool, root, out = sys.argv[1], sys.argv[2], sys.argv[3]
+unitctl = {"__name__": "unitctl"}
+exec(compile(open(tool).read(), tool, "exec"), unitctl)
+run = lambda *args: unitctl["run"](list(args), root)
+time.sleep(1)
+assert run("shot", out + "/splash.png") == 0
+assert run("key", "menu", "100") == 0
+time.sleep(1)
+assert run("shot", out + "/menu.png") == 0
+for key in ("south", "south", "east"):
+    assert run("key", key, "100") == 0
+    time.sleep(0.3)
+PY
+for _ in $(seq 50); do
+  [ "$(ctl screens get CVEW 2>/dev/null | cut -d' ' -f1)" = 151 ] && break
+  sleep 0.2
+done
+sleep 1
+ctl screens shot "$base/status.png" >/dev/null
+[ "$(ctl screens get CCST | cut -d' ' -f1)" = 7 ] || fail "System Status did not give state 7"
+same "$base/splash.png" startup_splash
+same "$base/menu.png" startup_menu
+same "$base/status.png" startup_system_status
+echo "splash, start-up menu and system status as reviewed"
+
+start_unit quick
+# EXIT on the splash: the normal run starts at once. The log's clock (seconds
+# since the process began) shows it was the key, not the 12 s time-out.
+ctl quick key exit 100 >/dev/null
+state=""
+for _ in $(seq 100); do
+  state=$(ctl quick get CCST 2>/dev/null | cut -d' ' -f1 || true)
+  [ -n "$state" ] && [ "$state" != 1 ] && break
+  sleep 0.1
+done
+[ "$state" = 3 ] || fail "EXIT on the splash: state '$state', expected 3"
+# The 12 s time-out is armed just before the display task starts.
+armed=$(grep -m1 "T_DISPLAY_vMain" "$base/quick.log" | awk '{print $2}')
+at=$(grep -m1 "STARTUP: system state" "$base/quick.log" | awk '{print $2}')
+awk -v t="$at" -v a="$armed" 'BEGIN { exit !(t - a < 11.0) }' ||
+  fail "the system started $at s after its start, the time-out was armed at $armed s: not EXIT"
+echo "EXIT on the splash started the normal run at $at s (time-out armed at $armed s)"

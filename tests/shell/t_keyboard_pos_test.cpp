@@ -1,0 +1,156 @@
+// The store-demonstration script: the line reader, the command words and the
+// commands' effects and errors, one step at a time on scripts made here.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "h_database.h"
+#include "item_priority.h"
+#include "linuxsvc.h"
+#include "t_keyboard_pos.h"
+
+namespace {
+
+class PosScript : public ::testing::Test {
+protected:
+    std::string m_script;
+    void use(const std::string &s)
+    {
+        m_script = s;
+        T_KEYBOARD_vUsePOSScript(m_script.data(), static_cast<U32>(m_script.size()));
+        // No preamble here: its VIEW presses are a step each.
+        while (T_KEYBOARD_pPOSScriptState()->u32PreambleCount > 0) {
+            EXPECT_EQ(T_KEYBOARD_u32ProcessPOSScript(), 10000u);
+        }
+    }
+    const POS_SCRIPT_STATE &state() { return *T_KEYBOARD_pPOSScriptState(); }
+};
+
+TEST_F(PosScript, LineReaderSkipsCommentsAndBlanksAndWraps)
+{
+    use("  // a comment\r\n\r\nWAIT 1   \r\n\n\tKEY VIEW\nlast");
+    char acLine[100];
+    U32 u32Offset = 0;
+    EXPECT_EQ(T_KEYBOARD_eGetScriptLine(acLine, nullptr, nullptr), COMMENT_LINE);
+    EXPECT_EQ(T_KEYBOARD_eGetScriptLine(acLine, &u32Offset, nullptr), VALID_LINE);
+    EXPECT_STREQ(acLine, "WAIT 1");
+    EXPECT_EQ(m_script.substr(u32Offset, 6), "WAIT 1");
+    EXPECT_EQ(T_KEYBOARD_eGetScriptLine(acLine, nullptr, nullptr), VALID_LINE);
+    EXPECT_STREQ(acLine, "KEY VIEW");
+    EXPECT_EQ(T_KEYBOARD_eGetScriptLine(acLine, nullptr, nullptr), VALID_LINE);
+    EXPECT_STREQ(acLine, "last");
+    EXPECT_EQ(state().u32ReadOffset, 0u); // the end of the text wraps to its start
+    // A line longer than the line buffer is cut, not written past it.
+    use(std::string(300, 'x') + "\nWAIT 1\n");
+    EXPECT_EQ(T_KEYBOARD_eGetScriptLine(acLine, nullptr, nullptr), VALID_LINE);
+    EXPECT_EQ(std::strlen(acLine), 99u);
+}
+
+TEST_F(PosScript, CommandWordsAndTrim)
+{
+    const struct {
+        const char *pcLine;
+        POS_COMMAND eCommand;
+    } words[] = {
+        {"chapter BASIC", CHAPTER},     {"ENDCHAPTER", END_CHAPTER},   {"View sonar", CHANGE_VIEW},
+        {"key VIEW", CHANGE_KEY},       {"WAIT\t2", WAIT},             {"set SBAK 5", SET_DB_ITEM},
+        {"PHOTO x", PHOTO},             {"splash", SPLASH},            {"ExitMessageBox", EXIT_MESSAGE_BOX},
+        {"BALLOON 1", BALLOON},         {"endballoon", END_BALLOON},   {"NOBALLOON", NO_BALLOON},
+        {"MOREINFO A", MORE_INFO},      {"ENDMOREINFO", END_MORE_INFO}, {"SELECTCHAPTER x", SELECT_CHAPTER},
+        {"SUBCHAPTER 2", SUB_CHAPTER},  {"", BAD_COMMAND},             {"JUMP", BAD_COMMAND},
+        {"WAITWAITWAITWAITWAIT", BAD_COMMAND},
+    };
+    for (const auto &w : words) {
+        EXPECT_EQ(T_KEYBOARD_eGetCommand(w.pcLine), w.eCommand) << w.pcLine;
+    }
+    char acText[] = "sonar view   // the main view";
+    EXPECT_STREQ(T_KEYBOARD_psTrim(acText), "sonar view");
+}
+
+TEST_F(PosScript, CommandsTakeEffectAndTimeTheNextStep)
+{
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("SBAK"), 10, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
+    use("CHAPTER BASIC intro\nWAIT 2.55\nWAIT 0\nset SBAK 0x5\nset SDBO 010\nSPLASH\nNOBALLOON\n"
+        "BALLOON 10 20 300 2 \"Title here\"\nfirst line\nsecond line\nENDBALLOON\nendchapter\n");
+    const U32 au32Next[] = {100, 2500, 0, 300, 300, 100, 100, 100, 100};
+    for (U32 u32Expected : au32Next) {
+        EXPECT_EQ(T_KEYBOARD_u32ProcessPOSScript(), u32Expected);
+    }
+    EXPECT_EQ(state().eError, NO_ERROR);
+    U32 u32 = 0;
+    EXPECT_TRUE(H_DATABASE_bFetchU32(FCID("SBAK"), &u32, nullptr, nullptr));
+    EXPECT_EQ(u32, 5u);
+    EXPECT_TRUE(H_DATABASE_bFetchU32(FCID("SDBO"), &u32, nullptr, nullptr));
+    EXPECT_EQ(u32, 8u); // octal
+    EXPECT_TRUE(H_DATABASE_bFetchU32(FCID("CVEW"), &u32, nullptr, nullptr));
+    EXPECT_EQ(u32, 1u);
+    EXPECT_STREQ(state().acBalloonTitle, "Title here");
+    EXPECT_STREQ(state().acBalloonText, "first line\nsecond line\n\r");
+    EXPECT_EQ(state().balloonAnchor.x, 10);
+    EXPECT_EQ(state().u32BalloonWidth, 300u);
+    EXPECT_EQ(state().pointerAnchor.x, -1);
+    EXPECT_EQ(state().s32ActiveChapter, 0);
+    // ENDCHAPTER plays the chapter again from the line after its head.
+    EXPECT_EQ(T_KEYBOARD_u32ProcessPOSScript(), 2500u);
+}
+
+TEST_F(PosScript, ErrorsStopTheScriptWithTheirText)
+{
+    const struct {
+        const char *pcScript;
+        ERROR_CODE eError;
+    } cases[] = {
+        {"set SBAK\n", ERR_NO_FCID_DATA},
+        {"set\n", ERR_NO_FCID},
+        {"VIEW\n", ERR_NO_VIEW},
+        {"VIEW no such view // a comment\n", ERR_BAD_VIEW},
+        {"KEY\n", ERR_NO_KEY},
+        {"KEY SPACE\n", ERR_BAD_KEY},
+        {"WAIT\n", ERR_NO_WAIT},
+        {"BALLOON\n", ERR_NO_BALLOON},
+        {"BALLOON 10 20\n", ERR_BALLOON_PARAMETERS},
+        {"PHOTO\n", ERR_NO_NAME},
+        {"PHOTO nothere.png\n", ERR_NO_PHOTO},
+        {"CHAPTER\n", ERR_NO_CHAPTER},
+        {"MOREINFO MISSING\nENDMOREINFO\n", ERR_NO_CHAPTER},
+        {"MOREINFO X\n", ERR_NO_CHAPTER}, // no ENDMOREINFO: the search ends
+        {"SELECTCHAPTER DEFAULT 3\nSUBCHAPTER 2\n", ERR_NO_CHAPTER},
+        {"SELECTCHAPTER ICE 3\n", ERR_NO_CHAPTER},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pcScript);
+        use(c.pcScript);
+        EXPECT_EQ(T_KEYBOARD_u32ProcessPOSScript(), POS_NO_STEP);
+        EXPECT_EQ(state().eError, c.eError);
+        EXPECT_STRNE(T_KEYBOARD_pcPOSErrorText(c.eError), "");
+        // The script stands still until it is restarted.
+        EXPECT_EQ(T_KEYBOARD_u32ProcessPOSScript(), POS_NO_STEP);
+    }
+}
+
+TEST_F(PosScript, ChaptersOfferedJumpedToAndEnded)
+{
+    use("CHAPTER MAIN\nSELECTCHAPTER DEFAULT 2 ICE 5\nWAIT 1\nSUBCHAPTER 2\nMOREINFO extra\nWAIT 3\nENDMOREINFO\n"
+        "WAIT 4\nENDCHAPTER\nCHAPTER EXTRA\nskipped head line\nWAIT 7\nENDCHAPTER\n");
+    EXPECT_EQ(T_KEYBOARD_u32ProcessPOSScript(), 100u); // CHAPTER MAIN
+    EXPECT_EQ(T_KEYBOARD_u32ProcessPOSScript(), 100u); // SELECTCHAPTER: on to SUBCHAPTER 2
+    EXPECT_EQ(T_KEYBOARD_u32ProcessPOSScript(), 100u); // MOREINFO
+    EXPECT_EQ(state().eError, NO_ERROR);
+    EXPECT_TRUE(state().bMoreInfo);
+    EXPECT_EQ(state().s32StackTop, 1);
+    EXPECT_EQ(T_KEYBOARD_u32ProcessPOSScript(), 3000u); // the offer's own lines go on
+    // Cursor right takes the offer: the chapter is played from the line after
+    // the one after its head.
+    MSG_KEY_CHANGE key{};
+    key.key = KEYBIT_CURSOR;
+    key.cursor = CURSOR_EAST;
+    key.state = KEY_DOWN;
+    T_KEYBOARD_vHandleKeys(&key);
+    EXPECT_EQ(T_KEYBOARD_u32ProcessPOSScript(), 7000u);
+    EXPECT_EQ(T_KEYBOARD_u32ProcessPOSScript(), 100u); // its ENDCHAPTER: back after ENDMOREINFO
+    EXPECT_EQ(state().s32ActiveChapter, 0);
+    EXPECT_EQ(T_KEYBOARD_u32ProcessPOSScript(), 4000u);
+}
+
+} // namespace
