@@ -288,6 +288,9 @@ XMODEM_STAT s_eTransmitBlock(U8 u8Number, const U8 *pu8Data, U32 u32Count)
             if (c == CAN) {
                 return XMODEM_ABORT;
             }
+            if (c == NAK) {
+                break; // the receiver wants the block again: no need to wait out the other answers
+            }
         }
         usleep(100 * 1000);
     }
@@ -300,13 +303,13 @@ BOOLEAN s_bCompleteTx()
         return FALSE;
     }
     U8 c = 0;
-    if (s_eReceiveCharacter(&c, CHAR_MS) != XMODEM_OK) {
-        return FALSE;
-    }
-    if (c == ACK) {
+    const bool bAnswered = s_eReceiveCharacter(&c, CHAR_MS) == XMODEM_OK;
+    if (bAnswered && c == ACK) {
         return TRUE;
     }
-    if (c != NAK || s_eFlushRX() == XMODEM_ABORT || s_eTransmitCharacter(EOT) != XMODEM_OK) {
+    // A NAK, or silence (lrzsz's rx answers the EOT only after about a
+    // second): the EOT goes once more. Any other answer ends the transfer as failed.
+    if ((bAnswered && c != NAK) || s_eFlushRX() == XMODEM_ABORT || s_eTransmitCharacter(EOT) != XMODEM_OK) {
         return FALSE;
     }
     for (int i = 0; i < 10; ++i) {
