@@ -5,16 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
 
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "h_database.h"
 #include "l_queue.h"
 #include "nv_conv.h"
 #include "serial_env.h"
+#include "test_root.h"
 #include "t_nmea.h"
 #include "t_nmea_internal.h"
 #include "u_uart.h"
@@ -284,7 +292,33 @@ protected:
         usleep(100 * 1000); // the port passes bytes on once it sees a listener
         m_pPort = T_NMEA_pInitPortInfo(ID_EXTERNAL_GPS);
     }
-    void TearDown() override { close(m_nPeer); }
+    // What the receiver and the navigation task publish while the boat runs
+    // at 2.5 m/s on 54.7 degrees at 33.5 S, 151.25 E.
+    static void PublishFix()
+    {
+        H_DATABASE_vSetClock(nullptr);
+        const U32 P = P_NORMAL;
+        H_DATABASE_bUpdateEverythingU32(FCID("SNOE"), TRUE, P, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        H_DATABASE_bUpdateEverythingU32(FCID("SNGE"), TRUE, P, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        H_DATABASE_bUpdateEverythingU32(FCID("SDST"), FALSE, P, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        H_DATABASE_bUpdateEverythingS32(FCID("SLTZ"), -300, P, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER);
+        H_DATABASE_bUpdateEverythingU32(FCID("IPFI"), 1, P, D_UNSIGNED32, nullptr, 60);
+        POSITION pos = {-33.5, 151.25};
+        POINT mm = {};
+        nv_DegrToMeter(&pos, &mm);
+        H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), mm.y, P, D_POSITION_LAT_MM, nullptr, 60);
+        H_DATABASE_bUpdateEverythingS32(FCID("ILON"), mm.x, P, D_POSITION_LON_MM, nullptr, 60);
+        H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), 1732056886, P, D_DATETIME, nullptr, 60);
+        H_DATABASE_bUpdateEverythingFloat(FCID("IHDG"), 54.7f, P, D_HEADING, nullptr, 60);
+        H_DATABASE_bUpdateEverythingFloat(FCID("ISPD"), 2.5f, P, D_SPEED, nullptr, 60);
+        H_DATABASE_bUpdateEverythingFloat(FCID("IMGV"), 0.0f, P, D_UNKNOWN, nullptr, 60);
+    }
+    void TearDown() override
+    {
+        if (m_nPeer >= 0) {
+            close(m_nPeer);
+        }
+    }
     int m_nPeer = -1;
     NMEA_PORT_INFO *m_pPort = nullptr;
 };
@@ -313,22 +347,7 @@ TEST_F(NmeaPortTest, GlonassAndInitialisationFrames)
 
 TEST_F(NmeaPortTest, OutputSentences)
 {
-    H_DATABASE_vSetClock(nullptr);
-    const U32 P = P_NORMAL;
-    H_DATABASE_bUpdateEverythingU32(FCID("SNOE"), TRUE, P, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("SNGE"), TRUE, P, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("SDST"), FALSE, P, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingS32(FCID("SLTZ"), -300, P, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("IPFI"), 1, P, D_UNSIGNED32, nullptr, 60);
-    POSITION pos = {-33.5, 151.25};
-    POINT mm = {};
-    nv_DegrToMeter(&pos, &mm);
-    H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), mm.y, P, D_POSITION_LAT_MM, nullptr, 60);
-    H_DATABASE_bUpdateEverythingS32(FCID("ILON"), mm.x, P, D_POSITION_LON_MM, nullptr, 60);
-    H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), 1732056886, P, D_DATETIME, nullptr, 60);
-    H_DATABASE_bUpdateEverythingFloat(FCID("IHDG"), 54.7f, P, D_HEADING, nullptr, 60);
-    H_DATABASE_bUpdateEverythingFloat(FCID("ISPD"), 2.5f, P, D_SPEED, nullptr, 60);
-    H_DATABASE_bUpdateEverythingFloat(FCID("IMGV"), 0.0f, P, D_UNKNOWN, nullptr, 60);
+    PublishFix();
     T_NMEA_State().eNmeaTalkerId = NMEA_TALKER_ID_GP;
     for (int i = 0; i < 4; ++i) {
         T_NMEA_vHandleTransmit();
@@ -357,6 +376,59 @@ TEST_F(NmeaPortTest, OutputSentences)
     EXPECT_NE(s.find("$GPRMC,225446,A,3329.9998,S,15115.0002,E,4.9,54.7,191124,0.0,E*"), std::string::npos) << s;
     EXPECT_NE(s.find("$GPZDA,225446,19,11,2024,-05,00*"), std::string::npos) << s;
     EXPECT_NE(s.find("$GPGLL,3329.9998,S,15115.0002,E,225446,A*"), std::string::npos) << s;
+}
+
+// gpsd on the output port reads the unit's fixes: position and course.
+TEST_F(NmeaPortTest, GpsdReportsTheUnitsFix)
+{
+    close(m_nPeer); // gpsd is the instrument on the port now
+    m_nPeer = -1;
+    ASSERT_TRUE(U_UART_bChangeBaudRate(2, 4800)); // the output's rate
+    PublishFix();
+    const int nPort = 20000 + getpid() % 20000;
+    const std::string sDevice = test_support::HostPath("/dev/ttyO3");
+    const pid_t gpsd = fork();
+    if (gpsd == 0) {
+        const std::string sPort = std::to_string(nPort);
+        execlp("gpsd", "gpsd", "-N", "-n", "-b", "-s", "4800", "-S", sPort.c_str(), sDevice.c_str(), nullptr);
+        _exit(127);
+    }
+    std::atomic<bool> bStop{false};
+    std::thread output([&] {
+        while (!bStop.load()) {
+            T_NMEA_vHandleTransmit();
+            usleep(250 * 1000);
+        }
+    });
+    usleep(500 * 1000);
+    const std::string sCommand = "timeout 15 gpspipe -w -n 40 localhost:" + std::to_string(nPort) + " 2>/dev/null";
+    std::string sJson;
+    if (FILE *pPipe = popen(sCommand.c_str(), "r")) {
+        char ac[4096];
+        while (fgets(ac, sizeof ac, pPipe) != nullptr) {
+            sJson += ac;
+            if (sJson.find("\"track\"") != std::string::npos && sJson.find("\"lat\"") != std::string::npos) {
+                break;
+            }
+        }
+        pclose(pPipe);
+    }
+    bStop.store(true);
+    output.join();
+    kill(gpsd, SIGTERM);
+    waitpid(gpsd, nullptr, 0);
+    // The TPV report carries the unit's position and course.
+    const std::size_t uTpv = sJson.rfind("\"class\":\"TPV\"");
+    ASSERT_NE(uTpv, std::string::npos) << sJson;
+    const std::string sTpv = sJson.substr(uTpv, sJson.find('\n', uTpv) - uTpv);
+    auto number = [&](const char *pcName) {
+        const std::size_t u = sTpv.find(std::string("\"") + pcName + "\":");
+        return u == std::string::npos ? 1e9 : std::strtod(sTpv.c_str() + u + std::strlen(pcName) + 3, nullptr);
+    };
+    EXPECT_NEAR(number("lat"), -33.5, 1e-4) << sTpv;
+    EXPECT_NEAR(number("lon"), 151.25, 1e-4) << sTpv;
+    EXPECT_NEAR(number("track"), 54.7, 0.05) << sTpv;
+    U_UART_bChangeBaudRate(2, 38400);
 }
 
 } // namespace
