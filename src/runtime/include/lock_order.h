@@ -33,6 +33,10 @@ enum LOCK_LEVEL {
     // holding RES_HISTORY inside RES_S_INFO, because the column intake writes
     // them under RES_HISTORY alone. RES_TSU and RES_HISTORY are never held
     // together: a rebuild takes each for its own step.
+    // RES_XMODEM (u_xmodem): held by the caller for a whole transfer; inside
+    // it only the port queues are used. RES_AIS_DATA is taken by the NMEA
+    // task around the AIS decoder and the collision pass, with only database
+    // calls inside.
     LOCK_RES_TASK = 10,
     // The transducer switch (s_transducer): a recursive module mutex held
     // around a whole switch, which the history and the ping task both run;
