@@ -1,9 +1,7 @@
 // Peers of the NMEA task built by other areas: the navigation task's AIS menus,
-// view queries and waypoint copies, the AIS decoder and target table, and the
+// view queries, the AIS decoder and target table, and the
 // compass menus. Stand-in until the real module lands: every function is weak,
 // so that the real one replaces it when both are linked.
-#include <cstdio>
-
 #include "t_nmea_internal.h"
 
 __attribute__((weak)) void T_NAV_vSetupAISMenuItems() {}
@@ -16,18 +14,6 @@ __attribute__((weak)) BOOLEAN T_NAV_bIsMyChartView(LAYER_ID)
 __attribute__((weak)) BOOLEAN T_NAV_bIsMyBirdsEyeView(LAYER_ID)
 {
     return FALSE;
-}
-
-__attribute__((weak)) void T_NAV_vCopyWaypointName(U16 u16Slot, char *pcDestination, U32 u32Limit)
-{
-    if (u32Limit > 0) {
-        std::snprintf(pcDestination, u32Limit, "%s", u16Slot == 0xFFFF ? "" : "WPT");
-    }
-}
-
-__attribute__((weak)) void T_NAV_vCopyWaypointPoint(U16, POINT *pOut)
-{
-    *pOut = {};
 }
 
 __attribute__((weak)) U32 T_NMEA_u32DecodeAis(char *, U32)

@@ -55,8 +55,6 @@ void T_NMEA_vSetupUBloxSentences(NMEA_PORT_INFO *pPort, NMEA_SENTENCE_RATE eRate
 void T_NAV_vSetupAISMenuItems();
 BOOLEAN T_NAV_bIsMyChartView(LAYER_ID eView);
 BOOLEAN T_NAV_bIsMyBirdsEyeView(LAYER_ID eView);
-void T_NAV_vCopyWaypointName(U16 u16Slot, char *pcDestination, U32 u32Limit);
-void T_NAV_vCopyWaypointPoint(U16 u16Slot, POINT *pOut);
 // The AIS decoder on the sentence text (after '!'), with the time of
 // receipt in seconds; NV_SUCCESS when the sentence was accepted.
 U32 T_NMEA_u32DecodeAis(char *pcSentence, U32 u32Time);

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "nv_conv.h"
+#include "t_nav_twr.h"
 #include "t_nmea_internal.h"
 #include "u_convert.h"
 #include "u_uart.h"
@@ -161,10 +162,10 @@ bool s_bFetchNav(NMEA_OUT_DATA *pData)
     pData->fDCV = v[6].fVal;
     pData->bACE = static_cast<BOOLEAN>(v[7].u32Val & 0xFF);
     pData->bPPD = static_cast<BOOLEAN>(v[8].u32Val & 0xFF);
-    const U16 u16Orig = static_cast<U16>(v[0].u32Val);
-    const U16 u16Dest = static_cast<U16>(v[1].u32Val);
-    T_NAV_vCopyWaypointName(u16Orig, pData->sOrigName, NAME_SIZE);
-    T_NAV_vCopyWaypointName(u16Dest, pData->sDestName, NAME_SIZE);
+    const U32 u32Orig = v[0].u32Val;
+    const U32 u32Dest = v[1].u32Val;
+    T_NAV_vCopyWaypointName(u32Orig, pData->sOrigName, NAME_SIZE);
+    T_NAV_vCopyWaypointName(u32Dest, pData->sDestName, NAME_SIZE);
     pData->sOrigName[NAME_SIZE - 1] = '\0';
     pData->sDestName[NAME_SIZE - 1] = '\0';
     s_vSanitizeName(pData->sOrigName);
@@ -175,7 +176,7 @@ bool s_bFetchNav(NMEA_OUT_DATA *pData)
     }
     POINT dest = {};
     POSITION pos = {};
-    T_NAV_vCopyWaypointPoint(u16Dest, &dest);
+    T_NAV_vCopyWaypointPoint(u32Dest, &dest);
     if (nv_MeterToDegr(&dest, &pos) != NV_SUCCESS) {
         return false;
     }
