@@ -628,6 +628,7 @@ void T_NMEA_vPause(U32 u32Ms)
 
 void T_NMEA_vMain()
 {
+    L_TASK_LOG_ENTRY();
     s_vInit();
     for (;;) {
         const S32 s32Sema = L_SEMA_WaitMultiple(s_aWait);

@@ -315,6 +315,7 @@ void T_UART_vHandleTransmit(U8 u8Port)
 
 void T_UART_vMain()
 {
+    L_TASK_LOG_ENTRY();
     s_vInit();
     static const SEMA s_aWait[] = {
         SEMA_RECEIVE_RDY_UART0, SEMA_RECEIVE_RDY_UART1, SEMA_TRANSMIT_RDY_UART0, SEMA_TRANSMIT_RDY_UART1,
