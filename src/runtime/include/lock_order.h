@@ -39,6 +39,10 @@ enum LOCK_LEVEL {
     // (the column hand-out fills a store column), and RES_FISHID (the fish
     // lists and histories) inside an accumulator mutex or inside RES_TSU;
     // nothing is taken inside RES_FISHID but the database.
+    // RES_XMODEM (u_xmodem): held by the caller for a whole transfer; inside
+    // it only the port queues are used. RES_AIS_DATA is taken by the NMEA
+    // task around the AIS decoder and the collision pass, with only database
+    // calls inside.
     LOCK_RES_TASK = 10,
     // The transducer switch (s_transducer): a recursive module mutex held
     // around a whole switch, which the history and the ping task both run;

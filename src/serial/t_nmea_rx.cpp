@@ -1,0 +1,811 @@
+// NMEA sentence reception and parsing: bytes of a port queue become
+// sentences, and the sentences become database values at the write priority
+// of the port's source.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include <sys/time.h>
+
+#include "h_tick.h"
+#include "l_mutex.h"
+#include "l_queue.h"
+#include "log_me.h"
+#include "platform_dev.h"
+#include "t_nmea_internal.h"
+#include "u_convert.h"
+
+namespace {
+
+constexpr U32 NMEA_TIMEOUT_S = 4;
+// Checked sentences handled per wake, so that one busy port cannot hold the
+// task; the rest stay queued.
+constexpr int MAX_SENTENCES_PER_WAKE = 12;
+constexpr U32 SAT_HOLD_MS = 3000;
+
+// Per-source state kept between sentences (internal, external, network GPS).
+struct SPEED_STATE {
+    float afSpeed[10] = {};  // ring of speed samples, m/s
+    U32 u32Count = 0;        // samples taken (counts up for ever)
+    float fPrevCourse = 0;   // previous course, degrees
+};
+SPEED_STATE s_aSpeed[3];
+
+struct HEADING_STATE {
+    float afSample[5] = {};
+    U32 u32Count = 0;
+    float fPrevRaw = 0;
+};
+HEADING_STATE s_Heading;
+
+struct SAT_HOLD {
+    U32 u32TimeMs = 0;                  // last accepted GSV
+    U32 u32Priority = P_DEFAULT_SETTING; // priority of its source
+    bool bHeld = false;
+};
+SAT_HOLD s_aSatHold[2]; // GPS, GLONASS
+BOOLEAN s_bFirstGNGSA = TRUE;
+time_t s_tLastClockSet = 0;
+
+SPEED_STATE *s_pSpeedState(GPS_SOURCE_ID eSource)
+{
+    switch (eSource) {
+    case ID_INTERNAL_GPS: return &s_aSpeed[0];
+    case ID_EXTERNAL_GPS: return &s_aSpeed[1];
+    case ID_NETWORK_GPS: return &s_aSpeed[2];
+    default: return nullptr;
+    }
+}
+
+bool s_bIsHex(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+U8 s_u8Hex(char c)
+{
+    if (c <= '9') {
+        return static_cast<U8>(c - '0');
+    }
+    return static_cast<U8>((c & ~0x20) - 'A' + 10);
+}
+
+// The next field, ended by a comma (cut in place). FALSE when no comma
+// follows: the sentence's processing ends there.
+bool s_bField(char **pp, char **ppField)
+{
+    char *pComma = std::strchr(*pp, ',');
+    if (pComma == nullptr) {
+        return false;
+    }
+    *pComma = '\0';
+    *ppField = *pp;
+    *pp = pComma + 1;
+    return true;
+}
+
+// The last field: up to '*' (or the end of an unchecked sentence).
+char *s_pcLastField(char **pp)
+{
+    char *pField = *pp;
+    char *pStar = std::strchr(pField, '*');
+    if (pStar != nullptr) {
+        *pStar = '\0';
+        *pp = pStar + 1;
+    } else {
+        *pp = pField + std::strlen(pField);
+    }
+    return pField;
+}
+
+double s_dNumber(const char *pc)
+{
+    return std::strtod(pc, nullptr);
+}
+
+long s_lNumber(const char *pc)
+{
+    return std::strtol(pc, nullptr, 10);
+}
+
+void s_vWriteFloat(const char *pcKey, float f, const NMEA_PORT_INFO *pPort, DATA_TYPE eType)
+{
+    const FOURCHARID fcid = static_cast<FOURCHARID>(pcKey[0]) | static_cast<FOURCHARID>(pcKey[1]) << 8 |
+                            static_cast<FOURCHARID>(pcKey[2]) << 16 | static_cast<FOURCHARID>(pcKey[3]) << 24;
+    H_DATABASE_bUpdateEverythingFloat(fcid, f, pPort->GPSWritePriority, eType, nullptr, NMEA_TIMEOUT_S);
+}
+
+void s_vWriteU32(FOURCHARID fcid, U32 u, U32 u32Priority, DATA_TYPE eType)
+{
+    H_DATABASE_bUpdateEverythingU32(fcid, u, u32Priority, eType, nullptr, NMEA_TIMEOUT_S);
+}
+
+// --- GGA
+void s_vParseGGA(char *p, NMEA_PORT_INFO *pPort)
+{
+    char *pField = nullptr;
+    if (!s_bField(&p, &pField)) { // time
+        return;
+    }
+    if (!T_NMEA_bParseLatLon(&p, pPort->GPSWritePriority, nullptr, nullptr)) {
+        // No fix: the position keys are left to expire. The stored last
+        // position is not a live fix and is not written as one.
+        pPort->u32PFI = 0;
+        s_vWriteU32(FCID("IPFI"), 0, pPort->GPSWritePriority, D_UNSIGNED32);
+        return;
+    }
+    if (!s_bField(&p, &pField)) {
+        return;
+    }
+    const U32 u32Quality = static_cast<U32>(s_lNumber(pField));
+    if (u32Quality != pPort->u32PFI) {
+        pPort->u32PFI = u32Quality;
+        H_DATABASE_bUpdateEverythingU32(FCID("UGPS"), 1, P_NORMAL, D_UNSIGNED32, nullptr, 0);
+    }
+    s_vWriteU32(FCID("IPFI"), u32Quality, pPort->GPSWritePriority, D_UNSIGNED32);
+    if (!s_bField(&p, &pField)) {
+        return;
+    }
+    U32 u32Sats = static_cast<U32>(s_lNumber(pField));
+    if (u32Quality != 0 && u32Sats == 0) {
+        u32Sats = 12;
+    }
+    s_vWriteU32(FCID("ISAN"), u32Sats, pPort->GPSWritePriority, D_UNSIGNED32);
+    if (!s_bField(&p, &pField)) {
+        return;
+    }
+    const float fHdop = static_cast<float>(s_dNumber(pField));
+    s_vWriteFloat("IHDP", fHdop, pPort, D_FLOAT);
+    if (pPort->eGPSType == GPS_TYPE_LEGACY || pPort->eSourceID == ID_NMEA2K_GPS) {
+        pPort->fPositionError = fHdop * 5.3f;
+        s_vWriteFloat("IEPE", pPort->fPositionError, pPort, D_DISTANCE);
+    }
+    if (!s_bField(&p, &pField)) {
+        return;
+    }
+    s_vWriteFloat("IALT", static_cast<float>(dConvertToInternal(s_dNumber(pField), D_DEPTH, U_METRES)), pPort,
+                  D_DEPTH);
+    for (int i = 0; i < 3; ++i) { // unit, geoid separation, unit
+        if (!s_bField(&p, &pField)) {
+            return;
+        }
+    }
+    if (!s_bField(&p, &pField)) {
+        return;
+    }
+    s_vWriteFloat("IDGA", static_cast<float>(s_dNumber(pField)), pPort, D_FLOAT);
+    const bool bStar = std::strchr(p, '*') != nullptr;
+    const char *pcStation = s_pcLastField(&p);
+    s_vWriteU32(FCID("IDGS"), bStar ? static_cast<U32>(s_lNumber(pcStation)) : 0, pPort->GPSWritePriority,
+                D_UNSIGNED32);
+}
+
+// --- RMC
+bool s_bTwoDigits(const char *pc, int *pn)
+{
+    if (pc[0] < '0' || pc[0] > '9' || pc[1] < '0' || pc[1] > '9') {
+        return false;
+    }
+    *pn = (pc[0] - '0') * 10 + (pc[1] - '0');
+    return true;
+}
+
+void s_vPublishSpeedAndHeading(NMEA_PORT_INFO *pPort, float v, float k, bool bCourseValid, bool bAveraged)
+{
+    U32 u32Selected = ID_AUTO_SELECT;
+    U32 u32InUse = ID_INVALID;
+    (void)H_DATABASE_bFetchU32(FCID("SGPP"), &u32Selected, nullptr, nullptr);
+    (void)H_DATABASE_bFetchU32(FCID("CGPS"), &u32InUse, nullptr, nullptr);
+    bool bWriteSpeed = true;
+    const bool bAveragedSource =
+        (u32InUse == ID_INTERNAL_GPS || u32InUse == ID_EXTERNAL_GPS || u32InUse == ID_NETWORK_GPS) &&
+        pPort->eGPSType != GPS_TYPE_UBLOX;
+    if (bAveraged && bAveragedSource) {
+        const SPEED_STATE *pState = s_pSpeedState(static_cast<GPS_SOURCE_ID>(u32InUse));
+        bWriteSpeed = pState != nullptr && pState->u32Count % 2 == 0;
+    }
+    if (u32Selected != ID_AUTO_SELECT && pPort->GPSWritePriority > 3 && u32InUse == ID_INTERNAL_GPS) {
+        bWriteSpeed = true;
+    }
+    if (bWriteSpeed) {
+        s_vWriteFloat("ISOG", v, pPort, D_SPEED);
+    }
+    const float fThreshold = pPort->eSourceID == ID_EXTERNAL_GPS ? 0.09f : 0.12f;
+    float fHeading = k;
+    if (!(bCourseValid && v >= fThreshold)) {
+        float fCurrent = 0;
+        if (H_DATABASE_bFetchFloat(FCID("IHDG"), &fCurrent, nullptr, nullptr)) {
+            fHeading = fCurrent;
+        }
+    }
+    s_vWriteFloat("IHDG", fHeading, pPort, D_HEADING);
+}
+
+void s_vRmcDate(const char *pcDate, int nHour, int nMinute, int nSecond, const NMEA_PORT_INFO *pPort)
+{
+    int nDay = 0;
+    int nMonth = 0;
+    int nYear = 0;
+    if (std::strlen(pcDate) < 6 || !s_bTwoDigits(pcDate, &nDay) || !s_bTwoDigits(pcDate + 2, &nMonth) ||
+        !s_bTwoDigits(pcDate + 4, &nYear)) {
+        return;
+    }
+    struct tm t = {};
+    t.tm_mday = nDay;
+    t.tm_mon = nMonth - 1;
+    t.tm_year = 100 + nYear;
+    t.tm_hour = nHour;
+    t.tm_min = nMinute;
+    t.tm_sec = nSecond;
+    // GPS time is UTC: the conversion must not go through the local zone.
+    const time_t tUtc = timegm(&t);
+    if (tUtc < 0) {
+        return;
+    }
+    const U32 u32Time = static_cast<U32>(tUtc);
+    H_DATABASE_bUpdateEverythingU32(FCID("ITME"), u32Time, pPort->GPSWritePriority, D_DATETIME, nullptr,
+                                    NMEA_TIMEOUT_S);
+    H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), u32Time, pPort->GPSWritePriority, D_DATETIME, nullptr,
+                                    NMEA_TIMEOUT_S);
+    H_DATABASE_bUpdateEverythingU32(FCID("STDB"), 1213461000, pPort->GPSWritePriority, D_DATETIME, nullptr,
+                                    NMEA_TIMEOUT_S);
+    if (std::labs(static_cast<long>(tUtc - s_tLastClockSet)) >= 3600) {
+        s_tLastClockSet = tUtc;
+        timeval tv = {tUtc, 0};
+        // The platform sets the board's clock; on the PC it only logs the request.
+        PLATFORM_nSetTimeOfDay(&tv);
+    }
+    if (T_NAV_bIsMyChartView(static_cast<LAYER_ID>(-3)) || T_NAV_bIsMyBirdsEyeView(static_cast<LAYER_ID>(-3))) {
+        L_SEMA_Signal(SEMA_VIEW_UPDATE);
+    }
+}
+
+void s_vParseRMC(char *p, NMEA_PORT_INFO *pPort)
+{
+    char *pcTime = nullptr;
+    char *pcStatus = nullptr;
+    if (!s_bField(&p, &pcTime) || !s_bField(&p, &pcStatus)) {
+        return;
+    }
+    int nHour = 0;
+    int nMinute = 0;
+    int nSecond = 0;
+    if (std::strlen(pcTime) < 6 || !s_bTwoDigits(pcTime, &nHour) || !s_bTwoDigits(pcTime + 2, &nMinute) ||
+        !s_bTwoDigits(pcTime + 4, &nSecond) || pcStatus[0] != 'A') {
+        return;
+    }
+    if (!T_NMEA_bParseLatLon(&p, pPort->GPSWritePriority, &pPort->RMC_Lat, &pPort->RMC_Lon)) {
+        return;
+    }
+    char *pcSog = nullptr;
+    char *pcCog = nullptr;
+    if (!s_bField(&p, &pcSog) || !s_bField(&p, &pcCog)) {
+        return;
+    }
+    float v = static_cast<float>(dConvertToInternal(s_dNumber(pcSog), D_SPEED, U_KNOTS));
+    char *pcEnd = pcCog;
+    float k = static_cast<float>(std::strtod(pcCog, &pcEnd));
+    const bool bCourseValid = k > 0 || pcEnd != pcCog;
+    bool bAveraged = false;
+    SPEED_STATE *pState = s_pSpeedState(pPort->eSourceID);
+    if (bCourseValid) {
+        if (pState != nullptr && pPort->eGPSType != GPS_TYPE_UBLOX) {
+            if (pPort->RMC_Lat == pPort->RMC_pre_Lat && pPort->RMC_Lon == pPort->RMC_pre_Lon) {
+                k = pState->fPrevCourse;
+                if (v <= 0.09f) {
+                    v = 0;
+                }
+            }
+            pState->afSpeed[pState->u32Count % 10] = v;
+            ++pState->u32Count;
+            pPort->RMC_pre_Lat = pPort->RMC_Lat;
+            pPort->RMC_pre_Lon = pPort->RMC_Lon;
+            pState->fPrevCourse = k;
+            float fSum = 0;
+            for (float f : pState->afSpeed) {
+                fSum += f;
+            }
+            v = fSum * 0.1f;
+            bAveraged = true;
+        }
+    } else if (pPort->eSourceID == ID_INTERNAL_GPS && v > 0.25f) {
+        pPort->bCalculateCOG = TRUE;
+        H_DATABASE_bUpdateValueBoolean(FCID("SCCG"), TRUE, P_NORMAL);
+    }
+    if (!(pPort->eSourceID == ID_INTERNAL_GPS && pPort->bCalculateCOG && pPort->bReceivedVELNED)) {
+        s_vPublishSpeedAndHeading(pPort, v, k, bCourseValid, bAveraged);
+    }
+    char *pcDate = nullptr;
+    if (s_bField(&p, &pcDate)) {
+        s_vRmcDate(pcDate, nHour, nMinute, nSecond, pPort);
+    }
+}
+
+// --- Headings
+float s_fWrap360(float f)
+{
+    if (f >= 360.0f) {
+        f -= 360.0f;
+    } else if (f < 0.0f) {
+        f += 360.0f;
+    }
+    return f;
+}
+
+float s_fMovingAverageHeading(float t)
+{
+    HEADING_STATE &h = s_Heading;
+    float fOut = t;
+    const float fRaw = t;
+    if (h.u32Count < 5) {
+        h.afSample[h.u32Count] = t;
+    } else {
+        const float fLast = h.afSample[(h.u32Count - 1) % 5];
+        if (fLast - t > 180.0f) {
+            t += 360.0f;
+            if (h.fPrevRaw > 270.0f && fRaw < 90.0f && fLast > 360.0f) {
+                for (float &f : h.afSample) {
+                    f -= 360.0f;
+                }
+                t -= 360.0f;
+            }
+        } else if (fLast - t < -180.0f) {
+            t -= 360.0f;
+            if (h.fPrevRaw < 90.0f && fRaw > 270.0f && fLast < -270.0f) {
+                for (float &f : h.afSample) {
+                    f += 360.0f;
+                }
+                t += 360.0f;
+            }
+        }
+        h.afSample[h.u32Count % 5] = t;
+        float fSum = 0;
+        for (float f : h.afSample) {
+            fSum += f;
+        }
+        fOut = fSum * 0.2f;
+    }
+    ++h.u32Count;
+    h.fPrevRaw = fRaw;
+    return fOut;
+}
+
+void s_vParseHDG(char *p, NMEA_PORT_INFO *pPort)
+{
+    char *pField = nullptr;
+    if (!s_bField(&p, &pField)) {
+        return;
+    }
+    float h = static_cast<float>(s_dNumber(pField));
+    S32 s32Offset = 0;
+    if (H_DATABASE_bFetchS32(FCID("SCHO"), &s32Offset, nullptr, nullptr)) {
+        h = s_fWrap360(h + static_cast<float>(s32Offset));
+    }
+    s_vWriteFloat("IHDM", h, pPort, D_HEADING);
+    char *pcDev = nullptr;
+    char *pcDevDir = nullptr;
+    if (!s_bField(&p, &pcDev) || !s_bField(&p, &pcDevDir) || (pcDevDir[0] != 'E' && pcDevDir[0] != 'W')) {
+        return;
+    }
+    T_NMEA_State().fMagDeviation = static_cast<float>(s_dNumber(pcDev));
+    T_NMEA_State().cMagDevDirection = pcDevDir[0];
+    char *pcVar = nullptr;
+    if (!s_bField(&p, &pcVar)) {
+        return;
+    }
+    const char *pcVarDir = s_pcLastField(&p);
+    if (pcVarDir[0] != 'E' && pcVarDir[0] != 'W') {
+        return;
+    }
+    float v = static_cast<float>(s_dNumber(pcVar));
+    const float t = s_fWrap360(h + (pcVarDir[0] == 'W' ? -v : v));
+    float fOut = s_fMovingAverageHeading(t);
+    fOut = std::fmod(s_fWrap360(fOut), 360.0f);
+    if (s_Heading.u32Count % 2 == 1) {
+        s_vWriteFloat("IHDC", fOut, pPort, D_HEADING);
+    }
+}
+
+void s_vParseSingleHeading(char *p, NMEA_PORT_INFO *pPort, const char *pcKey)
+{
+    char *pField = nullptr;
+    if (!s_bField(&p, &pField)) {
+        return;
+    }
+    s_vWriteFloat(pcKey, static_cast<float>(s_dNumber(pField)), pPort, D_HEADING);
+}
+
+void s_vParseROT(char *p, NMEA_PORT_INFO *pPort)
+{
+    char *pcRate = nullptr;
+    if (!s_bField(&p, &pcRate)) {
+        return;
+    }
+    const char *pcStatus = s_pcLastField(&p);
+    if (pcStatus[0] == 'A') {
+        s_vWriteFloat("IROT", static_cast<float>(s_dNumber(pcRate)), pPort, D_FLOAT);
+    }
+}
+
+// --- Satellites
+int *s_pnSatsInUse(NMEA_PORT_INFO *pPort)
+{
+    if (pPort->pnSatsInUse == nullptr) {
+        pPort->pnSatsInUse = static_cast<int *>(std::calloc(NMEA_SATS_IN_USE, sizeof(int)));
+    }
+    return pPort->pnSatsInUse;
+}
+
+void s_vParseGSA(char *p, NMEA_PORT_INFO *pPort, bool bGN)
+{
+    char *pField = nullptr;
+    if (!s_bField(&p, &pField) || !s_bField(&p, &pField)) { // mode, fix
+        return;
+    }
+    int *pnSats = s_pnSatsInUse(pPort);
+    if (pnSats == nullptr) {
+        return;
+    }
+    const bool bFirst = !bGN || s_bFirstGNGSA;
+    int nStart = 0;
+    if (bFirst) {
+        H_DATABASE_bUpdateEverythingU32(FCID("IGSM"), static_cast<U32>(s_lNumber(pField)) & 0xFFFF,
+                                        pPort->GPSWritePriority, D_UNSIGNED32, nullptr, NMEA_TIMEOUT_S);
+    } else {
+        nStart = 12;
+        for (int i = 0; i < 12; ++i) {
+            if (pnSats[i] == 0) {
+                nStart = i;
+                break;
+            }
+        }
+    }
+    for (int i = 0; i < 12; ++i) {
+        if (!s_bField(&p, &pField)) {
+            break;
+        }
+        if (bFirst) {
+            pnSats[i] = static_cast<int>(s_lNumber(pField));
+        } else if (nStart < 12 && pField[0] != '\0') {
+            pnSats[nStart++] = static_cast<int>(s_lNumber(pField));
+        }
+    }
+    if (bGN) {
+        s_bFirstGNGSA = FALSE;
+    }
+}
+
+FOURCHARID s_fcidChannel(int nChannel, bool bGlonass)
+{
+    const char c = static_cast<char>(nChannel <= 9 ? '0' + nChannel : 'A' + (nChannel - 10));
+    return static_cast<FOURCHARID>('I') | static_cast<FOURCHARID>('S') << 8 |
+           static_cast<FOURCHARID>(bGlonass ? 'B' : 'A') << 16 | static_cast<FOURCHARID>(static_cast<U8>(c)) << 24;
+}
+
+void s_vParseGSV(char *p, NMEA_PORT_INFO *pPort, bool bGlonass)
+{
+    SAT_HOLD &hold = s_aSatHold[bGlonass ? 1 : 0];
+    const U32 u32Now = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
+    if (!hold.bHeld || u32Now - hold.u32TimeMs > SAT_HOLD_MS) {
+        hold.u32Priority = pPort->GPSWritePriority;
+        hold.u32TimeMs = u32Now;
+        hold.bHeld = true;
+    } else if (static_cast<U32>(pPort->GPSWritePriority) > hold.u32Priority) {
+        return;
+    } else {
+        hold.u32Priority = pPort->GPSWritePriority;
+        hold.u32TimeMs = u32Now;
+    }
+    char *pcTotal = nullptr;
+    char *pcNumber = nullptr;
+    char *pField = nullptr;
+    if (!s_bField(&p, &pcTotal) || !s_bField(&p, &pcNumber) || !s_bField(&p, &pField)) {
+        return;
+    }
+    const long lTotal = s_lNumber(pcTotal);
+    const long lNumber = s_lNumber(pcNumber);
+    if (lNumber < 1) {
+        return;
+    }
+    if (lNumber <= 5) {
+        for (int i = 0; i < 4 && *p != '\0' && *p != '*'; ++i) {
+            T_NMEA_vParseSatelliteDetails(&p, static_cast<int>((lNumber - 1) * 4 + 1 + i), pPort,
+                                          bGlonass ? TRUE : FALSE);
+        }
+    }
+    if (lNumber == lTotal && lTotal >= 0) {
+        for (long n = lTotal * 4 + 1; n <= 20; ++n) {
+            H_DATABASE_bUpdateEverythingU32(s_fcidChannel(static_cast<int>(n), bGlonass), 0,
+                                            pPort->GPSWritePriority, D_SAT_DATA, nullptr, NMEA_TIMEOUT_S);
+        }
+    }
+}
+
+// --- Receiver replies and restarts
+void s_vParseProprietaryQMX(char *p, NMEA_PORT_INFO *pPort, long lNumber)
+{
+    pPort->eGPSType = GPS_TYPE_COMPASS;
+    if (pPort->pSerialInfo != nullptr) {
+        T_NMEA_vLockBaud(pPort->pSerialInfo->u8Port);
+    }
+    char *pField = nullptr;
+    if (lNumber == 160) {
+        char *pcPitch = nullptr;
+        if (!s_bField(&p, &pcPitch)) {
+            return;
+        }
+        const char *pcRoll = s_pcLastField(&p);
+        H_DATABASE_bUpdateEverythingS32(FCID("IPTH"), static_cast<S32>(s_lNumber(pcPitch)), pPort->GPSWritePriority,
+                                        D_ELEVATION_ANGLE, nullptr, NMEA_TIMEOUT_S);
+        H_DATABASE_bUpdateEverythingS32(FCID("IROL"), static_cast<S32>(s_lNumber(pcRoll)), pPort->GPSWritePriority,
+                                        D_ELEVATION_ANGLE, nullptr, NMEA_TIMEOUT_S);
+    } else if (s_bField(&p, &pField)) {
+        (void)pField; // compass test replies: read by the compass set-up
+    }
+    if (!T_NMEA_State().bCompassIdentified) {
+        T_NMEA_State().bCompassIdentified = TRUE;
+        T_NMEA_vUpdateNavCompassMenus();
+        T_NMEA_vSendSentence(pPort, "$PQMX153,5*XX");
+    }
+}
+
+bool s_bIdIs(const char *pcId, const char *pcName)
+{
+    // Two-character talker, then the name, then nothing.
+    return std::strlen(pcId) == 5 && std::strcmp(pcId + 2, pcName) == 0;
+}
+
+void s_vHandleAis(char *pSentence, const char *pcId, NMEA_PORT_INFO *pPort, bool *pbDone)
+{
+    NMEA_MODULE_STATE &st = T_NMEA_State();
+    const bool bVDM = std::strlen(pcId) >= 5 && std::strncmp(pcId + 2, "VDM", 3) == 0;
+    if (!st.bAisSeen) {
+        T_NAV_vSetupAISMenuItems();
+        st.bAisSeen = TRUE;
+    }
+    // The port carries AIS; it may carry the GPS as well, so its GGA and RMC
+    // are still taken.
+    pPort->bChannelIsAIS = TRUE;
+    BOOLEAN bAisOn = FALSE;
+    BOOLEAN bValid = FALSE;
+    if (bVDM && H_DATABASE_bFetchBoolean(FCID("SAIS"), &bAisOn, &bValid, nullptr) && bValid && bAisOn) {
+        U32 u32Time = 0;
+        (void)H_DATABASE_bFetchU32(FCID("IDTM"), &u32Time, nullptr, nullptr);
+        L_MUTEX_LockWait(RES_AIS_DATA);
+        if (T_NMEA_u32DecodeAis(pSentence, u32Time) == NV_SUCCESS) {
+            T_NMEA_vAisCalculateCollisionValue();
+        }
+        L_MUTEX_Unlock(RES_AIS_DATA);
+    }
+    *pbDone = true;
+}
+
+void s_vDispatch(char *p, const char *pcId, NMEA_PORT_INFO *pPort)
+{
+    if (s_bIdIs(pcId, "GGA")) {
+        s_vParseGGA(p, pPort);
+    } else if (s_bIdIs(pcId, "RMC")) {
+        s_vParseRMC(p, pPort);
+    } else if (s_bIdIs(pcId, "HDG")) {
+        s_vParseHDG(p, pPort);
+    } else if (s_bIdIs(pcId, "HDT")) {
+        s_vParseSingleHeading(p, pPort, "IHDT");
+    } else if (s_bIdIs(pcId, "HDM")) {
+        s_vParseSingleHeading(p, pPort, "IHDM");
+    } else if (s_bIdIs(pcId, "ROT")) {
+        s_vParseROT(p, pPort);
+    } else if (s_bIdIs(pcId, "GSA")) {
+        s_vParseGSA(p, pPort, std::strncmp(pcId, "GN", 2) == 0);
+    } else if (s_bIdIs(pcId, "GSV")) {
+        s_vParseGSV(p, pPort, std::strncmp(pcId, "GL", 2) == 0);
+    } else if (s_bIdIs(pcId, "TXT") || std::strcmp(pcId, "PEMT") == 0) {
+        if (pPort->ePortType == NMEA_PORT_TYPE_SERIAL) {
+            T_NMEA_vInitializeGPS(NMEA_RESET_HOT, pPort);
+        }
+    } else if (std::strncmp(pcId, "PUBX", 4) == 0) {
+        pPort->eGPSType = GPS_TYPE_UBLOX;
+    } else if (std::strncmp(pcId, "PSRF", 4) == 0) {
+        if (!(pPort->eGPSType == GPS_TYPE_COMPASS && pPort->eState == NMEA_STATE_ONLINE)) {
+            pPort->eGPSType = GPS_TYPE_NAVMAN;
+        }
+        if (pPort->eSourceID == ID_EXTERNAL_GPS && pPort->pSerialInfo != nullptr) {
+            pPort->pSerialInfo->nNewBaudRate = 38400;
+        }
+    }
+}
+
+} // namespace
+
+NMEA_RX_RESULT T_NMEA_eReceiveElement(RX_PARSE_INFO *pRx, U16 u16Element)
+{
+    const char c = static_cast<char>(u16Element & 0xFF);
+    auto start = [pRx]() {
+        pRx->eReceiveState = WAITING_STAR;
+        pRx->nCharCount = 0;
+        pRx->cRunningChecksum = 0;
+    };
+    if ((u16Element & 0x0F00) != 0) {
+        pRx->eReceiveState = WAITING_DOLLAR;
+        return NMEA_RX_MORE;
+    }
+    if (pRx->nCharCount > NMEA_SENTENCE_MAX - 1) {
+        pRx->eReceiveState = WAITING_DOLLAR;
+        if (c == '$' || c == '!') {
+            start();
+        }
+        return NMEA_RX_MORE;
+    }
+    switch (pRx->eReceiveState) {
+    case WAITING_DOLLAR:
+        if (c == '$' || c == '!') {
+            start();
+        }
+        return NMEA_RX_MORE;
+    case WAITING_STAR:
+        if (c == '\r') {
+            pRx->sSentence[pRx->nCharCount] = '\0';
+            pRx->eReceiveState = WAITING_DOLLAR;
+            return NMEA_RX_UNCHECKED;
+        }
+        if (c == '*') {
+            pRx->sSentence[pRx->nCharCount++] = c;
+            pRx->eReceiveState = WAITING_CHECKSUM1;
+        } else if (c == '$' || c == '!') {
+            start();
+        } else if (c >= 0x20 && c <= 0x7E && pRx->nCharCount <= NMEA_SENTENCE_MAX - 2) {
+            pRx->sSentence[pRx->nCharCount++] = c;
+            pRx->cRunningChecksum ^= static_cast<U8>(c);
+        } else {
+            pRx->eReceiveState = WAITING_DOLLAR;
+        }
+        return NMEA_RX_MORE;
+    case WAITING_CHECKSUM1:
+        // Room for the digit, the second digit and the terminator.
+        if (!s_bIsHex(c) || pRx->nCharCount > NMEA_SENTENCE_MAX - 3) {
+            pRx->eReceiveState = WAITING_DOLLAR;
+            return NMEA_RX_MORE;
+        }
+        pRx->sSentence[pRx->nCharCount++] = c;
+        pRx->cGivenChecksum = static_cast<U8>(s_u8Hex(c) * 16);
+        pRx->eReceiveState = WAITING_CHECKSUM2;
+        return NMEA_RX_MORE;
+    case WAITING_CHECKSUM2:
+        pRx->eReceiveState = WAITING_DOLLAR;
+        if (!s_bIsHex(c)) {
+            return NMEA_RX_MORE;
+        }
+        pRx->sSentence[pRx->nCharCount++] = c;
+        pRx->sSentence[pRx->nCharCount] = '\0';
+        pRx->cGivenChecksum = static_cast<U8>(pRx->cGivenChecksum + s_u8Hex(c));
+        return pRx->cGivenChecksum == pRx->cRunningChecksum ? NMEA_RX_CHECKED : NMEA_RX_MORE;
+    }
+    pRx->eReceiveState = WAITING_DOLLAR;
+    return NMEA_RX_MORE;
+}
+
+void T_NMEA_vHandleReceive(BOOLEAN bIgnoreInput, NMEA_PORT_INFO *pPort)
+{
+    if (pPort == nullptr || pPort->pSerialInfo == nullptr) {
+        return;
+    }
+    const QUEUE queue = pPort->pSerialInfo->RxDataQueue;
+    const U32 u32State = T_NMEA_State().u32SystemState;
+    U16 u16Element = 0;
+    if (bIgnoreInput && u32State != STATE_SIMULATION) {
+        while (L_QUEUE_Get(queue, &u16Element) == 0) {
+        }
+        return;
+    }
+    if (pPort->pRxParseInfo == nullptr) {
+        pPort->pRxParseInfo = static_cast<RX_PARSE_INFO *>(std::calloc(1, sizeof(RX_PARSE_INFO)));
+        if (pPort->pRxParseInfo == nullptr) {
+            return;
+        }
+    }
+    pPort->bDataReceived = TRUE;
+    RX_PARSE_INFO *pRx = pPort->pRxParseInfo;
+    int nChecked = 0;
+    while (L_QUEUE_Get(queue, &u16Element) == 0) {
+        const NMEA_RX_RESULT e = T_NMEA_eReceiveElement(pRx, u16Element);
+        if (e == NMEA_RX_MORE) {
+            continue;
+        }
+        const bool bOnlyMark = u32State == STATE_SIMULATION || (e == NMEA_RX_UNCHECKED && u32State == STATE_POINT_OF_SALE);
+        if (bOnlyMark) {
+            pPort->bSentenceReceived = TRUE;
+        } else {
+            T_NMEA_vParseSentence(pRx->sSentence, pPort);
+        }
+        if (e == NMEA_RX_CHECKED && ++nChecked >= MAX_SENTENCES_PER_WAKE) {
+            // The rest waits for the next wake: signal it now, so that it
+            // does not wait for the next byte to arrive.
+            if (L_QUEUE_Inquire(queue) > 0) {
+                L_SEMA_Signal(queue == Q_RECEIVE_UART2 ? SEMA_QUEUE_RX2 : SEMA_QUEUE_RX3);
+            }
+            return;
+        }
+    }
+}
+
+void T_NMEA_vParseSentence(char *pSentence, NMEA_PORT_INFO *pPort)
+{
+    if (pSentence == nullptr || pPort == nullptr) {
+        return;
+    }
+    char acCopy[NMEA_SENTENCE_MAX + 1];
+    std::snprintf(acCopy, sizeof acCopy, "%s", pSentence);
+    char *pComma = std::strchr(acCopy, ',');
+    if (pComma != nullptr) {
+        *pComma = '\0';
+    }
+    if (std::strncmp(acCopy, "PQMX", 4) == 0) {
+        const long lNumber = std::strtol(acCopy + 4, nullptr, 10);
+        if (lNumber == 100 || lNumber == 101 || lNumber == 102 || lNumber == 103 || lNumber == 125) {
+            return; // the remote dongle's traffic: the remote task's area
+        }
+    }
+    pPort->bSentenceReceived = TRUE;
+    const bool bAisId = std::strlen(acCopy) >= 5 &&
+                        (std::strncmp(acCopy + 2, "VDM", 3) == 0 || std::strncmp(acCopy + 2, "VDO", 3) == 0 ||
+                         std::strncmp(acCopy + 2, "BBM", 3) == 0 || std::strncmp(acCopy + 2, "ABM", 3) == 0);
+    if (bAisId || std::strncmp(acCopy, "PSMT", 4) == 0) {
+        bool bDone = false;
+        s_vHandleAis(pSentence, acCopy, pPort, &bDone);
+        if (bDone) {
+            return;
+        }
+    }
+    char *p = std::strchr(pSentence, ',');
+    if (p == nullptr) {
+        return;
+    }
+    *p++ = '\0';
+    const char *pcId = pSentence;
+    if (std::strncmp(pcId, "PQMX", 4) == 0) {
+        const long lNumber = std::strtol(pcId + 4, nullptr, 10);
+        if (lNumber != 151 && lNumber != 160) {
+            return;
+        }
+        s_vParseProprietaryQMX(p, pPort, lNumber);
+    } else {
+        s_vDispatch(p, pcId, pPort);
+    }
+    T_NMEA_vGPSDetected(pPort);
+}
+
+void T_NMEA_vParseSatelliteDetails(char **ppSentence, int nChannel, NMEA_PORT_INFO *pPort, BOOLEAN bGlonass)
+{
+    long alValue[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        char *pField = nullptr;
+        if (s_bField(ppSentence, &pField)) {
+            alValue[i] = s_lNumber(pField);
+        } else {
+            alValue[i] = s_lNumber(s_pcLastField(ppSentence));
+            break;
+        }
+    }
+    const long sv = alValue[0];
+    const long el = alValue[1];
+    const long az = alValue[2];
+    const long snr = alValue[3];
+    U32 u32Packed = 0;
+    if (sv >= 0 && sv < 100 && el >= 0 && el <= 90 && az >= 0 && az <= 359 && snr >= 0 && snr <= 99) {
+        u32Packed = static_cast<U32>(sv) | static_cast<U32>(el) << 8 | static_cast<U32>(az) << 15 |
+                    static_cast<U32>(snr) << 24;
+        const int *pnSats = pPort->pnSatsInUse;
+        for (int i = 0; pnSats != nullptr && sv != 0 && i < NMEA_SATS_IN_USE && pnSats[i] != 0; ++i) {
+            if (pnSats[i] == sv) {
+                u32Packed |= 0x80000000u;
+                break;
+            }
+        }
+    }
+    if (nChannel < 1 || nChannel > 20) {
+        return;
+    }
+    H_DATABASE_bUpdateEverythingU32(s_fcidChannel(nChannel, bGlonass != FALSE), u32Packed,
+                                    static_cast<U32>(pPort->eSourceID), D_SAT_DATA, nullptr, NMEA_TIMEOUT_S);
+}

@@ -1,0 +1,16 @@
+// Client calls of the serial-port task. Each returns TRUE when the request
+// was sent (not when it was done); FALSE for a port above 2 or while the
+// task's mailbox ("TURT") is not registered.
+#pragma once
+
+#include "linuxsvc.h"
+
+// semaphore 0: take the port if free; -1: take it outright; other: a
+// conditional lock on byteMatchChar that signals semaphore.
+BOOLEAN U_UART_bRegisterForChannel(U8 u8Port, BYTE byteMatchChar, SEMA semaphore);
+BOOLEAN U_UART_bAllocateChannel(U8 u8Port);
+BOOLEAN U_UART_bReleaseChannel(U8 u8Port, BOOLEAN bForce4800);
+BOOLEAN U_UART_bChangeBaudRate(U8 u8Port, U32 u32BaudRate);
+// Queues the bytes for the port, waiting while the queue is full (no byte
+// is dropped); FALSE only for a port above 2.
+BOOLEAN U_UART_bTransmitData(U8 u8Port, const char *pcData, int nSize);

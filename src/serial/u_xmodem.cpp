@@ -1,0 +1,409 @@
+// XMODEM-1K with CRC-16.
+//
+// The transfer state below is valid only between taking and releasing
+// RES_XMODEM (lock level LOCK_RES_TASK); inside it only queue calls are made.
+#include "u_xmodem.h"
+
+#include <algorithm>
+
+#include <unistd.h>
+
+#include "l_mutex.h"
+#include "l_queue.h"
+#include "u_crc16.h"
+
+namespace {
+
+constexpr U8 SOH = 0x01;
+constexpr U8 STX = 0x02;
+constexpr U8 EOT = 0x04;
+constexpr U8 ACK = 0x06;
+constexpr U8 NAK = 0x15;
+constexpr U8 CAN = 0x18;
+constexpr U8 CRC_MODE = 'C';
+constexpr U8 PAD = 0x1A;
+
+constexpr U32 BLOCK_1K = 1024;
+constexpr U32 BLOCK_128 = 128;
+constexpr U32 CHAR_MS = 1000;
+constexpr U32 BETWEEN_BLOCKS_MS = 5000;
+constexpr U32 START_BUDGET_MS = 120000;
+constexpr int MAX_RETRIES = 10;
+constexpr int CAN_COUNT = 8;
+
+struct PORT_QUEUES {
+    QUEUE tx; // bytes to send (1-byte elements)
+    QUEUE rx; // bytes received (2-byte elements, the byte in the low half)
+};
+constexpr PORT_QUEUES s_queues[3] = {
+    {Q_TRANSMIT_UART0, Q_RECEIVE_UART0},
+    {Q_TRANSMIT_UART1, Q_RECEIVE_UART1},
+    {Q_TRANSMIT_UART2, Q_RECEIVE_UART2},
+};
+
+// Guarded by RES_XMODEM.
+U8 s_u8Port = 0;
+U8 *s_pu8Buffer = nullptr;
+S32 s_s32BytesRemainingInBuffer = 0;
+TRANSMIT_BLOCK_FUNCTION *s_pfnTransmitBlock = nullptr;
+RECEIVE_BLOCK_FUNCTION *s_pfnReceiveBlock = nullptr;
+void *s_pParam = nullptr;
+
+XMODEM_STAT s_eReceiveCharacter(U8 *pu8Char, U32 u32TimeoutMs)
+{
+    U16 u16Element = 0;
+    if (L_QUEUE_GetWaitTicks(s_queues[s_u8Port].rx, &u16Element, u32TimeoutMs) != 0) {
+        return XMODEM_TIMEOUT;
+    }
+    *pu8Char = static_cast<U8>(u16Element & 0xFF);
+    return XMODEM_OK;
+}
+
+XMODEM_STAT s_eTransmitCharacter(U8 u8Char)
+{
+    return L_QUEUE_PutWaitTicks(s_queues[s_u8Port].tx, &u8Char, CHAR_MS) == 0 ? XMODEM_OK : XMODEM_TIMEOUT;
+}
+
+void s_vSendCancel()
+{
+    for (int i = 0; i < CAN_COUNT; ++i) {
+        (void)s_eTransmitCharacter(CAN);
+    }
+}
+
+// CRC-16/XMODEM of the data: the byte-wise register fed two zero bytes.
+U16 s_u16Crc(const U8 *pu8Data, U32 u32Count)
+{
+    U16 u16Crc = 0;
+    for (U32 i = 0; i < u32Count; ++i) {
+        u16Crc = U_CRC16_u16CrcByte(pu8Data[i], u16Crc);
+    }
+    u16Crc = U_CRC16_u16CrcByte(0, u16Crc);
+    return U_CRC16_u16CrcByte(0, u16Crc);
+}
+
+// Drops what the peer sent so far; XMODEM_ABORT when a CAN was among it.
+XMODEM_STAT s_eFlushRX()
+{
+    U16 u16Element = 0;
+    XMODEM_STAT e = XMODEM_OK;
+    while (L_QUEUE_Get(s_queues[s_u8Port].rx, &u16Element) == 0) {
+        if ((u16Element & 0xFF) == CAN) {
+            e = XMODEM_ABORT;
+        }
+    }
+    return e;
+}
+
+// --- Receive ---
+
+// After the first EOT: NAK it and wait for the second. A cancel instead of
+// the second EOT is not a finished file.
+BOOLEAN s_bAckEot()
+{
+    (void)s_eTransmitCharacter(NAK);
+    for (int i = 0; i < 10; ++i) {
+        U8 c = 0;
+        if (s_eReceiveCharacter(&c, CHAR_MS) != XMODEM_OK) {
+            continue;
+        }
+        if (c == EOT) {
+            (void)s_eTransmitCharacter(ACK);
+            return TRUE;
+        }
+        if (c == CAN) {
+            break;
+        }
+    }
+    s_vSendCancel();
+    return FALSE;
+}
+
+struct RX_STATE {
+    U8 *pu8Write;        // where the next block's data go
+    S32 s32Count;        // bytes reported so far
+    U8 u8Expected;       // number of the next new block
+    int nRetries;        // bad blocks in a row
+};
+
+// One block after its start character. XMODEM_OK: a new block, taken;
+// XMODEM_RETRY: the previous block again (acknowledged, dropped);
+// XMODEM_CRC_ERROR: a bad block; XMODEM_OVERFLOW: no room.
+XMODEM_STAT s_eReceiveBlock(RX_STATE *pState, U32 u32Length)
+{
+    U8 u8Number = 0;
+    U8 u8Complement = 0;
+    if (s_eReceiveCharacter(&u8Number, CHAR_MS) != XMODEM_OK ||
+        s_eReceiveCharacter(&u8Complement, CHAR_MS) != XMODEM_OK) {
+        return XMODEM_CRC_ERROR;
+    }
+    const bool bHeaderOk = static_cast<U8>(~u8Number) == u8Complement;
+    const bool bRepeat = bHeaderOk && u8Number == static_cast<U8>(pState->u8Expected - 1);
+    if (!bRepeat && s_s32BytesRemainingInBuffer <= 0) {
+        return XMODEM_OVERFLOW;
+    }
+    U8 au8Block[BLOCK_1K];
+    for (U32 i = 0; i < u32Length; ++i) {
+        if (s_eReceiveCharacter(&au8Block[i], CHAR_MS) != XMODEM_OK) {
+            return XMODEM_CRC_ERROR;
+        }
+    }
+    U8 u8High = 0;
+    U8 u8Low = 0;
+    if (s_eReceiveCharacter(&u8High, CHAR_MS) != XMODEM_OK || s_eReceiveCharacter(&u8Low, CHAR_MS) != XMODEM_OK) {
+        return XMODEM_CRC_ERROR;
+    }
+    if (!bHeaderOk || s_u16Crc(au8Block, u32Length) != ((u8High << 8) | u8Low)) {
+        return XMODEM_CRC_ERROR;
+    }
+    if (bRepeat) {
+        return XMODEM_RETRY;
+    }
+    if (u8Number != pState->u8Expected) {
+        return XMODEM_CRC_ERROR;
+    }
+    if (static_cast<S32>(u32Length) > s_s32BytesRemainingInBuffer) {
+        return XMODEM_OVERFLOW;
+    }
+    std::copy(au8Block, au8Block + u32Length, pState->pu8Write);
+    if (s_pfnReceiveBlock != nullptr) {
+        s_pfnReceiveBlock(u32Length, pState->pu8Write, s_pParam);
+        pState->s32Count = static_cast<S32>(u32Length);
+    } else {
+        pState->pu8Write += u32Length;
+        s_s32BytesRemainingInBuffer -= static_cast<S32>(u32Length);
+        pState->s32Count += static_cast<S32>(u32Length);
+    }
+    ++pState->u8Expected;
+    return XMODEM_OK;
+}
+
+// Waits for a start character: SOH, STX, EOT, or XMODEM_ABORT (two CANs)
+// and XMODEM_TIMEOUT. bSkipOthers: characters other than those are passed over.
+XMODEM_STAT s_eRxFirstChar(U32 u32TimeoutMs, bool bSkipOthers)
+{
+    for (;;) {
+        U8 c = 0;
+        if (s_eReceiveCharacter(&c, u32TimeoutMs) != XMODEM_OK) {
+            return XMODEM_TIMEOUT;
+        }
+        switch (c) {
+        case SOH: return XMODEM_SOH;
+        case STX: return XMODEM_STX;
+        case EOT: return XMODEM_EOT;
+        case CAN:
+            if (s_eReceiveCharacter(&c, u32TimeoutMs) != XMODEM_OK) {
+                return bSkipOthers ? XMODEM_ABORT : XMODEM_RETRY;
+            }
+            if (c == CAN) {
+                return XMODEM_ABORT;
+            }
+            break;
+        default:
+            break;
+        }
+        if (!bSkipOthers) {
+            return XMODEM_RETRY;
+        }
+    }
+}
+
+BOOLEAN s_bReceiveFile(S32 *ps32Count)
+{
+    RX_STATE state = {s_pu8Buffer, 0, 1, 0};
+    *ps32Count = 0;
+    XMODEM_STAT eFirst = XMODEM_RETRY;
+    U32 u32Spent = 0;
+    while (eFirst == XMODEM_RETRY || eFirst == XMODEM_TIMEOUT) {
+        TICKS start = 0;
+        L_TIMER_GetElapsed(&start);
+        if (s_eTransmitCharacter(CRC_MODE) != XMODEM_OK) {
+            return FALSE;
+        }
+        eFirst = s_eRxFirstChar(CHAR_MS, false);
+        if (eFirst == XMODEM_ABORT) {
+            return FALSE;
+        }
+        u32Spent += L_TIMER_GetElapsed(&start);
+        if ((eFirst == XMODEM_RETRY || eFirst == XMODEM_TIMEOUT) && u32Spent >= START_BUDGET_MS) {
+            return FALSE;
+        }
+    }
+    for (;;) {
+        if (eFirst == XMODEM_EOT) {
+            return s_bAckEot();
+        }
+        if (eFirst != XMODEM_SOH && eFirst != XMODEM_STX) {
+            return FALSE;
+        }
+        const XMODEM_STAT eBlock = s_eReceiveBlock(&state, eFirst == XMODEM_STX ? BLOCK_1K : BLOCK_128);
+        if (eBlock == XMODEM_OVERFLOW) {
+            s_vSendCancel();
+            return FALSE;
+        }
+        if (eBlock == XMODEM_OK || eBlock == XMODEM_RETRY) {
+            state.nRetries = 0;
+            *ps32Count = state.s32Count;
+            (void)s_eTransmitCharacter(ACK);
+        } else {
+            // Let the rest of a broken block pass before asking again.
+            s_eFlushRX();
+            (void)s_eTransmitCharacter(NAK);
+            if (++state.nRetries > MAX_RETRIES) {
+                s_vSendCancel();
+                return FALSE;
+            }
+        }
+        eFirst = s_eRxFirstChar(BETWEEN_BLOCKS_MS, true);
+    }
+}
+
+// --- Transmit ---
+
+XMODEM_STAT s_eTransmitBlock(U8 u8Number, const U8 *pu8Data, U32 u32Count)
+{
+    U8 au8Block[BLOCK_1K];
+    std::fill(au8Block, au8Block + BLOCK_1K, PAD);
+    std::copy(pu8Data, pu8Data + std::min(u32Count, BLOCK_1K), au8Block);
+    const U16 u16Crc = s_u16Crc(au8Block, BLOCK_1K);
+    for (int nTry = 0; nTry < MAX_RETRIES; ++nTry) {
+        if (s_eFlushRX() == XMODEM_ABORT) {
+            return XMODEM_ABORT;
+        }
+        bool bSent = s_eTransmitCharacter(STX) == XMODEM_OK && s_eTransmitCharacter(u8Number) == XMODEM_OK &&
+                     s_eTransmitCharacter(static_cast<U8>(~u8Number)) == XMODEM_OK;
+        for (U32 i = 0; bSent && i < BLOCK_1K; ++i) {
+            bSent = s_eTransmitCharacter(au8Block[i]) == XMODEM_OK;
+        }
+        bSent = bSent && s_eTransmitCharacter(static_cast<U8>(u16Crc >> 8)) == XMODEM_OK &&
+                s_eTransmitCharacter(static_cast<U8>(u16Crc & 0xFF)) == XMODEM_OK;
+        for (int i = 0; bSent && i < 10; ++i) {
+            U8 c = 0;
+            if (s_eReceiveCharacter(&c, CHAR_MS) != XMODEM_OK) {
+                continue;
+            }
+            if (c == ACK) {
+                return XMODEM_OK;
+            }
+            if (c == CAN) {
+                return XMODEM_ABORT;
+            }
+            if (c == NAK) {
+                break; // the receiver wants the block again: no need to wait out the other answers
+            }
+        }
+        usleep(100 * 1000);
+    }
+    return XMODEM_ABORT;
+}
+
+BOOLEAN s_bCompleteTx()
+{
+    if (s_eFlushRX() == XMODEM_ABORT || s_eTransmitCharacter(EOT) != XMODEM_OK) {
+        return FALSE;
+    }
+    U8 c = 0;
+    const bool bAnswered = s_eReceiveCharacter(&c, CHAR_MS) == XMODEM_OK;
+    if (bAnswered && c == ACK) {
+        return TRUE;
+    }
+    // A NAK, or silence (lrzsz's rx answers the EOT only after about a
+    // second): the EOT goes once more. Any other answer ends the transfer as failed.
+    if ((bAnswered && c != NAK) || s_eFlushRX() == XMODEM_ABORT || s_eTransmitCharacter(EOT) != XMODEM_OK) {
+        return FALSE;
+    }
+    for (int i = 0; i < 10; ++i) {
+        if (s_eReceiveCharacter(&c, CHAR_MS) != XMODEM_OK) {
+            continue;
+        }
+        if (c == ACK) {
+            return TRUE;
+        }
+        if (c == CAN) {
+            return FALSE;
+        }
+    }
+    return FALSE;
+}
+
+BOOLEAN s_bTransmitFile()
+{
+    for (;;) {
+        U8 c = 0;
+        if (s_eReceiveCharacter(&c, START_BUDGET_MS) != XMODEM_OK) {
+            return FALSE;
+        }
+        if (c == CRC_MODE) {
+            break;
+        }
+    }
+    U8 u8Number = 1;
+    const U8 *pu8Next = s_pu8Buffer;
+    for (;;) {
+        if (s_pfnTransmitBlock != nullptr) {
+            s_s32BytesRemainingInBuffer = static_cast<S32>(s_pfnTransmitBlock(s_pu8Buffer, s_pParam));
+            pu8Next = s_pu8Buffer;
+        }
+        if (s_s32BytesRemainingInBuffer <= 0) {
+            break;
+        }
+        const U32 u32Count = std::min(static_cast<U32>(s_s32BytesRemainingInBuffer), BLOCK_1K);
+        if (s_eTransmitBlock(u8Number, pu8Next, u32Count) != XMODEM_OK) {
+            return FALSE;
+        }
+        ++u8Number;
+        if (s_pfnTransmitBlock == nullptr) {
+            pu8Next += BLOCK_1K;
+            s_s32BytesRemainingInBuffer -= static_cast<S32>(BLOCK_1K);
+        }
+    }
+    return s_bCompleteTx();
+}
+
+void s_vBegin(U8 u8Port, BYTE *pcBuffer, S32 s32Size, TRANSMIT_BLOCK_FUNCTION *pfnTx, RECEIVE_BLOCK_FUNCTION *pfnRx,
+              void *pParam)
+{
+    L_MUTEX_LockWait(RES_XMODEM);
+    s_u8Port = u8Port;
+    s_pu8Buffer = pcBuffer;
+    s_s32BytesRemainingInBuffer = s32Size;
+    s_pfnTransmitBlock = pfnTx;
+    s_pfnReceiveBlock = pfnRx;
+    s_pParam = pParam;
+}
+
+} // namespace
+
+BOOLEAN U_XMODEM_bReceive(U8 u8Port, BYTE *pcBuffer, S32 *ps32SizeOfBufferBytes, RECEIVE_BLOCK_FUNCTION *pfnBlock,
+                          void *pParam)
+{
+    if (u8Port >= 3 || pcBuffer == nullptr || ps32SizeOfBufferBytes == nullptr) {
+        return FALSE;
+    }
+    s_vBegin(u8Port, pcBuffer, *ps32SizeOfBufferBytes, nullptr, pfnBlock, pParam);
+    S32 s32Count = 0;
+    const BOOLEAN bDone = s_bReceiveFile(&s32Count);
+    L_MUTEX_Unlock(RES_XMODEM);
+    *ps32SizeOfBufferBytes = s32Count;
+    if (pfnBlock != nullptr) {
+        pfnBlock(0, nullptr, pParam);
+    }
+    return bDone;
+}
+
+BOOLEAN U_XMODEM_bTransmit(U8 u8Port, BYTE *pcBuffer, S32 s32SizeOfBufferBytes, TRANSMIT_BLOCK_FUNCTION *pfnBlock,
+                           void *pParam)
+{
+    if (u8Port >= 3 || pcBuffer == nullptr) {
+        return FALSE;
+    }
+    s_vBegin(u8Port, pcBuffer, s32SizeOfBufferBytes, pfnBlock, nullptr, pParam);
+    const BOOLEAN bDone = s_bTransmitFile();
+    L_MUTEX_Unlock(RES_XMODEM);
+    return bDone;
+}
+
+void U_XMODEM_vAbortReceive()
+{
+    s_vSendCancel();
+}

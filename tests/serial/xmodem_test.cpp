@@ -1,0 +1,292 @@
+// XMODEM-1K on port 2 against lrzsz's sx and rx, with the faults a line
+// brings: a corrupted block, an acknowledgement that never arrives, and a
+// cancel. A relay between the peer program and the port's terminal injects
+// them.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "l_queue.h"
+#include "serial_env.h"
+#include "test_root.h"
+#include "u_uart.h"
+#include "u_xmodem.h"
+
+namespace {
+
+using serial_test::OpenPeer;
+
+constexpr U8 PORT = 2;
+constexpr U8 ACK = 0x06;
+constexpr U8 NAK = 0x15;
+constexpr U8 CAN = 0x18;
+
+enum class Fault { None, CorruptBlock, LostAck, Cancel };
+
+// What the relay does to the bytes of each direction.
+struct Relay {
+    Fault eFault = Fault::None;
+    int nToUnit = 0;             // bytes passed towards the unit so far
+    int nFromUnit = 0;           // bytes passed from the unit so far
+    bool bDone = false;          // the fault was injected
+    std::atomic<pid_t> pid{0};   // the peer program
+};
+
+std::vector<U8> TestFile(std::size_t uSize)
+{
+    std::mt19937 gen(static_cast<unsigned>(uSize));
+    std::vector<U8> v(uSize);
+    for (U8 &b : v) {
+        b = static_cast<U8>(gen());
+    }
+    return v;
+}
+
+// Runs the peer program with its standard input and output joined to the
+// port through the relay, until it ends; its exit status.
+int RunPeer(const std::vector<std::string> &argv, Relay *pRelay, bool bPeerSends, std::atomic<bool> *pStop)
+{
+    // The port's stand-in passes the unit's bytes on only once it has seen
+    // the outside end open (as a wire with nobody on it would lose them).
+    const int nPort = OpenPeer(PORT);
+    usleep(100 * 1000);
+    int aToPeer[2];
+    int aFromPeer[2];
+    if (pipe(aToPeer) != 0 || pipe(aFromPeer) != 0) {
+        return -1;
+    }
+    const pid_t pid = fork();
+    pRelay->pid.store(pid);
+    if (pid == 0) {
+        dup2(aToPeer[0], 0);
+        dup2(aFromPeer[1], 1);
+        const int nNull = open("/dev/null", O_WRONLY);
+        dup2(nNull, 2);
+        // rx writes only below its working folder.
+        if (chdir(test_support::HostRoot().c_str()) != 0) {
+            _exit(126);
+        }
+        std::vector<char *> args;
+        for (const std::string &s : argv) {
+            args.push_back(const_cast<char *>(s.c_str()));
+        }
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    close(aToPeer[0]);
+    close(aFromPeer[1]);
+    std::thread relay([&] {
+        pollfd ap[2] = {{aFromPeer[0], POLLIN, 0}, {nPort, POLLIN, 0}};
+        // Runs until the peer's output ends (it exited and all it wrote was passed on).
+        for (;;) {
+            if (poll(ap, 2, 20) <= 0) {
+                continue;
+            }
+            U8 au8[2048];
+            if (ap[0].revents & (POLLIN | POLLHUP)) {
+                const ssize_t n = read(aFromPeer[0], au8, sizeof au8);
+                if (n <= 0) {
+                    break;
+                }
+                for (ssize_t i = 0; i < n; ++i) {
+                    U8 b = au8[i];
+                    ++pRelay->nToUnit;
+                    if (pRelay->eFault == Fault::Cancel && pRelay->bDone) {
+                        continue; // the line is cut after the cancel
+                    }
+                    // A flipped data byte in the first block from the peer.
+                    if (bPeerSends && pRelay->eFault == Fault::CorruptBlock && !pRelay->bDone && pRelay->nToUnit == 200) {
+                        b ^= 0x55;
+                        pRelay->bDone = true;
+                    }
+                    (void)!write(nPort, &b, 1);
+                }
+            }
+            if (ap[1].revents & POLLIN) {
+                const ssize_t n = read(nPort, au8, sizeof au8);
+                for (ssize_t i = 0; i < n; ++i) {
+                    U8 b = au8[i];
+                    // The unit's first acknowledgement of a data block turns
+                    // into a NAK on the way: the peer sends the block again,
+                    // as it would after losing the ACK.
+                    if (bPeerSends && pRelay->eFault == Fault::LostAck && !pRelay->bDone && b == ACK) {
+                        b = NAK;
+                        pRelay->bDone = true;
+                    }
+                    // The unit acknowledged the first block: the sender
+                    // cancels before the next one.
+                    if (bPeerSends && pRelay->eFault == Fault::Cancel && !pRelay->bDone && b == ACK) {
+                        const U8 au8Can[2] = {CAN, CAN};
+                        (void)!write(nPort, au8Can, 2);
+                        pRelay->bDone = true;
+                    }
+                    // The unit sends: a data byte of its second block arrives damaged.
+                    if (!bPeerSends && pRelay->eFault == Fault::CorruptBlock && !pRelay->bDone &&
+                        ++pRelay->nFromUnit == 1400) {
+                        b ^= 0x55;
+                        pRelay->bDone = true;
+                    }
+                    (void)!write(aToPeer[1], &b, 1);
+                }
+            }
+        }
+    });
+    int nStatus = 0;
+    waitpid(pid, &nStatus, 0);
+    pStop->store(true);
+    relay.join();
+    close(aToPeer[1]);
+    close(aFromPeer[0]);
+    close(nPort);
+    return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+}
+
+class XmodemTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        serial_test::StartUartTask();
+        // The transfer owns the port, so that every byte reaches its queue.
+        ASSERT_TRUE(U_UART_bRegisterForChannel(PORT, 0, -1));
+        usleep(50 * 1000);
+        L_QUEUE_Purge(Q_RECEIVE_UART2);
+    }
+};
+
+struct Case {
+    const char *pcName;
+    Fault eFault;
+    bool bComplete;
+};
+
+class XmodemReceive : public XmodemTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(XmodemReceive, FromSx)
+{
+    const Case &c = GetParam();
+    const std::vector<U8> file = TestFile(3000);
+    const std::string sPath = test_support::HostRoot() + "/xmodem_out.bin";
+    std::ofstream(sPath, std::ios::binary).write(reinterpret_cast<const char *>(file.data()),
+                                                 static_cast<std::streamsize>(file.size()));
+    Relay relay;
+    relay.eFault = c.eFault;
+    std::atomic<bool> bStop{false};
+    std::thread peer([&] { RunPeer({"sx", "-k", "-q", sPath}, &relay, true, &bStop); });
+    std::vector<U8> buffer(8192);
+    S32 s32Size = static_cast<S32>(buffer.size());
+    const BOOLEAN bDone = U_XMODEM_bReceive(PORT, buffer.data(), &s32Size, nullptr, nullptr);
+    if (!bDone) {
+        // The peer keeps waiting for a lost transfer: end it.
+        while (relay.pid.load() == 0) {
+            usleep(1000);
+        }
+        kill(relay.pid.load(), SIGTERM);
+    }
+    peer.join();
+    EXPECT_EQ(bDone, c.bComplete ? TRUE : FALSE);
+    if (c.bComplete) {
+        // Whole blocks: the file, then padding.
+        ASSERT_EQ(s32Size, 3072);
+        EXPECT_TRUE(std::equal(file.begin(), file.end(), buffer.begin()));
+        EXPECT_TRUE(std::all_of(buffer.begin() + 3000, buffer.begin() + 3072, [](U8 b) { return b == 0x1A; }));
+    }
+    if (c.eFault != Fault::None) {
+        EXPECT_TRUE(relay.bDone);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, XmodemReceive,
+                         ::testing::Values(Case{"Clean", Fault::None, true}, Case{"CrcError", Fault::CorruptBlock, true},
+                                           Case{"LostAck", Fault::LostAck, true},
+                                           Case{"Cancel", Fault::Cancel, false}),
+                         [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.pcName); });
+
+class XmodemTransmit : public XmodemTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(XmodemTransmit, ToRx)
+{
+    const Case &c = GetParam();
+    std::vector<U8> file = TestFile(2500);
+    const std::string sPath = test_support::HostRoot() + "/xmodem_in.bin";
+    std::remove(sPath.c_str());
+    Relay relay;
+    relay.eFault = c.eFault;
+    std::atomic<bool> bStop{false};
+    int nPeerStatus = -1;
+    std::thread peer([&] { nPeerStatus = RunPeer({"rx", "-c", "-q", "xmodem_in.bin"}, &relay, false, &bStop); });
+    const BOOLEAN bDone = U_XMODEM_bTransmit(PORT, file.data(), static_cast<S32>(file.size()), nullptr, nullptr);
+    peer.join();
+    EXPECT_EQ(bDone, TRUE);
+    EXPECT_EQ(nPeerStatus, 0) << "rx ended badly";
+    std::ifstream in(sPath, std::ios::binary);
+    std::vector<U8> got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(got.size(), file.size());
+    EXPECT_TRUE(std::equal(file.begin(), file.end(), got.begin()));
+    if (c.eFault != Fault::None) {
+        EXPECT_TRUE(relay.bDone);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, XmodemTransmit,
+                         ::testing::Values(Case{"Clean", Fault::None, true}),
+                         [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.pcName); });
+
+// A receiver that cancels: the transmit ends as failed, not as done.
+TEST_F(XmodemTest, TransmitEndsOnCancel)
+{
+    const int nPort = OpenPeer(PORT);
+    usleep(100 * 1000);
+    std::thread peer([&] {
+        const U8 u8C = 'C';
+        (void)!write(nPort, &u8C, 1);
+        serial_test::ReadFor(nPort, 1029, 3000); // the first block
+        const U8 au8Can[2] = {CAN, CAN};
+        (void)!write(nPort, au8Can, 2);
+    });
+    std::vector<U8> file = TestFile(5000);
+    EXPECT_EQ(U_XMODEM_bTransmit(PORT, file.data(), static_cast<S32>(file.size()), nullptr, nullptr), FALSE);
+    peer.join();
+    close(nPort);
+}
+
+// The end handshake: a cancel in place of the second EOT is no finished file.
+TEST_F(XmodemTest, ReceiveEndHandshake)
+{
+    struct EndCase {
+        U8 u8Second;
+        BOOLEAN bExpected;
+    };
+    for (const EndCase &e : {EndCase{0x04, TRUE}, EndCase{CAN, FALSE}}) {
+        const int nPort = OpenPeer(PORT);
+        std::thread peer([&] {
+            EXPECT_EQ(serial_test::ReadFor(nPort, 1, 2000), "C");
+            const U8 u8Eot = 0x04;
+            (void)!write(nPort, &u8Eot, 1);
+            EXPECT_EQ(serial_test::ReadFor(nPort, 1, 2000), std::string(1, static_cast<char>(NAK)));
+            (void)!write(nPort, &e.u8Second, 1);
+        });
+        std::vector<U8> buffer(1024);
+        S32 s32Size = 1024;
+        EXPECT_EQ(U_XMODEM_bReceive(PORT, buffer.data(), &s32Size, nullptr, nullptr), e.bExpected);
+        EXPECT_EQ(s32Size, 0);
+        peer.join();
+        serial_test::ReadFor(nPort, 16, 200);
+        close(nPort);
+    }
+}
+
+} // namespace
