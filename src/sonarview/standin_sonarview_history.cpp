@@ -12,6 +12,8 @@
 #include "l_mutex.h"
 #include "s_transducer.h"
 #include "t_n_history_internal.h"
+#include "s_grayscale.h"
+#include "sonar_neighbours.h"
 #include "t_n_ping.h"
 
 #define STANDIN __attribute__((weak))
@@ -66,7 +68,7 @@ U32 s_u32Samples(float fMetres)
 
 } // namespace
 
-STANDIN void vRegisterDatabaseItems(BOOLEAN bForceFactoryDefaults)
+STANDIN void T_N_HISTORY_vRegisterDatabaseItems(BOOLEAN bForceFactoryDefaults)
 {
     s_vDefaultU32(FCID("SSPL"), 1, bForceFactoryDefaults);
     s_vDefaultU32(FCID("SSS2"), 10, bForceFactoryDefaults);
@@ -81,6 +83,7 @@ STANDIN void vRegisterDatabaseItems(BOOLEAN bForceFactoryDefaults)
     }
     (void)H_DATABASE_bUpdateEverythingU32(FCID("TSMG"), M_HISTORY, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
     H_DATABASE_vSendMailboxAllRegisteredItems(M_HISTORY);
+    vSelectPingMode();
 }
 
 STANDIN void vSetupSonarWindows(void)
@@ -107,7 +110,9 @@ STANDIN void vVerifyAndUpdateWindowSettings(LAYER_ID LayerId)
 
 STANDIN void vSelectPingMode(void)
 {
-    const U32 u32Mask = S_TRANSDUCER_u32GetBeamsForTransducer(static_cast<U8>(s_db_TransducerSelect & 0xFF));
+    U32 u32Transducer = 0;
+    (void)H_DATABASE_bFetchU32(FCID("SSTS"), &u32Transducer, nullptr, nullptr);
+    const U32 u32Mask = S_TRANSDUCER_u32GetBeamsForTransducer(static_cast<U8>(u32Transducer & 0xFF));
     T_N_PING_vClearPingList(FALSE);
     if ((u32Mask & 0x49) != 0) {
         T_N_PING_bAddBeamToPingList(BEAM_200KHZ, FALSE);
@@ -164,7 +169,22 @@ STANDIN void vCalculateDisplayedDepthRanges(BOOLEAN)
 }
 
 STANDIN void vSetupZoomRange(BOOLEAN, S32) {}
-STANDIN void vSetupZoomLevelOrBottomRangeMenu(void) {}
+// The sonar views are registered by the per-transducer view handlers; until
+// they land, the 2-D views are put on the screen here, once.
+STANDIN void vSetupZoomLevelOrBottomRangeMenu(void)
+{
+    static bool s_bRegistered = false;
+    if (s_bRegistered) {
+        return;
+    }
+    s_bRegistered = true;
+    (void)U_VIEW_bRegisterLayer(T_N_HISTORY_vDrawFullScreenSonar, SONAR_VIEW_PRIORITY, static_cast<LAYER_ID>(0), 0,
+                                FCID("SVSO"), TRUE, nullptr, nullptr, nullptr);
+    (void)U_VIEW_bRegisterLayer(T_N_HISTORY_vDrawMegaDigitsScreenSonar, MEGA_DIGIT_VIEW_PRIORITY,
+                                static_cast<LAYER_ID>(0), 0, 0, TRUE, nullptr, nullptr, nullptr);
+    (void)U_VIEW_bRegisterLayer(T_N_HISTORY_vDrawDualBeamView, SONAR_DUAL_BEAM_VIEW_PRIORITY,
+                                static_cast<LAYER_ID>(0), 0, 0, TRUE, nullptr, nullptr, nullptr);
+}
 STANDIN void vSetSideBeamRange(void) {}
 
 STANDIN void vDrawColumnInHistory(const COLOR *pNewColumn, SONAR_HISTORY *pHistory, U32 u32UpperPixel,
@@ -268,3 +288,131 @@ STANDIN void vHandlResetBottomAndShowCursorMenu(BOOLEAN) {}
 STANDIN void vMenuSideScanRangeOffset(BOOLEAN) {}
 STANDIN void S_TRANSDUCER_vUpdateVozirImagingDIFreqMenu(U32) {}
 STANDIN void S_TRANSDUCER_vUpdateVozirImagingSIFreqMenu(U32) {}
+
+// ---- The sonar processing side's store, grey scale, fish and filter ----
+STANDIN FULL_SCREEN_TSU TSUStore[TSU_BEAMS];
+STANDIN U8 TSUData[2][TSU_COLUMNS][TSU_DATA_LENGTH];
+STANDIN U8 TSUSIData[2][TSU_COLUMNS][TSU_DATA_LENGTH];
+STANDIN U8 TSUSTData[TSU_COLUMNS][TSU_DATA_LENGTH];
+
+STANDIN U8 *S_TSU_pu8Slot(BEAM Beam, U32 u32Column)
+{
+    if (Beam <= 1) {
+        return TSUData[Beam][u32Column];
+    }
+    return Beam <= 3 ? TSUSIData[Beam - 2][u32Column] : TSUSTData[u32Column];
+}
+
+STANDIN void S_TSU_vResetColumn(TSU_STORE_COLUMN *pColumn)
+{
+    pColumn->u8SampleFactor = 1;
+    pColumn->u32SamplesInStore = 0;
+    pColumn->fDepthMetres = 0.0f;
+    pColumn->bNoiseTooHighForBlend = FALSE;
+    pColumn->u32TimeStamp = 0;
+    pColumn->HeadingSource = HEADING_SOURCE_NO_DATA;
+    pColumn->fHeadingTrueDegrees = 0.0f;
+    if (pColumn->au8Data != nullptr) {
+        std::fill(pColumn->au8Data, pColumn->au8Data + pColumn->u32TSUDataLength, 0);
+    }
+}
+
+STANDIN void S_TSU_vCopyTsuColumn(TSU_STORE_COLUMN *pDestination, const TSU_STORE_COLUMN *pSource)
+{
+    U8 *pu8Slot = pDestination->au8Data;
+    const U32 u32Length = pDestination->u32TSUDataLength;
+    *pDestination = *pSource;
+    pDestination->au8Data = pu8Slot;
+    pDestination->u32TSUDataLength = u32Length;
+    if (pu8Slot != nullptr && pSource->au8Data != nullptr) {
+        std::copy(pSource->au8Data, pSource->au8Data + std::min(u32Length, pSource->u32TSUDataLength), pu8Slot);
+    }
+}
+
+STANDIN void S_TSU_vSetUpStore()
+{
+    for (U32 b = 0; b < TSU_BEAMS; ++b) {
+        for (U32 c = 0; c < TSU_COLUMNS; ++c) {
+            TSUStore[b].aTsuStore[c].au8Data = S_TSU_pu8Slot(static_cast<BEAM>(b), c);
+            TSUStore[b].aTsuStore[c].u32TSUDataLength = TSU_DATA_LENGTH;
+        }
+    }
+    L_MUTEX_Lock(RES_TSU);
+    for (U32 b = 0; b < TSU_BEAMS; ++b) {
+        TSUStore[b].u32NextFreeColumn = 0;
+        for (TSU_STORE_COLUMN &c : TSUStore[b].aTsuStore) {
+            S_TSU_vResetColumn(&c);
+        }
+    }
+    L_MUTEX_Unlock(RES_TSU);
+}
+
+// Amplitudes at or above a threshold that falls with the sensitivity map
+// linearly onto the 31 echo colours.
+STANDIN void S_GRAYSCALE_vRecalulateGrayScaleTable(GRAYSCALE_TABLE *pTable, U8 u8Sensitivity, U8, U8,
+                                                   POST_PROCESS_MODE ePostProcessMode, U8, U8 u8Flags)
+{
+    const U32 u32Threshold = 120 - std::min<U32>(u8Sensitivity, 20) * 5;
+    const U32 u32Base = u8Flags == 2 || u8Flags == 3 ? SONAR_COLOR_IMAGING_FIRST : 0;
+    for (U32 a = 0; a < 256; ++a) {
+        const U32 u32Index = a < u32Threshold ? 0 : 1 + (a - u32Threshold) * 30 / std::max<U32>(1, 255 - u32Threshold);
+        pTable->acColor[a] = gCOLOR_pcolColorTable[u32Base + std::min<U32>(u32Index, 31)];
+        if (pTable->ps32IndexTable != nullptr) {
+            pTable->ps32IndexTable[a] = static_cast<S32>(std::min<U32>(u32Index, 31));
+        }
+    }
+    pTable->ePostProcessMode = ePostProcessMode;
+}
+
+STANDIN void S_GRAYSCALE_vCategorize(const U8 *pu8ReturnData, COLOR *pCategorizedData, S32 *pIndexData,
+                                     U32 u32Length, const GRAYSCALE_TABLE *pTable, U32 u32BottomBlackStartIndex,
+                                     S8 s8GainAdjustment)
+{
+    for (U32 i = 0; i < u32Length; ++i) {
+        const S32 a = std::clamp<S32>(pu8ReturnData[i] + s8GainAdjustment, 0, 255);
+        pCategorizedData[i] = pTable->ePostProcessMode == POST_PROCESS_BOTTOM_BLACK && i >= u32BottomBlackStartIndex
+                                  ? gCOLOR_pcolColorTable[SONAR_COLOR_BOTTOM]
+                                  : pTable->acColor[a];
+        if (pIndexData != nullptr) {
+            pIndexData[i] = pTable->ps32IndexTable != nullptr ? pTable->ps32IndexTable[a] : 0;
+        }
+    }
+}
+
+STANDIN void S_FILTER_v2D_Flankview_Filter(U32, const U8 *, U8 *, FILTER_TYPE, S32 *, U8 *, U32) {}
+
+STANDIN void S_FISHID_vInitialiseHistory(FISH_TARGET_HISTORY *pHistory)
+{
+    pHistory->u16IndexToMostRecentTargets = 0;
+    for (FISH_TARGET_LIST &l : pHistory->Items) {
+        l.u8NumberOfTargets = 0;
+    }
+}
+STANDIN void S_FISHID_vAddFishTargetListToHistory(FISH_TARGET_HISTORY *pHistory, const FISH_TARGET_LIST *pList)
+{
+    pHistory->u16IndexToMostRecentTargets = static_cast<U16>((pHistory->u16IndexToMostRecentTargets + 1) % 820);
+    pHistory->Items[pHistory->u16IndexToMostRecentTargets] = *pList;
+}
+STANDIN void S_FISHID_vDuplicateFishTargetListInHistory(FISH_TARGET_HISTORY *pHistory)
+{
+    const FISH_TARGET_LIST last = pHistory->Items[pHistory->u16IndexToMostRecentTargets];
+    S_FISHID_vAddFishTargetListToHistory(pHistory, &last);
+}
+STANDIN void S_FISHID_vAddEmptyFishTargetListToHistory(FISH_TARGET_HISTORY *pHistory)
+{
+    const FISH_TARGET_LIST empty{};
+    S_FISHID_vAddFishTargetListToHistory(pHistory, &empty);
+}
+STANDIN void S_FISHID_vCopyFishTargetList(FISH_TARGET_LIST *pDestination, const FISH_TARGET_LIST *pSource)
+{
+    *pDestination = *pSource;
+}
+STANDIN void S_FISHID_vMergeFishTargetLists(FISH_TARGET_LIST *pExistingFish, const FISH_TARGET_LIST *pNewFish)
+{
+    for (U32 i = 0; i < pNewFish->u8NumberOfTargets && pExistingFish->u8NumberOfTargets < FISH_TARGETS_PER_LIST; ++i) {
+        pExistingFish->target[pExistingFish->u8NumberOfTargets++] = pNewFish->target[i];
+    }
+}
+STANDIN void S_FISHID_vCheckAlarm(const FISH_TARGET_HISTORY *, const FISH_SIZE_ALARM) {}
+
+STANDIN void S_TRANSDUCER_vCrossCheckDIPingsSource(U32) {}

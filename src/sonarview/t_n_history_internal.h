@@ -22,12 +22,20 @@ extern float s_fRtsWidthMultiplier;            // "SSRT": 1.0, 1.5 or 2.0
 extern U32 s_u32SonarZoomRtsWidth;             // "SZRW"
 extern BOOLEAN bTaskIsRunning;                 // FALSE once shut-down was asked for
 
+// Creates the sonar settings with their defaults (factory defaults when
+// TRUE), subscribes the task, publishes "TSMG" and sends it every current
+// value. (The ping task has a function of the plain name for its own
+// settings; the module prefix keeps the two apart in one program.)
+void T_N_HISTORY_vRegisterDatabaseItems(BOOLEAN bForceFactoryDefaults);
 // Services of the per-transducer menus the settings call.
 void vHandlResetBottomAndShowCursorMenu(BOOLEAN bShow);
 void vMenuSideScanRangeOffset(BOOLEAN bShow);
 void S_TRANSDUCER_vUpdateVozirImagingDIFreqMenu(U32 u32Transducer);
 void S_TRANSDUCER_vUpdateVozirImagingSIFreqMenu(U32 u32Transducer);
 
+// The beam records, the sample store, the seven screen histories and the
+// magnifier as the task sets them up before it releases the process task.
+void T_N_HISTORY_vSetUpPictures(void);
 // The task's timers and model facts (t_n_history_task.cpp).
 TIMER_INFO *T_N_HISTORY_pTransducerSelectionTimer(void);
 TIMER_INFO *T_N_HISTORY_pCursorDataTimer(void);
@@ -65,7 +73,7 @@ U16 u16GetFreeColumn(const SONAR_HISTORY *pHistory, BOOLEAN bNext);
 void T_N_HISTORY_vResetIntake(void);
 
 // ---- Settings (t_n_history_settings.cpp) ----
-void vHandleNewData(const MESSAGE_NEW_DATA *pMsg);
+void T_N_HISTORY_vHandleNewData(const MESSAGE_NEW_DATA *pMsg);
 // 2-D sensitivity as stored: four more only with both ice mode and the TVG
 // view select on; always within the menu's 1 to 20 (+4).
 U8 u8FullScreenSensitivity(U32 u32Setting, BOOLEAN bSelectTvgView, BOOLEAN bIceMode);
@@ -92,7 +100,7 @@ BOOLEAN bMinimumDepthRange(UNIT_TYPE eUnits, float *pfMetres);
 void vOrderedBand(U32 *pu32Low, U32 *pu32High);
 
 // ---- Keys (t_n_history_keys.cpp) ----
-void vHandleKeys(const MSG_KEY_CHANGE *pMessage);
+void T_N_HISTORY_vHandleKeys(const MSG_KEY_CHANGE *pMessage);
 void vMakeCursorInactive(void);
 void vCheckKeyRegistration(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
 // One cursor step: 1 for the first event, then twice the repeat count, at most 200.

@@ -473,7 +473,7 @@ BOOLEAN bDiEnhanceLimits(S32 s32Item, S32 *ps32Min, S32 *ps32Max)
     return TRUE;
 }
 
-void vHandleKeys(const MSG_KEY_CHANGE *pMessage)
+void T_N_HISTORY_vHandleKeys(const MSG_KEY_CHANGE *pMessage)
 {
     switch (pMessage->key) {
     case KEY_EXIT: s_vExit(); break;

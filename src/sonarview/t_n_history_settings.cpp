@@ -580,7 +580,7 @@ BOOLEAN bMinimumDepthRange(UNIT_TYPE eUnits, float *pfMetres)
     return TRUE;
 }
 
-void vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
+void T_N_HISTORY_vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
 {
     const FOURCHARID fcid = pMsg->FourCharId;
     const DB_DATA_TYPE v = pMsg->dbValue;
@@ -756,7 +756,7 @@ void s_vIceMode(BOOLEAN bOn)
     s_bFlasherICEOn = bOn;
     s_bIceModeChanged = TRUE;
     s_vWriteU32(FCID("SSTS"), S_TRANSDUCER_u32GetDefaultTransducer());
-    vRegisterDatabaseItems(TRUE);
+    T_N_HISTORY_vRegisterDatabaseItems(TRUE);
     if (bOn != FALSE) {
         s_vWriteU32(FCID("SSSV"), 1);
         s_vWriteU32(FCID("SCFT"), 13);

@@ -125,7 +125,15 @@ void s_vStartUp()
         SidescanGrayScaleTable[i].ps32IndexTable = nullptr;
         KeelsightGrayScaleTable[i].ps32IndexTable = nullptr;
     }
-    vRegisterDatabaseItems(FALSE);
+    // The depth unit first: the lower-range notice may arrive before the
+    // unit's, and "automatic" is judged in the shown unit.
+    U32 u32Units = U_METRES;
+    (void)H_DATABASE_bFetchU32(FCID("SUDP"), &u32Units, nullptr, nullptr);
+    float fMinimum = 0.0f;
+    SonarViewInfo.unitsDepth = bMinimumDepthRange(static_cast<UNIT_TYPE>(u32Units), &fMinimum) != FALSE
+                                   ? static_cast<UNIT_TYPE>(u32Units) : U_METRES;
+    (void)bMinimumDepthRange(SonarViewInfo.unitsDepth, &SonarViewInfo.fMinDepthRangeDifference);
+    T_N_HISTORY_vRegisterDatabaseItems(FALSE);
     s_vDataBoxesInitial();
     s_bZentaImagingCapable = S_TRANSDUCER_bZentaImagingSupportedByModel();
     s_pTransducerSelectionDelay = L_TIMER_Allocate();
@@ -135,8 +143,7 @@ void s_vStartUp()
         U_RESET_vReset(FALSE, FALSE);
     }
     s_u32SupportedBeams = S_TRANSDUCER_u32GetBeamsSupportedByModel();
-    s_vInitialiseBeams();
-    s_vInitialiseHistories();
+    T_N_HISTORY_vSetUpPictures();
     static bool s_bSizeReported = false;
     if (!s_bSizeReported) {
         s_bSizeReported = true;
@@ -157,7 +164,7 @@ void s_vResetPosition()
     (void)U_MENU_bUnregisterHotMenuItem(Zoom_Level, SONAR_FLASHER_ICE_PRIORITY, SPLIT_FULL_WINDOW);
     (void)U_MENU_bUnregisterHotMenuItem(Zoom_Level, SONAR_2D_PLUS_FLASHER_ICE_PRIORITY, SPLIT_FULL_WINDOW);
     T_N_HISTORY_vResetFlasherState();
-    vRegisterDatabaseItems(TRUE);
+    T_N_HISTORY_vRegisterDatabaseItems(TRUE);
     vMakeCursorInactive();
     T_N_HISTORY_vDestroyDiEnhanceDialog();
     H_DATABASE_bUpdateEverythingU32(FCID("YCFT"), 13, P_NORMAL, D_UNKNOWN, nullptr, 0);
@@ -183,12 +190,12 @@ void s_vHandleMessage(GENERIC_MESSAGE *pMsg)
     case CMD_ID_NEW_DATA:
         if (bTaskIsRunning != FALSE) {
             L_MUTEX_Lock(RES_S_INFO);
-            vHandleNewData(reinterpret_cast<const MESSAGE_NEW_DATA *>(pMsg));
+            T_N_HISTORY_vHandleNewData(reinterpret_cast<const MESSAGE_NEW_DATA *>(pMsg));
             L_MUTEX_Unlock(RES_S_INFO);
         }
         break;
     case CMD_ID_KEY_CHANGE:
-        vHandleKeys(reinterpret_cast<const MSG_KEY_CHANGE *>(pMsg));
+        T_N_HISTORY_vHandleKeys(reinterpret_cast<const MSG_KEY_CHANGE *>(pMsg));
         if (SonarViewInfo.Window[0].bManualDepthRange == FALSE && s_bCursorActive == FALSE) {
             L_MUTEX_Lock(RES_S_INFO);
             vAutoSelectLowerDepthRange();
@@ -231,6 +238,12 @@ void s_vWaitList(SEMA *pList)
 }
 
 } // namespace
+
+void T_N_HISTORY_vSetUpPictures(void)
+{
+    s_vInitialiseBeams();
+    s_vInitialiseHistories();
+}
 
 TIMER_INFO *T_N_HISTORY_pTransducerSelectionTimer(void) { return s_pTransducerSelectionDelay; }
 TIMER_INFO *T_N_HISTORY_pCursorDataTimer(void) { return s_pCursorDataOnTimer; }

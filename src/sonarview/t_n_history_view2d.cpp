@@ -255,9 +255,15 @@ namespace {
 void s_vDualLabel(BITMAP *pBitmap, const FONT_DEF *pFont, const char *pcText, S32 x)
 {
     const U32 u32Width = G_STRING_u32GetWidth(pFont, pcText) + 5;
-    const U32 u32Height = G_FONTS_u32GetHeight(pFont) - pFont->u32Ascender + 4;
+    // The box reaches from the bottom row over the text standing on row 3;
+    // for a face whose line height is below its ascender the difference
+    // would wrap, so the text's own height bounds it.
+    const S32 s32Height = static_cast<S32>(G_FONTS_u32GetHeight(pFont)) - static_cast<S32>(pFont->u32Ascender) + 4;
+    const U32 u32TextHeight = G_FONTS_u32GetCoreHeight(pFont) + 6;
+    const U32 u32Height = s32Height > 4 && static_cast<U32>(s32Height) <= u32TextHeight + 4
+                              ? static_cast<U32>(s32Height) : u32TextHeight;
     const POINT ptBox{x, 0};
-    G_BOX_vDrawFilledAlpha(pBitmap, 0x3A08, &ptBox, u32Width, std::max<U32>(u32Height, 1), 51);
+    G_BOX_vDrawFilledAlpha(pBitmap, 0x3A08, &ptBox, u32Width, u32Height, 51);
     POINT ptText{x + 2, 3};
     G_STRING_vPut(pBitmap, gCOLOR_pcolColorTable[35], &ptText, pFont, pcText);
 }
