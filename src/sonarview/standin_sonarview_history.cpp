@@ -25,6 +25,49 @@ STANDIN WINDOW_LOCATION CursorWindow = {0, 479, 799, 0};
 STANDIN POINT s_CurrentCursorPosition = {400, 240};
 STANDIN BOOLEAN bRtsWindowUpdateable = FALSE;
 
+// The shared picture state and the settings copies the window services keep.
+STANDIN SONAR_VIEW_INFO SonarViewInfo;
+STANDIN BEAM_INFO s_sBeamInfo[SONAR_BEAM_COUNT];
+STANDIN LAYER_ID CurrentView = NO_VIEW_PRIORITY;
+STANDIN SPLIT_WINDOW_TYPE CurrentSplit = SPLIT_FULL_WINDOW;
+STANDIN std::atomic<BOOLEAN> bForceResample{FALSE};
+STANDIN std::atomic<BOOLEAN> s_bIsTrueDI{FALSE};
+STANDIN std::atomic<BOOLEAN> s_bCursorActive{FALSE};
+STANDIN BOOLEAN s_bTerrainMode = FALSE;
+STANDIN SI_ZOOM_WINDOW_TYPE DiZoomWin;
+STANDIN U32 s_u32DiZoomBuffer[48000];
+STANDIN U32 s_beamSelect = 1;
+STANDIN U32 db_u32SideBeamView = SIDE_BEAM_BOTH;
+STANDIN U32 db_u32SideBeamViewLower = SIDE_BEAM_LEFT;
+STANDIN U32 db_u32SideBeamViewUpper = SIDE_BEAM_RIGHT;
+STANDIN DATA_BOXES_OPTION s_eDataBoxOption = DATA_BOXES_OFF;
+STANDIN BOOLEAN s_bAtLeastOneDataboxOn = FALSE;
+STANDIN U32 s_u32UnZoomedWidth = 0;
+STANDIN U32 s_u32DIPingsSource = 0;
+STANDIN float s_fCurrentDepth = 0.0f;
+STANDIN BOOLEAN s_bFlasherICEOn = FALSE;
+STANDIN U32 s_db_TransducerSelect = 0;
+STANDIN U32 s_u32LocalTransducer = 15;
+STANDIN float s_fSIRangeLeftOffset = 0.0f;
+STANDIN float s_fSIRangeRightOffset = 0.0f;
+STANDIN BOOLEAN s_bDrawDepthLine = TRUE;
+STANDIN U32 s_u32KeelsightFilter = 0;
+STANDIN U32 s_u32AmplitudeAdjust = 0;
+STANDIN U32 s_u32DIColor = 0;
+STANDIN U32 s_u32DIGammaCorrection = 0;
+STANDIN U32 s_u32SIGammaCorrection = 0;
+STANDIN BOOLEAN s_bSelectTvgView = FALSE;
+STANDIN BOOLEAN s_bSuperUserMenuSetting = FALSE;
+STANDIN std::atomic<BOOLEAN> s_bCompositeDIMode{FALSE};
+STANDIN BOOLEAN s_bFrequencyLabelOn = FALSE;
+STANDIN BOOLEAN s_bFlasherCurorOn = FALSE;
+STANDIN BOOLEAN s_bFlasherCursorRegistered = FALSE;
+STANDIN BOOLEAN s_bCursorKeysRegistered = FALSE;
+STANDIN BOOLEAN s_bTrackBottomZoom = TRUE;
+STANDIN S32 s_s32DiActiveDialogItem = 1;
+STANDIN BOOLEAN s_bDiEnhanceDialogActive = FALSE;
+STANDIN BOOLEAN sbDiFilterNeedsInit = TRUE;
+
 namespace {
 
 constexpr FOURCHARID kSettings[] = {

@@ -69,10 +69,4 @@ void S_FRESAMPLE_vFastResample(const U8 *pu8InData, U32 u32InputLength, U32 u32E
                                U32 u32OutputLength);
 #endif
 
-// The fish history of one picture (a ring of 820 fish lists in step with its
-// screen history); the fish identification adds it beside FISH_TARGET_LIST.
 #include "s_fishid.h"
-typedef struct tag_FISH_TARGET_HISTORY {
-    U16 u16IndexToMostRecentTargets;  // newest column, 0-819
-    FISH_TARGET_LIST Items[820];      // one list per screen column
-} FISH_TARGET_HISTORY;

@@ -299,7 +299,9 @@ typedef enum tag_TICK_STYLE : U32 {
     TINY_TICK = 2,
 } TICK_STYLE;
 
-typedef enum tag_JUSTIFICATION : U32 {
+// Named apart from the dialogs' JUSTIFICATION (u_dialog.h), which has
+// other values.
+typedef enum tag_TICKMARK_JUSTIFICATION : U32 {
     JUST_TOP_LEFT = 0,
     JUST_TOP_CENTER = 1,
     JUST_TOP_RIGHT = 2,
@@ -309,13 +311,13 @@ typedef enum tag_JUSTIFICATION : U32 {
     JUST_BOTTOM_LEFT = 6,
     JUST_LEFT_CENTER = 7,
     JUST_CENTER_CENTER = 8,
-} JUSTIFICATION;
+} TICKMARK_JUSTIFICATION;
 
 typedef struct tag_TICKMARK {
     POINT Start;                  // start of the mark
     POINT Finish;                 // end (equal to Start for a label-only mark)
     TICK_STYLE Style;             // kind of mark
-    JUSTIFICATION Justification;  // where the label stands against the point
+    TICKMARK_JUSTIFICATION Justification; // where the label stands against the point
 } TICKMARK;
 
 typedef struct tag_CIRCULAR_FLASHER_DESCRIPTOR {

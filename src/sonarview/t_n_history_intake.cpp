@@ -20,7 +20,6 @@
 
 COLOR s_aColorColumnMain[5][800];
 COLOR s_aColorColumnZoom[5][800];
-BOOLEAN sbDiFilterNeedsInit = TRUE;
 
 namespace {
 

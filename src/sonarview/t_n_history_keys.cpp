@@ -407,12 +407,6 @@ void s_vFrequencyKey()
 
 } // namespace
 
-BOOLEAN s_bFlasherCurorOn = FALSE;
-BOOLEAN s_bFlasherCursorRegistered = FALSE;
-BOOLEAN s_bCursorKeysRegistered = FALSE;
-BOOLEAN s_bTrackBottomZoom = TRUE;
-S32 s_s32DiActiveDialogItem = 1;
-BOOLEAN s_bDiEnhanceDialogActive = FALSE;
 
 S32 s32CursorStep(U32 u32Count) { return u32Count <= 1 ? 1 : static_cast<S32>(std::min<U32>(2 * u32Count, 200)); }
 

@@ -19,30 +19,6 @@
 #include "u_convert.h"
 
 // ---- Copies of the settings (RES_S_INFO, history task) ----
-U32 s_beamSelect = 1;
-U32 db_u32SideBeamView = SIDE_BEAM_BOTH;
-U32 db_u32SideBeamViewLower = SIDE_BEAM_LEFT;
-U32 db_u32SideBeamViewUpper = SIDE_BEAM_RIGHT;
-DATA_BOXES_OPTION s_eDataBoxOption = DATA_BOXES_OFF;
-BOOLEAN s_bAtLeastOneDataboxOn = FALSE;
-U32 s_u32UnZoomedWidth = 0;
-U32 s_u32DIPingsSource = 0;
-float s_fCurrentDepth = 0.0f;
-BOOLEAN s_bFlasherICEOn = FALSE;
-U32 s_db_TransducerSelect = 0;
-U32 s_u32LocalTransducer = 15;
-float s_fSIRangeLeftOffset = 0.0f;
-float s_fSIRangeRightOffset = 0.0f;
-BOOLEAN s_bDrawDepthLine = TRUE;
-U32 s_u32KeelsightFilter = 0;
-U32 s_u32AmplitudeAdjust = 0;
-U32 s_u32DIColor = 0;
-U32 s_u32DIGammaCorrection = 0;
-U32 s_u32SIGammaCorrection = 0;
-BOOLEAN s_bSelectTvgView = FALSE;
-BOOLEAN s_bSuperUserMenuSetting = FALSE;
-std::atomic<BOOLEAN> s_bCompositeDIMode{FALSE};
-BOOLEAN s_bFrequencyLabelOn = FALSE;
 U8 s_u8FullScreenSensitivity200kHz = 10;
 FISH_SIZE_ALARM s_FishAlarmSize = FISH_SIZE_ALARM_OFF;
 float s_fRtsWidthMultiplier = 1.0f;

@@ -30,19 +30,9 @@
 #include "u_reset.h"
 
 // ---- Records declared with the task (see t_n_history.h) ----
-SONAR_VIEW_INFO SonarViewInfo;
-BEAM_INFO s_sBeamInfo[SONAR_BEAM_COUNT];
-LAYER_ID CurrentView = NO_VIEW_PRIORITY;
-SPLIT_WINDOW_TYPE CurrentSplit = SPLIT_FULL_WINDOW;
-std::atomic<BOOLEAN> bForceResample{FALSE};
-std::atomic<BOOLEAN> s_bIsTrueDI{FALSE};
-std::atomic<BOOLEAN> s_bCursorActive{FALSE};
-BOOLEAN s_bTerrainMode = FALSE;
 GRAYSCALE_TABLE StandardBeamGrayScaleTable;
 GRAYSCALE_TABLE SidescanGrayScaleTable[75];
 GRAYSCALE_TABLE KeelsightGrayScaleTable[75];
-SI_ZOOM_WINDOW_TYPE DiZoomWin;
-U32 s_u32DiZoomBuffer[48000];
 BOOLEAN bTaskIsRunning = TRUE;
 
 namespace {

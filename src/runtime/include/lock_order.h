@@ -33,6 +33,13 @@ enum LOCK_LEVEL {
     // holding RES_HISTORY inside RES_S_INFO, because the column intake writes
     // them under RES_HISTORY alone. RES_TSU and RES_HISTORY are never held
     // together: a rebuild takes each for its own step.
+    // The column intake (t_n_history_intake.cpp, on the process task's
+    // thread): RES_TSU, then inside it one beam accumulator mutex (RES_ACC_...,
+    // taken by the process task's hand-out), both released before the column
+    // goes into a ring under RES_HISTORY; RES_S_INFO only on its own, for the
+    // window snapshot before a column and the range update after the columns.
+    // The sonar renderers take RES_S_INFO only to copy the windows and never
+    // hold it with a ring, the store or an accumulator.
     LOCK_RES_TASK = 10,
     // The transducer switch (s_transducer): a recursive module mutex held
     // around a whole switch, which the history and the ping task both run;
