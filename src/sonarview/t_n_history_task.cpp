@@ -21,6 +21,7 @@
 #include "model.h"
 #include "s_tsu.h"
 #include "shell_peers.h"
+#include "sonar_neighbours.h"
 #include "system_state.h"
 #include "t_messagebox.h"
 #include "t_n_history_internal.h"
@@ -327,3 +328,8 @@ BOOLEAN T_N_HISTORY_bIs2DiewWithoutSplit(LAYER_ID eView)
 }
 
 BOOLEAN T_N_HISTORY_bGetNon360SIOrQuadViewLastVisited(void) { return TRUE; }
+
+// The start-up task's detection result for programs built without the
+// start-up task (the sonar's test and tool programs): the transducer is
+// taken as there. The firmware's start-up task defines the real answer.
+__attribute__((weak)) BOOLEAN T_STARTUP_bIsSonarTransducerDetected() { return TRUE; }

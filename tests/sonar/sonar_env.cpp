@@ -83,10 +83,3 @@ std::vector<PING_DESCRIPTOR *> vTakeHandedOver()
 std::vector<U32> &vSleeps() { return s_vSleeps; }
 
 } // namespace sonar_test
-
-// The start-up task's answer in a program without the start-up task: the
-// simulated transducer is there.
-__attribute__((weak)) BOOLEAN T_STARTUP_bIsSonarTransducerDetected()
-{
-    return TRUE;
-}

@@ -34,6 +34,16 @@ std::vector<U8> Column(float fDepthMetres, float fFishMetres)
     return v;
 }
 
+void UseTestGreyTable()
+{
+    // Amplitude a in echo colour a / 8: weak scatter stays near the
+    // background, the bottom is strong.
+    for (U32 a = 0; a < 256; ++a) {
+        StandardBeamGrayScaleTable.acColor[a] = gCOLOR_pcolColorTable[a / 8];
+    }
+    StandardBeamGrayScaleTable.ePostProcessMode = POST_PROCESS_NONE;
+}
+
 void LayOutWindow(U32 w, BEAM Beam, float fLowerMetres)
 {
     SONAR_WINDOW &win = SonarViewInfo.Window[w];
@@ -58,7 +68,7 @@ void FreshPictures(float fLowerMetres)
     T_N_HISTORY_vSet2DColorTable(0);
     SonarViewInfo = SONAR_VIEW_INFO{};
     T_N_HISTORY_vSetUpPictures();
-    S_GRAYSCALE_vRecalulateGrayScaleTable(&StandardBeamGrayScaleTable, 10, 0, 0, POST_PROCESS_NONE, 0, 0);
+    UseTestGreyTable();
     for (FAKE_BEAM &f : g_aFake) {
         f = FAKE_BEAM{};
     }
@@ -143,6 +153,3 @@ void FakeRts(BEAM Beam, U8 *pu8Dest, U32 u32Offset, U32 u32Count, U32 u32Size)
 
 void FakeVerify(LAYER_ID) __asm__("__wrap__Z30vVerifyAndUpdateWindowSettings12tag_LAYER_ID");
 void FakeVerify(LAYER_ID) { ++history_test::g_u32VerifyCalls; }
-
-// The start-up task's answer in a program without the start-up task.
-__attribute__((weak)) BOOLEAN T_STARTUP_bIsSonarTransducerDetected() { return TRUE; }

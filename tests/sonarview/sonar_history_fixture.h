@@ -29,6 +29,8 @@ std::vector<U8> Column(float fDepthMetres, float fFishMetres = 0.0f);
 // window 0 shows the blended picture over 0 to fLowerMetres (manual range,
 // so the intake's automatic range stays out of the way).
 void FreshPictures(float fLowerMetres = 20.0f);
+// The 2-D grey table of the tests: amplitude a in colour-table entry a / 8.
+void UseTestGreyTable();
 // Window w shows picture Beam over 0 to fLowerMetres.
 void LayOutWindow(U32 w, BEAM Beam, float fLowerMetres);
 

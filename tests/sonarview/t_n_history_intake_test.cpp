@@ -21,10 +21,11 @@ COLOR Pixel(U32 w, U32 u32Column, U32 u32Row)
 
 U32 Newest(U32 w) { return Ring(w).u16NextFreeColumn == 0 ? 819 : Ring(w).u16NextFreeColumn - 1U; }
 
-// The first row from the top whose colour is an echo stronger than entry 20.
+// The first row below the surface clutter (the top 30 rows) whose colour is
+// an echo stronger than entry 20.
 S32 FirstStrongRow(U32 w, U32 u32Column)
 {
-    for (U32 r = 0; r < 480; ++r) {
+    for (U32 r = 30; r < 480; ++r) {
         const COLOR c = Pixel(w, u32Column, r);
         for (U32 k = 21; k < 32; ++k) {
             if (c == gCOLOR_pcolColorTable[k]) {
@@ -148,7 +149,7 @@ TEST_F(Intake, DepthLineFollowsTheBottom)
     // A palette without black echo colours, so that only the line is black.
     (void)H_DATABASE_bUpdateValueU32(FCID("SSPL"), 2, P_NORMAL);
     T_N_HISTORY_vSet2DColorTable(0);
-    S_GRAYSCALE_vRecalulateGrayScaleTable(&StandardBeamGrayScaleTable, 10, 0, 0, POST_PROCESS_NONE, 0, 0);
+    UseTestGreyTable();
     const COLOR line = gCOLOR_pcolColorTable[32];
     const auto lineRows = [&](U32 col) {
         std::vector<U32> v;
