@@ -209,6 +209,8 @@ STANDIN void vCalculateDisplayedDepthRanges(BOOLEAN)
     }
     w0.u32UpperDigits = static_cast<U32>(w0.fUpperDisplayedMetres);
     w0.u32LowerDigits = static_cast<U32>(w0.fLowerDisplayedMetres);
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("CSLD"), w0.fLowerDisplayedMetres, P_NORMAL, D_DEPTH, nullptr,
+                                            DB_TIMEOUT_NEVER);
 }
 
 STANDIN void vSetupZoomRange(BOOLEAN, S32) {}

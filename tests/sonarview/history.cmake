@@ -29,3 +29,12 @@ target_link_options(sonar_history_test PRIVATE
   -Wl,--wrap=_Z33T_N_PROCESS_vClearAllAccumulatorsv
   -Wl,--wrap=_Z33T_N_PROCESS_vGetRtsDataForDisplayhPhjjj
   -Wl,--wrap=_Z30vVerifyAndUpdateWindowSettings12tag_LAYER_ID)
+
+# The whole unit: the default view shows the simulated bottom where the depth
+# and the displayed range put it.
+add_test(NAME unit_sonar_bottom
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/unit_bottom_test.sh $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR}
+          ${CMAKE_BINARY_DIR}/generated/sonarsim)
+string(JOIN " " _emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
+set_tests_properties(unit_sonar_bottom PROPERTIES LABELS "sonar-history" TIMEOUT 120
+  ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")
