@@ -138,7 +138,7 @@ void s_vStartUp()
     static bool s_bSizeReported = false;
     if (!s_bSizeReported) {
         s_bSizeReported = true;
-        log_me("[%d]%s: sample store %zu bytes, screen histories %zu bytes", __LINE__, "T_N_HISTORY_vMain",
+        log_me("[%d]%s: sample store %zu bytes, screen histories %zu bytes", __LINE__, "s_vStartUp",
                sizeof TSUData + sizeof TSUSIData + sizeof TSUSTData, sizeof au32HistoryBuffer);
     }
     // The process task may deliver columns from here on: everything they are written into exists.
