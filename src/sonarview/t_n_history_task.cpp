@@ -274,7 +274,19 @@ float T_N_HISTORY_fGetLowerRangeForDisplay(void)
 {
     float fSetting = 0.0f;
     (void)H_DATABASE_bFetchFloat(FCID("SSLD"), &fSetting, nullptr, nullptr);
-    if (T_N_PING_bAutoDepthRange(fSetting, SonarViewInfo.unitsDepth) != FALSE) {
+    // Before the history task has read the depth unit, the setting is judged in metres.
+    float fMinimum = 0.0f;
+    const UNIT_TYPE eUnits =
+        bMinimumDepthRange(SonarViewInfo.unitsDepth, &fMinimum) != FALSE ? SonarViewInfo.unitsDepth : U_METRES;
+    if (T_N_PING_bAutoDepthRange(fSetting, eUnits) != FALSE) {
+        // The ping task asks from its own thread: the displayed range is read
+        // where the range code publishes it ("CSLD"), under the database's
+        // lock, rather than from the history's copy while it changes.
+        float fDisplayed = 0.0f;
+        BOOLEAN bValid = FALSE;
+        if (H_DATABASE_bFetchFloat(FCID("CSLD"), &fDisplayed, &bValid, nullptr) != FALSE && bValid != FALSE) {
+            return fDisplayed;
+        }
         return s_fCurrentDisplayedLowerRange;
     }
     return fSetting;
