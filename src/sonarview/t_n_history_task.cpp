@@ -124,6 +124,12 @@ void s_vStartUp()
     SonarViewInfo.unitsDepth = bMinimumDepthRange(static_cast<UNIT_TYPE>(u32Units), &fMinimum) != FALSE
                                    ? static_cast<UNIT_TYPE>(u32Units) : U_METRES;
     (void)bMinimumDepthRange(SonarViewInfo.unitsDepth, &SonarViewInfo.fMinDepthRangeDifference);
+    // The stored ice mode is where the unit starts, not a change: only a
+    // later different value asks for the restart.
+    BOOLEAN bIce = FALSE;
+    if (H_DATABASE_bFetchBoolean(FCID("SICE"), &bIce, nullptr, nullptr) != FALSE) {
+        s_bFlasherICEOn = bIce != FALSE ? TRUE : FALSE;
+    }
     T_N_HISTORY_vRegisterDatabaseItems(FALSE);
     s_vDataBoxesInitial();
     s_bZentaImagingCapable = S_TRANSDUCER_bZentaImagingSupportedByModel();
