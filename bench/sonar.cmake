@@ -2,4 +2,4 @@
 # against a copy of the frame's bytes.
 corvel_add_bench(sonar_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/sonar_bench.cpp
-  LIBS corvel_sonar)
+  LIBS corvel_sonar corvel_sonarview)

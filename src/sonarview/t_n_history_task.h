@@ -39,9 +39,6 @@ void T_N_HISTORY_vActionIceFishing(void);
 BOOLEAN T_N_HISTORY_bIsSideOrDownView(LAYER_ID eView);
 BOOLEAN T_N_HISTORY_bIs2DiewWithoutSplit(LAYER_ID eView);
 BOOLEAN T_N_HISTORY_bGetNon360SIOrQuadViewLastVisited(void);
-// TRUE while the view task shows a side-looking imaging picture in the pane
-// it is drawing (views 24 and 36, the left pane of 39 and 40, the right of 41).
-BOOLEAN T_N_HISTORY_bInFlankviewView(void);
 
 // Sonar cursor, zoom and enhance-dialog menu actions.
 void T_N_HISTORY_vShowCursor(void);
@@ -54,8 +51,6 @@ void T_N_HISTORY_vDestroyDiEnhanceDialog(void);
 // always follows the setting.
 typedef U32 COLOR_PALETTE_ID;
 void T_N_HISTORY_vSet2DColorTable(COLOR_PALETTE_ID ePalette);
-// The background of the installed 2-D palette (0xFFFF or 0x0000).
-extern COLOR BackGroundColor;
 
 // Draw functions of the sonar views (DRAW_FUNCTION form).
 void T_N_HISTORY_vDrawFullScreenSonar(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);

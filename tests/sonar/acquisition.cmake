@@ -12,7 +12,7 @@ corvel_add_test(sonar_acq_test
     ${CMAKE_CURRENT_LIST_DIR}/t_n_ping_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/s_synthsim_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/s_detect_test.cpp
-  LIBS corvel_sonar corvel_test_support
+  LIBS corvel_sonar corvel_sonarview corvel_test_support
   LABELS sonar-acq)
 
 # The transducer-table generator refuses tables that would build a wrong unit.
@@ -22,9 +22,9 @@ set_tests_properties(gen_transducers_test PROPERTIES LABELS sonar-acq)
 # The parsers of outside input: the coprocessor's frames and the playback files.
 corvel_add_fuzz_target(sonar_frame_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/sonar_frame_fuzz.cpp
-  LIBS corvel_sonar
+  LIBS corvel_sonar corvel_sonarview
   LABELS sonar-acq)
 corvel_add_fuzz_target(sonar_playback_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/sonar_playback_fuzz.cpp
-  LIBS corvel_sonar
+  LIBS corvel_sonar corvel_sonarview
   LABELS sonar-acq)

@@ -43,6 +43,13 @@ enum LOCK_LEVEL {
     // it only the port queues are used. RES_AIS_DATA is taken by the NMEA
     // task around the AIS decoder and the collision pass, with only database
     // calls inside.
+    // The column intake (t_n_history_intake.cpp, on the process task's
+    // thread): RES_TSU, then inside it one beam accumulator mutex (RES_ACC_...,
+    // taken by the process task's hand-out), both released before the column
+    // goes into a ring under RES_HISTORY; RES_S_INFO only on its own, for the
+    // window snapshot before a column and the range update after the columns.
+    // The sonar renderers take RES_S_INFO only to copy the windows and never
+    // hold it with a ring, the store or an accumulator.
     LOCK_RES_TASK = 10,
     // The transducer switch (s_transducer): a recursive module mutex held
     // around a whole switch, which the history and the ping task both run;

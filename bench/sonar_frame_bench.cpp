@@ -1,0 +1,136 @@
+// Composing one whole sonar frame into an 800 x 480 page: the full-screen
+// 2-D picture, and a split screen of two 2-D panes side by side, each from a
+// full ring of 820 columns. The baseline is a memcpy of one page, the least
+// any frame must do; the aim is under 2 ms per frame on this PC (the view
+// task paces frames 100 ms apart on the board's slower processor).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "g_buffers.h"
+#include "h_database.h"
+#include "l_utils.h"
+#include "t_n_history_internal.h"
+
+namespace {
+
+struct FIXTURE {
+    BITMAP *pPage;
+    std::vector<U32> vCopy;
+    FIXTURE()
+    {
+        L_UTILS_vInitKernel();
+        H_DATABASE_vInit();
+        (void)H_DATABASE_bUpdateEverythingU32(FCID("SSPL"), 1, P_NORMAL, D_UNKNOWN, nullptr, 0);
+        T_N_HISTORY_vSet2DColorTable(0);
+        T_N_HISTORY_vSetUpPictures();
+        s_beamSelect = BEAM_BLENDED_2D;
+        CurrentView = SONAR_VIEW_PRIORITY;
+        SONAR_WINDOW &w = SonarViewInfo.Window[0];
+        w.Beam = BEAM_BLENDED_2D;
+        w.u32HistoryHeight = 480;
+        w.fLowerDisplayedMetres = 20.0f;
+        w.u32LowerSample = 1052;
+        s_sBeamInfo[BEAM_BLENDED_2D].pMain = &w;
+        // A full ring: a sloping band of echo colours over the background.
+        BITMAP *pRing = w.ScreenHistory.pBmp;
+        COLOR *pPixels = reinterpret_cast<COLOR *>(pRing->pBuffer);
+        for (U32 r = 0; r < 480; ++r) {
+            for (U32 c = 0; c < 820; ++c) {
+                const U32 u32Bottom = 250 + (c % 200) / 4;
+                pPixels[r * pRing->__u32PixelWidthOfBuffer + c] =
+                    r < u32Bottom ? BackGroundColor.load() : gCOLOR_pcolColorTable[1 + (r - u32Bottom) % 31];
+            }
+        }
+        w.ScreenHistory.u16NextFreeColumn = 411;
+        pPage = G_BUFFERS_pCreateFullScreenBitmap();
+        vCopy.resize(800 * 480 / 2);
+    }
+};
+
+FIXTURE &Fixture()
+{
+    static FIXTURE s_Fixture;
+    return s_Fixture;
+}
+
+WINDOW_SPECIFICATION Spec(LAYER_ID eLayer, SPLIT_WINDOW_TYPE eType, S32 s32Left, S32 s32Right)
+{
+    WINDOW_SPECIFICATION spec{};
+    spec.currentLayer = eLayer;
+    spec.activeWindow = SPLIT_LEFT_WINDOW;
+    spec.drawWindowType = eType;
+    spec.drawWindow = {s32Left, 479, s32Right, 0};
+    return spec;
+}
+
+void BM_FullScreen2D(benchmark::State &state)
+{
+    FIXTURE &f = Fixture();
+    WINDOW_SPECIFICATION spec = Spec(SONAR_VIEW_PRIORITY, SPLIT_FULL_WINDOW, 0, 799);
+    for (auto _ : state) {
+        T_N_HISTORY_vDrawFullScreenSonar(f.pPage, &spec);
+        benchmark::DoNotOptimize(f.pPage->pBuffer[1000]);
+    }
+}
+BENCHMARK(BM_FullScreen2D);
+
+void BM_Split2D(benchmark::State &state)
+{
+    FIXTURE &f = Fixture();
+    WINDOW_SPECIFICATION left = Spec(SONAR_2D_PLUS_SI_VIEW_PRIORITY, SPLIT_LEFT_WINDOW, 0, 398);
+    WINDOW_SPECIFICATION right = Spec(SONAR_2D_PLUS_SI_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, 401, 799);
+    for (auto _ : state) {
+        T_N_HISTORY_vDrawSonarSplit(f.pPage, &left);
+        T_N_HISTORY_vDrawSonarSplit(f.pPage, &right);
+        benchmark::DoNotOptimize(f.pPage->pBuffer[1000]);
+    }
+}
+BENCHMARK(BM_Split2D);
+
+void BM_MemcpyPage(benchmark::State &state)
+{
+    FIXTURE &f = Fixture();
+    for (auto _ : state) {
+        std::memcpy(f.vCopy.data(), f.pPage->pBuffer, f.vCopy.size() * sizeof(U32));
+        benchmark::DoNotOptimize(f.vCopy.data());
+    }
+}
+BENCHMARK(BM_MemcpyPage);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> times;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
+                times[run.run_name.str()] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double dCopy = reporter.times["BM_MemcpyPage"];
+    for (const char *pcName : {"BM_FullScreen2D", "BM_Split2D"}) {
+        const double dOurs = reporter.times[pcName];
+        if (dCopy > 0 && dOurs > 0) {
+            std::printf("Ratio: %s vs memcpy of a page: %.2f (%.0f us vs %.0f us; aim under 2000 us)\n", pcName,
+                        dOurs / dCopy, dOurs / 1000.0, dCopy / 1000.0);
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,40 @@
+# The history task, its column intake, settings and keys, and the 2-D views.
+# Every case carries the label "sonar-history". The process task's column
+# hand-out and the window layout are replaced in this program (--wrap), so
+# that the synthetic columns and the windows are the test's own.
+# The reviewed screen pictures are in png/; regenerate them with
+#   CORVEL_REGENERATE_PNG=1 ctest -L sonar-history
+# (run from the build folder), then look at them before committing.
+if(NOT CORVEL_PLATFORM STREQUAL "host")
+  return()
+endif()
+find_package(ZLIB REQUIRED)
+set(_shell_t ${CMAKE_SOURCE_DIR}/tests/shell)
+corvel_add_test(sonar_history_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/sonar_history_fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/t_n_history_intake_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/t_n_history_settings_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/t_n_history_view2d_test.cpp
+    ${_shell_t}/shell_test_main.cpp ${_shell_t}/shell_test_support.cpp
+  LIBS corvel_sonarview corvel_shell corvel_test_support corvel_platform ZLIB::ZLIB
+  LABELS sonar-history NO_GTEST_MAIN)
+target_include_directories(sonar_history_test PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${_shell_t}
+  ${CMAKE_SOURCE_DIR}/tests/runtime)
+target_compile_definitions(sonar_history_test PRIVATE SHELL_PNG_DIR="${CMAKE_CURRENT_LIST_DIR}/png")
+# The wrapped names are the C++ symbols of the calls (see sonar_history_fixture.cpp).
+target_link_options(sonar_history_test PRIVATE
+  -Wl,--wrap=_Z30T_N_PROCESS_eGetDataForDisplayhP20tag_TSU_STORE_COLUMNPhjjS1_jjS1_jjP20tag_FISH_TARGET_LISTjjjhS1_S1_jS1_j
+  -Wl,--wrap=_Z40T_N_PROCESS_u32GetSmoothedDepthInSamplesh
+  -Wl,--wrap=_Z33T_N_PROCESS_vClearAllAccumulatorsv
+  -Wl,--wrap=_Z33T_N_PROCESS_vGetRtsDataForDisplayhPhjjj
+  -Wl,--wrap=_Z30vVerifyAndUpdateWindowSettings12tag_LAYER_ID)
+
+# The whole unit: the default view shows the simulated bottom where the depth
+# and the displayed range put it.
+add_test(NAME unit_sonar_bottom
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/unit_bottom_test.sh $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR}
+          ${CMAKE_BINARY_DIR}/generated/sonarsim)
+string(JOIN " " _emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
+set_tests_properties(unit_sonar_bottom PROPERTIES LABELS "sonar-history" TIMEOUT 120
+  ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")

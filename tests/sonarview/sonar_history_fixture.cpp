@@ -1,0 +1,155 @@
+#include "sonar_history_fixture.h"
+
+#include <algorithm>
+
+#include "h_database.h"
+#include "l_mutex.h"
+
+namespace history_test {
+
+FAKE_BEAM g_aFake[5];
+U32 g_u32Clears = 0;
+U32 g_u32VerifyCalls = 0;
+
+std::vector<U8> Column(float fDepthMetres, float fFishMetres)
+{
+    std::vector<U8> v(4000, 0);
+    const auto samples = [](float m) { return static_cast<U32>((m * 2000000.0f / 1463.0f + 13.0f) / 26.0f); };
+    const U32 d = samples(fDepthMetres);
+    for (U32 i = 0; i < v.size(); ++i) {
+        if (i < 40) {
+            v[i] = 200; // transmit pulse and surface clutter
+        } else if (i >= d) {
+            v[i] = static_cast<U8>(std::max<S32>(60, 250 - static_cast<S32>(i - d) / 4));
+        } else {
+            v[i] = static_cast<U8>(20 + (i * 7) % 30);
+        }
+    }
+    if (fFishMetres > 0.0f) {
+        const U32 f = samples(fFishMetres);
+        for (U32 i = f; i < f + 12 && i < v.size(); ++i) {
+            v[i] = 230;
+        }
+    }
+    return v;
+}
+
+void UseTestGreyTable()
+{
+    // Amplitude a in echo colour a / 8: weak scatter stays near the
+    // background, the bottom is strong.
+    for (U32 a = 0; a < 256; ++a) {
+        StandardBeamGrayScaleTable.acColor[a] = gCOLOR_pcolColorTable[a / 8];
+    }
+    StandardBeamGrayScaleTable.ePostProcessMode = POST_PROCESS_NONE;
+}
+
+void LayOutWindow(U32 w, BEAM Beam, float fLowerMetres)
+{
+    SONAR_WINDOW &win = SonarViewInfo.Window[w];
+    win.Beam = Beam;
+    win.u32HistoryHeight = 480;
+    win.fUpperDisplayedMetres = 0.0f;
+    win.fLowerDisplayedMetres = fLowerMetres;
+    win.bManualDepthRange = TRUE;
+    win.u32UpperSample = 0;
+    win.u32LowerSample = static_cast<U32>((fLowerMetres * 2000000.0f / 1463.0f + 13.0f) / 26.0f);
+    win.u32UpperDigits = 0;
+    win.u32LowerDigits = static_cast<U32>(fLowerMetres);
+    win.bTriggerTotalScreenUpdate = FALSE;
+    s_sBeamInfo[Beam].pMain = &win;
+}
+
+void FreshPictures(float fLowerMetres)
+{
+    H_DATABASE_vInit();
+    g_u32SpeedOfSoundInWater = 1463;
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("SSPL"), 1, P_NORMAL, D_UNKNOWN, nullptr, 0);
+    T_N_HISTORY_vSet2DColorTable(0);
+    SonarViewInfo = SONAR_VIEW_INFO{};
+    T_N_HISTORY_vSetUpPictures();
+    UseTestGreyTable();
+    for (FAKE_BEAM &f : g_aFake) {
+        f = FAKE_BEAM{};
+    }
+    for (U32 b = 0; b < 5; ++b) {
+        s_sBeamInfo[b].bPinging = b <= 1 ? TRUE : FALSE;
+    }
+    g_u32Clears = 0;
+    g_u32VerifyCalls = 0;
+    s_bCursorActive = FALSE;
+    bForceResample = FALSE;
+    s_bDrawDepthLine = FALSE;
+    s_bTerrainMode = FALSE;
+    CurrentView = SONAR_VIEW_PRIORITY;
+    T_N_HISTORY_vResetIntake();
+    LayOutWindow(0, BEAM_BLENDED_2D, fLowerMetres);
+    SonarViewInfo.RTSBeam = BEAM_NONE;
+}
+
+namespace {
+
+void s_vResample(const std::vector<U8> &v, U8 *pDest, U32 u32Offset, U32 u32Count, U32 u32Size)
+{
+    for (U32 i = 0; pDest != nullptr && i < u32Size; ++i) {
+        const U64 src = u32Offset + static_cast<U64>(i) * u32Count / std::max<U32>(1, u32Size);
+        pDest[i] = src < v.size() ? v[src] : 0;
+    }
+}
+
+} // namespace
+
+} // namespace history_test
+
+using history_test::g_aFake;
+
+// The process task's column hand-out, as the intake calls it.
+ACCUMULATOR_STATUS FakeGetDataForDisplay(BEAM Beam, TSU_STORE_COLUMN *pTsuStore, U8 *pu8Display, U32 u32Offset,
+                                         U32 u32Count, U8 *pu8Zoom, U32 u32ZoomOffset, U32 u32ZoomCount,
+                                         U8 *pu8Keelsight, U32 u32KeelOffset, U32 u32KeelCount,
+                                         FISH_TARGET_LIST *pFish, U32 u32DisplaySize, U32 u32ZoomSize,
+                                         U32 u32KeelSize, BOOLEAN, BOOLEAN *pbNoise, U8 *pu8Lower, U32 u32LowerSize,
+                                         U8 *pu8Upper, U32 u32UpperSize)
+    __asm__("__wrap__Z30T_N_PROCESS_eGetDataForDisplayhP20tag_TSU_STORE_COLUMNPhjjS1_jjS1_jjP20tag_FISH_TARGET_LISTjjjhS1_S1_jS1_j");
+ACCUMULATOR_STATUS FakeGetDataForDisplay(BEAM Beam, TSU_STORE_COLUMN *pTsuStore, U8 *pu8Display, U32 u32Offset,
+                                         U32 u32Count, U8 *pu8Zoom, U32 u32ZoomOffset, U32 u32ZoomCount,
+                                         U8 *pu8Keelsight, U32 u32KeelOffset, U32 u32KeelCount,
+                                         FISH_TARGET_LIST *pFish, U32 u32DisplaySize, U32 u32ZoomSize,
+                                         U32 u32KeelSize, BOOLEAN, BOOLEAN *pbNoise, U8 *pu8Lower, U32 u32LowerSize,
+                                         U8 *pu8Upper, U32 u32UpperSize)
+{
+    const history_test::FAKE_BEAM &f = g_aFake[Beam];
+    *pbNoise = f.bNoise;
+    if (f.eStatus != ACCUMULATOR_HAD_NEW_DATA) {
+        return f.eStatus;
+    }
+    pTsuStore->u8SampleFactor = 2;
+    pTsuStore->u32SamplesInStore = static_cast<U32>(f.vSamples.size() / 2);
+    pTsuStore->fDepthMetres = f.fDepthMetres;
+    pTsuStore->u32SmoothedDepthInSamples = f.u32SmoothedDepth;
+    history_test::s_vResample(f.vSamples, pu8Display, u32Offset, u32Count, u32DisplaySize);
+    history_test::s_vResample(f.vSamples, pu8Zoom, u32ZoomOffset, u32ZoomCount, u32ZoomSize);
+    history_test::s_vResample(f.vSamples, pu8Keelsight, u32KeelOffset, u32KeelCount, u32KeelSize);
+    history_test::s_vResample(f.vSamples, pu8Lower, u32Offset, u32Count, u32LowerSize);
+    history_test::s_vResample(f.vSamples, pu8Upper, u32Offset, u32Count, u32UpperSize);
+    *pFish = FISH_TARGET_LIST{};
+    return f.eStatus;
+}
+
+U32 FakeSmoothedDepth(BEAM Beam) __asm__("__wrap__Z40T_N_PROCESS_u32GetSmoothedDepthInSamplesh");
+U32 FakeSmoothedDepth(BEAM Beam) { return g_aFake[Beam].u32SmoothedDepth; }
+
+void FakeClear() __asm__("__wrap__Z33T_N_PROCESS_vClearAllAccumulatorsv");
+void FakeClear() { ++history_test::g_u32Clears; }
+
+void FakeRts(BEAM Beam, U8 *pu8Dest, U32 u32Offset, U32 u32Count, U32 u32Size)
+    __asm__("__wrap__Z33T_N_PROCESS_vGetRtsDataForDisplayhPhjjj");
+void FakeRts(BEAM Beam, U8 *pu8Dest, U32 u32Offset, U32 u32Count, U32 u32Size)
+{
+    if (Beam < 5 && pu8Dest != nullptr) {
+        history_test::s_vResample(g_aFake[Beam].vSamples, pu8Dest, u32Offset, u32Count, u32Size);
+    }
+}
+
+void FakeVerify(LAYER_ID) __asm__("__wrap__Z30vVerifyAndUpdateWindowSettings12tag_LAYER_ID");
+void FakeVerify(LAYER_ID) { ++history_test::g_u32VerifyCalls; }

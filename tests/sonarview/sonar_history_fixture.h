@@ -1,0 +1,37 @@
+// What the history tests share: a fake accumulator per beam (the process
+// task's column hand-out is wrapped to read it), the pictures set up as the
+// task does, and window 0 laid out by hand.
+#pragma once
+
+#include <vector>
+
+#include "t_n_history_internal.h"
+
+namespace history_test {
+
+// What the next hand-out of a beam returns.
+struct FAKE_BEAM {
+    ACCUMULATOR_STATUS eStatus = ACCUMULATOR_HAD_NO_DATA;
+    std::vector<U8> vSamples;       // amplitudes by 26 us sample
+    float fDepthMetres = 0.0f;      // bottom of the column
+    U32 u32SmoothedDepth = 0;       // bottom in samples
+    BOOLEAN bNoise = FALSE;
+};
+extern FAKE_BEAM g_aFake[5];
+extern U32 g_u32Clears;             // calls of the accumulators' clear
+extern U32 g_u32VerifyCalls;        // window layouts asked for by renderers
+
+// A water column with a bottom: weak scatter above, a strong bottom echo
+// from the depth down, fading below; fish echoes where asked.
+std::vector<U8> Column(float fDepthMetres, float fFishMetres = 0.0f);
+
+// Fresh records, store and rings; palette 1; every fake beam without data;
+// window 0 shows the blended picture over 0 to fLowerMetres (manual range,
+// so the intake's automatic range stays out of the way).
+void FreshPictures(float fLowerMetres = 20.0f);
+// The 2-D grey table of the tests: amplitude a in colour-table entry a / 8.
+void UseTestGreyTable();
+// Window w shows picture Beam over 0 to fLowerMetres.
+void LayOutWindow(U32 w, BEAM Beam, float fLowerMetres);
+
+} // namespace history_test

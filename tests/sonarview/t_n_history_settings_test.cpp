@@ -1,0 +1,202 @@
+// The settings the history task keeps and the rules of its keys: the
+// palettes, the clamps of settings-derived indexes, the ice and DODID bands,
+// the cursor steps and the frequency-key cycles.
+#include <gtest/gtest.h>
+
+#include "h_database.h"
+#include "sonar_history_fixture.h"
+#include "shell_test_support.h"
+#include "sonar_palettes.h"
+
+using namespace history_test;
+
+namespace {
+
+void Notice(const char (&acKey)[5], U32 u32Value)
+{
+    MESSAGE_NEW_DATA msg{};
+    msg.FourCharId = shell_test::Fcid(acKey);
+    msg.dbValue.u32Val = u32Value;
+    T_N_HISTORY_vHandleNewData(&msg);
+}
+
+U32 Fetch(FOURCHARID fcid)
+{
+    U32 u32 = 0;
+    (void)H_DATABASE_bFetchU32(fcid, &u32, nullptr, nullptr);
+    return u32;
+}
+
+} // namespace
+
+// "SSPL" picks the palette and background; anything outside 1 to 22 is the
+// first palette; the argument of the call does not matter.
+TEST(Palette, FollowsTheSetting)
+{
+    struct CASE { U32 u32Setting; const COLOR *pcPalette; COLOR bg; };
+    const CASE aCases[] = {
+        {1, acSonarPalette1WhiteBG, 0xFFFF}, {8, acSonarPalette1BlackBG, 0x0000},
+        {6, acSonarPaletteGrayInvWhiteBG, 0xFFFF}, {13, acSonarPaletteGrayInvBlackBG, 0x0000},
+        {17, acSonarPaletteRedGreenYellow, 0x0000}, {18, acSonarPaletteBlueGreenYellowWhiteBG, 0xFFFF},
+        {22, acFlasherSonarPalette3, 0x0000}, {0, acSonarPalette1WhiteBG, 0xFFFF},
+        {23, acSonarPalette1WhiteBG, 0xFFFF}, {0xFFFFFFFF, acSonarPalette1WhiteBG, 0xFFFF},
+    };
+    for (const CASE &c : aCases) {
+        FreshPictures();
+        (void)H_DATABASE_bUpdateValueU32(FCID("SSPL"), c.u32Setting, P_NORMAL);
+        T_N_HISTORY_vSet2DColorTable(7);
+        EXPECT_EQ(BackGroundColor.load(), c.bg) << c.u32Setting;
+        for (U32 k = 0; k < 32; ++k) {
+            EXPECT_EQ(gCOLOR_pcolColorTable[k], c.pcPalette[k]) << c.u32Setting << " entry " << k;
+        }
+    }
+    // A white and a black palette of a pair differ only in entry 0.
+    for (U32 k = 1; k < 32; ++k) {
+        EXPECT_EQ(acSonarPalette3WhiteBG[k], acSonarPalette3BlackBG[k]);
+    }
+    EXPECT_EQ(acFlasherSonarPalette1[10], 0x07E0);
+    EXPECT_EQ(acFlasherSonarPalette1[11], 0xFFE0);
+    EXPECT_EQ(acFlasherSonarPalette1[31], 0xF800);
+}
+
+// "SSPL" repaints the beams' colour columns with the new background.
+TEST(Settings, PaletteChangeRepaintsTheColourColumns)
+{
+    FreshPictures();
+    (void)H_DATABASE_bUpdateValueU32(FCID("SSPL"), 8, P_NORMAL);
+    Notice("SSPL", 8);
+    EXPECT_EQ(s_aColorColumnMain[0][0], 0x0000);
+    EXPECT_EQ(s_aColorColumnZoom[1][799], 0x0000);
+    EXPECT_TRUE(bForceResample.load());
+}
+
+TEST(Settings, SensitivityRisesByFourOnlyWithIceAndTvg)
+{
+    struct CASE { U32 u32Setting; BOOLEAN bTvg, bIce; U8 u8Stored; };
+    for (const CASE &c : {CASE{10, TRUE, TRUE, 14}, CASE{10, TRUE, FALSE, 10}, CASE{10, FALSE, TRUE, 10},
+                          CASE{20, TRUE, TRUE, 24}, CASE{0, FALSE, FALSE, 1}, CASE{300, FALSE, FALSE, 20}}) {
+        EXPECT_EQ(u8FullScreenSensitivity(c.u32Setting, c.bTvg, c.bIce), c.u8Stored) << c.u32Setting;
+    }
+}
+
+// Indexes derived from settings stay inside the tables they index.
+TEST(Settings, DerivedIndexesAreClamped)
+{
+    EXPECT_EQ(u32SideBeamChoice(7), 3U);
+    EXPECT_EQ(u32SideBeamChoice(2), 2U);
+    EXPECT_EQ(u8BeamSelect(5), 5);
+    EXPECT_EQ(u8BeamSelect(255), 255);
+    EXPECT_EQ(u8BeamSelect(9), 1);
+    FreshPictures();
+    Notice("SSWL", 7);
+    EXPECT_EQ(db_u32SideBeamViewLower, 3U);
+    Notice("SSZL", 40);
+    EXPECT_EQ(SonarViewInfo.u32ZoomLevel, 3U);
+    Notice("SSSV", 77);
+    EXPECT_EQ(s_beamSelect, 1U);
+}
+
+// A stored depth unit the pictures do not know falls back to metres instead
+// of stopping the unit.
+TEST(Settings, UnknownDepthUnitFallsBackToMetres)
+{
+    float fMetres = 0.0f;
+    EXPECT_TRUE(bMinimumDepthRange(U_METRES, &fMetres));
+    EXPECT_NEAR(fMetres, 2.125f, 0.001f);
+    EXPECT_FALSE(bMinimumDepthRange(static_cast<UNIT_TYPE>(99), &fMetres));
+    FreshPictures();
+    Notice("SUDP", 99);
+    EXPECT_EQ(SonarViewInfo.unitsDepth, U_METRES);
+    EXPECT_NEAR(SonarViewInfo.fMinDepthRangeDifference, 2.125f, 0.001f);
+}
+
+// The ice bands: a limit beyond the band's end sets both edges to that end;
+// interference rejection fixes the high band.
+TEST(Settings, IceBandsAndInterferenceRejection)
+{
+    const ICE_BAND_LIMITS k15{250, 170};
+    struct CASE { BOOLEAN bLow; U32 u32Low, u32High, u32WantLow, u32WantHigh; };
+    for (const CASE &c : {CASE{TRUE, 260, 200, 250, 250}, CASE{FALSE, 200, 160, 170, 170},
+                          CASE{TRUE, 230, 200, 230, 230}, CASE{FALSE, 230, 200, 200, 200},
+                          CASE{TRUE, 180, 220, 180, 220}}) {
+        U32 u32Low = c.u32Low, u32High = c.u32High;
+        vClampIceBand(&k15, c.bLow, &u32Low, &u32High);
+        EXPECT_EQ(u32Low, c.u32WantLow);
+        EXPECT_EQ(u32High, c.u32WantHigh);
+    }
+    FreshPictures();
+    Notice("SCF1", 260);
+    EXPECT_EQ(Fetch(FCID("SCF1")), 250U);
+    EXPECT_EQ(Fetch(FCID("SCF2")), 250U);
+    U32 u32Low = 0, u32High = 0;
+    vInterferenceRejectionBand(3, 0, &u32Low, &u32High);
+    EXPECT_EQ(u32Low, 220U);
+    EXPECT_EQ(u32High, 250U);
+    Notice("SICR", 3);
+    EXPECT_EQ(Fetch(FCID("SCHL")), 220U);
+    EXPECT_EQ(Fetch(FCID("SCHU")), 250U);
+}
+
+// A consumer never gets a reversed band, even where the settings store one
+// (right after a transducer change).
+TEST(Settings, BandsReachConsumersInOrder)
+{
+    U32 u32Low = 240, u32High = 180;
+    vOrderedBand(&u32Low, &u32High);
+    EXPECT_EQ(u32Low, 180U);
+    EXPECT_EQ(u32High, 240U);
+}
+
+TEST(Settings, TransducerDefaultsOfTheHighBand)
+{
+    struct CASE { U32 u32Id; U32 u32Low, u32High; };
+    for (const CASE &c : {CASE{15, 185, 225}, CASE{4, 180, 220}, CASE{1, 175, 225}, CASE{22, 175, 225}}) {
+        FreshPictures();
+        T_N_HISTORY_vWriteDodidDefaults(c.u32Id, 0, 0);
+        EXPECT_EQ(Fetch(FCID("SCHL")), c.u32Low) << c.u32Id;
+        EXPECT_EQ(Fetch(FCID("SCHU")), c.u32High) << c.u32Id;
+    }
+}
+
+TEST(Keys, CursorAccelerationAndGap)
+{
+    struct CASE { U32 u32Count; S32 s32Step; };
+    for (const CASE &c : {CASE{0, 1}, CASE{1, 1}, CASE{2, 4}, CASE{50, 100}, CASE{100, 200}, CASE{900, 200}}) {
+        EXPECT_EQ(s32CursorStep(c.u32Count), c.s32Step) << c.u32Count;
+    }
+    EXPECT_EQ(s32SkipGap(399, 397, 401, TRUE), 401);
+    EXPECT_EQ(s32SkipGap(399, 397, 401, FALSE), 397);
+    EXPECT_EQ(s32SkipGap(397, 397, 401, TRUE), 397);
+    EXPECT_EQ(s32SkipGap(480, 477, 481, FALSE), 477);
+}
+
+TEST(Keys, DiEnhanceDialogLimits)
+{
+    struct CASE { S32 s32Item, s32Min, s32Max; };
+    for (const CASE &c : {CASE{1, -10, 20}, CASE{2, 1, 20}, CASE{3, 0, 3}}) {
+        S32 s32Min = 0, s32Max = 0;
+        ASSERT_TRUE(bDiEnhanceLimits(c.s32Item, &s32Min, &s32Max));
+        EXPECT_EQ(s32Min, c.s32Min);
+        EXPECT_EQ(s32Max, c.s32Max);
+    }
+    S32 s32Min = 0, s32Max = 0;
+    EXPECT_FALSE(bDiEnhanceLimits(4, &s32Min, &s32Max));
+}
+
+// The frequency key steps through each transducer's cycle; a value outside
+// the cycle starts it again.
+TEST(Keys, FrequencyKeyCycles)
+{
+    struct CASE { U32 u32Id, u32From, u32To; };
+    for (const CASE &c : {CASE{1, 12, 13}, CASE{1, 13, 16}, CASE{1, 16, 12}, CASE{1, 11, 12}, CASE{4, 11, 13},
+                          CASE{5, 15, 11}, CASE{15, 13, 17}, CASE{15, 17, 13}, CASE{23, 14, 11}, CASE{19, 13, 11},
+                          CASE{20, 12, 12}, CASE{21, 11, 13}, CASE{7, 14, 14}}) {
+        EXPECT_EQ(u32NextDodidType(c.u32Id, c.u32From), c.u32To) << c.u32Id << " " << c.u32From;
+    }
+    struct BEAMS { U32 u32Id, u32From, u32Beams, u32To; };
+    for (const BEAMS &c : {BEAMS{1, 0, 0x2, 1}, BEAMS{1, 1, 0x2, 5}, BEAMS{1, 5, 0x2, 0}, BEAMS{1, 5, 0x4, 5},
+                           BEAMS{4, 1, 0x4, 5}, BEAMS{15, 1, 0x8, 0}, BEAMS{15, 5, 0x8, 1}, BEAMS{15, 0, 0x0, 0},
+                           BEAMS{7, 1, 0xFF, 1}}) {
+        EXPECT_EQ(u32NextBeamSelect(c.u32Id, c.u32From, c.u32Beams), c.u32To) << c.u32Id << " " << c.u32From;
+    }
+}

@@ -1,0 +1,149 @@
+// The 2-D views drawn from a fixed synthetic scene (a sloping bottom with a
+// fish) and compared with the reviewed pictures in png/ (8 levels per
+// channel of tolerance for the antialiased text of scales and labels;
+// history.cmake says how to regenerate them), and the frame's geometry.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "g_buffers.h"
+#include "h_database.h"
+#include "shell_test_support.h"
+#include "sonar_history_fixture.h"
+#include "t_n_history_view.h"
+
+using namespace history_test;
+
+namespace {
+
+// 820 columns of a bottom between 8 and 14 m under a 0-20 m window, a fish
+// at 5 m in the middle, both beams blended.
+void Scene(U32 u32Windows = 1)
+{
+    FreshPictures(20.0f);
+    if (u32Windows > 1) {
+        LayOutWindow(1, BEAM_LOW_FREQUENCY, 20.0f);
+        s_sBeamInfo[BEAM_LOW_FREQUENCY].pMain = &SonarViewInfo.Window[1];
+        LayOutWindow(0, BEAM_200KHZ, 20.0f);
+        s_sBeamInfo[BEAM_200KHZ].pMain = &SonarViewInfo.Window[0];
+        s_sBeamInfo[BEAM_BLENDED_2D].pMain = nullptr;
+    }
+    for (U32 c = 0; c < 820; ++c) {
+        const float fDepth = 11.0f + 3.0f * std::sin(static_cast<float>(c) / 60.0f);
+        const float fFish = c > 380 && c < 420 ? 5.0f + 0.002f * static_cast<float>((c - 400) * (c - 400)) : 0.0f;
+        for (BEAM b : {BEAM_LOW_FREQUENCY, BEAM_200KHZ}) {
+            g_aFake[b].eStatus = ACCUMULATOR_HAD_NEW_DATA;
+            g_aFake[b].vSamples = Column(fDepth, fFish);
+            g_aFake[b].fDepthMetres = fDepth;
+            T_N_HISTORY_vAddColumns(1, b, 0);
+        }
+    }
+}
+
+WINDOW_SPECIFICATION FullScreen(LAYER_ID eLayer)
+{
+    WINDOW_SPECIFICATION spec{};
+    spec.currentLayer = eLayer;
+    spec.activeWindow = SPLIT_FULL_WINDOW;
+    spec.drawWindowType = SPLIT_FULL_WINDOW;
+    spec.drawWindow = {0, 479, 799, 0};
+    return spec;
+}
+
+struct Screen {
+    BITMAP *p = shell_test::NewScreen(35);
+    ~Screen() { G_BUFFERS_vFreeFullScreenBitmap(p); }
+};
+
+} // namespace
+
+TEST(View2D, FullScreen)
+{
+    Scene();
+    Screen screen;
+    WINDOW_SPECIFICATION spec = FullScreen(SONAR_VIEW_PRIORITY);
+    T_N_HISTORY_vDrawFullScreenSonar(screen.p, &spec);
+    EXPECT_EQ(CursorWindow.s32ClipRight, 799);
+    EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_2d_full", 8, 200), "");
+}
+
+// Colour bar and a full-colour strip 1.5 times 66 wide: the picture ends
+// three pixels left of the strip, the strip ends beside the bar.
+TEST(View2D, FullScreenWithColourBarAndStrip)
+{
+    Scene();
+    SonarViewInfo.bColorIntensityBar = TRUE;
+    SonarViewInfo.u32RTSWidth = 66;
+    SonarViewInfo.RTSBeam = BEAM_200KHZ;
+    s_fRtsWidthMultiplier = 1.5f;
+    Screen screen;
+    WINDOW_SPECIFICATION spec = FullScreen(SONAR_VIEW_PRIORITY);
+    T_N_HISTORY_vDrawFullScreenSonar(screen.p, &spec);
+    s_fRtsWidthMultiplier = 1.0f;
+    EXPECT_EQ(CursorWindow.s32ClipRight, 763 - 99 - 1);
+    EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_2d_full_bar_strip", 8, 200), "");
+}
+
+// The big-digits picture draws its strip (and its label) only with a strip.
+TEST(View2D, BigDigitsWithStrip)
+{
+    Scene();
+    SonarViewInfo.u32RTSWidth = 100;
+    SonarViewInfo.RTSBeam = BEAM_200KHZ;
+    Screen screen;
+    WINDOW_SPECIFICATION spec = FullScreen(MEGA_DIGIT_VIEW_PRIORITY);
+    T_N_HISTORY_vDrawMegaDigitsScreenSonar(screen.p, &spec);
+    EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_2d_big_digits", 8, 200), "");
+}
+
+TEST(View2D, DualBeam)
+{
+    Scene(2);
+    Screen screen;
+    WINDOW_SPECIFICATION spec = FullScreen(SONAR_DUAL_BEAM_VIEW_PRIORITY);
+    T_N_HISTORY_vDrawDualBeamView(screen.p, &spec);
+    EXPECT_EQ(CursorWindow.s32ClipRight, 799);
+    EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_2d_dual_beam", 8, 400), "");
+}
+
+// No beam selected: nothing is drawn at all. A window without its ring
+// leaves the pane untouched and RES_S_INFO free.
+TEST(View2D, NothingToDraw)
+{
+    Scene();
+    Screen screen;
+    WINDOW_SPECIFICATION spec = FullScreen(SONAR_VIEW_PRIORITY);
+    const U32 u32Select = s_beamSelect;
+    s_beamSelect = BEAM_NONE;
+    T_N_HISTORY_vDrawFullScreenSonar(screen.p, &spec);
+    s_beamSelect = u32Select;
+    EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_2d_blank", 0, 0), "");
+    BITMAP *pRing = SonarViewInfo.Window[0].ScreenHistory.pBmp;
+    SonarViewInfo.Window[0].ScreenHistory.pBmp = nullptr;
+    T_N_HISTORY_vDrawFullScreenSonar(screen.p, &spec);
+    SonarViewInfo.Window[0].ScreenHistory.pBmp = pRing;
+    EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_2d_blank", 0, 0), "");
+}
+
+// An expedited frame leaves the rebuild flags for the next normal frame.
+TEST(View2D, ExpeditedFrameKeepsTheRebuildFlag)
+{
+    Scene();
+    SonarViewInfo.Window[0].bTriggerTotalScreenUpdate = TRUE;
+    Screen screen;
+    WINDOW_SPECIFICATION spec = FullScreen(SONAR_VIEW_PRIORITY);
+    spec.bExpedited = TRUE;
+    T_N_HISTORY_vDrawFullScreenSonar(screen.p, &spec);
+    EXPECT_TRUE(SonarViewInfo.Window[0].bTriggerTotalScreenUpdate);
+    spec.bExpedited = FALSE;
+    T_N_HISTORY_vDrawFullScreenSonar(screen.p, &spec);
+    EXPECT_FALSE(SonarViewInfo.Window[0].bTriggerTotalScreenUpdate);
+}
+
+TEST(View2D, StripWidths)
+{
+    struct CASE { U32 u32Kind; float fMultiplier; U32 u32Width; };
+    for (const CASE &c : {CASE{67, 1.5f, 100}, CASE{66, 2.0f, 132}, CASE{100, 1.0f, 100}, CASE{0, 2.0f, 0}}) {
+        EXPECT_EQ(T_N_HISTORY_u32StripWidth(c.u32Kind, c.fMultiplier), c.u32Width);
+    }
+}

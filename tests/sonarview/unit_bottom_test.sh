@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The running unit: the default 2-D view scrolls the simulated bottom. After
+# the start-up the depth is set with the control channel; a screen shot then
+# shows the bottom echo at the row the depth and the displayed range
+# ("CSLD") give, within a few rows for the bottom's slope and the echo's
+# rise, and a later shot differs (the picture scrolls).
+# Usage: unit_bottom_test.sh <corvel executable> <source dir> <sonar simulation folder>
+set -euo pipefail
+corvel=$1
+src=$2
+sim=$3
+root=$(mktemp -d /tmp/corvel-bottom-XXXXXX)
+log=$root.log
+trap 'rm -rf "$root" "$log"' EXIT
+export CORVEL_HOST_ROOT=$root
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+mkdir -p "$root/usr/corvel/SONARSIM"
+cp "$sim"/* "$root/usr/corvel/SONARSIM/"
+"$src/tools/seed_identity.py" "$root" >/dev/null
+
+# shellcheck disable=SC2086 # the emulator's command is words
+${CORVEL_EMULATOR:-} "$corvel" quit_sec 90 nodisclaimer >"$log" 2>&1 &
+pid=$!
+
+fail() {
+  echo "FAIL: $*"
+  echo "---- unit log (last lines) ----"
+  tail -40 "$log" || true
+  kill "$pid" 2>/dev/null || true
+  exit 1
+}
+
+"$src/tools/unitctl" wait 30 || fail "the control channel never answered"
+
+python3 - "$src/tools/unitctl" "$root" <<'PY' || fail "the bottom is not where the depth puts it"
+import contextlib, io, struct, sys, time, zlib
+tool, root = sys.argv[1], sys.argv[2]
+unitctl = {"__name__": "unitctl"}
+exec(compile(open(tool).read(), tool, "exec"), unitctl)
+
+def run(*args):
+    out = io.StringIO()
+    with contextlib.redirect_stdout(out):
+        code = unitctl["run"](list(args), root)
+    return code, out.getvalue()
+
+def value(key):
+    code, text = run("get", key)
+    assert code == 0 and text.split() and text.split()[-1] == "valid", (key, text)
+    return float(text.split()[0])
+
+def decode(path):
+    data = open(path, "rb").read()
+    at, idat = 8, b""
+    while at < len(data):
+        n, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + n]
+        if kind == b"IHDR":
+            w, h = struct.unpack(">II", body[:8])
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + n
+    raw, stride, rows, prev = zlib.decompress(idat), w * 3, [], bytearray(w * 3)
+    for y in range(h):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 3] if i >= 3 else 0
+            b, c = prev[i], prev[i - 3] if i >= 3 else 0
+            p = a + b - c
+            pred = [0, a, b, (a + b) // 2,
+                    a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c) else b if abs(p - b) <= abs(p - c) else c][f]
+            line[i] = (line[i] + pred) & 0xFF
+        rows.append(line)
+        prev = line
+    return w, h, rows
+
+# The start-up screens last about 12 s; the 2-D view follows.
+deadline = time.monotonic() + 40
+while time.monotonic() < deadline:
+    code, text = run("get", "CVEW")
+    if code == 0 and text.split() and text.split()[0] in ("21", "21.0"):
+        break
+    time.sleep(1)
+else:
+    raise SystemExit("the 2-D view never came")
+assert run("depth", "12")[0] == 0
+time.sleep(20)  # the bottom follows, the range settles, 150 or more columns scroll in
+depth, lower = value("IDEP"), value("CSLD")
+assert run("shot", root + "/a.png")[0] == 0
+w, h, rows = decode(root + "/a.png")
+
+
+def echo(x, y):
+    r, g, b = rows[y][3 * x:3 * x + 3]
+    return not (r > 240 and g > 240 and b > 240)  # anything but the white water of palette 1
+
+# Per column, the first run of five echo rows below the surface clutter.
+found = []
+for x in range(w - 140, w - 45, 5):  # the newest columns, left of the depth scale
+    for y in range(40, h - 5):
+        if all(echo(x, y + k) for k in range(5)):
+            found.append(y)
+            break
+assert len(found) >= 10, "no bottom in the picture: %r" % found
+found.sort()
+row = found[len(found) // 2]
+expected = depth / lower * h
+print("bottom at row %d, depth %.1f m of %.1f m gives row %.0f" % (row, depth, lower, expected))
+assert abs(row - expected) <= 0.1 * h, (row, expected)
+time.sleep(2)
+assert run("shot", root + "/b.png")[0] == 0
+assert open(root + "/a.png", "rb").read() != open(root + "/b.png", "rb").read(), "the picture stands still"
+PY
+
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+echo "PASS"
