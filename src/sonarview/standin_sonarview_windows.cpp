@@ -11,7 +11,6 @@
 #include "t_n_history.h"
 #include "unit_type.h"
 
-__attribute__((weak)) COLOR BackGroundColor = 0;
 __attribute__((weak)) GRAYSCALE_TABLE StandardBeamGrayScaleTable;
 __attribute__((weak)) GRAYSCALE_TABLE SidescanGrayScaleTable[75];
 __attribute__((weak)) GRAYSCALE_TABLE KeelsightGrayScaleTable[75];

@@ -21,7 +21,7 @@
 #include "layer_id.h"
 #include "split_window_type.h"
 #include "standin_sonarview_windows.h"
-#include "t_n_history_task.h" // BackGroundColor, the history task's calls
+#include "t_n_history_task.h" // the history task's calls
 #include "types.h"
 #include "u_view.h"
 #include "unit_type.h"
@@ -141,6 +141,7 @@ inline FOURCHARID T_N_HISTORY_fcidOf(const char *pcName)
 
 extern SONAR_VIEW_INFO SonarViewInfo;          // RES_S_INFO
 extern BEAM_INFO s_sBeamInfo[SONAR_BEAM_COUNT]; // see BEAM_INFO
+extern std::atomic<COLOR> BackGroundColor;     // picture background, set with the 2-D palette
 extern LAYER_ID CurrentView;                   // view the windows are set up for; RES_S_INFO
 extern SPLIT_WINDOW_TYPE CurrentSplit;         // pane active at that set-up; RES_S_INFO
 extern std::atomic<BOOLEAN> bForceResample;    // next intake column resamples without a new ping

@@ -107,12 +107,12 @@ COLOR colorBlend200(COLOR OriginalColor, U32 u32DepthInSamples, BOOLEAN)
     // 220 m: below that the 200 kHz beam has too little energy to be shown
     // over the low-frequency beam.
     const U32 u32Limit = (440000000u / g_u32SpeedOfSoundInWater + 13) / 26;
-    return u32DepthInSamples < u32Limit ? OriginalColor : BackGroundColor;
+    return u32DepthInSamples < u32Limit ? OriginalColor : BackGroundColor.load();
 }
 
 COLOR colorBlend83(COLOR OriginalColor, U32, BOOLEAN bNoiseTooHigh)
 {
-    return bNoiseTooHigh != FALSE ? BackGroundColor : OriginalColor;
+    return bNoiseTooHigh != FALSE ? BackGroundColor.load() : OriginalColor;
 }
 
 COLOR colorBlendDILeft(COLOR OriginalColor, U32, BOOLEAN) { return OriginalColor; }

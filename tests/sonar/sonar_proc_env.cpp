@@ -93,8 +93,10 @@ PING::PING(BEAM beam, U32 n, U32 u32TimeMs, const std::vector<ECHO> &echoes, U32
 
 } // namespace sonar_proc_test
 
-// The history's column intake, recorded instead of stored.
-void T_N_HISTORY_vAddColumns(U32 u32Columns, U8 u8Beam, U8 /*u8Transducer*/)
+// The history's column intake, recorded instead of stored: the program
+// links with --wrap on its C++ symbol (processing.cmake).
+void RecordColumns(U32 u32Columns, U8 u8Beam, U8 u8Transducer) __asm__("__wrap__Z23T_N_HISTORY_vAddColumnsjhh");
+void RecordColumns(U32 u32Columns, U8 u8Beam, U8 /*u8Transducer*/)
 {
     sonar_proc_test::vColumnCalls().push_back({u32Columns, u8Beam});
 }
