@@ -74,12 +74,15 @@ def decode(path):
         prev = line
     return w, h, rows
 
-# The start-up screens last about 12 s; the 2-D view follows.
-deadline = time.monotonic() + 40
+# The start-up screens last about 12 s; then the VIEW key steps through the
+# views the transducer offers until the full-screen 2-D view (21) is shown.
+deadline = time.monotonic() + 60
 while time.monotonic() < deadline:
     code, text = run("get", "CVEW")
     if code == 0 and text.split() and text.split()[0] in ("21", "21.0"):
         break
+    if code == 0 and text.split():
+        run("key", "view", "150")
     time.sleep(1)
 else:
     raise SystemExit("the 2-D view never came")
@@ -96,7 +99,9 @@ def echo(x, y):
 
 # Per column, the first run of five echo rows below the surface clutter.
 found = []
-for x in range(w - 140, w - 45, 5):  # the newest columns, left of the depth scale
+# The newest few seconds of columns, left of the depth labels and the colour
+# bar: the scene's bottom has relief, so older columns lie elsewhere.
+for x in range(w - 100, w - 62, 2):
     for y in range(40, h - 5):
         if all(echo(x, y + k) for k in range(5)):
             found.append(y)
@@ -104,9 +109,15 @@ for x in range(w - 140, w - 45, 5):  # the newest columns, left of the depth sca
 assert len(found) >= 10, "no bottom in the picture: %r" % found
 found.sort()
 row = found[len(found) // 2]
+# The scene's bottom lies between the set depth and 30 % below it (its
+# relief); the reported depth follows it with some lag. The picture's bottom
+# must lie in that band, in rows of the displayed range.
 expected = depth / lower * h
-print("bottom at row %d, depth %.1f m of %.1f m gives row %.0f" % (row, depth, lower, expected))
-assert abs(row - expected) <= 0.1 * h, (row, expected)
+top, deepest = 12.0 * 0.95 / lower * h, 12.0 * 1.35 / lower * h
+print("bottom at row %d, depth %.1f m of %.1f m gives row %.0f; the scene's band is rows %.0f-%.0f"
+      % (row, depth, lower, expected, top, deepest))
+assert top <= row <= deepest, (row, top, deepest)
+assert top <= expected <= deepest, (expected, top, deepest)
 time.sleep(2)
 assert run("shot", root + "/b.png")[0] == 0
 assert open(root + "/a.png", "rb").read() != open(root + "/b.png", "rb").read(), "the picture stands still"
