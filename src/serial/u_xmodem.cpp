@@ -27,6 +27,7 @@ constexpr U32 BLOCK_1K = 1024;
 constexpr U32 BLOCK_128 = 128;
 constexpr U32 CHAR_MS = 1000;
 constexpr U32 BETWEEN_BLOCKS_MS = 5000;
+constexpr U32 ANSWER_MS = 10000; // the receiver's answer to a block or an EOT
 constexpr U32 START_BUDGET_MS = 120000;
 constexpr int MAX_RETRIES = 10;
 constexpr int CAN_COUNT = 8;
@@ -260,6 +261,27 @@ BOOLEAN s_bReceiveFile(S32 *ps32Count)
 
 // --- Transmit ---
 
+// The receiver's answer to a block or an EOT: ACK, NAK or CAN, anything else
+// passed over. XMODEM_TIMEOUT when none came within the answer time.
+XMODEM_STAT s_eAwaitAnswer(U8 *pu8Answer)
+{
+    TICKS start = 0;
+    L_TIMER_GetElapsed(&start);
+    U32 u32Spent = 0;
+    while (u32Spent < ANSWER_MS) {
+        U8 c = 0;
+        if (s_eReceiveCharacter(&c, ANSWER_MS - u32Spent) != XMODEM_OK) {
+            return XMODEM_TIMEOUT;
+        }
+        if (c == ACK || c == NAK || c == CAN) {
+            *pu8Answer = c;
+            return XMODEM_OK;
+        }
+        u32Spent += L_TIMER_GetElapsed(&start);
+    }
+    return XMODEM_TIMEOUT;
+}
+
 XMODEM_STAT s_eTransmitBlock(U8 u8Number, const U8 *pu8Data, U32 u32Count)
 {
     U8 au8Block[BLOCK_1K];
@@ -277,19 +299,14 @@ XMODEM_STAT s_eTransmitBlock(U8 u8Number, const U8 *pu8Data, U32 u32Count)
         }
         bSent = bSent && s_eTransmitCharacter(static_cast<U8>(u16Crc >> 8)) == XMODEM_OK &&
                 s_eTransmitCharacter(static_cast<U8>(u16Crc & 0xFF)) == XMODEM_OK;
-        for (int i = 0; bSent && i < 10; ++i) {
-            U8 c = 0;
-            if (s_eReceiveCharacter(&c, CHAR_MS) != XMODEM_OK) {
-                continue;
-            }
+        // A NAK or no answer: the block goes again.
+        U8 c = 0;
+        if (bSent && s_eAwaitAnswer(&c) == XMODEM_OK) {
             if (c == ACK) {
                 return XMODEM_OK;
             }
             if (c == CAN) {
                 return XMODEM_ABORT;
-            }
-            if (c == NAK) {
-                break; // the receiver wants the block again: no need to wait out the other answers
             }
         }
         usleep(100 * 1000);
@@ -297,30 +314,25 @@ XMODEM_STAT s_eTransmitBlock(U8 u8Number, const U8 *pu8Data, U32 u32Count)
     return XMODEM_ABORT;
 }
 
+// The end of the file: EOT until the receiver acknowledges it. The EOT goes
+// again only after a NAK or a whole answer time-out, never while the receiver
+// may still be deciding: a receiver may take the EOT only after a quiet line
+// (lrzsz's rx waits a second), and a second EOT within that wait makes it
+// reject the first as noise.
 BOOLEAN s_bCompleteTx()
 {
-    if (s_eFlushRX() == XMODEM_ABORT || s_eTransmitCharacter(EOT) != XMODEM_OK) {
-        return FALSE;
-    }
-    U8 c = 0;
-    const bool bAnswered = s_eReceiveCharacter(&c, CHAR_MS) == XMODEM_OK;
-    if (bAnswered && c == ACK) {
-        return TRUE;
-    }
-    // A NAK, or silence (lrzsz's rx answers the EOT only after about a
-    // second): the EOT goes once more. Any other answer ends the transfer as failed.
-    if ((bAnswered && c != NAK) || s_eFlushRX() == XMODEM_ABORT || s_eTransmitCharacter(EOT) != XMODEM_OK) {
-        return FALSE;
-    }
-    for (int i = 0; i < 10; ++i) {
-        if (s_eReceiveCharacter(&c, CHAR_MS) != XMODEM_OK) {
-            continue;
-        }
-        if (c == ACK) {
-            return TRUE;
-        }
-        if (c == CAN) {
+    for (int nTry = 0; nTry < MAX_RETRIES; ++nTry) {
+        if (s_eFlushRX() == XMODEM_ABORT || s_eTransmitCharacter(EOT) != XMODEM_OK) {
             return FALSE;
+        }
+        U8 c = 0;
+        if (s_eAwaitAnswer(&c) == XMODEM_OK) {
+            if (c == ACK) {
+                return TRUE;
+            }
+            if (c == CAN) {
+                return FALSE;
+            }
         }
     }
     return FALSE;

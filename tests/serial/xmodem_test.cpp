@@ -159,6 +159,9 @@ class XmodemTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The relay may still forward a byte after the peer program has
+        // ended: a write to its closed pipe must fail, not end the test.
+        signal(SIGPIPE, SIG_IGN);
         serial_test::StartUartTask();
         // The transfer owns the port, so that every byte reaches its queue.
         ASSERT_TRUE(U_UART_bRegisterForChannel(PORT, 0, -1));
@@ -260,6 +263,33 @@ TEST_F(XmodemTest, TransmitEndsOnCancel)
     std::vector<U8> file = TestFile(5000);
     EXPECT_EQ(U_XMODEM_bTransmit(PORT, file.data(), static_cast<S32>(file.size()), nullptr, nullptr), FALSE);
     peer.join();
+    close(nPort);
+}
+
+// The end of a sent file: the receiver's noise is passed over, a NAK brings
+// the EOT again, and only the ACK of an EOT ends the transfer as done.
+TEST_F(XmodemTest, TransmitEndHandshake)
+{
+    const int nPort = OpenPeer(PORT);
+    usleep(100 * 1000);
+    std::string sFirstEot;
+    std::string sSecondEot;
+    std::thread peer([&] {
+        const U8 u8C = 'C';
+        (void)!write(nPort, &u8C, 1);
+        EXPECT_EQ(serial_test::ReadFor(nPort, 1029, 5000).size(), 1029u); // the only block
+        (void)!write(nPort, &ACK, 1);
+        sFirstEot = serial_test::ReadFor(nPort, 1, 5000);
+        const U8 au8Reject[2] = {'C', NAK};
+        (void)!write(nPort, au8Reject, 2);
+        sSecondEot = serial_test::ReadFor(nPort, 1, 15000);
+        (void)!write(nPort, &ACK, 1);
+    });
+    std::vector<U8> file = TestFile(1000);
+    EXPECT_EQ(U_XMODEM_bTransmit(PORT, file.data(), static_cast<S32>(file.size()), nullptr, nullptr), TRUE);
+    peer.join();
+    EXPECT_EQ(sFirstEot, "\x04");
+    EXPECT_EQ(sSecondEot, "\x04");
     close(nPort);
 }
 
