@@ -16,13 +16,17 @@ using namespace history_test;
 
 namespace {
 
+// The imaging beam alone makes the picture: its colour goes in unchanged.
+COLOR Opaque(COLOR colour, U32, BOOLEAN) { return colour; }
+
 // 820 columns of the imaging beam over a bottom between 8 and 14 m under a
 // 0-20 m window w, a fish at 5 m in the middle.
 void ImagingScene(U32 w)
 {
     FreshPictures(20.0f);
     s_bIsTrueDI = TRUE;
-    T_N_HISTORY_vLinkBlend(BEAM_DOWN_IMAGING, BEAM_DOWN_IMAGING_PICTURE, colorBlendDIRight);
+    s_sBeamInfo[BEAM_DOWN_IMAGING].pfBlend = Opaque;
+    s_sBeamInfo[BEAM_DOWN_IMAGING].beamBlend = BEAM_DOWN_IMAGING_PICTURE;
     for (U32 a = 0; a < 256; ++a) {
         KeelsightGrayScaleTable[0].acColor[a] = gCOLOR_pcolColorTable[a / 8];
     }
@@ -61,7 +65,8 @@ struct TrueDiOff {
     ~TrueDiOff()
     {
         s_bIsTrueDI = FALSE;
-        T_N_HISTORY_vLinkBlend(BEAM_DOWN_IMAGING, BEAM_NONE, nullptr);
+        s_sBeamInfo[BEAM_DOWN_IMAGING].beamBlend = BEAM_NONE;
+        s_sBeamInfo[BEAM_DOWN_IMAGING].pfBlend = nullptr;
     }
 };
 
