@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -86,10 +87,22 @@ void s_vSetMessage(const char *pcText)
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }
 
-template <typename... ARGS>
-void s_vSetDetail(const char *pcFormat, ARGS... args)
+// The screen's texts are cut to their fields on purpose: a long file name
+// shows as much as fits.
+__attribute__((format(printf, 3, 4))) void s_vFormat(char *pcOut, size_t uSize, const char *pcFormat, ...)
 {
-    std::snprintf(s_cMvnSubMsg, sizeof s_cMvnSubMsg, pcFormat, args...);
+    va_list args;
+    va_start(args, pcFormat);
+    std::vsnprintf(pcOut, uSize, pcFormat, args);
+    va_end(args);
+}
+
+__attribute__((format(printf, 1, 2))) void s_vSetDetail(const char *pcFormat, ...)
+{
+    va_list args;
+    va_start(args, pcFormat);
+    std::vsnprintf(s_cMvnSubMsg, sizeof s_cMvnSubMsg, pcFormat, args);
+    va_end(args);
 }
 
 bool s_bIsFolder(const char *pcBoardPath)
@@ -153,7 +166,7 @@ bool s_bCompareFiles(const char *pcFirst, const char *pcSecond, const char *pcSh
                 }
                 llDone += static_cast<long long>(uWant);
                 char acProgress[kMessageChars];
-                std::snprintf(acProgress, sizeof acProgress, "Comparing %s to MoviNAND (%d%%)", pcShown,
+                s_vFormat(acProgress, sizeof acProgress, "Comparing %s to MoviNAND (%d%%)", pcShown,
                               static_cast<int>(llDone * 100 / (a.st_size > 0 ? a.st_size : 1)));
                 s_vSetMessage(acProgress);
             }
