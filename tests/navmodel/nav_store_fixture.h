@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -29,7 +30,7 @@ inline WAYPOINT Waypoint(const char *pcName, S32 x, S32 y, U8 u8Status = NAV_SLO
     wp.u16Depth = 1234;
     wp.u32DateTime = 1000;
     wp.pt = POINT{x, y};
-    std::strncpy(wp.sName, pcName, sizeof wp.sName - 1);
+    std::memcpy(wp.sName, pcName, std::min(std::strlen(pcName), sizeof wp.sName - 1)); // ends in the zeroed field
     return wp;
 }
 

@@ -3,7 +3,9 @@
 // store, and the log's rollover and rebuild after a restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,10 +40,12 @@ std::vector<U8> FromHex(const std::string &s)
 // An item file: header (version, type, record version 3, index) and record.
 std::vector<U8> ItemFile(U32 u32Version, U8 u8Type, U16 u16Index, const std::vector<U8> &record)
 {
-    std::vector<U8> bytes = {static_cast<U8>(u32Version), static_cast<U8>(u32Version >> 8),
+    const U8 au8Header[8] = {static_cast<U8>(u32Version), static_cast<U8>(u32Version >> 8),
                              static_cast<U8>(u32Version >> 16), static_cast<U8>(u32Version >> 24),
                              u8Type, 3, static_cast<U8>(u16Index), static_cast<U8>(u16Index >> 8)};
-    bytes.insert(bytes.end(), record.begin(), record.end());
+    std::vector<U8> bytes(sizeof au8Header + record.size());
+    std::copy(std::begin(au8Header), std::end(au8Header), bytes.begin());
+    std::copy(record.begin(), record.end(), bytes.begin() + sizeof au8Header);
     return bytes;
 }
 

@@ -72,10 +72,11 @@ char *s_pcHeapName(const char *pc)
     return pcName;
 }
 
-// A 5 x 3 BMP (its exact size: 3 rows of 16 bytes + 54), one colour.
-Bytes s_Bmp(size_t uExtra, U8 u8Blue)
+// A 5 x 3 BMP (its exact size: 3 rows of 16 bytes + 54), one colour, with
+// a few bytes too many when asked.
+Bytes s_Bmp(U8 u8Extra, U8 u8Blue)
 {
-    Bytes bmp(54 + 16 * 3, 0);
+    Bytes bmp(54 + 16 * 3 + u8Extra, 0);
     bmp[0] = 'B';
     bmp[1] = 'M';
     for (size_t y = 0; y < 3; ++y) {
@@ -83,7 +84,6 @@ Bytes s_Bmp(size_t uExtra, U8 u8Blue)
             bmp[54 + y * 16 + x * 3] = u8Blue;
         }
     }
-    bmp.resize(bmp.size() + uExtra);
     return bmp;
 }
 
