@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "h_database.h"
 #include "item_priority.h"
 #include "l_utils.h"
@@ -110,32 +111,16 @@ void BM_PlainRead(benchmark::State &state)
 BENCHMARK(BM_StartUpLoad)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PlainRead)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     // A host root of its own: the benchmark writes the files it loads.
-    char acRoot[] = "/tmp/nav_store_bench.XXXXXX";
-    if (mkdtemp(acRoot) == nullptr) {
+    const std::string sRoot = BenchHostRoot("nav_store_bench");
+    if (sRoot.empty()) {
         return 1;
     }
-    setenv("CORVEL_HOST_ROOT", acRoot, 1);
-    unsetenv("CORVEL_CWD");
-    std::system((std::string("mkdir -p ") + acRoot + "/usr/corvel").c_str());
+    std::system((std::string("mkdir -p ") + sRoot + "/usr/corvel").c_str());
     L_UTILS_vInitKernel();
     H_DATABASE_vInit();
     H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
@@ -151,6 +136,6 @@ int main(int argc, char **argv)
                     ours->second / bare->second);
     }
     benchmark::Shutdown();
-    std::string cleanup = std::string("rm -rf ") + acRoot;
+    std::string cleanup = std::string("rm -rf ") + sRoot;
     return std::system(cleanup.c_str()) == 0 ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "h_database.h"
 #include "item_priority.h"
 #include "l_utils.h"
@@ -100,31 +101,15 @@ BENCHMARK(BM_SendStore)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CopySameBytes)->UseRealTime();
 BENCHMARK(BM_ReceiveStore)->UseRealTime()->Iterations(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     // A host root of its own: receiving writes every item file.
-    char acRoot[] = "/tmp/nav_transfer_bench.XXXXXX";
-    if (mkdtemp(acRoot) == nullptr) {
+    const std::string sRoot = BenchHostRoot("nav_transfer_bench");
+    if (sRoot.empty()) {
         return 1;
     }
-    setenv("CORVEL_HOST_ROOT", acRoot, 1);
-    unsetenv("CORVEL_CWD");
     L_UTILS_vInitKernel();
     H_DATABASE_vInit();
     s_vFillStore();
@@ -142,6 +127,6 @@ int main(int argc, char **argv)
         }
     }
     benchmark::Shutdown();
-    std::string cleanup = std::string("rm -rf ") + acRoot;
+    std::string cleanup = std::string("rm -rf ") + sRoot;
     return std::system(cleanup.c_str()) == 0 ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "h_database.h"
 #include "h_nvram.h"
 #include "item_priority.h"
@@ -77,31 +78,15 @@ void BM_OneWriteAndFsync(benchmark::State &state)
 BENCHMARK(BM_SaveChangedSettings)->UseRealTime()->Iterations(200);
 BENCHMARK(BM_OneWriteAndFsync)->UseRealTime()->Iterations(200);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     // A host root of its own: the benchmark writes the files it measures.
-    char acRoot[] = "/tmp/nvram_bench.XXXXXX";
-    if (mkdtemp(acRoot) == nullptr) {
+    const std::string sRoot = BenchHostRoot("nvram_bench");
+    if (sRoot.empty()) {
         return 1;
     }
-    setenv("CORVEL_HOST_ROOT", acRoot, 1);
-    unsetenv("CORVEL_CWD");
     L_UTILS_vInitKernel();
     H_DATABASE_vInit();
     T_NVRAM_vInitHardware();
@@ -117,6 +102,6 @@ int main(int argc, char **argv)
                     kSettings, ours->second / bare->second);
     }
     benchmark::Shutdown();
-    std::string cleanup = std::string("rm -rf ") + acRoot;
+    std::string cleanup = std::string("rm -rf ") + sRoot;
     return std::system(cleanup.c_str()) == 0 ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 
 #include <cmath>
 
+#include "bench_ratio.h"
 #include "h_database.h"
 #include "h_memory.h"
 #include "l_mbox.h"
@@ -182,20 +183,6 @@ void BM_ChainLongPing(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ChainLongPing)->Unit(benchmark::kMicrosecond);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-                times[run.run_name.str()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 
