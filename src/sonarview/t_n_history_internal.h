@@ -20,6 +20,9 @@ extern U8 s_u8FullScreenSensitivity200kHz;     // "SSS2" as the 2-D grey table u
 extern FISH_SIZE_ALARM s_FishAlarmSize;        // "SSFA"
 extern float s_fRtsWidthMultiplier;            // "SSRT": 1.0, 1.5 or 2.0
 extern U32 s_u32SonarZoomRtsWidth;             // "SZRW"
+extern U32 s_u32SonarFlasherZoomRtsWidth;      // "SFRW"
+extern float s_fZoomViewRtsWidthMultiplier;    // "SZRT"
+extern float s_fFlasherZoomViewRtsWidthMultiplier; // "SFRT"
 extern BOOLEAN bTaskIsRunning;                 // FALSE once shut-down was asked for
 
 // Creates the sonar settings with their defaults (factory defaults when

@@ -34,10 +34,7 @@ S32 s_s32SideScanSensitivity = 0;
 S32 s_s32KeelsightSensitivity = 0;
 U32 s_u32KeelsightGamma = 0;
 U32 s_u32KeelsightContrast = 0;
-U32 s_u32SonarFlasherZoomRtsWidth = 0;
 U32 s_u32FlasherRTS = 0;
-float s_fZoomViewRtsWidthMultiplier = 1.0f;
-float s_fFlasherZoomViewRtsWidthMultiplier = 1.0f;
 S32 s_s32ZoomBias = 0;
 U32 s_u32MaxDI = 0;
 float fCurrentPingDepthMetres = 0.0f;
@@ -568,6 +565,11 @@ void T_N_HISTORY_vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
 }
 
 // ---- Ice mode, DODID bands and the transducer's defaults ----
+// The zoom views' strip settings, read by the zoom renderer.
+U32 s_u32SonarFlasherZoomRtsWidth = 0;
+float s_fZoomViewRtsWidthMultiplier = 1.0f;
+float s_fFlasherZoomViewRtsWidthMultiplier = 1.0f;
+
 namespace {
 
 struct BAND_KEYS {

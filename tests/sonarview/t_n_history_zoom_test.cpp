@@ -1,0 +1,135 @@
+// The zoom view drawn from a synthetic scene (a bottom between 8 and 14 m,
+// a fish at 5 m) and compared with the reviewed pictures in png/ (8 levels
+// per channel of tolerance for the antialiased text; history.cmake says how
+// to regenerate them), and the layout of its two pictures and strips.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "g_buffers.h"
+#include "shell_test_support.h"
+#include "sonar_history_fixture.h"
+#include "t_n_history_view.h"
+
+using namespace history_test;
+
+namespace {
+
+// Window 0 the blended picture over 0-20 m, window 1 its zoom over 5-15 m;
+// both rebuilt from the store by the first frame.
+void Scene()
+{
+    FreshPictures(20.0f);
+    SONAR_WINDOW &zoom = SonarViewInfo.Window[1];
+    LayOutWindow(1, BEAM_BLENDED_2D, 15.0f);
+    s_sBeamInfo[BEAM_BLENDED_2D].pMain = &SonarViewInfo.Window[0];
+    s_sBeamInfo[BEAM_BLENDED_2D].pZoom = &zoom;
+    zoom.fUpperDisplayedMetres = 5.0f;
+    zoom.u32UpperDigits = 5;
+    zoom.u32UpperSample = T_N_HISTORY_u32MetresToSamples(5.0f);
+    for (U32 c = 0; c < 820; ++c) {
+        const float fDepth = 11.0f + 3.0f * std::sin(static_cast<float>(c) / 60.0f);
+        const float fFish = c > 380 && c < 420 ? 5.0f + 0.002f * static_cast<float>((c - 400) * (c - 400)) : 0.0f;
+        for (BEAM b : {BEAM_LOW_FREQUENCY, BEAM_200KHZ}) {
+            g_aFake[b].eStatus = ACCUMULATOR_HAD_NEW_DATA;
+            g_aFake[b].vSamples = Column(fDepth, fFish);
+            g_aFake[b].fDepthMetres = fDepth;
+            g_aFake[b].u32SmoothedDepth = T_N_HISTORY_u32MetresToSamples(fDepth);
+            T_N_HISTORY_vAddColumns(1, b, 0);
+        }
+    }
+    SonarViewInfo.Window[0].bTriggerTotalScreenUpdate = TRUE;
+    zoom.bTriggerTotalScreenUpdate = TRUE;
+    SonarViewInfo.RTSBeam = BEAM_200KHZ;
+    s_u32UnZoomedWidth = 300;
+    s_u32SonarZoomRtsWidth = 0;
+    s_u32SonarFlasherZoomRtsWidth = 0;
+}
+
+WINDOW_SPECIFICATION Spec(LAYER_ID eLayer, S32 s32Left = 0)
+{
+    WINDOW_SPECIFICATION spec{};
+    spec.currentLayer = eLayer;
+    spec.activeWindow = SPLIT_FULL_WINDOW;
+    spec.drawWindowType = SPLIT_FULL_WINDOW;
+    spec.drawWindow = {s32Left, 479, 799, 0};
+    return spec;
+}
+
+struct Screen {
+    BITMAP *p = shell_test::NewScreen(35);
+    ~Screen() { G_BUFFERS_vFreeFullScreenBitmap(p); }
+};
+
+} // namespace
+
+struct ZoomCase {
+    const char *pcPng;
+    LAYER_ID eLayer;
+    U32 u32UnZoomed;
+    U32 u32Strip;       // strip kind (multiplier 1.5 when 67)
+    BOOLEAN bBottomLock;
+    S32 s32Left;
+};
+
+class ZoomView : public ::testing::TestWithParam<ZoomCase> {};
+
+// The layouts: the zoomed picture beside the normal one with its zoom box,
+// a 100-wide strip pair (zoom picture 0-299, zoom strip 301-400, separator
+// 400-402, normal picture 403-699, its strip 700-799), the zoomed picture
+// alone, the bottom-lock bracket, and the right pane of the flasher view.
+TEST_P(ZoomView, MatchesReviewedPicture)
+{
+    const ZoomCase &c = GetParam();
+    Scene();
+    s_u32UnZoomedWidth = c.u32UnZoomed;
+    s_u32SonarZoomRtsWidth = c.u32Strip;
+    s_u32SonarFlasherZoomRtsWidth = c.u32Strip;
+    s_fZoomViewRtsWidthMultiplier = c.u32Strip == 67 ? 1.5f : 1.0f;
+    if (c.bBottomLock != FALSE) {
+        SonarViewInfo.bBottomLockZoom = TRUE;
+        SONAR_WINDOW &zoom = SonarViewInfo.Window[1];
+        zoom.u32UpperSample = T_N_HISTORY_u32MetresToSamples(4.0f);  // above the bottom
+        zoom.u32LowerSample = T_N_HISTORY_u32MetresToSamples(2.0f);  // below it
+        zoom.u32UpperDigits = 4;
+        zoom.u32LowerDigits = 2;
+    }
+    Screen screen;
+    WINDOW_SPECIFICATION spec = Spec(c.eLayer, c.s32Left);
+    if (c.eLayer == SONAR_2D_ZOOM_PLUS_FLASHER_ICE_PRIORITY) {
+        T_N_HISTORY_vDrawZoomSonarFlasherSplit(screen.p, &spec);
+    } else {
+        T_N_HISTORY_vDrawZoomSonar(screen.p, &spec);
+    }
+    s_fZoomViewRtsWidthMultiplier = 1.0f;
+    SonarViewInfo.bBottomLockZoom = FALSE;
+    EXPECT_FALSE(SonarViewInfo.Window[1].bTriggerTotalScreenUpdate);
+    EXPECT_EQ(shell_test::CompareWithPng(screen.p, c.pcPng, 8, 400), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ZoomView,
+    ::testing::Values(ZoomCase{"sonar_zoom_box", SONAR_ZOOM_VIEW_PRIORITY, 300, 0, FALSE, 0},
+                      ZoomCase{"sonar_zoom_strips", SONAR_ZOOM_VIEW_PRIORITY, 300, 100, FALSE, 0},
+                      ZoomCase{"sonar_zoom_alone", SONAR_ZOOM_VIEW_PRIORITY, 0, 0, FALSE, 0},
+                      ZoomCase{"sonar_zoom_bottom_lock", SONAR_ZOOM_VIEW_PRIORITY, 300, 100, TRUE, 0},
+                      ZoomCase{"sonar_zoom_flasher", SONAR_2D_ZOOM_PLUS_FLASHER_ICE_PRIORITY, 300, 0, FALSE, 300}),
+    [](const ::testing::TestParamInfo<ZoomCase> &i) { return std::string(i.param.pcPng); });
+
+// The normal picture's range collapsed or a bottom lock without a band
+// above the bottom: nothing is drawn.
+TEST(ZoomViewEdges, NothingToDraw)
+{
+    struct CASE { U32 u32LowerDigits; BOOLEAN bLock; U32 u32ZoomUpper; };
+    for (const CASE &c : {CASE{0, FALSE, 10}, CASE{20, TRUE, 0}}) {
+        Scene();
+        SonarViewInfo.Window[0].u32LowerDigits = c.u32LowerDigits;
+        SonarViewInfo.bBottomLockZoom = c.bLock;
+        SonarViewInfo.Window[1].u32UpperSample = c.u32ZoomUpper;
+        Screen screen;
+        WINDOW_SPECIFICATION spec = Spec(SONAR_ZOOM_VIEW_PRIORITY);
+        T_N_HISTORY_vDrawZoomSonar(screen.p, &spec);
+        SonarViewInfo.bBottomLockZoom = FALSE;
+        EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_2d_blank", 0, 0), "") << c.u32LowerDigits;
+    }
+}
