@@ -87,6 +87,11 @@ __attribute__((weak)) void S_FISHID_vDrawStandardFishHistory(BITMAP *, const FIS
 {
 }
 
+__attribute__((weak)) void S_FISHID_vDrawVerticalFishHistory(const FISH_TARGET_HISTORY *, BITMAP *, const POINT *,
+                                                             const POINT *, U32, UNIT_TYPE, BOOLEAN)
+{
+}
+
 __attribute__((weak)) S32 T_INFO_nBoxWidth_SonarView(S32, S32) { return 0; }
 __attribute__((weak)) S32 T_INFO_nBoxWidth_TrackChartView(S32, S32) { return 0; }
 __attribute__((weak)) U8 T_INFO_u8ConvertAlphaVector(U32 u32Vector) { return static_cast<U8>(u32Vector & 0xFF); }

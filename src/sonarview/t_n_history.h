@@ -183,6 +183,8 @@ extern BOOLEAN s_bSelectTvgView;         // "STVG"
 extern BOOLEAN s_bSuperUserMenuSetting;  // "SMSU"
 extern std::atomic<BOOLEAN> s_bCompositeDIMode; // DI picture composed from the side beams
 extern S32 s_eHorizontalWindowActive;   // active pane of the two-pane side view (2 = upper)
+extern S32 s_eHorizontalWindowSplit;    // pane the side renderer is drawing (its drawWindowType)
+extern BOOLEAN s_bSideLineOn;            // "SSVL", refreshed by the side renderer every frame
 extern BOOLEAN s_bFrequencyLabelOn;      // "SCFB"
 extern BOOLEAN s_bSonarDoNotDisplayScale; // lines and scale suppressed
 extern float s_fCurrentDisplayedLowerRange; // last automatic lower range, metres

@@ -50,6 +50,8 @@ enum LOCK_LEVEL {
     // window snapshot before a column and the range update after the columns.
     // The sonar renderers take RES_S_INFO only to copy the windows and never
     // hold it with a ring, the store or an accumulator.
+    // The side-looking renderer holds a ring's RES_HISTORY (alone) for the
+    // whole copy of that picture, so the intake never writes under it.
     LOCK_RES_TASK = 10,
     // The transducer switch (s_transducer): a recursive module mutex held
     // around a whole switch, which the history and the ping task both run;
