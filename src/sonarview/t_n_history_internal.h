@@ -62,6 +62,15 @@ BOOLEAN T_N_HISTORY_bFlasherZoomOn(void);
 U16 T_N_HISTORY_u16FlasherCursorPos(void);
 U8 T_N_HISTORY_u8FlasherZoomPos(void);
 BOOLEAN T_N_HISTORY_bShowFlasherCursorData(void);
+// The flasher's key state: written by the key handling, the cursor position
+// and its repeat counter also by the flasher renderer while a key is held.
+extern U16 s_u16FlasherCursorPos;
+extern U8 s_u8FlasherCursorPressed; // 0 none, 1 moving up, 5 moving down
+extern U8 s_u8cursor_counter;
+extern BOOLEAN s_bShowCursorData;
+extern BOOLEAN s_bFlasherZoomOn;
+extern U32 s_zoomFlasherLevel;
+extern U8 s_u8FlasherZoomPos;       // 0 to 10
 
 // ---- Column intake (t_n_history_intake.cpp) ----
 // The colour columns per physical beam, written by the intake only.

@@ -25,6 +25,10 @@ constexpr U32 KEY_FREQUENCY = 0x200;
 constexpr U32 KEYS_DIALOG = 0xFFEF;
 
 BOOLEAN s_bShowCursor = FALSE;
+
+} // namespace
+
+// The flasher's key state, read (and the cursor moved) by its renderer.
 U16 s_u16FlasherCursorPos = 0;
 U8 s_u8FlasherCursorPressed = 0;
 U8 s_u8cursor_counter = 0;
@@ -32,6 +36,9 @@ BOOLEAN s_bShowCursorData = FALSE;
 BOOLEAN s_bFlasherZoomOn = FALSE;
 U32 s_zoomFlasherLevel = 0;
 U8 s_u8FlasherZoomPos = 10;
+
+namespace {
+
 constexpr FOURCHARID s_fcidDiEnhanceId[4] = {0, FCID("SDSS"), FCID("SDSN"), FCID("SDSL")};
 
 void s_vGood() { L_SEMA_Signal(SEMA_KEYCLICK_GOOD); }

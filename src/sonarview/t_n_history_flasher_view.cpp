@@ -1,0 +1,500 @@
+// The circular flasher of the ice-fishing models: the newest echo column
+// wrapped once round a dial, shallowest straight up and deeper clockwise,
+// with its depth labels, cursor wedge and readouts. Runs on the view task
+// and draws the beam's newest amplitudes every frame (no screen history).
+//
+// RES_S_INFO is held only to copy the window's range; the amplitude fetch
+// takes the beam's accumulator mutex after it is released.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "error.h"
+#include "g_arc.h"
+#include "g_box.h"
+#include "g_fonts.h"
+#include "g_pixel.h"
+#include "g_string.h"
+#include "h_database.h"
+#include "l_mutex.h"
+#include "t_n_history_flasher_view.h"
+#include "t_n_history_internal.h"
+#include "t_n_history_view.h"
+#include "u_fonts.h"
+#include "u_wstring.h"
+
+namespace {
+
+constexpr U32 kSectors = 1024;
+constexpr COLOR kCursorColour = 0xA8EF;
+constexpr U8 u8ZoomFlasherTable[1] = {2};
+
+U8 s_u8FlasherRts[kSectors];
+U8 s_u8ZoomRts[2 * kSectors];
+COLOR ColorRTSData[kSectors];
+S32 s_FlasherColorRTSIndex[kSectors];
+U16 s_aValidPosition[kSectors][2];
+
+// Zoomed label values and what they were computed from.
+float s_fZoomDepthValues[20];
+U32 s_u32ZoomUpper = 0xFFFFFFFF;
+U32 s_u32ZoomLower = 0xFFFFFFFF;
+U32 s_u32ZoomPos = 0xFFFFFFFF;
+U32 s_u32ZoomLevelUsed = 0xFFFFFFFF;
+
+const FONT_DEF *pRegular(U32 u32Size)
+{
+    if (U_WSTRING_bIsUnicodeLanguage() != FALSE) {
+        return u32Size >= 16 ? arialuni_size16_font_def_ptr : arialuni_size14_font_def_ptr;
+    }
+    return u32Size >= 16 ? myriad_pro_size16_font_def_ptr : myriad_pro_size14_font_def_ptr;
+}
+
+const FONT_DEF *pBold(U32 u32Size)
+{
+    const BOOLEAN w = U_WSTRING_bIsUnicodeLanguage();
+    switch (u32Size) {
+    case 62: return w != FALSE ? arialuni_size62_font_def_ptr : myriad_pro_bold_size62_font_def_ptr;
+    case 38: return w != FALSE ? arialuni_size38_font_def_ptr : myriad_pro_bold_size38_font_def_ptr;
+    case 21: return w != FALSE ? arialuni_size21_font_def_ptr : myriad_pro_bold_size21_font_def_ptr;
+    case 19: return w != FALSE ? arialuni_size19_font_def_ptr : myriad_pro_bold_size19_font_def_ptr;
+    case 17: return w != FALSE ? arialuni_size17_font_def_ptr : myriad_pro_bold_size17_font_def_ptr;
+    case 16: return w != FALSE ? arialuni_size16_font_def_ptr : myriad_pro_bold_size16_font_def_ptr;
+    default: return w != FALSE ? arialuni_size14_font_def_ptr : myriad_pro_bold_size14_font_def_ptr;
+    }
+}
+
+COLOR colour(U32 u32Entry) { return gCOLOR_pcolColorTable[u32Entry]; }
+
+S32 s32Width(const FONT_DEF *pF, const char *pc) { return static_cast<S32>(G_STRING_u32GetWidth(pF, pc)); }
+
+void vText(BITMAP *pBitmap, const FONT_DEF *pF, S32 x, S32 y, COLOR c, const char *pc)
+{
+    POINT at{x, y};
+    G_STRING_vPut(pBitmap, c, &at, pF, pc);
+}
+
+U32 u32Fetch(FOURCHARID fcid, U32 u32Default)
+{
+    U32 v = u32Default;
+    if (H_DATABASE_bFetchU32(fcid, &v, nullptr, nullptr) == FALSE) {
+        v = u32Default;
+    }
+    return v;
+}
+
+const char *pcUnits(U32 u32Units)
+{
+    return u32Units == U_METRES ? "m" : (u32Units == U_FEET ? "ft" : "fthm");
+}
+
+// Boundary cotangents of the sectors of one octant in 16.16: entry s is the
+// cotangent of the angle half a sector before sector s's centre, so that a
+// pixel belongs to sector s while its cotangent lies between entries s + 1
+// and s. Entry 0 stands for the vertical axis.
+struct TangentTable {
+    S32 a[129];
+    TangentTable()
+    {
+        a[0] = 0x7FFFFFFF;
+        for (U32 s = 1; s <= 128; ++s) {
+            const double rad = (static_cast<double>(s) - 0.5) * 2.0 * M_PI / kSectors;
+            a[s] = static_cast<S32>(std::lround(65536.0 / std::tan(rad)));
+        }
+    }
+};
+const TangentTable fpTangentTable1024;
+
+} // namespace
+
+U32 T_N_HISTORY_u32FlasherSectorOfOffset(S32 dx, S32 dy)
+{
+    // Fold into the first octant (x right, y up, 0 <= x <= y) and unfold the sector.
+    const S32 ax = std::abs(dx);
+    const S32 ay = std::abs(dy);
+    const bool bSwap = ax > ay;
+    const S32 ox = bSwap ? ay : ax;
+    const S32 oy = bSwap ? ax : ay;
+    U32 s = 0;
+    if (ox != 0 && oy != 0) {
+        const S64 v = (static_cast<S64>(oy) << 16) / ox;
+        while (s < 128 && v <= fpTangentTable1024.a[s + 1]) {
+            ++s;
+        }
+    }
+    if (bSwap) {
+        s = 256 - s;
+    }
+    // s is now the clockwise sector in the quadrant x >= 0, y >= 0.
+    if (dx >= 0 && dy >= 0) {
+        return s % kSectors;
+    }
+    if (dx >= 0) {
+        return 512 - s;
+    }
+    if (dy < 0) {
+        return 512 + s;
+    }
+    return (kSectors - s) % kSectors;
+}
+
+void T_N_HISTORY_vFlasherZoomSamples(const U8 *pu8Wide, U32 u32Pos, U8 *pu8Out)
+{
+    const U32 f = u8ZoomFlasherTable[0];
+    const U32 step = 2 * f - 1;
+    const U32 W = f * ((((2 * f - 1) * u32Pos * kSectors) / (2 * f)) / 10);
+    U32 n = 0;
+    for (U32 i = 0; i < W && n < kSectors; i += step) {
+        pu8Out[n++] = pu8Wide[i];
+    }
+    for (U32 i = W; i < W + 512 && i < f * kSectors && n < kSectors; ++i) {
+        pu8Out[n++] = pu8Wide[i];
+    }
+    for (U32 i = W + 512; i < f * kSectors && n < kSectors; i += step) {
+        pu8Out[n++] = pu8Wide[i];
+    }
+    while (n < kSectors) {
+        pu8Out[n++] = 0;
+    }
+}
+
+void T_N_HISTORY_vFlasherCursorStep(BOOLEAN bDown)
+{
+    const U8 before = s_u8cursor_counter;
+    U32 step = 1;
+    if (static_cast<U32>(before) + 1 <= 10) {
+        s_u8cursor_counter = static_cast<U8>(before + 1);
+    } else {
+        step = 10;
+        s_u8cursor_counter = static_cast<U8>(before - 2);
+    }
+    U32 c = s_u16FlasherCursorPos;
+    if (bDown == FALSE) {
+        if (c == 0) {
+            return;
+        }
+        c = step == 1 ? c - 1 : (c <= 10 ? 1 : c - 10);
+    } else {
+        if (c > 1021) {
+            return;
+        }
+        c = step == 1 ? c + 1 : (c < 1013 ? c + 10 : 1023);
+    }
+    s_u16FlasherCursorPos = static_cast<U16>(c);
+}
+
+float T_N_HISTORY_fFlasherCursorDepth(U32 c, float U, float L, BOOLEAN bZoom, U32 p)
+{
+    if (bZoom == FALSE) {
+        return U + (L - U) * static_cast<float>(c + 1) / 1024.0f;
+    }
+    const float D = L - U;
+    const U32 F = 512 - ((10 - p) * 512) / 10;
+    const float S = 0.075f * D * static_cast<float>(p);
+    const float Z = 0.25f * D;
+    if (c <= p * 512 / 10) {
+        return F == 0 ? U : U + S * static_cast<float>(c) / static_cast<float>(F);
+    }
+    if (c < F + 512) {
+        return U + S + Z * static_cast<float>(c - F) / 512.0f;
+    }
+    return U + S + Z + static_cast<float>(c - (F + 512)) / static_cast<float>(1024 - (F + 512)) * (L - (U + S + Z));
+}
+
+void T_N_HISTORY_vFlasherZoomDepthValues(float U, float L, U32 p, float *pfValues)
+{
+    const float f = u8ZoomFlasherTable[0];
+    const float D = L - U;
+    const float a = D * 0.1f * (2 * f - 1) / (2 * f);
+    const float e = D * 0.1f / (2 * f);
+    for (U32 k = 0; k < 20; ++k) {
+        const float fk = static_cast<float>(k);
+        const float fp = static_cast<float>(p);
+        if (k < p) {
+            pfValues[k] = U + fk * a;
+        } else if (k <= p + 9) {
+            pfValues[k] = U + fp * a + (fk - fp) * e;
+        } else {
+            pfValues[k] = U + 10 * e + (fk - 10) * a;
+        }
+    }
+}
+
+POINT T_N_HISTORY_ptJustifyLabel(POINT anchor, S32 w, S32 h, U32 u32Justification)
+{
+    const S32 x = anchor.x;
+    const S32 y = anchor.y;
+    switch (u32Justification) {
+    case 0: return {x + 1, y - h - 1};
+    case 1: return {x - (w - 1) / 2, y - h - 1};
+    case 2: return {x - w, y - h - 1};
+    case 3: return {x - w, y - h / 2};
+    case 4: return {x - w, y + 1};
+    case 5: return {x - (w - 1) / 2, y + 2};
+    case 6: return {x + 2, y + 1};
+    case 7: return {x + 2, y - h / 2};
+    case 8: return {x - (w - 1) / 2, y - h / 2};
+    default: ERROR_error(__FILE__, __LINE__, "Invalid justification"); return anchor;
+    }
+}
+
+namespace {
+
+void vPut(BITMAP *pBitmap, S32 x, S32 y, COLOR c)
+{
+    G_PIXEL_vPutDirect(pBitmap, x, pBitmap->pixels_high_full_screen - 1 - y, c);
+}
+
+// The ring over one octant, mirrored eight ways; each mirrored pixel takes the
+// sector reflected the same way.
+void vDrawSectors(BITMAP *pBitmap, S32 cx, S32 cy, S32 R1, S32 R2, BOOLEAN bAScope)
+{
+    const S32 r1sq = R1 * R1;
+    const S32 r2sq = R2 * R2;
+    const S32 yEnd = static_cast<S32>(std::floor(std::sqrt(static_cast<double>(r1sq) / 2.0)));
+    for (S32 dy = R2 - 1; dy >= yEnd; --dy) {
+        U32 s = 0;
+        S32 d2 = dy * dy;
+        for (S32 dx = 0; dx <= dy; d2 += 2 * dx + 1, ++dx) {
+            if (d2 > r2sq) {
+                break;
+            }
+            if (dx != 0) {
+                const S64 v = (static_cast<S64>(dy) << 16) / dx;
+                while (s < 128 && v <= fpTangentTable1024.a[s + 1]) {
+                    ++s;
+                }
+            }
+            if (d2 < r1sq) {
+                continue;
+            }
+            const S32 sx[8] = {dx, dy, dy, dx, -dx, -dy, -dy, -dx};
+            const S32 sy[8] = {dy, dx, -dx, -dy, -dy, -dx, dx, dy};
+            const U32 sec[8] = {s, 256 - s, 256 + s, 512 - s, 512 + s, 768 - s, 768 + s, (1024 - s) % 1024};
+            for (U32 k = 0; k < 8; ++k) {
+                const U32 q = sec[k] % kSectors;
+                if (bAScope != FALSE) {
+                    const S32 in = s_aValidPosition[q][0];
+                    const S32 out = s_aValidPosition[q][1];
+                    if (out <= in || d2 < in * in || d2 > out * out) {
+                        continue;
+                    }
+                }
+                vPut(pBitmap, cx + sx[k], cy + sy[k], ColorRTSData[q]);
+            }
+        }
+    }
+}
+
+void vDrawFlasherCursor(BITMAP *pBitmap, S32 cx, S32 cy, U32 c)
+{
+    const float base = 90.0f - static_cast<float>(c) * 0.3515625f;
+    const POINT centre{cx, cy};
+    for (U32 r = 181; r <= 239; ++r) {
+        G_ARC_vDraw(pBitmap, kCursorColour, &centre, r, base + 359.47266f, base + 360.52734f);
+    }
+}
+
+void vFormatLabel(char *pc, size_t n, float v, float fLimit)
+{
+    const S32 tenths = static_cast<S32>(std::lround(v * 10.0f)) % 10;
+    if (v < fLimit && tenths != 0) {
+        std::snprintf(pc, n, "%1.1f", static_cast<double>(v));
+    } else {
+        std::snprintf(pc, n, "%1.0f", static_cast<double>(v));
+    }
+}
+
+void vDrawDepthLabels(BITMAP *pBitmap, float U, float L, BOOLEAN bZoom)
+{
+    const FONT_DEF *pF = pRegular(14);
+    const S32 h = static_cast<S32>(G_FONTS_u32GetHeight(pF)) - static_cast<S32>(G_FONTS_u32GetDescenderHeight(pF)) -
+                  static_cast<S32>(G_FONTS_u32GetAscenderHeight(pF));
+    for (U32 i = 0; i < 10; ++i) {
+        const TICKMARK &t = FlasherDescriptor.TickMark[i];
+        if (t.Style == TINY_TICK) {
+            continue;
+        }
+        if (t.Style != MAJOR_TICK_WITH_LABEL && t.Style != MINOR_TICK_WITH_LABEL) {
+            ERROR_error(__FILE__, __LINE__, "Invalid tick style");
+            return;
+        }
+        char ac[24];
+        if (bZoom == FALSE) {
+            vFormatLabel(ac, sizeof ac, U + static_cast<float>(i) * (L - U) / 10.0f, 999.95f);
+        } else {
+            vFormatLabel(ac, sizeof ac, s_fZoomDepthValues[2 * i], 99.95f);
+        }
+        const POINT at = T_N_HISTORY_ptJustifyLabel(t.Start, s32Width(pF, ac), h, t.Justification);
+        vText(pBitmap, pF, at.x, at.y, colour(35), ac);
+    }
+}
+
+// A value in bold followed directly by its unit in a smaller bold, the pair
+// right-aligned at x.
+void vRightPair(BITMAP *pBitmap, S32 xRight, S32 y, const char *pcValue, U32 u32Big, const char *pcUnit,
+                U32 u32Small, COLOR c)
+{
+    const S32 wv = s32Width(pBold(u32Big), pcValue);
+    const S32 wu = s32Width(pBold(u32Small), pcUnit);
+    vText(pBitmap, pBold(u32Big), xRight - wu - wv, y, c, pcValue);
+    vText(pBitmap, pBold(u32Small), xRight - wu, y, c, pcUnit);
+}
+
+} // namespace
+
+void T_N_HISTORY_vDrawCircularFlasher(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
+{
+    const LAYER_ID eLayer = psWindowSpec->currentLayer;
+    if (s_bFlasherICEOn == FALSE) {
+        return;
+    }
+    const BOOLEAN bFull = eLayer == SONAR_FLASHER_ICE_PRIORITY ? TRUE : FALSE;
+
+    L_MUTEX_Lock(RES_S_INFO);
+    vVerifyAndUpdateWindowSettings(eLayer);
+    const SONAR_WINDOW &w0 = SonarViewInfo.Window[0];
+    const U32 u32Upper = w0.u32UpperDigits;
+    const U32 u32Lower = w0.u32LowerDigits;
+    const U32 u32UpperSample = w0.u32UpperSample;
+    const U32 u32LowerSample = w0.u32LowerSample;
+    const BEAM RTSBeam = SonarViewInfo.RTSBeam;
+    const S8 s8Gain = RTSBeam <= 4 ? s_sBeamInfo[RTSBeam].s8Gain : 0;
+    L_MUTEX_Unlock(RES_S_INFO);
+    const U32 u32Units = u32Fetch(FCID("SUDP"), U_FEET);
+    const U32 u32Style = u32Fetch(FCID("SZRW"), 66);
+    const BOOLEAN bAScope = u32Style == 67 ? TRUE : FALSE;
+
+    // Samples.
+    const U32 u32Span = u32LowerSample > u32UpperSample ? u32LowerSample - u32UpperSample : 0;
+    const BOOLEAN bZoom = s_bFlasherZoomOn;
+    const U32 p = s_u8FlasherZoomPos;
+    if (RTSBeam <= 4) {
+        if (bZoom == FALSE) {
+            T_N_PROCESS_vGetRtsDataForDisplay(RTSBeam, s_u8FlasherRts, u32UpperSample, u32Span, kSectors);
+        } else if (p <= 10) {
+            T_N_PROCESS_vGetRtsDataForDisplay(RTSBeam, s_u8ZoomRts, u32UpperSample, u32Span,
+                                              u8ZoomFlasherTable[0] * kSectors);
+            T_N_HISTORY_vFlasherZoomSamples(s_u8ZoomRts, p, s_u8FlasherRts);
+        }
+    }
+    S_GRAYSCALE_vCategorize(s_u8FlasherRts, ColorRTSData, s_FlasherColorRTSIndex, kSectors,
+                            &StandardBeamGrayScaleTable, 0, s8Gain);
+
+    if (bAScope != FALSE) {
+        const POINT origin{0, 0};
+        if (bFull != FALSE) {
+            G_BOX_vDrawFilled(pBitmap, BackGroundColor, &origin, static_cast<U32>(pBitmap->pixels_wide), 480);
+        } else {
+            G_BOX_vDrawFilled(pBitmap, BackGroundColor, &origin,
+                              static_cast<U32>(psWindowSpec->drawWindow.s32ClipRight + 1), 480);
+        }
+    }
+
+    if (s_bFlasherCurorOn != FALSE && s_u8FlasherCursorPressed != 0) {
+        T_N_HISTORY_vFlasherCursorStep(s_u8FlasherCursorPressed == 5 ? TRUE : FALSE);
+    }
+
+    // Ring geometry.
+    const CIRCULAR_FLASHER_DESCRIPTOR &fd = FlasherDescriptor;
+    const S32 cx = fd.CenterX;
+    const S32 cy = fd.CenterY;
+    const S32 R1 = static_cast<S32>(fd.au32CircleRadii[1] + fd.au8LineThickness[1]);
+    const S32 R2 = static_cast<S32>(fd.au32CircleRadii[2]);
+    const S32 width = R2 - R1;
+    if (bAScope != FALSE) {
+        for (U32 s = 0; s < kSectors; ++s) {
+            S32 in = R1;
+            S32 out = R2;
+            if (ColorRTSData[s] != kCursorColour) {
+                const S32 idx = std::clamp(s_FlasherColorRTSIndex[s], 0, 31);
+                const S32 len = (width * s_s32ColorAScopeLength2D[idx]) / 256;
+                in = R1 + (width - len) / 2;
+                out = in + len;
+            }
+            s_aValidPosition[s][0] = static_cast<U16>(in);
+            s_aValidPosition[s][1] = static_cast<U16>(out);
+        }
+    }
+    if (cx - R2 >= pBitmap->s32ClipLeft && cx + R2 <= pBitmap->s32ClipRight && cy - R2 >= pBitmap->s32ClipBottom &&
+        cy + R2 <= pBitmap->s32ClipTop && width > 0) {
+        vDrawSectors(pBitmap, cx, cy, R1, R2, bAScope);
+    }
+    if (s_bFlasherCurorOn != FALSE) {
+        vDrawFlasherCursor(pBitmap, cx, cy, s_u16FlasherCursorPos);
+    }
+
+    // Depth labels.
+    const float U = static_cast<float>(u32Upper);
+    const float L = static_cast<float>(u32Lower);
+    if (bZoom != FALSE && (u32Upper != s_u32ZoomUpper || u32Lower != s_u32ZoomLower || p != s_u32ZoomPos ||
+                           s_zoomFlasherLevel != s_u32ZoomLevelUsed)) {
+        T_N_HISTORY_vFlasherZoomDepthValues(U, L, std::min<U32>(p, 10), s_fZoomDepthValues);
+        s_u32ZoomUpper = u32Upper;
+        s_u32ZoomLower = u32Lower;
+        s_u32ZoomPos = p;
+        s_u32ZoomLevelUsed = s_zoomFlasherLevel;
+    }
+    vDrawDepthLabels(pBitmap, U, L, bZoom);
+
+    const char *pcU = pcUnits(u32Units);
+    char ac[48];
+    // Cursor or zoom readout.
+    if (bFull != FALSE && (s_bShowCursorData != FALSE || bZoom != FALSE)) {
+        const U32 pz = std::min<U32>(p, 10);
+        if (s_bShowCursorData != FALSE) {
+            const char *pcTitle = "CURSOR";
+            vText(pBitmap, pBold(14), 775 - s32Width(pBold(14), pcTitle), 443, colour(35), pcTitle);
+            std::snprintf(ac, sizeof ac, "%.1f",
+                          static_cast<double>(T_N_HISTORY_fFlasherCursorDepth(s_u16FlasherCursorPos, U, L, bZoom, pz)));
+            vRightPair(pBitmap, 775, 417, ac, 21, pcU, 17, colour(241));
+        } else {
+            const char *pcTitle = "ZOOM RANGE";
+            vText(pBitmap, pBold(14), 775 - s32Width(pBold(14), pcTitle), 443, colour(35), pcTitle);
+            const float D = L - U;
+            const float S = 0.075f * D * static_cast<float>(pz);
+            std::snprintf(ac, sizeof ac, "%.1f-%.1f", static_cast<double>(U + S),
+                          static_cast<double>(U + S + 0.25f * D));
+            vRightPair(pBitmap, 775, 417, ac, 21, pcU, 17, 0xFFE0);
+        }
+    }
+
+    // Range.
+    const S32 W = bFull != FALSE ? 800 : 496;
+    vText(pBitmap, pBold(14), (W - s32Width(pBold(14), "RANGE")) >> 1, 315, colour(35), "RANGE");
+    std::snprintf(ac, sizeof ac, "%d-%d", static_cast<int>(u32Upper), static_cast<int>(u32Lower));
+    const S32 xr = (W - s32Width(pBold(19), ac)) >> 1;
+    vText(pBitmap, pBold(19), xr, 287, colour(241), ac);
+    vText(pBitmap, pBold(16), xr + s32Width(pBold(19), ac), 287, colour(241), pcU);
+
+    // Battery.
+    const U32 b = u32Fetch(FCID("IBAT"), 0);
+    std::snprintf(ac, sizeof ac, "%d%%", static_cast<int>(b));
+    if (bFull != FALSE) {
+        vText(pBitmap, pBold(17), ((89 - s32Width(pBold(17), ac)) >> 1) + 694, 136, colour(241), ac);
+    } else {
+        vText(pBitmap, pBold(14), 483 - s32Width(pBold(14), "BATTERY"), 450, colour(35), "BATTERY");
+        vText(pBitmap, pBold(21), 483 - s32Width(pBold(21), ac), 427, b > 20 ? 0x56E1 : colour(36), ac);
+    }
+
+    // Depth in the centre.
+    if (s_fCurrentDepth > 0.0f) {
+        float d = s_fCurrentDepth;
+        if (u32Units == U_FEET) {
+            d *= 3.2808399f;
+        } else if (u32Units != U_METRES) {
+            d /= 1.8288f;
+        }
+        char acWhole[16];
+        char acTenths[8];
+        std::snprintf(acWhole, sizeof acWhole, "%d", static_cast<int>(d));
+        std::snprintf(acTenths, sizeof acTenths, ".%d", static_cast<int>(d * 10.0f) % 10);
+        const S32 ww = s32Width(pBold(62), acWhole);
+        const S32 wt = s32Width(pBold(38), acTenths);
+        const S32 x0 = (bFull != FALSE ? 400 : 248) - (ww + wt) / 2;
+        vText(pBitmap, pBold(62), x0, 217, colour(35), acWhole);
+        vText(pBitmap, pBold(38), x0 + ww, 217, colour(35), acTenths);
+        vText(pBitmap, pBold(17), x0 + ww + wt, 217, colour(241), pcU);
+    }
+}

@@ -1,0 +1,252 @@
+// The circular flasher: the dial's sector geometry, the zoomed sample
+// layout, the held-cursor steps and readout depths, the label placement, and
+// whole dials compared with the reviewed pictures in png/ (8 levels per
+// channel of tolerance for the antialiased text; history.cmake says how to
+// regenerate them).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "g_buffers.h"
+#include "g_pixel.h"
+#include "h_database.h"
+#include "shell_test_support.h"
+#include "sonar_history_fixture.h"
+#include "t_n_history_flasher_view.h"
+#include "t_n_history_view.h"
+
+using namespace history_test;
+
+namespace {
+
+struct Screen {
+    BITMAP *p = shell_test::NewScreen(32);
+    ~Screen() { G_BUFFERS_vFreeFullScreenBitmap(p); }
+};
+
+WINDOW_SPECIFICATION Spec(LAYER_ID eLayer)
+{
+    WINDOW_SPECIFICATION spec{};
+    spec.currentLayer = eLayer;
+    spec.activeWindow = SPLIT_FULL_WINDOW;
+    spec.drawWindowType = SPLIT_FULL_WINDOW;
+    spec.drawWindow = {0, 479, 799, 0};
+    return spec;
+}
+
+// The full-screen dial round (400, 240), the 200 kHz beam showing a bottom
+// at 11 m and a fish at 5 m in a 0-20 m window.
+void Dial(S32 s32CenterX = 400)
+{
+    FreshPictures(20.0f);
+    T_N_HISTORY_vCircularFlasherSetup(TRUE);
+    const S32 dx = s32CenterX - FlasherDescriptor.CenterX;
+    FlasherDescriptor.CenterX = s32CenterX;
+    for (TICKMARK &t : FlasherDescriptor.TickMark) {
+        t.Start.x += dx;
+        t.Finish.x += dx;
+    }
+    s_bFlasherICEOn = TRUE;
+    s_bFlasherCurorOn = FALSE;
+    s_bFlasherZoomOn = FALSE;
+    s_bShowCursorData = FALSE;
+    s_u8FlasherZoomPos = 10;
+    s_u8FlasherCursorPressed = 0;
+    s_u8cursor_counter = 0;
+    s_fCurrentDepth = 11.0f;
+    SonarViewInfo.RTSBeam = BEAM_200KHZ;
+    g_aFake[BEAM_200KHZ].vSamples = Column(11.0f, 5.0f);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("SUDP"), U_METRES, P_NORMAL, D_UNKNOWN, nullptr, 0);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("IBAT"), 80, P_NORMAL, D_UNKNOWN, nullptr, 0);
+}
+
+COLOR Pixel(const BITMAP *p, S32 x, S32 y) { return G_PIXEL_colorGetPhysicalPixel(p, x, 479 - y); }
+
+} // namespace
+
+// Sector 0 is straight up and depth grows clockwise; the axis and diagonal
+// pixels take the sectors a quarter and an eighth of the way round.
+TEST(CircularFlasher, SectorOfEveryDirection)
+{
+    const struct {
+        S32 dx, dy;
+        U32 sector;
+    } cases[] = {
+        {0, 200, 0},     {200, 0, 256},    {0, -200, 512},   {-200, 0, 768},   {141, 141, 128},
+        {141, -141, 384}, {-141, -141, 640}, {-141, 141, 896}, {1, 200, 1},      {-1, 200, 1023},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(T_N_HISTORY_u32FlasherSectorOfOffset(c.dx, c.dy), c.sector) << c.dx << "," << c.dy;
+    }
+}
+
+// Half the dial shows a quarter of the range sample for sample; the rest is
+// every third sample. The window starts at 152 for position 1 and 1536 for 10.
+TEST(CircularFlasher, ZoomedSamples)
+{
+    std::vector<U8> wide(2048);
+    for (U32 i = 0; i < wide.size(); ++i) {
+        wide[i] = static_cast<U8>(i % 251);
+    }
+    const struct {
+        U32 pos, firstOfWindow, windowIndex;
+    } cases[] = {{0, 0, 0}, {1, 51, 152}, {10, 512, 1536}};
+    for (const auto &c : cases) {
+        U8 out[1024];
+        T_N_HISTORY_vFlasherZoomSamples(wide.data(), c.pos, out);
+        EXPECT_EQ(out[c.firstOfWindow], wide[c.windowIndex]) << c.pos;
+        EXPECT_EQ(out[c.firstOfWindow + 511], wide[c.windowIndex + 511]) << c.pos;
+        if (c.firstOfWindow > 0) {
+            EXPECT_EQ(out[1], wide[3]) << c.pos;
+        }
+        if (c.firstOfWindow + 512 < 1024) {
+            EXPECT_EQ(out[c.firstOfWindow + 512], wide[c.windowIndex + 512]) << c.pos;
+            EXPECT_EQ(out[c.firstOfWindow + 513], wide[c.windowIndex + 515]) << c.pos;
+        }
+    }
+}
+
+// Held, the cursor steps 1 sector a frame ten times, then 10, 1, 1, 10, ...;
+// it stops at 0 going up and reaches 1023 from 1015 in one fast step.
+TEST(CircularFlasher, HeldCursorSteps)
+{
+    s_u16FlasherCursorPos = 500;
+    s_u8cursor_counter = 0;
+    std::vector<int> steps;
+    for (int f = 0; f < 16; ++f) {
+        const int before = s_u16FlasherCursorPos;
+        T_N_HISTORY_vFlasherCursorStep(TRUE);
+        steps.push_back(s_u16FlasherCursorPos - before);
+    }
+    EXPECT_EQ(steps, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 10, 1, 1, 10, 1, 1}));
+
+    s_u16FlasherCursorPos = 0;
+    s_u8cursor_counter = 0;
+    T_N_HISTORY_vFlasherCursorStep(FALSE);
+    EXPECT_EQ(s_u16FlasherCursorPos, 0);
+
+    s_u16FlasherCursorPos = 1015;
+    s_u8cursor_counter = 10;
+    T_N_HISTORY_vFlasherCursorStep(TRUE);
+    EXPECT_EQ(s_u16FlasherCursorPos, 1023);
+
+    s_u16FlasherCursorPos = 8;
+    s_u8cursor_counter = 10;
+    T_N_HISTORY_vFlasherCursorStep(FALSE);
+    EXPECT_EQ(s_u16FlasherCursorPos, 1);
+}
+
+// Range 20 to 60: sector 511 reads 40. Zoomed at position 10 the window is
+// the last quarter of the dial's sweep, drawn over the second half.
+TEST(CircularFlasher, CursorDepthAndZoomedLabels)
+{
+    EXPECT_FLOAT_EQ(T_N_HISTORY_fFlasherCursorDepth(511, 20.0f, 60.0f, FALSE, 0), 40.0f);
+    EXPECT_FLOAT_EQ(T_N_HISTORY_fFlasherCursorDepth(1023, 20.0f, 60.0f, FALSE, 0), 60.0f);
+    // Position 10: window from 20 + 0.75 x 40 = 50 to 60, starting at sector 512.
+    EXPECT_FLOAT_EQ(T_N_HISTORY_fFlasherCursorDepth(512, 20.0f, 60.0f, TRUE, 10), 50.0f);
+    EXPECT_FLOAT_EQ(T_N_HISTORY_fFlasherCursorDepth(0, 20.0f, 60.0f, TRUE, 0), 20.0f);
+
+    float v[20];
+    T_N_HISTORY_vFlasherZoomDepthValues(20.0f, 60.0f, 10, v);
+    EXPECT_FLOAT_EQ(v[0], 20.0f);
+    EXPECT_FLOAT_EQ(v[10], 50.0f);
+    EXPECT_FLOAT_EQ(v[19], 59.0f);
+    T_N_HISTORY_vFlasherZoomDepthValues(20.0f, 60.0f, 0, v);
+    EXPECT_FLOAT_EQ(v[10], 30.0f);
+    EXPECT_FLOAT_EQ(v[19], 57.0f);
+}
+
+TEST(CircularFlasher, LabelJustification)
+{
+    const POINT at{100, 200};
+    const struct {
+        U32 just;
+        S32 x, y;
+    } cases[] = {{0, 101, 189}, {1, 81, 189}, {2, 60, 189}, {3, 60, 195}, {4, 60, 201},
+                 {5, 81, 202},  {6, 102, 201}, {7, 102, 195}, {8, 81, 195}};
+    for (const auto &c : cases) {
+        const POINT p = T_N_HISTORY_ptJustifyLabel(at, 40, 10, c.just);
+        EXPECT_EQ(p.x, c.x) << c.just;
+        EXPECT_EQ(p.y, c.y) << c.just;
+    }
+}
+
+TEST(CircularFlasher, FullDial)
+{
+    Dial();
+    Screen screen;
+    WINDOW_SPECIFICATION spec = Spec(SONAR_FLASHER_ICE_PRIORITY);
+    T_N_HISTORY_vDrawCircularFlasher(screen.p, &spec);
+    EXPECT_EQ(shell_test::CompareWithPng(screen.p, "flasher_full", 8, 300), "");
+}
+
+TEST(CircularFlasher, ColourAScopeWithCursor)
+{
+    Dial();
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("SZRW"), 67, P_NORMAL, D_UNKNOWN, nullptr, 0);
+    s_bFlasherCurorOn = TRUE;
+    s_bShowCursorData = TRUE;
+    s_u16FlasherCursorPos = 300;
+    // Bar lengths follow the amplitude index, a / 8 as the colours do; a dark
+    // background keeps the white labels readable.
+    static S32 s_aIndex[256];
+    for (U32 a = 0; a < 256; ++a) {
+        s_aIndex[a] = static_cast<S32>(a / 8);
+    }
+    StandardBeamGrayScaleTable.ps32IndexTable = s_aIndex;
+    BackGroundColor = 0;
+    Screen screen;
+    WINDOW_SPECIFICATION spec = Spec(SONAR_FLASHER_ICE_PRIORITY);
+    T_N_HISTORY_vDrawCircularFlasher(screen.p, &spec);
+    StandardBeamGrayScaleTable.ps32IndexTable = nullptr;
+    EXPECT_EQ(shell_test::CompareWithPng(screen.p, "flasher_ascope_cursor", 8, 300), "");
+}
+
+TEST(CircularFlasher, ZoomedDial)
+{
+    Dial();
+    s_bFlasherZoomOn = TRUE;
+    s_u8FlasherZoomPos = 3;
+    Screen screen;
+    WINDOW_SPECIFICATION spec = Spec(SONAR_FLASHER_ICE_PRIORITY);
+    T_N_HISTORY_vDrawCircularFlasher(screen.p, &spec);
+    EXPECT_EQ(shell_test::CompareWithPng(screen.p, "flasher_zoomed", 8, 300), "");
+}
+
+// Sample 0 colours the pixel straight above the centre: with only the
+// shallowest samples strong, the top of the ring is lit and the rest not.
+TEST(CircularFlasher, ShallowestSampleAtTheTop)
+{
+    Dial();
+    g_aFake[BEAM_200KHZ].vSamples.assign(4000, 0);
+    for (U32 i = 0; i < 8; ++i) {
+        g_aFake[BEAM_200KHZ].vSamples[i] = 255;
+    }
+    Screen screen;
+    WINDOW_SPECIFICATION spec = Spec(SONAR_FLASHER_ICE_PRIORITY);
+    T_N_HISTORY_vDrawCircularFlasher(screen.p, &spec);
+    const COLOR lit = Pixel(screen.p, 400, 240 + 200);
+    EXPECT_NE(lit, Pixel(screen.p, 400 + 200, 240));
+    EXPECT_EQ(Pixel(screen.p, 400 + 200, 240), Pixel(screen.p, 400, 240 - 200));
+    EXPECT_EQ(Pixel(screen.p, 400 - 200, 240), Pixel(screen.p, 400, 240 - 200));
+}
+
+// With the ice mode off nothing is drawn; with the centre too near the edge
+// for the outer ring, the ring is left out but the readouts still show.
+TEST(CircularFlasher, NothingOrNoRing)
+{
+    Dial();
+    s_bFlasherICEOn = FALSE;
+    Screen screen;
+    Screen blank;
+    WINDOW_SPECIFICATION spec = Spec(SONAR_FLASHER_ICE_PRIORITY);
+    T_N_HISTORY_vDrawCircularFlasher(screen.p, &spec);
+    EXPECT_EQ(std::memcmp(screen.p->pBuffer, blank.p->pBuffer, 800 * 480 * 2), 0);
+
+    Dial(100);
+    T_N_HISTORY_vDrawCircularFlasher(screen.p, &spec);
+    EXPECT_EQ(Pixel(screen.p, 100, 240 + 200), Pixel(blank.p, 100, 240 + 200));
+    EXPECT_EQ(Pixel(screen.p, 100 + 200, 240), Pixel(blank.p, 100 + 200, 240));
+    EXPECT_NE(std::memcmp(screen.p->pBuffer, blank.p->pBuffer, 800 * 480 * 2), 0);
+}
