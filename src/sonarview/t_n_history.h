@@ -17,11 +17,17 @@
 #include <atomic>
 
 #include "beam.h"
+#include "datadict.h" // s_grayscale.h names FOURCHARID without it
 #include "g_types.h"
 #include "layer_id.h"
+#include "s_filter.h"
+#include "s_fishid.h"
+#include "s_fresamp.h"
+#include "s_grayscale.h"
+#include "s_tsu.h"
 #include "split_window_type.h"
-#include "standin_sonarview_windows.h"
 #include "t_n_history_task.h" // the history task's calls
+#include "t_n_process.h"
 #include "types.h"
 #include "u_view.h"
 #include "unit_type.h"

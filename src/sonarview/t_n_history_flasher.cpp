@@ -55,8 +55,11 @@ void vDrawMonoAScopeRTS(BITMAP *pBitmap, const U8 *pu8DirectData, U32 u32XOffset
     POINT corner{static_cast<S32>(u32XOffset), 0};
     G_BOX_vDrawFilled(pBitmap, BackGroundColor, &corner, u32Width, kRows);
     const S32 left = static_cast<S32>(u32XOffset);
+    // The test view's scale of 180 makes strong echoes longer than the
+    // strip: they stop at its edge instead of running over the picture.
+    const S32 right = left + static_cast<S32>(u32Width) - 1;
     for (U32 i = 0; i < kRows; ++i) {
-        const S32 x = left + static_cast<S32>((pu8DirectData[i] * s) >> 16);
+        const S32 x = std::min(right, left + static_cast<S32>((pu8DirectData[i] * s) >> 16));
         if (x != left) {
             vRow(pBitmap, left, x, static_cast<S32>(kRows - 1 - i), ret);
         }

@@ -127,6 +127,15 @@ ACCUMULATOR_STATUS FakeGetDataForDisplay(BEAM Beam, TSU_STORE_COLUMN *pTsuStore,
     pTsuStore->u32SamplesInStore = static_cast<U32>(f.vSamples.size() / 2);
     pTsuStore->fDepthMetres = f.fDepthMetres;
     pTsuStore->u32SmoothedDepthInSamples = f.u32SmoothedDepth;
+    // The store keeps every second sample, as the process task's hand-out
+    // does at this factor, so that a rebuild redraws the same echoes.
+    if (pTsuStore->au8Data != nullptr) {
+        const U32 n = std::min<U32>(pTsuStore->u32SamplesInStore, pTsuStore->u32TSUDataLength);
+        for (U32 i = 0; i < n; ++i) {
+            pTsuStore->au8Data[i] = f.vSamples[2 * i];
+        }
+        pTsuStore->u32SamplesInStore = n;
+    }
     history_test::s_vResample(f.vSamples, pu8Display, u32Offset, u32Count, u32DisplaySize);
     history_test::s_vResample(f.vSamples, pu8Zoom, u32ZoomOffset, u32ZoomCount, u32ZoomSize);
     history_test::s_vResample(f.vSamples, pu8Keelsight, u32KeelOffset, u32KeelCount, u32KeelSize);

@@ -54,8 +54,11 @@ TEST_F(StripTest, MonoStripBarLengths)
     s_bSelectTvgView = TRUE;
     G_BMP_vSet(pFrame, 0x0001);
     vDrawMonoAScopeRTS(pFrame, amp.data(), 700, 66);
-    // The TVG view's scale reaches past the strip for the strongest echoes.
-    EXPECT_EQ(BarEnd(700, 100, 479, ret), 700 + static_cast<S32>((255u * ((66u * 65536u) / 180u)) >> 16));
+    // The TVG view's scale would carry the strongest echoes past the strip:
+    // they stop at its last column and leave the picture beside it alone.
+    EXPECT_EQ(BarEnd(700, 100, 479, ret), 765);
+    EXPECT_EQ(BarEnd(700, 100, 469, ret), 700 + static_cast<S32>((128u * ((66u * 65536u) / 180u)) >> 16));
+    EXPECT_EQ(At(766, 479), 0x0001);
 }
 
 TEST_F(StripTest, ColourStripBarsAreCentredAndIndexZeroFillsTheRow)

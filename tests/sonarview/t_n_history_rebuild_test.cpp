@@ -55,6 +55,10 @@ TEST_F(RebuildTest, RebuildEndsWithTheNewestStoreColumnAtTheNewestRingColumn)
 {
     AddStoreColumns(BEAM_200KHZ, 810, 5.0f, 5.0f);
     AddStoreColumns(BEAM_200KHZ, 30, 25.0f, 25.0f); // wraps the store: next free 20
+    // Echo colours that can never be taken for the black bottom line.
+    for (U32 a = 0; a < 256; ++a) {
+        StandardBeamGrayScaleTable.acColor[a] = static_cast<COLOR>(0x4000 + a);
+    }
     SONAR_WINDOW &w = SonarViewInfo.Window[0];
     w.ScreenHistory.u16NextFreeColumn = 10;
     s_bDrawDepthLine = TRUE;
@@ -108,7 +112,11 @@ TEST_F(RebuildTest, NoisyLowFrequencyColumnsLeaveTheTwoHundredColoursAlone)
     vTotalScreenUpdate(&w, 480, 4, POST_PROCESS_NONE, FALSE);
     // Below 220 m only the low-frequency beam would draw: background there.
     EXPECT_EQ(RingPixel(w.ScreenHistory, 796, 400), BackGroundColor);
-    EXPECT_EQ(RingPixel(w.ScreenHistory, 796, 0), StandardBeamGrayScaleTable.acColor[200]); // surface echo
+    // The surface row is the 200 kHz colour of the column's first block.
+    U8 au8Rows[480];
+    const TSU_STORE_COLUMN &col = s_sBeamInfo[BEAM_200KHZ].pTSUStore->aTsuStore[0];
+    S_FRESAMPLE_vFastResample(col.au8Data, w.u32LowerSample, col.u32SamplesInStore, au8Rows, 480);
+    EXPECT_EQ(RingPixel(w.ScreenHistory, 796, 0), StandardBeamGrayScaleTable.acColor[au8Rows[0]]);
     s_bDrawDepthLine = TRUE;
 }
 

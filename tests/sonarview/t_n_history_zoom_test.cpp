@@ -72,6 +72,10 @@ struct ZoomCase {
     S32 s32Left;
 };
 
+// Names the case by its picture, so that test names stay the same from run
+// to run (the default printer shows the bytes of the pointer).
+void PrintTo(const ZoomCase &c, std::ostream *os) { *os << c.pcPng; }
+
 class ZoomView : public ::testing::TestWithParam<ZoomCase> {};
 
 // The layouts: the zoomed picture beside the normal one with its zoom box,
