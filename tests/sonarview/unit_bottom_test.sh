@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The running unit: the default 2-D view scrolls the simulated bottom. After
-# the start-up the depth is set with the control channel; a screen shot then
+# The running unit: the 2-D view scrolls the simulated bottom. After the
+# start-up the depth is set with the control channel; a screen shot then
 # shows the bottom echo at the row the depth and the displayed range
 # ("CSLD") give, within a few rows for the bottom's slope and the echo's
-# rise, and a later shot differs (the picture scrolls).
+# rise, and a later shot differs (the picture scrolls). Then the VIEW key
+# steps through every sonar view the transducer offers, and each view's
+# panes show the bottom in the same band.
 # Usage: unit_bottom_test.sh <corvel executable> <source dir> <sonar simulation folder>
 set -euo pipefail
 corvel=$1
@@ -19,7 +21,7 @@ cp "$sim"/* "$root/usr/corvel/SONARSIM/"
 "$src/tools/seed_identity.py" "$root" >/dev/null
 
 # shellcheck disable=SC2086 # the emulator's command is words
-${CORVEL_EMULATOR:-} "$corvel" quit_sec 90 nodisclaimer >"$log" 2>&1 &
+${CORVEL_EMULATOR:-} "$corvel" quit_sec 170 nodisclaimer >"$log" 2>&1 &
 pid=$!
 
 fail() {
@@ -88,39 +90,107 @@ else:
     raise SystemExit("the 2-D view never came")
 assert run("depth", "12")[0] == 0
 time.sleep(20)  # the bottom follows, the range settles, 150 or more columns scroll in
-depth, lower = value("IDEP"), value("CSLD")
 assert run("shot", root + "/a.png")[0] == 0
 w, h, rows = decode(root + "/a.png")
 
 
-def echo(x, y):
-    r, g, b = rows[y][3 * x:3 * x + 3]
-    return not (r > 240 and g > 240 and b > 240)  # anything but the white water of palette 1
+def bottom_row(rows, x0, x1):
+    """Median over columns x0..x1 of the first run of five rows below the
+    surface clutter whose colour is not the water's (the colour most common
+    high in that column: the palettes differ between 2-D and imaging)."""
+    found = []
+    for x in range(x0, x1, 2):
+        column = [tuple(rows[y][3 * x:3 * x + 3]) for y in range(h)]
+        high = column[40:110]
+        water = max(set(high), key=high.count)
+        echo = [max(abs(a - b) for a, b in zip(px, water)) > 60 for px in column]
+        for y in range(40, h - 5):
+            if all(echo[y:y + 5]):
+                found.append(y)
+                break
+    assert len(found) >= (x1 - x0) // 4, "no bottom in columns %d-%d: %r" % (x0, x1, found)
+    found.sort()
+    return found[len(found) // 2]
 
-# Per column, the first run of five echo rows below the surface clutter.
-found = []
+
+def check_band(row, what):
+    # The scene's bottom lies between the set depth and 30 % below it (its
+    # relief); the reported depth follows it with some lag. The picture's
+    # bottom must lie in that band, in rows of the displayed range.
+    depth, lower = value("IDEP"), value("CSLD")
+    expected = depth / lower * h
+    top, deepest = 12.0 * 0.95 / lower * h, 12.0 * 1.35 / lower * h
+    print("%s: bottom at row %d, depth %.1f m of %.1f m gives row %.0f; the scene's band is rows %.0f-%.0f"
+          % (what, row, depth, lower, expected, top, deepest))
+    assert top <= row <= deepest, (what, row, top, deepest)
+    assert top <= expected <= deepest, (what, expected, top, deepest)
+
+
 # The newest few seconds of columns, left of the depth labels and the colour
 # bar: the scene's bottom has relief, so older columns lie elsewhere.
-for x in range(w - 100, w - 62, 2):
-    for y in range(40, h - 5):
-        if all(echo(x, y + k) for k in range(5)):
-            found.append(y)
-            break
-assert len(found) >= 10, "no bottom in the picture: %r" % found
-found.sort()
-row = found[len(found) // 2]
-# The scene's bottom lies between the set depth and 30 % below it (its
-# relief); the reported depth follows it with some lag. The picture's bottom
-# must lie in that band, in rows of the displayed range.
-expected = depth / lower * h
-top, deepest = 12.0 * 0.95 / lower * h, 12.0 * 1.35 / lower * h
-print("bottom at row %d, depth %.1f m of %.1f m gives row %.0f; the scene's band is rows %.0f-%.0f"
-      % (row, depth, lower, expected, top, deepest))
-assert top <= row <= deepest, (row, top, deepest)
-assert top <= expected <= deepest, (expected, top, deepest)
+check_band(bottom_row(rows, w - 100, w - 62), "view 21")
 time.sleep(2)
 assert run("shot", root + "/b.png")[0] == 0
 assert open(root + "/a.png", "rb").read() != open(root + "/b.png", "rb").read(), "the picture stands still"
+
+# Every sonar view the VIEW key reaches, with the newest columns of each pane
+# whose range is the displayed one (0 to "CSLD"): the zoom view's magnified
+# pane has its own range and is left out. The scene's weeds can stand above
+# its bottom by now, and the depth finder may take their tops: each pane's
+# first echo must lie where the reported depth puts it, within 10 % of the
+# screen's height (the depth lags the newest columns), in one of four shots.
+PANES = {
+    21: [(700, 738)],              # 2-D, full screen
+    22: [(700, 738)],              # 2-D with the big digits
+    23: [(700, 738)],              # down-looking imaging, full screen
+    26: [(300, 338), (700, 738)],  # down-looking imaging beside 2-D
+    32: [(700, 738)],              # zoom: the normal picture on the right
+}
+
+
+def fresh_depth():
+    # A view change can change the pings: the depth may be stale for a while.
+    deadline = time.monotonic() + 15
+    while time.monotonic() < deadline:
+        code, text = run("get", "IDEP")
+        if code == 0 and text.split() and text.split()[-1] == "valid":
+            return float(text.split()[0])
+        time.sleep(0.3)
+    raise AssertionError("the depth stays stale")
+
+
+def pane_follows(view, x0, x1):
+    misses = []
+    for attempt in range(4):
+        fresh_depth()
+        shot = "%s/view%d_%d.png" % (root, view, attempt)
+        assert run("shot", shot)[0] == 0
+        _, _, picture = decode(shot)
+        depth, lower = fresh_depth(), value("CSLD")
+        row, expected = bottom_row(picture, x0, x1), depth / lower * h
+        if abs(row - expected) <= 0.1 * h:
+            print("view %d columns %d-%d: bottom at row %d, depth %.1f m of %.1f m gives row %.0f"
+                  % (view, x0, x1, row, depth, lower, expected))
+            return
+        misses.append((row, round(expected)))
+        time.sleep(2)
+    raise AssertionError("view %d columns %d-%d: bottom rows against the depth's rows %r" % (view, x0, x1, misses))
+
+
+seen = []
+view = int(value("CVEW"))
+while view not in seen:
+    seen.append(view)
+    assert view in PANES, "view %d is not a sonar view this test knows" % view
+    time.sleep(3)  # the rebuild and a few new columns
+    for x0, x1 in PANES[view]:
+        pane_follows(view, x0, x1)
+    run("key", "view", "150")
+    deadline = time.monotonic() + 10
+    while int(value("CVEW")) == view and time.monotonic() < deadline:
+        time.sleep(0.3)
+    view = int(value("CVEW"))
+assert set(PANES) <= set(seen), "views not reached: %r of %r" % (sorted(set(PANES) - set(seen)), seen)
 PY
 
 kill "$pid" 2>/dev/null || true
