@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the unit on this PC: a fresh host root under var/, then the firmware process.
 # Extra arguments are passed to the firmware (for example: quit_sec 30).
+# The firmware is started again when it ends to change the fishing mode.
 # --window shows the screen in a window (keys: see README); headless otherwise.
 # The root holds the identity keys of a finished unit, so that the normal start
 # is seen; --factory-fresh leaves them out (the unit then starts in burn-in).
@@ -41,4 +42,11 @@ if [ -n "$card" ]; then
   cp -r "$card" "$root/mnt/mmc0"
 fi
 export CORVEL_HOST_ROOT=$root
-exec "$build/src/corvel" "$@"
+# Switching between ice and open-water fishing ends the firmware with status
+# 25; the board's start script then starts it again, in the other mode.
+while :; do
+  status=0
+  "$build/src/corvel" "$@" || status=$?
+  [ "$status" = 25 ] || exit "$status"
+  echo "run.sh: the unit starts again in the other fishing mode" >&2
+done
