@@ -8,6 +8,7 @@
 
 #include "h_database.h"
 #include "l_sema.h"
+#include "lang_text.h"
 #include "log_me.h"
 #include "lsvc_config.h"
 #include "model.h"
@@ -188,6 +189,77 @@ const char *const kForeignKeys[] = {
     "SC1U", "SCAL", "SCAU", "SCBL", "SCBU", "SCEL", "SCEU", "SCFL", "SCFU", "SCF1", "SCF2", "SCF3", "SCF4", "SCF5",
     "SCF6", "SDBO", "SIS1", "SIS2", "SIS3", "SIS4", "SIS5", "SC50", "SC51", "SC52", "SC53", "SC54", "SMDI"};
 
+// The title of each key (its text table), as the views menu and the other
+// readers of a key's title show it.
+struct Title {
+    const char *pcKey;
+    const char *const *ppcText;
+};
+
+const Title kTitles[] = {
+    {"SV14", Sonar_View},
+    {"SVSO", Sonar_View},
+    {"SVDO", Keelsight_View},
+    {"SV13", Flasher_View},
+    {"SV12", Circular_Flasher_Sonar_Combo_View},
+    {"SV18", Track_Flasher_Combo_View},
+    {"SV11", Circular_Flasher_Sonar_Zoom_Combo_View},
+    {"SVSS", Split_Sonar_View},
+    {"SV16", Split_Sonar_View},
+    {"SVSZ", Sonar_Zoom_View},
+    {"SVBD", Big_Digits_View},
+    {"SV15", Big_Digits_View},
+    {"SV10", Sonar_Zoom_View},
+    {"SSVL", SI_Range_Lines},
+    {"SSIN", SI_Navigation},
+    {"SVSV", Flankview_View},
+    {"SIRO", SI_Readouts},
+    {"SPAL", Color_Palette},
+    {"SSPL", Sonar},
+    {"SSCI", Color_Bar},
+    {"SSBV", Bottom_View},
+    {"SSS2", Sensitivity},
+    {"SDLC", Sensitivity},
+    {"SSS8", Balance_83kHz},
+    {"SSS5", Sonar_50kHz_Sensitivity},
+    {"SSS4", Balance_455kHz},
+    {"SSST", TVG_Adjust},
+    {"SSZL", Zoom_Level},
+    {"SSBL", Bottom_Lock},
+    {"SSBR", Bottom_Range},
+    {"SSWF", Paleband_Level},
+    {"SUDP", Units_Depth},
+    {"SSSP", Chart_Speed},
+    {"SSSV", Beam_Select},
+    {"SSTS", Connected_Transducer},
+    {"LSTS", Connected_Transducer},
+    {"SSSR", SI_Range},
+    {"SSDR", SI_Range},
+    {"SIOL", SI_Range},
+    {"SIOR", SI_Range},
+    {"SSDL", Depth_Lines},
+    {"SSFI", Fish_Mark_plus},
+    {"SSFA", Fish_Alarm},
+    {"SVSH", Side_Side_Combo_View},
+    {"SVDH", Flankview_Top_Keelsight_Bottom_View},
+    {"SSDH", Flankview_Top_2D_Keelsight_Bottom_View},
+    {"SV2D", Keelsight_Plus_Sonar_View},
+    {"SCFB", Frequency_Label},
+    {"SCMC", Medium_Sensitivity_Offset},
+    {"SCLS", Low_Sensitivity_Offset},
+    {"SCHS", High_455_kHz_Sensitivity_Offset},
+};
+
+const char *const *ppcTitle(FOURCHARID fcid)
+{
+    for (const Title &t : kTitles) {
+        if (T_N_HISTORY_fcidOf(t.pcKey) == fcid) {
+            return t.ppcText;
+        }
+    }
+    return nullptr;
+}
+
 U32 u32Priority(Prio prio, BOOLEAN bReset)
 {
     switch (prio) {
@@ -208,7 +280,7 @@ void vCreate(const Setting &s, const Context &c)
     if (s.prio == Prio::NormalValueOnly || s.prio == Prio::UnownedValueOnly || s.prio == Prio::DValueOnly) {
         H_DATABASE_bUpdateValue(fcid, value, prio);
     } else {
-        H_DATABASE_bUpdateEverything(fcid, value, prio, s.eType, nullptr, DB_TIMEOUT_NEVER);
+        H_DATABASE_bUpdateEverything(fcid, value, prio, s.eType, ppcTitle(fcid), DB_TIMEOUT_NEVER);
     }
     if (s.bChange != FALSE || s.bUpdate != FALSE) {
         H_DATABASE_bRegisterForDataWithConditions(fcid, M_HISTORY, s.bChange, FALSE, s.bUpdate);
@@ -324,8 +396,9 @@ void vRegisterTransducer(const Context &c)
         usleep(g_u32HistoryTransducerSettleMs * 1000);
     }
     H_DATABASE_bUpdateEverythingU32(FCID("SSTS"), u32Transducer, c.bReset != FALSE ? P_NORMAL : P_DEFAULT_SETTING,
-                                    D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("LSTS"), u32Transducer, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+                                    D_UNKNOWN, Connected_Transducer, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingU32(FCID("LSTS"), u32Transducer, P_NORMAL, D_UNKNOWN, Connected_Transducer,
+                                    DB_TIMEOUT_NEVER);
     T_N_HISTORY_vSetCompositeDIMode();
     H_DATABASE_bRegisterForDataWithConditions(FCID("LSTS"), M_HISTORY, TRUE, FALSE, FALSE);
     H_DATABASE_bRegisterForDataWithConditions(FCID("SSTS"), M_HISTORY, TRUE, FALSE, TRUE);

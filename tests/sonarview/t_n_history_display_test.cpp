@@ -123,3 +123,20 @@ TEST_F(DisplayTest, FishingModeAnswersWriteOnlyTheIceSetting)
 }
 
 } // namespace
+
+// The view keys carry their titles: the views menu lists each view by its
+// key's title, and an untitled key gave an empty line that hid the others.
+TEST_F(DisplayTest, ViewKeysCarryTheirTitles)
+{
+    Register(FALSE, FALSE, TRUE);
+    struct Case { const char *pcKey; const char *pcTitle; };
+    for (const Case c : {Case{"SVSO", "Sonar View"}, Case{"SVSS", "Split Sonar View"}, Case{"SVSZ", "Sonar Zoom View"},
+                         Case{"SVBD", "Big Digits View"}, Case{"SVDO", "Keelsight View"}, Case{"SV13", "Flasher View"},
+                         Case{"SV2D", "Down/Sonar Combo View"}, Case{"SVSV", "Flankview View"}}) {
+        DB_ATTRIBUTES a{};
+        BOOLEAN b = FALSE;
+        ASSERT_TRUE(H_DATABASE_bFetchBoolean(T_N_HISTORY_fcidOf(c.pcKey), &b, nullptr, &a)) << c.pcKey;
+        ASSERT_NE(a.ppcText, nullptr) << c.pcKey;
+        EXPECT_STREQ(a.ppcText[0], c.pcTitle) << c.pcKey;
+    }
+}
