@@ -1,9 +1,12 @@
 #include "sonar_history_fixture.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "g_buffers.h"
 #include "h_database.h"
 #include "l_mutex.h"
+#include "shell_test_support.h"
 
 namespace history_test {
 
@@ -98,6 +101,37 @@ void s_vResample(const std::vector<U8> &v, U8 *pDest, U32 u32Offset, U32 u32Coun
 }
 
 } // namespace
+
+void SineBottomColumns(std::initializer_list<BEAM> beams, BOOLEAN bSmoothed)
+{
+    for (U32 c = 0; c < 820; ++c) {
+        const float fDepth = 11.0f + 3.0f * std::sin(static_cast<float>(c) / 60.0f);
+        const float fFish = c > 380 && c < 420 ? 5.0f + 0.002f * static_cast<float>((c - 400) * (c - 400)) : 0.0f;
+        for (BEAM b : beams) {
+            g_aFake[b].eStatus = ACCUMULATOR_HAD_NEW_DATA;
+            g_aFake[b].vSamples = Column(fDepth, fFish);
+            g_aFake[b].fDepthMetres = fDepth;
+            if (bSmoothed != FALSE) {
+                g_aFake[b].u32SmoothedDepth = T_N_HISTORY_u32MetresToSamples(fDepth);
+            }
+            T_N_HISTORY_vAddColumns(1, b, 0);
+        }
+    }
+}
+
+WINDOW_SPECIFICATION FullScreenSpec(LAYER_ID eLayer, S32 s32Left)
+{
+    WINDOW_SPECIFICATION spec{};
+    spec.currentLayer = eLayer;
+    spec.activeWindow = SPLIT_FULL_WINDOW;
+    spec.drawWindowType = SPLIT_FULL_WINDOW;
+    spec.drawWindow = {s32Left, 479, 799, 0};
+    return spec;
+}
+
+Screen::Screen(U32 u32Colour) : p(shell_test::NewScreen(u32Colour)) {}
+
+Screen::~Screen() { G_BUFFERS_vFreeFullScreenBitmap(p); }
 
 } // namespace history_test
 

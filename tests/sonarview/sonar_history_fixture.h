@@ -3,6 +3,7 @@
 // task does, and window 0 laid out by hand.
 #pragma once
 
+#include <initializer_list>
 #include <vector>
 
 #include "t_n_history_internal.h"
@@ -33,5 +34,20 @@ void FreshPictures(float fLowerMetres = 20.0f);
 void UseTestGreyTable();
 // Window w shows picture Beam over 0 to fLowerMetres.
 void LayOutWindow(U32 w, BEAM Beam, float fLowerMetres);
+// 820 columns of a bottom rolling between 8 and 14 m with a fish arch at 5 m
+// in the middle, handed to the intake for each beam in turn; with
+// bSmoothed the hand-out also carries the bottom in samples.
+void SineBottomColumns(std::initializer_list<BEAM> beams, BOOLEAN bSmoothed = FALSE);
+// The whole screen as one pane of a view; s32Left moves its left edge.
+WINDOW_SPECIFICATION FullScreenSpec(LAYER_ID eLayer, S32 s32Left = 0);
+
+// A screen page cleared to a colour-table entry, freed at the end.
+struct Screen {
+    explicit Screen(U32 u32Colour = 35);
+    ~Screen();
+    Screen(const Screen &) = delete;
+    Screen &operator=(const Screen &) = delete;
+    BITMAP *p;
+};
 
 } // namespace history_test

@@ -36,14 +36,7 @@ void ImagingScene(U32 w)
     }
     LayOutWindow(w, BEAM_DOWN_IMAGING_PICTURE, 20.0f);
     s_sBeamInfo[BEAM_DOWN_IMAGING].bPinging = TRUE;
-    for (U32 c = 0; c < 820; ++c) {
-        const float fDepth = 11.0f + 3.0f * std::sin(static_cast<float>(c) / 60.0f);
-        const float fFish = c > 380 && c < 420 ? 5.0f + 0.002f * static_cast<float>((c - 400) * (c - 400)) : 0.0f;
-        g_aFake[BEAM_DOWN_IMAGING].eStatus = ACCUMULATOR_HAD_NEW_DATA;
-        g_aFake[BEAM_DOWN_IMAGING].vSamples = Column(fDepth, fFish);
-        g_aFake[BEAM_DOWN_IMAGING].fDepthMetres = fDepth;
-        T_N_HISTORY_vAddColumns(1, BEAM_DOWN_IMAGING, 0);
-    }
+    SineBottomColumns({BEAM_DOWN_IMAGING});
 }
 
 WINDOW_SPECIFICATION Pane(LAYER_ID eLayer, SPLIT_WINDOW_TYPE eType, WINDOW_LOCATION where)
@@ -55,11 +48,6 @@ WINDOW_SPECIFICATION Pane(LAYER_ID eLayer, SPLIT_WINDOW_TYPE eType, WINDOW_LOCAT
     spec.drawWindow = where;
     return spec;
 }
-
-struct Screen {
-    BITMAP *p = shell_test::NewScreen(32);
-    ~Screen() { G_BUFFERS_vFreeFullScreenBitmap(p); }
-};
 
 struct TrueDiOff {
     ~TrueDiOff()
@@ -80,7 +68,7 @@ TEST(DownImaging, FullScreen)
     ImagingScene(0);
     SonarViewInfo.bFishID = TRUE;
     SonarViewInfo.Window[0].bTriggerTotalScreenUpdate = TRUE;
-    Screen screen;
+    Screen screen(32);
     WINDOW_SPECIFICATION spec = Pane(KEELSIGHT_VIEW_PRIORITY, SPLIT_FULL_WINDOW, {0, 479, 799, 0});
     T_N_HISTORY_vDrawKeelsight(screen.p, &spec);
     EXPECT_EQ(CursorWindow.s32ClipLeft, 0);
@@ -95,7 +83,7 @@ TEST(DownImaging, SplitBeside2D)
 {
     TrueDiOff restore;
     ImagingScene(1);
-    Screen screen;
+    Screen screen(32);
     CursorWindow = {0, 479, 399, 0};
     WINDOW_SPECIFICATION spec = Pane(KEELSIGHT_PLUS_2D_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, {400, 479, 799, 0});
     T_N_HISTORY_vDrawKeelsightSplit(screen.p, &spec);
@@ -109,7 +97,7 @@ TEST(DownImaging, NothingToDrawAndExpedited)
 {
     TrueDiOff restore;
     ImagingScene(0);
-    Screen screen;
+    Screen screen(32);
     WINDOW_SPECIFICATION spec = Pane(KEELSIGHT_VIEW_PRIORITY, SPLIT_FULL_WINDOW, {0, 479, 799, 0});
     BITMAP *pRing = SonarViewInfo.Window[0].ScreenHistory.pBmp;
     SonarViewInfo.Window[0].ScreenHistory.pBmp = nullptr;

@@ -20,21 +20,6 @@ using namespace history_test;
 
 namespace {
 
-struct Screen {
-    BITMAP *p = shell_test::NewScreen(32);
-    ~Screen() { G_BUFFERS_vFreeFullScreenBitmap(p); }
-};
-
-WINDOW_SPECIFICATION Spec(LAYER_ID eLayer)
-{
-    WINDOW_SPECIFICATION spec{};
-    spec.currentLayer = eLayer;
-    spec.activeWindow = SPLIT_FULL_WINDOW;
-    spec.drawWindowType = SPLIT_FULL_WINDOW;
-    spec.drawWindow = {0, 479, 799, 0};
-    return spec;
-}
-
 // The full-screen dial round (400, 240), the 200 kHz beam showing a bottom
 // at 11 m and a fish at 5 m in a 0-20 m window.
 void Dial(S32 s32CenterX = 400)
@@ -175,8 +160,8 @@ TEST(CircularFlasher, LabelJustification)
 TEST(CircularFlasher, FullDial)
 {
     Dial();
-    Screen screen;
-    WINDOW_SPECIFICATION spec = Spec(SONAR_FLASHER_ICE_PRIORITY);
+    Screen screen(32);
+    WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_FLASHER_ICE_PRIORITY);
     T_N_HISTORY_vDrawCircularFlasher(screen.p, &spec);
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "flasher_full", 8, 300), "");
 }
@@ -196,8 +181,8 @@ TEST(CircularFlasher, ColourAScopeWithCursor)
     }
     StandardBeamGrayScaleTable.ps32IndexTable = s_aIndex;
     BackGroundColor = 0;
-    Screen screen;
-    WINDOW_SPECIFICATION spec = Spec(SONAR_FLASHER_ICE_PRIORITY);
+    Screen screen(32);
+    WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_FLASHER_ICE_PRIORITY);
     T_N_HISTORY_vDrawCircularFlasher(screen.p, &spec);
     StandardBeamGrayScaleTable.ps32IndexTable = nullptr;
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "flasher_ascope_cursor", 8, 300), "");
@@ -208,8 +193,8 @@ TEST(CircularFlasher, ZoomedDial)
     Dial();
     s_bFlasherZoomOn = TRUE;
     s_u8FlasherZoomPos = 3;
-    Screen screen;
-    WINDOW_SPECIFICATION spec = Spec(SONAR_FLASHER_ICE_PRIORITY);
+    Screen screen(32);
+    WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_FLASHER_ICE_PRIORITY);
     T_N_HISTORY_vDrawCircularFlasher(screen.p, &spec);
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "flasher_zoomed", 8, 300), "");
 }
@@ -223,8 +208,8 @@ TEST(CircularFlasher, ShallowestSampleAtTheTop)
     for (U32 i = 0; i < 8; ++i) {
         g_aFake[BEAM_200KHZ].vSamples[i] = 255;
     }
-    Screen screen;
-    WINDOW_SPECIFICATION spec = Spec(SONAR_FLASHER_ICE_PRIORITY);
+    Screen screen(32);
+    WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_FLASHER_ICE_PRIORITY);
     T_N_HISTORY_vDrawCircularFlasher(screen.p, &spec);
     const COLOR lit = Pixel(screen.p, 400, 240 + 200);
     EXPECT_NE(lit, Pixel(screen.p, 400 + 200, 240));
@@ -238,9 +223,9 @@ TEST(CircularFlasher, NothingOrNoRing)
 {
     Dial();
     s_bFlasherICEOn = FALSE;
-    Screen screen;
-    Screen blank;
-    WINDOW_SPECIFICATION spec = Spec(SONAR_FLASHER_ICE_PRIORITY);
+    Screen screen(32);
+    Screen blank(32);
+    WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_FLASHER_ICE_PRIORITY);
     T_N_HISTORY_vDrawCircularFlasher(screen.p, &spec);
     EXPECT_EQ(std::memcmp(screen.p->pBuffer, blank.p->pBuffer, 800 * 480 * 2), 0);
 

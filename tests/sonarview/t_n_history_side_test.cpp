@@ -89,11 +89,6 @@ WINDOW_SPECIFICATION Pane(LAYER_ID eLayer, SPLIT_WINDOW_TYPE eDraw, SPLIT_WINDOW
     return spec;
 }
 
-struct Screen {
-    BITMAP *p = shell_test::NewScreen(35);
-    ~Screen() { G_BUFFERS_vFreeFullScreenBitmap(p); }
-};
-
 } // namespace
 
 // Both beams meet at a divider under the boat; with the side lines on they

@@ -28,32 +28,8 @@ void Scene(U32 u32Windows = 1)
         s_sBeamInfo[BEAM_200KHZ].pMain = &SonarViewInfo.Window[0];
         s_sBeamInfo[BEAM_BLENDED_2D].pMain = nullptr;
     }
-    for (U32 c = 0; c < 820; ++c) {
-        const float fDepth = 11.0f + 3.0f * std::sin(static_cast<float>(c) / 60.0f);
-        const float fFish = c > 380 && c < 420 ? 5.0f + 0.002f * static_cast<float>((c - 400) * (c - 400)) : 0.0f;
-        for (BEAM b : {BEAM_LOW_FREQUENCY, BEAM_200KHZ}) {
-            g_aFake[b].eStatus = ACCUMULATOR_HAD_NEW_DATA;
-            g_aFake[b].vSamples = Column(fDepth, fFish);
-            g_aFake[b].fDepthMetres = fDepth;
-            T_N_HISTORY_vAddColumns(1, b, 0);
-        }
-    }
+    SineBottomColumns({BEAM_LOW_FREQUENCY, BEAM_200KHZ});
 }
-
-WINDOW_SPECIFICATION FullScreen(LAYER_ID eLayer)
-{
-    WINDOW_SPECIFICATION spec{};
-    spec.currentLayer = eLayer;
-    spec.activeWindow = SPLIT_FULL_WINDOW;
-    spec.drawWindowType = SPLIT_FULL_WINDOW;
-    spec.drawWindow = {0, 479, 799, 0};
-    return spec;
-}
-
-struct Screen {
-    BITMAP *p = shell_test::NewScreen(35);
-    ~Screen() { G_BUFFERS_vFreeFullScreenBitmap(p); }
-};
 
 } // namespace
 
@@ -61,7 +37,7 @@ TEST(View2D, FullScreen)
 {
     Scene();
     Screen screen;
-    WINDOW_SPECIFICATION spec = FullScreen(SONAR_VIEW_PRIORITY);
+    WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_VIEW_PRIORITY);
     T_N_HISTORY_vDrawFullScreenSonar(screen.p, &spec);
     EXPECT_EQ(CursorWindow.s32ClipRight, 799);
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_2d_full", 8, 200), "");
@@ -77,7 +53,7 @@ TEST(View2D, FullScreenWithColourBarAndStrip)
     SonarViewInfo.RTSBeam = BEAM_200KHZ;
     s_fRtsWidthMultiplier = 1.5f;
     Screen screen;
-    WINDOW_SPECIFICATION spec = FullScreen(SONAR_VIEW_PRIORITY);
+    WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_VIEW_PRIORITY);
     T_N_HISTORY_vDrawFullScreenSonar(screen.p, &spec);
     s_fRtsWidthMultiplier = 1.0f;
     EXPECT_EQ(CursorWindow.s32ClipRight, 763 - 99 - 1);
@@ -91,7 +67,7 @@ TEST(View2D, BigDigitsWithStrip)
     SonarViewInfo.u32RTSWidth = 100;
     SonarViewInfo.RTSBeam = BEAM_200KHZ;
     Screen screen;
-    WINDOW_SPECIFICATION spec = FullScreen(MEGA_DIGIT_VIEW_PRIORITY);
+    WINDOW_SPECIFICATION spec = FullScreenSpec(MEGA_DIGIT_VIEW_PRIORITY);
     T_N_HISTORY_vDrawMegaDigitsScreenSonar(screen.p, &spec);
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_2d_big_digits", 8, 200), "");
 }
@@ -100,7 +76,7 @@ TEST(View2D, DualBeam)
 {
     Scene(2);
     Screen screen;
-    WINDOW_SPECIFICATION spec = FullScreen(SONAR_DUAL_BEAM_VIEW_PRIORITY);
+    WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_DUAL_BEAM_VIEW_PRIORITY);
     T_N_HISTORY_vDrawDualBeamView(screen.p, &spec);
     EXPECT_EQ(CursorWindow.s32ClipRight, 799);
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_2d_dual_beam", 8, 400), "");
@@ -112,7 +88,7 @@ TEST(View2D, NothingToDraw)
 {
     Scene();
     Screen screen;
-    WINDOW_SPECIFICATION spec = FullScreen(SONAR_VIEW_PRIORITY);
+    WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_VIEW_PRIORITY);
     const U32 u32Select = s_beamSelect;
     s_beamSelect = BEAM_NONE;
     T_N_HISTORY_vDrawFullScreenSonar(screen.p, &spec);
@@ -131,7 +107,7 @@ TEST(View2D, ExpeditedFrameKeepsTheRebuildFlag)
     Scene();
     SonarViewInfo.Window[0].bTriggerTotalScreenUpdate = TRUE;
     Screen screen;
-    WINDOW_SPECIFICATION spec = FullScreen(SONAR_VIEW_PRIORITY);
+    WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_VIEW_PRIORITY);
     spec.bExpedited = TRUE;
     T_N_HISTORY_vDrawFullScreenSonar(screen.p, &spec);
     EXPECT_TRUE(SonarViewInfo.Window[0].bTriggerTotalScreenUpdate);

@@ -27,17 +27,7 @@ void Scene()
     zoom.fUpperDisplayedMetres = 5.0f;
     zoom.u32UpperDigits = 5;
     zoom.u32UpperSample = T_N_HISTORY_u32MetresToSamples(5.0f);
-    for (U32 c = 0; c < 820; ++c) {
-        const float fDepth = 11.0f + 3.0f * std::sin(static_cast<float>(c) / 60.0f);
-        const float fFish = c > 380 && c < 420 ? 5.0f + 0.002f * static_cast<float>((c - 400) * (c - 400)) : 0.0f;
-        for (BEAM b : {BEAM_LOW_FREQUENCY, BEAM_200KHZ}) {
-            g_aFake[b].eStatus = ACCUMULATOR_HAD_NEW_DATA;
-            g_aFake[b].vSamples = Column(fDepth, fFish);
-            g_aFake[b].fDepthMetres = fDepth;
-            g_aFake[b].u32SmoothedDepth = T_N_HISTORY_u32MetresToSamples(fDepth);
-            T_N_HISTORY_vAddColumns(1, b, 0);
-        }
-    }
+    SineBottomColumns({BEAM_LOW_FREQUENCY, BEAM_200KHZ}, TRUE);
     SonarViewInfo.Window[0].bTriggerTotalScreenUpdate = TRUE;
     zoom.bTriggerTotalScreenUpdate = TRUE;
     SonarViewInfo.RTSBeam = BEAM_200KHZ;
@@ -45,21 +35,6 @@ void Scene()
     s_u32SonarZoomRtsWidth = 0;
     s_u32SonarFlasherZoomRtsWidth = 0;
 }
-
-WINDOW_SPECIFICATION Spec(LAYER_ID eLayer, S32 s32Left = 0)
-{
-    WINDOW_SPECIFICATION spec{};
-    spec.currentLayer = eLayer;
-    spec.activeWindow = SPLIT_FULL_WINDOW;
-    spec.drawWindowType = SPLIT_FULL_WINDOW;
-    spec.drawWindow = {s32Left, 479, 799, 0};
-    return spec;
-}
-
-struct Screen {
-    BITMAP *p = shell_test::NewScreen(35);
-    ~Screen() { G_BUFFERS_vFreeFullScreenBitmap(p); }
-};
 
 } // namespace
 
@@ -99,7 +74,7 @@ TEST_P(ZoomView, MatchesReviewedPicture)
         zoom.u32LowerDigits = 2;
     }
     Screen screen;
-    WINDOW_SPECIFICATION spec = Spec(c.eLayer, c.s32Left);
+    WINDOW_SPECIFICATION spec = FullScreenSpec(c.eLayer, c.s32Left);
     if (c.eLayer == SONAR_2D_ZOOM_PLUS_FLASHER_ICE_PRIORITY) {
         T_N_HISTORY_vDrawZoomSonarFlasherSplit(screen.p, &spec);
     } else {
@@ -131,7 +106,7 @@ TEST(ZoomViewEdges, NothingToDraw)
         SonarViewInfo.bBottomLockZoom = c.bLock;
         SonarViewInfo.Window[1].u32UpperSample = c.u32ZoomUpper;
         Screen screen;
-        WINDOW_SPECIFICATION spec = Spec(SONAR_ZOOM_VIEW_PRIORITY);
+        WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_ZOOM_VIEW_PRIORITY);
         T_N_HISTORY_vDrawZoomSonar(screen.p, &spec);
         SonarViewInfo.bBottomLockZoom = FALSE;
         EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_2d_blank", 0, 0), "") << c.u32LowerDigits;
