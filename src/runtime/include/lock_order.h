@@ -50,6 +50,11 @@ enum LOCK_LEVEL {
     // window snapshot before a column and the range update after the columns.
     // The sonar renderers take RES_S_INFO only to copy the windows and never
     // hold it with a ring, the store or an accumulator.
+    // RES_ALARMLIST (src/sensors/t_alarm.cpp, the held alarms): the alarm
+    // task holds it around every change, with only database calls, mailbox
+    // sends, its timer and the senders' cancel and choice callbacks (which
+    // change their own atomics only) inside; the view task holds it while it
+    // draws the alarm box, so RES_TRUETYPE_FONT may be taken inside it.
     LOCK_RES_TASK = 10,
     // The transducer switch (s_transducer): a recursive module mutex held
     // around a whole switch, which the history and the ping task both run;
