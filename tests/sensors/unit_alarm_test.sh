@@ -4,7 +4,8 @@
 # (the Alarms tab needs the advanced user mode, chosen in the Setup tab).
 # Raising the bottom to 10 m must put the alarm box on the screen and the
 # depth alarm's tones on the buzzer; lowering it to 25 m must take the box
-# away; raised again, a key press must dismiss it.
+# away; raised again, a key press must dismiss it. The depth finder may take
+# a while to follow a step of the bottom, hence the long waits.
 # Usage: unit_alarm_test.sh <corvel executable> <source dir> <sonar simulation folder>
 set -euo pipefail
 corvel=$1
@@ -20,7 +21,7 @@ cp "$sim"/* "$root/usr/corvel/SONARSIM/"
 "$src/tools/seed_identity.py" "$root" >/dev/null
 
 # shellcheck disable=SC2086 # the emulator's command is words
-${CORVEL_EMULATOR:-} "$corvel" quit_sec 140 nodisclaimer >"$log" 2>&1 &
+${CORVEL_EMULATOR:-} "$corvel" quit_sec 200 nodisclaimer >"$log" 2>&1 &
 pid=$!
 
 fail() {
@@ -123,10 +124,31 @@ def depth_alarm_tones():
     return code == 0 and " start 2500" in text
 
 
+started = time.monotonic()
+
+
+def note(text):
+    print("%5.1f s  %s" % (time.monotonic() - started, text))
+
+
 # The start-up screens last about 12 s; the menus answer once the unit runs.
+# The keys below walk the menus of the full-screen 2-D view (21), which VIEW
+# steps to from whichever view the unit starts in.
 until("the normal run", 60, lambda: value("CCST") == 3 and value("CVEW") is not None)
+
+
+def view_21():
+    if value("CVEW") == 21:
+        return True
+    key("view", 150, 0.6)
+    return False
+
+
+until("the 2-D view", 30, view_21, 0.1)
+note("2-D view")
 assert run("depth", "20")[0] == 0
 until("the depth near 20 m", 40, lambda: (value("IDEP") or 0) > 17 and value("IDEP") < 28)
+note("depth %.1f m" % value("IDEP"))
 
 # MENU twice: the express menu, then the main menu with its Setup tab.
 key("menu", 150, 1.0)
@@ -134,8 +156,16 @@ key("menu", 150, 1.0)
 if value("CUSR") != 2:
     key("south")  # Demonstration
     key("south")  # User Mode
-    key("east", settle=1.0)
-    until("the advanced user mode", 10, lambda: value("CUSR") == 2)
+
+
+    def advanced():
+        if value("CUSR") == 2:
+            return True
+        key("east", settle=1.0)
+        return value("CUSR") == 2
+
+
+    until("the advanced user mode", 15, advanced, 0.1)
 key("exit")  # back to the tab row: the Alarms tab is now there, left of Sonar
 key("west")
 key("west")
@@ -143,36 +173,39 @@ key("south", settle=0.8)  # Depth Alarm, the tab's first line
 # Held for 2 s the slider steps by half metres (written on release), then
 # single presses reach the point.
 key("east", 2000, 0.5)
+assert (value("SSDA") or 0) > 0, "the keys did not reach the Depth Alarm line"
+# Well above the shallowest reading over 20 m (its relief runs from the set
+# depth to 30 % below) and well below 25 m less the clearing margin of 10 ft.
 for _ in range(80):
     point = value("SSDA") or 0
-    if point >= 15:
+    if point >= 16.5:
         break
     key("east", 100, 0.15)
 point = value("SSDA")
-print("depth alarm point %.1f m" % point)
-assert point is not None and 15 <= point <= 17, point
+note("depth alarm point %.1f m" % point)
+assert point is not None and 16.5 <= point <= 18, point
 key("exit")
 key("exit", settle=1.0)
 assert not alarm_box(), "an alarm box before the bottom came up"
 
 run("buzzer", "clear")
 assert run("depth", "10")[0] == 0
-shot = until("the alarm box", 40, alarm_box, 1.0)
-print("alarm box on screen: %s" % shot)
+shot = until("the alarm box", 60, alarm_box, 1.0)
+note("alarm box on screen: %s" % shot)
 until("the depth alarm's tone", 10, depth_alarm_tones)
 
 assert run("depth", "25")[0] == 0
 until("the alarm box to go", 40, lambda: not alarm_box(), 1.0)
-print("cleared at depth %s" % value("IDEP"))
+note("cleared at depth %s" % value("IDEP"))
 
 # Raised again, a key dismisses it.
 assert run("depth", "10")[0] == 0
-until("the alarm box again", 40, alarm_box, 1.0)
+until("the alarm box again", 60, alarm_box, 1.0)
 key("exit", settle=0.2)
 until("the box to go after the key", 10, lambda: not alarm_box(), 0.5)
 time.sleep(2)
 assert not alarm_box(), "the dismissed alarm came back while the bottom stayed shallow"
-print("dismissed by a key")
+note("dismissed by a key")
 PY
 
 kill "$pid" 2>/dev/null || true
