@@ -278,7 +278,6 @@ TEST_F(AlarmTask, TheMostSeriousAlarmIsShownAndSoundsEachInitialToneOnce)
 TEST_F(AlarmTask, RaisingAHeldSlotReplacesItAndRunsTheOldCancel)
 {
     Raise(DEPTH_ALARM);
-    const ALARM_SET_MESSAGE *pFirst = T_ALARM_pHeld(DEPTH_ALARM);
     Tones();
     ALARM_SET_MESSAGE *pSecond = NewAlarm(DEPTH_ALARM);
     pSecond->pMessageString = "Deep Water";
@@ -288,7 +287,6 @@ TEST_F(AlarmTask, RaisingAHeldSlotReplacesItAndRunsTheOldCancel)
     ASSERT_NE(T_ALARM_pHeld(DEPTH_ALARM), nullptr);
     EXPECT_STREQ(T_ALARM_pHeld(DEPTH_ALARM)->pMessageString, "Deep Water");
     EXPECT_EQ(Tones(), std::vector<TONE_SENT>{kInitial}) << "the new alarm's initial tone sounds again";
-    (void)pFirst;
 }
 
 TEST_F(AlarmTask, AnyHeldKeyAcknowledgesTheShownAlarm)
