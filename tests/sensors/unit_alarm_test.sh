@@ -154,8 +154,9 @@ note("depth %.1f m" % value("IDEP"))
 key("menu", 150, 1.0)
 key("menu", 150, 1.0)
 if value("CUSR") != 2:
-    key("south")  # Demonstration
-    key("south")  # User Mode
+    # The menu ignores east and west for half a second after north or south.
+    key("south", settle=0.8)  # Demonstration
+    key("south", settle=0.8)  # User Mode
 
 
     def advanced():
