@@ -279,7 +279,7 @@ void T_STARTUP_vStartQuickConfig(void)
 void T_STARTUP_vRegisterMenus(void)
 {
     (void)U_MENU_bRegisterTab(Views, SELECT_VIEWS_TAB_PRIORITY, &ViewTab_icon, M_BASIC);
-    (void)U_MENU_bRegisterTab(Startup_Tab_Alarms, ALARM_TAB_PRIORITY, &Alarm_icon, M_ADVANCED);
+    (void)U_MENU_bRegisterTab(Alarms, ALARM_TAB_PRIORITY, &Alarm_icon, M_ADVANCED);
     (void)U_MENU_bRegisterTab(Setup, SETUP_TAB_PRIORITY, &Setup_icon, M_BASIC);
     (void)U_MENU_bRegisterTab(Startup_Tab_Accessories, ACCESSORY_TAB_PRIORITY, &acc_icon, M_BASIC);
 

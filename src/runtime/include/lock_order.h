@@ -52,6 +52,11 @@ enum LOCK_LEVEL {
     // hold it with a ring, the store or an accumulator.
     // The side-looking renderer holds a ring's RES_HISTORY (alone) for the
     // whole copy of that picture, so the intake never writes under it.
+    // RES_ALARMLIST (src/sensors/t_alarm.cpp, the held alarms): the alarm
+    // task holds it around every change, with only database calls, mailbox
+    // sends, its timer and the senders' cancel and choice callbacks (which
+    // change their own atomics only) inside; the view task holds it while it
+    // draws the alarm box, so RES_TRUETYPE_FONT may be taken inside it.
     LOCK_RES_TASK = 10,
     // The transducer switch (s_transducer): a recursive module mutex held
     // around a whole switch, which the history and the ping task both run;

@@ -1,0 +1,29 @@
+// Stand-in until the real module lands: the countdown timer of the alarm
+// task's module, as far as the alarm task calls it. Without it there is no
+// countdown: nothing to load or reset, no editor, no run-out question, so
+// the alarm task never routes a key to it. Every function is weak, so that
+// the countdown's own definitions replace them.
+#include "t_alarm_timer.h"
+
+__attribute__((weak)) void T_ALARM_vLoadTimer(void)
+{
+}
+
+__attribute__((weak)) void T_ALARM_vResetTimer(void)
+{
+}
+
+__attribute__((weak)) BOOLEAN T_ALARM_bTimerDisplayed(void)
+{
+    return FALSE;
+}
+
+__attribute__((weak)) BOOLEAN T_ALARM_bTimerToConfirm(void)
+{
+    return FALSE;
+}
+
+__attribute__((weak)) BOOLEAN T_ALARM_bHandleTimerKey(const MSG_KEY_CHANGE *)
+{
+    return FALSE;
+}

@@ -1,0 +1,215 @@
+#!/usr/bin/env bash
+# The running unit: the shallow depth alarm. Over a 20 m bottom the depth
+# alarm point "SSDA" is set to 15 m through the menu keys, as a user would
+# (the Alarms tab needs the advanced user mode, chosen in the Setup tab).
+# Raising the bottom to 10 m must put the alarm box on the screen and the
+# depth alarm's tones on the buzzer; lowering it to 25 m must take the box
+# away; raised again, a key press must dismiss it. After a step up of the
+# bottom the depth finder may lose it for a minute or more before it reports
+# the shallow depth (most steps take 5 to 40 s), hence the long waits.
+# Usage: unit_alarm_test.sh <corvel executable> <source dir> <sonar simulation folder>
+set -euo pipefail
+corvel=$1
+src=$2
+sim=$3
+root=$(mktemp -d /tmp/corvel-alarm-XXXXXX)
+log=$root.log
+trap 'rm -rf "$root" "$log"' EXIT
+export CORVEL_HOST_ROOT=$root
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+mkdir -p "$root/usr/corvel/SONARSIM"
+cp "$sim"/* "$root/usr/corvel/SONARSIM/"
+"$src/tools/seed_identity.py" "$root" >/dev/null
+
+# shellcheck disable=SC2086 # the emulator's command is words
+${CORVEL_EMULATOR:-} "$corvel" quit_sec 480 nodisclaimer >"$log" 2>&1 &
+pid=$!
+
+fail() {
+  echo "FAIL: $*"
+  echo "---- unit log (last lines) ----"
+  tail -40 "$log" || true
+  kill "$pid" 2>/dev/null || true
+  exit 1
+}
+
+"$src/tools/unitctl" wait 30 || fail "the control channel never answered"
+
+python3 - "$src/tools/unitctl" "$root" <<'PY' || fail "the depth alarm did not show as it should"
+import contextlib, io, struct, sys, time, zlib
+tool, root = sys.argv[1], sys.argv[2]
+unitctl = {"__name__": "unitctl"}
+exec(compile(open(tool).read(), tool, "exec"), unitctl)
+
+
+def run(*args):
+    out = io.StringIO()
+    with contextlib.redirect_stdout(out):
+        code = unitctl["run"](list(args), root)
+    return code, out.getvalue()
+
+
+def value(key):
+    """The key's value, or None while it is missing or stale."""
+    code, text = run("get", key)
+    words = text.split()
+    if code != 0 or len(words) < 3 or words[-1] != "valid":
+        return None
+    return float(words[0])
+
+
+def until(what, limit, check, pause=0.5):
+    deadline = time.monotonic() + limit
+    while time.monotonic() < deadline:
+        got = check()
+        if got:
+            return got
+        time.sleep(pause)
+    raise SystemExit("timed out after %d s waiting for %s" % (limit, what))
+
+
+def key(name, ms=100, settle=0.4):
+    assert run("key", name, str(ms))[0] == 0, name
+    time.sleep(settle)
+
+
+def decode(path):
+    data = open(path, "rb").read()
+    at, idat = 8, b""
+    while at < len(data):
+        n, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + n]
+        if kind == b"IHDR":
+            w, h = struct.unpack(">II", body[:8])
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + n
+    raw, stride, rows, prev = zlib.decompress(idat), w * 3, [], bytearray(w * 3)
+    for y in range(h):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 3] if i >= 3 else 0
+            b, c = prev[i], prev[i - 3] if i >= 3 else 0
+            p = a + b - c
+            pred = [0, a, b, (a + b) // 2,
+                    a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c) else b if abs(p - b) <= abs(p - c) else c][f]
+            line[i] = (line[i] + pred) & 0xFF
+        rows.append(line)
+        prev = line
+    return w, h, rows
+
+
+shots = [0]
+
+
+def alarm_box():
+    """TRUE when a shot shows the alarm box: its amber strip across the top
+    of the screen (most of a row of the top 80 in the box's colour)."""
+    shots[0] += 1
+    path = "%s/shot%d.png" % (root, shots[0])
+    if run("shot", path)[0] != 0:
+        return False
+    w, h, rows = decode(path)
+    for y in range(0, 80, 4):
+        row = rows[y]
+        amber = sum(1 for x in range(0, w, 2)
+                    if abs(row[3 * x] - 255) < 12 and abs(row[3 * x + 1] - 186) < 12 and abs(row[3 * x + 2] - 33) < 12)
+        if amber * 2 > w * 0.6:
+            return path
+    return False
+
+
+def depth_alarm_tones():
+    code, text = run("buzzer")
+    # The depth alarm's bursts sound at 2500 Hz at the normal pitch.
+    return code == 0 and " start 2500" in text
+
+
+started = time.monotonic()
+
+
+def note(text):
+    print("%5.1f s  %s" % (time.monotonic() - started, text))
+
+
+# The start-up screens last about 12 s; the menus answer once the unit runs.
+# The keys below walk the menus of the full-screen 2-D view (21), which VIEW
+# steps to from whichever view the unit starts in.
+until("the normal run", 60, lambda: value("CCST") == 3 and value("CVEW") is not None)
+
+
+def view_21():
+    if value("CVEW") == 21:
+        return True
+    key("view", 150, 0.6)
+    return False
+
+
+until("the 2-D view", 30, view_21, 0.1)
+note("2-D view")
+assert run("depth", "20")[0] == 0
+until("the depth near 20 m", 40, lambda: (value("IDEP") or 0) > 17 and value("IDEP") < 28)
+note("depth %.1f m" % value("IDEP"))
+
+# MENU twice: the express menu, then the main menu with its Setup tab.
+key("menu", 150, 1.0)
+key("menu", 150, 1.0)
+if value("CUSR") != 2:
+    # The menu ignores east and west for half a second after north or south.
+    key("south", settle=0.8)  # Demonstration
+    key("south", settle=0.8)  # User Mode
+
+
+    def advanced():
+        if value("CUSR") == 2:
+            return True
+        key("east", settle=1.0)
+        return value("CUSR") == 2
+
+
+    until("the advanced user mode", 15, advanced, 0.1)
+key("exit")  # back to the tab row: the Alarms tab is now there, left of Sonar
+key("west")
+key("west")
+key("south", settle=0.8)  # Depth Alarm, the tab's first line
+# Held for 2 s the slider steps by half metres (written on release), then
+# single presses reach the point.
+key("east", 2000, 0.5)
+assert (value("SSDA") or 0) > 0, "the keys did not reach the Depth Alarm line"
+# Well above the shallowest reading over 20 m (its relief runs from the set
+# depth to 30 % below) and well below 25 m less the clearing margin of 10 ft.
+for _ in range(80):
+    point = value("SSDA") or 0
+    if point >= 16.5:
+        break
+    key("east", 100, 0.15)
+point = value("SSDA")
+note("depth alarm point %.1f m" % point)
+assert point is not None and 16.5 <= point <= 18, point
+key("exit")
+key("exit", settle=1.0)
+assert not alarm_box(), "an alarm box before the bottom came up"
+
+run("buzzer", "clear")
+assert run("depth", "10")[0] == 0
+shot = until("the alarm box", 150, alarm_box, 1.0)
+note("alarm box on screen: %s" % shot)
+until("the depth alarm's tone", 10, depth_alarm_tones)
+
+assert run("depth", "25")[0] == 0
+until("the alarm box to go", 40, lambda: not alarm_box(), 1.0)
+note("cleared at depth %s" % value("IDEP"))
+
+# Raised again, a key dismisses it.
+assert run("depth", "10")[0] == 0
+until("the alarm box again", 150, alarm_box, 1.0)
+key("exit", settle=0.2)
+until("the box to go after the key", 10, lambda: not alarm_box(), 0.5)
+time.sleep(2)
+assert not alarm_box(), "the dismissed alarm came back while the bottom stayed shallow"
+note("dismissed by a key")
+PY
+
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+echo "PASS"
