@@ -26,6 +26,10 @@ constexpr DEPTH_ROW DepthData[20] = {
 };
 
 constexpr S32 s32BottomReturnLevel[4] = {120, 160, 160, 160};
+// Half the width of each beam's cone out to where a strong bottom return
+// still stands well above the water: low frequency, 200 kHz; the side beams'
+// fans reach the bottom at a slant and draw no hold.
+constexpr double kBeamHalfWidthRadians[4] = {30.0 * 3.14159265 / 180.0, 20.0 * 3.14159265 / 180.0, 0.0, 0.0};
 
 struct FISH_ROW {
     U32 u32PingCount;
@@ -127,8 +131,16 @@ void s_vBottom(const RENDER &r, float fDepth, U8 u8Hardness, float fSlope)
         for (U32 j = 0; j < N; ++j) {
             s_vRaise(r, u32Start + j, P * (j + 1) / N);
         }
+        // The bottom under the cone answers from the centre first and from
+        // its edge last, so the echo holds its level for the extra path to
+        // the edge before the tail sets in, however hard the bottom is.
+        const U32 u32Hold = s_u32Sample(r, fDepth * e * (1.0 / std::cos(kBeamHalfWidthRadians[beam]) - 1.0));
+        for (U32 j = 0; j < u32Hold; ++j) {
+            const int nJitter = static_cast<int>(s_u32Random(r.pRandom) % 19) - 9;
+            s_vRaise(r, u32Start + N + j, P + nJitter);
+        }
         double G = 1.0;
-        for (U32 i = u32Start + N; i < r.u32Samples && G >= 1.0 / 512.0; ++i) {
+        for (U32 i = u32Start + N + u32Hold; i < r.u32Samples && G >= 1.0 / 512.0; ++i) {
             const int nJitter = static_cast<int>(s_u32Random(r.pRandom) % 19) - 9;
             s_vRaise(r, i, P * G + nJitter);
             G *= dDecay;

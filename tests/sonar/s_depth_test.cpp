@@ -2,12 +2,14 @@
 // replays of synthetic ping series through the process task's chain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "h_database.h"
 #include "s_depth.h"
 #include "s_depthalgorithms.h"
+#include "s_synthscene.h"
 #include "sonar_proc_env.h"
 
 namespace {
@@ -249,6 +251,58 @@ TEST_F(SonarDepthReplay, SchoolOfFishAboveTheBottomIsNotTheBottom)
         if (k >= 5) {
             EXPECT_NEAR(f, 20.0f, kTolerance) << "ping " << k;
         }
+    }
+}
+
+// The synthetic scene's 200 kHz bottom as the PC's coprocessor stand-in draws
+// it at a set depth (the profile scaled to it, a share of its relief kept),
+// pinged through the scene's whole loop: the published depth follows it, its
+// hard shallow section included, with no gap longer than about a second.
+TEST_F(SonarDepthReplay, SceneBottomIsFollowedThroughTheWholeLoop)
+{
+    constexpr float kSceneStartMetres = 4.8f;
+    constexpr float kMetresPerSample = 26e-6f * 1463.0f / 2.0f;
+    for (const float fSetDepth : {5.0f, 12.0f, 30.0f}) {
+        SetUp(); // a fresh tracker for each depth
+        const U32 n = static_cast<U32>(3.0f * fSetDepth / kMetresPerSample); // the range of three set depths
+        // Both frequencies listen for n samples each ping; the scene's clock
+        // counts 10 ms of listening.
+        const U32 u32CountsPerPing = std::max<U32>(1, 2 * n * 26 / 10000);
+        SYNTHSCENE_RANDOM random{7};
+        U32 u32Time = 1000;
+        U32 u32Count = 0;
+        int nBad = 0;
+        int nLongestGap = 0;
+        int nGap = 0;
+        int nPings = 0;
+        for (U32 u32Clock = 0; u32Clock < 2 * S_SYNTHSCENE_CLOCK_WRAP; u32Clock += u32CountsPerPing, ++nPings) {
+            const U32 u32Previous = u32Count;
+            u32Count = u32Clock % S_SYNTHSCENE_CLOCK_WRAP;
+            PING ping(1, n, u32Time, {}, static_cast<U32>(nPings) + 1);
+            u32Time += 100;
+            ping.desc.u8Transducer = 15;
+            const SYNTHSCENE_PING scene{
+                1, u32Count, u32Previous, 26, 1463, fSetDepth / kSceneStartMetres, FALSE, 0, 0.3f};
+            std::vector<U8> vEcho(n);
+            const float fBottom = S_SYNTHSCENE_fRender(&scene, vEcho.data(), n, nullptr, 0, nullptr, &random);
+            for (U32 i = 0; i < n; ++i) {
+                ping.vRaw[i] = std::max(ping.vRaw[i], vEcho[i]);
+            }
+            vProcessRawSonar(&ping.desc);
+            float f = 0.0f;
+            H_DATABASE_bFetchFloat(FCID("IDE2"), &f, nullptr, nullptr);
+            if (nPings < 20) {
+                continue; // the tracker's first lock
+            }
+            if (std::fabs(f - fBottom) > 0.1f * fBottom) {
+                ++nBad;
+                nLongestGap = std::max(nLongestGap, ++nGap);
+            } else {
+                nGap = 0;
+            }
+        }
+        EXPECT_LE(nLongestGap, 10) << "set depth " << fSetDepth << " m: pings in a row without the bottom";
+        EXPECT_LE(nBad, nPings / 20) << "set depth " << fSetDepth << " m: pings without the bottom of " << nPings;
     }
 }
 

@@ -176,4 +176,28 @@ TEST(SceneTest, BottomAtTheProfileDepth)
     EXPECT_LT(v[u32Bottom / 2], 60) << "a quiet water column (no fish drawn)";
 }
 
+// A bottom answers from the whole cone, its edge last: the 200 kHz echo holds
+// near its level for at least the extra path to the edge, soft or hard, so
+// the bottom finder's minimum echo length (up to 600 us) is met.
+TEST(SceneTest, BottomEchoLastsForTheConesExtraPath)
+{
+    struct CASE {
+        float fDepth;
+        U8 u8Hardness;
+        U32 u32MinimumUs;
+    };
+    for (const CASE &c : {CASE{11.0f, 255, 600}, CASE{11.0f, 64, 600}, CASE{30.0f, 255, 600}, CASE{4.5f, 255, 400}}) {
+        std::vector<U8> v(6000);
+        SYNTHSCENE_RANDOM random{1};
+        const SYNTHSCENE_PING ping{1, 0, 0, 26, 1463, c.fDepth / 4.8f, FALSE, c.u8Hardness, 1.0f};
+        const float fDepth = S_SYNTHSCENE_fRender(&ping, v.data(), 6000, nullptr, 0, nullptr, &random);
+        ASSERT_NEAR(fDepth, c.fDepth, 1e-3);
+        const auto top = std::find_if(v.begin() + static_cast<long>(fDepth / (26e-6 * 1463 / 2) / 2), v.end(),
+                                      [](U8 u8) { return u8 >= 120; }); // past the surface clutter
+        const auto end = std::find_if(top, v.end(), [](U8 u8) { return u8 < 120; });
+        EXPECT_GE((end - top) * 26, static_cast<long>(c.u32MinimumUs))
+            << c.fDepth << " m, hardness " << static_cast<int>(c.u8Hardness);
+    }
+}
+
 } // namespace
