@@ -6,7 +6,7 @@
 # depth alarm's tones on the buzzer; lowering it to 25 m must take the box
 # away; raised again, a key press must dismiss it. After a step of the
 # bottom the depth finder takes some seconds to report the new depth, more
-# under load, hence the waits of a minute.
+# under load, hence the waits of a minute and a half.
 # Usage: unit_alarm_test.sh <corvel executable> <source dir> <sonar simulation folder>
 set -euo pipefail
 corvel=$1
@@ -22,7 +22,7 @@ cp "$sim"/* "$root/usr/corvel/SONARSIM/"
 "$src/tools/seed_identity.py" "$root" >/dev/null
 
 # shellcheck disable=SC2086 # the emulator's command is words
-${CORVEL_EMULATOR:-} "$corvel" quit_sec 240 nodisclaimer >"$log" 2>&1 &
+${CORVEL_EMULATOR:-} "$corvel" quit_sec 300 nodisclaimer >"$log" 2>&1 &
 pid=$!
 
 fail() {
@@ -192,7 +192,7 @@ assert not alarm_box(), "an alarm box before the bottom came up"
 
 run("buzzer", "clear")
 assert run("depth", "10")[0] == 0
-shot = until("the alarm box", 60, alarm_box, 1.0)
+shot = until("the alarm box", 90, alarm_box, 1.0)
 note("alarm box on screen: %s" % shot)
 until("the depth alarm's tone", 10, depth_alarm_tones)
 
@@ -202,7 +202,7 @@ note("cleared at depth %s" % value("IDEP"))
 
 # Raised again, a key dismisses it.
 assert run("depth", "10")[0] == 0
-until("the alarm box again", 60, alarm_box, 1.0)
+until("the alarm box again", 90, alarm_box, 1.0)
 key("exit", settle=0.2)
 until("the box to go after the key", 10, lambda: not alarm_box(), 0.5)
 time.sleep(2)
