@@ -40,5 +40,5 @@ add_test(NAME unit_sonar_bottom
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/unit_bottom_test.sh $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR}
           ${CMAKE_BINARY_DIR}/generated/sonarsim)
 string(JOIN " " _emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
-set_tests_properties(unit_sonar_bottom PROPERTIES LABELS "sonar-history" TIMEOUT 200
+set_tests_properties(unit_sonar_bottom PROPERTIES LABELS "sonar-history" TIMEOUT 420
   ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")

@@ -21,7 +21,7 @@ cp "$sim"/* "$root/usr/corvel/SONARSIM/"
 "$src/tools/seed_identity.py" "$root" >/dev/null
 
 # shellcheck disable=SC2086 # the emulator's command is words
-${CORVEL_EMULATOR:-} "$corvel" quit_sec 170 nodisclaimer >"$log" 2>&1 &
+${CORVEL_EMULATOR:-} "$corvel" quit_sec 400 nodisclaimer >"$log" 2>&1 &
 pid=$!
 
 fail() {
@@ -135,10 +135,11 @@ assert open(root + "/a.png", "rb").read() != open(root + "/b.png", "rb").read(),
 
 # Every sonar view the VIEW key reaches, with the newest columns of each pane
 # whose range is the displayed one (0 to "CSLD"): the zoom view's magnified
-# pane has its own range and is left out. The scene's weeds can stand above
-# its bottom by now, and the depth finder may take their tops: each pane's
-# first echo must lie where the reported depth puts it, within 10 % of the
-# screen's height (the depth lags the newest columns), in one of four shots.
+# pane has its own range and is left out. Each pane's first echo must lie
+# where the reported depth puts it, within 10 % of the screen's height (the
+# depth lags the newest columns). The scene's weeds stand above its bottom
+# for some 20 s of its loop, where the first echo is a weed top and the depth
+# the bottom under them: the shots are 5 s apart, up to eight of them.
 PANES = {
     21: [(700, 738)],              # 2-D, full screen
     22: [(700, 738)],              # 2-D with the big digits
@@ -161,7 +162,7 @@ def fresh_depth():
 
 def pane_follows(view, x0, x1):
     misses = []
-    for attempt in range(4):
+    for attempt in range(8):
         fresh_depth()
         shot = "%s/view%d_%d.png" % (root, view, attempt)
         assert run("shot", shot)[0] == 0
@@ -173,7 +174,7 @@ def pane_follows(view, x0, x1):
                   % (view, x0, x1, row, depth, lower, expected))
             return
         misses.append((row, round(expected)))
-        time.sleep(2)
+        time.sleep(5)
     raise AssertionError("view %d columns %d-%d: bottom rows against the depth's rows %r" % (view, x0, x1, misses))
 
 
