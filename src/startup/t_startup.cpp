@@ -332,24 +332,9 @@ void s_vStartInputTasks()
     (void)H_DATABASE_bRegisterForDataWithConditions(FCID("SDBO"), M_STARTUP, TRUE, FALSE, FALSE);
 }
 
-STARTUP_FACTS s_sGatherFacts()
-{
-    STARTUP_FACTS facts{};
-    U32 u32 = 0;
-    facts.bIceTransducer = s_bExists(FCID("SSTS"), &u32) && u32 == kIceTransducer;
-    facts.bDemoExists = s_bExists(FCID("SDEN"), &u32);
-    facts.bDemo = facts.bDemoExists && u32 != 0;
-    facts.bSonarExists = s_bExists(FCID("SSEN"), &u32);
-    facts.bSonar = facts.bSonarExists && u32 != 0;
-    facts.bSerialExists = s_bExists(FCID("SENU"), &facts.u32Serial);
-    // The ice transducer is not probed: it is taken as absent until chosen.
-    facts.bDetected = facts.bIceTransducer ? FALSE : S_DETECT_bTransducerConnected();
-    return facts;
-}
-
 void s_vChooseState()
 {
-    STARTUP_FACTS facts = s_sGatherFacts();
+    STARTUP_FACTS facts = T_STARTUP_sGatherFacts();
     STARTUP_DECISION decision = T_STARTUP_sDecideState(&facts);
     g_sStartup.eState = decision.eState;
     g_sStartup.bTransducerConnected = decision.bTransducerConnected;
@@ -615,6 +600,12 @@ void T_STARTUP_vHandleKey(const MSG_KEY_CHANGE *pKey)
     if (g_sStartup.bInIceNote.load() != FALSE) {
         s_vClick(pKey->key == KEYBIT_EXIT);
         if (pKey->key == KEYBIT_EXIT) {
+            // Somebody read the note and pressed EXIT: no store demonstration
+            // follows, and the pre-sale state would never ping. The ice
+            // transducer is then accepted as the start-up menu's "Normal" does.
+            if (g_sStartup.eState.load() == STATE_PRE_POINT_OF_SALE) {
+                g_sStartup.eState = STATE_NORMAL_RUN;
+            }
             T_STARTUP_vStartSystem();
         }
         return;
@@ -701,6 +692,23 @@ void s_vDrainMailbox()
 }
 
 } // namespace
+
+STARTUP_FACTS T_STARTUP_sGatherFacts(void)
+{
+    STARTUP_FACTS facts{};
+    U32 u32 = 0;
+    facts.bIceTransducer = s_bExists(FCID("SSTS"), &u32) && u32 == kIceTransducer;
+    facts.bDemoExists = s_bExists(FCID("SDEN"), &u32);
+    facts.bDemo = facts.bDemoExists && u32 != 0;
+    facts.bSonarExists = s_bExists(FCID("SSEN"), &u32);
+    facts.bSonar = facts.bSonarExists && u32 != 0;
+    facts.bSerialExists = s_bExists(FCID("SENU"), &facts.u32Serial);
+    // The ice transducer is probed like any other: "ITXD" follows the probe,
+    // and with the demonstration enabled the sonar switches to the selected
+    // transducer (and registers its views) only once "ITXD" says connected.
+    facts.bDetected = S_DETECT_bTransducerConnected();
+    return facts;
+}
 
 BOOLEAN T_STARTUP_bIsSonarTransducerDetected(void)
 {

@@ -85,6 +85,8 @@ typedef struct tag_STARTUP_DECISION {
     S32 s32TransducerTimer;          // milliseconds until the note goes (3000 untouched)
 } STARTUP_DECISION;
 STARTUP_DECISION T_STARTUP_sDecideState(const STARTUP_FACTS *pFacts);
+// The facts as the value database and the transducer probe give them now.
+STARTUP_FACTS T_STARTUP_sGatherFacts(void);
 
 // The personal text split into its lines (byte 3 separates, a zero ends it):
 // at most four lines of up to 63 characters each; returns the line count.

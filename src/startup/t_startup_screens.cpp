@@ -143,7 +143,9 @@ void T_STARTUP_vDisplayIceNotification(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
     s_vMessageBlock(pBitmap, U_LANG_pcText(Startup_Attention), 20, kScreenWidth - 40, 394, 26);
     BOOLEAN bIce = FALSE;
     (void)H_DATABASE_bFetchBoolean(FCID("SICE"), &bIce, nullptr, nullptr);
-    COLOR white = s_color(1);
+    // Entry 35 is white in every palette; the low entries are the sonar
+    // palette's, which the history task has loaded by the time the note shows.
+    COLOR white = s_color(35);
     s_vCentred(pBitmap, U_LANG_pcText(Startup_Currently_In), 0, kScreenWidth, 288, white, 17);
     s_vCentred(pBitmap, U_LANG_pcText(bIce ? Startup_Ice_Mode : Startup_Open_Water), 0, kScreenWidth, 230, white, 21);
     s_vCentred(pBitmap, U_LANG_pcText(bIce ? Startup_Switch_Open_Water : Startup_Switch_Ice), 0, kScreenWidth, 185,

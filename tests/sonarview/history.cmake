@@ -42,3 +42,11 @@ add_test(NAME unit_sonar_bottom
 string(JOIN " " _emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
 set_tests_properties(unit_sonar_bottom PROPERTIES LABELS "sonar-history" TIMEOUT 420
   ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")
+
+# The whole unit switched to ice fishing through the menus and started again:
+# the ice-mode note, then every ice view with its picture.
+add_test(NAME unit_sonar_ice
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/unit_ice_test.sh $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR}
+          ${CMAKE_BINARY_DIR}/generated/sonarsim)
+set_tests_properties(unit_sonar_ice PROPERTIES LABELS "sonar-history" TIMEOUT 240
+  ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")

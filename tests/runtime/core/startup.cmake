@@ -7,6 +7,8 @@ corvel_add_fuzz_target(card_control_fuzz SOURCES u_movinand_fuzz.cpp
   LIBS corvel_startup LABELS card)
 corvel_add_test(h_inlinetest_test SOURCES h_inlinetest_test.cpp
   LIBS corvel_startup corvel_test_main LABELS startup NO_GTEST_MAIN)
+corvel_add_test(t_startup_facts_test SOURCES t_startup_facts_test.cpp
+  LIBS corvel_startup corvel_test_main LABELS startup NO_GTEST_MAIN)
 corvel_add_test(t_startup_menus_test SOURCES t_startup_menus_test.cpp
   LIBS corvel_startup corvel_test_main LABELS startup NO_GTEST_MAIN)
 if(CORVEL_PLATFORM STREQUAL "host" AND TARGET corvel)

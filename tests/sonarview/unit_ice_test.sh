@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# The running unit switched to ice fishing through the menus: the firmware
+# ends with status 25 to change the fishing mode and is started again on the
+# same host root, as the board's start script does. It then shows the
+# ice-mode note with readable (white) lines; after EXIT the VIEW key steps
+# through the ice views the ice transducer offers (60-65: flasher with 2-D,
+# flasher with zoom, flasher, 2-D, zoom, big digits), each with a picture,
+# the circular flasher (62) among them.
+# Usage: unit_ice_test.sh <corvel executable> <source dir> <sonar simulation folder>
+set -euo pipefail
+corvel=$1
+src=$2
+sim=$3
+root=$(mktemp -d /tmp/corvel-ice-XXXXXX)
+log=$root.log
+pid=
+trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$root" "$log"' EXIT
+export CORVEL_HOST_ROOT=$root
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+mkdir -p "$root/usr/corvel/SONARSIM"
+cp "$sim"/* "$root/usr/corvel/SONARSIM/"
+"$src/tools/seed_identity.py" "$root" >/dev/null
+
+start_unit() {
+  # shellcheck disable=SC2086 # the emulator's command is words
+  ${CORVEL_EMULATOR:-} "$corvel" quit_sec 150 nodisclaimer >>"$log" 2>&1 &
+  pid=$!
+}
+
+fail() {
+  echo "FAIL: $*"
+  echo "---- unit log (last lines) ----"
+  tail -40 "$log" || true
+  exit 1
+}
+
+drive() { # phase
+  python3 - "$src/tools/unitctl" "$root" "$1" <<'PY'
+import contextlib, io, struct, sys, time, zlib
+tool, root, phase = sys.argv[1], sys.argv[2], sys.argv[3]
+unitctl = {"__name__": "unitctl"}
+exec(compile(open(tool).read(), tool, "exec"), unitctl)
+
+
+def run(*args):
+    out = io.StringIO()
+    with contextlib.redirect_stdout(out):
+        code = unitctl["run"](list(args), root)
+    return code, out.getvalue()
+
+
+def value(key):
+    code, text = run("get", key)
+    if code != 0 or not text.split() or text.split()[-1] != "valid":
+        return None
+    return int(float(text.split()[0])) & 0xFFFFFFFF
+
+
+def await_value(key, accept, seconds, what):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        v = value(key)
+        if v is not None and accept(v):
+            return v
+        time.sleep(0.3)
+    raise SystemExit("%s: %s stays %r" % (what, key, value(key)))
+
+
+def decode(path):
+    data = open(path, "rb").read()
+    at, idat = 8, b""
+    while at < len(data):
+        n, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + n]
+        if kind == b"IHDR":
+            w, h = struct.unpack(">II", body[:8])
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + n
+    raw, stride, rows, prev = zlib.decompress(idat), w * 3, [], bytearray(w * 3)
+    for y in range(h):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 3] if i >= 3 else 0
+            b, c = prev[i], prev[i - 3] if i >= 3 else 0
+            p = a + b - c
+            pred = [0, a, b, (a + b) // 2,
+                    a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c) else b if abs(p - b) <= abs(p - c) else c][f]
+            line[i] = (line[i] + pred) & 0xFF
+        rows.append(line)
+        prev = line
+    return w, h, rows
+
+
+def shot(name):
+    path = "%s/%s.png" % (root, name)
+    assert run("shot", path)[0] == 0, "no shot"
+    return decode(path)
+
+
+def key(name):
+    # The menus take a key only after the previous one is drawn.
+    assert run("key", name, "150")[0] == 0, name
+    time.sleep(1.0)
+
+
+NO_VIEW, ICE_NOTE = 0xFFFFFFFE, 3
+if phase == "open":
+    # Open water after the start-up screens (state 3, a sonar view).
+    await_value("CCST", lambda v: v == 3, 60, "the start")
+    await_value("CVEW", lambda v: 20 <= v < 60, 30, "the first view")
+    assert value("SICE") == 0, "the unit starts in ice mode"
+    for k in ("menu", "menu", "west", "south", "south", "south", "east", "east"):
+        key(k)
+elif phase == "ice":
+    await_value("SICE", lambda v: v == 1, 60, "the ice mode")
+    await_value("CVEW", lambda v: v == ICE_NOTE, 60, "the ice-mode note")
+    time.sleep(1.0)
+    w, h, rows = shot("note")
+    # The note's middle lines ("This unit is currently in:", "ICE Mode", ...)
+    # are white on the note's background.
+    middle = [tuple(rows[y][3 * x:3 * x + 3]) for y in range(h - 300, h - 140) for x in range(0, w, 2)]
+    white = sum(1 for px in middle if min(px) >= 0xE0)
+    assert white >= 300, "the note's middle lines are not white (%d white pixels)" % white
+    key("exit")
+    view = await_value("CVEW", lambda v: v not in (ICE_NOTE, 1, 2), 20, "after the note")
+    assert view != NO_VIEW, "no view after the note"
+    seen, pictures = [], {}
+    while view not in seen:
+        seen.append(view)
+        assert 60 <= view <= 66, "view %d is not an ice view (seen %r)" % (view, seen)
+        time.sleep(2.5)  # the rebuild and a few new columns
+        w, h, rows = shot("view%d" % view)
+        counts = {}
+        for y in range(0, h, 2):
+            line = rows[y]
+            for x in range(0, w, 2):
+                px = bytes(line[3 * x:3 * x + 3])
+                counts[px] = counts.get(px, 0) + 1
+        total = sum(counts.values())
+        top = max(counts.values())
+        pictures[view] = (len(counts), top / total)
+        print("view %d: %d colours, the commonest covers %.0f %%" % (view, len(counts), 100.0 * top / total))
+        assert len(counts) >= 8 and top / total < 0.97, "view %d is blank" % view
+        run("key", "view", "150")
+        deadline = time.monotonic() + 10
+        while value("CVEW") == view and time.monotonic() < deadline:
+            time.sleep(0.3)
+        view = value("CVEW")
+        assert view is not None and view != NO_VIEW, "VIEW leads to no view"
+    assert 62 in seen, "the circular flasher is not among the views %r" % seen
+    assert set(range(60, 66)) <= set(seen), "ice views not reached: %r" % sorted(set(range(60, 66)) - set(seen))
+PY
+}
+
+start_unit
+"$src/tools/unitctl" wait 30 >/dev/null || fail "the control channel never answered"
+drive open || fail "the switch to ice fishing"
+
+# The firmware ends by itself to change the fishing mode.
+status=
+for _ in $(seq 1 100); do
+  if ! kill -0 "$pid" 2>/dev/null; then
+    status=0
+    wait "$pid" || status=$?
+    break
+  fi
+  sleep 0.2
+done
+[ "$status" = 25 ] || fail "the firmware did not end with status 25 (status '$status')"
+pid=
+
+start_unit
+"$src/tools/unitctl" wait 30 >/dev/null || fail "the control channel never answered after the restart"
+drive ice || fail "the ice views"
+
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+pid=
+echo "PASS"
