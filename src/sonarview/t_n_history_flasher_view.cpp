@@ -14,6 +14,8 @@
 #include "g_arc.h"
 #include "g_box.h"
 #include "g_fonts.h"
+#include "g_icon.h"
+#include "g_icons.h"
 #include "g_pixel.h"
 #include "g_string.h"
 #include "h_database.h"
@@ -66,6 +68,95 @@ const FONT_DEF *pBold(U32 u32Size)
 }
 
 COLOR colour(U32 u32Entry) { return gCOLOR_pcolColorTable[u32Entry]; }
+
+// The dial's pictures, each list indexed as the readout it shows.
+const ICON *const s_pZoomFlasherIconList480x800[] = {&Ice_Flasher_Zoom_Background, &Ice_Flasher_Zoom_Background_4x,
+                                                     &Ice_Flasher_Zoom_Background_8x};
+const ICON *const s_pZoomArcIconList[] = {
+    &Ice_Flasher_Zoom_Ring_0,   &Ice_Flasher_Zoom_Ring_18,  &Ice_Flasher_Zoom_Ring_36,  &Ice_Flasher_Zoom_Ring_54,
+    &Ice_Flasher_Zoom_Ring_72,  &Ice_Flasher_Zoom_Ring_90,  &Ice_Flasher_Zoom_Ring_108, &Ice_Flasher_Zoom_Ring_126,
+    &Ice_Flasher_Zoom_Ring_144, &Ice_Flasher_Zoom_Ring_162, &Ice_Flasher_Zoom_Ring_180};
+const ICON *const s_FlasherBattery[] = {
+    &Ice_Flasher_Battery_0,  &Ice_Flasher_Battery_5,  &Ice_Flasher_Battery_10, &Ice_Flasher_Battery_15,
+    &Ice_Flasher_Battery_20, &Ice_Flasher_Battery_30, &Ice_Flasher_Battery_40, &Ice_Flasher_Battery_50,
+    &Ice_Flasher_Battery_60, &Ice_Flasher_Battery_70, &Ice_Flasher_Battery_80, &Ice_Flasher_Battery_90,
+    &Ice_Flasher_Battery_100};
+const ICON *const s_pGainIconList[] = {
+    &Ice_Flasher_Gain_1,  &Ice_Flasher_Gain_2,  &Ice_Flasher_Gain_3,  &Ice_Flasher_Gain_4,  &Ice_Flasher_Gain_5,
+    &Ice_Flasher_Gain_6,  &Ice_Flasher_Gain_7,  &Ice_Flasher_Gain_8,  &Ice_Flasher_Gain_9,  &Ice_Flasher_Gain_10,
+    &Ice_Flasher_Gain_11, &Ice_Flasher_Gain_12, &Ice_Flasher_Gain_13, &Ice_Flasher_Gain_14, &Ice_Flasher_Gain_15,
+    &Ice_Flasher_Gain_16, &Ice_Flasher_Gain_17, &Ice_Flasher_Gain_18, &Ice_Flasher_Gain_19, &Ice_Flasher_Gain_20};
+const ICON *const s_pPaletteIconList[] = {
+    &Ice_Flasher_Color_Palette_1,  &Ice_Flasher_Color_Palette_3,  &Ice_Flasher_Color_Palette_5,
+    &Ice_Flasher_Color_Palette_7,  &Ice_Flasher_Color_Palette_9,  &Ice_Flasher_Color_Palette_13,
+    &Ice_Flasher_Color_Palette_11, &Ice_Flasher_Color_Palette_2,  &Ice_Flasher_Color_Palette_4,
+    &Ice_Flasher_Color_Palette_6,  &Ice_Flasher_Color_Palette_8,  &Ice_Flasher_Color_Palette_10,
+    &Ice_Flasher_Color_Palette_14, &Ice_Flasher_Color_Palette_12, &Ice_Flasher_Color_Palette_15,
+    &Ice_Flasher_Color_Palette_16, &Ice_Flasher_Color_Palette_17, &Ice_Flasher_Color_Palette_18,
+    &Ice_Flasher_Color_Palette_19, &Ice_Flasher_Color_Palette_F1, &Ice_Flasher_Color_Palette_F2,
+    &Ice_Flasher_Color_Palette_F3};
+const ICON *const s_pVozirFull[] = {&Ice_Flasher_VOZIR_Icon_Full_Off, &Ice_Flasher_VOZIR_Icon_Full_1,
+                                    &Ice_Flasher_VOZIR_Icon_Full_2,   &Ice_Flasher_VOZIR_Icon_Full_3,
+                                    &Ice_Flasher_VOZIR_Icon_Full_4,   &Ice_Flasher_VOZIR_Icon_Full_5,
+                                    &Ice_Flasher_VOZIR_Icon_Full_6};
+const ICON *const s_pVozirHalf[] = {&Ice_Flasher_VOZIR_Icon_Half_Off, &Ice_Flasher_VOZIR_Icon_Half_1,
+                                    &Ice_Flasher_VOZIR_Icon_Half_2,   &Ice_Flasher_VOZIR_Icon_Half_3,
+                                    &Ice_Flasher_VOZIR_Icon_Half_4,   &Ice_Flasher_VOZIR_Icon_Half_5,
+                                    &Ice_Flasher_VOZIR_Icon_Half_6};
+
+void vPicture(BITMAP *pBitmap, const ICON *pIcon, S32 x, S32 y)
+{
+    const POINT at{x, y};
+    G_ICON_vPut(pBitmap, pIcon, &at);
+}
+
+// The battery picture for a charge in percent: 0, then one per 5 % to 20 %,
+// then one per 10 %.
+U32 u32BatteryPicture(U32 b)
+{
+    if (b == 0) {
+        return 0;
+    }
+    if (b <= 20) {
+        return (b + 4) / 5;
+    }
+    return b > 90 ? 12 : (b - 1) / 10 + 3;
+}
+
+struct CONE {
+    U32 u32Degrees;       // 0: no cone readout
+    const ICON *pFull;
+    const ICON *pHalf;
+};
+
+// The beam's cone for the readout, by transducer, interference rejection and
+// beam choice.
+CONE sCone(U32 u32Transducer, U32 u32Rejection, U32 u32Cone, U32 u32BeamSelect)
+{
+    const CONE narrow{15, &Ice_Flasher_Cone_Angle_Narrow, &Ice_Flasher_Half_Cone_Angle_Narrow};
+    const CONE wide{21, &Ice_Flasher_Cone_Angle_Wide, &Ice_Flasher_Half_Cone_Angle_Wide};
+    if (u32Transducer == 27) {
+        if (u32Rejection == 0) {
+            return u32Cone == 2 ? narrow : wide;
+        }
+        if (u32Rejection > 6) {
+            return CONE{0, nullptr, nullptr};
+        }
+        return u32Rejection % 2 == 0 ? wide : CONE{17, narrow.pFull, narrow.pHalf};
+    }
+    if (u32BeamSelect != 0 && u32BeamSelect != 5) {
+        return u32Transducer == 1 || u32Transducer == 4 ? CONE{20, narrow.pFull, narrow.pHalf}
+                                                         : CONE{0, nullptr, nullptr};
+    }
+    if (u32Transducer != 1 && u32Transducer != 4) {
+        return CONE{0, nullptr, nullptr};
+    }
+    const U32 deg = u32Transducer == 1 ? 60 : 74;
+    if (u32BeamSelect == 5) {
+        return CONE{deg, &Ice_Flasher_Cone_Angle_Dual, &Ice_Flasher_Half_Cone_Angle_Dual};
+    }
+    return CONE{deg, wide.pFull, wide.pHalf};
+}
 
 S32 s32Width(const FONT_DEF *pF, const char *pc) { return static_cast<S32>(G_STRING_u32GetWidth(pF, pc)); }
 
@@ -424,6 +515,8 @@ void T_N_HISTORY_vDrawCircularFlasher(BITMAP *pBitmap, WINDOW_SPECIFICATION *psW
     if (s_bFlasherCurorOn != FALSE) {
         vDrawFlasherCursor(pBitmap, cx, cy, s_u16FlasherCursorPos);
     }
+    // The dial face: transparent where the ring, the cursor and the labels show.
+    vPicture(pBitmap, bFull != FALSE ? &Ice_Flasher_Full_Background : &Ice_Flasher_Half_Background, 0, 0);
 
     // Depth labels.
     const float U = static_cast<float>(u32Upper);
@@ -437,6 +530,12 @@ void T_N_HISTORY_vDrawCircularFlasher(BITMAP *pBitmap, WINDOW_SPECIFICATION *psW
         s_u32ZoomLevelUsed = s_zoomFlasherLevel;
     }
     vDrawDepthLabels(pBitmap, U, L, bZoom);
+    if (bZoom != FALSE) {
+        const U32 u32Level = std::min<U32>(s_zoomFlasherLevel, std::size(s_pZoomFlasherIconList480x800) - 1);
+        vPicture(pBitmap, s_pZoomFlasherIconList480x800[u32Level], bFull != FALSE ? 358 : 206, 379);
+        const S32 half = Ice_Flasher_Zoom_Ring_0.nWidth / 2;
+        vPicture(pBitmap, s_pZoomArcIconList[std::min<U32>(p, 10)], cx - half, cy - half);
+    }
 
     const char *pcU = pcUnits(u32Units);
     char ac[48];
@@ -467,15 +566,87 @@ void T_N_HISTORY_vDrawCircularFlasher(BITMAP *pBitmap, WINDOW_SPECIFICATION *psW
     const S32 xr = (W - s32Width(pBold(19), ac)) >> 1;
     vText(pBitmap, pBold(19), xr, 287, colour(241), ac);
     vText(pBitmap, pBold(16), xr + s32Width(pBold(19), ac), 287, colour(241), pcU);
+    float fLowerSetting = 0.0f;
+    (void)H_DATABASE_bFetchFloat(FCID("SSLD"), &fLowerSetting, nullptr, nullptr);
+    vPicture(pBitmap, fLowerSetting < 0.6096f ? &Ice_Flasher_Range_Mode_Auto : &Ice_Flasher_Range_Mode_Manual,
+             bFull != FALSE ? 464 : 312, 285);
 
     // Battery.
     const U32 b = u32Fetch(FCID("IBAT"), 0);
     std::snprintf(ac, sizeof ac, "%d%%", static_cast<int>(b));
     if (bFull != FALSE) {
+        vPicture(pBitmap, s_FlasherBattery[u32BatteryPicture(std::min<U32>(b, 100))], 715, 164);
         vText(pBitmap, pBold(17), ((89 - s32Width(pBold(17), ac)) >> 1) + 694, 136, colour(241), ac);
     } else {
         vText(pBitmap, pBold(14), 483 - s32Width(pBold(14), "BATTERY"), 450, colour(35), "BATTERY");
         vText(pBitmap, pBold(21), 483 - s32Width(pBold(21), ac), 427, b > 20 ? 0x56E1 : colour(36), ac);
+    }
+
+    // Interference rejection, sensitivity and palette.
+    const U32 u32Transducer = u32Fetch(FCID("SSTS"), 0);
+    const U32 u32Rejection = s_eInterferenceRejection;
+    if (u32Transducer == 27) {
+        const U32 k = u32Rejection <= 6 ? u32Rejection : 0;
+        vPicture(pBitmap, bFull != FALSE ? s_pVozirFull[k] : s_pVozirHalf[k], bFull != FALSE ? 698 : 408,
+                 bFull != FALSE ? 12 : 14);
+    }
+    const U32 u32Gain = u32Fetch(FCID("SSS2"), 0);
+    if (u32Gain >= 1 && u32Gain <= std::size(s_pGainIconList)) {
+        vPicture(pBitmap, s_pGainIconList[u32Gain - 1], bFull != FALSE ? 358 : 206, 156);
+    }
+    const U32 u32Palette = u32Fetch(FCID("SSPL"), 0);
+    if (u32Palette >= 1 && u32Palette <= std::size(s_pPaletteIconList)) {
+        vPicture(pBitmap, s_pPaletteIconList[u32Palette - 1], bFull != FALSE ? 310 : 158, 205);
+    }
+
+    // Cone, and its width at the bottom.
+    const CONE cone = sCone(u32Transducer, u32Rejection, s_eConeAngleSelection, u32Fetch(FCID("SSSV"), 1));
+    if (cone.u32Degrees != 0) {
+        char acAngle[16];
+        std::snprintf(acAngle, sizeof acAngle, "%d\xBA", static_cast<int>(cone.u32Degrees));
+        if (bFull != FALSE) {
+            if (u32Rejection == 0) {
+                vText(pBitmap, pBold(14), ((89 - s32Width(pBold(14), "CONE")) >> 1) + 18, 331, colour(35), "CONE");
+                vText(pBitmap, pBold(21), ((89 - s32Width(pBold(21), acAngle)) >> 1) + 18, 299, colour(241), acAngle);
+            } else {
+                vPicture(pBitmap, &Ice_Flasher_VOZIR_Icon_Full_Large, 21, 290);
+            }
+            vPicture(pBitmap, cone.pFull, 38, 160);
+        } else {
+            if (u32Rejection == 0) {
+                vText(pBitmap, pBold(16), 14, 88, colour(241), acAngle);
+            } else {
+                vPicture(pBitmap, &Ice_Flasher_VOZIR_Icon_Half_Small, 5, 89);
+            }
+            vPicture(pBitmap, cone.pHalf, 14, 34);
+        }
+        const U32 u32Suds = u32Fetch(FCID("SUDS"), 0);
+        const bool bFeet = u32Suds == 2 || u32Suds == 32;
+        float fCone = s_fCurrentDepth * 2.0f * std::tan(static_cast<float>(cone.u32Degrees) * 3.14159265f / 360.0f);
+        if (bFeet) {
+            fCone *= 3.2808399f;
+        }
+        const char *pcConeUnit = bFeet ? "ft" : "m";
+        std::snprintf(ac, sizeof ac, "%.0f", static_cast<double>(fCone));
+        if (bFull != FALSE) {
+            const S32 x = ((89 - s32Width(pBold(17), pcConeUnit) - s32Width(pBold(21), ac)) >> 1) + 18;
+            vText(pBitmap, pBold(21), x, 136, colour(241), ac);
+            vText(pBitmap, pBold(17), x + s32Width(pBold(21), ac), 136, colour(241), pcConeUnit);
+        } else {
+            vText(pBitmap, pBold(19), 45, 34, colour(241), ac);
+            vText(pBitmap, pBold(14), 45 + s32Width(pBold(19), ac), 34, colour(241), pcConeUnit);
+        }
+    }
+
+    // Frequency, when interference rejection is off.
+    if (u32Rejection == 0) {
+        char acFreq[32];
+        T_N_HISTORY_vGet2DFreqencyString(acFreq, sizeof acFreq, T_N_HISTORY_u32VozirType(), FALSE);
+        const FONT_DEF *pF = bFull != FALSE ? pRegular(14) : pBold(9);
+        const S32 x = bFull != FALSE ? 26 : 14;
+        const S32 y = bFull != FALSE ? 25 : 17;
+        vText(pBitmap, pF, x, y, colour(35), acFreq);
+        vText(pBitmap, pF, x + s32Width(pF, acFreq), y, colour(241), "kHz");
     }
 
     // Depth in the centre.

@@ -70,6 +70,8 @@ extern U8 s_u8cursor_counter;
 extern BOOLEAN s_bShowCursorData;
 extern BOOLEAN s_bFlasherZoomOn;
 extern U32 s_zoomFlasherLevel;
+extern U32 s_eConeAngleSelection;      // "SICA": 0 15/21, 1 21, 2 15 degrees
+extern U32 s_eInterferenceRejection;   // "SICR": 0 off, 1 to 6
 extern U8 s_u8FlasherZoomPos;       // 0 to 10
 
 // ---- Column intake (t_n_history_intake.cpp) ----

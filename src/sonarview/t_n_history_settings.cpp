@@ -23,6 +23,8 @@ U8 s_u8FullScreenSensitivity200kHz = 10;
 FISH_SIZE_ALARM s_FishAlarmSize = FISH_SIZE_ALARM_OFF;
 float s_fRtsWidthMultiplier = 1.0f;
 U32 s_u32SonarZoomRtsWidth = 0;
+U32 s_eConeAngleSelection = 0;      // ICE_CONE_ANGLE: 0 15/21, 1 21, 2 15 degrees
+U32 s_eInterferenceRejection = 0;   // 0 off, 1 to 6
 
 namespace {
 
@@ -42,8 +44,6 @@ U32 s_u32OldLang = 0;
 S8 s_s8RelativeGainSetting50kHz = 0;
 S8 s_s8RelativeGainSetting83kHz = 0;
 S32 db_s32SidebeamSensitivity = 0;
-U32 s_eConeAngleSelection = 0;      // ICE_CONE_ANGLE: 0 15/21, 1 21, 2 15 degrees
-U32 s_eInterferenceRejection = 0;   // 0 off, 1 to 6
 BOOLEAN db_SonarEnabled = TRUE;
 BOOLEAN s_bTransducerChanged = FALSE;
 BOOLEAN s_bTransducerWarning = FALSE;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "g_buffers.h"
+#include "g_icon.h"
+#include "g_icons.h"
 #include "g_pixel.h"
 #include "h_database.h"
 #include "shell_test_support.h"
@@ -229,8 +231,12 @@ TEST(CircularFlasher, NothingOrNoRing)
     T_N_HISTORY_vDrawCircularFlasher(screen.p, &spec);
     EXPECT_EQ(std::memcmp(screen.p->pBuffer, blank.p->pBuffer, 800 * 480 * 2), 0);
 
+    // A ring that would leave the page is not drawn: where it would lie,
+    // only the dial face shows.
     Dial(100);
     T_N_HISTORY_vDrawCircularFlasher(screen.p, &spec);
+    const POINT origin{0, 0};
+    G_ICON_vPut(blank.p, &Ice_Flasher_Full_Background, &origin);
     EXPECT_EQ(Pixel(screen.p, 100, 240 + 200), Pixel(blank.p, 100, 240 + 200));
     EXPECT_EQ(Pixel(screen.p, 100 + 200, 240), Pixel(blank.p, 100 + 200, 240));
     EXPECT_NE(std::memcmp(screen.p->pBuffer, blank.p->pBuffer, 800 * 480 * 2), 0);
