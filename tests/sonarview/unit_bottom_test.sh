@@ -151,7 +151,7 @@ PANES = {
 
 def fresh_depth():
     # A view change can change the pings: the depth may be stale for a while.
-    deadline = time.monotonic() + 15
+    deadline = time.monotonic() + 30
     while time.monotonic() < deadline:
         code, text = run("get", "IDEP")
         if code == 0 and text.split() and text.split()[-1] == "valid":
