@@ -36,17 +36,12 @@ fail() {
 
 drive() { # phase
   python3 - "$src/tools/unitctl" "$root" "$1" <<'PY'
-import contextlib, io, struct, sys, time, zlib
+import os, sys, time
 tool, root, phase = sys.argv[1], sys.argv[2], sys.argv[3]
-unitctl = {"__name__": "unitctl"}
-exec(compile(open(tool).read(), tool, "exec"), unitctl)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(tool)), "..", "tests", "support"))
+from unit_drive import Unit, decode_png as decode  # noqa: E402
 
-
-def run(*args):
-    out = io.StringIO()
-    with contextlib.redirect_stdout(out):
-        code = unitctl["run"](list(args), root)
-    return code, out.getvalue()
+run = Unit(tool, root).run
 
 
 def value(key):
@@ -64,32 +59,6 @@ def await_value(key, accept, seconds, what):
             return v
         time.sleep(0.3)
     raise SystemExit("%s: %s stays %r" % (what, key, value(key)))
-
-
-def decode(path):
-    data = open(path, "rb").read()
-    at, idat = 8, b""
-    while at < len(data):
-        n, kind = struct.unpack(">I4s", data[at:at + 8])
-        body = data[at + 8:at + 8 + n]
-        if kind == b"IHDR":
-            w, h = struct.unpack(">II", body[:8])
-        elif kind == b"IDAT":
-            idat += body
-        at += 12 + n
-    raw, stride, rows, prev = zlib.decompress(idat), w * 3, [], bytearray(w * 3)
-    for y in range(h):
-        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - 3] if i >= 3 else 0
-            b, c = prev[i], prev[i - 3] if i >= 3 else 0
-            p = a + b - c
-            pred = [0, a, b, (a + b) // 2,
-                    a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c) else b if abs(p - b) <= abs(p - c) else c][f]
-            line[i] = (line[i] + pred) & 0xFF
-        rows.append(line)
-        prev = line
-    return w, h, rows
 
 
 def shot(name):
