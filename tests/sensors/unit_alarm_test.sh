@@ -12,26 +12,9 @@ set -euo pipefail
 corvel=$1
 src=$2
 sim=$3
-root=$(mktemp -d /tmp/corvel-alarm-XXXXXX)
-log=$root.log
-trap 'rm -rf "$root" "$log"' EXIT
-export CORVEL_HOST_ROOT=$root
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-mkdir -p "$root/usr/corvel/SONARSIM"
-cp "$sim"/* "$root/usr/corvel/SONARSIM/"
-"$src/tools/seed_identity.py" "$root" >/dev/null
-
-# shellcheck disable=SC2086 # the emulator's command is words
-${CORVEL_EMULATOR:-} "$corvel" quit_sec 300 nodisclaimer >"$log" 2>&1 &
-pid=$!
-
-fail() {
-  echo "FAIL: $*"
-  echo "---- unit log (last lines) ----"
-  tail -40 "$log" || true
-  kill "$pid" 2>/dev/null || true
-  exit 1
-}
+# shellcheck source=../support/unit_sonar_root.sh
+. "$src/tests/support/unit_sonar_root.sh" alarm
+start_unit 300
 
 "$src/tools/unitctl" wait 30 || fail "the control channel never answered"
 

@@ -11,28 +11,8 @@ set -euo pipefail
 corvel=$1
 src=$2
 sim=$3
-root=$(mktemp -d /tmp/corvel-ice-XXXXXX)
-log=$root.log
-pid=
-trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$root" "$log"' EXIT
-export CORVEL_HOST_ROOT=$root
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-mkdir -p "$root/usr/corvel/SONARSIM"
-cp "$sim"/* "$root/usr/corvel/SONARSIM/"
-"$src/tools/seed_identity.py" "$root" >/dev/null
-
-start_unit() {
-  # shellcheck disable=SC2086 # the emulator's command is words
-  ${CORVEL_EMULATOR:-} "$corvel" quit_sec 150 nodisclaimer >>"$log" 2>&1 &
-  pid=$!
-}
-
-fail() {
-  echo "FAIL: $*"
-  echo "---- unit log (last lines) ----"
-  tail -40 "$log" || true
-  exit 1
-}
+# shellcheck source=../support/unit_sonar_root.sh
+. "$src/tests/support/unit_sonar_root.sh" ice
 
 drive() { # phase
   python3 - "$src/tools/unitctl" "$root" "$1" <<'PY'
@@ -122,7 +102,7 @@ elif phase == "ice":
 PY
 }
 
-start_unit
+start_unit 150
 "$src/tools/unitctl" wait 30 >/dev/null || fail "the control channel never answered"
 drive open || fail "the switch to ice fishing"
 
@@ -139,7 +119,7 @@ done
 [ "$status" = 25 ] || fail "the firmware did not end with status 25 (status '$status')"
 pid=
 
-start_unit
+start_unit 150
 "$src/tools/unitctl" wait 30 >/dev/null || fail "the control channel never answered after the restart"
 drive ice || fail "the ice views"
 
