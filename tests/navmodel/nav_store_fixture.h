@@ -15,6 +15,7 @@
 #include "h_database.h"
 #include "item_priority.h"
 #include "system_state.h"
+#include "t_nav_group_data.h"
 #include "t_nav_nvram_movinand.h"
 #include "t_nav_twr.h"
 #include "test_root.h"
@@ -76,7 +77,9 @@ inline void SetState(U32 u32State)
     H_DATABASE_bUpdateValueU32(FCID("CCST"), u32State, P_NORMAL);
 }
 
-// A fresh store: no item files, empty tables, the normal-run state.
+// A fresh store: no items, empty tables, the normal-run state; the start-up
+// build has given it a root group (a header and its shared body at the
+// bottom of the array, the locked body at slot 2999).
 class NavStoreTest : public testing::Test {
 protected:
     void SetUp() override
@@ -89,6 +92,16 @@ protected:
     }
     // Starts the store again from the files, as a restart does.
     void Reload() { T_NAV_vInitTracksWaypointsRoutes(); }
+    // Files an item in the default group, as the screens that create items
+    // do: the collection at start deletes what the group tree does not reach.
+    static void FileInDefaultGroup(U16 u16Uid)
+    {
+        ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetDefaultGroup(), u16Uid));
+    }
+    static U16 TrackUid(U16 u16Index)
+    {
+        return static_cast<U16>(NAV_UID_TRACK | T_NAV_GROUP_DATA_u16Getu7UnitID() | u16Index);
+    }
 };
 
 } // namespace nav_test

@@ -35,7 +35,8 @@ namespace {
 
 using namespace nav_test;
 
-constexpr U16 kWaypoints[] = {0, 1, 2, 3, 4, 2500, 2998};
+// Slots 0, 1 and 2999 hold the root group the first start builds.
+constexpr U16 kWaypoints[] = {2, 3, 4, 5, 6, 2500, 2998};
 constexpr U16 kRoutes[] = {0, 7, 49};
 constexpr int kTrackPointsPerRound = 25;
 
@@ -50,9 +51,15 @@ WAYPOINT s_Waypoint(U32 g, U16 u16Slot)
     return wp;
 }
 
+// A route runs through the saved waypoints (one through a free slot would be
+// dropped at the next start), and its name tells it from the other routes
+// (equal routes would be merged into one).
 ROUTE s_Route(U32 g, U16 u16Index)
 {
-    ROUTE route = Route("R", {static_cast<U16>(g % 3000), u16Index, static_cast<U16>(g % 3000)}, g);
+    char acName[8];
+    std::snprintf(acName, sizeof acName, "R%u", u16Index);
+    const U16 u16Through = kWaypoints[g % std::size(kWaypoints)];
+    ROUTE route = Route(acName, {u16Through, kWaypoints[u16Index % std::size(kWaypoints)], u16Through}, g);
     return route;
 }
 
@@ -106,7 +113,29 @@ POINT s_ptTrack(S32 k)
         bWhole = bWhole && pt.y * 2 == pt.x;
         k = pt.x / 10;
     }
-    printf("loaded %s %u %u\nsaving\n", bWhole ? "whole" : "torn", u32Generation, pTrack->sHeader.u16Count);
+    printf("loaded %s %u %u\n", bWhole ? "whole" : "torn", u32Generation, pTrack->sHeader.u16Count);
+
+    // Items are filed in the default group the way the screens file them,
+    // before any kill can come: what the group tree does not reach is
+    // deleted at start. A loaded item was reached, so is filed already. An
+    // item dated 0 is no valid item to file, hence generation 1 at least.
+    const U16 u16Group = T_NAV_GROUP_DATA_nGetDefaultGroup();
+    u32Generation = u32Generation > 0 ? u32Generation : 1;
+    for (U16 u16Slot : kWaypoints) {
+        if (T_NAV_pGetWaypoint(u16Slot)->u8Status == NAV_SLOT_FREE) {
+            WAYPOINT wp = s_Waypoint(u32Generation, u16Slot);
+            T_NAV_vSaveWaypoint(u16Slot, &wp, FALSE, FALSE);
+            (void)T_NAV_GROUP_DATA_bAddLink(u16Group, u16Slot);
+        }
+    }
+    for (U16 u16Index : kRoutes) {
+        if (T_NAV_pGetRoute(u16Index)->u32DateTime == 0) {
+            ROUTE route = s_Route(u32Generation, u16Index);
+            T_NAV_bSaveRoute(u16Index, &route, FALSE);
+            (void)T_NAV_GROUP_DATA_bAddLink(u16Group, static_cast<U16>(NAV_UID_ROUTE | u16Index));
+        }
+    }
+    printf("saving\n");
     fflush(stdout);
 
     for (;;) {

@@ -147,6 +147,11 @@ TEST_F(NavFileTest, DamagedStoreLoadsTheGoodItems)
         {tracks + "/2", ItemFile(0x24210, 1, 2, hugeTrack), false, true},
         {tracks + "/5", ItemFile(0x24210, 1, 5, badDelta), false, true},
     };
+    // Flash holds nothing but the seeds: no group tree, as in a store written
+    // before items were grouped, so the start links every good item into a
+    // new root instead of collecting it as unreached.
+    T_NAV_NVRAM_vErase();
+    T_NAV_NVRAM_vInit();
     for (const Seed &seed : aSeeds) {
         WriteFile(seed.sPath, seed.bytes);
     }

@@ -100,6 +100,7 @@ TEST_F(NavWaypointTest, AddSaveFindAndDelete)
     WAYPOINT wp = Waypoint("HOME", 1000, 2000);
     const U16 u16Slot = T_NAV_nAddWaypoint(&wp, FALSE);
     ASSERT_NE(NAV_UID_NONE, u16Slot);
+    FileInDefaultGroup(u16Slot);
     EXPECT_TRUE(Exists(ItemPath(NAV_DIR_WAYPOINTS, u16Slot)));
     EXPECT_EQ(u16Slot, T_NAV_nFindWaypointAtPosition(POINT{1000, 2000}, FALSE));
     EXPECT_EQ(NAV_UID_NONE, T_NAV_nFindWaypointAtPosition(POINT{1000, 2001}, FALSE));
@@ -213,9 +214,11 @@ TEST_F(NavWaypointTest, AreaFullKeepsTheMarginForManOverboard)
 {
     SetState(STATE_POINT_OF_SALE); // no files: this fills half the array
     T_NAV_TWR_vSetMultiWaypointFlag(TRUE);
+    // The root group's header and shared body hold slots 0 and 1, its locked
+    // body slot 2999: the separator lies midway between 1 and 2999.
     const S32 nSeparator = nav_store::s_nSeperateWaypointIndex;
-    ASSERT_EQ(1499, nSeparator);
-    for (S32 i = 0; i <= nSeparator - 7; i++) {
+    ASSERT_EQ(1500, nSeparator);
+    for (S32 i = 2; i <= nSeparator - 7; i++) {
         WAYPOINT wp = Waypoint("F", i, i);
         ASSERT_EQ(i, T_NAV_nAddWaypoint(&wp, TRUE));
     }
@@ -234,6 +237,9 @@ TEST_F(NavWaypointTest, AreaFullKeepsTheMarginForManOverboard)
 
 TEST_F(NavWaypointTest, WithoutTheSeparatorSlotsZeroAnd2999StayFree)
 {
+    for (U16 u16Slot : {0, 1, 2999}) { // the root group's slots, so that the array is empty
+        T_NAV_vFreeGroupSlot(static_cast<U16>(NAV_UID_GROUP | u16Slot));
+    }
     T_NAV_TWR_bDisableShareLockSeperator(TRUE);
     WAYPOINT shared = Waypoint("S", 1, 1);
     WAYPOINT locked = Waypoint("L", 2, 2, NAV_SLOT_WAYPOINT, true);
@@ -276,7 +282,7 @@ TEST_F(NavWaypointTest, GroupSlotsAreAllocatedWrittenAndFreed)
     EXPECT_TRUE(Exists(ItemPath(NAV_DIR_WAYPOINTS, u16Slot)));
 
     const U16 u16Locked = T_NAV_nAllocGroupSlot(TRUE);
-    EXPECT_EQ(0xC000 + 2999, u16Locked);
+    EXPECT_EQ(0xC000 + 2998, u16Locked) << "the root group's locked body holds the top slot, 2999";
     EXPECT_NE(nullptr, T_NAV_pGetGroupSlot(0xCFFF));
 
     T_NAV_vFreeGroupSlot(u16Uid);
@@ -306,6 +312,7 @@ TEST_F(NavRouteTest, AddStoreDeleteAndBackup)
     ROUTE route = Route("R1", {1, 2, 3});
     const U16 u16Index = T_NAV_nAddRoute(&route);
     ASSERT_EQ(0, u16Index);
+    FileInDefaultGroup(NAV_UID_ROUTE | u16Index);
     U32 u32Last = 99;
     ASSERT_TRUE(H_DATABASE_bFetchU32(FCID("CLRT"), &u32Last, nullptr, nullptr));
     EXPECT_EQ(0u, u32Last);
@@ -445,6 +452,7 @@ TEST_F(NavTrackTest, SaveRenameDeleteAndHiddenSlotReuse)
     H_DATABASE_bUpdateValueU32(FCID("SNDV"), 0, P_NORMAL); // new tracks hidden
     const U16 u16Index = T_NAV_nAddTrack(m_pTrack.get(), 77, "Trip", FALSE);
     ASSERT_EQ(0, u16Index);
+    FileInDefaultGroup(TrackUid(u16Index));
     EXPECT_FALSE(T_NAV_bGetTrackVisibility(0));
     T_NAV_vRenameTrack(0, "Renamed");
     Reload();
