@@ -244,6 +244,26 @@ protected:
         L_TASK_Start(NVRTASK);
         ASSERT_TRUE(s_bEventually([] { return s_llDb(FCID("TNVR")) == M_NVRAM; }));
     }
+
+    // The task is shut down, as the unit does, before the program ends: a
+    // task still saving while the program's statics are torn down crashes it.
+    static void TearDownTestSuite()
+    {
+        if (s_bShutDown) {
+            return;
+        }
+        ShutDown();
+    }
+
+    static void ShutDown()
+    {
+        s_bShutDown = true;
+        auto *pMsg = s_pNew<GENERIC_MESSAGE>(CMD_ID_SHUTDOWN);
+        ASSERT_EQ(0, L_MBOX_SendWait(M_NVRAM, pMsg, NORMAL_PRIORITY, SEMA_SHUTDOWN_KEYB));
+        H_MEMORY_vFree(pMsg);
+    }
+
+    static inline bool s_bShutDown = false;
 };
 
 TEST_F(NvramTask, StoredValuesWinOverDefaults)
@@ -331,9 +351,7 @@ TEST_F(NvramTask, BlockRequestsAnswerThroughTheirFlag)
 TEST_F(NvramTask, ShutdownSavesBeforeItsAcknowledgement)
 {
     H_DATABASE_bUpdateValueU32(FCID("S004"), 44, P_NORMAL);
-    auto *pMsg = s_pNew<GENERIC_MESSAGE>(CMD_ID_SHUTDOWN);
-    ASSERT_EQ(0, L_MBOX_SendWait(M_NVRAM, pMsg, NORMAL_PRIORITY, SEMA_SHUTDOWN_KEYB));
-    H_MEMORY_vFree(pMsg);
+    ShutDown();
     EXPECT_EQ(44, s_Disk().Value(FCID("S004")));
 }
 
