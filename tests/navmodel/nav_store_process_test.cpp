@@ -161,19 +161,14 @@ POINT s_ptTrack(S32 k)
 
 // ---- The parent.
 
-struct Child {
-    pid_t pid = -1;
-    int out = -1;
-};
-
-Child s_ForkSaver()
+test_support::Child s_ForkSaver()
 {
     int fds[2];
     if (pipe(fds) != 0) {
         return {};
     }
     fflush(stdout);
-    Child child;
+    test_support::Child child;
     child.pid = fork();
     if (child.pid == 0) {
         dup2(fds[1], 1);
@@ -184,28 +179,6 @@ Child s_ForkSaver()
     close(fds[1]);
     child.out = fds[0];
     return child;
-}
-
-std::string s_Read(const Child &child, const std::string &marker = "")
-{
-    std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(child.out, buffer, sizeof buffer)) > 0) {
-        text.append(buffer, static_cast<size_t>(n));
-        if (!marker.empty() && text.find(marker) != std::string::npos) {
-            break;
-        }
-    }
-    return text;
-}
-
-int s_nWait(Child &child)
-{
-    int status = 0;
-    waitpid(child.pid, &status, 0);
-    close(child.out);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 // The generation an item file holds (0: no file); -1 for a file that is
@@ -257,13 +230,13 @@ void s_vUnitStarts()
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    Child unit;
+    test_support::Child unit;
     ASSERT_EQ(0, posix_spawn(&unit.pid, argv[0], &actions, nullptr, argv.data(), environ));
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     unit.out = fds[0];
-    const std::string out = s_Read(unit);
-    EXPECT_EQ(4, s_nWait(unit)) << out;
+    const std::string out = test_support::ReadChild(unit);
+    EXPECT_EQ(4, test_support::WaitChild(unit)) << out;
     EXPECT_EQ(std::string::npos, out.find("error:")) << out;
 }
 
@@ -276,12 +249,12 @@ TEST(NavStoreProcess, KilledWhileSavingEveryItemIsOldOrNew)
     unsigned uLastCount = 0;
     for (int round = 1; round <= 200; round++) {
         SCOPED_TRACE(round);
-        Child saver = s_ForkSaver();
+        test_support::Child saver = s_ForkSaver();
         ASSERT_GT(saver.pid, 0);
-        const std::string text = s_Read(saver, "saving\n");
+        const std::string text = test_support::ReadChild(saver, "saving\n");
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
         kill(saver.pid, SIGKILL); // before any check, so that no saver outlives a failure
-        ASSERT_EQ(128 + SIGKILL, s_nWait(saver));
+        ASSERT_EQ(128 + SIGKILL, test_support::WaitChild(saver));
         const size_t uAt = text.find("loaded ");
         ASSERT_NE(std::string::npos, uAt) << text;
         char acState[8] = "";

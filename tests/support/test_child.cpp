@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "test_emulator.h"
@@ -34,6 +35,28 @@ void StartDeathTestChildrenLikeThisProgram()
     if (command.size() != original.size()) {
         testing::internal::SetInjectableArgvs(command);
     }
+}
+
+std::string ReadChild(const Child &child, const std::string &marker)
+{
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(child.out, buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<size_t>(n));
+        if (!marker.empty() && text.find(marker) != std::string::npos) {
+            break;
+        }
+    }
+    return text;
+}
+
+int WaitChild(Child &child)
+{
+    int status = 0;
+    waitpid(child.pid, &status, 0);
+    close(child.out);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 } // namespace test_support

@@ -5,6 +5,8 @@
 // build was configured with, as ctest starts the tests.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -22,5 +24,18 @@ std::vector<std::string> ChildCommand(const std::vector<std::string> &argv);
 // child that raises SIGINT waits for ever for the kernel's "signal" thread
 // to read the handler's pipe and dump the tables.)
 void StartDeathTestChildrenLikeThisProgram();
+
+// A child process whose standard output the test reads.
+struct Child {
+    pid_t pid = -1;
+    int out = -1; // read end of its standard output
+};
+
+// Reads the child's output until it ends, or until marker has appeared.
+std::string ReadChild(const Child &child, const std::string &marker = "");
+
+// Waits for the child's end and closes its output: the exit status, 128 + n
+// for signal n.
+int WaitChild(Child &child);
 
 } // namespace test_support

@@ -162,12 +162,7 @@ const std::vector<FOURCHARID> &s_SaverKeys()
 
 // ---- Parent side.
 
-struct Child {
-    pid_t pid = -1;
-    int out = -1; // read end of its standard output
-};
-
-Child s_Spawn(const std::vector<std::string> &program)
+test_support::Child s_Spawn(const std::vector<std::string> &program)
 {
     // In a cross build the firmware starts through the emulator.
     const std::vector<std::string> args = test_support::ChildCommand(program);
@@ -184,7 +179,7 @@ Child s_Spawn(const std::vector<std::string> &program)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    Child child;
+    test_support::Child child;
     if (posix_spawn(&child.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
         child.pid = -1;
     }
@@ -194,41 +189,17 @@ Child s_Spawn(const std::vector<std::string> &program)
     return child;
 }
 
-// Reads the child's output until it ends, or until marker has appeared.
-std::string s_Read(const Child &child, const std::string &marker = "")
-{
-    std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(child.out, buffer, sizeof buffer)) > 0) {
-        text.append(buffer, static_cast<size_t>(n));
-        if (!marker.empty() && text.find(marker) != std::string::npos) {
-            break;
-        }
-    }
-    return text;
-}
-
-// The exit status, 128 + n for signal n.
-int s_nWait(Child &child)
-{
-    int status = 0;
-    waitpid(child.pid, &status, 0);
-    close(child.out);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 // The saver in a child forked from this process: the test's side runs no
 // other thread, so the child starts clean, and no program is loaded anew for
 // each of the many kills.
-Child s_ForkSaver()
+test_support::Child s_ForkSaver()
 {
     int fds[2];
     if (pipe(fds) != 0) {
         return {};
     }
     fflush(stdout);
-    Child child;
+    test_support::Child child;
     child.pid = fork();
     if (child.pid == 0) {
         dup2(fds[1], 1);
@@ -255,9 +226,9 @@ struct RunResult {
 
 RunResult s_Run(const std::vector<std::string> &args)
 {
-    Child child = s_Spawn(args);
-    std::string out = s_Read(child);
-    return {s_nWait(child), out};
+    test_support::Child child = s_Spawn(args);
+    std::string out = test_support::ReadChild(child);
+    return {test_support::WaitChild(child), out};
 }
 
 // The real firmware starts on the files and runs until its quit timer (long
@@ -340,12 +311,12 @@ TEST(NvramProcess, KilledWhileSavingEverySettingIsOldOrNew)
     ASSERT_TRUE(H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2));
     for (int round = 1; round <= 200; round++) {
         SCOPED_TRACE(round);
-        Child saver = s_ForkSaver();
+        test_support::Child saver = s_ForkSaver();
         ASSERT_GT(saver.pid, 0);
-        s_Read(saver, "saving\n");
+        test_support::ReadChild(saver, "saving\n");
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
         kill(saver.pid, SIGKILL);
-        ASSERT_EQ(128 + SIGKILL, s_nWait(saver));
+        ASSERT_EQ(128 + SIGKILL, test_support::WaitChild(saver));
         ASSERT_NO_FATAL_FAILURE(s_vCheckStore(&seen));
         if (round % 50 == 0) {
             s_vUnitStarts();
