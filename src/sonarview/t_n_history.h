@@ -143,6 +143,12 @@ inline FOURCHARID T_N_HISTORY_fcidOf(const char *pcName)
            static_cast<FOURCHARID>(static_cast<U8>(pcName[2])) << 16 | static_cast<FOURCHARID>(static_cast<U8>(pcName[3])) << 24;
 }
 
+// A setting's value, or the default while its key does not exist.
+U32 T_N_HISTORY_u32Setting(FOURCHARID fcid, U32 u32Default = 0);
+U32 T_N_HISTORY_u32Setting(const char *pcKey, U32 u32Default);
+BOOLEAN T_N_HISTORY_bSetting(const char *pcKey, BOOLEAN bDefault);
+float T_N_HISTORY_fSetting(const char *pcKey, float fDefault);
+
 // ---- Shared state (defined in the t_n_history_*.cpp modules) --------------
 
 extern SONAR_VIEW_INFO SonarViewInfo;          // RES_S_INFO

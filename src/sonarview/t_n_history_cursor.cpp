@@ -81,20 +81,6 @@ FULL_SCREEN_TSU *pHorizontalStore(void)
     return nullptr;
 }
 
-float fSetting(const char *pcKey, float fDefault)
-{
-    float f = fDefault;
-    H_DATABASE_bFetchFloat(T_N_HISTORY_fcidOf(pcKey), &f, nullptr, nullptr);
-    return f;
-}
-
-U32 u32Setting(const char *pcKey, U32 u32Default)
-{
-    U32 u = u32Default;
-    H_DATABASE_bFetchU32(T_N_HISTORY_fcidOf(pcKey), &u, nullptr, nullptr);
-    return u;
-}
-
 void vPublishCursor(void)
 {
     vPutS32("ICPX", s_CurrentCursorPosition.x);
@@ -120,7 +106,7 @@ BOOLEAN T_N_HISTORY_bIsMyCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit)
         return TRUE;
     }
     if (v == 24) {
-        return u32Setting("YST3", 0) != 3 ? TRUE : FALSE;
+        return T_N_HISTORY_u32Setting("YST3", 0) != 3 ? TRUE : FALSE;
     }
     if (v == 29) {
         return s == SPLIT_LEFT_WINDOW || s == SPLIT_RIGHT_WINDOW ? TRUE : FALSE;
@@ -182,7 +168,7 @@ void vUpdateSonarCursorPositionHorizScroll(S32 s32RightPixel)
     const S32 x = s_CurrentCursorPosition.x;
     S32 right = s32RightPixel;
     if (eView == 32 || eView == 64) {
-        const float strip = static_cast<float>(u32Setting("SZRW", 66)) * fSetting("SZRT", 1.0f);
+        const float strip = static_cast<float>(T_N_HISTORY_u32Setting("SZRW", 66)) * T_N_HISTORY_fSetting("SZRT", 1.0f);
         const float e = 800.0f - static_cast<float>(s_u32UnZoomedWidth) - strip;
         const S32 E = static_cast<S32>(e);
         if (static_cast<float>(x) <= e - 4.0f) {
@@ -201,7 +187,7 @@ void vUpdateSonarCursorPositionHorizScroll(S32 s32RightPixel)
             vPutBoolean("ICCV", TRUE);
         }
     } else if (eView == 61) {
-        right = static_cast<S32>(800.0f - static_cast<float>(u32Setting("SFRW", 66)) * fSetting("SFRT", 0.0f));
+        right = static_cast<S32>(800.0f - static_cast<float>(T_N_HISTORY_u32Setting("SFRW", 66)) * T_N_HISTORY_fSetting("SFRT", 0.0f));
     } else if ((eView == 33 || eView == 66) && x < 478) {
         right = 477;
     }
@@ -229,8 +215,8 @@ void vUpdateCursorDepthHorizScroll(void)
     const BOOLEAN bHaveX = H_DATABASE_bFetchS32(FCID("ICPX"), &px, nullptr, nullptr);
     U32 u32Window = 0;
     if ((eView == 32 || eView == 64) && bHaveX != FALSE) {
-        const float strip = s_bFlasherICEOn != FALSE ? static_cast<float>(u32Setting("SZRW", 66)) : 0.0f;
-        if (static_cast<float>(px) <= 796.0f - static_cast<float>(s_u32UnZoomedWidth) - strip * fSetting("SZRT", 1.0f)) {
+        const float strip = s_bFlasherICEOn != FALSE ? static_cast<float>(T_N_HISTORY_u32Setting("SZRW", 66)) : 0.0f;
+        if (static_cast<float>(px) <= 796.0f - static_cast<float>(s_u32UnZoomedWidth) - strip * T_N_HISTORY_fSetting("SZRT", 1.0f)) {
             u32Window = 1;
         }
     } else if (eView == 61 && U_VIEW_eCurrentSplit() == SPLIT_RIGHT_WINDOW) {

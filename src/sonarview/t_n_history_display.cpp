@@ -287,27 +287,6 @@ void vCreate(const Setting &s, const Context &c)
     }
 }
 
-U32 u32Read(const char *pcKey, U32 u32Default)
-{
-    U32 v = u32Default;
-    H_DATABASE_bFetchU32(T_N_HISTORY_fcidOf(pcKey), &v, nullptr, nullptr);
-    return v;
-}
-
-BOOLEAN bRead(const char *pcKey, BOOLEAN bDefault)
-{
-    BOOLEAN b = bDefault;
-    H_DATABASE_bFetchBoolean(T_N_HISTORY_fcidOf(pcKey), &b, nullptr, nullptr);
-    return b;
-}
-
-float fRead(const char *pcKey, float fDefault)
-{
-    float v = fDefault;
-    H_DATABASE_bFetchFloat(T_N_HISTORY_fcidOf(pcKey), &v, nullptr, nullptr);
-    return v;
-}
-
 // The copies the other parts read, after a key's creation.
 void vAfter(const char *pcKey, const Context &c)
 {
@@ -315,14 +294,14 @@ void vAfter(const char *pcKey, const Context &c)
     if (k == FCID("SSSS")) {
         s_u32SideScanContrast = 10;
         s_u32SideScanGamma = 10;
-        s_bSelectTvgView = bRead("STVG", TRUE);
-        s_bSuperUserMenuSetting = bRead("SMSU", FALSE);
+        s_bSelectTvgView = T_N_HISTORY_bSetting("STVG", TRUE);
+        s_bSuperUserMenuSetting = T_N_HISTORY_bSetting("SMSU", FALSE);
     } else if (k == FCID("SDSS")) {
         if (s_bSuperUserMenuSetting != FALSE) {
             H_DATABASE_bRegisterForDataWithConditions(FCID("SA2D"), M_HISTORY, TRUE, FALSE, FALSE);
-            s_u32AmplitudeAdjust = u32Read("SA2D", s_u32AmplitudeAdjust);
+            s_u32AmplitudeAdjust = T_N_HISTORY_u32Setting("SA2D", s_u32AmplitudeAdjust);
         }
-        if (u32Read("SSTS", 0) == 34) {
+        if (T_N_HISTORY_u32Setting("SSTS", 0) == 34) {
             s_u32AmplitudeAdjust = s_bSelectTvgView != FALSE ? 30 : 40;
             log_me("[%d]%s: %s mode SSF4 amplitude %d ", __LINE__, __func__,
                    s_bSelectTvgView != FALSE ? "Clear" : "Max", static_cast<int>(s_u32AmplitudeAdjust));
@@ -332,7 +311,7 @@ void vAfter(const char *pcKey, const Context &c)
         static constexpr U32 kAllowed[] = {U_FEET, U_FATHOMS};
         H_DATABASE_vCheckForValidUnits(FCID("SUDP"), kAllowed, 2, eDefault);
         SonarViewInfo.fMinDepthRangeDifference = T_N_HISTORY_fMinDepthRangeDifference(eDefault);
-        U32 u32Units = u32Read("SUDP", eDefault);
+        U32 u32Units = T_N_HISTORY_u32Setting("SUDP", eDefault);
         if (u32Units != U_METRES && u32Units != U_FEET && u32Units != U_FATHOMS) {
             // A persisted unit outside the list must not reset the unit on
             // every start: metres, and a line in the log.
@@ -342,30 +321,30 @@ void vAfter(const char *pcKey, const Context &c)
         }
         SonarViewInfo.unitsDepth = static_cast<UNIT_TYPE>(u32Units);
     } else if (k == FCID("SSCI")) {
-        SonarViewInfo.bColorIntensityBar = bRead("SSCI", TRUE);
+        SonarViewInfo.bColorIntensityBar = T_N_HISTORY_bSetting("SSCI", TRUE);
     } else if (k == FCID("SSBV")) {
-        SonarViewInfo.BottomView = static_cast<POST_PROCESS_MODE>(std::min<U32>(u32Read("SSBV", 0), POST_PROCESS_SIDESCAN));
+        SonarViewInfo.BottomView = static_cast<POST_PROCESS_MODE>(std::min<U32>(T_N_HISTORY_u32Setting("SSBV", 0), POST_PROCESS_SIDESCAN));
     } else if (k == FCID("SSZL")) {
-        SonarViewInfo.u32ZoomLevel = std::min<U32>(u32Read("SSZL", 0), 3);
+        SonarViewInfo.u32ZoomLevel = std::min<U32>(T_N_HISTORY_u32Setting("SSZL", 0), 3);
     } else if (k == FCID("SSBL")) {
-        SonarViewInfo.bBottomLockZoom = bRead("SSBL", FALSE);
+        SonarViewInfo.bBottomLockZoom = T_N_HISTORY_bSetting("SSBL", FALSE);
     } else if (k == FCID("SSBR")) {
-        SonarViewInfo.fBottomRange = fRead("SSBR", 5.0f);
+        SonarViewInfo.fBottomRange = T_N_HISTORY_fSetting("SSBR", 5.0f);
     } else if (k == FCID("SSSP")) {
-        SonarViewInfo.u32ChartSpeed = u32Read("SSSP", 5);
+        SonarViewInfo.u32ChartSpeed = T_N_HISTORY_u32Setting("SSSP", 5);
     } else if (k == FCID("SSQL")) {
-        SonarViewInfo.eQuadLayout = static_cast<QUAD_LAYOUT>(std::min<U32>(u32Read("SSQL", 1), QUAD_LAYOUT_3_PANE_SLANTED));
+        SonarViewInfo.eQuadLayout = static_cast<QUAD_LAYOUT>(std::min<U32>(T_N_HISTORY_u32Setting("SSQL", 1), QUAD_LAYOUT_3_PANE_SLANTED));
     } else if (k == FCID("SICR")) {
-        const U32 u32Ir = u32Read("SICR", 0);
+        const U32 u32Ir = T_N_HISTORY_u32Setting("SICR", 0);
         S_TRANSDUCER_vUpdateICEMenus(1, u32Ir == 0 ? TRUE : FALSE, 0);
     } else if (k == FCID("SSSV")) {
-        s_beamSelect = std::min<U32>(u32Read("SSSV", 1), BEAM_BLENDED_2D);
+        s_beamSelect = std::min<U32>(T_N_HISTORY_u32Setting("SSSV", 1), BEAM_BLENDED_2D);
     } else if (k == FCID("SSDL")) {
-        SonarViewInfo.u32DepthLines = std::min<U32>(u32Read("SSDL", 3), 9);
+        SonarViewInfo.u32DepthLines = std::min<U32>(T_N_HISTORY_u32Setting("SSDL", 3), 9);
     } else if (k == FCID("SSFI")) {
-        SonarViewInfo.bFishID = bRead("SSFI", FALSE);
+        SonarViewInfo.bFishID = T_N_HISTORY_bSetting("SSFI", FALSE);
     } else if (k == FCID("SSZW")) {
-        s_u32UnZoomedWidth = std::min<U32>(u32Read("SSZW", 320), 800);
+        s_u32UnZoomedWidth = std::min<U32>(T_N_HISTORY_u32Setting("SSZW", 320), 800);
     }
 }
 
@@ -384,9 +363,9 @@ void vRegisterTransducer(const Context &c)
 {
     U32 u32Transducer = 0;
     if (c.bReset == FALSE) {
-        u32Transducer = u32Read("SSTS", S_TRANSDUCER_u32GetDefaultTransducer());
+        u32Transducer = T_N_HISTORY_u32Setting("SSTS", S_TRANSDUCER_u32GetDefaultTransducer());
     } else {
-        const U32 u32Stored = u32Read("SSTD", 0);
+        const U32 u32Stored = T_N_HISTORY_u32Setting("SSTD", 0);
         u32Transducer = u32Stored != 0 ? u32Stored : S_TRANSDUCER_u32GetDefaultTransducer();
     }
     s_db_TransducerSelect = u32Transducer;
@@ -407,7 +386,7 @@ void vRegisterTransducer(const Context &c)
 void vRegisterLanguageAndTerrain(const Context &c)
 {
     H_DATABASE_bRegisterForDataWithConditions(FCID("SLNG"), M_HISTORY, TRUE, FALSE, FALSE);
-    s_u32OldLang = u32Read("SLNG", 0);
+    s_u32OldLang = T_N_HISTORY_u32Setting("SLNG", 0);
     if (s_bSuperUserMenuSetting != FALSE) {
         BOOLEAN bFilter = TRUE;
         if (H_DATABASE_bFetchBoolean(FCID("SDLN"), &bFilter, nullptr, nullptr) == FALSE) {
@@ -452,18 +431,18 @@ void T_N_HISTORY_vRegisterDatabaseItems(BOOLEAN bReset)
     }
     H_DATABASE_bRegisterForDataWithConditions(FCID("CZLV"), M_HISTORY, TRUE, FALSE, TRUE);
     H_DATABASE_bRegisterForDataWithConditions(FCID("SICE"), M_HISTORY, TRUE, FALSE, TRUE);
-    s_bFlasherICEOn = bRead("SICE", FALSE);
+    s_bFlasherICEOn = T_N_HISTORY_bSetting("SICE", FALSE);
     S_DEPTH_vSetIceMode(s_bFlasherICEOn);
     const Context c{bReset, s_bFlasherICEOn, MODEL_bDomesticModel()};
     const U32 prio = bReset != FALSE ? P_NORMAL : P_DEFAULT_SETTING;
-    if (u32Read("CCST", STATE_NORMAL_RUN) != STATE_POINT_OF_SALE) {
+    if (T_N_HISTORY_u32Setting("CCST", STATE_NORMAL_RUN) != STATE_POINT_OF_SALE) {
         H_DATABASE_bUpdateValueU32(FCID("SBAK"), c.bIce != FALSE ? 7 : 10, prio);
     }
     vCreateAll(kSettings, sizeof kSettings / sizeof kSettings[0], c);
     vRegisterTransducer(c);
     vCreateAll(kSettingsAfterTransducer, 2, c);
     H_DATABASE_bRegisterForDataWithConditions(FCID("SSSR"), M_HISTORY, TRUE, FALSE, FALSE);
-    s_fSIRange = fRead("SSSR", 30.0f);
+    s_fSIRange = T_N_HISTORY_fSetting("SSSR", 30.0f);
     vMenuSideScanRangeOffset(s_fSIRange >= 16.0f ? TRUE : FALSE);
     vCreateAll(kSettingsAfterTransducer + 2, sizeof kSettingsAfterTransducer / sizeof kSettingsAfterTransducer[0] - 2, c);
     vRegisterLanguageAndTerrain(c);
@@ -475,11 +454,11 @@ void T_N_HISTORY_vRegisterDatabaseItems(BOOLEAN bReset)
     }
     H_DATABASE_bRegisterForDataWithConditions(FCID("IDEP"), M_HISTORY, TRUE, TRUE, FALSE);
     S_TRANSDUCER_vUpdateBeamSelect(s_u32LocalTransducer);
-    s_eDataBoxOption = static_cast<DATA_BOXES_OPTION>(std::min<U32>(u32Read("SDBO", DATA_BOXES_OFF), DATA_BOXES_ON));
+    s_eDataBoxOption = static_cast<DATA_BOXES_OPTION>(std::min<U32>(T_N_HISTORY_u32Setting("SDBO", DATA_BOXES_OFF), DATA_BOXES_ON));
     if (bReset != FALSE) {
         T_N_HISTORY_vSetDIBeamBlend();
     }
-    s_u32MaxDI = u32Read("SMDI", 0);
+    s_u32MaxDI = T_N_HISTORY_u32Setting("SMDI", 0);
     s_u32SIGammaCorrection = 0;
     s_u32DIGammaCorrection = 0;
     H_DATABASE_bUpdateEverythingU32(FCID("TSMG"), M_HISTORY, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
@@ -489,7 +468,7 @@ void T_N_HISTORY_vRegisterDatabaseItems(BOOLEAN bReset)
 void T_N_HISTORY_vSetCompositeDIMode(void)
 {
     s_bCompositeDIMode = FALSE;
-    switch (u32Read("SSTS", 0)) {
+    switch (T_N_HISTORY_u32Setting("SSTS", 0)) {
     case 5: case 9: case 10: case 16: case 25: case 34:
         s_bCompositeDIMode = TRUE;
         break;

@@ -166,15 +166,6 @@ void vText(BITMAP *pBitmap, const FONT_DEF *pF, S32 x, S32 y, COLOR c, const cha
     G_STRING_vPut(pBitmap, c, &at, pF, pc);
 }
 
-U32 u32Fetch(FOURCHARID fcid, U32 u32Default)
-{
-    U32 v = u32Default;
-    if (H_DATABASE_bFetchU32(fcid, &v, nullptr, nullptr) == FALSE) {
-        v = u32Default;
-    }
-    return v;
-}
-
 const char *pcUnits(U32 u32Units)
 {
     return u32Units == U_METRES ? "m" : (u32Units == U_FEET ? "ft" : "fthm");
@@ -453,8 +444,8 @@ void T_N_HISTORY_vDrawCircularFlasher(BITMAP *pBitmap, WINDOW_SPECIFICATION *psW
     const BEAM RTSBeam = SonarViewInfo.RTSBeam;
     const S8 s8Gain = RTSBeam <= 4 ? s_sBeamInfo[RTSBeam].s8Gain : 0;
     L_MUTEX_Unlock(RES_S_INFO);
-    const U32 u32Units = u32Fetch(FCID("SUDP"), U_FEET);
-    const U32 u32Style = u32Fetch(FCID("SZRW"), 66);
+    const U32 u32Units = T_N_HISTORY_u32Setting(FCID("SUDP"), U_FEET);
+    const U32 u32Style = T_N_HISTORY_u32Setting(FCID("SZRW"), 66);
     const BOOLEAN bAScope = u32Style == 67 ? TRUE : FALSE;
 
     // Samples.
@@ -572,7 +563,7 @@ void T_N_HISTORY_vDrawCircularFlasher(BITMAP *pBitmap, WINDOW_SPECIFICATION *psW
              bFull != FALSE ? 464 : 312, 285);
 
     // Battery.
-    const U32 b = u32Fetch(FCID("IBAT"), 0);
+    const U32 b = T_N_HISTORY_u32Setting(FCID("IBAT"), 0);
     std::snprintf(ac, sizeof ac, "%d%%", static_cast<int>(b));
     if (bFull != FALSE) {
         vPicture(pBitmap, s_FlasherBattery[u32BatteryPicture(std::min<U32>(b, 100))], 715, 164);
@@ -583,24 +574,24 @@ void T_N_HISTORY_vDrawCircularFlasher(BITMAP *pBitmap, WINDOW_SPECIFICATION *psW
     }
 
     // Interference rejection, sensitivity and palette.
-    const U32 u32Transducer = u32Fetch(FCID("SSTS"), 0);
+    const U32 u32Transducer = T_N_HISTORY_u32Setting(FCID("SSTS"), 0);
     const U32 u32Rejection = s_eInterferenceRejection;
     if (u32Transducer == 27) {
         const U32 k = u32Rejection <= 6 ? u32Rejection : 0;
         vPicture(pBitmap, bFull != FALSE ? s_pVozirFull[k] : s_pVozirHalf[k], bFull != FALSE ? 698 : 408,
                  bFull != FALSE ? 12 : 14);
     }
-    const U32 u32Gain = u32Fetch(FCID("SSS2"), 0);
+    const U32 u32Gain = T_N_HISTORY_u32Setting(FCID("SSS2"), 0);
     if (u32Gain >= 1 && u32Gain <= std::size(s_pGainIconList)) {
         vPicture(pBitmap, s_pGainIconList[u32Gain - 1], bFull != FALSE ? 358 : 206, 156);
     }
-    const U32 u32Palette = u32Fetch(FCID("SSPL"), 0);
+    const U32 u32Palette = T_N_HISTORY_u32Setting(FCID("SSPL"), 0);
     if (u32Palette >= 1 && u32Palette <= std::size(s_pPaletteIconList)) {
         vPicture(pBitmap, s_pPaletteIconList[u32Palette - 1], bFull != FALSE ? 310 : 158, 205);
     }
 
     // Cone, and its width at the bottom.
-    const CONE cone = sCone(u32Transducer, u32Rejection, s_eConeAngleSelection, u32Fetch(FCID("SSSV"), 1));
+    const CONE cone = sCone(u32Transducer, u32Rejection, s_eConeAngleSelection, T_N_HISTORY_u32Setting(FCID("SSSV"), 1));
     if (cone.u32Degrees != 0) {
         char acAngle[16];
         std::snprintf(acAngle, sizeof acAngle, "%d\xBA", static_cast<int>(cone.u32Degrees));
@@ -620,7 +611,7 @@ void T_N_HISTORY_vDrawCircularFlasher(BITMAP *pBitmap, WINDOW_SPECIFICATION *psW
             }
             vPicture(pBitmap, cone.pHalf, 14, 34);
         }
-        const U32 u32Suds = u32Fetch(FCID("SUDS"), 0);
+        const U32 u32Suds = T_N_HISTORY_u32Setting(FCID("SUDS"), 0);
         const bool bFeet = u32Suds == 2 || u32Suds == 32;
         float fCone = s_fCurrentDepth * 2.0f * std::tan(static_cast<float>(cone.u32Degrees) * 3.14159265f / 360.0f);
         if (bFeet) {

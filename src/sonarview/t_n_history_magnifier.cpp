@@ -57,13 +57,6 @@ BOOLEAN bFetchS32(const char *pcKey, S32 *ps32)
     return H_DATABASE_bFetchS32(T_N_HISTORY_fcidOf(pcKey), ps32, &bValid, nullptr) != FALSE && bValid != FALSE ? TRUE : FALSE;
 }
 
-U32 u32Key(const char *pcKey, U32 u32Default)
-{
-    U32 u = u32Default;
-    H_DATABASE_bFetchU32(T_N_HISTORY_fcidOf(pcKey), &u, nullptr, nullptr);
-    return u;
-}
-
 BOOLEAN bDiPane(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit)
 {
     if (eView == static_cast<LAYER_ID>(-3)) {
@@ -91,7 +84,7 @@ void vSources(FULL_SCREEN_TSU *&pLeft, FULL_SCREEN_TSU *&pRight, FULL_SCREEN_TSU
     }
     pLeft = s_sBeamInfo[BEAM_SIDE_LEFT].pTSUStore;
     pRight = s_sBeamInfo[BEAM_SIDE_RIGHT].pTSUStore;
-    pDown = u32Key("YST2", 0) == 34 ? s_sBeamInfo[BEAM_200KHZ].pTSUStore : nullptr;
+    pDown = T_N_HISTORY_u32Setting("YST2", 0) == 34 ? s_sBeamInfo[BEAM_200KHZ].pTSUStore : nullptr;
 }
 
 void vReadStoreColumn(const FULL_SCREEN_TSU *pStore, U32 index, S32 min, S32 max, U8 *pOut, S32 rows)
@@ -163,7 +156,7 @@ void vDownBelowBottom(S32 rows, S32 min, S32 max)
 
 void vBuildColumns(S32 rows, S32 min, S32 max, S32 cx, S32 W, double p, U32 newest, S32 depthMarks[3])
 {
-    const U32 yst2 = u32Key("YST2", 0);
+    const U32 yst2 = T_N_HISTORY_u32Setting("YST2", 0);
     U32 lastPrev = SONAR_TSU_COLUMNS;
     U16 *pPixels = reinterpret_cast<U16 *>(DiZoomWin.pBitmap->pBuffer);
     const U32 stride = DiZoomWin.pBitmap->__u32PixelWidthOfBuffer;
@@ -330,7 +323,7 @@ BOOLEAN T_N_HISTORY_bUpdateDiZoomWindow(WINDOW_SPECIFICATION *psWindowSpec)
     FULL_SCREEN_TSU *pDown = nullptr;
     vSources(pLeft, pRight, pDown);
     const SONAR_WINDOW *pDi = s_sBeamInfo[BEAM_DOWN_IMAGING_PICTURE].pMain;
-    const U32 yst2 = u32Key("YST2", 0);
+    const U32 yst2 = T_N_HISTORY_u32Setting("YST2", 0);
     if (pDi == nullptr || (pLeft == nullptr && pRight == nullptr) ||
         (yst2 == 34 && (s_bIsTrueDI.load() != FALSE || s_sBeamInfo[BEAM_200KHZ].pTSUStore == nullptr)) || top <= bottom) {
         z.bActive = TRUE;

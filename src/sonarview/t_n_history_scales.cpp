@@ -291,13 +291,6 @@ void vDrawSonarWindow(BITMAP *pBitmap, SONAR_WINDOW *pWindow, U32 u32LeftPixel, 
 
 namespace {
 
-U32 u32Key(const char *pcKey, U32 u32Default)
-{
-    U32 v = u32Default;
-    H_DATABASE_bFetchU32(T_N_HISTORY_fcidOf(pcKey), &v, nullptr, nullptr);
-    return v;
-}
-
 void vSetLabelShown(BOOLEAN bShown)
 {
     H_DATABASE_bUpdateEverythingBoolean(FCID("CCLO"), bShown, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
@@ -310,7 +303,7 @@ void vBand(char *pc, U32 u32Size, const char *pcLow, const char *pcHigh, const c
     if (used >= u32Size) {
         return;
     }
-    std::snprintf(pc + used, u32Size - used, pcFormat, u32Key(pcLow, 0), u32Key(pcHigh, 0));
+    std::snprintf(pc + used, u32Size - used, pcFormat, T_N_HISTORY_u32Setting(pcLow, 0), T_N_HISTORY_u32Setting(pcHigh, 0));
     if (bUnits != FALSE) {
         const size_t n = std::strlen(pc);
         std::snprintf(pc + n, u32Size - n, " kHz");
@@ -347,8 +340,8 @@ void T_N_HISTORY_vGet2DFreqencyString(char *sFreq, U32 u32Size, U32 u32VozirType
         return;
     }
     sFreq[0] = '\0';
-    const U32 t = u32Key("SSTS", 0);
-    if (u32Key("SCFE", 0) != 0 && u32VozirType != 10) {
+    const U32 t = T_N_HISTORY_u32Setting("SSTS", 0);
+    if (T_N_HISTORY_u32Setting("SCFE", 0) != 0 && u32VozirType != 10) {
         switch (u32VozirType) {
         case 11: vBand(sFreq, u32Size, "SCLL", "SCLU", "%u-%u", bAddUnits); break;
         case 12: vBand(sFreq, u32Size, "SCML", "SCMU", "%u-%u", bAddUnits); break;
@@ -365,9 +358,9 @@ void T_N_HISTORY_vGet2DFreqencyString(char *sFreq, U32 u32Size, U32 u32VozirType
     const BOOLEAN bFifty = bIn(t, {4, 5, 8, 18, 22, 25});
     U32 F = 200;
     if (bIn(t, {27, 28, 29, 30, 31, 33, 34, 35, 36, 37}) != FALSE) {
-        F = u32Key("SICA", 0) == 1 ? 170 : 210;
+        F = T_N_HISTORY_u32Setting("SICA", 0) == 1 ? 170 : 210;
     }
-    switch (u32Key("SSSV", 1)) {
+    switch (T_N_HISTORY_u32Setting("SSSV", 1)) {
     case 0:
         std::snprintf(sFreq, u32Size, "%u", t == 15 ? 455u : (bFifty != FALSE || t == 19 ? 50u : 83u));
         break;
@@ -401,10 +394,10 @@ void T_N_HISTORY_vDrawImagingFreqency(BITMAP *pBitmap, U32 u32x, U32 u32y, U32 u
         return;
     }
     const BOOLEAN bSide = eSourceType == 2 || s_bCompositeDIMode.load() != FALSE ? TRUE : FALSE;
-    const U32 u32Choice = u32Key(bSide != FALSE ? "SSIF" : "SDIF", 0);
+    const U32 u32Choice = T_N_HISTORY_u32Setting(bSide != FALSE ? "SSIF" : "SDIF", 0);
     char acKey[5] = {'S', 'S', 'F', static_cast<char>('1' + std::min<U32>(u32Choice, 8)), '\0'};
-    const U32 u32Freq = u32Key(acKey, 462);
-    const U32 t = u32Key(bSide != FALSE ? "YST3" : "YST2", 0);
+    const U32 u32Freq = T_N_HISTORY_u32Setting(acKey, 462);
+    const U32 t = T_N_HISTORY_u32Setting(bSide != FALSE ? "YST3" : "YST2", 0);
     char acText[64];
     switch (u32Freq) {
     case 462: std::snprintf(acText, sizeof acText, "455 kHz"); break;
@@ -412,7 +405,7 @@ void T_N_HISTORY_vDrawImagingFreqency(BITMAP *pBitmap, U32 u32x, U32 u32y, U32 u
     case 262: std::snprintf(acText, sizeof acText, "262 kHz"); break;
     default: std::snprintf(acText, sizeof acText, "1.200 MHz"); break;
     }
-    if (u32Key("SMDI", 0) == 0 && bIn(t, {30, 31, 35, 36}) != FALSE) {
+    if (T_N_HISTORY_u32Setting("SMDI", 0) == 0 && bIn(t, {30, 31, 35, 36}) != FALSE) {
         if (u32Freq == 1210) std::snprintf(acText, sizeof acText, bSide != FALSE ? "1.050-1.150 MHz" : "1.075-1.175 MHz");
         if (u32Freq == 812) std::snprintf(acText, sizeof acText, "790-850 kHz");
         if (u32Freq == 462) std::snprintf(acText, sizeof acText, bSide != FALSE ? "400-500 kHz" : "420-520 kHz");

@@ -26,6 +26,32 @@ U32 s_u32SonarZoomRtsWidth = 0;
 U32 s_eConeAngleSelection = 0;      // ICE_CONE_ANGLE: 0 15/21, 1 21, 2 15 degrees
 U32 s_eInterferenceRejection = 0;   // 0 off, 1 to 6
 
+U32 T_N_HISTORY_u32Setting(FOURCHARID fcid, U32 u32Default)
+{
+    U32 u32 = u32Default;
+    (void)H_DATABASE_bFetchU32(fcid, &u32, nullptr, nullptr);
+    return u32;
+}
+
+U32 T_N_HISTORY_u32Setting(const char *pcKey, U32 u32Default)
+{
+    return T_N_HISTORY_u32Setting(T_N_HISTORY_fcidOf(pcKey), u32Default);
+}
+
+BOOLEAN T_N_HISTORY_bSetting(const char *pcKey, BOOLEAN bDefault)
+{
+    BOOLEAN b = bDefault;
+    (void)H_DATABASE_bFetchBoolean(T_N_HISTORY_fcidOf(pcKey), &b, nullptr, nullptr);
+    return b;
+}
+
+float T_N_HISTORY_fSetting(const char *pcKey, float fDefault)
+{
+    float f = fDefault;
+    (void)H_DATABASE_bFetchFloat(T_N_HISTORY_fcidOf(pcKey), &f, nullptr, nullptr);
+    return f;
+}
+
 namespace {
 
 BOOLEAN s_bBool(DB_DATA_TYPE v) { return v.u32Val != 0 ? TRUE : FALSE; }
@@ -126,13 +152,6 @@ void s_vSteps(U32 u32Steps)
     if ((u32Steps & R) != 0) {
         L_SEMA_Signal(SEMA_VIEW_UPDATE);
     }
-}
-
-U32 s_u32Fetch(FOURCHARID fcid, U32 u32Default = 0)
-{
-    U32 u32 = u32Default;
-    (void)H_DATABASE_bFetchU32(fcid, &u32, nullptr, nullptr);
-    return u32;
 }
 
 void s_vWriteU32(FOURCHARID fcid, U32 u32Value, DATA_TYPE eType = D_UNKNOWN)
@@ -321,7 +340,7 @@ BOOLEAN s_bPictureSetting(FOURCHARID fcid, DB_DATA_TYPE v)
     case FCID("STVG"):
         s_bSelectTvgView = s_bBool(v);
         s_u8FullScreenSensitivity200kHz =
-            u8FullScreenSensitivity(s_u32Fetch(FCID("SSS2"), 10), s_bSelectTvgView, s_bFlasherICEOn);
+            u8FullScreenSensitivity(T_N_HISTORY_u32Setting(FCID("SSS2"), 10), s_bSelectTvgView, s_bFlasherICEOn);
         s_vSteps(G2 | T | F | R);
         return TRUE;
     case FCID("SA2D"): s_u32AmplitudeAdjust = u; s_vSteps(T | F | R); return TRUE;
@@ -638,10 +657,10 @@ void s_vInterferenceRejection(U32 u32Value)
 void s_vIceBand(U32 u32Angle, BOOLEAN bLow, U32 u32Value)
 {
     const BAND_KEYS &keys = kIceBandKeys[u32Angle];
-    U32 u32Low = bLow != FALSE ? u32Value : s_u32Fetch(keys.fcidLow);
-    U32 u32High = bLow != FALSE ? s_u32Fetch(keys.fcidHigh) : u32Value;
-    const U32 u32OldLow = s_u32Fetch(keys.fcidLow);
-    const U32 u32OldHigh = s_u32Fetch(keys.fcidHigh);
+    U32 u32Low = bLow != FALSE ? u32Value : T_N_HISTORY_u32Setting(keys.fcidLow);
+    U32 u32High = bLow != FALSE ? T_N_HISTORY_u32Setting(keys.fcidHigh) : u32Value;
+    const U32 u32OldLow = T_N_HISTORY_u32Setting(keys.fcidLow);
+    const U32 u32OldHigh = T_N_HISTORY_u32Setting(keys.fcidHigh);
     vClampIceBand(&kIceBandLimits[u32Angle], bLow, &u32Low, &u32High);
     if (u32Low != u32OldLow) {
         log_me("[%d]%s: %s degree low setting to %d", __LINE__, "vHandleNewData", kIceBandNames[u32Angle],
@@ -673,7 +692,7 @@ void s_vBandEdge(const BAND_KEYS &keys, BOOLEAN bLow, U32 u32Value)
     if (s_bTransducerChanged != FALSE) {
         return;
     }
-    const U32 u32Partner = s_u32Fetch(bLow != FALSE ? keys.fcidHigh : keys.fcidLow);
+    const U32 u32Partner = T_N_HISTORY_u32Setting(bLow != FALSE ? keys.fcidHigh : keys.fcidLow);
     if (bLow != FALSE && u32Value > u32Partner) {
         s_vWriteFrequency(keys.fcidHigh, u32Value);
     } else if (bLow == FALSE && u32Value < u32Partner) {
@@ -701,7 +720,7 @@ U8 s_u8BeamSelectFromType(U32 u32Type)
     case 11: case 12: case 17: return 0;
     case 14: case 15: case 16: return 5;
     case 13: return 1;
-    default: return u8BeamSelect(s_u32Fetch(FCID("SSSV"), 1));
+    default: return u8BeamSelect(T_N_HISTORY_u32Setting(FCID("SSSV"), 1));
     }
 }
 
@@ -710,7 +729,7 @@ BOOLEAN s_bLowGroup(U32 u32Id) { return u32Id == 4 || u32Id == 5 || u32Id == 18 
 void s_vVozirSwitch()
 {
     (void)H_DATABASE_bUpdateValueBoolean(FCID("CCLO"), FALSE, P_NORMAL);
-    const U32 u32Id = s_u32Fetch(FCID("SSTS"));
+    const U32 u32Id = T_N_HISTORY_u32Setting(FCID("SSTS"));
     S_TRANSDUCER_vUpdateBeamSelect(u32Id);
     if (s_bLocalVozirOn != FALSE) {
         U32 u32Type = 13;
@@ -760,8 +779,8 @@ void vInterferenceRejectionBand(U32 u32Setting, U32 u32ConeAngle, U32 *pu32Low, 
         return;
     }
     const BAND_KEYS &keys = kIceBandKeys[std::min<U32>(u32ConeAngle, 2)];
-    *pu32Low = s_u32Fetch(keys.fcidLow);
-    *pu32High = s_u32Fetch(keys.fcidHigh);
+    *pu32Low = T_N_HISTORY_u32Setting(keys.fcidLow);
+    *pu32High = T_N_HISTORY_u32Setting(keys.fcidHigh);
 }
 
 void vClampIceBand(const ICE_BAND_LIMITS *pLimits, BOOLEAN bLowChanged, U32 *pu32Low, U32 *pu32High)
