@@ -219,6 +219,8 @@ extern U32 g_u32HistoryTransducerSettleMs;
 void vSetupSonarWindows(void);
 void vVerifyAndUpdateWindowSettings(LAYER_ID LayerId);
 void vSelectPingMode(void);
+// Window "to" takes the depth range of window "from" (the caller holds RES_S_INFO).
+void T_N_HISTORY_vCopyDisplayedRange(SONAR_WINDOW &to, const SONAR_WINDOW &from);
 void vSetSplitSonarRange(void);
 BOOLEAN bVerticalScrollingWindow(LAYER_ID eLayer, SPLIT_WINDOW_TYPE eSplit);
 BOOLEAN T_N_HISTORY_bIsKeelsightViewWithoutSplit(LAYER_ID eView);

@@ -342,13 +342,7 @@ void vSetSideBeamRange(void)
     vSideLowerDigits(window(1));
     SONAR_WINDOW &w2 = window(2);
     const SONAR_WINDOW &w1 = window(1);
-    w2.fUpperDisplayedMetres = w1.fUpperDisplayedMetres;
-    w2.fLowerDisplayedMetres = w1.fLowerDisplayedMetres;
-    w2.u32UpperDigits = w1.u32UpperDigits;
-    w2.u32LowerDigits = w1.u32LowerDigits;
-    w2.u32UpperSample = w1.u32UpperSample;
-    w2.u32LowerSample = w1.u32LowerSample;
-    w2.bManualDepthRange = w1.bManualDepthRange;
+    T_N_HISTORY_vCopyDisplayedRange(w2, w1);
     w2.bTriggerTotalScreenUpdate = TRUE;
     s_fOldLeftLowerDisplayedMetres = w1.fLowerDisplayedMetres;
     if (eView == SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY) {

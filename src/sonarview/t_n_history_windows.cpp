@@ -402,18 +402,23 @@ void vSelectPingMode(void)
     }
 }
 
+void T_N_HISTORY_vCopyDisplayedRange(SONAR_WINDOW &to, const SONAR_WINDOW &from)
+{
+    to.fUpperDisplayedMetres = from.fUpperDisplayedMetres;
+    to.fLowerDisplayedMetres = from.fLowerDisplayedMetres;
+    to.u32UpperDigits = from.u32UpperDigits;
+    to.u32LowerDigits = from.u32LowerDigits;
+    to.u32UpperSample = from.u32UpperSample;
+    to.u32LowerSample = from.u32LowerSample;
+    to.bManualDepthRange = from.bManualDepthRange;
+}
+
 void vSetSplitSonarRange(void)
 {
     L_MUTEX_LockWait(RES_S_INFO);
     SONAR_WINDOW &slave = bIsIn(CurrentView, {53, 40, 41}) != FALSE ? window(3) : window(1);
     const SONAR_WINDOW &master = window(0);
-    slave.fUpperDisplayedMetres = master.fUpperDisplayedMetres;
-    slave.fLowerDisplayedMetres = master.fLowerDisplayedMetres;
-    slave.u32UpperDigits = master.u32UpperDigits;
-    slave.u32LowerDigits = master.u32LowerDigits;
-    slave.u32UpperSample = master.u32UpperSample;
-    slave.u32LowerSample = master.u32LowerSample;
-    slave.bManualDepthRange = master.bManualDepthRange;
+    T_N_HISTORY_vCopyDisplayedRange(slave, master);
     slave.bTriggerTotalScreenUpdate = master.bTriggerTotalScreenUpdate;
     L_MUTEX_Unlock(RES_S_INFO);
 }
