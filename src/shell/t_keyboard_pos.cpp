@@ -52,6 +52,9 @@ constexpr U32 kLineBytes = 100;
 constexpr int kChapters = 5;
 constexpr U32 kIdleWaitMs = 180000;
 constexpr U32 kStepMs = 100;
+// How long a frame waits for the script state before it goes without the
+// message.
+constexpr TICKS kDrawWaitMs = 100;
 
 // The English script; other languages have none and run the view cycle.
 const char s_acEnglishScript[] =
@@ -140,7 +143,20 @@ bool s_bFileOpens(const char *pcPath)
 
 void s_vLock()
 {
-    (void)L_MUTEX_Lock(RES_POS_TUTORIAL);
+    (void)L_MUTEX_LockWait(RES_POS_TUTORIAL);
+}
+
+// The drawing side: a script step may hold the state for as long as a photo
+// takes to load (up to 10 s), and the view task must not stall behind it. A
+// frame that finds the state busy goes without the message and asks for the
+// next one, which the step's own redraw request also brings.
+bool s_bLockForDrawing()
+{
+    if (L_MUTEX_LockTime(RES_POS_TUTORIAL, kDrawWaitMs) == -lsMUTEX_BUSY) {
+        (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+        return false;
+    }
+    return true;
 }
 
 void s_vUnlock()
@@ -1067,7 +1083,9 @@ void T_KEYBOARD_vDrawPOSMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
     if (s_bUseDefaultPOS.load() != FALSE) {
         return; // the view cycle's rows carry no message
     }
-    s_vLock();
+    if (!s_bLockForDrawing()) {
+        return;
+    }
     if (s_state.eError != NO_ERROR) {
         U_DIALOG_vDrawDialog(pBitmap, s_apcErrors[s_state.eError], s_pFont17(true), nullptr, nullptr,
                              JUSTIFICATION_CENTER, JUSTIFICATION_SCREEN_CENTER);

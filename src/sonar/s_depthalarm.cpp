@@ -39,6 +39,18 @@ TICKS s_ElapsedSince(TICKS stamp)
 
 void s_vStamp(TICKS *pStamp) { L_TIMER_GetElapsed(pStamp); }
 
+// A message the alarm task's mailbox refuses (a stale or damaged "TALR") is
+// still ours: it is freed and the loss logged, so that each alarm change
+// neither leaks a block nor passes for a delivered alarm.
+void s_vPost(U32 u32Mailbox, GENERIC_MESSAGE *pMsg)
+{
+    if (L_MBOX_Send(static_cast<MBOX>(u32Mailbox), pMsg, NORMAL_PRIORITY, 0) != lsSUCCESS) {
+        log_me("sonar: depth alarm message %u not delivered to mailbox %u", static_cast<unsigned>(pMsg->Cmd),
+               static_cast<unsigned>(u32Mailbox));
+        H_MEMORY_vFree(pMsg);
+    }
+}
+
 void s_vSet(DEPTH_SOURCE e, DEPTH_ALARM_STATE state, const char *const *pText)
 {
     s_bAlarmActive[s_u32Source(e)].store(state);
@@ -112,12 +124,12 @@ void vPostDepthAlarmMessage(DEPTH_SOURCE eDepthSource, const DEPTH_ALARM_STATE A
         pMsg->ReminderToneID = TONE_USE_CUSTOM;
         pMsg->pReminderCustomTone = &g_tDepthAlarmReminderTone;
         pMsg->pFunctionAlarmCancel = bLocal != FALSE ? vAlarmCancelledCallback : vRemoteAlarmCancelledCallback;
-        L_MBOX_Send(static_cast<MBOX>(u32Mailbox), &pMsg->header, NORMAL_PRIORITY, 0);
+        s_vPost(u32Mailbox, &pMsg->header);
     } else {
         auto *pMsg = static_cast<ALARM_CLEAR_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(ALARM_CLEAR_MESSAGE)));
         pMsg->header.Cmd = CMD_ID_CLEAR_ALARM;
         pMsg->Priority = priority;
-        L_MBOX_Send(static_cast<MBOX>(u32Mailbox), &pMsg->header, NORMAL_PRIORITY, 0);
+        s_vPost(u32Mailbox, &pMsg->header);
     }
 }
 

@@ -269,7 +269,13 @@ void T_N_PING_vHandOver(PING_DESCRIPTOR *pDesc)
     auto *pMsg = static_cast<PING_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(PING_MESSAGE)));
     pMsg->Header.Cmd = CMD_ID_SONAR_PROCESS_PING;
     pMsg->pReturnDescriptor = pDesc;
-    L_MBOX_Send(M_PROCESS, pMsg, NORMAL_PRIORITY, 0);
+    if (L_MBOX_Send(M_PROCESS, pMsg, NORMAL_PRIORITY, 0) != lsSUCCESS) {
+        // The ping is lost, but neither its message block nor its descriptor:
+        // the ring of descriptors would otherwise run dry and stop the pings.
+        log_me("sonar: ping not handed to the process task");
+        H_MEMORY_vFree(pMsg);
+        T_N_PING_vReturnDescriptor(pDesc);
+    }
 }
 
 void vPerformNullPing()

@@ -307,6 +307,13 @@ BOOLEAN T_N_HISTORY_bSonarSimplified(void);
 void T_N_HISTORY_vGet2DFreqencyString(char *sFreq, U32 u32Size, U32 u32VozirType, BOOLEAN bAddUnits);
 void T_N_HISTORY_vDrawSonar2DFreqency(BITMAP *pBitmap, U32 u32x, U32 u32y, U32 u32xEnd, U32 u32VozirType);
 void T_N_HISTORY_vDrawImagingFreqency(BITMAP *pBitmap, U32 u32x, U32 u32y, U32 u32xEnd, U32 eSourceType);
+// The sonar cursor over the picture a renderer has just drawn into
+// CursorWindow: a cross-hair through s_CurrentCursorPosition and, beside it,
+// the depth (or slant range) under it, "ICCD", in the given unit. Nothing
+// while the cursor is off.
+void T_N_HISTORY_vDrawSonarCursor(BITMAP *pBitmap, UNIT_TYPE unitsDepth);
+// The short name of a depth unit ("m", "ft", "fthm").
+const char *T_N_HISTORY_pcDepthUnit(U32 u32Units);
 extern U32 s_u32ScaleBoxLeft;        // left edge of the scale boxes last drawn
 extern U32 s_u32Flasher2DZoomIconX;  // x right of the upper box when the scale is on the left
 

@@ -150,7 +150,7 @@ void T_N_HISTORY_vSetCursorActive(void)
             vUpdateSonarCursorPositionHorizScroll(w.s32ClipRight);
         }
     }
-    U_KEYBOARD_bRegisterKeys(M_HISTORY, 1u << HKEY_EXIT, KEY_DOWN, TRUE, TRUE, CURSOR_8, REGISTER_VIEW);
+    U_KEYBOARD_bRegisterKeys(M_HISTORY, KEYBIT_EXIT, KEY_DOWN, TRUE, TRUE, CURSOR_8, REGISTER_VIEW);
     s_bCursorActive = TRUE;
     vPutBoolean("ICAC", TRUE);
     H_DATABASE_bUpdateEverythingU32(FCID("IDIZ"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);

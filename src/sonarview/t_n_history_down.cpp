@@ -38,6 +38,7 @@ void T_N_HISTORY_vDrawKeelsight(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowS
     T_N_HISTORY_vDrawImagingFreqency(pBitmap, T_INFO_u32XOrigin(),
                                      static_cast<U32>(psWindowSpec->drawWindow.s32ClipBottom), s_u32ScaleBoxLeft,
                                      SONAR_SOURCE_DI);
+    T_N_HISTORY_vDrawSonarCursor(pBitmap, frame.unitsDepth);
 }
 
 void T_N_HISTORY_vDrawKeelsightSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
@@ -52,7 +53,8 @@ void T_N_HISTORY_vDrawKeelsightSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWi
     }
     SONAR_WINDOW &win = frame.aWindows[0];
     const BOOLEAN bFish = s_bFishForImaging(frame.bFishID);
-    if (bCursorAppearsInThisWindow(psWindowSpec) != FALSE) {
+    const bool bOwnsCursor = bCursorAppearsInThisWindow(psWindowSpec) != FALSE;
+    if (bOwnsCursor) {
         CursorWindow = psWindowSpec->drawWindow;
     }
     const S32 s32Left = psWindowSpec->drawWindow.s32ClipLeft;
@@ -75,4 +77,7 @@ void T_N_HISTORY_vDrawKeelsightSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWi
     T_N_HISTORY_vDrawImagingFreqency(pBitmap, static_cast<U32>(s32Left),
                                      static_cast<U32>(psWindowSpec->drawWindow.s32ClipBottom),
                                      static_cast<U32>(s32Left) + s_u32ScaleBoxLeft, SONAR_SOURCE_DI);
+    if (bOwnsCursor) {
+        T_N_HISTORY_vDrawSonarCursor(pBitmap, frame.unitsDepth);
+    }
 }

@@ -166,11 +166,6 @@ void vText(BITMAP *pBitmap, const FONT_DEF *pF, S32 x, S32 y, COLOR c, const cha
     G_STRING_vPut(pBitmap, c, &at, pF, pc);
 }
 
-const char *pcUnits(U32 u32Units)
-{
-    return u32Units == U_METRES ? "m" : (u32Units == U_FEET ? "ft" : "fthm");
-}
-
 // Boundary cotangents of the sectors of one octant in 16.16: entry s is the
 // cotangent of the angle half a sector before sector s's centre, so that a
 // pixel belongs to sector s while its cotangent lies between entries s + 1
@@ -434,7 +429,7 @@ void T_N_HISTORY_vDrawCircularFlasher(BITMAP *pBitmap, WINDOW_SPECIFICATION *psW
     }
     const BOOLEAN bFull = eLayer == SONAR_FLASHER_ICE_PRIORITY ? TRUE : FALSE;
 
-    L_MUTEX_Lock(RES_S_INFO);
+    L_MUTEX_LockWait(RES_S_INFO);
     vVerifyAndUpdateWindowSettings(eLayer);
     const SONAR_WINDOW &w0 = SonarViewInfo.Window[0];
     const U32 u32Upper = w0.u32UpperDigits;
@@ -528,7 +523,7 @@ void T_N_HISTORY_vDrawCircularFlasher(BITMAP *pBitmap, WINDOW_SPECIFICATION *psW
         vPicture(pBitmap, s_pZoomArcIconList[std::min<U32>(p, 10)], cx - half, cy - half);
     }
 
-    const char *pcU = pcUnits(u32Units);
+    const char *pcU = T_N_HISTORY_pcDepthUnit(u32Units);
     char ac[48];
     // Cursor or zoom readout.
     if (bFull != FALSE && (s_bShowCursorData != FALSE || bZoom != FALSE)) {

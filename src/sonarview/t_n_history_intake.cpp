@@ -90,7 +90,7 @@ void s_vTakeWindow(WINDOW_VIEW *pView, SONAR_WINDOW *pWindow)
 
 void s_vSnapshot()
 {
-    L_MUTEX_Lock(RES_S_INFO);
+    L_MUTEX_LockWait(RES_S_INFO);
     for (U32 i = 0; i < 7; ++i) {
         s_vTakeWindow(&s_Snap.Main[i], s_sBeamInfo[i].pMain);
         s_vTakeWindow(&s_Snap.Zoom[i], s_sBeamInfo[i].pZoom);
@@ -121,14 +121,14 @@ COLOR *s_pRow(SONAR_HISTORY *pHistory, U32 u32Column, U32 u32Row)
 
 void vAdvanceHistory(SONAR_HISTORY *pHistory)
 {
-    L_MUTEX_Lock(pHistory->Resource);
+    L_MUTEX_LockWait(pHistory->Resource);
     pHistory->u16NextFreeColumn = u16GetFreeColumn(pHistory, TRUE);
     L_MUTEX_Unlock(pHistory->Resource);
 }
 
 void vClearColumnInHistory(SONAR_HISTORY *pHistory, U32, U32)
 {
-    L_MUTEX_Lock(pHistory->Resource);
+    L_MUTEX_LockWait(pHistory->Resource);
     const U32 u32Rows = static_cast<U32>(pHistory->pBmp->pixels_high_full_screen);
     for (U32 r = 0; r < u32Rows; ++r) {
         *s_pRow(pHistory, pHistory->u16NextFreeColumn, r) = BackGroundColor;
@@ -138,7 +138,7 @@ void vClearColumnInHistory(SONAR_HISTORY *pHistory, U32, U32)
 
 void vDuplicateColumnInHistory(SONAR_HISTORY *pHistory, U32, U32)
 {
-    L_MUTEX_Lock(pHistory->Resource);
+    L_MUTEX_LockWait(pHistory->Resource);
     const U32 u32Rows = static_cast<U32>(pHistory->pBmp->pixels_high_full_screen);
     const U16 u16Previous = u16GetFreeColumn(pHistory, FALSE);
     for (U32 r = 0; r < u32Rows; ++r) {
@@ -157,7 +157,7 @@ void vBlendColumnInHistory(const COLOR *pNewColumn, SONAR_HISTORY *pHistory, U32
         return;
     }
     const U32 u32ShiftedSamplesPerPixel = ((u32LowerSample - u32UpperSample) * 256) / (u32UpperPixel - u32LowerPixel);
-    L_MUTEX_Lock(pHistory->Resource);
+    L_MUTEX_LockWait(pHistory->Resource);
     const U32 u32H = static_cast<U32>(pHistory->pBmp->pixels_high_full_screen);
     for (U32 i = 0; i <= u32UpperPixel - u32LowerPixel; ++i) {
         const U32 u32Row = u32H - 1 - u32UpperPixel + i;
@@ -409,7 +409,7 @@ BOOLEAN bGetAccumulatorAndResample(BEAM Beam, COLOR *pColorColumnMain, COLOR *pC
     const SONAR_WINDOW *pDi = info.beamBlend == 6 ? s_pCopy(s_Snap.Main[6]) : nullptr;
     FULL_SCREEN_TSU *pTsu = info.pTSUStore;
 
-    L_MUTEX_Lock(RES_TSU);
+    L_MUTEX_LockWait(RES_TSU);
     const U32 u32NextTsuCol = pTsu->u32NextFreeColumn % TSU_COLUMNS;
     TSU_STORE_COLUMN *pCol = &pTsu->aTsuStore[u32NextTsuCol];
     const EXTRACT zoom = s_ZoomExtract(Beam, pZoom);
@@ -634,7 +634,7 @@ void T_N_HISTORY_vAddColumns(U32 u32NumColumns, U8 Beam, U8)
         vProcessAccumulators(Beam);
         bForceResample = FALSE;
     }
-    L_MUTEX_Lock(RES_S_INFO);
+    L_MUTEX_LockWait(RES_S_INFO);
     const LAYER_ID eView = CurrentView;
     if (SonarViewInfo.Window[0].bManualDepthRange == FALSE) {
         vAutoSelectLowerDepthRange();

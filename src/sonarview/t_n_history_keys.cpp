@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr U32 KEY_EXIT = 0x08;
-constexpr U32 KEY_CURSOR = 0x10;
+constexpr U32 KEY_EXIT = KEYBIT_EXIT;
+constexpr U32 KEY_CURSOR = KEYBIT_CURSOR;
 constexpr U32 KEY_ZOOM_IN = 0x20;
 constexpr U32 KEY_ZOOM_OUT = 0x40;
 constexpr U32 KEY_FREQUENCY = 0x200;
@@ -212,7 +212,7 @@ void s_vPanIceZoom(CURSOR_POSITION eDir)
     if (eDir == CURSOR_NORTH) {
         s_bTrackBottomZoom = FALSE;
         if (w1.u32UpperDigits != 0) {
-            L_MUTEX_Lock(RES_S_INFO);
+            L_MUTEX_LockWait(RES_S_INFO);
             vSetupZoomRange(TRUE, -1);
             L_MUTEX_Unlock(RES_S_INFO);
             s_vGood();
@@ -225,7 +225,7 @@ void s_vPanIceZoom(CURSOR_POSITION eDir)
         const U32 u32Limit =
             static_cast<U32>(static_cast<double>(std::max<U32>(static_cast<U32>(dDepth), w0.u32LowerDigits)) * 1.25);
         if (u32Limit >= w1.u32LowerDigits) {
-            L_MUTEX_Lock(RES_S_INFO);
+            L_MUTEX_LockWait(RES_S_INFO);
             vSetupZoomRange(TRUE, 1);
             L_MUTEX_Unlock(RES_S_INFO);
             s_vGood();

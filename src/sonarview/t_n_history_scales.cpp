@@ -12,6 +12,7 @@
 #include "g_line.h"
 #include "g_string.h"
 #include "h_database.h"
+#include "u_convert.h"
 #include "t_n_history.h"
 #include "u_fonts.h"
 #include "u_lang.h"
@@ -412,4 +413,75 @@ void T_N_HISTORY_vDrawImagingFreqency(BITMAP *pBitmap, U32 u32x, U32 u32y, U32 u
     }
     U_WSTRING_vReplaceNarrowWithWide(acText);
     vFrequencyBox(pBitmap, u32x, u32y, u32xEnd, acText, 0);
+}
+
+const char *T_N_HISTORY_pcDepthUnit(U32 u32Units)
+{
+    return u32Units == U_METRES ? "m" : (u32Units == U_FEET ? "ft" : "fthm");
+}
+
+namespace {
+
+// One line of the cross-hair: white between two dark lines, so that it
+// shows on every palette's background and over every echo colour.
+void vCrossLine(BITMAP *pBitmap, POINT a, POINT b, bool bHorizontal)
+{
+    const S32 dx = bHorizontal ? 0 : 1;
+    const S32 dy = bHorizontal ? 1 : 0;
+    for (S32 s : {-1, 1}) {
+        POINT a2{a.x + s * dx, a.y + s * dy};
+        POINT b2{b.x + s * dx, b.y + s * dy};
+        G_LINE_vDraw(pBitmap, colour(SONAR_COLOR_BOTTOM), &a2, &b2);
+    }
+    G_LINE_vDraw(pBitmap, colour(SONAR_COLOR_HIGHLIGHT), &a, &b);
+}
+
+} // namespace
+
+void T_N_HISTORY_vDrawSonarCursor(BITMAP *pBitmap, UNIT_TYPE unitsDepth)
+{
+    if (s_bCursorActive.load() == FALSE || pBitmap == nullptr) {
+        return;
+    }
+    // The history task moves the cross-hair meanwhile: one copy per frame.
+    const WINDOW_LOCATION w = CursorWindow;
+    if (w.s32ClipRight < w.s32ClipLeft || w.s32ClipTop < w.s32ClipBottom) {
+        return;
+    }
+    const S32 x = std::clamp(s_CurrentCursorPosition.x, w.s32ClipLeft, w.s32ClipRight);
+    const S32 y = std::clamp(s_CurrentCursorPosition.y, w.s32ClipBottom, w.s32ClipTop);
+    vCrossLine(pBitmap, POINT{w.s32ClipLeft, y}, POINT{w.s32ClipRight, y}, true);
+    vCrossLine(pBitmap, POINT{x, w.s32ClipBottom}, POINT{x, w.s32ClipTop}, false);
+
+    float fMetres = 0.0f;
+    if (H_DATABASE_bFetchFloat(FCID("ICCD"), &fMetres, nullptr, nullptr) == FALSE) {
+        return;
+    }
+    BOOLEAN bOverData = TRUE;
+    (void)H_DATABASE_bFetchBoolean(FCID("ICCV"), &bOverData, nullptr, nullptr);
+    if (bOverData == FALSE) {
+        return; // over the amplitude strip there is no depth to show
+    }
+    char acText[32];
+    std::snprintf(acText, sizeof acText, "%.1f %s", dConvertFromInternal(fMetres, D_DEPTH, unitsDepth),
+                  T_N_HISTORY_pcDepthUnit(unitsDepth));
+    const FONT_DEF *pF = pFont(17);
+    const S32 tw = static_cast<S32>(G_STRING_u32GetWidth(pF, acText));
+    const S32 bw = tw + 8;
+    const S32 bh = static_cast<S32>(G_FONTS_u32GetCoreHeight(pF)) + 8;
+    // Up and to the right of the cross-hair; mirrored where that would leave
+    // the picture.
+    constexpr S32 kGap = 6;
+    S32 bx = x + kGap;
+    if (bx + bw - 1 > w.s32ClipRight) {
+        bx = x - kGap - bw;
+    }
+    S32 by = y + kGap;
+    if (by + bh - 1 > w.s32ClipTop) {
+        by = y - kGap - bh;
+    }
+    bx = std::max(bx, w.s32ClipLeft);
+    by = std::max(by, w.s32ClipBottom);
+    vBox(pBitmap, bx, by, static_cast<U32>(bw), static_cast<U32>(bh));
+    vText(pBitmap, bx + 4, by + 4, 17, acText, colour(SONAR_COLOR_HIGHLIGHT));
 }

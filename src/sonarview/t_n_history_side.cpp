@@ -79,7 +79,7 @@ bool s_bShowsRight(U32 u32Choice) { return u32Choice == SIDE_BEAM_RIGHT || u32Ch
 BOOLEAN s_bTakeBeam(const WINDOW_SPECIFICATION *psWindowSpec, bool bLeftHold, U32 u32Index, SIDE_BEAM_COPY *pCopy,
                     SIDE_SETTINGS *pSettings)
 {
-    L_MUTEX_Lock(RES_S_INFO);
+    L_MUTEX_LockWait(RES_S_INFO);
     if (bLeftHold) {
         vVerifyAndUpdateWindowSettings(psWindowSpec->currentLayer);
         pSettings->BottomView = SonarViewInfo.BottomView;
@@ -129,7 +129,7 @@ void T_N_HISTORY_vDrawVerticalScrollView(BITMAP *pBitmap, WINDOW_SPECIFICATION *
     const S32 H = static_cast<S32>(G_FONTS_u32GetHeight(pFont));
     const S32 A = static_cast<S32>(pFont->u32Ascender);
 
-    L_MUTEX_Lock(RES_S_INFO);
+    L_MUTEX_LockWait(RES_S_INFO);
     const bool bDocked = s_eDataBoxOption == DATA_BOXES_ON;
     if (bStacked) {
         s_eHorizontalWindowSplit = static_cast<S32>(psWindowSpec->drawWindowType);
@@ -188,7 +188,9 @@ void T_N_HISTORY_vDrawVerticalScrollView(BITMAP *pBitmap, WINDOW_SPECIFICATION *
         }
     }
 
+    bool bOwnsCursor = false;
     if (bCursorAppearsInThisWindow(psWindowSpec) != FALSE) {
+        bOwnsCursor = !bStacked || psWindowSpec->drawWindowType == psWindowSpec->activeWindow;
         if (!bStacked) {
             CursorWindow = pane;
             CursorWindow.s32ClipLeft = s32LeftWindow;
@@ -316,4 +318,7 @@ void T_N_HISTORY_vDrawVerticalScrollView(BITMAP *pBitmap, WINDOW_SPECIFICATION *
 
     T_N_HISTORY_vDrawImagingFreqency(pBitmap, static_cast<U32>(s32OriginX), static_cast<U32>(pane.s32ClipBottom),
                                      static_cast<U32>(pane.s32ClipRight), SONAR_SOURCE_SI);
+    if (bOwnsCursor) {
+        T_N_HISTORY_vDrawSonarCursor(pBitmap, frame.unitsDepth);
+    }
 }

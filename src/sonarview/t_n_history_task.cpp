@@ -186,7 +186,7 @@ void s_vHandleMessage(GENERIC_MESSAGE *pMsg)
         break;
     case CMD_ID_NEW_DATA:
         if (bTaskIsRunning != FALSE) {
-            L_MUTEX_Lock(RES_S_INFO);
+            L_MUTEX_LockWait(RES_S_INFO);
             T_N_HISTORY_vHandleNewData(reinterpret_cast<const MESSAGE_NEW_DATA *>(pMsg));
             L_MUTEX_Unlock(RES_S_INFO);
         }
@@ -194,7 +194,7 @@ void s_vHandleMessage(GENERIC_MESSAGE *pMsg)
     case CMD_ID_KEY_CHANGE:
         T_N_HISTORY_vHandleKeys(reinterpret_cast<const MSG_KEY_CHANGE *>(pMsg));
         if (SonarViewInfo.Window[0].bManualDepthRange == FALSE && s_bCursorActive == FALSE) {
-            L_MUTEX_Lock(RES_S_INFO);
+            L_MUTEX_LockWait(RES_S_INFO);
             vAutoSelectLowerDepthRange();
             vCalculateDisplayedDepthRanges(FALSE);
             L_MUTEX_Unlock(RES_S_INFO);

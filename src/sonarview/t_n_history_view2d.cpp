@@ -60,7 +60,7 @@ U32 T_N_HISTORY_u32StripWidth(U32 u32Kind, float fMultiplier)
 BOOLEAN T_N_HISTORY_bTakeFrame(WINDOW_SPECIFICATION *psWindowSpec, LAYER_ID eLayer, const U32 *pu32Windows,
                                U32 u32Count, SONAR_FRAME *pFrame)
 {
-    L_MUTEX_Lock(RES_S_INFO);
+    L_MUTEX_LockWait(RES_S_INFO);
     vVerifyAndUpdateWindowSettings(eLayer);
     for (U32 i = 0; i < u32Count; ++i) {
         pFrame->aWindows[i] = SonarViewInfo.Window[pu32Windows[i]];
@@ -143,7 +143,7 @@ void T_N_HISTORY_vDrawColorIntensityBar(BITMAP *pBitmap)
 
 void T_N_HISTORY_vDrawFullScreenSonar(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
 {
-    L_MUTEX_Lock(RES_S_INFO);
+    L_MUTEX_LockWait(RES_S_INFO);
     const bool bNoBeam = s_beamSelect == BEAM_NONE;
     L_MUTEX_Unlock(RES_S_INFO);
     if (bNoBeam) {
@@ -186,6 +186,7 @@ void T_N_HISTORY_vDrawFullScreenSonar(BITMAP *pBitmap, WINDOW_SPECIFICATION *psW
                                          static_cast<U32>(psWindowSpec->drawWindow.s32ClipBottom), s_u32ScaleBoxLeft,
                                          T_N_HISTORY_u32VozirType());
     }
+    T_N_HISTORY_vDrawSonarCursor(pBitmap, frame.unitsDepth);
 }
 
 void T_N_HISTORY_vDrawVerticalLine(BITMAP *pBitmap)
@@ -208,11 +209,14 @@ void T_N_HISTORY_vDrawSonarSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindow
     }
     SONAR_WINDOW &w0 = frame.aWindows[0];
     const U32 w = frame.RTSBeam <= 4 ? frame.u32StripWidth : 0;
-    if (bCursorAppearsInThisWindow(psWindowSpec) != FALSE) {
+    const bool bOwnsCursor = bCursorAppearsInThisWindow(psWindowSpec) != FALSE;
+    if (bOwnsCursor) {
         CursorWindow = psWindowSpec->drawWindow;
     }
     const S32 s32Left = psWindowSpec->drawWindow.s32ClipLeft;
-    const S32 s32Right = psWindowSpec->drawWindow.s32ClipRight - (frame.u32StripWidth != 0 ? static_cast<S32>(w + 3) : 0);
+    // Without a beam for the strip nothing is drawn there, so the picture
+    // takes the pane to its edge rather than leaving the strip's gap.
+    const S32 s32Right = psWindowSpec->drawWindow.s32ClipRight - (w != 0 ? static_cast<S32>(w + 3) : 0);
     if (s32Right < s32Left) {
         return;
     }
@@ -226,6 +230,9 @@ void T_N_HISTORY_vDrawSonarSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindow
     T_N_HISTORY_vDrawSonar2DFreqency(pBitmap, T_INFO_u32XOrigin(),
                                      static_cast<U32>(psWindowSpec->drawWindow.s32ClipBottom), s_u32ScaleBoxLeft,
                                      T_N_HISTORY_u32VozirType());
+    if (bOwnsCursor) {
+        T_N_HISTORY_vDrawSonarCursor(pBitmap, frame.unitsDepth);
+    }
 }
 
 void T_N_HISTORY_vDrawMegaDigitsScreenSonar(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
@@ -248,6 +255,9 @@ void T_N_HISTORY_vDrawMegaDigitsScreenSonar(BITMAP *pBitmap, WINDOW_SPECIFICATIO
                                          static_cast<U32>(psWindowSpec->drawWindow.s32ClipBottom), s_u32ScaleBoxLeft,
                                          T_N_HISTORY_u32VozirType());
     }
+    // This view takes the cursor too, in the window the last cursor picture
+    // left (its own picture is full-screen, like that of the plain view).
+    T_N_HISTORY_vDrawSonarCursor(pBitmap, frame.unitsDepth);
 }
 
 namespace {
@@ -297,7 +307,7 @@ void T_N_HISTORY_vDrawDualBeamView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWind
 {
     const U32 u32ModelBeams = S_TRANSDUCER_u32GetBeamsSupportedByModel();
     const S32 s32CentreLine = static_cast<S32>((T_INFO_u32XOrigin() + 800) >> 1);
-    L_MUTEX_Lock(RES_S_INFO);
+    L_MUTEX_LockWait(RES_S_INFO);
     const bool bDocked = s_eDataBoxOption == DATA_BOXES_ON && s_bAtLeastOneDataboxOn != FALSE;
     const BOOLEAN bLocalVozirOn = T_N_HISTORY_bLocalVozirOn();
     const LAYER_ID eLayer = s_bFlasherICEOn != FALSE ? SONAR_DUAL_BEAM_ICE_VIEW_PRIORITY : SONAR_DUAL_BEAM_VIEW_PRIORITY;
@@ -330,4 +340,5 @@ void T_N_HISTORY_vDrawDualBeamView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWind
                     right.u32LowerDigits, FALSE);
     s_vDualLabels(pBitmap, s32CentreLine, u32ModelBeams, bLocalVozirOn);
     s_vFillRect(pBitmap, BackGroundColor, 0, 0, static_cast<U32>(s32ActiveX), 480);
+    T_N_HISTORY_vDrawSonarCursor(pBitmap, frame.unitsDepth);
 }

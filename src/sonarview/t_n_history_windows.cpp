@@ -11,7 +11,7 @@
 #include "lsvc_config.h"
 #include "s_transducer.h"
 #include "system_state.h"
-#include "t_n_history.h"
+#include "t_n_history_internal.h"
 #include "t_n_ping.h"
 #include "t_view.h"
 #include "u_keyboard.h"
@@ -46,8 +46,6 @@ BOOLEAN s_bCursorKeysRegistered = FALSE;
 
 namespace {
 
-constexpr U32 kKeyExit = 1u << HKEY_EXIT;
-constexpr U32 kKeyCursor = 1u << HKEY_CURSOR;
 constexpr U32 kRingRows = SONAR_HISTORY_ROWS;
 constexpr U32 kVerticalRingRows = 800;
 
@@ -234,30 +232,15 @@ void s_vRedimension(SONAR_WINDOW &w)
 }
 
 // Keys of the flasher and of the sonar cursor that follow the view.
-void vCheckKeyRegistration(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit)
-{
-    if (s_bFlasherCursorRegistered != FALSE) {
-        return;
-    }
-    const BOOLEAN bTakes = T_N_HISTORY_bIsMyCursorView(eView, eSplit);
-    if (bTakes != FALSE && s_bCursorKeysRegistered == FALSE) {
-        U_KEYBOARD_bRegisterKeys(M_HISTORY, kKeyCursor, KEY_DOWN, TRUE, TRUE, CURSOR_8, REGISTER_VIEW);
-        s_bCursorKeysRegistered = TRUE;
-    } else if (bTakes == FALSE && s_bCursorKeysRegistered != FALSE) {
-        U_KEYBOARD_bUnregisterKeys(M_HISTORY, kKeyCursor);
-        s_bCursorKeysRegistered = FALSE;
-    }
-}
-
 void s_vFlasherKeyHandOver(LAYER_ID LayerId, SPLIT_WINDOW_TYPE eSplit)
 {
     const BOOLEAN bWasFlasher = T_N_HISTORY_bIsFlasherView(CurrentView, CurrentSplit);
     const BOOLEAN bIsFlasher = T_N_HISTORY_bIsFlasherView(LayerId, eSplit);
     if (bWasFlasher != FALSE && bIsFlasher == FALSE && s_bFlasherICEOn != FALSE) {
         if (s_bFlasherCurorOn != FALSE) {
-            U_KEYBOARD_bUnregisterKeys(M_HISTORY, kKeyExit);
+            U_KEYBOARD_bUnregisterKeys(M_HISTORY, KEYBIT_EXIT);
         }
-        U_KEYBOARD_bUnregisterKeys(M_HISTORY, kKeyCursor);
+        U_KEYBOARD_bUnregisterKeys(M_HISTORY, KEYBIT_CURSOR);
         s_bFlasherCursorRegistered = FALSE;
         vCheckKeyRegistration(LayerId, eSplit);
     } else if (bWasFlasher == FALSE && bIsFlasher != FALSE) {
@@ -265,9 +248,9 @@ void s_vFlasherKeyHandOver(LAYER_ID LayerId, SPLIT_WINDOW_TYPE eSplit)
             S_TRANSDUCER_vSet2DSonarColorModeMenu(TRUE);
         } else {
             if (s_bFlasherCurorOn != FALSE) {
-                U_KEYBOARD_bRegisterKeys(M_HISTORY, kKeyExit, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY, REGISTER_VIEW);
+                U_KEYBOARD_bRegisterKeys(M_HISTORY, KEYBIT_EXIT, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY, REGISTER_VIEW);
             }
-            U_KEYBOARD_bRegisterKeys(M_HISTORY, kKeyCursor, KEY_CHANGE, FALSE, FALSE, CURSOR_8, REGISTER_VIEW);
+            U_KEYBOARD_bRegisterKeys(M_HISTORY, KEYBIT_CURSOR, KEY_CHANGE, FALSE, FALSE, CURSOR_8, REGISTER_VIEW);
             s_bFlasherCursorRegistered = TRUE;
         }
     } else {

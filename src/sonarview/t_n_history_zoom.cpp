@@ -127,7 +127,7 @@ struct ZOOM_SETTINGS {
 U32 s_u32NewestBottom(BEAM beam)
 {
     U32 u32B = 0;
-    L_MUTEX_Lock(RES_TSU);
+    L_MUTEX_LockWait(RES_TSU);
     const FULL_SCREEN_TSU *pStore = beam <= 4 ? s_sBeamInfo[beam].pTSUStore : nullptr;
     if (pStore != nullptr) {
         const U32 n = pStore->u32NextFreeColumn;
@@ -145,7 +145,7 @@ void s_vDrawZoom(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec, bool bFlas
         return;
     }
     ZOOM_SETTINGS z{};
-    L_MUTEX_Lock(RES_S_INFO);
+    L_MUTEX_LockWait(RES_S_INFO);
     z.u32UnZoomedWidth = s_u32UnZoomedWidth;
     z.u32StripKind = bFlasher ? s_u32SonarFlasherZoomRtsWidth : s_u32SonarZoomRtsWidth;
     z.fMultiplier = bFlasher ? s_fFlasherZoomViewRtsWidthMultiplier : s_fZoomViewRtsWidthMultiplier;
@@ -327,6 +327,7 @@ void s_vDrawZoom(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec, bool bFlas
                                          static_cast<U32>(psWindowSpec->drawWindow.s32ClipBottom), s_u32ScaleBoxLeft,
                                          T_N_HISTORY_u32VozirType());
     }
+    T_N_HISTORY_vDrawSonarCursor(pBitmap, frame.unitsDepth);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // The shallow depth alarm: raise, hysteresis, cancel, off, and no alarm task.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "h_database.h"
 #include "h_memory.h"
 #include "l_mbox.h"
+#include "l_mem.h"
 #include "s_depthalarm.h"
 #include "sonar_proc_env.h"
 #include "t_alarm.h"
@@ -88,6 +90,32 @@ TEST_F(SonarDepthAlarm, WithoutTheAlarmTaskTheStateStillChanges)
     H_DATABASE_vDeleteEntry(FCID("TALR"));
     Depth(8.0f);
     EXPECT_EQ(S_DEPTHALARM_eState(DEPTH_SOURCE_LOCAL_DEPTH), DEPTH_ALARM_ACTIVE);
+    EXPECT_TRUE(Sent().empty());
+}
+
+// Free blocks over every partition of the allocator.
+S32 FreeBlocks()
+{
+    S32 s32Free = 0;
+    for (MAP map = 1; map <= dnmaps; ++map) {
+        s32Free += std::max<S32>(L_MEM_GetAvailable(map), 0);
+    }
+    return s32Free;
+}
+
+// A "TALR" that names no mailbox refuses the messages: the state still
+// follows the depth, and neither the raise nor the clear keeps a block.
+TEST_F(SonarDepthAlarm, RefusedMessagesAreFreed)
+{
+    for (U32 u32Mailbox : {0u, 82u, 0xFFFFFFFFu}) {
+        H_DATABASE_bUpdateEverythingU32(FCID("TALR"), u32Mailbox, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+        const S32 s32Before = FreeBlocks();
+        Depth(8.0f);
+        EXPECT_EQ(S_DEPTHALARM_eState(DEPTH_SOURCE_LOCAL_DEPTH), DEPTH_ALARM_ACTIVE) << u32Mailbox;
+        Depth(8.0f, 0.0f);
+        EXPECT_EQ(S_DEPTHALARM_eState(DEPTH_SOURCE_LOCAL_DEPTH), DEPTH_ALARM_CLEARED) << u32Mailbox;
+        EXPECT_EQ(FreeBlocks(), s32Before) << u32Mailbox;
+    }
     EXPECT_TRUE(Sent().empty());
 }
 
