@@ -20,6 +20,7 @@ corvel_add_test(sonar_history_test
     ${CMAKE_CURRENT_LIST_DIR}/t_n_history_zoom_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/t_n_history_side_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/t_n_history_flasher_view_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/t_n_history_cursor_view_test.cpp
     ${_shell_t}/shell_test_main.cpp ${_shell_t}/shell_test_support.cpp
   LIBS corvel_sonarview corvel_shell corvel_test_support corvel_platform ZLIB::ZLIB
   LABELS sonar-history NO_GTEST_MAIN)
@@ -33,6 +34,17 @@ target_link_options(sonar_history_test PRIVATE
   -Wl,--wrap=_Z33T_N_PROCESS_vClearAllAccumulatorsv
   -Wl,--wrap=_Z33T_N_PROCESS_vGetRtsDataForDisplayhPhjjj
   -Wl,--wrap=_Z30vVerifyAndUpdateWindowSettings12tag_LAYER_ID)
+
+# The column intake and a renderer on two tasks once more under
+# ThreadSanitizer, in a build of its own (on the PC only). The TSan build
+# folder is shared with the other TSan tests, one build at a time.
+if(NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME sonar_history_tsan
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/runtime/run_under_tsan.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/tsan
+            sonar_history_test --gtest_filter=Intake.WaitsForARingTheRendererHolds)
+  set_tests_properties(sonar_history_tsan PROPERTIES LABELS "sonar-history;tsan" TIMEOUT 1200
+    RESOURCE_LOCK tsan_build)
+endif()
 
 # The whole unit: the default view shows the simulated bottom where the depth
 # and the displayed range put it.

@@ -6,9 +6,41 @@
 #include "g_buffers.h"
 #include "h_database.h"
 #include "l_mutex.h"
+#include "l_task.h"
 #include "shell_test_support.h"
 
+namespace {
+
+std::function<void()> s_taskBody;
+
+} // namespace
+
+// The navigation task is not part of this program, so its entry is free to
+// run a test's body (see RunAsTask).
+void T_NAV_vMain()
+{
+    s_taskBody();
+}
+
 namespace history_test {
+
+S32 RunAsTask(std::function<void()> body)
+{
+    s_taskBody = std::move(body);
+    return L_TASK_Start(NAVTASK);
+}
+
+CursorOn::CursorOn(POINT at, float fDepthMetres)
+{
+    s_CurrentCursorPosition = at;
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("ICCD"), fDepthMetres, P_NORMAL, D_DEPTH, nullptr, 0);
+    s_bCursorActive = TRUE;
+}
+
+CursorOn::~CursorOn()
+{
+    s_bCursorActive = FALSE;
+}
 
 FAKE_BEAM g_aFake[5];
 U32 g_u32Clears = 0;

@@ -3,6 +3,7 @@
 // task does, and window 0 laid out by hand.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -40,6 +41,20 @@ void LayOutWindow(U32 w, BEAM Beam, float fLowerMetres);
 void SineBottomColumns(std::initializer_list<BEAM> beams, BOOLEAN bSmoothed = FALSE);
 // The whole screen as one pane of a view; s32Left moves its left edge.
 WINDOW_SPECIFICATION FullScreenSpec(LAYER_ID eLayer, S32 s32Left = 0);
+
+// Runs body on a task thread of its own, so that the kernel's mutexes see
+// another owner than the test's thread; the result of L_TASK_Start. One
+// such task at a time: the body must have returned before the next start.
+S32 RunAsTask(std::function<void()> body);
+
+// The sonar cursor on at a point of the window a renderer gave it, with the
+// depth it reads out; Off() ends it again.
+struct CursorOn {
+    CursorOn(POINT at, float fDepthMetres);
+    ~CursorOn();
+    CursorOn(const CursorOn &) = delete;
+    CursorOn &operator=(const CursorOn &) = delete;
+};
 
 // A screen page cleared to a colour-table entry, freed at the end.
 struct Screen {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "h_database.h"
+#include "l_mutex.h"
+#include "l_sema.h"
 #include "sonar_history_fixture.h"
 #include "system_state.h"
 
@@ -137,6 +139,32 @@ TEST_F(Intake, CursorFreezesThePictures)
     s_bCursorActive = FALSE;
     T_N_HISTORY_vAddColumns(1, BEAM_200KHZ, 0);
     EXPECT_EQ(Ring(0).u16NextFreeColumn, 1);
+}
+
+// The process task's intake and a renderer on two tasks: while the renderer
+// holds the picture rings' lock, the intake waits for it rather than writing
+// under the renderer's copy (it does not finish, the ring does not move);
+// its column lands once the ring is free.
+TEST_F(Intake, WaitsForARingTheRendererHolds)
+{
+    Give(BEAM_200KHZ, 10.0f);
+    (void)L_SEMA_SetPending(SEMA_USER_TEST);
+    ASSERT_EQ(L_MUTEX_LockWait(RES_HISTORY), lsSUCCESS);
+    ASSERT_EQ(RunAsTask([] {
+                  T_N_HISTORY_vAddColumns(1, BEAM_200KHZ, 0);
+                  (void)L_SEMA_Signal(SEMA_USER_TEST);
+              }),
+              lsSUCCESS);
+    EXPECT_EQ(L_SEMA_WaitTicks(SEMA_USER_TEST, 200), -lsTIMEOUT) << "the intake went past a held ring";
+    EXPECT_EQ(Ring(0).u16NextFreeColumn, 0);
+    ASSERT_EQ(L_MUTEX_Unlock(RES_HISTORY), lsSUCCESS);
+    ASSERT_EQ(L_SEMA_WaitTicks(SEMA_USER_TEST, 20000), lsSUCCESS);
+    L_MUTEX_LockWait(RES_HISTORY);
+    EXPECT_EQ(Ring(0).u16NextFreeColumn, 1);
+    L_MUTEX_Unlock(RES_HISTORY);
+    L_MUTEX_LockWait(RES_TSU);
+    EXPECT_EQ(TSUStore[1].u32NextFreeColumn, 1U);
+    L_MUTEX_Unlock(RES_TSU);
 }
 
 // The depth line joins the previous column's pixel, is at least three rows

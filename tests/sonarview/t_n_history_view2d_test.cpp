@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "g_buffers.h"
 #include "h_database.h"
@@ -121,5 +122,31 @@ TEST(View2D, StripWidths)
     struct CASE { U32 u32Kind; float fMultiplier; U32 u32Width; };
     for (const CASE &c : {CASE{67, 1.5f, 100}, CASE{66, 2.0f, 132}, CASE{100, 1.0f, 100}, CASE{0, 2.0f, 0}}) {
         EXPECT_EQ(T_N_HISTORY_u32StripWidth(c.u32Kind, c.fMultiplier), c.u32Width);
+    }
+}
+
+// A strip kind without a beam to draw it (the blended or imaging picture, or
+// none) draws no strip, so the split pane's picture reaches the pane's edge
+// exactly as with the strip off: no three-pixel gap is left.
+TEST(View2D, SplitPaneWithoutAStripBeamLeavesNoGap)
+{
+    Scene();
+    WINDOW_SPECIFICATION spec{};
+    spec.currentLayer = KEELSIGHT_PLUS_2D_VIEW_PRIORITY;
+    spec.activeWindow = SPLIT_LEFT_WINDOW;
+    spec.drawWindowType = SPLIT_LEFT_WINDOW;
+    spec.drawWindow = {0, 479, 398, 0};
+    SonarViewInfo.u32RTSWidth = 0;
+    Screen off;
+    T_N_HISTORY_vDrawSonarSplit(off.p, &spec);
+    for (U32 u32Beam : {5U, 6U, 255U}) {
+        SonarViewInfo.u32RTSWidth = 67;
+        SonarViewInfo.RTSBeam = static_cast<BEAM>(u32Beam);
+        Screen noBeam;
+        T_N_HISTORY_vDrawSonarSplit(noBeam.p, &spec);
+        EXPECT_EQ(std::memcmp(off.p->pBuffer, noBeam.p->pBuffer,
+                              static_cast<size_t>(off.p->__u32PixelWidthOfBuffer) * 480 * sizeof(COLOR)),
+                  0)
+            << u32Beam;
     }
 }

@@ -21,7 +21,7 @@ corvel_add_test(h_database_concurrency_test SOURCES ${_db}/h_database_concurrenc
 if(NOT CMAKE_CROSSCOMPILING)
   add_test(NAME database_tsan
     COMMAND ${CORVEL_RUNTIME_TESTS}/run_under_tsan.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/tsan h_database_concurrency_test)
-  set_tests_properties(database_tsan PROPERTIES LABELS "db;tsan" TIMEOUT 1200)
+  set_tests_properties(database_tsan PROPERTIES LABELS "db;tsan" TIMEOUT 1200 RESOURCE_LOCK tsan_build)
 endif()
 
 # The table generators refuse tables that would build a wrong program.

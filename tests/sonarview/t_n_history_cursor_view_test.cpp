@@ -1,0 +1,138 @@
+// The sonar cursor as the user meets it: the cross-hair and its depth drawn
+// by the renderer whose picture takes the cursor (reviewed pictures in png/,
+// 8 levels per channel for the antialiased text; history.cmake says how to
+// regenerate them), and EXIT, which ends the cursor on the history task and
+// is not left to the view-key task.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "h_database.h"
+#include "key_usage.h"
+#include "shell_test_support.h"
+#include "sonar_history_fixture.h"
+#include "t_n_history_view.h"
+
+using namespace history_test;
+
+namespace {
+
+// 820 columns of a bottom between 8 and 14 m under a 0-20 m window, a fish
+// at 5 m in the middle, both beams blended.
+void Scene()
+{
+    FreshPictures(20.0f);
+    SineBottomColumns({BEAM_LOW_FREQUENCY, BEAM_200KHZ});
+}
+
+COLOR At(const BITMAP *p, S32 x, S32 y)
+{
+    return reinterpret_cast<const COLOR *>(p->pBuffer)[static_cast<size_t>(479 - y) * p->__u32PixelWidthOfBuffer +
+                                                        static_cast<size_t>(x)];
+}
+
+bool SameScreen(const BITMAP *a, const BITMAP *b)
+{
+    const size_t uBytes = static_cast<size_t>(a->__u32PixelWidthOfBuffer) * 480 * sizeof(COLOR);
+    return std::memcmp(a->pBuffer, b->pBuffer, uBytes) == 0;
+}
+
+} // namespace
+
+// View 21: a white cross-hair edged in black across the whole picture, and
+// the depth under it in the view's unit up and to the right of it.
+TEST(SonarCursor, DrawnOverThe2DPicture)
+{
+    Scene();
+    SonarViewInfo.unitsDepth = U_FEET;
+    WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_VIEW_PRIORITY);
+    Screen screen;
+    CursorOn cursor(POINT{300, 200}, 12.3f);
+    T_N_HISTORY_vDrawFullScreenSonar(screen.p, &spec);
+    for (S32 x : {5, 150, 640}) {
+        EXPECT_EQ(At(screen.p, x, 200), gCOLOR_pcolColorTable[SONAR_COLOR_HIGHLIGHT]) << x;
+        EXPECT_EQ(At(screen.p, x, 199), gCOLOR_pcolColorTable[SONAR_COLOR_BOTTOM]) << x;
+    }
+    EXPECT_EQ(At(screen.p, 300, 20), gCOLOR_pcolColorTable[SONAR_COLOR_HIGHLIGHT]);
+    EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_2d_cursor", 8, 200), "");
+}
+
+// View 23 with the cross-hair in the top right corner: the readout turns to
+// stay inside the picture.
+TEST(SonarCursor, DrawnOverTheImagingPictureInsideItsEdges)
+{
+    Scene();
+    SonarViewInfo.unitsDepth = U_METRES;
+    WINDOW_SPECIFICATION spec = FullScreenSpec(KEELSIGHT_VIEW_PRIORITY);
+    Screen screen;
+    CursorOn cursor(POINT{790, 470}, 4.0f);
+    T_N_HISTORY_vDrawKeelsight(screen.p, &spec);
+    EXPECT_EQ(CursorWindow.s32ClipRight, 799);
+    EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_down_cursor", 8, 200), "");
+}
+
+// Of two split panes only the one that takes the cursor draws it; with the
+// cursor off nothing of it is drawn at all.
+TEST(SonarCursor, OnlyThePaneThatTakesItAndOnlyWhileOn)
+{
+    Scene();
+    struct CASE {
+        WINDOW_LOCATION pane;
+        SPLIT_WINDOW_TYPE eActive;
+        bool bDrawn;
+    };
+    for (const CASE &c : {CASE{{0, 479, 398, 0}, SPLIT_LEFT_WINDOW, true},
+                          CASE{{0, 479, 398, 0}, SPLIT_RIGHT_WINDOW, false},
+                          CASE{{401, 479, 799, 0}, SPLIT_RIGHT_WINDOW, true},
+                          CASE{{401, 479, 799, 0}, SPLIT_LEFT_WINDOW, false}}) {
+        WINDOW_SPECIFICATION spec{};
+        spec.currentLayer = KEELSIGHT_PLUS_2D_VIEW_PRIORITY;
+        spec.activeWindow = c.eActive;
+        spec.drawWindowType = c.pane.s32ClipLeft == 0 ? SPLIT_LEFT_WINDOW : SPLIT_RIGHT_WINDOW;
+        spec.drawWindow = c.pane;
+        Screen plain;
+        T_N_HISTORY_vDrawSonarSplit(plain.p, &spec);
+        Screen withCursor;
+        {
+            CursorOn cursor(POINT{c.pane.s32ClipLeft + 100, 240}, 8.0f);
+            T_N_HISTORY_vDrawSonarSplit(withCursor.p, &spec);
+        }
+        EXPECT_EQ(!SameScreen(plain.p, withCursor.p), c.bDrawn) << c.pane.s32ClipLeft << " " << c.eActive;
+        if (c.bDrawn) {
+            EXPECT_EQ(At(withCursor.p, c.pane.s32ClipLeft + 100, 100), gCOLOR_pcolColorTable[SONAR_COLOR_HIGHLIGHT]);
+        }
+    }
+}
+
+// The cursor takes EXIT (0x08) at a rank above the view-key task's, whose
+// EXIT steps the view back: the keyboard gives a key to the head of its list
+// only, so EXIT now ends the cursor and leaves the view alone. Ending it
+// hands EXIT back; no other key is taken or given.
+TEST(SonarCursor, ExitIsTheCursorsWhileItIsOn)
+{
+    Scene();
+    constexpr MBOX kKeyboard = M_KEYB;
+    shell_test::Publish("TKBD", kKeyboard);
+    (void)shell_test::Drain(kKeyboard);
+    T_N_HISTORY_vSetCursorActive();
+    ASSERT_TRUE(s_bCursorActive.load());
+    std::vector<shell_test::RECEIVED> got = shell_test::Drain(kKeyboard);
+    ASSERT_EQ(got.size(), 1U);
+    EXPECT_EQ(got[0].eCmd, CMD_ID_REGISTER_FOR_KEYS);
+    EXPECT_EQ(got[0].reg.keys, KEYBIT_EXIT);
+    EXPECT_EQ(got[0].reg.mailbox, M_HISTORY);
+    EXPECT_GT(got[0].reg.usage, REGISTER_EXCLUSIVE) << "the view-key task would keep EXIT";
+
+    const MSG_KEY_CHANGE exitKey = shell_test::Key(KEYBIT_EXIT);
+    T_N_HISTORY_vHandleKeys(&exitKey);
+    EXPECT_FALSE(s_bCursorActive.load());
+    BOOLEAN bActive = TRUE;
+    ASSERT_TRUE(H_DATABASE_bFetchBoolean(FCID("ICAC"), &bActive, nullptr, nullptr));
+    EXPECT_FALSE(bActive);
+    got = shell_test::Drain(kKeyboard);
+    ASSERT_EQ(got.size(), 1U);
+    EXPECT_EQ(got[0].eCmd, CMD_ID_UNREGISTER_FOR_KEYS);
+    EXPECT_EQ(got[0].unreg.keys, KEYBIT_EXIT);
+    EXPECT_EQ(shell_test::TakeClick(), shell_test::CLICK_GOOD);
+    shell_test::Unpublish("TKBD");
+}
