@@ -1,11 +1,18 @@
 // The store-demonstration script: the line reader, the command words and the
-// commands' effects and errors, one step at a time on scripts made here.
+// commands' effects and errors, one step at a time on scripts made here,
+// and the message layer against a step that holds the script state.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 
+#include "g_buffers.h"
 #include "h_database.h"
+#include "kernel_test_support.h"
+#include "l_mutex.h"
+#include "l_sema.h"
+#include "shell_test_support.h"
 #include "item_priority.h"
 #include "linuxsvc.h"
 #include "t_keyboard_pos.h"
@@ -151,6 +158,43 @@ TEST_F(PosScript, ChaptersOfferedJumpedToAndEnded)
     EXPECT_EQ(T_KEYBOARD_u32ProcessPOSScript(), 100u); // its ENDCHAPTER: back after ENDMOREINFO
     EXPECT_EQ(state().s32ActiveChapter, 0);
     EXPECT_EQ(T_KEYBOARD_u32ProcessPOSScript(), 4000u);
+}
+
+// The message layer draws from the script state only while it holds it: a
+// frame that finds the keyboard task in a step draws no message (and asks
+// for another frame) instead of reading the state under the step's hands.
+TEST_F(PosScript, MessageWaitsForTheStateAStepHolds)
+{
+    use("VIEW\n");
+    EXPECT_EQ(T_KEYBOARD_u32ProcessPOSScript(), POS_NO_STEP);
+    ASSERT_EQ(state().eError, ERR_NO_VIEW);
+    std::atomic<S32> s32Locked{1};
+    (void)L_SEMA_SetPending(SEMA_USER_TEST);
+    (void)L_SEMA_SetPending(SEMA_DATA_COMPLETE);
+    ASSERT_EQ(KTEST_s32Start(NAVTASK,
+                             [&] {
+                                 s32Locked = L_MUTEX_LockWait(RES_POS_TUTORIAL);
+                                 (void)L_SEMA_Signal(SEMA_DATA_COMPLETE);
+                                 (void)L_SEMA_WaitTicks(SEMA_USER_TEST, 20000);
+                                 (void)L_MUTEX_Unlock(RES_POS_TUTORIAL);
+                                 (void)L_SEMA_Signal(SEMA_DATA_COMPLETE);
+                             }),
+              lsSUCCESS);
+    ASSERT_EQ(L_SEMA_WaitTicks(SEMA_DATA_COMPLETE, 20000), lsSUCCESS);
+    ASSERT_EQ(s32Locked.load(), lsSUCCESS);
+    BITMAP *pBlank = shell_test::NewScreen(0);
+    BITMAP *pScreen = shell_test::NewScreen(0);
+    const size_t uBytes = static_cast<size_t>(pScreen->__u32PixelWidthOfBuffer) * 480 * sizeof(COLOR);
+    (void)L_SEMA_SetPending(SEMA_VIEW_UPDATE);
+    T_KEYBOARD_vDrawPOSMessage(pScreen, nullptr);
+    EXPECT_EQ(std::memcmp(pBlank->pBuffer, pScreen->pBuffer, uBytes), 0) << "drawn from a state held elsewhere";
+    EXPECT_EQ(L_SEMA_WaitTicks(SEMA_VIEW_UPDATE, 0), lsSUCCESS) << "no other frame asked for";
+    (void)L_SEMA_Signal(SEMA_USER_TEST);
+    ASSERT_EQ(L_SEMA_WaitTicks(SEMA_DATA_COMPLETE, 20000), lsSUCCESS);
+    T_KEYBOARD_vDrawPOSMessage(pScreen, nullptr);
+    EXPECT_NE(std::memcmp(pBlank->pBuffer, pScreen->pBuffer, uBytes), 0);
+    G_BUFFERS_vFreeFullScreenBitmap(pBlank);
+    G_BUFFERS_vFreeFullScreenBitmap(pScreen);
 }
 
 } // namespace
