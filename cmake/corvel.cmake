@@ -71,17 +71,27 @@ function(corvel_add_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES TIMEOUT ${A_TIMEOUT})
-  # Labels are set by a script that ctest reads after the discovered tests:
-  # a list handed to gtest_discover_tests keeps only its first label.
-  set(_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
-  file(WRITE ${_script}
-    "foreach(_t IN LISTS ${name}_TESTS)\n"
-    "  set_tests_properties(\"\${_t}\" PROPERTIES LABELS \"${A_LABELS}\")\n"
-    "endforeach()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_script})
+  # The cases are listed when ctest first reads the tests after a build (see
+  # corvel_gtest_list.cmake): a build never runs a test program.
+  set(_tests ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
+  set(_include ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(GENERATE OUTPUT ${_include} CONTENT
+"set(_EXE [==[$<TARGET_FILE:${name}>]==])
+set(_EMULATOR $<TARGET_PROPERTY:${name},CROSSCOMPILING_EMULATOR>)
+set(_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(_OUT [==[${_tests}]==])
+set(_LABELS [==[${A_LABELS}]==])
+set(_TIMEOUT ${A_TIMEOUT})
+if(NOT EXISTS \"\${_EXE}\")
+  add_test([==[${name}_NOT_BUILT]==] [==[${name}_NOT_BUILT]==])
+else()
+  if(NOT EXISTS \"\${_OUT}\" OR \"\${_EXE}\" IS_NEWER_THAN \"\${_OUT}\")
+    include([==[${CMAKE_SOURCE_DIR}/cmake/corvel_gtest_list.cmake]==])
+  endif()
+  include(\"\${_OUT}\")
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
 endfunction()
 
 # corvel_add_bench(<name> SOURCES ... [LIBS ...])

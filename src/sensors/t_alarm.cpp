@@ -15,6 +15,7 @@
 #include "linuxsvc.h"
 #include "l_mbox.h"
 #include "log_me.h"
+#include "shell_client.h"
 #include "system_state.h"
 #include "t_alarm_task.h"
 #include "t_alarm_timer.h"
@@ -74,13 +75,13 @@ TICKS s_ticksPlus(TICKS a, TICKS b)
 
 void s_vPlayTone(TONE_SEQUENCE eToneId, const TONE_BURST *pBurst)
 {
-    auto *pMsg = static_cast<MSG_PLAY_TONE *>(H_MEMORY_pvMalloc(sizeof(MSG_PLAY_TONE)));
-    pMsg->header.Cmd = CMD_ID_PLAY_TONE;
+    auto *pMsg = U_SHELL_pNewMessage<MSG_PLAY_TONE>(CMD_ID_PLAY_TONE);
     pMsg->u32Priority = 0;
     pMsg->StandardToneID = eToneId;
     pMsg->pCustomTone = pBurst;
     pMsg->bAlarmTone = TRUE;
-    L_MBOX_Send(s_ToneMailbox, &pMsg->header, NORMAL_PRIORITY, 0);
+    // A refused tone is logged and freed there; the alarm stays shown.
+    (void)U_SHELL_bPost(s_ToneMailbox, pMsg);
 }
 
 void s_vStartReminder(TICKS ticksDelay)
@@ -145,8 +146,11 @@ void vGetHighestPriorityAlarm()
     L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }
 
-// Every path that removes an alarm comes here. RES_ALARMLIST held.
-void s_vClearSlot(S32 s32Slot)
+// Every path that removes an alarm comes here. The next alarm is chosen only
+// when bChoose: a caller that changes more (a replacement, clear-all) chooses
+// once at the end, so that no waiting alarm is shown for a moment and loses
+// its one initial tone. RES_ALARMLIST held.
+void s_vClearSlot(S32 s32Slot, bool bChoose)
 {
     if (!s_bIsSlot(s32Slot) || pAlarmSetMessageList[s32Slot] == nullptr) {
         return;
@@ -155,6 +159,9 @@ void s_vClearSlot(S32 s32Slot)
     pAlarmSetMessageList[s32Slot] = nullptr;
     if (s32Slot == s_CurrentAlarmMessageBeingDisplayed) {
         L_TIMER_Stop(s_pReminderToneTimer);
+        // Nothing is shown until the next choice; a replacement of this slot
+        // is then shown as new, with its initial tone.
+        s_CurrentAlarmMessageBeingDisplayed = NO_ALARM_SHOWN;
     }
     if (s_u32ActiveAlarmsInList > 0) {
         --s_u32ActiveAlarmsInList;
@@ -162,7 +169,7 @@ void s_vClearSlot(S32 s32Slot)
     if (s_u32ActiveAlarmsInList == 0) {
         s_CurrentAlarmMessageBeingDisplayed = NO_ALARM_SHOWN;
         s_vReleaseScreenAndKeys();
-    } else {
+    } else if (bChoose) {
         vGetHighestPriorityAlarm();
     }
     H_DATABASE_bUpdateValueU32(FCID("HACH"), 0, P_NORMAL);
@@ -193,7 +200,7 @@ void vAddAlarm(ALARM_SET_MESSAGE *pMsg, BOOLEAN bExtended)
         if (pAlarmSetMessageList[s32Slot]->pFunctionAlarmCancel != nullptr) {
             pAlarmSetMessageList[s32Slot]->pFunctionAlarmCancel();
         }
-        s_vClearSlot(s32Slot);
+        s_vClearSlot(s32Slot, false); // chosen below, with the new message in place
     }
     pMsg->bExtended = bExtended;
     if (bExtended == FALSE) {
@@ -216,7 +223,7 @@ void s_vHandleClear(const ALARM_CLEAR_MESSAGE *pMsg)
         return;
     }
     AlarmListLock lock;
-    s_vClearSlot(pMsg->Priority);
+    s_vClearSlot(pMsg->Priority, true);
 }
 
 bool s_bTimerWantsKeys()
@@ -237,7 +244,7 @@ void s_vAcknowledge(const MSG_KEY_CHANGE *pMsg)
         if (pShown->pFunctionAlarmCancel != nullptr) {
             pShown->pFunctionAlarmCancel();
         }
-        s_vClearSlot(s32Shown);
+        s_vClearSlot(s32Shown, true);
         return;
     }
     const bool bWest = pMsg->key == KEYBIT_CURSOR && pMsg->cursor == CURSOR_WEST;
@@ -251,7 +258,7 @@ void s_vAcknowledge(const MSG_KEY_CHANGE *pMsg)
     if (pfnChoice != nullptr) {
         pfnChoice();
     }
-    s_vClearSlot(s32Shown);
+    s_vClearSlot(s32Shown, true);
 }
 
 void s_vHandleKey(const MSG_KEY_CHANGE *pMsg)
@@ -366,8 +373,10 @@ void T_ALARM_vClearAllAlarms(void)
 {
     {
         AlarmListLock lock;
+        // Silent: the last clear releases box and keys, and no alarm on the
+        // way is shown or sounds.
         for (S32 i = 0; i < SLOTS; ++i) {
-            s_vClearSlot(i);
+            s_vClearSlot(i, false);
         }
     }
     L_SEMA_Signal(SEMA_VIEW_UPDATE);

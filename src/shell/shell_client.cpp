@@ -2,6 +2,7 @@
 
 #include "h_database.h"
 #include "l_mbox.h"
+#include "log_me.h"
 
 BOOLEAN U_SHELL_bFindMailbox(FOURCHARID fcidTask, MBOX *pMbox)
 {
@@ -16,6 +17,12 @@ BOOLEAN U_SHELL_bFindMailbox(FOURCHARID fcidTask, MBOX *pMbox)
 
 BOOLEAN U_SHELL_bPost(MBOX mbox, void *pMsg)
 {
-    L_MBOX_Send(mbox, pMsg, NORMAL_PRIORITY, 0);
+    if (L_MBOX_Send(mbox, pMsg, NORMAL_PRIORITY, 0) != lsSUCCESS) {
+        // A refused block stays with the sender: nobody else would free it.
+        log_me("mailbox %d refused command %d", static_cast<int>(mbox),
+               pMsg != nullptr ? static_cast<int>(static_cast<GENERIC_MESSAGE *>(pMsg)->Cmd) : -1);
+        H_MEMORY_vFree(pMsg);
+        return FALSE;
+    }
     return TRUE;
 }

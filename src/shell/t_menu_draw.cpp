@@ -146,8 +146,12 @@ void s_vDrawRow(BITMAP *pBitmap, MENU_ITEM *pItem, S32 x, S32 y, S32 W, const RO
     if (!(pItem->control == M_ACTION_EXT && ext.bDispIconOnly)) {
         s_vText(pBitmap, 35, s32TitleX, y + 32, pReg, pcTitle);
     }
-    const S32 s32Value = s_s32Text(pBold, pItem->value_string);
-    s_vText(pBitmap, 241, x + W - style.s32ValueInset - s32Value, y + 8, pBold, pItem->value_string);
+    // The value keeps the same margin on its left as on its right.
+    char acCut[MENU_VALUE_STRING_BYTES];
+    const MENU_FITTED_TEXT value = T_MENU_sFitText(pItem->value_string, pBold, pReg,
+                                                   W - 2 * style.s32ValueInset, acCut, sizeof acCut);
+    const S32 s32Value = s_s32Text(value.pFont, value.pcText);
+    s_vText(pBitmap, 241, x + W - style.s32ValueInset - s32Value, y + 8, value.pFont, value.pcText);
 
     // An icon selector shows its current choice's icon at the row's bottom.
     const M_SELECTION_BOX_PARAMETERS &sel = pItem->parameters.selector;

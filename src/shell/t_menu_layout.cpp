@@ -54,6 +54,26 @@ void T_MENU_vTextCopy(char *pDest, U32 u32Bytes, const char *pText)
     T_MENU_vTextAppend(pDest, u32Bytes, pText);
 }
 
+MENU_FITTED_TEXT T_MENU_sFitText(const char *pcText, const FONT_DEF *pDrawn, const FONT_DEF *pMeasured, S32 s32Room,
+                                 char *pBuffer, U32 u32Bytes)
+{
+    const S32 s32Room0 = std::max<S32>(s32Room, 0);
+    if (pcText == nullptr || static_cast<S32>(G_STRING_u32GetWidth(pDrawn, pcText)) <= s32Room0) {
+        return MENU_FITTED_TEXT{pDrawn, pcText};
+    }
+    if (static_cast<S32>(G_STRING_u32GetWidth(pMeasured, pcText)) <= s32Room0) {
+        return MENU_FITTED_TEXT{pMeasured, pcText};
+    }
+    T_MENU_vTextCopy(pBuffer, u32Bytes, pcText);
+    const U32 u32Char = U_WSTRING_bIsUnicodeLanguage() ? 2 : 1;
+    U32 u32Len = U_WSTRING_u32w_strlen(pBuffer, FALSE);
+    while (u32Len >= u32Char && static_cast<S32>(G_STRING_u32GetWidth(pMeasured, pBuffer)) > s32Room0) {
+        u32Len -= u32Char;
+        std::memset(pBuffer + u32Len, 0, u32Char);
+    }
+    return MENU_FITTED_TEXT{pMeasured, pBuffer};
+}
+
 const char *T_MENU_pcTitle(MENU_TEXT pTitle, BOOLEAN bFallback, char *pBuffer, U32 u32BufferBytes)
 {
     if (pTitle == nullptr) {

@@ -12,6 +12,7 @@
 #include "log_me.h"
 #include "lang_text.h"
 #include "t_menu_peers.h"
+#include "shell_client.h"
 #include "t_menu_state.h"
 #include "system_state.h"
 #include "u_assert.h"
@@ -687,9 +688,8 @@ void T_MENU_vConfirmLanguageModeChange(void)
     H_DATABASE_bUpdateValueBoolean(FCID("SSRD"), TRUE, P_NORMAL);
     U32 u32Mbox = 0;
     if (H_DATABASE_bFetchU32(FCID("TNAV"), &u32Mbox, &bValid, nullptr) && bValid) {
-        auto *pMessage = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
-        pMessage->Cmd = CMD_ID_NAV_WIPE_FLASH;
-        L_MBOX_Send(static_cast<MBOX>(u32Mbox), pMessage, NORMAL_PRIORITY, 0);
+        auto *pMessage = U_SHELL_pNewMessage<GENERIC_MESSAGE>(CMD_ID_NAV_WIPE_FLASH);
+        (void)U_SHELL_bPost(static_cast<MBOX>(u32Mbox), pMessage); // a refusal is logged there
     }
 }
 

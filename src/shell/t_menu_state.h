@@ -171,3 +171,16 @@ void T_MENU_vWidenInto(char *pDest, U32 u32Bytes, const char *pNarrow);
 void T_MENU_vTextAppend(char *pDest, U32 u32Bytes, const char *pText);
 // Copies a text of the current language, cut to fit.
 void T_MENU_vTextCopy(char *pDest, U32 u32Bytes, const char *pText);
+
+// A text as it is drawn into a box s32Room pixels wide.
+struct MENU_FITTED_TEXT {
+    const FONT_DEF *pFont; // the font to draw it in
+    const char *pcText;    // the text itself, or the cut copy in the caller's buffer
+};
+// The width rules measure some values in a smaller font than the one they are
+// drawn in, and a panel cut to the screen is narrower than its rows: the text
+// is drawn in pDrawn when it fits, else in pMeasured (the font the rules
+// measured it in), else cut at its end in pMeasured (the copy goes to pBuffer,
+// u32Bytes) so that it never runs out of its box.
+MENU_FITTED_TEXT T_MENU_sFitText(const char *pcText, const FONT_DEF *pDrawn, const FONT_DEF *pMeasured, S32 s32Room,
+                                 char *pBuffer, U32 u32Bytes);

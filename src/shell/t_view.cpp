@@ -879,7 +879,13 @@ BOOLEAN T_VIEW_bRequestSnapshotImage(BITMAP **ppBitmap, const char *pcFileName, 
     pMsg->pFileName = pcHeapName;
     pMsg->u32RequestID = s_u32LatestRequestID.fetch_add(1) + 1;
     pMsg->pu32LatestRequestID = reinterpret_cast<const U32 *>(&s_u32LatestRequestID);
-    L_MBOX_Send(mbox, pMsg, NORMAL_PRIORITY, sema);
+    if (L_MBOX_Send(mbox, pMsg, NORMAL_PRIORITY, sema) != lsSUCCESS) {
+        // A refused request stays ours: the page shows no picture, as without a card task.
+        log_me("snapshot request for %s refused by mailbox %d", acName, static_cast<int>(mbox));
+        H_MEMORY_vFree(pcHeapName);
+        H_MEMORY_vFree(pMsg);
+        return FALSE;
+    }
     return TRUE;
 }
 

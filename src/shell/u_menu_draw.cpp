@@ -322,10 +322,14 @@ void U_MENU_vDrawControlSelectionBox(BITMAP *pBitmap, POINT anchor, U8 u8Selecti
     const S32 W = static_cast<S32>(u32SelectorWidth);
     S32 wO = 0;
     if (pParams->pSelectionList != nullptr) {
-        const char *pcOption = s_pcText(pParams->pSelectionList[u8Selection]);
-        wO = static_cast<S32>(G_STRING_u32GetWidth(T_MENU_pFontBold17(), pcOption));
+        // The selector's width is measured in the 14-point face.
+        char acCut[MENU_VALUE_STRING_BYTES];
+        const MENU_FITTED_TEXT option = T_MENU_sFitText(s_pcText(pParams->pSelectionList[u8Selection]),
+                                                        T_MENU_pFontBold17(), T_MENU_pFontBold14(), W, acCut,
+                                                        sizeof acCut);
+        wO = static_cast<S32>(G_STRING_u32GetWidth(option.pFont, option.pcText));
         const S32 x = W >= wO ? anchor.x + (W - wO) / 2 : anchor.x - (wO - W) / 2;
-        s_vText(pBitmap, 35, x, anchor.y + 4, T_MENU_pFontBold17(), pcOption);
+        s_vText(pBitmap, 35, x, anchor.y + 4, option.pFont, option.pcText);
     } else if (pParams->pSelectionIcons != nullptr) {
         const ICON *pIcon = pParams->pSelectionIcons[u8Selection];
         wO = pIcon != nullptr ? static_cast<S32>(G_ICON_u32GetWidth(pIcon)) : 0;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "free_blocks.h"
 #include "g_buffers.h"
 #include "h_database.h"
 #include "h_memory.h"
@@ -287,6 +288,57 @@ TEST_F(AlarmTask, RaisingAHeldSlotReplacesItAndRunsTheOldCancel)
     ASSERT_NE(T_ALARM_pHeld(DEPTH_ALARM), nullptr);
     EXPECT_STREQ(T_ALARM_pHeld(DEPTH_ALARM)->pMessageString, "Deep Water");
     EXPECT_EQ(Tones(), std::vector<TONE_SENT>{kInitial}) << "the new alarm's initial tone sounds again";
+}
+
+// Replacing the shown alarm, or clearing every alarm, must not show a waiting
+// less serious alarm on the way: that would sound and use up its one initial
+// tone before it is really shown.
+TEST_F(AlarmTask, AWaitingAlarmKeepsItsInitialToneUntilItIsReallyShown)
+{
+    const TONE_SENT kWaitingTone{TONE_GENERAL_ALERT, nullptr};
+    auto vRaiseWaiting = [this, kWaitingTone] {
+        ALARM_SET_MESSAGE *pWaiting = NewAlarm(LOW_BATTERY_ALARM);
+        pWaiting->InitialToneID = kWaitingTone.eId;
+        pWaiting->pInitialCustomTone = nullptr;
+        T_ALARM_vHandleMessage(&pWaiting->header);
+        EXPECT_TRUE(Tones().empty()) << "it waits silently";
+    };
+
+    Raise(DEPTH_ALARM);
+    Tones();
+    vRaiseWaiting();
+    Raise(DEPTH_ALARM); // the shown alarm replaced
+    EXPECT_EQ(Shown(), DEPTH_ALARM);
+    EXPECT_EQ(Tones(), std::vector<TONE_SENT>{kInitial}) << "only the replacement sounds";
+    Clear(DEPTH_ALARM);
+    EXPECT_EQ(Shown(), LOW_BATTERY_ALARM);
+    EXPECT_EQ(Tones(), std::vector<TONE_SENT>{kWaitingTone}) << "its tone sounds now that it is shown";
+
+    // Clear-all is silent.
+    Clear(LOW_BATTERY_ALARM);
+    Raise(DEPTH_ALARM);
+    Tones();
+    vRaiseWaiting();
+    Quiet();
+    T_ALARM_vClearAllAlarms();
+    EXPECT_EQ(Shown(), -1);
+    EXPECT_TRUE(Tones().empty());
+    EXPECT_EQ(Screen().nLayerUnregistered, 1);
+}
+
+// A tone mailbox that refuses the tone: the alarm is shown all the same, and
+// the refused block is not lost.
+TEST_F(AlarmTask, ARefusedToneLosesNoBlock)
+{
+    shell_test::Publish("TTON", 9999);
+    T_ALARM_vReset();
+    T_ALARM_vInit();
+    const long lFree = shell_test::FreeBlocks();
+    Raise(DEPTH_ALARM);
+    EXPECT_EQ(Shown(), DEPTH_ALARM);
+    Clear(DEPTH_ALARM);
+    Screen(); // the box's and the keys' requests are taken by their tasks
+    EXPECT_EQ(lFree, shell_test::FreeBlocks());
 }
 
 TEST_F(AlarmTask, AnyHeldKeyAcknowledgesTheShownAlarm)

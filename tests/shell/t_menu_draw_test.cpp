@@ -31,6 +31,11 @@ const TestText kSalt("Salt");
 const TestText kAuto("Auto");
 const TestText kEnglish("English");
 const TestText kPercent("%");
+const TestText kTransducer("Connected Transducer");
+const TestText kLongChoice("200/455 kHz with 455/800 kHz DI");
+const TestText kOff("Off");
+const MENU_TEXT aTransducers[] = {kOff, kLongChoice};
+const U32 aTransducerValues[] = {0, 1};
 const MENU_TEXT aWater[] = {kFresh, kSalt};
 const MENU_TEXT aLanguage[] = {kEnglish};
 const MENU_TEXT aPalette[] = {kPalette};
@@ -102,6 +107,44 @@ TEST_F(MenuDrawTest, MainMenuWithTabs)
     EXPECT_GE(g_tMenu.minMenuWidth, 185U + 3U * 54U);
     EXPECT_EQ(g_tMenu.activeItemAnchor.y, 385);
     EXPECT_EQ(g_tMenu.activeItemAnchor.x, std::max(T_MENU_s32FindLeftMenuAnchor(), 0));
+}
+
+// A choice text as wide as the panel's own rule allows: in the row it is drawn
+// in the face the rule measured it in, and in the highlighted row's selector
+// in the selector's face, so neither runs out of the panel.
+TEST_F(MenuDrawTest, ALongValueStaysInsideThePanel)
+{
+    MakeU32(FCID("SSTS"), 1);
+    U_MENU_bRegisterMainSelectorMenu(kTransducer, kSetupTab, MENU_PRIORITY_5, FCID("SSTS"), 2, aTransducers,
+                                     aTransducerValues, M_BASIC);
+    Drain();
+    Key(0x04);
+    Key(0x04);
+    ASSERT_EQ(g_tMenu.activeMenu, MAIN_MENU);
+    struct STEP {
+        U32 u32South; // rows down from the tab bar
+        const char *pcPicture;
+    };
+    for (const STEP &step : {STEP{1, "main_menu_long_value"}, STEP{4, "main_menu_long_selector"}}) {
+        SCOPED_TRACE(step.pcPicture);
+        for (U32 i = 0; i < step.u32South; ++i) {
+            Cursor(CURSOR_SOUTH);
+            Release();
+        }
+        test_support::GuardedCanvas canvas(800, 480, kView);
+        T_MENU_vDrawMainMenuLayer(&canvas.bmp, nullptr);
+        EXPECT_TRUE(canvas.guardsIntact());
+        const S32 x0 = std::max(T_MENU_s32FindLeftMenuAnchor(), 0);
+        const S32 x1 = x0 + 1 + static_cast<S32>(g_tMenu.minMenuWidth);
+        int nOutside = 0;
+        for (S32 y = 0; y < 480; ++y) {
+            for (S32 x = 0; x < 800; ++x) {
+                nOutside += (x < x0 || x > x1) && canvas.at(x, y) != kView;
+            }
+        }
+        EXPECT_EQ(nOutside, 0) << "pixels drawn outside the panel " << x0 << ".." << x1;
+        EXPECT_EQ(MenuPictureMismatch(canvas.bmp, step.pcPicture), "");
+    }
 }
 
 TEST_F(MenuDrawTest, MainMenuTabRowFocused)

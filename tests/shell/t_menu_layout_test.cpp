@@ -1,7 +1,9 @@
 // The menus' value texts, limits and widths.
 #include "menu_test_support.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "g_string.h"
 #include "h_memory.h"
@@ -114,6 +116,41 @@ TEST_F(MenuTest, ValueTextIsCutToItsBuffer)
     MENU_ITEM *pItem = s_pSlider(FCID("SLEN"), kPlain, nullptr, kLong);
     EXPECT_EQ(std::strlen(pItem->value_string), MENU_VALUE_STRING_BYTES - 1);
     H_MEMORY_vFree(pItem);
+}
+
+// A value in a box narrower than its drawn width: first the face the width
+// rules measured it in, then cut at its end, never wider than the box.
+TEST_F(MenuTest, AValueIsShrunkThenCutToItsBox)
+{
+    const char *pcValue = "200/455 kHz with 455/800 kHz DI";
+    const FONT_DEF *pBold = T_MENU_pFontBold17();
+    const FONT_DEF *pReg = T_MENU_pFontRegular17();
+    const S32 s32Bold = static_cast<S32>(G_STRING_u32GetWidth(pBold, pcValue));
+    const S32 s32Reg = static_cast<S32>(G_STRING_u32GetWidth(pReg, pcValue));
+    ASSERT_LT(s32Reg, s32Bold);
+    struct CASE {
+        S32 s32Room;
+        const FONT_DEF *pFont;
+        bool bWhole;
+    };
+    for (const CASE &c : {CASE{s32Bold, pBold, true}, CASE{s32Bold - 1, pReg, true}, CASE{s32Reg, pReg, true},
+                          CASE{s32Reg - 1, pReg, false}, CASE{100, pReg, false}, CASE{0, pReg, false},
+                          CASE{-5, pReg, false}}) {
+        SCOPED_TRACE(c.s32Room);
+        char acCut[MENU_VALUE_STRING_BYTES];
+        const MENU_FITTED_TEXT fit = T_MENU_sFitText(pcValue, pBold, pReg, c.s32Room, acCut, sizeof acCut);
+        EXPECT_EQ(fit.pFont, c.pFont);
+        EXPECT_LE(static_cast<S32>(G_STRING_u32GetWidth(fit.pFont, fit.pcText)), std::max<S32>(c.s32Room, 0));
+        if (c.bWhole) {
+            EXPECT_EQ(fit.pcText, pcValue);
+        } else {
+            // The longest start of the text that fits.
+            const std::string sCut = fit.pcText;
+            EXPECT_EQ(std::string(pcValue).rfind(sCut, 0), 0u) << sCut;
+            const std::string sOneMore(pcValue, sCut.size() + 1);
+            EXPECT_GT(static_cast<S32>(G_STRING_u32GetWidth(pReg, sOneMore.c_str())), c.s32Room) << sCut;
+        }
+    }
 }
 
 TEST_F(MenuTest, PanelWidthsAndAnchors)

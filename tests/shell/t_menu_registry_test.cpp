@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "free_blocks.h"
 #include "h_memory.h"
 #include "l_mbox.h"
 #include "lang_text.h"
@@ -314,6 +315,24 @@ TEST_F(MenuTest, LanguageModeQuestionIsAskedOnceAndItsAnswersAct)
     H_DATABASE_bFetchBoolean(FCID("SRDF"), &bValue, &bValid, nullptr);
     EXPECT_TRUE(bValue);
     EXPECT_TRUE(g_tMenu.bSwitchingLanguage);
+
+    // The navigation task is told to wipe its store; a mailbox that refuses
+    // the request keeps no block.
+    for (U32 u32Mbox : {static_cast<U32>(M_NAV), 9999u}) {
+        SCOPED_TRACE(u32Mbox);
+        MakeU32(FCID("TNAV"), u32Mbox);
+        const long lFree = shell_test::FreeBlocks();
+        T_MENU_vConfirmLanguageModeChange();
+        GENERIC_MESSAGE *pWipe = L_MBOX_Receive(M_NAV);
+        if (u32Mbox == M_NAV) {
+            ASSERT_NE(pWipe, nullptr);
+            EXPECT_EQ(pWipe->Cmd, CMD_ID_NAV_WIPE_FLASH);
+            H_MEMORY_vDumpMail(pWipe);
+        } else {
+            EXPECT_EQ(pWipe, nullptr);
+        }
+        EXPECT_EQ(lFree, shell_test::FreeBlocks());
+    }
     MakeU32(FCID("SLNG"), LANGUAGE_ENGLISH);
     U_WSTRING_vUpdateCurrentLanguage();
 }

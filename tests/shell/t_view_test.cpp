@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CViewSelectMenu.h"
+#include "free_blocks.h"
 #include "g_types.h"
 #include "h_database.h"
 #include "h_memory.h"
@@ -181,6 +182,24 @@ TEST(ViewClientTest, CallsRefuseUntilTheReceiverHasPublishedItsMailbox)
     EXPECT_FALSE(U_KEYBOARD_bUnregisterKeys(M_VIEWKEY, KEYBIT_VIEW));
     H_DATABASE_vSetClock(nullptr);
     EXPECT_EQ(nullptr, L_MBOX_Receive(M_KEYB));
+}
+
+// A mailbox key that names no mailbox (a damaged or foreign value): each call
+// says it failed and keeps no block.
+TEST(ViewClientTest, CallsToAMailboxThatRefusesFailAndLoseNoBlock)
+{
+    constexpr MBOX NO_SUCH_MAILBOX = 9999;
+    H_DATABASE_vInit();
+    H_DATABASE_bUpdateEverythingU32(FCID("TVUE"), NO_SUCH_MAILBOX, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingU32(FCID("TKBD"), NO_SUCH_MAILBOX, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+    const long lFree = shell_test::FreeBlocks();
+    EXPECT_FALSE(U_VIEW_bRegisterLayer(s_vRecord, SONAR_VIEW_PRIORITY, USED_BY_NONE, 0, 0, TRUE, nullptr, nullptr,
+                                       nullptr));
+    EXPECT_FALSE(U_VIEW_bUnRegisterLayer(SONAR_VIEW_PRIORITY));
+    EXPECT_FALSE(U_KEYBOARD_bRegisterKeys(M_VIEWKEY, KEYBIT_VIEW, KEY_CHANGE, FALSE, FALSE, NOT_CURSOR_KEY,
+                                          REGISTER_EXCLUSIVE));
+    EXPECT_FALSE(U_KEYBOARD_bUnregisterKeys(M_VIEWKEY, KEYBIT_VIEW));
+    EXPECT_EQ(lFree, shell_test::FreeBlocks());
 }
 
 TEST(ViewClientTest, KeyRegistrationCarriesItsArgumentsAndZeroesTheRest)
@@ -666,6 +685,13 @@ TEST_F(ViewTaskTest, CardPictureRequestsNeedACardTaskAndASafeName)
         H_MEMORY_vFree(pMsg->pFileName);
         H_MEMORY_vDumpMail(pMsg);
     }
+
+    // A card mailbox that refuses the request: no picture, and neither the
+    // request nor its copy of the name is kept.
+    H_DATABASE_bUpdateEverythingU32(FCID("TMMC"), 9999, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+    const long lFree = shell_test::FreeBlocks();
+    EXPECT_FALSE(T_VIEW_bRequestSnapshotImage(&pOwn, "demo.bmp", 0));
+    EXPECT_EQ(lFree, shell_test::FreeBlocks());
 }
 
 } // namespace

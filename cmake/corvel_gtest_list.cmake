@@ -1,0 +1,58 @@
+# Registers the cases of one GoogleTest program with ctest; read by ctest
+# (through the include file corvel_add_test writes) before it runs or lists
+# tests.
+#
+# The cases are taken from the list GoogleTest writes to a JSON file
+# (--gtest_list_tests --gtest_output=json:...), never from the program's
+# standard output: the programs start the kernel before GoogleTest lists
+# anything, and its log lines on standard output would be read as cases.
+#
+# Variables set by the include file: _EXE (the program), _EMULATOR (the
+# cross build's emulator, may be empty), _DIR (working folder), _OUT (the
+# ctest script written here), _LABELS, _TIMEOUT.
+
+function(corvel_gtest_list)
+  set(_json "${_OUT}.json")
+  file(REMOVE "${_json}")
+  execute_process(
+    COMMAND ${_EMULATOR} "${_EXE}" --gtest_list_tests "--gtest_output=json:${_json}"
+    WORKING_DIRECTORY "${_DIR}"
+    TIMEOUT 120
+    OUTPUT_VARIABLE _output
+    ERROR_VARIABLE _output
+    RESULT_VARIABLE _result)
+  if(NOT _result EQUAL 0 OR NOT EXISTS "${_json}")
+    message(FATAL_ERROR "Listing the tests of ${_EXE} failed (${_result}):\n${_output}")
+  endif()
+  file(READ "${_json}" _list)
+  string(JSON _suites LENGTH "${_list}" testsuites)
+  set(_script "")
+  if(_suites GREATER 0)
+    math(EXPR _last_suite "${_suites} - 1")
+    foreach(_s RANGE ${_last_suite})
+      string(JSON _suite GET "${_list}" testsuites ${_s} name)
+      string(JSON _cases LENGTH "${_list}" testsuites ${_s} testsuite)
+      if(_cases EQUAL 0)
+        continue()
+      endif()
+      math(EXPR _last_case "${_cases} - 1")
+      foreach(_c RANGE ${_last_case})
+        string(JSON _case GET "${_list}" testsuites ${_s} testsuite ${_c} name)
+        set(_test "${_suite}.${_case}")
+        if(_test MATCHES "^DISABLED_|\\.DISABLED_")
+          continue()
+        endif()
+        # Names are passed in bracket arguments: no character of a case name
+        # needs escaping there.
+        string(APPEND _script
+          "add_test([==[${_test}]==] ${_EMULATOR} [==[${_EXE}]==] [==[--gtest_filter=${_test}]==])\n"
+          "set_tests_properties([==[${_test}]==] PROPERTIES WORKING_DIRECTORY [==[${_DIR}]==]"
+          " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==] TIMEOUT ${_TIMEOUT} LABELS [==[${_LABELS}]==])\n")
+      endforeach()
+    endforeach()
+  endif()
+  file(WRITE "${_OUT}" "${_script}")
+  file(REMOVE "${_json}")
+endfunction()
+
+corvel_gtest_list()
