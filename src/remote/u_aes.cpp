@@ -129,6 +129,35 @@ inline U32 s_u32SubWord(U32 w)
     return s_u32Word(SBOX[s_u8Byte(w, 0)], SBOX[s_u8Byte(w, 1)], SBOX[s_u8Byte(w, 2)], SBOX[s_u8Byte(w, 3)]);
 }
 
+// One block through all rounds with the round tables T and, in the last
+// round, the S-box S. ShiftRows takes row n of column c from column c + n x d
+// (d = 1 enciphering, 3 deciphering). The whole input is read before the
+// output is written.
+inline void s_vRounds(const U32 *rk, int nrounds, const std::array<std::array<U32, 256>, 4> &T,
+                      const std::array<U8, 256> &S, int d, const U8 *pu8In, U8 *pu8Out)
+{
+    U32 s[4], t[4];
+    for (int c = 0; c < 4; ++c) {
+        s[c] = s_u32Load(pu8In + 4 * c) ^ rk[c];
+    }
+    for (int r = 1; r < nrounds; ++r) {
+        rk += 4;
+        for (int c = 0; c < 4; ++c) {
+            t[c] = T[0][s_u8Byte(s[c], 0)] ^ T[1][s_u8Byte(s[(c + d) & 3], 1)] ^ T[2][s_u8Byte(s[(c + 2 * d) & 3], 2)] ^
+                   T[3][s_u8Byte(s[(c + 3 * d) & 3], 3)] ^ rk[c];
+        }
+        for (int c = 0; c < 4; ++c) {
+            s[c] = t[c];
+        }
+    }
+    rk += 4;
+    for (int c = 0; c < 4; ++c) { // the last round: no MixColumns
+        const U32 w = s_u32Word(S[s_u8Byte(s[c], 0)], S[s_u8Byte(s[(c + d) & 3], 1)], S[s_u8Byte(s[(c + 2 * d) & 3], 2)],
+                                S[s_u8Byte(s[(c + 3 * d) & 3], 3)]);
+        s_vStore(pu8Out + 4 * c, w ^ rk[c]);
+    }
+}
+
 } // namespace
 
 int U_AES_nSetupEncrypt(U32 *rk, const U8 *key, int keybits)
@@ -182,52 +211,10 @@ int U_AES_nSetupDecrypt(U32 *rk, const U8 *key, int keybits)
 
 void U_AES_vEncrypt(const U32 *rk, int nrounds, const U8 plaintext[16], U8 ciphertext[16])
 {
-    U32 s0 = s_u32Load(plaintext) ^ rk[0];
-    U32 s1 = s_u32Load(plaintext + 4) ^ rk[1];
-    U32 s2 = s_u32Load(plaintext + 8) ^ rk[2];
-    U32 s3 = s_u32Load(plaintext + 12) ^ rk[3];
-    for (int r = 1; r < nrounds; ++r) {
-        rk += 4;
-        const U32 t0 = TE[0][s_u8Byte(s0, 0)] ^ TE[1][s_u8Byte(s1, 1)] ^ TE[2][s_u8Byte(s2, 2)] ^ TE[3][s_u8Byte(s3, 3)] ^ rk[0];
-        const U32 t1 = TE[0][s_u8Byte(s1, 0)] ^ TE[1][s_u8Byte(s2, 1)] ^ TE[2][s_u8Byte(s3, 2)] ^ TE[3][s_u8Byte(s0, 3)] ^ rk[1];
-        const U32 t2 = TE[0][s_u8Byte(s2, 0)] ^ TE[1][s_u8Byte(s3, 1)] ^ TE[2][s_u8Byte(s0, 2)] ^ TE[3][s_u8Byte(s1, 3)] ^ rk[2];
-        const U32 t3 = TE[0][s_u8Byte(s3, 0)] ^ TE[1][s_u8Byte(s0, 1)] ^ TE[2][s_u8Byte(s1, 2)] ^ TE[3][s_u8Byte(s2, 3)] ^ rk[3];
-        s0 = t0;
-        s1 = t1;
-        s2 = t2;
-        s3 = t3;
-    }
-    rk += 4;
-    const U32 s[4] = {s0, s1, s2, s3};
-    for (int c = 0; c < 4; ++c) { // the last round: no MixColumns
-        const U32 w = s_u32Word(SBOX[s_u8Byte(s[c], 0)], SBOX[s_u8Byte(s[(c + 1) & 3], 1)],
-                                SBOX[s_u8Byte(s[(c + 2) & 3], 2)], SBOX[s_u8Byte(s[(c + 3) & 3], 3)]);
-        s_vStore(ciphertext + 4 * c, w ^ rk[c]);
-    }
+    s_vRounds(rk, nrounds, TE, SBOX, 1, plaintext, ciphertext);
 }
 
 void U_AES_vDecrypt(const U32 *rk, int nrounds, const U8 ciphertext[16], U8 plaintext[16])
 {
-    U32 s0 = s_u32Load(ciphertext) ^ rk[0];
-    U32 s1 = s_u32Load(ciphertext + 4) ^ rk[1];
-    U32 s2 = s_u32Load(ciphertext + 8) ^ rk[2];
-    U32 s3 = s_u32Load(ciphertext + 12) ^ rk[3];
-    for (int r = 1; r < nrounds; ++r) {
-        rk += 4;
-        const U32 t0 = TD[0][s_u8Byte(s0, 0)] ^ TD[1][s_u8Byte(s3, 1)] ^ TD[2][s_u8Byte(s2, 2)] ^ TD[3][s_u8Byte(s1, 3)] ^ rk[0];
-        const U32 t1 = TD[0][s_u8Byte(s1, 0)] ^ TD[1][s_u8Byte(s0, 1)] ^ TD[2][s_u8Byte(s3, 2)] ^ TD[3][s_u8Byte(s2, 3)] ^ rk[1];
-        const U32 t2 = TD[0][s_u8Byte(s2, 0)] ^ TD[1][s_u8Byte(s1, 1)] ^ TD[2][s_u8Byte(s0, 2)] ^ TD[3][s_u8Byte(s3, 3)] ^ rk[2];
-        const U32 t3 = TD[0][s_u8Byte(s3, 0)] ^ TD[1][s_u8Byte(s2, 1)] ^ TD[2][s_u8Byte(s1, 2)] ^ TD[3][s_u8Byte(s0, 3)] ^ rk[3];
-        s0 = t0;
-        s1 = t1;
-        s2 = t2;
-        s3 = t3;
-    }
-    rk += 4;
-    const U32 s[4] = {s0, s1, s2, s3};
-    for (int c = 0; c < 4; ++c) { // the last round: no InvMixColumns
-        const U32 w = s_u32Word(INV_SBOX[s_u8Byte(s[c], 0)], INV_SBOX[s_u8Byte(s[(c + 3) & 3], 1)],
-                                INV_SBOX[s_u8Byte(s[(c + 2) & 3], 2)], INV_SBOX[s_u8Byte(s[(c + 1) & 3], 3)]);
-        s_vStore(plaintext + 4 * c, w ^ rk[c]);
-    }
+    s_vRounds(rk, nrounds, TD, INV_SBOX, 3, ciphertext, plaintext);
 }

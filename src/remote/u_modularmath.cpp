@@ -8,20 +8,27 @@ inline U64 s_u64MulMod(U64 a, U64 b, U64 m)
     return static_cast<U64>((static_cast<unsigned __int128>(a) * b) % m);
 }
 
+// The cases both exponentiations answer at once: exponent 0 gives 1 (any
+// base and modulus), modulus 0 gives 0. Otherwise the base is reduced first:
+// a peer's 64-bit "data" may be any value.
+bool s_bTrivialPower(U64 *pb, U64 e, U64 m, U64 *pr)
+{
+    if (e == 0 || m == 0) {
+        *pr = (e == 0) ? 1 : 0;
+        return true;
+    }
+    *pb %= m;
+    return false;
+}
+
 } // namespace
 
 U64 U_MODULARMATH_ullFastModularExponentiate(U64 b, U64 e, U64 m)
 {
-    if (e == 0) {
-        return 1;
-    }
-    if (m == 0) {
-        return 0;
-    }
-    // A base at or above the modulus is reduced first: a peer's 64-bit
-    // "data" may be any value.
-    b %= m;
     U64 r = 1;
+    if (s_bTrivialPower(&b, e, m, &r)) {
+        return r;
+    }
     while (e != 0) {
         if (e & 1) {
             r = s_u64MulMod(r, b, m);
@@ -36,14 +43,10 @@ U64 U_MODULARMATH_ullFastModularExponentiate(U64 b, U64 e, U64 m)
 
 U64 U_MODULARMATH_ullModularExponentiate(U64 b, U64 e, U64 m)
 {
-    if (e == 0) {
-        return 1;
-    }
-    if (m == 0) {
-        return 0;
-    }
-    b %= m;
     U64 r = 1;
+    if (s_bTrivialPower(&b, e, m, &r)) {
+        return r;
+    }
     for (U64 i = 0; i < e; ++i) {
         r = s_u64MulMod(r, b, m);
     }

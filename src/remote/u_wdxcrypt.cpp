@@ -41,6 +41,18 @@ void s_vLittleEndian16(U8 *p, U32 u32)
     p[1] = static_cast<U8>(u32 >> 8);
 }
 
+// Without the installed key the record is cleared, so that nothing leaves as
+// if it were enciphered.
+bool s_bAuthKeyReady(WDXCRYPT_AUTH *pChal)
+{
+    if (s_nAuthRounds == 0) {
+        log_me("wdxcrypt: no authentication key installed");
+        std::memset(pChal, 0, sizeof *pChal);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void U_WDXCRYPT_vInit()
@@ -104,9 +116,7 @@ void U_WDXCRYPT_vChainDecrypt(void *pvData, U32 u32DataLen, const U32 *pu32Round
 
 void U_WDXCRYPT_vEncryptAuth(WDXCRYPT_AUTH *pChal)
 {
-    if (s_nAuthRounds == 0) {
-        log_me("wdxcrypt: no authentication key installed");
-        std::memset(pChal, 0, sizeof *pChal);
+    if (!s_bAuthKeyReady(pChal)) {
         return;
     }
     U_WDXCRYPT_vChainEncrypt(pChal, sizeof *pChal, s_au32AuthEncryptRkey, s_nAuthRounds);
@@ -114,9 +124,7 @@ void U_WDXCRYPT_vEncryptAuth(WDXCRYPT_AUTH *pChal)
 
 void U_WDXCRYPT_vDecryptAuth(WDXCRYPT_AUTH *pChal)
 {
-    if (s_nAuthRounds == 0) {
-        log_me("wdxcrypt: no authentication key installed");
-        std::memset(pChal, 0, sizeof *pChal);
+    if (!s_bAuthKeyReady(pChal)) {
         return;
     }
     U_WDXCRYPT_vChainDecrypt(pChal, sizeof *pChal, s_au32AuthDecryptRkey, s_nAuthRounds);

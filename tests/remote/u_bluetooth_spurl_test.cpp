@@ -252,7 +252,7 @@ TEST_F(Spurl, ComposedCommands)
     EXPECT_EQ(U_BLUETOOTH_SPURL_nSetSpurlMode(&s_peer, spurlModeRoughWater, nullptr, nullptr), 0);
     EXPECT_EQ(U_BLUETOOTH_SPURL_nGetSpurlState(&s_peer, nullptr, nullptr), 0);
     ASSERT_EQ(s_vSent.size(), 2u);
-    EXPECT_GE(s_vSent[0].u32MsgId, 1001u);
+    EXPECT_EQ(s_vSent[0].u32MsgId, 1001u); // the first command of the program
     EXPECT_EQ(s_vSent[1].u32MsgId, s_vSent[0].u32MsgId + 1);
     spurlMessage first = s_vSent[0];
     first.u32MsgId = 1001;
@@ -336,8 +336,29 @@ TEST_F(Spurl, CallbacksAndTimeouts)
     EXPECT_EQ(s_nReceive(s_sHeader("spurlMsgRsp", "cycleSpurlLeds", u32Last) + R"(,"result":"spurlResultSuccess","output":null})"), -1);
     EXPECT_EQ(s_nReceive(s_sHeader("spurlMsgRsp", "cycleSpurlLeds", u32Last - 1) + R"(,"result":"spurlResultSuccess","output":null})"), 5);
     EXPECT_EQ(calls[31].nCount, 1);
+    // Registering the same peer, id, method and kind again reuses the entry
+    // and starts its time-out over.
     U_BLUETOOTH_SPURL_nClearAllCallbacks(&s_peer);
+    Call again;
+    const auto add = [&] {
+        return U_BLUETOOTH_SPURL_nAddCallback(&s_peer, 9000, spurlMethodPauseSpurl, spurlCallbackTypeResult,
+                                              reinterpret_cast<void *>(s_nResultCb), &again, TRUE);
+    };
+    EXPECT_EQ(add(), 0);
+    for (int i = 0; i < 10; ++i) {
+        U_BLUETOOTH_SPURL_vTimerTick();
+    }
+    EXPECT_EQ(add(), 0);
+    for (int i = 0; i < 19; ++i) {
+        U_BLUETOOTH_SPURL_vTimerTick();
+    }
+    EXPECT_EQ(again.nCount, 0);
+    U_BLUETOOTH_SPURL_vTimerTick();
+    EXPECT_EQ(again.nCount, 1);
+    U_BLUETOOTH_SPURL_nRemoveCallback(&s_peer, 9000, spurlCallbackTypeResult);
     void *pf, *pv;
+    EXPECT_EQ(U_BLUETOOTH_SPURL_nLookupCallback(&s_peer, 9000, spurlCallbackTypeResult, &pf, &pv), -1);
+    U_BLUETOOTH_SPURL_nClearAllCallbacks(&s_peer);
     EXPECT_EQ(U_BLUETOOTH_SPURL_nLookupCallback(&s_peer, u32Last - 2, spurlCallbackTypeResult, &pf, &pv), -1);
 }
 
