@@ -26,24 +26,26 @@ constexpr U8 s_u8Mul(U8 a, U8 b)
     return r;
 }
 
+// The S-box: the multiplicative inverse (through powers of the generator 3,
+// which keeps compile-time evaluation short), then the affine transformation.
 constexpr std::array<U8, 256> s_MakeSbox()
 {
+    std::array<U8, 256> exp{}, log{};
+    U8 x = 1;
+    for (int i = 0; i < 255; ++i) {
+        exp[i] = x;
+        log[x] = static_cast<U8>(i);
+        x = static_cast<U8>(x ^ s_u8XTime(x));
+    }
     std::array<U8, 256> s{};
-    for (int x = 0; x < 256; ++x) {
-        U8 inv = 0; // the multiplicative inverse, 0 for 0
-        for (int y = 1; y < 256 && x != 0; ++y) {
-            if (s_u8Mul(static_cast<U8>(x), static_cast<U8>(y)) == 1) {
-                inv = static_cast<U8>(y);
-                break;
-            }
-        }
-        U8 b = inv;
+    for (int v = 0; v < 256; ++v) {
+        U8 b = (v == 0) ? 0 : exp[(255 - log[v]) % 255];
         U8 r = 0x63;
-        for (int i = 0; i < 5; ++i) { // affine transformation: b ^ rotl(b,1..4) ^ 0x63
+        for (int i = 0; i < 5; ++i) { // b ^ rotl(b, 1..4) ^ 0x63
             r ^= b;
             b = static_cast<U8>((b << 1) | (b >> 7));
         }
-        s[x] = r;
+        s[v] = r;
     }
     return s;
 }
