@@ -5,8 +5,10 @@
 //   Aes256_Ours / Aes256_Openssl     U_AES_vEncrypt / EVP aes-256-ecb
 //   Sha1_Ours / Sha1_Openssl         U_SHA1_vInput + U_SHA1_bFinal / SHA1()
 // The ratios (ours / OpenSSL's time) are printed after the run. OpenSSL
-// uses the processor's AES instructions where it has them; the unit's
-// processor has none.
+// uses the processor's AES and SHA instructions where it has them; the
+// unit's processor has none, and
+//   OPENSSL_ia32cap="~0x200000200000000:~0x20000000" crypto_bench
+// compares with OpenSSL's own code without them.
 #include <benchmark/benchmark.h>
 
 #include <openssl/evp.h>

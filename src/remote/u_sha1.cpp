@@ -1,6 +1,7 @@
 // SHA-1: each 64-byte block is compressed the moment it fills.
 #include "u_sha1.h"
 
+#include <algorithm>
 #include <cstring>
 
 U32 U_SHA1_u32CircularShift(int nBits, U32 u32Value)
@@ -68,13 +69,24 @@ void U_SHA1_vInput(SHA1_CTX *pSha1, const void *pvData, U32 u32Length)
         return;
     }
     const U8 *pu8 = static_cast<const U8 *>(pvData);
-    for (U32 i = 0; i < u32Length; ++i) {
-        pSha1->au8Block[pSha1->nIndex++] = pu8[i];
-        pSha1->u32LengthLow += 8;
-        if (pSha1->u32LengthLow == 0 && ++pSha1->u32LengthHigh == 0) {
-            pSha1->bCorrupted = TRUE; // a message of 2^64 bits
-            return;
-        }
+    // The message may hold at most 2^64 - 8 bits; the bytes beyond are
+    // dropped and the context is marked.
+    const U64 u64Bits = (static_cast<U64>(pSha1->u32LengthHigh) << 32) | pSha1->u32LengthLow;
+    const U64 u64Room = (~u64Bits) >> 3;
+    if (u32Length > u64Room) {
+        u32Length = static_cast<U32>(u64Room);
+        pSha1->bCorrupted = TRUE;
+    }
+    const U64 u64NewBits = u64Bits + (static_cast<U64>(u32Length) << 3);
+    pSha1->u32LengthLow = static_cast<U32>(u64NewBits);
+    pSha1->u32LengthHigh = static_cast<U32>(u64NewBits >> 32);
+    // Whole pieces into the block, each block compressed the moment it fills.
+    while (u32Length > 0) {
+        const U32 u32Take = std::min<U32>(u32Length, static_cast<U32>(64 - pSha1->nIndex));
+        std::memcpy(pSha1->au8Block + pSha1->nIndex, pu8, u32Take);
+        pSha1->nIndex += static_cast<int>(u32Take);
+        pu8 += u32Take;
+        u32Length -= u32Take;
         if (pSha1->nIndex == 64) {
             U_SHA1_vProcessBlock(pSha1);
         }
