@@ -62,6 +62,12 @@ FISH_TARGET Fish(U32 u32Samples, BEAM beam, U8 u8Size)
     return f;
 }
 
+FISH_TARGET Unlabelled(FISH_TARGET f)
+{
+    f.bMarkPlusThisFish = FALSE;
+    return f;
+}
+
 // The fixture's rolling bottom with the arches above it, then every beam's
 // fish history rebuilt with one list per picture column: a target at the
 // echo's peak in every column of an arch of that beam.
@@ -281,10 +287,7 @@ TEST(FishSymbols, SkippedFishLeaveTheScreen)
 TEST(FishSymbols, WalkWrapsAndStaysInItsColumns)
 {
     static FISH_TARGET_HISTORY history;
-    OneColumn(&history, 2, 0, {});
-    history.Items[800].target[0] = Fish(150, BEAM_200KHZ, 2);
-    history.Items[800].target[0].bMarkPlusThisFish = FALSE;
-    history.Items[800].u8NumberOfTargets = 1;
+    OneColumn(&history, 2, 22, {Unlabelled(Fish(150, BEAM_200KHZ, 2))});
     const S32 h = static_cast<S32>(G_ICON_u32GetWidth(&Lrgfish_icon)) / 2;
     const S32 r = static_cast<S32>(G_ICON_u32GetWidth(&Lrgfish_icon)) - h - 1;
     struct CASE {
@@ -317,10 +320,7 @@ TEST(FishSymbols, WalkWrapsAndStaysInItsColumns)
 TEST(FishSymbols, SlantedPictureDropsARowPerColumn)
 {
     static FISH_TARGET_HISTORY history;
-    OneColumn(&history, 4, 0, {});
-    history.Items[0].target[0] = Fish(150, BEAM_LOW_FREQUENCY, 0);
-    history.Items[0].target[0].bMarkPlusThisFish = FALSE;
-    history.Items[0].u8NumberOfTargets = 1;
+    OneColumn(&history, 4, 4, {Unlabelled(Fish(150, BEAM_LOW_FREQUENCY, 0))});
     Screen upright;
     Screen slanted;
     S_FISHID_vDrawStandardFishHistory(upright.p, &history, 0, 600, 0, 479, 0, 300, U_METRES, 0xFFFF, FALSE);
