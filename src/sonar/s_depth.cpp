@@ -420,39 +420,100 @@ void S_DEPTH_vAddCandidateToList(TARGETCANDIDATE *pSortedCandidates, U32 *pu32Ca
 void S_DEPTH_vSetEnergyCriteriaFlag(BOOLEAN bEngeryAboveThreshold) { m_bUseEngergyAbvThreshold = bEngeryAboveThreshold; }
 void S_DEPTH_vSetIceMode(BOOLEAN bIceMode) { s_bIceMode = bIceMode; }
 
+namespace {
+
+// Where the sliding medians stand: the sub-sampling step, the half-length
+// and length of a window, the spacing of the median points and the last
+// point placed.
+struct MEDIAN_SLIDE {
+    U32 step;
+    U32 h;
+    U32 w;
+    U32 g;
+    U32 p;
+};
+
+// A median every g samples from p + g on while its window lies inside the
+// ping, the samples between two points filled linearly, the rest after the
+// last point at the last median. bDeepen widens the step, the window and the
+// spacing with depth over the ping's first half. Returns the last median.
+U8 s_u8SlideMedians(U8 *t, const U8 *d, U32 n, MEDIAN_SLIDE &m, U8 u8First, BOOLEAN bDeepen)
+{
+    U8 u8Last = u8First;
+    U32 i = m.p + m.g;
+    while (i + m.h < n) {
+        t[i] = s_u8Median26(d, n, i - m.h, m.step);
+        u8Last = t[i];
+        s_vInterpolate(t, m.p, i, m.g);
+        if (bDeepen != FALSE && i < n / 2) {
+            if (m.g != 50) {
+                m.g = std::min<U32>(50, (30 * i - 4200) / 360 + 20);
+            }
+            if (i <= 500) {
+                m.step = (20 * i - 2800) / 360 + 10;
+                m.h = 12 * m.step;
+                m.w = 25 * m.step;
+            } else if (i <= 1499) {
+                m.step = (i - 500) / 25 + 30;
+                m.h = 12 * m.step;
+                m.w = 25 * m.step;
+            }
+        }
+        m.p = i;
+        i += m.g;
+    }
+    for (U32 j = m.p + 1; j < n; ++j) {
+        t[j] = u8Last;
+    }
+    return u8Last;
+}
+
+} // namespace
+
 void S_DEPTH_vMedianThresholdDepthDep2018b(const PING_DESCRIPTOR *pPing, U8 *t, const U8 *d)
 {
     const U32 n = std::min(pPing->u32NumberOfSamples, kMaxSamples);
-    U8 u8Last = s_u8Median26(d, n, 0, 10);
-    std::memset(t, u8Last, 121);
-    U32 step = 10, h = 120, w = 250, g = 20, p = 120, i = 140;
-    while (i + h < n) {
-        // The window never starts before the first sample.
-        t[i] = s_u8Median26(d, n, i > h ? i - h : 0, step);
-        u8Last = t[i];
-        s_vInterpolate(t, p, i, g);
-        if (i < n / 2) {
-            if (g != 50) {
-                g = std::min<U32>(50, (30 * i - 4200) / 360 + 20);
-            }
-            if (i <= 500) {
-                step = (20 * i - 2800) / 360 + 10;
-                h = 12 * step;
-                w = 25 * step;
-            } else if (i <= 1499) {
-                step = (i - 500) / 25 + 30;
-                h = 12 * step;
-                w = 25 * step;
-            }
-        }
-        p = i;
-        i += g;
-    }
-    for (U32 j = p + 1; j < n; ++j) {
-        t[j] = u8Last;
-    }
-    s_vRaiseByDeviation(t, d, n, h, w);
+    const U8 u8First = s_u8Median26(d, n, 0, 10);
+    std::memset(t, u8First, 121);
+    MEDIAN_SLIDE m{10, 120, 250, 20, 120};
+    (void)s_u8SlideMedians(t, d, n, m, u8First, TRUE);
+    s_vRaiseByDeviation(t, d, n, m.h, m.w);
     s_vNearField(t, pPing->pu8RawSonarData, n);
+}
+
+void S_DEPTH_vMedianThreshold(PING_DESCRIPTOR *pPing, U8 *pu8Threshold, const U8 *pData)
+{
+    const U32 n = std::min(pPing->u32NumberOfSamples, kMaxSamples);
+    if (n == 0) {
+        return;
+    }
+    U8 *t = pu8Threshold;
+    // Short pings take a median of every 10th sample every 20 samples,
+    // longer ones of every 30th every 50; a window is 26 sub-samples long.
+    const U32 u32Step = n < 851 ? 10 : 30;
+    MEDIAN_SLIDE m{u32Step, 12 * u32Step, 25 * u32Step, n < 851 ? 20U : 50U, 12 * u32Step};
+    const U8 u8First = s_u8Median26(pData, n, 0, m.step);
+    std::memset(t, u8First, std::min(n, m.h + 1));
+    (void)s_u8SlideMedians(t, pData, n, m, u8First, FALSE);
+    if (pPing->u8Transducer == 8) {
+        // This transducer's echoes stand less far above its noise.
+        for (U32 j = 0; j < n; ++j) {
+            t[j] = std::max<U8>(10, static_cast<U8>(static_cast<float>(t[j]) * 0.58823526f));
+        }
+    }
+    // The mean distance of the samples from the medians, measured past the
+    // first window and short of the last, or over the whole of a ping too
+    // short for that.
+    const U32 u32From = m.h + m.h < n ? m.h : 0;
+    const U32 u32To = m.h + m.h < n ? n - m.h : n;
+    U64 u64Sum = 0;
+    for (U32 l = u32From; l < u32To; ++l) {
+        u64Sum += static_cast<U32>(std::abs(static_cast<int>(t[l]) - pData[l]));
+    }
+    const U32 u32Dev = static_cast<U32>(u64Sum / (u32To - u32From));
+    for (U32 j = 0; j < n; ++j) {
+        t[j] = static_cast<U8>(std::min<U32>(255, t[j] + u32Dev));
+    }
 }
 
 U32 S_DEPTH_u32FindDepth(PING_DESCRIPTOR *pPing, const U32 u32StartSearchMicroSeconds,

@@ -69,6 +69,11 @@ void S_DEPTH_vSetIceMode(BOOLEAN bIceMode);
 U16 S_DEPTH_u16SelectDepthRange(const U16 u16DepthInAnyUnits, const UNIT_TYPE uUnits);
 // The depth-dependent median threshold of the TVG samples d[] into t[].
 void S_DEPTH_vMedianThresholdDepthDep2018b(const PING_DESCRIPTOR *pPing, U8 *pu8Threshold, const U8 *pData);
+// An earlier, depth-independent form of the threshold (no caller): medians
+// of the TVG samples pData[] at a fixed spacing, interpolated, lowered for
+// transducer 8 and raised by the samples' mean distance from them, into
+// pu8Threshold[0 .. samples - 1].
+void S_DEPTH_vMedianThreshold(PING_DESCRIPTOR *pPing, U8 *pu8Threshold, const U8 *pData);
 // The index of d feet in this ping's samples, rounded to the nearest sample.
 U32 S_DEPTH_u32FeetToIndex(float fFeet, U32 u32SamplePeriodMicroSeconds);
 // Forgets every tracker, average and smoothing slot (tests and restarts).

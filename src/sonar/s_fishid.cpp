@@ -3,18 +3,28 @@
 #include "s_fishid.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "error.h"
+#include "g_box.h"
+#include "g_fonts.h"
+#include "g_icon.h"
+#include "g_icons.h"
+#include "g_string.h"
 #include "l_mutex.h"
 #include "l_sema.h"
 #include "s_depth.h"
 #include "s_transducer.h"
 #include "sonar_neighbours.h"
 #include "sonar_tables.h"
+#include "s_tsu.h"
 #include "t_n_ping.h"
+#include "u_convert.h"
+#include "u_fonts.h"
 #include "u_reset.h"
+#include "u_wstring.h"
 
 const SLOPETESTVALUE FishSlopeTestValues[4] = {{5, 240}, {4, 800}, {3, 2240}, {2, 4294967295u}};
 POTENTIAL_FISH_TARGET_LIST ListOfPotentialTargets; // RES_FISHID
@@ -295,9 +305,12 @@ void s_vCheckAgainstHistory(FISH_TARGET_HISTORY *pHistory, FISH_TARGET &n)
                 continue;
             }
             n.pPreviousInstance = &h;
+            // Taking the 200 kHz beam is no reason to keep both symbols: the
+            // same fish is still drawn once, in the newest column.
             if (h.beam == 1) {
                 n.beam = 1;
-            } else if (h.bIgnoreThisFish != FALSE) {
+            }
+            if (h.bIgnoreThisFish != FALSE) {
                 n.bIgnoreThisFish = TRUE;
             } else if (n.u32DepthInSamples > h.u32DepthInSamples + 16) {
                 n.bIgnoreThisFish = TRUE;
@@ -385,4 +398,215 @@ void S_FISHID_vCheckAlarm(const FISH_TARGET_HISTORY *pTargetHistory, const FISH_
     } else if (bSmall != FALSE && FishAlarmSize == FISH_SIZE_ALARM_SML) {
         L_SEMA_Signal(SEMA_FISH_ALARM_SMALL);
     }
+}
+
+namespace {
+
+// Symbols by beam and size; beam 4 has none.
+constexpr U32 kBeamsWithSymbols = 4;
+const ICON *const FishIconsHorizontal[kBeamsWithSymbols][3] = {
+    {&SmfishClr_icon, &MedfishClr_icon, &LrgfishClr_icon},
+    {&Smfish_icon, &Medfish_icon, &Lrgfish_icon},
+    {&fish_scl_icon, &fish_mcl_icon, &fish_lcl_icon},
+    {&fish_scr_icon, &fish_mcr_icon, &fish_lcr_icon},
+};
+const ICON *const FishIconsVertical[kBeamsWithSymbols][3] = {
+    {&SmfishClr_icon, &MedfishClr_icon, &LrgfishClr_icon},
+    {&Smfish_icon, &Medfish_icon, &Lrgfish_icon},
+    {&VertFishS_icon, &VertFishM_icon, &VertFishL_icon},
+    {&VertFishS_icon, &VertFishM_icon, &VertFishL_icon},
+};
+
+constexpr COLOR kLabelBox = 0x3A08;
+constexpr U8 kLabelAlpha = 0x33;
+constexpr U32 kLabelBoxRise = 23;
+constexpr U32 kHistorySamplePeriodUs = 26;
+constexpr S32 kScreenRows = 480;
+
+// The symbol of a fish that is drawn at all, else null.
+const ICON *s_pSymbol(const ICON *const table[kBeamsWithSymbols][3], const FISH_TARGET &f, U32 u32Size)
+{
+    if (f.bIgnoreThisFish != FALSE || f.beam >= kBeamsWithSymbols) {
+        return nullptr;
+    }
+    return table[f.beam][std::min<U32>(u32Size, 2)];
+}
+
+const FISH_TARGET_LIST &s_Column(const FISH_TARGET_HISTORY *pHistory, U32 u32Back)
+{
+    return pHistory->Items[s_u16Back(pHistory->u16IndexToMostRecentTargets, u32Back)];
+}
+
+// The caller's bitmap with its clip rectangle narrowed to the given bounds.
+BITMAP s_Clipped(const BITMAP *pBmp, S32 s32Left, S32 s32Top, S32 s32Right, S32 s32Bottom)
+{
+    BITMAP clip = *pBmp;
+    clip.s32ClipLeft = std::max(clip.s32ClipLeft, s32Left);
+    clip.s32ClipRight = std::min(clip.s32ClipRight, s32Right);
+    clip.s32ClipBottom = std::max(clip.s32ClipBottom, s32Bottom);
+    clip.s32ClipTop = std::min(clip.s32ClipTop, s32Top);
+    return clip;
+}
+
+// A depth (or height) in history samples as the label text, in the display
+// unit; 16-bit text in a Unicode language.
+void s_vLabelText(char *pcText, size_t size, double dSamples, UNIT_TYPE DepthUnits)
+{
+    const double dMetres =
+        static_cast<double>(g_u32SpeedOfSoundInWater) * 5e-7 * dSamples * static_cast<double>(kHistorySamplePeriodUs);
+    const double dValue = dGenericConvert(dMetres, U_METRES, DepthUnits);
+    std::snprintf(pcText, size / 2 - 1, dValue < 9.95 ? "%.1f" : "%.0f", dValue);
+    U_WSTRING_vReplaceNarrowWithWide(pcText);
+}
+
+// The label over a symbol whose top row is yIconTop, centred on column x.
+void s_vDrawLabel(BITMAP *pBmp, S32 x, S32 yIconTop, double dSamples, UNIT_TYPE DepthUnits, COLOR NumberColor)
+{
+    char acText[64];
+    s_vLabelText(acText, sizeof acText, dSamples, DepthUnits);
+    const FONT_DEF *pFont = U_WSTRING_bIsUnicodeLanguage() != FALSE ? arialuni_size14_font_def_ptr
+                                                                     : myriad_pro_bold_size14_font_def_ptr;
+    const S32 w = static_cast<S32>(G_STRING_u32GetWidth(pFont, acText));
+    const U32 u32Ascender = G_FONTS_u32GetAscenderHeight(pFont);
+    const POINT box{x - w / 2 - 4, yIconTop + 1};
+    G_BOX_vDrawFilledAlpha(pBmp, kLabelBox, &box, static_cast<U32>(w + 5),
+                           kLabelBoxRise > u32Ascender ? kLabelBoxRise - u32Ascender : 1, kLabelAlpha);
+    POINT text{x - w / 2 - 1, yIconTop + 4};
+    G_STRING_vPut(pBmp, NumberColor, &text, pFont, acText);
+}
+
+// A horizontal symbol centred on column x with its lower edge on row y + 1,
+// with its label above it when the fish carries one.
+void s_vDrawFish(BITMAP *pBmp, const ICON *pIcon, const FISH_TARGET &f, S32 x, S32 y, double dLabelSamples,
+                 UNIT_TYPE DepthUnits, COLOR NumberColor)
+{
+    const S32 h = static_cast<S32>(G_ICON_u32GetHeight(pIcon));
+    const POINT at{x - static_cast<S32>(G_ICON_u32GetWidth(pIcon)) / 2, y + 1};
+    G_ICON_vPut(pBmp, pIcon, &at);
+    if (f.bMarkPlusThisFish != FALSE) {
+        s_vDrawLabel(pBmp, x, y + h, dLabelSamples, DepthUnits, NumberColor);
+    }
+}
+
+// Screen columns a walk over the history may take: one per history column.
+U32 s_u32Columns(S32 s32From, S32 s32To)
+{
+    const S64 s64Span = static_cast<S64>(s32From) - s32To;
+    return static_cast<U32>(std::min<S64>((s64Span < 0 ? -s64Span : s64Span) + 1, FISH_HISTORY_COLUMNS));
+}
+
+} // namespace
+
+void S_FISHID_vDrawStandardFishHistory(BITMAP *pBmp, const FISH_TARGET_HISTORY *pTargetHistory,
+                                       const PIXEL OldestColumn, const PIXEL NewestColumn, PIXEL BottomPixel,
+                                       PIXEL TopPixel, const U32 u32UpperSamples, const U32 u32LowerSamples,
+                                       const UNIT_TYPE DepthUnits, const COLOR NumberColor, const BOOLEAN bSlanted)
+{
+    if (pBmp == nullptr || pTargetHistory == nullptr || u32LowerSamples <= u32UpperSamples) {
+        return;
+    }
+    const U32 u32Columns = s_u32Columns(OldestColumn, NewestColumn);
+    const S32 s32Slant = bSlanted != FALSE ? std::abs(OldestColumn - NewestColumn) : 0;
+    BITMAP clip = s_Clipped(pBmp, std::min(OldestColumn, NewestColumn), TopPixel,
+                            std::max(OldestColumn, NewestColumn), BottomPixel - s32Slant);
+    const S32 s32Step = OldestColumn < NewestColumn ? -1 : 1;
+    const S64 s64Span = static_cast<S64>(u32LowerSamples) - u32UpperSamples;
+    L_MUTEX_LockWait(RES_FISHID);
+    for (U32 k = 0; k < u32Columns; ++k) {
+        const S32 x = NewestColumn + static_cast<S32>(k) * s32Step;
+        const S32 s32Drop = bSlanted != FALSE ? static_cast<S32>(k) : 0;
+        const S64 s64Rows = static_cast<S64>(TopPixel) - BottomPixel + 1;
+        const FISH_TARGET_LIST &col = s_Column(pTargetHistory, k);
+        for (U32 j = 0; j < col.u8NumberOfTargets && j < FISH_TARGETS_PER_LIST; ++j) {
+            const FISH_TARGET &f = col.target[j];
+            const ICON *pIcon = s_pSymbol(FishIconsHorizontal, f, f.u8Size);
+            if (pIcon == nullptr || f.u32DepthInSamples <= u32UpperSamples || f.u32DepthInSamples >= u32LowerSamples) {
+                continue;
+            }
+            const S64 s64Below = static_cast<S64>(f.u32DepthInSamples) - u32UpperSamples;
+            const S32 y = static_cast<S32>(TopPixel - s32Drop + 1 - (s64Below * s64Rows) / s64Span);
+            s_vDrawFish(&clip, pIcon, f, x, y, static_cast<double>(f.u32DepthInSamples), DepthUnits, NumberColor);
+        }
+    }
+    L_MUTEX_Unlock(RES_FISHID);
+}
+
+void S_FISHID_vDrawBottomLockFishHistory(BITMAP *pBmp, const FISH_TARGET_HISTORY *pTargetHistory,
+                                         const FULL_SCREEN_TSU *pTSUStore, const PIXEL LeftHandEdgePixel,
+                                         const PIXEL RightHandEdgePixel, const U32 u32DisplayHeight,
+                                         const U32 u32UpperSamples, const U32 u32LowerSamples,
+                                         const UNIT_TYPE DepthUnits, const COLOR NumberColor)
+{
+    const S64 s64Span = static_cast<S64>(u32UpperSamples) + u32LowerSamples;
+    if (pBmp == nullptr || pTargetHistory == nullptr || pTSUStore == nullptr || s64Span == 0 ||
+        RightHandEdgePixel < LeftHandEdgePixel) {
+        return;
+    }
+    BITMAP clip = s_Clipped(pBmp, LeftHandEdgePixel, kScreenRows - 1, RightHandEdgePixel,
+                            kScreenRows - static_cast<S32>(std::min<U32>(u32DisplayHeight, kScreenRows)));
+    const U32 u32Columns = s_u32Columns(LeftHandEdgePixel, RightHandEdgePixel);
+    // The bottoms are copied first, so that the store and the fish are never
+    // locked together.
+    U32 au32Bottom[TSU_COLUMNS];
+    L_MUTEX_LockWait(RES_TSU);
+    const U32 u32Next = pTSUStore->u32NextFreeColumn % TSU_COLUMNS;
+    for (U32 k = 0; k < u32Columns; ++k) {
+        au32Bottom[k] = pTSUStore->aTsuStore[(u32Next + 2 * TSU_COLUMNS - 1 - k) % TSU_COLUMNS].u32SmoothedDepthInSamples;
+    }
+    L_MUTEX_Unlock(RES_TSU);
+    L_MUTEX_LockWait(RES_FISHID);
+    for (U32 k = 0; k < u32Columns; ++k) {
+        const S64 B = au32Bottom[k];
+        const FISH_TARGET_LIST &col = s_Column(pTargetHistory, k);
+        for (U32 j = 0; j < col.u8NumberOfTargets && j < FISH_TARGETS_PER_LIST; ++j) {
+            const FISH_TARGET &f = col.target[j];
+            const ICON *pIcon = s_pSymbol(FishIconsHorizontal, f, f.u8Size);
+            const S64 d = f.u32DepthInSamples;
+            if (pIcon == nullptr || d <= B - u32UpperSamples || d >= B + u32LowerSamples) {
+                continue;
+            }
+            const S32 y = static_cast<S32>(kScreenRows - (static_cast<S64>(u32DisplayHeight) * (d + u32UpperSamples - B)) / s64Span);
+            s_vDrawFish(&clip, pIcon, f, RightHandEdgePixel - static_cast<S32>(k), y, static_cast<double>(B - d),
+                        DepthUnits, NumberColor);
+        }
+    }
+    L_MUTEX_Unlock(RES_FISHID);
+}
+
+void S_FISHID_vDrawVerticalFishHistory(const FISH_TARGET_HISTORY *pTargetHistory, BITMAP *pBmp,
+                                       const POINT *pDeepestOldest, const POINT *pShallowestYoungest,
+                                       const U32 u32LowerSamples, const UNIT_TYPE /*DepthUnits*/,
+                                       const BOOLEAN bBroadflankActive)
+{
+    if (pTargetHistory == nullptr || pBmp == nullptr || pDeepestOldest == nullptr || pShallowestYoungest == nullptr ||
+        u32LowerSamples == 0 || pShallowestYoungest->y < pDeepestOldest->y) {
+        return;
+    }
+    const POINT &D = *pDeepestOldest;
+    const POINT &S = *pShallowestYoungest;
+    BITMAP clip = s_Clipped(pBmp, std::min(D.x, S.x), S.y, std::max(D.x, S.x), D.y);
+    const U32 u32Rows = s_u32Columns(S.y, D.y);
+    const S64 W = std::abs(static_cast<S64>(D.x) - S.x) + 1;
+    const BOOLEAN bDeeperRight = D.x > S.x ? TRUE : FALSE;
+    L_MUTEX_LockWait(RES_FISHID);
+    for (U32 i = 0; i < u32Rows && S.y - static_cast<S32>(i) >= 0; ++i) {
+        const S32 s32Row = S.y - static_cast<S32>(i);
+        const FISH_TARGET_LIST &col = s_Column(pTargetHistory, i);
+        const U32 u32Drawn = bBroadflankActive != FALSE ? std::min<U32>(col.u8NumberOfTargets, 1)
+                                                        : std::min<U32>(col.u8NumberOfTargets, FISH_TARGETS_PER_LIST);
+        for (U32 j = 0; j < u32Drawn; ++j) {
+            const FISH_TARGET &f = col.target[j];
+            const ICON *pIcon = s_pSymbol(FishIconsVertical, f, bBroadflankActive != FALSE ? 1 : f.u8Size);
+            if (pIcon == nullptr || f.u32DepthInSamples >= u32LowerSamples) {
+                continue;
+            }
+            const S64 s64Along = (static_cast<S64>(f.u32DepthInSamples) * W) / u32LowerSamples;
+            const S32 x = bDeeperRight != FALSE
+                              ? static_cast<S32>(S.x + s64Along - static_cast<S64>(G_ICON_u32GetWidth(pIcon)))
+                              : static_cast<S32>(S.x + 1 - s64Along);
+            const POINT at{x, s32Row - static_cast<S32>(G_ICON_u32GetHeight(pIcon)) / 2};
+            G_ICON_vPut(&clip, pIcon, &at);
+        }
+    }
+    L_MUTEX_Unlock(RES_FISHID);
 }

@@ -5,7 +5,9 @@
 #pragma once
 
 #include "beam.h"
+#include "g_types.h"
 #include "types.h"
+#include "unit_type.h"
 
 inline constexpr U32 FISH_TARGETS_PER_LIST = 6;
 inline constexpr U32 FISH_POTENTIAL_TARGETS = 12;
@@ -74,6 +76,7 @@ extern const SLOPETESTVALUE FishSlopeTestValues[4];
 extern POTENTIAL_FISH_TARGET_LIST ListOfPotentialTargets;
 
 struct tag_PING_DESCRIPTOR;
+struct tag_FULL_SCREEN_TSU;
 
 // Up to 6 fish of this ping, largest peak first (process task).
 void S_FISHID_vScanForFish(FISH_TARGET_LIST *pFishTargetList, struct tag_PING_DESCRIPTOR *pReturn,
@@ -89,6 +92,36 @@ void S_FISHID_vInitialiseHistory(FISH_TARGET_HISTORY *pHistory);
 void S_FISHID_vAddFishTargetListToHistory(FISH_TARGET_HISTORY *pHistory, const FISH_TARGET_LIST *pList);
 void S_FISHID_vDuplicateFishTargetListInHistory(FISH_TARGET_HISTORY *pHistory);
 void S_FISHID_vAddEmptyFishTargetListToHistory(FISH_TARGET_HISTORY *pHistory);
+
+// The drawings run on the view task under RES_FISHID (the depth labels take
+// the font lock inside it) and draw into a copy of the bitmap whose clip
+// rectangle is narrowed to the picture's area, never widened. Ignored fish
+// and fish of beam 4 (which has no symbols) are not drawn.
+//
+// A 2-D picture: the newest column at NewestColumn, one screen column per
+// history column towards OldestColumn; depths between the two sample limits
+// map onto TopPixel..BottomPixel (y grows upward). With bSlanted both edges
+// drop one row per column.
+void S_FISHID_vDrawStandardFishHistory(BITMAP *pBmp, const FISH_TARGET_HISTORY *pTargetHistory,
+                                       const PIXEL OldestColumn, const PIXEL NewestColumn, PIXEL BottomPixel,
+                                       PIXEL TopPixel, const U32 u32UpperSamples, const U32 u32LowerSamples,
+                                       const UNIT_TYPE DepthUnits, const COLOR NumberColor, const BOOLEAN bSlanted);
+// A bottom-locked picture: u32UpperSamples above and u32LowerSamples below
+// each column's smoothed bottom in the beam's sample store fill the lowest
+// u32DisplayHeight rows; the labels give the height above the bottom.
+void S_FISHID_vDrawBottomLockFishHistory(BITMAP *pBmp, const FISH_TARGET_HISTORY *pTargetHistory,
+                                         const struct tag_FULL_SCREEN_TSU *pTSUStore,
+                                         const PIXEL LeftHandEdgePixel, const PIXEL RightHandEdgePixel,
+                                         const U32 u32DisplayHeight, const U32 u32UpperSamples,
+                                         const U32 u32LowerSamples, const UNIT_TYPE DepthUnits,
+                                         const COLOR NumberColor);
+// A side-looking strip scrolling downwards: the newest column on the row of
+// pShallowestYoungest, depth growing from its x towards pDeepestOldest's.
+// With bBroadflankActive only each column's first fish, as a medium symbol.
+void S_FISHID_vDrawVerticalFishHistory(const FISH_TARGET_HISTORY *pTargetHistory, BITMAP *pBmp,
+                                       const POINT *pDeepestOldest, const POINT *pShallowestYoungest,
+                                       const U32 u32LowerSamples, const UNIT_TYPE DepthUnits,
+                                       const BOOLEAN bBroadflankActive);
 
 // Signals the fish-alarm semaphore of the largest new fish of the newest
 // column that the setting asks for.

@@ -204,10 +204,18 @@ void s_vDrawZoom(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec, bool bFlas
                              static_cast<U32>(796 - X0 - w));
     }
     const BEAM zoomTSUtoUse = zoom.Beam == BEAM_BLENDED_2D ? BEAM_200KHZ : zoom.Beam;
-    if (frame.bFishID != FALSE && !bLock && zoom.Beam < SONAR_BEAM_COUNT && s32FishRight > s32FishLeft) {
+    if (frame.bFishID != FALSE && zoom.Beam < SONAR_BEAM_COUNT && s32FishRight > s32FishLeft) {
         const BEAM first = zoom.Beam == BEAM_BLENDED_2D ? BEAM_LOW_FREQUENCY : zoomTSUtoUse;
         const BEAM last = zoom.Beam == BEAM_BLENDED_2D ? BEAM_200KHZ : zoomTSUtoUse;
         for (BEAM b = first; b <= last; ++b) {
+            if (bLock) {
+                // Locked to the bottom of the store the zoomed picture follows.
+                S_FISHID_vDrawBottomLockFishHistory(pBitmap, &s_sBeamInfo[b].FishHistory,
+                                                    s_sBeamInfo[zoomTSUtoUse].pTSUStore, static_cast<PIXEL>(s32FishLeft),
+                                                    static_cast<PIXEL>(s32FishRight), 480, zoom.u32UpperSample,
+                                                    zoom.u32LowerSample, frame.unitsDepth, colour(SONAR_COLOR_HIGHLIGHT));
+                continue;
+            }
             S_FISHID_vDrawStandardFishHistory(pBitmap, &s_sBeamInfo[b].FishHistory, static_cast<PIXEL>(s32FishLeft),
                                               static_cast<PIXEL>(s32FishRight), 0, 479, zoom.u32UpperSample,
                                               zoom.u32LowerSample, frame.unitsDepth, colour(SONAR_COLOR_HIGHLIGHT),

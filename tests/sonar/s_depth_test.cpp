@@ -65,6 +65,88 @@ TEST(SonarDepth, DisplayRanges)
     S_DEPTH_vSetIceMode(FALSE);
 }
 
+// The earlier, depth-independent threshold over TVG samples set directly.
+struct MEDIAN_PING {
+    PING_DESCRIPTOR desc{};
+    std::vector<U8> vTvg;
+    std::vector<U8> vThreshold;
+    MEDIAN_PING(U32 n, U8 u8Transducer, U8 (*pfSample)(U32))
+        : vTvg(n + 64), vThreshold(n + 64, 0xAB)
+    {
+        desc.u32NumberOfSamples = n;
+        desc.u8Transducer = u8Transducer;
+        for (U32 i = 0; i < vTvg.size(); ++i) {
+            vTvg[i] = pfSample(i);
+        }
+        S_DEPTH_vMedianThreshold(&desc, vThreshold.data(), vTvg.data());
+    }
+    U32 u32Mean(U32 u32From, U32 u32To) const
+    {
+        U32 u32Sum = 0;
+        for (U32 i = u32From; i < u32To; ++i) {
+            u32Sum += vThreshold[i];
+        }
+        return u32Sum / (u32To - u32From);
+    }
+};
+
+// A level water column gives its own level (the samples lie on the median);
+// a level below 10 is raised to 10 and then by the samples' distance from
+// it. Nothing is written past the ping's samples.
+TEST(SonarDepth, MedianThresholdOfALevelPing)
+{
+    struct CASE {
+        U32 n;
+        U8 (*pfSample)(U32);
+        U8 u8Expected;
+    } cases[] = {{3000, [](U32) -> U8 { return 50; }, 50},
+                 {600, [](U32) -> U8 { return 50; }, 50},
+                 {3000, [](U32) -> U8 { return 5; }, 15},
+                 {20, [](U32) -> U8 { return 5; }, 15}};
+    for (const CASE &c : cases) {
+        const MEDIAN_PING m(c.n, 1, c.pfSample);
+        for (U32 i = 0; i < c.n; ++i) {
+            ASSERT_EQ(m.vThreshold[i], c.u8Expected) << c.n << " samples, at " << i;
+        }
+        for (U32 i = c.n; i < m.vThreshold.size(); ++i) {
+            ASSERT_EQ(m.vThreshold[i], 0xAB) << c.n << " samples, written at " << i;
+        }
+    }
+    const MEDIAN_PING empty(0, 1, [](U32) -> U8 { return 50; });
+    EXPECT_EQ(empty.vThreshold[0], 0xAB);
+}
+
+// Pings of up to 850 samples take the first median over samples 0-250 and
+// hold it for 121 samples; longer ones over 0-750 and hold it for 361. A
+// water column that turns loud at sample 300 shows the difference.
+TEST(SonarDepth, MedianThresholdWindowBySampleCount)
+{
+    const auto loudFrom300 = [](U32 i) -> U8 { return i < 300 ? 20 : 100; };
+    const MEDIAN_PING shortPing(850, 1, loudFrom300);
+    const MEDIAN_PING longPing(851, 1, loudFrom300);
+    EXPECT_LT(shortPing.vThreshold[0], 60);
+    EXPECT_GE(longPing.vThreshold[0], 100);
+    for (U32 i = 1; i <= 360; ++i) {
+        ASSERT_EQ(longPing.vThreshold[i], longPing.vThreshold[0]) << i;
+    }
+    // The short ping's threshold climbs to the loud level by its end.
+    EXPECT_GE(shortPing.vThreshold[849], 100);
+    EXPECT_GT(shortPing.vThreshold[700], shortPing.vThreshold[0]);
+}
+
+// Transducer 8 puts its medians at 0.588 of the others'; the distance of
+// the samples from them then lifts the whole threshold less far.
+TEST(SonarDepth, MedianThresholdIsLowerForTransducerEight)
+{
+    const auto noisy = [](U32 i) -> U8 { return static_cast<U8>(40 + (i * 37) % 100); };
+    const MEDIAN_PING eight(3000, 8, noisy);
+    const MEDIAN_PING other(3000, 1, noisy);
+    EXPECT_LT(eight.u32Mean(0, 3000) + 10, other.u32Mean(0, 3000));
+    for (U32 i = 0; i < 3000; ++i) {
+        ASSERT_GE(eight.vThreshold[i], 10) << i;
+    }
+}
+
 TEST(SonarDepthTracker, MedianFilterLockCounts)
 {
     BottomTracker2018 t{};

@@ -74,32 +74,43 @@ TEST(SonarFish, MergeKeepsOneFishWithTheLargerSizeAndBeam)
     EXPECT_EQ(existing.target[1].u32DepthInSamples, 700u);
 }
 
-// The same fish on two columns is drawn once, in the newest, and alarms once.
+// The same fish on two columns is drawn once, in the newest, and alarms
+// once; on the 200 kHz beam too, and a low-frequency echo of a fish the
+// 200 kHz beam saw takes its beam.
 TEST(SonarFish, HistoryMovesTheSymbolAndAlarmsOnlyTheNewFish)
 {
     static FISH_TARGET_HISTORY history;
-    S_FISHID_vInitialiseHistory(&history);
-    FISH_TARGET_LIST list{};
-    list.u8NumberOfTargets = 1;
-    FISH_TARGET &t = list.target[0];
-    t.u32DepthInSamples = 600;
-    t.u8Size = 2;
-    t.u8Peak = 150;
-    t.criteria = {100, 200, FALSE, 10, 500, 100};
-    while (L_SEMA_WaitTicks(SEMA_FISH_ALARM_LARGE, 0) == 0) {
+    struct CASE {
+        BEAM first, second;
+        BEAM expectedBeam;
+    };
+    for (const CASE &c : {CASE{0, 0, 0}, CASE{1, 1, 1}, CASE{1, 0, 1}, CASE{0, 1, 1}}) {
+        S_FISHID_vInitialiseHistory(&history);
+        FISH_TARGET_LIST list{};
+        list.u8NumberOfTargets = 1;
+        FISH_TARGET &t = list.target[0];
+        t.u32DepthInSamples = 600;
+        t.u8Size = 2;
+        t.u8Peak = 150;
+        t.beam = c.first;
+        t.criteria = {100, 200, FALSE, 10, 500, 100};
+        while (L_SEMA_WaitTicks(SEMA_FISH_ALARM_LARGE, 0) == 0) {
+        }
+        S_FISHID_vAddFishTargetListToHistory(&history, &list);
+        S_FISHID_vCheckAlarm(&history, FISH_SIZE_ALARM_SML);
+        EXPECT_EQ(L_SEMA_WaitTicks(SEMA_FISH_ALARM_LARGE, 0), 0);
+        t.u8Size = 0;
+        t.beam = c.second;
+        S_FISHID_vAddFishTargetListToHistory(&history, &list);
+        const FISH_TARGET &older = history.Items[1].target[0];
+        const FISH_TARGET &newer = history.Items[2].target[0];
+        EXPECT_TRUE(older.bIgnoreThisFish) << int(c.first) << " then " << int(c.second);
+        EXPECT_FALSE(newer.bIgnoreThisFish) << int(c.first) << " then " << int(c.second);
+        EXPECT_EQ(newer.u8Size, 2);
+        EXPECT_EQ(newer.beam, c.expectedBeam);
+        S_FISHID_vCheckAlarm(&history, FISH_SIZE_ALARM_SML);
+        EXPECT_NE(L_SEMA_WaitTicks(SEMA_FISH_ALARM_LARGE, 0), 0);
     }
-    S_FISHID_vAddFishTargetListToHistory(&history, &list);
-    S_FISHID_vCheckAlarm(&history, FISH_SIZE_ALARM_SML);
-    EXPECT_EQ(L_SEMA_WaitTicks(SEMA_FISH_ALARM_LARGE, 0), 0);
-    t.u8Size = 0;
-    S_FISHID_vAddFishTargetListToHistory(&history, &list);
-    const FISH_TARGET &older = history.Items[1].target[0];
-    const FISH_TARGET &newer = history.Items[2].target[0];
-    EXPECT_TRUE(older.bIgnoreThisFish);
-    EXPECT_FALSE(newer.bIgnoreThisFish);
-    EXPECT_EQ(newer.u8Size, 2);
-    S_FISHID_vCheckAlarm(&history, FISH_SIZE_ALARM_SML);
-    EXPECT_NE(L_SEMA_WaitTicks(SEMA_FISH_ALARM_LARGE, 0), 0);
 }
 
 TEST(SonarFish, AlarmBySize)

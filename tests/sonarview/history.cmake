@@ -21,6 +21,7 @@ corvel_add_test(sonar_history_test
     ${CMAKE_CURRENT_LIST_DIR}/t_n_history_side_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/t_n_history_flasher_view_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/t_n_history_cursor_view_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/s_fishid_draw_test.cpp
     ${_shell_t}/shell_test_main.cpp ${_shell_t}/shell_test_support.cpp
   LIBS corvel_sonarview corvel_shell corvel_test_support corvel_platform ZLIB::ZLIB
   LABELS sonar-history NO_GTEST_MAIN)

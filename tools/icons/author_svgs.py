@@ -394,7 +394,7 @@ FISH_COLOURS = {"Clr": "#ffcc22", "plain": "#5ab4ff", "l": "#40d060", "r": "#ff5
        "VertFishS_icon", "VertFishM_icon", "VertFishL_icon")
 def fish_symbol(name, w, h):
     if name.startswith("Vert"):
-        colour, left, vertical = FISH_COLOURS["Vert"], False, True
+        colour, left, vertical = FISH_COLOURS["Vert"], True, True
     elif name.startswith("fish_"):
         side = name[7]
         colour, left, vertical = FISH_COLOURS[side], side == "l", False

@@ -38,7 +38,8 @@ enum LOCK_LEVEL {
     // RES_ACC_SHORT_TRANMIT; never two at once) may be taken inside RES_TSU
     // (the column hand-out fills a store column), and RES_FISHID (the fish
     // lists and histories) inside an accumulator mutex or inside RES_TSU;
-    // nothing is taken inside RES_FISHID but the database.
+    // inside RES_FISHID only the database and, while the view task draws
+    // the fish, the text calls' RES_TRUETYPE_FONT are taken.
     // RES_XMODEM (u_xmodem): held by the caller for a whole transfer; inside
     // it only the port queues are used. RES_AIS_DATA is taken by the NMEA
     // task around the AIS decoder and the collision pass, with only database
