@@ -331,6 +331,7 @@ void T_NVRAM_vInitHardware(void)
     s_bNoStore = false;
     if (!H_NVRAM_bFilesUsable()) {
         log_me("NVRAM: settings are not stored, the unit runs on its defaults");
+        H_DATABASE_bUpdateValueBoolean(FCID("CNVR"), FALSE, P_NORMAL);
         s_bNoStore = true;
         return;
     }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "color.h"
@@ -154,6 +155,27 @@ TEST_F(Card, BufferedOpenRefusesUnknownModesAndMissingFiles)
     EXPECT_EQ(U_MMC_nBufferedWrite(au8, 4, ps), 0); // opened for reading only
     EXPECT_EQ(U_MMC_nBufferedClose(ps), 0);
     EXPECT_EQ(U_MMC_nBufferedClose(nullptr), -1);
+}
+
+// A pipe or a device where a card file should be is refused at once: an
+// open of a pipe without writer (or a read of it) would wait for ever, and a
+// write would empty a device.
+TEST_F(Card, APipeOrADeviceInPlaceOfAFileIsRefusedWithoutWaiting)
+{
+    s_vWrite("/mnt/mmc0/x.bin", {});
+    char acPipe[PLATFORM_MAX_PATH];
+    ASSERT_TRUE(PLATFORM_bMapPath("/mnt/mmc0/PHOTO2.PNG", acPipe, sizeof acPipe));
+    ASSERT_EQ(0, mkfifo(acPipe, 0644));
+    for (const char *pcMode : {"rb", "r+b", "wb", "ab"}) {
+        EXPECT_EQ(U_MMC_pOpenFile("/mnt/mmc0/PHOTO2.PNG", pcMode), nullptr) << pcMode;
+    }
+    EXPECT_EQ(U_MMC_psBufferedOpen("/mnt/mmc0/PHOTO2.PNG", "rb", nullptr, 0), nullptr);
+    struct stat st {};
+    ASSERT_EQ(0, lstat(acPipe, &st));
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    unlink(acPipe);
+    // A folder cannot be read as a file either.
+    EXPECT_EQ(U_MMC_pOpenFile("/mnt/mmc0", "rb"), nullptr);
 }
 
 TEST_F(Card, WritesAndAppendsKeepTheFileWhole)

@@ -5,8 +5,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <thread>
+#include <unistd.h>
 
 #include "h_database.h"
 #include "h_memory.h"
@@ -165,6 +169,63 @@ TEST_F(NvramStart, RebuildDropsAModelNumberThatIsNoModel)
         T_NVRAM_vInitHardware();
         EXPECT_EQ(c.llKept, s_llDb(FCID("SMDL")));
         EXPECT_EQ(T_NVRAM_LAYOUT_VERSION, s_Disk().Value(FCID("NVER")));
+    }
+}
+
+// Without room for the settings files (here: a file-size limit below the
+// entries file's size) the unit runs on its defaults and says so in
+// "CNVR"; nothing is rebuilt, so the blocks already stored stay.
+TEST_F(NvramStart, NoRoomForTheFilesRunsOnDefaultsWithoutRebuilding)
+{
+    SONAR_DATA_BLOCK sonar{};
+    sonar.data[3] = 33;
+    ASSERT_TRUE(H_NVRAM_bWriteSonarData(&sonar));
+    struct rlimit old {};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
+    void (*pfnOld)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    for (int nStart = 0; nStart < 2; nStart++) {
+        H_DATABASE_vInit();
+        H_NVRAM_vCloseFiles();
+        T_NVRAM_vInitHardware();
+        EXPECT_EQ(0, s_llDb(FCID("CNVR")));
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, pfnOld);
+    SONAR_DATA_BLOCK back{};
+    EXPECT_TRUE(H_NVRAM_bReadSonarData(&back));
+    EXPECT_EQ(33, back.data[3]);
+    EXPECT_EQ(-1, s_Disk().Value(FCID("NVER")));
+}
+
+// Something other than a file where a settings file belongs (a pipe, which
+// an open would wait on for ever, or a folder, which no write can replace)
+// is refused: the unit runs on its defaults and leaves it as it is.
+TEST_F(NvramStart, APipeOrAFolderInPlaceOfAFileIsRefused)
+{
+    const std::string dir = test_support::DataDir();
+    for (const char *pcName : {"nvr_statbit.dat", "nvr_entries.dat", "sonar.dat"}) {
+        for (bool bPipe : {true, false}) {
+            SCOPED_TRACE(std::string(pcName) + (bPipe ? " pipe" : " folder"));
+            H_DATABASE_vInit();
+            H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2);
+            const std::string path = dir + "/" + pcName;
+            ASSERT_EQ(0, bPipe ? mkfifo(path.c_str(), 0644) : mkdir(path.c_str(), 0755));
+            T_NVRAM_vInitHardware();
+            EXPECT_EQ(0, s_llDb(FCID("CNVR")));
+            SONAR_DATA_BLOCK sonar{};
+            EXPECT_FALSE(H_NVRAM_bReadSonarData(&sonar) && std::string(pcName) == "sonar.dat");
+            struct stat st {};
+            ASSERT_EQ(0, lstat(path.c_str(), &st));
+            EXPECT_EQ(bPipe, S_ISFIFO(st.st_mode));
+            if (bPipe) {
+                unlink(path.c_str());
+            } else {
+                rmdir(path.c_str());
+            }
+        }
     }
 }
 
