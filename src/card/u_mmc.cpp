@@ -5,8 +5,12 @@
 #include "u_mmc.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -156,6 +160,35 @@ FILE *U_MMC_pOpenFile(const char *pcName, const char *pcMode)
     }
     // Our own blocks are the device accesses; no second buffer below them.
     std::setvbuf(pFile, nullptr, _IONBF, 0);
+    return pFile;
+}
+
+FILE *U_MMC_pOpenAnyCase(const char *pcName, char *pcFound, size_t uFound)
+{
+    if (pcName == nullptr) {
+        return nullptr;
+    }
+    std::string sFound = pcName;
+    FILE *pFile = U_MMC_pOpenFile(pcName, "rb");
+    const char *pcSlash = std::strrchr(pcName, '/');
+    char acFolder[PLATFORM_MAX_PATH];
+    if (pFile == nullptr && pcSlash != nullptr && pcSlash[1] != '\0' &&
+        PLATFORM_bMapPath(std::string(pcName, static_cast<size_t>(pcSlash - pcName) + 1).c_str(), acFolder,
+                          sizeof acFolder) != FALSE) {
+        if (DIR *pDir = ::opendir(acFolder)) {
+            while (const dirent *pEntry = ::readdir(pDir)) {
+                if (::strcasecmp(pEntry->d_name, pcSlash + 1) == 0) {
+                    sFound = std::string(pcName, static_cast<size_t>(pcSlash - pcName) + 1) + pEntry->d_name;
+                    pFile = U_MMC_pOpenFile(sFound.c_str(), "rb");
+                    break;
+                }
+            }
+            ::closedir(pDir);
+        }
+    }
+    if (pFile != nullptr && pcFound != nullptr && uFound > 0) {
+        std::snprintf(pcFound, uFound, "%s", sFound.c_str());
+    }
     return pFile;
 }
 

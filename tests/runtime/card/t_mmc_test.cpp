@@ -296,6 +296,7 @@ TEST_F(Card, OnlyTheNewestRequestIsLoadedAndABmpStandsInForAMissingPng)
 {
     s_vWrite("/mnt/mmc1/PHOTO5.BMP", s_Bmp(0, 0xF8));
     s_vWrite("/mnt/mmc0/LONG.BMP", s_Bmp(1, 0xF8));
+    s_vWrite("/mnt/mmc1/photo8.bmp", s_Bmp(0, 0xF8));
     const U32 u32Latest = 6;
 
     GuardedCanvas stale(5, 3, 0x1234);
@@ -309,6 +310,7 @@ TEST_F(Card, OnlyTheNewestRequestIsLoadedAndABmpStandsInForAMissingPng)
     } cases[] = {
         {"PHOTO5.png", SUCCESS},             // no PNG anywhere: the BMP of the second card
         {"/mnt/mmc1/PHOTO5.png", SUCCESS},   // a path is taken as given
+        {"PHOTO8.PNG", SUCCESS},             // letter case counts for nothing, as on a card
         {"LONG.png", FAILURE},               // one byte too many
         {"NONE.png", FAILURE},
     };
