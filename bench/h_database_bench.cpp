@@ -104,29 +104,15 @@ void s_vLockLoop(benchmark::State &state)
     }
 }
 
-void BM_TaskStdMutex(benchmark::State &state)
+// The baseline's lock alone, beside the kernel's (BM_TaskLockOnly).
+void BM_BaselineLockOnly(benchmark::State &state)
 {
-    std::mutex m;
+    std::mutex mutex;
     for (auto _ : state) {
-        m.lock();
-        m.unlock();
+        mutex.lock();
+        mutex.unlock();
     }
 }
-BENCHMARK(BM_TaskStdMutex);
-void BM_TaskTime(benchmark::State &state)
-{
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(std::time(nullptr));
-    }
-}
-BENCHMARK(BM_TaskTime);
-void BM_TaskGetID(benchmark::State &state)
-{
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(L_TASK_GetID(0));
-    }
-}
-BENCHMARK(BM_TaskGetID);
 
 void BM_TaskFetch(benchmark::State &state)
 {
@@ -198,6 +184,7 @@ BENCHMARK(BM_BaselineUpdate);
 BENCHMARK(BM_TaskUpdate);
 BENCHMARK(BM_TaskUpdateSubscribedNoNotice);
 BENCHMARK(BM_TaskUpdateWithNotice);
+BENCHMARK(BM_BaselineLockOnly);
 BENCHMARK(BM_TaskLockOnly);
 BENCHMARK(BM_HelperFetch);
 BENCHMARK(BM_HelperUpdate);
@@ -240,6 +227,7 @@ int main(int argc, char **argv)
     s_vRatio("fetch", "BM_TaskFetch", "BM_BaselineFetch");
     s_vRatio("update", "BM_TaskUpdate", "BM_BaselineUpdate");
     s_vRatio("update, subscriber, no notice", "BM_TaskUpdateSubscribedNoNotice", "BM_BaselineUpdate");
+    s_vRatio("RES_DATABASE lock and unlock", "BM_TaskLockOnly", "BM_BaselineLockOnly");
     s_vRatio("fetch, thread that is no task", "BM_HelperFetch", "BM_BaselineFetch");
     s_vRatio("update, thread that is no task", "BM_HelperUpdate", "BM_BaselineUpdate");
     benchmark::Shutdown();

@@ -45,7 +45,7 @@ typedef struct tag_DATABASE_ELEMENT {
     FOURCHARID Id;                // the key
     DB_DATA_TYPE dbValue;         // the current value
     DB_ATTRIBUTES ExtraData;      // data type, name text table, time-out
-    S32 TimeStamp;                // wall-clock second of the last accepted write (and of creation)
+    S32 TimeStamp;                // wall-clock second of creation and of each accepted write that can expire
     U32 u32Priority;              // ITEM_PRIORITY of the owner (last accepted writer)
     MBOX mboxOwner;               // always 0, read by nobody
     MAILBOX_LIST_NODE *pMboxList; // subscriptions, newest first
@@ -83,7 +83,7 @@ std::recursive_mutex s_helperThreads; // lock level LOCK_DATABASE_HELPERS
 // is fine.
 class DatabaseLock {
 public:
-    DatabaseLock() : m_bHelperThread(L_TASK_GetID(0) == MAINTHREAD)
+    DatabaseLock() : m_bHelperThread(L_TASK_GetSelf() == MAINTHREAD)
     {
         if (m_bHelperThread) {
             s_helperThreads.lock();
@@ -168,7 +168,8 @@ DATABASE_LIST_NODE *s_pFindCreated(FOURCHARID fcid)
 }
 
 // The key's node, made when absent; null when no block is free for it.
-DATABASE_LIST_NODE *s_pFindOrCreate(FOURCHARID fcid, const DB_ATTRIBUTES *pExtras)
+// (Inlined: with the rule below it is the body of every update.)
+[[gnu::always_inline]] inline DATABASE_LIST_NODE *s_pFindOrCreate(FOURCHARID fcid, const DB_ATTRIBUTES *pExtras)
 {
     DATABASE_LIST_NODE **ppLink = &s_pDataBase[s_u32Bucket(fcid)];
     while (*ppLink != nullptr) {
@@ -194,19 +195,29 @@ DATABASE_LIST_NODE *s_pFindOrCreate(FOURCHARID fcid, const DB_ATTRIBUTES *pExtra
     return pNode;
 }
 
+// Replaces an entry's attributes. A value that never expired carries no
+// time stamp of its last write (see s_vApplyUpdate); given a time-out now,
+// its age counts from now.
+void s_vSetAttributes(DATABASE_ELEMENT &element, const DB_ATTRIBUTES &extras)
+{
+    if (element.ExtraData.u32TimeOut == DB_TIMEOUT_NEVER && extras.u32TimeOut != DB_TIMEOUT_NEVER) {
+        element.TimeStamp = s_s32Now();
+    }
+    element.ExtraData = extras;
+}
+
 // The ownership rule for one write. Refused when a stronger owner's value is
 // still fresh; a refused write with attributes lends them to an entry that
 // has none of its own.
-void s_vApplyUpdate(DATABASE_ELEMENT &element, DB_DATA_TYPE dbValue, U32 u32Priority, const DB_ATTRIBUTES *pExtras)
+[[gnu::always_inline]] inline void s_vApplyUpdate(DATABASE_ELEMENT &element, DB_DATA_TYPE dbValue, U32 u32Priority, const DB_ATTRIBUTES *pExtras)
 {
     if (element.u32Priority < u32Priority && element.bCreated && s_bIsFresh(element)) {
         if (pExtras != nullptr && s_bHasNoAttributes(element.ExtraData)) {
-            element.ExtraData = *pExtras;
+            s_vSetAttributes(element, *pExtras);
         }
         return;
     }
     element.u32Priority = u32Priority;
-    element.TimeStamp = s_s32Now();
     element.Condition.bUpdated = TRUE;
     element.Condition.bChanged =
         (element.Condition.bInvalid || element.dbValue.uBits != dbValue.uBits) ? TRUE : FALSE;
@@ -219,6 +230,12 @@ void s_vApplyUpdate(DATABASE_ELEMENT &element, DB_DATA_TYPE dbValue, U32 u32Prio
         if (pExtras->u32TimeOut != 0) {
             element.ExtraData.u32TimeOut = pExtras->u32TimeOut;
         }
+    }
+    // The time stamp serves the freshness of values that expire only: most
+    // writes (settings, task keys, values that never expire) skip the clock.
+    // An entry that later gets a time-out is stamped then (s_vSetAttributes).
+    if (element.ExtraData.u32TimeOut != DB_TIMEOUT_NEVER) {
+        element.TimeStamp = s_s32Now();
     }
 }
 
@@ -522,7 +539,7 @@ void H_DATABASE_vReadOrSetDefault(FOURCHARID fcid, DB_DATA_TYPE *pdbValue, U32 u
     DatabaseLock lock;
     DATABASE_LIST_NODE *pNode = s_pFindCreated(fcid);
     if (pNode != nullptr) {
-        pNode->Element.ExtraData = *pExtras;
+        s_vSetAttributes(pNode->Element, *pExtras);
         *pdbValue = pNode->Element.dbValue;
         return;
     }
