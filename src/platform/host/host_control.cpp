@@ -352,21 +352,26 @@ void s_vReceive(CLIENT &client, Clock::time_point now)
     }
 }
 
+// Starts a worker of the loop: the event descriptor it signals the loop on
+// (made before its thread runs, which reads it), then its thread, which runs
+// for the life of the process.
+template <typename WORKER> bool s_bStartWorker(WORKER *pWorker, int *pnEvent)
+{
+    *pnEvent = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (*pnEvent < 0) {
+        return false;
+    }
+    std::thread([pWorker] { pWorker->vRun(); }).detach();
+    return true;
+}
+
 // Pictures of the page on display, made on a thread of their own. Pictures
 // are numbered in the order their making begins; a request is answered by
 // the first picture begun after it, so that it shows what the client did
 // before it asked. The loop waits on the event descriptor for new pictures.
 class ShotMaker {
 public:
-    bool bStart()
-    {
-        m_nEvent = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        if (m_nEvent < 0) {
-            return false;
-        }
-        std::thread(&ShotMaker::vRun, this).detach();
-        return true;
-    }
+    bool bStart() { return s_bStartWorker(this, &m_nEvent); }
     int nEvent() const { return m_nEvent; }
     // The number of the picture that will answer a request made now.
     U64 u64Ask()
@@ -387,7 +392,7 @@ public:
         return m_u64Done;
     }
 
-private:
+    // The worker's thread.
     void vRun()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -402,6 +407,8 @@ private:
             eventfd_write(m_nEvent, 1);
         }
     }
+
+private:
 
     std::mutex m_mutex;                 // lock level LOCK_HOST_CONTROL: guards the fields below
     std::condition_variable m_cond;     // a picture was asked for
@@ -422,15 +429,7 @@ ShotMaker *s_pShots = nullptr;
 // number; the loop waits on the event descriptor for answers.
 class ValueReader {
 public:
-    bool bStart()
-    {
-        m_nEvent = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        if (m_nEvent < 0) {
-            return false;
-        }
-        std::thread(&ValueReader::vRun, this).detach();
-        return true;
-    }
+    bool bStart() { return s_bStartWorker(this, &m_nEvent); }
     int nEvent() const { return m_nEvent; }
     // The number under which the answer to the line will come.
     U64 u64Ask(const std::string &sLine)
@@ -451,7 +450,7 @@ public:
         return vDone;
     }
 
-private:
+    // The worker's thread.
     void vRun()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -466,6 +465,8 @@ private:
             eventfd_write(m_nEvent, 1);
         }
     }
+
+private:
 
     std::mutex m_mutex;                                // lock level LOCK_HOST_CONTROL: guards the fields below
     std::condition_variable m_cond;                    // a request was made
