@@ -59,6 +59,8 @@ LOADED_FILE s_Entries;
 U32 fcid_statbits[H_NVRAM_STATBIT_WORDS]; // nvr_statbit.dat, bit n = slot n written
 LOADED_FILE s_Statbit;
 
+bool s_abRefusalLogged[nfCOUNT]; // a refused file was logged
+
 // Walk cursor: word index, mask of the current bit (0 = fresh word), bit number.
 U32 fcread_offset;
 U32 fcread_offbit;
@@ -116,8 +118,8 @@ bool s_bHostPath(const char *pcName, const char *pcSuffix, char *pcOut, size_t u
 // Opens a file of the store for reading. A pipe or a device standing in its
 // place would block the open (a pipe without writer) or the reads for ever,
 // so the open does not wait and anything but a plain file is refused
-// (logged, errno EINVAL).
-int s_nOpenPlain(const char *pcPath)
+// (errno EINVAL; logged once per file until the files are closed).
+int s_nOpenPlain(NVRAM_FILENAMES_ED eFile, const char *pcPath)
 {
     int fd = open(pcPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -125,7 +127,10 @@ int s_nOpenPlain(const char *pcPath)
     }
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, O_RDONLY) != 0) {
-        log_me("NVRAM: %s is not a plain file: refused", pcPath);
+        if (!s_abRefusalLogged[eFile]) {
+            log_me("NVRAM: %s is not a plain file: refused", pcPath);
+            s_abRefusalLogged[eFile] = true;
+        }
         close(fd);
         errno = EINVAL;
         return -1;
@@ -142,7 +147,7 @@ bool s_bReadFile(NVRAM_FILENAMES_ED eFile, U8 *pu8Out, size_t uMax, U32 *pu32Len
     if (!s_bHostPath(corvel_filenames[eFile], "", acPath, sizeof acPath)) {
         return false;
     }
-    int fd = s_nOpenPlain(acPath);
+    int fd = s_nOpenPlain(eFile, acPath);
     if (fd < 0) {
         return errno == ENOENT;
     }
@@ -607,7 +612,7 @@ BOOLEAN H_NVRAM_bReadBlock(NVRAM_FILENAMES_ED eFile, void *pvBuffer, U32 u32Size
     if (!s_bHostPath(corvel_filenames[eFile], "", acPath, sizeof acPath)) {
         return FALSE;
     }
-    int fd = s_nOpenPlain(acPath);
+    int fd = s_nOpenPlain(eFile, acPath);
     if (fd < 0) {
         return FALSE;
     }
@@ -667,6 +672,7 @@ void H_NVRAM_vCloseFiles(void)
 {
     s_Entries = {};
     s_Statbit = {};
+    std::memset(s_abRefusalLogged, 0, sizeof s_abRefusalLogged);
     std::memset(s_au8Entries, 0, sizeof s_au8Entries);
     std::memset(fcid_statbits, 0, sizeof fcid_statbits);
 }

@@ -78,9 +78,15 @@ void T_NVRAM_vSetItem(FOURCHARID id, DB_DATA_TYPE data)
     }
 }
 
-// Writes one key now and forces it to storage; FALSE when it could not be written.
+// Writes one key now and forces it to storage; FALSE when it could not be
+// written. Without a store nothing is written: a key that fits where the
+// version did not would leave files without a version, which the next start
+// takes for damage and rebuilds, at every start.
 bool s_bWriteNow(FOURCHARID id, DB_DATA_TYPE data)
 {
+    if (s_bNoStore) {
+        return false;
+    }
     NVR_ENTRY entry{id, data};
     BOOLEAN bOk = H_NVRAM_bWriteFCID(entry);
     H_NVRAM_vFlashWriteBack();
@@ -101,11 +107,8 @@ void T_NVRAM_vAttemptHeaderRegistration(U32 u32Row)
     s_vSubscribe(u32Row);
     DB_DATA_TYPE data;
     BOOLEAN bValid = FALSE;
-    if (H_DATABASE_bFetch(id, &data, &bValid, nullptr) && bValid && !s_bWriteNow(id, data)) {
-        if (!s_bNoStore) {
-            s_vFatal(__LINE__, "NVRAM - error writing header");
-        }
-        log_me("NVRAM: identity key not stored (the unit runs on its defaults)");
+    if (!s_bNoStore && H_DATABASE_bFetch(id, &data, &bValid, nullptr) && bValid && !s_bWriteNow(id, data)) {
+        s_vFatal(__LINE__, "NVRAM - error writing header");
     }
 }
 
@@ -213,7 +216,7 @@ void s_vRebuildDamaged()
 
 bool s_bFlush(U32 u32Count)
 {
-    if (u32Count == 0) {
+    if (u32Count == 0 || s_bNoStore) {
         return true;
     }
     U32 u32Refused = 0;
@@ -226,7 +229,8 @@ bool s_bFlush(U32 u32Count)
 
 void T_NVRAM_vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
 {
-    if (T_NVRAM_u32FetchItemNumber(pMsg->FourCharId) != 0xFFFFFFFF && !s_bWriteNow(pMsg->FourCharId, pMsg->dbValue)) {
+    if (!s_bNoStore && T_NVRAM_u32FetchItemNumber(pMsg->FourCharId) != 0xFFFFFFFF &&
+        !s_bWriteNow(pMsg->FourCharId, pMsg->dbValue)) {
         log_me("NVRAM: writing a changed identity key failed");
     }
 }
@@ -251,7 +255,7 @@ void T_NVRAM_vWriteEntry(FOURCHARID id)
 {
     char cFirst = static_cast<char>(id & 0xFF);
     DB_DATA_TYPE data;
-    if ((cFirst == 'F' || cFirst == 'S') && H_DATABASE_bFetch(id, &data, nullptr, nullptr) &&
+    if (!s_bNoStore && (cFirst == 'F' || cFirst == 'S') && H_DATABASE_bFetch(id, &data, nullptr, nullptr) &&
         !s_bWriteNow(id, data)) {
         log_me("NVRAM: writing a setting on request failed");
     }

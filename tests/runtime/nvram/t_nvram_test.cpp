@@ -173,8 +173,10 @@ TEST_F(NvramStart, RebuildDropsAModelNumberThatIsNoModel)
 }
 
 // Without room for the settings files (here: a file-size limit below the
-// entries file's size) the unit runs on its defaults and says so in
-// "CNVR"; nothing is rebuilt, so the blocks already stored stay.
+// version's place in the entries file, though above the place of most
+// settings) the unit runs on its defaults and says so in "CNVR". Nothing is
+// written: settings stored without the version would be taken for damage and
+// rebuilt at the next start. The blocks already stored stay.
 TEST_F(NvramStart, NoRoomForTheFilesRunsOnDefaultsWithoutRebuilding)
 {
     SONAR_DATA_BLOCK sonar{};
@@ -184,20 +186,23 @@ TEST_F(NvramStart, NoRoomForTheFilesRunsOnDefaultsWithoutRebuilding)
     ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
     void (*pfnOld)(int) = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = old;
-    small.rlim_cur = 64 * 1024;
+    small.rlim_cur = 128 * 1024;
     ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
     for (int nStart = 0; nStart < 2; nStart++) {
         H_DATABASE_vInit();
         H_NVRAM_vCloseFiles();
         T_NVRAM_vInitHardware();
         EXPECT_EQ(0, s_llDb(FCID("CNVR")));
+        H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
+        H_DATABASE_bUpdateValueU32(FCID("SLNG"), 4, P_NORMAL); // slot 28060: it would fit
+        T_NVRAM_vHandleDataSave();
     }
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, pfnOld);
     SONAR_DATA_BLOCK back{};
     EXPECT_TRUE(H_NVRAM_bReadSonarData(&back));
     EXPECT_EQ(33, back.data[3]);
-    EXPECT_EQ(-1, s_Disk().Value(FCID("NVER")));
+    EXPECT_FALSE(std::filesystem::exists(test_support::DataDir() + "/nvr_entries.dat"));
 }
 
 // Something other than a file where a settings file belongs (a pipe, which
