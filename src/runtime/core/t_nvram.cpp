@@ -48,9 +48,10 @@ NVR_ENTRY s_aBatch[kBatchChunk]; // the NVRAM task's thread only
 TIMER_INFO *s_pSaveTimer = nullptr;
 
 // The settings files cannot be used (no room for them, or something other
-// than a file in their place): the unit runs on its defaults, and a failed
-// identity write is logged instead of ending in a reset at every start. Set
-// and read on the NVRAM task's thread (or the production-test erase's).
+// than a file in their place): the unit runs on its defaults ("CNVR" FALSE,
+// said in the log), writes nothing, and an identity key it cannot store ends
+// in no reset at every start. Set and read on the NVRAM task's thread (or the
+// production-test erase's).
 bool s_bNoStore = false;
 
 [[noreturn]] void s_vFatal(U32 u32Line, const char *pcText)
@@ -202,8 +203,8 @@ void T_NVRAM_vProcessVersionChange()
 
 // Damaged files (no version, or a bitmap that marks far more than the store
 // ever writes): start afresh, but keep the unit's identity (model, revision,
-// serial number), which the damage has not reached, so that the unit does
-// not fall back to burn-in.
+// serial number) as far as it can still be read, so that the unit does not
+// fall back to burn-in.
 void s_vRebuildDamaged()
 {
     for (const UNIT_HEADER_CONTROL &row : s_4chHeader) {
