@@ -131,9 +131,10 @@ BOOLEAN s_bPOSKeyPressDetected = FALSE;
 std::atomic<U32> s_u32POSScriptIndex{0};
 TIMER_INFO *s_pPOSTimer = nullptr;
 
+// Letter case aside: the photos keep the names the script writes.
 bool s_bFileOpens(const char *pcPath)
 {
-    FILE *pFile = U_MMC_pOpenFile(pcPath, "rb");
+    FILE *pFile = U_MMC_pOpenAnyCase(pcPath, nullptr, 0);
     if (pFile == nullptr) {
         return false;
     }

@@ -103,7 +103,8 @@ enum LOCK_LEVEL {
     LOCK_HOST_TABLE = 70,
     LOCK_HOST_DEVICE = 72,
     // The control channel's picture maker: its requests and last picture
-    // (never held while a picture is taken).
+    // (never held while a picture is taken); its value reader: its requests
+    // and answers (never held while a value is read).
     LOCK_HOST_CONTROL = 74,
     // The power-key menu's state (t_display.cpp) and the message boxes'
     // pending requests (t_messagebox.cpp): held only to read or write their
