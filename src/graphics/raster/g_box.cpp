@@ -113,12 +113,12 @@ void s_vFilled(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, U
     const S64 stride = pDest->__u32PixelWidthOfBuffer;
     // Bottom row first; rows go up, addresses down.
     PIXEL16 *p = pixelAt(pDest, xl, yl);
+    if (!bAlpha) {
+        fillRows(p, n, yh - yl + 1, -stride, color);
+        return;
+    }
     for (S64 y = yl; y <= yh; ++y, p -= stride) {
-        if (bAlpha) {
-            blendRow(p, n, color, u8Alpha);
-        } else {
-            fillRow(p, n, color);
-        }
+        blendRow(p, n, color, u8Alpha);
     }
 }
 

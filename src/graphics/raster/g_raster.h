@@ -107,7 +107,21 @@ typedef U32 __attribute__((may_alias, aligned(2))) PIXEL2;
 
 static_assert(sizeof(wchar_t) == sizeof(U32), "pixel pairs are filled as wide characters");
 // Rows from this length on are filled by the C library.
-constexpr S64 kWideFillPixels = 512;
+constexpr S64 kWideFillPixels = 256;
+
+// Long rows: pixel pairs through the C library's 32-bit fill, which uses
+// the widest stores the processor has.
+inline void fillWideRow(PIXEL16 *p, S64 n, COLOR color)
+{
+    if ((reinterpret_cast<uintptr_t>(p) & 2) != 0) {
+        *p++ = color;
+        --n;
+    }
+    std::wmemset(reinterpret_cast<wchar_t *>(p), static_cast<wchar_t>(U32(color) * 0x10001u), size_t(n / 2));
+    if ((n & 1) != 0) {
+        p[n - 1] = color;
+    }
+}
 
 // Writes n pixels of one colour from p. Short rows take two overlapping
 // stores; longer rows an unaligned 16-byte store at each end and aligned
@@ -137,16 +151,7 @@ inline void fillRow(PIXEL16 *p, S64 n, COLOR color)
         return;
     }
     if (n >= kWideFillPixels) {
-        // Long rows: pixel pairs through the C library's 32-bit fill, which
-        // uses the widest stores the processor has.
-        if ((reinterpret_cast<uintptr_t>(p) & 2) != 0) {
-            *p++ = color;
-            --n;
-        }
-        std::wmemset(reinterpret_cast<wchar_t *>(p), static_cast<wchar_t>(U32(color) * 0x10001u), size_t(n / 2));
-        if ((n & 1) != 0) {
-            p[n - 1] = color;
-        }
+        fillWideRow(p, n, color);
         return;
     }
     const PIXEL128 v = {color, color, color, color, color, color, color, color};
@@ -162,6 +167,24 @@ inline void fillRow(PIXEL16 *p, S64 n, COLOR color)
     }
     for (; end - a >= 8; a += 8) {
         *reinterpret_cast<PIXEL128 *>(a) = v;
+    }
+}
+
+// Fills `rows` rows of n pixels, the first at p and each next one `step`
+// pixels on (negative: upwards in memory). Rows of the C library's fill get
+// a loop of their own: with the short rows' vector in the same loop, the
+// compiler keeps that vector on the stack across every library call and
+// reloads it after each, which cost a quarter of a full-screen fill.
+inline void fillRows(PIXEL16 *p, S64 n, S64 rows, S64 step, COLOR color)
+{
+    if (n >= kWideFillPixels && (color >> 8) != (color & 0xFF)) {
+        for (S64 r = 0; r < rows; ++r, p += step) {
+            fillWideRow(p, n, color);
+        }
+        return;
+    }
+    for (S64 r = 0; r < rows; ++r, p += step) {
+        fillRow(p, n, color);
     }
 }
 
@@ -192,5 +215,11 @@ inline S32 saturate(S64 v)
 {
     return S32(std::clamp<S64>(v, INT32_MIN, INT32_MAX));
 }
+
+// Copies bytes between two pages that do not overlap. Which copy runs is a
+// build choice (raster/CMakeLists.txt): the board's processor takes the
+// hand-written loop that preloads ahead of its copy, the PC the C library's
+// memcpy, which knows its own processor better than any loop of ours.
+void copyBlock(PIXEL16 *to, const PIXEL16 *from, size_t bytes);
 
 } // namespace g_raster
