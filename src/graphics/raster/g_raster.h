@@ -110,17 +110,15 @@ static_assert(sizeof(wchar_t) == sizeof(U32), "pixel pairs are filled as wide ch
 constexpr S64 kWideFillPixels = 256;
 
 // Long rows: pixel pairs through the C library's 32-bit fill, which uses
-// the widest stores the processor has.
+// the widest stores the processor has. The first and last pixels, which
+// the pairs may miss, are written after it, always and without a branch.
 inline void fillWideRow(PIXEL16 *p, S64 n, COLOR color)
 {
-    if ((reinterpret_cast<uintptr_t>(p) & 2) != 0) {
-        *p++ = color;
-        --n;
-    }
-    std::wmemset(reinterpret_cast<wchar_t *>(p), static_cast<wchar_t>(U32(color) * 0x10001u), size_t(n / 2));
-    if ((n & 1) != 0) {
-        p[n - 1] = color;
-    }
+    const S64 head = (reinterpret_cast<uintptr_t>(p) & 2) != 0 ? 1 : 0;
+    std::wmemset(reinterpret_cast<wchar_t *>(p + head), static_cast<wchar_t>(U32(color) * 0x10001u),
+                 size_t((n - head) / 2));
+    p[0] = color;
+    p[n - 1] = color;
 }
 
 // Writes n pixels of one colour from p. Short rows take two overlapping
@@ -167,24 +165,6 @@ inline void fillRow(PIXEL16 *p, S64 n, COLOR color)
     }
     for (; end - a >= 8; a += 8) {
         *reinterpret_cast<PIXEL128 *>(a) = v;
-    }
-}
-
-// Fills `rows` rows of n pixels, the first at p and each next one `step`
-// pixels on (negative: upwards in memory). Rows of the C library's fill get
-// a loop of their own: with the short rows' vector in the same loop, the
-// compiler keeps that vector on the stack across every library call and
-// reloads it after each, which cost a quarter of a full-screen fill.
-inline void fillRows(PIXEL16 *p, S64 n, S64 rows, S64 step, COLOR color)
-{
-    if (n >= kWideFillPixels && (color >> 8) != (color & 0xFF)) {
-        for (S64 r = 0; r < rows; ++r, p += step) {
-            fillWideRow(p, n, color);
-        }
-        return;
-    }
-    for (S64 r = 0; r < rows; ++r, p += step) {
-        fillRow(p, n, color);
     }
 }
 
