@@ -175,8 +175,13 @@ bool s_bS32Field(const char *pc, S32 *ps)
     return true;
 }
 
+// Values derived from fields (sums, averages) that leave the float range
+// are not written either.
 void s_vWriteFloat(const char *pcKey, float f, const NMEA_PORT_INFO *pPort, DATA_TYPE eType)
 {
+    if (!std::isfinite(f)) {
+        return;
+    }
     const FOURCHARID fcid = static_cast<FOURCHARID>(pcKey[0]) | static_cast<FOURCHARID>(pcKey[1]) << 8 |
                             static_cast<FOURCHARID>(pcKey[2]) << 16 | static_cast<FOURCHARID>(pcKey[3]) << 24;
     H_DATABASE_bUpdateEverythingFloat(fcid, f, pPort->GPSWritePriority, eType, nullptr, NMEA_TIMEOUT_S);
@@ -345,28 +350,10 @@ void s_vRmcDate(const char *pcDate, int nHour, int nMinute, int nSecond, const N
     }
 }
 
-void s_vParseRMC(char *p, NMEA_PORT_INFO *pPort)
+// A speed that is no value leaves speed and heading to expire; the date
+// after it is still taken.
+void s_vRmcSpeedAndCourse(NMEA_PORT_INFO *pPort, const char *pcSog, const char *pcCog)
 {
-    char *pcTime = nullptr;
-    char *pcStatus = nullptr;
-    if (!s_bField(&p, &pcTime) || !s_bField(&p, &pcStatus)) {
-        return;
-    }
-    int nHour = 0;
-    int nMinute = 0;
-    int nSecond = 0;
-    if (std::strlen(pcTime) < 6 || !s_bTwoDigits(pcTime, &nHour) || !s_bTwoDigits(pcTime + 2, &nMinute) ||
-        !s_bTwoDigits(pcTime + 4, &nSecond) || pcStatus[0] != 'A') {
-        return;
-    }
-    if (!T_NMEA_bParseLatLon(&p, pPort->GPSWritePriority, &pPort->RMC_Lat, &pPort->RMC_Lon)) {
-        return;
-    }
-    char *pcSog = nullptr;
-    char *pcCog = nullptr;
-    if (!s_bField(&p, &pcSog) || !s_bField(&p, &pcCog)) {
-        return;
-    }
     double dSog = 0;
     float v = 0;
     if (!s_bReal(pcSog, static_cast<double>(FLT_MAX), &dSog) ||
@@ -374,7 +361,7 @@ void s_vParseRMC(char *p, NMEA_PORT_INFO *pPort)
         return;
     }
     // A course that is no number, or no angle, is a course not given.
-    char *pcEnd = pcCog;
+    char *pcEnd = nullptr;
     (void)std::strtod(pcCog, &pcEnd);
     float k = 0;
     const bool bCourseValid = s_bAngleField(pcCog, &k) && (k > 0 || pcEnd != pcCog);
@@ -407,6 +394,31 @@ void s_vParseRMC(char *p, NMEA_PORT_INFO *pPort)
     if (!(pPort->eSourceID == ID_INTERNAL_GPS && pPort->bCalculateCOG && pPort->bReceivedVELNED)) {
         s_vPublishSpeedAndHeading(pPort, v, k, bCourseValid, bAveraged);
     }
+}
+
+void s_vParseRMC(char *p, NMEA_PORT_INFO *pPort)
+{
+    char *pcTime = nullptr;
+    char *pcStatus = nullptr;
+    if (!s_bField(&p, &pcTime) || !s_bField(&p, &pcStatus)) {
+        return;
+    }
+    int nHour = 0;
+    int nMinute = 0;
+    int nSecond = 0;
+    if (std::strlen(pcTime) < 6 || !s_bTwoDigits(pcTime, &nHour) || !s_bTwoDigits(pcTime + 2, &nMinute) ||
+        !s_bTwoDigits(pcTime + 4, &nSecond) || pcStatus[0] != 'A') {
+        return;
+    }
+    if (!T_NMEA_bParseLatLon(&p, pPort->GPSWritePriority, &pPort->RMC_Lat, &pPort->RMC_Lon)) {
+        return;
+    }
+    char *pcSog = nullptr;
+    char *pcCog = nullptr;
+    if (!s_bField(&p, &pcSog) || !s_bField(&p, &pcCog)) {
+        return;
+    }
+    s_vRmcSpeedAndCourse(pPort, pcSog, pcCog);
     char *pcDate = nullptr;
     if (s_bField(&p, &pcDate)) {
         s_vRmcDate(pcDate, nHour, nMinute, nSecond, pPort);

@@ -250,11 +250,11 @@ TEST_F(NmeaTest, NumbersThatAreNoValuesAreRefused)
         {"$GPGGA,123519,4807.038,N,01131.000,E,1,99999999999999999999,0.9,545.4,M,46.9,M,,", "ISAN", "IHDP"},
         {"$GPGGA,123519,4807.038,N,01131.000,E,1,-1,0.9,545.4,M,46.9,M,,", "ISAN", "IALT"},
         {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,1e40,", "IDGA", "IALT"},
-        {"$GPRMC,225446,A,4916.45,N,12311.12,W,nan,054.7,191124,020.3,E", "ISOG", nullptr},
-        {"$GPRMC,225446,A,4916.45,N,12311.12,W,1e308,054.7,191124,020.3,E", "ISOG", nullptr},
+        {"$GPRMC,225446,A,4916.45,N,12311.12,W,nan,054.7,191124,020.3,E", "ISOG", "IDTM"},
+        {"$GPRMC,225446,A,4916.45,N,12311.12,W,1e308,054.7,191124,020.3,E", "ISOG", "IDTM"},
     };
     for (const Case &c : cases) {
-        for (const char *pc : {"IHDT", "IHDM", "IROT", "IHDP", "IALT", "ISAN", "IDGA", "ISOG"}) {
+        for (const char *pc : {"IHDT", "IHDM", "IROT", "IHDP", "IALT", "ISAN", "IDGA", "ISOG", "IDTM"}) {
             H_DATABASE_vDeleteEntry(FCID_of(pc));
         }
         Feed(WithChecksum(c.pcSentence));
