@@ -134,6 +134,13 @@ bool s_bFloatField(const char *pc, float *pf)
     return s_bReal(pc, static_cast<double>(FLT_MAX), &d) && s_bFloat(d, pf);
 }
 
+// A field in a unit, converted to the database's internal unit.
+bool s_bConvertedField(const char *pc, DATA_TYPE eType, UNIT_TYPE eUnit, float *pf)
+{
+    double d = 0;
+    return s_bReal(pc, static_cast<double>(FLT_MAX), &d) && s_bFloat(dConvertToInternal(d, eType, eUnit), pf);
+}
+
 // A heading or course: at most one turn either way, so that one step of
 // 360 brings it into [0, 360).
 bool s_bAngleField(const char *pc, float *pf)
@@ -193,6 +200,51 @@ void s_vWriteU32(FOURCHARID fcid, U32 u, U32 u32Priority, DATA_TYPE eType)
 }
 
 // --- GGA
+// GGA from the dilution on: dilution, altitude, differential age and
+// station.
+void s_vParseGGAQuality(char *p, NMEA_PORT_INFO *pPort)
+{
+    char *pField = nullptr;
+    if (!s_bField(&p, &pField)) {
+        return;
+    }
+    float fHdop = 0;
+    if (s_bFloatField(pField, &fHdop)) {
+        s_vWriteFloat("IHDP", fHdop, pPort, D_FLOAT);
+        float fError = 0;
+        if ((pPort->eGPSType == GPS_TYPE_LEGACY || pPort->eSourceID == ID_NMEA2K_GPS) &&
+            s_bFloat(static_cast<double>(fHdop) * 5.3, &fError)) {
+            pPort->fPositionError = fError;
+            s_vWriteFloat("IEPE", pPort->fPositionError, pPort, D_DISTANCE);
+        }
+    }
+    if (!s_bField(&p, &pField)) {
+        return;
+    }
+    float fAltitude = 0;
+    if (s_bConvertedField(pField, D_DEPTH, U_METRES, &fAltitude)) {
+        s_vWriteFloat("IALT", fAltitude, pPort, D_DEPTH);
+    }
+    for (int i = 0; i < 3; ++i) { // unit, geoid separation, unit
+        if (!s_bField(&p, &pField)) {
+            return;
+        }
+    }
+    if (!s_bField(&p, &pField)) {
+        return;
+    }
+    float fAge = 0;
+    if (s_bFloatField(pField, &fAge)) {
+        s_vWriteFloat("IDGA", fAge, pPort, D_FLOAT);
+    }
+    const bool bStar = std::strchr(p, '*') != nullptr;
+    const char *pcStation = s_pcLastField(&p);
+    U32 u32Station = 0;
+    if (!bStar || s_bU32Field(pcStation, &u32Station)) {
+        s_vWriteU32(FCID("IDGS"), u32Station, pPort->GPSWritePriority, D_UNSIGNED32);
+    }
+}
+
 void s_vParseGGA(char *p, NMEA_PORT_INFO *pPort)
 {
     char *pField = nullptr;
@@ -228,46 +280,7 @@ void s_vParseGGA(char *p, NMEA_PORT_INFO *pPort)
         }
         s_vWriteU32(FCID("ISAN"), u32Sats, pPort->GPSWritePriority, D_UNSIGNED32);
     }
-    if (!s_bField(&p, &pField)) {
-        return;
-    }
-    float fHdop = 0;
-    if (s_bFloatField(pField, &fHdop)) {
-        s_vWriteFloat("IHDP", fHdop, pPort, D_FLOAT);
-        float fError = 0;
-        if ((pPort->eGPSType == GPS_TYPE_LEGACY || pPort->eSourceID == ID_NMEA2K_GPS) &&
-            s_bFloat(static_cast<double>(fHdop) * 5.3, &fError)) {
-            pPort->fPositionError = fError;
-            s_vWriteFloat("IEPE", pPort->fPositionError, pPort, D_DISTANCE);
-        }
-    }
-    if (!s_bField(&p, &pField)) {
-        return;
-    }
-    double dAltitude = 0;
-    float fAltitude = 0;
-    if (s_bReal(pField, static_cast<double>(FLT_MAX), &dAltitude) &&
-        s_bFloat(dConvertToInternal(dAltitude, D_DEPTH, U_METRES), &fAltitude)) {
-        s_vWriteFloat("IALT", fAltitude, pPort, D_DEPTH);
-    }
-    for (int i = 0; i < 3; ++i) { // unit, geoid separation, unit
-        if (!s_bField(&p, &pField)) {
-            return;
-        }
-    }
-    if (!s_bField(&p, &pField)) {
-        return;
-    }
-    float fAge = 0;
-    if (s_bFloatField(pField, &fAge)) {
-        s_vWriteFloat("IDGA", fAge, pPort, D_FLOAT);
-    }
-    const bool bStar = std::strchr(p, '*') != nullptr;
-    const char *pcStation = s_pcLastField(&p);
-    U32 u32Station = 0;
-    if (!bStar || s_bU32Field(pcStation, &u32Station)) {
-        s_vWriteU32(FCID("IDGS"), u32Station, pPort->GPSWritePriority, D_UNSIGNED32);
-    }
+    s_vParseGGAQuality(p, pPort);
 }
 
 // --- RMC
@@ -354,10 +367,8 @@ void s_vRmcDate(const char *pcDate, int nHour, int nMinute, int nSecond, const N
 // after it is still taken.
 void s_vRmcSpeedAndCourse(NMEA_PORT_INFO *pPort, const char *pcSog, const char *pcCog)
 {
-    double dSog = 0;
     float v = 0;
-    if (!s_bReal(pcSog, static_cast<double>(FLT_MAX), &dSog) ||
-        !s_bFloat(dConvertToInternal(dSog, D_SPEED, U_KNOTS), &v)) {
+    if (!s_bConvertedField(pcSog, D_SPEED, U_KNOTS, &v)) {
         return;
     }
     // A course that is no number, or no angle, is a course not given.
