@@ -3,7 +3,8 @@
 // of a process that does nothing (/bin/true) in the same run; the ratio is
 // printed. The fixed waits the start sequence holds on this path are
 // reported apart (counters), since no speed-up of the code shortens them.
-// Usage: startup_bench (a seeded host root is made per run under /tmp).
+// Each start gets a seeded host root of its own inside the program's.
+// CORVEL_BENCH_FIRMWARE names another build's firmware to start instead.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,6 +23,8 @@
 #include <vector>
 #include <cerrno>
 #include <fcntl.h>
+
+#include "bench_host_root.h"
 
 extern char **environ;
 
@@ -127,55 +130,76 @@ bool s_bAwait(Channel &ch, const std::string &sCommand, const std::string &sPref
     return false;
 }
 
+// The frame counter of the page on display ("fb": "OK page <p> pans <n> ...").
+long s_lPans(Channel &ch)
+{
+    unsigned uPage = 0;
+    unsigned uPans = 0;
+    return std::sscanf(ch.ask("fb").c_str(), "OK page %u pans %u", &uPage, &uPans) == 2 ? static_cast<long>(uPans) : -1;
+}
+
+// Presses MENU until the view is the start-up menu, then waits for the frame
+// that shows it: the first page shown after the view changed. Each poll reads
+// the view, then the frame counter; a frame counted between the last poll that
+// saw the splash and the one that sees the menu is the menu's frame (seen at
+// most one poll late), else the next frame is. The time the frame was seen,
+// or nothing.
+bool s_bAwaitMenuFrame(Channel &ch, Clock::time_point deadline, Clock::time_point *pSeen)
+{
+    long lBefore = s_lPans(ch);
+    while (Clock::now() < deadline) {
+        (void)ch.ask("key menu 30");
+        const Clock::time_point retry = Clock::now() + std::chrono::milliseconds(300);
+        while (Clock::now() < retry) {
+            const bool bMenu = ch.ask("get CVEW").rfind("OK 2 ", 0) == 0;
+            const long lPans = s_lPans(ch);
+            if (!bMenu) {
+                lBefore = lPans;
+                continue;
+            }
+            while (lPans == lBefore && s_lPans(ch) == lBefore && Clock::now() < deadline) {
+            }
+            *pSeen = Clock::now();
+            return *pSeen < deadline;
+        }
+    }
+    return false;
+}
+
 void BM_ProcessStartToStartupMenu(benchmark::State &state)
 {
+    const char *pcFirmware = std::getenv("CORVEL_BENCH_FIRMWARE"); // another build's, for a before/after run
+    const std::string sFirmware = pcFirmware != nullptr ? pcFirmware : CORVEL_FIRMWARE;
+    unsigned uRun = 0;
     for (auto _ : state) {
-        char acRoot[] = "/tmp/corvel-bench-XXXXXX";
-        if (mkdtemp(acRoot) == nullptr) {
-            state.SkipWithError("no temporary root");
-            break;
-        }
-        s_nWait(s_Spawn({"/usr/bin/python3", CORVEL_SEED_TOOL, acRoot}, {}));
+        const std::string sRoot = BenchHostRoot() + "/unit" + std::to_string(uRun++);
+        std::filesystem::create_directories(sRoot);
+        s_nWait(s_Spawn({"/usr/bin/python3", CORVEL_SEED_TOOL, sRoot}, {}));
         const Clock::time_point start = Clock::now();
-        const pid_t pid = s_Spawn({CORVEL_FIRMWARE, "quit_sec", "60"}, {std::string("CORVEL_HOST_ROOT=") + acRoot});
+        const pid_t pid = s_Spawn({sFirmware, "quit_sec", "60"}, {"CORVEL_HOST_ROOT=" + sRoot});
         const Clock::time_point deadline = start + std::chrono::seconds(30);
         Channel ch;
+        Clock::time_point seen;
         // The splash is up once the start-up task holds the keys (its view
-        // is the splash, 1); MENU then opens the menu (view 2), whose first
-        // frame is the one drawn after the view changed.
-        bool bDone = ch.connect(std::string(acRoot) + "/unitctl.sock", deadline) &&
-                     s_bAwait(ch, "get CCST", "OK 1 ", deadline) && s_bAwait(ch, "get TMNU", "OK 15 ", deadline);
-        // A press that comes before the start-up task holds the keys is
-        // nobody's: pressed again until the menu is the view.
-        bool bMenu = false;
-        while (bDone && !bMenu && Clock::now() < deadline) {
-            (void)ch.ask("key menu 30");
-            bMenu = s_bAwait(ch, "get CVEW", "OK 2 ", Clock::now() + std::chrono::milliseconds(300));
-        }
-        bDone = bDone && bMenu;
-        if (bDone) {
-            const std::string sPans = ch.ask("fb");
-            bDone = false;
-            while (!bDone && Clock::now() < deadline) {
-                bDone = ch.ask("fb") != sPans;
-            }
-        }
-        const double dSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+        // is the splash, 1); a press before that is nobody's and is repeated.
+        const bool bDone = ch.connect(sRoot + "/unitctl.sock", deadline) &&
+                           s_bAwait(ch, "get CCST", "OK 1 ", deadline) && s_bAwait(ch, "get TMNU", "OK 15 ", deadline) &&
+                           s_bAwaitMenuFrame(ch, deadline, &seen);
         kill(pid, SIGTERM);
         s_nWait(pid);
         std::error_code error;
-        std::filesystem::remove_all(acRoot, error);
+        std::filesystem::remove_all(sRoot, error);
         if (!bDone) {
             state.SkipWithError("the start-up menu did not appear within 30 s");
             break;
         }
-        state.SetIterationTime(dSeconds);
+        state.SetIterationTime(std::chrono::duration<double>(seen - start).count());
     }
     state.counters["fixed_task_start_sleeps_ms"] = kTaskStartSleepsMs;
     state.counters["fixed_key_poll_ms_at_most"] = kKeyPollMs;
     state.counters["fixed_frame_pacing_ms_at_most"] = kFramePacingMs;
 }
-BENCHMARK(BM_ProcessStartToStartupMenu)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessStartToStartupMenu)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_ProcessStartBaseline(benchmark::State &state)
 {
