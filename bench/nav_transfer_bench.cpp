@@ -4,7 +4,9 @@
 // baselines:
 //   send    beside copying the same bytes segment by segment (aim: 2x at most);
 //   receive beside writing the same item files plainly, one open, write and
-//           close each, nothing forced to storage (aim: 3x at most).
+//           close each, nothing forced to storage (aim: 3x at most), and
+//           beside the same plus one flush of the file system (what a
+//           receive that survives a power cut cannot go below).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -176,20 +178,32 @@ void BM_CopySameBytes(benchmark::State &state)
 void BM_ReceiveStore(benchmark::State &state)
 {
     for (auto _ : state) {
+        // What others wrote to this machine's disk is not the receive's to flush.
+        state.PauseTiming();
+        sync();
+        state.ResumeTiming();
         s_vReceive();
     }
     state.counters["waypoint_slots"] = T_NAV_TWR_nGetWaypointCount();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s_Stream.size()));
 }
 
-// The same files written the plain way into a folder tree of their own.
-void BM_WriteSameFiles(benchmark::State &state)
+// The same files written the plain way, each created anew in a folder tree
+// of its own: one open, write and close each (the previous tree is removed
+// outside the timing). With bDurable, the least a write that survives a power
+// cut costs is added: one flush of the whole tree (syncfs).
+void s_vWriteSameFiles(benchmark::State &state, bool bDurable)
 {
     const std::string sBase = BenchHostRoot() + "/plain/";
-    for (const char *pcDir : {"wpts", "routes", "tracks"}) {
-        std::filesystem::create_directories(sBase + pcDir);
-    }
     for (auto _ : state) {
+        state.PauseTiming();
+        std::error_code error;
+        std::filesystem::remove_all(sBase, error);
+        for (const char *pcDir : {"wpts", "routes", "tracks"}) {
+            std::filesystem::create_directories(sBase + pcDir);
+        }
+        sync();
+        state.ResumeTiming();
         for (const ItemFile &file : s_Files) {
             const int fd = open((sBase + file.sName).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
             if (fd < 0 || write(fd, file.bytes.data(), file.bytes.size()) != static_cast<ssize_t>(file.bytes.size())) {
@@ -199,14 +213,34 @@ void BM_WriteSameFiles(benchmark::State &state)
                 close(fd);
             }
         }
+        if (bDurable) {
+            const int fd = open(sBase.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0 || syncfs(fd) != 0) {
+                state.SkipWithError("cannot flush the plain files");
+            }
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
     }
     state.counters["files"] = static_cast<double>(s_Files.size());
+}
+
+void BM_WriteSameFiles(benchmark::State &state)
+{
+    s_vWriteSameFiles(state, false);
+}
+
+void BM_WriteSameFilesAndFlush(benchmark::State &state)
+{
+    s_vWriteSameFiles(state, true);
 }
 
 BENCHMARK(BM_SendStore)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CopySameBytes)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ReceiveStore)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
 BENCHMARK(BM_WriteSameFiles)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WriteSameFilesAndFlush)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 } // namespace
 
@@ -230,7 +264,9 @@ int main(int argc, char **argv)
         const char *pcOurs, *pcBase, *pcText;
     };
     for (const RATIO &r : {RATIO{"BM_SendStore", "BM_CopySameBytes", "send / copying the same bytes (aim 2)"},
-                           RATIO{"BM_ReceiveStore", "BM_WriteSameFiles", "receive / writing the same files (aim 3)"}}) {
+                           RATIO{"BM_ReceiveStore", "BM_WriteSameFiles", "receive / writing the same files (aim 3)"},
+                           RATIO{"BM_ReceiveStore", "BM_WriteSameFilesAndFlush",
+                                 "receive / writing the same files and one flush"}}) {
         if (reporter.times.count(r.pcOurs) != 0 && reporter.times.count(r.pcBase) != 0 && reporter.times[r.pcBase] > 0) {
             std::printf("Ratio (%s): %.2f\n", r.pcText, reporter.times[r.pcOurs] / reporter.times[r.pcBase]);
         }

@@ -35,7 +35,8 @@ using Clock = std::chrono::steady_clock;
 // The fixed waits of the start sequence on the way to the menu's first
 // frame: 100 µs after each of the seven task starts, up to one 25 ms key
 // poll before MENU reaches the start-up task, and up to one 100 ms frame
-// pacing interval before the menu's frame.
+// pacing interval before the menu's frame. (The start also loads the outline
+// fonts and the stored settings, which the NVRAM task must finish first.)
 constexpr double kTaskStartSleepsMs = 7 * 0.1;
 constexpr double kKeyPollMs = 25;
 constexpr double kFramePacingMs = 100;
@@ -148,7 +149,9 @@ bool s_bAwaitMenuFrame(Channel &ch, Clock::time_point deadline, Clock::time_poin
 {
     long lBefore = s_lPans(ch);
     while (Clock::now() < deadline) {
-        (void)ch.ask("key menu 30");
+        // Pressed and watched at once (the control channel's "key" would
+        // hold the channel for the whole press), released once seen.
+        (void)ch.ask("press menu");
         const Clock::time_point retry = Clock::now() + std::chrono::milliseconds(300);
         while (Clock::now() < retry) {
             const bool bMenu = ch.ask("get CVEW").rfind("OK 2 ", 0) == 0;
@@ -160,8 +163,10 @@ bool s_bAwaitMenuFrame(Channel &ch, Clock::time_point deadline, Clock::time_poin
             while (lPans == lBefore && s_lPans(ch) == lBefore && Clock::now() < deadline) {
             }
             *pSeen = Clock::now();
+            (void)ch.ask("release menu");
             return *pSeen < deadline;
         }
+        (void)ch.ask("release menu");
     }
     return false;
 }
