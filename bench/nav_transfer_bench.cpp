@@ -116,13 +116,20 @@ void s_vFillStore()
     }
 }
 
-void s_vSend(std::vector<U8> &stream)
+// The whole store sent: each segment goes straight into the stream's buffer,
+// grown only when the store is bigger than it.
+size_t s_uSend(std::vector<U8> &stream)
 {
-    U8 segment[NAV_DATA_SEGMENT];
-    stream.clear();
+    size_t uAt = 0;
     T_NAV_DATA_vFillBufferInit();
-    while (T_NAV_DATA_u32FillBufferSegment(segment, nullptr) != 0) {
-        stream.insert(stream.end(), segment, segment + NAV_DATA_SEGMENT);
+    for (;;) {
+        if (stream.size() < uAt + NAV_DATA_SEGMENT) {
+            stream.resize(uAt + NAV_DATA_SEGMENT);
+        }
+        if (T_NAV_DATA_u32FillBufferSegment(stream.data() + uAt, nullptr) == 0) {
+            return uAt;
+        }
+        uAt += NAV_DATA_SEGMENT;
     }
 }
 
@@ -151,14 +158,14 @@ void s_vCollectFiles()
 
 void BM_SendStore(benchmark::State &state)
 {
-    std::vector<U8> stream;
-    stream.reserve(s_Stream.size());
+    std::vector<U8> stream(s_Stream.size() + NAV_DATA_SEGMENT);
+    size_t uBytes = 0;
     for (auto _ : state) {
-        s_vSend(stream);
+        uBytes = s_uSend(stream);
         benchmark::DoNotOptimize(stream.data());
     }
-    state.counters["bytes"] = static_cast<double>(stream.size());
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream.size()));
+    state.counters["bytes"] = static_cast<double>(uBytes);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * uBytes));
 }
 
 // The least a transfer of those bytes costs: each segment copied once.
@@ -251,7 +258,7 @@ int main(int argc, char **argv)
     H_DATABASE_vInit();
     H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
     s_vFillStore();
-    s_vSend(s_Stream);
+    s_Stream.resize(s_uSend(s_Stream));
     // What a receive writes is what the plain writing writes.
     s_vReceive();
     s_vCollectFiles();

@@ -90,6 +90,20 @@ void SwapTrack(U8 *p, bool bToWire) {
     Swap32s(p + 4, 9);
 }
 
+// A version-3 track from host to wire order while it is copied into the
+// record: one pass over the 131072 bytes instead of a copy and a swap.
+void CopyTrackToWire(U8 *pDest, const U8 *pSrc) {
+    std::memcpy(pDest, pSrc, TRACK_DELTAS);
+    const U32 n = std::min<U32>(GetU16(pSrc), TRACK_DELTA_COUNT);
+    Swap16(pDest);
+    Swap16(pDest + 2);
+    Swap32s(pDest + 4, 9);
+    const U8 *s = pSrc + TRACK_DELTAS;
+    U8 *d = pDest + TRACK_DELTAS;
+    for (U32 i = 0; i < 3 * n; ++i) PutU16(d + 2 * i, __builtin_bswap16(GetU16(s + 2 * i)));
+    std::memcpy(d + 6 * n, s + 6 * n, NAV_DATA_TRACK_SIZE - TRACK_DELTAS - 6 * n);
+}
+
 // Older layouts, wire to host. The steps in use of an old track lie in its
 // ring from the oldest one on, wrapping, not at the array's start, so the
 // whole ring is converted (steps not in use carry no meaning either way).
@@ -235,13 +249,15 @@ bool BuildRecord(bool bGrouped) {
         TRACK *pTrack = T_NAV_NVRAM_pLoadTrack(index);
         if (pTrack == nullptr) return false;
         PutHeader(p, NAV_DATA_TYPE_TRACK, 0, index);
-        std::memcpy(p + NAV_DATA_HEADER_SIZE, pTrack, NAV_DATA_TRACK_SIZE);
         // A space's track keeps its points in the unit's file of the same
         // index; its header is the space's own.
-        if (s_pFillSpace != nullptr) std::memcpy(p + NAV_DATA_HEADER_SIZE, pHeader, sizeof *pHeader);
+        if (s_pFillSpace != nullptr) std::memcpy(pTrack, pHeader, sizeof *pHeader);
+        CopyTrackToWire(p + NAV_DATA_HEADER_SIZE, reinterpret_cast<const U8 *>(pTrack));
         T_NAV_NVRAM_vReleaseTrack();
+        Swap16s(p + 2, 2); // the record header; the payload is in wire order already
         s_nFillBufferLength = NAV_DATA_RECORD_MAX;
-        break;
+        s_nFillBufferPosition = 0;
+        return true;
     }
     case FBS_WAYPOINTS: {
         const WAYPOINT *pSlot = T_NAV_pGetWaypointEX(s_pFillSpace, index);

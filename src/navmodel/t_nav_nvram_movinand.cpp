@@ -8,6 +8,7 @@
 #include "t_nav_nvram_movinand.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <fcntl.h>
 #include <iterator>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -303,6 +305,31 @@ void s_vSyncDir(const char *pcBoardDir)
         (void)fsync(fd);
         close(fd);
     }
+}
+
+// Reads the parts in turn until every one is full; false when the file ends first.
+bool s_bReadParts(int fd, iovec *pParts, size_t uParts)
+{
+    while (uParts > 0) {
+        ssize_t n = readv(fd, pParts, static_cast<int>(uParts));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        size_t uDone = static_cast<size_t>(n);
+        while (uParts > 0 && uDone >= pParts->iov_len) {
+            uDone -= pParts->iov_len;
+            ++pParts;
+            --uParts;
+        }
+        if (uParts > 0) {
+            pParts->iov_base = static_cast<U8 *>(pParts->iov_base) + uDone;
+            pParts->iov_len -= uDone;
+        }
+    }
+    return true;
 }
 
 // Replaces an item file: the bytes go to "<index>.new" beside it, are forced
@@ -710,24 +737,30 @@ TRACK *T_NAV_NVRAM_pLoadTrack(S32 nIndex)
     if (fd < 0) {
         return &s_StaticTrack;
     }
-    std::vector<U8> file(NAV_FILE_HEADER_BYTES + NAV_TRACK_RECORD_BYTES);
-    size_t uGot = s_uReadAll(fd, file.data(), file.size());
+    // The steps are read straight into the buffer: in the file they lie in
+    // little-endian order, which is the order of the unit's memory (checked
+    // below), so only the headers are read field by field.
+    U8 au8Head[NAV_FILE_HEADER_BYTES + NAV_TRACK_HEADER_BYTES];
+    U8 au8Tail[2];
+    iovec aParts[] = {{au8Head, sizeof au8Head},
+                      {s_StaticTrack.aDelta, sizeof s_StaticTrack.aDelta},
+                      {au8Tail, sizeof au8Tail}};
+    const bool bWhole = s_bReadParts(fd, aParts, std::size(aParts));
     close(fd);
-    Reader r{file.data()};
-    bool bHeaderOk = uGot == file.size() && r.u32() == NAV_FS_VERSION && r.u8() == NAV_ITEM_TRACK;
+    Reader r{au8Head};
+    bool bHeaderOk = bWhole && r.u32() == NAV_FS_VERSION && r.u8() == NAV_ITEM_TRACK;
     if (!bHeaderOk) {
         return &s_StaticTrack;
     }
-    r.p = file.data() + NAV_FILE_HEADER_BYTES;
+    r.p = au8Head + NAV_FILE_HEADER_BYTES;
     TRACK_HEADER header;
     s_vReadTrackHeader(r, &header);
     if (!s_bTrackHeaderValid(header)) {
         return &s_StaticTrack;
     }
-    for (TRACK_DELTA_DEPTH_TRIPLE &step : s_StaticTrack.aDelta) {
-        step.x = static_cast<S16>(r.u16()), step.y = static_cast<S16>(r.u16()), step.u16Depth = r.u16();
-    }
-    s_StaticTrack.u16Reserved = r.u16();
+    static_assert(std::endian::native == std::endian::little, "the steps are read as they lie in the file");
+    static_assert(sizeof s_StaticTrack.aDelta == NAV_TRACK_RECORD_BYTES - NAV_TRACK_HEADER_BYTES - 2);
+    s_StaticTrack.u16Reserved = Reader{au8Tail}.u16();
     s_StaticTrack.sHeader = header;
     return &s_StaticTrack;
 }
