@@ -63,11 +63,16 @@ fi
 for name in finished fresh; do
   log=$base/$name.log
   grep -q "STARTUP: system state" "$log" || fail "$name: no final state logged"
+  # The start-up task starts its tasks one by one, each after the last is
+  # up; the tasks started back to back after it enter in whatever order the
+  # kernel runs them, so only that each entered is checked.
   check_order "$log" "\][A-Z_]*_vMain" \
     T_UART_vMain T_STARTUP_vMain T_DISPLAY_vMain T_VIEW_vMain T_ADC_vMain T_VIEWKEY_vMain T_NVRAM_vMain \
-    T_KEYBOARD_vMain T_MENU_vMain T_INLINETEST_vMain T_TONE_vMain T_INFO_vMain T_ACC_vMain T_MESSAGEBOX_vMain \
-    T_SPEED_vMain T_MMC_vMain T_CHART_vMain T_NAV_vMain T_NMEA_vMain T_ALARM_vMain T_BATTERY_vMain T_PCC_vMain \
-    T_TEMP_vMain T_N_PING_vMain T_N_PROCESS_vMain T_N_HISTORY_vMain T_BTREMOTE_vMain
+    T_KEYBOARD_vMain T_MENU_vMain $(grep -o "\][A-Z_]*_vMain" "$log" | sed 's/.*[] ]//' | tail -n +10 | tr '\n' ' ')
+  check_order <(grep -o "\][A-Z_]*_vMain" "$log" | tail -n +10 | sort) "\][A-Z_]*_vMain" \
+    $(printf '%s\n' T_INLINETEST_vMain T_TONE_vMain T_INFO_vMain T_ACC_vMain T_MESSAGEBOX_vMain T_SPEED_vMain \
+      T_MMC_vMain T_CHART_vMain T_NAV_vMain T_NMEA_vMain T_ALARM_vMain T_BATTERY_vMain T_PCC_vMain T_TEMP_vMain \
+      T_N_PING_vMain T_N_PROCESS_vMain T_N_HISTORY_vMain T_BTREMOTE_vMain | sort)
   check_order "$log" "run system sent to [A-Z_0-9]*" \
     M_DISPLAY M_KEYB M_MENU M_NVRAM M_VIEWKEY M_VIEW M_COM1A M_INLINETEST M_TONE M_INFO M_ACCESSORY M_SPEED \
     M_CHART M_NAV M_NMEA M_ALARM M_PCCOM M_WTEMP M_BATTERY M_PING M_PROCESS M_HISTORY M_SYSTIME_EDIT \
