@@ -139,35 +139,41 @@ long s_lPans(Channel &ch)
     return std::sscanf(ch.ask("fb").c_str(), "OK page %u pans %u", &uPage, &uPans) == 2 ? static_cast<long>(uPans) : -1;
 }
 
-// Presses MENU until the view is the start-up menu, then waits for the frame
-// that shows it: the first page shown after the view changed. Each poll reads
-// the view, then the frame counter; a frame counted between the last poll that
-// saw the splash and the one that sees the menu is the menu's frame (seen at
-// most one poll late), else the next frame is. The time the frame was seen,
-// or nothing.
+// Presses MENU until the view is the start-up menu, and times the frame that
+// shows it: the first page shown after the press while the view is the menu.
+// The menu's layer is registered a moment before the view key is written,
+// so a new frame counts when the view is the menu within a few milliseconds
+// of it. A press the start-up task did not take (the view still the splash
+// after 60 ms) is repeated. The time the frame was seen (at most one poll
+// late), or nothing.
 bool s_bAwaitMenuFrame(Channel &ch, Clock::time_point deadline, Clock::time_point *pSeen)
 {
-    long lBefore = s_lPans(ch);
+    auto bMenuView = [&ch] { return ch.ask("get CVEW").rfind("OK 2 ", 0) == 0; };
+    long lShown = s_lPans(ch);
+    (void)ch.ask("press menu");
+    Clock::time_point pressed = Clock::now();
     while (Clock::now() < deadline) {
-        // Pressed and watched at once (the control channel's "key" would
-        // hold the channel for the whole press), released once seen.
-        (void)ch.ask("press menu");
-        const Clock::time_point retry = Clock::now() + std::chrono::milliseconds(300);
-        while (Clock::now() < retry) {
-            const bool bMenu = ch.ask("get CVEW").rfind("OK 2 ", 0) == 0;
-            const long lPans = s_lPans(ch);
-            if (!bMenu) {
-                lBefore = lPans;
-                continue;
+        const long lPans = s_lPans(ch);
+        if (lPans != lShown) {
+            const Clock::time_point frame = Clock::now();
+            bool bMenu = bMenuView();
+            while (!bMenu && Clock::now() < frame + std::chrono::milliseconds(10)) {
+                bMenu = bMenuView();
             }
-            while (lPans == lBefore && s_lPans(ch) == lBefore && Clock::now() < deadline) {
+            if (bMenu) {
+                *pSeen = frame;
+                (void)ch.ask("release menu");
+                return true;
             }
-            *pSeen = Clock::now();
-            (void)ch.ask("release menu");
-            return *pSeen < deadline;
+            lShown = lPans;
         }
-        (void)ch.ask("release menu");
+        if (Clock::now() > pressed + std::chrono::milliseconds(60) && !bMenuView()) {
+            (void)ch.ask("release menu");
+            (void)ch.ask("press menu");
+            pressed = Clock::now();
+        }
     }
+    (void)ch.ask("release menu");
     return false;
 }
 
@@ -204,7 +210,13 @@ void BM_ProcessStartToStartupMenu(benchmark::State &state)
     state.counters["fixed_key_poll_ms_at_most"] = kKeyPollMs;
     state.counters["fixed_frame_pacing_ms_at_most"] = kFramePacingMs;
 }
-BENCHMARK(BM_ProcessStartToStartupMenu)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+// The median of many starts: a start now and then waits for a busy machine.
+BENCHMARK(BM_ProcessStartToStartupMenu)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(25)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ProcessStartBaseline(benchmark::State &state)
 {
@@ -223,7 +235,9 @@ public:
         for (const Run &run : runs) {
             const double d = run.GetAdjustedRealTime();
             if (run.benchmark_name().find("StartupMenu") != std::string::npos) {
-                m_dStartup = d;
+                if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                    m_dStartup = d;
+                }
             } else if (run.benchmark_name().find("Baseline") != std::string::npos) {
                 m_dBaseline = d;
             }
@@ -233,7 +247,7 @@ public:
     {
         ConsoleReporter::Finalize();
         if (m_dStartup > 0 && m_dBaseline > 0) {
-            std::printf("start-up menu / bare process start = %.1f\n", m_dStartup / m_dBaseline);
+            std::printf("start-up menu (median) / bare process start = %.1f (aim 20)\n", m_dStartup / m_dBaseline);
         }
     }
 
