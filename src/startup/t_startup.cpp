@@ -237,15 +237,26 @@ void s_vAwaitNvram()
     if (!s_bHasBody(NVRTASK)) {
         return;
     }
-    for (int nTry = 0; nTry < 50; ++nTry) {
+    auto bReady = [] {
         U32 u32Mbox = 0;
         BOOLEAN bValid = FALSE;
-        if (s_bExists(FCID("TNVR"), &u32Mbox, &bValid) && bValid != FALSE && u32Mbox != 0) {
-            return;
+        return s_bExists(FCID("TNVR"), &u32Mbox, &bValid) && bValid != FALSE && u32Mbox != 0;
+    };
+    // 50 tries 100 ms apart (5 s) before the unit gives up; the task is
+    // usually ready within a few milliseconds of its start, so each try's
+    // 100 ms are watched, not slept through: the start goes on as soon as
+    // the key is there.
+    for (int nTry = 0; nTry < 50; ++nTry) {
+        for (int nMs = 0; nMs < 100; ++nMs) {
+            if (bReady()) {
+                return;
+            }
+            L_CLOCK_Sleep(1);
         }
-        L_CLOCK_Sleep(100);
     }
-    s_vFatal(__LINE__, "STARTUP: Where's tNVRAM");
+    if (!bReady()) {
+        s_vFatal(__LINE__, "STARTUP: Where's tNVRAM");
+    }
 }
 
 void T_STARTUP_vNVRVirginSetup()
