@@ -264,19 +264,19 @@ void vRegisterChartViews()
     const BOOLEAN bIce = s_bInIceMode.load();
     if (!bIce) {
         (void)U_VIEW_bUnRegisterLayer(CHART_ICE_VIEW_PRIORITY);
-        (void)U_VIEW_bRegisterLayer(T_CHART_vDrawChartView, CHART_VIEW_PRIORITY, NO_VIEW_PRIORITY, 0, FCID("SVNA"),
+        (void)U_VIEW_bRegisterLayer(T_CHART_vDrawChartView, CHART_VIEW_PRIORITY, USED_BY_NONE, 0, FCID("SVNA"),
                                     TRUE, nullptr, nullptr, Optional_Accessory_Required);
-        (void)U_VIEW_bRegisterLayer(T_CHART_vDrawHighwayView, BIRDS_EYE_VIEW_PRIORITY, NO_VIEW_PRIORITY, 0,
+        (void)U_VIEW_bRegisterLayer(T_CHART_vDrawHighwayView, BIRDS_EYE_VIEW_PRIORITY, USED_BY_NONE, 0,
                                     FCID("SVHI"), TRUE, nullptr, nullptr, Optional_Accessory_Required);
         (void)U_VIEW_bRegisterLayerSplit(T_CHART_vDrawHighwayView, CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY,
-                                         NO_VIEW_PRIORITY, 0, FCID("SVCB"), TRUE, nullptr, nullptr,
+                                         USED_BY_NONE, 0, FCID("SVCB"), TRUE, nullptr, nullptr,
                                          Optional_Accessory_Required, SPLIT_LEFT_WINDOW, FCID("SZCB"));
         (void)U_VIEW_bRegisterLayerSplit(T_CHART_vDrawChartView, CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY,
-                                         NO_VIEW_PRIORITY, 0, FCID("SVCB"), TRUE, nullptr, nullptr,
+                                         USED_BY_NONE, 0, FCID("SVCB"), TRUE, nullptr, nullptr,
                                          Optional_Accessory_Required, SPLIT_RIGHT_WINDOW, FCID("SZCB"));
     } else {
         (void)U_VIEW_bUnRegisterLayer(CHART_VIEW_PRIORITY);
-        (void)U_VIEW_bRegisterLayer(T_CHART_vDrawChartView, CHART_ICE_VIEW_PRIORITY, NO_VIEW_PRIORITY, 0,
+        (void)U_VIEW_bRegisterLayer(T_CHART_vDrawChartView, CHART_ICE_VIEW_PRIORITY, USED_BY_NONE, 0,
                                     FCID("SV17"), TRUE, nullptr, nullptr, Optional_Accessory_Required);
         (void)U_VIEW_bUnRegisterLayer(CHART_INSTRUMENT_VIEW_PRIORITY);
         (void)U_VIEW_bUnRegisterLayerSplit(CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, SPLIT_LEFT_WINDOW);

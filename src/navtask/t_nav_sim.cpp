@@ -20,6 +20,8 @@ constexpr double PI = 3.14159265358979323846;
 constexpr double MM_WORLD_WIDTH = 40076600.0;
 constexpr double MM_HALF_WIDTH = 20038300.0;
 constexpr U32 SIM_START_TIME = 1213461000; // 2008-06-14 16:30:00 UTC
+// Longer than any acceleration of the course takes to reach its limit.
+constexpr double FIRST_STEP_SECONDS = 3600.0;
 
 struct BOAT_DESCRIPTOR {
     double fHeadingDegrees;
@@ -61,6 +63,7 @@ POINT s_ptSimulationStartPoint = {0, 0};
 POINT s_ptAbsoluteAimPoint = {0, 0};
 U32 s_u32IndexInAimpointList = 0;
 TICKS s_TimeStamp = 0;
+BOOLEAN s_bFirstStep = TRUE;
 
 void vAim(U32 u32Index)
 {
@@ -122,6 +125,7 @@ void vSimulatorSetup()
                          static_cast<double>(s_ptSimulationStartPoint.y)}};
     s_u32IndexInAimpointList = 0;
     s_TimeStamp = 0;
+    s_bFirstStep = TRUE;
     vAim(0);
     const POSITION pos = posInDatum(s_ptSimulationStartPoint);
 
@@ -188,7 +192,13 @@ void vSimulatorStep()
         dRudder = dRudder > 20.0 ? 20.0 : (dRudder < -20.0 ? -20.0 : dRudder);
         boat.fRudderAngle = static_cast<float>(dRudder);
     }
-    const double dSeconds = L_TIMER_GetElapsed(&s_TimeStamp) / 1000.0;
+    // The first step measures from tick 0, so that the boat is at its speed
+    // limit at once. This kernel's tick counter starts with the process, not
+    // at power-on, so that step's time is taken as long enough outright (the
+    // boat stands still before it, so only its speed depends on it).
+    const TICKS elapsed = L_TIMER_GetElapsed(&s_TimeStamp);
+    const double dSeconds = s_bFirstStep ? FIRST_STEP_SECONDS : elapsed / 1000.0;
+    s_bFirstStep = FALSE;
     const double dScale = U_NAV_u16ScalingMMPerKm(static_cast<S32>(std::lround(boat.CurrentPositionDoubleMM.y)));
     const double dStep = boat.fSpeedMetresPerSecond * dSeconds * dScale / 1024.0;
     const double dHeadingRad = boat.fHeadingDegrees * PI / 180.0;

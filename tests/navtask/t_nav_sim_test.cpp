@@ -44,6 +44,7 @@ TEST_F(NavSimTest, TurnsTowardTheFirstAimPointByTheRudderRule)
     const double dAimBearing = std::atan2(381.0, -172.0) * 180.0 / M_PI;
     Tick();
     EXPECT_FLOAT_EQ(GetFloat(FCID("IHDG")), 90.0F) << "no turn while the boat stands";
+    EXPECT_FLOAT_EQ(GetFloat(FCID("ISOG")), 2.5F) << "the first step reaches the speed limit at once";
     EXPECT_EQ(GetU32(FCID("IDTM")), 1213461001U);
     for (U32 i = 2; i <= 4; i++) {
         const double dSpeed = GetFloat(FCID("ISOG"));
@@ -61,7 +62,7 @@ TEST_F(NavSimTest, TurnsTowardTheFirstAimPointByTheRudderRule)
         } else {
             EXPECT_NEAR(dTurn, dError, 1.0) << "step " << i;
         }
-        EXPECT_LE(dTurn, 10.0 + 1e-3);
+        EXPECT_NEAR(dTurn, std::min(10.0, dError), 1.0) << "90, 100, 110, then onto the aim's bearing";
         EXPECT_GE(GetFloat(FCID("ISOG")), dSpeed) << "accelerating toward the limit";
         EXPECT_EQ(GetU32(FCID("IDTM")), 1213461000U + i) << "one second a step, whatever the time";
         // The boat moved along the heading it had before the step.
