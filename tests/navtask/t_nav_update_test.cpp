@@ -387,3 +387,65 @@ TEST_F(NavAisTest, NothingWhileAisIsOff)
 }
 
 } // namespace
+
+// ---- Current-track actions.
+
+namespace {
+
+class NavTrackActionTest : public NavTaskTest {
+protected:
+    void LogPoints(int nPoints)
+    {
+        SetS32(FCID("SNTI"), 1);
+        for (int i = 0; i < nPoints; i++) {
+            Boat(X0 + 30 * i, Y0);
+            Tick();
+        }
+    }
+};
+
+TEST_F(NavTrackActionTest, SavingStoresTheTrackUnderItsUtcTimeAndStartsANewOne)
+{
+    LogPoints(4);
+    SetU32(FCID("IDTM"), 1213461000); // 2008-06-14 16:30:00 UTC
+    TakeAlarms();
+    T_NAV_vSaveCurrentTrack();
+    EXPECT_EQ(nav_task::s_CurrentTrack.sHeader.u16Count, 0U);
+    EXPECT_EQ(T_NAV_NVRAM_s32CurrentTrackOffset(), 0);
+    const std::vector<AlarmMessage> notes = TakeAlarms();
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes.back().sText, "Track 06/14/08 16:30:00 Saved");
+}
+
+TEST_F(NavTrackActionTest, SavingWithoutGpsTimeTakesTheStoresDefaultName)
+{
+    LogPoints(3);
+    H_DATABASE_vDeleteEntry(FCID("IDTM"));
+    TakeAlarms();
+    T_NAV_vSaveCurrentTrack();
+    const std::vector<AlarmMessage> notes = TakeAlarms();
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes.back().sText.rfind("Track ", 0), 0U);
+    EXPECT_NE(notes.back().sText.find(" Saved"), std::string::npos);
+    EXPECT_EQ(nav_task::s_CurrentTrack.sHeader.u16Count, 0U);
+}
+
+TEST_F(NavTrackActionTest, StoppingClearsTheTrackAndLogsNoMore)
+{
+    LogPoints(3);
+    TakeAlarms();
+    T_NAV_vStopTrack();
+    EXPECT_EQ(GetU32(FCID("CTRE")) & 0xFF, 0U);
+    const std::vector<AlarmMessage> notes = TakeAlarms();
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes.back().sText, "Track cleared");
+    LogPoints(3);
+    EXPECT_EQ(nav_task::s_CurrentTrack.sHeader.u16Count, 0U);
+    EXPECT_EQ(T_NAV_NVRAM_s32CurrentTrackOffset(), 0);
+    T_NAV_vStartTrack();
+    EXPECT_EQ(GetU32(FCID("CTRE")) & 0xFF, 1U);
+    LogPoints(2);
+    EXPECT_GT(nav_task::s_CurrentTrack.sHeader.u16Count, 0U);
+}
+
+} // namespace
