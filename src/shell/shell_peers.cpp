@@ -32,16 +32,6 @@ __attribute__((weak)) BOOLEAN T_INFO_bFCIDNonZero(FOURCHARID fcid)
                : FALSE;
 }
 
-__attribute__((weak)) BOOLEAN T_NAV_bIsMyInstrumentView(LAYER_ID)
-{
-    return FALSE;
-}
-
-__attribute__((weak)) BOOLEAN T_NAV_bIsMyBirdsEyeCursorView(LAYER_ID, SPLIT_WINDOW_TYPE)
-{
-    return FALSE;
-}
-
 __attribute__((weak)) BOOLEAN T_N_HISTORY_bInFlankviewView(void)
 {
     return FALSE;
@@ -58,14 +48,6 @@ __attribute__((weak)) void T_STARTUP_vRegisterSplashScreen(void)
 }
 
 __attribute__((weak)) void T_STARTUP_vUnRegisterSplashScreen(void)
-{
-}
-
-__attribute__((weak)) void T_NAV_vClearGoToMenu(void)
-{
-}
-
-__attribute__((weak)) void T_NAV_vGoToWaypointInMenu(void)
 {
 }
 

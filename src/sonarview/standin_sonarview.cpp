@@ -8,4 +8,3 @@ __attribute__((weak)) S32 T_INFO_nBoxWidth_SonarView(S32, S32) { return 0; }
 __attribute__((weak)) S32 T_INFO_nBoxWidth_TrackChartView(S32, S32) { return 0; }
 __attribute__((weak)) U8 T_INFO_u8ConvertAlphaVector(U32 u32Vector) { return static_cast<U8>(u32Vector & 0xFF); }
 __attribute__((weak)) void T_INFO_vDrawInfoLayer_Instrumentation_SonarView(BITMAP *, WINDOW_SPECIFICATION *) {}
-__attribute__((weak)) void T_NAV_vUpdateCursorDistAndBearing(POINT, POINT) {}
