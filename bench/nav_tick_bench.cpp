@@ -7,10 +7,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ais_target.h"
+#include "bench_host_root.h"
 #include "bench_ratio.h"
 #include "h_database.h"
 #include "item_priority.h"
@@ -138,11 +140,11 @@ BOOLEAN T_NMEA_bAisHasAlarm(ais_DeviceInfo *)
 
 int main(int argc, char **argv)
 {
-    const std::string sRoot = BenchHostRoot("nav_tick_bench");
+    const std::string sRoot = BenchHostRoot();
     if (sRoot.empty()) {
         return 1;
     }
-    std::system((std::string("mkdir -p ") + sRoot + "/usr/corvel").c_str());
+    std::filesystem::create_directories(sRoot + "/usr/corvel");
     L_UTILS_vInitKernel();
     H_DATABASE_vInit();
     s_vSetUp();

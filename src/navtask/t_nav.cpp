@@ -31,6 +31,7 @@
 #include "t_nav_peers.h"
 #include "t_nav_priv.h"
 #include "t_nav_task_hooks.h"
+#include "t_n_history_nav_hooks.h"
 #include "t_view.h"
 #include "tab_priority.h"
 #include "u_convert.h"
@@ -100,6 +101,10 @@ constexpr NAV_TASK_HOOKS s_StoreHooks = {
     T_NAV_vRemoveTargetHotMenu,
     T_NAV_vRemoveGridHotMenu,
     pGetCurrentRoute,
+};
+
+constexpr T_N_HISTORY_NAV_HOOKS s_SonarViewHooks = {
+    T_NAV_vUpdateCursorDistAndBearing,
 };
 
 constexpr SHELL_NAV_HOOKS s_ShellHooks = {
@@ -494,6 +499,7 @@ void vStartUp()
     }
     T_NAV_TWR_vInstallTaskHooks(&s_StoreHooks);
     SHELL_vInstallNavHooks(&s_ShellHooks);
+    T_N_HISTORY_vInstallNavHooks(&s_SonarViewHooks);
     s_bUpdateHideStatus.store(TRUE);
     s_u32NavStartTime = 0;
     s_fDistTraveled = -1.0F;

@@ -3,6 +3,7 @@
 // the track of a side-looking picture the slant range and the ground position
 // it means), published as the cursor keys the navigation and information
 // tasks read. Runs on the history task.
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 
@@ -14,6 +15,7 @@
 #include "lsvc_config.h"
 #include "nv_conv.h"
 #include "t_n_history.h"
+#include "t_n_history_nav_hooks.h"
 #include "lang_text.h"
 #include "u_datum.h"
 #include "u_menu.h"
@@ -22,11 +24,11 @@
 #include "u_reset.h"
 #include "u_view.h"
 
-void T_NAV_vUpdateCursorDistAndBearing(POINT boat, POINT cursor);
-
 S32 s_eHorizontalWindowActive = 0;
 
 namespace {
+
+std::atomic<const T_N_HISTORY_NAV_HOOKS *> s_pNavHooks{nullptr};
 
 BOOLEAN bCursorDataValid = TRUE;
 
@@ -97,6 +99,11 @@ TSU_STORE_COLUMN readColumn(FULL_SCREEN_TSU *pStore, U32 u32ColumnsBack)
 }
 
 } // namespace
+
+void T_N_HISTORY_vInstallNavHooks(const T_N_HISTORY_NAV_HOOKS *pHooks)
+{
+    s_pNavHooks.store(pHooks);
+}
 
 BOOLEAN T_N_HISTORY_bIsMyCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit)
 {
@@ -329,7 +336,10 @@ void vUpdateCursorNavData(S32 *ps32Longitude, S32 *ps32Latitude)
     H_DATABASE_bFetchS32(FCID("ILON"), &boat.x, nullptr, nullptr);
     H_DATABASE_bFetchS32(FCID("ILAT"), &boat.y, nullptr, nullptr);
     const POINT cursor{*ps32Longitude, *ps32Latitude};
-    T_NAV_vUpdateCursorDistAndBearing(boat, cursor);
+    const T_N_HISTORY_NAV_HOOKS *pHooks = s_pNavHooks.load();
+    if (pHooks != nullptr && pHooks->pfnUpdateCursorDistAndBearing != nullptr) {
+        pHooks->pfnUpdateCursorDistAndBearing(boat, cursor);
+    }
     POSITION degrees{0.0, 0.0};
     nv_MeterToDegr(&cursor, &degrees);
     U32 u32Datum = 0;
