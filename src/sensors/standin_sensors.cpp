@@ -27,3 +27,7 @@ __attribute__((weak)) BOOLEAN T_ALARM_bHandleTimerKey(const MSG_KEY_CHANGE *)
 {
     return FALSE;
 }
+
+__attribute__((weak)) void T_ALARM_vCheckTimer(void)
+{
+}

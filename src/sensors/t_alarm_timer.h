@@ -16,3 +16,5 @@ BOOLEAN T_ALARM_bTimerDisplayed(void);
 BOOLEAN T_ALARM_bTimerToConfirm(void);
 // A key for the countdown (editor or run-out question); TRUE when handled.
 BOOLEAN T_ALARM_bHandleTimerKey(const MSG_KEY_CHANGE *pMsg);
+// The once-a-second countdown check (information task's blink timer).
+void T_ALARM_vCheckTimer(void);
