@@ -306,8 +306,9 @@ void T_INFO_vFormatDistance(double dDistance, UNIT_TYPE *punits, char *sValue)
         x *= 1000.0;
         pcFormat = "%.2f";
     } else if (*punits != U_NAUT_MILES_FT && *punits != U_NAUT_MILES_M && *punits != U_KM && x < 0.1) {
+        // Feet of the unit's own mile: a plain nautical mile has 6076.1.
+        x *= *punits == U_NAUT_MILES ? 6076.1 : 5280.0;
         *punits = U_FEET;
-        x *= 5280.0;
         pcFormat = "%.0f";
     }
     s_vFormat(acWork, pcFormat, x);
