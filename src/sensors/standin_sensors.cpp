@@ -1,38 +1,9 @@
-// Stand-ins until the owners land: the countdown timer of the alarm task's
-// module as far as the alarm and information tasks call it, and what the
-// data-box layers call in the navigation task and the sonar views. Every
-// function is weak, so that the owner's definition replaces it.
+// Stand-ins until the owners land: what the data-box layers call in the
+// navigation task and the sonar views. Every function is weak, so that the
+// owner's definition replaces it.
 #include <cstring>
 
-#include "t_alarm_timer.h"
 #include "t_info_peers.h"
-
-__attribute__((weak)) void T_ALARM_vLoadTimer(void)
-{
-}
-
-__attribute__((weak)) void T_ALARM_vResetTimer(void)
-{
-}
-
-__attribute__((weak)) BOOLEAN T_ALARM_bTimerDisplayed(void)
-{
-    return FALSE;
-}
-
-__attribute__((weak)) BOOLEAN T_ALARM_bTimerToConfirm(void)
-{
-    return FALSE;
-}
-
-__attribute__((weak)) BOOLEAN T_ALARM_bHandleTimerKey(const MSG_KEY_CHANGE *)
-{
-    return FALSE;
-}
-
-__attribute__((weak)) void T_ALARM_vCheckTimer(void)
-{
-}
 
 // No navigation task yet: no large time box, no suffix, no man-overboard, no
 // waypoint window, no chart cursor; the sonar panes are 2-D pictures.

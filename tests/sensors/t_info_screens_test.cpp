@@ -56,6 +56,8 @@ protected:
         U32Key(FCID("BDEP"), FCID("IDEP"), D_FCID, Depth);
         U32Key(FCID("BSPD"), FCID("ISPD"), D_FCID, Speed);
         U32Key(FCID("BTMP"), FCID("ITMP"), D_FCID, Temp);
+        FloatKey(FCID("IHDG"), 123.4f, D_HEADING);
+        U32Key(FCID("BHDG"), FCID("IHDG"), D_FCID, COG);
         T_INFO_vInit();
         m_pScreen = shell_test::NewScreen(0);
     }
@@ -115,8 +117,6 @@ TEST_F(InfoScreens, Overlays)
     G_BUFFERS_vFreeFullScreenBitmap(m_pScreen);
     m_pScreen = shell_test::NewScreen(80);
     View(CHART_VIEW_PRIORITY);
-    FloatKey(FCID("IHDG"), 123.4f, D_HEADING);
-    U32Key(FCID("BHDG"), FCID("IHDG"), D_FCID, COG);
     T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(m_pScreen, &m_spec);
     EXPECT_EQ(shell_test::CompareWithPng(m_pScreen, "info_overlay_chart"), "");
     G_BUFFERS_vFreeFullScreenBitmap(m_pScreen);
