@@ -1,6 +1,5 @@
 // stand-in until the real modules land: what the sonar views call of the
-// fish-symbol drawing, the information task (data-box widths, label alpha,
-// the data-box layer) and the navigation task (cursor distance and bearing).
+// fish-symbol drawing and the navigation task (cursor distance and bearing).
 // Each is weak, so the owner's body replaces it when both are linked.
 #include "t_n_history.h"
 
@@ -15,8 +14,4 @@ __attribute__((weak)) void S_FISHID_vDrawVerticalFishHistory(const FISH_TARGET_H
 {
 }
 
-__attribute__((weak)) S32 T_INFO_nBoxWidth_SonarView(S32, S32) { return 0; }
-__attribute__((weak)) S32 T_INFO_nBoxWidth_TrackChartView(S32, S32) { return 0; }
-__attribute__((weak)) U8 T_INFO_u8ConvertAlphaVector(U32 u32Vector) { return static_cast<U8>(u32Vector & 0xFF); }
-__attribute__((weak)) void T_INFO_vDrawInfoLayer_Instrumentation_SonarView(BITMAP *, WINDOW_SPECIFICATION *) {}
 __attribute__((weak)) void T_NAV_vUpdateCursorDistAndBearing(POINT, POINT) {}
