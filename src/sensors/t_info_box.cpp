@@ -146,6 +146,17 @@ void s_vDrawValue(BITMAP *pBitmap, POINT *pt, BoxStrings &s, const FONT_DEF *pVa
     }
 }
 
+// The forced format, or "SFMT" for DONT_FORCE.
+DIGITS_FORMAT s_eDigitsFormat(DIGITS_FORMAT eForceFormat)
+{
+    if (eForceFormat != DONT_FORCE) {
+        return eForceFormat;
+    }
+    U32 u32Format = SMALL_TENTHS;
+    (void)H_DATABASE_bFetchU32(FCID("SFMT"), &u32Format, nullptr, nullptr);
+    return static_cast<DIGITS_FORMAT>(u32Format);
+}
+
 } // namespace
 
 void T_INFO_vDrawInfoBar(BITMAP *pBitmap, S32 nBoxWidth, S32 nHeight, S32 nXPosition, S32 nYPosition,
@@ -164,6 +175,20 @@ void T_INFO_vDrawInfoBar(BITMAP *pBitmap, S32 nBoxWidth, S32 nHeight, S32 nXPosi
         return;
     }
     const U32 w = static_cast<U32>(nBoxWidth);
+    // The plain filled bars, by the colour-table entry they fill with.
+    static const struct {
+        INFO_BOX_STYLE eStyle;
+        U32 u32Entry;
+    } s_aFills[] = {{IBS_BLACK_BAR, 131},         {IBS_RED_BAR, 132},
+                    {IBS_WHITE_BAR, 128},         {IBS_ALWAYS_WHITE_BAR, 35},
+                    {IBS_ZANTO_LIGHT_GRAY_BAR, 236}, {IBS_ZANTO_DARK_GRAY_BAR, 238},
+                    {IBS_ZANTO_ORVANE_YELLOW_BAR, 241}};
+    for (const auto &fill : s_aFills) {
+        if (fill.eStyle == eBoxStyle) {
+            s_vFill(pBitmap, fill.u32Entry, x, y, nBoxWidth, h);
+            return;
+        }
+    }
     switch (eBoxStyle) {
     case IBS_GRAY_ROUNDED_BORDER:
         s_vBorderedBar(pBitmap, x, y, nBoxWidth, h, false);
@@ -180,29 +205,8 @@ void T_INFO_vDrawInfoBar(BITMAP *pBitmap, S32 nBoxWidth, S32 nHeight, S32 nXPosi
                                  w, static_cast<U32>(h), 10);
         break;
     }
-    case IBS_BLACK_BAR:
-        s_vFill(pBitmap, 131, x, y, nBoxWidth, h);
-        break;
-    case IBS_RED_BAR:
-        s_vFill(pBitmap, 132, x, y, nBoxWidth, h);
-        break;
-    case IBS_WHITE_BAR:
-        s_vFill(pBitmap, 128, x, y, nBoxWidth, h);
-        break;
-    case IBS_ALWAYS_WHITE_BAR:
-        s_vFill(pBitmap, 35, x, y, nBoxWidth, h);
-        break;
     case IBS_SEMITRANSPARENT_ZANTO_DARK_GRAY_BAR:
         G_BOX_vDrawFilledAlpha(pBitmap, T_INFO_colEntry(238), &pt, w, static_cast<U32>(h), T_INFO_u8Alpha());
-        break;
-    case IBS_ZANTO_LIGHT_GRAY_BAR:
-        s_vFill(pBitmap, 236, x, y, nBoxWidth, h);
-        break;
-    case IBS_ZANTO_DARK_GRAY_BAR:
-        s_vFill(pBitmap, 238, x, y, nBoxWidth, h);
-        break;
-    case IBS_ZANTO_ORVANE_YELLOW_BAR:
-        s_vFill(pBitmap, 241, x, y, nBoxWidth, h);
         break;
     default:
         break;
@@ -247,12 +251,7 @@ S32 T_INFO_nDrawDigitsInfoBox(BITMAP *pBitmap, S32 nMinWidth, S32 nHeight, S32 n
                               const FONT_DEF *pTenthsFont, DIGITS_FORMAT eForceFormat, INFO_BOX_STYLE eBoxStyle,
                               INFO_JUSTIFICATION eJustification, U32 nLang)
 {
-    DIGITS_FORMAT eFormat = eForceFormat;
-    if (eFormat == DONT_FORCE) {
-        U32 u32Format = SMALL_TENTHS;
-        (void)H_DATABASE_bFetchU32(FCID("SFMT"), &u32Format, nullptr, nullptr);
-        eFormat = static_cast<DIGITS_FORMAT>(u32Format);
-    }
+    const DIGITS_FORMAT eFormat = s_eDigitsFormat(eForceFormat);
     if (eFormat == LARGE_TENTHS) {
         pTenthsFont = pValueFont;
     }
@@ -358,12 +357,7 @@ S32 T_INFO_nMeasureDigitsInfoBox(S32 nMinWidth, FOURCHARID fcid, const FONT_DEF 
                                  const FONT_DEF *pUnitsFont, const FONT_DEF *pTenthsFont, DIGITS_FORMAT eForceFormat,
                                  INFO_BOX_STYLE eBoxStyle, U32 nLang)
 {
-    DIGITS_FORMAT eFormat = eForceFormat;
-    if (eFormat == DONT_FORCE) {
-        U32 u32Format = SMALL_TENTHS;
-        (void)H_DATABASE_bFetchU32(FCID("SFMT"), &u32Format, nullptr, nullptr);
-        eFormat = static_cast<DIGITS_FORMAT>(u32Format);
-    }
+    const DIGITS_FORMAT eFormat = s_eDigitsFormat(eForceFormat);
     char acValue[T_INFO_VALUE_SIZE] = {};
     const char *pcUnits = nullptr;
     BOOLEAN bValid = FALSE;
