@@ -320,7 +320,7 @@ void T_INFO_vDrawInfoLayer_ActiveCursor(BITMAP *pBitmap, WINDOW_SPECIFICATION *p
         x = pt.x + 161;
     }
     const S32 s32Icon = static_cast<S32>(G_ICON_u32GetWidth(&WhiteCursor_icon));
-    if (T_N_HISTORY_bIsMyCursorView(UNKNOWN_VIEW, UNKNOWN_SPLIT) != FALSE) {
+    if (T_N_HISTORY_bIsMyCursorView(eView, UNKNOWN_SPLIT) != FALSE) {
         S32 s32Zoom = 0;
         S32 s32Top = 0;
         const bool bZoom = T_N_HISTORY_bDrawDiZoomWindow(pBitmap, psWindowSpec, &s32Zoom, &s32Top) != FALSE;
@@ -359,7 +359,7 @@ void T_INFO_vDrawInfoLayer_ActiveCursor(BITMAP *pBitmap, WINDOW_SPECIFICATION *p
         }
         return;
     }
-    if (T_NAV_bIsMyChartCursorView(UNKNOWN_VIEW, UNKNOWN_SPLIT) != FALSE) {
+    if (T_NAV_bIsMyChartCursorView(eView, UNKNOWN_SPLIT) != FALSE) {
         const S32 c = (783 - x - s32Icon) / 3;
         const S32 r = (783 - x - s32Icon) % 3;
         const char *const *const apLabels[] = {BRG, Distance, nullptr};

@@ -40,7 +40,7 @@ protected:
         U32Key(FCID("SUSP"), U_KNOTS);
         U32Key(FCID("SUTE"), U_FAHRENHEIT);
         U32Key(FCID("SUHD"), 30);
-        U32Key(FCID("SUDS"), U_NAUT_MILES);
+        U32Key(FCID("SUDS"), U_NAUT_MILES_FT);
         U32Key(FCID("SITF"), 4);
         U32Key(FCID("SFMT"), SMALL_TENTHS);
         H_DATABASE_bUpdateEverythingS32(FCID("SLTZ"), 0, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER);
@@ -155,15 +155,38 @@ TEST_F(InfoScreens, ChartInstrumentViewWithAndWithoutColumn)
     U32Key(FCID("INIP"), 0);
 }
 
-TEST_F(InfoScreens, CursorBarOnTheChart)
+TEST_F(InfoScreens, CursorBars)
 {
-    View(CHART_VIEW_PRIORITY);
-    Option(DATA_BOXES_OFF);
+    View(SONAR_VIEW_PRIORITY);
+    Option(DATA_BOXES_ON);
+    U32Key(FCID("SIS1"), FCID("BDEP"), D_FCID);
     U32Key(FCID("ICAC"), 1);
+    U32Key(FCID("ICLV"), 1);
+    H_DATABASE_bUpdateEverythingS32(FCID("HACH"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingS32(FCID("ICPX"), 500, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingS32(FCID("ICPY"), 200, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER);
     FloatKey(FCID("ICBH"), 212.0f, D_HEADING);
     FloatKey(FCID("ICBD"), 1500.0f, D_DISTANCE);
+    FloatKey(FCID("ICDP"), static_cast<float>(31.2 * 0.3048), D_DEPTH);
+    FloatKey(FCID("ICCD"), static_cast<float>(12.5 * 0.3048), D_DEPTH);
+    // With a position (ICLV): bearing, distance, depth and the cursor's depth,
+    // right of the column.
+    T_INFO_vDrawInfoLayer_Instrumentation_SonarView(m_pScreen, &m_spec);
+    EXPECT_EQ(shell_test::CompareWithPng(m_pScreen, "info_cursor_sonar_position"), "");
+    G_BUFFERS_vFreeFullScreenBitmap(m_pScreen);
+    m_pScreen = shell_test::NewScreen(0);
+    // Without: depth and the cursor's depth; no column in the overlay mode.
+    U32Key(FCID("ICLV"), 0);
+    Option(DATA_BOXES_OVERLAY);
+    T_INFO_vReset();
+    T_INFO_vInit();
     T_INFO_vDrawInfoLayer_ActiveCursor(m_pScreen, &m_spec, POINT{-2, 0});
-    // Without the navigation task no pane owns the chart cursor: nothing.
+    EXPECT_EQ(shell_test::CompareWithPng(m_pScreen, "info_cursor_sonar"), "");
+    // The chart's cursor bar needs the navigation task's cursor pane: none yet.
+    G_BUFFERS_vFreeFullScreenBitmap(m_pScreen);
+    m_pScreen = shell_test::NewScreen(0);
+    View(CHART_VIEW_PRIORITY);
+    T_INFO_vDrawInfoLayer_ActiveCursor(m_pScreen, &m_spec, POINT{-2, 0});
     EXPECT_EQ(shell_test::CompareWithPng(m_pScreen, "info_cursor_none"), "");
     U32Key(FCID("ICAC"), 0);
 }
