@@ -24,10 +24,3 @@ __attribute__((weak)) VERSION_INFO *VERSION_pversion_infoGetCurrentVersion(void)
     return nullptr;
 }
 
-#include "u_view.h"
-
-// The information task's readouts over the system-status view: nothing to
-// show until that task exists.
-__attribute__((weak)) void T_INFO_vDrawInfoLayer_Instrumentation_SonarView(BITMAP *, WINDOW_SPECIFICATION *)
-{
-}

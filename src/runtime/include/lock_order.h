@@ -79,6 +79,13 @@ enum LOCK_LEVEL {
     // Threads that are no task (all MAINTHREAD to the kernel) take this
     // before RES_DATABASE, so that they do not walk in on each other.
     LOCK_DATABASE_HELPERS = 15,
+    // The alarm timer's countdown state (src/sensors/t_alarm_timer.cpp): one
+    // module mutex taken by the menu task (its actions, perhaps inside
+    // RES_MENU), the alarm task (keys, reset), the information task (the
+    // once-a-second check) and the view task (the hold-to-change step; the
+    // drawing itself works on a copy, outside it). Inside it only database
+    // calls, mailbox sends and semaphore signals are made.
+    LOCK_ALARM_COUNTDOWN = 17,
     // RES_DATABASE: the value database.
     LOCK_RES_DATABASE = 20,
     // Mailboxes: a mailbox's mutex, then (inside it) the bound semaphore.
