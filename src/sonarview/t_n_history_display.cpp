@@ -13,6 +13,7 @@
 #include "lsvc_config.h"
 #include "model.h"
 #include "s_transducer.h"
+#include "s_transducer_menus.h"
 #include "sonar_neighbours.h"
 #include "system_state.h"
 #include "t_messagebox.h"

@@ -10,6 +10,7 @@
 #include "l_mutex.h"
 #include "log_me.h"
 #include "lsvc_config.h"
+#include "s_transducer_menus.h"
 #include "sonar_neighbours.h"
 #include "t_n_history.h"
 #include "g_icons.h"

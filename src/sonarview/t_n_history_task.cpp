@@ -21,6 +21,7 @@
 #include "model.h"
 #include "s_tsu.h"
 #include "shell_peers.h"
+#include "s_transducer_menus.h"
 #include "sonar_neighbours.h"
 #include "system_state.h"
 #include "t_messagebox.h"
@@ -249,6 +250,7 @@ U32 T_N_HISTORY_u32SupportedBeams(void) { return s_u32SupportedBeams; }
 
 void T_N_HISTORY_vMain(void)
 {
+    T_N_HISTORY_vInstallSonarHooks();
     bTaskIsRunning = TRUE;
     s_vStartUp();
     while (bTaskIsRunning != FALSE) {
