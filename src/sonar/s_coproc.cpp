@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "s_view_hooks.h"
+#include "sonar_hooks.h"
 #include "sonar_neighbours.h"
 
 namespace {

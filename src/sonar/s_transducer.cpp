@@ -7,7 +7,7 @@
 #include "h_database.h"
 #include "lock_order.h"
 #include "model.h"
-#include "s_view_hooks.h"
+#include "sonar_hooks.h"
 #include "sonar_neighbours.h"
 #include "system_state.h"
 

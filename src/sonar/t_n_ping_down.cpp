@@ -13,7 +13,7 @@
 #include "s_synthsim.h"
 #include "s_transducer.h"
 #include "s_txcycles.h"
-#include "s_view_hooks.h"
+#include "sonar_hooks.h"
 #include "sonar_neighbours.h"
 #include "u_convert.h"
 #include "u_ping.h"

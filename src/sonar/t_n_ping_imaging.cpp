@@ -10,7 +10,7 @@
 
 #include "h_coproc.h"
 #include "s_txcycles.h"
-#include "s_view_hooks.h"
+#include "sonar_hooks.h"
 #include "sonar_neighbours.h"
 #include "u_ping.h"
 

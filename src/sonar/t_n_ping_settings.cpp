@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "s_transducer.h"
-#include "s_view_hooks.h"
+#include "sonar_hooks.h"
 #include "sonar_neighbours.h"
 #include "u_convert.h"
 #include "u_ping.h"

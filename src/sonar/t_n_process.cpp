@@ -21,7 +21,7 @@
 #include "s_filter.h"
 #include "s_transducer.h"
 #include "s_tvg.h"
-#include "s_view_hooks.h"
+#include "sonar_hooks.h"
 #include "sonar_neighbours.h"
 #include "system_state.h"
 #include "t_n_process_internal.h"

@@ -7,7 +7,7 @@
 // The feature handlers named by the transducer feature table are declared
 // by transducer_handlers.h (TRANSDUCER_FEATURE_HANDLERS); the sonar's
 // transducer switch reaches them and the refreshes below through the hooks
-// the history task installs (s_view_hooks.h).
+// the history task installs (sonar_hooks.h).
 #pragma once
 
 #include "transducer_handlers.h"

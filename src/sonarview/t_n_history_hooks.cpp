@@ -1,7 +1,9 @@
-// The sonar's calls into the sonar view: the history task installs this
-// table at its start, before the ping and process tasks may use it.
+// The sonar's and the shell's calls into the sonar view: the history task
+// installs these tables at its start, before the ping and process tasks may
+// use them.
 #include "s_transducer_menus.h"
-#include "s_view_hooks.h"
+#include "shell_hooks.h"
+#include "sonar_hooks.h"
 #include "t_n_history.h"
 #include "t_n_history_task.h"
 
@@ -28,6 +30,12 @@ constexpr S_VIEW_HOOKS kHooks = {
     .pfCrossCheckDIPingsSource = S_TRANSDUCER_vCrossCheckDIPingsSource,
 };
 
+constexpr SHELL_SONARVIEW_HOOKS kShellHooks = {.pfInFlankviewView = T_N_HISTORY_bInFlankviewView};
+
 } // namespace
 
-void T_N_HISTORY_vInstallSonarHooks(void) { S_VIEW_vInstallHooks(&kHooks); }
+void T_N_HISTORY_vInstallHooks(void)
+{
+    S_VIEW_vInstallHooks(&kHooks);
+    SHELL_vInstallSonarViewHooks(&kShellHooks);
+}

@@ -17,9 +17,10 @@
 // histories, releases the process task (SEMA_TNHIST_WAIT) and then handles
 // the sonar settings and keys until shut-down.
 void T_N_HISTORY_vMain(void);
-// Installs the sonar's hooks into the sonar view (s_view_hooks.h); the task
-// does it first thing. Tests that run the sonar with the sonar view call it.
-void T_N_HISTORY_vInstallSonarHooks(void);
+// Installs the sonar view's hooks into the sonar and the shell (sonar_hooks.h,
+// shell_hooks.h); the task does it first thing. Tests that run the sonar
+// with the sonar view call it.
+void T_N_HISTORY_vInstallHooks(void);
 
 // Column intake, on the process task's thread: u32NumColumns new columns of
 // the physical beam Beam (0 to 4) go into the sample store and every screen

@@ -43,7 +43,7 @@ void vFreshUnit()
     S_TRANSDUCER_vResetState();
     S_TRANSDUCER_vSetObserver(nullptr);
     // The sonar view is linked: its history answers and its menus register, as in the unit.
-    T_N_HISTORY_vInstallSonarHooks();
+    T_N_HISTORY_vInstallHooks();
     T_N_PING_vResetPingState();
     S_SYNTHSIM_vClose();
     g_PingSettings = PING_SETTINGS{};

@@ -13,7 +13,7 @@
 #include "s_depthalarm.h"
 #include "s_filter.h"
 #include "s_tsu.h"
-#include "s_view_hooks.h"
+#include "sonar_hooks.h"
 #include "test_root.h"
 
 namespace sonar_proc_test {

@@ -1,5 +1,5 @@
 // The sonar view's hook table and its do-nothing default.
-#include "s_view_hooks.h"
+#include "sonar_hooks.h"
 
 #include <atomic>
 
@@ -37,8 +37,20 @@ constexpr S_VIEW_HOOKS kNone = {
 // pointer, so the table is swapped whole.
 std::atomic<const S_VIEW_HOOKS *> s_pHooks{&kNone};
 
+BOOLEAN s_bTrue() { return TRUE; }
+
+constexpr S_STARTUP_HOOKS kNoStartup = {.pfTransducerDetected = s_bTrue};
+std::atomic<const S_STARTUP_HOOKS *> s_pStartupHooks{&kNoStartup};
+
 } // namespace
 
 void S_VIEW_vInstallHooks(const S_VIEW_HOOKS *pHooks) { s_pHooks.store(pHooks != nullptr ? pHooks : &kNone); }
 
 const S_VIEW_HOOKS &S_VIEW_rHooks() { return *s_pHooks.load(); }
+
+void S_STARTUP_vInstallHooks(const S_STARTUP_HOOKS *pHooks)
+{
+    s_pStartupHooks.store(pHooks != nullptr ? pHooks : &kNoStartup);
+}
+
+const S_STARTUP_HOOKS &S_STARTUP_rHooks() { return *s_pStartupHooks.load(); }

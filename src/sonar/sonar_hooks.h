@@ -1,4 +1,7 @@
-// What the sonar calls of the sonar view, a layer above it: the process
+// What the sonar calls of the subsystems above it, each through a table its
+// owner installs at its start: the sonar never names their functions.
+//
+// The sonar view: the process
 // task's column sink, the ping task's questions about the displayed range and
 // the composite DI mode, and the menus the transducer switch refreshes. The
 // history task installs the table at its start, before it lets the ping and
@@ -42,3 +45,14 @@ typedef struct {
 void S_VIEW_vInstallHooks(const S_VIEW_HOOKS *pHooks);
 // The installed table, or the do-nothing one.
 const S_VIEW_HOOKS &S_VIEW_rHooks();
+
+// The start-up task, installed at its start (it starts before the ping task).
+// Until then the transducer counts as detected, as in a program without the
+// start-up task (the sonar's tests and tools).
+typedef struct {
+    // Whether the start-up's probe found a transducer (TRUE in burn-in).
+    BOOLEAN (*pfTransducerDetected)(void);
+} S_STARTUP_HOOKS;
+
+void S_STARTUP_vInstallHooks(const S_STARTUP_HOOKS *pHooks);
+const S_STARTUP_HOOKS &S_STARTUP_rHooks();
