@@ -37,12 +37,10 @@
 #include "u_dialog.h"
 #include "u_fonts.h"
 #include "u_lang.h"
+#include "t_keyboard.h"
 #include "u_menu.h"
 #include "u_mmc.h"
 #include "u_wstring.h"
-
-// The reset broadcast of the keyboard task.
-void T_KEYBOARD_vSendResetMessages(void);
 
 namespace {
 

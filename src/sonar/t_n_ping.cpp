@@ -42,11 +42,7 @@ U8 *s_apu8SampleBlocks[PING_DESCRIPTOR_COUNT / kDescriptorsPerBlock];
 BEAM s_PingList[PING_LIST_ENTRIES] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
 U8 s_u8PingListSize = 0;
 
-void s_vFatal(int nLine, const char *pcText)
-{
-    ERROR_error(__FILE__, static_cast<U32>(nLine), pcText);
-    U_RESET_vReset(0, 0);
-}
+[[noreturn]] void s_vFatal(int nLine, const char *pcText) { ERROR_vFatal(__FILE__, static_cast<U32>(nLine), pcText); }
 
 BOOLEAN s_bIsSimulationState(S32 s32State)
 {

@@ -87,14 +87,7 @@ const struct {
     {FCID("SENB"), 0xFFFFFFFF}, {FCID("SENU"), 0xFFFFFFFF}, {FCID("SETB"), 0xFFFFFFFF},
 };
 
-[[noreturn]] void s_vFatal(int nLine, const char *pcText)
-{
-    ERROR_error(__FILE__, static_cast<U32>(nLine), pcText);
-    U_RESET_vReset(0, 0);
-    for (;;) {
-        pause();
-    }
-}
+[[noreturn]] void s_vFatal(int nLine, const char *pcText) { ERROR_vFatal(__FILE__, static_cast<U32>(nLine), pcText); }
 
 bool s_bHasBody(TASK task)
 {

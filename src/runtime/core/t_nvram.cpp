@@ -46,11 +46,7 @@ NVR_ENTRY s_aBatch[kBatchChunk]; // the NVRAM task's thread only
 // The periodic save timer; null once shut down (the task's thread only).
 TIMER_INFO *s_pSaveTimer = nullptr;
 
-[[noreturn]] void s_vFatal(U32 u32Line, const char *pcText)
-{
-    ERROR_error(kErrorSource, u32Line, pcText);
-    U_RESET_vReset(0, 0);
-}
+[[noreturn]] void s_vFatal(U32 u32Line, const char *pcText) { ERROR_vFatal(kErrorSource, u32Line, pcText); }
 
 bool s_bSaveAlways(FOURCHARID id)
 {
