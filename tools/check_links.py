@@ -26,6 +26,10 @@ import re
 import subprocess
 import sys
 
+sys.dont_write_bytecode = True  # no cache files in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_includes  # noqa: E402  (the same circle search and order)
+
 # nm's symbol classes: strong definitions, weak definitions, references.
 STRONG = set('TDBRGSC')
 WEAK = set('VW')
@@ -66,38 +70,9 @@ def closure(libs, name):
     return seen
 
 
-def find_cycle(libs):
-    state, stack = {}, []
-
-    def visit(node):
-        state[node] = 'open'
-        stack.append(node)
-        for nxt in sorted(d for d in libs[node][1] if d in libs):
-            if state.get(nxt) == 'open':
-                return stack[stack.index(nxt):] + [nxt]
-            if nxt not in state:
-                found = visit(nxt)
-                if found:
-                    return found
-        stack.pop()
-        state[node] = 'done'
-        return None
-
-    for node in sorted(libs):
-        if node not in state:
-            found = visit(node)
-            if found:
-                return found
-    return None
-
-
-def layer_order(libs):
-    order, placed = [], set()
-    while len(placed) < len(libs):
-        ready = sorted(n for n in libs if n not in placed and {d for d in libs[n][1] if d in libs} <= placed)
-        order.extend(ready)
-        placed.update(ready)
-    return order
+def declared(libs):
+    """{library: {library it declares: None}}, as check_includes orders folders."""
+    return {name: {d: None for d in deps if d in libs} for name, (_, deps) in libs.items()}
 
 
 def demangle(names):
@@ -143,7 +118,7 @@ def main(argv=None):
     parser.add_argument('--allow', action='append', default=[], help='an object file that may use any library')
     args = parser.parse_args(argv)
     libs = read_libraries(args.libraries)
-    cycle = find_cycle(libs)
+    cycle = check_includes.find_cycle(declared(libs))
     if cycle:
         print('the declared dependencies close a circle: ' + ' -> '.join(cycle))
         return 1
@@ -159,7 +134,7 @@ def main(argv=None):
             print(f'{name}: ' + message % names[sym])
         print(f'{len(found)} link-level layer faults')
         return 1
-    print('libraries, lowest first: ' + ', '.join(layer_order(libs)))
+    print('libraries, lowest first: ' + ', '.join(check_includes.layer_order(declared(libs))))
     return 0
 
 

@@ -49,36 +49,13 @@ await_quit() { # the quit timer's end, which stores the settings
 # checks the user mode of the normal run.
 drive() {
   python3 - "$src/tools/unitctl" "$root" "$@" <<'PY'
-import os, sys, time
+import os, sys
 tool, root, mode = sys.argv[1], sys.argv[2], sys.argv[3]
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(tool)), "..", "tests", "support"))
-from unit_drive import Unit  # noqa: E402
+from unit_drive import Unit, until  # noqa: E402
 
-run = Unit(tool, root).run
-
-
-def value(key):
-    code, text = run("get", key)
-    words = text.split()
-    if code != 0 or len(words) < 3 or words[-1] != "valid":
-        return None
-    return float(words[0])
-
-
-def until(what, limit, check, pause=0.5):
-    deadline = time.monotonic() + limit
-    while time.monotonic() < deadline:
-        got = check()
-        if got:
-            return got
-        time.sleep(pause)
-    raise SystemExit("timed out after %d s waiting for %s" % (limit, what))
-
-
-def key(name, ms=100, settle=0.4):
-    assert run("key", name, str(ms))[0] == 0, name
-    time.sleep(settle)
-
+unit = Unit(tool, root)
+value, key = unit.value, unit.key
 
 until("the normal run", 90, lambda: value("CCST") == 3 and value("CUSR") is not None)
 if mode == "set":
