@@ -21,7 +21,6 @@
 #include "u_menu.h"
 #include "u_keyboard.h"
 #include "u_nav.h"
-#include "u_reset.h"
 #include "u_view.h"
 
 S32 s_eHorizontalWindowActive = 0;
@@ -45,12 +44,6 @@ void vPutFloat(const char *pcKey, float fValue, DATA_TYPE eType)
 void vPutBoolean(const char *pcKey, BOOLEAN bValue)
 {
     H_DATABASE_bUpdateEverythingBoolean(T_N_HISTORY_fcidOf(pcKey), bValue, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-}
-
-void vFatal(const char *pcText)
-{
-    ERROR_error(__FILE__, __LINE__, pcText);
-    U_RESET_vReset(0, 0);
 }
 
 BOOLEAN bIn(S32 v, std::initializer_list<S32> values)
@@ -200,7 +193,7 @@ void vUpdateSonarCursorPositionHorizScroll(S32 s32RightPixel)
     }
     FULL_SCREEN_TSU *pStore = pHorizontalStore();
     if (pStore == nullptr) {
-        vFatal("No TSUStore for Window 0");
+        ERROR_vFatal(__FILE__, __LINE__, "No TSUStore for Window 0");
         return;
     }
     vPublishCursor();
@@ -284,7 +277,7 @@ void vUpdateSonarCursorPositionVerticalScroll(void)
     const BEAM beam = SonarViewInfo.Window[0].Beam == BEAM_LOW_FREQUENCY ? BEAM_LOW_FREQUENCY : BEAM_200KHZ;
     FULL_SCREEN_TSU *pStore = s_sBeamInfo[beam].pTSUStore;
     if (pStore == nullptr) {
-        vFatal("No TSUStore for Window 0");
+        ERROR_vFatal(__FILE__, __LINE__, "No TSUStore for Window 0");
         return;
     }
     vPublishCursor();

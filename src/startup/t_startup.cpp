@@ -24,19 +24,16 @@
 #include "linuxsvc.h"
 #include "log_me.h"
 #include "model.h"
+#include "s_detect.h"
 #include "t_configured_out.h"
 #include "g_truetype.h"
+#include "t_keyboard.h"
 #include "t_main.h"
 #include "t_nvram.h"
 #include "t_startup_state.h"
 #include "u_keyboard.h"
 #include "u_reset.h"
 #include "version.h"
-
-// The transducer detection of the sonar subsystem.
-BOOLEAN S_DETECT_bTransducerConnected(void);
-// The factory reset of the keyboard task.
-void T_KEYBOARD_vRestoreFactoryDefaults(void);
 
 STARTUP_SHARED g_sStartup;
 
@@ -90,14 +87,7 @@ const struct {
     {FCID("SENB"), 0xFFFFFFFF}, {FCID("SENU"), 0xFFFFFFFF}, {FCID("SETB"), 0xFFFFFFFF},
 };
 
-[[noreturn]] void s_vFatal(int nLine, const char *pcText)
-{
-    ERROR_error(__FILE__, static_cast<U32>(nLine), pcText);
-    U_RESET_vReset(0, 0);
-    for (;;) {
-        pause();
-    }
-}
+[[noreturn]] void s_vFatal(int nLine, const char *pcText) { ERROR_vFatal(__FILE__, static_cast<U32>(nLine), pcText); }
 
 bool s_bHasBody(TASK task)
 {
@@ -776,6 +766,7 @@ void T_STARTUP_vStartSystem(void)
 void T_STARTUP_vMain(void)
 {
     L_TASK_LOG_ENTRY();
+    T_STARTUP_vInstallHooks();
     T_STARTUP_vInit();
     bStartupTaskInitialized.store(TRUE);
     static const SEMA s_aWaitList[] = {SEMA_MBOX_STARTUP, SEMA_TIMER_DBPOLL, SEMA_TIMER_STARTUP, SEMA_PERSONAL_DATA,

@@ -36,6 +36,7 @@
 #include "host_control.h"
 #include "host_device.h"
 #include "host_devices.h"
+#include "host_values.h"
 
 #include <algorithm>
 #include <atomic>
@@ -59,11 +60,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-// The text of a value of the value database (host_values.cpp); absent from
-// programs without the database, which then answer "get" with an error.
-bool HOST_VALUES_bText(const std::string &sKey, std::string *psText) __attribute__((weak));
-
 namespace {
+
+// The value database's reader (host_values.h), installed by its library.
+std::atomic<HOST_VALUES_READER> s_pfValueReader{nullptr};
 
 using Clock = std::chrono::steady_clock;
 
@@ -201,11 +201,12 @@ HOST_CONTROL_RESULT s_Get(const std::vector<std::string> &vArgs)
     if (vArgs.size() != 2 || !s_bDatabaseKey(vArgs[1])) {
         return s_Reply("ERR usage: get KEY (four characters, for example IDEP)");
     }
-    if (HOST_VALUES_bText == nullptr) {
+    const HOST_VALUES_READER pfReader = s_pfValueReader.load();
+    if (pfReader == nullptr) {
         return s_Reply("ERR no value database in this program");
     }
     std::string sText;
-    if (!HOST_VALUES_bText(vArgs[1], &sText)) {
+    if (!pfReader(vArgs[1], &sText)) {
         return s_Reply("ERR no value for " + vArgs[1]);
     }
     return s_Reply("OK " + sText);
@@ -780,6 +781,8 @@ bool HostControlLines::bNext(std::string &sLine, bool *pbTooLong)
 }
 
 // ---- one command ----
+
+void HOST_VALUES_vInstallReader(HOST_VALUES_READER pfReader) { s_pfValueReader.store(pfReader); }
 
 HOST_CONTROL_RESULT HOST_CONTROL_Handle(const std::string &sLine)
 {

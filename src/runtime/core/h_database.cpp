@@ -305,11 +305,7 @@ BOOLEAN s_bUpdate(FOURCHARID fcid, DB_DATA_TYPE dbValue, U32 u32Priority, const 
     return (dbStored.uBits != dbValue.uBits) ? TRUE : FALSE;
 }
 
-[[noreturn]] void s_vFatal(int nLine, const char *pcText)
-{
-    ERROR_error(kSourcePath, static_cast<U32>(nLine), pcText);
-    U_RESET_vReset(0, 0);
-}
+[[noreturn]] void s_vFatal(int nLine, const char *pcText) { ERROR_vFatal(kSourcePath, static_cast<U32>(nLine), pcText); }
 
 } // namespace
 

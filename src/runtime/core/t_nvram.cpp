@@ -54,11 +54,7 @@ TIMER_INFO *s_pSaveTimer = nullptr;
 // production-test erase's).
 bool s_bNoStore = false;
 
-[[noreturn]] void s_vFatal(U32 u32Line, const char *pcText)
-{
-    ERROR_error(kErrorSource, u32Line, pcText);
-    U_RESET_vReset(0, 0);
-}
+[[noreturn]] void s_vFatal(U32 u32Line, const char *pcText) { ERROR_vFatal(kErrorSource, u32Line, pcText); }
 
 bool s_bSaveAlways(FOURCHARID id)
 {

@@ -5,14 +5,27 @@
 // described in data/sonar/xdcr_menus.txt.
 //
 // The feature handlers named by the transducer feature table are declared
-// by transducer_tables.h (TRANSDUCER_FEATURE_HANDLERS).
+// by transducer_handlers.h (TRANSDUCER_FEATURE_HANDLERS); the sonar's
+// transducer switch reaches them and the refreshes below through the hooks
+// the history task installs (sonar_hooks.h).
 #pragma once
 
-#include "transducer_tables.h"
+#include "transducer_handlers.h"
 #include "types.h"
 #include "u_view.h"
 
 // ---- Handlers and refreshes called directly.
+
+// Transducer selection menus and the menu tree's client calls the transducer
+// switch makes.
+void vTransducerSelectMenu(const BOOLEAN bEnable);
+void vMenuDIFrequency(U32 u32Transducer);
+void vMenuSIFrequency(U32 u32Transducer);
+void S_TRANSDUCER_vUpdateBeamSelect(U32 u32Transducer);
+void S_TRANSDUCER_vUpdateVozirFreqMenu();
+void S_TRANSDUCER_vRegisterSonarTab(BOOLEAN bRegister);
+void S_TRANSDUCER_vRegisterExpressMenus();
+void S_TRANSDUCER_vConeAngleHotItem(BOOLEAN bRegister);
 
 // Jigging line on the 2-D panes while an SI transducer is in use with a
 // 2-D transducer that can jig (history task's set-up).

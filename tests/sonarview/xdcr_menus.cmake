@@ -5,10 +5,11 @@ if(NOT CORVEL_PLATFORM STREQUAL "host")
 endif()
 corvel_add_test(xdcr_menus_test
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/sonar_env.cpp
+    ${CMAKE_SOURCE_DIR}/tests/sonar/sonar_env.cpp
     ${CMAKE_CURRENT_LIST_DIR}/xdcr_menus_test.cpp
-  LIBS corvel_sonar corvel_test_support
+  LIBS corvel_sonarview corvel_test_support
   LABELS xdcr-menus)
+target_include_directories(xdcr_menus_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/sonar)
 target_compile_definitions(xdcr_menus_test PRIVATE
   CORVEL_XDCR_SNAPSHOT_DIR="${CMAKE_CURRENT_LIST_DIR}/xdcr_menus")
 

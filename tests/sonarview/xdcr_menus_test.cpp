@@ -304,7 +304,7 @@ TEST_F(XdcrMenusTest, EveryOfferedTransducerAgainstItsSnapshot)
         for (U32 row = 0; row < TRANSDUCER_FEATURE_ROWS; ++row) {
             const TRANSDUCER_EVENT &e = TransducerDataBase[row];
             if (e.u8TransducerId == c.u8Id || e.u8TransducerId == TRANSDUCER_EVERY_ID) {
-                e.pvfEnableDisable(TRUE);
+                TransducerFeatureHandlers[row](TRUE);
             }
         }
         S_TRANSDUCER_vUpdateBeamSelect(c.u8Id);

@@ -12,6 +12,7 @@
 #include "s_transducer_menus_internal.h"
 #include "sonar_neighbours.h"
 #include "system_state.h"
+#include "t_n_history_task.h"
 #include "t_menu.h"
 #include "u_menu.h"
 
