@@ -137,7 +137,9 @@ def main():
             write_png(os.path.join(root, "got-" + name), region[2], region[3], got)
             fail("%s: %.1f %% of the pixels differ (picture kept in %s)" % (name, 100 * share, root))
 
-    key("exit", 0.2)  # shortens the start-up screen
+    # No key while the start-up screen may still be up: once it has gone,
+    # EXIT would step the view back and the menus below would open over
+    # another view than their reviewed pictures.
     until("the normal run", 60, lambda: value("CCST") == "3")
     time.sleep(2)
     if value("QTTG") is not None:
@@ -175,8 +177,9 @@ def main():
     _, _, nav_tab = decode_png(os.path.join(PNG_DIR, "nav_tab.png"))
     if differs(crop(rows, NAV_TAB_BOX), nav_tab) < 0.01:
         key("east")
-    key("south")
-    key("south")
+    key("south")  # Demonstration
+    key("south")  # Units - Depth
+    key("south")  # User Mode
     key("east", 1.0)
     key("exit")
     for _ in range(3):

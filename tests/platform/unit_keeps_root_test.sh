@@ -65,6 +65,7 @@ if mode == "set":
     key("menu", 150, 1.0)
     # The menu ignores east and west for half a second after north or south.
     key("south", settle=0.8)  # Demonstration
+    key("south", settle=0.8)  # Units - Depth
     key("south", settle=0.8)  # User Mode
 
     def advanced():
