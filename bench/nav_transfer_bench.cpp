@@ -215,11 +215,9 @@ void BM_ReceiveChangedStore(benchmark::State &state)
         s_vReceive(bOther ? s_OtherStream : s_Stream);
         bOther = !bOther;
     }
-    state.PauseTiming();
     if (!bOther) {
-        s_vReceive(s_Stream); // the disk holds the first store again
+        s_vReceive(s_Stream); // the disk holds the first store again (after the timing)
     }
-    state.ResumeTiming();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s_Stream.size()));
 }
 
