@@ -7,6 +7,12 @@
 //           close each, nothing forced to storage (aim: 3x at most), and
 //           beside the same plus one flush of the file system (what a
 //           receive that survives a power cut cannot go below).
+// A receive is measured twice: of the store the unit already holds (a PC
+// sending back what it read, which leaves unchanged files as they are), and
+// of a store in which every item differs from the one on disk (every file
+// replaced). Replacing a file frees the old one's blocks, which writing into
+// a fresh folder does not, so that receive is also shown beside writing the
+// same files plainly over the ones on disk, with one flush.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -31,6 +37,7 @@
 #include "system_state.h"
 #include "t_nav_data.h"
 #include "t_nav_group_data.h"
+#include "t_nav_nvram_movinand.h"
 #include "t_nav_twr_store.h"
 #include "u_nav.h"
 
@@ -38,7 +45,8 @@ namespace {
 
 constexpr U32 kGroups = 20;
 
-std::vector<U8> s_Stream; // the whole store as sent
+std::vector<U8> s_Stream;      // the whole store as sent
+std::vector<U8> s_OtherStream; // the same slots, every item different
 
 struct ItemFile {
     std::string sName; // folder/index below the store
@@ -53,13 +61,13 @@ std::string s_Host(const char *pcBoardPath)
     return acPath;
 }
 
-GROUP_HEADER s_Group(U32 u32Number)
+GROUP_HEADER s_Group(U32 u32Number, U32 u32Other)
 {
     GROUP_HEADER h;
     std::memset(&h, 0, sizeof h);
     h.u8Status = NAV_SLOT_GROUP_HEADER;
     h.u8Icon = 1;
-    h.u32DateTime = 900 + u32Number;
+    h.u32DateTime = 900 + u32Number + u32Other;
     h.u16ParentIndex = T_NAV_GROUP_DATA_nGetRootGroup();
     h.u16FirstBodyIndex = NAV_UID_NONE;
     std::snprintf(h.sName, sizeof h.sName, "TRIP %u", u32Number);
@@ -68,13 +76,14 @@ GROUP_HEADER s_Group(U32 u32Number)
 
 // Fills the store through its own operations, as a user who marked and filed
 // waypoints, saved routes and tracks would, until every slot is in use.
-void s_vFillStore()
+// u32Other shifts every item's date, so that each item differs.
+void s_vFillStore(U32 u32Other)
 {
     T_NAV_vInitTracksWaypointsRoutes();
     const U16 root = T_NAV_GROUP_DATA_nGetRootGroup();
     std::vector<U16> groups;
     for (U32 g = 0; g < kGroups; g++) {
-        GROUP_HEADER h = s_Group(g);
+        GROUP_HEADER h = s_Group(g, u32Other);
         const U16 uid = T_NAV_GROUP_DATA_nNewGroup(&h);
         if (uid == NAV_UID_NONE || !T_NAV_GROUP_DATA_bAddLink(root, uid)) {
             break;
@@ -86,7 +95,7 @@ void s_vFillStore()
         std::memset(&w, 0, sizeof w);
         w.u8Status = NAV_SLOT_WAYPOINT;
         w.u8Icon = static_cast<U8>(i % 30);
-        w.u32DateTime = 1000 + i;
+        w.u32DateTime = 1000 + i + u32Other;
         w.pt = {static_cast<S32>(i * 1000), static_cast<S32>(i * 700)};
         std::snprintf(w.sName, sizeof w.sName, "WP%04u", i);
         const U16 uid = T_NAV_u16WaypointAdd(&w, FALSE, FALSE);
@@ -98,7 +107,7 @@ void s_vFillStore()
         ROUTE route;
         std::memset(&route, 0, sizeof route);
         route.nCount = NAV_ROUTE_WAYPOINTS;
-        route.u32DateTime = 5000 + r;
+        route.u32DateTime = 5000 + r + u32Other;
         std::snprintf(route.sName, sizeof route.sName, "ROUTE %u", r);
         for (U32 k = 0; k < NAV_ROUTE_WAYPOINTS; k++) {
             route.anWaypoint[k] = static_cast<U16>(30 + (r * 50 + k) % 2500);
@@ -112,7 +121,7 @@ void s_vFillStore()
     for (U32 t = 0; t < NAV_TRACK_SLOTS; t++) {
         char acName[20];
         std::snprintf(acName, sizeof acName, "TRACK %u", t);
-        (void)T_NAV_nAddTrack(pTrack.get(), 7 + t, acName, TRUE);
+        (void)T_NAV_nAddTrack(pTrack.get(), 7 + t + u32Other, acName, TRUE);
     }
 }
 
@@ -133,11 +142,11 @@ size_t s_uSend(std::vector<U8> &stream)
     }
 }
 
-void s_vReceive()
+void s_vReceive(std::vector<U8> &stream)
 {
     T_NAV_DATA_vSaveBufferInit();
-    for (size_t at = 0; at < s_Stream.size(); at += NAV_DATA_SEGMENT) {
-        T_NAV_DATA_vSaveBufferSegment(NAV_DATA_SEGMENT, s_Stream.data() + at, nullptr);
+    for (size_t at = 0; at < stream.size(); at += NAV_DATA_SEGMENT) {
+        T_NAV_DATA_vSaveBufferSegment(NAV_DATA_SEGMENT, stream.data() + at, nullptr);
     }
     T_NAV_DATA_vSaveBufferFree();
 }
@@ -189,37 +198,66 @@ void BM_ReceiveStore(benchmark::State &state)
         state.PauseTiming();
         sync();
         state.ResumeTiming();
-        s_vReceive();
+        s_vReceive(s_Stream);
     }
     state.counters["waypoint_slots"] = T_NAV_TWR_nGetWaypointCount();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s_Stream.size()));
+}
+
+// Every item differs from the one on disk: the two stores take turns.
+void BM_ReceiveChangedStore(benchmark::State &state)
+{
+    bool bOther = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sync();
+        state.ResumeTiming();
+        s_vReceive(bOther ? s_OtherStream : s_Stream);
+        bOther = !bOther;
+    }
+    if (!bOther) {
+        s_vReceive(s_Stream); // the disk holds the first store again (after the timing)
+    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s_Stream.size()));
 }
 
 // The same files written the plain way, each created anew in a folder tree
 // of its own: one open, write and close each (the previous tree is removed
 // outside the timing). With bDurable, the least a write that survives a power
-// cut costs is added: one flush of the whole tree (syncfs).
-void s_vWriteSameFiles(benchmark::State &state, bool bDurable)
+// cut costs is added: one flush of the whole tree (syncfs). With bOver, the
+// tree is kept, and each file is written over its forerunner on disk.
+void s_vWriteFilesUnder(benchmark::State &state, const std::string &sBase)
 {
-    const std::string sBase = BenchHostRoot() + "/plain/";
+    for (const ItemFile &file : s_Files) {
+        const int fd = open((sBase + file.sName).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0 || write(fd, file.bytes.data(), file.bytes.size()) != static_cast<ssize_t>(file.bytes.size())) {
+            state.SkipWithError("cannot write the plain files");
+        }
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+}
+
+void s_vWriteSameFiles(benchmark::State &state, bool bDurable, bool bOver = false)
+{
+    const std::string sBase = BenchHostRoot() + (bOver ? "/over/" : "/plain/");
+    std::error_code error;
+    std::filesystem::remove_all(sBase, error);
     for (auto _ : state) {
         state.PauseTiming();
-        std::error_code error;
-        std::filesystem::remove_all(sBase, error);
-        for (const char *pcDir : {"wpts", "routes", "tracks"}) {
-            std::filesystem::create_directories(sBase + pcDir);
+        if (!bOver || !std::filesystem::exists(sBase)) {
+            std::filesystem::remove_all(sBase, error);
+            for (const char *pcDir : {"wpts", "routes", "tracks"}) {
+                std::filesystem::create_directories(sBase + pcDir);
+            }
+            if (bOver) {
+                s_vWriteFilesUnder(state, sBase); // the forerunners
+            }
         }
         sync();
         state.ResumeTiming();
-        for (const ItemFile &file : s_Files) {
-            const int fd = open((sBase + file.sName).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-            if (fd < 0 || write(fd, file.bytes.data(), file.bytes.size()) != static_cast<ssize_t>(file.bytes.size())) {
-                state.SkipWithError("cannot write the plain files");
-            }
-            if (fd >= 0) {
-                close(fd);
-            }
-        }
+        s_vWriteFilesUnder(state, sBase);
         if (bDurable) {
             const int fd = open(sBase.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             if (fd < 0 || syncfs(fd) != 0) {
@@ -243,11 +281,18 @@ void BM_WriteSameFilesAndFlush(benchmark::State &state)
     s_vWriteSameFiles(state, true);
 }
 
+void BM_WriteOverSameFilesAndFlush(benchmark::State &state)
+{
+    s_vWriteSameFiles(state, true, true);
+}
+
 BENCHMARK(BM_SendStore)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CopySameBytes)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ReceiveStore)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_ReceiveChangedStore)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
 BENCHMARK(BM_WriteSameFiles)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WriteSameFilesAndFlush)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_WriteOverSameFilesAndFlush)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 } // namespace
 
@@ -257,10 +302,13 @@ int main(int argc, char **argv)
     L_UTILS_vInitKernel();
     H_DATABASE_vInit();
     H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
-    s_vFillStore();
+    s_vFillStore(1);
+    s_OtherStream.resize(s_uSend(s_OtherStream));
+    T_NAV_NVRAM_vErase();
+    s_vFillStore(0);
     s_Stream.resize(s_uSend(s_Stream));
     // What a receive writes is what the plain writing writes.
-    s_vReceive();
+    s_vReceive(s_Stream);
     s_vCollectFiles();
     std::printf("store: %zu stream bytes, %zu item files\n", s_Stream.size(), s_Files.size());
 
@@ -273,7 +321,13 @@ int main(int argc, char **argv)
     for (const RATIO &r : {RATIO{"BM_SendStore", "BM_CopySameBytes", "send / copying the same bytes (aim 2)"},
                            RATIO{"BM_ReceiveStore", "BM_WriteSameFiles", "receive / writing the same files (aim 3)"},
                            RATIO{"BM_ReceiveStore", "BM_WriteSameFilesAndFlush",
-                                 "receive / writing the same files and one flush"}}) {
+                                 "receive / writing the same files and one flush"},
+                           RATIO{"BM_ReceiveChangedStore", "BM_WriteSameFiles",
+                                 "receive, every item changed / writing the same files (aim 3)"},
+                           RATIO{"BM_ReceiveChangedStore", "BM_WriteSameFilesAndFlush",
+                                 "receive, every item changed / writing the same files and one flush"},
+                           RATIO{"BM_ReceiveChangedStore", "BM_WriteOverSameFilesAndFlush",
+                                 "receive, every item changed / writing them over the old ones and one flush"}}) {
         if (reporter.times.count(r.pcOurs) != 0 && reporter.times.count(r.pcBase) != 0 && reporter.times[r.pcBase] > 0) {
             std::printf("Ratio (%s): %.2f\n", r.pcText, reporter.times[r.pcOurs] / reporter.times[r.pcBase]);
         }

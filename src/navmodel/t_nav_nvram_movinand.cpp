@@ -252,6 +252,32 @@ bool s_bWriteAll(int fd, const U8 *pu8Data, size_t uSize)
     return true;
 }
 
+// Writes the parts in turn: one system call when the file system takes them
+// all at once, and on from where it stopped when it does not.
+bool s_bWriteParts(int fd, const iovec *pParts, size_t uParts)
+{
+    ssize_t n = 0;
+    do {
+        n = writev(fd, pParts, static_cast<int>(uParts));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        return false;
+    }
+    size_t uSkip = static_cast<size_t>(n);
+    for (size_t i = 0; i < uParts; i++) {
+        const size_t uLength = pParts[i].iov_len;
+        if (uSkip >= uLength) {
+            uSkip -= uLength;
+            continue;
+        }
+        if (!s_bWriteAll(fd, static_cast<const U8 *>(pParts[i].iov_base) + uSkip, uLength - uSkip)) {
+            return false;
+        }
+        uSkip = 0;
+    }
+    return true;
+}
+
 // Reads up to uSize bytes; the number read.
 size_t s_uReadAll(int fd, U8 *pu8Data, size_t uSize)
 {
@@ -332,11 +358,37 @@ bool s_bReadParts(int fd, iovec *pParts, size_t uParts)
     return true;
 }
 
+// Whether the file at pcPath holds exactly the parts, byte for byte and no
+// more: read in pieces, so that a track's whole record needs no second copy.
+bool s_bFileHolds(const char *pcPath, const iovec *pParts, size_t uParts)
+{
+    const int fd = open(pcPath, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return false;
+    }
+    U8 au8Chunk[4096];
+    bool bSame = true;
+    for (size_t i = 0; bSame && i < uParts; i++) {
+        const U8 *pu8 = static_cast<const U8 *>(pParts[i].iov_base);
+        for (size_t uAt = 0; bSame && uAt < pParts[i].iov_len;) {
+            const size_t uWant = std::min(sizeof au8Chunk, pParts[i].iov_len - uAt);
+            bSame = s_uReadAll(fd, au8Chunk, uWant) == uWant && std::memcmp(au8Chunk, pu8 + uAt, uWant) == 0;
+            uAt += uWant;
+        }
+    }
+    bSame = bSame && s_uReadAll(fd, au8Chunk, 1) == 0; // a longer file is another file
+    close(fd);
+    return bSame;
+}
+
 // Replaces an item file: the bytes go to "<index>.new" beside it, are forced
 // to storage and renamed over it, so that a power cut at any moment leaves
-// the old file or the new one, never a part of either. (The loader passes
-// over the temporary name, which is not a decimal number.) Inside a batch
-// the forcing and the renaming wait for its commit.
+// the old file or the new one, never a part of either. (The loader removes
+// a temporary name it meets: only a cut write leaves one.) Inside a batch
+// the forcing and the renaming wait for its commit. A file that already
+// holds these bytes is left as it is: a store received back from a PC is
+// mostly what the unit holds, and replacing a file costs the flash an erase
+// of the old one besides the write of the new.
 void s_vWriteItem(const char *pcDir, U8 u8Type, U16 u16Index, const U8 *pu8Record, size_t uRecord)
 {
     char acPath[PLATFORM_MAX_PATH];
@@ -348,12 +400,22 @@ void s_vWriteItem(const char *pcDir, U8 u8Type, U16 u16Index, const U8 *pu8Recor
     U8 au8Header[NAV_FILE_HEADER_BYTES];
     Writer w{au8Header};
     w.u32(NAV_FS_VERSION), w.u8(u8Type), w.u8(NAV_RECORD_VERSION), w.u16(u16Index);
+    const iovec aParts[] = {{au8Header, sizeof au8Header}, {const_cast<U8 *>(pu8Record), uRecord}};
+    Pending *pPending = s_Batch.bOpen ? s_pPending(pcDir, u16Index) : nullptr;
+    if (s_bFileHolds(acPath, aParts, std::size(aParts))) {
+        if (pPending != nullptr) {
+            if (*pPending == Pending::WRITTEN) {
+                unlink(acTemp); // an earlier write in this batch is undone
+            }
+            *pPending = Pending::NONE;
+        }
+        return;
+    }
     int fd = open(acTemp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         return; // a file that cannot be created is skipped; the table keeps the change
     }
-    Pending *pPending = s_Batch.bOpen ? s_pPending(pcDir, u16Index) : nullptr;
-    bool bOk = s_bWriteAll(fd, au8Header, sizeof au8Header) && s_bWriteAll(fd, pu8Record, uRecord);
+    bool bOk = s_bWriteParts(fd, aParts, std::size(aParts));
     bOk = bOk && (pPending != nullptr || fsync(fd) == 0);
     bOk = (close(fd) == 0) && bOk;
     if (bOk && pPending != nullptr) {
@@ -404,6 +466,25 @@ bool s_bDecimalName(const char *pcName, U32 *pu32Value)
     }
     *pu32Value = u32Value;
     return true;
+}
+
+// "<index>.new": the temporary name of an item file being written.
+bool s_bLeftoverName(const char *pcName)
+{
+    constexpr char s_acSuffix[] = ".new";
+    const size_t uLength = std::strlen(pcName);
+    const size_t uSuffix = sizeof s_acSuffix - 1;
+    if (uLength <= uSuffix || std::strcmp(pcName + uLength - uSuffix, s_acSuffix) != 0) {
+        return false;
+    }
+    char acIndex[8];
+    U32 u32Index = 0;
+    if (uLength - uSuffix >= sizeof acIndex) {
+        return false;
+    }
+    std::memcpy(acIndex, pcName, uLength - uSuffix);
+    acIndex[uLength - uSuffix] = 0;
+    return s_bDecimalName(acIndex, &u32Index);
 }
 
 struct DirKind {
@@ -624,9 +705,19 @@ void T_NAV_NVRAM_vScanData(void *pNavData, const char *pDirName, S32 *s32Out)
     }
     while (struct dirent *pEntry = readdir(pDir)) {
         U32 u32Name = 0;
+        if (s_bLeftoverName(pEntry->d_name) && !s_Batch.bOpen) {
+            // A write cut before its rename: the item itself is whole (old or
+            // new), and the next write of it starts the temporary afresh.
+            std::string sEntry = std::string(acPath) + "/" + pEntry->d_name;
+            if (unlink(sEntry.c_str()) == 0) {
+                s_ScanReport.u32Removed++;
+                log_me("navigation store: removed %s/%s left by a cut write", pDirName, pEntry->d_name);
+                continue;
+            }
+        }
         if (!s_bDecimalName(pEntry->d_name, &u32Name)) {
             s_ScanReport.u32Skipped += (pEntry->d_name[0] == '.' ? 0 : 1);
-            continue; // ".", "..", temporary and foreign names are never touched
+            continue; // ".", ".." and foreign names are never touched
         }
         std::string sEntry = std::string(acPath) + "/" + pEntry->d_name;
         switch (s_eScanEntry(*pKind, sEntry.c_str(), u32Name, pNavData, s32Out)) {

@@ -53,7 +53,7 @@ inline constexpr S32 NAV_LOG_ROLLOVER_BYTES = 131019;
 typedef struct tag_NAV_SCAN_REPORT {
     U32 u32Loaded;
     U32 u32Skipped; // left in place: other names, other types, unreadable
-    U32 u32Removed; // deleted: wrong file-system version, index out of range
+    U32 u32Removed; // deleted: wrong file-system version, index out of range, a cut write's "<index>.new"
     U32 u32Refused; // kept on flash but not loaded: record fails its checks
 } NAV_SCAN_REPORT;
 

@@ -2,7 +2,8 @@
 // (checking what it found), then saves waypoints and routes and logs the
 // current track, or receives the whole store over and over, in a loop until
 // it is killed with SIGKILL at a random moment. After every kill each item file holds a whole record, the one it
-// held before or a newer one, and the next child starts on what was left.
+// held before or a newer one, and the next child starts on what was left (its load removes the temporary files
+// a cut receive leaves).
 // The real firmware is started on the files too.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <memory>
 #include <random>
 #include <spawn.h>
@@ -69,6 +71,25 @@ ROUTE s_Route(U32 g, U16 u16Index)
 POINT s_ptTrack(S32 k)
 {
     return POINT{10 * k, 5 * k};
+}
+
+// The temporary "<index>.new" files in the item folders.
+int s_nTemporaryFiles()
+{
+    int n = 0;
+    for (const char *pcDir : {NAV_DIR_WAYPOINTS, NAV_DIR_ROUTES, NAV_DIR_TRACKS}) {
+        DIR *pDir = opendir(test_support::HostPath(pcDir).c_str());
+        while (pDir != nullptr) {
+            const dirent *pEntry = readdir(pDir);
+            if (pEntry == nullptr) {
+                closedir(pDir);
+                break;
+            }
+            const std::string sName = pEntry->d_name;
+            n += sName.size() > 4 && sName.compare(sName.size() - 4, 4, ".new") == 0 ? 1 : 0;
+        }
+    }
+    return n;
 }
 
 // ---- The children: load, check, then save or receive until killed.
@@ -210,7 +231,7 @@ std::vector<U8> s_Stream(U32 g)
     auto pTrack = std::make_unique<TRACK>();
     S32 k = 0;
     U32 u32Generation = s_u32LoadAndFile(pTrack.get(), &k);
-    printf("receiving\n");
+    printf("temporary files after the load: %d\nreceiving\n", s_nTemporaryFiles());
     fflush(stdout);
     for (;;) {
         std::vector<U8> stream = s_Stream(++u32Generation);
@@ -348,11 +369,13 @@ TEST(NavStoreProcess, KilledWhileReceivingTheStoreEveryItemIsOldOrNew)
     std::uniform_int_distribution<int> delayUs(0, 30000);
     std::vector<long long> seenWaypoints(std::size(kWaypoints), 0);
     std::vector<long long> seenRoutes(std::size(kRoutes), 0);
+    int nRoundsLeavingTemporaries = 0;
     for (int round = 1; round <= 100; round++) {
         SCOPED_TRACE(round);
         test_support::Child receiver = s_ForkChild(s_vReceiver);
         ASSERT_GT(receiver.pid, 0);
         const std::string text = test_support::ReadChild(receiver, "receiving\n");
+        EXPECT_NE(std::string::npos, text.find("temporary files after the load: 0\n")) << text;
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
         kill(receiver.pid, SIGKILL);
         ASSERT_EQ(128 + SIGKILL, test_support::WaitChild(receiver));
@@ -369,8 +392,11 @@ TEST(NavStoreProcess, KilledWhileReceivingTheStoreEveryItemIsOldOrNew)
             ASSERT_GE(llNow, std::max(seenRoutes[i], 1LL)) << "route " << kRoutes[i];
             seenRoutes[i] = llNow;
         }
+        nRoundsLeavingTemporaries += s_nTemporaryFiles() > 0 ? 1 : 0;
     }
     EXPECT_GT(seenWaypoints[0], 2) << "the receives did complete between the kills";
+    EXPECT_GT(nRoundsLeavingTemporaries, 0) << "some kill did cut a receive between its writes and its renames, "
+                                               "so that the next load had temporaries to remove";
     s_vUnitStarts();
 }
 

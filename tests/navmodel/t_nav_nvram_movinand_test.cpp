@@ -105,6 +105,53 @@ TEST_F(NavFileTest, PointOfSaleWritesOnlyWhenOverridden)
     EXPECT_FALSE(Exists(ItemPath(NAV_DIR_ROUTES, 4))) << "no state known: nothing written";
 }
 
+// Inside a batch a file is replaced only at the commit, and only when its
+// bytes change: a file that already holds them keeps its inode and gets no
+// temporary, also when an earlier write in the batch had changed it.
+TEST_F(NavFileTest, BatchReplacesOnlyChangedFilesAtTheCommit)
+{
+    const WAYPOINT same = Waypoint("SAME", 1, 1);
+    const WAYPOINT before = Waypoint("BEFORE", 2, 2);
+    const WAYPOINT after = Waypoint("AFTER", 3, 3);
+    auto Inode = [](const std::string &sPath) {
+        struct stat st {};
+        return ::stat(sPath.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    struct Case {
+        const char *pcName;
+        std::vector<const WAYPOINT *> writes; // in the batch, in turn
+        const WAYPOINT *pOnFlash;            // after the commit
+        bool bSameFile;
+    };
+    const Case aCases[] = {
+        {"the same bytes again", {&same}, &same, true},
+        {"changed, then back", {&after, &same}, &same, true},
+        {"changed", {&after}, &after, false},
+        {"changed twice", {&before, &after}, &after, false},
+    };
+    for (const Case &c : aCases) {
+        SCOPED_TRACE(c.pcName);
+        const std::string sPath = ItemPath(NAV_DIR_WAYPOINTS, 40);
+        T_NAV_NVRAM_vSaveWaypoint(&same, 40, TRUE);
+        const std::vector<U8> old = ReadFile(sPath);
+        const auto inode = Inode(sPath);
+        T_NAV_NVRAM_vBeginBatch();
+        for (const WAYPOINT *pWrite : c.writes) {
+            T_NAV_NVRAM_vSaveWaypoint(pWrite, 40, TRUE);
+        }
+        EXPECT_EQ(old, ReadFile(sPath)) << "untouched until the commit";
+        EXPECT_EQ(!c.bSameFile, Exists(sPath + ".new"));
+        T_NAV_NVRAM_vCommitBatch();
+        EXPECT_FALSE(Exists(sPath + ".new"));
+        EXPECT_EQ(c.bSameFile, Inode(sPath) == inode);
+        T_NAV_NVRAM_vSaveWaypoint(c.pOnFlash, 41, TRUE);
+        std::vector<U8> expected = ReadFile(ItemPath(NAV_DIR_WAYPOINTS, 41));
+        std::vector<U8> found = ReadFile(sPath);
+        EXPECT_TRUE(std::equal(expected.begin() + 8, expected.end(), found.begin() + 8, found.end()))
+            << "the record the last write gave";
+    }
+}
+
 // A store seeded with every kind of damage loads what is good, removes only
 // what the rules remove, and leaves the rest where it lies.
 TEST_F(NavFileTest, DamagedStoreLoadsTheGoodItems)
@@ -138,7 +185,9 @@ TEST_F(NavFileTest, DamagedStoreLoadsTheGoodItems)
         {wpts + "/17", ItemFile(0x24210, 3, 17, goodRoute), false, true},
         {wpts + "/3000", ItemFile(0x24210, 2, 3000, SlotRecord(1, "HIGH")), false, false},
         {wpts + "/018", ItemFile(0x24210, 2, 18, SlotRecord(1, "ZEROS")), false, true},
-        {wpts + "/19.new", ItemFile(0x24210, 2, 19, SlotRecord(1, "TEMP")), false, true},
+        {wpts + "/19.new", ItemFile(0x24210, 2, 19, SlotRecord(1, "TEMP")), false, false},
+        {wpts + "/21.new.new", ItemFile(0x24210, 2, 21, SlotRecord(1, "TEMP")), false, true},
+        {tracks + "/7.new", Cut(ItemFile(0x24210, 1, 7, goodTrack), 30), false, false},
         {wpts + "/notes", {'h', 'i'}, false, true},
         {routes + "/3", ItemFile(0x24210, 3, 3, hugeRoute), false, true},
         {routes + "/4", ItemFile(0x24210, 3, 4, goodRoute), true, true},
@@ -175,7 +224,7 @@ TEST_F(NavFileTest, DamagedStoreLoadsTheGoodItems)
     EXPECT_EQ(0, ::stat((wpts + "/20").c_str(), &st)) << "a folder is never removed";
     const NAV_SCAN_REPORT *pReport = T_NAV_NVRAM_pLastScanReport();
     EXPECT_EQ(3u, pReport->u32Loaded);
-    EXPECT_EQ(3u, pReport->u32Removed);
+    EXPECT_EQ(5u, pReport->u32Removed) << "one of another version, two indexes out of range, two temporaries";
     EXPECT_EQ(6u, pReport->u32Refused);
 
     // A track file cut short loads as an empty track, never as the one

@@ -637,32 +637,34 @@ BOOLEAN G_TRUETYPE_bInit(void)
     }
     s_bReady = true;
 
-    // Metrics of every size (the faces open here, on their first lookup).
+    // Metrics and the width of "0" of every size, each size looked up once:
+    // the cache keeps a single size of the international set, and each
+    // lookup of another one sets its hinting up anew. (The faces open here,
+    // on their first lookup.)
+    static const char s_acZero8[] = "0";
+    static const char s_acZero16[] = {0, '0', 0, 0};
+    static S32 s_as32Zero[FACES][G_TRUETYPE_SIZES];
     for (int f = 0; f < s_nFaces; ++f) {
+        const bool bUnicode = (f == FACE_UNICODE);
         for (U32 n = 0; n < G_TRUETYPE_SIZES; ++n) {
-            FONT_DEF &font = (f == FACE_UNICODE) ? arialuni_fonts[0][n] : myriad_pro_fonts[f][n];
+            FONT_DEF &font = bUnicode ? arialuni_fonts[0][n] : myriad_pro_fonts[f][n];
             FT_Size size = nullptr;
             if (FTC_Manager_LookupSize(s_ftc_Manager, &s_FontInfo[f][n].scaler, &size) == 0 && size != nullptr) {
                 font.u32Ascender = U32(size->metrics.height / 64);
                 font.u32Descender = U32(-(size->metrics.descender / 64));
                 font.u32MaxWidth = U32(size->metrics.max_advance / 64);
             }
+            s_as32Zero[f][n] = n >= 1 ? S32(s_u32Width(bUnicode ? s_acZero16 : s_acZero8, &font, bUnicode)) : 0;
         }
     }
 
     // Width of "0" per style and size for the fixed-width digits; the
     // Unicode row at the size its text is drawn at.
-    static const char s_acZero8[] = "0";
-    static const char s_acZero16[] = {0, '0', 0, 0};
     for (U32 k = 0; k < 256; ++k) {
         for (int nRow = 0; nRow < s_nFaces; ++nRow) {
-            const bool bUnicode = (nRow == FACE_UNICODE);
-            const U32 u32Drawn = bUnicode ? std::min(k, G_TRUETYPE_MAX_UNICODE_SIZE) : k;
-            const FONT_DEF *pFont = s_pFontBySize(u32Drawn, nRow == FACE_REGULAR ? G_TRUETYPE_STYLE_REGULAR
-                                                                                  : G_TRUETYPE_STYLE_BOLD,
-                                                  bUnicode);
-            s_s32FixedWidths[nRow][k] =
-                pFont ? S32(s_u32Width(bUnicode ? s_acZero16 : s_acZero8, pFont, bUnicode)) : 0;
+            const U32 u32Drawn = nRow == FACE_UNICODE ? std::min(k, G_TRUETYPE_MAX_UNICODE_SIZE) : k;
+            const bool bDrawn = u32Drawn >= 1 && u32Drawn <= G_TRUETYPE_MAX_SIZE;
+            s_s32FixedWidths[nRow][k] = bDrawn ? s_as32Zero[nRow][u32Drawn] : 0;
         }
     }
     return s_bInitResult = TRUE;
