@@ -446,7 +446,7 @@ void s_vInit()
     U_UART_bRegisterForChannel(EXTERNAL_GPS_PORT, '!', SEMA_NMEA_DETECTED);
     U_UART_bRegisterForChannel(3, '!', SEMA_NMEA_DETECTED); // no such port: refused
 
-    ais_InitStruct();
+    T_NMEA_vResetAisTable();
     s_State.bPortScanTimeOut = FALSE;
     for (PORT_SCAN_STATUS &s : s_State.aPortStatus) {
         s = {};

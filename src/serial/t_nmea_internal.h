@@ -4,6 +4,7 @@
 #pragma once
 
 #include "t_nmea.h"
+#include "t_nmea_ais.h"
 
 constexpr int NMEA_SERIAL_PORTS = 3;
 
@@ -55,9 +56,7 @@ void T_NMEA_vSetupUBloxSentences(NMEA_PORT_INFO *pPort, NMEA_SENTENCE_RATE eRate
 void T_NAV_vSetupAISMenuItems();
 BOOLEAN T_NAV_bIsMyChartView(LAYER_ID eView);
 BOOLEAN T_NAV_bIsMyBirdsEyeView(LAYER_ID eView);
-// The AIS decoder on the sentence text (after '!'), with the time of
-// receipt in seconds; NV_SUCCESS when the sentence was accepted.
-U32 T_NMEA_u32DecodeAis(char *pcSentence, U32 u32Time);
-void ais_InitStruct();
-void T_NMEA_vAisCalculateCollisionValue();
+// Told that the AIS target with that MMSI left table index nIndex; called
+// inside RES_AIS_DATA, so it takes no lock.
+void T_NAV_vDeleteTargetListIndex(ULONG nMMSI, int nIndex);
 void T_NMEA_vUpdateNavCompassMenus();
