@@ -17,6 +17,7 @@
 //   serial                    OK ttyO4=<peer> ttyO1=<peer> ttyO3=<peer>
 //   sonar                     OK boot <bytes> frames <n> depth <metres>
 //   get KEY                   OK <value> <format> valid|stale (a value of the value database)
+//   ais                       "OK n", then n lines "<MMSI> <lat> <lon> <CPA> <TCPA> <name>"
 //
 // Commands come from the PC's user: they only drive the simulated devices
 // and read values; none names a file or a command of the machine.
@@ -62,6 +63,7 @@
 // The text of a value of the value database (host_values.cpp); absent from
 // programs without the database, which then answer "get" with an error.
 bool HOST_VALUES_bText(const std::string &sKey, std::string *psText) __attribute__((weak));
+unsigned HOST_AIS_uText(std::string *psText) __attribute__((weak));
 
 namespace {
 
@@ -209,6 +211,21 @@ HOST_CONTROL_RESULT s_Get(const std::vector<std::string> &vArgs)
         return s_Reply("ERR no value for " + vArgs[1]);
     }
     return s_Reply("OK " + sText);
+}
+
+HOST_CONTROL_RESULT s_Ais(const std::vector<std::string> &vArgs)
+{
+    if (vArgs.size() != 1) {
+        return s_Reply("ERR usage: ais");
+    }
+    if (HOST_AIS_uText == nullptr) {
+        return s_Reply("ERR no AIS table in this program");
+    }
+    std::string sText;
+    const unsigned uCount = HOST_AIS_uText(&sText);
+    HOST_CONTROL_RESULT result = s_Reply("OK " + std::to_string(uCount));
+    result.sReply += sText;
+    return result;
 }
 
 // The commands that read or set one device and answer at once.
@@ -792,7 +809,7 @@ HOST_CONTROL_RESULT HOST_CONTROL_Handle(const std::string &sLine)
         return s_Reply("OK pong");
     }
     if (sCmd == "help") {
-        return s_Reply("OK ping press release key adc paddle depth fish buzzer shot fb serial sonar get");
+        return s_Reply("OK ping press release key adc paddle depth fish buzzer shot fb serial sonar get ais");
     }
     if (sCmd == "press" || sCmd == "release" || sCmd == "key") {
         return s_Keys(vArgs);
@@ -802,6 +819,9 @@ HOST_CONTROL_RESULT HOST_CONTROL_Handle(const std::string &sLine)
     }
     if (sCmd == "get") {
         return s_Get(vArgs);
+    }
+    if (sCmd == "ais") {
+        return s_Ais(vArgs);
     }
     if (sCmd == "shot") {
         HOST_CONTROL_RESULT result;
