@@ -408,8 +408,15 @@ void s_vHandleMessage(GENERIC_MESSAGE *pMsg)
         }
         break;
     }
+    case CMD_ID_COMPASS_HDG_RATE:
+    case CMD_ID_COMPASS_BAUD_RATE:
+    case CMD_ID_COMPASS_PNR_RATE:
+    case CMD_ID_COMPASS_TEST_CMD:
+    case CMD_ID_COMPASS_MODE_CMD:
+        (void)T_NMEA_bHandleCompassCmd(pMsg->Cmd, reinterpret_cast<COMPASS_MSG *>(pMsg)->s32CompassCmd);
+        break;
     default:
-        break; // compass and remote commands belong to their own set-up
+        break; // remote commands belong to their own set-up
     }
     H_MEMORY_vDumpMail(pMsg);
 }
