@@ -331,6 +331,8 @@ void s_vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
         s_State.u32SystemState = pMsg->dbValue.u32Val;
     } else if (fcid == FCID("CVEW")) {
         s_vRequestRate(static_cast<LAYER_ID>(pMsg->dbValue.s32Val));
+    } else if (fcid == FCID("CHDR")) {
+        (void)T_NMEA_bHandleCompassCmd(CMD_ID_COMPASS_HDG_RATE, pMsg->dbValue.s32Val);
     }
 }
 

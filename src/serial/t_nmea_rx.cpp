@@ -697,6 +697,7 @@ void s_vParseProprietaryQMX(char *p, NMEA_PORT_INFO *pPort, long lNumber)
         T_NMEA_State().bCompassIdentified = TRUE;
         T_NMEA_vUpdateNavCompassMenus();
         T_NMEA_vSendSentence(pPort, "$PQMX153,5*XX");
+        T_NMEA_vRegisterCompassSuperUserItems();
     }
 }
 

@@ -2,18 +2,25 @@
 // pseudo-terminal reads them: each "$PQMX15x" sentence byte for byte,
 // arguments out of range sending nothing, the serial-rate command going out
 // at the old rate before the port follows, and the requests other tasks
-// queue for the NMEA task.
+// queue for the NMEA task; the calibration with a compass that answers and
+// with one that keeps silent.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
 #include "h_memory.h"
 #include "l_mbox.h"
+#include "l_queue.h"
+#include "l_sema.h"
 #include "serial_env.h"
 #include "t_nmea.h"
+#include "t_nmea_internal.h"
+#include "u_uart.h"
 
 namespace {
 
@@ -120,6 +127,108 @@ TEST_F(CompassTest, RequestsAreQueuedForTheNmeaTaskAsGiven)
         H_MEMORY_vFree(pMsg);
     }
     EXPECT_EQ(L_MBOX_Receive(M_NMEA), nullptr);
+}
+
+// A compass on the port: it reads what the unit sends and, when it answers,
+// answers every mode command.
+struct Compass {
+    std::atomic<bool> bStop{false};
+    bool bAnswers = false;
+    std::string sHeard;
+};
+
+void s_vRunCompass(Compass *pCompass, int nPeer)
+{
+    std::size_t uAnswered = 0;
+    while (!pCompass->bStop.load()) {
+        pCompass->sHeard += serial_test::ReadFor(nPeer, 4096, 20);
+        std::size_t uAt = pCompass->sHeard.find("$PQMX150,", uAnswered);
+        if (pCompass->bAnswers && uAt != std::string::npos) {
+            uAnswered = uAt + 1;
+            serial_test::WriteAll(nPeer, s_Sentence("PQMX151,1,0,0,0"));
+        }
+    }
+}
+
+std::size_t s_uCount(const std::string &s, const std::string &sPart)
+{
+    std::size_t u = 0;
+    for (std::size_t at = s.find(sPart); at != std::string::npos; at = s.find(sPart, at + 1)) {
+        ++u;
+    }
+    return u;
+}
+
+// The menu requests the calibration sends (line swaps) go to the menu
+// task's mailbox; no menu task runs here.
+std::size_t s_uDrainMenuRequests()
+{
+    std::size_t u = 0;
+    while (GENERIC_MESSAGE *pMsg = L_MBOX_Receive(M_MENU)) {
+        H_MEMORY_vDumpMail(pMsg);
+        ++u;
+    }
+    return u;
+}
+
+TEST_F(CompassTest, CalibrationEndsWithAnAnsweringAndASilentCompass)
+{
+    struct Case {
+        const char *pcName;
+        bool bAnswers;
+        std::size_t uNormalModeTries;
+        SEMA eClick;
+    };
+    const Case aCases[] = {
+        {"answering", true, 1, SEMA_KEYCLICK_GOOD},
+        {"silent", false, 5, SEMA_KEYCLICK_BAD},
+    };
+    // The NMEA task holds port 2 (its answers reach its receive queue), and
+    // the menu task's mailbox is published, so that the line swaps are sent.
+    ASSERT_TRUE(U_UART_bAllocateChannel(2));
+    H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+    for (const Case &c : aCases) {
+        SCOPED_TRACE(c.pcName);
+        while (L_SEMA_WaitTicks(SEMA_KEYCLICK_GOOD, 0) == 0 || L_SEMA_WaitTicks(SEMA_KEYCLICK_BAD, 0) == 0) {
+        }
+        L_QUEUE_Purge(m_pPort->pSerialInfo->RxDataQueue);
+        (void)s_uDrainMenuRequests();
+        Compass compass;
+        compass.bAnswers = c.bAnswers;
+        std::thread sim(s_vRunCompass, &compass, m_nPeer);
+
+        // The start line (menu task) asks the NMEA task for the test mode
+        // and the hard-iron calibration, and turns into the stop line.
+        T_NMEA_vCompassCalibrationStart();
+        EXPECT_EQ(L_SEMA_WaitTicks(SEMA_KEYCLICK_GOOD, 0), 0);
+        EXPECT_EQ(s_uDrainMenuRequests(), 2u);
+        for (GENERIC_MESSAGE *pMsg; (pMsg = L_MBOX_Receive(M_NMEA)) != nullptr;) {
+            EXPECT_TRUE(T_NMEA_bHandleCompassCmd(pMsg->Cmd, reinterpret_cast<COMPASS_MSG *>(pMsg)->s32CompassCmd));
+            H_MEMORY_vFree(pMsg);
+        }
+        // The stop line asks for the end of the calibration.
+        T_NMEA_vCompassCalibrationStop();
+        GENERIC_MESSAGE *pStop = L_MBOX_Receive(M_NMEA);
+        ASSERT_NE(pStop, nullptr);
+        EXPECT_TRUE(T_NMEA_bHandleCompassCmd(pStop->Cmd, reinterpret_cast<COMPASS_MSG *>(pStop)->s32CompassCmd));
+        H_MEMORY_vFree(pStop);
+        EXPECT_EQ(L_SEMA_WaitTicks(c.eClick, 0), 0);
+        EXPECT_EQ(s_uDrainMenuRequests(), 2u); // back to the start line
+
+        compass.bStop.store(true);
+        sim.join();
+        compass.sHeard += serial_test::ReadFor(m_nPeer, 4096, 100);
+        const std::string sWant = s_Sentence("PQMX150,1") + s_Sentence("PQMX151,3") + s_Sentence("PQMX151,4");
+        EXPECT_EQ(compass.sHeard.rfind(sWant, 0), 0u) << compass.sHeard;
+        EXPECT_EQ(s_uCount(compass.sHeard, s_Sentence("PQMX150,2")), c.uNormalModeTries) << compass.sHeard;
+    }
+    // A stop test from elsewhere, without a calibration from the menu, only
+    // sends its sentence.
+    EXPECT_TRUE(T_NMEA_bHandleCompassCmd(CMD_ID_COMPASS_TEST_CMD, TEST_STOP_HARD_IRON_CAL));
+    EXPECT_EQ(Heard(s_Sentence("PQMX151,4").size()), s_Sentence("PQMX151,4"));
+    EXPECT_EQ(s_uDrainMenuRequests(), 0u);
+    H_DATABASE_vDeleteEntry(FCID("TMNU"));
+    EXPECT_TRUE(U_UART_bReleaseChannel(2, FALSE));
 }
 
 } // namespace
