@@ -123,19 +123,29 @@ void AISReader::ReadAircraftPositionReport(const char *p, U32 n, AISAircraftPosi
     m.CommunicationState = ReadBits(p, n, 149, 19);
 }
 
+namespace {
+
+// The position fields that types 18 and 19 hold at the same bits.
+template <class M> void s_vReadClassBPosition(const char *p, U32 n, M &m)
+{
+    m.RepeatIndicator = AISReader::ReadBits(p, n, 6, 2);
+    m.UserId = AISReader::ReadBits(p, n, 8, 30);
+    m.RegionalReserved = AISReader::ReadBits(p, n, 38, 8);
+    m.Sog = AISReader::ReadBits(p, n, 46, 10);
+    m.PositionAccuracy = AISReader::ReadBits(p, n, 56, 1);
+    m.Longitude = AISReader::ReadSignedBits(p, n, 57, 28);
+    m.Latitude = AISReader::ReadSignedBits(p, n, 85, 27);
+    m.Cog = AISReader::ReadBits(p, n, 112, 12);
+    m.TrueHeading = AISReader::ReadBits(p, n, 124, 9);
+    m.TimeStamp = AISReader::ReadBits(p, n, 133, 6);
+    m.RegionalApplication = AISReader::ReadBits(p, n, 139, 4);
+}
+
+} // namespace
+
 void AISReader::ReadClassBPositionReport(const char *p, U32 n, AISClassBPositionReport &m)
 {
-    m.RepeatIndicator = ReadBits(p, n, 6, 2);
-    m.UserId = ReadBits(p, n, 8, 30);
-    m.RegionalReserved = ReadBits(p, n, 38, 8);
-    m.Sog = ReadBits(p, n, 46, 10);
-    m.PositionAccuracy = ReadBits(p, n, 56, 1);
-    m.Longitude = ReadSignedBits(p, n, 57, 28);
-    m.Latitude = ReadSignedBits(p, n, 85, 27);
-    m.Cog = ReadBits(p, n, 112, 12);
-    m.TrueHeading = ReadBits(p, n, 124, 9);
-    m.TimeStamp = ReadBits(p, n, 133, 6);
-    m.RegionalApplication = ReadBits(p, n, 139, 4);
+    s_vReadClassBPosition(p, n, m);
     m.Spare = ReadBits(p, n, 143, 4);
     m.RaimFlag = ReadBits(p, n, 147, 1);
     m.CommunicationStateSelector = ReadBits(p, n, 148, 1);
@@ -144,17 +154,7 @@ void AISReader::ReadClassBPositionReport(const char *p, U32 n, AISClassBPosition
 
 void AISReader::ReadClassBExtendedPositionReport(const char *p, U32 n, AISClassBExtendedPositionReport &m)
 {
-    m.RepeatIndicator = ReadBits(p, n, 6, 2);
-    m.UserId = ReadBits(p, n, 8, 30);
-    m.RegionalReserved = ReadBits(p, n, 38, 8);
-    m.Sog = ReadBits(p, n, 46, 10);
-    m.PositionAccuracy = ReadBits(p, n, 56, 1);
-    m.Longitude = ReadSignedBits(p, n, 57, 28);
-    m.Latitude = ReadSignedBits(p, n, 85, 27);
-    m.Cog = ReadBits(p, n, 112, 12);
-    m.TrueHeading = ReadBits(p, n, 124, 9);
-    m.TimeStamp = ReadBits(p, n, 133, 6);
-    m.RegionalApplication = ReadBits(p, n, 139, 4);
+    s_vReadClassBPosition(p, n, m);
     Read6BitString(p, n, 143, m.Name, AIS_NAME_CHARS);
     m.ShipType = ReadBits(p, n, 263, 8);
     m.Dimension = ReadBits(p, n, 271, 30);

@@ -586,16 +586,26 @@ void AISManager::setImo_Eta_Draught(aisTargetINFO &rec, U32 u32Imo, U32 u32Eta, 
     }
 }
 
+namespace {
+
+// The groups of a position report in tenths of a knot (types 1-3, 18, 19).
+template <class M> void s_vSetPositionReport(aisTargetINFO &rec, const M &m)
+{
+    AISManager::clearValidityFlag(rec);
+    AISManager::setSog_PosAccuracy_Cog(rec, m.Sog == 1023 ? -1.0 : m.Sog * 0.1,
+                                       static_cast<enPosAccuracy>(m.PositionAccuracy & 1u), m.Cog);
+    AISManager::setShipPosition(rec, m.Latitude, m.Longitude);
+    AISManager::setTrueHeading(rec, m.TrueHeading);
+    AISManager::setUTCSec(rec, m.TimeStamp);
+}
+
+} // namespace
+
 U32 AISManager::DecodeData_Msg123(const AISMessage *pMsg, aisTargetINFO &rec)
 {
     const auto &m = *static_cast<const AISClassAPositionReport *>(pMsg);
-    clearValidityFlag(rec);
+    s_vSetPositionReport(rec, m);
     setNavStatus_Rot(rec, m.NavigationStatus, static_cast<U8>(m.Rot));
-    setSog_PosAccuracy_Cog(rec, m.Sog == 1023 ? -1.0 : m.Sog * 0.1, static_cast<enPosAccuracy>(m.PositionAccuracy & 1u),
-                           m.Cog);
-    setShipPosition(rec, m.Latitude, m.Longitude);
-    setTrueHeading(rec, m.TrueHeading);
-    setUTCSec(rec, m.TimeStamp);
     return setMMSI_LastMsg(rec, m.UserId, m.MessageType);
 }
 
@@ -622,27 +632,18 @@ U32 AISManager::DecodeData_Msg9(const AISMessage *pMsg, aisTargetINFO &rec)
     return setMMSI_LastMsg(rec, m.UserId, m.MessageType);
 }
 
+
 U32 AISManager::DecodeData_Msg18(const AISMessage *pMsg, aisTargetINFO &rec)
 {
     const auto &m = *static_cast<const AISClassBPositionReport *>(pMsg);
-    clearValidityFlag(rec);
-    setSog_PosAccuracy_Cog(rec, m.Sog == 1023 ? -1.0 : m.Sog * 0.1, static_cast<enPosAccuracy>(m.PositionAccuracy & 1u),
-                           m.Cog);
-    setShipPosition(rec, m.Latitude, m.Longitude);
-    setTrueHeading(rec, m.TrueHeading);
-    setUTCSec(rec, m.TimeStamp);
+    s_vSetPositionReport(rec, m);
     return setMMSI_LastMsg(rec, m.UserId, m.MessageType);
 }
 
 U32 AISManager::DecodeData_Msg19(const AISMessage *pMsg, aisTargetINFO &rec)
 {
     const auto &m = *static_cast<const AISClassBExtendedPositionReport *>(pMsg);
-    clearValidityFlag(rec);
-    setSog_PosAccuracy_Cog(rec, m.Sog == 1023 ? -1.0 : m.Sog * 0.1, static_cast<enPosAccuracy>(m.PositionAccuracy & 1u),
-                           m.Cog);
-    setShipPosition(rec, m.Latitude, m.Longitude);
-    setTrueHeading(rec, m.TrueHeading);
-    setUTCSec(rec, m.TimeStamp);
+    s_vSetPositionReport(rec, m);
     setName(rec, m.Name);
     setType_Dimension(rec, static_cast<enShipType>(m.ShipType), m.Dimension);
     return setMMSI_LastMsg(rec, m.UserId, m.MessageType);
