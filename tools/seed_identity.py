@@ -3,8 +3,10 @@
 of a host root, so that the unit starts as one that left the factory (model,
 revision and serial number set) instead of in burn-in.
 
-Usage: seed_identity.py HOST_ROOT [DATA_DIR]
+Usage: seed_identity.py HOST_ROOT [DATA_DIR] [KEY=VALUE ...]
 DATA_DIR is the firmware's data directory inside the root (/usr/corvel).
+KEY=VALUE pairs store further settings ('S' keys, unsigned 32-bit values),
+for example SAIS=1 to start with AIS target tracking on.
 Existing files are left alone: a unit's own settings always win.
 
 The layout is that of the NVRAM task's files: one little-endian 32-bit value
@@ -55,16 +57,24 @@ def slot(key):
 
 
 def main():
-    if len(sys.argv) not in (2, 3):
+    args = sys.argv[1:]
+    extra = dict(a.split("=", 1) for a in args if "=" in a)
+    args = [a for a in args if "=" not in a]
+    if len(args) not in (1, 2):
         sys.exit(__doc__)
-    data_dir = sys.argv[2] if len(sys.argv) == 3 else "/usr/corvel"
-    folder = os.path.join(sys.argv[1], data_dir.lstrip("/"))
+    data_dir = args[1] if len(args) == 2 else "/usr/corvel"
+    folder = os.path.join(args[0], data_dir.lstrip("/"))
     entries_path = os.path.join(folder, "nvr_entries.dat")
     statbit_path = os.path.join(folder, "nvr_statbit.dat")
     if os.path.exists(entries_path) or os.path.exists(statbit_path):
         return
     os.makedirs(folder, exist_ok=True)
-    slots = {slot(k): v for k, v in FINISHED_UNIT.items()}
+    keys = dict(FINISHED_UNIT)
+    for k, v in extra.items():
+        if len(k) != 4 or k[0] != "S" or not v.isdigit() or int(v) > 0xFFFFFFFF:
+            sys.exit("seed_identity.py: %s=%s is no setting key with a 32-bit value" % (k, v))
+        keys[k] = int(v)
+    slots = {slot(k): v for k, v in keys.items()}
     values = [0] * (max(slots) + 1)
     bits = [0] * STATBIT_WORDS
     for s, v in slots.items():

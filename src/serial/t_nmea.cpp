@@ -331,6 +331,8 @@ void s_vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
         s_State.u32SystemState = pMsg->dbValue.u32Val;
     } else if (fcid == FCID("CVEW")) {
         s_vRequestRate(static_cast<LAYER_ID>(pMsg->dbValue.s32Val));
+    } else if (fcid == FCID("CHDR")) {
+        (void)T_NMEA_bHandleCompassCmd(CMD_ID_COMPASS_HDG_RATE, pMsg->dbValue.s32Val);
     }
 }
 
@@ -408,8 +410,15 @@ void s_vHandleMessage(GENERIC_MESSAGE *pMsg)
         }
         break;
     }
+    case CMD_ID_COMPASS_HDG_RATE:
+    case CMD_ID_COMPASS_BAUD_RATE:
+    case CMD_ID_COMPASS_PNR_RATE:
+    case CMD_ID_COMPASS_TEST_CMD:
+    case CMD_ID_COMPASS_MODE_CMD:
+        (void)T_NMEA_bHandleCompassCmd(pMsg->Cmd, reinterpret_cast<COMPASS_MSG *>(pMsg)->s32CompassCmd);
+        break;
     default:
-        break; // compass and remote commands belong to their own set-up
+        break; // remote commands belong to their own set-up
     }
     H_MEMORY_vDumpMail(pMsg);
 }
@@ -446,7 +455,7 @@ void s_vInit()
     U_UART_bRegisterForChannel(EXTERNAL_GPS_PORT, '!', SEMA_NMEA_DETECTED);
     U_UART_bRegisterForChannel(3, '!', SEMA_NMEA_DETECTED); // no such port: refused
 
-    ais_InitStruct();
+    T_NMEA_vResetAisTable();
     s_State.bPortScanTimeOut = FALSE;
     for (PORT_SCAN_STATUS &s : s_State.aPortStatus) {
         s = {};

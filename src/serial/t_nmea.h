@@ -164,6 +164,38 @@ typedef struct tag_GPS_RESET_MSG {
     NMEA_RESET eNMEAReset;
 } GPS_RESET_MSG;
 
+// --- Heading compass on the external GPS port
+typedef enum {
+    COMPASS_TEST_MODE = 1,
+    COMPASS_NORMAL_MODE = 2,
+    COMPASS_DIAG_MODE = 3,
+    COMPASS_ALL_MSG_MODE = 4,
+} COMPASS_MODE;
+
+typedef enum {
+    TEST_SEND_VERSION = 1,
+    TEST_RUN_ZERO_TILT_CAL = 2,
+    TEST_RUN_HARD_IRON_CAL = 3,
+    TEST_STOP_HARD_IRON_CAL = 4,
+    TEST_SEND_CAL_DATA = 5,
+} COMPASS_TEST;
+
+typedef enum {
+    COMPASS_BAUD_4800 = 4800,
+    COMPASS_BAUD_9600 = 9600,
+    COMPASS_BAUD_38400 = 38400,
+} COMPASS_BAUD;
+
+typedef enum {
+    HDG_MSG = 1, // heading output
+    PNR_MSG = 2, // pitch-and-roll output
+} COMPASS_MSG_TYPE;
+
+typedef struct tag_COMPASS_MSG {
+    GENERIC_MESSAGE Header; // CMD_ID_COMPASS_HDG_RATE .. CMD_ID_COMPASS_MODE_CMD
+    S32 s32CompassCmd;      // the command's argument
+} COMPASS_MSG;
+
 typedef enum {
     GPS_FIXTYPE_UNKNOWN = 0,
     GPS_FIXTYPE_NONE = 1,
@@ -233,6 +265,15 @@ U32 T_NMEA_u32GetExternalIPFI();
 U32 T_NMEA_u32GetInternalIPFI();
 U32 T_NMEA_u32GetGPSType(BOOLEAN bExternal);
 U32 T_NMEA_u32GetExternalDataTimeout();
+// --- Compass commands: requests to the NMEA task (any task), and their
+// handling on the NMEA task. An argument out of range sends nothing.
+void T_NMEA_vSetCompassMode(COMPASS_MODE eMode);
+void T_NMEA_vSetCompassBaudRate(U32 u32Baud);
+void T_NMEA_vSetCompassMsgRate(COMPASS_MSG_TYPE eType, int nRateInHz);
+void T_NMEA_vRunCompassTest(COMPASS_TEST eTest);
+// TRUE when the command was one of the compass commands.
+BOOLEAN T_NMEA_bHandleCompassCmd(CMD_ID eCmd, S32 s32Arg);
+
 // Finishes a UBX frame (sync, class, id, length, payload): writes its two
 // Fletcher checksum bytes after the payload.
 void T_NMEA_vUbxChecksum(U8 *pu8Frame, size_t uLength);

@@ -245,7 +245,12 @@ void T_NMEA_vSetupSentences(NMEA_PORT_INFO *pPort, LAYER_ID eView)
     switch (pPort->eGPSType) {
     case GPS_TYPE_UBLOX: T_NMEA_vSetupUBloxSentences(pPort, eRate); break;
     case GPS_TYPE_NAVMAN: T_NMEA_vSetupNavmanSentences(pPort, eRate); break;
-    default: break; // the compass set-up and TESEO receivers take no sentence rates here
+    case GPS_TYPE_COMPASS:
+        // The compass sends its diagnostic sentences only while the GPS
+        // diagnostic view is shown.
+        T_NMEA_vSetCompassMode(eShown == DIAGNOSTIC_GPS_CARTOGRAPHY ? COMPASS_DIAG_MODE : COMPASS_NORMAL_MODE);
+        break;
+    default: break; // TESEO receivers take no sentence rates here
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "t_nmea.h"
+#include "t_nmea_ais.h"
 
 constexpr int NMEA_SERIAL_PORTS = 3;
 
@@ -26,6 +27,7 @@ struct NMEA_MODULE_STATE {
     BOOLEAN bCompassIdentified = FALSE;                // a compass reply was seen
     BOOLEAN bCompassMenusOn = FALSE;                   // compass menus are registered
     BOOLEAN bAisSeen = FALSE;                          // the first AIS sentence was handled
+    BOOLEAN bCompassCalibrating = FALSE;               // the calibration started from the menu runs
     NMEA_PORT_INFO *apPortInfo[PORT_INDEX_MAX] = {};   // records by port index (never freed)
     PORT_SCAN_STATUS aPortStatus[NMEA_SERIAL_PORTS] = {};
     U32 u32LastInitMs = 0;                             // time of the last initialisation request
@@ -55,9 +57,14 @@ void T_NMEA_vSetupUBloxSentences(NMEA_PORT_INFO *pPort, NMEA_SENTENCE_RATE eRate
 void T_NAV_vSetupAISMenuItems();
 BOOLEAN T_NAV_bIsMyChartView(LAYER_ID eView);
 BOOLEAN T_NAV_bIsMyBirdsEyeView(LAYER_ID eView);
-// The AIS decoder on the sentence text (after '!'), with the time of
-// receipt in seconds; NV_SUCCESS when the sentence was accepted.
-U32 T_NMEA_u32DecodeAis(char *pcSentence, U32 u32Time);
-void ais_InitStruct();
-void T_NMEA_vAisCalculateCollisionValue();
+// Told that the AIS target with that MMSI left table index nIndex; called
+// inside RES_AIS_DATA, so it takes no lock.
+void T_NAV_vDeleteTargetListIndex(ULONG nMMSI, int nIndex);
 void T_NMEA_vUpdateNavCompassMenus();
+// In super-user mode ("SMSU"): the heading-rate setting "CHDR" with its
+// slider, and the compass calibration line. Called when a compass is first
+// identified.
+void T_NMEA_vRegisterCompassSuperUserItems();
+// Menu actions of the calibration line (menu task).
+void T_NMEA_vCompassCalibrationStart();
+void T_NMEA_vCompassCalibrationStop();

@@ -697,6 +697,7 @@ void s_vParseProprietaryQMX(char *p, NMEA_PORT_INFO *pPort, long lNumber)
         T_NMEA_State().bCompassIdentified = TRUE;
         T_NMEA_vUpdateNavCompassMenus();
         T_NMEA_vSendSentence(pPort, "$PQMX153,5*XX");
+        T_NMEA_vRegisterCompassSuperUserItems();
     }
 }
 
@@ -723,7 +724,7 @@ void s_vHandleAis(char *pSentence, const char *pcId, NMEA_PORT_INFO *pPort, bool
         U32 u32Time = 0;
         (void)H_DATABASE_bFetchU32(FCID("IDTM"), &u32Time, nullptr, nullptr);
         L_MUTEX_LockWait(RES_AIS_DATA);
-        if (T_NMEA_u32DecodeAis(pSentence, u32Time) == NV_SUCCESS) {
+        if (T_NMEA_u32DecodeAis(pSentence, u32Time) == AIS_SUCCESS) {
             T_NMEA_vAisCalculateCollisionValue();
         }
         L_MUTEX_Unlock(RES_AIS_DATA);

@@ -12,32 +12,17 @@ Usage: unit_nmea_replay_test.py <corvel executable> <source dir>
 """
 import math
 import os
-import signal
-import subprocess
 import sys
-import tempfile
-import termios
-import threading
 import time
 
 CORVEL, SRC = sys.argv[1], sys.argv[2]
 DATA = os.path.join(SRC, "tests", "serial", "data")
 STREAMS = ["ais-01.nmea", "gps-01.nmea", "gps-02.nmea", "gps-03.nmea", "gps-04.nmea"]
-BAUD = 38400
 # Hostile input written before a stream.
 BEFORE = {"gps-01.nmea": os.path.join(SRC, "tests", "fuzz", "corpus", "nmea_sentence_fuzz", "gsv-2pow61")}
 
-sys.path.insert(0, os.path.join(SRC, "tools"))
-
-
-def load_unitctl():
-    import importlib.machinery
-    import importlib.util
-    loader = importlib.machinery.SourceFileLoader("unitctl", os.path.join(SRC, "tools", "unitctl"))
-    spec = importlib.util.spec_from_loader("unitctl", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
-    return module
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import unit_port  # noqa: E402
 
 
 # The unit's Mercator metres (the navigation math's sphere and latitude squash).
@@ -73,37 +58,8 @@ def fix_of(line):
 
 
 def main():
-    unitctl = load_unitctl()
-    root = tempfile.mkdtemp(prefix="corvel-nmea-")
-    subprocess.run([os.path.join(SRC, "tools", "seed_identity.py"), root], check=True)
-    env = dict(os.environ, CORVEL_HOST_ROOT=root)
-    env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
-    log = open(root + ".log", "w")
-    unit = subprocess.Popen(
-        os.environ.get("CORVEL_EMULATOR", "").split() + [CORVEL, "quit_sec", "120"], stdout=log, stderr=log, env=env)
-
-    def fail(text):
-        print("FAIL:", text)
-        unit.send_signal(signal.SIGINT)
-        try:
-            unit.wait(20)
-        except subprocess.TimeoutExpired:
-            unit.kill()
-        log.close()
-        with open(root + ".log") as f:
-            lines = f.read().splitlines()
-        print("\n".join(lines[-40:]))
-        sys.exit(1)
-
-    ctl = None
-    for _ in range(100):
-        try:
-            ctl = unitctl.Unit(os.path.join(root, "unitctl.sock"), timeout=30)
-            break
-        except OSError:
-            time.sleep(0.2)
-    if ctl is None:
-        fail("the control channel never answered")
+    run = unit_port.RunningUnit(CORVEL, SRC, "corvel-nmea-", 120)
+    ctl, fail, send = run.ctl, run.fail, run.send
 
     def get(key):
         reply = ctl.command("get " + key)
@@ -112,42 +68,7 @@ def main():
             return None, False
         return int(words[1]), words[-1] == "valid"
 
-    ctl.command("key exit 100")  # shortens the start-up screen
-    for _ in range(120):
-        words = ctl.command("get CCST").split()
-        if len(words) > 1 and words[1] == "3":
-            break
-        time.sleep(0.25)
-    else:
-        fail("the unit never reached the normal run")
-
-    port = os.open(os.path.join(root, "dev", "ttyO3"), os.O_RDWR | os.O_NOCTTY)
-    attrs = termios.tcgetattr(port)
-    attrs[4] = attrs[5] = termios.B38400
-    termios.tcsetattr(port, termios.TCSANOW, attrs)
-    # What the unit sends (receiver probes, rate commands) is read and dropped.
-    stop = threading.Event()
-
-    def drain():
-        while not stop.is_set():
-            try:
-                os.read(port, 4096)
-            except OSError:
-                time.sleep(0.05)
-
-    threading.Thread(target=drain, daemon=True).start()
-
-    def send(text):
-        for attempt in range(3):
-            try:
-                os.write(port, text)
-                break
-            except OSError as e:
-                print("write failed:", e, "after", time.monotonic() - started)
-                time.sleep(0.2)
-        time.sleep(len(text) * 10.0 / BAUD)
-
-    started = time.monotonic()
+    run.open_port()
     report = []
     for name in STREAMS:
         with open(os.path.join(DATA, name), "rb") as f:
@@ -189,14 +110,7 @@ def main():
             after = (get("ILAT")[0], get("ILON")[0])
             if after != before:
                 fail("%s carries no RMC/GGA fix, yet the position moved" % name)
-    stop.set()
-    os.close(port)
-    unit.send_signal(signal.SIGINT)
-    try:
-        unit.wait(30)
-    except subprocess.TimeoutExpired:
-        unit.kill()
-    log.close()
+    run.end()
     print("\n".join(report))
 
 

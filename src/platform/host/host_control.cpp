@@ -17,6 +17,7 @@
 //   serial                    OK ttyO4=<peer> ttyO1=<peer> ttyO3=<peer>
 //   sonar                     OK boot <bytes> frames <n> depth <metres>
 //   get KEY                   OK <value> <format> valid|stale (a value of the value database)
+//   ais                       "OK n", then n lines "<MMSI> <lat> <lon> <CPA> <TCPA> <name>"
 //
 // Commands come from the PC's user: they only drive the simulated devices
 // and read values; none names a file or a command of the machine.
@@ -36,6 +37,7 @@
 #include "host_control.h"
 #include "host_device.h"
 #include "host_devices.h"
+#include "host_ais.h"
 #include "host_values.h"
 
 #include <algorithm>
@@ -64,6 +66,9 @@ namespace {
 
 // The value database's reader (host_values.h), installed by its library.
 std::atomic<HOST_VALUES_READER> s_pfValueReader{nullptr};
+
+// The AIS table's lister (host_ais.h), installed by its library.
+std::atomic<HOST_AIS_LISTER> s_pfAisLister{nullptr};
 
 using Clock = std::chrono::steady_clock;
 
@@ -210,6 +215,22 @@ HOST_CONTROL_RESULT s_Get(const std::vector<std::string> &vArgs)
         return s_Reply("ERR no value for " + vArgs[1]);
     }
     return s_Reply("OK " + sText);
+}
+
+HOST_CONTROL_RESULT s_Ais(const std::vector<std::string> &vArgs)
+{
+    if (vArgs.size() != 1) {
+        return s_Reply("ERR usage: ais");
+    }
+    const HOST_AIS_LISTER pfLister = s_pfAisLister.load();
+    if (pfLister == nullptr) {
+        return s_Reply("ERR no AIS table in this program");
+    }
+    std::string sText;
+    const unsigned uCount = pfLister(&sText);
+    HOST_CONTROL_RESULT result = s_Reply("OK " + std::to_string(uCount));
+    result.sReply += sText;
+    return result;
 }
 
 // The commands that read or set one device and answer at once.
@@ -784,6 +805,8 @@ bool HostControlLines::bNext(std::string &sLine, bool *pbTooLong)
 
 void HOST_VALUES_vInstallReader(HOST_VALUES_READER pfReader) { s_pfValueReader.store(pfReader); }
 
+void HOST_AIS_vInstallLister(HOST_AIS_LISTER pfLister) { s_pfAisLister.store(pfLister); }
+
 HOST_CONTROL_RESULT HOST_CONTROL_Handle(const std::string &sLine)
 {
     const std::vector<std::string> vArgs = s_vSplit(sLine);
@@ -795,7 +818,7 @@ HOST_CONTROL_RESULT HOST_CONTROL_Handle(const std::string &sLine)
         return s_Reply("OK pong");
     }
     if (sCmd == "help") {
-        return s_Reply("OK ping press release key adc paddle depth fish buzzer shot fb serial sonar get");
+        return s_Reply("OK ping press release key adc paddle depth fish buzzer shot fb serial sonar get ais");
     }
     if (sCmd == "press" || sCmd == "release" || sCmd == "key") {
         return s_Keys(vArgs);
@@ -805,6 +828,9 @@ HOST_CONTROL_RESULT HOST_CONTROL_Handle(const std::string &sLine)
     }
     if (sCmd == "get") {
         return s_Get(vArgs);
+    }
+    if (sCmd == "ais") {
+        return s_Ais(vArgs);
     }
     if (sCmd == "shot") {
         HOST_CONTROL_RESULT result;

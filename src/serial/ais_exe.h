@@ -1,0 +1,37 @@
+// Entry layer of the AIS decoder: the sentence decode into the target
+// table, the sentence check, and the table operations. The caller holds
+// RES_AIS_DATA around every call that takes a table.
+#pragma once
+
+#include "ais_types.h"
+
+// Decodes one "VDM" sentence (the text after '!': talker, "VDM", fields,
+// with or without "*hh") and merges or inserts the target it yields, heard
+// at *pu32Time seconds. Fragment count and number are written when those
+// fields are valid. AIS_SUCCESS also for a fragment that only extends an
+// assembly and for a message type that is not decoded; on any error the
+// table is left as it was.
+U32 ais_DecodeVDM(AISPOOL *pPool, unsigned *puCount, unsigned *puNumber, char *pcSentence, unsigned long *pulTime);
+// The sentence check (text with its '!') with the repair of '?' in the
+// payload; *peCode receives the sentence kind.
+U32 ais_MsgCheck(char *pcSentence, enCode_ais *peCode);
+// Split only; nothing is decoded or stored.
+U32 ais_DecodeABM(AISPOOL *pPool, unsigned *puCount, unsigned *puNumber, char *pcSentence, unsigned long *pulTime);
+U32 ais_DecodeBBM(AISPOOL *pPool, unsigned *puCount, unsigned *puNumber, char *pcSentence);
+// Forgets every multi-sentence assembly under way.
+void ais_vResetAssembly();
+
+// Table operations.
+U32 ais_InitStruct(AISPOOL *pPool);
+U32 ais_ResetABM(AISPOOL *pPool, unsigned int *, unsigned int *, char *);
+// Adds a target whose MMSI is not in the table. A full table first removes
+// the target heard longest ago (and tells the removal hook).
+U32 ais_InsertTarget(AISPOOL *pPool, aisTargetINFO *pNew, unsigned long ulTime);
+void ais_RemoveTarget(AISPOOL *pPool, unsigned uIndex);
+U32 ais_CopyTarget(aisTargetINFO *pDest, const aisTargetINFO *pSrc);
+U32 ais_CopyData(const AISPOOL *pSrc, AISPOOL *pDest);
+
+// Told of every target that the insert removes to make room, as the
+// expiry tells the target list; installed by the NMEA task.
+typedef void (*AIS_REMOVE_HOOK)(ULONG ulMmsi, unsigned uIndex);
+void ais_vSetRemoveHook(AIS_REMOVE_HOOK pfnHook);

@@ -1,0 +1,42 @@
+// The AIS target table as text for the control channel's "ais" (people and
+// whole-unit tests read what the unit tracks).
+#include "host_ais.h"
+
+#include <cstdio>
+
+#include "l_mutex.h"
+#include "t_nmea_ais.h"
+
+unsigned HOST_AIS_uText(std::string *psText)
+{
+    psText->clear();
+    L_MUTEX_LockWait(RES_AIS_DATA);
+    const U32 u32Count = T_NMEA_u32GetAisNumOfTargets();
+    for (U32 i = 0; i < u32Count; ++i) {
+        ais_DeviceInfo *p = nullptr;
+        if (!T_NMEA_bScanAisPoints(static_cast<S32>(i), &p)) {
+            break;
+        }
+        const aisTargetINFO &t = p->aisInfo;
+        char acPos[48] = "- -";
+        if (t.validityFlag[SHIPPOS_FLAG_INDEX] != FALSE) {
+            std::snprintf(acPos, sizeof acPos, "%.6f %.6f", t.Latitude, t.Longitude);
+        }
+        char acCpa[24] = "-";
+        if (t.CPA >= 0.0) {
+            std::snprintf(acCpa, sizeof acCpa, "%.3f", t.CPA);
+        }
+        char acLine[160];
+        std::snprintf(acLine, sizeof acLine, "%lu %s %s %.1f %s\n", static_cast<unsigned long>(t.MMSI), acPos, acCpa,
+                      t.TCPA, t.validityFlag[NAME_FLAG_INDEX] != FALSE ? reinterpret_cast<const char *>(t.Name) : "");
+        *psText += acLine;
+    }
+    L_MUTEX_Unlock(RES_AIS_DATA);
+    return u32Count;
+}
+
+namespace {
+
+[[maybe_unused]] const bool s_bListerInstalled = (HOST_AIS_vInstallLister(HOST_AIS_uText), true);
+
+} // namespace
