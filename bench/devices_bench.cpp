@@ -32,8 +32,6 @@ void s_vStart()
         return;
     }
     s_bStarted = true;
-    char acTemplate[] = "/tmp/corvel-bench-XXXXXX";
-    setenv("CORVEL_HOST_ROOT", mkdtemp(acTemplate), 1);
     L_UTILS_vInitKernel();
     H_DATABASE_vInit();
     PLATFORM_vInit();

@@ -8,11 +8,18 @@
 //   CopyScreen             G_BMP_vCopyRegion of a whole 800 x 480 page
 //   CopyMemcpy             memcpy of the same 768,000 bytes
 // Each rectangle sits at (13, 7) so that rows start unaligned, as panels do.
+// The ratios (time of ours / time of the baseline, lower is better) are
+// printed at the end: fills against memset (aim: within 1.1 at 787 x 473)
+// and against pixman_fill (aim: below 1 at every size), the page copy
+// against memcpy (aim: 1.0).
 #include <benchmark/benchmark.h>
 
 #include <pixman.h>
 
+#include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "g_bmp.h"
@@ -141,6 +148,40 @@ void CopyMemcpy(benchmark::State &state)
 }
 BENCHMARK(CopyMemcpy);
 
+// Keeps each run's time (the median when repeated) by its full name.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> times;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (!run.error_occurred && (run.aggregate_name.empty() || run.aggregate_name == "median")) {
+                times[run.run_name.str()] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatio(const std::string &ours, const std::string &base)
+    {
+        if (times.count(ours) != 0 && times.count(base) != 0 && times[base] > 0) {
+            std::printf("%-22s / %-26s %6.3f\n", ours.c_str(), base.c_str(), times[ours] / times[base]);
+        }
+    }
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nRatios (time of ours / time of the baseline):\n");
+    for (const char *size : {"787/473", "500/473", "400/300", "160/96", "56/21"}) {
+        reporter.PrintRatio(std::string("Fill/") + size, std::string("FillMemset/") + size);
+        reporter.PrintRatio(std::string("Fill/") + size, std::string("FillPixman/") + size);
+    }
+    reporter.PrintRatio("CopyScreen", "CopyMemcpy");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,23 +1,36 @@
 // Fetch and update of one key in the value database beside the obvious
 // alternative, a std::unordered_map under a std::mutex, in the same run.
-// Every database call takes RES_DATABASE; the lock alone is measured too, to
-// show how much of a call it is. This thread is no task, so its calls also
-// take the database's helper-thread lock, which tasks skip.
+//
+// The unit calls the database from its tasks, so the database cases run on a
+// task thread (the benchmarks of the first pass run inside a task's body).
+// Threads that are no task take the database's helper-thread lock as well as
+// RES_DATABASE; their path is measured separately in a second pass on the
+// program's main thread. Every database call takes RES_DATABASE; the lock
+// alone is measured too, to show how much of a call it is. The ratios to the
+// baselines are printed at the end.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <mutex>
 #include <unordered_map>
 
+#include "bench_ratio.h"
 #include "h_database.h"
 #include "h_memory.h"
 #include "l_mbox.h"
 #include "l_mutex.h"
+#include "l_sema.h"
+#include "l_task.h"
 #include "l_utils.h"
+#include "linuxsvc.h"
 
 namespace {
 
 constexpr FOURCHARID kKey = FCID("IDEP");
 constexpr MBOX kSubscriber = M_DUMMY;
+// The task whose body runs the first pass, and the semaphore it signals when done.
+constexpr TASK kBenchTask = NAVTASK;
+constexpr SEMA kPassDone = SEMA_FINE_TIMER0;
 
 // A database with a few hundred other keys, as in the running unit.
 void s_vFill()
@@ -62,7 +75,7 @@ void BM_BaselineUpdate(benchmark::State &state)
     }
 }
 
-void BM_DatabaseFetch(benchmark::State &state)
+void s_vFetchLoop(benchmark::State &state)
 {
     s_vFill();
     U32 u32Value = 0;
@@ -73,7 +86,7 @@ void BM_DatabaseFetch(benchmark::State &state)
     }
 }
 
-void BM_DatabaseUpdate(benchmark::State &state)
+void s_vUpdateLoop(benchmark::State &state)
 {
     s_vFill();
     U32 u32Value = 0;
@@ -82,9 +95,8 @@ void BM_DatabaseUpdate(benchmark::State &state)
     }
 }
 
-// RES_DATABASE taken and given back with nothing inside: what every call
-// pays on a task's thread.
-void BM_KernelLockOnly(benchmark::State &state)
+// RES_DATABASE taken and given back with nothing inside.
+void s_vLockLoop(benchmark::State &state)
 {
     for (auto _ : state) {
         benchmark::DoNotOptimize(L_MUTEX_LockWait(RES_DATABASE));
@@ -92,22 +104,34 @@ void BM_KernelLockOnly(benchmark::State &state)
     }
 }
 
-// The same with the recursive lock that threads outside the task table take
-// first: what every call pays on this thread.
-void BM_HelperThreadLockOnly(benchmark::State &state)
+// The baseline's lock alone, beside the kernel's (BM_TaskLockOnly).
+void BM_BaselineLockOnly(benchmark::State &state)
 {
-    std::recursive_mutex helperThreads;
+    std::mutex mutex;
     for (auto _ : state) {
-        helperThreads.lock();
-        benchmark::DoNotOptimize(L_MUTEX_LockWait(RES_DATABASE));
-        benchmark::DoNotOptimize(L_MUTEX_Unlock(RES_DATABASE));
-        helperThreads.unlock();
+        mutex.lock();
+        mutex.unlock();
     }
+}
+
+void BM_TaskFetch(benchmark::State &state)
+{
+    s_vFetchLoop(state);
+}
+
+void BM_TaskUpdate(benchmark::State &state)
+{
+    s_vUpdateLoop(state);
+}
+
+void BM_TaskLockOnly(benchmark::State &state)
+{
+    s_vLockLoop(state);
 }
 
 // A subscriber that wants changes only, while the writer refreshes the same
 // value: the notice walk runs, nothing is sent.
-void BM_DatabaseUpdateSubscribedNoNotice(benchmark::State &state)
+void BM_TaskUpdateSubscribedNoNotice(benchmark::State &state)
 {
     s_vFill();
     H_DATABASE_bRegisterForDataWithConditions(kKey, kSubscriber, TRUE, FALSE, FALSE);
@@ -122,7 +146,7 @@ void BM_DatabaseUpdateSubscribedNoNotice(benchmark::State &state)
 
 // A subscriber notified of every write: one message allocated and sent per
 // update; the mailbox is drained outside the timing.
-void BM_DatabaseUpdateWithNotice(benchmark::State &state)
+void BM_TaskUpdateWithNotice(benchmark::State &state)
 {
     s_vFill();
     H_DATABASE_bRegisterForDataWithConditions(kKey, kSubscriber, FALSE, FALSE, TRUE);
@@ -142,22 +166,70 @@ void BM_DatabaseUpdateWithNotice(benchmark::State &state)
     }
 }
 
+// The second pass, on the main thread (no task): the helper-thread lock on
+// top of RES_DATABASE.
+void BM_HelperFetch(benchmark::State &state)
+{
+    s_vFetchLoop(state);
+}
+
+void BM_HelperUpdate(benchmark::State &state)
+{
+    s_vUpdateLoop(state);
+}
+
 BENCHMARK(BM_BaselineFetch);
-BENCHMARK(BM_DatabaseFetch);
+BENCHMARK(BM_TaskFetch);
 BENCHMARK(BM_BaselineUpdate);
-BENCHMARK(BM_DatabaseUpdate);
-BENCHMARK(BM_DatabaseUpdateSubscribedNoNotice);
-BENCHMARK(BM_DatabaseUpdateWithNotice);
-BENCHMARK(BM_KernelLockOnly);
-BENCHMARK(BM_HelperThreadLockOnly);
+BENCHMARK(BM_TaskUpdate);
+BENCHMARK(BM_TaskUpdateSubscribedNoNotice);
+BENCHMARK(BM_TaskUpdateWithNotice);
+BENCHMARK(BM_BaselineLockOnly);
+BENCHMARK(BM_TaskLockOnly);
+BENCHMARK(BM_HelperFetch);
+BENCHMARK(BM_HelperUpdate);
+
+RatioReporter *s_pReporter = nullptr;
+
+void s_vRatio(const char *pcWhat, const char *pcCase, const char *pcBase)
+{
+    const auto itCase = s_pReporter->times.find(pcCase);
+    const auto itBase = s_pReporter->times.find(pcBase);
+    if (itCase != s_pReporter->times.end() && itBase != s_pReporter->times.end() && itBase->second > 0) {
+        std::printf("%-36s %5.2fx %s\n", pcWhat, itCase->second / itBase->second, pcBase);
+    }
+}
 
 } // namespace
 
+// The first pass runs in a task's body, as the unit's callers do.
+void T_NAV_vMain()
+{
+    benchmark::RunSpecifiedBenchmarks(s_pReporter, "^BM_(Baseline|Task)");
+    L_SEMA_Signal(kPassDone);
+}
+
 int main(int argc, char **argv)
 {
+    opt_nolog = 1; // the log would dominate the figures
     L_UTILS_vInitKernel();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    s_pReporter = &reporter;
+    L_SEMA_SetPending(kPassDone);
+    if (L_TASK_Start(kBenchTask) != 0) {
+        std::fprintf(stderr, "h_database_bench: the benchmark task did not start\n");
+        return 1;
+    }
+    L_SEMA_Wait(kPassDone);
+    benchmark::RunSpecifiedBenchmarks(&reporter, "^BM_Helper");
+    std::printf("\nratios (task thread unless said):\n");
+    s_vRatio("fetch", "BM_TaskFetch", "BM_BaselineFetch");
+    s_vRatio("update", "BM_TaskUpdate", "BM_BaselineUpdate");
+    s_vRatio("update, subscriber, no notice", "BM_TaskUpdateSubscribedNoNotice", "BM_BaselineUpdate");
+    s_vRatio("RES_DATABASE lock and unlock", "BM_TaskLockOnly", "BM_BaselineLockOnly");
+    s_vRatio("fetch, thread that is no task", "BM_HelperFetch", "BM_BaselineFetch");
+    s_vRatio("update, thread that is no task", "BM_HelperUpdate", "BM_BaselineUpdate");
     benchmark::Shutdown();
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench_host_root.h"
 #include "bench_ratio.h"
 #include "h_database.h"
 #include "item_priority.h"
@@ -115,12 +117,8 @@ BENCHMARK(BM_PlainRead)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1
 
 int main(int argc, char **argv)
 {
-    // A host root of its own: the benchmark writes the files it loads.
-    const std::string sRoot = BenchHostRoot("nav_store_bench");
-    if (sRoot.empty()) {
-        return 1;
-    }
-    std::system((std::string("mkdir -p ") + sRoot + "/usr/corvel").c_str());
+    // The files it loads are written into the program's own host root.
+    std::filesystem::create_directories(BenchHostRoot() + "/usr/corvel");
     L_UTILS_vInitKernel();
     H_DATABASE_vInit();
     H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
@@ -136,6 +134,5 @@ int main(int argc, char **argv)
                     ours->second / bare->second);
     }
     benchmark::Shutdown();
-    std::string cleanup = std::string("rm -rf ") + sRoot;
-    return std::system(cleanup.c_str()) == 0 ? 0 : 1;
+    return 0;
 }

@@ -1,87 +1,171 @@
-// The navigation transfer stream with a full store (2900 waypoints and their
-// group slots, 50 routes, 50 tracks of full rings): sending it into memory
-// and receiving it back, beside copying the same bytes segment by segment,
-// in the same run.
+// The navigation transfer stream with a full store on disk (every one of the
+// 3000 slots used: waypoints filed in groups, the groups' headers and bodies;
+// 50 routes of 50 waypoints; 50 tracks of full rings), in the same run as its
+// baselines:
+//   send    beside copying the same bytes segment by segment (aim: 2x at most);
+//   receive beside writing the same item files plainly, one open, write and
+//           close each, nothing forced to storage (aim: 3x at most), and
+//           beside the same plus one flush of the file system (what a
+//           receive that survives a power cut cannot go below).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "bench_host_root.h"
 #include "bench_ratio.h"
 #include "h_database.h"
 #include "item_priority.h"
 #include "l_utils.h"
+#include "platform_path.h"
+#include "system_state.h"
 #include "t_nav_data.h"
 #include "t_nav_group_data.h"
 #include "t_nav_twr_store.h"
+#include "u_nav.h"
 
 namespace {
 
-std::vector<U8> s_Stream; // the last stream sent
+constexpr U32 kGroups = 20;
 
+std::vector<U8> s_Stream; // the whole store as sent
+
+struct ItemFile {
+    std::string sName; // folder/index below the store
+    std::vector<U8> bytes;
+};
+std::vector<ItemFile> s_Files; // the store's item files as the receive leaves them
+
+std::string s_Host(const char *pcBoardPath)
+{
+    char acPath[PLATFORM_MAX_PATH];
+    PLATFORM_bMapPath(pcBoardPath, acPath, sizeof acPath);
+    return acPath;
+}
+
+GROUP_HEADER s_Group(U32 u32Number)
+{
+    GROUP_HEADER h;
+    std::memset(&h, 0, sizeof h);
+    h.u8Status = NAV_SLOT_GROUP_HEADER;
+    h.u8Icon = 1;
+    h.u32DateTime = 900 + u32Number;
+    h.u16ParentIndex = T_NAV_GROUP_DATA_nGetRootGroup();
+    h.u16FirstBodyIndex = NAV_UID_NONE;
+    std::snprintf(h.sName, sizeof h.sName, "TRIP %u", u32Number);
+    return h;
+}
+
+// Fills the store through its own operations, as a user who marked and filed
+// waypoints, saved routes and tracks would, until every slot is in use.
 void s_vFillStore()
 {
-    using namespace nav_store;
-    T_NAV_NVRAM_vInit();
     T_NAV_vInitTracksWaypointsRoutes();
-    for (U32 i = 0; i < 2900; i++) {
+    const U16 root = T_NAV_GROUP_DATA_nGetRootGroup();
+    std::vector<U16> groups;
+    for (U32 g = 0; g < kGroups; g++) {
+        GROUP_HEADER h = s_Group(g);
+        const U16 uid = T_NAV_GROUP_DATA_nNewGroup(&h);
+        if (uid == NAV_UID_NONE || !T_NAV_GROUP_DATA_bAddLink(root, uid)) {
+            break;
+        }
+        groups.push_back(uid);
+    }
+    for (U32 i = 0; !groups.empty(); i++) {
         WAYPOINT w;
         std::memset(&w, 0, sizeof w);
         w.u8Status = NAV_SLOT_WAYPOINT;
         w.u8Icon = static_cast<U8>(i % 30);
         w.u32DateTime = 1000 + i;
         w.pt = {static_cast<S32>(i * 1000), static_cast<S32>(i * 700)};
-        std::snprintf(w.sName, sizeof w.sName, "WP%u", i);
-        (void)T_NAV_u16WaypointAdd(&w, FALSE, FALSE);
+        std::snprintf(w.sName, sizeof w.sName, "WP%04u", i);
+        const U16 uid = T_NAV_u16WaypointAdd(&w, FALSE, FALSE);
+        if (uid == NAV_UID_NONE || !T_NAV_GROUP_DATA_bAddLink(groups[i % groups.size()], uid)) {
+            break; // the slots are used up
+        }
     }
     for (U32 r = 0; r < NAV_ROUTE_SLOTS; r++) {
         ROUTE route;
         std::memset(&route, 0, sizeof route);
-        route.nCount = 50;
+        route.nCount = NAV_ROUTE_WAYPOINTS;
         route.u32DateTime = 5000 + r;
         std::snprintf(route.sName, sizeof route.sName, "ROUTE %u", r);
-        for (U32 k = 0; k < 50; k++) route.anWaypoint[k] = static_cast<U16>(10 + r * 50 + k);
+        for (U32 k = 0; k < NAV_ROUTE_WAYPOINTS; k++) {
+            route.anWaypoint[k] = static_cast<U16>(30 + (r * 50 + k) % 2500);
+        }
         (void)T_NAV_u16RouteAdd(&route);
     }
-    static TRACK track;
-    std::memset(&track, 0, sizeof track);
-    track.sHeader.u16Count = TRACK_MAX_POINTS;
-    track.sHeader.u32DateTime = 7;
-    for (U32 k = 0; k < TRACK_DELTA_COUNT; k++) track.aDelta[k] = {3, 4, static_cast<U16>(k)};
+    auto pTrack = std::make_unique<TRACK>();
+    for (S32 k = 0; k < static_cast<S32>(TRACK_DELTA_COUNT); k++) {
+        U_NAV_vAddTrackPoint(pTrack.get(), POINT{k * 20, k * 10}, static_cast<U16>(k), FALSE);
+    }
     for (U32 t = 0; t < NAV_TRACK_SLOTS; t++) {
         char acName[20];
         std::snprintf(acName, sizeof acName, "TRACK %u", t);
-        (void)T_NAV_nAddTrack(&track, 7, acName, TRUE);
+        (void)T_NAV_nAddTrack(pTrack.get(), 7 + t, acName, TRUE);
+    }
+}
+
+// The whole store sent: each segment goes straight into the stream's buffer,
+// grown only when the store is bigger than it.
+size_t s_uSend(std::vector<U8> &stream)
+{
+    size_t uAt = 0;
+    T_NAV_DATA_vFillBufferInit();
+    for (;;) {
+        if (stream.size() < uAt + NAV_DATA_SEGMENT) {
+            stream.resize(uAt + NAV_DATA_SEGMENT);
+        }
+        if (T_NAV_DATA_u32FillBufferSegment(stream.data() + uAt, nullptr) == 0) {
+            return uAt;
+        }
+        uAt += NAV_DATA_SEGMENT;
+    }
+}
+
+void s_vReceive()
+{
+    T_NAV_DATA_vSaveBufferInit();
+    for (size_t at = 0; at < s_Stream.size(); at += NAV_DATA_SEGMENT) {
+        T_NAV_DATA_vSaveBufferSegment(NAV_DATA_SEGMENT, s_Stream.data() + at, nullptr);
+    }
+    T_NAV_DATA_vSaveBufferFree();
+}
+
+// The item files of the store as they lie on disk.
+void s_vCollectFiles()
+{
+    s_Files.clear();
+    for (const char *pcDir : {"wpts", "routes", "tracks"}) {
+        const std::string sDir = s_Host("/usr/corvel") + "/" + pcDir;
+        for (const auto &entry : std::filesystem::directory_iterator(sDir)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            s_Files.push_back({std::string(pcDir) + "/" + entry.path().filename().string(),
+                               std::vector<U8>(std::istreambuf_iterator<char>(in), {})});
+        }
     }
 }
 
 void BM_SendStore(benchmark::State &state)
 {
-    U8 segment[NAV_DATA_SEGMENT];
+    std::vector<U8> stream(s_Stream.size() + NAV_DATA_SEGMENT);
+    size_t uBytes = 0;
     for (auto _ : state) {
-        s_Stream.clear();
-        T_NAV_DATA_vFillBufferInit();
-        while (U32 n = T_NAV_DATA_u32FillBufferSegment(segment, nullptr)) {
-            s_Stream.insert(s_Stream.end(), segment, segment + NAV_DATA_SEGMENT);
-            (void)n;
-        }
+        uBytes = s_uSend(stream);
+        benchmark::DoNotOptimize(stream.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s_Stream.size()));
-}
-
-void BM_ReceiveStore(benchmark::State &state)
-{
-    for (auto _ : state) {
-        T_NAV_DATA_vSaveBufferInit();
-        for (size_t at = 0; at < s_Stream.size(); at += NAV_DATA_SEGMENT)
-            T_NAV_DATA_vSaveBufferSegment(NAV_DATA_SEGMENT, s_Stream.data() + at, nullptr);
-        T_NAV_DATA_vSaveBufferFree();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s_Stream.size()));
+    state.counters["bytes"] = static_cast<double>(uBytes);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * uBytes));
 }
 
 // The least a transfer of those bytes costs: each segment copied once.
@@ -89,44 +173,111 @@ void BM_CopySameBytes(benchmark::State &state)
 {
     std::vector<U8> out(s_Stream.size());
     for (auto _ : state) {
-        for (size_t at = 0; at < s_Stream.size(); at += NAV_DATA_SEGMENT)
+        for (size_t at = 0; at < s_Stream.size(); at += NAV_DATA_SEGMENT) {
             std::memcpy(out.data() + at, s_Stream.data() + at, NAV_DATA_SEGMENT);
+        }
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s_Stream.size()));
 }
 
-BENCHMARK(BM_SendStore)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_CopySameBytes)->UseRealTime();
-BENCHMARK(BM_ReceiveStore)->UseRealTime()->Iterations(3);
+void BM_ReceiveStore(benchmark::State &state)
+{
+    for (auto _ : state) {
+        // What others wrote to this machine's disk is not the receive's to flush.
+        state.PauseTiming();
+        sync();
+        state.ResumeTiming();
+        s_vReceive();
+    }
+    state.counters["waypoint_slots"] = T_NAV_TWR_nGetWaypointCount();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s_Stream.size()));
+}
+
+// The same files written the plain way, each created anew in a folder tree
+// of its own: one open, write and close each (the previous tree is removed
+// outside the timing). With bDurable, the least a write that survives a power
+// cut costs is added: one flush of the whole tree (syncfs).
+void s_vWriteSameFiles(benchmark::State &state, bool bDurable)
+{
+    const std::string sBase = BenchHostRoot() + "/plain/";
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::error_code error;
+        std::filesystem::remove_all(sBase, error);
+        for (const char *pcDir : {"wpts", "routes", "tracks"}) {
+            std::filesystem::create_directories(sBase + pcDir);
+        }
+        sync();
+        state.ResumeTiming();
+        for (const ItemFile &file : s_Files) {
+            const int fd = open((sBase + file.sName).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            if (fd < 0 || write(fd, file.bytes.data(), file.bytes.size()) != static_cast<ssize_t>(file.bytes.size())) {
+                state.SkipWithError("cannot write the plain files");
+            }
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+        if (bDurable) {
+            const int fd = open(sBase.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0 || syncfs(fd) != 0) {
+                state.SkipWithError("cannot flush the plain files");
+            }
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+    }
+    state.counters["files"] = static_cast<double>(s_Files.size());
+}
+
+void BM_WriteSameFiles(benchmark::State &state)
+{
+    s_vWriteSameFiles(state, false);
+}
+
+void BM_WriteSameFilesAndFlush(benchmark::State &state)
+{
+    s_vWriteSameFiles(state, true);
+}
+
+BENCHMARK(BM_SendStore)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CopySameBytes)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ReceiveStore)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_WriteSameFiles)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WriteSameFilesAndFlush)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // A host root of its own: receiving writes every item file.
-    const std::string sRoot = BenchHostRoot("nav_transfer_bench");
-    if (sRoot.empty()) {
-        return 1;
-    }
+    std::filesystem::create_directories(BenchHostRoot() + "/usr/corvel");
     L_UTILS_vInitKernel();
     H_DATABASE_vInit();
+    H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
     s_vFillStore();
+    s_Stream.resize(s_uSend(s_Stream));
+    // What a receive writes is what the plain writing writes.
+    s_vReceive();
+    s_vCollectFiles();
+    std::printf("store: %zu stream bytes, %zu item files\n", s_Stream.size(), s_Files.size());
 
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double copy = reporter.times.count("BM_CopySameBytes") ? reporter.times["BM_CopySameBytes"] : 0;
-    if (copy > 0) {
-        for (const char *name : {"BM_SendStore", "BM_ReceiveStore"}) {
-            if (reporter.times.count(name)) {
-                std::printf("Ratio (%s / copying the same %zu bytes): %.1f\n", name, s_Stream.size(),
-                            reporter.times[name] / copy);
-            }
+    struct RATIO {
+        const char *pcOurs, *pcBase, *pcText;
+    };
+    for (const RATIO &r : {RATIO{"BM_SendStore", "BM_CopySameBytes", "send / copying the same bytes (aim 2)"},
+                           RATIO{"BM_ReceiveStore", "BM_WriteSameFiles", "receive / writing the same files (aim 3)"},
+                           RATIO{"BM_ReceiveStore", "BM_WriteSameFilesAndFlush",
+                                 "receive / writing the same files and one flush"}}) {
+        if (reporter.times.count(r.pcOurs) != 0 && reporter.times.count(r.pcBase) != 0 && reporter.times[r.pcBase] > 0) {
+            std::printf("Ratio (%s): %.2f\n", r.pcText, reporter.times[r.pcOurs] / reporter.times[r.pcBase]);
         }
     }
     benchmark::Shutdown();
-    std::string cleanup = std::string("rm -rf ") + sRoot;
-    return std::system(cleanup.c_str()) == 0 ? 0 : 1;
+    return 0;
 }

@@ -4,13 +4,18 @@
 //   GeographicLib_MercatorAndBack     Ellipsoid::IsometricLatitude and its inverse
 //   Nv_RhumbBearingAndDistance        nv_CalcRngBrg (bearing and distance between stored points)
 //   GeographicLib_RhumbInverse        Rhumb::Inverse (azimuth and distance)
+// The ratios (our time / GeographicLib's, lower is better) are printed at
+// the end; the aim for the round trip is 0.5 or below.
 #include <benchmark/benchmark.h>
 
 #include <GeographicLib/Ellipsoid.hpp>
 #include <GeographicLib/Rhumb.hpp>
 
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "nv.h"
@@ -100,6 +105,35 @@ void GeographicLib_RhumbInverse(benchmark::State &state) {
 }
 BENCHMARK(GeographicLib_RhumbInverse);
 
+// Keeps each run's time (the median when repeated) by its name.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> times;
+    void ReportRuns(const std::vector<Run> &runs) override {
+        for (const Run &run : runs) {
+            if (!run.error_occurred && (run.aggregate_name.empty() || run.aggregate_name == "median")) {
+                times[run.run_name.str()] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nRatios (our time / GeographicLib's):\n");
+    const std::pair<const char *, const char *> pairs[] = {
+        {"Nv_DegreesToMercatorAndBack", "GeographicLib_MercatorAndBack"},
+        {"Nv_RhumbBearingAndDistance", "GeographicLib_RhumbInverse"}};
+    for (const auto &[ours, base] : pairs) {
+        if (reporter.times.count(ours) != 0 && reporter.times.count(base) != 0 && reporter.times[base] > 0) {
+            std::printf("%-28s %6.3f\n", ours, reporter.times[ours] / reporter.times[base]);
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}

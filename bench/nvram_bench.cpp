@@ -82,11 +82,7 @@ BENCHMARK(BM_OneWriteAndFsync)->UseRealTime()->Iterations(200);
 
 int main(int argc, char **argv)
 {
-    // A host root of its own: the benchmark writes the files it measures.
-    const std::string sRoot = BenchHostRoot("nvram_bench");
-    if (sRoot.empty()) {
-        return 1;
-    }
+    // The files it measures are written into the program's own host root.
     L_UTILS_vInitKernel();
     H_DATABASE_vInit();
     T_NVRAM_vInitHardware();
@@ -102,6 +98,5 @@ int main(int argc, char **argv)
                     kSettings, ours->second / bare->second);
     }
     benchmark::Shutdown();
-    std::string cleanup = std::string("rm -rf ") + sRoot;
-    return std::system(cleanup.c_str()) == 0 ? 0 : 1;
+    return 0;
 }

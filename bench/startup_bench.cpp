@@ -3,7 +3,8 @@
 // of a process that does nothing (/bin/true) in the same run; the ratio is
 // printed. The fixed waits the start sequence holds on this path are
 // reported apart (counters), since no speed-up of the code shortens them.
-// Usage: startup_bench (a seeded host root is made per run under /tmp).
+// Each start gets a seeded host root of its own inside the program's.
+// CORVEL_BENCH_FIRMWARE names another build's firmware to start instead.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,6 +24,8 @@
 #include <cerrno>
 #include <fcntl.h>
 
+#include "bench_host_root.h"
+
 extern char **environ;
 
 namespace {
@@ -32,7 +35,8 @@ using Clock = std::chrono::steady_clock;
 // The fixed waits of the start sequence on the way to the menu's first
 // frame: 100 µs after each of the seven task starts, up to one 25 ms key
 // poll before MENU reaches the start-up task, and up to one 100 ms frame
-// pacing interval before the menu's frame.
+// pacing interval before the menu's frame. (The start also loads the outline
+// fonts and the stored settings, which the NVRAM task must finish first.)
 constexpr double kTaskStartSleepsMs = 7 * 0.1;
 constexpr double kKeyPollMs = 25;
 constexpr double kFramePacingMs = 100;
@@ -127,55 +131,92 @@ bool s_bAwait(Channel &ch, const std::string &sCommand, const std::string &sPref
     return false;
 }
 
+// The frame counter of the page on display ("fb": "OK page <p> pans <n> ...").
+long s_lPans(Channel &ch)
+{
+    unsigned uPage = 0;
+    unsigned uPans = 0;
+    return std::sscanf(ch.ask("fb").c_str(), "OK page %u pans %u", &uPage, &uPans) == 2 ? static_cast<long>(uPans) : -1;
+}
+
+// Presses MENU until the view is the start-up menu, and times the frame that
+// shows it: the first page shown after the press while the view is the menu.
+// The menu's layer is registered a moment before the view key is written,
+// so a new frame counts when the view is the menu within a few milliseconds
+// of it. A press the start-up task did not take (the view still the splash
+// after 60 ms) is repeated. The time the frame was seen (at most one poll
+// late), or nothing.
+bool s_bAwaitMenuFrame(Channel &ch, Clock::time_point deadline, Clock::time_point *pSeen)
+{
+    auto bMenuView = [&ch] { return ch.ask("get CVEW").rfind("OK 2 ", 0) == 0; };
+    long lShown = s_lPans(ch);
+    (void)ch.ask("press menu");
+    Clock::time_point pressed = Clock::now();
+    while (Clock::now() < deadline) {
+        const long lPans = s_lPans(ch);
+        if (lPans != lShown) {
+            const Clock::time_point frame = Clock::now();
+            bool bMenu = bMenuView();
+            while (!bMenu && Clock::now() < frame + std::chrono::milliseconds(10)) {
+                bMenu = bMenuView();
+            }
+            if (bMenu) {
+                *pSeen = frame;
+                (void)ch.ask("release menu");
+                return true;
+            }
+            lShown = lPans;
+        }
+        if (Clock::now() > pressed + std::chrono::milliseconds(60) && !bMenuView()) {
+            (void)ch.ask("release menu");
+            (void)ch.ask("press menu");
+            pressed = Clock::now();
+        }
+    }
+    (void)ch.ask("release menu");
+    return false;
+}
+
 void BM_ProcessStartToStartupMenu(benchmark::State &state)
 {
+    const char *pcFirmware = std::getenv("CORVEL_BENCH_FIRMWARE"); // another build's, for a before/after run
+    const std::string sFirmware = pcFirmware != nullptr ? pcFirmware : CORVEL_FIRMWARE;
+    unsigned uRun = 0;
     for (auto _ : state) {
-        char acRoot[] = "/tmp/corvel-bench-XXXXXX";
-        if (mkdtemp(acRoot) == nullptr) {
-            state.SkipWithError("no temporary root");
-            break;
-        }
-        s_nWait(s_Spawn({"/usr/bin/python3", CORVEL_SEED_TOOL, acRoot}, {}));
+        const std::string sRoot = BenchHostRoot() + "/unit" + std::to_string(uRun++);
+        std::filesystem::create_directories(sRoot);
+        s_nWait(s_Spawn({"/usr/bin/python3", CORVEL_SEED_TOOL, sRoot}, {}));
         const Clock::time_point start = Clock::now();
-        const pid_t pid = s_Spawn({CORVEL_FIRMWARE, "quit_sec", "60"}, {std::string("CORVEL_HOST_ROOT=") + acRoot});
+        const pid_t pid = s_Spawn({sFirmware, "quit_sec", "60"}, {"CORVEL_HOST_ROOT=" + sRoot});
         const Clock::time_point deadline = start + std::chrono::seconds(30);
         Channel ch;
+        Clock::time_point seen;
         // The splash is up once the start-up task holds the keys (its view
-        // is the splash, 1); MENU then opens the menu (view 2), whose first
-        // frame is the one drawn after the view changed.
-        bool bDone = ch.connect(std::string(acRoot) + "/unitctl.sock", deadline) &&
-                     s_bAwait(ch, "get CCST", "OK 1 ", deadline) && s_bAwait(ch, "get TMNU", "OK 15 ", deadline);
-        // A press that comes before the start-up task holds the keys is
-        // nobody's: pressed again until the menu is the view.
-        bool bMenu = false;
-        while (bDone && !bMenu && Clock::now() < deadline) {
-            (void)ch.ask("key menu 30");
-            bMenu = s_bAwait(ch, "get CVEW", "OK 2 ", Clock::now() + std::chrono::milliseconds(300));
-        }
-        bDone = bDone && bMenu;
-        if (bDone) {
-            const std::string sPans = ch.ask("fb");
-            bDone = false;
-            while (!bDone && Clock::now() < deadline) {
-                bDone = ch.ask("fb") != sPans;
-            }
-        }
-        const double dSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+        // is the splash, 1); a press before that is nobody's and is repeated.
+        const bool bDone = ch.connect(sRoot + "/unitctl.sock", deadline) &&
+                           s_bAwait(ch, "get CCST", "OK 1 ", deadline) && s_bAwait(ch, "get TMNU", "OK 15 ", deadline) &&
+                           s_bAwaitMenuFrame(ch, deadline, &seen);
         kill(pid, SIGTERM);
         s_nWait(pid);
         std::error_code error;
-        std::filesystem::remove_all(acRoot, error);
+        std::filesystem::remove_all(sRoot, error);
         if (!bDone) {
             state.SkipWithError("the start-up menu did not appear within 30 s");
             break;
         }
-        state.SetIterationTime(dSeconds);
+        state.SetIterationTime(std::chrono::duration<double>(seen - start).count());
     }
     state.counters["fixed_task_start_sleeps_ms"] = kTaskStartSleepsMs;
     state.counters["fixed_key_poll_ms_at_most"] = kKeyPollMs;
     state.counters["fixed_frame_pacing_ms_at_most"] = kFramePacingMs;
 }
-BENCHMARK(BM_ProcessStartToStartupMenu)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+// The median of many starts: a start now and then waits for a busy machine.
+BENCHMARK(BM_ProcessStartToStartupMenu)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(25)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ProcessStartBaseline(benchmark::State &state)
 {
@@ -194,7 +235,9 @@ public:
         for (const Run &run : runs) {
             const double d = run.GetAdjustedRealTime();
             if (run.benchmark_name().find("StartupMenu") != std::string::npos) {
-                m_dStartup = d;
+                if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                    m_dStartup = d;
+                }
             } else if (run.benchmark_name().find("Baseline") != std::string::npos) {
                 m_dBaseline = d;
             }
@@ -204,7 +247,7 @@ public:
     {
         ConsoleReporter::Finalize();
         if (m_dStartup > 0 && m_dBaseline > 0) {
-            std::printf("start-up menu / bare process start = %.1f\n", m_dStartup / m_dBaseline);
+            std::printf("start-up menu (median) / bare process start = %.1f (aim 20)\n", m_dStartup / m_dBaseline);
         }
     }
 

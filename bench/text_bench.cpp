@@ -5,7 +5,8 @@
 //                      and a blend of each bitmap into the page
 //   CachedLineUnicode  the same for a 16-bit Japanese line of 20 characters
 //   PlainFreeTypeUnicode
-// The ratios (cached / plain, higher is better) are printed at the end.
+// The ratios (cached / plain, higher is better; aim: 8 or above for both)
+// are printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <ft2build.h>

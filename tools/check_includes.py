@@ -3,10 +3,10 @@
 
 Every quoted #include of a source under src/ that names a file of the tree
 makes its folder depend on the folder of that file. The unit is the top
-folder (platform, picture, runtime, graphics, navmodel, ...), except the
-program-wide headers of src/runtime/include, which every library sees and
-which count as a folder of their own ("include"). Includes that name no file
-of the tree (system headers, generated tables) are not followed.
+folder (include, picture, platform, runtime, graphics, navmodel, ...); the
+program-wide headers of src/include, which every library sees, are the
+lowest. Includes that name no file of the tree (system headers, generated
+tables) are not followed.
 
 Prints the folders in an order in which each depends only on those before
 it, or the circle and the lines that close it."""
@@ -17,13 +17,10 @@ import sys
 
 SOURCE_ENDINGS = ('.h', '.hpp', '.cpp', '.c', '.inc')
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
-PROGRAM_WIDE = ('runtime', 'include')
 
 
 def component(rel):
     parts = rel.split('/')
-    if tuple(parts[:2]) == PROGRAM_WIDE and len(parts) > 2:
-        return 'include'
     return parts[0] if len(parts) > 1 else '.'
 
 

@@ -88,12 +88,18 @@ char *s_pcLocate(const char *pcName, const char *pcExtension)
     if (std::strchr(acName, '/') != nullptr) {
         return s_bOpens(acName) ? U_FILE_psComposeFileName("", acName) : nullptr;
     }
+    // Pictures keep the names the store-demonstration script writes
+    // ("PHOTO2.png"), while the request is upper-cased: the letter case of a
+    // name counts for nothing, as on the cards.
     for (const char *pcFolder : T_MMC_apcPictureFolders) {
         char *pcPath = U_FILE_psComposeFileName(pcFolder, acName);
-        if (pcPath != nullptr && s_bOpens(pcPath)) {
-            return pcPath;
-        }
+        char acFound[FILE_NAME_BYTES];
+        FILE *pFile = pcPath != nullptr ? U_MMC_pOpenAnyCase(pcPath, acFound, sizeof acFound) : nullptr;
         H_MEMORY_vFree(pcPath);
+        if (pFile != nullptr) {
+            std::fclose(pFile);
+            return U_FILE_psComposeFileName("", acFound);
+        }
     }
     return nullptr;
 }

@@ -5,12 +5,18 @@
 #include "u_mmc.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string>
+#include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "h_memory.h"
 #include "linux_fs.h"
+#include "log_me.h"
 #include "platform_path.h"
 
 namespace {
@@ -41,6 +47,21 @@ bool s_bMode(const char *pcMode, U8 *pu8Flags)
         }
     }
     return false;
+}
+
+// The open(2) flags of a stdio mode ("r", "w+b", "ab" and the like).
+bool s_bOpenFlags(const char *pcMode, int *pnFlags)
+{
+    if (pcMode == nullptr) {
+        return false;
+    }
+    const bool bPlus = std::strchr(pcMode, '+') != nullptr;
+    switch (pcMode[0]) {
+    case 'r': *pnFlags = bPlus ? O_RDWR : O_RDONLY; return true;
+    case 'w': *pnFlags = (bPlus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; return true;
+    case 'a': *pnFlags = (bPlus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; return true;
+    default: return false;
+    }
 }
 
 bool s_bReading(const BUFFERED_IO_CONTROL *ps)
@@ -108,14 +129,65 @@ bool s_bWriteBlock(BUFFERED_IO_CONTROL *ps, S32 numBytes)
 FILE *U_MMC_pOpenFile(const char *pcName, const char *pcMode)
 {
     char acPath[PLATFORM_MAX_PATH];
-    if (pcName == nullptr || PLATFORM_bMapPath(pcName, acPath, sizeof acPath) == FALSE) {
+    int nFlags = 0;
+    if (pcName == nullptr || PLATFORM_bMapPath(pcName, acPath, sizeof acPath) == FALSE ||
+        !s_bOpenFlags(pcMode, &nFlags)) {
         return nullptr;
     }
-    FILE *pFile = std::fopen(acPath, pcMode);
-    if (pFile != nullptr) {
-        // Our own blocks are the device accesses; no second buffer below them.
-        std::setvbuf(pFile, nullptr, _IONBF, 0);
-        (void)fcntl(fileno(pFile), F_SETFD, FD_CLOEXEC);
+    // A pipe or a device standing where a card file should be would block the
+    // open (a pipe without writer) or the reads for ever: the open does not
+    // wait, and anything but a plain file is refused before it is used or
+    // emptied.
+    int nFd = ::open(acPath, (nFlags & ~O_TRUNC) | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (nFd < 0) {
+        return nullptr;
+    }
+    struct stat st {};
+    if (::fstat(nFd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        log_me("card: %s is not a plain file: refused", pcName);
+        ::close(nFd);
+        return nullptr;
+    }
+    if (((nFlags & O_TRUNC) != 0 && ::ftruncate(nFd, 0) != 0) ||
+        ::fcntl(nFd, F_SETFL, ::fcntl(nFd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(nFd);
+        return nullptr;
+    }
+    FILE *pFile = ::fdopen(nFd, pcMode);
+    if (pFile == nullptr) {
+        ::close(nFd);
+        return nullptr;
+    }
+    // Our own blocks are the device accesses; no second buffer below them.
+    std::setvbuf(pFile, nullptr, _IONBF, 0);
+    return pFile;
+}
+
+FILE *U_MMC_pOpenAnyCase(const char *pcName, char *pcFound, size_t uFound)
+{
+    if (pcName == nullptr) {
+        return nullptr;
+    }
+    std::string sFound = pcName;
+    FILE *pFile = U_MMC_pOpenFile(pcName, "rb");
+    const char *pcSlash = std::strrchr(pcName, '/');
+    char acFolder[PLATFORM_MAX_PATH];
+    if (pFile == nullptr && pcSlash != nullptr && pcSlash[1] != '\0' &&
+        PLATFORM_bMapPath(std::string(pcName, static_cast<size_t>(pcSlash - pcName) + 1).c_str(), acFolder,
+                          sizeof acFolder) != FALSE) {
+        if (DIR *pDir = ::opendir(acFolder)) {
+            while (const dirent *pEntry = ::readdir(pDir)) {
+                if (::strcasecmp(pEntry->d_name, pcSlash + 1) == 0) {
+                    sFound = std::string(pcName, static_cast<size_t>(pcSlash - pcName) + 1) + pEntry->d_name;
+                    pFile = U_MMC_pOpenFile(sFound.c_str(), "rb");
+                    break;
+                }
+            }
+            ::closedir(pDir);
+        }
+    }
+    if (pFile != nullptr && pcFound != nullptr && uFound > 0) {
+        std::snprintf(pcFound, uFound, "%s", sFound.c_str());
     }
     return pFile;
 }

@@ -59,4 +59,11 @@ BOOLEAN U_MMC_bBufferedIO(BUFFERED_IO_COMMAND eCommand, BUFFERED_IO_CONTROL *psC
                           S32 numCount, FILE *pFile);
 
 // Opens a board path with a stdio mode through the host's path mapping.
+// Anything but a plain file (a pipe, a device, a folder) is refused (logged)
+// without waiting.
 FILE *U_MMC_pOpenFile(const char *pcName, const char *pcMode);
+// As U_MMC_pOpenFile for reading; when no file has the name as given, a
+// file of the same folder whose name differs only in letter case is taken,
+// as the cards' own file system does. The board path opened is written to
+// pcFound (uFound bytes, may be null).
+FILE *U_MMC_pOpenAnyCase(const char *pcName, char *pcFound, size_t uFound);

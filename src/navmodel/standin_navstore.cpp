@@ -1,5 +1,5 @@
 // Stand-ins until the real modules land: what the navigation store calls in
-// the navigation task and the navigation data screens. Every body is weak and minimal: it
+// the navigation data screens. Every body is weak and minimal: it
 // keeps only what the store's callers rely on.
 #include <cstdio>
 
@@ -10,42 +10,6 @@
 #include "t_nav_twr_store.h"
 
 using namespace nav_store;
-
-// ---- Navigation task: no current route, no cursor, no menus.
-__attribute__((weak)) void T_NAV_vUpdateCurrentRouteArray(U32)
-{
-}
-
-__attribute__((weak)) void T_NAV_vUpdateCursorWaypoint(U32 nCursorWaypoint)
-{
-    H_DATABASE_bUpdateValueU32(FCID("ICWP"), nCursorWaypoint, P_NORMAL);
-}
-
-__attribute__((weak)) void T_NAV_vUnregister_Last_Waypoint_Menu(void)
-{
-}
-
-__attribute__((weak)) void T_NAV_vUnregister_Last_Saved_Route_Menu(void)
-{
-}
-
-__attribute__((weak)) void T_NAV_vUpdateCursorToWaypointMenuRegistration(void)
-{
-}
-
-__attribute__((weak)) void T_NAV_vRemoveTargetNow(void)
-{
-}
-
-__attribute__((weak)) void T_NAV_vRemoveGridNow(void)
-{
-}
-
-__attribute__((weak)) ROUTE *T_NAV_pGetCurrentRoute(void)
-{
-    static ROUTE s_CurrentRoute;
-    return &s_CurrentRoute;
-}
 
 // ---- Navigation data screens: default names as the screens make them.
 __attribute__((weak)) char *T_NAV_GROUP_pGetDefaultWaypointName(void)

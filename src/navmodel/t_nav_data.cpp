@@ -13,6 +13,7 @@
 #include "l_mutex.h"
 #include "linuxsvc.h"
 #include "t_nav_twr_area.h"
+#include "u_wstring.h"
 
 namespace {
 
@@ -89,6 +90,20 @@ void SwapTrack(U8 *p, bool bToWire) {
     Swap32s(p + 4, 9);
 }
 
+// A version-3 track from host to wire order while it is copied into the
+// record: one pass over the 131072 bytes instead of a copy and a swap.
+void CopyTrackToWire(U8 *pDest, const U8 *pSrc) {
+    std::memcpy(pDest, pSrc, TRACK_DELTAS);
+    const U32 n = std::min<U32>(GetU16(pSrc), TRACK_DELTA_COUNT);
+    Swap16(pDest);
+    Swap16(pDest + 2);
+    Swap32s(pDest + 4, 9);
+    const U8 *s = pSrc + TRACK_DELTAS;
+    U8 *d = pDest + TRACK_DELTAS;
+    for (U32 i = 0; i < 3 * n; ++i) PutU16(d + 2 * i, __builtin_bswap16(GetU16(s + 2 * i)));
+    std::memcpy(d + 6 * n, s + 6 * n, NAV_DATA_TRACK_SIZE - TRACK_DELTAS - 6 * n);
+}
+
 // Older layouts, wire to host. The steps in use of an old track lie in its
 // ring from the oldest one on, wrapping, not at the array's start, so the
 // whole ring is converted (steps not in use carry no meaning either way).
@@ -149,7 +164,11 @@ void UpgradeTrack(U8 *pDest, const U8 *pSrc, U32 ring) {
     std::memcpy(h.sName, pSrc + 24 + 4 * ring, sizeof h.sName);
     h.ptLowerLeft = h.ptFirst;
     h.ptUpperRight = h.ptFirst;
-    POINT p = h.ptFirst;
+    // The running point in 64 bits: a received start may lie anywhere in
+    // the 32-bit range, and a step must not overflow it. One wrap by the
+    // world width (or the clamp of y) brings it back inside 32 bits.
+    S64 x = h.ptFirst.x;
+    S64 y = h.ptFirst.y;
     const U32 n = std::min<U32>(h.u16Count, ring);
     U32 j = GetU16(pSrc + 2) % ring; // a start outside the ring would read past it
     for (U32 i = 0; i < n; ++i) {
@@ -159,11 +178,12 @@ void UpgradeTrack(U8 *pDest, const U8 *pSrc, U32 ring) {
         PutU16(pTriple, static_cast<U16>(dx));
         PutU16(pTriple + 2, static_cast<U16>(dy));
         PutU16(pTriple + 4, 0);
-        p.x += dx;
-        p.y += dy;
-        if (p.x > WORLD_X_MAX) p.x -= WORLD_WIDTH;
-        else if (p.x < -WORLD_X_MAX) p.x += WORLD_WIDTH;
-        p.y = std::clamp(p.y, -WORLD_Y_MAX, WORLD_Y_MAX);
+        x += dx;
+        y += dy;
+        if (x > WORLD_X_MAX) x -= WORLD_WIDTH;
+        else if (x < -WORLD_X_MAX) x += WORLD_WIDTH;
+        y = std::clamp<S64>(y, -WORLD_Y_MAX, WORLD_Y_MAX);
+        const POINT p = {static_cast<S32>(x), static_cast<S32>(y)};
         h.ptLowerLeft = {std::min(h.ptLowerLeft.x, p.x), std::min(h.ptLowerLeft.y, p.y)};
         h.ptUpperRight = {std::max(h.ptUpperRight.x, p.x), std::max(h.ptUpperRight.y, p.y)};
         j = (j + 1 == ring) ? 0 : j + 1;
@@ -229,13 +249,15 @@ bool BuildRecord(bool bGrouped) {
         TRACK *pTrack = T_NAV_NVRAM_pLoadTrack(index);
         if (pTrack == nullptr) return false;
         PutHeader(p, NAV_DATA_TYPE_TRACK, 0, index);
-        std::memcpy(p + NAV_DATA_HEADER_SIZE, pTrack, NAV_DATA_TRACK_SIZE);
         // A space's track keeps its points in the unit's file of the same
         // index; its header is the space's own.
-        if (s_pFillSpace != nullptr) std::memcpy(p + NAV_DATA_HEADER_SIZE, pHeader, sizeof *pHeader);
+        if (s_pFillSpace != nullptr) std::memcpy(pTrack, pHeader, sizeof *pHeader);
+        CopyTrackToWire(p + NAV_DATA_HEADER_SIZE, reinterpret_cast<const U8 *>(pTrack));
         T_NAV_NVRAM_vReleaseTrack();
+        Swap16s(p + 2, 2); // the record header; the payload is in wire order already
         s_nFillBufferLength = NAV_DATA_RECORD_MAX;
-        break;
+        s_nFillBufferPosition = 0;
+        return true;
     }
     case FBS_WAYPOINTS: {
         const WAYPOINT *pSlot = T_NAV_pGetWaypointEX(s_pFillSpace, index);
@@ -502,6 +524,11 @@ void T_NAV_DATA_vReadSegment(NAV_DATA_READER *pReader, const U8 *pu8Segment, NAV
 
 void T_NAV_DATA_vSaveBufferInit() {
     if (s_bSaveOpen) T_NAV_DATA_vSaveBufferFree(); // a receive left open by a lost carrier
+    // The whole receive, the wipe included, reaches the item files as one
+    // batch at the close: a power cut before it leaves the old store whole.
+    (void)L_MUTEX_LockWait(RES_NAV_DATA);
+    T_NAV_NVRAM_vBeginBatch();
+    (void)L_MUTEX_Unlock(RES_NAV_DATA);
     T_NAV_vDeleteAllTracksWaypointsRoutes(TRUE);
     s_pu8SaveBuffer = static_cast<U8 *>(H_MEMORY_pvMalloc(NAV_DATA_RECORD_MAX));
     s_SaveReader = NAV_DATA_READER{s_pu8SaveBuffer, 0, 0, 0};
@@ -520,7 +547,8 @@ void T_NAV_DATA_vSaveBufferSegment(U32 u32Count, U8 *pu8Buffer, void * /*pParam*
 void T_NAV_DATA_vSaveBufferFree() {
     if (!s_bSaveOpen) return;
     s_bSaveOpen = false;
-    T_NAV_TWR_vSetMultiWaypointFlag(FALSE);
+    T_NAV_TWR_vSetMultiWaypointFlag(FALSE); // the one declutter scan of the whole receive
+    T_NAV_NVRAM_vCommitBatch();
     (void)L_MUTEX_Unlock(RES_NAV_DATA);
     if (s_pu8SaveBuffer != nullptr) H_MEMORY_vFree(s_pu8SaveBuffer);
     s_pu8SaveBuffer = nullptr;
@@ -569,7 +597,9 @@ BOOLEAN T_NAV_DATA_bTrackCompareEX(TRACK *pTrack1, TRACK *pTrack2) {
         !same(a.ptUpperRight, b.ptUpperRight) || a.u16Count != b.u16Count || a.u16FirstDelta != b.u16FirstDelta ||
         a.u32DateTime != b.u32DateTime)
         return FALSE;
-    return std::memcmp(a.sName, b.sName, sizeof a.sName) == 0 ? TRUE : FALSE;
+    // Names are text: what follows the terminator in the field is no part of
+    // the name.
+    return U_WSTRING_s32w_strncmp(a.sName, b.sName, sizeof a.sName) == 0 ? TRUE : FALSE;
 }
 
 int T_NAV_DATA_nSplitString(char *pTemplate, char **pStringMarkers, int nMaxMessage, int nMaxStrings) {

@@ -7,13 +7,17 @@
 // damaged file never changes a slot other than its own.
 #include "t_nav_nvram_movinand.h"
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -265,10 +269,74 @@ size_t s_uReadAll(int fd, U8 *pu8Data, size_t uSize)
     return uDone;
 }
 
+// A batch (T_NAV_NVRAM_vBeginBatch): what became of each item file since it
+// began. The item's own file is untouched until the commit.
+enum class Pending : U8 { NONE, WRITTEN, DELETED };
+struct Batch {
+    bool bOpen = false;
+    Pending aeSlots[NAV_WAYPOINT_SLOTS];
+    Pending aeRoutes[NAV_ROUTE_SLOTS];
+    Pending aeTracks[NAV_TRACK_SLOTS];
+};
+Batch s_Batch; // callers hold RES_NAV_DATA
+
+const char *const s_apcItemDirs[] = {NAV_DIR_WAYPOINTS, NAV_DIR_ROUTES, NAV_DIR_TRACKS};
+
+Pending *s_pPending(const char *pcDir, U32 u32Index)
+{
+    if (std::strcmp(pcDir, NAV_DIR_WAYPOINTS) == 0) {
+        return u32Index < NAV_WAYPOINT_SLOTS ? &s_Batch.aeSlots[u32Index] : nullptr;
+    }
+    if (std::strcmp(pcDir, NAV_DIR_ROUTES) == 0) {
+        return u32Index < NAV_ROUTE_SLOTS ? &s_Batch.aeRoutes[u32Index] : nullptr;
+    }
+    return u32Index < NAV_TRACK_SLOTS ? &s_Batch.aeTracks[u32Index] : nullptr;
+}
+
+// Forces a folder's entries (names created, renamed or removed) to storage.
+void s_vSyncDir(const char *pcBoardDir)
+{
+    char acPath[PLATFORM_MAX_PATH];
+    if (!s_bMap(pcBoardDir, acPath, sizeof acPath)) {
+        return;
+    }
+    const int fd = open(acPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)fsync(fd);
+        close(fd);
+    }
+}
+
+// Reads the parts in turn until every one is full; false when the file ends first.
+bool s_bReadParts(int fd, iovec *pParts, size_t uParts)
+{
+    while (uParts > 0) {
+        ssize_t n = readv(fd, pParts, static_cast<int>(uParts));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        size_t uDone = static_cast<size_t>(n);
+        while (uParts > 0 && uDone >= pParts->iov_len) {
+            uDone -= pParts->iov_len;
+            ++pParts;
+            --uParts;
+        }
+        if (uParts > 0) {
+            pParts->iov_base = static_cast<U8 *>(pParts->iov_base) + uDone;
+            pParts->iov_len -= uDone;
+        }
+    }
+    return true;
+}
+
 // Replaces an item file: the bytes go to "<index>.new" beside it, are forced
 // to storage and renamed over it, so that a power cut at any moment leaves
 // the old file or the new one, never a part of either. (The loader passes
-// over the temporary name, which is not a decimal number.)
+// over the temporary name, which is not a decimal number.) Inside a batch
+// the forcing and the renaming wait for its commit.
 void s_vWriteItem(const char *pcDir, U8 u8Type, U16 u16Index, const U8 *pu8Record, size_t uRecord)
 {
     char acPath[PLATFORM_MAX_PATH];
@@ -284,9 +352,14 @@ void s_vWriteItem(const char *pcDir, U8 u8Type, U16 u16Index, const U8 *pu8Recor
     if (fd < 0) {
         return; // a file that cannot be created is skipped; the table keeps the change
     }
+    Pending *pPending = s_Batch.bOpen ? s_pPending(pcDir, u16Index) : nullptr;
     bool bOk = s_bWriteAll(fd, au8Header, sizeof au8Header) && s_bWriteAll(fd, pu8Record, uRecord);
-    bOk = bOk && fsync(fd) == 0;
+    bOk = bOk && (pPending != nullptr || fsync(fd) == 0);
     bOk = (close(fd) == 0) && bOk;
+    if (bOk && pPending != nullptr) {
+        *pPending = Pending::WRITTEN;
+        return;
+    }
     bOk = bOk && rename(acTemp, acPath) == 0;
     if (!bOk) {
         unlink(acTemp);
@@ -298,7 +371,18 @@ void s_vWriteItem(const char *pcDir, U8 u8Type, U16 u16Index, const U8 *pu8Recor
 void s_vDeleteItem(const char *pcDir, U16 u16Index, BOOLEAN bOverridePointOfSale)
 {
     char acPath[PLATFORM_MAX_PATH];
-    if (s_bMayWrite(bOverridePointOfSale) && s_bItemPath(pcDir, u16Index, "", acPath, sizeof acPath)) {
+    if (!s_bMayWrite(bOverridePointOfSale)) {
+        return;
+    }
+    Pending *pPending = s_Batch.bOpen ? s_pPending(pcDir, u16Index) : nullptr;
+    if (pPending != nullptr) {
+        if (*pPending == Pending::WRITTEN && s_bItemPath(pcDir, u16Index, ".new", acPath, sizeof acPath)) {
+            unlink(acPath);
+        }
+        *pPending = Pending::DELETED;
+        return;
+    }
+    if (s_bItemPath(pcDir, u16Index, "", acPath, sizeof acPath)) {
         unlink(acPath);
         LS_sync();
     }
@@ -475,6 +559,58 @@ void T_NAV_NVRAM_vErase(void)
     LS_sync();
 }
 
+void T_NAV_NVRAM_vBeginBatch(void)
+{
+    if (s_Batch.bOpen) {
+        T_NAV_NVRAM_vCommitBatch();
+    }
+    std::fill(std::begin(s_Batch.aeSlots), std::end(s_Batch.aeSlots), Pending::NONE);
+    std::fill(std::begin(s_Batch.aeRoutes), std::end(s_Batch.aeRoutes), Pending::NONE);
+    std::fill(std::begin(s_Batch.aeTracks), std::end(s_Batch.aeTracks), Pending::NONE);
+    s_Batch.bOpen = true;
+}
+
+void T_NAV_NVRAM_vCommitBatch(void)
+{
+    if (!s_Batch.bOpen) {
+        return;
+    }
+    s_Batch.bOpen = false;
+    // Every new file reaches storage before the first of them replaces an
+    // old one: one flush of the store's file system for the whole batch.
+    char acPath[PLATFORM_MAX_PATH];
+    char acTemp[PLATFORM_MAX_PATH];
+    bool bFlushed = false;
+    if (s_bMap(NAV_DIR_WAYPOINTS, acPath, sizeof acPath)) {
+        const int fd = open(acPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        bFlushed = fd >= 0 && syncfs(fd) == 0;
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    if (!bFlushed) {
+        sync();
+    }
+    for (const char *pcDir : s_apcItemDirs) {
+        const U32 u32Slots = s_pKind(pcDir)->u32Slots;
+        for (U32 i = 0; i < u32Slots; i++) {
+            Pending *pPending = s_pPending(pcDir, i);
+            if (*pPending == Pending::NONE || !s_bItemPath(pcDir, i, "", acPath, sizeof acPath)) {
+                continue;
+            }
+            if (*pPending == Pending::DELETED) {
+                unlink(acPath);
+            } else if (s_bItemPath(pcDir, i, ".new", acTemp, sizeof acTemp) && rename(acTemp, acPath) != 0) {
+                unlink(acTemp);
+            }
+            *pPending = Pending::NONE;
+        }
+    }
+    for (const char *pcDir : s_apcItemDirs) {
+        s_vSyncDir(pcDir);
+    }
+}
+
 void T_NAV_NVRAM_vScanData(void *pNavData, const char *pDirName, S32 *s32Out)
 {
     const DirKind *pKind = s_pKind(pDirName);
@@ -590,28 +726,41 @@ TRACK *T_NAV_NVRAM_pLoadTrack(S32 nIndex)
         !s_bItemPath(NAV_DIR_TRACKS, static_cast<U32>(nIndex), "", acPath, sizeof acPath)) {
         return &s_StaticTrack;
     }
+    // Inside a batch the track is what the batch made of it so far.
+    const Pending ePending = s_Batch.bOpen ? s_Batch.aeTracks[nIndex] : Pending::NONE;
+    if (ePending == Pending::DELETED ||
+        (ePending == Pending::WRITTEN &&
+         !s_bItemPath(NAV_DIR_TRACKS, static_cast<U32>(nIndex), ".new", acPath, sizeof acPath))) {
+        return &s_StaticTrack;
+    }
     int fd = open(acPath, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return &s_StaticTrack;
     }
-    std::vector<U8> file(NAV_FILE_HEADER_BYTES + NAV_TRACK_RECORD_BYTES);
-    size_t uGot = s_uReadAll(fd, file.data(), file.size());
+    // The steps are read straight into the buffer: in the file they lie in
+    // little-endian order, which is the order of the unit's memory (checked
+    // below), so only the headers are read field by field.
+    U8 au8Head[NAV_FILE_HEADER_BYTES + NAV_TRACK_HEADER_BYTES];
+    U8 au8Tail[2];
+    iovec aParts[] = {{au8Head, sizeof au8Head},
+                      {s_StaticTrack.aDelta, sizeof s_StaticTrack.aDelta},
+                      {au8Tail, sizeof au8Tail}};
+    const bool bWhole = s_bReadParts(fd, aParts, std::size(aParts));
     close(fd);
-    Reader r{file.data()};
-    bool bHeaderOk = uGot == file.size() && r.u32() == NAV_FS_VERSION && r.u8() == NAV_ITEM_TRACK;
+    Reader r{au8Head};
+    bool bHeaderOk = bWhole && r.u32() == NAV_FS_VERSION && r.u8() == NAV_ITEM_TRACK;
     if (!bHeaderOk) {
         return &s_StaticTrack;
     }
-    r.p = file.data() + NAV_FILE_HEADER_BYTES;
+    r.p = au8Head + NAV_FILE_HEADER_BYTES;
     TRACK_HEADER header;
     s_vReadTrackHeader(r, &header);
     if (!s_bTrackHeaderValid(header)) {
         return &s_StaticTrack;
     }
-    for (TRACK_DELTA_DEPTH_TRIPLE &step : s_StaticTrack.aDelta) {
-        step.x = static_cast<S16>(r.u16()), step.y = static_cast<S16>(r.u16()), step.u16Depth = r.u16();
-    }
-    s_StaticTrack.u16Reserved = r.u16();
+    static_assert(std::endian::native == std::endian::little, "the steps are read as they lie in the file");
+    static_assert(sizeof s_StaticTrack.aDelta == NAV_TRACK_RECORD_BYTES - NAV_TRACK_HEADER_BYTES - 2);
+    s_StaticTrack.u16Reserved = Reader{au8Tail}.u16();
     s_StaticTrack.sHeader = header;
     return &s_StaticTrack;
 }

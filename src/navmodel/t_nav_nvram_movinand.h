@@ -80,6 +80,16 @@ void T_NAV_NVRAM_vDeleteWaypoint(U16 u16Index, BOOLEAN bOverridePointOfSale);
 void T_NAV_NVRAM_vDeleteRoute(U16 u16Index, BOOLEAN bOverridePointOfSale);
 void T_NAV_NVRAM_vDeleteTrack(U16 u16Index, BOOLEAN bOverridePointOfSale);
 
+// A batch of item writes and deletions that reaches storage as a whole (a
+// whole store received): each written item waits as "<index>.new", each
+// deleted one stays, until the commit forces every new file to storage at
+// once, renames them over the old ones, removes the deleted ones and forces
+// the folders. A power cut at any moment leaves every item file old or new.
+// Loading a track inside a batch gives what the batch made of it. Callers
+// hold RES_NAV_DATA from the beginning to the commit.
+void T_NAV_NVRAM_vBeginBatch(void);
+void T_NAV_NVRAM_vCommitBatch(void);
+
 // Takes RES_STATIC_TRACK (waiting) and reads saved track nIndex into the one
 // track buffer: a missing or damaged file gives an empty track. The caller
 // gives the lock back with T_NAV_NVRAM_vReleaseTrack.

@@ -349,9 +349,6 @@ BOOLEAN T_NAV_bScanRoutes(S32 *pnIndex, ROUTE **ppOut)
 
 // ---- What the menu lines show of the store (the menu task's calls).
 
-void T_MENU_vCopyRouteName(U16 u16Slot, char *pName, U32 u32Bytes);
-void T_MENU_vCopyWaypointName(U16 u16Slot, char *pName, U32 u32Bytes, U8 *pu8Icon);
-
 void T_MENU_vCopyRouteName(U16 u16Slot, char *pName, U32 u32Bytes)
 {
     if (u16Slot >= NAV_ROUTE_SLOTS || pName == nullptr || u32Bytes == 0) {

@@ -214,6 +214,14 @@ int T_NAV_nCompareTwrPointsByDistance(const void *pA, const void *pB);
 int T_NAV_nCompareRouteNames(const void *pA, const void *pB);
 int T_NAV_nCompareTracks(const void *pA, const void *pB);
 
+// ---- What the menu lines show of the store (the menu task's calls).
+
+// Name of route slot u16Slot (0xFFFF: none, pName left as it is), cut to
+// u32Bytes; copied under the store's lock.
+void T_MENU_vCopyRouteName(U16 u16Slot, char *pName, U32 u32Bytes);
+// Name and large-icon number of waypoint slot u16Slot (0xFFFF: none).
+void T_MENU_vCopyWaypointName(U16 u16Slot, char *pName, U32 u32Bytes, U8 *pu8Icon);
+
 // ---- Area statistics and compaction (t_nav_twr_area.cpp) --------------------------------
 
 // Recomputes the waypoint-array boundaries and separator; with FALSE also

@@ -1,29 +1,43 @@
-// Stand-in until the real module lands: the countdown timer of the alarm
-// task's module, as far as the alarm task calls it. Without it there is no
-// countdown: nothing to load or reset, no editor, no run-out question, so
-// the alarm task never routes a key to it. Every function is weak, so that
-// the countdown's own definitions replace them.
-#include "t_alarm_timer.h"
+// Stand-ins until the owners land: what the data-box layers call in the
+// navigation task and the sonar views. Every function is weak, so that the
+// owner's definition replaces it.
+#include <cstring>
 
-__attribute__((weak)) void T_ALARM_vLoadTimer(void)
+#include "t_info_peers.h"
+
+// No navigation task yet: no large time box, no suffix, no man-overboard, no
+// waypoint window, no chart cursor; the sonar panes are 2-D pictures.
+__attribute__((weak)) void IBRF_vRenderTimeOnlyZentaInfoBox(BITMAP *, POINT *, U32, S32, S32)
 {
 }
 
-__attribute__((weak)) void T_ALARM_vResetTimer(void)
+__attribute__((weak)) void IBRF_vAddAmPm(char *sUnits, const struct tm *)
 {
+    sUnits[0] = 0;
+    sUnits[1] = 0;
 }
 
-__attribute__((weak)) BOOLEAN T_ALARM_bTimerDisplayed(void)
+__attribute__((weak)) BOOLEAN T_NAV_bIsMOBInProgress(void)
 {
     return FALSE;
 }
 
-__attribute__((weak)) BOOLEAN T_ALARM_bTimerToConfirm(void)
+__attribute__((weak)) BOOLEAN T_NAV_GROUP_bIsWPMWindowUp(void)
 {
     return FALSE;
 }
 
-__attribute__((weak)) BOOLEAN T_ALARM_bHandleTimerKey(const MSG_KEY_CHANGE *)
+__attribute__((weak)) BOOLEAN T_NAV_bIsMyChartCursorView(LAYER_ID, SPLIT_WINDOW_TYPE)
+{
+    return FALSE;
+}
+
+__attribute__((weak)) BOOLEAN T_N_HISTORY_bInSideImageView(void)
+{
+    return FALSE;
+}
+
+__attribute__((weak)) BOOLEAN T_N_HISTORY_bInDownImageView(void)
 {
     return FALSE;
 }

@@ -1,20 +1,7 @@
-// Peers of the NMEA task built by other areas: the navigation task's AIS menus,
-// view queries, the AIS decoder and target table, and the
-// compass menus. Stand-in until the real module lands: every function is weak,
+// Peers of the NMEA task built by other areas: the AIS decoder and target
+// table, and the compass menus. Stand-in until the real module lands: every function is weak,
 // so that the real one replaces it when both are linked.
 #include "t_nmea_internal.h"
-
-__attribute__((weak)) void T_NAV_vSetupAISMenuItems() {}
-
-__attribute__((weak)) BOOLEAN T_NAV_bIsMyChartView(LAYER_ID)
-{
-    return FALSE;
-}
-
-__attribute__((weak)) BOOLEAN T_NAV_bIsMyBirdsEyeView(LAYER_ID)
-{
-    return FALSE;
-}
 
 __attribute__((weak)) U32 T_NMEA_u32DecodeAis(char *, U32)
 {

@@ -11,6 +11,7 @@
 #include "l_mbox.h"
 #include "l_mutex.h"
 #include "l_queue.h"
+#include "log_me.h"
 #include "t_nmea_internal.h"
 #include "t_uart.h"
 #include "u_uart.h"
@@ -389,20 +390,32 @@ MSG *s_pNewNmeaMessage(CMD_ID eCmd)
     return pMsg;
 }
 
+// A message the mailbox refuses stays with the sender: freed and logged, as
+// these requests have no caller to answer.
+template <typename MSG>
+void s_vSendToNmeaTask(MSG *pMsg)
+{
+    const S32 s32Result = L_MBOX_Send(M_NMEA, pMsg, NORMAL_PRIORITY, 0);
+    if (s32Result != 0) {
+        log_me("NMEA request %d not sent: %d", static_cast<int>(pMsg->Header.Cmd), static_cast<int>(s32Result));
+        H_MEMORY_vFree(pMsg);
+    }
+}
+
 } // namespace
 
 void T_NMEA_vGPSDetectedByID(GPS_SOURCE_ID eSourceID)
 {
     auto *pMsg = s_pNewNmeaMessage<GPS_DETECT_MSG>(CMD_ID_NMEA_GPS_DETECT);
     pMsg->eSourceID = eSourceID;
-    L_MBOX_Send(M_NMEA, pMsg, NORMAL_PRIORITY, 0);
+    s_vSendToNmeaTask(pMsg);
 }
 
 void T_NMEA_vConfigureGPS(LAYER_ID eView)
 {
     auto *pMsg = s_pNewNmeaMessage<GPS_RATE_MSG>(CMD_ID_NMEA_GPS_RATE);
     pMsg->eView = eView;
-    L_MBOX_Send(M_NMEA, pMsg, NORMAL_PRIORITY, 0);
+    s_vSendToNmeaTask(pMsg);
 }
 
 void T_NMEA_vResetGPS(NMEA_RESET eReset, GPS_SOURCE_ID eSourceID)
@@ -410,7 +423,7 @@ void T_NMEA_vResetGPS(NMEA_RESET eReset, GPS_SOURCE_ID eSourceID)
     auto *pMsg = s_pNewNmeaMessage<GPS_RESET_MSG>(CMD_ID_NMEA_GPS_RESET);
     pMsg->eSourceID = eSourceID;
     pMsg->eNMEAReset = eReset;
-    L_MBOX_Send(M_NMEA, pMsg, NORMAL_PRIORITY, 0);
+    s_vSendToNmeaTask(pMsg);
 }
 
 U32 T_NMEA_u32GetExternalIPFI()

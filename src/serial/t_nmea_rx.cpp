@@ -1,7 +1,10 @@
 // NMEA sentence reception and parsing: bytes of a port queue become
 // sentences, and the sentences become database values at the write priority
 // of the port's source.
+#include <cerrno>
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -100,18 +103,92 @@ char *s_pcLastField(char **pp)
     return pField;
 }
 
-double s_dNumber(const char *pc)
+// Number fields. An empty field reads as 0, as the receivers' own firmware
+// reads it. "nan", "inf" and numbers beyond what the key holds are no valid
+// values: strtod takes them, but written as they stand they would be junk
+// in every readout and conversion after them, so such a field is refused
+// and its key is left to expire.
+bool s_bReal(const char *pc, double dLimit, double *pd)
 {
-    return std::strtod(pc, nullptr);
+    const double d = std::strtod(pc, nullptr);
+    if (!(std::fabs(d) <= dLimit)) { // also refuses not-a-number
+        return false;
+    }
+    *pd = d;
+    return true;
 }
 
-long s_lNumber(const char *pc)
+// A value that fits a float key (a double converted from a field).
+bool s_bFloat(double d, float *pf)
 {
-    return std::strtol(pc, nullptr, 10);
+    if (!(std::fabs(d) <= static_cast<double>(FLT_MAX))) {
+        return false;
+    }
+    *pf = static_cast<float>(d);
+    return true;
 }
 
+bool s_bFloatField(const char *pc, float *pf)
+{
+    double d = 0;
+    return s_bReal(pc, static_cast<double>(FLT_MAX), &d) && s_bFloat(d, pf);
+}
+
+// A field in a unit, converted to the database's internal unit.
+bool s_bConvertedField(const char *pc, DATA_TYPE eType, UNIT_TYPE eUnit, float *pf)
+{
+    double d = 0;
+    return s_bReal(pc, static_cast<double>(FLT_MAX), &d) && s_bFloat(dConvertToInternal(d, eType, eUnit), pf);
+}
+
+// A heading or course: at most one turn either way, so that one step of
+// 360 brings it into [0, 360).
+bool s_bAngleField(const char *pc, float *pf)
+{
+    double d = 0;
+    return s_bReal(pc, 360.0, &d) && s_bFloat(d, pf);
+}
+
+// An integer field within [llMin, llMax] (64 bits: a long is 32 on the
+// board); strtoll's saturation counts as out of range.
+bool s_bInteger(const char *pc, long long llMin, long long llMax, long long *pll)
+{
+    errno = 0;
+    const long long ll = std::strtoll(pc, nullptr, 10);
+    if (errno == ERANGE || ll < llMin || ll > llMax) {
+        return false;
+    }
+    *pll = ll;
+    return true;
+}
+
+bool s_bU32Field(const char *pc, U32 *pu)
+{
+    long long l = 0;
+    if (!s_bInteger(pc, 0, UINT32_MAX, &l)) {
+        return false;
+    }
+    *pu = static_cast<U32>(l);
+    return true;
+}
+
+bool s_bS32Field(const char *pc, S32 *ps)
+{
+    long long l = 0;
+    if (!s_bInteger(pc, INT32_MIN, INT32_MAX, &l)) {
+        return false;
+    }
+    *ps = static_cast<S32>(l);
+    return true;
+}
+
+// Values derived from fields (sums, averages) that leave the float range
+// are not written either.
 void s_vWriteFloat(const char *pcKey, float f, const NMEA_PORT_INFO *pPort, DATA_TYPE eType)
 {
+    if (!std::isfinite(f)) {
+        return;
+    }
     const FOURCHARID fcid = static_cast<FOURCHARID>(pcKey[0]) | static_cast<FOURCHARID>(pcKey[1]) << 8 |
                             static_cast<FOURCHARID>(pcKey[2]) << 16 | static_cast<FOURCHARID>(pcKey[3]) << 24;
     H_DATABASE_bUpdateEverythingFloat(fcid, f, pPort->GPSWritePriority, eType, nullptr, NMEA_TIMEOUT_S);
@@ -123,6 +200,51 @@ void s_vWriteU32(FOURCHARID fcid, U32 u, U32 u32Priority, DATA_TYPE eType)
 }
 
 // --- GGA
+// GGA from the dilution on: dilution, altitude, differential age and
+// station.
+void s_vParseGGAQuality(char *p, NMEA_PORT_INFO *pPort)
+{
+    char *pField = nullptr;
+    if (!s_bField(&p, &pField)) {
+        return;
+    }
+    float fHdop = 0;
+    if (s_bFloatField(pField, &fHdop)) {
+        s_vWriteFloat("IHDP", fHdop, pPort, D_FLOAT);
+        float fError = 0;
+        if ((pPort->eGPSType == GPS_TYPE_LEGACY || pPort->eSourceID == ID_NMEA2K_GPS) &&
+            s_bFloat(static_cast<double>(fHdop) * 5.3, &fError)) {
+            pPort->fPositionError = fError;
+            s_vWriteFloat("IEPE", pPort->fPositionError, pPort, D_DISTANCE);
+        }
+    }
+    if (!s_bField(&p, &pField)) {
+        return;
+    }
+    float fAltitude = 0;
+    if (s_bConvertedField(pField, D_DEPTH, U_METRES, &fAltitude)) {
+        s_vWriteFloat("IALT", fAltitude, pPort, D_DEPTH);
+    }
+    for (int i = 0; i < 3; ++i) { // unit, geoid separation, unit
+        if (!s_bField(&p, &pField)) {
+            return;
+        }
+    }
+    if (!s_bField(&p, &pField)) {
+        return;
+    }
+    float fAge = 0;
+    if (s_bFloatField(pField, &fAge)) {
+        s_vWriteFloat("IDGA", fAge, pPort, D_FLOAT);
+    }
+    const bool bStar = std::strchr(p, '*') != nullptr;
+    const char *pcStation = s_pcLastField(&p);
+    U32 u32Station = 0;
+    if (!bStar || s_bU32Field(pcStation, &u32Station)) {
+        s_vWriteU32(FCID("IDGS"), u32Station, pPort->GPSWritePriority, D_UNSIGNED32);
+    }
+}
+
 void s_vParseGGA(char *p, NMEA_PORT_INFO *pPort)
 {
     char *pField = nullptr;
@@ -139,7 +261,10 @@ void s_vParseGGA(char *p, NMEA_PORT_INFO *pPort)
     if (!s_bField(&p, &pField)) {
         return;
     }
-    const U32 u32Quality = static_cast<U32>(s_lNumber(pField));
+    U32 u32Quality = 0;
+    if (!s_bU32Field(pField, &u32Quality)) {
+        return;
+    }
     if (u32Quality != pPort->u32PFI) {
         pPort->u32PFI = u32Quality;
         H_DATABASE_bUpdateEverythingU32(FCID("UGPS"), 1, P_NORMAL, D_UNSIGNED32, nullptr, 0);
@@ -148,38 +273,14 @@ void s_vParseGGA(char *p, NMEA_PORT_INFO *pPort)
     if (!s_bField(&p, &pField)) {
         return;
     }
-    U32 u32Sats = static_cast<U32>(s_lNumber(pField));
-    if (u32Quality != 0 && u32Sats == 0) {
-        u32Sats = 12;
-    }
-    s_vWriteU32(FCID("ISAN"), u32Sats, pPort->GPSWritePriority, D_UNSIGNED32);
-    if (!s_bField(&p, &pField)) {
-        return;
-    }
-    const float fHdop = static_cast<float>(s_dNumber(pField));
-    s_vWriteFloat("IHDP", fHdop, pPort, D_FLOAT);
-    if (pPort->eGPSType == GPS_TYPE_LEGACY || pPort->eSourceID == ID_NMEA2K_GPS) {
-        pPort->fPositionError = fHdop * 5.3f;
-        s_vWriteFloat("IEPE", pPort->fPositionError, pPort, D_DISTANCE);
-    }
-    if (!s_bField(&p, &pField)) {
-        return;
-    }
-    s_vWriteFloat("IALT", static_cast<float>(dConvertToInternal(s_dNumber(pField), D_DEPTH, U_METRES)), pPort,
-                  D_DEPTH);
-    for (int i = 0; i < 3; ++i) { // unit, geoid separation, unit
-        if (!s_bField(&p, &pField)) {
-            return;
+    U32 u32Sats = 0;
+    if (s_bU32Field(pField, &u32Sats)) {
+        if (u32Quality != 0 && u32Sats == 0) {
+            u32Sats = 12;
         }
+        s_vWriteU32(FCID("ISAN"), u32Sats, pPort->GPSWritePriority, D_UNSIGNED32);
     }
-    if (!s_bField(&p, &pField)) {
-        return;
-    }
-    s_vWriteFloat("IDGA", static_cast<float>(s_dNumber(pField)), pPort, D_FLOAT);
-    const bool bStar = std::strchr(p, '*') != nullptr;
-    const char *pcStation = s_pcLastField(&p);
-    s_vWriteU32(FCID("IDGS"), bStar ? static_cast<U32>(s_lNumber(pcStation)) : 0, pPort->GPSWritePriority,
-                D_UNSIGNED32);
+    s_vParseGGAQuality(p, pPort);
 }
 
 // --- RMC
@@ -262,32 +363,19 @@ void s_vRmcDate(const char *pcDate, int nHour, int nMinute, int nSecond, const N
     }
 }
 
-void s_vParseRMC(char *p, NMEA_PORT_INFO *pPort)
+// A speed that is no value leaves speed and heading to expire; the date
+// after it is still taken.
+void s_vRmcSpeedAndCourse(NMEA_PORT_INFO *pPort, const char *pcSog, const char *pcCog)
 {
-    char *pcTime = nullptr;
-    char *pcStatus = nullptr;
-    if (!s_bField(&p, &pcTime) || !s_bField(&p, &pcStatus)) {
+    float v = 0;
+    if (!s_bConvertedField(pcSog, D_SPEED, U_KNOTS, &v)) {
         return;
     }
-    int nHour = 0;
-    int nMinute = 0;
-    int nSecond = 0;
-    if (std::strlen(pcTime) < 6 || !s_bTwoDigits(pcTime, &nHour) || !s_bTwoDigits(pcTime + 2, &nMinute) ||
-        !s_bTwoDigits(pcTime + 4, &nSecond) || pcStatus[0] != 'A') {
-        return;
-    }
-    if (!T_NMEA_bParseLatLon(&p, pPort->GPSWritePriority, &pPort->RMC_Lat, &pPort->RMC_Lon)) {
-        return;
-    }
-    char *pcSog = nullptr;
-    char *pcCog = nullptr;
-    if (!s_bField(&p, &pcSog) || !s_bField(&p, &pcCog)) {
-        return;
-    }
-    float v = static_cast<float>(dConvertToInternal(s_dNumber(pcSog), D_SPEED, U_KNOTS));
-    char *pcEnd = pcCog;
-    float k = static_cast<float>(std::strtod(pcCog, &pcEnd));
-    const bool bCourseValid = k > 0 || pcEnd != pcCog;
+    // A course that is no number, or no angle, is a course not given.
+    char *pcEnd = nullptr;
+    (void)std::strtod(pcCog, &pcEnd);
+    float k = 0;
+    const bool bCourseValid = s_bAngleField(pcCog, &k) && (k > 0 || pcEnd != pcCog);
     bool bAveraged = false;
     SPEED_STATE *pState = s_pSpeedState(pPort->eSourceID);
     if (bCourseValid) {
@@ -317,6 +405,31 @@ void s_vParseRMC(char *p, NMEA_PORT_INFO *pPort)
     if (!(pPort->eSourceID == ID_INTERNAL_GPS && pPort->bCalculateCOG && pPort->bReceivedVELNED)) {
         s_vPublishSpeedAndHeading(pPort, v, k, bCourseValid, bAveraged);
     }
+}
+
+void s_vParseRMC(char *p, NMEA_PORT_INFO *pPort)
+{
+    char *pcTime = nullptr;
+    char *pcStatus = nullptr;
+    if (!s_bField(&p, &pcTime) || !s_bField(&p, &pcStatus)) {
+        return;
+    }
+    int nHour = 0;
+    int nMinute = 0;
+    int nSecond = 0;
+    if (std::strlen(pcTime) < 6 || !s_bTwoDigits(pcTime, &nHour) || !s_bTwoDigits(pcTime + 2, &nMinute) ||
+        !s_bTwoDigits(pcTime + 4, &nSecond) || pcStatus[0] != 'A') {
+        return;
+    }
+    if (!T_NMEA_bParseLatLon(&p, pPort->GPSWritePriority, &pPort->RMC_Lat, &pPort->RMC_Lon)) {
+        return;
+    }
+    char *pcSog = nullptr;
+    char *pcCog = nullptr;
+    if (!s_bField(&p, &pcSog) || !s_bField(&p, &pcCog)) {
+        return;
+    }
+    s_vRmcSpeedAndCourse(pPort, pcSog, pcCog);
     char *pcDate = nullptr;
     if (s_bField(&p, &pcDate)) {
         s_vRmcDate(pcDate, nHour, nMinute, nSecond, pPort);
@@ -378,7 +491,10 @@ void s_vParseHDG(char *p, NMEA_PORT_INFO *pPort)
     if (!s_bField(&p, &pField)) {
         return;
     }
-    float h = static_cast<float>(s_dNumber(pField));
+    float h = 0;
+    if (!s_bAngleField(pField, &h)) {
+        return;
+    }
     S32 s32Offset = 0;
     if (H_DATABASE_bFetchS32(FCID("SCHO"), &s32Offset, nullptr, nullptr)) {
         h = s_fWrap360(h + static_cast<float>(s32Offset));
@@ -386,10 +502,12 @@ void s_vParseHDG(char *p, NMEA_PORT_INFO *pPort)
     s_vWriteFloat("IHDM", h, pPort, D_HEADING);
     char *pcDev = nullptr;
     char *pcDevDir = nullptr;
-    if (!s_bField(&p, &pcDev) || !s_bField(&p, &pcDevDir) || (pcDevDir[0] != 'E' && pcDevDir[0] != 'W')) {
+    float fDeviation = 0;
+    if (!s_bField(&p, &pcDev) || !s_bField(&p, &pcDevDir) || (pcDevDir[0] != 'E' && pcDevDir[0] != 'W') ||
+        !s_bAngleField(pcDev, &fDeviation)) {
         return;
     }
-    T_NMEA_State().fMagDeviation = static_cast<float>(s_dNumber(pcDev));
+    T_NMEA_State().fMagDeviation = fDeviation;
     T_NMEA_State().cMagDevDirection = pcDevDir[0];
     char *pcVar = nullptr;
     if (!s_bField(&p, &pcVar)) {
@@ -399,7 +517,10 @@ void s_vParseHDG(char *p, NMEA_PORT_INFO *pPort)
     if (pcVarDir[0] != 'E' && pcVarDir[0] != 'W') {
         return;
     }
-    float v = static_cast<float>(s_dNumber(pcVar));
+    float v = 0;
+    if (!s_bAngleField(pcVar, &v)) {
+        return;
+    }
     const float t = s_fWrap360(h + (pcVarDir[0] == 'W' ? -v : v));
     float fOut = s_fMovingAverageHeading(t);
     fOut = std::fmod(s_fWrap360(fOut), 360.0f);
@@ -414,7 +535,10 @@ void s_vParseSingleHeading(char *p, NMEA_PORT_INFO *pPort, const char *pcKey)
     if (!s_bField(&p, &pField)) {
         return;
     }
-    s_vWriteFloat(pcKey, static_cast<float>(s_dNumber(pField)), pPort, D_HEADING);
+    float f = 0;
+    if (s_bAngleField(pField, &f)) {
+        s_vWriteFloat(pcKey, f, pPort, D_HEADING);
+    }
 }
 
 void s_vParseROT(char *p, NMEA_PORT_INFO *pPort)
@@ -424,8 +548,9 @@ void s_vParseROT(char *p, NMEA_PORT_INFO *pPort)
         return;
     }
     const char *pcStatus = s_pcLastField(&p);
-    if (pcStatus[0] == 'A') {
-        s_vWriteFloat("IROT", static_cast<float>(s_dNumber(pcRate)), pPort, D_FLOAT);
+    float fRate = 0;
+    if (pcStatus[0] == 'A' && s_bFloatField(pcRate, &fRate)) {
+        s_vWriteFloat("IROT", fRate, pPort, D_FLOAT);
     }
 }
 
@@ -450,10 +575,11 @@ void s_vParseGSA(char *p, NMEA_PORT_INFO *pPort, bool bGN)
     }
     const bool bFirst = !bGN || s_bFirstGNGSA;
     int nStart = 0;
-    if (bFirst) {
-        H_DATABASE_bUpdateEverythingU32(FCID("IGSM"), static_cast<U32>(s_lNumber(pField)) & 0xFFFF,
-                                        pPort->GPSWritePriority, D_UNSIGNED32, nullptr, NMEA_TIMEOUT_S);
-    } else {
+    long long llFix = 0;
+    if (bFirst && s_bInteger(pField, 0, 0xFFFF, &llFix)) {
+        H_DATABASE_bUpdateEverythingU32(FCID("IGSM"), static_cast<U32>(llFix), pPort->GPSWritePriority,
+                                        D_UNSIGNED32, nullptr, NMEA_TIMEOUT_S);
+    } else if (!bFirst) {
         nStart = 12;
         for (int i = 0; i < 12; ++i) {
             if (pnSats[i] == 0) {
@@ -466,10 +592,15 @@ void s_vParseGSA(char *p, NMEA_PORT_INFO *pPort, bool bGN)
         if (!s_bField(&p, &pField)) {
             break;
         }
+        // A satellite number that is no number counts as an empty field.
+        long long llSat = 0;
+        if (!s_bInteger(pField, 0, INT32_MAX, &llSat)) {
+            llSat = 0;
+        }
         if (bFirst) {
-            pnSats[i] = static_cast<int>(s_lNumber(pField));
+            pnSats[i] = static_cast<int>(llSat);
         } else if (nStart < 12 && pField[0] != '\0') {
-            pnSats[nStart++] = static_cast<int>(s_lNumber(pField));
+            pnSats[nStart++] = static_cast<int>(llSat);
         }
     }
     if (bGN) {
@@ -484,8 +615,29 @@ FOURCHARID s_fcidChannel(int nChannel, bool bGlonass)
            static_cast<FOURCHARID>(bGlonass ? 'B' : 'A') << 16 | static_cast<FOURCHARID>(static_cast<U8>(c)) << 24;
 }
 
+// A GSV set has at most 9 messages of 4 satellites each; the channel keys
+// cover the first 5 messages.
+constexpr long long GSV_MAX_MESSAGES = 9;
+constexpr long long GSV_MESSAGES_WITH_CHANNELS = 5;
+constexpr int GSV_SATS_PER_MESSAGE = 4;
+constexpr int GSV_CHANNELS = 20;
+
 void s_vParseGSV(char *p, NMEA_PORT_INFO *pPort, bool bGlonass)
 {
+    char *pcTotal = nullptr;
+    char *pcNumber = nullptr;
+    char *pField = nullptr;
+    if (!s_bField(&p, &pcTotal) || !s_bField(&p, &pcNumber) || !s_bField(&p, &pField)) {
+        return;
+    }
+    // The counts are checked before any arithmetic on them: a total of 2^61
+    // once made the clearing loop below overflow and run for ever.
+    long long llTotal = 0;
+    long long llNumber = 0;
+    if (!s_bInteger(pcTotal, 1, GSV_MAX_MESSAGES, &llTotal) ||
+        !s_bInteger(pcNumber, 1, GSV_MAX_MESSAGES, &llNumber)) {
+        return;
+    }
     SAT_HOLD &hold = s_aSatHold[bGlonass ? 1 : 0];
     const U32 u32Now = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
     if (!hold.bHeld || u32Now - hold.u32TimeMs > SAT_HOLD_MS) {
@@ -498,27 +650,18 @@ void s_vParseGSV(char *p, NMEA_PORT_INFO *pPort, bool bGlonass)
         hold.u32Priority = pPort->GPSWritePriority;
         hold.u32TimeMs = u32Now;
     }
-    char *pcTotal = nullptr;
-    char *pcNumber = nullptr;
-    char *pField = nullptr;
-    if (!s_bField(&p, &pcTotal) || !s_bField(&p, &pcNumber) || !s_bField(&p, &pField)) {
-        return;
-    }
-    const long lTotal = s_lNumber(pcTotal);
-    const long lNumber = s_lNumber(pcNumber);
-    if (lNumber < 1) {
-        return;
-    }
-    if (lNumber <= 5) {
-        for (int i = 0; i < 4 && *p != '\0' && *p != '*'; ++i) {
-            T_NMEA_vParseSatelliteDetails(&p, static_cast<int>((lNumber - 1) * 4 + 1 + i), pPort,
+    const int nNumber = static_cast<int>(llNumber);
+    const int nTotal = static_cast<int>(llTotal);
+    if (nNumber <= GSV_MESSAGES_WITH_CHANNELS) {
+        for (int i = 0; i < GSV_SATS_PER_MESSAGE && *p != '\0' && *p != '*'; ++i) {
+            T_NMEA_vParseSatelliteDetails(&p, (nNumber - 1) * GSV_SATS_PER_MESSAGE + 1 + i, pPort,
                                           bGlonass ? TRUE : FALSE);
         }
     }
-    if (lNumber == lTotal && lTotal >= 0) {
-        for (long n = lTotal * 4 + 1; n <= 20; ++n) {
-            H_DATABASE_bUpdateEverythingU32(s_fcidChannel(static_cast<int>(n), bGlonass), 0,
-                                            pPort->GPSWritePriority, D_SAT_DATA, nullptr, NMEA_TIMEOUT_S);
+    if (nNumber == nTotal) {
+        for (int n = nTotal * GSV_SATS_PER_MESSAGE + 1; n <= GSV_CHANNELS; ++n) {
+            H_DATABASE_bUpdateEverythingU32(s_fcidChannel(n, bGlonass), 0, pPort->GPSWritePriority, D_SAT_DATA,
+                                            nullptr, NMEA_TIMEOUT_S);
         }
     }
 }
@@ -537,10 +680,16 @@ void s_vParseProprietaryQMX(char *p, NMEA_PORT_INFO *pPort, long lNumber)
             return;
         }
         const char *pcRoll = s_pcLastField(&p);
-        H_DATABASE_bUpdateEverythingS32(FCID("IPTH"), static_cast<S32>(s_lNumber(pcPitch)), pPort->GPSWritePriority,
-                                        D_ELEVATION_ANGLE, nullptr, NMEA_TIMEOUT_S);
-        H_DATABASE_bUpdateEverythingS32(FCID("IROL"), static_cast<S32>(s_lNumber(pcRoll)), pPort->GPSWritePriority,
-                                        D_ELEVATION_ANGLE, nullptr, NMEA_TIMEOUT_S);
+        S32 s32Pitch = 0;
+        S32 s32Roll = 0;
+        if (s_bS32Field(pcPitch, &s32Pitch)) {
+            H_DATABASE_bUpdateEverythingS32(FCID("IPTH"), s32Pitch, pPort->GPSWritePriority, D_ELEVATION_ANGLE,
+                                            nullptr, NMEA_TIMEOUT_S);
+        }
+        if (s_bS32Field(pcRoll, &s32Roll)) {
+            H_DATABASE_bUpdateEverythingS32(FCID("IROL"), s32Roll, pPort->GPSWritePriority, D_ELEVATION_ANGLE,
+                                            nullptr, NMEA_TIMEOUT_S);
+        }
     } else if (s_bField(&p, &pField)) {
         (void)pField; // compass test replies: read by the compass set-up
     }
@@ -777,24 +926,27 @@ void T_NMEA_vParseSentence(char *pSentence, NMEA_PORT_INFO *pPort)
 
 void T_NMEA_vParseSatelliteDetails(char **ppSentence, int nChannel, NMEA_PORT_INFO *pPort, BOOLEAN bGlonass)
 {
-    long alValue[4] = {};
+    // Satellite number, elevation, azimuth, SNR, each within its range, or
+    // the satellite packs as none. Missing trailing fields read as 0.
+    static constexpr long long s_allLimit[4] = {99, 90, 359, 99};
+    long long alValue[4] = {};
+    bool bValid = true;
     for (int i = 0; i < 4; ++i) {
         char *pField = nullptr;
-        if (s_bField(ppSentence, &pField)) {
-            alValue[i] = s_lNumber(pField);
-        } else {
-            alValue[i] = s_lNumber(s_pcLastField(ppSentence));
+        const bool bLast = !s_bField(ppSentence, &pField);
+        if (bLast) {
+            pField = s_pcLastField(ppSentence);
+        }
+        bValid = s_bInteger(pField, 0, s_allLimit[i], &alValue[i]) && bValid;
+        if (bLast) {
             break;
         }
     }
-    const long sv = alValue[0];
-    const long el = alValue[1];
-    const long az = alValue[2];
-    const long snr = alValue[3];
+    const long long sv = alValue[0];
     U32 u32Packed = 0;
-    if (sv >= 0 && sv < 100 && el >= 0 && el <= 90 && az >= 0 && az <= 359 && snr >= 0 && snr <= 99) {
-        u32Packed = static_cast<U32>(sv) | static_cast<U32>(el) << 8 | static_cast<U32>(az) << 15 |
-                    static_cast<U32>(snr) << 24;
+    if (bValid) {
+        u32Packed = static_cast<U32>(sv) | static_cast<U32>(alValue[1]) << 8 | static_cast<U32>(alValue[2]) << 15 |
+                    static_cast<U32>(alValue[3]) << 24;
         const int *pnSats = pPort->pnSatsInUse;
         for (int i = 0; pnSats != nullptr && sv != 0 && i < NMEA_SATS_IN_USE && pnSats[i] != 0; ++i) {
             if (pnSats[i] == sv) {

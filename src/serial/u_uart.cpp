@@ -5,6 +5,7 @@
 #include "h_memory.h"
 #include "l_mbox.h"
 #include "l_queue.h"
+#include "log_me.h"
 #include "t_uart.h"
 
 namespace {
@@ -31,7 +32,15 @@ BOOLEAN s_bSend(U8 u8Port, CMD_ID eCmd, void (*pfnFill)(MSG *, void *), void *pv
     auto *pMsg = static_cast<MSG *>(H_MEMORY_pvMalloc(sizeof(MSG)));
     pMsg->Header.Cmd = eCmd;
     pfnFill(pMsg, pvArg);
-    L_MBOX_Send(mbox, pMsg, NORMAL_PRIORITY, 0);
+    // A refused message stays with the sender: it is freed here and the
+    // caller hears that nothing was sent.
+    const S32 s32Result = L_MBOX_Send(mbox, pMsg, NORMAL_PRIORITY, 0);
+    if (s32Result != 0) {
+        H_MEMORY_vFree(pMsg);
+        log_me("serial-port request %d not sent to mailbox %d: %d", static_cast<int>(eCmd), static_cast<int>(mbox),
+               static_cast<int>(s32Result));
+        return FALSE;
+    }
     return TRUE;
 }
 

@@ -1,5 +1,5 @@
 // Minimal bodies of what the shell calls in subsystems that are not built yet
-// (the data boxes, navigation, sonar history). Each keeps only the behaviour
+// (the data boxes, navigation). Each keeps only the behaviour
 // its callers rely on; all are weak, so that the owner's definition replaces
 // them at link time, and each goes when its owner lands.
 #include "g_truetype.h"
@@ -32,63 +32,12 @@ __attribute__((weak)) BOOLEAN T_INFO_bFCIDNonZero(FOURCHARID fcid)
                : FALSE;
 }
 
-__attribute__((weak)) BOOLEAN T_NAV_bIsMyInstrumentView(LAYER_ID)
-{
-    return FALSE;
-}
-
-__attribute__((weak)) BOOLEAN T_NAV_bIsMyBirdsEyeCursorView(LAYER_ID, SPLIT_WINDOW_TYPE)
-{
-    return FALSE;
-}
-
-__attribute__((weak)) BOOLEAN T_N_HISTORY_bInFlankviewView(void)
-{
-    return FALSE;
-}
-
-__attribute__((weak)) void T_STARTUP_vRemoveQuickConfigMenu(void)
-{
-}
-
-// The start-up splash around the store demonstration; nothing to show in a
-// program without the start-up task.
-__attribute__((weak)) void T_STARTUP_vRegisterSplashScreen(void)
-{
-}
-
-__attribute__((weak)) void T_STARTUP_vUnRegisterSplashScreen(void)
-{
-}
-
-__attribute__((weak)) void T_NAV_vClearGoToMenu(void)
-{
-}
-
-__attribute__((weak)) void T_NAV_vGoToWaypointInMenu(void)
-{
-}
-
 __attribute__((weak)) void T_NAV_GROUP_vShutdown(void)
 {
 }
 
-// No navigation store yet: no slot has a name, and the name is left as it is.
-__attribute__((weak)) void T_MENU_vCopyRouteName(U16, char *, U32)
-{
-}
-
-__attribute__((weak)) void T_MENU_vCopyWaypointName(U16, char *, U32, U8 *)
-{
-}
-
-const ICON *T_MENU_pNavIconLarge(U8)
+// No large navigation icons until the navigation screens land.
+__attribute__((weak)) const ICON *T_MENU_pNavIconLarge(U8)
 {
     return nullptr;
-}
-
-// The ping task defines the real one; programs built without the sonar (the
-// shell's own tests) get this empty one.
-__attribute__((weak)) void T_N_PING_vSonarStandbyMode(BOOLEAN)
-{
 }

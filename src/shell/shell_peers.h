@@ -1,6 +1,7 @@
-// What the shell asks of the subsystems around it (data boxes, navigation,
-// sonar) and of the start-up task. Where the owner is not built yet,
-// shell_peers.cpp holds a minimal body with the owner's name.
+// What the shell asks of the subsystems around it that are not built yet
+// (data boxes, navigation): shell_peers.cpp holds a minimal body with the
+// owner's name. The start-up and sonar tasks are reached through their hooks
+// (shell_hooks.h).
 #pragma once
 
 #include "datadict.h"
@@ -16,7 +17,3 @@ BOOLEAN T_INFO_bFCIDNonZero(FOURCHARID fcid);
 BOOLEAN T_NAV_bIsMyInstrumentView(LAYER_ID view);
 // The bird's-eye pane owns the cursor (UNKNOWN_VIEW / UNKNOWN_SPLIT: current).
 BOOLEAN T_NAV_bIsMyBirdsEyeCursorView(LAYER_ID view, SPLIT_WINDOW_TYPE ePane);
-// The current view is a side-looking picture.
-BOOLEAN T_N_HISTORY_bInFlankviewView(void);
-// Sets (TRUE) or clears the ping task's sonar standby flag.
-void T_N_PING_vSonarStandbyMode(BOOLEAN bOn);

@@ -36,6 +36,7 @@
 #include "lang_text.h"
 #include "lock_order.h"
 #include "model.h"
+#include "shell_hooks.h"
 #include "shell_peers.h"
 #include "t_configured_out.h"
 #include "t_keyboard.h"
@@ -835,10 +836,10 @@ void T_DISPLAY_vStandbyMode(BOOLEAN bOn)
     T_DISPLAY_vRemoveContrastMenu();
     if (bOn) {
         H_BACKLIGHT_vEnableDisableBacklight(FALSE);
-        T_N_PING_vSonarStandbyMode(TRUE);
+        SHELL_rSonarHooks().pfSonarStandbyMode(TRUE);
         s_vRegisterMenuKeys();
     } else {
-        T_N_PING_vSonarStandbyMode(FALSE);
+        SHELL_rSonarHooks().pfSonarStandbyMode(FALSE);
         H_BACKLIGHT_vEnableDisableBacklight(TRUE);
         (void)U_KEYBOARD_bUnregisterKeys(M_DISPLAY, DISPLAY_GIVE_BACK_KEYS);
     }

@@ -32,19 +32,15 @@
 #include "menu_priority.h"
 #include "model.h"
 #include "shell_client.h"
+#include "shell_hooks.h"
 #include "t_view.h"
 #include "u_dialog.h"
 #include "u_fonts.h"
 #include "u_lang.h"
+#include "t_keyboard.h"
 #include "u_menu.h"
 #include "u_mmc.h"
 #include "u_wstring.h"
-
-// The start-up splash view, put up and taken down around the script.
-void T_STARTUP_vRegisterSplashScreen(void);
-void T_STARTUP_vUnRegisterSplashScreen(void);
-// The reset broadcast of the keyboard task.
-void T_KEYBOARD_vSendResetMessages(void);
 
 namespace {
 
@@ -131,9 +127,10 @@ BOOLEAN s_bPOSKeyPressDetected = FALSE;
 std::atomic<U32> s_u32POSScriptIndex{0};
 TIMER_INFO *s_pPOSTimer = nullptr;
 
+// Letter case aside: the photos keep the names the script writes.
 bool s_bFileOpens(const char *pcPath)
 {
-    FILE *pFile = U_MMC_pOpenFile(pcPath, "rb");
+    FILE *pFile = U_MMC_pOpenAnyCase(pcPath, nullptr, 0);
     if (pFile == nullptr) {
         return false;
     }
@@ -663,7 +660,7 @@ void s_vStartDemo()
         s_bUseDefaultPOS = TRUE;
     }
     s_vRegisterLayer();
-    T_STARTUP_vRegisterSplashScreen();
+    SHELL_rStartupHooks().pfRegisterSplashScreen();
     s_vStartTimer(kStepMs);
     s_bInTutorial = TRUE;
 }
@@ -824,7 +821,7 @@ void T_KEYBOARD_vRestartTutorial(void)
     std::memset(s_u32ChapterAssignment, 0, sizeof s_u32ChapterAssignment);
     (void)U_KEYBOARD_bUnregisterKeys(M_KEYB, 0xFFFE);
     (void)H_DATABASE_bUpdateEverythingBoolean(FCID("CDSM"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
-    T_STARTUP_vUnRegisterSplashScreen();
+    SHELL_rStartupHooks().pfUnRegisterSplashScreen();
 }
 
 U32 T_KEYBOARD_u32ProcessPOSScript(void)

@@ -6,6 +6,7 @@
 
 #include "h_database.h"
 #include "lsvc_config.h"
+#include "shell_hooks.h"
 #include "t_menu_peers.h"
 #include "t_menu_state.h"
 #include "u_convert.h"
@@ -883,7 +884,7 @@ void s_vExitKey(void)
     const ACTIVE_MENU eMenu = g_tMenu.activeMenu;
     MENU_ITEM *pItem = T_MENU_pActiveItem();
     if (g_tMenu.bQuickConfigMenuDisplayed) {
-        T_STARTUP_vRemoveQuickConfigMenu();
+        SHELL_rStartupHooks().pfRemoveQuickConfigMenu();
         g_tMenu.bQuickConfigMenuDisplayed = FALSE;
         g_tMenu.activeMenu = NO_MENU;
         T_MENU_vPublishActiveMenu();

@@ -31,6 +31,7 @@
 #include "linuxsvc.h"
 #include "model.h"
 #include "shell_client.h"
+#include "shell_hooks.h"
 #include "shell_peers.h"
 #include "system_state.h"
 #include "t_menu.h"
@@ -371,7 +372,7 @@ POINT s_ptActivePaneIcon(const WINDOW_LOCATION &w, const LAYER_ITEM *pItem)
 {
     const LAYER_ID view = s_windowSpec.currentLayer;
     S32 y = w.s32ClipTop - 66;
-    if (T_N_HISTORY_bInFlankviewView() != FALSE) {
+    if (SHELL_rSonarViewHooks().pfInFlankviewView() != FALSE) {
         y = w.s32ClipTop - 81;
     } else if (view == SONAR_2D_PLUS_FLASHER_ICE_PRIORITY || view == SONAR_2D_ZOOM_PLUS_FLASHER_ICE_PRIORITY ||
                view == CHART_PLUS_FLASHER_ICE_VIEW_PRIORITY) {

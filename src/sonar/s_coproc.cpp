@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "sonar_hooks.h"
 #include "sonar_neighbours.h"
 
 namespace {
@@ -43,7 +44,7 @@ U8 *s_pu8Slot(MULTI_TX *pBlock, U32 u32Slot)
 
 void s_vWriteSetDepth(MULTI_TX *pBlock)
 {
-    const U32 u32Feet = T_N_HISTORY_u32GetDisplayedLowerRangeInFeet();
+    const U32 u32Feet = S_VIEW_rHooks().pfDisplayedLowerRangeInFeet();
     s_vPut32(pBlock->au8Bytes + S_COPROC_SET_DEPTH_OFFSET, u32Feet);
     s_u32LastSetDepth.store(u32Feet, std::memory_order_relaxed);
 }

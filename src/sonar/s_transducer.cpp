@@ -7,6 +7,7 @@
 #include "h_database.h"
 #include "lock_order.h"
 #include "model.h"
+#include "sonar_hooks.h"
 #include "sonar_neighbours.h"
 #include "system_state.h"
 
@@ -97,7 +98,7 @@ void s_vPass(BOOLEAN bEnable, U8 u8Requested)
         if (pfObserver != nullptr) {
             pfObserver(u32Row, bEnable);
         }
-        row.pvfEnableDisable(bEnable);
+        S_VIEW_rHooks().pfFeature(u32Row, bEnable);
     }
 }
 
@@ -110,24 +111,24 @@ void S_TRANSDUCER_vEnable(U8 u8RequestedTransducer)
         return;
     }
     if (u8RequestedTransducer == kNoTransducer) {
-        vTransducerSelectMenu(FALSE);
-        S_TRANSDUCER_vRegisterSonarTab(FALSE);
+        S_VIEW_rHooks().pfTransducerSelectMenu(FALSE);
+        S_VIEW_rHooks().pfRegisterSonarTab(FALSE);
         s_bSonarTabOn = FALSE;
     } else if (s_u8CurrentSelectedTransducer.load() == kNoTransducer) {
         s_u8CurrentSelectedTransducer.store(u8RequestedTransducer);
-        S_TRANSDUCER_vRegisterSonarTab(TRUE);
+        S_VIEW_rHooks().pfRegisterSonarTab(TRUE);
         s_bSonarTabOn = TRUE;
-        vTransducerSelectMenu(TRUE);
-        S_TRANSDUCER_vRegisterExpressMenus();
-        vMenuDIFrequency(u8RequestedTransducer);
-        vMenuSIFrequency(u8RequestedTransducer);
+        S_VIEW_rHooks().pfTransducerSelectMenu(TRUE);
+        S_VIEW_rHooks().pfRegisterExpressMenus();
+        S_VIEW_rHooks().pfMenuDIFrequency(u8RequestedTransducer);
+        S_VIEW_rHooks().pfMenuSIFrequency(u8RequestedTransducer);
     }
     s_vPass(FALSE, u8RequestedTransducer);
     if (u8RequestedTransducer != kNoTransducer) {
         s_vPass(TRUE, u8RequestedTransducer);
     }
     s_u8CurrentSelectedTransducer.store(u8RequestedTransducer);
-    S_TRANSDUCER_vUpdateBeamSelect(u8RequestedTransducer);
+    S_VIEW_rHooks().pfUpdateBeamSelect(u8RequestedTransducer);
 }
 
 U8 S_TRANSDUCER_u8CurrentTransducer() { return s_u8CurrentSelectedTransducer.load(); }
@@ -265,7 +266,7 @@ float S_TRANSDUCER_fMaximumDepthRangeMetres() { return s_fMaximumDepthRangeMetre
 
 void S_TRANSDUCER_vSetMaximumDepthRangeMetres(float fMetres) { s_fMaximumDepthRangeMetres.store(fMetres); }
 
-void S_TRANSDUCER_vSet2DSonarColorModeMenu(BOOLEAN bEnable) { vMenu2DSonarColors(bEnable); }
+void S_TRANSDUCER_vSet2DSonarColorModeMenu(BOOLEAN bEnable) { S_VIEW_rHooks().pfMenu2DSonarColors(bEnable); }
 
 void S_TRANSDUCER_vUpdateICEMenus(U32 u32Item, BOOLEAN bOn, U32 u32Param)
 {
@@ -273,22 +274,22 @@ void S_TRANSDUCER_vUpdateICEMenus(U32 u32Item, BOOLEAN bOn, U32 u32Param)
     if (u32Item == 1) {
         s_u32InterferenceRejection = u32Param;
         log_me("[%d]%s: interference rejection %u", __LINE__, __func__, u32Param);
-        vMenuVozirConfig(bOn);
+        S_VIEW_rHooks().pfMenuVozirConfig(bOn);
         if (bOn == FALSE) {
             return;
         }
     } else if (u32Item == 0) {
         if (bOn == FALSE) {
-            S_TRANSDUCER_vConeAngleHotItem(FALSE);
+            S_VIEW_rHooks().pfConeAngleHotItem(FALSE);
             return;
         }
         if (s_bSelectedIsOneOf({27})) {
-            S_TRANSDUCER_vConeAngleHotItem(TRUE);
+            S_VIEW_rHooks().pfConeAngleHotItem(TRUE);
         }
     } else if (bOn == FALSE) {
         return;
     }
-    S_TRANSDUCER_vUpdateVozirFreqMenu();
+    S_VIEW_rHooks().pfUpdateVozirFreqMenu();
 }
 
 U32 S_TRANSDUCER_u32InterferenceRejection()

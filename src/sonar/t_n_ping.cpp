@@ -17,6 +17,8 @@
 #include "system_state.h"
 #include "s_synthsim.h"
 #include "s_transducer.h"
+#include "shell_hooks.h"
+#include "sonar_hooks.h"
 #include "sonar_neighbours.h"
 #include "u_ping.h"
 #include "u_reset.h"
@@ -40,11 +42,7 @@ U8 *s_apu8SampleBlocks[PING_DESCRIPTOR_COUNT / kDescriptorsPerBlock];
 BEAM s_PingList[PING_LIST_ENTRIES] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
 U8 s_u8PingListSize = 0;
 
-void s_vFatal(int nLine, const char *pcText)
-{
-    ERROR_error(__FILE__, static_cast<U32>(nLine), pcText);
-    U_RESET_vReset(0, 0);
-}
+[[noreturn]] void s_vFatal(int nLine, const char *pcText) { ERROR_vFatal(__FILE__, static_cast<U32>(nLine), pcText); }
 
 BOOLEAN s_bIsSimulationState(S32 s32State)
 {
@@ -60,7 +58,7 @@ BOOLEAN bShouldSystemPing(S32 s32State)
     BOOLEAN bNetworked = FALSE;
     BOOLEAN bValid = FALSE;
     if (H_DATABASE_bFetchBoolean(FCID("SFEF"), &bNetworked, &bValid, nullptr) != FALSE && bValid != FALSE &&
-        bNetworked != FALSE && T_STARTUP_bIsSonarTransducerDetected() == FALSE) {
+        bNetworked != FALSE && S_STARTUP_rHooks().pfTransducerDetected() == FALSE) {
         return FALSE;
     }
     return s32State != 0 && s32State != STATE_PC_CONNECT ? TRUE : FALSE;
@@ -163,7 +161,7 @@ bool s_bPingAllowedInState(S32 s32State)
     if (s32State == STATE_SIMULATION || s32State == STATE_POINT_OF_SALE || s32State == STATE_BURN_IN) {
         return true;
     }
-    return s32State == STATE_NORMAL_RUN && T_STARTUP_bIsSonarTransducerDetected() != FALSE;
+    return s32State == STATE_NORMAL_RUN && S_STARTUP_rHooks().pfTransducerDetected() != FALSE;
 }
 
 bool s_bIdIn(U32 u32Id, std::initializer_list<U32> ids)
@@ -326,6 +324,13 @@ U8 T_N_PING_u8GetPingList(BEAM *pBeams, U8 u8Room)
 
 void T_N_PING_vSonarStandbyMode(BOOLEAN bOn) { g_PingTask.bInStandByMode.store(bOn); }
 
+namespace {
+
+// The display task's standby key reaches the ping task through the shell's hooks.
+constexpr SHELL_SONAR_HOOKS kShellHooks = {.pfSonarStandbyMode = T_N_PING_vSonarStandbyMode};
+
+} // namespace
+
 void T_N_PING_vSendString(const char *pcText)
 {
     for (; pcText != nullptr && *pcText != '\0'; ++pcText) {
@@ -354,6 +359,7 @@ void T_N_PING_vSleep(U32 u32MicroSeconds)
 void T_N_PING_vMain()
 {
     log_me("[%d]%s: LWP ID %ld", __LINE__, __func__, static_cast<long>(gettid()));
+    SHELL_vInstallSonarHooks(&kShellHooks);
     vRegisterDatabaseItems(FALSE);
     T_N_PING_vInitialisePingDescriptorQueue();
     L_TASK_SetPriority(0, static_cast<PRIORITY>(L_TASK_GetPriority(0) - 5));

@@ -13,6 +13,7 @@
 #include "s_synthsim.h"
 #include "s_transducer.h"
 #include "s_txcycles.h"
+#include "sonar_hooks.h"
 #include "sonar_neighbours.h"
 #include "u_convert.h"
 #include "u_ping.h"
@@ -206,7 +207,7 @@ float fLocalFindDepthToPing(float *pfDepthToListen)
 
 void T_N_PING_vModifyPingDepth(float *pfDepthToPing, float *pfDepthToListen)
 {
-    const float fLower = T_N_HISTORY_fGetLowerRangeForDisplay();
+    const float fLower = S_VIEW_rHooks().pfLowerRangeForDisplay();
     float fDepth = 0.0f;
     BOOLEAN bValid = FALSE;
     if (!(fLower > 0.0f) || H_DATABASE_bFetchFloat(FCID("IDEP"), &fDepth, &bValid, nullptr) == FALSE ||
@@ -488,7 +489,7 @@ void vPerformAltDownPing()
     if (p.u8ListSize == 0) {
         T_N_PING_vSleep(100000);
     }
-    p.u32LowerFeet = T_N_HISTORY_u32GetDisplayedLowerRangeInFeet();
+    p.u32LowerFeet = S_VIEW_rHooks().pfDisplayedLowerRangeInFeet();
     p.u32HighStart = 200;
     p.u32LowStart = 83;
     H_DATABASE_bFetchU32(FCID("CSF2"), &p.u32HighStart, nullptr, nullptr);

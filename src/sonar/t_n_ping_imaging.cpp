@@ -10,6 +10,7 @@
 
 #include "h_coproc.h"
 #include "s_txcycles.h"
+#include "sonar_hooks.h"
 #include "sonar_neighbours.h"
 #include "u_ping.h"
 
@@ -334,7 +335,7 @@ void s_vImagingPing(IMAGING_KIND eKind)
     if (p.u8ListSize == 0) {
         T_N_PING_vSleep(100000);
     }
-    p.u32LowerFeet = T_N_HISTORY_u32GetDisplayedLowerRangeInFeet();
+    p.u32LowerFeet = S_VIEW_rHooks().pfDisplayedLowerRangeInFeet();
     p.fSideRange = 10.0f;
     H_DATABASE_bFetchFloat(FCID("SSSR"), &p.fSideRange, nullptr, nullptr);
     if (float fShown = 0.0f; H_DATABASE_bFetchFloat(FCID("CSIR"), &fShown, nullptr, nullptr) != FALSE && fShown > 0.0f) {

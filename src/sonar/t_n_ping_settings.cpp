@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "s_transducer.h"
+#include "sonar_hooks.h"
 #include "sonar_neighbours.h"
 #include "u_convert.h"
 #include "u_ping.h"
@@ -446,7 +447,7 @@ void s_vVozirNotice(FOURCHARID fcid, DB_DATA_TYPE v)
     case FCID("SCIE"):
         s.Vozir.ImagingDI.bLocalVozirOn = v.u32Val != 0 ? TRUE : FALSE;
         log_me("[%d]%s: got SCIE (DI local chirp)\n", __LINE__, __func__);
-        if (T_N_HISTORY_bGetCompositeDIMode() != FALSE) {
+        if (S_VIEW_rHooks().pfCompositeDIMode() != FALSE) {
             H_DATABASE_bUpdateValueBoolean(FCID("SCJE"), s.Vozir.ImagingDI.bLocalVozirOn, P_NORMAL);
             s.Vozir.ImagingSI.bLocalVozirOn = s.Vozir.ImagingDI.bLocalVozirOn;
         }

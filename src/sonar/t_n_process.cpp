@@ -21,6 +21,7 @@
 #include "s_filter.h"
 #include "s_transducer.h"
 #include "s_tvg.h"
+#include "sonar_hooks.h"
 #include "sonar_neighbours.h"
 #include "system_state.h"
 #include "t_n_process_internal.h"
@@ -382,7 +383,7 @@ void s_vDuplicatePingSequence(BEAM beam, U32 u32Columns, U8 u8Transducer)
     } else if (u8SequenceCnt == 2) {
         for (BEAM k = 0; k < kBeams; ++k) {
             if (bBeamSeq1[k] != bBeamSeq2[k]) {
-                T_N_HISTORY_vAddColumns(u32Columns, k, u8Transducer);
+                S_VIEW_rHooks().pfAddColumns(u32Columns, k, u8Transducer);
             }
         }
         std::fill(bBeamSeq1, bBeamSeq1 + kBeams, kNoBeam);
@@ -535,7 +536,7 @@ void vAddNewColumns(BEAM beam, U8 u8Transducer)
         } else {
             su32ColumnCnt[beam] += u32Columns;
         }
-        T_N_HISTORY_vAddColumns(u32Columns, beam, u8Transducer);
+        S_VIEW_rHooks().pfAddColumns(u32Columns, beam, u8Transducer);
     }
     if (s_bJiggingModeOn == FALSE) {
         s_vDuplicatePingSequence(beam, u32Columns, u8Transducer);
@@ -568,7 +569,7 @@ void process::vHandleNewData(const MESSAGE_NEW_DATA *pNotice)
         break;
     case FCID("SDDS"):
         s_u32DigitalDepthSource = v.u32Val;
-        S_TRANSDUCER_vCrossCheckDIPingsSource(v.u32Val);
+        S_VIEW_rHooks().pfCrossCheckDIPingsSource(v.u32Val);
         break;
     case FCID("SITM"): s_bTerrainMode = static_cast<BOOLEAN>(v.u32Val != 0); break;
     case FCID("SJIG"): s_bJiggingModeOn = static_cast<BOOLEAN>(v.u32Val != 0); break;

@@ -80,6 +80,3 @@ void T_N_PROCESS_vGetRtsDataForDisplay(BEAM Beam, U8 *pu8DisplayDestination, U32
                                        U32 u32InputSamplesToUse, U32 u32SizeOfDestination);
 U32 T_N_PROCESS_u32GetSmoothedDepthInSamples(BEAM Beam);
 void T_N_PROCESS_vClearAllAccumulators();
-
-// The history's column intake, on this task's thread (its owner defines it).
-void T_N_HISTORY_vAddColumns(U32 u32Columns, U8 u8Beam, U8 u8Transducer);

@@ -241,7 +241,6 @@ U32 T_N_HISTORY_u32SideBeamView(U32 u32Stored);
 // so this one carries the module prefix).
 void T_N_HISTORY_vRegisterDatabaseItems(BOOLEAN bReset);
 void T_N_HISTORY_vSetCompositeDIMode(void);
-BOOLEAN T_N_HISTORY_bGetCompositeDIMode(void);
 void T_N_HISTORY_vChangeToIceFishing(void);
 void T_N_HISTORY_vChangeToOpenWater(void);
 void T_N_HISTORY_vFishingModeChangeCancel(void);

@@ -9,6 +9,7 @@
 #include "h_database.h"
 #include "l_mutex.h"
 #include "lsvc_config.h"
+#include "s_transducer_menus.h"
 #include "sonar_neighbours.h"
 #include "t_n_history.h"
 #include "u_assert.h"

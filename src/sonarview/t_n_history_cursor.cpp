@@ -3,6 +3,7 @@
 // the track of a side-looking picture the slant range and the ground position
 // it means), published as the cursor keys the navigation and information
 // tasks read. Runs on the history task.
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 
@@ -14,19 +15,19 @@
 #include "lsvc_config.h"
 #include "nv_conv.h"
 #include "t_n_history.h"
+#include "t_n_history_nav_hooks.h"
 #include "lang_text.h"
 #include "u_datum.h"
 #include "u_menu.h"
 #include "u_keyboard.h"
 #include "u_nav.h"
-#include "u_reset.h"
 #include "u_view.h"
-
-void T_NAV_vUpdateCursorDistAndBearing(POINT boat, POINT cursor);
 
 S32 s_eHorizontalWindowActive = 0;
 
 namespace {
+
+std::atomic<const T_N_HISTORY_NAV_HOOKS *> s_pNavHooks{nullptr};
 
 BOOLEAN bCursorDataValid = TRUE;
 
@@ -43,12 +44,6 @@ void vPutFloat(const char *pcKey, float fValue, DATA_TYPE eType)
 void vPutBoolean(const char *pcKey, BOOLEAN bValue)
 {
     H_DATABASE_bUpdateEverythingBoolean(T_N_HISTORY_fcidOf(pcKey), bValue, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-}
-
-void vFatal(const char *pcText)
-{
-    ERROR_error(__FILE__, __LINE__, pcText);
-    U_RESET_vReset(0, 0);
 }
 
 BOOLEAN bIn(S32 v, std::initializer_list<S32> values)
@@ -97,6 +92,11 @@ TSU_STORE_COLUMN readColumn(FULL_SCREEN_TSU *pStore, U32 u32ColumnsBack)
 }
 
 } // namespace
+
+void T_N_HISTORY_vInstallNavHooks(const T_N_HISTORY_NAV_HOOKS *pHooks)
+{
+    s_pNavHooks.store(pHooks);
+}
 
 BOOLEAN T_N_HISTORY_bIsMyCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit)
 {
@@ -193,7 +193,7 @@ void vUpdateSonarCursorPositionHorizScroll(S32 s32RightPixel)
     }
     FULL_SCREEN_TSU *pStore = pHorizontalStore();
     if (pStore == nullptr) {
-        vFatal("No TSUStore for Window 0");
+        ERROR_vFatal(__FILE__, __LINE__, "No TSUStore for Window 0");
         return;
     }
     vPublishCursor();
@@ -277,7 +277,7 @@ void vUpdateSonarCursorPositionVerticalScroll(void)
     const BEAM beam = SonarViewInfo.Window[0].Beam == BEAM_LOW_FREQUENCY ? BEAM_LOW_FREQUENCY : BEAM_200KHZ;
     FULL_SCREEN_TSU *pStore = s_sBeamInfo[beam].pTSUStore;
     if (pStore == nullptr) {
-        vFatal("No TSUStore for Window 0");
+        ERROR_vFatal(__FILE__, __LINE__, "No TSUStore for Window 0");
         return;
     }
     vPublishCursor();
@@ -329,7 +329,10 @@ void vUpdateCursorNavData(S32 *ps32Longitude, S32 *ps32Latitude)
     H_DATABASE_bFetchS32(FCID("ILON"), &boat.x, nullptr, nullptr);
     H_DATABASE_bFetchS32(FCID("ILAT"), &boat.y, nullptr, nullptr);
     const POINT cursor{*ps32Longitude, *ps32Latitude};
-    T_NAV_vUpdateCursorDistAndBearing(boat, cursor);
+    const T_N_HISTORY_NAV_HOOKS *pHooks = s_pNavHooks.load();
+    if (pHooks != nullptr && pHooks->pfnUpdateCursorDistAndBearing != nullptr) {
+        pHooks->pfnUpdateCursorDistAndBearing(boat, cursor);
+    }
     POSITION degrees{0.0, 0.0};
     nv_MeterToDegr(&cursor, &degrees);
     U32 u32Datum = 0;

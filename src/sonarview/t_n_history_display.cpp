@@ -12,16 +12,14 @@
 #include "log_me.h"
 #include "lsvc_config.h"
 #include "model.h"
+#include "s_depth.h"
 #include "s_transducer.h"
+#include "s_transducer_menus.h"
 #include "sonar_neighbours.h"
 #include "system_state.h"
 #include "t_messagebox.h"
 #include "t_n_history.h"
 #include "u_convert.h"
-
-void S_DEPTH_vSetIceMode(BOOLEAN bIceMode);
-void vMenuJigging(U32 u32Old, U32 u32New);
-void vMenuSideScanRangeOffset(BOOLEAN bShow);
 
 U32 s_u32LocalTransducer = 0;
 U32 s_u32SIGammaCorrection = 0;

@@ -421,47 +421,67 @@ void vRightPair(BITMAP *pBitmap, S32 xRight, S32 y, const char *pcValue, U32 u32
 
 } // namespace
 
-void T_N_HISTORY_vDrawCircularFlasher(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
-{
-    const LAYER_ID eLayer = psWindowSpec->currentLayer;
-    if (s_bFlasherICEOn == FALSE) {
-        return;
-    }
-    const BOOLEAN bFull = eLayer == SONAR_FLASHER_ICE_PRIORITY ? TRUE : FALSE;
+namespace {
 
+// What one frame of the circular flasher draws from: the first window's range
+// and samples as set up for the layer, taken under RES_S_INFO, and the
+// settings read once.
+struct FLASHER_FRAME {
+    BOOLEAN bFull;      // the full-screen flasher, not the half beside a 2-D pane
+    U32 u32Upper;       // range shown, in the depth unit
+    U32 u32Lower;
+    U32 u32UpperSample; // the samples of that range
+    U32 u32LowerSample;
+    BEAM RTSBeam;       // the beam the ring shows
+    S8 s8Gain;
+    U32 u32Units;       // "SUDP"
+    BOOLEAN bAScope;    // "SZRW" 67: bars across the ring instead of coloured sectors
+    BOOLEAN bZoom;      // the zoom ring is on
+    U32 u32ZoomPos;     // its position
+};
+
+FLASHER_FRAME s_sFlasherSetUp(LAYER_ID eLayer)
+{
+    FLASHER_FRAME f{};
+    f.bFull = eLayer == SONAR_FLASHER_ICE_PRIORITY ? TRUE : FALSE;
     L_MUTEX_LockWait(RES_S_INFO);
     vVerifyAndUpdateWindowSettings(eLayer);
     const SONAR_WINDOW &w0 = SonarViewInfo.Window[0];
-    const U32 u32Upper = w0.u32UpperDigits;
-    const U32 u32Lower = w0.u32LowerDigits;
-    const U32 u32UpperSample = w0.u32UpperSample;
-    const U32 u32LowerSample = w0.u32LowerSample;
-    const BEAM RTSBeam = SonarViewInfo.RTSBeam;
-    const S8 s8Gain = RTSBeam <= 4 ? s_sBeamInfo[RTSBeam].s8Gain : 0;
+    f.u32Upper = w0.u32UpperDigits;
+    f.u32Lower = w0.u32LowerDigits;
+    f.u32UpperSample = w0.u32UpperSample;
+    f.u32LowerSample = w0.u32LowerSample;
+    f.RTSBeam = SonarViewInfo.RTSBeam;
+    f.s8Gain = f.RTSBeam <= 4 ? s_sBeamInfo[f.RTSBeam].s8Gain : 0;
     L_MUTEX_Unlock(RES_S_INFO);
-    const U32 u32Units = T_N_HISTORY_u32Setting(FCID("SUDP"), U_FEET);
-    const U32 u32Style = T_N_HISTORY_u32Setting(FCID("SZRW"), 66);
-    const BOOLEAN bAScope = u32Style == 67 ? TRUE : FALSE;
+    f.u32Units = T_N_HISTORY_u32Setting(FCID("SUDP"), U_FEET);
+    f.bAScope = T_N_HISTORY_u32Setting(FCID("SZRW"), 66) == 67 ? TRUE : FALSE;
+    f.bZoom = s_bFlasherZoomOn;
+    f.u32ZoomPos = s_u8FlasherZoomPos;
+    return f;
+}
 
+// The ring: this frame's samples as coloured sectors or bars, the cursor and
+// the dial face over them.
+void s_vDrawFlasherPicture(BITMAP *pBitmap, const WINDOW_SPECIFICATION *psWindowSpec, const FLASHER_FRAME &f)
+{
     // Samples.
-    const U32 u32Span = u32LowerSample > u32UpperSample ? u32LowerSample - u32UpperSample : 0;
-    const BOOLEAN bZoom = s_bFlasherZoomOn;
-    const U32 p = s_u8FlasherZoomPos;
-    if (RTSBeam <= 4) {
-        if (bZoom == FALSE) {
-            T_N_PROCESS_vGetRtsDataForDisplay(RTSBeam, s_u8FlasherRts, u32UpperSample, u32Span, kSectors);
-        } else if (p <= 10) {
-            T_N_PROCESS_vGetRtsDataForDisplay(RTSBeam, s_u8ZoomRts, u32UpperSample, u32Span,
+    const U32 u32Span = f.u32LowerSample > f.u32UpperSample ? f.u32LowerSample - f.u32UpperSample : 0;
+        if (f.RTSBeam <= 4) {
+        if (f.bZoom == FALSE) {
+            T_N_PROCESS_vGetRtsDataForDisplay(f.RTSBeam, s_u8FlasherRts, f.u32UpperSample, u32Span, kSectors);
+        } else if (f.u32ZoomPos <= 10) {
+            T_N_PROCESS_vGetRtsDataForDisplay(f.RTSBeam, s_u8ZoomRts, f.u32UpperSample, u32Span,
                                               u8ZoomFlasherTable[0] * kSectors);
-            T_N_HISTORY_vFlasherZoomSamples(s_u8ZoomRts, p, s_u8FlasherRts);
+            T_N_HISTORY_vFlasherZoomSamples(s_u8ZoomRts, f.u32ZoomPos, s_u8FlasherRts);
         }
     }
     S_GRAYSCALE_vCategorize(s_u8FlasherRts, ColorRTSData, s_FlasherColorRTSIndex, kSectors,
-                            &StandardBeamGrayScaleTable, 0, s8Gain);
+                            &StandardBeamGrayScaleTable, 0, f.s8Gain);
 
-    if (bAScope != FALSE) {
+    if (f.bAScope != FALSE) {
         const POINT origin{0, 0};
-        if (bFull != FALSE) {
+        if (f.bFull != FALSE) {
             G_BOX_vDrawFilled(pBitmap, BackGroundColor, &origin, static_cast<U32>(pBitmap->pixels_wide), 480);
         } else {
             G_BOX_vDrawFilled(pBitmap, BackGroundColor, &origin,
@@ -480,7 +500,7 @@ void T_N_HISTORY_vDrawCircularFlasher(BITMAP *pBitmap, WINDOW_SPECIFICATION *psW
     const S32 R1 = static_cast<S32>(fd.au32CircleRadii[1] + fd.au8LineThickness[1]);
     const S32 R2 = static_cast<S32>(fd.au32CircleRadii[2]);
     const S32 width = R2 - R1;
-    if (bAScope != FALSE) {
+    if (f.bAScope != FALSE) {
         for (U32 s = 0; s < kSectors; ++s) {
             S32 in = R1;
             S32 out = R2;
@@ -496,43 +516,56 @@ void T_N_HISTORY_vDrawCircularFlasher(BITMAP *pBitmap, WINDOW_SPECIFICATION *psW
     }
     if (cx - R2 >= pBitmap->s32ClipLeft && cx + R2 <= pBitmap->s32ClipRight && cy - R2 >= pBitmap->s32ClipBottom &&
         cy + R2 <= pBitmap->s32ClipTop && width > 0) {
-        vDrawSectors(pBitmap, cx, cy, R1, R2, bAScope);
+        vDrawSectors(pBitmap, cx, cy, R1, R2, f.bAScope);
     }
     if (s_bFlasherCurorOn != FALSE) {
         vDrawFlasherCursor(pBitmap, cx, cy, s_u16FlasherCursorPos);
     }
     // The dial face: transparent where the ring, the cursor and the labels show.
-    vPicture(pBitmap, bFull != FALSE ? &Ice_Flasher_Full_Background : &Ice_Flasher_Half_Background, 0, 0);
+    vPicture(pBitmap, f.bFull != FALSE ? &Ice_Flasher_Full_Background : &Ice_Flasher_Half_Background, 0, 0);
 
+}
+
+// The depth labels around the ring and the zoom ring's icons.
+void s_vDrawFlasherScales(BITMAP *pBitmap, const FLASHER_FRAME &f)
+{
+    const S32 cx = FlasherDescriptor.CenterX;
+    const S32 cy = FlasherDescriptor.CenterY;
     // Depth labels.
-    const float U = static_cast<float>(u32Upper);
-    const float L = static_cast<float>(u32Lower);
-    if (bZoom != FALSE && (u32Upper != s_u32ZoomUpper || u32Lower != s_u32ZoomLower || p != s_u32ZoomPos ||
+    const float U = static_cast<float>(f.u32Upper);
+    const float L = static_cast<float>(f.u32Lower);
+    if (f.bZoom != FALSE && (f.u32Upper != s_u32ZoomUpper || f.u32Lower != s_u32ZoomLower || f.u32ZoomPos != s_u32ZoomPos ||
                            s_zoomFlasherLevel != s_u32ZoomLevelUsed)) {
-        T_N_HISTORY_vFlasherZoomDepthValues(U, L, std::min<U32>(p, 10), s_fZoomDepthValues);
-        s_u32ZoomUpper = u32Upper;
-        s_u32ZoomLower = u32Lower;
-        s_u32ZoomPos = p;
+        T_N_HISTORY_vFlasherZoomDepthValues(U, L, std::min<U32>(f.u32ZoomPos, 10), s_fZoomDepthValues);
+        s_u32ZoomUpper = f.u32Upper;
+        s_u32ZoomLower = f.u32Lower;
+        s_u32ZoomPos = f.u32ZoomPos;
         s_u32ZoomLevelUsed = s_zoomFlasherLevel;
     }
-    vDrawDepthLabels(pBitmap, U, L, bZoom);
-    if (bZoom != FALSE) {
+    vDrawDepthLabels(pBitmap, U, L, f.bZoom);
+    if (f.bZoom != FALSE) {
         const U32 u32Level = std::min<U32>(s_zoomFlasherLevel, std::size(s_pZoomFlasherIconList480x800) - 1);
-        vPicture(pBitmap, s_pZoomFlasherIconList480x800[u32Level], bFull != FALSE ? 358 : 206, 379);
+        vPicture(pBitmap, s_pZoomFlasherIconList480x800[u32Level], f.bFull != FALSE ? 358 : 206, 379);
         const S32 half = Ice_Flasher_Zoom_Ring_0.nWidth / 2;
-        vPicture(pBitmap, s_pZoomArcIconList[std::min<U32>(p, 10)], cx - half, cy - half);
+        vPicture(pBitmap, s_pZoomArcIconList[std::min<U32>(f.u32ZoomPos, 10)], cx - half, cy - half);
     }
 
-    const char *pcU = T_N_HISTORY_pcDepthUnit(u32Units);
+}
+
+// The readouts: cursor or zoom range, the range shown and the battery.
+void s_vDrawFlasherReadouts(BITMAP *pBitmap, const FLASHER_FRAME &f, const char *pcU)
+{
     char ac[48];
+    const float U = static_cast<float>(f.u32Upper);
+    const float L = static_cast<float>(f.u32Lower);
     // Cursor or zoom readout.
-    if (bFull != FALSE && (s_bShowCursorData != FALSE || bZoom != FALSE)) {
-        const U32 pz = std::min<U32>(p, 10);
+    if (f.bFull != FALSE && (s_bShowCursorData != FALSE || f.bZoom != FALSE)) {
+        const U32 pz = std::min<U32>(f.u32ZoomPos, 10);
         if (s_bShowCursorData != FALSE) {
             const char *pcTitle = "CURSOR";
             vText(pBitmap, pBold(14), 775 - s32Width(pBold(14), pcTitle), 443, colour(35), pcTitle);
             std::snprintf(ac, sizeof ac, "%.1f",
-                          static_cast<double>(T_N_HISTORY_fFlasherCursorDepth(s_u16FlasherCursorPos, U, L, bZoom, pz)));
+                          static_cast<double>(T_N_HISTORY_fFlasherCursorDepth(s_u16FlasherCursorPos, U, L, f.bZoom, pz)));
             vRightPair(pBitmap, 775, 417, ac, 21, pcU, 17, colour(241));
         } else {
             const char *pcTitle = "ZOOM RANGE";
@@ -546,21 +579,21 @@ void T_N_HISTORY_vDrawCircularFlasher(BITMAP *pBitmap, WINDOW_SPECIFICATION *psW
     }
 
     // Range.
-    const S32 W = bFull != FALSE ? 800 : 496;
+    const S32 W = f.bFull != FALSE ? 800 : 496;
     vText(pBitmap, pBold(14), (W - s32Width(pBold(14), "RANGE")) >> 1, 315, colour(35), "RANGE");
-    std::snprintf(ac, sizeof ac, "%d-%d", static_cast<int>(u32Upper), static_cast<int>(u32Lower));
+    std::snprintf(ac, sizeof ac, "%d-%d", static_cast<int>(f.u32Upper), static_cast<int>(f.u32Lower));
     const S32 xr = (W - s32Width(pBold(19), ac)) >> 1;
     vText(pBitmap, pBold(19), xr, 287, colour(241), ac);
     vText(pBitmap, pBold(16), xr + s32Width(pBold(19), ac), 287, colour(241), pcU);
     float fLowerSetting = 0.0f;
     (void)H_DATABASE_bFetchFloat(FCID("SSLD"), &fLowerSetting, nullptr, nullptr);
     vPicture(pBitmap, fLowerSetting < 0.6096f ? &Ice_Flasher_Range_Mode_Auto : &Ice_Flasher_Range_Mode_Manual,
-             bFull != FALSE ? 464 : 312, 285);
+             f.bFull != FALSE ? 464 : 312, 285);
 
     // Battery.
     const U32 b = T_N_HISTORY_u32Setting(FCID("IBAT"), 0);
     std::snprintf(ac, sizeof ac, "%d%%", static_cast<int>(b));
-    if (bFull != FALSE) {
+    if (f.bFull != FALSE) {
         vPicture(pBitmap, s_FlasherBattery[u32BatteryPicture(std::min<U32>(b, 100))], 715, 164);
         vText(pBitmap, pBold(17), ((89 - s32Width(pBold(17), ac)) >> 1) + 694, 136, colour(241), ac);
     } else {
@@ -568,21 +601,28 @@ void T_N_HISTORY_vDrawCircularFlasher(BITMAP *pBitmap, WINDOW_SPECIFICATION *psW
         vText(pBitmap, pBold(21), 483 - s32Width(pBold(21), ac), 427, b > 20 ? 0x56E1 : colour(36), ac);
     }
 
+}
+
+// The settings shown as icons and figures: interference rejection,
+// sensitivity, palette, the cone and its width at the bottom, the frequency.
+void s_vDrawFlasherSettings(BITMAP *pBitmap, const FLASHER_FRAME &f)
+{
+    char ac[48];
     // Interference rejection, sensitivity and palette.
     const U32 u32Transducer = T_N_HISTORY_u32Setting(FCID("SSTS"), 0);
     const U32 u32Rejection = s_eInterferenceRejection;
     if (u32Transducer == 27) {
         const U32 k = u32Rejection <= 6 ? u32Rejection : 0;
-        vPicture(pBitmap, bFull != FALSE ? s_pVozirFull[k] : s_pVozirHalf[k], bFull != FALSE ? 698 : 408,
-                 bFull != FALSE ? 12 : 14);
+        vPicture(pBitmap, f.bFull != FALSE ? s_pVozirFull[k] : s_pVozirHalf[k], f.bFull != FALSE ? 698 : 408,
+                 f.bFull != FALSE ? 12 : 14);
     }
     const U32 u32Gain = T_N_HISTORY_u32Setting(FCID("SSS2"), 0);
     if (u32Gain >= 1 && u32Gain <= std::size(s_pGainIconList)) {
-        vPicture(pBitmap, s_pGainIconList[u32Gain - 1], bFull != FALSE ? 358 : 206, 156);
+        vPicture(pBitmap, s_pGainIconList[u32Gain - 1], f.bFull != FALSE ? 358 : 206, 156);
     }
     const U32 u32Palette = T_N_HISTORY_u32Setting(FCID("SSPL"), 0);
     if (u32Palette >= 1 && u32Palette <= std::size(s_pPaletteIconList)) {
-        vPicture(pBitmap, s_pPaletteIconList[u32Palette - 1], bFull != FALSE ? 310 : 158, 205);
+        vPicture(pBitmap, s_pPaletteIconList[u32Palette - 1], f.bFull != FALSE ? 310 : 158, 205);
     }
 
     // Cone, and its width at the bottom.
@@ -590,7 +630,7 @@ void T_N_HISTORY_vDrawCircularFlasher(BITMAP *pBitmap, WINDOW_SPECIFICATION *psW
     if (cone.u32Degrees != 0) {
         char acAngle[16];
         std::snprintf(acAngle, sizeof acAngle, "%d\xBA", static_cast<int>(cone.u32Degrees));
-        if (bFull != FALSE) {
+        if (f.bFull != FALSE) {
             if (u32Rejection == 0) {
                 vText(pBitmap, pBold(14), ((89 - s32Width(pBold(14), "CONE")) >> 1) + 18, 331, colour(35), "CONE");
                 vText(pBitmap, pBold(21), ((89 - s32Width(pBold(21), acAngle)) >> 1) + 18, 299, colour(241), acAngle);
@@ -614,7 +654,7 @@ void T_N_HISTORY_vDrawCircularFlasher(BITMAP *pBitmap, WINDOW_SPECIFICATION *psW
         }
         const char *pcConeUnit = bFeet ? "ft" : "m";
         std::snprintf(ac, sizeof ac, "%.0f", static_cast<double>(fCone));
-        if (bFull != FALSE) {
+        if (f.bFull != FALSE) {
             const S32 x = ((89 - s32Width(pBold(17), pcConeUnit) - s32Width(pBold(21), ac)) >> 1) + 18;
             vText(pBitmap, pBold(21), x, 136, colour(241), ac);
             vText(pBitmap, pBold(17), x + s32Width(pBold(21), ac), 136, colour(241), pcConeUnit);
@@ -628,19 +668,24 @@ void T_N_HISTORY_vDrawCircularFlasher(BITMAP *pBitmap, WINDOW_SPECIFICATION *psW
     if (u32Rejection == 0) {
         char acFreq[32];
         T_N_HISTORY_vGet2DFreqencyString(acFreq, sizeof acFreq, T_N_HISTORY_u32VozirType(), FALSE);
-        const FONT_DEF *pF = bFull != FALSE ? pRegular(14) : pBold(9);
-        const S32 x = bFull != FALSE ? 26 : 14;
-        const S32 y = bFull != FALSE ? 25 : 17;
+        const FONT_DEF *pF = f.bFull != FALSE ? pRegular(14) : pBold(9);
+        const S32 x = f.bFull != FALSE ? 26 : 14;
+        const S32 y = f.bFull != FALSE ? 25 : 17;
         vText(pBitmap, pF, x, y, colour(35), acFreq);
         vText(pBitmap, pF, x + s32Width(pF, acFreq), y, colour(241), "kHz");
     }
 
+}
+
+// The depth in the centre of the ring.
+void s_vDrawFlasherDepth(BITMAP *pBitmap, const FLASHER_FRAME &f, const char *pcU)
+{
     // Depth in the centre.
     if (s_fCurrentDepth > 0.0f) {
         float d = s_fCurrentDepth;
-        if (u32Units == U_FEET) {
+        if (f.u32Units == U_FEET) {
             d *= 3.2808399f;
-        } else if (u32Units != U_METRES) {
+        } else if (f.u32Units != U_METRES) {
             d /= 1.8288f;
         }
         char acWhole[16];
@@ -649,9 +694,25 @@ void T_N_HISTORY_vDrawCircularFlasher(BITMAP *pBitmap, WINDOW_SPECIFICATION *psW
         std::snprintf(acTenths, sizeof acTenths, ".%d", static_cast<int>(d * 10.0f) % 10);
         const S32 ww = s32Width(pBold(62), acWhole);
         const S32 wt = s32Width(pBold(38), acTenths);
-        const S32 x0 = (bFull != FALSE ? 400 : 248) - (ww + wt) / 2;
+        const S32 x0 = (f.bFull != FALSE ? 400 : 248) - (ww + wt) / 2;
         vText(pBitmap, pBold(62), x0, 217, colour(35), acWhole);
         vText(pBitmap, pBold(38), x0 + ww, 217, colour(35), acTenths);
         vText(pBitmap, pBold(17), x0 + ww + wt, 217, colour(241), pcU);
     }
+}
+
+} // namespace
+
+void T_N_HISTORY_vDrawCircularFlasher(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
+{
+    if (s_bFlasherICEOn == FALSE) {
+        return;
+    }
+    const FLASHER_FRAME f = s_sFlasherSetUp(psWindowSpec->currentLayer);
+    s_vDrawFlasherPicture(pBitmap, psWindowSpec, f);
+    s_vDrawFlasherScales(pBitmap, f);
+    const char *pcU = T_N_HISTORY_pcDepthUnit(f.u32Units);
+    s_vDrawFlasherReadouts(pBitmap, f, pcU);
+    s_vDrawFlasherSettings(pBitmap, f);
+    s_vDrawFlasherDepth(pBitmap, f, pcU);
 }

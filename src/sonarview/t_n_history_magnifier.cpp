@@ -18,13 +18,13 @@
 #include "h_database.h"
 #include "l_mutex.h"
 #include "lsvc_config.h"
+#include "s_transducer_menus.h"
+#include "shell_peers.h"
 #include "sonar_neighbours.h"
 #include "t_n_history.h"
 #include "u_fonts.h"
 #include "u_menu.h"
 #include "u_wstring.h"
-
-U32 T_INFO_u32XOrigin(void);
 
 SI_ZOOM_WINDOW_TYPE DiZoomWin;
 U32 s_u32DiZoomBuffer[48000];

@@ -10,14 +10,14 @@
 #include "l_mutex.h"
 #include "log_me.h"
 #include "lsvc_config.h"
+#include "s_depth.h"
+#include "s_transducer_menus.h"
 #include "sonar_neighbours.h"
 #include "t_n_history.h"
 #include "g_icons.h"
 #include "lang_text.h"
 #include "u_convert.h"
 #include "u_menu.h"
-
-U16 S_DEPTH_u16SelectDepthRange(const U16 u16DepthInAnyUnits, const UNIT_TYPE uUnits);
 
 BOOLEAN s_bTrackBottomZoom = TRUE;
 float s_fCurrentDisplayedLowerRange = 0.0f;

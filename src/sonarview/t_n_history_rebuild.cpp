@@ -12,6 +12,7 @@
 #include "log_me.h"
 #include "lsvc_config.h"
 #include "s_transducer.h"
+#include "s_transducer_menus.h"
 #include "sonar_neighbours.h"
 #include "t_n_history.h"
 #include "t_view.h"

@@ -12,6 +12,7 @@
 #include "log_me.h"
 #include "s_grayscale.h"
 #include "shell_peers.h"
+#include "s_transducer_menus.h"
 #include "sonar_neighbours.h"
 #include "system_state.h"
 #include "t_n_history_internal.h"

@@ -21,6 +21,7 @@
 #include "model.h"
 #include "s_tsu.h"
 #include "shell_peers.h"
+#include "s_transducer_menus.h"
 #include "sonar_neighbours.h"
 #include "system_state.h"
 #include "t_messagebox.h"
@@ -249,6 +250,7 @@ U32 T_N_HISTORY_u32SupportedBeams(void) { return s_u32SupportedBeams; }
 
 void T_N_HISTORY_vMain(void)
 {
+    T_N_HISTORY_vInstallHooks();
     bTaskIsRunning = TRUE;
     s_vStartUp();
     while (bTaskIsRunning != FALSE) {
@@ -346,8 +348,3 @@ BOOLEAN T_N_HISTORY_bIs2DiewWithoutSplit(LAYER_ID eView)
 }
 
 BOOLEAN T_N_HISTORY_bGetNon360SIOrQuadViewLastVisited(void) { return TRUE; }
-
-// The start-up task's detection result for programs built without the
-// start-up task (the sonar's test and tool programs): the transducer is
-// taken as there. The firmware's start-up task defines the real answer.
-__attribute__((weak)) BOOLEAN T_STARTUP_bIsSonarTransducerDetected() { return TRUE; }

@@ -17,6 +17,10 @@
 // histories, releases the process task (SEMA_TNHIST_WAIT) and then handles
 // the sonar settings and keys until shut-down.
 void T_N_HISTORY_vMain(void);
+// Installs the sonar view's hooks into the sonar and the shell (sonar_hooks.h,
+// shell_hooks.h); the task does it first thing. Tests that run the sonar
+// with the sonar view call it.
+void T_N_HISTORY_vInstallHooks(void);
 
 // Column intake, on the process task's thread: u32NumColumns new columns of
 // the physical beam Beam (0 to 4) go into the sample store and every screen
@@ -30,6 +34,8 @@ U8 T_N_HISTORY_u8CurrentTransducer(void);
 float T_N_HISTORY_fGetLowerRangeForDisplay(void);
 // The same in whole feet, rounded.
 U32 T_N_HISTORY_u32GetDisplayedLowerRangeInFeet(void);
+// Whether the selected transducer draws its DI beams as one composite picture.
+BOOLEAN T_N_HISTORY_bGetCompositeDIMode(void);
 
 // Menu actions: ask for the fishing-mode change (the unit restarts).
 void T_N_HISTORY_vActionOpenWater(void);

@@ -24,19 +24,16 @@
 #include "linuxsvc.h"
 #include "log_me.h"
 #include "model.h"
+#include "s_detect.h"
 #include "t_configured_out.h"
 #include "g_truetype.h"
+#include "t_keyboard.h"
 #include "t_main.h"
 #include "t_nvram.h"
 #include "t_startup_state.h"
 #include "u_keyboard.h"
 #include "u_reset.h"
 #include "version.h"
-
-// The transducer detection of the sonar subsystem.
-BOOLEAN S_DETECT_bTransducerConnected(void);
-// The factory reset of the keyboard task.
-void T_KEYBOARD_vRestoreFactoryDefaults(void);
 
 STARTUP_SHARED g_sStartup;
 
@@ -90,14 +87,7 @@ const struct {
     {FCID("SENB"), 0xFFFFFFFF}, {FCID("SENU"), 0xFFFFFFFF}, {FCID("SETB"), 0xFFFFFFFF},
 };
 
-[[noreturn]] void s_vFatal(int nLine, const char *pcText)
-{
-    ERROR_error(__FILE__, static_cast<U32>(nLine), pcText);
-    U_RESET_vReset(0, 0);
-    for (;;) {
-        pause();
-    }
-}
+[[noreturn]] void s_vFatal(int nLine, const char *pcText) { ERROR_vFatal(__FILE__, static_cast<U32>(nLine), pcText); }
 
 bool s_bHasBody(TASK task)
 {
@@ -237,15 +227,26 @@ void s_vAwaitNvram()
     if (!s_bHasBody(NVRTASK)) {
         return;
     }
-    for (int nTry = 0; nTry < 50; ++nTry) {
+    auto bReady = [] {
         U32 u32Mbox = 0;
         BOOLEAN bValid = FALSE;
-        if (s_bExists(FCID("TNVR"), &u32Mbox, &bValid) && bValid != FALSE && u32Mbox != 0) {
-            return;
+        return s_bExists(FCID("TNVR"), &u32Mbox, &bValid) && bValid != FALSE && u32Mbox != 0;
+    };
+    // 50 tries 100 ms apart (5 s) before the unit gives up; the task is
+    // usually ready within a few milliseconds of its start, so each try's
+    // 100 ms are watched, not slept through: the start goes on as soon as
+    // the key is there.
+    for (int nTry = 0; nTry < 50; ++nTry) {
+        for (int nMs = 0; nMs < 100; ++nMs) {
+            if (bReady()) {
+                return;
+            }
+            L_CLOCK_Sleep(1);
         }
-        L_CLOCK_Sleep(100);
     }
-    s_vFatal(__LINE__, "STARTUP: Where's tNVRAM");
+    if (!bReady()) {
+        s_vFatal(__LINE__, "STARTUP: Where's tNVRAM");
+    }
 }
 
 void T_STARTUP_vNVRVirginSetup()
@@ -765,6 +766,7 @@ void T_STARTUP_vStartSystem(void)
 void T_STARTUP_vMain(void)
 {
     L_TASK_LOG_ENTRY();
+    T_STARTUP_vInstallHooks();
     T_STARTUP_vInit();
     bStartupTaskInitialized.store(TRUE);
     static const SEMA s_aWaitList[] = {SEMA_MBOX_STARTUP, SEMA_TIMER_DBPOLL, SEMA_TIMER_STARTUP, SEMA_PERSONAL_DATA,

@@ -12,6 +12,9 @@
 
 // The task body (STARTTASK).
 void T_STARTUP_vMain(void);
+// Installs the start-up's hooks into the shell and the sonar (shell_hooks.h,
+// sonar_hooks.h); the task does it first thing.
+void T_STARTUP_vInstallHooks(void);
 // Ends the start-up; effective once. Called from the key handling, the
 // time-out and a "CCST" written by another task.
 void T_STARTUP_vStartSystem(void);

@@ -18,6 +18,7 @@
 #include "linuxsvc.h"
 #include "menu_priority.h"
 #include "model.h"
+#include "t_keyboard.h"
 #include "t_menu.h"
 #include "t_nvram.h"
 #include "t_startup.h"
@@ -29,8 +30,6 @@
 
 // The instrument readouts over the system-status view (the information task).
 void T_INFO_vDrawInfoLayer_Instrumentation_SonarView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
-// The factory reset of the keyboard task.
-void T_KEYBOARD_vRestoreFactoryDefaults(void);
 
 namespace {
 

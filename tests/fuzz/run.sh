@@ -3,8 +3,10 @@
 # The targets are built with clang, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer in build/fuzz; each starts from its kept corpus
 # tests/fuzz/corpus/<target>/ and writes what it finds to a scratch folder,
-# never into the kept corpus. A crash leaves its input in
-# build/fuzz/artifacts/ and fails the run.
+# never into the kept corpus. A target with a dictionary of its input's
+# words, tests/fuzz/dict/<target>.dict, gets it (-dict): random bytes alone
+# seldom form a sentence head or a field the parser acts on. A crash leaves
+# its input in build/fuzz/artifacts/ and fails the run.
 # Usage: tests/fuzz/run.sh [seconds for all targets together, default 40]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -32,7 +34,9 @@ for fuzzer in "${fuzzers[@]}"; do
   rm -rf "$scratch"
   mkdir -p "$scratch"
   log="$build/$name.log"
-  if "$fuzzer" -max_total_time="$each" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  dict=()
+  [ -f "tests/fuzz/dict/$name.dict" ] && dict=(-dict="tests/fuzz/dict/$name.dict")
+  if "$fuzzer" "${dict[@]}" -max_total_time="$each" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$build/artifacts/$name-" "$scratch" "tests/fuzz/corpus/$name" >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     echo "fuzz $name: ${runs:-?} inputs in ${each} s, no crash"

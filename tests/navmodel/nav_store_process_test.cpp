@@ -1,11 +1,12 @@
 // The navigation store across killed processes: a child loads the store
 // (checking what it found), then saves waypoints and routes and logs the
-// current track in a loop until it is killed with SIGKILL at a random
-// moment. After every kill each item file holds a whole record, the one it
+// current track, or receives the whole store over and over, in a loop until
+// it is killed with SIGKILL at a random moment. After every kill each item file holds a whole record, the one it
 // held before or a newer one, and the next child starts on what was left.
 // The real firmware is started on the files too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "l_mutex.h"
 #include "nav_store_fixture.h"
 #include "system_state.h"
+#include "t_nav_data.h"
 #include "t_nav_nvram_movinand.h"
 #include "t_nav_twr.h"
 #include "test_child.h"
@@ -69,9 +71,11 @@ POINT s_ptTrack(S32 k)
     return POINT{10 * k, 5 * k};
 }
 
-// ---- The child: load, check, then save until killed.
+// ---- The children: load, check, then save or receive until killed.
 
-[[noreturn]] void s_vSaver()
+// Loads the store, prints what it found ("loaded whole|torn <generation>
+// <track points>") and files every item not found; the generation reached.
+U32 s_u32LoadAndFile(TRACK *pTrack, S32 *pk)
 {
     // The store needs the kernel's mutexes and the value database only; the
     // tasks and timers are left out, which keeps each of the many starts short.
@@ -79,8 +83,7 @@ POINT s_ptTrack(S32 k)
     H_DATABASE_vInit();
     SetState(STATE_NORMAL_RUN);
     T_NAV_vInitTracksWaypointsRoutes();
-    auto pTrack = std::make_unique<TRACK>();
-    T_NAV_NVRAM_vScanCurrentTrack(pTrack.get());
+    T_NAV_NVRAM_vScanCurrentTrack(pTrack);
 
     // What the restart found: the highest generation, and any record that
     // is not whole.
@@ -109,7 +112,7 @@ POINT s_ptTrack(S32 k)
     POINT pt{};
     U16 u16Depth = 0;
     S32 k = 0;
-    while (U_NAV_eScanTrack(pTrack.get(), &it, &pt, &u16Depth) != TRACKPOINT_INVALID) {
+    while (U_NAV_eScanTrack(pTrack, &it, &pt, &u16Depth) != TRACKPOINT_INVALID) {
         bWhole = bWhole && pt.y * 2 == pt.x;
         k = pt.x / 10;
     }
@@ -135,6 +138,15 @@ POINT s_ptTrack(S32 k)
             (void)T_NAV_GROUP_DATA_bAddLink(u16Group, static_cast<U16>(NAV_UID_ROUTE | u16Index));
         }
     }
+    *pk = k;
+    return u32Generation;
+}
+
+[[noreturn]] void s_vSaver()
+{
+    auto pTrack = std::make_unique<TRACK>();
+    S32 k = 0;
+    U32 u32Generation = s_u32LoadAndFile(pTrack.get(), &k);
     printf("saving\n");
     fflush(stdout);
 
@@ -159,9 +171,60 @@ POINT s_ptTrack(S32 k)
     }
 }
 
+// One record of the transfer stream in wire order.
+void s_vPutRecord(std::vector<U8> &stream, U8 u8Type, U16 u16Index, const void *pPayload, U32 u32Payload)
+{
+    std::vector<U8> record(NAV_DATA_HEADER_SIZE + u32Payload);
+    const NAV_DATA_STRUCTURE_HEADER header{u8Type, NAV_DATA_VERSION, static_cast<U16>(record.size()), u16Index, 0};
+    std::memcpy(record.data(), &header, sizeof header);
+    std::memcpy(record.data() + NAV_DATA_HEADER_SIZE, pPayload, u32Payload);
+    T_NAV_DATA_vHostToBigEndian(record.data());
+    stream.insert(stream.end(), record.begin(), record.end());
+}
+
+// The whole store as a PC would send it back with every item of generation
+// g: the group slots as loaded, the waypoints and routes of generation g.
+std::vector<U8> s_Stream(U32 g)
+{
+    std::vector<U8> stream;
+    for (U16 u16Slot = 0; u16Slot < NAV_WAYPOINT_SLOTS; u16Slot++) {
+        WAYPOINT slot = *T_NAV_pGetWaypoint(u16Slot);
+        if (std::find(std::begin(kWaypoints), std::end(kWaypoints), u16Slot) != std::end(kWaypoints)) {
+            slot = s_Waypoint(g, u16Slot);
+        } else if (slot.u8Status != NAV_SLOT_GROUP_HEADER && slot.u8Status != NAV_SLOT_GROUP_BODY) {
+            continue;
+        }
+        s_vPutRecord(stream, NAV_DATA_TYPE_SLOT, u16Slot, &slot, NAV_DATA_SLOT_SIZE);
+    }
+    for (U16 u16Index : kRoutes) {
+        const ROUTE route = s_Route(g, u16Index);
+        s_vPutRecord(stream, NAV_DATA_TYPE_ROUTE, u16Index, &route, NAV_DATA_ROUTE_SIZE);
+    }
+    stream.resize((stream.size() / NAV_DATA_SEGMENT + 1) * NAV_DATA_SEGMENT, 0x1A); // the carrier's padding
+    return stream;
+}
+
+// Receives the whole store again and again, one generation newer each time.
+[[noreturn]] void s_vReceiver()
+{
+    auto pTrack = std::make_unique<TRACK>();
+    S32 k = 0;
+    U32 u32Generation = s_u32LoadAndFile(pTrack.get(), &k);
+    printf("receiving\n");
+    fflush(stdout);
+    for (;;) {
+        std::vector<U8> stream = s_Stream(++u32Generation);
+        T_NAV_DATA_vSaveBufferInit();
+        for (size_t at = 0; at < stream.size(); at += NAV_DATA_SEGMENT) {
+            T_NAV_DATA_vSaveBufferSegment(NAV_DATA_SEGMENT, stream.data() + at, nullptr);
+        }
+        T_NAV_DATA_vSaveBufferFree();
+    }
+}
+
 // ---- The parent.
 
-test_support::Child s_ForkSaver()
+test_support::Child s_ForkChild(void (*pfChild)())
 {
     int fds[2];
     if (pipe(fds) != 0) {
@@ -174,7 +237,7 @@ test_support::Child s_ForkSaver()
         dup2(fds[1], 1);
         close(fds[0]);
         close(fds[1]);
-        s_vSaver();
+        pfChild();
     }
     close(fds[1]);
     child.out = fds[0];
@@ -249,7 +312,7 @@ TEST(NavStoreProcess, KilledWhileSavingEveryItemIsOldOrNew)
     unsigned uLastCount = 0;
     for (int round = 1; round <= 200; round++) {
         SCOPED_TRACE(round);
-        test_support::Child saver = s_ForkSaver();
+        test_support::Child saver = s_ForkChild(s_vSaver);
         ASSERT_GT(saver.pid, 0);
         const std::string text = test_support::ReadChild(saver, "saving\n");
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
@@ -276,6 +339,38 @@ TEST(NavStoreProcess, KilledWhileSavingEveryItemIsOldOrNew)
         uLastCount = uCount;
     }
     EXPECT_GT(seenWaypoints[0], 0) << "the saves did go on between the kills";
+    s_vUnitStarts();
+}
+
+TEST(NavStoreProcess, KilledWhileReceivingTheStoreEveryItemIsOldOrNew)
+{
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<int> delayUs(0, 30000);
+    std::vector<long long> seenWaypoints(std::size(kWaypoints), 0);
+    std::vector<long long> seenRoutes(std::size(kRoutes), 0);
+    for (int round = 1; round <= 100; round++) {
+        SCOPED_TRACE(round);
+        test_support::Child receiver = s_ForkChild(s_vReceiver);
+        ASSERT_GT(receiver.pid, 0);
+        const std::string text = test_support::ReadChild(receiver, "receiving\n");
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        kill(receiver.pid, SIGKILL);
+        ASSERT_EQ(128 + SIGKILL, test_support::WaitChild(receiver));
+        ASSERT_NE(std::string::npos, text.find("loaded whole ")) << text;
+        // An item is never lost, never torn and never goes back: a cut
+        // receive leaves each one as it was before, or as received.
+        for (size_t i = 0; i < std::size(kWaypoints); i++) {
+            const long long llNow = s_llWaypointFile(kWaypoints[i]);
+            ASSERT_GE(llNow, std::max(seenWaypoints[i], 1LL)) << "waypoint " << kWaypoints[i];
+            seenWaypoints[i] = llNow;
+        }
+        for (size_t i = 0; i < std::size(kRoutes); i++) {
+            const long long llNow = s_llRouteFile(kRoutes[i]);
+            ASSERT_GE(llNow, std::max(seenRoutes[i], 1LL)) << "route " << kRoutes[i];
+            seenRoutes[i] = llNow;
+        }
+    }
+    EXPECT_GT(seenWaypoints[0], 2) << "the receives did complete between the kills";
     s_vUnitStarts();
 }
 

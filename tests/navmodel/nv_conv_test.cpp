@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <random>
@@ -103,6 +104,38 @@ TEST(NvConvTest, StoredPointsSurviveTheRoundTrip) {
         EXPECT_EQ(back.x, pt.x);
         EXPECT_EQ(back.y, pt.y);
     }
+}
+
+// The conversions give what the published formulas give (with their
+// rounded pi/2), to the metre and to a nanodegree: points stored by any
+// earlier version keep their places.
+TEST(NvConvTest, ConversionsFollowThePublishedFormulas) {
+    const double halfPi = 1.570796327;
+    auto northing = [&](double lat) {
+        const double sphereLat = std::atan(std::tan(lat * 0.017453292519944003) * 0.9932811555305968);
+        return std::lrint(6378388.0 * std::log(std::tan((sphereLat + halfPi) * 0.5)));
+    };
+    auto latitude = [&](S32 y) {
+        const double sphereLat = 2.0 * std::atan(std::exp(y * 1.5677942451917318e-07)) - halfPi;
+        return std::atan(std::tan(sphereLat) * 1.0067642927) * 57.29577951308;
+    };
+    std::mt19937 rng(6101);
+    std::uniform_real_distribution<double> lats(-80.0, 80.0);
+    std::uniform_int_distribution<S32> ys(-15433198, 15433198);
+    int nNorthings = 0;
+    double dWorst = 0;
+    for (int i = 0; i < 300000; i++) {
+        const POSITION pos = {i % 1000 == 0 ? (i / 1000) * (80.0 / 300) : lats(rng), 0.0};
+        POINT pt;
+        ASSERT_EQ(nv_DegrToMeter(&pos, &pt), NV_SUCCESS);
+        nNorthings += pt.y != northing(pos.lat);
+        const POINT stored = {0, ys(rng)};
+        POSITION back;
+        ASSERT_EQ(nv_MeterToDegr(&stored, &back), NV_SUCCESS);
+        dWorst = std::max(dWorst, std::fabs(back.lat - latitude(stored.y)));
+    }
+    EXPECT_EQ(nNorthings, 0);
+    EXPECT_LT(dWorst, 1e-9);
 }
 
 // Eastings at the wrap edge read as the 180-degree meridian and go back to

@@ -188,14 +188,14 @@ TEST(NavTransferConvert, RouteVersionOneBecomesARouteOfFiftyEntries) {
     for (U16 i = 0; i < 50; ++i) EXPECT_EQ(route.anWaypoint[i], i < 20 ? 100 + i : 0) << i;
 }
 
-std::vector<U8> OldTrack(U8 version, U16 count, U16 first, S32 x0, S16 dx) {
+std::vector<U8> OldTrack(U8 version, U16 count, U16 first, S32 x0, S16 dx, S32 y0 = 100) {
     const U32 ring = version == 2 ? 1999 : 699;
     std::vector<U8> r = Header(NAV_DATA_TYPE_TRACK, version, static_cast<U16>(8 + 24 + 4 * ring + 20), 0);
     AppendBE16(r, count);
     AppendBE16(r, first);
     AppendBE32(r, 55);
     AppendBE32(r, static_cast<U32>(x0));
-    AppendBE32(r, 100);
+    AppendBE32(r, static_cast<U32>(y0));
     AppendBE32(r, 0);
     AppendBE32(r, 0);
     for (U32 j = 0; j < ring; ++j) {
@@ -230,6 +230,30 @@ TEST(NavTransferConvert, TrackUpgradeWrapsAcrossTheDateLine) {
     // 20038000 + 200 = 20038200, then + 200 passes 20038300 and wraps.
     EXPECT_EQ(t.sHeader.ptUpperRight.x, 20038200);
     EXPECT_EQ(t.sHeader.ptLowerLeft.x, 20038400 - 40076600);
+}
+
+// A received start anywhere in the 32-bit range: each step wraps once by the
+// world width (y is clamped) with no overflow on the way.
+TEST(NavTransferConvert, TrackUpgradeFromAStartAtTheEndsOfTheRange) {
+    struct Case {
+        S32 x0, y0;
+        S16 step; // x steps; y steps are the ring positions 0, 1
+        S32 lowerLeftX, upperRightX, upperRightY;
+    };
+    constexpr S32 kMax = 0x7FFFFFFF;
+    constexpr S32 kMin = -kMax - 1;
+    for (const Case c : {Case{kMax, 100, 32767, kMax - 80153200 + 2 * 32767, kMax, 101},
+                         Case{kMin, 100, -32768, kMin, kMin + 80153200 - 2 * 32768, 101},
+                         Case{0, kMax, 0, 0, 0, kMax},
+                         Case{0, kMin, 0, 0, 0, -15433198 + 1}}) {
+        const std::vector<U8> host = ToHost(OldTrack(1, 2, 0, c.x0, c.step, c.y0));
+        std::vector<U8> out(sizeof(TRACK), 0);
+        (void)T_NAV_DATA_nConvertRecord(nullptr, out.data(), host.data());
+        const TRACK &t = *reinterpret_cast<const TRACK *>(out.data());
+        EXPECT_EQ(t.sHeader.ptLowerLeft.x, c.lowerLeftX) << c.x0 << "," << c.y0;
+        EXPECT_EQ(t.sHeader.ptUpperRight.x, c.upperRightX) << c.x0 << "," << c.y0;
+        EXPECT_EQ(t.sHeader.ptUpperRight.y, c.upperRightY) << c.x0 << "," << c.y0;
+    }
 }
 
 TEST(NavTransferConvert, SlotVersionsAndStatuses) {
@@ -290,6 +314,34 @@ TEST(NavTransferUtilities, SplitString) {
     EXPECT_STREQ(markers[1], "bc");
     char one[] = "x#y";
     EXPECT_EQ(T_NAV_DATA_nSplitString(one, markers, 100, 1), 1);
+}
+
+// Two tracks are the same when their headers agree and their names are the
+// same text; what lies after a name's terminator is no part of it.
+TEST(NavTransferUtilities, TrackIdentityComparesNamesAsText) {
+    struct Case {
+        const char *a;
+        U8 aTail; // written after a's terminator
+        const char *b;
+        BOOLEAN bSame;
+    };
+    static TRACK one, two;
+    for (const Case c : {Case{"LAKE", 0, "LAKE", TRUE}, Case{"LAKE", 'X', "LAKE", TRUE}, Case{"LAKE", 0, "LAKES", FALSE},
+                         Case{"LAKE", 0, "lake", FALSE}, Case{"", 'Q', "", TRUE}}) {
+        for (TRACK *p : {&one, &two}) {
+            p->sHeader = TRACK_HEADER{};
+            p->sHeader.u16Count = 2;
+            p->sHeader.ptFirst = {10, 20};
+        }
+        std::strncpy(one.sHeader.sName, c.a, sizeof one.sHeader.sName);
+        std::strncpy(two.sHeader.sName, c.b, sizeof two.sHeader.sName);
+        one.sHeader.sName[std::strlen(c.a) + 1] = static_cast<char>(c.aTail);
+        EXPECT_EQ(T_NAV_DATA_bTrackCompareEX(&one, &two), c.bSame) << c.a << " / " << c.b;
+    }
+    two.sHeader.u32DateTime = 1; // the same name, another header
+    std::strncpy(one.sHeader.sName, "LAKE", sizeof one.sHeader.sName);
+    std::strncpy(two.sHeader.sName, "LAKE", sizeof two.sHeader.sName);
+    EXPECT_EQ(T_NAV_DATA_bTrackCompareEX(&one, &two), FALSE);
 }
 
 // ------------------------------------------------------------ whole streams

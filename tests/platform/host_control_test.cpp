@@ -2,6 +2,9 @@
 // tool that speaks it.
 #include "control_client.h"
 #include "h_database.h"
+#include "l_mutex.h"
+#include "l_sema.h"
+#include "l_task.h"
 #include "host_devices.h"
 #include "test_root.h"
 #include "test_text.h"
@@ -103,6 +106,44 @@ TEST(HostControl, GetPrintsADatabaseValueByItsDataType)
     }
     U32 u32Value;
     EXPECT_FALSE(H_DATABASE_bFetchU32(FCID("NONE"), &u32Value, nullptr, nullptr)) << "a get created the key";
+}
+
+// A task that holds the database's lock until told to let go.
+constexpr SEMA kDatabaseHeld = SEMA_FINE_TIMER0;
+constexpr SEMA kLetGo = SEMA_FINE_TIMER1;
+
+} // namespace
+
+void T_NAV_vMain()
+{
+    L_MUTEX_LockWait(RES_DATABASE);
+    L_SEMA_Signal(kDatabaseHeld);
+    L_SEMA_Wait(kLetGo);
+    L_MUTEX_Unlock(RES_DATABASE);
+}
+
+namespace {
+
+// A "get" waits for the database; the other clients are served meanwhile,
+// and the get is answered once the database is free again.
+TEST(HostControl, AGetWaitingForTheDatabaseStallsNoOtherClient)
+{
+    H_DATABASE_bUpdateEverythingU32(FCID("CCST"), 3, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
+    L_SEMA_SetPending(kDatabaseHeld);
+    L_SEMA_SetPending(kLetGo);
+    ASSERT_EQ(0, L_TASK_Start(NAVTASK));
+    L_SEMA_Wait(kDatabaseHeld);
+    Channel waiting;
+    ASSERT_TRUE(waiting.Connected());
+    ASSERT_TRUE(waiting.Send("get CCST\n"));
+    // Connected after the get was sent, so the channel takes the get first.
+    Channel other;
+    ASSERT_TRUE(other.Connected());
+    EXPECT_EQ(other.Command("ping"), "OK pong");
+    EXPECT_EQ(other.Command("adc 1 100"), "OK");
+    L_SEMA_Signal(kLetGo);
+    EXPECT_EQ(waiting.Line(), "OK 3 u32 valid");
+    EXPECT_EQ(waiting.Command("ping"), "OK pong");
 }
 
 TEST(HostControl, TooLongALineIsRefusedAndTheChannelGoesOn)

@@ -109,6 +109,7 @@ key("menu", 150, 1.0)
 if value("CUSR") != 2:
     # The menu ignores east and west for half a second after north or south.
     key("south", settle=0.8)  # Demonstration
+    key("south", settle=0.8)  # Units - Depth
     key("south", settle=0.8)  # User Mode
 
 

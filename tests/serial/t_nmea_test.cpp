@@ -182,6 +182,97 @@ TEST_F(NmeaTest, SentencesWriteTheirKeys)
     EXPECT_EQ(u32, 0u);
 }
 
+// Counts and indexes of a GSV are checked before any arithmetic: a total of
+// 2^61 once made the clearing loop overflow and spin for ever, and one of
+// LONG_MAX wrote keys that are no channel. A set has at most 9 messages.
+TEST_F(NmeaTest, SatelliteCountsOutOfRangeAreRefused)
+{
+    const std::string sSats = ",08,01,40,083,46,02,17,308,41,12,07,344,39,14,22,228,45";
+    struct Case {
+        const char *pcName;
+        std::string sCounts; // total,number
+        bool bTaken;
+    };
+    const std::vector<Case> cases = {
+        {"2^61", "2305843009213693952,2305843009213693952", false},
+        {"LONG_MAX", "9223372036854775807,9223372036854775807", false},
+        {"beyond 64 bits", "99999999999999999999,1", false},
+        {"negative total", "-1,1", false},
+        {"ten messages", "10,10", false},
+        {"message 0", "1,0", false},
+        {"a count that is no number", "nan,1", false},
+        {"one message", "1,1", true},
+        {"nine messages, the last", "9,9", true},
+    };
+    for (const Case &c : cases) {
+        for (const char *pc : {"ISA1", "ISA5", "ISAK"}) {
+            H_DATABASE_vDeleteEntry(FCID_of(pc));
+        }
+        H_DATABASE_vSetClock(s_tClock); // each case takes the hold afresh
+        s_tNow += 4;
+        Feed(WithChecksum("$GPGSV," + c.sCounts + sSats));
+        const bool bFirstMessage = c.sCounts.back() == '1';
+        EXPECT_EQ(s_bValid(FCID("ISA1")), c.bTaken && bFirstMessage) << c.pcName;
+        EXPECT_EQ(s_bValid(FCID("ISAK")), c.bTaken && c.sCounts == "1,1") << c.pcName << ": the channels after the set";
+        // No key but the 20 channels of each constellation.
+        MULTI_FETCH_CONTROL_STRUCTURE walk = {};
+        walk.cMatch = 'I';
+        while (H_DATABASE_bFetchNextBeginningWith(&walk)) {
+            const char c3 = static_cast<char>(walk.id >> 16);
+            const char c4 = static_cast<char>(walk.id >> 24);
+            if ((walk.id & 0xFFFF) == ('I' | 'S' << 8) && (c3 == 'A' || c3 == 'B')) {
+                EXPECT_TRUE((c4 >= '1' && c4 <= '9') || (c4 >= 'A' && c4 <= 'K')) << c.pcName << ": key IS" << c3
+                                                                                    << " + " << int(c4);
+            }
+        }
+    }
+}
+
+// "nan", "inf" and numbers beyond what a key holds are no values: the key
+// is not written, and the rest of the sentence still is.
+TEST_F(NmeaTest, NumbersThatAreNoValuesAreRefused)
+{
+    struct Case {
+        const char *pcSentence;
+        const char *pcRefused; // key left unwritten
+        const char *pcTaken;   // key of the same sentence still written, or null
+    };
+    const Case cases[] = {
+        {"$HEHDT,nan,T", "IHDT", nullptr},
+        {"$HEHDT,inf,T", "IHDT", nullptr},
+        {"$HEHDT,1e39,T", "IHDT", nullptr},
+        {"$HEHDT,-infinity,T", "IHDT", nullptr},
+        {"$HCHDM,720.5,M", "IHDM", nullptr},
+        {"$TIROT,NAN,A", "IROT", nullptr},
+        {"$TIROT,1e300,A", "IROT", nullptr},
+        {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,nan,545.4,M,46.9,M,,", "IHDP", "IALT"},
+        {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,inf,M,46.9,M,,", "IALT", "IHDP"},
+        {"$GPGGA,123519,4807.038,N,01131.000,E,1,99999999999999999999,0.9,545.4,M,46.9,M,,", "ISAN", "IHDP"},
+        {"$GPGGA,123519,4807.038,N,01131.000,E,1,-1,0.9,545.4,M,46.9,M,,", "ISAN", "IALT"},
+        {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,1e40,", "IDGA", "IALT"},
+        {"$GPRMC,225446,A,4916.45,N,12311.12,W,nan,054.7,191124,020.3,E", "ISOG", "IDTM"},
+        {"$GPRMC,225446,A,4916.45,N,12311.12,W,1e308,054.7,191124,020.3,E", "ISOG", "IDTM"},
+    };
+    for (const Case &c : cases) {
+        for (const char *pc : {"IHDT", "IHDM", "IROT", "IHDP", "IALT", "ISAN", "IDGA", "ISOG", "IDTM"}) {
+            H_DATABASE_vDeleteEntry(FCID_of(pc));
+        }
+        Feed(WithChecksum(c.pcSentence));
+        DB_DATA_TYPE v;
+        EXPECT_FALSE(H_DATABASE_bFetch(FCID_of(c.pcRefused), &v, nullptr, nullptr)) << c.pcSentence;
+        if (c.pcTaken != nullptr) {
+            EXPECT_TRUE(s_bValid(FCID_of(c.pcTaken))) << c.pcSentence;
+        }
+    }
+    // A course that is no angle is a course not given: the heading keeps
+    // its value.
+    H_DATABASE_bUpdateEverythingFloat(FCID("IHDG"), 12.0f, P_EXTERNAL_GPS, D_HEADING, nullptr, 4);
+    Feed(WithChecksum("$GPRMC,225447,A,4916.46,N,12311.12,W,005.5,inf,191124,020.3,E"));
+    float f = 0;
+    ASSERT_TRUE(H_DATABASE_bFetchFloat(FCID("IHDG"), &f, nullptr, nullptr));
+    EXPECT_FLOAT_EQ(f, 12.0f);
+}
+
 // The position lives 4 s. A GGA without a fix says so ("IPFI" 0) and does
 // not refresh the position from the stored last one.
 TEST_F(NmeaTest, FixIsLostAfterFourSeconds)

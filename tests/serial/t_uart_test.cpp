@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "h_database.h"
 #include "l_queue.h"
 #include "serial_env.h"
 #include "t_uart.h"
@@ -55,6 +56,23 @@ protected:
     }
     int m_nPeer = -1;
 };
+
+// A request the mailbox refuses is no request sent: the caller hears so
+// (and the block goes back to the allocator).
+TEST(UartClient, RefusedRequestIsReportedAsFailure)
+{
+    U32 u32Mbox = 0;
+    const bool bRegistered = H_DATABASE_bFetchU32(FCID("TURT"), &u32Mbox, nullptr, nullptr);
+    ASSERT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("TURT"), 0xFFFF, P_NORMAL, D_MAILBOX, nullptr,
+                                                DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(U_UART_bRegisterForChannel(PORT, '$', SEMA_DOLLAR));
+    EXPECT_FALSE(U_UART_bReleaseChannel(PORT, FALSE));
+    if (bRegistered) {
+        H_DATABASE_bUpdateEverythingU32(FCID("TURT"), u32Mbox, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+    } else {
+        H_DATABASE_vDeleteEntry(FCID("TURT"));
+    }
+}
 
 // The first character of a line hands the whole port to its holder, from
 // that character on; a trigger inside a line, or in the partial line before

@@ -4,7 +4,9 @@
 unit's port 2 at 38400 bit/s pacing, and the unit's own position ("ILAT",
 "ILON", read through the control channel) must follow the stream's RMC and
 GGA fixes. The AIS stream goes first: a port that also carries AIS must
-still take the GPS sentences after it.
+still take the GPS sentences after it. Before the first GPS stream comes a
+GSV whose counts are 2^61 (kept in the NMEA fuzz corpus): it once froze the
+NMEA task, and no fix after it was taken.
 
 Usage: unit_nmea_replay_test.py <corvel executable> <source dir>
 """
@@ -22,6 +24,8 @@ CORVEL, SRC = sys.argv[1], sys.argv[2]
 DATA = os.path.join(SRC, "tests", "serial", "data")
 STREAMS = ["ais-01.nmea", "gps-01.nmea", "gps-02.nmea", "gps-03.nmea", "gps-04.nmea"]
 BAUD = 38400
+# Hostile input written before a stream.
+BEFORE = {"gps-01.nmea": os.path.join(SRC, "tests", "fuzz", "corpus", "nmea_sentence_fuzz", "gsv-2pow61")}
 
 sys.path.insert(0, os.path.join(SRC, "tools"))
 
@@ -148,6 +152,9 @@ def main():
     for name in STREAMS:
         with open(os.path.join(DATA, name), "rb") as f:
             lines = f.read().splitlines(keepends=True)
+        if name in BEFORE:
+            with open(BEFORE[name], "rb") as f:
+                send(f.read())
         fixes = [fix_of(l.decode("ascii", "replace")) for l in lines]
         wanted = [p for p in fixes if p is not None]
         before = (get("ILAT")[0], get("ILON")[0])

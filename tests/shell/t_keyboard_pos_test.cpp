@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "g_buffers.h"
@@ -16,6 +18,7 @@
 #include "item_priority.h"
 #include "linuxsvc.h"
 #include "t_keyboard_pos.h"
+#include "test_root.h"
 
 namespace {
 
@@ -134,6 +137,21 @@ TEST_F(PosScript, ErrorsStopTheScriptWithTheirText)
         // The script stands still until it is restarted.
         EXPECT_EQ(T_KEYBOARD_u32ProcessPOSScript(), POS_NO_STEP);
     }
+}
+
+// The photos keep the names the script writes ("PHOTO2.png"), though the
+// command upper-cases the name it looks for.
+TEST_F(PosScript, PhotoIsFoundUnderTheNameTheScriptWrites)
+{
+    const std::string sPhoto = test_support::HostPath("/usr/corvel/posphoto/480_800/PHOTO2.png");
+    std::filesystem::create_directories(std::filesystem::path(sPhoto).parent_path());
+    FILE *pFile = std::fopen(sPhoto.c_str(), "wb");
+    ASSERT_NE(pFile, nullptr);
+    std::fclose(pFile);
+    use("PHOTO PHOTO2.png\nWAIT 1\n");
+    T_KEYBOARD_u32ProcessPOSScript();
+    EXPECT_EQ(state().eError, NO_ERROR);
+    std::filesystem::remove(sPhoto);
 }
 
 TEST_F(PosScript, ChaptersOfferedJumpedToAndEnded)

@@ -39,7 +39,7 @@ class GenTransducersTest(unittest.TestCase):
             rows = [line for line in f if '// row ' in line]
         self.assertEqual(338, len(rows))
         self.assertIn('vView2D', rows[0])
-        self.assertIn('{33, vDIPingsMenu', rows[337])
+        self.assertIn('{33, "vDIPingsMenu"}', rows[337])
 
     def test_refusals(self):
         cases = [

@@ -16,9 +16,6 @@ corvel_add_test(sonar_proc_test
     ${CMAKE_CURRENT_LIST_DIR}/t_n_process_test.cpp
   LIBS corvel_sonar corvel_test_support
   LABELS sonar-proc)
-# The column intake is the test's own (sonar_proc_env.cpp), wrapped by its
-# C++ symbol.
-target_link_options(sonar_proc_test PRIVATE -Wl,--wrap=_Z23T_N_HISTORY_vAddColumnsjhh)
 
 # The table generator refuses data whose filled tables lose a given row.
 add_test(NAME gen_sonar_tables_test COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/gen_sonar_tables_test.py)

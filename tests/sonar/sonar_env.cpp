@@ -10,6 +10,7 @@
 #include "platform_dev.h"
 #include "s_synthsim.h"
 #include "s_transducer.h"
+#include "t_n_history_task.h"
 #include "test_root.h"
 #include "u_ping.h"
 
@@ -41,6 +42,8 @@ void vFreshUnit()
     U_PING_vReset();
     S_TRANSDUCER_vResetState();
     S_TRANSDUCER_vSetObserver(nullptr);
+    // The sonar view is linked: its history answers and its menus register, as in the unit.
+    T_N_HISTORY_vInstallHooks();
     T_N_PING_vResetPingState();
     S_SYNTHSIM_vClose();
     g_PingSettings = PING_SETTINGS{};

@@ -13,6 +13,7 @@
 #include "s_depthalarm.h"
 #include "s_filter.h"
 #include "s_tsu.h"
+#include "sonar_hooks.h"
 #include "test_root.h"
 
 namespace sonar_proc_test {
@@ -20,11 +21,27 @@ namespace {
 
 std::vector<COLUMN_CALL> s_vCalls;
 
+// The history's column intake, recorded instead of stored; the sonar view's
+// other hooks keep their do-nothing defaults.
+void s_vRecordColumns(U32 u32Columns, U8 u8Beam, U8 /*u8Transducer*/) { s_vCalls.push_back({u32Columns, u8Beam}); }
+
+const S_VIEW_HOOKS &s_rRecordingHooks()
+{
+    static const S_VIEW_HOOKS s_hooks = [] {
+        S_VIEW_vInstallHooks(nullptr);
+        S_VIEW_HOOKS hooks = S_VIEW_rHooks();
+        hooks.pfAddColumns = s_vRecordColumns;
+        return hooks;
+    }();
+    return s_hooks;
+}
+
 [[maybe_unused]] ::testing::Environment *const s_pEnvironment =
     ::testing::AddGlobalTestEnvironment(new test_support::HostRootEnvironment([] {
         L_UTILS_vInitKernel();
         H_DATABASE_vInit();
         S_TSU_vSetUpStore();
+        S_VIEW_vInstallHooks(&s_rRecordingHooks());
     }));
 
 } // namespace
@@ -92,11 +109,3 @@ PING::PING(BEAM beam, U32 n, U32 u32TimeMs, const std::vector<ECHO> &echoes, U32
 }
 
 } // namespace sonar_proc_test
-
-// The history's column intake, recorded instead of stored: the program
-// links with --wrap on its C++ symbol (processing.cmake).
-void RecordColumns(U32 u32Columns, U8 u8Beam, U8 u8Transducer) __asm__("__wrap__Z23T_N_HISTORY_vAddColumnsjhh");
-void RecordColumns(U32 u32Columns, U8 u8Beam, U8 /*u8Transducer*/)
-{
-    sonar_proc_test::vColumnCalls().push_back({u32Columns, u8Beam});
-}

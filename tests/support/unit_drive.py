@@ -4,6 +4,7 @@ into rows of pixels, three bytes each."""
 import contextlib
 import io
 import struct
+import time
 import zlib
 
 
@@ -65,3 +66,27 @@ class Unit:
         with contextlib.redirect_stdout(out):
             code = self._unitctl["run"]([str(a) for a in args], self.root)
         return code, out.getvalue()
+
+    def value(self, key):
+        """A key's value in the unit's database, None while it is missing or stale."""
+        code, text = self.run("get", key)
+        words = text.split()
+        if code != 0 or len(words) < 3 or words[-1] != "valid":
+            return None
+        return float(words[0])
+
+    def key(self, name, ms=100, settle=0.4):
+        """Presses a key for ms milliseconds, then lets the unit take it."""
+        assert self.run("key", name, str(ms))[0] == 0, name
+        time.sleep(settle)
+
+
+def until(what, limit, check, pause=0.5):
+    """check()'s first true answer within limit seconds; fails naming what."""
+    deadline = time.monotonic() + limit
+    while time.monotonic() < deadline:
+        got = check()
+        if got:
+            return got
+        time.sleep(pause)
+    raise SystemExit("timed out after %d s waiting for %s" % (limit, what))

@@ -32,7 +32,7 @@ class CheckIncludes(unittest.TestCase):
 
     def test_one_way_tree_passes_and_a_circle_fails(self):
         base = {
-            'runtime/include/types.h': '',
+            'include/types.h': '',
             'platform/dev.h': '#include "types.h"\n',
             'runtime/core/a.h': '#include "types.h"\n#include "dev.h"\n#include <vector>\n',
             'graphics/raster/g.cpp': '#include "a.h"\n#include "generated_table.h"\n',

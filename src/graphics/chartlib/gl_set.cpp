@@ -3,6 +3,7 @@
 // bitmap attributes, fonts, printing direction).
 #include "gf_raster.h"
 #include "gp_gl.h"
+#include "h_platform.h"
 
 const COLOR *gl_pucPalette = nullptr;
 PTTRNINFO PatternInfo[GL_PATTERN_TYPES];
@@ -155,3 +156,15 @@ UINT32 gr_SetFontDirection(GRCONTEXTPTR gc, PRINTDIR direction) {
     gc->fntattrib.fntdir = direction;
     return GL_OK;
 }
+
+namespace {
+
+// The chart drawing's palette: the colour table from entry 148 on, given
+// when the platform is set up (h_platform.h).
+constexpr U32 CHART_PALETTE_ENTRY = 148;
+
+void s_vChartPalette() { gr_SetColorPalette(gCOLOR_pcolColorTable + CHART_PALETTE_ENTRY); }
+
+[[maybe_unused]] const bool s_bChartPaletteInstalled = H_PLATFORM_bAddPaletteSetup(s_vChartPalette);
+
+} // namespace

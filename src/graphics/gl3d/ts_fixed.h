@@ -30,25 +30,72 @@ inline S64 Div(S64 a, S64 b) {
     return a / b;
 }
 
-#if defined(__SIZEOF_INT128__)
-typedef __int128 Wide;
-inline S64 SatWide(Wide a) {
-    if (a > static_cast<Wide>(INT64_MAX)) return INT64_MAX;
-    if (a < static_cast<Wide>(INT64_MIN)) return INT64_MIN;
-    return static_cast<S64>(a);
+// The two wide helpers below work on 128-bit intermediates built from 64-bit
+// halves, so that the board (which has no 128-bit type) and the PC give the
+// same saturated results; a 128-bit type on one of them only would let the
+// two draw different pictures from the same matrices.
+
+// Signed 128-bit value as two 64-bit halves (two's complement).
+struct Wide {
+    S64 hi;
+    U64 lo;
+};
+
+// Full signed product of two 64-bit values.
+inline Wide MulWide(S64 a, S64 b) {
+    const U64 ua = static_cast<U64>(a);
+    const U64 ub = static_cast<U64>(b);
+    const U64 a0 = ua & 0xFFFFFFFFu, a1 = ua >> 32;
+    const U64 b0 = ub & 0xFFFFFFFFu, b1 = ub >> 32;
+    const U64 p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    const U64 mid = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
+    U64 hi = p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32);
+    const U64 lo = (mid << 32) | (p00 & 0xFFFFFFFFu);
+    // The unsigned product, corrected for the signs of the factors.
+    if (a < 0) hi -= ub;
+    if (b < 0) hi -= ua;
+    return Wide{static_cast<S64>(hi), lo};
 }
+
+// The value clamped into the 64-bit range.
+inline S64 SatWide(Wide w) {
+    const S64 low = static_cast<S64>(w.lo);
+    if (w.hi == (low < 0 ? -1 : 0)) return low;
+    return w.hi < 0 ? INT64_MIN : INT64_MAX;
+}
+
 // (a x b) >> 16 without losing the high bits of the product (saturated).
-inline S64 MulShr16(S64 a, S64 b) { return SatWide((static_cast<Wide>(a) * b) >> 16); }
-// (a << 16) / b, truncated (saturated); zero divisor as in Div.
+inline S64 MulShr16(S64 a, S64 b) {
+    const Wide p = MulWide(a, b);
+    return SatWide(Wide{p.hi >> 16, (p.lo >> 16) | (static_cast<U64>(p.hi) << 48)});
+}
+
+// (a << 16) / b, truncated toward zero (saturated); zero divisor as in Div.
 inline S64 ShlDiv16(S64 a, S64 b) {
     if (b == 0) return a < 0 ? 1 : -1;
-    return SatWide((static_cast<Wide>(a) * 65536) / b);
+    // Most numerators fit 64 bits after the shift.
+    if (a > -(S64(1) << 47) && a < (S64(1) << 47)) return Div(a * 65536, b);
+    // Otherwise |a| / |b|, then sixteen more quotient bits from the
+    // remainder; the remainder stays below |b| <= 2^63, so doubling it
+    // never leaves 64 bits.
+    const U64 ua = a < 0 ? 0 - static_cast<U64>(a) : static_cast<U64>(a);
+    const U64 ub = b < 0 ? 0 - static_cast<U64>(b) : static_cast<U64>(b);
+    U64 q = ua / ub;
+    U64 r = ua % ub;
+    const bool bNegative = (a < 0) != (b < 0);
+    const U64 limit = bNegative ? (U64(1) << 63) : (U64(1) << 63) - 1;
+    if (q > (limit >> 16)) return bNegative ? INT64_MIN : INT64_MAX;
+    for (int i = 0; i < 16; ++i) {
+        r <<= 1;
+        q <<= 1;
+        if (r >= ub) {
+            r -= ub;
+            q |= 1;
+        }
+    }
+    if (q > limit) return bNegative ? INT64_MIN : INT64_MAX;
+    return bNegative ? static_cast<S64>(0 - q) : static_cast<S64>(q);
 }
-#else
-// Targets without a 128-bit type wrap in 64 bits, as the original code did.
-inline S64 MulShr16(S64 a, S64 b) { return Mul(a, b) >> 16; }
-inline S64 ShlDiv16(S64 a, S64 b) { return Div(Shl(a, 16), b); }
-#endif
 
 // Clamps a 64-bit intermediate into a 32-bit field.
 inline S32 Sat32(S64 a) {

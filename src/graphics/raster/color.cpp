@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "g_icon.h"
+#include "h_platform.h"
+
 namespace {
 
 // One entry whose colour differs between the shop-demonstration palette and
@@ -126,3 +129,15 @@ void COLOR_vSetStandardPalette(void)
         s_colorLookupTable[variation.u32Index] = variation.colorStandard;
     }
 }
+
+namespace {
+
+// The icon drawing's palette: the colour table from entry 80 on, given when
+// the platform is set up (h_platform.h).
+constexpr U32 ICON_PALETTE_ENTRY = 80;
+
+void s_vIconPalette() { G_ICON_vSetIconPalette(gCOLOR_pcolColorTable + ICON_PALETTE_ENTRY); }
+
+[[maybe_unused]] const bool s_bIconPaletteInstalled = H_PLATFORM_bAddPaletteSetup(s_vIconPalette);
+
+} // namespace

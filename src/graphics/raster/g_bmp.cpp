@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "dd_util.h"
 #include "g_pixel.h"
 #include "g_raster.h"
 
@@ -40,7 +39,7 @@ void s_vCopySpan(const BITMAP *pSrc, S64 s, BITMAP *pDst, S64 d, S64 n)
     if (a < b + bytes && b < a + bytes) {
         std::memmove(to, from, bytes);
     } else {
-        DD_UTIL_FastMemcpyProxy(to, from, U32(bytes));
+        copyBlock(to, from, bytes);
     }
 }
 

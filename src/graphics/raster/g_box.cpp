@@ -94,6 +94,19 @@ void s_vOutline(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, 
     }
 }
 
+// Rows of the C library's fill, `rows` of them from p, each `step` pixels
+// after the one before. Measured on the PC, this is what keeps a
+// full-screen fill near memset: rows in rising addresses (falling ones cost
+// a tenth more), and a loop outside the box code whose few values stay in
+// the registers that survive the library call (spilled to the stack, they
+// were reloaded after every row behind the row's stores).
+[[gnu::noinline]] void s_vFillWideRows(PIXEL16 *p, S64 n, S64 rows, S64 step, COLOR color)
+{
+    for (S64 r = 0; r < rows; ++r, p += step) {
+        fillWideRow(p, n, color);
+    }
+}
+
 void s_vFilled(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, U32 u32Height, bool bAlpha,
                U8 u8Alpha)
 {
@@ -111,6 +124,11 @@ void s_vFilled(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, U
     }
     const S64 n = xr - xl + 1;
     const S64 stride = pDest->__u32PixelWidthOfBuffer;
+    if (!bAlpha && n >= kWideFillPixels && (color >> 8) != (color & 0xFF)) {
+        // Top row first: addresses rise.
+        s_vFillWideRows(pixelAt(pDest, xl, yh), n, yh - yl + 1, stride, color);
+        return;
+    }
     // Bottom row first; rows go up, addresses down.
     PIXEL16 *p = pixelAt(pDest, xl, yl);
     for (S64 y = yl; y <= yh; ++y, p -= stride) {

@@ -107,7 +107,19 @@ typedef U32 __attribute__((may_alias, aligned(2))) PIXEL2;
 
 static_assert(sizeof(wchar_t) == sizeof(U32), "pixel pairs are filled as wide characters");
 // Rows from this length on are filled by the C library.
-constexpr S64 kWideFillPixels = 512;
+constexpr S64 kWideFillPixels = 256;
+
+// Long rows: pixel pairs through the C library's 32-bit fill, which uses
+// the widest stores the processor has. The first and last pixels, which
+// the pairs may miss, are written after it, always and without a branch.
+inline void fillWideRow(PIXEL16 *p, S64 n, COLOR color)
+{
+    const S64 head = (reinterpret_cast<uintptr_t>(p) & 2) != 0 ? 1 : 0;
+    std::wmemset(reinterpret_cast<wchar_t *>(p + head), static_cast<wchar_t>(U32(color) * 0x10001u),
+                 size_t((n - head) / 2));
+    p[0] = color;
+    p[n - 1] = color;
+}
 
 // Writes n pixels of one colour from p. Short rows take two overlapping
 // stores; longer rows an unaligned 16-byte store at each end and aligned
@@ -137,16 +149,7 @@ inline void fillRow(PIXEL16 *p, S64 n, COLOR color)
         return;
     }
     if (n >= kWideFillPixels) {
-        // Long rows: pixel pairs through the C library's 32-bit fill, which
-        // uses the widest stores the processor has.
-        if ((reinterpret_cast<uintptr_t>(p) & 2) != 0) {
-            *p++ = color;
-            --n;
-        }
-        std::wmemset(reinterpret_cast<wchar_t *>(p), static_cast<wchar_t>(U32(color) * 0x10001u), size_t(n / 2));
-        if ((n & 1) != 0) {
-            p[n - 1] = color;
-        }
+        fillWideRow(p, n, color);
         return;
     }
     const PIXEL128 v = {color, color, color, color, color, color, color, color};
@@ -192,5 +195,11 @@ inline S32 saturate(S64 v)
 {
     return S32(std::clamp<S64>(v, INT32_MIN, INT32_MAX));
 }
+
+// Copies bytes between two pages that do not overlap. Which copy runs is a
+// build choice (raster/CMakeLists.txt): the board's processor takes the
+// hand-written loop that preloads ahead of its copy, the PC the C library's
+// memcpy, which knows its own processor better than any loop of ours.
+void copyBlock(PIXEL16 *to, const PIXEL16 *from, size_t bytes);
 
 } // namespace g_raster

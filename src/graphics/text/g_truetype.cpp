@@ -345,9 +345,38 @@ CLIP s_clipOf(const BITMAP *pBmp)
     return clip;
 }
 
+// Eight pixels and eight coverage values in 16-bit lanes: the compiler maps
+// them onto the vector unit (NEON on the board, SSE on the PC).
+typedef U16 LANES16 __attribute__((vector_size(16)));
+typedef U16 __attribute__((vector_size(16), may_alias, aligned(2))) PIXELS8;
+typedef U8 __attribute__((vector_size(8), may_alias, aligned(1))) COVERAGE8;
+typedef U64 __attribute__((may_alias, aligned(1))) COVERAGE_WORD;
+
+// x / 255 for x up to 255 x 63 (a channel's weighted sum), exactly.
+template <typename T>
+inline T s_Div255(T x)
+{
+    return (x + 1 + (x >> 8)) >> 8;
+}
+
+// One channel blend, a * text + (255 - a) * old, over 255; it gives the old
+// pixel for a = 0 and the text colour for a = 255 without a branch.
+template <typename T>
+inline T s_Blend(T a, T old, T r, T g, T b)
+{
+    const T na = 255 - a;
+    const T r5 = s_Div255(a * r + na * (old >> 11));
+    const T g6 = s_Div255(a * g + na * ((old >> 5) & 0x3F));
+    const T b5 = s_Div255(a * b + na * (old & 0x1F));
+    return (r5 << 11) | (g6 << 5) | b5;
+}
+
 // Blends the glyph with its bottom row at y = s32Bottom and its left column
 // at x = s32Left, inside the clip. Full coverage writes the colour; partial
 // coverage a weighs each channel as (a * text + (255 - a) * old) / 255.
+// Rows go eight pixels at a time: most of a CJK glyph's pixels are partly
+// covered, and one pixel at a time the blend cost more than FreeType's own
+// rendering. Eight empty pixels are skipped, eight full ones written.
 void s_vBlendGlyph(const BITMAP *pBmp, const CLIP &clip, S64 s64Left, S64 s64Bottom, const GLYPH &glyph,
                    COLOR colorText)
 {
@@ -365,27 +394,35 @@ void s_vBlendGlyph(const BITMAP *pBmp, const CLIP &clip, S64 s64Left, S64 s64Bot
     const U32 u32R = colorText >> 11;
     const U32 u32G = (colorText >> 5) & 0x3F;
     const U32 u32B = colorText & 0x1F;
+    const LANES16 vR = LANES16{} + U16(u32R);
+    const LANES16 vG = LANES16{} + U16(u32G);
+    const LANES16 vB = LANES16{} + U16(u32B);
+    const LANES16 vText = LANES16{} + U16(colorText);
     PIXEL16 *const pBase = reinterpret_cast<PIXEL16 *>(pBmp->pBuffer);
     const S64 s64Stride = S64(pBmp->__u32PixelWidthOfBuffer);
     for (S64 r = r0; r <= r1; ++r) {
         const U8 *pSrc = glyph.pu8Coverage + r * glyph.pitch;
         const S64 row = S64(pBmp->pixels_high_full_screen) - 1 - (s64Top - r);
         PIXEL16 *pDst = pBase + row * s64Stride + s64Left;
-        for (S64 c = c0; c <= c1; ++c) {
+        S64 c = c0;
+        for (; c + 8 <= c1 + 1; c += 8) {
+            const U64 u64Cover = *reinterpret_cast<const COVERAGE_WORD *>(pSrc + c);
+            if (u64Cover == 0) {
+                continue;
+            }
+            if (u64Cover == ~U64(0)) {
+                *reinterpret_cast<PIXELS8 *>(pDst + c) = vText;
+                continue;
+            }
+            const LANES16 a = __builtin_convertvector(*reinterpret_cast<const COVERAGE8 *>(pSrc + c), LANES16);
+            const LANES16 old = *reinterpret_cast<const PIXELS8 *>(pDst + c);
+            *reinterpret_cast<PIXELS8 *>(pDst + c) = s_Blend(a, old, vR, vG, vB);
+        }
+        for (; c <= c1; ++c) {
             const U32 a = pSrc[c];
-            if (a == 0) {
-                continue;
+            if (a != 0) {
+                pDst[c] = PIXEL16(s_Blend<U32>(a, pDst[c], u32R, u32G, u32B));
             }
-            if (a == 255) {
-                pDst[c] = colorText;
-                continue;
-            }
-            const U32 old = pDst[c];
-            const U32 na = 255 - a;
-            const U32 r5 = (a * u32R + na * (old >> 11)) / 255;
-            const U32 g6 = (a * u32G + na * ((old >> 5) & 0x3F)) / 255;
-            const U32 b5 = (a * u32B + na * (old & 0x1F)) / 255;
-            pDst[c] = PIXEL16((r5 << 11) | (g6 << 5) | b5);
         }
     }
 }

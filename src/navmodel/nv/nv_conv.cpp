@@ -13,6 +13,15 @@ constexpr double s_dOneOverRadius = 1.5677942451917318e-07;
 // atan(tan(lat) x 0.99328...); 1.0067642927 undoes it on the way back.
 constexpr double s_dLatitudeSquash = 0.9932811555305968;
 constexpr double s_dLatitudeStretch = 1.0067642927;
+// The northing is R ln(tan((atan(k tan(lat)) + pi/2) / 2)), which is
+// R asinh(k tan(lat)): one tangent and one logarithm instead of two
+// tangents, an arc tangent and the logarithm. The way back, atan(tan(2
+// atan(exp(y / R)) - pi/2) / k), is atan(sinh(y / R) / k): one exponential
+// and one arc tangent. The stored points were made with pi/2 rounded to
+// 1.570796327, which moves every northing by 1 to 8 mm; the first-order
+// terms of that rounding are kept, so that each point and each latitude
+// comes out as it always did.
+constexpr double s_dHalfPiError = NV_PI_2 - 1.5707963267948966;
 // MM per degree of longitude, and degrees per MM.
 constexpr double s_dMMPerDegree = 111323.8715697006;
 constexpr double s_dDegreesPerMM = 8.982799339438115e-06;
@@ -45,8 +54,14 @@ NV_RESULT nv_DegrToMeter(const POSITION *in, POINT *out) {
         out->y = 0;
         return NV_ERR_LATITUDE;
     }
-    const double sphereLat = std::atan(std::tan(lat * NV_DEG_TO_RAD) * s_dLatitudeSquash);
-    out->y = static_cast<S32>(std::lrint(s_dSphereRadius * std::log(std::tan((sphereLat + NV_PI_2) * 0.5))));
+    // asinh by its logarithm, on the magnitude (the logarithm of the
+    // negative side would cancel); the rounding of pi/2 adds
+    // e sec(phi) = e sqrt(1 + t^2).
+    const double t = std::tan(lat * NV_DEG_TO_RAD) * s_dLatitudeSquash;
+    const double secant = std::sqrt(1.0 + t * t);
+    const double asinh = std::log(std::fabs(t) + secant);
+    out->y = static_cast<S32>(
+        std::lrint(s_dSphereRadius * (std::copysign(asinh, t) + s_dHalfPiError * secant)));
 
     const double lon = in->lon;
     if (!s_bWithin(lon, NV_MAX_LONGITUDE)) {
@@ -72,8 +87,11 @@ NV_RESULT nv_MeterToDegr(const POINT *in, POSITION *out) {
     if (in->y == 0) {
         out->lat = 0.0;
     } else {
-        const double sphereLat = 2.0 * std::atan(std::exp(in->y * s_dOneOverRadius)) - NV_PI_2;
-        out->lat = std::atan(std::tan(sphereLat) * s_dLatitudeStretch) * NV_RAD_TO_DEG;
+        // tan(gd(u) - e) = sinh(u) - e cosh^2(u) to first order in e.
+        const double e = std::exp(in->y * s_dOneOverRadius);
+        const double sinh = (e - 1.0 / e) * 0.5;
+        const double cosh = (e + 1.0 / e) * 0.5;
+        out->lat = std::atan((sinh - s_dHalfPiError * cosh * cosh) * s_dLatitudeStretch) * NV_RAD_TO_DEG;
     }
 
     if (in->x < -NV_MAX_EASTING_MM || in->x > NV_MAX_EASTING_MM) {

@@ -25,16 +25,18 @@
 // keep another waiting: a key hold is a timed event of its client (ended
 // early when the client goes away), a client that sends and reads nothing
 // for the idle time is dropped, and when the table of clients is full the
-// longest idle one makes room for a newcomer. Pictures are made on a thread
-// of their own (their encoding takes a fifth of a second in a sanitizer
+// longest idle one makes room for a newcomer. Values of the database are read
+// on a thread of their own (a busy database would stall the loop), and so are
+// pictures (their encoding takes a fifth of a second in a sanitizer
 // build), and one picture answers every request made before it was begun. A
-// client's next line waits while its key is held or its picture is made, or
-// while an answer of more than OUTPUT_LIMIT bytes is still unread, and its
-// socket is not read while INPUT_LIMIT bytes of its lines wait, so a client
-// that never reads holds neither memory nor time.
+// client's next line waits while its key is held, its picture is made or its
+// value is read, or while an answer of more than OUTPUT_LIMIT bytes is still
+// unread, and its socket is not read while INPUT_LIMIT bytes of its lines
+// wait, so a client that never reads holds neither memory nor time.
 #include "host_control.h"
 #include "host_device.h"
 #include "host_devices.h"
+#include "host_values.h"
 
 #include <algorithm>
 #include <atomic>
@@ -44,6 +46,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -57,11 +60,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-// The text of a value of the value database (host_values.cpp); absent from
-// programs without the database, which then answer "get" with an error.
-bool HOST_VALUES_bText(const std::string &sKey, std::string *psText) __attribute__((weak));
-
 namespace {
+
+// The value database's reader (host_values.h), installed by its library.
+std::atomic<HOST_VALUES_READER> s_pfValueReader{nullptr};
 
 using Clock = std::chrono::steady_clock;
 
@@ -199,11 +201,12 @@ HOST_CONTROL_RESULT s_Get(const std::vector<std::string> &vArgs)
     if (vArgs.size() != 2 || !s_bDatabaseKey(vArgs[1])) {
         return s_Reply("ERR usage: get KEY (four characters, for example IDEP)");
     }
-    if (HOST_VALUES_bText == nullptr) {
+    const HOST_VALUES_READER pfReader = s_pfValueReader.load();
+    if (pfReader == nullptr) {
         return s_Reply("ERR no value database in this program");
     }
     std::string sText;
-    if (!HOST_VALUES_bText(vArgs[1], &sText)) {
+    if (!pfReader(vArgs[1], &sText)) {
         return s_Reply("ERR no value for " + vArgs[1]);
     }
     return s_Reply("OK " + sText);
@@ -281,6 +284,8 @@ struct CLIENT {
     Clock::time_point holdEnd;  // when the hold ends
     bool bAwaitingShot = false; // a picture is being made for it: its later lines wait
     U64 u64ShotNeeded = 0;      // the number of the picture that answers it
+    bool bAwaitingValue = false; // a value is being read for it: its later lines wait
+    U64 u64ValueAsked = 0;      // the number of that request
     Clock::time_point lastSeen; // last byte received or sent
     bool bInputEnded = false;   // it shut its sending side: it ends once answered
     bool bGone = false;         // it went away, or its socket failed
@@ -348,21 +353,26 @@ void s_vReceive(CLIENT &client, Clock::time_point now)
     }
 }
 
+// Starts a worker of the loop: the event descriptor it signals the loop on
+// (made before its thread runs, which reads it), then its thread, which runs
+// for the life of the process.
+template <typename WORKER> bool s_bStartWorker(WORKER *pWorker, int *pnEvent)
+{
+    *pnEvent = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (*pnEvent < 0) {
+        return false;
+    }
+    std::thread([pWorker] { pWorker->vRun(); }).detach();
+    return true;
+}
+
 // Pictures of the page on display, made on a thread of their own. Pictures
 // are numbered in the order their making begins; a request is answered by
 // the first picture begun after it, so that it shows what the client did
 // before it asked. The loop waits on the event descriptor for new pictures.
 class ShotMaker {
 public:
-    bool bStart()
-    {
-        m_nEvent = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        if (m_nEvent < 0) {
-            return false;
-        }
-        std::thread(&ShotMaker::vRun, this).detach();
-        return true;
-    }
+    bool bStart() { return s_bStartWorker(this, &m_nEvent); }
     int nEvent() const { return m_nEvent; }
     // The number of the picture that will answer a request made now.
     U64 u64Ask()
@@ -383,7 +393,7 @@ public:
         return m_u64Done;
     }
 
-private:
+    // The worker's thread.
     void vRun()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -399,6 +409,8 @@ private:
         }
     }
 
+private:
+
     std::mutex m_mutex;                 // lock level LOCK_HOST_CONTROL: guards the fields below
     std::condition_variable m_cond;     // a picture was asked for
     U64 m_u64Wanted = 0;                // the highest picture number asked for
@@ -411,10 +423,74 @@ private:
 // Never destroyed: its thread lives as long as the process.
 ShotMaker *s_pShots = nullptr;
 
+// The "get" commands, answered on a thread of their own: a value is read
+// under the database's lock, which a busy unit may hold for long (or, when a
+// task stops inside it, for ever); the loop would wait with it and every
+// other client with the loop. Requests are answered in turn, each by its
+// number; the loop waits on the event descriptor for answers.
+class ValueReader {
+public:
+    bool bStart() { return s_bStartWorker(this, &m_nEvent); }
+    int nEvent() const { return m_nEvent; }
+    // The number under which the answer to the line will come.
+    U64 u64Ask(const std::string &sLine)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_asked.push_back({++m_u64Asked, sLine});
+        m_cond.notify_one();
+        return m_u64Asked;
+    }
+    // The answers made since the last call, oldest first.
+    std::vector<std::pair<U64, std::string>> vTake()
+    {
+        eventfd_t drained;
+        eventfd_read(m_nEvent, &drained);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<std::pair<U64, std::string>> vDone;
+        vDone.swap(m_done);
+        return vDone;
+    }
+
+    // The worker's thread.
+    void vRun()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_cond.wait(lock, [this] { return !m_asked.empty(); });
+            std::pair<U64, std::string> request = std::move(m_asked.front());
+            m_asked.pop_front();
+            lock.unlock();
+            std::string sReply = HOST_CONTROL_Handle(request.second).sReply;
+            lock.lock();
+            m_done.emplace_back(request.first, std::move(sReply));
+            eventfd_write(m_nEvent, 1);
+        }
+    }
+
+private:
+
+    std::mutex m_mutex;                                // lock level LOCK_HOST_CONTROL: guards the fields below
+    std::condition_variable m_cond;                    // a request was made
+    U64 m_u64Asked = 0;                                // the number of the last request
+    std::deque<std::pair<U64, std::string>> m_asked;   // requests not yet begun
+    std::vector<std::pair<U64, std::string>> m_done;   // answers not yet taken by the loop
+    int m_nEvent = -1;                                 // eventfd: an answer was made (written once before the thread starts)
+};
+
+// Never destroyed: its thread lives as long as the process.
+ValueReader *s_pValues = nullptr;
+
+// TRUE for a line whose answer reads the value database.
+bool s_bReadsDatabase(const std::string &sLine)
+{
+    const std::vector<std::string> vArgs = s_vSplit(sLine);
+    return !vArgs.empty() && vArgs[0] == "get";
+}
+
 // TRUE while the client's next line waits for a hold or a picture.
 bool s_bBusy(const CLIENT &client)
 {
-    return client.bHolding || client.bAwaitingShot;
+    return client.bHolding || client.bAwaitingShot || client.bAwaitingValue;
 }
 
 void s_vHandleLines(CLIENT &client, Clock::time_point now)
@@ -426,6 +502,11 @@ void s_vHandleLines(CLIENT &client, Clock::time_point now)
          ++i) {
         if (bTooLong) {
             client.sOut += "ERR line too long\n";
+            continue;
+        }
+        if (s_bReadsDatabase(sLine)) {
+            client.bAwaitingValue = true;
+            client.u64ValueAsked = s_pValues->u64Ask(sLine);
             continue;
         }
         const HOST_CONTROL_RESULT result = HOST_CONTROL_Handle(sLine);
@@ -457,6 +538,21 @@ void s_vAnswerShot(CLIENT &client, U64 u64Number, const std::shared_ptr<const st
     }
     client.sOut += "OK png " + std::to_string(pPng->size()) + "\n";
     client.sOut.append(reinterpret_cast<const char *>(pPng->data()), pPng->size());
+}
+
+// Hands the values read to the clients that asked; an answer for a client
+// that went away meanwhile is dropped.
+void s_vAnswerValues(std::vector<CLIENT_PTR> &clients, const std::vector<std::pair<U64, std::string>> &vDone)
+{
+    for (const auto &answer : vDone) {
+        for (CLIENT_PTR &pClient : clients) {
+            if (pClient->bAwaitingValue && pClient->u64ValueAsked == answer.first) {
+                pClient->bAwaitingValue = false;
+                pClient->sOut += answer.second;
+                break;
+            }
+        }
+    }
 }
 
 // Ends holds that are due and hands out a new picture (u64Shot > 0); TRUE
@@ -568,7 +664,7 @@ int s_nTimeoutMs(const std::vector<CLIENT_PTR> &clients, Clock::time_point now)
     for (const CLIENT_PTR &pClient : clients) {
         if (pClient->bHolding) {
             next = std::min(next, pClient->holdEnd);
-        } else if (!pClient->bAwaitingShot) {
+        } else if (!pClient->bAwaitingShot && !pClient->bAwaitingValue) {
             next = std::min(next, pClient->lastSeen + std::chrono::milliseconds(s_lIdleMs.load()));
         }
     }
@@ -582,8 +678,9 @@ int s_nTimeoutMs(const std::vector<CLIENT_PTR> &clients, Clock::time_point now)
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next - now).count());
 }
 
-// The loop's poll table: the listening socket, the picture maker, the clients.
-constexpr std::size_t POLL_CLIENTS = 2;
+// The loop's poll table: the listening socket, the picture maker, the value
+// reader, the clients.
+constexpr std::size_t POLL_CLIENTS = 3;
 
 void s_vLoop(int nListen)
 {
@@ -594,7 +691,8 @@ void s_vLoop(int nListen)
     for (;;) {
         Clock::time_point now = Clock::now();
         const bool bListen = now >= acceptAgain;
-        vPoll.assign({pollfd{bListen ? nListen : -1, POLLIN, 0}, pollfd{s_pShots->nEvent(), POLLIN, 0}});
+        vPoll.assign({pollfd{bListen ? nListen : -1, POLLIN, 0}, pollfd{s_pShots->nEvent(), POLLIN, 0},
+                      pollfd{s_pValues->nEvent(), POLLIN, 0}});
         for (const CLIENT_PTR &pClient : clients) {
             // No POLLIN after the end of its input: an ended stream stays readable.
             const bool bRead = !pClient->bInputEnded && pClient->lines.uPendingBytes() < INPUT_LIMIT;
@@ -622,6 +720,9 @@ void s_vLoop(int nListen)
             if ((sRevents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
                 clients[i]->bGone = true;
             }
+        }
+        if ((vPoll[2].revents & POLLIN) != 0) {
+            s_vAnswerValues(clients, s_pValues->vTake());
         }
         std::shared_ptr<const std::vector<U8>> pShot;
         const U64 u64Shot = (vPoll[1].revents & POLLIN) != 0 ? s_pShots->u64Latest(pShot) : 0;
@@ -681,6 +782,8 @@ bool HostControlLines::bNext(std::string &sLine, bool *pbTooLong)
 
 // ---- one command ----
 
+void HOST_VALUES_vInstallReader(HOST_VALUES_READER pfReader) { s_pfValueReader.store(pfReader); }
+
 HOST_CONTROL_RESULT HOST_CONTROL_Handle(const std::string &sLine)
 {
     const std::vector<std::string> vArgs = s_vSplit(sLine);
@@ -731,6 +834,11 @@ bool HOST_bStartControl(const std::string &sSocketPath)
     s_pShots = new ShotMaker();
     if (!s_pShots->bStart()) {
         HOST_vLog("control channel: no picture thread: %s", std::strerror(errno));
+        return false;
+    }
+    s_pValues = new ValueReader();
+    if (!s_pValues->bStart()) {
+        HOST_vLog("control channel: no value thread: %s", std::strerror(errno));
         return false;
     }
     const int nListen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);

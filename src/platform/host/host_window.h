@@ -12,7 +12,13 @@
 // user who wants the unit off would (the orderly shut-down follows).
 typedef void (*HOST_WINDOW_CLOSE)(void);
 
-// Starts the window's thread when CORVEL_HOST_WINDOW=1; FALSE otherwise.
+// What the unit says, and the status it ends with, when the window is asked
+// for and no X11 or Wayland display can show it.
+inline constexpr const char *HOST_WINDOW_NO_DISPLAY = "no display: the window needs X11 or Wayland";
+inline constexpr int HOST_WINDOW_EXIT_NO_DISPLAY = 12;
+
+// Opens the window on its own thread when CORVEL_HOST_WINDOW=1 (TRUE), or
+// ends the process when it cannot be shown; FALSE when it is not asked for.
 BOOLEAN HOST_WINDOW_bStartIfAsked(void);
 // The key map, one "PC key -> keypad key" pair a line (printed at start).
 std::string HOST_WINDOW_sKeyMap(void);

@@ -78,16 +78,17 @@ void ERROR_error(const char *pFilename, U32 u32LineNumber, const char *pDescript
     log_me("%s", acLine);
 }
 
-void __rt_raise()
+void ERROR_vFatal(const char *pFilename, U32 u32LineNumber, const char *pDescription)
 {
-    ERROR_error(__FILE__, 514, "rt_raise");
+    ERROR_error(pFilename, u32LineNumber, pDescription);
     U_RESET_vReset(0, 0);
 }
+
+void __rt_raise() { ERROR_vFatal(__FILE__, 514, "rt_raise"); }
 
 void ERROR_vAssertFailed(const char *pFilename, U32 u32LineNumber, const char *pCondition)
 {
     char acDescription[ERROR_LINE];
     snprintf(acDescription, sizeof acDescription, "assert %s", pCondition != nullptr ? pCondition : "");
-    ERROR_error(pFilename, u32LineNumber, acDescription);
-    U_RESET_vReset(0, 0);
+    ERROR_vFatal(pFilename, u32LineNumber, acDescription);
 }

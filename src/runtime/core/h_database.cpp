@@ -45,7 +45,7 @@ typedef struct tag_DATABASE_ELEMENT {
     FOURCHARID Id;                // the key
     DB_DATA_TYPE dbValue;         // the current value
     DB_ATTRIBUTES ExtraData;      // data type, name text table, time-out
-    S32 TimeStamp;                // wall-clock second of the last accepted write (and of creation)
+    S32 TimeStamp;                // wall-clock second of creation and of each accepted write that can expire
     U32 u32Priority;              // ITEM_PRIORITY of the owner (last accepted writer)
     MBOX mboxOwner;               // always 0, read by nobody
     MAILBOX_LIST_NODE *pMboxList; // subscriptions, newest first
@@ -69,6 +69,7 @@ DATABASE_LIST_NODE *s_pDataBase[H_DATABASE_BUCKETS];
 
 std::atomic<H_DATABASE_CLOCK> s_pfnClock{nullptr};
 std::atomic<U32> s_u32DroppedNotices{0};
+std::atomic<U32> s_u32FailedNodes{0}; // nodes refused for want of a block
 
 // Threads that are no task all count as MAINTHREAD, so for the kernel mutex
 // they are one owner and would walk in on each other. They take this lock
@@ -82,7 +83,7 @@ std::recursive_mutex s_helperThreads; // lock level LOCK_DATABASE_HELPERS
 // is fine.
 class DatabaseLock {
 public:
-    DatabaseLock() : m_bHelperThread(L_TASK_GetID(0) == MAINTHREAD)
+    DatabaseLock() : m_bHelperThread(L_TASK_GetSelf() == MAINTHREAD)
     {
         if (m_bHelperThread) {
             s_helperThreads.lock();
@@ -132,16 +133,20 @@ BOOLEAN s_bIsFresh(const DATABASE_ELEMENT &element)
     return (u32Age < element.ExtraData.u32TimeOut) ? TRUE : FALSE;
 }
 
-// A block for a node. Waiting inside the allocator while holding
-// RES_DATABASE stalls every task that touches the database, so an exhausted
-// allocator is logged before the wait (nodes are rare and needed; notices
-// do not wait, see s_vSendNotice).
+// A block for a node, taken without waiting. Waiting inside the allocator
+// while holding RES_DATABASE would stall every task that touches the
+// database (the start, the screen and the control channel included) until
+// somebody frees a block, which may never happen; the operation that needed
+// the node fails instead. Logged the first time and then every 100th.
 void *s_pvAllocateNode(U32 u32Size)
 {
     void *pv = H_MEMORY_pvMallocNoWait(u32Size);
     if (pv == nullptr) {
-        log_me("database: allocator exhausted, waiting for a node block");
-        pv = H_MEMORY_pvMalloc(u32Size);
+        const U32 u32Failed = s_u32FailedNodes.fetch_add(1, std::memory_order_relaxed) + 1;
+        if (u32Failed == 1 || u32Failed % 100 == 0) {
+            log_me("database: allocator exhausted, no block for a new key or subscription (%u refused so far)",
+                   u32Failed);
+        }
     }
     return pv;
 }
@@ -162,7 +167,9 @@ DATABASE_LIST_NODE *s_pFindCreated(FOURCHARID fcid)
     return (pNode != nullptr && pNode->Element.bCreated) ? pNode : nullptr;
 }
 
-DATABASE_LIST_NODE *s_pFindOrCreate(FOURCHARID fcid, const DB_ATTRIBUTES *pExtras)
+// The key's node, made when absent; null when no block is free for it.
+// (Inlined: with the rule below it is the body of every update.)
+[[gnu::always_inline]] inline DATABASE_LIST_NODE *s_pFindOrCreate(FOURCHARID fcid, const DB_ATTRIBUTES *pExtras)
 {
     DATABASE_LIST_NODE **ppLink = &s_pDataBase[s_u32Bucket(fcid)];
     while (*ppLink != nullptr) {
@@ -171,7 +178,11 @@ DATABASE_LIST_NODE *s_pFindOrCreate(FOURCHARID fcid, const DB_ATTRIBUTES *pExtra
         }
         ppLink = &(*ppLink)->pNext;
     }
-    auto *pNode = new (s_pvAllocateNode(sizeof(DATABASE_LIST_NODE))) DATABASE_LIST_NODE;
+    void *pvBlock = s_pvAllocateNode(sizeof(DATABASE_LIST_NODE));
+    if (pvBlock == nullptr) {
+        return nullptr;
+    }
+    auto *pNode = new (pvBlock) DATABASE_LIST_NODE;
     pNode->Element = DefaultDatabaseElement;
     if (pExtras != nullptr) {
         pNode->Element.ExtraData = *pExtras; // a time-out of 0 is taken as it is
@@ -184,19 +195,29 @@ DATABASE_LIST_NODE *s_pFindOrCreate(FOURCHARID fcid, const DB_ATTRIBUTES *pExtra
     return pNode;
 }
 
+// Replaces an entry's attributes. A value that never expired carries no
+// time stamp of its last write (see s_vApplyUpdate); given a time-out now,
+// its age counts from now.
+void s_vSetAttributes(DATABASE_ELEMENT &element, const DB_ATTRIBUTES &extras)
+{
+    if (element.ExtraData.u32TimeOut == DB_TIMEOUT_NEVER && extras.u32TimeOut != DB_TIMEOUT_NEVER) {
+        element.TimeStamp = s_s32Now();
+    }
+    element.ExtraData = extras;
+}
+
 // The ownership rule for one write. Refused when a stronger owner's value is
 // still fresh; a refused write with attributes lends them to an entry that
 // has none of its own.
-void s_vApplyUpdate(DATABASE_ELEMENT &element, DB_DATA_TYPE dbValue, U32 u32Priority, const DB_ATTRIBUTES *pExtras)
+[[gnu::always_inline]] inline void s_vApplyUpdate(DATABASE_ELEMENT &element, DB_DATA_TYPE dbValue, U32 u32Priority, const DB_ATTRIBUTES *pExtras)
 {
     if (element.u32Priority < u32Priority && element.bCreated && s_bIsFresh(element)) {
         if (pExtras != nullptr && s_bHasNoAttributes(element.ExtraData)) {
-            element.ExtraData = *pExtras;
+            s_vSetAttributes(element, *pExtras);
         }
         return;
     }
     element.u32Priority = u32Priority;
-    element.TimeStamp = s_s32Now();
     element.Condition.bUpdated = TRUE;
     element.Condition.bChanged =
         (element.Condition.bInvalid || element.dbValue.uBits != dbValue.uBits) ? TRUE : FALSE;
@@ -209,6 +230,12 @@ void s_vApplyUpdate(DATABASE_ELEMENT &element, DB_DATA_TYPE dbValue, U32 u32Prio
         if (pExtras->u32TimeOut != 0) {
             element.ExtraData.u32TimeOut = pExtras->u32TimeOut;
         }
+    }
+    // The time stamp serves the freshness of values that expire only: most
+    // writes (settings, task keys, values that never expire) skip the clock.
+    // An entry that later gets a time-out is stamped then (s_vSetAttributes).
+    if (element.ExtraData.u32TimeOut != DB_TIMEOUT_NEVER) {
+        element.TimeStamp = s_s32Now();
     }
 }
 
@@ -266,7 +293,11 @@ BOOLEAN s_bUpdate(FOURCHARID fcid, DB_DATA_TYPE dbValue, U32 u32Priority, const 
     DB_DATA_TYPE dbStored;
     {
         DatabaseLock lock;
-        DATABASE_ELEMENT &element = s_pFindOrCreate(fcid, pExtras)->Element;
+        DATABASE_LIST_NODE *pNode = s_pFindOrCreate(fcid, pExtras);
+        if (pNode == nullptr) {
+            return TRUE; // not stored: the writer is told as of a refused write
+        }
+        DATABASE_ELEMENT &element = pNode->Element;
         s_vApplyUpdate(element, dbValue, u32Priority, pExtras);
         s_vNotify(element, mboxExcept);
         dbStored = element.dbValue;
@@ -274,11 +305,7 @@ BOOLEAN s_bUpdate(FOURCHARID fcid, DB_DATA_TYPE dbValue, U32 u32Priority, const 
     return (dbStored.uBits != dbValue.uBits) ? TRUE : FALSE;
 }
 
-[[noreturn]] void s_vFatal(int nLine, const char *pcText)
-{
-    ERROR_error(kSourcePath, static_cast<U32>(nLine), pcText);
-    U_RESET_vReset(0, 0);
-}
+[[noreturn]] void s_vFatal(int nLine, const char *pcText) { ERROR_vFatal(kSourcePath, static_cast<U32>(nLine), pcText); }
 
 } // namespace
 
@@ -300,6 +327,7 @@ void H_DATABASE_vInit(void)
         }
     }
     s_u32DroppedNotices.store(0, std::memory_order_relaxed);
+    s_u32FailedNodes.store(0, std::memory_order_relaxed);
 }
 
 void H_DATABASE_vSetClock(H_DATABASE_CLOCK pfnClock)
@@ -507,11 +535,15 @@ void H_DATABASE_vReadOrSetDefault(FOURCHARID fcid, DB_DATA_TYPE *pdbValue, U32 u
     DatabaseLock lock;
     DATABASE_LIST_NODE *pNode = s_pFindCreated(fcid);
     if (pNode != nullptr) {
-        pNode->Element.ExtraData = *pExtras;
+        s_vSetAttributes(pNode->Element, *pExtras);
         *pdbValue = pNode->Element.dbValue;
         return;
     }
-    DATABASE_ELEMENT &element = s_pFindOrCreate(fcid, pExtras)->Element;
+    DATABASE_LIST_NODE *pNew = s_pFindOrCreate(fcid, pExtras);
+    if (pNew == nullptr) {
+        return; // the caller goes on with its default
+    }
+    DATABASE_ELEMENT &element = pNew->Element;
     s_vApplyUpdate(element, *pdbValue, u32Priority, pExtras);
     // Defaults announce nothing: the first notice is the first real write.
     element.Condition.bChanged = FALSE;
@@ -655,7 +687,11 @@ BOOLEAN H_DATABASE_bRegisterForDataWithConditions(FOURCHARID fcid, MBOX mbox, BO
                                                   BOOLEAN bUpdated)
 {
     DatabaseLock lock;
-    DATABASE_ELEMENT &element = s_pFindOrCreate(fcid, nullptr)->Element;
+    DATABASE_LIST_NODE *pNode = s_pFindOrCreate(fcid, nullptr);
+    if (pNode == nullptr) {
+        return FALSE;
+    }
+    DATABASE_ELEMENT &element = pNode->Element;
     const DB_CONDITION_FLAGS condition = {bChanged, bUpdated, bInvalid};
     for (MAILBOX_LIST_NODE *pSub = element.pMboxList; pSub != nullptr; pSub = pSub->pNext) {
         if (pSub->RegisteredMbox.Mailbox == mbox) {
@@ -663,7 +699,11 @@ BOOLEAN H_DATABASE_bRegisterForDataWithConditions(FOURCHARID fcid, MBOX mbox, BO
             return TRUE;
         }
     }
-    auto *pSub = new (s_pvAllocateNode(sizeof(MAILBOX_LIST_NODE))) MAILBOX_LIST_NODE;
+    void *pvBlock = s_pvAllocateNode(sizeof(MAILBOX_LIST_NODE));
+    if (pvBlock == nullptr) {
+        return FALSE;
+    }
+    auto *pSub = new (pvBlock) MAILBOX_LIST_NODE;
     pSub->RegisteredMbox.Condition = condition;
     pSub->RegisteredMbox.Mailbox = mbox;
     pSub->pNext = element.pMboxList;

@@ -75,7 +75,9 @@ void H_DATABASE_vSetClock(H_DATABASE_CLOCK pfnClock);
 
 // ---- Updates. Each creates the key when absent, applies the ownership rule
 // and sends the notices. Result: TRUE when the value stored after the call
-// differs from the given one (the write was refused), else FALSE.
+// differs from the given one (the write was refused), else FALSE. No call
+// waits for memory: a new key for which the allocator has no free block is
+// not made (logged), and its write answers TRUE as a refused one.
 BOOLEAN H_DATABASE_bUpdateValue(FOURCHARID fcid, DB_DATA_TYPE dbValue, U32 u32Priority);
 BOOLEAN H_DATABASE_bUpdateValueU32(FOURCHARID fcid, U32 u32Value, U32 u32Priority);
 BOOLEAN H_DATABASE_bUpdateValueS32(FOURCHARID fcid, S32 s32Value, U32 u32Priority);
@@ -119,7 +121,8 @@ BOOLEAN H_DATABASE_bFetchNextBeginningWith(MULTI_FETCH_CONTROL_STRUCTURE *pContr
 
 // A key that holds a value: its attributes become *pExtras and its value is
 // returned through *pdbValue. Otherwise the key is created with *pdbValue,
-// the priority and the attributes. Never sends notices.
+// the priority and the attributes (when a block is free for it: otherwise
+// *pdbValue is left as given). Never sends notices.
 void H_DATABASE_vReadOrSetDefault(FOURCHARID fcid, DB_DATA_TYPE *pdbValue, U32 u32Priority,
                                   const DB_ATTRIBUTES *pExtras);
 // The key turns invalid and unowned, with notices; fatal for an unknown key.
@@ -143,7 +146,8 @@ void H_DATABASE_vCheckForValidUnits(FOURCHARID fcid, const U32 *pu32Allowed, U8 
 
 // ---- Subscriptions and notices.
 // Subscribes the mailbox (creating the key, invisibly, when absent) with the
-// events it wants; subscribing again replaces the conditions. Always TRUE.
+// events it wants; subscribing again replaces the conditions. TRUE, or
+// FALSE when the allocator has no free block for the key or the subscription.
 BOOLEAN H_DATABASE_bRegisterForDataWithConditions(FOURCHARID fcid, MBOX mbox, BOOLEAN bChanged, BOOLEAN bInvalid,
                                                   BOOLEAN bUpdated);
 // Removes every subscription of the mailbox to the key (key holding a value only).

@@ -140,8 +140,7 @@ std::size_t s_uFitting(U64 u64Size, U32 u32Line)
             return i;
         }
     }
-    ERROR_error(__FILE__, u32Line, "Requesting a partition that is too large");
-    U_RESET_vReset(0, 0);
+    ERROR_vFatal(__FILE__, u32Line, "Requesting a partition that is too large");
 }
 
 // The partition number in the header of a block handed out.

@@ -27,6 +27,7 @@
 #include "l_utils.h"
 #include "log_me.h"
 #include "platform_path.h"
+#include "setting_keys.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ U8 s_au8EntriesStage[kEntriesBytes]; // the copy a write prepares
 LOADED_FILE s_Entries;
 U32 fcid_statbits[H_NVRAM_STATBIT_WORDS]; // nvr_statbit.dat, bit n = slot n written
 LOADED_FILE s_Statbit;
+
+bool s_abRefusalLogged[nfCOUNT]; // a refused file was logged
 
 // Walk cursor: word index, mask of the current bit (0 = fresh word), bit number.
 U32 fcread_offset;
@@ -112,6 +115,29 @@ bool s_bHostPath(const char *pcName, const char *pcSuffix, char *pcOut, size_t u
     return n > 0 && static_cast<size_t>(n) < sizeof acPath && PLATFORM_bMapPath(acPath, pcOut, uSize) != FALSE;
 }
 
+// Opens a file of the store for reading. A pipe or a device standing in its
+// place would block the open (a pipe without writer) or the reads for ever,
+// so the open does not wait and anything but a plain file is refused
+// (errno EINVAL; logged once per file until the files are closed).
+int s_nOpenPlain(NVRAM_FILENAMES_ED eFile, const char *pcPath)
+{
+    int fd = open(pcPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, O_RDONLY) != 0) {
+        if (!s_abRefusalLogged[eFile]) {
+            log_me("NVRAM: %s is not a plain file: refused", pcPath);
+            s_abRefusalLogged[eFile] = true;
+        }
+        close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
 // Reads up to uMax bytes of the file into pu8Out; a missing file reads as
 // empty. FALSE when it exists but cannot be read.
 bool s_bReadFile(NVRAM_FILENAMES_ED eFile, U8 *pu8Out, size_t uMax, U32 *pu32Length)
@@ -121,7 +147,7 @@ bool s_bReadFile(NVRAM_FILENAMES_ED eFile, U8 *pu8Out, size_t uMax, U32 *pu32Len
     if (!s_bHostPath(corvel_filenames[eFile], "", acPath, sizeof acPath)) {
         return false;
     }
-    int fd = open(acPath, O_RDONLY | O_CLOEXEC);
+    int fd = s_nOpenPlain(eFile, acPath);
     if (fd < 0) {
         return errno == ENOENT;
     }
@@ -169,7 +195,11 @@ bool s_bReplaceFile(NVRAM_FILENAMES_ED eFile, const U8 *pu8Data, size_t uSize)
         !s_bHostPath(corvel_filenames[eFile], ".new", acTemp, sizeof acTemp)) {
         return false;
     }
-    int fd = open(acTemp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The temporary file is ours alone: whatever stands in its place (a
+    // left-over of a cut write, or a pipe) goes first, and the new one is
+    // made afresh, never opened through something else.
+    unlink(acTemp);
+    int fd = open(acTemp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         return false;
     }
@@ -348,6 +378,20 @@ FOURCHARID H_NVRAM_fcidXlatNumber(U32 u32Slot)
            static_cast<FOURCHARID>(s_cFormDigit(u32Slot % 36)) << 24;
 }
 
+BOOLEAN H_NVRAM_bFilesUsable(void)
+{
+    BOOLEAN bUsable = TRUE;
+    for (const char *pcName : corvel_filenames) {
+        char acPath[PLATFORM_MAX_PATH];
+        struct stat st {};
+        if (s_bHostPath(pcName, "", acPath, sizeof acPath) && stat(acPath, &st) == 0 && !S_ISREG(st.st_mode)) {
+            log_me("NVRAM: %s is not a plain file: refused", acPath);
+            bUsable = FALSE;
+        }
+    }
+    return bUsable;
+}
+
 NVR_STATE H_NVRAM_eInit(void)
 {
     s_bMakeDirectory(corvel_tmp_path);
@@ -507,6 +551,38 @@ BOOLEAN H_NVRAM_bTryNextEntry(NVR_ENTRY *pEntry)
     return FALSE;
 }
 
+BOOLEAN H_NVRAM_bKnownSlot(U32 u32Slot)
+{
+    if (u32Slot >= H_NVRAM_S_SLOTS) {
+        return u32Slot < H_NVRAM_SLOTS ? TRUE : FALSE;
+    }
+    for (const UNIT_HEADER_CONTROL &row : s_4chHeader) {
+        if (row.id != H_NVRAM_HEADER_END && H_NVRAM_u32XlatID(row.id) == u32Slot) {
+            return TRUE;
+        }
+    }
+    // The table is in slot order.
+    const SETTING_KEY *pEnd = g_aSettingKeys + SETTING_KEY_COUNT;
+    const SETTING_KEY *p = std::lower_bound(g_aSettingKeys, pEnd, u32Slot,
+                                            [](const SETTING_KEY &key, U32 u32) { return key.u32Slot < u32; });
+    return (p != pEnd && p->u32Slot == u32Slot) ? TRUE : FALSE;
+}
+
+U32 H_NVRAM_u32UnknownMarks(void)
+{
+    if (!s_bLoadStatbit()) {
+        return 0;
+    }
+    U32 u32Count = 0;
+    for (U32 w = 0; w < H_NVRAM_STATBIT_WORDS; w++) {
+        for (U32 u32Bits = fcid_statbits[w]; u32Bits != 0; u32Bits &= u32Bits - 1) {
+            const U32 u32Slot = 32 * w + static_cast<U32>(__builtin_ctz(u32Bits));
+            u32Count += H_NVRAM_bKnownSlot(u32Slot) ? 0 : 1;
+        }
+    }
+    return u32Count;
+}
+
 BOOLEAN H_NVRAM_bReadSEntry(U32 u32Index, NVR_ENTRY *pEntry)
 {
     if (u32Index == 0) {
@@ -536,7 +612,7 @@ BOOLEAN H_NVRAM_bReadBlock(NVRAM_FILENAMES_ED eFile, void *pvBuffer, U32 u32Size
     if (!s_bHostPath(corvel_filenames[eFile], "", acPath, sizeof acPath)) {
         return FALSE;
     }
-    int fd = open(acPath, O_RDONLY | O_CLOEXEC);
+    int fd = s_nOpenPlain(eFile, acPath);
     if (fd < 0) {
         return FALSE;
     }
@@ -596,6 +672,7 @@ void H_NVRAM_vCloseFiles(void)
 {
     s_Entries = {};
     s_Statbit = {};
+    std::memset(s_abRefusalLogged, 0, sizeof s_abRefusalLogged);
     std::memset(s_au8Entries, 0, sizeof s_au8Entries);
     std::memset(fcid_statbits, 0, sizeof fcid_statbits);
 }

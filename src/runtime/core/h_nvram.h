@@ -94,6 +94,11 @@ FOURCHARID H_NVRAM_fcidXlatNumber(U32 u32Slot);
 // state the store is in. Opens nothing.
 NVR_STATE H_NVRAM_eInit(void);
 
+// FALSE (logged) when something other than a plain file (a folder, a pipe,
+// a device) stands where one of the four files belongs: the store cannot be
+// used, and is not waited on or written through it. Missing files are fine.
+BOOLEAN H_NVRAM_bFilesUsable(void);
+
 // Writes the value into the key's slot and marks it written. FALSE, nothing
 // changed, for a refused key or when a file cannot be written.
 BOOLEAN H_NVRAM_bWriteFCID(NVR_ENTRY entry);
@@ -119,6 +124,18 @@ BOOLEAN H_NVRAM_bReadFEntry(U32 u32Index, NVR_ENTRY *pEntry);
 // The next written slot of the cursor's current bitmap word; a slot whose
 // read fails is passed over.
 BOOLEAN H_NVRAM_bTryNextEntry(NVR_ENTRY *pEntry);
+
+// Whether the slot belongs to a key this software stores: a special key, a
+// unit identity key or a persisted setting (data/keys/settings.txt). A mark
+// of any other slot was not made by the store (a damaged bitmap) or by an
+// older software for a key no longer used; its value is never loaded.
+BOOLEAN H_NVRAM_bKnownSlot(U32 u32Slot);
+// Marks of the bitmap that hold no known key (the bitmap is loaded when
+// needed; 0 when it cannot be read).
+U32 H_NVRAM_u32UnknownMarks(void);
+// More unknown marks than this make the bitmap implausible: the store itself
+// marks only known slots, so so many are damage, not old keys.
+inline constexpr U32 H_NVRAM_MAX_UNKNOWN_MARKS = 64;
 
 // The fixed blocks, read or written whole; TRUE on success.
 BOOLEAN H_NVRAM_bReadSonarData(SONAR_DATA_BLOCK *pBlock);

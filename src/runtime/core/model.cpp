@@ -74,6 +74,16 @@ BOOLEAN MODEL_bRegisterModel(S32 s32Model)
     return (s32Model == MODEL_DOMESTIC || s32Model == MODEL_DEFAULT) ? TRUE : FALSE;
 }
 
+BOOLEAN MODEL_bKnownModel(S32 s32Model)
+{
+    for (const MODEL_FEATURES &row : s_modelFeatures) {
+        if (row.eModel == s32Model) {
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
 const char *MODEL_pcFetchModelText(S32 s32Model)
 {
     if (s32Model != 0) {

@@ -39,6 +39,8 @@ BOOLEAN MODEL_bSupportsCartography(void);
 
 // TRUE for the models this build supports; stores nothing.
 BOOLEAN MODEL_bRegisterModel(S32 s32Model);
+// TRUE when the table has a row for the model number.
+BOOLEAN MODEL_bKnownModel(S32 s32Model);
 // The model's display name; five blanks for model 0 or a model in no row.
 const char *MODEL_pcFetchModelText(S32 s32Model);
 // The model whose display name equals the text exactly; -1 for none or null.

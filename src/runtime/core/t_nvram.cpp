@@ -20,6 +20,7 @@
 #include "l_timer.h"
 #include "linuxsvc.h"
 #include "log_me.h"
+#include "model.h"
 #include "system_state.h"
 #include "u_reset.h"
 
@@ -46,11 +47,14 @@ NVR_ENTRY s_aBatch[kBatchChunk]; // the NVRAM task's thread only
 // The periodic save timer; null once shut down (the task's thread only).
 TIMER_INFO *s_pSaveTimer = nullptr;
 
-[[noreturn]] void s_vFatal(U32 u32Line, const char *pcText)
-{
-    ERROR_error(kErrorSource, u32Line, pcText);
-    U_RESET_vReset(0, 0);
-}
+// The settings files cannot be used (no room for them, or something other
+// than a file in their place): the unit runs on its defaults ("CNVR" FALSE,
+// said in the log), writes nothing, and an identity key it cannot store ends
+// in no reset at every start. Set and read on the NVRAM task's thread (or the
+// production-test erase's).
+bool s_bNoStore = false;
+
+[[noreturn]] void s_vFatal(U32 u32Line, const char *pcText) { ERROR_vFatal(kErrorSource, u32Line, pcText); }
 
 bool s_bSaveAlways(FOURCHARID id)
 {
@@ -71,9 +75,15 @@ void T_NVRAM_vSetItem(FOURCHARID id, DB_DATA_TYPE data)
     }
 }
 
-// Writes one key now and forces it to storage; FALSE when it could not be written.
+// Writes one key now and forces it to storage; FALSE when it could not be
+// written. Without a store nothing is written: a key that fits where the
+// version did not would leave files without a version, which the next start
+// takes for damage and rebuilds, at every start.
 bool s_bWriteNow(FOURCHARID id, DB_DATA_TYPE data)
 {
+    if (s_bNoStore) {
+        return false;
+    }
     NVR_ENTRY entry{id, data};
     BOOLEAN bOk = H_NVRAM_bWriteFCID(entry);
     H_NVRAM_vFlashWriteBack();
@@ -94,7 +104,7 @@ void T_NVRAM_vAttemptHeaderRegistration(U32 u32Row)
     s_vSubscribe(u32Row);
     DB_DATA_TYPE data;
     BOOLEAN bValid = FALSE;
-    if (H_DATABASE_bFetch(id, &data, &bValid, nullptr) && bValid && !s_bWriteNow(id, data)) {
+    if (!s_bNoStore && H_DATABASE_bFetch(id, &data, &bValid, nullptr) && bValid && !s_bWriteNow(id, data)) {
         s_vFatal(__LINE__, "NVRAM - error writing header");
     }
 }
@@ -118,37 +128,92 @@ void T_NVRAM_vReadHeaderItems()
     }
 }
 
+// A stored value, when it belongs to a key this software stores. The marks
+// of other slots (damage, or keys an older software kept) were counted and
+// logged at start; their values would only be keys nobody reads, each one
+// a node of the allocator for good.
+void s_vLoadItem(const NVR_ENTRY &entry)
+{
+    U32 u32Slot = 0;
+    if (H_NVRAM_bSlotOfKey(entry.id, &u32Slot) && H_NVRAM_bKnownSlot(u32Slot)) {
+        T_NVRAM_vSetItem(entry.id, entry.data);
+    }
+}
+
 void T_NVRAM_vReadItems()
 {
     NVR_ENTRY entry{};
     for (U32 i = 0; H_NVRAM_bReadFEntry(i, &entry) && entry.id != H_NVRAM_NO_KEY; i++) {
-        T_NVRAM_vSetItem(entry.id, entry.data);
+        s_vLoadItem(entry);
     }
     for (U32 i = 0; H_NVRAM_bReadSEntry(i, &entry) && entry.id != H_NVRAM_NO_KEY; i++) {
-        T_NVRAM_vSetItem(entry.id, entry.data);
+        s_vLoadItem(entry);
     }
 }
 
-void s_vWriteVersion()
+// FALSE when the version could not be stored: the files cannot be written
+// (no room for them), so the unit runs on its defaults (said in the log)
+// rather than rebuilding them again at every start.
+bool s_bWriteVersion()
 {
-    if (!s_bWriteNow(FCID("NVER"), DB_xU32(T_NVRAM_LAYOUT_VERSION))) {
-        log_me("NVRAM - error writing the layout version");
+    if (s_bWriteNow(FCID("NVER"), DB_xU32(T_NVRAM_LAYOUT_VERSION))) {
+        return true;
     }
+    log_me("NVRAM: the settings files cannot be written (no room?): settings are not stored, the unit runs on "
+           "its defaults");
+    H_DATABASE_bUpdateValueBoolean(FCID("CNVR"), FALSE, P_NORMAL);
+    s_bNoStore = true;
+    return false;
 }
 
-// Another layout (or none readable): keep the model and "SCFO", start afresh.
-void T_NVRAM_vProcessVersionChange()
+// Puts a stored identity value into the database for the header pass to
+// write back into the new files. A model number the model table does not
+// know is damage, not a model: the start-up task's default replaces it.
+void s_vKeepIdentity(FOURCHARID id)
 {
-    H_NVRAM_vVersionChangeFindAndSave(FCID("SMDL"));
-    H_NVRAM_vVersionChangeFindAndSave(FCID("SCFO"));
+    NVR_ENTRY entry{id, {}};
+    if (!H_NVRAM_bGetItemByID(&entry)) {
+        return;
+    }
+    if (id == FCID("SMDL") && !MODEL_bKnownModel(entry.data.s32Val)) {
+        log_me("NVRAM: stored model number %u is no model: not kept", entry.data.u32Val);
+        return;
+    }
+    H_DATABASE_bUpdateValue(id, entry.data, P_NORMAL);
+}
+
+void s_vRebuild()
+{
     H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2);
     H_NVRAM_eInit();
-    s_vWriteVersion();
+    s_bWriteVersion();
+}
+
+// Another layout: keep the model and "SCFO", start afresh.
+void T_NVRAM_vProcessVersionChange()
+{
+    s_vKeepIdentity(FCID("SMDL"));
+    s_vKeepIdentity(FCID("SCFO"));
+    s_vRebuild();
+}
+
+// Damaged files (no version, or a bitmap that marks far more than the store
+// ever writes): start afresh, but keep the unit's identity (model, revision,
+// serial number) as far as it can still be read, so that the unit does not
+// fall back to burn-in.
+void s_vRebuildDamaged()
+{
+    for (const UNIT_HEADER_CONTROL &row : s_4chHeader) {
+        if (row.id != H_NVRAM_HEADER_END && row.id != FCID("NVER")) {
+            s_vKeepIdentity(row.id);
+        }
+    }
+    s_vRebuild();
 }
 
 bool s_bFlush(U32 u32Count)
 {
-    if (u32Count == 0) {
+    if (u32Count == 0 || s_bNoStore) {
         return true;
     }
     U32 u32Refused = 0;
@@ -161,7 +226,8 @@ bool s_bFlush(U32 u32Count)
 
 void T_NVRAM_vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
 {
-    if (T_NVRAM_u32FetchItemNumber(pMsg->FourCharId) != 0xFFFFFFFF && !s_bWriteNow(pMsg->FourCharId, pMsg->dbValue)) {
+    if (!s_bNoStore && T_NVRAM_u32FetchItemNumber(pMsg->FourCharId) != 0xFFFFFFFF &&
+        !s_bWriteNow(pMsg->FourCharId, pMsg->dbValue)) {
         log_me("NVRAM: writing a changed identity key failed");
     }
 }
@@ -186,7 +252,7 @@ void T_NVRAM_vWriteEntry(FOURCHARID id)
 {
     char cFirst = static_cast<char>(id & 0xFF);
     DB_DATA_TYPE data;
-    if ((cFirst == 'F' || cFirst == 'S') && H_DATABASE_bFetch(id, &data, nullptr, nullptr) &&
+    if (!s_bNoStore && (cFirst == 'F' || cFirst == 'S') && H_DATABASE_bFetch(id, &data, nullptr, nullptr) &&
         !s_bWriteNow(id, data)) {
         log_me("NVRAM: writing a setting on request failed");
     }
@@ -263,24 +329,39 @@ void T_NVRAM_vInitHardware(void)
     if (eState == STATE_HARDWARE_FAILURE) {
         s_vFatal(__LINE__, "NVR Hardware Failure");
     }
+    s_bNoStore = false;
+    if (!H_NVRAM_bFilesUsable()) {
+        log_me("NVRAM: settings are not stored, the unit runs on its defaults");
+        H_DATABASE_bUpdateValueBoolean(FCID("CNVR"), FALSE, P_NORMAL);
+        s_bNoStore = true;
+        return;
+    }
     H_DATABASE_bUpdateValueBoolean(FCID("CNVR"), TRUE, P_NORMAL);
-    if (eState == STATE_VIRGIN) {
-        s_vWriteVersion();
+    if (eState == STATE_VIRGIN && !s_bWriteVersion()) {
+        return;
     }
     NVR_ENTRY entry{};
     BOOLEAN bStored = H_NVRAM_bReadUnitHeaderEntry(T_NVRAM_u32FetchItemNumber(FCID("NVER")), &entry);
     if (bStored && entry.data.u32Val == T_NVRAM_LAYOUT_VERSION) {
+        const U32 u32Unknown = H_NVRAM_u32UnknownMarks();
+        if (u32Unknown > H_NVRAM_MAX_UNKNOWN_MARKS) {
+            log_me("NVRAM: damaged bitmap (%u marks of no known key): files rebuilt, unit identity kept", u32Unknown);
+            s_vRebuildDamaged();
+        } else if (u32Unknown > 0) {
+            log_me("NVRAM: %u marks of no known key skipped", u32Unknown);
+        }
         return;
     }
     // Files without a version number are damaged (a cut-short bitmap, say):
-    // they are rebuilt like files of another layout, so that the unit starts
-    // with its defaults instead of stopping at every start.
+    // they are rebuilt, so that the unit starts with its defaults instead of
+    // stopping at every start.
     if (bStored) {
         log_me("NVRAM: layout version 0x%08X found, files rebuilt", entry.data.u32Val);
+        T_NVRAM_vProcessVersionChange();
     } else {
-        log_me("NVRAM - no NVR version number: files rebuilt");
+        log_me("NVRAM - no NVR version number: files rebuilt, unit identity kept");
+        s_vRebuildDamaged();
     }
-    T_NVRAM_vProcessVersionChange();
 }
 
 void T_NVRAM_vHandleDataSave(void)

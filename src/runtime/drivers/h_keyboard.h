@@ -5,19 +5,12 @@
 
 #include "types.h"
 
-// Key states and cursor directions are shared with the key messages.
-#if __has_include("key_state.h")
-#include "key_state.h"
-#else
+// Key states and cursor directions, as the key messages carry them.
 typedef enum {
     KEY_UP = 1,     // a release
     KEY_DOWN = 2,   // a press, and every repeat
     KEY_CHANGE = 3, // a registration that wants both (not produced here)
 } KEY_STATE;
-#endif
-#if __has_include("cursor_position.h")
-#include "cursor_position.h"
-#else
 typedef enum {
     CURSOR_NORTH = 1,
     CURSOR_NORTH_EAST = 2,
@@ -30,7 +23,6 @@ typedef enum {
     CURSOR_UP = 9,       // no cursor switch pressed
     CURSOR_ILLEGAL = 10, // a combination that is no direction
 } CURSOR_POSITION;
-#endif
 
 typedef enum {
     HKEY_POWER = 0,

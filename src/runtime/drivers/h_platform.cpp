@@ -1,32 +1,36 @@
-// Platform set-up. The palettes belong to the graphics library, which builds
-// on the runtime; they are reached by weak references so that a program
-// without graphics (a driver test) still links.
+// Platform set-up, and the palette set-ups of the graphics libraries above
+// the runtime, which they install when the program starts.
 #include "h_platform.h"
+
+#include <atomic>
 
 #include "platform_dev.h"
 #include "types.h"
 
-extern U16 *const gCOLOR_pcolColorTable __attribute__((weak));
-void G_ICON_vSetIconPalette(U16 *pcolorTable) __attribute__((weak));
-U32 gr_SetColorPalette(const U16 *palette) __attribute__((weak));
-
 namespace {
 
-constexpr U32 ICON_PALETTE_ENTRY = 80;
-constexpr U32 CHART_PALETTE_ENTRY = 148;
+// Filled by static objects before main, read once by the system start.
+std::atomic<H_PLATFORM_PALETTE_SETUP> s_apfPaletteSetups[H_PLATFORM_PALETTE_SETUPS] = {};
 
 } // namespace
+
+bool H_PLATFORM_bAddPaletteSetup(H_PLATFORM_PALETTE_SETUP pfSetup)
+{
+    for (auto &slot : s_apfPaletteSetups) {
+        H_PLATFORM_PALETTE_SETUP pfNone = nullptr;
+        if (slot.compare_exchange_strong(pfNone, pfSetup)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 void H_PLATFORM_vSetup()
 {
     PLATFORM_vInit();
-    if (&gCOLOR_pcolColorTable == nullptr) {
-        return;
-    }
-    if (G_ICON_vSetIconPalette != nullptr) {
-        G_ICON_vSetIconPalette(gCOLOR_pcolColorTable + ICON_PALETTE_ENTRY);
-    }
-    if (gr_SetColorPalette != nullptr) {
-        gr_SetColorPalette(gCOLOR_pcolColorTable + CHART_PALETTE_ENTRY);
+    for (auto &slot : s_apfPaletteSetups) {
+        if (H_PLATFORM_PALETTE_SETUP pfSetup = slot.load()) {
+            pfSetup();
+        }
     }
 }

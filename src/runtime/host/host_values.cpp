@@ -77,3 +77,13 @@ bool HOST_VALUES_bText(const std::string &sKey, std::string *psText)
     *psText = std::string(acText) + (bValid ? " valid" : " stale");
     return true;
 }
+
+namespace {
+
+// The library's start: from here on the control channel's "get" reads the
+// database. A static object, as the library has no task of its own; the
+// firmware links every library whole, and the tests that read values link
+// this one whole.
+[[maybe_unused]] const bool s_bReaderInstalled = (HOST_VALUES_vInstallReader(HOST_VALUES_bText), true);
+
+} // namespace

@@ -17,6 +17,7 @@
 #include "l_mbox.h"
 #include "l_mem.h"
 #include "l_queue.h"
+#include "u_shutdown.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ std::atomic<pthread_t> s_dumpThread{0};
 std::atomic<bool> s_bEnding{false};
 // Set once the quit-timer and watchdog threads exist.
 std::atomic<bool> s_bQuitThreadStarted{false};
+// Set when the quit-timer thread runs: it alone ends the process then.
+std::atomic<bool> s_bQuitThreadRuns{false};
 std::atomic<bool> s_bWatchdogStarted{false};
 // The watchdog thread, 0 until started.
 std::atomic<pthread_t> s_debugThreadId{0};
@@ -104,10 +107,19 @@ void s_vInstallSignals()
     sigaction(SIGTERM, &sa, nullptr);
 }
 
-void s_vQuit()
+// bSettle: the tasks are asked to finish first, as the power key does, so
+// that the settings reach storage and the next run starts on them (a unit on
+// the PC keeps its flash between runs). Only the quit-timer thread settles:
+// a task that quit from its own log line could wait for itself.
+void s_vQuit(bool bSettle)
 {
     if (s_bEnding.exchange(true)) {
         return;
+    }
+    if (bSettle) {
+        log_me("quit timer: the tasks finish first");
+        static const FOURCHARID s_afcidKeep[] = {FCID("TDSP"), FCID("TKBD"), FCID("TSND"), 0};
+        (void)U_SHUTDOWN_vShutdown(s_afcidKeep);
     }
     s_vBeginDump();
     L_DEBUG_vDumpAll();
@@ -128,7 +140,7 @@ void *s_pvQuitThread(void *)
         nanosleep(&ts, nullptr);
     }
     if (lm_output() != stderr) {
-        s_vQuit();
+        s_vQuit(true);
     }
     return nullptr;
 }
@@ -176,12 +188,13 @@ void L_DEBUG_vBeforeLine()
 void L_DEBUG_vAfterLine()
 {
     if (quit_seconds != 0) {
-        if (lm_output() != stderr && lm_last_time() >= quit_seconds) {
-            s_vQuit();
+        if (lm_output() != stderr && lm_last_time() >= quit_seconds && !s_bQuitThreadRuns.load()) {
+            s_vQuit(false);
         }
         if (!s_bQuitThreadStarted.exchange(true)) {
             pthread_t thread;
             if (pthread_create(&thread, nullptr, s_pvQuitThread, nullptr) == 0) {
+                s_bQuitThreadRuns.store(true);
                 pthread_setname_np(thread, "quit");
                 pthread_detach(thread);
             }

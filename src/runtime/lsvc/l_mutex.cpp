@@ -1,19 +1,38 @@
 // Resources: counted, owner-nestable mutexes identified by number.
 //
-// The owner test reads OwningTaskID outside the host mutex: only the owning
+// The owner test reads OwningTaskID outside the lock word: only the owning
 // task can find its own number there, so the test is sound; the field is an
 // atomic because other tasks read it while the owner writes it.
 #include "l_mutex.h"
+#include "l_task.h"
 
 #include <atomic>
 #include <cerrno>
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
+
+// The lock word of a resource: free, held, or held with (possibly) a waiter
+// asleep on it. A lock and an unlock without contention are one atomic
+// instruction each on the word, with no call into the C library: the
+// database takes RES_DATABASE at every call, so this is on the path of every
+// readout. Sleeping and waking go through the kernel's futex.
+enum : U32 { WORD_FREE = 0, WORD_HELD = 1, WORD_CONTENDED = 2 };
+
+// The futex call that takes this build's struct timespec: a 32-bit system
+// built with a 64-bit time_t has a call of its own for it.
+#ifdef SYS_futex_time64
+constexpr long kFutexCall = (sizeof(long) == 4 && sizeof(timespec::tv_sec) == 8) ? SYS_futex_time64 : SYS_futex;
+#else
+constexpr long kFutexCall = SYS_futex;
+#endif
 
 typedef struct tag_MUTEX_INFO {
     std::atomic<TASK> OwningTaskID; // the task that holds it, 0 when free
     std::atomic<U32> NestLevel;     // how often the owner has locked it
-    pthread_mutex_t MutexStruct;    // lock level LOCK_RES_TASK, RES_DATABASE LOCK_RES_DATABASE; taken once per owner
+    std::atomic<U32> LockWord;      // lock level LOCK_RES_TASK, RES_DATABASE LOCK_RES_DATABASE; taken once per owner
 } MUTEX_INFO;
 
 MUTEX_INFO s_aMutex[nres + 1]; // index = resource number; entry 0 unused
@@ -26,38 +45,63 @@ bool s_bValid(RESOURCE res)
 
 enum LOCK_KIND { LOCK_WAIT, LOCK_TRY, LOCK_TIMED };
 
+// Sleeps while the word still reads WORD_CONTENDED, until woken or (pDeadline
+// not null) the absolute monotonic deadline; FALSE when the deadline passed.
+bool s_bSleep(std::atomic<U32> &word, const struct timespec *pDeadline)
+{
+    const long lResult = syscall(kFutexCall, reinterpret_cast<U32 *>(&word), FUTEX_WAIT_BITSET | FUTEX_PRIVATE_FLAG,
+                                 WORD_CONTENDED, pDeadline, nullptr, FUTEX_BITSET_MATCH_ANY);
+    return !(lResult != 0 && errno == ETIMEDOUT);
+}
+
+// Takes the word: FALSE when it is held and the kind does not wait (or the
+// deadline passes). The classic three-state futex lock: a waiter marks the
+// word contended, so that only an unlock that may have a sleeper calls the
+// kernel.
+bool s_bTake(std::atomic<U32> &word, LOCK_KIND kind, TICKS milliseconds)
+{
+    U32 u32Seen = WORD_FREE;
+    if (word.compare_exchange_strong(u32Seen, WORD_HELD, std::memory_order_acquire, std::memory_order_relaxed)) {
+        return true;
+    }
+    if (kind == LOCK_TRY) {
+        return false;
+    }
+    struct timespec deadline;
+    if (kind == LOCK_TIMED) {
+        L_CLOCK_PrepTimeoutTicks(&deadline, milliseconds);
+    }
+    if (u32Seen != WORD_CONTENDED) {
+        u32Seen = word.exchange(WORD_CONTENDED, std::memory_order_acquire);
+    }
+    while (u32Seen != WORD_FREE) {
+        if (!s_bSleep(word, kind == LOCK_TIMED ? &deadline : nullptr)) {
+            // The word may stay marked contended with nobody asleep: the
+            // next unlock then makes one needless wake call, nothing worse.
+            return false;
+        }
+        u32Seen = word.exchange(WORD_CONTENDED, std::memory_order_acquire);
+    }
+    return true;
+}
+
 S32 s_s32Lock(RESOURCE res, LOCK_KIND kind, TICKS milliseconds)
 {
     if (!s_bValid(res)) {
         return -lsMUTEX_INVALID;
     }
     MUTEX_INFO &info = s_aMutex[res];
-    TASK me = L_TASK_GetID(0);
+    const TASK me = L_TASK_GetSelf();
     // Only the owner ever stores its own number here, and it does so before
     // it looks again, so a relaxed read is enough to tell "I hold it".
     if (info.OwningTaskID.load(std::memory_order_relaxed) == me) {
         info.NestLevel.store(info.NestLevel.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         return -lsMUTEX_NESTED;
     }
-    int result = 0;
-    switch (kind) {
-    case LOCK_WAIT:
-        result = pthread_mutex_lock(&info.MutexStruct);
-        break;
-    case LOCK_TRY:
-        result = pthread_mutex_trylock(&info.MutexStruct);
-        break;
-    case LOCK_TIMED: {
-        struct timespec deadline;
-        L_CLOCK_PrepTimeoutTicks(&deadline, milliseconds);
-        result = pthread_mutex_clocklock(&info.MutexStruct, CLOCK_MONOTONIC, &deadline);
-        break;
-    }
-    }
-    if (result != 0) {
+    if (!s_bTake(info.LockWord, kind, milliseconds)) {
         return -lsMUTEX_BUSY;
     }
-    // The host mutex orders everything else; the owner and the nesting level
+    // The lock word orders everything else; the owner and the nesting level
     // are written only by the thread that holds it.
     info.OwningTaskID.store(me, std::memory_order_relaxed);
     info.NestLevel.store(1, std::memory_order_relaxed);
@@ -72,7 +116,7 @@ S32 MUTEX_Init()
         return lsSUCCESS;
     }
     for (RESOURCE res = 1; res <= nres; ++res) {
-        pthread_mutex_init(&s_aMutex[res].MutexStruct, nullptr);
+        s_aMutex[res].LockWord.store(WORD_FREE);
     }
     return lsSUCCESS;
 }
@@ -98,7 +142,7 @@ S32 L_MUTEX_Unlock(RESOURCE res)
         return -lsMUTEX_INVALID;
     }
     MUTEX_INFO &info = s_aMutex[res];
-    if (info.OwningTaskID.load(std::memory_order_relaxed) != L_TASK_GetID(0)) {
+    if (info.OwningTaskID.load(std::memory_order_relaxed) != L_TASK_GetSelf()) {
         return -lsMUTEX_BUSY;
     }
     const U32 u32Level = info.NestLevel.load(std::memory_order_relaxed);
@@ -108,7 +152,10 @@ S32 L_MUTEX_Unlock(RESOURCE res)
     }
     info.NestLevel.store(0, std::memory_order_relaxed);
     info.OwningTaskID.store(0, std::memory_order_relaxed);
-    pthread_mutex_unlock(&info.MutexStruct);
+    if (info.LockWord.exchange(WORD_FREE, std::memory_order_release) == WORD_CONTENDED) {
+        syscall(kFutexCall, reinterpret_cast<U32 *>(&info.LockWord), FUTEX_WAKE | FUTEX_PRIVATE_FLAG, 1, nullptr,
+                nullptr, 0);
+    }
     return lsSUCCESS;
 }
 

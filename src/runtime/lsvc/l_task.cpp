@@ -16,6 +16,9 @@
 
 #include "l_task_wake.h"
 
+// The calling thread's task number; 0 for threads that are no task.
+constinit thread_local TASK L_TASK_tlsTaskNo = 0;
+
 namespace {
 
 // Host threads need far more stack than the table's numbers (written for the
@@ -48,8 +51,6 @@ pthread_mutex_t s_KickOffMutex = PTHREAD_MUTEX_INITIALIZER; // lock level LOCK_L
 pthread_cond_t s_KickOffCond = PTHREAD_COND_INITIALIZER;
 bool s_abKickedOff[ntasks + 2] = {};
 
-// The calling thread's task number; 0 for threads that are no task.
-thread_local TASK s_tlsTaskNo = 0;
 // Where a task thread leaves its body when another task ends it.
 thread_local jmp_buf *s_tlsLeave = nullptr;
 
@@ -120,7 +121,7 @@ void *s_pvStartRoutine(void *pvArg)
 {
     TASK task = static_cast<TASK>(reinterpret_cast<intptr_t>(pvArg));
     TASK_INFO &info = s_aTaskInfo[task];
-    s_tlsTaskNo = task;
+    L_TASK_tlsTaskNo = task;
     L_TASK_Activate();
     pthread_detach(pthread_self());
     // A refused real-time priority is not an error on a PC: carry on time-shared.
@@ -186,8 +187,8 @@ void L_TASK_vInitWake(TASK_WAKE *pWake)
 
 TASK_WAKE *L_TASK_pOwnWake()
 {
-    if (s_tlsTaskNo != 0) {
-        return &s_aTaskInfo[s_tlsTaskNo].Wake;
+    if (L_TASK_tlsTaskNo != 0) {
+        return &s_aTaskInfo[L_TASK_tlsTaskNo].Wake;
     }
     if (s_bInitDone.load() && pthread_equal(s_aTaskInfo[MAINTHREAD].ThreadID.load(), pthread_self())) {
         return &s_aTaskInfo[MAINTHREAD].Wake;
@@ -197,7 +198,7 @@ TASK_WAKE *L_TASK_pOwnWake()
 
 bool L_TASK_bTerminateRequested()
 {
-    return s_tlsTaskNo != 0 && s_aTaskInfo[s_tlsTaskNo].bTerminate.load();
+    return L_TASK_tlsTaskNo != 0 && s_aTaskInfo[L_TASK_tlsTaskNo].bTerminate.load();
 }
 
 void L_TASK_vLeaveIfTerminated()
@@ -283,7 +284,7 @@ S32 L_TASK_Start(TASK task)
 TASK L_TASK_GetID(pthread_t thread)
 {
     if (thread == 0 || pthread_equal(thread, pthread_self())) {
-        return s_tlsTaskNo != 0 ? s_tlsTaskNo : static_cast<TASK>(MAINTHREAD);
+        return L_TASK_tlsTaskNo != 0 ? L_TASK_tlsTaskNo : static_cast<TASK>(MAINTHREAD);
     }
     for (TASK task = 1; task <= ntasks; ++task) {
         pthread_t id = s_aTaskInfo[task].ThreadID.load();

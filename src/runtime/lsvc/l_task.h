@@ -36,6 +36,19 @@ S32 L_TASK_Start(TASK task);
 // no task.
 TASK L_TASK_GetID(pthread_t thread);
 
+// The calling thread's task number, 0 for a thread that is no task: written
+// once by the task's own thread when it starts. Read through L_TASK_GetSelf.
+extern constinit thread_local TASK L_TASK_tlsTaskNo;
+
+// L_TASK_GetID(0) without the call: the calling thread's task number, 72 for
+// a thread that is no task. The kernel's mutexes and the value database ask
+// it on every call.
+inline TASK L_TASK_GetSelf()
+{
+    const TASK task = L_TASK_tlsTaskNo;
+    return task != 0 ? task : static_cast<TASK>(MAINTHREAD);
+}
+
 // 100 minus the stored host priority.
 PRIORITY L_TASK_GetPriority(TASK task);
 // Maps and stores a new priority number and applies it to the running

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "color.h"
@@ -156,6 +157,27 @@ TEST_F(Card, BufferedOpenRefusesUnknownModesAndMissingFiles)
     EXPECT_EQ(U_MMC_nBufferedClose(nullptr), -1);
 }
 
+// A pipe or a device where a card file should be is refused at once: an
+// open of a pipe without writer (or a read of it) would wait for ever, and a
+// write would empty a device.
+TEST_F(Card, APipeOrADeviceInPlaceOfAFileIsRefusedWithoutWaiting)
+{
+    s_vWrite("/mnt/mmc0/x.bin", {});
+    char acPipe[PLATFORM_MAX_PATH];
+    ASSERT_TRUE(PLATFORM_bMapPath("/mnt/mmc0/PHOTO2.PNG", acPipe, sizeof acPipe));
+    ASSERT_EQ(0, mkfifo(acPipe, 0644));
+    for (const char *pcMode : {"rb", "r+b", "wb", "ab"}) {
+        EXPECT_EQ(U_MMC_pOpenFile("/mnt/mmc0/PHOTO2.PNG", pcMode), nullptr) << pcMode;
+    }
+    EXPECT_EQ(U_MMC_psBufferedOpen("/mnt/mmc0/PHOTO2.PNG", "rb", nullptr, 0), nullptr);
+    struct stat st {};
+    ASSERT_EQ(0, lstat(acPipe, &st));
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    unlink(acPipe);
+    // A folder cannot be read as a file either.
+    EXPECT_EQ(U_MMC_pOpenFile("/mnt/mmc0", "rb"), nullptr);
+}
+
 TEST_F(Card, WritesAndAppendsKeepTheFileWhole)
 {
     const Bytes data = s_Counting(1300);
@@ -274,6 +296,7 @@ TEST_F(Card, OnlyTheNewestRequestIsLoadedAndABmpStandsInForAMissingPng)
 {
     s_vWrite("/mnt/mmc1/PHOTO5.BMP", s_Bmp(0, 0xF8));
     s_vWrite("/mnt/mmc0/LONG.BMP", s_Bmp(1, 0xF8));
+    s_vWrite("/mnt/mmc1/photo8.bmp", s_Bmp(0, 0xF8));
     const U32 u32Latest = 6;
 
     GuardedCanvas stale(5, 3, 0x1234);
@@ -287,6 +310,7 @@ TEST_F(Card, OnlyTheNewestRequestIsLoadedAndABmpStandsInForAMissingPng)
     } cases[] = {
         {"PHOTO5.png", SUCCESS},             // no PNG anywhere: the BMP of the second card
         {"/mnt/mmc1/PHOTO5.png", SUCCESS},   // a path is taken as given
+        {"PHOTO8.PNG", SUCCESS},             // letter case counts for nothing, as on a card
         {"LONG.png", FAILURE},               // one byte too many
         {"NONE.png", FAILURE},
     };

@@ -489,6 +489,34 @@ TEST_F(DatabaseTest, ExhaustedAllocatorDropsNoticesInsteadOfStallingWriters)
     EXPECT_EQ(1u, s_Drain(kMboxA).size());
 }
 
+// A new key or subscription needs a block while RES_DATABASE is held; with
+// none free the operation fails at once (a wait there would freeze every
+// task that touches the database), and works again once blocks are back.
+TEST_F(DatabaseTest, ExhaustedAllocatorFailsNewKeysInsteadOfWaiting)
+{
+    H_DATABASE_bUpdateValueU32(FCID("IDEP"), 1, P_NORMAL);
+    std::vector<void *> blocks;
+    while (void *pv = H_MEMORY_pvMallocNoWait(1)) {
+        blocks.push_back(pv);
+    }
+    EXPECT_TRUE(H_DATABASE_bUpdateValueU32(FCID("SNEW"), 5, P_NORMAL));
+    EXPECT_TRUE(H_DATABASE_bUpdateEverythingU32(FCID("SNEX"), 5, P_NORMAL, D_UNSIGNED32, nullptr, 4));
+    EXPECT_FALSE(H_DATABASE_bRegisterForDataWithConditions(FCID("SNEW"), kMboxA, TRUE, FALSE, FALSE));
+    EXPECT_FALSE(H_DATABASE_bRegisterForDataWithConditions(FCID("IDEP"), kMboxA, TRUE, FALSE, FALSE));
+    DB_DATA_TYPE dbDefault = DB_xU32(9);
+    const DB_ATTRIBUTES extras = {D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER};
+    H_DATABASE_vReadOrSetDefault(FCID("SNEY"), &dbDefault, P_DEFAULT_SETTING, &extras);
+    EXPECT_EQ(9u, dbDefault.u32Val);
+    EXPECT_FALSE(H_DATABASE_bFetch(FCID("SNEW"), nullptr, nullptr, nullptr));
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("IDEP"), 2, P_NORMAL)); // existing keys still take writes
+    for (void *pv : blocks) {
+        H_MEMORY_vFree(pv);
+    }
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SNEW"), 6, P_NORMAL));
+    EXPECT_EQ(6u, Stored(FCID("SNEW")));
+    EXPECT_EQ(2u, Stored(FCID("IDEP")));
+}
+
 // ---- Data formats and units
 
 TEST_F(DatabaseTest, DataFormatsIncludingTypesWithoutAnEditingFormat)

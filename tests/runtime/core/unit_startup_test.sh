@@ -2,8 +2,11 @@
 # The unit's start in a fresh host root, twice side by side: once with the
 # identity keys of a finished unit (it must reach the normal run, "CCST" 3)
 # and once factory-fresh (no serial number: burn-in, "CCST" 2). Both logs
-# must show the tasks started in their order and the run message sent to the
-# 25 mailboxes in theirs.
+# must show the entry line of every task and the run message sent to the 25
+# mailboxes in their order. The tasks are started in a fixed order, but each
+# writes its entry line on its own thread, so the kernel may let a task log
+# before the one started just ahead of it: the test waits for each task's
+# line and asserts no order between them.
 # Usage: unit_startup_test.sh <corvel executable> <source dir>
 set -euo pipefail
 corvel=$1
@@ -40,6 +43,20 @@ await_state() { # name, expected
   [ "$state" = "$2" ] || fail "$1: system state '$state', expected $2"
 }
 
+# Waits until every task has written its entry line ("[line]T_..._vMain:").
+await_entries() { # log, entry functions...
+  local log=$1
+  shift
+  local entry
+  for entry in "$@"; do
+    for _ in $(seq 1 60); do
+      grep -q "\]$entry:" "$log" && continue 2
+      sleep 0.5
+    done
+    fail "$log: no entry line of $entry"
+  done
+}
+
 check_order() { # log, what, expected words...
   local log=$1 what=$2
   shift 2
@@ -63,7 +80,7 @@ fi
 for name in finished fresh; do
   log=$base/$name.log
   grep -q "STARTUP: system state" "$log" || fail "$name: no final state logged"
-  check_order "$log" "\][A-Z_]*_vMain" \
+  await_entries "$log" \
     T_UART_vMain T_STARTUP_vMain T_DISPLAY_vMain T_VIEW_vMain T_ADC_vMain T_VIEWKEY_vMain T_NVRAM_vMain \
     T_KEYBOARD_vMain T_MENU_vMain T_INLINETEST_vMain T_TONE_vMain T_INFO_vMain T_ACC_vMain T_MESSAGEBOX_vMain \
     T_SPEED_vMain T_MMC_vMain T_CHART_vMain T_NAV_vMain T_NMEA_vMain T_ALARM_vMain T_BATTERY_vMain T_PCC_vMain \

@@ -5,8 +5,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <thread>
+#include <unistd.h>
 
 #include "h_database.h"
 #include "h_memory.h"
@@ -111,6 +115,122 @@ TEST_F(NvramStart, DamagedFilesAreRebuiltNotFatal)
         T_NVRAM_vInitHardware();
         EXPECT_EQ(1, s_llDb(FCID("CNVR")));
         EXPECT_EQ(T_NVRAM_LAYOUT_VERSION, s_Disk().Value(FCID("NVER")));
+    }
+}
+
+// 512 bytes of 0xFF over the start of the bitmap mark 4096 slots that hold
+// no setting: loading them made a key for each until the allocator was
+// empty. So many marks of no known key are damage: the files are rebuilt and
+// the unit keeps its identity (which lies beyond the damage).
+TEST_F(NvramStart, ImplausibleBitmapIsRebuiltKeepingTheIdentity)
+{
+    s_vStore({{FCID("NVER"), T_NVRAM_LAYOUT_VERSION}, {FCID("SMDL"), 573}, {FCID("SENU"), 789},
+              {FCID("CREV"), 2}, {FCID("SLNG"), 3}});
+    FILE *pBits = fopen((test_support::DataDir() + "/nvr_statbit.dat").c_str(), "r+b");
+    ASSERT_NE(nullptr, pBits);
+    const std::vector<unsigned char> ones(512, 0xFF);
+    fwrite(ones.data(), 1, ones.size(), pBits);
+    fclose(pBits);
+    ASSERT_LT(H_NVRAM_MAX_UNKNOWN_MARKS, H_NVRAM_u32UnknownMarks());
+
+    T_NVRAM_vInitHardware();
+    EXPECT_EQ(573, s_llDb(FCID("SMDL")));
+    EXPECT_EQ(789, s_llDb(FCID("SENU")));
+    EXPECT_EQ(2, s_llDb(FCID("CREV")));
+    EXPECT_EQ(-1, s_llDb(FCID("SLNG")));
+    nvram_disk::Store disk = s_Disk();
+    EXPECT_EQ(T_NVRAM_LAYOUT_VERSION, disk.Value(FCID("NVER")));
+    EXPECT_EQ(-1, disk.Value(FCID("S000")));
+    EXPECT_EQ(0u, H_NVRAM_u32UnknownMarks());
+}
+
+// A rebuild keeps a stored model number only when it is a model.
+TEST_F(NvramStart, RebuildDropsAModelNumberThatIsNoModel)
+{
+    struct Case {
+        const char *pcWhat;
+        U32 u32Version;
+        U32 u32Model;
+        long long llKept;
+    };
+    const Case aCases[] = {
+        {"no version, garbage model", 0, 0xAAAAAAAA, -1},
+        {"another layout, garbage model", 0xFFFFFFF7, 0xAAAAAAAA, -1},
+        {"another layout, real model", 0xFFFFFFF7, 573, 573},
+    };
+    for (const Case &c : aCases) {
+        SCOPED_TRACE(c.pcWhat);
+        H_DATABASE_vInit();
+        H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2);
+        s_vStore({{FCID("SMDL"), c.u32Model}, {FCID("SENU"), 789}});
+        if (c.u32Version != 0) {
+            s_vStore({{FCID("NVER"), c.u32Version}});
+        }
+        T_NVRAM_vInitHardware();
+        EXPECT_EQ(c.llKept, s_llDb(FCID("SMDL")));
+        EXPECT_EQ(T_NVRAM_LAYOUT_VERSION, s_Disk().Value(FCID("NVER")));
+    }
+}
+
+// Without room for the settings files (here: a file-size limit below the
+// version's place in the entries file, though above the place of most
+// settings) the unit runs on its defaults and says so in "CNVR". Nothing is
+// written: settings stored without the version would be taken for damage and
+// rebuilt at the next start. The blocks already stored stay.
+TEST_F(NvramStart, NoRoomForTheFilesRunsOnDefaultsWithoutRebuilding)
+{
+    SONAR_DATA_BLOCK sonar{};
+    sonar.data[3] = 33;
+    ASSERT_TRUE(H_NVRAM_bWriteSonarData(&sonar));
+    struct rlimit old {};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
+    void (*pfnOld)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 128 * 1024;
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    for (int nStart = 0; nStart < 2; nStart++) {
+        H_DATABASE_vInit();
+        H_NVRAM_vCloseFiles();
+        T_NVRAM_vInitHardware();
+        EXPECT_EQ(0, s_llDb(FCID("CNVR")));
+        H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
+        H_DATABASE_bUpdateValueU32(FCID("SLNG"), 4, P_NORMAL); // slot 28060: it would fit
+        T_NVRAM_vHandleDataSave();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, pfnOld);
+    SONAR_DATA_BLOCK back{};
+    EXPECT_TRUE(H_NVRAM_bReadSonarData(&back));
+    EXPECT_EQ(33, back.data[3]);
+    EXPECT_FALSE(std::filesystem::exists(test_support::DataDir() + "/nvr_entries.dat"));
+}
+
+// Something other than a file where a settings file belongs (a pipe, which
+// an open would wait on for ever, or a folder, which no write can replace)
+// is refused: the unit runs on its defaults and leaves it as it is.
+TEST_F(NvramStart, APipeOrAFolderInPlaceOfAFileIsRefused)
+{
+    const std::string dir = test_support::DataDir();
+    for (const char *pcName : {"nvr_statbit.dat", "nvr_entries.dat", "sonar.dat"}) {
+        for (bool bPipe : {true, false}) {
+            SCOPED_TRACE(std::string(pcName) + (bPipe ? " pipe" : " folder"));
+            H_DATABASE_vInit();
+            H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2);
+            const std::string path = dir + "/" + pcName;
+            ASSERT_EQ(0, bPipe ? mkfifo(path.c_str(), 0644) : mkdir(path.c_str(), 0755));
+            T_NVRAM_vInitHardware();
+            EXPECT_EQ(0, s_llDb(FCID("CNVR")));
+            SONAR_DATA_BLOCK sonar{};
+            EXPECT_FALSE(H_NVRAM_bReadSonarData(&sonar) && std::string(pcName) == "sonar.dat");
+            struct stat st {};
+            ASSERT_EQ(0, lstat(path.c_str(), &st));
+            EXPECT_EQ(bPipe, S_ISFIFO(st.st_mode));
+            if (bPipe) {
+                unlink(path.c_str());
+            } else {
+                rmdir(path.c_str());
+            }
+        }
     }
 }
 
@@ -237,8 +357,9 @@ protected:
         s_bStarted = true;
         H_DATABASE_vInit();
         H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2);
-        s_vStore({{FCID("NVER"), T_NVRAM_LAYOUT_VERSION}, {FCID("SENU"), 1234}, {FCID("S001"), 5},
-                  {FCID("SLNG"), 3}});
+        // "S001" is no setting of this software: its mark is not loaded.
+        s_vStore({{FCID("NVER"), T_NVRAM_LAYOUT_VERSION}, {FCID("SENU"), 1234}, {FCID("S101"), 5},
+                  {FCID("SLNG"), 3}, {FCID("S001"), 6}});
         H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
         L_MBOX_DefineSema(M_NVRAM, SEMA_MBOX_NVRAM);
         L_TASK_Start(NVRTASK);
@@ -269,37 +390,38 @@ protected:
 TEST_F(NvramTask, StoredValuesWinOverDefaults)
 {
     EXPECT_EQ(1234, s_llDb(FCID("SENU")));
-    EXPECT_EQ(5, s_llDb(FCID("S001")));
+    EXPECT_EQ(5, s_llDb(FCID("S101")));
+    EXPECT_EQ(-1, s_llDb(FCID("S001")));
     EXPECT_EQ(1, s_llDb(FCID("CNVR")));
     // The owner creates its setting with its default later: refused.
-    H_DATABASE_bUpdateEverythingU32(FCID("S001"), 9, P_DEFAULT_SETTING, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    EXPECT_EQ(5, s_llDb(FCID("S001")));
+    H_DATABASE_bUpdateEverythingU32(FCID("S101"), 9, P_DEFAULT_SETTING, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_EQ(5, s_llDb(FCID("S101")));
 }
 
 TEST_F(NvramTask, IdentityKeysAreWrittenAtOnceOtherSettingsInTheBatch)
 {
-    H_DATABASE_bUpdateValueU32(FCID("S001"), 6, P_NORMAL);
+    H_DATABASE_bUpdateValueU32(FCID("S101"), 6, P_NORMAL);
     H_DATABASE_bUpdateValueU32(FCID("SENU"), 42, P_NORMAL);
     EXPECT_TRUE(s_bEventually([] { return s_Disk().Value(FCID("SENU")) == 42; }));
-    EXPECT_EQ(5, s_Disk().Value(FCID("S001")));
+    EXPECT_EQ(5, s_Disk().Value(FCID("S101")));
 
     L_SEMA_Signal(SEMA_NVRAM_UPDATE);
-    EXPECT_TRUE(s_bEventually([] { return s_Disk().Value(FCID("S001")) == 6; }));
+    EXPECT_TRUE(s_bEventually([] { return s_Disk().Value(FCID("S101")) == 6; }));
 }
 
 TEST_F(NvramTask, WriteRequestsOnlyForExistingSettings)
 {
     H_DATABASE_bUpdateValueU32(FCID("XS02"), 1, P_NORMAL);
-    H_DATABASE_bUpdateValueU32(FCID("S002"), 2, P_NORMAL);
-    for (FOURCHARID id : {FCID("XS02"), FCID("S003"), FCID("S002")}) {
+    H_DATABASE_bUpdateValueU32(FCID("S102"), 2, P_NORMAL);
+    for (FOURCHARID id : {FCID("XS02"), FCID("S103"), FCID("S102")}) {
         auto *pMsg = s_pNew<MSG_NVRAM_WRITE_TO_NVR>(CMD_ID_WRITE_TO_NVR);
         pMsg->id = id;
         ASSERT_EQ(0, L_MBOX_SendWait(M_NVRAM, pMsg, NORMAL_PRIORITY, SEMA_PC_CONNECT));
         H_MEMORY_vFree(pMsg);
     }
     nvram_disk::Store disk = s_Disk();
-    EXPECT_EQ(2, disk.Value(FCID("S002")));
-    EXPECT_EQ(-1, disk.Value(FCID("S003")));
+    EXPECT_EQ(2, disk.Value(FCID("S102")));
+    EXPECT_EQ(-1, disk.Value(FCID("S103")));
 }
 
 TEST_F(NvramTask, FactoryResetKeepsTheStoredLanguage)
@@ -350,9 +472,9 @@ TEST_F(NvramTask, BlockRequestsAnswerThroughTheirFlag)
 // The shut-down request saves before it is acknowledged.
 TEST_F(NvramTask, ShutdownSavesBeforeItsAcknowledgement)
 {
-    H_DATABASE_bUpdateValueU32(FCID("S004"), 44, P_NORMAL);
+    H_DATABASE_bUpdateValueU32(FCID("S104"), 44, P_NORMAL);
     ShutDown();
-    EXPECT_EQ(44, s_Disk().Value(FCID("S004")));
+    EXPECT_EQ(44, s_Disk().Value(FCID("S104")));
 }
 
 } // namespace

@@ -1,0 +1,124 @@
+// The program's lock order, written once.
+//
+// A thread that holds a lock of some level may only take locks of a higher
+// level; locks of one level are never held together unless the entry says in
+// which order. Every mutex of the program has its place here, and the file
+// that declares it names the level beside the declaration
+// ("lock level LOCK_...").
+//
+// The kernel's owned mutexes (RES_..., taken with L_MUTEX_Lock) come first:
+// the value database lock RES_DATABASE is the innermost of them, so any task
+// may read or write values while it holds its own resource.
+#pragma once
+
+enum LOCK_LEVEL {
+    // Task-level resources (RES_... other than RES_DATABASE): a task holds at
+    // most one of them, except where the owning module documents a pair.
+    // Pairs: RES_MENU (menu task, menu layers) before RES_MESSAGEBOX_CONF
+    // (the language-mode question is set up while a menu message is
+    // handled) and before RES_NAV_DATA (menu lines copy navigation names).
+    // Navigation: RES_NAV_EDIT, then RES_NAV_DATA (every navigation table;
+    // the menu, view, message-box, remote, NMEA and PC-link threads take it
+    // around a whole change or read, set flag, add and clear flag of a mark
+    // included), then RES_STATIC_TRACK (the one saved-track buffer) or
+    // RES_AIS_DATA. The item-file writes happen inside RES_NAV_DATA; inside
+    // RES_STATIC_TRACK only file reads and database calls are made.
+    // RES_VIEW_LIST (the view task's layer list): held while the list is
+    // changed or read by another thread; inside it only database calls and
+    // mailbox sends are made (menu and view client calls), never a draw.
+    // The sonar pictures (src/sonarview/t_n_history.h): RES_TSU (the sample
+    // store) before RES_S_INFO (the windows, recursive); inside RES_S_INFO
+    // only RES_PINGLIST (the ping list) and RES_HISTORY (the picture rings),
+    // never both at once. The window set-up clears and resizes the rings
+    // holding RES_HISTORY inside RES_S_INFO, because the column intake writes
+    // them under RES_HISTORY alone. RES_TSU and RES_HISTORY are never held
+    // together: a rebuild takes each for its own step.
+    // The return accumulators (src/sonar/t_n_process.h): one beam's mutex
+    // (RES_ACC_83, RES_ACC_200, RES_ACC_455_L, RES_ACC_455_R,
+    // RES_ACC_SHORT_TRANMIT; never two at once) may be taken inside RES_TSU
+    // (the column hand-out fills a store column), and RES_FISHID (the fish
+    // lists and histories) inside an accumulator mutex or inside RES_TSU;
+    // inside RES_FISHID only the database and, while the view task draws
+    // the fish, the text calls' RES_TRUETYPE_FONT are taken.
+    // RES_XMODEM (u_xmodem): held by the caller for a whole transfer; inside
+    // it only the port queues are used. RES_AIS_DATA is taken by the NMEA
+    // task around the AIS decoder and the collision pass, with only database
+    // calls inside.
+    // The column intake (t_n_history_intake.cpp, on the process task's
+    // thread): RES_TSU, then inside it one beam accumulator mutex (RES_ACC_...,
+    // taken by the process task's hand-out), both released before the column
+    // goes into a ring under RES_HISTORY; RES_S_INFO only on its own, for the
+    // window snapshot before a column and the range update after the columns.
+    // The sonar renderers take RES_S_INFO only to copy the windows and never
+    // hold it with a ring, the store or an accumulator.
+    // The side-looking renderer holds a ring's RES_HISTORY (alone) for the
+    // whole copy of that picture, so the intake never writes under it.
+    // RES_ALARMLIST (src/sensors/t_alarm.cpp, the held alarms): the alarm
+    // task holds it around every change, with only database calls, mailbox
+    // sends, its timer and the senders' cancel and choice callbacks (which
+    // change their own atomics only) inside; the view task holds it while it
+    // draws the alarm box, so RES_TRUETYPE_FONT may be taken inside it.
+    LOCK_RES_TASK = 10,
+    // The transducer switch (s_transducer): a recursive module mutex held
+    // around a whole switch, which the history and the ping task both run;
+    // the ping task may hold RES_SONAR_SHARE when it takes it. Inside it only
+    // the database and message sends are used.
+    LOCK_SONAR_TRANSDUCER = 12,
+    // The sonar's per-transducer menu state (the registered flags and the
+    // transducer list the menu task reads); taken inside a switch or alone
+    // by the history task's direct calls. Inside it only the database and
+    // message sends are used.
+    LOCK_SONAR_TRANSDUCER_MENUS = 13,
+    // RES_MESSAGEBOX_CONF (the message-box queues) is such a resource, held
+    // by the message-box task while an answer runs; answers may take the
+    // navigation locks inside it, so it comes before RES_NAV_EDIT,
+    // RES_NAV_DATA and RES_AIS_DATA. Threads that may hold those call the
+    // box set-up and removal calls, which therefore never wait for it (they
+    // only try it once, see t_messagebox.cpp). The view task's box layers
+    // wait for it at most 100 ms.
+    // Threads that are no task (all MAINTHREAD to the kernel) take this
+    // before RES_DATABASE, so that they do not walk in on each other.
+    LOCK_DATABASE_HELPERS = 15,
+    // The alarm timer's countdown state (src/sensors/t_alarm_timer.cpp): one
+    // module mutex taken by the menu task (its actions, perhaps inside
+    // RES_MENU), the alarm task (keys, reset), the information task (the
+    // once-a-second check) and the view task (the hold-to-change step; the
+    // drawing itself works on a copy, outside it). Inside it only database
+    // calls, mailbox sends and semaphore signals are made.
+    LOCK_ALARM_COUNTDOWN = 17,
+    // RES_DATABASE: the value database.
+    LOCK_RES_DATABASE = 20,
+    // Mailboxes: a mailbox's mutex, then (inside it) the bound semaphore.
+    LOCK_MBOX = 30,
+    // Queues: a queue's mutex, then its bound semaphores.
+    LOCK_QUEUE = 32,
+    // Memory partitions: the slot table (creation), then one partition mutex.
+    LOCK_MEM_SLOTS = 38,
+    LOCK_MEM_PARTITION = 40,
+    // Timers: a slot's mutex is held while its expiry signals the semaphore;
+    // the allocation mutex is never held with a slot mutex.
+    LOCK_TIMER = 45,
+    // Semaphores: the listed semaphores' mutexes in ascending number.
+    LOCK_SEMA = 50,
+    // A task's wake record (taken inside a semaphore mutex by a signaller).
+    LOCK_TASK_WAKE = 60,
+    // The page driver: the show lock, then the page table; a show reaches the
+    // frame-buffer device (the host stand-ins below) while it holds them.
+    LOCK_LCD_SHOW = 64,
+    LOCK_LCD_TABLE = 66,
+    // The host stand-ins: the device table, then one device's own lock.
+    LOCK_HOST_TABLE = 70,
+    LOCK_HOST_DEVICE = 72,
+    // The control channel's picture maker: its requests and last picture
+    // (never held while a picture is taken); its value reader: its requests
+    // and answers (never held while a value is read).
+    LOCK_HOST_CONTROL = 74,
+    // The power-key menu's state (t_display.cpp) and the message boxes'
+    // pending requests (t_messagebox.cpp): held only to read or write their
+    // fields, nothing is taken inside them.
+    LOCK_POWER_KEY_MENU = 86,
+    LOCK_MSGBOX_PENDING = 87,
+    // Leaf locks, nothing taken inside: a task's start hand-shake, the
+    // file-system sync thread's start, the date setting.
+    LOCK_LEAF = 90,
+};

@@ -1,0 +1,931 @@
+// The navigation task: start-up (the store is loaded before anything reads
+// it), the loop on its six semaphores, the registrations made when a GPS
+// receiver is first seen, messages and keys; and the small services other
+// tasks call.
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "active_menu.h"
+#include "error.h"
+#include "g_icons.h"
+#include "h_database.h"
+#include "h_keyboard.h"
+#include "h_memory.h"
+#include "item_priority.h"
+#include "l_mbox.h"
+#include "l_mutex.h"
+#include "l_sema.h"
+#include "l_task.h"
+#include "l_timer.h"
+#include "log_me.h"
+#include "menu_priority.h"
+#include "nv.h"
+#include "shell_nav_hooks.h"
+#include "system_state.h"
+#include "t_menu.h"
+#include "t_nav_alarm.h"
+#include "t_nav_nvram_movinand.h"
+#include "t_nav_peers.h"
+#include "t_nav_priv.h"
+#include "t_nav_task_hooks.h"
+#include "t_n_history_nav_hooks.h"
+#include "t_view.h"
+#include "tab_priority.h"
+#include "u_convert.h"
+#include "u_dialog.h"
+#include "u_fonts.h"
+#include "u_nav.h"
+#include "u_reset.h"
+#include "u_shutdown.h"
+#include "u_wstring.h"
+
+namespace nav_task {
+
+const NAV_PANE s_aNavViews[NAV_PANES] = {
+    {CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
+    {CHART_ICE_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
+    {BIRDS_EYE_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
+    {CHART_INSTRUMENT_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
+    {CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
+    {CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW},
+    {CHART_PLUS_2D_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW},
+    {CHART_PLUS_2D_ICE_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW},
+    {CHART_PLUS_2D_PLUS_KEELSIGHT_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
+    {CHART_PLUS_KEELSIGHT_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW},
+    {CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
+    {CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW},
+    {CHART_PLUS_FLASHER_ICE_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW},
+    {CHART_ON_LEFT_PLUS_SI_DI_ON_RIGHT_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
+};
+
+ROUTE s_CurrentRoute;
+TRACK s_CurrentTrack;
+std::atomic<BOOLEAN> s_bInIceMode{FALSE};
+std::atomic<BOOLEAN> s_bTrackEnable{TRUE};
+std::atomic<BOOLEAN> s_b_GPSDetected{FALSE};
+std::atomic<BOOLEAN> s_bUpdateHideStatus{TRUE};
+std::atomic<U16> s_u16MOBWaypoint{NO_SLOT};
+std::atomic<BOOLEAN> s_bProcessingData{FALSE};
+std::atomic<BOOLEAN> s_bGoToMenu{FALSE};
+std::atomic<BOOLEAN> s_bAISMenusRegistered{FALSE};
+std::atomic<BOOLEAN> s_bOnMarkedWaypoint{FALSE};
+std::atomic<ACTIVE_MENU> s_eCurrentMenu{NO_MENU};
+S32 s_aRoutesUnderCursor[5] = {-1, -1, -1, -1, -1};
+
+namespace {
+
+std::atomic<U32> s_u32CurrentLanguage{0};
+std::atomic<BOOLEAN> s_bHeadingLine{FALSE};
+TIMER_INFO *s_clkAutoZoom = nullptr;
+TIMER_INFO *s_pUpdateHideStatusTimer = nullptr;
+TIMER_INFO *s_pUpdateTimer = nullptr;
+TIMER_INFO *s_clkChartSnap = nullptr;
+BOOLEAN s_bChartSnapEnable = FALSE;
+BOOLEAN s_bCursorMoveKeyDown = FALSE;
+MSG_KEY_CHANGE s_lastCursorKeyChange{};
+BOOLEAN s_bLastWaypointMenuCreated = FALSE;
+BOOLEAN s_bLastRouteMenuCreated = FALSE;
+BOOLEAN s_bCurrentActiveRouteMenuCreated = FALSE;
+BOOLEAN s_bNavTabRegistered = FALSE;
+BOOLEAN s_bKeysRegistered = FALSE;
+
+constexpr NAV_TASK_HOOKS s_StoreHooks = {
+    vUpdateCurrentRouteArray,
+    vUpdateCursorWaypoint,
+    [] { /* the last-waypoint hot menu stays until its owner lands */ },
+    [] {},
+    T_NAV_vUpdateCursorToWaypointMenu,
+    T_NAV_vRemoveTargetHotMenu,
+    T_NAV_vRemoveGridHotMenu,
+    pGetCurrentRoute,
+};
+
+constexpr T_N_HISTORY_NAV_HOOKS s_SonarViewHooks = {
+    T_NAV_vUpdateCursorDistAndBearing,
+};
+
+constexpr SHELL_NAV_HOOKS s_ShellHooks = {
+    vClearGoToMenu,
+    vGoToWaypointInMenu,
+    [](LAYER_ID eView) -> BOOLEAN {
+        return (eView == CHART_INSTRUMENT_VIEW_PRIORITY || eView == CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY)
+                   ? TRUE
+                   : FALSE;
+    },
+    [](LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit) -> BOOLEAN {
+        if (eView == BIRDS_EYE_VIEW_PRIORITY) {
+            return TRUE;
+        }
+        return ((eView == CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY || eView == CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY) &&
+                eSplit == SPLIT_LEFT_WINDOW)
+                   ? TRUE
+                   : FALSE;
+    },
+};
+
+[[noreturn]] void vFatal(U32 u32Line, const char *pcText)
+{
+    ERROR_error(__FILE__, u32Line, pcText);
+    U_RESET_vReset(0, 0);
+}
+
+BOOLEAN bIsBirdsEyePane(const NAV_PANE &pane)
+{
+    if (pane.eView == BIRDS_EYE_VIEW_PRIORITY) {
+        return TRUE;
+    }
+    return ((pane.eView == CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY ||
+             pane.eView == CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY) &&
+            pane.eSplit == SPLIT_LEFT_WINDOW)
+               ? TRUE
+               : FALSE;
+}
+
+void vCreateBoolean(const char (&acKey)[5], BOOLEAN bValue)
+{
+    (void)H_DATABASE_bUpdateEverythingBoolean(fcidOf(acKey), bValue, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+}
+
+void vSubscribe(FOURCHARID fcid, BOOLEAN bUpdated)
+{
+    (void)H_DATABASE_bRegisterForDataWithConditions(fcid, M_NAV, TRUE, FALSE, bUpdated);
+}
+
+void vRegisterNavKeys()
+{
+    if (s_bKeysRegistered) {
+        return;
+    }
+    (void)U_KEYBOARD_bRegisterKeys(M_NAV, 0x60, KEY_CHANGE, FALSE, FALSE, NOT_CURSOR_KEY, REGISTER_VIEW);
+    (void)U_KEYBOARD_bRegisterKeys(M_NAV, 0x200, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY, REGISTER_VIEW);
+    (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEYBIT_CURSOR, KEY_CHANGE, TRUE, TRUE, CURSOR_8, REGISTER_VIEW);
+    s_bKeysRegistered = TRUE;
+}
+
+void vUnregisterNavKeys()
+{
+    if (!s_bKeysRegistered) {
+        return;
+    }
+    (void)U_KEYBOARD_bUnregisterKeys(M_NAV, 0x60 | 0x200 | KEYBIT_CURSOR);
+    s_bKeysRegistered = FALSE;
+}
+
+void vDeactivateCursor()
+{
+    H_DATABASE_bUpdateValueBoolean(FCID("ICAC"), FALSE, P_NORMAL);
+    (void)U_KEYBOARD_bUnregisterKeys(M_NAV, KEYBIT_EXIT);
+    vUpdateCursorWaypoint(NO_SLOT);
+}
+
+// ---- Registrations at GPS detection.
+
+constexpr MENU_LIMITS s_aZoomLimits[] = {{U_NONE, 9.0F, 23.0F, 1.0F}};
+
+void vRegisterPaneMenus()
+{
+    for (const NAV_PANE &pane : s_aNavViews) {
+        (void)U_MENU_bRegisterExpressMenu(pane.eView, pane.eSplit);
+        (void)U_MENU_bRegisterHotSliderMenu(Nav_Zoom, nullptr, MENU_CHART_ZOOM,
+                                            bIsBirdsEyePane(pane) ? FCID("SNBS") : FCID("SNCS"), s_aZoomLimits,
+                                            Zoom_In, Zoom_Out, Hidden, M_BASIC, pane.eView, pane.eSplit);
+        (void)U_MENU_bRegisterHotActionMenu(Go_To, nullptr, MENU_GO_TO, T_NAV_vHandleGoTo, FALSE, M_BASIC,
+                                            pane.eView, pane.eSplit);
+    }
+    if (s_bTrackEnable.load()) {
+        vRegisterTrackHotMenus();
+    }
+    (void)U_MENU_bRegisterHotActionMenu(Mark, &Mark_icon, MENU_MARK, T_NAV_vHandleMark, FALSE, M_BASIC, USED_BY_ALL,
+                                        SPLIT_FULL_WINDOW);
+}
+
+struct DATA_BOX {
+    const char *pcKey;
+    const char *pcLive;      // D_FCID boxes: the key shown
+    void (*pfnRender)(BITMAP *, void *); // D_POINTER boxes: the render function
+    MENU_TEXT pTitle;
+};
+
+// The render functions' descriptors live for the whole process: the boxes
+// hold pointers to them.
+struct BOX_DESCRIPTOR {
+    void (*pfnRender)(BITMAP *, void *);
+    MENU_TEXT pTitle;
+};
+
+const DATA_BOX s_aDataBoxes[] = {
+    {"BHDG", "IHDG", nullptr, Box_Course},
+    {"BPOS", nullptr, IBRF_vRenderPositionInfoBox, Box_Position},
+    {"BTIM", nullptr, IBRF_vRenderTimeDateInfoBox, Box_Time_Date},
+    {"BSUN", nullptr, IBRF_vRenderSunriseSunsetInfoBox, Box_Sunrise_Sunset},
+    {"BMPH", nullptr, IBRF_vRenderMoonPhaseInfoBox, Box_Moon_Phase},
+    {"BTMO", nullptr, IBRF_vRenderTimeOnlyInfoBox, Box_Time},
+    {"BTAW", "ITAW", nullptr, Box_Timer},
+    {"BSOG", "ISOG", nullptr, Box_SOG},
+    {"QTTG", "ITTG", nullptr, Box_TTG},
+    {"QBRG", "IBRG", nullptr, Box_Bearing},
+    {"QXTE", "IXTE", nullptr, Box_XTE},
+    {"QVMG", "IVMG", nullptr, Box_VMG},
+    {"QCTD", nullptr, IBRF_vRenderCrossTrackOverErrorDistanceToGoInfoBox, Box_XTE_Distance},
+    {"QTSP", nullptr, IBRF_vRenderTimeToGoOverSpeedInfoBox, Box_TTG_Speed},
+    {"QWTG", nullptr, IBRF_vRenderWayPointOverTimeToGoInfoBox, Box_Waypoint_TTG},
+    {"QDTG", nullptr, IBRF_vRenderDistanceToGoOverTimeToGoInfoBox, Box_Next_TTG_DTG},
+    {"QETA", nullptr, IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalInfoBox, Box_Next_ETA_DTG},
+    {"QDTF", nullptr, IBRF_vRenderDistanceToGoOverTimeToGoFinalInfoBox, Box_End_TTG_DTG},
+    {"QETF", nullptr, IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalFinalInfoBox, Box_End_ETA_DTG},
+    {"QCOS", nullptr, IBRF_vRenderCourseMadeGoodOverSpeedMadeGoodInfoBox, Box_CMG_SMG},
+    {"QTOC", nullptr, IBRF_vRenderCurrentTrackOverCourseMadeGoodInfoBox, Box_TRK_CMG},
+};
+constexpr U32 DATA_BOXES = sizeof s_aDataBoxes / sizeof s_aDataBoxes[0];
+BOX_DESCRIPTOR s_aBoxDescriptors[DATA_BOXES];
+
+
+void vCreateDataBoxes()
+{
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("ITAW"), 0, P_NORMAL, D_TIME, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("QDTG"), FCID("IDTG"), P_NORMAL, D_FCID, Box_DTG, DB_TIMEOUT_NEVER);
+    for (U32 i = 0; i < DATA_BOXES; i++) {
+        const DATA_BOX &box = s_aDataBoxes[i];
+        if (box.pcLive != nullptr) {
+            (void)H_DATABASE_bUpdateEverythingU32(fcidOf(box.pcKey), fcidOf(box.pcLive), P_NORMAL, D_FCID,
+                                                  box.pTitle, DB_TIMEOUT_NEVER);
+        } else {
+            s_aBoxDescriptors[i] = {box.pfnRender, box.pTitle};
+            (void)H_DATABASE_bUpdateEverythingVoidPointer(fcidOf(box.pcKey), &s_aBoxDescriptors[i], P_NORMAL,
+                                                          D_POINTER, box.pTitle, DB_TIMEOUT_NEVER);
+        }
+    }
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("IXTE"), 0.0F, P_NORMAL, D_DISTANCE, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("IBRG"), 0.0F, P_NORMAL, D_HEADING, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("IVMG"), 0.0F, P_NORMAL, D_SPEED, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("ITTG"), -1, P_NORMAL, D_TIME, nullptr, DB_TIMEOUT_NEVER);
+}
+
+void vRegisterChartViews()
+{
+    const BOOLEAN bIce = s_bInIceMode.load();
+    if (!bIce) {
+        (void)U_VIEW_bUnRegisterLayer(CHART_ICE_VIEW_PRIORITY);
+        (void)U_VIEW_bRegisterLayer(T_CHART_vDrawChartView, CHART_VIEW_PRIORITY, USED_BY_NONE, 0, FCID("SVNA"),
+                                    TRUE, nullptr, nullptr, Optional_Accessory_Required);
+        (void)U_VIEW_bRegisterLayer(T_CHART_vDrawHighwayView, BIRDS_EYE_VIEW_PRIORITY, USED_BY_NONE, 0,
+                                    FCID("SVHI"), TRUE, nullptr, nullptr, Optional_Accessory_Required);
+        (void)U_VIEW_bRegisterLayerSplit(T_CHART_vDrawHighwayView, CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY,
+                                         USED_BY_NONE, 0, FCID("SVCB"), TRUE, nullptr, nullptr,
+                                         Optional_Accessory_Required, SPLIT_LEFT_WINDOW, FCID("SZCB"));
+        (void)U_VIEW_bRegisterLayerSplit(T_CHART_vDrawChartView, CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY,
+                                         USED_BY_NONE, 0, FCID("SVCB"), TRUE, nullptr, nullptr,
+                                         Optional_Accessory_Required, SPLIT_RIGHT_WINDOW, FCID("SZCB"));
+    } else {
+        (void)U_VIEW_bUnRegisterLayer(CHART_VIEW_PRIORITY);
+        (void)U_VIEW_bRegisterLayer(T_CHART_vDrawChartView, CHART_ICE_VIEW_PRIORITY, USED_BY_NONE, 0,
+                                    FCID("SV17"), TRUE, nullptr, nullptr, Optional_Accessory_Required);
+        (void)U_VIEW_bUnRegisterLayer(CHART_INSTRUMENT_VIEW_PRIORITY);
+        (void)U_VIEW_bUnRegisterLayerSplit(CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, SPLIT_LEFT_WINDOW);
+        (void)U_VIEW_bUnRegisterLayerSplit(CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW);
+    }
+    BOOLEAN bSonar = FALSE;
+    BOOLEAN bValid = FALSE;
+    if (H_DATABASE_bFetchBoolean(FCID("SSEN"), &bSonar, &bValid, nullptr) && bSonar) {
+        T_NAV_vEnableSonarDisplays(u32FetchU32(FCID("SSTS"), 0) != 0 ? TRUE : FALSE);
+    }
+}
+
+void vHandleGPSDetected()
+{
+    s_b_GPSDetected.store(TRUE);
+    vSubscribe(FCID("SSEN"), FALSE);
+    vSubscribe(FCID("SSTS"), FALSE);
+    vRegisterPaneMenus();
+    T_NAV_vUpdateCursorToWaypointMenu();
+    if (!s_bNavTabRegistered) {
+        (void)U_MENU_bRegisterTab(Nav_Tab, NAV_TAB_PRIORITY, &Navtab_icon, M_BASIC);
+        s_bNavTabRegistered = TRUE;
+    }
+    T_NAV_vRegisterSettingsMenus();
+    vCreateDataBoxes();
+    L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
+    vRegisterChartViews();
+    if (s_pUpdateTimer == nullptr) {
+        s_pUpdateTimer = L_TIMER_Start(nullptr, 1000, 1000, SEMA_TIMER_NAV);
+    }
+}
+
+// ---- Change notices.
+
+constexpr MENU_TEXT s_apWaypointActions[] = {Nav_Edit, Nav_Delete, Go_To, Nav_Target, Nav_Grid};
+constexpr MENU_FUNCTION s_apLastWaypointFunctions[] = {T_NAV_vEditLastWaypoint, T_NAV_vDeleteLastWaypoint,
+                                                       T_NAV_vGoToLastWaypoint, T_NAV_vTargetLastWaypoint,
+                                                       T_NAV_vGridLastWaypoint};
+
+void vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
+{
+    const DB_DATA_TYPE value = pMsg->dbValue;
+    switch (pMsg->FourCharId) {
+    case FCID("SSEN"):
+        T_NAV_vEnableSonarDisplays(((value.u32Val & 0xFF) && u32FetchU32(FCID("SSTS"), 0) != 0) ? TRUE : FALSE);
+        break;
+    case FCID("SSTS"):
+        T_NAV_vEnableSonarDisplays(value.u32Val != 0 ? TRUE : FALSE);
+        break;
+    case FCID("SICE"):
+        s_bInIceMode.store((value.u32Val & 0xFF) ? TRUE : FALSE);
+        T_NAV_vSetDefaultSettings(TRUE);
+        (void)H_DATABASE_bUpdateValueU32(FCID("SWDI"), (value.u32Val & 0xFF) ? NAV_FIRST_ICE_ICON : 0, P_NORMAL);
+        L_SEMA_Signal(SEMA_NVRAM_UPDATE);
+        log_me("[%d]%s: ice mode change done", __LINE__, __func__);
+        break;
+    case FCID("CNDA"): {
+        S32 s32Lat = 0;
+        S32 s32Lon = 0;
+        BOOLEAN bLatValid = FALSE;
+        BOOLEAN bLonValid = FALSE;
+        if (H_DATABASE_bFetchS32(FCID("ILAT"), &s32Lat, &bLatValid, nullptr) && bLatValid &&
+            H_DATABASE_bFetchS32(FCID("ILON"), &s32Lon, &bLonValid, nullptr) && bLonValid) {
+            (void)H_DATABASE_bUpdateValueS32(FCID("IDLT"), s32Lat, P_NORMAL);
+            (void)H_DATABASE_bUpdateValueS32(FCID("IDLN"), s32Lon, P_NORMAL);
+        } else {
+            T_NAV_vSetNavUIError(GPS_Fix_Required);
+        }
+        break;
+    }
+    case FCID("CLWC"):
+        if (!s_bLastWaypointMenuCreated) {
+            for (const NAV_PANE &pane : s_aNavViews) {
+                (void)U_MENU_bRegisterHotActionListMenu(Nav_Waypoint, nullptr, MENU_LAST_CREATED_WYPT,
+                                                        s_apWaypointActions, s_apLastWaypointFunctions, 5, M_BASIC,
+                                                        pane.eView, pane.eSplit, FCID("CLWC"), nullptr);
+            }
+            s_bLastWaypointMenuCreated = TRUE;
+        }
+        T_NAV_vUpdateCursorToWaypointMenu();
+        T_NAV_GROUP_vHandleNewData(pMsg->FourCharId, value.u32Val);
+        break;
+    case FCID("SLNG"):
+        s_u32CurrentLanguage.store(value.u32Val);
+        break;
+    case FCID("SNHL"):
+        s_bHeadingLine.store((value.u32Val & 0xFF) ? TRUE : FALSE);
+        break;
+    case FCID("CCRT"):
+        if (value.s32Val >= 0) {
+            if (!s_bCurrentActiveRouteMenuCreated) {
+                for (const NAV_PANE &pane : s_aNavViews) {
+                    (void)U_MENU_bRegisterHotActionMenu(Reverse, &route_icon, MENU_CURRENT_ACTIVE_ROUTE,
+                                                        T_NAV_vReverseRoute, FALSE, M_BASIC, pane.eView, pane.eSplit);
+                }
+                s_bCurrentActiveRouteMenuCreated = TRUE;
+            }
+            for (S32 i = 0; i < 5; i++) {
+                if (s_aRoutesUnderCursor[i] == value.s32Val) {
+                    T_NAV_vReregisterRoutesUnderCursorMenu(i);
+                    break;
+                }
+            }
+        }
+        break;
+    case FCID("CVAS"):
+    case FCID("CVEW"):
+        if (T_NAV_bIsMyView(static_cast<LAYER_ID>(-3), static_cast<SPLIT_WINDOW_TYPE>(-3))) {
+            vRegisterNavKeys();
+        } else {
+            vUnregisterNavKeys();
+        }
+        vDeactivateCursor();
+        if (pMsg->FourCharId == FCID("CVEW")) {
+            for (const char *pc : {"KZMC", "KZLC", "KTMC", "KTLC", "OMCC", "OLCC"}) {
+                (void)H_DATABASE_bUpdateValueU32(fcidOf(pc), 0, P_NORMAL);
+            }
+            for (const char *pc : {"KSMC", "KSLC", "OLPC", "OMPC"}) {
+                (void)H_DATABASE_bUpdateValueFloat(fcidOf(pc), 0.0F, P_NORMAL);
+            }
+            (void)H_DATABASE_bUpdateValueFloat(FCID("OMLC"), -380.0F, P_NORMAL);
+            (void)H_DATABASE_bUpdateValueFloat(FCID("OLLC"), -380.0F, P_NORMAL);
+        }
+        break;
+    case FCID("CMNU"):
+        s_eCurrentMenu.store(static_cast<ACTIVE_MENU>(value.u32Val));
+        H_KEYBOARD_vSetCursorKeyMode(value.u32Val == NO_MENU ? 3 : 1);
+        break;
+    case FCID("CLRT"):
+        if (!s_bLastRouteMenuCreated) {
+            T_NAV_vRegisterLastSavedRouteMenu();
+            s_bLastRouteMenuCreated = TRUE;
+        }
+        if (u32FetchU32(FCID("ICWP"), NO_SLOT) != NO_SLOT) {
+            T_NAV_vRebuildRoutesUnderCursorMenus();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Keys.
+
+void vHandleKey(const MSG_KEY_CHANGE *pKey)
+{
+    if (bTrackMemoryWarningDisplayed()) {
+        vRemoveTrackMemoryWarning();
+        return;
+    }
+    if (T_NAV_EDIT_bHandleKeys(pKey) || T_NAV_GROUP_bHandleKeys(pKey)) {
+        return;
+    }
+    if (pKey->key == KEYBIT_EXIT) {
+        s_bChartSnapEnable = FALSE;
+        const LAYER_ID eView = U_VIEW_eCurrentView();
+        if (eView == BIRDS_EYE_VIEW_PRIORITY || eView == CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY ||
+            (eView == CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY && U_VIEW_eCurrentSplit() == SPLIT_LEFT_WINDOW)) {
+            (void)H_DATABASE_bUpdateValueFloat(FCID("ICHD"), 0.0F, P_NORMAL);
+        }
+        BOOLEAN bActive = FALSE;
+        BOOLEAN bValid = FALSE;
+        if (H_DATABASE_bFetchBoolean(FCID("ICAC"), &bActive, &bValid, nullptr) && bActive) {
+            vDeactivateCursor();
+            vGoodClick();
+        } else {
+            vBadClick();
+        }
+    } else if (pKey->key == KEYBIT_CURSOR) {
+        log_me("[%d]%s: cursor key %u", __LINE__, __func__, static_cast<unsigned>(pKey->state));
+        if (pKey->state == KEY_DOWN) {
+            if (s_clkChartSnap != nullptr) {
+                (void)L_TIMER_Stop(s_clkChartSnap);
+            }
+            T_NAV_vHandleCursor(pKey->cursor, static_cast<S32>(pKey->count), pKey->state);
+            s_bCursorMoveKeyDown = TRUE;
+        } else if (s_bCursorMoveKeyDown) {
+            s_bCursorMoveKeyDown = FALSE;
+            s_bChartSnapEnable = TRUE;
+            s_lastCursorKeyChange = *pKey;
+            s_clkChartSnap = L_TIMER_Start(s_clkChartSnap, 600, 0, SEMA_CURSOR_STOP);
+        }
+    } else {
+        vBadClick();
+    }
+}
+
+void vRunSystem()
+{
+    if (u32FetchU32(FCID("CCST"), STATE_STARTUP) == STATE_POINT_OF_SALE) {
+        vSimulatorSetup();
+    }
+    (void)L_MUTEX_LockWait(RES_NAV_DATA);
+    T_NAV_NVRAM_vScanCurrentTrack(&s_CurrentTrack);
+    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+    T_NAV_TWR_vInitialScan();
+    s_pUpdateHideStatusTimer = L_TIMER_Start(s_pUpdateHideStatusTimer, 500, 5000, SEMA_TIMER_WAYPOINT_TIMER);
+    (void)U_MENU_bRegisterMainActionMenu(Format_Nav_Directories, Setup, MENU_WIPE_NAV_ALL, T_NAV_vWipeNav, FALSE,
+                                         M_ADVANCED);
+}
+
+} // namespace
+
+// ---- Task steps, also driven one by one by the tests.
+
+void vStartUp()
+{
+    // Once per process: the tests run the start-up again on a fresh database.
+    if (s_clkAutoZoom == nullptr) {
+        s_clkAutoZoom = L_TIMER_Allocate();
+    }
+    if (H_DATABASE_bUpdateEverythingU32(FCID("TNAV"), M_NAV, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER) !=
+        FALSE) {
+        vFatal(__LINE__, "Somebody else registered the Nav Task Mailbox");
+    }
+    T_NAV_TWR_vInstallTaskHooks(&s_StoreHooks);
+    SHELL_vInstallNavHooks(&s_ShellHooks);
+    T_N_HISTORY_vInstallNavHooks(&s_SonarViewHooks);
+    s_bUpdateHideStatus.store(TRUE);
+    s_u32NavStartTime = 0;
+    s_fDistTraveled = -1.0F;
+    if (s_pUpdateHideStatusTimer == nullptr) {
+        s_pUpdateHideStatusTimer = L_TIMER_Allocate();
+    }
+    if (s_pUpdateHideStatusTimer == nullptr) {
+        vFatal(__LINE__, "Could allocate waypoint management hide status timer");
+    }
+    s_u32CurrentLanguage.store(u32FetchU32(FCID("SLNG"), 0));
+    (void)H_DATABASE_bRegisterForDataWithConditions(FCID("SLNG"), M_NAV, TRUE, FALSE, TRUE);
+
+    T_NAV_vSetDefaultSettings(FALSE);
+    T_NAV_ALARM_vInit();
+
+    for (const char *pc : {"CVEW", "CNDA", "CVAS"}) {
+        vSubscribe(fcidOf(pc), FALSE);
+    }
+    vCreateBoolean("CCNC", FALSE);
+    vCreateBoolean("SCTV", TRUE);
+    vCreateBoolean("IARO", FALSE);
+    vCreateBoolean("IARA", TRUE);
+    vCreateBoolean("IAZR", TRUE);
+    vSubscribe(FCID("SNHL"), FALSE);
+    BOOLEAN bIce = FALSE;
+    BOOLEAN bValid = FALSE;
+    (void)H_DATABASE_bFetchBoolean(FCID("SICE"), &bIce, &bValid, nullptr);
+    s_bInIceMode.store(bIce ? TRUE : FALSE);
+    vSubscribe(FCID("SICE"), FALSE);
+    if (bIce) {
+        s_bTrackEnable.store(FALSE);
+    }
+
+    (void)L_MUTEX_LockWait(RES_NAV_DATA);
+    U_NAV_vClearTrack(&s_CurrentTrack.sHeader);
+    std::memset(&s_CurrentRoute, 0, sizeof s_CurrentRoute);
+    s_CurrentRoute.bRtNotShared = 1;
+    T_NAV_vInitTracksWaypointsRoutes();
+    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+
+    s_bLastWaypointMenuCreated = FALSE;
+    s_bLastRouteMenuCreated = FALSE;
+    s_bCurrentActiveRouteMenuCreated = FALSE;
+    (void)H_DATABASE_bRegisterForDataWithConditions(FCID("CLWC"), M_NAV, TRUE, FALSE, TRUE);
+    (void)H_DATABASE_bRegisterForDataWithConditions(FCID("CLRT"), M_NAV, TRUE, FALSE, TRUE);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("CCRT"), -1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    vSubscribe(FCID("CCRT"), FALSE);
+    vSubscribe(FCID("CMNU"), FALSE);
+    s_eCurrentMenu.store(static_cast<ACTIVE_MENU>(u32FetchU32(FCID("CMNU"), NO_MENU)));
+}
+
+void vHandleMessage(GENERIC_MESSAGE *pMsg)
+{
+    switch (pMsg->Cmd) {
+    case CMD_ID_SHUTDOWN:
+        T_NAV_GROUP_vShutdown();
+        break;
+    case CMD_ID_RESET_POS:
+        T_NAV_vSetDefaultSettings(TRUE);
+        break;
+    case CMD_ID_RUN_SYSTEM:
+        vRunSystem();
+        break;
+    case CMD_ID_NAV_WIPE_FLASH:
+        T_NAV_bWipeFlash();
+        break;
+    case CMD_ID_KEY_CHANGE:
+        vHandleKey(reinterpret_cast<const MSG_KEY_CHANGE *>(pMsg));
+        break;
+    case CMD_ID_NEW_DATA:
+        vHandleNewData(reinterpret_cast<const MESSAGE_NEW_DATA *>(pMsg));
+        break;
+    default:
+        break;
+    }
+    H_MEMORY_vDumpMail(pMsg);
+}
+
+void vHandleSemaphore(S32 s32Sema)
+{
+    switch (s32Sema) {
+    case SEMA_TIMER_NAV:
+        T_NAV_vHandleUpdateNAVUITimer();
+        T_NAV_vHandleUpdateTimer();
+        break;
+    case SEMA_TIMER_WAYPOINT_TIMER:
+        if (s_bUpdateHideStatus.exchange(FALSE)) {
+            T_NAV_GROUP_vCheckWaypointInVisibleGroup();
+        }
+        break;
+    case SEMA_GPS_DETECTED:
+        vHandleGPSDetected();
+        break;
+    case SEMA_NAVI_AUTOZOOM_RESTORE:
+        if (s_clkAutoZoom != nullptr) {
+            (void)H_DATABASE_bUpdateValueBoolean(FCID("IAZR"), TRUE, P_NORMAL);
+        }
+        break;
+    case SEMA_CURSOR_STOP:
+        if (s_bChartSnapEnable && s_clkChartSnap != nullptr && !s_bCursorMoveKeyDown) {
+            s_bChartSnapEnable = FALSE;
+            T_NAV_vHandleCursor(s_lastCursorKeyChange.cursor, static_cast<S32>(s_lastCursorKeyChange.count),
+                                s_lastCursorKeyChange.state);
+        }
+        break;
+    case SEMA_MBOX_NAV:
+        for (GENERIC_MESSAGE *pMsg = L_MBOX_Receive(M_NAV); pMsg != nullptr; pMsg = L_MBOX_Receive(M_NAV)) {
+            vHandleMessage(pMsg);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+BOOLEAN bUpdateTimerRunning()
+{
+    return s_pUpdateTimer != nullptr ? TRUE : FALSE;
+}
+
+void vRestartAutoZoom()
+{
+    if (s_clkAutoZoom != nullptr) {
+        (void)L_TIMER_Start(s_clkAutoZoom, 5000, 0, SEMA_NAVI_AUTOZOOM_RESTORE);
+    }
+}
+
+void vRegisterTrackHotMenus()
+{
+    for (const NAV_PANE &pane : s_aNavViews) {
+        (void)U_MENU_bRegisterHotActionMenu(Clear_Current_Track, &clear_icon, MENU_CLEAR_CTRACK, T_NAV_vClearCurrentTrack,
+                                            TRUE, M_BASIC, pane.eView, pane.eSplit);
+        (void)U_MENU_bRegisterHotActionMenu(Save_Current_Track, &Save_icon, MENU_SAVE_CTRACK, T_NAV_vSaveCurrentTrack,
+                                            TRUE, M_BASIC, pane.eView, pane.eSplit);
+    }
+}
+
+void vUnregisterTrackHotMenus()
+{
+    vUnregisterHotMenuOnPanes(Clear_Current_Track);
+    vUnregisterHotMenuOnPanes(Save_Current_Track);
+}
+
+void vUnregisterHotMenuOnPanes(MENU_TEXT pName)
+{
+    for (const NAV_PANE &pane : s_aNavViews) {
+        (void)U_MENU_bUnregisterHotMenuItem(pName, pane.eView, pane.eSplit);
+    }
+}
+
+void vUnregisterReverseMenu()
+{
+    vUnregisterHotMenuOnPanes(Reverse);
+    s_bCurrentActiveRouteMenuCreated = FALSE;
+}
+
+// ---- Helpers.
+
+BOOLEAN bBoatPosition(POINT *ppt)
+{
+    S32 s32Lat = 0;
+    S32 s32Lon = 0;
+    BOOLEAN bLatValid = FALSE;
+    BOOLEAN bLonValid = FALSE;
+    if (!H_DATABASE_bFetchS32(FCID("ILAT"), &s32Lat, &bLatValid, nullptr) || !bLatValid ||
+        !H_DATABASE_bFetchS32(FCID("ILON"), &s32Lon, &bLonValid, nullptr) || !bLonValid) {
+        return FALSE;
+    }
+    ppt->x = s32Lon;
+    ppt->y = s32Lat;
+    return TRUE;
+}
+
+double dBearing(const POINT &from, const POINT &to)
+{
+    double dBearing = 0.0;
+    (void)nv_RouteAngle(&from, &to, &dBearing);
+    return dBearing;
+}
+
+double dDistanceMetres(const POINT &from, const POINT &to)
+{
+    double dBearingDeg = 0.0;
+    (void)nv_RouteAngle(&from, &to, &dBearingDeg);
+    POSITION a{};
+    POSITION b{};
+    (void)nv_MeterToDegr(&from, &a);
+    (void)nv_MeterToDegr(&to, &b);
+    double dNM = 0.0;
+    (void)nv_CalcDistance(&a, &b, dBearingDeg, &dNM);
+    return dConvertToInternal(dNM, D_DISTANCE, U_NAUT_MILES);
+}
+
+BOOLEAN bWaypointExists(U32 u32Slot)
+{
+    const WAYPOINT *pWaypoint = u32Slot < NAV_WAYPOINT_SLOTS ? T_NAV_pGetWaypoint(u32Slot) : nullptr;
+    if (pWaypoint == nullptr) {
+        return FALSE;
+    }
+    const U8 u8Status = pWaypoint->u8Status;
+    return (u8Status == NAV_SLOT_WAYPOINT || u8Status == NAV_SLOT_TEMPORARY || u8Status == NAV_SLOT_MOB) ? TRUE
+                                                                                                          : FALSE;
+}
+
+U16 u16DepthCentimetres()
+{
+    float fDepth = 0.0F;
+    BOOLEAN bValid = FALSE;
+    if (!H_DATABASE_bFetchFloat(FCID("IDEP"), &fDepth, &bValid, nullptr) || !bValid) {
+        return 0;
+    }
+    if (fDepth > 655.35F) {
+        fDepth = 655.35F;
+    }
+    if (fDepth < 0.0F) {
+        fDepth = 0.0F;
+    }
+    return static_cast<U16>(std::lround(fDepth * 100.0F));
+}
+
+void vGoodClick()
+{
+    L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
+}
+
+void vBadClick()
+{
+    L_SEMA_Signal(SEMA_KEYCLICK_BAD);
+}
+
+void vViewUpdate()
+{
+    L_SEMA_Signal(SEMA_VIEW_UPDATE);
+}
+
+U32 u32FetchU32(FOURCHARID fcid, U32 u32Default)
+{
+    U32 u32Value = u32Default;
+    BOOLEAN bValid = FALSE;
+    return H_DATABASE_bFetchU32(fcid, &u32Value, &bValid, nullptr) ? u32Value : u32Default;
+}
+
+S32 s32FetchS32(FOURCHARID fcid, S32 s32Default)
+{
+    S32 s32Value = s32Default;
+    BOOLEAN bValid = FALSE;
+    return H_DATABASE_bFetchS32(fcid, &s32Value, &bValid, nullptr) ? s32Value : s32Default;
+}
+
+} // namespace nav_task
+
+using namespace nav_task;
+
+void T_NAV_vMain(void)
+{
+    L_TASK_LOG_ENTRY();
+    vStartUp();
+    static const SEMA s_aWaitList[] = {SEMA_MBOX_NAV,      SEMA_TIMER_NAV,
+                                       SEMA_TIMER_WAYPOINT_TIMER, SEMA_GPS_DETECTED,
+                                       SEMA_NAVI_AUTOZOOM_RESTORE, SEMA_CURSOR_STOP,
+                                       0};
+    for (;;) {
+        vHandleSemaphore(L_SEMA_WaitMultiple(s_aWaitList));
+    }
+}
+
+// ---- Busy notices.
+
+namespace {
+
+void vDrawNotice(BITMAP *pBitmap, MENU_TEXT pText)
+{
+    const FONT_DEF *pFont =
+        U_WSTRING_bIsUnicodeLanguage() ? arialuni_size14_font_def_ptr : myriad_pro_bold_size14_font_def_ptr;
+    U_DIALOG_vDrawDialog(pBitmap, pText[nCurrentLanguage()], pFont, nullptr, nullptr, JUSTIFICATION_CENTER,
+                         JUSTIFICATION_CENTER);
+}
+
+} // namespace
+
+void T_NAV_vBusyNoticeDisplay(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
+{
+    vDrawNotice(pBitmap, Processing_wait);
+}
+
+void T_NAV_vBusyFormatNoticeDisplay(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
+{
+    vDrawNotice(pBitmap, Formatting_wait);
+}
+
+namespace {
+
+int nCompareFloats(float fA, float fB)
+{
+    if (fA == fB) {
+        return 0;
+    }
+    return fA > fB ? 1 : -1;
+}
+
+} // namespace
+
+int T_NAV_iProximitySortBoat(const void *pA, const void *pB)
+{
+    return nCompareFloats(static_cast<const float *>(pA)[0], static_cast<const float *>(pB)[0]);
+}
+
+int T_NAV_iProximitySortCenter(const void *pA, const void *pB)
+{
+    return nCompareFloats(static_cast<const float *>(pA)[1], static_cast<const float *>(pB)[1]);
+}
+
+// ---- Services.
+
+BOOLEAN T_NAV_bIsMOBInProgress(void)
+{
+    return s_u16MOBWaypoint.load() != NO_SLOT ? TRUE : FALSE;
+}
+
+U16 T_NAV_u16GetMOBWaypoint(void)
+{
+    return s_u16MOBWaypoint.load();
+}
+
+namespace {
+
+constexpr MENU_TEXT s_apAisMenuNames[] = {AIS};
+constexpr MENU_TEXT s_apTrackChoices[] = {Off, On};
+constexpr U32 s_au32OnOffValues[] = {0, 1};
+constexpr MENU_TEXT s_apHiddenVisibleChoices[] = {Hidden, Nav_Visible};
+constexpr MENU_LIMITS s_aTargetCourseLineLimits[] = {{U_NONE, 0.0F, 3600.0F, 10.0F}};
+
+} // namespace
+
+void T_NAV_vSetupAISMenuItems(void)
+{
+    (void)U_MENU_bRegisterMainSubMenu(AIS, Startup_Tab_Accessories, MENU_AIS, nullptr, s_apAisMenuNames, nullptr, 1, M_BASIC);
+    (void)U_MENU_bRegisterSubMenuSelectorMenu(Track_Target, AIS, nullptr, MENU_AIS_TRACK_OPTION, FCID("SAIS"), 2,
+                                              s_apTrackChoices, s_au32OnOffValues, M_BASIC);
+    (void)U_MENU_bRegisterSubMenuActionMenu(CPA_Limits, AIS, nullptr, MENU_AIS_CPA_LIMIT, T_NAV_vAisCPALimit, FALSE,
+                                            M_BASIC);
+    (void)U_MENU_bRegisterSubMenuActionMenu(Target_List, AIS, nullptr, MENU_AIS_TARGET_LIST, T_NAV_vAisTargetList,
+                                            FALSE, M_BASIC);
+    (void)U_MENU_bRegisterSubMenuSliderMenu(Target_Course_Line, AIS, nullptr, MENU_AIS_COURSE_LINE, FCID("STCL"),
+                                            s_aTargetCourseLineLimits, Off, time_60_00, nullptr, M_BASIC);
+    (void)U_MENU_bRegisterSubMenuSelectorMenu(MMSI_Label, AIS, nullptr, MENU_AIS_LABEL_OPTION, FCID("SLBL"), 2,
+                                              s_apHiddenVisibleChoices, s_au32OnOffValues, M_BASIC);
+    s_bAISMenusRegistered.store(TRUE);
+}
+
+BOOLEAN T_NAV_bIsAISAvailable(void)
+{
+    return s_bAISMenusRegistered.load();
+}
+
+BOOLEAN T_NAV_bIsBusyNotice(void)
+{
+    return s_bProcessingData.load();
+}
+
+void T_NAV_vSetBusyNotice(BOOLEAN bNotice)
+{
+    s_bProcessingData.store(bNotice);
+}
+
+void T_NAV_vStartBusy(void)
+{
+    s_bProcessingData.store(TRUE);
+    (void)U_VIEW_bRegisterLayer(T_NAV_vBusyNoticeDisplay, NOTE_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr, nullptr,
+                                nullptr);
+    T_VIEW_vRequestExpeditedViewUpdate();
+    usleep(1000000);
+}
+
+void T_NAV_vStopBusy(void)
+{
+    s_bProcessingData.store(FALSE);
+    (void)U_VIEW_bUnRegisterLayer(NOTE_LAYER);
+}
+
+void T_NAV_vRefreshBusy(void)
+{
+}
+
+void T_NAV_vUpdateChartMenu(void)
+{
+}
+
+void T_NAV_vOnMarkedWaypoint(BOOLEAN bMoved)
+{
+    s_bOnMarkedWaypoint.store(bMoved);
+}
+
+void T_NAV_vActivateUpdateHideStatus(void)
+{
+    s_bUpdateHideStatus.store(TRUE);
+}
+
+namespace nav_task {
+
+void vClearGoToMenu()
+{
+    s_bGoToMenu.store(FALSE);
+}
+
+} // namespace nav_task
+
+BOOLEAN T_NAV_bGPSDetected(void)
+{
+    return s_b_GPSDetected.load();
+}
+
+// Entries of the action lists that the Target and Grid entries replace
+// before the lists are registered.
+void T_NAV_vHoldfastCursorWaypoint(void)
+{
+}
+
+void T_NAV_vCircleCursorWaypoint(void)
+{
+}
+
+void T_NAV_vHoldfastLastWaypoint(void)
+{
+}
+
+void T_NAV_vCircleLastWaypoint(void)
+{
+}

@@ -1,0 +1,70 @@
+// What the navigation task calls in the modules around it that are built
+// later: the plotter, the data-box render functions, the navigation data
+// screens and the hot menus of the chart panes. standin_navtask.cpp keeps
+// minimal weak bodies until their owners land.
+#pragma once
+
+#include "t_nav_twr.h"
+#include "types.h"
+#include "u_keyboard.h"
+#include "u_view.h"
+
+// ---- Plotter and data boxes.
+void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+void T_CHART_vDrawHighwayView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+void T_NAV_vEnableSonarDisplays(BOOLEAN bEnable);
+typedef void (*NAV_INFOBOX_RENDER)(BITMAP *pBitmap, void *pBox);
+void IBRF_vRenderPositionInfoBox(BITMAP *pBitmap, void *pBox);
+void IBRF_vRenderTimeDateInfoBox(BITMAP *pBitmap, void *pBox);
+void IBRF_vRenderSunriseSunsetInfoBox(BITMAP *pBitmap, void *pBox);
+void IBRF_vRenderMoonPhaseInfoBox(BITMAP *pBitmap, void *pBox);
+void IBRF_vRenderTimeOnlyInfoBox(BITMAP *pBitmap, void *pBox);
+void IBRF_vRenderCrossTrackOverErrorDistanceToGoInfoBox(BITMAP *pBitmap, void *pBox);
+void IBRF_vRenderTimeToGoOverSpeedInfoBox(BITMAP *pBitmap, void *pBox);
+void IBRF_vRenderWayPointOverTimeToGoInfoBox(BITMAP *pBitmap, void *pBox);
+void IBRF_vRenderDistanceToGoOverTimeToGoInfoBox(BITMAP *pBitmap, void *pBox);
+void IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalInfoBox(BITMAP *pBitmap, void *pBox);
+void IBRF_vRenderDistanceToGoOverTimeToGoFinalInfoBox(BITMAP *pBitmap, void *pBox);
+void IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalFinalInfoBox(BITMAP *pBitmap, void *pBox);
+void IBRF_vRenderCourseMadeGoodOverSpeedMadeGoodInfoBox(BITMAP *pBitmap, void *pBox);
+void IBRF_vRenderCurrentTrackOverCourseMadeGoodInfoBox(BITMAP *pBitmap, void *pBox);
+void T_INFO_vFormatTimeAscii(U32 u32DateTime, char *pcDate, char *pcTime);
+
+// ---- Navigation data screens.
+void T_NAV_GROUP_vShutdown(void);
+BOOLEAN T_NAV_EDIT_bHandleKeys(const MSG_KEY_CHANGE *pKey);
+BOOLEAN T_NAV_GROUP_bHandleKeys(const MSG_KEY_CHANGE *pKey);
+void T_NAV_GROUP_vHandleNewData(FOURCHARID fcid, U32 u32Value);
+void T_NAV_vHandleUpdateNAVUITimer(void);
+void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void);
+void T_NAV_GROUP_vReset(U32 u32Priority);
+void T_NAV_EDIT_vReset(U32 u32Priority);
+void T_NAV_GROUP_vSetWaypointVisible(U32 u32Slot);
+void T_NAV_GROUP_vSetCurrentHighlight(U32 u32Slot);
+char *T_NAV_GROUP_pGetDefaultRouteName(void);
+typedef void (*NAV_POINT_CHOSEN)(ST_POINT_TYPE_INDEX *pPoint);
+BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(NAV_POINT_CHOSEN pfnChosen, BOOLEAN bConfirm, const char *pcTitle,
+                                        BOOLEAN bNetworked, BOOLEAN bRouteEnds, BOOLEAN bFlyOut);
+void T_NAV_GROUP_vSetup(void);
+void T_NAV_GROUP_vWaypointSettings_Setup(void);
+void T_NAV_GROUP_vSelectWaypointIconForMark(void);
+void T_NAV_EDIT_vCurrentTrackAppearanceSetup(void);
+void T_NAV_EDIT_vTrackDefaultsSetup(void);
+
+// ---- Hot menus, target rings and the trolling grid of the chart panes.
+void T_NAV_vWipeNav(void);
+void T_NAV_vRegisterLastWaypointMenu(void);
+void T_NAV_vRegisterLastSavedRouteMenu(void);
+void T_NAV_vUpdateCursorToWaypointMenu(void);
+void T_NAV_vReregisterRoutesUnderCursorMenu(S32 nIndex);
+void T_NAV_vRebuildRoutesUnderCursorMenus(void);
+void T_NAV_vActivateGoToMenu(void);
+void T_NAV_vRemoveTargetHotMenu(void);
+void T_NAV_vRemoveGridHotMenu(void);
+// Entries of the last-waypoint action list and the AIS menu actions.
+void T_NAV_vEditLastWaypoint(void);
+void T_NAV_vDeleteLastWaypoint(void);
+void T_NAV_vTargetLastWaypoint(void);
+void T_NAV_vGridLastWaypoint(void);
+void T_NAV_vAisCPALimit(void);
+void T_NAV_vAisTargetList(void);

@@ -1,0 +1,127 @@
+// State of the navigation task shared by its modules. The current route and
+// track and the route points are changed only under RES_NAV_DATA; flags read
+// by other threads are atomic.
+#pragma once
+
+#include <atomic>
+
+#include "active_menu.h"
+#include "lang_text.h"
+#include "layer_id.h"
+#include "split_window_type.h"
+#include "t_nav.h"
+#include "types.h"
+#include "message.h"
+#include "u_menu.h"
+
+namespace nav_task {
+
+struct NAV_PANE {
+    LAYER_ID eView;
+    SPLIT_WINDOW_TYPE eSplit;
+};
+inline constexpr U32 NAV_PANES = 14;
+extern const NAV_PANE s_aNavViews[NAV_PANES];
+
+inline constexpr U16 NO_SLOT = 0xFFFF;
+
+// The key of a four-character name known only at run time (FCID takes
+// literals at compile time); the same byte order.
+constexpr FOURCHARID fcidOf(const char *pc)
+{
+    return static_cast<FOURCHARID>(static_cast<U8>(pc[0]) | (static_cast<U8>(pc[1]) << 8) |
+                                   (static_cast<U8>(pc[2]) << 16) |
+                                   (static_cast<U32>(static_cast<U8>(pc[3])) << 24));
+}
+static_assert(fcidOf("TMNU") == FCID("TMNU"));
+inline constexpr U32 ROUTE_POINTS = 50;
+inline constexpr S32 TRACK_MEMORY_POINTS = 21836;
+
+// ---- Task (t_nav.cpp).
+extern ROUTE s_CurrentRoute;
+extern TRACK s_CurrentTrack;
+extern std::atomic<BOOLEAN> s_bInIceMode;
+extern std::atomic<BOOLEAN> s_bTrackEnable;
+extern std::atomic<BOOLEAN> s_b_GPSDetected;
+extern std::atomic<BOOLEAN> s_bUpdateHideStatus;
+extern std::atomic<U16> s_u16MOBWaypoint;
+extern std::atomic<BOOLEAN> s_bProcessingData;
+extern std::atomic<BOOLEAN> s_bGoToMenu;
+extern std::atomic<BOOLEAN> s_bAISMenusRegistered;
+extern std::atomic<BOOLEAN> s_bOnMarkedWaypoint;
+extern std::atomic<ACTIVE_MENU> s_eCurrentMenu;
+extern S32 s_aRoutesUnderCursor[5];
+
+// The first icon of the ice-fishing icon category (the navigation data
+// screens' table), the default icon of new waypoints in ice mode.
+inline constexpr U8 NAV_FIRST_ICE_ICON = 82;
+
+// Steps of the task body, which the tests drive one by one.
+void vStartUp();
+void vHandleMessage(GENERIC_MESSAGE *pMsg);
+void vHandleSemaphore(S32 s32Sema);
+BOOLEAN bUpdateTimerRunning();
+void vUnregisterReverseMenu();
+
+// The "Current Track" item of the Nav tab for recording on or off.
+void T_NAV_vRegisterCurrentTrackMenu(BOOLEAN bRecording);
+
+// The auto-zoom one-shot, restarted by navigation changes.
+void vRestartAutoZoom();
+// Hot actions of the chart panes.
+void vRegisterTrackHotMenus();
+void vUnregisterTrackHotMenus();
+void vUnregisterHotMenuOnPanes(MENU_TEXT pName);
+// The track-memory warning is up: any key removes it.
+BOOLEAN bTrackMemoryWarningDisplayed();
+void vRemoveTrackMemoryWarning();
+
+// ---- One-second update (t_nav_update.cpp).
+extern U32 s_u32NavStartTime;
+extern float s_fDistTraveled;
+extern BOOLEAN s_bAddPowerOnGapPoint;
+extern POINT s_ptOWT;
+extern U32 s_u32TimeOWT;
+// For tests: the update's statics back to their start values.
+void vResetUpdateState();
+
+// ---- Current route (t_nav_route.cpp).
+extern POINT s_ptRoutePoint[ROUTE_POINTS];
+extern U32 s_nRoutePointUsed;
+extern U32 s_nRoutePointTarget;
+extern S16 s_s16RouteStartWPIndex;
+extern BOOLEAN s_bRecalculate;
+extern POINT s_ptRecalculateOrigin;
+extern BOOLEAN s_bCurrentRouteHasChanged;
+extern BOOLEAN s_bCurrentRouteIsInReverse;
+extern std::atomic<NAV_COMPLETION_FUNCTION> s_pEndNavigationComplete;
+void vUpdateCurrentRouteArray(U32 u32Slot);
+void vGoToWaypointInMenu();
+void vClearGoToMenu();
+ROUTE *pGetCurrentRoute();
+void vResetRouteState();
+
+// ---- Simulator (t_nav_sim.cpp).
+void vSimulatorSetup();
+void vSimulatorStep();
+
+// ---- Cursor (t_nav_cursor.cpp).
+void vUpdateCursorWaypoint(U32 u32Slot);
+
+// ---- Helpers (t_nav.cpp).
+// Boat position: TRUE when "ILAT" and "ILON" exist and are valid.
+BOOLEAN bBoatPosition(POINT *ppt);
+// Rhumb bearing (degrees) and distance (metres) between two points.
+double dBearing(const POINT &from, const POINT &to);
+double dDistanceMetres(const POINT &from, const POINT &to);
+// A waypoint (permanent, temporary or man-overboard) is in the slot.
+BOOLEAN bWaypointExists(U32 u32Slot);
+// Depth in centimetres from "IDEP" (0 when missing or stale).
+U16 u16DepthCentimetres();
+void vGoodClick();
+void vBadClick();
+void vViewUpdate();
+U32 u32FetchU32(FOURCHARID fcid, U32 u32Default);
+S32 s32FetchS32(FOURCHARID fcid, S32 s32Default);
+
+} // namespace nav_task

@@ -1,0 +1,908 @@
+// The current route: GoTo, appending, travelling saved routes, reversing and
+// recalculating the leg; arrival, skipping, cancelling, saving and ending
+// navigation. Every change of the route, its points and the leg keys is made
+// under RES_NAV_DATA (recursive).
+#include <cstring>
+
+#include "g_icons.h"
+#include "h_database.h"
+#include "item_priority.h"
+#include "l_mutex.h"
+#include "log_me.h"
+#include "menu_priority.h"
+#include "system_state.h"
+#include "t_menu.h"
+#include "t_messagebox.h"
+#include "t_n_history.h"
+#include "t_nav_alarm.h"
+#include "t_nav_group_data.h"
+#include "t_nav_peers.h"
+#include "t_nav_priv.h"
+#include "u_wstring.h"
+
+namespace nav_task {
+
+POINT s_ptRoutePoint[ROUTE_POINTS];
+U32 s_nRoutePointUsed = 0;
+U32 s_nRoutePointTarget = 1;
+S16 s_s16RouteStartWPIndex = -1;
+BOOLEAN s_bRecalculate = FALSE;
+POINT s_ptRecalculateOrigin = {0, 0};
+BOOLEAN s_bCurrentRouteHasChanged = FALSE;
+BOOLEAN s_bCurrentRouteIsInReverse = FALSE;
+std::atomic<NAV_COMPLETION_FUNCTION> s_pEndNavigationComplete{nullptr};
+
+namespace {
+
+ROUTE *s_pCurrentRoute = nullptr;
+WAYPOINT s_RouteStartWaypoint;
+BOOLEAN s_bSonarCursorView = FALSE;
+S16 s_s16UnifiedRouteSave = -1;
+BOOLEAN s_bUnifiedTempRoute = FALSE;
+
+// Holds RES_NAV_DATA for a scope.
+class NavLock {
+public:
+    NavLock() { (void)L_MUTEX_LockWait(RES_NAV_DATA); }
+    ~NavLock() { (void)L_MUTEX_Unlock(RES_NAV_DATA); }
+    NavLock(const NavLock &) = delete;
+    NavLock &operator=(const NavLock &) = delete;
+};
+
+void vPublishU32(const char (&acKey)[5], U32 u32Value, DATA_TYPE eType = D_UNKNOWN)
+{
+    (void)H_DATABASE_bUpdateEverythingU32(fcidOf(acKey), u32Value, P_NORMAL, eType, nullptr, DB_TIMEOUT_NEVER);
+}
+
+void vPublishTrack(double dTrack)
+{
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("ITRK"), static_cast<float>(dTrack), P_NORMAL, D_HEADING, nullptr,
+                                            DB_TIMEOUT_NEVER);
+}
+
+void vWaypointName(U32 u32Slot, char *pcName)
+{
+    std::memset(pcName, 0, NAV_WAYPOINT_NAME_BYTES + 2);
+    T_NAV_vCopyWaypointName(u32Slot, pcName, NAV_WAYPOINT_NAME_BYTES);
+}
+
+BOOLEAN bTemporary(U32 u32Slot)
+{
+    const WAYPOINT *pWaypoint = u32Slot != NO_SLOT ? T_NAV_pGetWaypoint(u32Slot) : nullptr;
+    return (pWaypoint != nullptr && pWaypoint->u8Status == NAV_SLOT_TEMPORARY) ? TRUE : FALSE;
+}
+
+// The save question is not asked in the store demonstration.
+BOOLEAN bSaveQuestionAllowed()
+{
+    U32 u32State = 0;
+    BOOLEAN bValid = FALSE;
+    return (H_DATABASE_bFetchU32(FCID("CCST"), &u32State, &bValid, nullptr) && u32State != STATE_POINT_OF_SALE)
+               ? TRUE
+               : FALSE;
+}
+
+void vAskSaveQuestion()
+{
+    T_MESSAGEBOX_vSetupConfMessageWithTitle(Save_Current_Route[nCurrentLanguage()], T_NAV_vEndNavigationOnly,
+                                            T_NAV_vSaveRouteAndEndNavigation, TRUE, 0);
+}
+
+void vDeleteRouteStart()
+{
+    if (s_s16RouteStartWPIndex >= 0) {
+        (void)T_NAV_bDeleteTemporaryWaypoint(static_cast<U32>(s_s16RouteStartWPIndex));
+        s_s16RouteStartWPIndex = -1;
+    }
+}
+
+// The cursor waypoint, the target rings and the trolling grid let go of a
+// temporary waypoint that navigation deleted.
+void vForgetDeletedWaypoint(U32 u32Slot, U32 u32Cursor, U32 u32Target, U32 u32Grid)
+{
+    if (u32Slot == u32Cursor) {
+        vUpdateCursorWaypoint(NO_SLOT);
+    }
+    if (u32Slot == u32Target) {
+        (void)H_DATABASE_bUpdateValueU32(FCID("ITWP"), NO_SLOT, P_NORMAL);
+        T_NAV_vRemoveTargetHotMenu();
+    }
+    if (u32Slot == u32Grid) {
+        (void)H_DATABASE_bUpdateValueU32(FCID("IGWP"), NO_SLOT, P_NORMAL);
+        T_NAV_vRemoveGridHotMenu();
+    }
+}
+
+} // namespace
+
+ROUTE *pGetCurrentRoute()
+{
+    return &s_CurrentRoute;
+}
+
+void vResetRouteState()
+{
+    NavLock lock;
+    std::memset(&s_CurrentRoute, 0, sizeof s_CurrentRoute);
+    s_CurrentRoute.bRtNotShared = 1;
+    s_nRoutePointUsed = 0;
+    s_nRoutePointTarget = 1;
+    s_s16RouteStartWPIndex = -1;
+    s_bRecalculate = FALSE;
+    s_bCurrentRouteHasChanged = FALSE;
+    s_bCurrentRouteIsInReverse = FALSE;
+    s_pCurrentRoute = nullptr;
+    s_s16UnifiedRouteSave = -1;
+    s_pEndNavigationComplete.store(nullptr);
+}
+
+void vUpdateCurrentRouteArray(U32 u32Slot)
+{
+    NavLock lock;
+    for (U32 i = 1; i < s_CurrentRoute.nCount; i++) {
+        if (s_CurrentRoute.anWaypoint[i] == u32Slot) {
+            std::memmove(&s_CurrentRoute.anWaypoint[i], &s_CurrentRoute.anWaypoint[i + 1],
+                         (s_CurrentRoute.nCount - i - 1) * sizeof s_CurrentRoute.anWaypoint[0]);
+            s_CurrentRoute.nCount = s_CurrentRoute.nCount - 1;
+            break;
+        }
+    }
+}
+
+void vGoToWaypointInMenu()
+{
+    const U32 u32Cursor = u32FetchU32(FCID("ICWP"), NO_SLOT);
+    if (u32Cursor == NO_SLOT) {
+        return;
+    }
+    T_MENU_vRemoveMenus();
+    T_NAV_vHandleGoTo_Waypoint(u32Cursor);
+}
+
+} // namespace nav_task
+
+using namespace nav_task;
+
+// ---- Starting and extending the current route.
+
+BOOLEAN T_NAV_bStartRouteWithWayptOrigin(U32 u32Destination, POINT *pptOrigin)
+{
+    NavLock lock;
+    BOOLEAN bAutoRange = FALSE;
+    BOOLEAN bValid = FALSE;
+    (void)H_DATABASE_bFetchBoolean(FCID("SARS"), &bAutoRange, &bValid, nullptr);
+    (void)H_DATABASE_bUpdateValueBoolean(FCID("IAZR"), bAutoRange ? FALSE : TRUE, P_NORMAL);
+    U32 u32Now = 0;
+    s_CurrentRoute.u32DateTime =
+        (H_DATABASE_bFetchU32(FCID("IDTM"), &u32Now, &bValid, nullptr) && bValid) ? u32Now : 0;
+
+    const U16 u16Depth = u16DepthCentimetres();
+    U16 u16Start = T_NAV_nFindWaypointAtPosition(*pptOrigin, TRUE);
+    if (u16Start == NO_SLOT) {
+        WAYPOINT start{};
+        start.u8Status = NAV_SLOT_TEMPORARY;
+        start.pt = *pptOrigin;
+        start.u16Depth = u16Depth;
+        const char *pcName = Route_Start_Name[nCurrentLanguage()];
+        if (U_WSTRING_bIsUnicodeLanguage()) {
+            U_WSTRING_vw_strncpy(start.sName, pcName, NAV_WAYPOINT_NAME_BYTES - 2, TRUE);
+        } else {
+            std::strncpy(start.sName, pcName, NAV_WAYPOINT_NAME_BYTES - 1);
+        }
+        u16Start = T_NAV_nAddWaypoint(&start, TRUE);
+    }
+    if (s_s16RouteStartWPIndex == -1) {
+        std::memset(&s_RouteStartWaypoint, 0, sizeof s_RouteStartWaypoint);
+        s_RouteStartWaypoint.u8Status = NAV_SLOT_TEMPORARY;
+        s_RouteStartWaypoint.pt = *pptOrigin;
+        s_RouteStartWaypoint.u16Depth = u16Depth;
+        s_RouteStartWaypoint.u8Icon = 23;
+        std::strncpy(s_RouteStartWaypoint.sName, "BEGIN", NAV_WAYPOINT_NAME_BYTES - 1);
+        s_s16RouteStartWPIndex = static_cast<S16>(u16Start);
+    }
+    if (u16Start == NO_SLOT) {
+        s_s16RouteStartWPIndex = -1;
+        T_NAV_vSetNavUIError(Waypoint_Memory_Full);
+        return FALSE;
+    }
+    char acName[NAV_WAYPOINT_NAME_BYTES + 2];
+    vWaypointName(u32Destination, acName);
+    T_NAV_vSetNavUINote(Navigation_Started, acName, TRUE);
+
+    s_CurrentRoute.nCount = 2;
+    s_CurrentRoute.anWaypoint[0] = u16Start;
+    s_CurrentRoute.anWaypoint[1] = static_cast<U16>(u32Destination);
+    s_nRoutePointTarget = 1;
+    T_NAV_vCopyWaypointPoint(u16Start, &s_ptRoutePoint[0]);
+    T_NAV_vCopyWaypointPoint(u32Destination, &s_ptRoutePoint[1]);
+    s_nRoutePointUsed = 2;
+
+    vPublishU32("INIP", 1);
+    (void)H_DATABASE_bUpdateValueBoolean(FCID("IARO"), FALSE, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueBoolean(FCID("IARA"), TRUE, P_NORMAL);
+    vPublishU32("IOWP", u16Start, D_WAYPOINT);
+    T_NAV_vCopyWaypointPoint(u16Start, &s_ptOWT);
+    s_u32TimeOWT = s_CurrentRoute.u32DateTime;
+    s_u32NavStartTime = s_CurrentRoute.u32DateTime;
+    s_fDistTraveled = -1.0F;
+    vPublishU32("IDWP", u32Destination, D_WAYPOINT);
+    POINT dest{};
+    T_NAV_vCopyWaypointPoint(u32Destination, &dest);
+    vPublishTrack(dBearing(*pptOrigin, dest));
+
+    if (!s_bTrackEnable.load()) {
+        vUnregisterTrackHotMenus();
+    }
+    (void)U_MENU_bRegisterHotActionMenu(Cancel_Navigation, &CancelNav_icon, MENU_CANCEL_NAV, T_NAV_vCancelNavigation,
+                                        TRUE, M_BASIC, USED_BY_ALL, SPLIT_FULL_WINDOW);
+    return TRUE;
+}
+
+BOOLEAN T_NAV_bWaypointToCurrentRoute(U32 u32Slot)
+{
+    NavLock lock;
+    if (!bWaypointExists(u32Slot)) {
+        return FALSE;
+    }
+    if (s_CurrentRoute.nCount == 0) {
+        POINT boat{};
+        if (!bBoatPosition(&boat)) {
+            T_NAV_vSetNavUIError(GPS_Fix_Required);
+            return FALSE;
+        }
+        return T_NAV_bStartRouteWithWayptOrigin(u32Slot, &boat);
+    }
+    if (s_CurrentRoute.nCount == 2) {
+        for (const NAV_PANE &pane : s_aNavViews) {
+            (void)U_MENU_bRegisterHotActionMenu(Save_Current_Route, &Save_icon, MENU_SAVE_CROUTE,
+                                                T_NAV_vSaveCurrentRoute, TRUE, M_BASIC, pane.eView, pane.eSplit);
+        }
+    }
+    char acName[NAV_WAYPOINT_NAME_BYTES + 2];
+    vWaypointName(u32Slot, acName);
+    if (s_CurrentRoute.anWaypoint[s_CurrentRoute.nCount - 1] == u32Slot) {
+        T_NAV_vSetNavUINote(Waypoint_Already_In_Route, acName, TRUE);
+        return TRUE;
+    }
+    if (s_CurrentRoute.nCount >= NAV_ROUTE_WAYPOINTS) {
+        T_NAV_vSetNavUIError(Route_Is_Full);
+        return FALSE;
+    }
+    s_CurrentRoute.anWaypoint[s_CurrentRoute.nCount] = static_cast<U16>(u32Slot);
+    s_CurrentRoute.nCount = s_CurrentRoute.nCount + 1;
+    T_NAV_vSetNavUINote(Waypoint_Added_To_Route, acName, TRUE);
+    if (s_nRoutePointUsed < ROUTE_POINTS) {
+        T_NAV_vCopyWaypointPoint(u32Slot, &s_ptRoutePoint[s_nRoutePointUsed++]);
+    }
+    s_bCurrentRouteHasChanged = TRUE;
+    return TRUE;
+}
+
+// ---- GoTo actions.
+
+void T_NAV_vHandleGoTo(void)
+{
+    if (T_NAV_bIsMOBInProgress()) {
+        T_NAV_vSetNavUINoteWithTimeout(MOB_In_Progress, nullptr, 2, FALSE);
+        vBadClick();
+        return;
+    }
+    POINT boat{};
+    if (!bBoatPosition(&boat)) {
+        T_NAV_vSetNavUIError(GPS_Fix_Required);
+        vBadClick();
+        return;
+    }
+    s_bSonarCursorView = T_N_HISTORY_bIsMyCursorView(U_VIEW_eCurrentView(), U_VIEW_eCurrentSplit());
+    const LAYER_ID eView = U_VIEW_eCurrentView();
+    const SPLIT_WINDOW_TYPE eSplit = U_VIEW_eCurrentSplit();
+    BOOLEAN bActive = FALSE;
+    BOOLEAN bValid = FALSE;
+    if ((T_NAV_bIsMyChartCursorView(eView, eSplit) || s_bSonarCursorView) &&
+        H_DATABASE_bFetchBoolean(FCID("ICAC"), &bActive, &bValid, nullptr)) {
+        if (!bActive) {
+            T_NAV_vHandleGoTo_Common(FALSE);
+        } else {
+            S32 s32Lat = 0;
+            S32 s32Lon = 0;
+            if (!H_DATABASE_bFetchS32(FCID("ICLT"), &s32Lat, &bValid, nullptr) ||
+                !H_DATABASE_bFetchS32(FCID("ICLN"), &s32Lon, &bValid, nullptr)) {
+                vBadClick();
+                return;
+            }
+            const U32 u32Cursor = u32FetchU32(FCID("ICWP"), NO_SLOT);
+            if (s_bSonarCursorView || u32Cursor == NO_SLOT) {
+                T_NAV_vHandleGoTo_Common(TRUE);
+            } else if (T_NAV_vGetRoutesUsingWaypoint(u32Cursor, s_aRoutesUnderCursor) > 0) {
+                T_NAV_vActivateGoToMenu();
+            } else {
+                T_NAV_vHandleGoTo_Common(TRUE);
+            }
+        }
+        vViewUpdate();
+        return;
+    }
+    T_NAV_vHandleGoTo_Common(FALSE);
+}
+
+void T_NAV_vHandleGoTo_Common(BOOLEAN bCursorActive)
+{
+    (void)U_MENU_bUnregisterFloatingMenu(Go_To);
+    (void)U_MENU_bRegisterFloatingMenu(Go_To, bCursorActive ? T_NAV_vHandleGoTo_GoToCursorPosition : nullptr,
+                                       nullptr, FALSE, nullptr);
+    (void)U_MENU_bRegisterFloatingActionMenu(Go_To, Nav_Data, nullptr, MENU_GOTO_NAV, T_NAV_vHandleGoTo_NavData,
+                                             FALSE, M_BASIC);
+    if (bCursorActive) {
+        (void)U_MENU_bRegisterFloatingMenuActionExtItem(Go_To, GoTo_Position, nullptr, nullptr, FALSE, FALSE,
+                                                        MENU_GOTO_POS, T_NAV_vHandleGoTo_GoToCursorPosition, FALSE,
+                                                        M_BASIC);
+    }
+    U32 u32Inip = 0;
+    BOOLEAN bValid = FALSE;
+    if (H_DATABASE_bFetchU32(FCID("INIP"), &u32Inip, &bValid, nullptr) && bValid && u32Inip != 0) {
+        BOOLEAN bNoEnd = TRUE;
+        if (H_DATABASE_bFetchBoolean(FCID("IPNE"), &bNoEnd, &bValid, nullptr) && !bNoEnd) {
+            (void)U_MENU_bRegisterFloatingActionMenu(Go_To, Cancel_Navigation, nullptr, MENU_GOTO_CANCEL_NAV,
+                                                     T_NAV_vCancelNavigation, TRUE, M_BASIC);
+        }
+        U32 u32Count = 0;
+        {
+            NavLock lock;
+            u32Count = s_CurrentRoute.nCount;
+        }
+        if (u32Count > 0) {
+            (void)U_MENU_bRegisterFloatingActionMenu(Go_To, Reset_XTE, nullptr, MENU_GOTO_RESET_XTE,
+                                                     T_NAV_vResetXTE, FALSE, M_BASIC);
+        }
+        if (u32Count > 2) {
+            (void)U_MENU_bRegisterFloatingActionMenu(Go_To, Skip_Next_Waypoint, nullptr, MENU_GOTO_SKIP_NEXT_WPT,
+                                                     T_NAV_vSkipNextWaypoint, TRUE, M_BASIC);
+        }
+    }
+    (void)U_MENU_ActivateFloatingMenu(Go_To);
+    s_bGoToMenu.store(TRUE);
+}
+
+void T_NAV_vHandleGoTo_GoToCursorPosition(void)
+{
+    U_MENU_vClearMenus();
+    T_NAV_vHandleGoTo_Waypoint(u32FetchU32(FCID("ICWP"), NO_SLOT));
+}
+
+void T_NAV_vHandleGoTo_Waypoint(U32 u32CursorWaypoint)
+{
+    U32 u32Slot = u32CursorWaypoint;
+    if (u32Slot == NO_SLOT) {
+        S32 s32Lat = 0;
+        S32 s32Lon = 0;
+        BOOLEAN bValid = FALSE;
+        if (!H_DATABASE_bFetchS32(FCID("ICLT"), &s32Lat, &bValid, nullptr) ||
+            !H_DATABASE_bFetchS32(FCID("ICLN"), &s32Lon, &bValid, nullptr)) {
+            vBadClick();
+            return;
+        }
+        WAYPOINT target{};
+        target.u8Status = NAV_SLOT_TEMPORARY;
+        target.pt = POINT{s32Lon, s32Lat};
+        u32Slot = T_NAV_nAddWaypoint(&target, FALSE);
+        if (u32Slot == NO_SLOT) {
+            T_NAV_vSetNavUIError(Waypoint_Memory_Full);
+            vBadClick();
+            return;
+        }
+        if (!s_bSonarCursorView) {
+            vUpdateCursorWaypoint(u32Slot);
+        }
+    }
+    if (T_NAV_bWaypointToCurrentRoute(u32Slot)) {
+        vGoodClick();
+    } else {
+        vBadClick();
+    }
+}
+
+void T_NAV_vHandleGoTo_NavData(void)
+{
+    if (T_NAV_bIsMOBInProgress()) {
+        T_NAV_vSetNavUINoteWithTimeout(MOB_In_Progress, nullptr, 2, FALSE);
+        vBadClick();
+        return;
+    }
+    if (!T_NAV_bWaypointsExist()) {
+        T_NAV_vSetNavUIError(No_Saved_Waypoints);
+        vBadClick();
+        return;
+    }
+    (void)T_NAV_EDIT_bSelectTWRPointSetup(T_NAV_vGoToPoint, FALSE, Nav_Select_Point_To_Go_To[nCurrentLanguage()],
+                                          TRUE, TRUE, TRUE);
+    vGoodClick();
+}
+
+void T_NAV_vGoToPoint(ST_POINT_TYPE_INDEX *pPoint)
+{
+    if (pPoint != nullptr && pPoint->nType == TWR_POINT_TYPE_WPT) {
+        if (T_NAV_bWaypointToCurrentRoute(pPoint->nIndex)) {
+            vGoodClick();
+        } else {
+            vBadClick();
+        }
+    } else if (pPoint != nullptr && pPoint->nType == TWR_POINT_TYPE_ROUTE) {
+        T_NAV_vTravelSavedRoute(pPoint->nIndex, 0, pPoint->nRouteStartEnd == 2 ? FALSE : TRUE);
+        vBadClick();
+    } else {
+        vBadClick();
+    }
+    vViewUpdate();
+}
+
+void T_NAV_vGoToCursorWaypoint(void)
+{
+    if (T_NAV_bWaypointToCurrentRoute(u32FetchU32(FCID("ICWP"), NO_SLOT))) {
+        vGoodClick();
+    } else {
+        vBadClick();
+    }
+    vViewUpdate();
+    vGoodClick();
+}
+
+void T_NAV_vGoToLastWaypoint(void)
+{
+    if (T_NAV_bWaypointToCurrentRoute(u32FetchU32(FCID("CLWC"), NO_SLOT))) {
+        vGoodClick();
+    } else {
+        vBadClick();
+    }
+    vViewUpdate();
+    vGoodClick();
+}
+
+void T_NAV_vGoToWaypoint(U32 u32Slot)
+{
+    if (T_NAV_bWaypointToCurrentRoute(u32Slot)) {
+        vGoodClick();
+    } else {
+        vBadClick();
+    }
+    vViewUpdate();
+}
+
+// ---- Saved routes.
+
+void T_NAV_vTravelSavedRoute(U32 u32Route, U32 u32StartAt, BOOLEAN bReverse)
+{
+    s_pEndNavigationComplete.store(nullptr);
+    T_NAV_vEndNavigationNow();
+    vRestartAutoZoom();
+    vUnregisterReverseMenu();
+    BOOLEAN bFailed = TRUE;
+    {
+        NavLock lock;
+        ROUTE *pRoute = T_NAV_pGetRoute(u32Route);
+        if (pRoute != nullptr) {
+            bFailed = T_NAV_vTravelMemoryRoute(pRoute, u32StartAt, bReverse);
+        }
+    }
+    if (!bFailed) {
+        (void)H_DATABASE_bUpdateValueS32(FCID("CCRT"), static_cast<S32>(u32Route), P_NORMAL);
+        vGoodClick();
+    } else {
+        vBadClick();
+    }
+}
+
+void T_NAV_vTravelSelectedRoute(U32 u32Route, U32 u32StartAt, BOOLEAN bReverse)
+{
+    T_NAV_vTravelSavedRoute(u32Route, u32StartAt, bReverse);
+}
+
+BOOLEAN T_NAV_vTravelMemoryRoute(ROUTE *pRoute, U32 u32StartAt, BOOLEAN bReverse)
+{
+    log_me("[%d]%s: travel from %u %s", __LINE__, __func__, static_cast<unsigned>(u32StartAt),
+           bReverse ? "reverse" : "forward");
+    s_pEndNavigationComplete.store(nullptr);
+    T_NAV_vEndNavigationNow();
+    vRestartAutoZoom();
+    vUnregisterReverseMenu();
+    NavLock lock;
+    const U32 u32Count = pRoute->nCount;
+    if (u32Count == 0) {
+        return TRUE;
+    }
+    const ROUTE copy = *pRoute;
+    s_CurrentRoute = copy;
+    s_CurrentRoute.nCount = 0;
+    s_bCurrentRouteIsInReverse = bReverse;
+    s_pCurrentRoute = pRoute;
+    s_nRoutePointTarget = 1;
+    s_nRoutePointUsed = 0;
+    BOOLEAN bFailed = FALSE;
+    for (U32 i = 0; i < u32Count; i++) {
+        const U32 u32Slot = copy.anWaypoint[bReverse ? u32Count - 1 - i : i];
+        if (!T_NAV_bWaypointToCurrentRoute(u32Slot)) {
+            bFailed = TRUE;
+            break;
+        }
+    }
+    char acName[NAV_ROUTE_NAME_BYTES + 2] = {};
+    std::memcpy(acName, copy.sName, NAV_ROUTE_NAME_BYTES);
+    T_NAV_vSetNavUINote(bReverse ? Route_Navigation_Begun_Reverse : Route_Navigation_Begun, acName, TRUE);
+    if (u32StartAt != 0 && s_CurrentRoute.nCount > 0) {
+        U32 u32Index = bReverse ? u32Count - u32StartAt : u32StartAt + 1;
+        if (u32Index >= s_CurrentRoute.nCount) {
+            u32Index = s_CurrentRoute.nCount - 1;
+        }
+        vPublishU32("INIP", u32Index);
+        s_nRoutePointTarget = u32Index;
+        vPublishU32("IDWP", s_CurrentRoute.anWaypoint[u32Index], D_WAYPOINT);
+        T_NAV_vRecalculate();
+    }
+    s_bCurrentRouteHasChanged = FALSE;
+    return bFailed;
+}
+
+namespace {
+
+void vTravelFromKey(FOURCHARID fcid, BOOLEAN bReverse)
+{
+    S32 s32Route = -1;
+    BOOLEAN bValid = FALSE;
+    if (!H_DATABASE_bFetchS32(fcid, &s32Route, &bValid, nullptr) || s32Route < 0) {
+        vBadClick();
+        return;
+    }
+    T_NAV_vTravelSavedRoute(static_cast<U32>(s32Route), 0, bReverse);
+}
+
+} // namespace
+
+void T_NAV_vTravelForward(void)
+{
+    vTravelFromKey(FCID("CLRT"), FALSE);
+}
+
+void T_NAV_vTravelReverse(void)
+{
+    vTravelFromKey(FCID("CLRT"), TRUE);
+}
+
+void T_NAV_vReverseRoute(void)
+{
+    const S32 s32Route = s32FetchS32(FCID("CCRT"), -1);
+    if (s32Route < 0) {
+        return;
+    }
+    const U32 u32Inip = u32FetchU32(FCID("INIP"), 0);
+    U32 u32Count = 0;
+    {
+        NavLock lock;
+        WAYPOINT start = s_RouteStartWaypoint;
+        s_s16RouteStartWPIndex = static_cast<S16>(T_NAV_nAddWaypoint(&start, TRUE));
+        u32Count = s_CurrentRoute.nCount;
+        log_me("[%d]%s: current stop = %u, start WP index = %d, WP name = %s", __LINE__, __func__,
+               static_cast<unsigned>(u32Inip), static_cast<int>(s_s16RouteStartWPIndex), start.sName);
+    }
+    if (u32Inip < 2) {
+        s_pEndNavigationComplete.store(nullptr);
+        T_NAV_vEndNavigationNow();
+        vRestartAutoZoom();
+        s_bRecalculate = FALSE;
+        return;
+    }
+    const BOOLEAN bWasReverse = s_bCurrentRouteIsInReverse;
+    const U32 u32StartAt = bWasReverse ? u32Count - u32Inip : u32Inip - 2;
+    log_me("[%d]%s: currently going reverse, forward to wp index = %u, total WP = %u", __LINE__, __func__,
+           static_cast<unsigned>(u32StartAt), static_cast<unsigned>(u32Count));
+    T_NAV_vTravelSavedRoute(static_cast<U32>(s32Route), u32StartAt, bWasReverse ? FALSE : TRUE);
+}
+
+void T_NAV_vRecalculate(void)
+{
+    NavLock lock;
+    const U32 u32Inip = u32FetchU32(FCID("INIP"), 0);
+    POINT boat{};
+    if (u32Inip == 0 || u32Inip >= s_CurrentRoute.nCount || !bBoatPosition(&boat)) {
+        return;
+    }
+    s_ptRecalculateOrigin = boat;
+    s_bRecalculate = TRUE;
+    POINT dest{};
+    T_NAV_vCopyWaypointPoint(s_CurrentRoute.anWaypoint[u32Inip], &dest);
+    vPublishTrack(dBearing(boat, dest));
+}
+
+namespace {
+
+// Puts the recalculation origin into the drawn route before the target.
+void vInsertRecalculationPoint()
+{
+    if (s_nRoutePointUsed >= ROUTE_POINTS || s_nRoutePointTarget >= ROUTE_POINTS) {
+        return;
+    }
+    const U32 u32At = s_nRoutePointTarget;
+    if (u32At < s_nRoutePointUsed) {
+        std::memmove(&s_ptRoutePoint[u32At + 1], &s_ptRoutePoint[u32At],
+                     (s_nRoutePointUsed - u32At) * sizeof s_ptRoutePoint[0]);
+    }
+    s_ptRoutePoint[u32At] = s_ptRecalculateOrigin;
+    s_nRoutePointUsed++;
+    s_nRoutePointTarget++;
+}
+
+} // namespace
+
+void T_NAV_vResetXTE(void)
+{
+    U_MENU_vClearMenus();
+    {
+        NavLock lock;
+        T_NAV_vRecalculate();
+        vInsertRecalculationPoint();
+    }
+    vGoodClick();
+}
+
+// ---- Arrival, skipping and ending.
+
+void T_NAV_vOnArrival(NAV_COMPLETION_FUNCTION pfnComplete)
+{
+    NavLock lock;
+    const U32 p = u32FetchU32(FCID("INIP"), 0);
+    const U32 n = s_CurrentRoute.nCount;
+    if (p > 0 && p + 1 < n) {
+        s_nRoutePointTarget++;
+        vPublishU32("INIP", p + 1);
+        vPublishU32("IOWP", s_CurrentRoute.anWaypoint[p], D_WAYPOINT);
+        vPublishU32("IDWP", s_CurrentRoute.anWaypoint[p + 1], D_WAYPOINT);
+        POINT boat{};
+        if (bBoatPosition(&boat)) {
+            s_ptOWT = boat;
+        }
+        s_u32TimeOWT = u32FetchU32(FCID("IDTM"), 0);
+        POINT reached{};
+        POINT next{};
+        if (bWaypointExists(s_CurrentRoute.anWaypoint[p])) {
+            T_NAV_vCopyWaypointPoint(s_CurrentRoute.anWaypoint[p], &reached);
+            T_NAV_vCopyWaypointPoint(s_CurrentRoute.anWaypoint[p + 1], &next);
+            vPublishTrack(dBearing(reached, next));
+        }
+        if (pfnComplete != nullptr) {
+            pfnComplete();
+        }
+        (void)H_DATABASE_bUpdateValueBoolean(FCID("IARO"), FALSE, P_NORMAL);
+    } else {
+        s_pEndNavigationComplete.store(pfnComplete);
+        if (n > 2 && bSaveQuestionAllowed()) {
+            vAskSaveQuestion();
+        } else {
+            T_NAV_vEndNavigationNow();
+        }
+        vRestartAutoZoom();
+    }
+    s_bRecalculate = FALSE;
+}
+
+void T_NAV_vSkipNextWaypoint(void)
+{
+    if (u32FetchU32(FCID("INIP"), 0) == 0) {
+        vBadClick();
+        return;
+    }
+    T_MENU_vRemoveMenus();
+    T_NAV_vSkipCurrentRouteWaypoint();
+    vGoodClick();
+}
+
+void T_NAV_vSkipCurrentRouteWaypoint(void)
+{
+    NavLock lock;
+    const U32 p = u32FetchU32(FCID("INIP"), 0);
+    const U32 n = s_CurrentRoute.nCount;
+    if (p == 0 || p >= n) {
+        return;
+    }
+    if (p == n - 1) {
+        s_pEndNavigationComplete.store(nullptr);
+        if (n > 2 && bSaveQuestionAllowed()) {
+            vAskSaveQuestion();
+        } else {
+            T_NAV_vEndNavigationNow();
+        }
+        vRestartAutoZoom();
+        s_bRecalculate = FALSE;
+        return;
+    }
+    const U32 u32Slot = s_CurrentRoute.anWaypoint[p];
+    if (bTemporary(u32Slot) && T_NAV_bDeleteTemporaryWaypoint(u32Slot)) {
+        if (u32FetchU32(FCID("ICWP"), NO_SLOT) == u32Slot) {
+            vUpdateCursorWaypoint(NO_SLOT);
+        }
+    }
+    std::memmove(&s_CurrentRoute.anWaypoint[p], &s_CurrentRoute.anWaypoint[p + 1],
+                 (n - p - 1) * sizeof s_CurrentRoute.anWaypoint[0]);
+    s_CurrentRoute.nCount = n - 1;
+    vPublishU32("IDWP", s_CurrentRoute.anWaypoint[p], D_WAYPOINT);
+    T_NAV_vRecalculate();
+    vInsertRecalculationPoint();
+}
+
+void T_NAV_vCancelNavigation(void)
+{
+    if (s_eCurrentMenu.load() != EXPRESS_MENU) {
+        T_MENU_vRemoveMenus();
+    }
+    U32 u32Count = 0;
+    {
+        NavLock lock;
+        u32Count = s_CurrentRoute.nCount;
+    }
+    s_pEndNavigationComplete.store(nullptr);
+    if (u32Count > 2 && bSaveQuestionAllowed()) {
+        vAskSaveQuestion();
+    } else {
+        T_NAV_vEndNavigationNow();
+    }
+    vRestartAutoZoom();
+    NavLock lock;
+    s_bRecalculate = FALSE;
+    vDeleteRouteStart();
+    vGoodClick();
+}
+
+void T_NAV_vEndNavigationNow(void)
+{
+    T_MESSAGEBOX_vRemoveAllMatching(Save_Current_Route[nCurrentLanguage()]);
+    const U32 u32Was = u32FetchU32(FCID("INIP"), 0);
+    (void)H_DATABASE_bUpdateValueU32(FCID("INIP"), 0, P_NORMAL);
+    const S32 s32Route = s32FetchS32(FCID("CCRT"), -1);
+    (void)H_DATABASE_bUpdateValueS32(FCID("CCRT"), -1, P_NORMAL);
+    if (s32Route >= 0) {
+        for (S32 i = 0; i < 5; i++) {
+            if (s_aRoutesUnderCursor[i] == s32Route) {
+                T_NAV_vReregisterRoutesUnderCursorMenu(i);
+                break;
+            }
+        }
+    }
+    if (u32Was != 0) {
+        (void)U_MENU_bUnregisterHotMenuItem(Cancel_Navigation, USED_BY_ALL, SPLIT_FULL_WINDOW);
+        for (const NAV_PANE &pane : s_aNavViews) {
+            if (!T_NAV_bIsMOBInProgress()) {
+                (void)U_MENU_bUnregisterHotMenuItem(Skip_Next_Waypoint, pane.eView, pane.eSplit);
+                (void)U_MENU_bUnregisterHotMenuItem(Save_Current_Route, pane.eView, pane.eSplit);
+            }
+        }
+        if (s_bTrackEnable.load()) {
+            vRegisterTrackHotMenus();
+        }
+        const U32 u32Cursor = u32FetchU32(FCID("ICWP"), NO_SLOT);
+        const U32 u32Target = u32FetchU32(FCID("ITWP"), NO_SLOT);
+        const U32 u32Grid = u32FetchU32(FCID("IGWP"), NO_SLOT);
+        NavLock lock;
+        for (U32 i = 0; i < s_CurrentRoute.nCount; i++) {
+            const U32 u32Slot = s_CurrentRoute.anWaypoint[i];
+            if (u32Slot != NO_SLOT && bTemporary(u32Slot) && T_NAV_bDeleteTemporaryWaypoint(u32Slot)) {
+                if (static_cast<S16>(u32Slot) == s_s16RouteStartWPIndex) {
+                    s_s16RouteStartWPIndex = -1;
+                }
+                vForgetDeletedWaypoint(u32Slot, u32Cursor, u32Target, u32Grid);
+            }
+        }
+        s_CurrentRoute.nCount = 0;
+        std::memset(s_CurrentRoute.sName, 0, sizeof s_CurrentRoute.sName);
+        s_CurrentRoute.u32DateTime = 0;
+        s_nRoutePointTarget = 1;
+        s_nRoutePointUsed = 0;
+    }
+    NAV_COMPLETION_FUNCTION pfnComplete = s_pEndNavigationComplete.exchange(nullptr);
+    if (pfnComplete != nullptr) {
+        pfnComplete();
+        NavLock lock;
+        vDeleteRouteStart();
+    }
+    {
+        NavLock lock;
+        std::memset(&s_CurrentRoute, 0, sizeof s_CurrentRoute);
+        s_CurrentRoute.bRtNotShared = 1;
+        s_pCurrentRoute = nullptr;
+        s_bCurrentRouteIsInReverse = FALSE;
+    }
+    vUnregisterReverseMenu();
+    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("CCNC"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    if (s_s16UnifiedRouteSave >= 0) {
+        if (s_bUnifiedTempRoute) {
+            (void)T_NAV_bDeleteRoute(static_cast<U32>(s_s16UnifiedRouteSave), TRUE);
+        }
+        s_s16UnifiedRouteSave = -1;
+    }
+}
+
+void T_NAV_vEndNavigationOnly(void)
+{
+    T_NAV_vEndNavigationNow();
+    vGoodClick();
+}
+
+void T_NAV_vSaveRouteAndEndNavigation(void)
+{
+    T_NAV_vSaveCurrentRoute();
+    T_NAV_vEndNavigationNow();
+    vGoodClick();
+}
+
+void T_NAV_vSaveCurrentRoute(void)
+{
+    NavLock lock;
+    const U32 n = s_CurrentRoute.nCount;
+    if (n == 0) {
+        vGoodClick();
+        return;
+    }
+    const char *pcName = T_NAV_GROUP_pGetDefaultRouteName();
+    if (pcName == nullptr) {
+        T_NAV_vSetNavUIError(Route_Memory_Full);
+        vBadClick();
+        return;
+    }
+    std::memset(s_CurrentRoute.sName, 0, sizeof s_CurrentRoute.sName);
+    std::strncpy(s_CurrentRoute.sName, pcName, sizeof s_CurrentRoute.sName / 2 - 1);
+    U_WSTRING_vReplaceNarrowWithWide(s_CurrentRoute.sName);
+    ROUTE saved{};
+    std::memcpy(saved.sName, pcName, std::min(std::strlen(pcName), sizeof saved.sName - 1));
+    saved.bRtNotShared = s_CurrentRoute.bRtNotShared;
+    saved.u32DateTime = s_CurrentRoute.u32DateTime;
+    saved.nCount = n - 1;
+    for (U32 i = 1; i < n; i++) {
+        saved.anWaypoint[i - 1] = s_CurrentRoute.anWaypoint[i];
+        T_NAV_vMakeWaypointPermanent(s_CurrentRoute.anWaypoint[i]);
+    }
+    const U16 u16Route = T_NAV_nAddRoute(&saved);
+    s_bUpdateHideStatus.store(TRUE);
+    if (u16Route == NO_SLOT) {
+        T_NAV_vSetNavUIError(Route_Memory_Full);
+        vBadClick();
+        return;
+    }
+    (void)T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetDefaultGroup(), static_cast<U16>(NAV_UID_ROUTE | u16Route));
+    char acName[NAV_ROUTE_NAME_BYTES + 2] = {};
+    const ROUTE *pStored = T_NAV_pGetRoute(u16Route);
+    if (pStored != nullptr) {
+        std::memcpy(acName, pStored->sName, NAV_ROUTE_NAME_BYTES);
+    }
+    T_NAV_vSetNavUINote(Route_Saved, acName, FALSE);
+    vGoodClick();
+}
+
+BOOLEAN T_NAV_bIsRouteActive(U32 u32Route)
+{
+    if (u32Route >= NAV_ROUTE_SLOTS) {
+        return FALSE;
+    }
+    NavLock lock;
+    const ROUTE *pRoute = T_NAV_pGetRoute(u32Route);
+    if (pRoute == nullptr || pRoute->nCount == 0) {
+        return FALSE;
+    }
+    for (U32 i = 0; i < pRoute->nCount; i++) {
+        if (T_NAV_bWaypointUsedInRoute(pRoute->anWaypoint[i], &s_CurrentRoute)) {
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+void T_NAV_vDeleteAllNavData(void)
+{
+    for (FOURCHARID fcid : {FCID("SGID"), FCID("SWCN"), FCID("SRCN")}) {
+        (void)H_DATABASE_bUpdateEverythingS32(fcid, 1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    }
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("SWID"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    if (u32FetchU32(FCID("INIP"), 0) != 0) {
+        T_NAV_vSetNavUINote(Delete_Canceled_By_Nav, nullptr, FALSE);
+        vBadClick();
+        return;
+    }
+    T_MESSAGEBOX_vSetupConfMessageWithTitle(Delete_All_TW[nCurrentLanguage()], nullptr, T_NAV_vDoDeleteAllNavData,
+                                            TRUE, 0);
+    vGoodClick();
+}

@@ -1,0 +1,159 @@
+// Current-track control: recording on and off, clearing and saving the
+// current track, the track-memory warning, deleting all navigation data and
+// formatting the navigation storage.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "h_database.h"
+#include "item_priority.h"
+#include "l_mutex.h"
+#include "l_task.h"
+#include "log_me.h"
+#include "t_nav_alarm.h"
+#include "t_nav_group_data.h"
+#include "t_nav_nvram_movinand.h"
+#include "t_nav_peers.h"
+#include "t_nav_priv.h"
+#include "t_view.h"
+#include "u_dialog.h"
+#include "u_fonts.h"
+#include "u_nav.h"
+#include "u_shutdown.h"
+#include "u_wstring.h"
+
+using namespace nav_task;
+
+namespace {
+
+void vEmptyCurrentTrack()
+{
+    U_NAV_vClearTrack(&s_CurrentTrack.sHeader);
+    T_NAV_NVRAM_vEraseCurrentTrack();
+}
+
+} // namespace
+
+TRACK *T_NAV_pGetCurrentTrackPtr(void)
+{
+    return &s_CurrentTrack;
+}
+
+void T_NAV_vStartTrack(void)
+{
+    T_NAV_vRegisterCurrentTrackMenu(TRUE);
+    vRegisterTrackHotMenus();
+    s_bTrackEnable.store(TRUE);
+    (void)H_DATABASE_bUpdateValueBoolean(FCID("CTRE"), TRUE, P_NORMAL);
+    vGoodClick();
+}
+
+void T_NAV_vStopTrack(void)
+{
+    (void)L_MUTEX_LockWait(RES_NAV_DATA);
+    vEmptyCurrentTrack();
+    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+    vGoodClick();
+    T_NAV_vRegisterCurrentTrackMenu(FALSE);
+    vUnregisterTrackHotMenus();
+    T_NAV_vSetNavUINote(Track_Cleared, nullptr, FALSE);
+    s_bTrackEnable.store(FALSE);
+    (void)H_DATABASE_bUpdateValueBoolean(FCID("CTRE"), FALSE, P_NORMAL);
+    vGoodClick();
+}
+
+void T_NAV_vClearCurrentTrack(void)
+{
+    (void)L_MUTEX_LockWait(RES_NAV_DATA);
+    vEmptyCurrentTrack();
+    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+    vGoodClick();
+}
+
+void T_NAV_vSaveCurrentTrack(void)
+{
+    (void)L_MUTEX_LockWait(RES_NAV_DATA);
+    U32 u32Now = 0;
+    BOOLEAN bValid = FALSE;
+    U16 u16Slot = NO_SLOT;
+    if (H_DATABASE_bFetchU32(FCID("IDTM"), &u32Now, &bValid, nullptr) && bValid) {
+        char acDate[32] = {};
+        char acTime[32] = {};
+        T_INFO_vFormatTimeAscii(u32Now, acDate, acTime);
+        // The name is cut to the track name's 19 characters.
+        char acJoined[sizeof acDate + sizeof acTime + 2] = {};
+        std::snprintf(acJoined, sizeof acJoined, "%s %s", acDate, acTime);
+        char acName[NAV_TRACK_NAME_BYTES] = {};
+        std::memcpy(acName, acJoined, NAV_TRACK_NAME_BYTES - 1);
+        u16Slot = T_NAV_nAddTrack(&s_CurrentTrack, u32Now, acName, FALSE);
+    } else {
+        u16Slot = T_NAV_nAddTrack(&s_CurrentTrack, 0, nullptr, FALSE);
+    }
+    if (u16Slot == NO_SLOT) {
+        (void)L_MUTEX_Unlock(RES_NAV_DATA);
+        T_NAV_vSetNavUIError(Track_Memory_Full);
+        vBadClick();
+        return;
+    }
+    const U16 u16Uid = u16Slot < NAV_TRACK_SLOTS
+                           ? static_cast<U16>(NAV_UID_TRACK | T_NAV_GROUP_DATA_u16Getu7UnitID() | u16Slot)
+                           : NO_SLOT;
+    (void)T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetDefaultGroup(), u16Uid);
+    vEmptyCurrentTrack();
+    char acName[NAV_TRACK_NAME_BYTES + 2] = {};
+    const TRACK_HEADER *pHeader = T_NAV_pGetTrackHeader(u16Slot);
+    if (pHeader != nullptr) {
+        std::memcpy(acName, pHeader->sName, NAV_TRACK_NAME_BYTES);
+    }
+    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+    T_NAV_vSetNavUINote(Track_Saved, acName, FALSE);
+    vGoodClick();
+}
+
+void T_NAV_vCurrentTrackAppearance(void)
+{
+    T_NAV_EDIT_vCurrentTrackAppearanceSetup();
+    vGoodClick();
+}
+
+void T_NAV_vTrackDefaults(void)
+{
+    T_NAV_EDIT_vTrackDefaultsSetup();
+    vGoodClick();
+}
+
+void T_NAV_vTrackMemoryWarning(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
+{
+    const FONT_DEF *pFont =
+        U_WSTRING_bIsUnicodeLanguage() ? arialuni_size14_font_def_ptr : myriad_pro_bold_size14_font_def_ptr;
+    U_DIALOG_vDrawDialog(pBitmap, Track_Memory_Warning[nCurrentLanguage()], pFont, nullptr, nullptr,
+                         JUSTIFICATION_CENTER, JUSTIFICATION_CENTER);
+}
+
+void T_NAV_vDoDeleteAllNavData(void)
+{
+    for (FOURCHARID fcid : {FCID("SGID"), FCID("SWCN"), FCID("SRCN")}) {
+        (void)H_DATABASE_bUpdateEverythingS32(fcid, 1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    }
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("SWID"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    T_NAV_vStartBusy();
+    T_NAV_vDeleteAllTracksWaypointsRoutes(FALSE);
+    T_NAV_vStopBusy();
+    vGoodClick();
+}
+
+void T_NAV_bWipeFlash(void)
+{
+    vGoodClick();
+    (void)U_VIEW_bRegisterLayer(T_NAV_vBusyFormatNoticeDisplay, CONFIRM_MENU_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr,
+                                nullptr, nullptr);
+    T_VIEW_vRequestExpeditedViewUpdate();
+    usleep(1000000);
+    (void)L_TASK_Terminate(KBDTASK);
+    T_NAV_NVRAM_vErase();
+    T_NAV_NVRAM_vInit();
+    static const FOURCHARID s_aKeep[] = {FCID("TVUE"), FCID("TDSP"), 0};
+    (void)U_SHUTDOWN_vShutdown(s_aKeep);
+    lm_exit(__FILE__, __LINE__, 5);
+}

@@ -1,0 +1,29 @@
+// What the data-box layers call in the navigation task and the sonar views
+// that their headers do not offer yet (declared as their owners name them;
+// standin_sensors.cpp holds weak bodies until the owners land).
+#pragma once
+
+#include <ctime>
+
+#include "g_types.h"
+#include "layer_id.h"
+#include "shell_peers.h"
+#include "split_window_type.h"
+#include "types.h"
+#include "u_view.h"
+
+// The navigation task's large time box (the big-digits views).
+void IBRF_vRenderTimeOnlyZentaInfoBox(BITMAP *pBitmap, POINT *ppt, U32 nLang, S32 nWidth, S32 nHeight);
+// "AM"/"PM" (or the language's am/pm) for the broken-down time; empty with
+// the 24-hour format or without "SITF". sUnits holds 20 bytes.
+void IBRF_vAddAmPm(char *sUnits, const struct tm *pTime);
+BOOLEAN T_NAV_bIsMOBInProgress(void);
+BOOLEAN T_NAV_GROUP_bIsWPMWindowUp(void);
+BOOLEAN T_NAV_bIsMyChartCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
+BOOLEAN T_N_HISTORY_bInSideImageView(void);
+// The sonar views' cursor pane and down-imaging zoom window (t_n_history.h,
+// whose own DATA_BOXES_OPTION clashes with t_info.h's).
+BOOLEAN T_N_HISTORY_bIsMyCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
+BOOLEAN T_N_HISTORY_bDrawDiZoomWindow(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec, S32 *ps32DiZoomFactor,
+                                      S32 *ps32TopOffset);
+BOOLEAN T_N_HISTORY_bInDownImageView(void);

@@ -1,0 +1,148 @@
+// The task's start on a seeded store, its settings' defaults against stored
+// values and a factory reset, GPS detection, the run message's restore of the
+// current track, and the formatting of the navigation storage (in a child).
+#include "nav_task_fixture.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include "l_sema.h"
+#include "log_me.h"
+#include "t_nav_group_data.h"
+#include "test_root.h"
+
+using namespace nav_task_test;
+
+namespace {
+
+void Send(CMD_ID eCmd)
+{
+    auto *pMsg = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GENERIC_MESSAGE)));
+    pMsg->Cmd = eCmd;
+    nav_task::vHandleMessage(pMsg);
+}
+
+class NavStartTest : public NavTaskTest {};
+
+TEST_F(NavStartTest, LoadsTheStoredItemsAndSkipsADamagedFile)
+{
+    Boat(1000, 1000); // the GPS time dates the new waypoints
+    const U16 u16A = AddWaypoint("ALPHA", 1000, 2000);
+    const U16 u16B = AddWaypoint("BRAVO", 1500, 2500);
+    // Filed in the default group as the screens do: the start-up collection
+    // drops what the group tree does not reach.
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetDefaultGroup(), u16A));
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetDefaultGroup(), u16B));
+    const std::string sPath = test_support::HostPath(std::string(NAV_DIR_WAYPOINTS) + "/" + std::to_string(u16B));
+    ASSERT_EQ(truncate(sPath.c_str(), 10), 0);
+    H_DATABASE_vDeleteEntry(FCID("CGRP"));
+
+    testing::internal::CaptureStdout();
+    StartTask();
+    const std::string sLog = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(nav_task::bWaypointExists(u16A));
+    EXPECT_FALSE(nav_task::bWaypointExists(u16B));
+    EXPECT_NE(sLog.find("damaged item"), std::string::npos) << sLog;
+    EXPECT_TRUE(Exists(FCID("CGRP")));
+    EXPECT_EQ(GetS32(FCID("CCRT")), -1);
+    EXPECT_EQ(GetU32(FCID("TNAV")), static_cast<U32>(M_NAV));
+}
+
+TEST_F(NavStartTest, StoredSettingsStayAndAFactoryResetWritesTheDefaults)
+{
+    H_DATABASE_bUpdateEverythingFloat(FCID("SNAO"), 50.0F, P_NORMAL, D_DISTANCE, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingFloat(FCID("SNOS"), 3.5F, P_NORMAL, D_SPEED, nullptr, DB_TIMEOUT_NEVER);
+    StartTask();
+    EXPECT_EQ(GetFloat(FCID("SNAO")), 50.0F);
+    EXPECT_EQ(GetFloat(FCID("SNOS")), 3.5F);
+    EXPECT_EQ(GetFloat(FCID("SNAA")), 50.0F);
+    EXPECT_EQ(GetS32(FCID("SNTI")), 1);
+    EXPECT_EQ(GetS32(FCID("SNLT")), 6532084);
+    EXPECT_EQ(GetS32(FCID("SNLN")), -117220);
+    Send(CMD_ID_RESET_POS);
+    EXPECT_EQ(GetFloat(FCID("SNAO")), 100.0F);
+    EXPECT_FLOAT_EQ(GetFloat(FCID("SNOS")), 2.2352F);
+    EXPECT_EQ(GetU32(FCID("ITWP")), 0xFFFFU);
+}
+
+TEST_F(NavStartTest, AFactoryResetEndsNavigation)
+{
+    Boat(1000, 1000);
+    ASSERT_TRUE(T_NAV_bWaypointToCurrentRoute(AddWaypoint("THERE", 1000, 3000)));
+    Send(CMD_ID_RESET_POS);
+    EXPECT_EQ(GetU32(FCID("INIP")), 0U);
+    EXPECT_EQ(nav_task::s_CurrentRoute.nCount, 0U);
+}
+
+TEST_F(NavStartTest, RunMessageRestoresTheCurrentTrackFromItsLog)
+{
+    SetS32(FCID("SNTI"), 1);
+    for (int i = 0; i < 6; i++) {
+        Boat(1000 + 40 * i, 1000);
+        Tick();
+    }
+    const U16 u16Points = nav_task::s_CurrentTrack.sHeader.u16Count;
+    ASSERT_EQ(u16Points, 6U);
+    StartTask(); // a restart: the track in memory starts empty
+    EXPECT_EQ(nav_task::s_CurrentTrack.sHeader.u16Count, 0U);
+    Send(CMD_ID_RUN_SYSTEM);
+    EXPECT_EQ(nav_task::s_CurrentTrack.sHeader.u16Count, u16Points);
+}
+
+TEST_F(NavStartTest, GpsDetectionStartsOneTimer)
+{
+    EXPECT_FALSE(T_NAV_bGPSDetected());
+    EXPECT_FALSE(Exists(FCID("QTTG")));
+    nav_task::vHandleSemaphore(SEMA_GPS_DETECTED);
+    EXPECT_TRUE(T_NAV_bGPSDetected());
+    EXPECT_TRUE(nav_task::bUpdateTimerRunning());
+    EXPECT_EQ(GetU32(FCID("QTTG")), FCID("ITTG"));
+    EXPECT_EQ(GetS32(FCID("ITTG")), -1);
+    void *pBox = nullptr;
+    ASSERT_TRUE(H_DATABASE_bFetchVoidPointer(FCID("QCTD"), &pBox, nullptr, nullptr));
+    EXPECT_NE(pBox, nullptr);
+    // The second detection registers again and keeps the one timer: wait
+    // for two of its expiries and no more signals than two.
+    nav_task::vHandleSemaphore(SEMA_GPS_DETECTED);
+    L_SEMA_SetPending(SEMA_TIMER_NAV);
+    ASSERT_EQ(L_SEMA_WaitTicks(SEMA_TIMER_NAV, 5000), 0);
+    ASSERT_EQ(L_SEMA_WaitTicks(SEMA_TIMER_NAV, 5000), 0);
+}
+
+TEST_F(NavStartTest, DriftAlarmTakesTheBoatAsCentreOrAsksForAFix)
+{
+    auto Notice = [](FOURCHARID fcid) {
+        auto *pMsg = static_cast<MESSAGE_NEW_DATA *>(H_MEMORY_pvCalloc(1, sizeof(MESSAGE_NEW_DATA)));
+        pMsg->Header.Cmd = CMD_ID_NEW_DATA;
+        pMsg->FourCharId = fcid;
+        pMsg->dbValue.fVal = 10.0F;
+        nav_task::vHandleMessage(&pMsg->Header);
+    };
+    Notice(FCID("CNDA"));
+    std::vector<AlarmMessage> notes = TakeAlarms();
+    ASSERT_EQ(notes.size(), 1U);
+    EXPECT_EQ(notes[0].sText, "GPS Fix required for this operation");
+    Boat(4321, 8765);
+    Notice(FCID("CNDA"));
+    EXPECT_EQ(GetS32(FCID("IDLT")), 8765);
+    EXPECT_EQ(GetS32(FCID("IDLN")), 4321);
+}
+
+// Formatting ends the process (status 5) after removing every navigation
+// file: only ever in a child.
+TEST_F(NavStartTest, FormattingEndsTheProcessWithStatusFive)
+{
+    AddWaypoint("GONE", 100, 200);
+    EXPECT_EXIT(Send(CMD_ID_NAV_WIPE_FLASH), testing::ExitedWithCode(5), "");
+    // The child erased the folders and made them again, empty.
+    DIR *pDir = opendir(test_support::HostPath(NAV_DIR_WAYPOINTS).c_str());
+    ASSERT_NE(pDir, nullptr);
+    int nFiles = 0;
+    for (const dirent *pEntry = readdir(pDir); pEntry != nullptr; pEntry = readdir(pDir)) {
+        nFiles += pEntry->d_name[0] != '.' ? 1 : 0;
+    }
+    closedir(pDir);
+    EXPECT_EQ(nFiles, 0);
+}
+
+} // namespace

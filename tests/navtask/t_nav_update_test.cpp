@@ -1,0 +1,451 @@
+// The one-second update: the leg values and their off-course, past and
+// arrival conditions, continuous navigation, the current-track log, the
+// track-memory warning, a busy navigation lock and the AIS walk.
+#include "nav_task_fixture.h"
+
+#include <cmath>
+
+#include "l_mutex.h"
+#include "l_sema.h"
+#include "l_task.h"
+#include "test_ais_table.h"
+#include "u_nav.h"
+
+using namespace nav_task_test;
+
+// The production-test link's task is not built in this model: its entry
+// runs whatever a test puts here, on a task of its own.
+namespace {
+std::function<void()> s_pccBody;
+}
+void T_PCC_vMain()
+{
+    if (s_pccBody) {
+        s_pccBody();
+    }
+}
+
+namespace {
+
+constexpr S32 Y0 = 10000; // a little north of the equator
+constexpr S32 X0 = 20000;
+
+class NavUpdateTest : public NavTaskTest {
+protected:
+    // A GoTo from the boat at (X0, Y0) to a waypoint dy metres north.
+    U16 GoNorth(S32 dy, S32 dx = 0)
+    {
+        Boat(X0, Y0);
+        const U16 u16Slot = AddWaypoint("DEST", X0 + dx, Y0 + dy);
+        EXPECT_NE(u16Slot, nav_task::NO_SLOT);
+        EXPECT_TRUE(T_NAV_bWaypointToCurrentRoute(u16Slot));
+        TakeAlarms();
+        return u16Slot;
+    }
+};
+
+TEST_F(NavUpdateTest, NoPositionNoUpdate)
+{
+    GoNorth(1000);
+    H_DATABASE_vDeleteEntry(FCID("ILAT"));
+    H_DATABASE_vDeleteEntry(FCID("IDTG"));
+    Tick(3);
+    EXPECT_FALSE(Exists(FCID("IDTG")));
+    Boat(X0, 0); // a zero coordinate is no position either
+    Tick();
+    EXPECT_FALSE(Exists(FCID("IDTG")));
+}
+
+TEST_F(NavUpdateTest, CrossTrackErrorIsPositiveRightOfTheLeg)
+{
+    GoNorth(10000);
+    struct {
+        S32 dx;
+        float fSign;
+    } const cases[] = {{0, 0.0F}, {100, 1.0F}, {-100, -1.0F}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dx);
+        Boat(X0 + c.dx, Y0 + 5000);
+        Tick();
+        const float fXte = GetFloat(FCID("IXTE"));
+        if (c.fSign == 0.0F) {
+            EXPECT_NEAR(fXte, 0.0F, 0.5F);
+        } else {
+            EXPECT_NEAR(fXte * c.fSign, 100.0F, 2.0F);
+        }
+    }
+    EXPECT_NEAR(GetFloat(FCID("IDTG")), 5000.0F, 50.0F);
+}
+
+// Time to go: a closing speed of 0 or less gives -1 for every time; 359939 s
+// is still a time, 359940 s is none.
+TEST_F(NavUpdateTest, TimesToGoAndTheirLimit)
+{
+    GoNorth(10000);
+    Tick();
+    const float fBrg = GetFloat(FCID("IBRG"));
+    const float fDtg = GetFloat(FCID("IDTG"));
+    struct {
+        const char *pcName;
+        float fSog;
+        float fHeading;
+        S32 s32Ttg;
+    } const cases[] = {
+        {"stopped", 0.0F, fBrg, -1},
+        {"across the bearing", 3.0F, fBrg + 90.0F, -1},
+        {"away", 3.0F, fBrg + 180.0F, -1},
+        {"just in time", static_cast<float>(fDtg / 359939.4), fBrg, 359939},
+        {"a second too long", static_cast<float>(fDtg / 359939.6), fBrg, -1},
+        {"ten metres a second", 10.0F, fBrg, static_cast<S32>(std::lround(fDtg / 10.0F))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pcName);
+        SetFloat(FCID("ISOG"), c.fSog);
+        SetFloat(FCID("IHDG"), c.fHeading);
+        Tick();
+        EXPECT_EQ(GetS32(FCID("ITTG")), c.s32Ttg);
+        EXPECT_EQ(GetS32(FCID("ITTF")), c.s32Ttg);
+        EXPECT_EQ(GetU32(FCID("IETA")), c.s32Ttg == -1 ? 0xFFFFFFFFU : 1000000U + static_cast<U32>(c.s32Ttg));
+    }
+}
+
+// Off course: never with SNAO 0; when |XTE| exceeds it; when the origin of
+// the leg still lies ahead further than SNAO.
+TEST_F(NavUpdateTest, OffCourseRules)
+{
+    struct {
+        const char *pcName;
+        float fSnao;
+        S32 dx;
+        S32 dy;
+        bool bOffCourse;
+    } const cases[] = {
+        {"on the leg", 100.0F, 0, 2000, false},
+        {"XTE beyond SNAO", 100.0F, 150, 2000, true},
+        {"XTE within SNAO", 100.0F, 80, 2000, false},
+        {"short of the origin", 100.0F, 0, -300, true},
+        {"short of the origin within SNAO", 100.0F, 0, -50, false},
+        {"SNAO 0 far off", 0.0F, 5000, -3000, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pcName);
+        SetUp();
+        GoNorth(5000);
+        SetFloat(FCID("SNAO"), c.fSnao);
+        Boat(X0 + c.dx, Y0 + c.dy);
+        Tick();
+        EXPECT_EQ(Count(TakeAlarms(), CMD_ID_SET_ALARM, NAV_OFF_COURSE_ALARM), c.bOffCourse ? 1 : 0);
+        TearDown();
+    }
+}
+
+TEST_F(NavUpdateTest, ContinuousNavigationLatchesInsteadOfArriving)
+{
+    const U16 u16Dest = GoNorth(1000);
+    SetBool(FCID("SNCM"), TRUE);
+    SetFloat(FCID("SNAO"), 100.0F);
+    H_DATABASE_vDeleteEntry(FCID("IACE"));
+    Boat(X0, Y0 + 980); // inside the arrival circle
+    Tick(8);
+    std::vector<AlarmMessage> messages = TakeAlarms();
+    EXPECT_EQ(Count(messages, CMD_ID_SET_ALARM, NAV_ARRIVAL_ALARM), 0);
+    EXPECT_EQ(Count(messages, CMD_ID_SET_ALARM, NAV_PAST_WAYPOINT_ALARM), 0);
+    EXPECT_FALSE(Exists(FCID("IACE")));
+    EXPECT_EQ(GetU32(FCID("CCNC")) & 0xFF, 1U);
+    EXPECT_EQ(GetU32(FCID("IDWP")), u16Dest);
+    Boat(X0, Y0 + 1050); // past, within SNAO: still on course
+    Tick();
+    EXPECT_EQ(Count(TakeAlarms(), CMD_ID_SET_ALARM, NAV_OFF_COURSE_ALARM), 0);
+    Boat(X0, Y0 + 1300); // past by more than SNAO
+    Tick();
+    EXPECT_EQ(Count(TakeAlarms(), CMD_ID_SET_ALARM, NAV_OFF_COURSE_ALARM), 1);
+    EXPECT_EQ(GetU32(FCID("CCNC")) & 0xFF, 1U);
+}
+
+TEST_F(NavUpdateTest, DriftAlarmBeyondTheDriftCircle)
+{
+    Boat(X0, Y0);
+    SetS32(FCID("IDLT"), Y0);
+    SetS32(FCID("IDLN"), X0);
+    SetFloat(FCID("CNDA"), 10.0F);
+    Boat(X0 + 8, Y0);
+    Tick();
+    EXPECT_TRUE(TakeAlarms().empty());
+    Boat(X0 + 12, Y0);
+    Tick(3);
+    EXPECT_EQ(Count(TakeAlarms(), CMD_ID_SET_ALARM, NAV_DRIFT_ALARM), 1);
+}
+
+// ---- The current track.
+
+class NavTrackLogTest : public NavTaskTest {
+protected:
+    static U16 Points() { return nav_task::s_CurrentTrack.sHeader.u16Count; }
+    static S32 LogOffset() { return T_NAV_NVRAM_s32CurrentTrackOffset(); }
+};
+
+TEST_F(NavTrackLogTest, IntervalDistanceAndThePowerOnGap)
+{
+    SetS32(FCID("SNTI"), 5);
+    SetFloat(FCID("SNTD"), 5.0F);
+    Boat(X0, Y0);
+    Tick(4);
+    EXPECT_EQ(Points(), 0U);
+    Tick();
+    ASSERT_EQ(Points(), 1U) << "the first point after the fifth tick";
+    // At anchor nothing is logged, however long.
+    Tick(20);
+    EXPECT_EQ(Points(), 1U);
+    // Moved by less than SNTD: still nothing; beyond it, a point at once
+    // (the counter was not reset while the boat stood still).
+    Boat(X0 + 3, Y0);
+    Tick();
+    EXPECT_EQ(Points(), 1U);
+    Boat(X0 + 50, Y0);
+    Tick();
+    EXPECT_EQ(Points(), 2U);
+    Boat(X0 + 100, Y0);
+    Tick(4);
+    EXPECT_EQ(Points(), 2U);
+    Tick();
+    EXPECT_EQ(Points(), 3U);
+}
+
+TEST_F(NavTrackLogTest, EveryPointGoesToTheLogSixBytesEachAndSurvivesARestart)
+{
+    SetS32(FCID("SNTI"), 1);
+    Boat(X0, Y0);
+    Tick();
+    const S32 s32AfterBase = LogOffset();
+    for (int i = 1; i <= 10; i++) {
+        Boat(X0 + 20 * i, Y0 + 10 * i);
+        Tick();
+    }
+    EXPECT_EQ(LogOffset() - s32AfterBase, 10 * 6);
+    const TRACK_HEADER before = nav_task::s_CurrentTrack.sHeader;
+    // The restore at the run message rebuilds the same track from the log.
+    U_NAV_vClearTrack(&nav_task::s_CurrentTrack.sHeader);
+    T_NAV_NVRAM_vScanCurrentTrack(&nav_task::s_CurrentTrack);
+    EXPECT_EQ(nav_task::s_CurrentTrack.sHeader.u16Count, before.u16Count);
+    EXPECT_EQ(nav_task::s_CurrentTrack.sHeader.ptLast.x, before.ptLast.x);
+    EXPECT_EQ(nav_task::s_CurrentTrack.sHeader.ptLast.y, before.ptLast.y);
+}
+
+// A step too long for one entry is a gap marker (three entries); the log
+// copy walks exactly the entries added, never past the last.
+TEST_F(NavTrackLogTest, AGapMarkerAtTheEndIsCopiedWhole)
+{
+    SetS32(FCID("SNTI"), 1);
+    Boat(X0, Y0);
+    Tick();
+    Boat(X0 + 20, Y0);
+    Tick();
+    const S32 s32Before = LogOffset();
+    const U16 u16Before = Points();
+    Boat(X0 + 200000, Y0 + 150000);
+    Tick();
+    const U16 u16Added = static_cast<U16>(Points() - u16Before);
+    ASSERT_GE(u16Added, 1U);
+    EXPECT_GT(LogOffset(), s32Before);
+    EXPECT_LE(LogOffset() - s32Before, static_cast<S32>(u16Added) * 6 + 6);
+    U_NAV_vClearTrack(&nav_task::s_CurrentTrack.sHeader);
+    T_NAV_NVRAM_vScanCurrentTrack(&nav_task::s_CurrentTrack);
+    EXPECT_EQ(nav_task::s_CurrentTrack.sHeader.ptLast.x, X0 + 200000);
+    EXPECT_EQ(nav_task::s_CurrentTrack.sHeader.ptLast.y, Y0 + 150000);
+}
+
+TEST_F(NavTrackLogTest, FirstPointAfterPowerOnIsAGap)
+{
+    SetS32(FCID("SNTI"), 1);
+    Boat(X0, Y0);
+    Tick();
+    Boat(X0 + 30, Y0);
+    Tick();
+    // An empty track's first point is its base; the power-on flag is spent.
+    EXPECT_FALSE(nav_task::s_bAddPowerOnGapPoint);
+    EXPECT_EQ(Points(), 2U);
+}
+
+TEST_F(NavTrackLogTest, MemoryWarningBelowTenMinutesGoesAfterTenTicksAndComesBackOnlyAfterClearing)
+{
+    SetS32(FCID("SNTI"), 1);
+    nav_task::s_CurrentTrack.sHeader.u16Count = nav_task::TRACK_MEMORY_POINTS - 599;
+    nav_task::s_CurrentTrack.sHeader.ptLast = POINT{X0, Y0};
+    Boat(X0, Y0);
+    Tick();
+    EXPECT_TRUE(nav_task::bTrackMemoryWarningDisplayed());
+    Tick(10);
+    EXPECT_FALSE(nav_task::bTrackMemoryWarningDisplayed());
+    Tick(5);
+    EXPECT_FALSE(nav_task::bTrackMemoryWarningDisplayed()) << "stays away while the condition lasts";
+    nav_task::s_CurrentTrack.sHeader.u16Count = 100;
+    Tick();
+    nav_task::s_CurrentTrack.sHeader.u16Count = nav_task::TRACK_MEMORY_POINTS - 10;
+    Tick();
+    EXPECT_TRUE(nav_task::bTrackMemoryWarningDisplayed());
+    // Any key removes it.
+    auto *pKey = static_cast<MSG_KEY_CHANGE *>(H_MEMORY_pvCalloc(1, sizeof(MSG_KEY_CHANGE)));
+    pKey->header.Cmd = CMD_ID_KEY_CHANGE;
+    pKey->key = KEYBIT_MENU;
+    nav_task::vHandleMessage(&pKey->header);
+    EXPECT_FALSE(nav_task::bTrackMemoryWarningDisplayed());
+    nav_task::s_CurrentTrack.sHeader.u16Count = 0;
+}
+
+// Another task holding the navigation lock costs this interval's point; the
+// update neither waits nor stops counting.
+TEST_F(NavTrackLogTest, ABusyLockDropsThePoint)
+{
+    SetS32(FCID("SNTI"), 1);
+    Boat(X0, Y0);
+    Tick();
+    ASSERT_EQ(Points(), 1U);
+    s_pccBody = [] {
+        L_MUTEX_LockWait(RES_NAV_DATA);
+        L_SEMA_Signal(SEMA_DATA_COMPLETE);
+        L_SEMA_WaitTicks(SEMA_USER_TEST, 30000);
+        L_MUTEX_Unlock(RES_NAV_DATA);
+        L_SEMA_Signal(SEMA_DATA_COMPLETE);
+    };
+    ASSERT_EQ(L_TASK_Start(PCCTASK), 0);
+    ASSERT_EQ(L_SEMA_WaitTicks(SEMA_DATA_COMPLETE, 30000), 0);
+    Boat(X0 + 50, Y0);
+    Tick();
+    EXPECT_EQ(Points(), 1U);
+    L_SEMA_Signal(SEMA_USER_TEST);
+    ASSERT_EQ(L_SEMA_WaitTicks(SEMA_DATA_COMPLETE, 30000), 0);
+    Tick();
+    EXPECT_EQ(Points(), 2U);
+}
+
+// ---- AIS.
+
+class NavAisTest : public NavTaskTest {
+protected:
+    void SetUp() override
+    {
+        NavTaskTest::SetUp();
+        AisTable().clear();
+        AisRemovals().clear();
+        SetBool(FCID("SAIS"), TRUE);
+        Boat(X0, Y0);
+    }
+    void TearDown() override
+    {
+        AisTable().clear();
+        NavTaskTest::TearDown();
+    }
+    static void AddTarget(U32 u32Mmsi, bool bAlarm, bool bTimedOut = false)
+    {
+        TestAisTarget target{};
+        target.info.aisInfo.MMSI = u32Mmsi;
+        target.bHasAlarm = bAlarm;
+        target.bTimedOut = bTimedOut;
+        AisTable().push_back(target);
+    }
+};
+
+TEST_F(NavAisTest, TimedOutTargetsAreRemovedAndAnnouncedAfterTheLockIsReleased)
+{
+    AddTarget(1, false, true);
+    AddTarget(2, true);
+    AddTarget(3, false, true);
+    AddTarget(4, false, true);
+    Tick();
+    ASSERT_EQ(AisTable().size(), 1U);
+    EXPECT_EQ(AisTable()[0].info.aisInfo.MMSI, 2U);
+    EXPECT_TRUE(AisTable()[0].info.bAisAlarmActive);
+    const std::vector<std::pair<U32, S32>> expected = {{1, 0}, {3, 1}, {4, 1}};
+    EXPECT_EQ(AisRemovals(), expected);
+    EXPECT_EQ(Count(TakeAlarms(), CMD_ID_SET_ALARM, AIS_CPA_ALARM), 1);
+}
+
+// The alarm task's acknowledgement only marks a flag; the next walk marks
+// every active target, so none sends a clear when it leaves the limits.
+TEST_F(NavAisTest, AcknowledgementMarksEveryActiveTargetAtTheNextWalk)
+{
+    AddTarget(11, true);
+    AddTarget(12, true);
+    Tick();
+    EXPECT_EQ(Count(TakeAlarms(), CMD_ID_SET_ALARM, AIS_CPA_ALARM), 2);
+    T_NAV_vAisAlarmCancelled();
+    EXPECT_FALSE(AisTable()[0].info.bAisAlarmCleared);
+    AisTable()[0].bHasAlarm = false;
+    AisTable()[1].bHasAlarm = false;
+    Tick();
+    EXPECT_TRUE(TakeAlarms().empty());
+    EXPECT_FALSE(AisTable()[0].info.bAisAlarmActive);
+}
+
+TEST_F(NavAisTest, NothingWhileAisIsOff)
+{
+    SetBool(FCID("SAIS"), FALSE);
+    AddTarget(21, true, true);
+    Tick();
+    EXPECT_EQ(AisTable().size(), 1U);
+    EXPECT_TRUE(TakeAlarms().empty());
+}
+
+} // namespace
+
+// ---- Current-track actions.
+
+namespace {
+
+class NavTrackActionTest : public NavTaskTest {
+protected:
+    void LogPoints(int nPoints)
+    {
+        SetS32(FCID("SNTI"), 1);
+        for (int i = 0; i < nPoints; i++) {
+            Boat(X0 + 30 * i, Y0);
+            Tick();
+        }
+    }
+};
+
+TEST_F(NavTrackActionTest, SavingStoresTheTrackUnderItsUtcTimeAndStartsANewOne)
+{
+    LogPoints(4);
+    SetU32(FCID("IDTM"), 1213461000); // 2008-06-14 16:30:00 UTC
+    TakeAlarms();
+    T_NAV_vSaveCurrentTrack();
+    EXPECT_EQ(nav_task::s_CurrentTrack.sHeader.u16Count, 0U);
+    EXPECT_EQ(T_NAV_NVRAM_s32CurrentTrackOffset(), 0);
+    const std::vector<AlarmMessage> notes = TakeAlarms();
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes.back().sText, "Track 06/14/08 16:30:00 Saved");
+}
+
+TEST_F(NavTrackActionTest, SavingWithoutGpsTimeTakesTheStoresDefaultName)
+{
+    LogPoints(3);
+    H_DATABASE_vDeleteEntry(FCID("IDTM"));
+    TakeAlarms();
+    T_NAV_vSaveCurrentTrack();
+    const std::vector<AlarmMessage> notes = TakeAlarms();
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes.back().sText.rfind("Track ", 0), 0U);
+    EXPECT_NE(notes.back().sText.find(" Saved"), std::string::npos);
+    EXPECT_EQ(nav_task::s_CurrentTrack.sHeader.u16Count, 0U);
+}
+
+TEST_F(NavTrackActionTest, StoppingClearsTheTrackAndLogsNoMore)
+{
+    LogPoints(3);
+    TakeAlarms();
+    T_NAV_vStopTrack();
+    EXPECT_EQ(GetU32(FCID("CTRE")) & 0xFF, 0U);
+    const std::vector<AlarmMessage> notes = TakeAlarms();
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes.back().sText, "Track cleared");
+    LogPoints(3);
+    EXPECT_EQ(nav_task::s_CurrentTrack.sHeader.u16Count, 0U);
+    EXPECT_EQ(T_NAV_NVRAM_s32CurrentTrackOffset(), 0);
+    T_NAV_vStartTrack();
+    EXPECT_EQ(GetU32(FCID("CTRE")) & 0xFF, 1U);
+    LogPoints(2);
+    EXPECT_GT(nav_task::s_CurrentTrack.sHeader.u16Count, 0U);
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+#include "test_ais_table.h"
+
+#include "l_mutex.h"
+
+namespace nav_task_test {
+
+std::vector<TestAisTarget> &AisTable()
+{
+    static std::vector<TestAisTarget> s_table;
+    return s_table;
+}
+
+std::vector<std::pair<U32, S32>> &AisRemovals()
+{
+    static std::vector<std::pair<U32, S32>> s_removals;
+    return s_removals;
+}
+
+} // namespace nav_task_test
+
+using nav_task_test::AisTable;
+
+BOOLEAN T_NMEA_bScanAisPoints(S32 nIndex, ais_DeviceInfo **ppTarget)
+{
+    if (nIndex < 0 || static_cast<size_t>(nIndex) >= AisTable().size()) {
+        return FALSE;
+    }
+    *ppTarget = &AisTable()[static_cast<size_t>(nIndex)].info;
+    return TRUE;
+}
+
+BOOLEAN T_NMEA_bAisCheckTimeout(ais_DeviceInfo *pTarget, S32 nIndex)
+{
+    auto &table = AisTable();
+    if (nIndex < 0 || static_cast<size_t>(nIndex) >= table.size() || &table[nIndex].info != pTarget ||
+        !table[nIndex].bTimedOut) {
+        return FALSE;
+    }
+    table.erase(table.begin() + nIndex);
+    return TRUE;
+}
+
+BOOLEAN T_NMEA_bAisHasAlarm(ais_DeviceInfo *pTarget)
+{
+    for (const auto &target : AisTable()) {
+        if (&target.info == pTarget) {
+            return target.bHasAlarm ? TRUE : FALSE;
+        }
+    }
+    return FALSE;
+}
+
+// The target list takes its own lock and then the table's: the notice must
+// come with the table's lock released.
+void T_NAV_vDeleteTargetListIndex(U32 nMMSI, S32 nIndex)
+{
+    // Unlocking after one more lock leaves levels behind when the caller
+    // still held the table's lock.
+    (void)L_MUTEX_LockWait(RES_AIS_DATA);
+    const bool bHeldByCaller = L_MUTEX_Unlock(RES_AIS_DATA) != 0;
+    nav_task_test::AisRemovals().push_back({nMMSI, bHeldByCaller ? -1000 : nIndex});
+}

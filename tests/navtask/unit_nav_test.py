@@ -1,0 +1,228 @@
+#!/usr/bin/env python3
+"""The running unit navigates a recorded GPS: no "Nav" tab before a receiver
+talks; then gps-02.nmea is played into port 2 one epoch a second and the tab
+appears with its defaults, the current-track log grows by 6 bytes a point,
+and a 10 m drift alarm (set through the menu keys in the advanced user mode)
+raises its box and the off-course tones until EXIT.
+
+The Nav tab's box and the alarm box are compared with the reviewed pictures
+in png/ (at most 1 % of the pixels off by more than 24 in a channel: the
+menu's pixels do not depend on the sonar behind it). Regenerate them with
+  CORVEL_REGENERATE_PNG=1 ctest -R unit_nav_test
+(run from the build folder), then look at them before committing.
+
+Usage: unit_nav_test.py <corvel executable> <source dir>
+"""
+import os
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+CORVEL, SRC = sys.argv[1], sys.argv[2]
+HERE = os.path.dirname(os.path.abspath(__file__))
+PNG_DIR = os.path.join(HERE, "png")
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from unit_drive import Unit, decode_png  # noqa: E402
+
+# Regions compared: the main menu's box (Nav tab), the alarm box's strip.
+NAV_TAB_BOX = (198, 0, 402, 258)   # x, y, width, height
+ALARM_STRIP = (0, 0, 800, 34)
+
+
+def write_png(path, width, height, rows):
+    raw = b"".join(b"\x00" + bytes(r) for r in rows)
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def crop(rows, region):
+    x, y, w, h = region
+    return [bytes(r[3 * x:3 * (x + w)]) for r in rows[y:y + h]]
+
+
+def differs(a, b):
+    """The share of pixels that differ by more than 24 in any channel."""
+    bad = total = 0
+    for ra, rb in zip(a, b):
+        for i in range(0, len(ra), 3):
+            total += 1
+            if max(abs(ra[i + k] - rb[i + k]) for k in range(3)) > 24:
+                bad += 1
+    return bad / max(total, 1)
+
+
+def main():
+    root = tempfile.mkdtemp(prefix="corvel-nav-")
+    subprocess.run([os.path.join(SRC, "tools", "seed_identity.py"), root], check=True)
+    env = dict(os.environ, CORVEL_HOST_ROOT=root)
+    env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
+    log = open(root + ".log", "w")
+    unit = subprocess.Popen(os.environ.get("CORVEL_EMULATOR", "").split() + [CORVEL, "quit_sec", "400"],
+                            stdout=log, stderr=log, env=env)
+    replay = None
+
+    def stop():
+        if replay is not None and replay.poll() is None:
+            replay.send_signal(signal.SIGINT)
+            replay.wait(10)
+        unit.send_signal(signal.SIGINT)
+        try:
+            unit.wait(30)
+        except subprocess.TimeoutExpired:
+            unit.kill()
+        log.close()
+
+    def fail(text):
+        print("FAIL:", text)
+        stop()
+        with open(root + ".log") as f:
+            print("\n".join(f.read().splitlines()[-30:]))
+        sys.exit(1)
+
+    tool = os.path.join(SRC, "tools", "unitctl")
+    run = Unit(tool, root).run
+    deadline = time.monotonic() + 60
+    while run("wait", "1")[0] != 0:
+        if time.monotonic() > deadline:
+            fail("the control channel never answered")
+
+    def value(key):
+        code, text = run("get", key)
+        words = text.split()
+        return words[0] if code == 0 and len(words) >= 3 and words[-1] == "valid" else None
+
+    def until(what, limit, check, pause=0.5):
+        end = time.monotonic() + limit
+        while time.monotonic() < end:
+            got = check()
+            if got:
+                return got
+            time.sleep(pause)
+        fail("timed out after %d s waiting for %s" % (limit, what))
+
+    def key(name, settle=0.5):
+        run("key", name, "100")
+        time.sleep(settle)
+
+    shots = [0]
+
+    def shot():
+        shots[0] += 1
+        path = os.path.join(root, "shot%d.png" % shots[0])
+        if run("shot", path)[0] != 0:
+            fail("no screen shot")
+        return decode_png(path)
+
+    def compare(name, region):
+        _, _, rows = shot()
+        got = crop(rows, region)
+        path = os.path.join(PNG_DIR, name)
+        if os.environ.get("CORVEL_REGENERATE_PNG"):
+            os.makedirs(PNG_DIR, exist_ok=True)
+            write_png(path, region[2], region[3], got)
+            print("wrote", path)
+            return
+        _, _, want = decode_png(path)
+        share = differs(got, want)
+        if share > 0.01:
+            write_png(os.path.join(root, "got-" + name), region[2], region[3], got)
+            fail("%s: %.1f %% of the pixels differ (picture kept in %s)" % (name, 100 * share, root))
+
+    key("exit", 0.2)  # shortens the start-up screen
+    until("the normal run", 60, lambda: value("CCST") == "3")
+    time.sleep(2)
+    if value("QTTG") is not None:
+        fail("the navigation data boxes exist before any receiver talked")
+
+    replay = subprocess.Popen([sys.executable, os.path.join(SRC, "tools", "nmea_replay.py"),
+                               os.path.join(SRC, "tests", "serial", "data", "gps-02.nmea"), "--root", root,
+                               "--loop"], stdout=subprocess.DEVNULL)
+    until("the GPS detection", 60, lambda: value("QTTG") is not None)
+    until("a fix", 60, lambda: value("IPFI") not in (None, "0"))
+
+    # The Nav tab: MENU twice opens the main menu on the Setup tab; the Nav
+    # tab is left of it.
+    key("menu", 1.0)
+    key("menu", 1.0)
+    key("west", 1.0)
+    compare("nav_tab.png", NAV_TAB_BOX)
+    key("exit")
+    key("exit")
+
+    track = os.path.join(root, "usr", "corvel", "cr_track", "track.2")
+    until("the current-track log", 60, lambda: os.path.exists(track) and os.path.getsize(track) > 0)
+    first = os.path.getsize(track)
+    until("the log to grow", 90, lambda: os.path.getsize(track) > first + 12)
+    grown = os.path.getsize(track) - first
+    if grown % 6 != 0:
+        fail("the log grew by %d bytes, not whole points of 6" % grown)
+
+    # The advanced user mode (Setup tab, User Mode), then the Alarms tab left
+    # of the sonar and Nav tabs; the Drift Alarm is its third line. The main
+    # menu opens on the tab shown last, the Nav tab, right of which is Setup.
+    key("menu", 1.0)
+    key("menu", 1.0)
+    _, _, rows = shot()
+    _, _, nav_tab = decode_png(os.path.join(PNG_DIR, "nav_tab.png"))
+    if differs(crop(rows, NAV_TAB_BOX), nav_tab) < 0.01:
+        key("east")
+    key("south")
+    key("south")
+    key("east", 1.0)
+    key("exit")
+    for _ in range(3):
+        key("west")
+    for _ in range(3):
+        key("south")
+    run("buzzer", "clear")
+    key("east")
+    if value("CNDA") is None or abs(float(value("CNDA")) - 10.0) > 0.01:
+        fail("the keys did not set the drift alarm to 10 m (CNDA %s)" % value("CNDA"))
+    key("exit")
+    key("exit")
+    key("exit")
+
+    def box():
+        _, _, rows = shot()
+        row = rows[15]
+        amber = sum(1 for i in range(0, len(row), 3) if row[i] > 200 and 120 < row[i + 1] < 220 and row[i + 2] < 80)
+        return amber > 500
+
+    until("the drift alarm box", 120, box, 1.0)
+    compare("drift_alarm.png", ALARM_STRIP)
+    until("the off-course tones", 10, lambda: "400" in durations(run("buzzer")[1]), 0.5)
+    tones = durations(run("buzzer")[1])
+    if "150" not in tones or "400" not in tones:
+        fail("tones of %s ms, not the 150 and 400 ms pulses" % tones)
+    key("exit", 1.0)
+    run("buzzer", "clear")
+    time.sleep(3)
+    if "start" in run("buzzer")[1]:
+        fail("the tones go on after EXIT")
+    stop()
+    print("nav tab, track log (%d bytes in the wait), drift alarm and its tones as expected" % grown)
+
+
+def durations(text):
+    """The lengths in ms of the buzzer's pulses, from its start/stop lines."""
+    out, started = set(), None
+    for line in text.splitlines():
+        words = line.split()
+        if len(words) >= 2 and words[1] == "start":
+            started = int(words[0])
+        elif len(words) >= 2 and words[1] == "stop" and started is not None:
+            out.add(str(int(words[0]) - started))
+            started = None
+    return out
+
+
+main()

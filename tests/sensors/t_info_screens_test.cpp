@@ -1,0 +1,194 @@
+// The data-box layers on screen, compared with reviewed pictures in png/
+// (tolerance 8 per channel, no pixel over it): the column with invalid
+// values in both blink phases and an empty slot between drawn ones, the big
+// digits without a temperature sensor, the cursor bar, the three overlays and
+// the chart instrument view with and without the column.
+// Regenerate with CORVEL_REGENERATE_PNG=1 ctest -L readout (from the build
+// folder), then look at every picture before committing it.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+
+#include "g_buffers.h"
+#include "h_database.h"
+#include "lang_text.h"
+#include "shell_test_support.h"
+#include "t_info.h"
+#include "t_info_internal.h"
+#include "u_convert.h"
+
+namespace {
+
+void U32Key(FOURCHARID fcid, U32 u32, DATA_TYPE eType = D_UNKNOWN, const char *const *ppcText = nullptr)
+{
+    H_DATABASE_bUpdateEverythingU32(fcid, u32, P_NORMAL, eType, ppcText, DB_TIMEOUT_NEVER);
+}
+
+void FloatKey(FOURCHARID fcid, float f, DATA_TYPE eType, U32 u32TimeOut = DB_TIMEOUT_NEVER)
+{
+    H_DATABASE_bUpdateEverythingFloat(fcid, f, P_NORMAL, eType, nullptr, u32TimeOut);
+}
+
+class InfoScreens : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        U_CONVERT_vInitialiseConversionUtility();
+        T_INFO_vReset();
+        U32Key(FCID("SUDP"), U_FEET);
+        U32Key(FCID("SUSP"), U_KNOTS);
+        U32Key(FCID("SUTE"), U_FAHRENHEIT);
+        U32Key(FCID("SUHD"), 30);
+        U32Key(FCID("SUDS"), U_NAUT_MILES_FT);
+        U32Key(FCID("SITF"), 4);
+        U32Key(FCID("SFMT"), SMALL_TENTHS);
+        H_DATABASE_bUpdateEverythingS32(FCID("SLTZ"), 0, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER);
+        U32Key(FCID("SDST"), 0);
+        U32Key(FCID("SICE"), 0);
+        U32Key(FCID("INIP"), 0);
+        U32Key(FCID("ICAC"), 0);
+        U32Key(FCID("SSPL"), 0);
+        FloatKey(FCID("IDEP"), static_cast<float>(23.4 * 0.3048), D_DEPTH);
+        FloatKey(FCID("ISPD"), static_cast<float>(dConvertToInternal(5.2, D_SPEED, U_KNOTS)), D_SPEED);
+        FloatKey(FCID("ITMP"), static_cast<float>(dConvertToInternal(61.5, D_TEMPERATURE, U_FAHRENHEIT)), D_TEMPERATURE);
+        U32Key(FCID("IDTM"), 1363790700, D_DATETIME); // 2013-03-20 14:45 UTC
+        U32Key(FCID("BDEP"), FCID("IDEP"), D_FCID, Depth);
+        U32Key(FCID("BSPD"), FCID("ISPD"), D_FCID, Speed);
+        U32Key(FCID("BTMP"), FCID("ITMP"), D_FCID, Temp);
+        FloatKey(FCID("IHDG"), 123.4f, D_HEADING);
+        U32Key(FCID("BHDG"), FCID("IHDG"), D_FCID, COG);
+        T_INFO_vInit();
+        m_pScreen = shell_test::NewScreen(0);
+    }
+    void TearDown() override { G_BUFFERS_vFreeFullScreenBitmap(m_pScreen); }
+    void View(LAYER_ID eView) { H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), eView, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER); }
+    void Option(DATA_BOXES_OPTION e)
+    {
+        U32Key(FCID("SDBO"), e, D_FCID);
+        T_INFO_vUpdateInfoboxChoices(FALSE); // first call: takes "SDBO"
+    }
+    BITMAP *m_pScreen = nullptr;
+    WINDOW_SPECIFICATION m_spec = {};
+};
+
+TEST_F(InfoScreens, ColumnWithAnEmptySlotAndBlinkingValues)
+{
+    View(SONAR_VIEW_PRIORITY);
+    Option(DATA_BOXES_ON);
+    U32Key(FCID("SIS1"), FCID("BDEP"), D_FCID);
+    U32Key(FCID("SIS2"), 0, D_FCID);
+    U32Key(FCID("SIS3"), FCID("BSPD"), D_FCID);
+    U32Key(FCID("SIS4"), FCID("BTMP"), D_FCID);
+    U32Key(FCID("SIS5"), 0, D_FCID);
+    // The temperature goes stale (its sensor stopped): it blinks.
+    H_DATABASE_vDeleteEntry(FCID("ITMP"));
+    FloatKey(FCID("ITMP"), 16.4f, D_TEMPERATURE, 2);
+    H_DATABASE_vSetClock([] { return std::time(nullptr) + 100; });
+    m_spec.u32User = 128;
+    ASSERT_EQ(T_INFO_bBlinkState(), FALSE);
+    T_INFO_vDrawInfoLayer_Instrumentation_SonarView(m_pScreen, &m_spec);
+    EXPECT_EQ(shell_test::CompareWithPng(m_pScreen, "info_column_blink_off"), "");
+    G_BUFFERS_vFreeFullScreenBitmap(m_pScreen);
+    m_pScreen = shell_test::NewScreen(0);
+    T_INFO_vOnBlinkTimer();
+    T_INFO_vDrawInfoLayer_Instrumentation_SonarView(m_pScreen, &m_spec);
+    EXPECT_EQ(shell_test::CompareWithPng(m_pScreen, "info_column_blink_on"), "");
+    T_INFO_vOnBlinkTimer();
+    H_DATABASE_vSetClock(nullptr);
+}
+
+TEST_F(InfoScreens, BigDigitsWithoutTemperatureShowTheTime)
+{
+    View(MEGA_DIGIT_VIEW_PRIORITY);
+    Option(DATA_BOXES_OVERLAY);
+    H_DATABASE_vDeleteEntry(FCID("ITMP"));
+    m_spec.u32User = 200;
+    T_INFO_vDrawInfoLayer_Instrumentation_SonarView(m_pScreen, &m_spec);
+    EXPECT_EQ(shell_test::CompareWithPng(m_pScreen, "info_big_digits"), "");
+}
+
+TEST_F(InfoScreens, Overlays)
+{
+    Option(DATA_BOXES_OVERLAY);
+    View(SONAR_VIEW_PRIORITY);
+    T_INFO_vDrawInfoLayer_Instrumentation_SonarView(m_pScreen, &m_spec);
+    EXPECT_EQ(shell_test::CompareWithPng(m_pScreen, "info_overlay_sonar"), "");
+    G_BUFFERS_vFreeFullScreenBitmap(m_pScreen);
+    m_pScreen = shell_test::NewScreen(80);
+    View(CHART_VIEW_PRIORITY);
+    T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(m_pScreen, &m_spec);
+    EXPECT_EQ(shell_test::CompareWithPng(m_pScreen, "info_overlay_chart"), "");
+    G_BUFFERS_vFreeFullScreenBitmap(m_pScreen);
+    m_pScreen = shell_test::NewScreen(0);
+    View(SONAR_ICE_VIEW_PRIORITY);
+    U32Key(FCID("SICE"), 1);
+    FloatKey(FCID("ILTD"), 45.0f, D_POSITION_LAT);
+    FloatKey(FCID("ILND"), -93.0f, D_POSITION_LON);
+    U32Key(FCID("IBAT"), 87, D_PERCENT);
+    U32Key(FCID("BBAT"), FCID("IBAT"), D_FCID, Battery);
+    T_INFO_vDrawInfoLayer_Instrumentation_SonarView(m_pScreen, &m_spec);
+    EXPECT_EQ(shell_test::CompareWithPng(m_pScreen, "info_overlay_ice"), "");
+}
+
+TEST_F(InfoScreens, ChartInstrumentViewWithAndWithoutColumn)
+{
+    View(CHART_INSTRUMENT_VIEW_PRIORITY);
+    FloatKey(FCID("IHDG"), 47.0f, D_HEADING);
+    FloatKey(FCID("IBRG"), 60.0f, D_HEADING);
+    U32Key(FCID("INIP"), 1);
+    FloatKey(FCID("SNAO"), 100.0f, D_DISTANCE);
+    FloatKey(FCID("IXTE"), 250.0f, D_DISTANCE); // beyond the limit: red boat right
+    Option(DATA_BOXES_OFF);
+    m_spec.u32User = 128;
+    T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView(m_pScreen, &m_spec);
+    EXPECT_EQ(shell_test::CompareWithPng(m_pScreen, "info_instrument_full"), "");
+    G_BUFFERS_vFreeFullScreenBitmap(m_pScreen);
+    m_pScreen = shell_test::NewScreen(0);
+    U32Key(FCID("SDBO"), DATA_BOXES_ON, D_FCID);
+    T_INFO_vReset();
+    T_INFO_vInit();
+    U32Key(FCID("SC50"), FCID("BDEP"), D_FCID);
+    FloatKey(FCID("IXTE"), 50.0f, D_DISTANCE);
+    T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView(m_pScreen, &m_spec);
+    EXPECT_EQ(shell_test::CompareWithPng(m_pScreen, "info_instrument_column"), "");
+    U32Key(FCID("INIP"), 0);
+}
+
+TEST_F(InfoScreens, CursorBars)
+{
+    View(SONAR_VIEW_PRIORITY);
+    Option(DATA_BOXES_ON);
+    U32Key(FCID("SIS1"), FCID("BDEP"), D_FCID);
+    U32Key(FCID("ICAC"), 1);
+    U32Key(FCID("ICLV"), 1);
+    H_DATABASE_bUpdateEverythingS32(FCID("HACH"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingS32(FCID("ICPX"), 500, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingS32(FCID("ICPY"), 200, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER);
+    FloatKey(FCID("ICBH"), 212.0f, D_HEADING);
+    FloatKey(FCID("ICBD"), 1500.0f, D_DISTANCE);
+    FloatKey(FCID("ICDP"), static_cast<float>(31.2 * 0.3048), D_DEPTH);
+    FloatKey(FCID("ICCD"), static_cast<float>(12.5 * 0.3048), D_DEPTH);
+    // With a position (ICLV): bearing, distance, depth and the cursor's depth,
+    // right of the column.
+    T_INFO_vDrawInfoLayer_Instrumentation_SonarView(m_pScreen, &m_spec);
+    EXPECT_EQ(shell_test::CompareWithPng(m_pScreen, "info_cursor_sonar_position"), "");
+    G_BUFFERS_vFreeFullScreenBitmap(m_pScreen);
+    m_pScreen = shell_test::NewScreen(0);
+    // Without: depth and the cursor's depth; no column in the overlay mode.
+    U32Key(FCID("ICLV"), 0);
+    Option(DATA_BOXES_OVERLAY);
+    T_INFO_vReset();
+    T_INFO_vInit();
+    T_INFO_vDrawInfoLayer_ActiveCursor(m_pScreen, &m_spec, POINT{-2, 0});
+    EXPECT_EQ(shell_test::CompareWithPng(m_pScreen, "info_cursor_sonar"), "");
+    // The chart's cursor bar needs the navigation task's cursor pane: none yet.
+    G_BUFFERS_vFreeFullScreenBitmap(m_pScreen);
+    m_pScreen = shell_test::NewScreen(0);
+    View(CHART_VIEW_PRIORITY);
+    T_INFO_vDrawInfoLayer_ActiveCursor(m_pScreen, &m_spec, POINT{-2, 0});
+    EXPECT_EQ(shell_test::CompareWithPng(m_pScreen, "info_cursor_none"), "");
+    U32Key(FCID("ICAC"), 0);
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""The link-level layer check names a library that uses a symbol outside its
+declared dependencies (a layer above, a sibling it never declared), a weak
+stand-in whose owner exists and a circle of declared dependencies, and passes
+libraries that keep to their dependencies. nm is a stand-in that prints the
+symbols each case gives an archive, as nm -A does."""
+import contextlib
+import io
+import os
+import sys
+import tempfile
+import unittest
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools'))
+import check_links  # noqa: E402
+
+FAKE_NM = '''#!/usr/bin/env python3
+import sys
+archive = sys.argv[-1]
+with open(archive) as f:
+    for line in f:
+        obj, cls, sym = line.split()
+        value = '                ' if cls in 'Uw' else '0000000000000010'
+        print(f'{archive}:{obj}:{value} {cls} {sym}')
+'''
+
+# The layers of every case: runtime at the bottom, shell on it, sonar and
+# startup on the shell.
+LAYERS = {'runtime': [], 'shell': ['runtime', 'ZLIB::ZLIB'], 'sonar': ['shell'], 'startup': ['shell']}
+BASE = {
+    'runtime': ['log.o T log_me', 'log.o U memcpy'],
+    'shell': ['menu.o T T_MENU_vDraw', 'menu.o U log_me'],
+    'sonar': ['ping.o T T_N_PING_vMain', 'ping.o U T_MENU_vDraw'],
+    'startup': ['start.o T T_STARTUP_vMain', 'start.o U log_me'],
+}
+
+
+class CheckLinks(unittest.TestCase):
+    def run_check(self, symbols, layers=LAYERS, allow=()):
+        tmp = tempfile.TemporaryDirectory()
+        self.addCleanup(tmp.cleanup)
+        nm = os.path.join(tmp.name, 'nm')
+        with open(nm, 'w') as f:
+            f.write(FAKE_NM)
+        os.chmod(nm, 0o755)
+        lines = []
+        for name, deps in layers.items():
+            archive = os.path.join(tmp.name, f'lib{name}.a')
+            with open(archive, 'w') as f:
+                f.write(''.join(row + '\n' for row in symbols.get(name, [])))
+            lines.append(f'{name}\t{archive}\t{",".join(deps)}\n')
+        listing = os.path.join(tmp.name, 'libs.txt')
+        with open(listing, 'w') as f:
+            f.write(''.join(lines))
+        out = io.StringIO()
+        args = ['--nm', nm, listing] + [a for obj in allow for a in ('--allow', obj)]
+        with contextlib.redirect_stdout(out):
+            status = check_links.main(args)
+        return status, out.getvalue()
+
+    def test_libraries_within_their_dependencies_pass(self):
+        extra = dict(BASE)
+        # A weak stand-in whose owner has not landed, and the task table.
+        extra['shell'] = BASE['shell'] + ['peers.o W T_NAV_vClear', 'menu.o U T_NAV_vClear']
+        extra['runtime'] = BASE['runtime'] + ['tasks.o U T_STARTUP_vMain', 'tasks.o U T_N_PING_vMain']
+        status, out = self.run_check(extra, allow=['tasks.o'])
+        self.assertEqual(0, status, out)
+        self.assertIn('lowest first: runtime, shell, sonar, startup', out)
+
+    def test_faults(self):
+        cases = [
+            ('a call up a layer', 'shell', ['menu.o U T_N_PING_vMain'],
+             'shell: menu.o uses T_N_PING_vMain of sonar, not among its dependencies'),
+            ('a sibling never declared', 'startup', ['start.o U T_N_PING_vMain'],
+             'startup: start.o uses T_N_PING_vMain of sonar'),
+            ('the task table is allowed only by name', 'runtime', ['tasks.o U T_STARTUP_vMain'],
+             'runtime: tasks.o uses T_STARTUP_vMain of startup'),
+            ('a weak stand-in whose owner landed', 'shell', ['peers.o W T_STARTUP_vMain'],
+             'shell: a weak body of T_STARTUP_vMain, which startup defines'),
+            ('a weak reference up a layer', 'runtime', ['opt.o w T_MENU_vDraw'],
+             'runtime: opt.o uses T_MENU_vDraw of shell'),
+        ]
+        for name, lib, rows, expected in cases:
+            with self.subTest(name):
+                symbols = dict(BASE)
+                symbols[lib] = BASE[lib] + rows
+                status, out = self.run_check(symbols)
+                self.assertEqual(1, status, out)
+                self.assertIn(expected, out)
+
+    def test_a_circle_of_declared_dependencies_fails(self):
+        layers = dict(LAYERS)
+        layers['shell'] = ['runtime', 'sonar']
+        status, out = self.run_check(BASE, layers)
+        self.assertEqual(1, status)
+        self.assertIn('circle: shell -> sonar -> shell', out)
+
+
+if __name__ == '__main__':
+    unittest.main()

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Prepares the host root a unit on this PC runs in, as the board keeps its
+# flash: the root of the last run is kept (settings, waypoints, tracks) and
+# the unit restarts on it.
+# Usage: unit_root.sh ROOT SRC SIMDIR keep|fresh|factory-fresh
+#   keep           keep ROOT if this build can read it, else start a new one
+#   fresh          forget ROOT: a new finished unit (its identity is seeded)
+#   factory-fresh  forget ROOT: a new unit as it leaves the assembly line
+# SRC is the source folder, SIMDIR the sonar simulation's files (copied in on
+# every run: they belong to the build, not to the unit).
+#
+# Whether this build can read a root is decided by a stamp written into it:
+# the versions of the stored layouts, read from the headers that define them
+# (the settings file's layout and the navigation store's file and record
+# formats). A root without the stamp, or with another one, is moved aside to
+# ROOT.old-<date> with a message and a new unit starts: a half-read flash
+# would start the unit on a mix of old and new settings.
+set -euo pipefail
+root=$1
+src=$2
+sim=$3
+mode=$4
+stamp_file=.corvel-layouts
+
+# One "name value" line per stored layout, as its header defines it.
+layouts() {
+  local name file
+  while read -r name file; do
+    local value
+    value=$(sed -n "s/.*constexpr [A-Za-z0-9_]* $name = \([0-9A-Fa-fx]*\);.*/\1/p" "$src/$file")
+    [ -n "$value" ] || { echo "unit_root.sh: no $name in $file" >&2; exit 2; }
+    echo "$name $value"
+  done <<'LAYOUTS'
+T_NVRAM_LAYOUT_VERSION src/runtime/core/t_nvram.h
+NAV_FS_VERSION src/navmodel/t_nav_nvram_movinand.h
+NAV_RECORD_VERSION src/navmodel/u_nav_twr.h
+LAYOUTS
+}
+
+stamp=$(layouts)
+case "$mode" in
+  keep)
+    if [ -d "$root" ]; then
+      if [ "$(cat "$root/$stamp_file" 2>/dev/null || true)" != "$stamp" ]; then
+        aside=$root.old-$(date +%Y%m%d-%H%M%S)
+        mv "$root" "$aside"
+        echo "unit_root.sh: this build cannot read the stored layouts of $root; set aside as $aside, a new unit starts" >&2
+      fi
+    fi
+    ;;
+  fresh | factory-fresh) rm -rf "$root" ;;
+  *) echo "unit_root.sh: unknown mode $mode" >&2; exit 2 ;;
+esac
+
+if [ ! -d "$root" ]; then
+  mkdir -p "$root"
+  if [ "$mode" != factory-fresh ]; then
+    "$src/tools/seed_identity.py" "$root" >/dev/null
+  fi
+  printf '%s\n' "$stamp" >"$root/$stamp_file"
+fi
+rm -rf "$root/usr/corvel/SONARSIM"
+mkdir -p "$root/usr/corvel/SONARSIM"
+cp "$sim"/* "$root/usr/corvel/SONARSIM/"
