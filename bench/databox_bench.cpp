@@ -48,7 +48,6 @@ bool s_bSetUp()
         return s_bOk;
     }
     s_bDone = true;
-    BenchHostRoot("databox_bench");
     L_UTILS_vInitKernel();
     H_DATABASE_vInit();
     U_CONVERT_vInitialiseConversionUtility();

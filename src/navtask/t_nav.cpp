@@ -31,6 +31,7 @@
 #include "t_nav_peers.h"
 #include "t_nav_priv.h"
 #include "t_nav_task_hooks.h"
+#include "t_info_peers.h"
 #include "t_n_history_nav_hooks.h"
 #include "t_view.h"
 #include "tab_priority.h"
@@ -105,6 +106,11 @@ constexpr NAV_TASK_HOOKS s_StoreHooks = {
 
 constexpr T_N_HISTORY_NAV_HOOKS s_SonarViewHooks = {
     T_NAV_vUpdateCursorDistAndBearing,
+};
+
+constexpr T_INFO_NAV_HOOKS s_InfoHooks = {
+    T_NAV_bIsMOBInProgress,
+    T_NAV_bIsMyChartCursorView,
 };
 
 constexpr SHELL_NAV_HOOKS s_ShellHooks = {
@@ -500,6 +506,7 @@ void vStartUp()
     T_NAV_TWR_vInstallTaskHooks(&s_StoreHooks);
     SHELL_vInstallNavHooks(&s_ShellHooks);
     T_N_HISTORY_vInstallNavHooks(&s_SonarViewHooks);
+    T_INFO_vInstallNavHooks(&s_InfoHooks);
     s_bUpdateHideStatus.store(TRUE);
     s_u32NavStartTime = 0;
     s_fDistTraveled = -1.0F;

@@ -17,17 +17,7 @@ __attribute__((weak)) void IBRF_vAddAmPm(char *sUnits, const struct tm *)
     sUnits[1] = 0;
 }
 
-__attribute__((weak)) BOOLEAN T_NAV_bIsMOBInProgress(void)
-{
-    return FALSE;
-}
-
 __attribute__((weak)) BOOLEAN T_NAV_GROUP_bIsWPMWindowUp(void)
-{
-    return FALSE;
-}
-
-__attribute__((weak)) BOOLEAN T_NAV_bIsMyChartCursorView(LAYER_ID, SPLIT_WINDOW_TYPE)
 {
     return FALSE;
 }

@@ -20,6 +20,7 @@
 #include "log_me.h"
 #include "menu_priority.h"
 #include "model.h"
+#include "shell_hooks.h"
 #include "t_alarm_timer.h"
 #include "t_configured_out.h"
 #include "t_info_internal.h"
@@ -427,8 +428,23 @@ BOOLEAN T_INFO_bFCIDIsValidBoxSelection(int nBox)
 
 // ---- The task.
 
+namespace {
+
+// What the shell and the sonar views ask of the readouts (they sit below).
+constexpr SHELL_INFO_HOOKS s_ShellInfoHooks = {
+    .pfXOrigin = T_INFO_u32XOrigin,
+    .pfFCIDNonZero = T_INFO_bFCIDNonZero,
+    .pfBoxWidthSonarView = T_INFO_nBoxWidth_SonarView,
+    .pfBoxWidthTrackChartView = T_INFO_nBoxWidth_TrackChartView,
+    .pfConvertAlphaVector = T_INFO_u8ConvertAlphaVector,
+    .pfDrawInstrumentationSonarView = T_INFO_vDrawInfoLayer_Instrumentation_SonarView,
+};
+
+} // namespace
+
 void T_INFO_vInit(void)
 {
+    SHELL_vInstallInfoHooks(&s_ShellInfoHooks);
     if (H_DATABASE_bUpdateEverythingU32(FCID("TINF"), M_INFO, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER) !=
         FALSE) {
         ERROR_error("./Working/SOURCE/t_info", __LINE__, "Somebody else registered the Info Task Maibox");

@@ -359,7 +359,7 @@ void T_INFO_vDrawInfoLayer_ActiveCursor(BITMAP *pBitmap, WINDOW_SPECIFICATION *p
         }
         return;
     }
-    if (T_NAV_bIsMyChartCursorView(eView, UNKNOWN_SPLIT) != FALSE) {
+    if (T_INFO_bNavChartCursorView(eView, UNKNOWN_SPLIT) != FALSE) {
         const S32 c = (783 - x - s32Icon) / 3;
         const S32 r = (783 - x - s32Icon) % 3;
         const char *const *const apLabels[] = {BRG, Distance, nullptr};
@@ -457,7 +457,7 @@ void T_INFO_vDrawInfoLayer_Instrumentation_Common(BITMAP *pBitmap, WINDOW_SPECIF
     T_INFO_vDrawInfoLayer_ActiveCursor(pBitmap, psWindowSpec, POINT{-2, 0});
     if (T_INFO_bFCIDNonZero(FCID("INIP")) != FALSE) {
         const S32 x0 = bColumn && T_INFO_bFCIDIsValidSelection(FCID("SC54")) != FALSE ? 160 : 0;
-        if (T_NAV_bIsMOBInProgress() != FALSE) {
+        if (T_INFO_bNavMOBInProgress() != FALSE) {
             s_vDrawMobBar(pBitmap, x0, nLang);
         } else {
             POINT pt{static_cast<PIXEL>(x0), 0};

@@ -17,9 +17,7 @@ void IBRF_vRenderTimeOnlyZentaInfoBox(BITMAP *pBitmap, POINT *ppt, U32 nLang, S3
 // "AM"/"PM" (or the language's am/pm) for the broken-down time; empty with
 // the 24-hour format or without "SITF". sUnits holds 20 bytes.
 void IBRF_vAddAmPm(char *sUnits, const struct tm *pTime);
-BOOLEAN T_NAV_bIsMOBInProgress(void);
 BOOLEAN T_NAV_GROUP_bIsWPMWindowUp(void);
-BOOLEAN T_NAV_bIsMyChartCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
 BOOLEAN T_N_HISTORY_bInSideImageView(void);
 // The sonar views' cursor pane and down-imaging zoom window (t_n_history.h,
 // whose own DATA_BOXES_OPTION clashes with t_info.h's).
@@ -27,3 +25,16 @@ BOOLEAN T_N_HISTORY_bIsMyCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
 BOOLEAN T_N_HISTORY_bDrawDiZoomWindow(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec, S32 *ps32DiZoomFactor,
                                       S32 *ps32TopOffset);
 BOOLEAN T_N_HISTORY_bInDownImageView(void);
+
+// What the data boxes ask of the navigation task, which sits above them: the
+// task installs its table when it starts. Without it no man-overboard is in
+// progress and no chart pane owns the cursor.
+typedef struct tag_T_INFO_NAV_HOOKS {
+    BOOLEAN (*pfIsMOBInProgress)(void);
+    BOOLEAN (*pfIsMyChartCursorView)(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
+} T_INFO_NAV_HOOKS;
+
+// Installs the task's table (static data; null removes it).
+void T_INFO_vInstallNavHooks(const T_INFO_NAV_HOOKS *pHooks);
+BOOLEAN T_INFO_bNavMOBInProgress(void);
+BOOLEAN T_INFO_bNavChartCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);

@@ -3,6 +3,8 @@
 
 #include <atomic>
 
+#include "h_database.h"
+
 namespace {
 
 void s_vNothing() {}
@@ -17,11 +19,34 @@ constexpr SHELL_STARTUP_HOOKS kNoStartup = {
 constexpr SHELL_SONAR_HOOKS kNoSonar = {.pfSonarStandbyMode = s_vNoFlag};
 constexpr SHELL_SONARVIEW_HOOKS kNoSonarView = {.pfInFlankviewView = s_bFalse};
 
+U32 s_u32NoOrigin() { return 0; }
+BOOLEAN s_bKeyNonZero(FOURCHARID fcid)
+{
+    U32 u32Value = 0;
+    BOOLEAN bValid = FALSE;
+    return (H_DATABASE_bFetchU32(fcid, &u32Value, &bValid, nullptr) != FALSE && bValid != FALSE && u32Value != 0)
+               ? TRUE
+               : FALSE;
+}
+S32 s_nNoWidth(S32, S32) { return 0; }
+U8 s_u8LowByte(U32 u32Vector) { return static_cast<U8>(u32Vector & 0xFF); }
+void s_vNoLayer(BITMAP *, struct tag_WINDOW_SPECIFICATION *) {}
+
+constexpr SHELL_INFO_HOOKS kNoInfo = {
+    .pfXOrigin = s_u32NoOrigin,
+    .pfFCIDNonZero = s_bKeyNonZero,
+    .pfBoxWidthSonarView = s_nNoWidth,
+    .pfBoxWidthTrackChartView = s_nNoWidth,
+    .pfConvertAlphaVector = s_u8LowByte,
+    .pfDrawInstrumentationSonarView = s_vNoLayer,
+};
+
 // Each is read from the tasks of the shell while its owner's task starts: one
 // atomic pointer per table, swapped whole.
 std::atomic<const SHELL_STARTUP_HOOKS *> s_pStartup{&kNoStartup};
 std::atomic<const SHELL_SONAR_HOOKS *> s_pSonar{&kNoSonar};
 std::atomic<const SHELL_SONARVIEW_HOOKS *> s_pSonarView{&kNoSonarView};
+std::atomic<const SHELL_INFO_HOOKS *> s_pInfo{&kNoInfo};
 
 } // namespace
 
@@ -40,3 +65,20 @@ void SHELL_vInstallSonarViewHooks(const SHELL_SONARVIEW_HOOKS *pHooks)
 const SHELL_STARTUP_HOOKS &SHELL_rStartupHooks() { return *s_pStartup.load(); }
 const SHELL_SONAR_HOOKS &SHELL_rSonarHooks() { return *s_pSonar.load(); }
 const SHELL_SONARVIEW_HOOKS &SHELL_rSonarViewHooks() { return *s_pSonarView.load(); }
+
+void SHELL_vInstallInfoHooks(const SHELL_INFO_HOOKS *pHooks) { s_pInfo.store(pHooks != nullptr ? pHooks : &kNoInfo); }
+const SHELL_INFO_HOOKS &SHELL_rInfoHooks() { return *s_pInfo.load(); }
+
+U32 SHELL_INFO_u32XOrigin(void) { return SHELL_rInfoHooks().pfXOrigin(); }
+BOOLEAN SHELL_INFO_bFCIDNonZero(FOURCHARID fcid) { return SHELL_rInfoHooks().pfFCIDNonZero(fcid); }
+S32 SHELL_INFO_nBoxWidth_SonarView(S32 nMinY, S32 nMaxY) { return SHELL_rInfoHooks().pfBoxWidthSonarView(nMinY, nMaxY); }
+S32 SHELL_INFO_nBoxWidth_TrackChartView(S32 nMinY, S32 nMaxY)
+{
+    return SHELL_rInfoHooks().pfBoxWidthTrackChartView(nMinY, nMaxY);
+}
+U8 SHELL_INFO_u8ConvertAlphaVector(U32 u32AlphaVector) { return SHELL_rInfoHooks().pfConvertAlphaVector(u32AlphaVector); }
+void SHELL_INFO_vDrawInfoLayer_Instrumentation_SonarView(BITMAP *pBitmap,
+                                                         struct tag_WINDOW_SPECIFICATION *psWindowSpec)
+{
+    SHELL_rInfoHooks().pfDrawInstrumentationSonarView(pBitmap, psWindowSpec);
+}

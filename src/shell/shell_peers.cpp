@@ -18,20 +18,6 @@
 #include "t_menu.h"
 #include "t_menu_peers.h"
 
-__attribute__((weak)) U32 T_INFO_u32XOrigin(void)
-{
-    return 0;
-}
-
-__attribute__((weak)) BOOLEAN T_INFO_bFCIDNonZero(FOURCHARID fcid)
-{
-    U32 u32Value = 0;
-    BOOLEAN bValid = FALSE;
-    return (H_DATABASE_bFetchU32(fcid, &u32Value, &bValid, nullptr) != FALSE && bValid != FALSE && u32Value != 0)
-               ? TRUE
-               : FALSE;
-}
-
 __attribute__((weak)) void T_NAV_GROUP_vShutdown(void)
 {
 }

@@ -10,9 +10,7 @@
 #include "types.h"
 
 // x where the view area right of the data-box column begins.
-U32 T_INFO_u32XOrigin(void);
 // The key exists, is valid and holds a non-zero value.
-BOOLEAN T_INFO_bFCIDNonZero(FOURCHARID fcid);
 // One of the chart-instrument views (UNKNOWN_VIEW: the current one).
 BOOLEAN T_NAV_bIsMyInstrumentView(LAYER_ID view);
 // The bird's-eye pane owns the cursor (UNKNOWN_VIEW / UNKNOWN_SPLIT: current).

@@ -567,7 +567,7 @@ LAYOUT s_Layout(BITMAP *pBitmap)
         std::max(s_u32Width(pFont, U_LANG_pcText(Light)), s_u32Width(pFont, U_LANG_pcText(Background))) + 14;
     const U32 W = std::max({U32{266}, T, V + 12, V + std::max(s_u32Width(pFont, U_LANG_pcText(Standby)), T)});
     const U32 pw = static_cast<U32>(pBitmap->pixels_wide);
-    const PIXEL X = static_cast<PIXEL>(T_INFO_u32XOrigin() / 2 + (pw - 16 - W) / 2);
+    const PIXEL X = static_cast<PIXEL>(SHELL_INFO_u32XOrigin() / 2 + (pw - 16 - W) / 2);
     LAYOUT layout;
     layout.L = X + 8;
     layout.W = W;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "g_icon.h"
+#include "shell_hooks.h"
 #include "g_icons.h"
 #include "g_string.h"
 #include "h_database.h"
@@ -496,7 +497,7 @@ U32 T_MENU_u32FindNumericEntryBoxWidth(const M_NUMERIC_ENTRY_PARAMETERS *pParams
 S32 T_MENU_s32FindLeftMenuAnchor(void)
 {
     const S32 s32Width = static_cast<S32>(g_tMenu.minMenuWidth);
-    const S32 s32X0 = static_cast<S32>(T_INFO_u32XOrigin());
+    const S32 s32X0 = static_cast<S32>(SHELL_INFO_u32XOrigin());
     if (800 - s32Width > s32X0) {
         return s32X0 + (800 - s32X0 - s32Width) / 2 - 1;
     }

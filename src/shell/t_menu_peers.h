@@ -25,7 +25,6 @@ void T_MESSAGEBOX_vSetupLanguageModeChangeWarnMessageWithTitle(const char *pTitl
                                                                BOOLEAN bLeftChoiceAllowed, U32 u32Timer);
 
 // ---- Readouts, start-up and navigation.
-U32 T_INFO_u32XOrigin(void);
 void T_NAV_vClearGoToMenu(void);
 void T_NAV_vGoToWaypointInMenu(void);
 void T_NAV_GROUP_vShutdown(void);

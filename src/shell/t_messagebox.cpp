@@ -12,6 +12,7 @@
 // which the caller asks for. Requests keep their order, so an add followed by
 // a removal of the same text leaves nothing behind.
 #include "t_messagebox.h"
+#include "shell_hooks.h"
 
 #include <cstdio>
 #include <cstring>
@@ -1037,7 +1038,7 @@ void T_MESSAGEBOX_vDrawLocalMessageBoxLayer(BITMAP *pBitmap, WINDOW_SPECIFICATIO
         NoOption = pHead->pLeftChoice != nullptr || pHead->pLeftIcon != nullptr;
         YesOption = pHead->pRightChoice != nullptr || pHead->pRightIcon != nullptr;
     }
-    const S32 s32XOrigin = static_cast<S32>(T_INFO_u32XOrigin());
+    const S32 s32XOrigin = static_cast<S32>(SHELL_INFO_u32XOrigin());
     S32 s32Left = s32XOrigin;
     S32 s32Right = 800;
     if (pHead->u32SplitSizeFcid != 0) {

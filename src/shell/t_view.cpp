@@ -311,7 +311,7 @@ BOOLEAN T_VIEW_bRemoveLayer(LAYER_ID layer, SPLIT_WINDOW_TYPE eLocation)
 
 U32 s_u32XOrigin()
 {
-    return s_eDataBoxOption == DATA_BOXES_ON ? T_INFO_u32XOrigin() : 0;
+    return s_eDataBoxOption == DATA_BOXES_ON ? SHELL_INFO_u32XOrigin() : 0;
 }
 
 S32 s_s32SplitColumn(S32 s32Width, S32 s32Percent)
@@ -357,7 +357,7 @@ void s_vDrawSplitBar(BITMAP *pBitmap, const LAYER_ITEM *pItem)
         POINT ptEnd{};
         if (pItem->bHorizontalSplit) {
             const S32 y = s_s32SplitRow(pBitmap->pixels_high, p) + k;
-            ptStart = {static_cast<PIXEL>(T_INFO_u32XOrigin()), y};
+            ptStart = {static_cast<PIXEL>(SHELL_INFO_u32XOrigin()), y};
             ptEnd = {pBitmap->s32ClipRight, y};
         } else {
             const S32 x = s_s32SplitColumn(pBitmap->pixels_wide, p) + k;
@@ -380,7 +380,7 @@ POINT s_ptActivePaneIcon(const WINDOW_LOCATION &w, const LAYER_ITEM *pItem)
     }
     if (T_NAV_bIsMyInstrumentView(view) != FALSE) {
         y -= 81;
-        if (T_INFO_bFCIDNonZero(FCID("ICAC")) != FALSE) {
+        if (SHELL_INFO_bFCIDNonZero(FCID("ICAC")) != FALSE) {
             y -= 56;
         }
     }
@@ -389,7 +389,7 @@ POINT s_ptActivePaneIcon(const WINDOW_LOCATION &w, const LAYER_ITEM *pItem)
     if (s_windowSpec.activeWindow == SPLIT_LEFT_WINDOW) {
         x = w.s32ClipRight - 14 - s32IconWidth;
     } else if (pItem->bHorizontalSplit) {
-        const S32 s32Origin = static_cast<S32>(T_INFO_u32XOrigin());
+        const S32 s32Origin = static_cast<S32>(SHELL_INFO_u32XOrigin());
         x = (w.s32ClipLeft > s32Origin ? w.s32ClipLeft : s32Origin) + 14;
     }
     return POINT{x, y};
@@ -770,7 +770,7 @@ S32 T_VIEW_s32SplitViewClipLeft(S32 s32Width, S32 s32Percent, SPLIT_WINDOW_TYPE 
     if (ePane == SPLIT_RIGHT_WINDOW) {
         return s_s32SplitColumn(s32Width, s32Percent) + 3;
     }
-    return static_cast<S32>(T_INFO_u32XOrigin());
+    return static_cast<S32>(SHELL_INFO_u32XOrigin());
 }
 
 S32 T_VIEW_s32SplitViewClipRight(S32 s32Width, S32 s32Percent, SPLIT_WINDOW_TYPE ePane)

@@ -3,6 +3,7 @@
 // Threads: layer draw functions on the view task; the line buffers are the
 // callers' stack, so no two calls share them.
 #include "u_dialog.h"
+#include "shell_hooks.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -291,7 +292,7 @@ S32 s_s32BoxBottom(const BITMAP *pBitmap, S32 Hb, JUSTIFICATION eBox)
 
 S32 s_s32BoxLeft(const BITMAP *pBitmap, S32 Wb, JUSTIFICATION eBox)
 {
-    U32 u32Origin = T_INFO_u32XOrigin();
+    U32 u32Origin = SHELL_INFO_u32XOrigin();
     U32 u32Available = static_cast<U32>(pBitmap->pixels_wide) - u32Origin;
     if (eBox == JUSTIFICATION_SCREEN_CENTER) {
         u32Origin = 0;
@@ -423,7 +424,7 @@ U16 s_u16AppendWrap(LINEOFTEXT *pLines, U16 u16Count, const char *pString, const
 
 U32 s_u32ViewWidth(const BITMAP *pBitmap)
 {
-    return static_cast<U32>(pBitmap->pixels_wide) - T_INFO_u32XOrigin();
+    return static_cast<U32>(pBitmap->pixels_wide) - SHELL_INFO_u32XOrigin();
 }
 
 void s_vBannerLines(BITMAP *pBitmap, const LINEOFTEXT *pLines, U16 n, S32 s32Origin, S32 s32Wv, S32 s32Top,
@@ -660,7 +661,7 @@ void U_DIALOG_vDrawDialogWithFixedImage(BITMAP *pBitmap, const char *pTitle, con
     const S32 Wb = static_cast<S32>(u32WidthOverride != 0 ? u32WidthOverride : u32Message);
     const S32 Hb = M + 16 + (pTitle != nullptr ? 39 : 0) + (bTrailer == 1 ? 39 : 0);
     const S32 y0 = s_s32BoxBottom(pBitmap, Hb, eBoxJustification);
-    const U32 u32Available = static_cast<U32>(pBitmap->pixels_wide) - T_INFO_u32XOrigin();
+    const U32 u32Available = static_cast<U32>(pBitmap->pixels_wide) - SHELL_INFO_u32XOrigin();
     const S32 x0 = u32Available < static_cast<U32>(Wb) ? (pBitmap->pixels_wide - Wb) / 2
                                                          : s_s32BoxLeft(pBitmap, Wb, eBoxJustification);
     const POINT ptAnchor{x0, y0};
@@ -896,7 +897,7 @@ void U_DIALOG_vDrawTextMsgPopup(BITMAP *pBitmap, const char *pTitle, const LINEO
 
 void U_DIALOG_vDrawDialogAlarm(BITMAP *pBitmap, const char *pString)
 {
-    const S32 s32Origin = static_cast<S32>(T_INFO_u32XOrigin());
+    const S32 s32Origin = static_cast<S32>(SHELL_INFO_u32XOrigin());
     const S32 Wv = static_cast<S32>(s_u32ViewWidth(pBitmap));
     LINEOFTEXT aLines[U_DIALOG_MAX_LINES] = {};
     const U16 n = U_DIALOG_u16ExtractTextIntoLines(pString, aLines, s_pFont17(), static_cast<U16>(Wv - 30), FALSE);
@@ -905,7 +906,7 @@ void U_DIALOG_vDrawDialogAlarm(BITMAP *pBitmap, const char *pString)
     const S32 I = N == 1 ? 30 : 34 * N + 8;
     const S32 P = N == 1 ? -1 : -10;
     S32 K = 0;
-    const bool bCursor = T_INFO_bFCIDNonZero(FCID("ICAC")) != FALSE;
+    const bool bCursor = SHELL_INFO_bFCIDNonZero(FCID("ICAC")) != FALSE;
     const bool bBirdsEye = T_NAV_bIsMyBirdsEyeCursorView(UNKNOWN_VIEW, UNKNOWN_SPLIT) != FALSE;
     if (T_NAV_bIsMyInstrumentView(UNKNOWN_VIEW) != FALSE) {
         K = !bCursor ? 85 : (bBirdsEye ? 87 : 143);
@@ -927,7 +928,7 @@ void U_DIALOG_vDrawDialogAlarm(BITMAP *pBitmap, const char *pString)
 
 void U_DIALOG_vDrawDialogGenericNotification(BITMAP *pBitmap, const char *pString)
 {
-    const S32 X = static_cast<S32>(T_INFO_u32XOrigin());
+    const S32 X = static_cast<S32>(SHELL_INFO_u32XOrigin());
     const S32 Wv = static_cast<S32>(s_u32ViewWidth(pBitmap));
     LINEOFTEXT aLines[U_DIALOG_MAX_LINES] = {};
     const U16 n = U_DIALOG_u16ExtractTextIntoLines(pString, aLines, s_pFont17(), static_cast<U16>(Wv - 30), FALSE);
@@ -944,7 +945,7 @@ void U_DIALOG_vDrawDialogGenericNotificationWithIcon(BITMAP *pBitmap, const char
         U_DIALOG_vDrawDialogGenericNotification(pBitmap, pString);
         return;
     }
-    const S32 X = static_cast<S32>(T_INFO_u32XOrigin());
+    const S32 X = static_cast<S32>(SHELL_INFO_u32XOrigin());
     const S32 Wv = static_cast<S32>(s_u32ViewWidth(pBitmap));
     const ICON *pIcon = eIcon == ICON_INCOMING_PHONE_CALL  ? &Incoming_Call_icon
                         : eIcon == ICON_MISSED_PHONE_CALL  ? &Missed_Call_icon

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "lang_text.h"
+#include "shell_hooks.h"
 #include "layer_id.h"
 #include "log_me.h"
 #include "s_transducer.h"
@@ -213,7 +214,7 @@ void layerOff(XDCR_LAYER_ID eId)
 void infoOn(XDCR_INFO_ID eId, LAYER_ID eView)
 {
     const XDCR_INFO &i = g_asXdcrInfos[eId];
-    U_VIEW_bRegisterLayer(T_INFO_vDrawInfoLayer_Instrumentation_SonarView, i.eLayer, eView, i.u32User, 0, TRUE,
+    U_VIEW_bRegisterLayer(SHELL_INFO_vDrawInfoLayer_Instrumentation_SonarView, i.eLayer, eView, i.u32User, 0, TRUE,
                           nullptr, nullptr, nullptr);
 }
 

@@ -79,4 +79,3 @@ void T_N_HISTORY_vActionIceFishing(void);
 void T_N_HISTORY_vResetBottomZoom(void);
 void T_N_HISTORY_vShowCursor(void);
 void T_N_HISTORY_vCreateDiEnhanceDialog(void);
-void T_INFO_vDrawInfoLayer_Instrumentation_SonarView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);

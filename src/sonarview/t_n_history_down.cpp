@@ -4,6 +4,7 @@
 // imaging picture its white depth lines) and end with the magnifier and the
 // imaging frequency label.
 #include "s_transducer.h"
+#include "shell_hooks.h"
 #include "shell_peers.h"
 #include "t_n_history_internal.h"
 #include "t_n_history_view.h"
@@ -35,7 +36,7 @@ void T_N_HISTORY_vDrawKeelsight(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowS
     }
     vDrawSonarWindow(pBitmap, &w0, 0, 799, 480, frame.unitsDepth, frame.u32DepthLines, bFish, TRUE);
     (void)T_N_HISTORY_bUpdateDiZoomWindow(psWindowSpec);
-    T_N_HISTORY_vDrawImagingFreqency(pBitmap, T_INFO_u32XOrigin(),
+    T_N_HISTORY_vDrawImagingFreqency(pBitmap, SHELL_INFO_u32XOrigin(),
                                      static_cast<U32>(psWindowSpec->drawWindow.s32ClipBottom), s_u32ScaleBoxLeft,
                                      SONAR_SOURCE_DI);
     T_N_HISTORY_vDrawSonarCursor(pBitmap, frame.unitsDepth);

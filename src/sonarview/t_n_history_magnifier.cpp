@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "g_bmp.h"
+#include "shell_hooks.h"
 #include "g_box.h"
 #include "g_buffers.h"
 #include "g_icon.h"
@@ -289,7 +290,7 @@ BOOLEAN T_N_HISTORY_bUpdateDiZoomWindow(WINDOW_SPECIFICATION *psWindowSpec)
     z.pGrayScaleTable = &KeelsightGrayScaleTable[0];
     z.bForceUpdate = FALSE;
     const WINDOW_LOCATION &clip = psWindowSpec->drawWindow;
-    S32 left = std::max<S32>(clip.s32ClipLeft, static_cast<S32>(T_INFO_u32XOrigin()));
+    S32 left = std::max<S32>(clip.s32ClipLeft, static_cast<S32>(SHELL_INFO_u32XOrigin()));
     S32 top = clip.s32ClipTop;
     S32 bottom = clip.s32ClipBottom;
     const S32 right = clip.s32ClipRight;
@@ -298,7 +299,7 @@ BOOLEAN T_N_HISTORY_bUpdateDiZoomWindow(WINDOW_SPECIFICATION *psWindowSpec)
         top = 240;
         cy -= 240;
     } else if (eView == 40) {
-        left = (static_cast<S32>(T_INFO_u32XOrigin()) + (clip.s32ClipRight - clip.s32ClipLeft)) / 2 + 3;
+        left = (static_cast<S32>(SHELL_INFO_u32XOrigin()) + (clip.s32ClipRight - clip.s32ClipLeft)) / 2 + 3;
     }
     z.s32LeftEdge = left;
     z.s32RightEdge = right;
@@ -452,7 +453,7 @@ void vProgress(BITMAP *pBitmap, S32 x, S32 y, S32 value, S32 lo, S32 hi, S32 tex
 
 void T_N_HISTORY_vRenderDiEnhance(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
 {
-    const S32 origin = static_cast<S32>(T_INFO_u32XOrigin());
+    const S32 origin = static_cast<S32>(SHELL_INFO_u32XOrigin());
     const S32 x0 = origin + (534 - origin) / 2;
     s_bDiEnhanceModeNeedsInit = FALSE;
     vOutline(pBitmap, x0, 0, 266, 195, 32);

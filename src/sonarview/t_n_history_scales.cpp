@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "g_box.h"
+#include "shell_hooks.h"
 #include "g_fonts.h"
 #include "g_icon.h"
 #include "g_icons.h"
@@ -18,10 +19,6 @@
 #include "u_lang.h"
 #include "u_wstring.h"
 
-S32 T_INFO_nBoxWidth_SonarView(S32 s32LowestRow, S32 s32HighestRow);
-S32 T_INFO_nBoxWidth_TrackChartView(S32 s32LowestRow, S32 s32HighestRow);
-U8 T_INFO_u8ConvertAlphaVector(U32 u32Vector);
-U32 T_INFO_u32XOrigin(void);
 void S_FISHID_vDrawStandardFishHistory(BITMAP *pBmp, const FISH_TARGET_HISTORY *pTargetHistory, const PIXEL OldestColumn,
                                        const PIXEL NewestColumn, PIXEL BottomPixel, PIXEL TopPixel,
                                        const U32 u32UpperSamples, const U32 u32LowerSamples, const UNIT_TYPE DepthUnits,
@@ -52,7 +49,7 @@ const FONT_DEF *pFont(U32 u32Size)
 
 COLOR colour(U32 u32Entry) { return gCOLOR_pcolColorTable[u32Entry]; }
 
-U8 u8LabelAlpha(void) { return T_INFO_u8ConvertAlphaVector(0x333333); }
+U8 u8LabelAlpha(void) { return SHELL_INFO_u8ConvertAlphaVector(0x333333); }
 
 void vText(BITMAP *pBitmap, S32 x, S32 y, U32 u32Size, const char *pcText, COLOR c)
 {
@@ -87,7 +84,7 @@ S32 s32LineStart(U32 u32Left, S32 y, BOOLEAN bTrackChartOnly)
     S32 x0 = static_cast<S32>(u32Left);
     if (s_eDataBoxOption == DATA_BOXES_ON && u32Left < 160) {
         const BOOLEAN bTrack = bTrackChartOnly != FALSE ? bIsView({51, 59, 69}) : bIsView({51, 59, 69, 103, 104});
-        x0 = std::max(x0, bTrack != FALSE ? T_INFO_nBoxWidth_TrackChartView(y, y) : T_INFO_nBoxWidth_SonarView(y, y));
+        x0 = std::max(x0, bTrack != FALSE ? SHELL_INFO_nBoxWidth_TrackChartView(y, y) : SHELL_INFO_nBoxWidth_SonarView(y, y));
     }
     return x0;
 }
@@ -169,7 +166,7 @@ void vDrawDepthLines(BITMAP *pBitmap, U32 u32DepthLines, U32 u32LeftPixel, U32 u
         U_WSTRING_vReplaceNarrowWithWide(acText);
         S32 x0 = s32LineStart(u32LeftPixel, y, FALSE);
         if (bIsView({22, 65}) != FALSE) {
-            x0 = static_cast<S32>(T_INFO_u32XOrigin());
+            x0 = static_cast<S32>(SHELL_INFO_u32XOrigin());
         }
         const S32 w = static_cast<S32>(u32LabelWidth(acText));
         S32 x1 = static_cast<S32>(u32RightPixel);

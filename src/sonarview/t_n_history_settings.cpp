@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "h_database.h"
+#include "shell_hooks.h"
 #include "l_mutex.h"
 #include "l_sema.h"
 #include "l_timer.h"
@@ -192,12 +193,12 @@ void s_vDataBoxCheck(BOOLEAN bForce)
     }
     BOOLEAN bAny = FALSE;
     if (s_eDataBoxOption == DATA_BOXES_ON) {
-        const bool bNavigating = T_INFO_bFCIDNonZero(FCID("INIP")) != FALSE;
+        const bool bNavigating = SHELL_INFO_bFCIDNonZero(FCID("INIP")) != FALSE;
         static constexpr FOURCHARID kNav[] = {FCID("SC50"), FCID("SC51"), FCID("SC52"), FCID("SC53"), FCID("SC54")};
         static constexpr FOURCHARID kSonar[] = {FCID("SIS1"), FCID("SIS2"), FCID("SIS3"), FCID("SIS4"),
                                                 FCID("SIS5")};
         for (U32 i = 0; i < 5; ++i) {
-            bAny = T_INFO_bFCIDNonZero(bNavigating ? kNav[i] : kSonar[i]) != FALSE ? TRUE : bAny;
+            bAny = SHELL_INFO_bFCIDNonZero(bNavigating ? kNav[i] : kSonar[i]) != FALSE ? TRUE : bAny;
         }
     }
     if (bAny != s_bAtLeastOneDataboxOn || bForce != FALSE) {

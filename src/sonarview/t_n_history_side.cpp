@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "g_box.h"
+#include "shell_hooks.h"
 #include "g_icon.h"
 #include "g_icons.h"
 #include "g_line.h"
@@ -141,7 +142,7 @@ void T_N_HISTORY_vDrawVerticalScrollView(BITMAP *pBitmap, WINDOW_SPECIFICATION *
     const S32 s32Right = pane.s32ClipRight;
     S32 s32OriginX = pane.s32ClipLeft;
     if (bDocked) {
-        s32OriginX = std::max(s32OriginX, static_cast<S32>(T_INFO_u32XOrigin()));
+        s32OriginX = std::max(s32OriginX, static_cast<S32>(SHELL_INFO_u32XOrigin()));
     }
     BOOLEAN bReadouts = TRUE;
     (void)H_DATABASE_bFetchBoolean(FCID("SIRO"), &bReadouts, nullptr, nullptr);

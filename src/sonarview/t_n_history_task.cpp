@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "error.h"
+#include "shell_hooks.h"
 #include "g_bmp.h"
 #include "g_buffers.h"
 #include "h_database.h"
@@ -97,12 +98,12 @@ void s_vDataBoxesInitial()
     if (s_eDataBoxOption != DATA_BOXES_ON) {
         return;
     }
-    const bool bNavigating = T_INFO_bFCIDNonZero(FCID("INIP")) != FALSE;
+    const bool bNavigating = SHELL_INFO_bFCIDNonZero(FCID("INIP")) != FALSE;
     static constexpr FOURCHARID kNav[] = {FCID("SC50"), FCID("SC51"), FCID("SC52"), FCID("SC53"), FCID("SC54")};
     static constexpr FOURCHARID kSonar[] = {FCID("SIS1"), FCID("SIS2"), FCID("SIS3"), FCID("SIS4"), FCID("SIS5")};
     BOOLEAN bAny = FALSE;
     for (U32 i = 0; i < 5; ++i) {
-        if (T_INFO_bFCIDNonZero(bNavigating ? kNav[i] : kSonar[i]) != FALSE) {
+        if (SHELL_INFO_bFCIDNonZero(bNavigating ? kNav[i] : kSonar[i]) != FALSE) {
             bAny = TRUE;
         }
     }

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "g_box.h"
+#include "shell_hooks.h"
 #include "g_line.h"
 #include "g_string.h"
 #include "h_database.h"
@@ -182,7 +183,7 @@ void T_N_HISTORY_vDrawFullScreenSonar(BITMAP *pBitmap, WINDOW_SPECIFICATION *psW
     vDrawSonarWindow(pBitmap, &w0, u32Left, u32Right, 480, frame.unitsDepth, frame.u32DepthLines, frame.bFishID, TRUE);
     T_N_HISTORY_vDrawStrip(pBitmap, frame, w0, s_u8RtsValuesFull, static_cast<S32>(u32ScreenX - w), w);
     if (eLayer != SONAR_2D_PLUS_FLASHER_ICE_PRIORITY) {
-        T_N_HISTORY_vDrawSonar2DFreqency(pBitmap, T_INFO_u32XOrigin(),
+        T_N_HISTORY_vDrawSonar2DFreqency(pBitmap, SHELL_INFO_u32XOrigin(),
                                          static_cast<U32>(psWindowSpec->drawWindow.s32ClipBottom), s_u32ScaleBoxLeft,
                                          T_N_HISTORY_u32VozirType());
     }
@@ -227,7 +228,7 @@ void T_N_HISTORY_vDrawSonarSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindow
                      frame.u32DepthLines, frame.bFishID, TRUE);
     T_N_HISTORY_vDrawStrip(pBitmap, frame, w0, s_u8RtsValuesSplit,
                            psWindowSpec->drawWindow.s32ClipRight - static_cast<S32>(w) + 1, w);
-    T_N_HISTORY_vDrawSonar2DFreqency(pBitmap, T_INFO_u32XOrigin(),
+    T_N_HISTORY_vDrawSonar2DFreqency(pBitmap, SHELL_INFO_u32XOrigin(),
                                      static_cast<U32>(psWindowSpec->drawWindow.s32ClipBottom), s_u32ScaleBoxLeft,
                                      T_N_HISTORY_u32VozirType());
     if (bOwnsCursor) {
@@ -251,7 +252,7 @@ void T_N_HISTORY_vDrawMegaDigitsScreenSonar(BITMAP *pBitmap, WINDOW_SPECIFICATIO
     vDrawSonarWindow(pBitmap, &w0, 0, u32Right, 480, frame.unitsDepth, frame.u32DepthLines, frame.bFishID, TRUE);
     if (w != 0 && frame.RTSBeam <= 4) {
         T_N_HISTORY_vDrawStrip(pBitmap, frame, w0, s_u8RtsValuesMega, static_cast<S32>(800 - w), w);
-        T_N_HISTORY_vDrawSonar2DFreqency(pBitmap, T_INFO_u32XOrigin(),
+        T_N_HISTORY_vDrawSonar2DFreqency(pBitmap, SHELL_INFO_u32XOrigin(),
                                          static_cast<U32>(psWindowSpec->drawWindow.s32ClipBottom), s_u32ScaleBoxLeft,
                                          T_N_HISTORY_u32VozirType());
     }
@@ -282,7 +283,7 @@ void s_vDualLabels(BITMAP *pBitmap, S32 s32CentreLine, U32 u32ModelBeams, BOOLEA
 {
     U32 u32Id = 0;
     (void)H_DATABASE_bFetchU32(FCID("SSTS"), &u32Id, nullptr, nullptr);
-    const S32 s32X = static_cast<S32>(T_INFO_u32XOrigin());
+    const S32 s32X = static_cast<S32>(SHELL_INFO_u32XOrigin());
     if (bLocalVozirOn == FALSE || T_N_HISTORY_u32VozirType() == 0) {
         const U32 u32Beams = S_TRANSDUCER_u32GetBeamsForTransducerAndSource(static_cast<U8>(u32Id), 0) & u32ModelBeams;
         const U32 u32Lang = static_cast<U32>(nCurrentLanguage());
@@ -306,13 +307,13 @@ void s_vDualLabels(BITMAP *pBitmap, S32 s32CentreLine, U32 u32ModelBeams, BOOLEA
 void T_N_HISTORY_vDrawDualBeamView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
 {
     const U32 u32ModelBeams = S_TRANSDUCER_u32GetBeamsSupportedByModel();
-    const S32 s32CentreLine = static_cast<S32>((T_INFO_u32XOrigin() + 800) >> 1);
+    const S32 s32CentreLine = static_cast<S32>((SHELL_INFO_u32XOrigin() + 800) >> 1);
     L_MUTEX_LockWait(RES_S_INFO);
     const bool bDocked = s_eDataBoxOption == DATA_BOXES_ON && s_bAtLeastOneDataboxOn != FALSE;
     const BOOLEAN bLocalVozirOn = T_N_HISTORY_bLocalVozirOn();
     const LAYER_ID eLayer = s_bFlasherICEOn != FALSE ? SONAR_DUAL_BEAM_ICE_VIEW_PRIORITY : SONAR_DUAL_BEAM_VIEW_PRIORITY;
     L_MUTEX_Unlock(RES_S_INFO);
-    const S32 s32ActiveX = bDocked ? static_cast<S32>(T_INFO_u32XOrigin()) : 0;
+    const S32 s32ActiveX = bDocked ? static_cast<S32>(SHELL_INFO_u32XOrigin()) : 0;
     const U32 u32ActiveWidth = static_cast<U32>(800 - s32ActiveX);
     const S32 s32Centre = bDocked ? s32CentreLine : 400;
     static constexpr U32 kWindows[] = {0, 1};

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "g_box.h"
+#include "shell_hooks.h"
 #include "g_icon.h"
 #include "g_icons.h"
 #include "g_line.h"
@@ -22,7 +23,6 @@
 #include "u_fonts.h"
 #include "u_lang.h"
 
-S32 T_INFO_nBoxWidth_SonarView(S32 s32LowestRow, S32 s32HighestRow);
 void S_FISHID_vDrawStandardFishHistory(BITMAP *pBmp, const FISH_TARGET_HISTORY *pTargetHistory, const PIXEL OldestColumn,
                                        const PIXEL NewestColumn, PIXEL BottomPixel, PIXEL TopPixel,
                                        const U32 u32UpperSamples, const U32 u32LowerSamples, const UNIT_TYPE DepthUnits,
@@ -297,7 +297,7 @@ void s_vDrawZoom(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec, bool bFlas
         const char *pcText = bLock ? Bottom_Lock[nCurrentLanguage()] : ZoomLevelList[u32Level][nCurrentLanguage()];
         const S32 s32Height = s_s32BoxHeight(pFont, static_cast<S32>(G_FONTS_u32GetHeight(pFont)));
         const S32 y = 478 - s32Height;
-        const S32 x = z.eDataBoxes == DATA_BOXES_ON ? std::max(T_INFO_nBoxWidth_SonarView(y, 479) - 3, 0) : 0;
+        const S32 x = z.eDataBoxes == DATA_BOXES_ON ? std::max(SHELL_INFO_nBoxWidth_SonarView(y, 479) - 3, 0) : 0;
         s_vLabel(pBitmap, pFont, pcText, x, y, s32Height + 4, 5);
     } else if (!bLock) {
         static const ICON *const s_p2DZoomIconList[4] = {&Ice_Flasher_Zoom_Icon_2x, &Ice_Flasher_Zoom_Icon_4x,
@@ -331,7 +331,7 @@ void s_vDrawZoom(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec, bool bFlas
         s_vColumn(pBitmap, colour(SONAR_COLOR_HIGHLIGHT), 799 - X0);
     }
     if (!bFlasher) {
-        T_N_HISTORY_vDrawSonar2DFreqency(pBitmap, T_INFO_u32XOrigin(),
+        T_N_HISTORY_vDrawSonar2DFreqency(pBitmap, SHELL_INFO_u32XOrigin(),
                                          static_cast<U32>(psWindowSpec->drawWindow.s32ClipBottom), s_u32ScaleBoxLeft,
                                          T_N_HISTORY_u32VozirType());
     }

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "g_truetype.h"
+#include "shell_hooks.h"
 #include "h_database.h"
 #include "h_memory.h"
 #include "g_icons.h"
@@ -29,7 +30,6 @@
 #include "u_view.h"
 
 // The instrument readouts over the system-status view (the information task).
-void T_INFO_vDrawInfoLayer_Instrumentation_SonarView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
 
 namespace {
 
@@ -170,7 +170,7 @@ void s_vRegisterSystemStatusView()
 {
     (void)U_VIEW_bRegisterLayer(T_STARTUP_vDrawSelfTestView, DIAGNOSTIC_SELF_TEST, static_cast<LAYER_ID>(0), 0,
                                 FCID("SVST"), FALSE, Startup_Playback, Startup_Simulation, Startup_Simulation);
-    (void)U_VIEW_bRegisterLayer(T_INFO_vDrawInfoLayer_Instrumentation_SonarView, INFO_SELF_TEST_LAYER,
+    (void)U_VIEW_bRegisterLayer(SHELL_INFO_vDrawInfoLayer_Instrumentation_SonarView, INFO_SELF_TEST_LAYER,
                                 DIAGNOSTIC_SELF_TEST, 0, 0, TRUE, nullptr, nullptr, nullptr);
 }
 
