@@ -26,39 +26,22 @@ python3 - "$src/tools/unitctl" "$root" "$src/tests/sonarview/png/unit_sonar_fish
 import os, shutil, sys, time
 tool, root, reviewed = sys.argv[1], sys.argv[2], sys.argv[3]
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(tool)), "..", "tests", "support"))
-from unit_drive import Unit, decode_png as decode  # noqa: E402
+from unit_drive import Unit, decode_png as decode, until  # noqa: E402
 
-run = Unit(tool, root).run
+unit = Unit(tool, root)
+run = unit.run
 FISH = (90, 182, 255)      # the fish symbols' body colour
 PICTURE_RIGHT = 740        # left of the depth scale's labels and the colour bar
 MENU = (90, 89, 90)        # the menus' background
 
 
-def value(key):
-    code, text = run("get", key)
-    if code != 0 or not text.split() or text.split()[-1] != "valid":
-        return None
-    return int(float(text.split()[0]))
-
-
-def until(what, seconds, test, pause=0.3):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        result = test()
-        if result:
-            return result
-        time.sleep(pause)
-    raise SystemExit("%s never came" % what)
-
-
 def key(name, settle=1.0):
     # The menus take a key only after the previous one is drawn.
-    assert run("key", name, "150")[0] == 0, name
-    time.sleep(settle)
+    unit.key(name, 150, settle)
 
 
 def view_21():
-    if value("CVEW") == 21:
+    if unit.value("CVEW") == 21:
         return True
     key("view", 0.6)
     return False
@@ -122,10 +105,10 @@ def labelled(cluster, pixel):
     return False
 
 
-until("the normal run", 60, lambda: value("CCST") == 3 and value("CVEW") is not None)
+until("the normal run", 60, lambda: unit.value("CCST") == 3 and unit.value("CVEW") is not None)
 until("the 2-D view", 30, view_21, 0.1)
 assert run("fish", "on")[0] == 0
-assert value("SSFI") == 0, "Fish Mark + is on from the start"
+assert unit.value("SSFI") == 0, "Fish Mark + is on from the start"
 time.sleep(15)  # arches scroll in
 off = symbols(shot("fish_mark_off"))[0]
 assert not off, "fish symbols with Fish Mark + off: %r" % off
@@ -138,7 +121,7 @@ key("west")
 key("south", 0.8)
 key("south", 0.8)  # the menu ignores east and west for half a second after north or south
 key("east")
-assert value("SSFI") == 1, "the keys did not set Fish Mark + on"
+assert unit.value("SSFI") == 1, "the keys did not set Fish Mark + on"
 
 
 def menu_open():
