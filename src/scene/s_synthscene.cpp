@@ -99,6 +99,28 @@ struct RENDER {
     double dMetresPerSample;
 };
 
+// The bottom a ping draws at a scene count: the profile scaled to the set
+// depth, with the given share of its relief kept around its start.
+float s_fBottomAt(const SYNTHSCENE_PING &ping, U32 u32Count, U8 *pu8Hardness, float *pfSlope)
+{
+    const float fRelief = ping.fRelief > 0.0f ? ping.fRelief : 1.0f;
+    const float fStart = fGetCurrentDepthAndHardness(ping.u8Beam, 0, nullptr, nullptr);
+    const float fProfile = fGetCurrentDepthAndHardness(ping.u8Beam, u32Count, pu8Hardness, pfSlope);
+    if (pfSlope != nullptr) {
+        *pfSlope *= fRelief * ping.fDepthScale;
+    }
+    return (fStart + (fProfile - fStart) * fRelief) * ping.fDepthScale;
+}
+
+// A fish's depth in metres: where the relief is cut, the fish keep their
+// height in the water column above the bottom under them, so that none
+// swims under the bottom.
+double s_dFishDepth(const SYNTHSCENE_PING &ping, U32 u32Count, float fTableDepth)
+{
+    const float fProfile = fGetCurrentDepthAndHardness(ping.u8Beam, u32Count, nullptr, nullptr);
+    return static_cast<double>(fTableDepth) * s_fBottomAt(ping, u32Count, nullptr, nullptr) / fProfile;
+}
+
 void s_vRaise(const RENDER &r, U32 i, double dLevel)
 {
     if (i < r.u32Samples) {
@@ -148,35 +170,58 @@ void s_vBottom(const RENDER &r, float fDepth, U8 u8Hardness, float fSlope)
     }
 }
 
+// A fish's swim bladder is one strong scatterer: its echo is the transmit
+// pulse, widened by the receiver, peaked in its middle and well above the
+// weak scatter around it, and stronger the larger the fish. Its raw level
+// falls with range (two-way spreading, which the unit's gain curve gives
+// back) and towards the edge of the cone (the beam pattern); its range grows
+// as it leaves the beam's axis, so a fish crossing the cone draws an arch.
+constexpr double kFishLevelAtOneMetre[3] = {225.0, 241.0, 260.0}; // raw level on the axis: small, medium, large
+constexpr double kSpreadingPerDecade = 48.0;                      // raw counts lost per tenfold range
+constexpr double kConeEdgeLoss = 40.0;                            // raw counts lost at the edge of the cone
+constexpr double kMetresPerCount = 0.02;                          // the boat's way per scene count
+constexpr double kMaxArchHalfWidth = 400.0;                       // scene counts: a deep cone is crossed faster
+constexpr double kDefaultPulseUs = 40.0;                          // 8 cycles at 200 kHz
+
+void s_vFishEcho(const RENDER &r, double dRange, double dPeak, double dSigmaSamples)
+{
+    const double dCentre = dRange / r.dMetresPerSample;
+    const double dReach = 3.0 * dSigmaSamples;
+    const double dFirst = std::max(0.0, std::ceil(dCentre - dReach));
+    for (U32 i = static_cast<U32>(dFirst); i <= static_cast<U32>(dCentre + dReach) && i < r.u32Samples; ++i) {
+        const double x = (i - dCentre) / dSigmaSamples;
+        s_vRaise(r, i, dPeak * std::exp(-0.5 * x * x));
+    }
+}
+
 U32 s_u32AddFish(const RENDER &r, const FISH_ROW *pRows, std::size_t uRows, SYNTHSCENE_FISH *pFish, U32 u32Room,
                  U32 u32Count)
 {
     const SYNTHSCENE_PING &ping = *r.pPing;
     const U8 beam = s_u8SceneBeam(ping.u8Beam);
+    // Scene counts off the axis per metre of depth at the cone's edge, and
+    // the cone's half angle that gives.
     const double F = beam == 0 ? 30.0 : beam == 1 ? 20.0 : 10.0;
+    const double dHalfAngle = std::atan(F * kMetresPerCount);
+    const double dPulseUs = ping.u32PulseUs != 0 ? ping.u32PulseUs : kDefaultPulseUs;
+    const double dSigmaSamples = (1.2 * dPulseUs + 18.0) / ping.u32SamplePeriodUs;
     for (std::size_t k = 0; k < uRows; ++k) {
         const FISH_ROW &row = pRows[k];
-        const double D = row.fDepth * ping.fDepthScale;
-        const U32 R = static_cast<U32>(0.5 + F * row.fDepth);
+        const double D = s_dFishDepth(ping, row.u32PingCount, row.fDepth);
+        const double R = std::max(1.0, std::min(std::round(F * D), kMaxArchHalfWidth));
         const U32 A = ping.u32Count > row.u32PingCount ? ping.u32Count - row.u32PingCount : row.u32PingCount - ping.u32Count;
-        if (A > R || R == 0) {
+        if (A > R) {
             continue;
         }
-        const double dSlant = std::sqrt(D * D + (A * 0.02) * (A * 0.02));
-        const U32 u32Start = s_u32Sample(r, dSlant);
-        const double dLengthUs = (row.u8Size + 3) * 116666.67 / ping.u32SpeedOfSound;
-        const U32 u32Length = std::max<U32>(2, static_cast<U32>(dLengthUs / ping.u32SamplePeriodUs) + 10);
-        const double L = std::min(255.0, (R / 2.0 + (R - A) * 120.0) / R);
-        for (U32 j = 0; j < u32Length; ++j) {
-            const U32 u32Edge = std::min(j, u32Length - 1 - j);
-            const double dLevel = u32Edge < 5 ? L / 5.0 * u32Edge : L;
-            if (u32Start + j < r.u32Samples && r.pu8[u32Start + j] == 0) {
-                r.pu8[u32Start + j] = static_cast<U8>(dLevel);
-            }
-        }
+        const double dOffAxis = A / R; // 0 on the axis, 1 at the cone's edge
+        const double dRange = D / std::cos(dHalfAngle * dOffAxis);
+        const double dPeak = kFishLevelAtOneMetre[std::min<U8>(row.u8Size, 2)] -
+                             kSpreadingPerDecade * std::log10(std::max(dRange, 1.0)) -
+                             kConeEdgeLoss * dOffAxis * dOffAxis;
+        s_vFishEcho(r, dRange, dPeak, dSigmaSamples);
         if (ping.u32PreviousCount < row.u32PingCount && ping.u32Count >= row.u32PingCount && u32Count < 6) {
             if (u32Count < u32Room && pFish != nullptr) {
-                pFish[u32Count] = {u32Start, row.u8Size};
+                pFish[u32Count] = {s_u32Sample(r, dRange), row.u8Size};
             }
             ++u32Count;
         }
@@ -312,15 +357,11 @@ float S_SYNTHSCENE_fRender(const SYNTHSCENE_PING *pPing, U8 *pu8Samples, U32 u32
     const RENDER r{&ping, pu8Samples, u32Samples, pRandom, u32Period * 1e-6 * u32Speed / 2.0};
     U8 u8Hardness = 64;
     float fSlope = 0.0f;
-    const float fRelief = ping.fRelief > 0.0f ? ping.fRelief : 1.0f;
-    const float fStart = fGetCurrentDepthAndHardness(ping.u8Beam, 0, nullptr, nullptr);
-    const float fProfile = fGetCurrentDepthAndHardness(ping.u8Beam, ping.u32Count, &u8Hardness, &fSlope);
-    const float fDepth = (fStart + (fProfile - fStart) * fRelief) * ping.fDepthScale;
-    fSlope *= fRelief;
+    const float fDepth = s_fBottomAt(ping, ping.u32Count, &u8Hardness, &fSlope);
     if (ping.u8Hardness != 0) {
         u8Hardness = ping.u8Hardness;
     }
-    s_vBottom(r, fDepth, u8Hardness, fSlope * ping.fDepthScale);
+    s_vBottom(r, fDepth, u8Hardness, fSlope);
     U32 u32Fish = 0;
     if (ping.bFish != FALSE) {
         const U8 beam = s_u8SceneBeam(ping.u8Beam);

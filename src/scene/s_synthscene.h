@@ -14,7 +14,7 @@ inline constexpr U32 S_SYNTHSCENE_CLOCK_WRAP = 7200;
 
 // One fish the scene drew (for the simulated fish list).
 typedef struct tag_SYNTHSCENE_FISH {
-    U32 u32StartSample; // arch start
+    U32 u32StartSample; // arch start: the sample of the fish's range
     U8 u8Size;          // 0 to 2
 } SYNTHSCENE_FISH;
 
@@ -30,6 +30,7 @@ typedef struct tag_SYNTHSCENE_PING {
     BOOLEAN bFish;             // draw fish and bait balls
     U8 u8Hardness;             // 0: the profile's own; else the bottom hardness to use
     float fRelief;             // share of the profile's rise and fall kept around its start (0 = all)
+    U32 u32PulseUs = 0;        // transmit pulse length in microseconds (0: 8 cycles at 200 kHz)
 } SYNTHSCENE_PING;
 
 // A small deterministic random source (xorshift), so that a render can be

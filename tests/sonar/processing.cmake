@@ -12,6 +12,7 @@ corvel_add_test(sonar_proc_test
     ${CMAKE_CURRENT_LIST_DIR}/s_depth_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/s_depthalarm_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/s_fishid_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/s_synthscene_fish_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/t_n_process_test.cpp
   LIBS corvel_sonar corvel_test_support
   LABELS sonar-proc)

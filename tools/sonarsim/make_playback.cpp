@@ -42,7 +42,8 @@ bool bWrite(const std::string &sBase, const std::vector<BEAM_PLAN> &vPlan, float
             const U32 u32Samples = static_cast<U32>(fBottom * 2.2 / dMetresPerSample);
             vSamples.assign(u32Samples, 0);
             const SYNTHSCENE_PING ping{plan.u8SceneBeam, u32Count, vPrevious[plan.u8SceneBeam], kSamplePeriodUs,
-                                       kSpeedOfSound, fDepthScale, TRUE, 0, 1.0f};
+                                       kSpeedOfSound, fDepthScale, TRUE, 0, 1.0f,
+                                       static_cast<U32>(plan.u8Cycles * 1000000ull / plan.u32Hertz)};
             S_SYNTHSCENE_fRender(&ping, vSamples.data(), u32Samples, nullptr, 0, nullptr, &random);
             vPrevious[plan.u8SceneBeam] = u32Count;
             // The stored position is never shown (the unit puts the live one

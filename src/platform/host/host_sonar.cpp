@@ -105,10 +105,13 @@ void s_vDefaultEcho(const HOST_SONAR_SEQUENCE *pSequence, U8 *pu8Noise, U8 *pu8S
         const U32 u32EchoMs = static_cast<U32>(
             (static_cast<U64>(pSequence->u32Samples) + pSequence->u16NoiseSamples) * u32Period / 1000);
         s_u32SceneClock = S_SYNTHSCENE_u32Advance(s_u32SceneClock, u32EchoMs);
+        // The echo of a fish lasts as long as the pulse that found it.
+        const U32 u32PulseUs =
+            pSequence->u16StartKHz != 0 ? static_cast<U32>(pSequence->u16Cycles) * 1000u / pSequence->u16StartKHz : 0;
         const SYNTHSCENE_PING ping{u8Beam, s_u32SceneClock, s_au32BeamClock[u8Beam], u32Period,
                                    static_cast<U32>(SOUND_SPEED),
                                    std::max(0.3f, s_fBottomMetres.load()) / SCENE_START_DEPTH,
-                                   static_cast<BOOLEAN>(s_bFish.load() ? TRUE : FALSE), 0, SCENE_RELIEF};
+                                   static_cast<BOOLEAN>(s_bFish.load() ? TRUE : FALSE), 0, SCENE_RELIEF, u32PulseUs};
         S_SYNTHSCENE_fRender(&ping, pu8Samples, pSequence->u32Samples, nullptr, 0, nullptr, &s_sceneRandom);
         s_au32BeamClock[u8Beam] = s_u32SceneClock;
     } else {
