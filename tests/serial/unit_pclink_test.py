@@ -3,6 +3,11 @@
 command lines and their answers, the rate changes, the navigation items over
 XMODEM-1K with lrzsz (sx -k, rx), the erase and the software image.
 
+The reviewed picture of the PC-connect view is png/pc_connect.png
+(tolerance: tests/runtime/core/png_compare.py); regenerate it with
+  CORVEL_REGENERATE_PNG=1 ctest -R unit_pclink_test
+and look at it before committing it.
+
 Each unit run below starts from a fresh host root; a run that the unit ends
 itself (erase, accepted image) is a run of its own.
 
@@ -356,11 +361,48 @@ def reflash(name, model, version, accepted):
     u.stop()
 
 
+def view_and_keys():
+    """The PC-connect view over a running unit, and the keys it takes."""
+    u = Unit("view")
+    u.start_normal()
+    u.connect()
+    end = time.monotonic() + 10
+    while u.get("CVEW") != 6 and time.monotonic() < end:
+        time.sleep(0.1)
+    time.sleep(1)
+    shot = u.path("pc_connect.png")
+    with open(shot, "wb") as f:
+        reply = u.ctl.command("shot").split()
+        f.write(u.ctl.data(int(reply[2])))
+    compare = subprocess.run([sys.executable, os.path.join(SRC, "tests", "runtime", "core", "png_compare.py"), shot,
+                              os.path.join(SRC, "tests", "serial", "png", "pc_connect.png")])
+    check(compare.returncode == 0, "the PC-connect view as reviewed")
+    for key in ("menu", "view", "east"):
+        u.ctl.command("buzzer clear")
+        u.ctl.command("key %s 100" % key)
+        tones = []
+        end = time.monotonic() + 5
+        while not any("start 990" in t for t in tones) and time.monotonic() < end:
+            time.sleep(0.1)
+            reply = u.ctl.command("buzzer").split()
+            tones = [u.ctl.line() for _ in range(int(reply[1]) if len(reply) > 1 and reply[1].isdigit() else 0)]
+        check(any("start 990" in t for t in tones), "%s gives the bad click: %r" % (key, tones))
+        check(u.get("CVEW") == 6, "%s leaves the PC-connect view" % key)
+    check(u.ask(b"#Q\r", b"\r") == ACK, "Q answers")
+    check(u.wait_state(3, 10), "Q leaves the PC-connect state")
+    end = time.monotonic() + 10
+    while u.get("CVEW") == 6 and time.monotonic() < end:
+        time.sleep(0.1)
+    check(u.get("CVEW") != 6, "Q takes the PC-connect view away")
+    u.stop()
+
+
 def main():
     if len(sys.argv) > 3:
         globals()[sys.argv[3]]()
         return
     commands_and_navigation()
+    view_and_keys()
     erase_navigation()
     reflash("newer", b"ZANTO7_VOZIR_DI", 2111, True)
     reflash("model", b"OTHER_MODEL", 2111, False)
