@@ -395,6 +395,11 @@ BOOLEAN s_bStopPing(U8 *pu8Buffer)
 BOOLEAN s_bExitTest(U8 *pu8Buffer)
 {
     T_INLINETEST_vSendString("#ACK");
+    // The answer must be on the line before the ports close.
+    for (int i = 0; i < 100 && L_QUEUE_Inquire(Q_TRANSMIT_UART2) > 0; ++i) {
+        usleep(10 * 1000);
+    }
+    usleep(20 * 1000);
     s_pServices->pfnPowerDown();
     pu8Buffer[0] = 0;
     return TRUE;

@@ -14,177 +14,18 @@ itself (erase, accepted image) is a run of its own.
 Usage: unit_pclink_test.py <corvel executable> <source dir>
 """
 import os
-import select
-import signal
 import struct
 import subprocess
 import sys
-import tempfile
-import termios
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import unit_peer  # noqa: E402
+from unit_peer import Unit, check, failures  # noqa: E402
+
 CORVEL, SRC = sys.argv[1], sys.argv[2]
+unit_peer.configure(CORVEL, SRC)
 ACK, NAK = b"#ACK\n\r", b"#NAK\n\r"
-RATES = {termios.B4800: 4800, termios.B38400: 38400, termios.B115200: 115200}
-failures = []
-
-
-def load_unitctl():
-    import importlib.machinery
-    import importlib.util
-    loader = importlib.machinery.SourceFileLoader("unitctl", os.path.join(SRC, "tools", "unitctl"))
-    spec = importlib.util.spec_from_loader("unitctl", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
-    return module
-
-
-unitctl = load_unitctl()
-
-
-def check(cond, text):
-    if not cond:
-        failures.append(text)
-        print("FAIL:", text)
-
-
-class Unit:
-    """One run of the unit in its own host root, with the PC on port 2."""
-
-    def __init__(self, name):
-        self.root = tempfile.mkdtemp(prefix="corvel-pclink-%s-" % name)
-        subprocess.run([os.path.join(SRC, "tools", "seed_identity.py"), self.root], check=True)
-        env = dict(os.environ, CORVEL_HOST_ROOT=self.root)
-        env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
-        self.log = open(self.root + ".log", "w")
-        self.proc = subprocess.Popen(os.environ.get("CORVEL_EMULATOR", "").split() + [CORVEL, "quit_sec", "300"],
-                                     stdout=self.log, stderr=self.log, env=env)
-        self.ctl = None
-        for _ in range(150):
-            try:
-                self.ctl = unitctl.Unit(os.path.join(self.root, "unitctl.sock"), timeout=30)
-                break
-            except OSError:
-                time.sleep(0.2)
-        if self.ctl is None:
-            self.fatal("the control channel never answered")
-        self.port = None
-
-    def fatal(self, text):
-        print("FAIL:", text)
-        self.stop()
-        with open(self.root + ".log") as f:
-            print("\n".join(f.read().splitlines()[-40:]))
-        sys.exit(1)
-
-    def get(self, key):
-        words = self.ctl.command("get " + key).split()
-        if len(words) < 3 or words[0] != "OK":
-            return None
-        return int(words[1])
-
-    def wait_state(self, state, seconds=60):
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
-            if self.get("CCST") == state:
-                return True
-            time.sleep(0.1)
-        return False
-
-    def start_normal(self):
-        self.ctl.command("key exit 100")  # past the start-up screen
-        if not self.wait_state(3):
-            self.fatal("the unit never reached the normal run")
-
-    def open_port(self):
-        self.port = os.open(os.path.join(self.root, "dev", "ttyO3"), os.O_RDWR | os.O_NOCTTY)
-        attrs = termios.tcgetattr(self.port)
-        attrs[0] = attrs[1] = attrs[3] = 0
-        attrs[2] = termios.CS8 | termios.CREAD | termios.CLOCAL
-        attrs[4] = attrs[5] = termios.B38400
-        termios.tcsetattr(self.port, termios.TCSANOW, attrs)
-
-    def rate(self):
-        return RATES.get(termios.tcgetattr(self.port)[5], 0)
-
-    def read(self, want, seconds=5.0):
-        """Bytes until `want` has arrived (or the time is up)."""
-        out, end = b"", time.monotonic() + seconds
-        while want not in out and time.monotonic() < end:
-            r, _, _ = select.select([self.port], [], [], 0.05)
-            if r:
-                try:
-                    out += os.read(self.port, 4096)
-                except OSError:
-                    time.sleep(0.02)
-        return out
-
-    def quiet(self, seconds=0.5):
-        """What arrives within the time (for 'no answer')."""
-        out, end = b"", time.monotonic() + seconds
-        while time.monotonic() < end:
-            r, _, _ = select.select([self.port], [], [], 0.05)
-            if r:
-                out += os.read(self.port, 4096)
-        return out
-
-    def ask_exact(self, line, count, seconds=5.0):
-        """Writes the line and reads exactly count bytes (what follows belongs
-        to a transfer)."""
-        os.write(self.port, line)
-        out, end = b"", time.monotonic() + seconds
-        while len(out) < count and time.monotonic() < end:
-            r, _, _ = select.select([self.port], [], [], 0.05)
-            if r:
-                out += os.read(self.port, count - len(out))
-        return out
-
-    def write(self, data):
-        """At the line's pace (38400 bit/s), as a PC program writes."""
-        for at in range(0, len(data), 32):
-            os.write(self.port, data[at:at + 32])
-            time.sleep(32 * 10.0 / 38400)
-
-    def ask(self, line, want=b"\n", seconds=5.0):
-        self.write(line)
-        return self.read(want, seconds)
-
-    def connect(self):
-        """A '#' line on the free port starts the connection. The NMEA task
-        holds port 2 for a while after the start; the probe is repeated until
-        the port is handed over."""
-        if self.port is None:
-            self.open_port()
-        end = time.monotonic() + 90
-        while time.monotonic() < end:
-            os.write(self.port, b"\r#T\r")
-            if b"#1234567890\r\n" in self.read(b"#1234567890\r\n", 1.0):
-                return
-        self.fatal("port 2 was never handed to the PC link")
-
-    def xmodem(self, argv, seconds=120):
-        """Runs an lrzsz program with its standard input and output on the port."""
-        p = subprocess.run(argv[:1] + ["-vv"] + argv[1:] if os.environ.get("PCLINK_DEBUG") else argv, stdin=self.port, stdout=self.port, stderr=None if os.environ.get("PCLINK_DEBUG") else subprocess.DEVNULL, cwd=self.root,
-                           timeout=seconds)
-        return p.returncode
-
-    def wait_exit(self, seconds=60):
-        try:
-            return self.proc.wait(seconds)
-        except subprocess.TimeoutExpired:
-            return None
-
-    def stop(self):
-        if self.proc.poll() is None:
-            self.proc.send_signal(signal.SIGINT)
-            try:
-                self.proc.wait(30)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-        self.log.close()
-
-    def path(self, name):
-        return os.path.join(self.root, name.lstrip("/"))
 
 
 def item(key, value):
@@ -372,19 +213,19 @@ def view_and_keys():
     time.sleep(1)
     shot = u.path("pc_connect.png")
     with open(shot, "wb") as f:
-        reply = u.ctl.command("shot").split()
+        reply = u.cmd("shot").split()
         f.write(u.ctl.data(int(reply[2])))
     compare = subprocess.run([sys.executable, os.path.join(SRC, "tests", "runtime", "core", "png_compare.py"), shot,
                               os.path.join(SRC, "tests", "serial", "png", "pc_connect.png")])
     check(compare.returncode == 0, "the PC-connect view as reviewed")
     for key in ("menu", "view", "east"):
-        u.ctl.command("buzzer clear")
-        u.ctl.command("key %s 100" % key)
+        u.cmd("buzzer clear")
+        u.cmd("key %s 100" % key)
         tones = []
         end = time.monotonic() + 5
         while not any("start 990" in t for t in tones) and time.monotonic() < end:
             time.sleep(0.1)
-            reply = u.ctl.command("buzzer").split()
+            reply = u.cmd("buzzer").split()
             tones = [u.ctl.line() for _ in range(int(reply[1]) if len(reply) > 1 and reply[1].isdigit() else 0)]
         check(any("start 990" in t for t in tones), "%s gives the bad click: %r" % (key, tones))
         check(u.get("CVEW") == 6, "%s leaves the PC-connect view" % key)
