@@ -109,9 +109,10 @@ def commands_and_navigation():
     check(u.ask(b"#I\r").startswith(b"#W:2/3000"), "E stores two waypoints")
     for letter in (b"g", b"e"):
         dst = "nav_in_%s.bin" % letter.decode()
-        got = u.quiet(0.3) + u.ask_exact(b"#" + letter + b"\r", 6, 20)
+        got = u.ask_exact(b"#" + letter + b"\r", 6, 20)
         check(got == ACK, "%s is acknowledged: %r" % (letter.decode(), got))
         check(u.xmodem(["rx", "-c", "-q", dst]) == 0, "rx receives the %s stream" % letter.decode())
+        check(u.settle(), "the link answers after the %s transfer" % letter.decode())
         got = open(u.path(dst), "rb").read().rstrip(b"\x1a")
         check(stream in got, "the %s stream holds the stored waypoints" % letter.decode())
     # An aborted transfer keeps what is stored.

@@ -172,6 +172,28 @@ class Unit:
                            timeout=seconds)
         return p.returncode
 
+    def settle(self, seconds=60):
+        """After a transfer to the PC: the unit repeats its end-of-file when
+        the receiver's acknowledgement was lost (a receiver that has ended
+        cannot send it again). The PC acknowledges every repeat, as an
+        XMODEM receiver does, until the link answers a test line again."""
+        end = time.monotonic() + seconds
+        out = b""
+        probe_at = time.monotonic() + 1.0
+        while time.monotonic() < end:
+            r, _, _ = select.select([self.port], [], [], 0.05)
+            if r:
+                data = os.read(self.port, 4096)
+                out += data
+                if b"\x04" in data:
+                    os.write(self.port, b"\x06")
+                if b"#1234567890\r\n" in out:
+                    return True
+            if time.monotonic() > probe_at:
+                os.write(self.port, b"\r#T\r")
+                probe_at = time.monotonic() + 1.0
+        return False
+
     def wait_exit(self, seconds=60):
         try:
             return self.proc.wait(seconds)
