@@ -40,6 +40,7 @@
 #include "t_nav_twr.h"
 #include "t_nvram.h"
 #include "u_keyboard.h"
+#include "u_link.h"
 #include "u_reset.h"
 #include "u_shutdown.h"
 #include "u_uart.h"
@@ -116,13 +117,6 @@ SEMA s_wait_list[7] = {SEMA_MBOX_INLINETEST, SEMA_TEST_CONNECT, SEMA_USER_TEST, 
 
 // ---- The unit's own services.
 
-void s_vQueueSend(const U8 *pu8Data, U32 u32Count)
-{
-    for (U32 i = 0; i < u32Count; ++i) {
-        (void)L_QUEUE_PutWait(Q_TRANSMIT_UART2, &pu8Data[i]);
-    }
-}
-
 BOOLEAN s_bQueueGetByte(U8 *pu8Byte, U32 u32Ms)
 {
     U16 u16 = 0;
@@ -192,7 +186,7 @@ void s_vPingService(U8 u8Beam)
     T_INLINETEST_vPingForSonarTestData(u8Beam, nullptr);
 }
 
-const INLINETEST_SERVICES s_sUnitServices = {s_vQueueSend, s_bQueueGetByte, s_nRunProgram,
+const INLINETEST_SERVICES s_sUnitServices = {U_LINK_vSendPort2, s_bQueueGetByte, s_nRunProgram,
                                              s_vPingService, s_vEraseStorage, s_vPowerDown};
 const INLINETEST_SERVICES *s_pServices = &s_sUnitServices;
 
@@ -220,12 +214,6 @@ bool s_bMapped(const char *pcPath, char (&acOut)[PLATFORM_MAX_PATH])
     return PLATFORM_bMapPath(pcPath, acOut, sizeof acOut) != FALSE;
 }
 
-FOURCHARID s_fcidOf(const U8 *pu8)
-{
-    return static_cast<FOURCHARID>(pu8[0]) | static_cast<FOURCHARID>(pu8[1]) << 8 |
-           static_cast<FOURCHARID>(pu8[2]) << 16 | static_cast<FOURCHARID>(pu8[3]) << 24;
-}
-
 // ---- Commands.
 
 BOOLEAN s_bWriteDatabaseItem(U8 *pu8Buffer)
@@ -233,15 +221,9 @@ BOOLEAN s_bWriteDatabaseItem(U8 *pu8Buffer)
     const char *pc = s_pcText(pu8Buffer);
     bool bTaken = false;
     if (std::strlen(pc) >= 5) {
-        const FOURCHARID fcid = s_fcidOf(pu8Buffer);
+        const FOURCHARID fcid = U_LINK_fcidOf(pu8Buffer);
         const S32 s32Value = static_cast<S32>(std::strtol(pc + 5, nullptr, 10));
-        DB_ATTRIBUTES extras{};
-        const bool bExists = H_DATABASE_bFetch(fcid, nullptr, nullptr, &extras) != FALSE;
-        // Mailbox keys and pointers are what tasks send to or call: a station
-        // never writes them.
-        const bool bRefused = (fcid & 0xFF) == 'T' ||
-                              (bExists && (extras.DataType == D_POINTER || extras.DataType == D_MAILBOX));
-        if (!bRefused) {
+        if (U_LINK_bKeyRefused(fcid) == FALSE) {
             (void)H_DATABASE_bUpdateValueS32(fcid, s32Value, P_TESTMODE);
             S32 s32Back = 0;
             bTaken = H_DATABASE_bFetchS32(fcid, &s32Back, nullptr, nullptr) != FALSE && s32Back == s32Value;
@@ -259,7 +241,7 @@ BOOLEAN s_bReadDatabaseItem(U8 *pu8Buffer)
     U8 au8Key[4] = {};
     std::memcpy(au8Key, pu8Buffer, strnlen(s_pcText(pu8Buffer), 4));
     S32 s32Value = 0;
-    if (H_DATABASE_bFetchS32(s_fcidOf(au8Key), &s32Value, nullptr, nullptr) == FALSE) {
+    if (H_DATABASE_bFetchS32(U_LINK_fcidOf(au8Key), &s32Value, nullptr, nullptr) == FALSE) {
         s_vAnswer(pu8Buffer, "#NAK");
     } else {
         std::snprintf(s_pcText(pu8Buffer), INLINETEST_BUFFER_BYTES, "%d", static_cast<int>(s32Value));
@@ -473,16 +455,6 @@ BOOLEAN s_bEcho(U8 *)
 
 // ---- The receiver.
 
-U8 s_u8FetchCommand(U8 u8Letter)
-{
-    for (U8 i = 0; i < NO_COMMAND; ++i) {
-        if (s_tLookupCommand[i].u8FunctionCode == u8Letter) {
-            return i;
-        }
-    }
-    return NO_COMMAND;
-}
-
 void s_vProcessCommand()
 {
     T_INLINETEST_vSendString("Command received--processing");
@@ -512,7 +484,7 @@ void s_vStep(U8 u8)
         }
         break;
     case RX_WAIT_COMMAND:
-        s_rx.command = s_u8FetchCommand(u8);
+        s_rx.command = U_LINK_u8FetchCommand(s_tLookupCommand, u8);
         if (s_rx.command == NO_COMMAND) {
             T_INLINETEST_vResetReceiver();
         } else {
@@ -573,18 +545,7 @@ void T_INLINETEST_vInitDisplay()
 {
     if (U_WSTRING_bIsUnicodeLanguage()) {
         (void)H_DATABASE_bUpdateValueU32(FCID("SLNG"), 0, P_TESTMODE);
-        MULTI_FETCH_CONTROL_STRUCTURE control{};
-        control.cMatch = 'T';
-        while (H_DATABASE_bFetchNextBeginningWith(&control)) {
-            const MBOX mbox = static_cast<MBOX>(control.data.u32Val);
-            if (mbox == M_KEYB) {
-                continue;
-            }
-            auto *pMsg = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
-            std::memset(pMsg, 0, sizeof *pMsg);
-            pMsg->Cmd = CMD_ID_RESET_POS;
-            L_MBOX_Send(mbox, pMsg, NORMAL_PRIORITY, 0);
-        }
+        U_LINK_vBroadcastResetPos();
     }
     if (U_VIEW_bRegisterLayer(T_INLINETEST_vDrawTestLayer, IN_LINE_TEST_LAYER, USED_BY_NONE, 0, 0, TRUE, nullptr,
                               nullptr, nullptr) == FALSE) {

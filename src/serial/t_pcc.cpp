@@ -39,6 +39,7 @@
 #include "u_dialog.h"
 #include "u_hex.h"
 #include "u_keyboard.h"
+#include "u_link.h"
 #include "u_lang.h"
 #include "u_reset.h"
 #include "u_shutdown.h"
@@ -144,13 +145,6 @@ SEMA s_aWaitList[5] = {SEMA_MBOX_PCC, SEMA_PC_CONNECT, 0, 0, 0};
 
 // ---- The unit's own services.
 
-void s_vQueueSend(const U8 *pu8Data, U32 u32Count)
-{
-    for (U32 i = 0; i < u32Count; ++i) {
-        (void)L_QUEUE_PutWait(Q_TRANSMIT_UART2, &pu8Data[i]);
-    }
-}
-
 void s_vShiftBaudrate(U32 u32Rate)
 {
     U32 u32Mbox = 0;
@@ -202,8 +196,14 @@ void s_vEndForUpdateService()
     s_vEndForUpdate();
 }
 
+void s_vPause(U32 u32Ms)
+{
+    usleep(u32Ms * 1000);
+}
+
 const PCC_SERVICES s_sUnitServices = {
-    s_vQueueSend, U_XMODEM_bReceive, U_XMODEM_bTransmit, s_vShiftBaudrate, s_vWipeService, s_vEndForUpdateService,
+    U_LINK_vSendPort2, U_XMODEM_bReceive,     U_XMODEM_bTransmit,     s_vShiftBaudrate,
+    s_vWipeService,    s_vEndForUpdateService, s_vPause,
 };
 const PCC_SERVICES *s_pServices = &s_sUnitServices;
 
@@ -223,12 +223,6 @@ void s_vSendLine(const std::string &s)
 {
     const std::string sLine = "#" + s + "\r\n";
     s_vSend(sLine.data(), static_cast<U32>(sLine.size()));
-}
-
-FOURCHARID s_fcidOf(const U8 *pu8)
-{
-    return static_cast<FOURCHARID>(pu8[0]) | static_cast<FOURCHARID>(pu8[1]) << 8 |
-           static_cast<FOURCHARID>(pu8[2]) << 16 | static_cast<FOURCHARID>(pu8[3]) << 24;
 }
 
 // "SLNG0x00000003".
@@ -264,20 +258,6 @@ std::string s_sItemsBeginningWith(BYTE cFirst)
         s += s_sItem(control.id, control.data.u32Val);
     }
     return s;
-}
-
-// A key no link may write: the task mailboxes ('T' keys, which other tasks
-// send to) and values that hold a pointer or a mailbox number.
-bool s_bRefusedKey(FOURCHARID fcid)
-{
-    if ((fcid & 0xFF) == 'T') {
-        return true;
-    }
-    DB_ATTRIBUTES extras{};
-    if (H_DATABASE_bFetch(fcid, nullptr, nullptr, &extras) == FALSE) {
-        return false;
-    }
-    return extras.DataType == D_POINTER || extras.DataType == D_MAILBOX;
 }
 
 bool s_bMapped(const char *pcPath, char (&acOut)[PLATFORM_MAX_PATH])
@@ -374,16 +354,6 @@ void s_vHandleReceiveQueue()
 
 // ---- The receiver.
 
-U8 s_u8FetchCommand(U8 u8Letter)
-{
-    for (U8 i = 0; i < NO_COMMAND; ++i) {
-        if (s_tLookupCommand[i].u8FunctionCode == u8Letter) {
-            return i;
-        }
-    }
-    return NO_COMMAND;
-}
-
 void s_vRunData()
 {
     U8 *pBuffer = s_rx.pBuffer;
@@ -405,7 +375,7 @@ void s_vStep(U8 u8, BOOLEAN *pbResult)
         }
         return;
     case RX_WAIT_COMMAND:
-        s_rx.command = s_u8FetchCommand(u8);
+        s_rx.command = U_LINK_u8FetchCommand(s_tLookupCommand, u8);
         if (s_rx.command == NO_COMMAND) {
             s_vSendText(NAK);
             s_rx.state = RX_WAIT_PREFIX;
@@ -737,18 +707,7 @@ void T_PCC_vDrawScreen(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
 void T_PCC_vRestoreFactoryDefaults()
 {
     (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SDBV"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    MULTI_FETCH_CONTROL_STRUCTURE control{};
-    control.cMatch = 'T';
-    while (H_DATABASE_bFetchNextBeginningWith(&control)) {
-        const MBOX mbox = static_cast<MBOX>(control.data.u32Val);
-        if (mbox == M_KEYB) {
-            continue;
-        }
-        auto *pMsg = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
-        std::memset(pMsg, 0, sizeof *pMsg);
-        pMsg->Cmd = CMD_ID_RESET_POS;
-        L_MBOX_Send(mbox, pMsg, NORMAL_PRIORITY, 0);
-    }
+    U_LINK_vBroadcastResetPos();
     L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
 }
 
@@ -899,7 +858,7 @@ BOOLEAN T_PCC_bSendSItems(U8 *pu8Buffer)
         U8 au8Key[4] = {};
         std::memcpy(au8Key, pu8Buffer, strnlen(reinterpret_cast<char *>(pu8Buffer), 4));
         std::string sItem;
-        if (s_bItemOf(s_fcidOf(au8Key), &sItem)) {
+        if (s_bItemOf(U_LINK_fcidOf(au8Key), &sItem)) {
             s_vSendLine(sItem);
         } else {
             s_vSendText(NAK);
@@ -924,13 +883,13 @@ BOOLEAN T_PCC_bWriteSettings(U8 *pu8Buffer)
     size_t uPos = 0;
     while (uLength - uPos >= ITEM_CHARS) {
         const U8 *pItem = pu8Buffer + uPos;
-        const FOURCHARID fcid = s_fcidOf(pItem);
+        const FOURCHARID fcid = U_LINK_fcidOf(pItem);
         U8 au8Value[4];
         U_HEX_v2Hex(pItem + 6, au8Value, 4);
         const U32 u32Value = static_cast<U32>(au8Value[0]) << 24 | static_cast<U32>(au8Value[1]) << 16 |
                              static_cast<U32>(au8Value[2]) << 8 | au8Value[3];
         bool bTaken = false;
-        if (!s_bRefusedKey(fcid)) {
+        if (U_LINK_bKeyRefused(fcid) == FALSE) {
             bTaken = H_DATABASE_bUpdateValueU32(fcid, u32Value, P_NORMAL) == FALSE;
         }
         s_vSendText(bTaken ? ACK : NAK);
@@ -1019,7 +978,7 @@ BOOLEAN T_PCC_bSetFastBaudRate(U8 *)
 BOOLEAN T_PCC_bSetNormalBaudRate(U8 *)
 {
     s_vSendText(ACK);
-    usleep(100 * 1000);
+    s_pServices->pfnPause(100);
     s_pServices->pfnShiftBaudRate(38400);
     return TRUE;
 }

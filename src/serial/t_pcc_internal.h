@@ -20,6 +20,8 @@ typedef struct tag_PCC_SERVICES {
     void (*pfnWipe)(WHAT_2_KILL eWhat);
     // Ends the process after an accepted image (exit status 30).
     void (*pfnEndForUpdate)();
+    // Waits the milliseconds.
+    void (*pfnPause)(U32 u32Ms);
 } PCC_SERVICES;
 
 // Null puts the unit's own services back.

@@ -8,26 +8,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 #include "h_database.h"
 #include "item_priority.h"
-#include "l_utils.h"
+#include "link_fuzz_env.h"
 #include "t_inlinetest_internal.h"
 
 namespace {
 
-char s_acRoot[] = "/tmp/inline_test_fuzz.XXXXXX";
 std::string s_sSent;
-
-void s_vRemoveRoot()
-{
-    std::error_code error;
-    std::filesystem::remove_all(s_acRoot, error);
-}
 
 void s_vSend(const U8 *pu8, U32 u32Count)
 {
@@ -59,14 +49,8 @@ constexpr FOURCHARID POINTER_KEY = FCID("SPTR");
 void s_vInit()
 {
     static const bool s_bInit = [] {
-        if (mkdtemp(s_acRoot) == nullptr) {
-            std::abort();
-        }
-        std::atexit(s_vRemoveRoot);
-        setenv("CORVEL_HOST_ROOT", s_acRoot, 1);
-        L_UTILS_vInitKernel();
+        link_fuzz::StartKernel("inline_test_fuzz");
         T_INLINETEST_vSetServices(&s_sServices);
-        (void)H_DATABASE_bUpdateEverythingU32(FCID("SMDL"), 573, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
         (void)H_DATABASE_bUpdateEverythingU32(MAILBOX_KEY, 26, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
         (void)H_DATABASE_bUpdateEverythingU32(POINTER_KEY, 0x1234, P_NORMAL, D_POINTER, nullptr, DB_TIMEOUT_NEVER);
         return true;

@@ -8,27 +8,17 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 #include "h_database.h"
 #include "item_priority.h"
-#include "l_utils.h"
+#include "link_fuzz_env.h"
 #include "t_pcc_internal.h"
 
 namespace {
 
-char s_acRoot[] = "/tmp/pc_link_fuzz.XXXXXX";
 std::string s_sSent;
 int s_nWipes = 0;
-
-void s_vRemoveRoot()
-{
-    std::error_code error;
-    std::filesystem::remove_all(s_acRoot, error);
-}
 
 void s_vSend(const U8 *pu8, U32 u32Count)
 {
@@ -60,7 +50,9 @@ void s_vEnd()
     std::abort(); // the stub receive never delivers an image
 }
 
-const PCC_SERVICES s_sServices = {s_vSend, s_bReceive, s_bTransmit, s_vShift, s_vWipe, s_vEnd};
+void s_vPause(U32) {}
+
+const PCC_SERVICES s_sServices = {s_vSend, s_bReceive, s_bTransmit, s_vShift, s_vWipe, s_vEnd, s_vPause};
 
 constexpr FOURCHARID MAILBOX_KEY = FCID("TZZZ");
 constexpr FOURCHARID POINTER_KEY = FCID("SPTR");
@@ -68,14 +60,8 @@ constexpr FOURCHARID POINTER_KEY = FCID("SPTR");
 void s_vInit()
 {
     static const bool s_bInit = [] {
-        if (mkdtemp(s_acRoot) == nullptr) {
-            std::abort();
-        }
-        std::atexit(s_vRemoveRoot);
-        setenv("CORVEL_HOST_ROOT", s_acRoot, 1);
-        L_UTILS_vInitKernel();
+        link_fuzz::StartKernel("pc_link_fuzz");
         T_PCC_vSetServices(&s_sServices);
-        (void)H_DATABASE_bUpdateEverythingU32(FCID("SMDL"), 573, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
         (void)H_DATABASE_bUpdateEverythingU32(FCID("CGRP"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
         (void)H_DATABASE_bUpdateEverythingU32(MAILBOX_KEY, 21, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
         (void)H_DATABASE_bUpdateEverythingU32(POINTER_KEY, 0x1234, P_NORMAL, D_POINTER, nullptr, DB_TIMEOUT_NEVER);

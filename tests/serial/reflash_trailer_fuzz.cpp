@@ -7,36 +7,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <vector>
-
-#include <unistd.h>
 
 #include "h_database.h"
 #include "item_priority.h"
-#include "l_utils.h"
+#include "link_fuzz_env.h"
 #include "t_pcc_internal.h"
 
 namespace {
 
-char s_acRoot[] = "/tmp/reflash_trailer_fuzz.XXXXXX";
-
-void s_vRemoveRoot()
-{
-    std::error_code error;
-    std::filesystem::remove_all(s_acRoot, error);
-}
 
 void s_vInit()
 {
     static const bool s_bInit = [] {
-        if (mkdtemp(s_acRoot) == nullptr) {
-            std::abort();
-        }
-        std::atexit(s_vRemoveRoot);
-        setenv("CORVEL_HOST_ROOT", s_acRoot, 1);
-        L_UTILS_vInitKernel();
-        (void)H_DATABASE_bUpdateEverythingU32(FCID("SMDL"), 573, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        link_fuzz::StartKernel("reflash_trailer_fuzz");
         return true;
     }();
     (void)s_bInit;
