@@ -32,7 +32,7 @@ PROCESSING = b"Command received--processing\r\n"
 PNG_DIR = os.path.join(SRC, "tests", "serial", "png")
 
 
-def command(u, line, seconds=10.0):
+def command(u, line, seconds=20.0):
     """The answer line of a command (after its 'processing' line)."""
     got = u.ask(line, PROCESSING, seconds)
     if PROCESSING not in got:

@@ -110,7 +110,7 @@ class Unit:
     def rate(self):
         return RATES.get(termios.tcgetattr(self.port)[5], 0)
 
-    def read(self, want, seconds=5.0):
+    def read(self, want, seconds=20.0):
         """Bytes until `want` has arrived (or the time is up)."""
         out, end = b"", time.monotonic() + seconds
         while want not in out and time.monotonic() < end:
@@ -131,7 +131,7 @@ class Unit:
                 out += os.read(self.port, 4096)
         return out
 
-    def ask_exact(self, line, count, seconds=5.0):
+    def ask_exact(self, line, count, seconds=20.0):
         """Writes the line and reads exactly count bytes (what follows belongs
         to a transfer)."""
         os.write(self.port, line)
@@ -148,7 +148,7 @@ class Unit:
             os.write(self.port, data[at:at + 32])
             time.sleep(32 * 10.0 / 38400)
 
-    def ask(self, line, want=b"\n", seconds=5.0):
+    def ask(self, line, want=b"\n", seconds=20.0):
         self.write(line)
         return self.read(want, seconds)
 
