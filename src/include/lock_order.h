@@ -58,6 +58,14 @@ enum LOCK_LEVEL {
     // sends, its timer and the senders' cancel and choice callbacks (which
     // change their own atomics only) inside; the view task holds it while it
     // draws the alarm box, so RES_TRUETYPE_FONT may be taken inside it.
+    // RES_INLINETEST (src/serial/t_inlinetest.cpp): the production-test
+    // task holds it around its test state and texts and around each answer
+    // line it writes to port 2's queue; the view task holds it for the whole
+    // draw of the test layer (fonts, RES_TRUETYPE_FONT, may be taken inside)
+    // and writes the keypad prompt inside it, so no line is split. When the
+    // test connection is made that task takes RES_FS_FOP, RES_NAND_HDWR,
+    // RES_MMC_HDWR, RES_CHART_IMAGES, then RES_DATABASE, in this order, only
+    // to end the chart task, and lets them go in reverse order.
     LOCK_RES_TASK = 10,
     // The transducer switch (s_transducer): a recursive module mutex held
     // around a whole switch, which the history and the ping task both run;

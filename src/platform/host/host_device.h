@@ -51,6 +51,7 @@ HostDevice *HOST_pCreateSonarData();
 HostDevice *HOST_pCreateAnalogInput(U32 u32Input, const char *pcBoardPath);
 HostDevice *HOST_pCreatePaddleWheel();
 HostDevice *HOST_pCreateBuzzer();
+HostDevice *HOST_pCreateI2cBus();
 
 // ---- Files under the host root (host_root.cpp) ----
 // Paths are host paths as PLATFORM_bMapPath makes them. Each is reached from

@@ -67,6 +67,7 @@ void s_vStart()
         HOST_pCreateSonarData(),
         HOST_pCreatePaddleWheel(),
         HOST_pCreateBuzzer(),
+        HOST_pCreateI2cBus(),
     };
     for (U32 u32Port = 0; u32Port < BOARD_SERIAL_PORTS; ++u32Port) {
         s_devices.push_back(HOST_pCreateSerialPort(u32Port, BOARD_SERIAL_DEVICE[u32Port]));

@@ -1,0 +1,278 @@
+#!/usr/bin/env python3
+"""The production test of the whole unit, driven by a factory station on port
+2's terminal: the '?' connection, the command lines, the hardware tests with
+the unit's stand-ins (keys, analog inputs, the simulated sonar, the I2C bus,
+a Bluetooth peer served here) and the test screen.
+
+The reviewed pictures are png/inline_*.png (tolerance:
+tests/runtime/core/png_compare.py); regenerate them with
+  CORVEL_REGENERATE_PNG=1 ctest -R unit_inline_test
+and look at them before committing them.
+
+Usage: unit_inline_test.py <corvel executable> <source dir>
+"""
+import os
+import re
+import socket
+import struct
+import subprocess
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import unit_peer  # noqa: E402
+from unit_drive import decode_png  # noqa: E402
+from unit_peer import Unit, check, failures  # noqa: E402
+
+CORVEL, SRC = sys.argv[1], sys.argv[2]
+unit_peer.configure(CORVEL, SRC)
+PROCESSING = b"Command received--processing\r\n"
+PNG_DIR = os.path.join(SRC, "tests", "serial", "png")
+
+
+def command(u, line, seconds=20.0):
+    """The answer line of a command (after its 'processing' line)."""
+    got = u.ask(line, PROCESSING, seconds)
+    if PROCESSING not in got:
+        return None
+    rest = got.split(PROCESSING, 1)[1]
+    if b"\r\n" not in rest:
+        rest += u.read(b"\r\n", seconds)
+    return rest.split(b"\r\n", 1)[0]
+
+
+def shot(u, name):
+    path = u.path(name + ".png")
+    reply = u.cmd("shot").split()
+    with open(path, "wb") as f:
+        f.write(u.ctl.data(int(reply[2])))
+    return path
+
+
+def same_as_reviewed(u, name):
+    path = shot(u, name)
+    result = subprocess.run([sys.executable, os.path.join(SRC, "tests", "runtime", "core", "png_compare.py"), path,
+                             os.path.join(PNG_DIR, "inline_%s.png" % name)])
+    check(result.returncode == 0, "the %s screen as reviewed" % name)
+
+
+def centre(u):
+    _, h, rows = decode_png(shot(u, "centre"))
+    row = rows[h // 2]
+    return tuple(row[400 * 3:400 * 3 + 3])
+
+
+def sonar_frames(u):
+    reply = u.cmd("sonar")
+    m = re.search(r"frames (\d+)", reply)
+    return int(m.group(1)) if m else -1
+
+
+def connection(u):
+    u.start_normal()
+    got = u.connect(b"\r?\r", b"Unit Ready for Test--")
+    got += u.read(b"seconds\r\n", 10)
+    lines = got[got.index(b"#ACK"):].split(b"\r\n")
+    check(lines[:5] == [b"#ACK", b"Waiting for Coprocessor", b"Coprocessor Ready", b"Shutting down Tasks",
+                        b"All Conflicting tasks shut down"], "the '?' connection lines: %r" % lines)
+    check(re.match(rb"Unit Ready for Test--\d+\.\d{6} seconds$", lines[5]) is not None, "ready line: %r" % lines[5])
+    check(u.get("CCST") == 9 and u.get("CVEW") == 348, "the test state and layer")
+    before = sonar_frames(u)
+    time.sleep(1.5)
+    check(sonar_frames(u) == before, "the sonar is stopped in test mode")
+    check(u.ask(b"\r?\r", seconds=1.0) == b"", "a second '?' changes nothing")
+    same_as_reviewed(u, "waiting")
+
+
+def commands(u):
+    check(command(u, b"#rSMDL\r") == b"573", "r of the model")
+    check(command(u, b"#rQQQQ\r") == b"#NAK", "r of a missing key")
+    check(u.ask(b"#Z\r", seconds=1.0) == b"", "#Z is not answered")
+    check(command(u, b"#dStation 7 ready\r") == b"Station 7 ready", "d echoes its text")
+    check(command(u, b"#d\r") == b"", "d without text")
+    for line in (b"#v\r", b"#v,app\r"):
+        check(command(u, line) == b"app version 2.110", "%r answers the version" % line)
+    check(command(u, b"#v,xyz\r") == b",xyz", "v with another word echoes it")
+    check(command(u, b"#wSZZA=5\r") == b"#ACK" and command(u, b"#rSZZA\r") == b"5", "w writes a key")
+    check(command(u, b"#wSZZA,-7\r") == b"#ACK" and command(u, b"#rSZZA\r") == b"-7", "w with a negative number")
+    check(command(u, b"#wTTST=3\r") == b"#NAK", "w refuses a task mailbox key")
+    check(command(u, b"#ltrue\r") == b"Error in system command!", "l on a unit not provisioned for the factory")
+    flag = u.path("/etc/corvel/factory_unit")
+    os.makedirs(os.path.dirname(flag), exist_ok=True)
+    open(flag, "w").close()
+    check(command(u, b"#ltrue\r") == b"Command Completed Successfully!", "l on a factory unit")
+    check(command(u, b"#ltrue; false\r") == b"Error in system command!", "l runs no shell")
+    os.remove(flag)
+    check(command(u, b"#g\r") == b"GPS Reset" and command(u, b"#p\r") == b"No GPU", "g and p")
+    check(command(u, b"#iabc\r") == b"abc" and command(u, b"#f12\r") == b"12", "i and f echo")
+    check(command(u, b"#t4\r") == b"4" and command(u, b"#t5,1\r") == b"5", "a test this unit has not, and 5")
+    command(u, b"#S\r")
+
+
+def keypad(u):
+    u.write(b"#t1,60000\r")
+    out = u.read(PROCESSING + b"\r\n")
+    for key in ("view", "menu", "exit", "power", "north", "south", "east", "west"):
+        for verb in ("press", "release"):
+            u.cmd("%s %s" % (verb, key))
+            out += u.read(b"Released" if verb == "release" else b"Pressed", 5)
+    out += u.read(b"Pass\r\n", 5)
+    check(b"Pass\r\n" in out, "the keypad test passes after its 16 steps")
+    # The screen sends its prompt at each draw (draws of quick key events
+    # may fold into one, so not every prompt need appear).
+    check(re.search(rb"\r\n(Press|Release) [A-Za-z ]+ Key\r\n", out) is not None,
+          "the screen sends the prompt: %r" % out[:300])
+
+
+def display(u):
+    check(command(u, b"#t2,0\r") == b"", "display test mode 0")
+    palette = {(0, 255, 0), (255, 0, 0), (0, 0, 0), (0, 0, 255)}
+    seen = []
+    end = time.monotonic() + 10
+    while len(seen) < 4 and time.monotonic() < end:
+        c = centre(u)
+        if c in palette and (not seen or seen[-1] != c):
+            seen.append(c)
+    check(seen == [(0, 255, 0), (255, 0, 0), (0, 0, 0), (0, 0, 255)], "green, red, black, blue: %r" % seen)
+    check(command(u, b"#t2,2,255,255,255\r") == b"", "display test mode 2")
+    time.sleep(0.5)
+    check(centre(u) == (255, 255, 255), "mode 2 white")
+    u.cmd("key menu 100")
+    check(b"Pass\r\n" in u.read(b"Pass\r\n", 5), "menu passes the display test")
+
+
+def sensors(u):
+    """The readings come from the battery, temperature and speed tasks; a
+    unit without one of them answers as for a missing reading."""
+    u.cmd("adc 0 2000")
+    time.sleep(0.6)
+    battery = u.get("IVLT") is not None
+    got = command(u, b"#t12,14,10,0\r")
+    check(got == (b"Battery Test Pass , 12" if battery else b"Battery Test Fail , 0"), "battery: %r" % got)
+    got = command(u, b"#t12,11,10,0\r")
+    check(got.startswith(b"Battery Test Fail , "), "battery outside its limits: %r" % got)
+    temperature = u.get("ITMT") is not None
+    got = command(u, b"#t9,200,-100,0\r")
+    check(got.startswith(b"Transducer Water Test Pass , ") if temperature else got == b"#NAK",
+          "transducer temperature: %r" % got)
+    got = command(u, b"#t10,-100,-200,0\r")
+    check(got.startswith(b"Speed Water Test Fail , ") or got == b"#NAK", "speed-port temperature: %r" % got)
+    check(command(u, b"#t8,10,2,0\r") == b"Paddle Wheel Test --No speed detected", "no paddle wheel")
+    u.cmd("paddle 55")
+    speed = u.get("ITMS") is not None
+    got = command(u, b"#t8,1000,0,200\r")
+    check(got.startswith(b"Paddle Wheel Test Pass , ") if speed else got == b"Paddle Wheel Test --No speed detected",
+          "a turning paddle wheel: %r" % got)
+
+
+def sonar(u):
+    u.cmd("depth 10")
+    got = command(u, b"#t7,0,200,0,0,1,255,0,100,255,2000,3,500,40\r")
+    check(got == b"", "the sonar test answers at once")
+    line = u.read(b"\r\n", 10)
+    m = re.match(rb"Sonar Test Pass,(\d+),(\d+),(\d+)\r\n", line)
+    check(m is not None, "sonar test result: %r" % line)
+    if m:
+        # 10 m down and back at about 1500 m/s, in 416-us units.
+        check(25 <= int(m.group(2)) <= 45, "the depth in 416-us units: %s" % m.group(2))
+    command(u, b"#S\r")
+    before = sonar_frames(u)
+    check(command(u, b"#t7,0,200,0,0,1,255,0,100,255,0\r") == b"", "sonar test with time-out 0")
+    time.sleep(1.5)
+    check(u.quiet(0.5) == b"", "time-out 0 sends no result line")
+    check(sonar_frames(u) == before + 1, "time-out 0 pings once")
+    window = command(u, b"#t21,0,200,0,0,10,100\r")
+    check(window.count(b", ") == 18 and b">> " in window, "the tuning window: %r" % window)
+    check(command(u, b"#t21,0,200,0,0,0,100\r").startswith(b">> "), "a window at depth 0 starts at sample 0")
+    check(command(u, b"#t21,0,200,0,0,300,100\r") == b"", "a window past the samples is empty")
+    check(command(u, b"#t21,0,200,0,0,10,0\r").isdigit(), "the peak value")
+    check(command(u, b"#t21,9,200,0,0,10,100\r") == b"FAIL", "a tuning row outside the tables")
+    check(command(u, b"#t7,9,200\r") == b"FAIL", "a sonar row outside the tables")
+    check(u.proc.poll() is None, "the unit runs on")
+
+
+def serve_peer(path, stop):
+    server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    server.bind(path)
+    server.listen(1)
+    server.settimeout(0.2)
+    while not stop.is_set():
+        try:
+            conn, _ = server.accept()
+        except socket.timeout:
+            continue
+        data = conn.recv(64)
+        conn.sendall(data)
+        conn.close()
+    server.close()
+
+
+def links(u):
+    check(command(u, b"#t46\r") == b"MFI Chip--PASS", "MFI with the chip")
+    os.remove(u.path("/dev/i2c-1"))
+    check(command(u, b"#t46\r") == b"MFI Chip--FAIL--cant open i2c bus", "MFI without the bus")
+    address = "AA:BB:CC:DD:EE:0F"
+    folder = u.path("/tmp/corvel_bt")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, address + ".rssi"), "w") as f:
+        f.write("3 0 -42\n")
+    stop = threading.Event()
+    peer = threading.Thread(target=serve_peer, args=(os.path.join(folder, address), stop))
+    peer.start()
+    time.sleep(0.3)
+    check(command(u, b"#t47," + address.encode() + b"\r") == b"Bluetooth Test--Pass--RSSI value: -42",
+          "Bluetooth against the peer")
+    stop.set()
+    peer.join()
+    check(command(u, b"#t47,AA:BB:CC:DD:EE:11\r") == b"Bluetooth Test--Fail--RSSI value: 9999", "no peer")
+    check(command(u, b"#t47,../../x\r") == b"Bluetooth Test--Fail--RSSI value: 9999", "a bad address")
+    u.write(b"#t18\r")
+    got = u.read(b"%TEST PASSED\n", 5)
+    u.write(b"%TEST PASSED\n")
+    got += u.read(b"\r\n", 5)
+    check(b"External NMEA Test Pass %TEST PASSED\n\r\n" in got, "the NMEA loop-back: %r" % got)
+    got = command(u, b"#t18\r", 5)
+    check(got.endswith(b"External NMEA Test Fail"), "no loop-back: %r" % got)
+
+
+def finish(u):
+    check(command(u, b"#t31\r") == b"#ACK", "31 answers #ACK")
+    check(u.get("STTP") is not None and u.get("STTP") & 0x40000000, "31 sets bit 30 of STTP")
+    check(command(u, b"#t32\r") == b"#NAK", "32 answers #NAK")
+    sonar_dat = u.path("/usr/corvel/sonar.dat")
+    data = open(sonar_dat, "rb").read() if os.path.exists(sonar_dat) else b""
+    check(len(data) == 508, "sonar.dat holds the block (%d bytes)" % len(data))
+    if len(data) == 508:
+        beams = data[27]
+        frequency = struct.unpack_from("<h", data, 40)[0]
+        check(beams >= 1 and frequency == 200, "the stored parameters: %d beams, row 0 at %d" % (beams, frequency))
+    u.write(b"#x\r")
+    check(b"#ACK\r\n" in u.read(b"#ACK\r\n", 5), "x answers #ACK")
+    check(u.wait_exit(30) is not None, "x ends the process")
+
+
+def main():
+    u = Unit("inline")
+    if len(sys.argv) > 3:  # one part, for a closer look
+        connection(u)
+        globals()[sys.argv[3]](u)
+        u.stop()
+        return
+    connection(u)
+    commands(u)
+    keypad(u)
+    display(u)
+    sensors(u)
+    sonar(u)
+    links(u)
+    finish(u)
+    u.stop()
+    if failures:
+        print("%d check(s) failed" % len(failures))
+        sys.exit(1)
+    print("all checks passed")
+
+
+main()

@@ -1,0 +1,215 @@
+"""What the whole-unit tests of the serial links share: a unit run in its own
+host root, driven through its control channel, with the outside side of
+port 2 on the test's end of the port's terminal."""
+import os
+import select
+import signal
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+
+CORVEL = SRC = None  # set by configure()
+failures = []
+
+
+def configure(corvel, src):
+    global CORVEL, SRC, unitctl
+    CORVEL, SRC = corvel, src
+    unitctl = load_unitctl()
+
+
+RATES = {termios.B4800: 4800, termios.B38400: 38400, termios.B115200: 115200}
+
+
+def load_unitctl():
+    import importlib.machinery
+    import importlib.util
+    loader = importlib.machinery.SourceFileLoader("unitctl", os.path.join(SRC, "tools", "unitctl"))
+    spec = importlib.util.spec_from_loader("unitctl", loader)
+    module = importlib.util.module_from_spec(spec)
+    loader.exec_module(module)
+    return module
+
+
+unitctl = None
+
+
+def check(cond, text):
+    if not cond:
+        failures.append(text)
+        print("FAIL:", text)
+
+
+class Unit:
+    """One run of the unit in its own host root, with the PC on port 2."""
+
+    def __init__(self, name):
+        self.root = tempfile.mkdtemp(prefix="corvel-serial-%s-" % name)
+        subprocess.run([os.path.join(SRC, "tools", "seed_identity.py"), self.root], check=True)
+        env = dict(os.environ, CORVEL_HOST_ROOT=self.root)
+        env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
+        self.log = open(self.root + ".log", "w")
+        self.proc = subprocess.Popen(os.environ.get("CORVEL_EMULATOR", "").split() + [CORVEL, "quit_sec", "300"],
+                                     stdout=self.log, stderr=self.log, env=env)
+        self.ctl = None
+        for _ in range(150):
+            try:
+                self.ctl = unitctl.Unit(os.path.join(self.root, "unitctl.sock"), timeout=30)
+                break
+            except OSError:
+                time.sleep(0.2)
+        if self.ctl is None:
+            self.fatal("the control channel never answered")
+        self.port = None
+
+    def fatal(self, text):
+        print("FAIL:", text)
+        self.stop()
+        with open(self.root + ".log") as f:
+            print("\n".join(f.read().splitlines()[-40:]))
+        sys.exit(1)
+
+    def cmd(self, text):
+        """One control command; the channel drops a client idle for 30 s, so
+        a dropped connection is made again."""
+        try:
+            return self.ctl.command(text)
+        except OSError:
+            self.ctl = unitctl.Unit(os.path.join(self.root, "unitctl.sock"), timeout=30)
+            return self.ctl.command(text)
+
+    def get(self, key):
+        words = self.cmd("get " + key).split()
+        if len(words) < 3 or words[0] != "OK":
+            return None
+        return int(words[1])
+
+    def wait_state(self, state, seconds=60):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            if self.get("CCST") == state:
+                return True
+            time.sleep(0.1)
+        return False
+
+    def start_normal(self):
+        self.cmd("key exit 100")  # past the start-up screen
+        if not self.wait_state(3):
+            self.fatal("the unit never reached the normal run")
+
+    def open_port(self):
+        self.port = os.open(os.path.join(self.root, "dev", "ttyO3"), os.O_RDWR | os.O_NOCTTY)
+        attrs = termios.tcgetattr(self.port)
+        attrs[0] = attrs[1] = attrs[3] = 0
+        attrs[2] = termios.CS8 | termios.CREAD | termios.CLOCAL
+        attrs[4] = attrs[5] = termios.B38400
+        termios.tcsetattr(self.port, termios.TCSANOW, attrs)
+
+    def rate(self):
+        return RATES.get(termios.tcgetattr(self.port)[5], 0)
+
+    def read(self, want, seconds=20.0):
+        """Bytes until `want` has arrived (or the time is up)."""
+        out, end = b"", time.monotonic() + seconds
+        while want not in out and time.monotonic() < end:
+            r, _, _ = select.select([self.port], [], [], 0.05)
+            if r:
+                try:
+                    out += os.read(self.port, 4096)
+                except OSError:
+                    time.sleep(0.02)
+        return out
+
+    def quiet(self, seconds=0.5):
+        """What arrives within the time (for 'no answer')."""
+        out, end = b"", time.monotonic() + seconds
+        while time.monotonic() < end:
+            r, _, _ = select.select([self.port], [], [], 0.05)
+            if r:
+                out += os.read(self.port, 4096)
+        return out
+
+    def ask_exact(self, line, count, seconds=20.0):
+        """Writes the line and reads exactly count bytes (what follows belongs
+        to a transfer)."""
+        os.write(self.port, line)
+        out, end = b"", time.monotonic() + seconds
+        while len(out) < count and time.monotonic() < end:
+            r, _, _ = select.select([self.port], [], [], 0.05)
+            if r:
+                out += os.read(self.port, count - len(out))
+        return out
+
+    def write(self, data):
+        """At the line's pace (38400 bit/s), as a PC program writes."""
+        for at in range(0, len(data), 32):
+            os.write(self.port, data[at:at + 32])
+            time.sleep(32 * 10.0 / 38400)
+
+    def ask(self, line, want=b"\n", seconds=20.0):
+        self.write(line)
+        return self.read(want, seconds)
+
+    def connect(self, probe=b"\r#T\r", want=b"#1234567890\r\n"):
+        """A line on the free port starts the connection (by default a PC's
+        '#' line). The NMEA task holds port 2 for a while after the start;
+        the probe is repeated until the port is handed over. What arrived."""
+        if self.port is None:
+            self.open_port()
+        end = time.monotonic() + 90
+        while time.monotonic() < end:
+            os.write(self.port, probe)
+            got = self.read(want, 1.0)
+            if want in got:
+                return got
+        self.fatal("port 2 was never handed over")
+
+    def xmodem(self, argv, seconds=120):
+        """Runs an lrzsz program with its standard input and output on the port."""
+        p = subprocess.run(argv[:1] + ["-vv"] + argv[1:] if os.environ.get("PCLINK_DEBUG") else argv, stdin=self.port, stdout=self.port, stderr=None if os.environ.get("PCLINK_DEBUG") else subprocess.DEVNULL, cwd=self.root,
+                           timeout=seconds)
+        return p.returncode
+
+    def settle(self, seconds=60):
+        """After a transfer to the PC: the unit repeats its end-of-file when
+        the receiver's acknowledgement was lost (a receiver that has ended
+        cannot send it again). The PC acknowledges every repeat, as an
+        XMODEM receiver does, until the link answers a test line again."""
+        end = time.monotonic() + seconds
+        out = b""
+        probe_at = time.monotonic() + 1.0
+        while time.monotonic() < end:
+            r, _, _ = select.select([self.port], [], [], 0.05)
+            if r:
+                data = os.read(self.port, 4096)
+                out += data
+                if b"\x04" in data:
+                    os.write(self.port, b"\x06")
+                if b"#1234567890\r\n" in out:
+                    return True
+            if time.monotonic() > probe_at:
+                os.write(self.port, b"\r#T\r")
+                probe_at = time.monotonic() + 1.0
+        return False
+
+    def wait_exit(self, seconds=60):
+        try:
+            return self.proc.wait(seconds)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGINT)
+            try:
+                self.proc.wait(30)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+        self.log.close()
+
+    def path(self, name):
+        return os.path.join(self.root, name.lstrip("/"))
+
+
