@@ -27,3 +27,12 @@ __attribute__((weak)) BOOLEAN T_ALARM_bHandleTimerKey(const MSG_KEY_CHANGE *)
 {
     return FALSE;
 }
+
+// Stand-in until the information task lands: no data-box slot is offered, so
+// a sensor's readout is not placed in a box by itself.
+#include "u_info_peers.h"
+
+__attribute__((weak)) BOOLEAN U_INFO_bDisplayInInfoBox(FOURCHARID, U32)
+{
+    return FALSE;
+}
