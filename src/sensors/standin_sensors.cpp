@@ -36,3 +36,8 @@ __attribute__((weak)) BOOLEAN U_INFO_bDisplayInInfoBox(FOURCHARID, U32)
 {
     return FALSE;
 }
+
+// No data-box column is drawn until the information task lands.
+__attribute__((weak)) void T_INFO_vDrawInfoLayer_Instrumentation_SonarView(BITMAP *, WINDOW_SPECIFICATION *)
+{
+}

@@ -12,6 +12,12 @@
 #pragma once
 
 enum LOCK_LEVEL {
+    // The accessory list (src/sensors/t_acc.cpp, a recursive module mutex):
+    // the accessory task holds it while it rebuilds the list (memory blocks
+    // and database calls inside), the view task while the inventory view
+    // refreshes the states and draws the rows (database calls and
+    // RES_TRUETYPE_FONT inside).
+    LOCK_ACCESSORY_LIST = 8,
     // Task-level resources (RES_... other than RES_DATABASE): a task holds at
     // most one of them, except where the owning module documents a pair.
     // Pairs: RES_MENU (menu task, menu layers) before RES_MESSAGEBOX_CONF
