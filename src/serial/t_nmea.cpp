@@ -2,6 +2,7 @@
 // 500 ms port machine that finds, identifies and restarts the receiver, and
 // the task loop that feeds received bytes to the sentence reader.
 #include "t_nmea.h"
+#include "t_nmea_remote.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -408,8 +409,13 @@ void s_vHandleMessage(GENERIC_MESSAGE *pMsg)
         }
         break;
     }
+    case CMD_ID_BLUETOOTH_REMOTE_TX: {
+        const auto *pTx = reinterpret_cast<MSG_BLUETOOTH_REMOTE_GENERIC *>(pMsg);
+        T_NMEA_vHandleBluetoothRemoteTxMessage(pTx->eMsgtype, pTx->u8Value);
+        break;
+    }
     default:
-        break; // compass and remote commands belong to their own set-up
+        break; // compass commands belong to their own set-up
     }
     H_MEMORY_vDumpMail(pMsg);
 }
