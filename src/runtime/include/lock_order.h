@@ -64,6 +64,12 @@ enum LOCK_LEVEL {
     // sends, its timer and the senders' cancel and choice callbacks (which
     // change their own atomics only) inside; the view task holds it while it
     // draws the alarm box, so RES_TRUETYPE_FONT may be taken inside it.
+    // RES_BT_REMOTE (src/remote/t_btremote_keys.cpp, the remote's
+    // confirmation box): the remote task holds it while it removes the box
+    // (menu and view client calls, a timer, database calls inside); the view
+    // task while it draws the box, reading the value text through the menu
+    // task's selection call, so RES_MENU may be taken inside it, then
+    // RES_TRUETYPE_FONT.
     LOCK_RES_TASK = 10,
     // The transducer switch (s_transducer): a recursive module mutex held
     // around a whole switch, which the history and the ping task both run;
