@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "g_buffers.h"
 #include "h_database.h"
+#include "lang_text.h"
 #include "h_memory.h"
 #include "item_priority.h"
 #include "l_mbox.h"
@@ -316,6 +318,48 @@ TEST_F(Remote, IceFlasherMenuWithoutASettingIsNotSupported)
     EXPECT_EQ(nullptr, T_BTREMOTE_pBoxTitle());
     T_BTREMOTE_Context().bInIceMode = FALSE;
     T_BTREMOTE_vSetDefaults(FALSE);
+}
+
+} // namespace
+
+namespace {
+
+class RemoteScreens : public Remote {
+protected:
+    void Compare(void (*pfnDraw)(BITMAP *, WINDOW_SPECIFICATION *), const char *pcName)
+    {
+        BITMAP *pScreen = shell_test::NewScreen(0);
+        WINDOW_SPECIFICATION spec{};
+        pfnDraw(pScreen, &spec);
+        EXPECT_EQ("", shell_test::CompareWithPng(pScreen, pcName));
+        G_BUFFERS_vFreeFullScreenBitmap(pScreen);
+    }
+};
+
+TEST_F(RemoteScreens, DataBarWithBattery)
+{
+    H_DATABASE_bUpdateEverythingU32(FCID("BDEP"), FCID("IDEP"), P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingFloat(FCID("IDEP"), 14.2f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingU32(FCID("BVLT"), FCID("IVLT"), P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingFloat(FCID("IVLT"), 12.6f, P_NORMAL, D_VOLTAGE, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_vDeleteEntry(FCID("BSPD"));
+    H_DATABASE_vDeleteEntry(FCID("BHDG"));
+    Generic(BLUETOOTH_TYPE_HB, 15); // level 2: red, 11 pixels
+    Compare(T_BTREMOTE_vDrawRemoteInfoLayer, "remote_data_bar");
+}
+
+TEST_F(RemoteScreens, SyncDialog)
+{
+    Compare(T_BTREMOTE_vRenderSyncMessage, "remote_sync_dialog");
+}
+
+TEST_F(RemoteScreens, ConfirmationBox)
+{
+    T_BTREMOTE_vKeyMenu(REMOTE_VIEW_SONAR_2D, 1); // "RTS Window", a box
+    ASSERT_EQ(RTS_Window, T_BTREMOTE_pBoxTitle());
+    Compare(T_BTREMOTE_vRenderMessageBox, "remote_confirmation_box");
+    T_BTREMOTE_vClearVisualConfirmation();
+    EXPECT_EQ(nullptr, T_BTREMOTE_pBoxTitle());
 }
 
 } // namespace
