@@ -28,6 +28,7 @@
 #include "linuxsvc.h"
 #include "log_me.h"
 #include "t_btremote_keys.h"
+#include "t_btremote_menus.h"
 #include "t_menu.h"
 #include "u_dialog.h"
 #include "u_fonts.h"
@@ -225,7 +226,10 @@ void T_BTREMOTE_vDongleConnected(void)
         return;
     }
     T_BTREMOTE_vStartTimer(SEMA_TIMER_BT_HB);
-    s_bDongleConnectedMenuSetup = TRUE;
+    if (s_bDongleConnectedMenuSetup == FALSE) {
+        T_BTREMOTE_vSetupAccessoryMenu();
+        s_bDongleConnectedMenuSetup = TRUE;
+    }
     s_eLastMsgType = BLUETOOTH_TYPE_STATUS;
     s_u8LastValue = REMOTE_STATUS_TYPE_OP_MODE;
     T_BTREMOTE_vSendGenericMessage();
@@ -475,6 +479,14 @@ void T_BTREMOTE_vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
         T_BTREMOTE_Context().eCurrentView = static_cast<LAYER_ID>(pMsg->dbValue.s32Val);
     } else if (fcid == FCID("CVAS")) {
         s_eActiveSplit = pMsg->dbValue.s32Val;
+    } else if (fcid == FCID("YST3") && s_bDongleConnectedMenuSetup != FALSE) {
+        T_BTREMOTE_vSetupSonarSIMenu(FALSE);
+        if (pMsg->dbValue.u32Val != 0) {
+            T_BTREMOTE_vSetupSonarSIMenu(TRUE);
+        }
+    } else if (fcid == FCID("IPEN") && s_bDongleConnectedMenuSetup != FALSE) {
+        T_BTREMOTE_vSetupChartNavionicsMenu(FALSE);
+        T_BTREMOTE_vSetupChartNavionicsMenu(TRUE);
     }
 }
 

@@ -363,3 +363,17 @@ TEST_F(RemoteScreens, ConfirmationBox)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Remote, MenusMoveTheMenuKeyOffTheDisplayFrequency)
+{
+    EXPECT_EQ(0u, T_BTREMOTE_u32Binding(REMOTE_VIEW_SONAR_2D, 3)) << "SK13's default";
+    Generic(BLUETOOTH_TYPE_HELLO, 0); // the dongle is heard: the menus are registered
+    EXPECT_EQ(1u, T_BTREMOTE_u32Binding(REMOTE_VIEW_SONAR_2D, 3));
+    EXPECT_EQ(1u, Flag("SK13"));
+    EXPECT_TRUE(T_BTREMOTE_bIsSelected(6));
+    EXPECT_EQ(1u, T_BTREMOTE_u32Binding(REMOTE_VIEW_SONAR_DI, 3)) << "SK23's default is already 1";
+}
+
+} // namespace
