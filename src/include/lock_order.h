@@ -12,6 +12,12 @@
 #pragma once
 
 enum LOCK_LEVEL {
+    // The accessory list (src/sensors/t_acc.cpp, a recursive module mutex):
+    // the accessory task holds it while it rebuilds the list (memory blocks
+    // and database calls inside), the view task while the inventory view
+    // refreshes the states and draws the rows (database calls and
+    // RES_TRUETYPE_FONT inside).
+    LOCK_ACCESSORY_LIST = 8,
     // Task-level resources (RES_... other than RES_DATABASE): a task holds at
     // most one of them, except where the owning module documents a pair.
     // Pairs: RES_MENU (menu task, menu layers) before RES_MESSAGEBOX_CONF
@@ -66,6 +72,12 @@ enum LOCK_LEVEL {
     // test connection is made that task takes RES_FS_FOP, RES_NAND_HDWR,
     // RES_MMC_HDWR, RES_CHART_IMAGES, then RES_DATABASE, in this order, only
     // to end the chart task, and lets them go in reverse order.
+    // RES_BT_REMOTE (src/remote/t_btremote_keys.cpp, the remote's
+    // confirmation box): the remote task holds it while it removes the box
+    // (menu and view client calls, a timer, database calls inside); the view
+    // task while it draws the box, reading the value text through the menu
+    // task's selection call, so RES_MENU may be taken inside it, then
+    // RES_TRUETYPE_FONT.
     LOCK_RES_TASK = 10,
     // The transducer switch (s_transducer): a recursive module mutex held
     // around a whole switch, which the history and the ping task both run;

@@ -2,6 +2,7 @@
 // 500 ms port machine that finds, identifies and restarts the receiver, and
 // the task loop that feeds received bytes to the sentence reader.
 #include "t_nmea.h"
+#include "t_nmea_remote.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -417,8 +418,13 @@ void s_vHandleMessage(GENERIC_MESSAGE *pMsg)
     case CMD_ID_COMPASS_MODE_CMD:
         (void)T_NMEA_bHandleCompassCmd(pMsg->Cmd, reinterpret_cast<COMPASS_MSG *>(pMsg)->s32CompassCmd);
         break;
+    case CMD_ID_BLUETOOTH_REMOTE_TX: {
+        const auto *pTx = reinterpret_cast<MSG_BLUETOOTH_REMOTE_GENERIC *>(pMsg);
+        T_NMEA_vHandleBluetoothRemoteTxMessage(pTx->eMsgtype, pTx->u8Value);
+        break;
+    }
     default:
-        break; // remote commands belong to their own set-up
+        break;
     }
     H_MEMORY_vDumpMail(pMsg);
 }

@@ -18,6 +18,7 @@
 #include "log_me.h"
 #include "platform_dev.h"
 #include "t_nmea_internal.h"
+#include "t_nmea_remote.h"
 #include "u_convert.h"
 
 namespace {
@@ -890,11 +891,8 @@ void T_NMEA_vParseSentence(char *pSentence, NMEA_PORT_INFO *pPort)
     if (pComma != nullptr) {
         *pComma = '\0';
     }
-    if (std::strncmp(acCopy, "PQMX", 4) == 0) {
-        const long lNumber = std::strtol(acCopy + 4, nullptr, 10);
-        if (lNumber == 100 || lNumber == 101 || lNumber == 102 || lNumber == 103 || lNumber == 125) {
-            return; // the remote dongle's traffic: the remote task's area
-        }
+    if (T_NMEA_bParseBluetoothRemote(pSentence) != FALSE) {
+        return; // the remote dongle's traffic (t_nmea_remote.cpp)
     }
     pPort->bSentenceReceived = TRUE;
     const bool bAisId = std::strlen(acCopy) >= 5 &&

@@ -109,9 +109,21 @@ key("menu", 150, 1.0)
 if value("CUSR") != 2:
     # The menu ignores east and west for half a second after north or south.
     key("south", settle=0.8)  # Demonstration
-    key("south", settle=0.8)  # Units - Depth
-    key("south", settle=0.8)  # User Mode
 
+    def user_mode_line():
+        # The lines between Demonstration and User Mode (the sensors' unit
+        # selectors) come with the sensors found: step down until an east
+        # press changes the user mode, undoing the press on other lines.
+        before = value("CUSR")
+        key("south", settle=0.8)
+        key("east", settle=1.0)
+        if value("CUSR") != before:
+            return True
+        key("west", settle=1.0)
+        return False
+
+
+    until("the User Mode line", 40, user_mode_line, 0.1)
 
     def advanced():
         if value("CUSR") == 2:

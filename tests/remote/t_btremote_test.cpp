@@ -1,0 +1,379 @@
+// The remote-control task's steps, driven on the test's thread: the NMEA,
+// view-key, menu, keyboard and navigation tasks are stood in for by their
+// mailboxes, the heartbeat clock by the test.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "g_buffers.h"
+#include "h_database.h"
+#include "lang_text.h"
+#include "h_memory.h"
+#include "item_priority.h"
+#include "l_mbox.h"
+#include "language.h"
+#include "remote_map.h"
+#include "shell_test_support.h"
+#include "t_btremote.h"
+#include "t_btremote_keys.h"
+
+namespace {
+
+U32 s_u32Now = 1000;
+U32 Clock() { return s_u32Now; }
+
+void Rx(GENERIC_MESSAGE *pMsg)
+{
+    pMsg->Cmd = CMD_ID_BLUETOOTH_REMOTE_RX;
+    T_BTREMOTE_vHandleMessage(pMsg);
+}
+
+void Button(REMOTE_KEY eKey, REMOTE_KEY_STATE eState, U32 u32Ms)
+{
+    MSG_BLUETOOTH_REMOTE_BUTTON m{};
+    m.eMsgtype = BLUETOOTH_TYPE_BUTTON;
+    m.eRemoteKey = eKey;
+    m.eRemoteKeyState = eState;
+    m.u32Timestamp = u32Ms;
+    Rx(&m.header);
+}
+
+void Generic(REMOTE_MSG_TYPE eType, U8 u8Value)
+{
+    MSG_BLUETOOTH_REMOTE_GENERIC m{};
+    m.eMsgtype = eType;
+    m.u8Value = u8Value;
+    Rx(&m.header);
+}
+
+void Mode(const char *pcMode)
+{
+    MSG_BLUETOOTH_REMOTE_STATUS m{};
+    m.eMsgtype = BLUETOOTH_TYPE_STATUS;
+    m.eStatusType = REMOTE_STATUS_TYPE_OP_MODE;
+    std::memcpy(m.au8Status, pcMode, std::strlen(pcMode));
+    Rx(&m.header);
+}
+
+U32 Flag(const char (&acKey)[5])
+{
+    U32 u32 = 99;
+    H_DATABASE_bFetchU32(shell_test::Fcid(acKey), &u32, nullptr, nullptr);
+    return u32;
+}
+
+// The requests the NMEA task's mailbox received: type and value.
+std::vector<std::pair<int, int>> Requests()
+{
+    std::vector<std::pair<int, int>> out;
+    while (GENERIC_MESSAGE *p = L_MBOX_Receive(M_NMEA)) {
+        const auto *pG = reinterpret_cast<MSG_BLUETOOTH_REMOTE_GENERIC *>(p);
+        out.emplace_back(pG->eMsgtype, pG->u8Value);
+        H_MEMORY_vDumpMail(p);
+    }
+    return out;
+}
+
+// Key events a mailbox received: key bit, state, cursor.
+std::vector<std::tuple<U32, int, int>> Keys(MBOX mbox)
+{
+    std::vector<std::tuple<U32, int, int>> out;
+    for (const auto &r : shell_test::Drain(mbox)) {
+        if (r.eCmd == CMD_ID_KEY_CHANGE) {
+            out.emplace_back(r.key.key, r.key.state, r.key.cursor);
+        }
+    }
+    return out;
+}
+
+int Shutdowns()
+{
+    int n = 0;
+    for (const auto &r : shell_test::Drain(M_KEYB)) {
+        n += r.eCmd == CMD_ID_INITIATE_SHUTDOWN ? 1 : 0;
+    }
+    return n;
+}
+
+class Remote : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        shell_test::SetLanguage(LANGUAGE_ENGLISH);
+        T_BTREMOTE_vReset();
+        s_u32Now = 1000;
+        T_BTREMOTE_vSetClock(Clock);
+        for (const auto &[acKey, mbox] : {std::pair{"TNME", M_NMEA}, std::pair{"TVUE", M_VIEW},
+                                          std::pair{"TMNU", M_MENU}, std::pair{"TKBD", M_KEYB}}) {
+            H_DATABASE_bUpdateEverythingU32(shell_test::Fcid(acKey), mbox, P_NORMAL, D_MAILBOX, nullptr,
+                                            DB_TIMEOUT_NEVER);
+        }
+        H_DATABASE_vDeleteEntry(FCID("CVAS"));
+        H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), 21, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        H_DATABASE_bUpdateEverythingU32(FCID("SK34"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        T_BTREMOTE_Context().bInIceMode = FALSE;
+        T_BTREMOTE_vInit();
+        T_BTREMOTE_vSetClock(Clock);
+        Quiet();
+    }
+    void TearDown() override
+    {
+        T_BTREMOTE_vReset();
+        Quiet();
+    }
+    static void Quiet()
+    {
+        while (GENERIC_MESSAGE *p = L_MBOX_Receive(M_BT_REMOTE)) {
+            T_BTREMOTE_vHandleMessage(p);
+            H_MEMORY_vDumpMail(p);
+        }
+        Requests();
+        for (MBOX m : {M_VIEWKEY, M_MENU, M_KEYB, M_VIEW, M_NAV}) {
+            shell_test::Drain(m);
+        }
+        shell_test::TakeClick();
+    }
+};
+
+TEST_F(Remote, ShortPressAndHoldSplitAtOneSecond)
+{
+    Button(REMOTE_KEY_DATA_BOX, REMOTE_KEY_PRESS, 0);
+    Button(REMOTE_KEY_DATA_BOX, REMOTE_KEY_RELEASE, 1000);
+    EXPECT_TRUE(T_BTREMOTE_sState().bDataBarDisplayOn) << "1000 ms is a short press: the data bar";
+    Button(REMOTE_KEY_DATA_BOX, REMOTE_KEY_PRESS, 5000);
+    Button(REMOTE_KEY_DATA_BOX, REMOTE_KEY_RELEASE, 6001);
+    EXPECT_TRUE(T_BTREMOTE_sState().bDataBarDisplayOn);
+    EXPECT_EQ(2u, T_BTREMOTE_sState().u32DataBarPage) << "held: the other page";
+}
+
+TEST_F(Remote, ButtonTimerTurnsAHeldMarkIntoPowerOff)
+{
+    Button(REMOTE_KEY_MARK, REMOTE_KEY_PRESS, 0);
+    EXPECT_TRUE(T_BTREMOTE_sState().bButtonTimer);
+    EXPECT_EQ(0, Shutdowns());
+    T_BTREMOTE_vHandleTimer(SEMA_TIMER_BT_BUTTON);
+    EXPECT_EQ(1, Shutdowns()) << "MARK held with the default binding powers off";
+    EXPECT_EQ(REMOTE_KEY_WAITING_FOR_RELEASE, T_BTREMOTE_sState().eKey);
+    Button(REMOTE_KEY_MARK, REMOTE_KEY_RELEASE, 1500);
+    EXPECT_EQ(0, Shutdowns()) << "the release does nothing more";
+}
+
+TEST_F(Remote, PlusAndMinusStepOnPressAndRelease)
+{
+    Button(REMOTE_KEY_PLUS, REMOTE_KEY_PRESS, 0);
+    const auto aDown = shell_test::Drain(M_MENU);
+    std::vector<std::tuple<U32, int, int>> keys;
+    bool bActivated = false;
+    for (const auto &r : aDown) {
+        bActivated |= r.eCmd == CMD_ID_ACTIVATE_SINGLE_CENTERED_MENU;
+        if (r.eCmd == CMD_ID_KEY_CHANGE) {
+            keys.emplace_back(r.key.key, r.key.state, r.key.cursor);
+        }
+    }
+    EXPECT_TRUE(bActivated) << "the Sensitivity menu is shown";
+    EXPECT_EQ((std::vector<std::tuple<U32, int, int>>{{0x10u, KEY_DOWN, CURSOR_EAST}}), keys);
+    EXPECT_FALSE(T_BTREMOTE_sState().bButtonTimer);
+    Button(REMOTE_KEY_PLUS, REMOTE_KEY_RELEASE, 300);
+    EXPECT_EQ((std::vector<std::tuple<U32, int, int>>{{0x10u, KEY_UP, CURSOR_EAST}}), Keys(M_MENU));
+    EXPECT_TRUE(T_BTREMOTE_sState().bConfTimer);
+    Button(REMOTE_KEY_MINUS, REMOTE_KEY_PRESS, 400);
+    EXPECT_EQ((std::vector<std::tuple<U32, int, int>>{{0x10u, KEY_DOWN, CURSOR_WEST}}), Keys(M_MENU))
+        << "MINUS after PLUS keeps the menu up";
+    Button(REMOTE_KEY_MINUS, REMOTE_KEY_RELEASE, 500);
+}
+
+TEST_F(Remote, DoublePressBlocksUntilARelease)
+{
+    Button(REMOTE_KEY_VIEW1, REMOTE_KEY_PRESS, 0);
+    EXPECT_EQ((std::vector<std::tuple<U32, int, int>>{{0x08u, KEY_DOWN, CURSOR_UP}, {0x08u, KEY_UP, CURSOR_UP}}),
+              Keys(M_VIEWKEY));
+    Button(REMOTE_KEY_VIEW2, REMOTE_KEY_PRESS, 100);
+    Button(REMOTE_KEY_VIEW2, REMOTE_KEY_PRESS, 200);
+    Button(REMOTE_KEY_DATA_BOX, REMOTE_KEY_PRESS, 300);
+    EXPECT_TRUE(Keys(M_VIEWKEY).empty());
+    EXPECT_TRUE(T_BTREMOTE_sState().bDoubleKeyPress);
+    Button(REMOTE_KEY_VIEW1, REMOTE_KEY_RELEASE, 400);
+    Button(REMOTE_KEY_VIEW2, REMOTE_KEY_PRESS, 500);
+    EXPECT_EQ(2u, Keys(M_VIEWKEY).size()) << "after a release VIEW2 acts again";
+}
+
+TEST_F(Remote, UnansweredRequestIsSentOnceMore)
+{
+    Generic(BLUETOOTH_TYPE_HELLO, 0);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{BLUETOOTH_TYPE_STATUS, REMOTE_STATUS_TYPE_OP_MODE}}), Requests());
+    Generic(BLUETOOTH_TYPE_CHECKSUM, 0x4F);
+    ASSERT_TRUE(T_BTREMOTE_sState().bAckTimer);
+    T_BTREMOTE_vHandleTimer(SEMA_TIMER_BT_ACK);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{BLUETOOTH_TYPE_STATUS, REMOTE_STATUS_TYPE_OP_MODE}}), Requests());
+    Generic(BLUETOOTH_TYPE_CHECKSUM, 0x4F); // the resend's checksum: the expired timer is still held
+    EXPECT_TRUE(Requests().empty());
+    Generic(BLUETOOTH_TYPE_ACK, 0x4F);
+    EXPECT_FALSE(T_BTREMOTE_sState().bAckTimer);
+    EXPECT_EQ(BLUETOOTH_TYPE_NONE, T_BTREMOTE_sState().eLastMsgType);
+}
+
+TEST_F(Remote, HeartbeatLossAfter46Seconds)
+{
+    Generic(BLUETOOTH_TYPE_HB, 80);
+    Mode("05");
+    EXPECT_EQ(1u, Flag("IBTD"));
+    Button(REMOTE_KEY_VIEW2, REMOTE_KEY_PRESS, 0);
+    EXPECT_EQ(1u, Flag("IBTR"));
+    s_u32Now += 45;
+    T_BTREMOTE_vHandleTimer(SEMA_TIMER_BT_HB);
+    EXPECT_EQ(1u, Flag("IBTR"));
+    s_u32Now += 1;
+    T_BTREMOTE_vHandleTimer(SEMA_TIMER_BT_HB);
+    EXPECT_EQ(0u, Flag("IBTR"));
+    EXPECT_EQ(0u, Flag("IBTD"));
+    EXPECT_TRUE(T_BTREMOTE_sState().bHbTimer) << "the timer keeps running";
+}
+
+TEST_F(Remote, OperatingModesCompletePairing)
+{
+    T_BTREMOTE_vSyncNewRemote();
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{BLUETOOTH_TYPE_SET_MODE, REMOTE_MODE_PAIRING}}), Requests());
+    EXPECT_TRUE(T_BTREMOTE_sState().bSyncMessage);
+    Mode("05");
+    EXPECT_TRUE(T_BTREMOTE_sState().bSyncComplete);
+    EXPECT_FALSE(T_BTREMOTE_sState().bSyncMessage);
+    EXPECT_EQ(1u, Flag("IBTR"));
+    Mode("05");
+    EXPECT_TRUE(T_BTREMOTE_sState().bSyncComplete) << "a second 05 changes nothing";
+    Mode("FF");
+    EXPECT_EQ(255, T_BTREMOTE_sState().s32OpMode);
+    EXPECT_EQ(1u, Flag("IBTR")) << "FF only sets IBTD";
+    EXPECT_EQ(1u, Flag("IBTD"));
+    Mode("0G");
+    EXPECT_EQ(255, T_BTREMOTE_sState().s32OpMode) << "not a hexadecimal mode: dropped";
+}
+
+TEST_F(Remote, UnicodeLanguageNeverShowsTheRemoteConnectedByAMode)
+{
+    shell_test::SetLanguage(LANGUAGE_ENGLISH_UNICODE);
+    Mode("05");
+    EXPECT_EQ(0u, Flag("IBTR"));
+    EXPECT_EQ(0u, Flag("IBTD"));
+    EXPECT_FALSE(T_BTREMOTE_sState().bHbTimer);
+    Generic(BLUETOOTH_TYPE_HELLO, 0);
+    EXPECT_TRUE(T_BTREMOTE_sState().bHbTimer) << "a hello still detects the dongle";
+    Button(REMOTE_KEY_VIEW2, REMOTE_KEY_PRESS, 0);
+    EXPECT_EQ(1u, Flag("IBTR"));
+}
+
+TEST(RemoteViews, SplitPanesAndMissingPane)
+{
+    struct CASE {
+        S32 s32View;
+        SPLIT_WINDOW_TYPE ePane;
+        REMOTE_KEY_VIEW eWant;
+    };
+    const CASE aCases[] = {
+        {26, SPLIT_RIGHT_WINDOW, REMOTE_VIEW_SONAR_DI}, {26, SPLIT_LEFT_WINDOW, REMOTE_VIEW_SONAR_2D},
+        {26, NO_SPLIT_WINDOW, REMOTE_VIEW_SONAR_2D},    {104, SPLIT_LEFT_WINDOW, REMOTE_VIEW_INVALID},
+        {104, SPLIT_RIGHT_WINDOW, REMOTE_VIEW_CHART_NAV}, {62, NO_SPLIT_WINDOW, REMOTE_VIEW_FLASHER},
+        {36, SPLIT_LEFT_WINDOW, REMOTE_VIEW_SONAR_SI},  {20, NO_SPLIT_WINDOW, REMOTE_VIEW_INVALID},
+    };
+    for (const CASE &c : aCases) {
+        EXPECT_EQ(c.eWant, T_BTREMOTE_eRemoteView(static_cast<LAYER_ID>(c.s32View), c.ePane)) << c.s32View;
+    }
+}
+
+TEST(RemoteMap, ItemsComeFromTheTableFile)
+{
+    EXPECT_EQ(102u, REMOTE_MENU_ITEMS);
+    EXPECT_EQ(FCID("SK34"), g_aRemoteMenuMapInit[44].fcid);
+    EXPECT_EQ(4u, g_aRemoteMenuMapInit[44].u32MenuPosition);
+    EXPECT_EQ(FCID("SK03"), g_aRemoteMenuMapInit[101].fcid);
+    EXPECT_EQ(FCID("SK12"), g_aRemoteMenuMapInit[0].fcid);
+}
+
+TEST_F(Remote, ChosenBindingPersistsAndBadStoredValuesFallBack)
+{
+    T_BTREMOTE_bSelect(44); // "Sonar" in "Sonar SI Menu (Press and Hold)"
+    EXPECT_EQ(4u, Flag("SK34"));
+    EXPECT_EQ(4u, T_BTREMOTE_u32Binding(REMOTE_VIEW_SONAR_SI, 10));
+    EXPECT_TRUE(T_BTREMOTE_bIsSelected(44));
+    EXPECT_FALSE(T_BTREMOTE_bIsSelected(40));
+    T_BTREMOTE_vSetDefaults(FALSE); // a restart: the stored value stands
+    EXPECT_EQ(4u, T_BTREMOTE_u32Binding(REMOTE_VIEW_SONAR_SI, 10));
+    H_DATABASE_bUpdateValueU32(FCID("SK34"), 9, P_NORMAL); // from a file or the PC link
+    T_BTREMOTE_vSetDefaults(FALSE);
+    EXPECT_EQ(0u, T_BTREMOTE_u32Binding(REMOTE_VIEW_SONAR_SI, 10));
+    EXPECT_EQ(0u, Flag("SK34")) << "the default is stored again";
+    EXPECT_TRUE(T_BTREMOTE_bIsSelected(40));
+}
+
+TEST_F(Remote, IceFlasherMenuWithoutASettingIsNotSupported)
+{
+    T_BTREMOTE_Context().bInIceMode = TRUE;
+    T_BTREMOTE_vSetDefaults(FALSE);
+    Quiet();
+    T_BTREMOTE_vKeyMenu(REMOTE_VIEW_FLASHER, T_BTREMOTE_u32Binding(REMOTE_VIEW_FLASHER, 3));
+    T_BTREMOTE_vKeyMenu(REMOTE_VIEW_FLASHER, T_BTREMOTE_u32Binding(REMOTE_VIEW_FLASHER, 10));
+    EXPECT_TRUE(Keys(M_MENU).empty()) << "DODID IR and Cone Angle step nothing";
+    EXPECT_EQ(nullptr, T_BTREMOTE_pBoxTitle());
+    T_BTREMOTE_Context().bInIceMode = FALSE;
+    T_BTREMOTE_vSetDefaults(FALSE);
+}
+
+} // namespace
+
+namespace {
+
+class RemoteScreens : public Remote {
+protected:
+    void Compare(void (*pfnDraw)(BITMAP *, WINDOW_SPECIFICATION *), const char *pcName)
+    {
+        BITMAP *pScreen = shell_test::NewScreen(0);
+        WINDOW_SPECIFICATION spec{};
+        pfnDraw(pScreen, &spec);
+        EXPECT_EQ("", shell_test::CompareWithPng(pScreen, pcName));
+        G_BUFFERS_vFreeFullScreenBitmap(pScreen);
+    }
+};
+
+TEST_F(RemoteScreens, DataBarWithBattery)
+{
+    H_DATABASE_bUpdateEverythingU32(FCID("BDEP"), FCID("IDEP"), P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingFloat(FCID("IDEP"), 14.2f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingU32(FCID("BVLT"), FCID("IVLT"), P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingFloat(FCID("IVLT"), 12.6f, P_NORMAL, D_VOLTAGE, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_vDeleteEntry(FCID("BSPD"));
+    H_DATABASE_vDeleteEntry(FCID("BHDG"));
+    Generic(BLUETOOTH_TYPE_HB, 15); // level 2: red, 11 pixels
+    Compare(T_BTREMOTE_vDrawRemoteInfoLayer, "remote_data_bar");
+}
+
+TEST_F(RemoteScreens, SyncDialog)
+{
+    Compare(T_BTREMOTE_vRenderSyncMessage, "remote_sync_dialog");
+}
+
+TEST_F(RemoteScreens, ConfirmationBox)
+{
+    T_BTREMOTE_vKeyMenu(REMOTE_VIEW_SONAR_2D, 1); // "RTS Window", a box
+    ASSERT_EQ(RTS_Window, T_BTREMOTE_pBoxTitle());
+    Compare(T_BTREMOTE_vRenderMessageBox, "remote_confirmation_box");
+    T_BTREMOTE_vClearVisualConfirmation();
+    EXPECT_EQ(nullptr, T_BTREMOTE_pBoxTitle());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Remote, MenusMoveTheMenuKeyOffTheDisplayFrequency)
+{
+    EXPECT_EQ(0u, T_BTREMOTE_u32Binding(REMOTE_VIEW_SONAR_2D, 3)) << "SK13's default";
+    Generic(BLUETOOTH_TYPE_HELLO, 0); // the dongle is heard: the menus are registered
+    EXPECT_EQ(1u, T_BTREMOTE_u32Binding(REMOTE_VIEW_SONAR_2D, 3));
+    EXPECT_EQ(1u, Flag("SK13"));
+    EXPECT_TRUE(T_BTREMOTE_bIsSelected(6));
+    EXPECT_EQ(1u, T_BTREMOTE_u32Binding(REMOTE_VIEW_SONAR_DI, 3)) << "SK23's default is already 1";
+}
+
+} // namespace

@@ -1,0 +1,181 @@
+// The speed task's poll, driven on the test's thread with a paddle wheel the
+// test controls.
+#include <gtest/gtest.h>
+
+#include "h_database.h"
+#include "item_priority.h"
+#include "l_sema.h"
+#include "sensor_test_support.h"
+#include "shell_test_support.h"
+#include "system_state.h"
+#include "t_speed.h"
+
+namespace {
+
+float s_fPaddle = 0.0f;
+bool s_bPaddle = false;
+BOOLEAN Paddle(float *pf)
+{
+    *pf = s_fPaddle;
+    return s_bPaddle ? TRUE : FALSE;
+}
+
+class Speed : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        T_SPEED_vReset();
+        s_bPaddle = false;
+        H_DATABASE_vDeleteEntry(FCID("ISOG"));
+        H_DATABASE_vDeleteEntry(FCID("STLD"));
+        H_DATABASE_vDeleteEntry(FCID("STLT"));
+        H_DATABASE_vDeleteEntry(FCID("ISTW"));
+        H_DATABASE_vDeleteEntry(FCID("ISPD"));
+        H_DATABASE_bUpdateValueS32(FCID("SCAS"), 0, P_NORMAL);
+        State(STATE_NORMAL_RUN);
+        T_SPEED_vSetSource(Paddle);
+        T_SPEED_vInit();
+        Run();
+    }
+    void TearDown() override
+    {
+        T_SPEED_vReset();
+        sensor_test::Flush(M_SPEED);
+    }
+    static void State(U32 u32State)
+    {
+        H_DATABASE_bUpdateEverythingU32(FCID("CCST"), u32State, P_HIGHEST, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    }
+    static void Run()
+    {
+        GENERIC_MESSAGE run{};
+        run.Cmd = CMD_ID_RUN_SYSTEM;
+        T_SPEED_vHandleMessage(&run);
+        Serve();
+    }
+    static void Serve() { sensor_test::Serve(M_SPEED, T_SPEED_vHandleMessage); }
+    static void Poll(float fSpeed, bool bValid = true)
+    {
+        s_fPaddle = fSpeed;
+        s_bPaddle = bValid;
+        T_SPEED_vHandleTimer();
+    }
+};
+
+TEST_F(Speed, CalibrationScalesTheWaterSpeed)
+{
+    const std::pair<S32, float> aCases[] = {{0, 5.0f}, {10, 5.5f}, {-20, 4.0f}};
+    for (const auto &[s32Cal, fExpected] : aCases) {
+        H_DATABASE_bUpdateValueS32(FCID("SCAS"), s32Cal, P_NORMAL);
+        Serve();
+        Poll(5.0f);
+        Poll(5.0f);
+        EXPECT_FLOAT_EQ(fExpected, sensor_test::FetchFloat("ISTW")) << s32Cal;
+    }
+}
+
+TEST_F(Speed, WaterSpeedNeedsTwoValidPollsInARow)
+{
+    Poll(3.0f);
+    EXPECT_FALSE(sensor_test::IsValid("ISTW"));
+    Poll(3.0f, false);
+    Poll(3.0f);
+    EXPECT_FALSE(sensor_test::IsValid("ISTW")) << "a stray valid reading shows nothing";
+    Poll(3.0f);
+    EXPECT_TRUE(sensor_test::IsValid("ISTW"));
+    U32 u32Named = 0;
+    EXPECT_TRUE(H_DATABASE_bFetchU32(FCID("BSTW"), &u32Named, nullptr, nullptr));
+    EXPECT_EQ(FCID("ISTW"), u32Named);
+}
+
+TEST_F(Speed, GpsSpeedWinsForTheBoatSpeed)
+{
+    H_DATABASE_bUpdateEverythingFloat(FCID("ISOG"), 7.0f, P_EXTERNAL_GPS, D_SPEED, nullptr, 4);
+    Poll(2.0f);
+    Poll(2.0f);
+    EXPECT_FLOAT_EQ(7.0f, sensor_test::FetchFloat("ISPD"));
+    EXPECT_FLOAT_EQ(2.0f, sensor_test::FetchFloat("ISTW"));
+}
+
+TEST_F(Speed, TripLogAccumulatesAndCarriesMilliseconds)
+{
+    Poll(2.0f); // the first detection: totals read back, accumulation restarts
+    ASSERT_TRUE(T_SPEED_sState().bSpeedDetected);
+    EXPECT_EQ(0.0f, sensor_test::FetchFloat("ITLS")) << "no time yet";
+    T_SPEED_vAgeStamp(1500);
+    Poll(2.0f);
+    const SPEED_STATE s = T_SPEED_sState();
+    EXPECT_NEAR(3.0f, s.fTimeLogDistance, 0.01f);
+    EXPECT_EQ(1u, s.u32TimeLogTime);
+    EXPECT_NEAR(500u, s.u32ExcessTicks, 5u);
+    EXPECT_NEAR(3.0f, sensor_test::FetchFloat("STLD"), 0.01f);
+    EXPECT_EQ(1, sensor_test::FetchS32("STLT"));
+    EXPECT_NEAR(2.0f, sensor_test::FetchFloat("ITLS"), 0.01f);
+}
+
+TEST_F(Speed, TotalsSurviveARestart)
+{
+    Poll(2.0f);
+    T_SPEED_vAgeStamp(4000);
+    Poll(2.0f);
+    const float fDistance = sensor_test::FetchFloat("STLD");
+    ASSERT_GT(fDistance, 7.9f);
+    T_SPEED_vReset();
+    T_SPEED_vSetSource(Paddle);
+    T_SPEED_vInit();
+    Run();
+    Poll(2.0f);
+    EXPECT_FLOAT_EQ(fDistance, T_SPEED_sState().fTimeLogDistance);
+    EXPECT_EQ(4u, T_SPEED_sState().u32TimeLogTime);
+}
+
+TEST_F(Speed, TripLogResetIsDoneOnTheSpeedTask)
+{
+    Poll(2.0f);
+    T_SPEED_vAgeStamp(3000);
+    Poll(2.0f);
+    T_SPEED_vResetTripLog(); // on the menu task: only a request
+    EXPECT_GT(T_SPEED_sState().fTimeLogDistance, 0.0f);
+    EXPECT_EQ(0, L_SEMA_Wait(SEMA_MBOX_SPEED)) << "the task is woken";
+    T_SPEED_vServeTripLogReset();
+    EXPECT_EQ(0.0f, T_SPEED_sState().fTimeLogDistance);
+    EXPECT_EQ(0.0f, sensor_test::FetchFloat("STLD"));
+    EXPECT_EQ(0, sensor_test::FetchS32("STLT"));
+    T_SPEED_vServeTripLogReset();
+    T_SPEED_vAgeStamp(1000);
+    Poll(2.0f);
+    EXPECT_NEAR(2.0f, T_SPEED_sState().fTimeLogDistance, 0.02f);
+}
+
+TEST_F(Speed, NoPollBeforeTheSystemRuns)
+{
+    T_SPEED_vReset();
+    T_SPEED_vSetSource(Paddle);
+    T_SPEED_vInit();
+    Poll(2.0f);
+    Poll(2.0f);
+    EXPECT_FALSE(T_SPEED_sState().bFirstPaddleWheelDetected);
+    State(STATE_INLINE_TEST);
+    Poll(2.0f);
+    EXPECT_TRUE(T_SPEED_sState().bWaterSpeedDetected) << "inline test counts the first poll as the second";
+    State(STATE_NORMAL_RUN);
+}
+
+TEST_F(Speed, PointOfSaleSimulatesWithoutASensor)
+{
+    T_SPEED_vReset();
+    State(STATE_POINT_OF_SALE);
+    T_SPEED_vSetSource(Paddle);
+    T_SPEED_vInit();
+    Run();
+    for (int i = 0; i < 200; ++i) {
+        Poll(0.0f, false);
+        const float f = T_SPEED_sState().fCurrentSpeedx10;
+        ASSERT_GE(f, 4.0f);
+        ASSERT_LE(f, 9.9f);
+    }
+    EXPECT_TRUE(sensor_test::IsValid("ISTW"));
+    State(STATE_NORMAL_RUN);
+}
+
+} // namespace
