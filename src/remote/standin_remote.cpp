@@ -1,10 +1,6 @@
-// Stand-ins until the navigation task lands: the marks the remote asks for.
-// Without them the remote's MARK does nothing.
+// Stand-ins until their owner lands: the mark variants of the remote's MARK
+// key that the navigation task does not build yet. Without them they do nothing.
 #include "types.h"
-
-__attribute__((weak)) void T_NAV_vHandleMark(void)
-{
-}
 
 __attribute__((weak)) void T_NAV_vBTRemoteHandleMarkPreCheck(void)
 {

@@ -17,7 +17,9 @@
 #include "lang_text.h"
 #include "linuxsvc.h"
 #include "shell_peers.h"
+#include "t_info.h"
 #include "t_keyboard.h"
+#include "t_nav.h"
 #include "t_menu.h"
 #include "t_messagebox.h"
 #include "u_dialog.h"
@@ -26,7 +28,6 @@
 #include "u_menu.h"
 #include "u_wstring.h"
 
-void T_NAV_vHandleMark(void);
 void T_NAV_vBTRemoteHandleMarkPreCheck(void);
 void T_NAV_vBTRemoteHandleMarkCNLiveIce(void);
 

@@ -31,17 +31,3 @@ __attribute__((weak)) BOOLEAN T_N_HISTORY_bInDownImageView(void)
 {
     return FALSE;
 }
-
-// Stand-in until the information task lands: no data-box slot is offered, so
-// a sensor's readout is not placed in a box by itself.
-#include "u_info_peers.h"
-
-__attribute__((weak)) BOOLEAN U_INFO_bDisplayInInfoBox(FOURCHARID, U32)
-{
-    return FALSE;
-}
-
-// No data-box column is drawn until the information task lands.
-__attribute__((weak)) void T_INFO_vDrawInfoLayer_Instrumentation_SonarView(BITMAP *, WINDOW_SPECIFICATION *)
-{
-}

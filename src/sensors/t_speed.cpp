@@ -21,7 +21,8 @@
 #include "menu_priority.h"
 #include "model.h"
 #include "system_state.h"
-#include "u_info_peers.h"
+#include "t_info.h"
+#include "u_info.h"
 #include "u_menu.h"
 #include "u_reset.h"
 
