@@ -1,14 +1,13 @@
 // Weak stand-ins for the parts of the waypoint management window that are
-// built later (the popup menus and notes, the sorting, the chart preview,
+// built later (the popup menus and notes, the chart preview,
 // the drawing, the lower bar, search, editing and selection) and for the
 // plotter's popup chart. Each keeps only what the window relies on: no
-// popup or note is ever open, the list keeps the store's order, a menu
+// popup or note is ever open, a menu
 // entry that would open a later screen gives the bad click.
 #include "t_nav_group_priv.h"
 
 #include "l_sema.h"
 
-__attribute__((weak)) void T_NAV_GROUP_vSortByOrder(void) {}
 __attribute__((weak)) void T_NAV_GROUP_vComputeChartScale(void) {}
 __attribute__((weak)) void T_NAV_GROUP_vRender(BITMAP *, WINDOW_SPECIFICATION *) {}
 __attribute__((weak)) BOOLEAN T_NAV_GROUP_bPopupActive(void)

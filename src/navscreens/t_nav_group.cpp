@@ -395,9 +395,9 @@ BOOLEAN bHighSelectionBarHandleKeys(const MSG_KEY_CHANGE *pKey)
         if (S.eMode == MODE_SEARCH) {
             return FALSE;
         }
-        if (bEast && S.s16SortByMenuSelection < SORTBY_ORDER_ICON) {
+        if (bEast && S.s16SortByMenuSelection < SORTBY_ICON) {
             S.s16SortByMenuSelection++;
-        } else if (!bEast && S.s16SortByMenuSelection >= 1 && S.s16SortByMenuSelection <= SORTBY_ORDER_ICON) {
+        } else if (!bEast && S.s16SortByMenuSelection >= 1 && S.s16SortByMenuSelection <= SORTBY_ICON) {
             S.s16SortByMenuSelection--;
         } else {
             return FALSE;

@@ -29,12 +29,12 @@ enum GROUP_MGR_INPUT_STATE : U8 {
 };
 
 enum SORTBY_ORDER : S16 {
-    SORTBY_ORDER_A_TO_Z = 0,
-    SORTBY_ORDER_Z_TO_A = 1,
-    SORTBY_ORDER_DISTANCE = 2,
-    SORTBY_ORDER_DATE_NEWEST = 3,
-    SORTBY_ORDER_DATE_OLDEST = 4,
-    SORTBY_ORDER_ICON = 5,
+    SORTBY_ATOZ = 0,
+    SORTBY_ZTOA = 1,
+    SORTBY_NEWEST = 2,
+    SORTBY_OLDEST = 3,
+    SORTBY_DISTANCE = 4,
+    SORTBY_ICON = 5,
 };
 
 enum GROUP_MGR_MULTI_SELECT_MODE : U8 {
@@ -133,9 +133,36 @@ void T_NAV_GROUP_vUnlockState(void);
 void T_NAV_GROUP_vClick(BOOLEAN bGood);
 void T_NAV_GROUP_vRedraw(void);
 
+// ---- Sorting.
+// One entry of the sort: the item's uid and its key for the order.
+struct CMP_DATA {
+    union {
+        U8 u8Buff;
+        U32 u32Buff;
+        float fBuff;
+    } puff;
+    U16 u16ListIDs;
+    char acName[32]; // the name, copied and terminated (both text forms)
+};
+// Sorts the list shown by the order in force; entries without a key and the
+// root group are left out.
+void T_NAV_GROUP_vSortByOrder(void);
+void T_NAV_GROUP_vSortListBy(U16 *pu16List, U16 *pu16Count, SORTBY_ORDER eOrder);
+// The comparisons: below 0 puts x first.
+int T_NAV_GROUP_iCmpA2Z(const CMP_DATA *x, const CMP_DATA *y);
+int T_NAV_GROUP_iiCmpZ2A(const CMP_DATA *x, const CMP_DATA *y);
+int T_NAV_GROUP_iCmpNewest(const CMP_DATA *x, const CMP_DATA *y);
+int T_NAV_GROUP_iCmpOldest(const CMP_DATA *x, const CMP_DATA *y);
+int T_NAV_GROUP_iCmpDistance(const CMP_DATA *x, const CMP_DATA *y);
+int T_NAV_GROUP_iCmpIcon(const CMP_DATA *x, const CMP_DATA *y);
+int T_NAV_GROUP_iAlphabetCmp(const char *pcX, const char *pcY);
+// Distance from the boat ("ILAT", "ILON"; (0, 0) without them) in the
+// user's distance unit ("SUDS").
+void T_NAV_GROUP_vCalDistance(S32 x, S32 y, double *pdOut);
+void T_NAV_GROUP_vCalGroupDistance(U16 u16Group, double *pdOut);
+
 // ---- Steps the later parts of the window provide (weak stand-ins until they
 // land, in standin_navscreens.cpp).
-void T_NAV_GROUP_vSortByOrder(void);
 void T_NAV_GROUP_vComputeChartScale(void);
 void T_NAV_GROUP_vRender(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
 BOOLEAN T_NAV_GROUP_bPopupActive(void);

@@ -322,7 +322,7 @@ TEST_F(NavWindowTest, UpperBarSortChoiceStopsAtBothEnds)
         Cursor(CURSOR_EAST);
         EXPECT_EQ(TakeClicks().good, 1);
     }
-    EXPECT_EQ(S.eSortByOrder, SORTBY_ORDER_ICON);
+    EXPECT_EQ(S.eSortByOrder, SORTBY_ICON);
     Cursor(CURSOR_EAST);
     EXPECT_EQ(TakeClicks().bad, 1);
     EXPECT_EQ(S.u16HighlightIndex, NAV_GROUP_NO_HIGHLIGHT);
