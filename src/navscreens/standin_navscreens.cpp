@@ -1,6 +1,6 @@
 // Weak stand-ins for the parts of the waypoint management window that are
 // built later (the popup menus and notes, the chart preview,
-// the drawing, the lower bar, search, editing and selection) and for the
+// the lower bar, search, editing and selection) and for the
 // plotter's popup chart. Each keeps only what the window relies on: no
 // popup or note is ever open, a menu
 // entry that would open a later screen gives the bad click.
@@ -9,7 +9,6 @@
 #include "l_sema.h"
 
 __attribute__((weak)) void T_NAV_GROUP_vComputeChartScale(void) {}
-__attribute__((weak)) void T_NAV_GROUP_vRender(BITMAP *, WINDOW_SPECIFICATION *) {}
 __attribute__((weak)) BOOLEAN T_NAV_GROUP_bPopupActive(void)
 {
     return FALSE;
@@ -55,6 +54,11 @@ __attribute__((weak)) void T_NAV_GROUP_vDiscardChangesConfirm(void)
 }
 __attribute__((weak)) void T_NAV_GROUP_vRemoveItemConfirm(void) {}
 __attribute__((weak)) void T_NAV_GROUP_vSelectItem(U16) {}
+__attribute__((weak)) BOOLEAN T_NAV_GROUP_bItemSelected(U16, U16, U16)
+{
+    return FALSE;
+}
+__attribute__((weak)) void T_NAV_GROUP_vDrawPopups(BITMAP *) {}
 __attribute__((weak)) void T_NAV_GROUP_vRouteEditChangeWaypointOrder(U16, U32) {}
 __attribute__((weak)) void T_NAV_GROUP_vEditWaypointSettingsDiag(void)
 {

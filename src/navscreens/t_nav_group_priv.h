@@ -161,10 +161,13 @@ int T_NAV_GROUP_iAlphabetCmp(const char *pcX, const char *pcY);
 void T_NAV_GROUP_vCalDistance(S32 x, S32 y, double *pdOut);
 void T_NAV_GROUP_vCalGroupDistance(U16 u16Group, double *pdOut);
 
+// ---- Drawing (the layer's draw function and the frame below the popups).
+void T_NAV_GROUP_vRender(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+void T_NAV_GROUP_vDrawMainFrame(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+
 // ---- Steps the later parts of the window provide (weak stand-ins until they
 // land, in standin_navscreens.cpp).
 void T_NAV_GROUP_vComputeChartScale(void);
-void T_NAV_GROUP_vRender(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
 BOOLEAN T_NAV_GROUP_bPopupActive(void);
 BOOLEAN T_NAV_GROUP_bPopupHandleKeys(const MSG_KEY_CHANGE *pKey);
 // Runs the exit function of a shown note: TRUE when it wants a redraw; FALSE
@@ -179,6 +182,9 @@ void T_NAV_GROUP_vExitSearch(void);
 void T_NAV_GROUP_vDiscardChangesConfirm(void);
 void T_NAV_GROUP_vRemoveItemConfirm(void);
 void T_NAV_GROUP_vSelectItem(U16 u16Uid);
+BOOLEAN T_NAV_GROUP_bItemSelected(U16 u16Uid, U16 u16Directory, U16 u16Parent);
+// Draws the open note, then the open popup, over the frame.
+void T_NAV_GROUP_vDrawPopups(BITMAP *pBitmap);
 void T_NAV_GROUP_vRouteEditChangeWaypointOrder(U16 u16ListIndex, U32 u32Up);
 void T_NAV_GROUP_vEditWaypointSettingsDiag(void);
 void T_CHART_vEnableChartInPopupWindow(BOOLEAN bEnable);
