@@ -70,9 +70,9 @@ void vSetUp()
     G_BUFFERS_pCreateBitmap(800, 480, &s_bmp, s_vPage.data());
 }
 
-void BM_EnterGroup(benchmark::State &state)
+void BM_EnterGroup(benchmark::State &state, SORTBY_ORDER eOrder)
 {
-    g_tNavGroup.eSortByOrder = static_cast<SORTBY_ORDER>(state.range(0));
+    g_tNavGroup.eSortByOrder = eOrder;
     for (auto _ : state) {
         (void)T_NAV_GROUP_bEnterGroup(GROUP, NAV_UID_NONE);
         benchmark::DoNotOptimize(g_tNavGroup.au16ListIDs[0]);
@@ -81,7 +81,13 @@ void BM_EnterGroup(benchmark::State &state)
         state.SkipWithError("the group did not list every waypoint");
     }
 }
-BENCHMARK(BM_EnterGroup)->DenseRange(SORTBY_ATOZ, SORTBY_ICON)->UseRealTime()->Unit(benchmark::kMillisecond);
+// One registration per order, so that each keeps its own name for the ratios.
+BENCHMARK_CAPTURE(BM_EnterGroup, 0, SORTBY_ATOZ)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EnterGroup, 1, SORTBY_ZTOA)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EnterGroup, 2, SORTBY_NEWEST)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EnterGroup, 3, SORTBY_OLDEST)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EnterGroup, 4, SORTBY_DISTANCE)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EnterGroup, 5, SORTBY_ICON)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_StableSortOfPrecomputedKeys(benchmark::State &state)
 {
