@@ -66,18 +66,10 @@ __attribute__((weak)) BOOLEAN T_NAV_EDIT_bHandleKeys(const MSG_KEY_CHANGE *)
     return FALSE;
 }
 
-__attribute__((weak)) BOOLEAN T_NAV_GROUP_bHandleKeys(const MSG_KEY_CHANGE *)
-{
-    return FALSE;
-}
-
-__attribute__((weak)) void T_NAV_GROUP_vHandleNewData(FOURCHARID, U32) {}
 __attribute__((weak)) void T_NAV_vHandleUpdateNAVUITimer(void) {}
 __attribute__((weak)) void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void) {}
-__attribute__((weak)) void T_NAV_GROUP_vReset(U32) {}
 __attribute__((weak)) void T_NAV_EDIT_vReset(U32) {}
 __attribute__((weak)) void T_NAV_GROUP_vSetWaypointVisible(U32) {}
-__attribute__((weak)) void T_NAV_GROUP_vSetCurrentHighlight(U32) {}
 
 // The next free route number as the route dialogs name it.
 __attribute__((weak)) char *T_NAV_GROUP_pGetDefaultRouteName(void)
@@ -106,7 +98,6 @@ __attribute__((weak)) BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(NAV_POINT_CHOSEN, 
     return FALSE;
 }
 
-__attribute__((weak)) void T_NAV_GROUP_vSetup(void) {}
 __attribute__((weak)) void T_NAV_GROUP_vWaypointSettings_Setup(void) {}
 __attribute__((weak)) void T_NAV_GROUP_vSelectWaypointIconForMark(void) {}
 __attribute__((weak)) void T_NAV_EDIT_vCurrentTrackAppearanceSetup(void) {}

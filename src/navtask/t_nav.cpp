@@ -29,6 +29,7 @@
 #include "t_nav_alarm.h"
 #include "t_nav_nvram_movinand.h"
 #include "t_nav_peers.h"
+#include "t_nav_screen_hooks.h"
 #include "t_nav_priv.h"
 #include "t_nav_task_hooks.h"
 #include "t_info_peers.h"
@@ -368,7 +369,7 @@ void vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
             s_bLastWaypointMenuCreated = TRUE;
         }
         T_NAV_vUpdateCursorToWaypointMenu();
-        T_NAV_GROUP_vHandleNewData(pMsg->FourCharId, value.u32Val);
+        T_NAV_vScreenHandleNewData(pMsg->FourCharId, value.u32Val);
         break;
     case FCID("SLNG"):
         s_u32CurrentLanguage.store(value.u32Val);
@@ -438,7 +439,7 @@ void vHandleKey(const MSG_KEY_CHANGE *pKey)
         vRemoveTrackMemoryWarning();
         return;
     }
-    if (T_NAV_EDIT_bHandleKeys(pKey) || T_NAV_GROUP_bHandleKeys(pKey)) {
+    if (T_NAV_EDIT_bHandleKeys(pKey) || T_NAV_bScreenHandleKeys(pKey)) {
         return;
     }
     if (pKey->key == KEYBIT_EXIT) {
@@ -562,7 +563,7 @@ void vHandleMessage(GENERIC_MESSAGE *pMsg)
 {
     switch (pMsg->Cmd) {
     case CMD_ID_SHUTDOWN:
-        T_NAV_GROUP_vShutdown();
+        T_NAV_vScreenShutdown();
         break;
     case CMD_ID_RESET_POS:
         T_NAV_vSetDefaultSettings(TRUE);

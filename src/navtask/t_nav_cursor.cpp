@@ -13,6 +13,7 @@
 #include "t_nav_alarm.h"
 #include "t_nav_group_data.h"
 #include "t_nav_peers.h"
+#include "t_nav_screen_hooks.h"
 #include "t_nav_priv.h"
 #include "t_nav_twr_area.h"
 #include "u_convert.h"
@@ -541,7 +542,7 @@ void vStoreMark(const char *pcName, BOOLEAN bPlainNameCopy, U8 u8Icon, const POI
     }
     T_NAV_GROUP_vSetWaypointVisible(u16Slot);
     (void)T_NAV_GROUP_DATA_bAddLink(u16Group, u16Slot);
-    T_NAV_GROUP_vSetCurrentHighlight(u16Slot);
+    T_NAV_vScreenSetCurrentHighlight(u16Slot);
     (void)L_MUTEX_LockWait(RES_NAV_DATA);
     T_NAV_vCopyWaypointName(u16Slot, acName, NAV_WAYPOINT_NAME_BYTES);
     (void)L_MUTEX_Unlock(RES_NAV_DATA);

@@ -31,21 +31,15 @@ void IBRF_vRenderCurrentTrackOverCourseMadeGoodInfoBox(BITMAP *pBitmap, void *pB
 void T_INFO_vFormatTimeAscii(U32 u32DateTime, char *pcDate, char *pcTime);
 
 // ---- Navigation data screens.
-void T_NAV_GROUP_vShutdown(void);
 BOOLEAN T_NAV_EDIT_bHandleKeys(const MSG_KEY_CHANGE *pKey);
-BOOLEAN T_NAV_GROUP_bHandleKeys(const MSG_KEY_CHANGE *pKey);
-void T_NAV_GROUP_vHandleNewData(FOURCHARID fcid, U32 u32Value);
 void T_NAV_vHandleUpdateNAVUITimer(void);
 void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void);
-void T_NAV_GROUP_vReset(U32 u32Priority);
 void T_NAV_EDIT_vReset(U32 u32Priority);
 void T_NAV_GROUP_vSetWaypointVisible(U32 u32Slot);
-void T_NAV_GROUP_vSetCurrentHighlight(U32 u32Slot);
 char *T_NAV_GROUP_pGetDefaultRouteName(void);
 typedef void (*NAV_POINT_CHOSEN)(ST_POINT_TYPE_INDEX *pPoint);
 BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(NAV_POINT_CHOSEN pfnChosen, BOOLEAN bConfirm, const char *pcTitle,
                                         BOOLEAN bNetworked, BOOLEAN bRouteEnds, BOOLEAN bFlyOut);
-void T_NAV_GROUP_vSetup(void);
 void T_NAV_GROUP_vWaypointSettings_Setup(void);
 void T_NAV_GROUP_vSelectWaypointIconForMark(void);
 void T_NAV_EDIT_vCurrentTrackAppearanceSetup(void);

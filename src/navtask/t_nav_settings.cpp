@@ -10,6 +10,7 @@
 #include "system_state.h"
 #include "t_n_history_task.h"
 #include "t_nav_peers.h"
+#include "t_nav_screen_hooks.h"
 #include "t_nav_priv.h"
 #include "u_movinand.h"
 #include "unit_type.h"
@@ -183,7 +184,7 @@ void T_NAV_vSetDefaultSettings(BOOLEAN bRestoreDefaults)
     vS32("SNLN", start.s32Lon, PStart, D_POSITION_LON_MM);
 
     T_NAV_EDIT_vReset(P);
-    T_NAV_GROUP_vReset(P);
+    T_NAV_vScreenReset(P);
     s_pEndNavigationComplete.store(nullptr);
     T_NAV_vEndNavigationNow();
     vRestartAutoZoom();
@@ -326,7 +327,7 @@ void T_NAV_vRegisterSettingsMenus(void)
     (void)U_MENU_bRegisterMainActionMenu(Saved_Tracks_Defaults, Nav_Tab, MENU_TRACKS, T_NAV_vTrackDefaults, FALSE,
                                          M_BASIC);
     (void)U_MENU_bRegisterMainActionMenu(Waypoints_Routes_Tracks, Nav_Tab, MENU_WAYPOINTS_ROUTES_TRACKS,
-                                         T_NAV_GROUP_vSetup, FALSE, M_BASIC);
+                                         T_NAV_vScreenSetup, FALSE, M_BASIC);
     (void)U_MENU_bRegisterMainActionMenu(Waypoint_Settings, Nav_Tab, MENU_WAYPOINT_SETTINGS,
                                          T_NAV_GROUP_vWaypointSettings_Setup, FALSE, M_BASIC);
     T_NAV_vRegisterCurrentTrackMenu(s_bTrackEnable.load() ? TRUE : FALSE);

@@ -1,0 +1,167 @@
+// The waypoint window's two heavy paths, each beside a baseline in the same
+// run: entering a group of 2750 waypoints (the most one group holds once its
+// header and 230 body slots are counted among the 3000 slots) in each of the
+// six orders, beside std::stable_sort of the same uids on keys computed
+// beforehand; and one frame of the window in the multi-selection mode beside
+// a memcpy of an 800 x 480 page.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench_host_root.h"
+#include "bench_ratio.h"
+#include "g_buffers.h"
+#include "g_truetype.h"
+#include "h_database.h"
+#include "l_utils.h"
+#include "t_nav_group_priv.h"
+#include "t_nav_twr_store.h"
+
+namespace {
+
+constexpr U16 WAYPOINTS = 2750;
+constexpr U16 HEADER_SLOT = WAYPOINTS;
+constexpr U16 BODIES = (WAYPOINTS + NAV_GROUP_BODY_ITEMS - 1) / NAV_GROUP_BODY_ITEMS;
+constexpr U16 GROUP = NAV_UID_GROUP | HEADER_SLOT;
+
+std::vector<U32> s_vPage(800 * 480 / 2);
+std::vector<U32> s_vCopy(800 * 480 / 2);
+BITMAP s_bmp{};
+
+// A group in the tables themselves (no files): waypoints with scattered
+// names, dates, icons and positions, its header and its chain of bodies.
+void vSetUp()
+{
+    using namespace nav_store;
+    std::memset(s_Waypoint, 0, sizeof s_Waypoint);
+    for (U16 i = 0; i < WAYPOINTS; ++i) {
+        WAYPOINT &w = s_Waypoint[i];
+        const U32 u32Mix = (i * 2654435761U) >> 7;
+        w.u8Status = NAV_SLOT_WAYPOINT;
+        w.u8Icon = static_cast<U8>(u32Mix % NAV_ICON_COUNT);
+        w.u32DateTime = 1000 + u32Mix % 100000;
+        w.pt = {static_cast<S32>(u32Mix % 200000) - 100000, static_cast<S32>((u32Mix >> 8) % 200000) - 100000};
+        std::snprintf(w.sName, sizeof w.sName, "P%07u", static_cast<unsigned>(u32Mix % 10000000));
+    }
+    GROUP_SLOT *pHeader = reinterpret_cast<GROUP_SLOT *>(&s_Waypoint[HEADER_SLOT]);
+    pHeader->header.u8Status = NAV_SLOT_GROUP_HEADER;
+    pHeader->header.u32DateTime = 5;
+    pHeader->header.u16ParentIndex = NAV_UID_NONE;
+    pHeader->header.u16FirstBodyIndex = NAV_UID_GROUP | (HEADER_SLOT + 1);
+    std::strcpy(pHeader->header.sName, "Big");
+    for (U16 b = 0; b < BODIES; ++b) {
+        GROUP_SLOT *pBody = reinterpret_cast<GROUP_SLOT *>(&s_Waypoint[HEADER_SLOT + 1 + b]);
+        pBody->body.u8Status = NAV_SLOT_GROUP_BODY;
+        pBody->body.u16NextIndex = b + 1 < BODIES ? static_cast<U16>(NAV_UID_GROUP | (HEADER_SLOT + 2 + b)) : NAV_UID_NONE;
+        for (U32 k = 0; k < NAV_GROUP_BODY_ITEMS; ++k) {
+            const U32 u32Item = b * NAV_GROUP_BODY_ITEMS + k;
+            pBody->body.u16Item[k] = u32Item < WAYPOINTS ? static_cast<U16>(u32Item) : NAV_UID_NONE;
+        }
+    }
+    g_tNavGroup.u16MaxShowItems = NAV_GROUP_ROWS_SHOWN;
+    g_tNavGroup.eInputState = STATE_ITEM_LIST;
+    g_tNavGroup.eMode = MODE_BROWSE;
+    H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), 1000, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingS32(FCID("ILON"), 2000, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    G_BUFFERS_pCreateBitmap(800, 480, &s_bmp, s_vPage.data());
+}
+
+void BM_EnterGroup(benchmark::State &state, SORTBY_ORDER eOrder)
+{
+    g_tNavGroup.eSortByOrder = eOrder;
+    for (auto _ : state) {
+        (void)T_NAV_GROUP_bEnterGroup(GROUP, NAV_UID_NONE);
+        benchmark::DoNotOptimize(g_tNavGroup.au16ListIDs[0]);
+    }
+    if (g_tNavGroup.u16ListCount != WAYPOINTS) {
+        state.SkipWithError("the group did not list every waypoint");
+    }
+}
+// One registration per order, so that each keeps its own name for the ratios.
+BENCHMARK_CAPTURE(BM_EnterGroup, 0, SORTBY_ATOZ)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EnterGroup, 1, SORTBY_ZTOA)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EnterGroup, 2, SORTBY_NEWEST)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EnterGroup, 3, SORTBY_OLDEST)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EnterGroup, 4, SORTBY_DISTANCE)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EnterGroup, 5, SORTBY_ICON)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_StableSortOfPrecomputedKeys(benchmark::State &state)
+{
+    std::vector<std::pair<std::string, U16>> vKeys;
+    for (U16 i = 0; i < WAYPOINTS; ++i) {
+        vKeys.emplace_back(nav_store::s_Waypoint[i].sName, i);
+    }
+    std::vector<U16> vUids(WAYPOINTS);
+    for (auto _ : state) {
+        for (U16 i = 0; i < WAYPOINTS; ++i) {
+            vUids[i] = i;
+        }
+        std::stable_sort(vUids.begin(), vUids.end(),
+                         [&](U16 a, U16 b) { return vKeys[a].first < vKeys[b].first; });
+        benchmark::DoNotOptimize(vUids.data());
+    }
+}
+BENCHMARK(BM_StableSortOfPrecomputedKeys)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_Frame(benchmark::State &state)
+{
+    g_tNavGroup.eSortByOrder = SORTBY_ATOZ;
+    (void)T_NAV_GROUP_bEnterGroup(GROUP, NAV_UID_NONE);
+    g_tNavGroup.eMode = MODE_MULTI_SELECT;
+    g_tNavGroup.u16SelectedCount = 3100;
+    WINDOW_SPECIFICATION spec{};
+    for (auto _ : state) {
+        T_NAV_GROUP_vRender(&s_bmp, &spec);
+        benchmark::DoNotOptimize(s_vPage.data());
+    }
+    g_tNavGroup.eMode = MODE_BROWSE;
+}
+BENCHMARK(BM_Frame)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_PageCopy(benchmark::State &state)
+{
+    for (auto _ : state) {
+        std::memcpy(s_vCopy.data(), s_vPage.data(), s_vPage.size() * sizeof s_vPage[0]);
+        benchmark::DoNotOptimize(s_vCopy.data());
+    }
+}
+BENCHMARK(BM_PageCopy)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const std::string sRoot = BenchHostRoot();
+    if (sRoot.empty()) {
+        return 1;
+    }
+    L_UTILS_vInitKernel();
+    H_DATABASE_vInit();
+    (void)G_TRUETYPE_bInit();
+    vSetUp();
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto base = reporter.times.find("BM_StableSortOfPrecomputedKeys");
+    const char *apcOrders[] = {"A to Z", "Z to A", "Newest", "Oldest", "Distance", "Icon"};
+    for (int i = SORTBY_ATOZ; i <= SORTBY_ICON; ++i) {
+        const auto ours = reporter.times.find("BM_EnterGroup/" + std::to_string(i));
+        if (ours != reporter.times.end() && base != reporter.times.end() && base->second > 0) {
+            std::printf("Ratio (entering a %u-waypoint group, %s / stable_sort of its uids on precomputed keys): "
+                        "%.1f\n",
+                        static_cast<unsigned>(WAYPOINTS), apcOrders[i], ours->second / base->second);
+        }
+    }
+    const auto frame = reporter.times.find("BM_Frame");
+    const auto copy = reporter.times.find("BM_PageCopy");
+    if (frame != reporter.times.end() && copy != reporter.times.end() && copy->second > 0) {
+        std::printf("Ratio (one window frame, 3100 selected / memcpy of an 800 x 480 page): %.1f\n",
+                    frame->second / copy->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

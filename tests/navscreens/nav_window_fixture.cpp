@@ -1,0 +1,156 @@
+#include "nav_window_fixture.h"
+
+#include <cstring>
+
+#include "l_sema.h"
+#include "t_nav_twr.h"
+
+namespace nav_window_test {
+
+std::vector<NAV_GROUP_MENU> g_vPopups;
+std::vector<std::string> g_vNotes;
+
+namespace {
+TRACK s_tTrack;
+}
+
+U16 NavWindowTest::NewGroup(const char *pcName, U16 u16Parent)
+{
+    GROUP_HEADER h;
+    std::memset(&h, 0, sizeof h);
+    h.u8Status = NAV_SLOT_GROUP_HEADER;
+    h.u32DateTime = 5;
+    h.u16ParentIndex = u16Parent;
+    h.u16FirstBodyIndex = NAV_UID_NONE;
+    std::strncpy(h.sName, pcName, sizeof h.sName - 1);
+    const U16 u16Uid = T_NAV_GROUP_DATA_nNewGroup(&h);
+    EXPECT_NE(u16Uid, NAV_UID_NONE);
+    EXPECT_TRUE(T_NAV_GROUP_DATA_bAddLink(u16Parent, u16Uid));
+    return u16Uid;
+}
+
+U16 NavWindowTest::NewWaypoint(const char *pcName, S32 x, U16 u16Group, U8 u8Status)
+{
+    WAYPOINT wp = nav_task_test::Waypoint(pcName, x, 1000, u8Status);
+    wp.u32DateTime = 1000 + static_cast<U32>(x);
+    wp.u8Icon = 2;
+    const U16 u16Slot = T_NAV_nAddWaypoint(&wp, FALSE);
+    EXPECT_LT(u16Slot, NAV_WAYPOINT_SLOTS);
+    EXPECT_TRUE(T_NAV_GROUP_DATA_bAddLink(u16Group, u16Slot));
+    return u16Slot;
+}
+
+void NavWindowTest::SetUp()
+{
+    NavTaskTest::SetUp();
+    g_vPopups.clear();
+    g_vNotes.clear();
+    std::memset(&S, 0, sizeof S);
+    t.u16Root = T_NAV_GROUP_DATA_nGetRootGroup();
+    t.u16A = NewGroup("A", t.u16Root);
+    t.u16B = NewGroup("B", t.u16A);
+    t.u16C = NewGroup("C", t.u16B);
+    t.u16WC = NewWaypoint("WC", 50, t.u16C);
+    t.u16Thirteen = NewGroup("Thirteen", t.u16Root);
+    for (int i = 0; i < 13; ++i) {
+        char acName[8];
+        std::snprintf(acName, sizeof acName, "W%02d", i + 1);
+        t.au16W[i] = NewWaypoint(acName, 100 + i, t.u16Thirteen);
+    }
+    t.u16Empty = NewGroup("Empty", t.u16Root);
+    t.u16Mob = NewWaypoint("MOB", 300, t.u16Root, NAV_SLOT_MOB);
+    t.u16Solo = NewWaypoint("Solo", 400, t.u16Root);
+    ROUTE r{};
+    r.nCount = 3;
+    r.u32DateTime = 2000;
+    std::strncpy(r.sName, "RTE", sizeof r.sName - 1);
+    r.anWaypoint[0] = t.au16W[0];
+    r.anWaypoint[1] = t.au16W[1];
+    r.anWaypoint[2] = t.au16W[0];
+    const U16 u16RouteIndex = T_NAV_nAddRoute(&r);
+    EXPECT_LT(u16RouteIndex, NAV_ROUTE_SLOTS);
+    t.u16Route = static_cast<U16>(NAV_UID_ROUTE | u16RouteIndex);
+    EXPECT_TRUE(T_NAV_GROUP_DATA_bAddLink(t.u16Root, t.u16Route));
+    std::memset(&s_tTrack, 0, sizeof s_tTrack);
+    s_tTrack.sHeader.u16Count = 2;
+    s_tTrack.sHeader.ptFirst = {0, 0};
+    s_tTrack.sHeader.ptLast = {10, 10};
+    s_tTrack.aDelta[0] = {10, 10, 0};
+    const U16 u16TrackIndex = T_NAV_nAddTrack(&s_tTrack, 3000, "TRK", TRUE);
+    EXPECT_LT(u16TrackIndex, NAV_TRACK_SLOTS);
+    const U16 u16Unit = T_NAV_GROUP_DATA_u16Getu7UnitID();
+    t.u16Track = static_cast<U16>(NAV_UID_TRACK | u16Unit | u16TrackIndex);
+    t.u16ForeignTrack = static_cast<U16>(NAV_UID_TRACK | ((u16Unit ^ 0x40) & 0x17C0) | 7);
+    EXPECT_TRUE(T_NAV_GROUP_DATA_bAddLink(t.u16Root, t.u16Track));
+    (void)T_NAV_GROUP_DATA_bAddLink(t.u16Root, t.u16ForeignTrack);
+    (void)TakeClicks();
+}
+
+void NavWindowTest::TearDown()
+{
+    T_NAV_GROUP_vShutdown();
+    std::memset(&S, 0, sizeof S);
+    NavTaskTest::TearDown();
+}
+
+void NavWindowTest::Open()
+{
+    T_NAV_GROUP_vSetup();
+    (void)TakeClicks();
+}
+
+BOOLEAN NavWindowTest::Key(U32 u32Key, CURSOR_POSITION eCursor, U32 u32Count)
+{
+    MSG_KEY_CHANGE k{};
+    k.key = u32Key;
+    k.state = KEY_DOWN;
+    k.count = u32Count;
+    k.cursor = u32Key == KEYBIT_CURSOR ? eCursor : CURSOR_UP;
+    return T_NAV_GROUP_bHandleKeys(&k);
+}
+
+int NavWindowTest::Row(U16 u16Uid) const
+{
+    for (int i = 0; i < S.u16ShowItemsCount; ++i) {
+        if (S.au16ShowItemIDs[i] == u16Uid) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void NavWindowTest::HighlightRowOf(U16 u16Uid)
+{
+    for (U16 i = 0; i < S.u16ListCount; ++i) {
+        if (S.au16ListIDs[i] == u16Uid) {
+            S.u16FirstShowItemIndexInList = static_cast<U16>(i - i % S.u16MaxShowItems);
+            S.u16HighlightIndex = static_cast<U16>(i % S.u16MaxShowItems);
+            T_NAV_GROUP_vFillRows();
+            S.eInputState = STATE_ITEM_LIST;
+            return;
+        }
+    }
+    ADD_FAILURE() << "item " << u16Uid << " not in the list";
+}
+
+NavWindowTest::Clicks NavWindowTest::TakeClicks()
+{
+    Clicks c{0, 0};
+    while (L_SEMA_WaitTicks(SEMA_KEYCLICK_GOOD, 0) == 0) {
+        c.good++;
+    }
+    while (L_SEMA_WaitTicks(SEMA_KEYCLICK_BAD, 0) == 0) {
+        c.bad++;
+    }
+    return c;
+}
+
+} // namespace nav_window_test
+
+// The window's later steps, caught.
+void T_NAV_GROUP_vOpenPopup(NAV_GROUP_MENU eMenu) { nav_window_test::g_vPopups.push_back(eMenu); }
+void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(const char *pcText, S32) { nav_window_test::g_vNotes.emplace_back(pcText); }
+void T_NAV_GROUP_vSetNavUIRawNoteLeftWithTimeout(const char *pcText, S32)
+{
+    nav_window_test::g_vNotes.emplace_back(std::string("<") + pcText);
+}

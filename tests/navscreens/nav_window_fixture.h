@@ -1,0 +1,61 @@
+// What the window's tests share: the navigation task started on an empty
+// store (nav-task fixture), then a tree seeded through store calls:
+//
+//   Home (root, default group)
+//     A (group) > B (group) > C (group): WC
+//     Thirteen (group): W01..W13
+//     Rt "RTE" (route): W01, W02, W01 (one waypoint twice)
+//     own track "TRK", another unit's track uid
+//     MOB (man-overboard waypoint), Solo (waypoint)
+//     Empty (group)
+//
+// Every popup the window opens and every note it raises is caught here.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "nav_task_fixture.h"
+#include "t_nav_group_data.h"
+#include "t_nav_group_priv.h"
+
+namespace nav_window_test {
+
+// Caught by the test's definitions of the window's later steps.
+extern std::vector<NAV_GROUP_MENU> g_vPopups;
+extern std::vector<std::string> g_vNotes;
+
+struct Tree {
+    U16 u16Root, u16A, u16B, u16C, u16Thirteen, u16Empty;
+    U16 au16W[13];
+    U16 u16WC, u16Mob, u16Solo;
+    U16 u16Route;
+    U16 u16Track, u16ForeignTrack;
+};
+
+class NavWindowTest : public nav_task_test::NavTaskTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    U16 NewGroup(const char *pcName, U16 u16Parent);
+    U16 NewWaypoint(const char *pcName, S32 x, U16 u16Group, U8 u8Status = NAV_SLOT_WAYPOINT);
+    // Opens the window on the default group.
+    void Open();
+    // One key press (count 1), cursor direction for the cursor bit.
+    BOOLEAN Key(U32 u32Key, CURSOR_POSITION eCursor = CURSOR_UP, U32 u32Count = 1);
+    BOOLEAN Cursor(CURSOR_POSITION eCursor) { return Key(KEYBIT_CURSOR, eCursor); }
+    // The row index of an item on screen, -1 when not shown.
+    int Row(U16 u16Uid) const;
+    void HighlightRowOf(U16 u16Uid);
+    // Good and bad clicks since the last call.
+    struct Clicks {
+        int good, bad;
+    };
+    Clicks TakeClicks();
+
+    Tree t{};
+    NAV_GROUP_STATE &S = g_tNavGroup;
+};
+
+} // namespace nav_window_test

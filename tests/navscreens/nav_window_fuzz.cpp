@@ -1,0 +1,100 @@
+// Fuzz target of the waypoint window over a damaged store: the input is laid
+// over the waypoint array (28-byte slots from slot 0) and the route table
+// (128-byte records after the slots' share), the root being slot 0. Every
+// group and route of the image is entered in each order, sorted, given a
+// search path, drawn and stepped through with the cursor keys; nothing may
+// crash, hang or read out of bounds.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "g_buffers.h"
+#include "h_database.h"
+#include "l_utils.h"
+#include "t_nav_group_data.h"
+#include "t_nav_group_priv.h"
+#include "t_nav_twr_store.h"
+
+namespace {
+
+constexpr size_t SLOT_BYTES = 64 * sizeof(WAYPOINT); // the first 64 slots
+std::vector<U32> s_vPixels(800 * 480 / 2);
+BITMAP s_bmp{};
+
+void vKey(CURSOR_POSITION e)
+{
+    MSG_KEY_CHANGE k{};
+    k.key = KEYBIT_CURSOR;
+    k.state = KEY_DOWN;
+    k.count = 1;
+    k.cursor = e;
+    (void)T_NAV_GROUP_bHandleKeys(&k);
+}
+
+void vBrowse(U16 u16Dir)
+{
+    NAV_GROUP_STATE &S = g_tNavGroup;
+    for (S16 s16Order = SORTBY_ATOZ; s16Order <= SORTBY_ICON; ++s16Order) {
+        S.eSortByOrder = static_cast<SORTBY_ORDER>(s16Order);
+        S.s16SortByMenuSelection = s16Order;
+        S.u16CurrentGroupPathDepth = 2;
+        if (NAV_bIsRouteUid(u16Dir)) {
+            (void)T_NAV_GROUP_bEnterRoute(u16Dir, 0);
+        } else {
+            (void)T_NAV_GROUP_bEnterGroup(u16Dir, 0);
+        }
+        S.eInputState = STATE_ITEM_LIST;
+        S.u16HighlightIndex = S.u16ShowItemsCount > 0 ? 0 : NAV_GROUP_NO_HIGHLIGHT;
+        T_NAV_GROUP_vGetRootPath();
+        WINDOW_SPECIFICATION spec{};
+        T_NAV_GROUP_vRender(&s_bmp, &spec);
+        vKey(CURSOR_SOUTH);
+        vKey(CURSOR_SOUTH);
+        T_NAV_GROUP_vRender(&s_bmp, &spec);
+        vKey(CURSOR_WEST);
+        double d = 0.0;
+        T_NAV_GROUP_vCalGroupDistance(u16Dir, &d);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static bool s_bInit = false;
+    if (!s_bInit) {
+        L_UTILS_vInitKernel();
+        H_DATABASE_vInit();
+        G_BUFFERS_pCreateBitmap(800, 480, &s_bmp, s_vPixels.data());
+        s_bInit = true;
+    }
+    using namespace nav_store;
+    std::memset(s_Waypoint, 0, sizeof s_Waypoint);
+    std::memset(s_Route, 0, sizeof s_Route);
+    std::memset(s_TrackHeader, 0, sizeof s_TrackHeader);
+    const size_t nSlots = size < SLOT_BYTES ? size : SLOT_BYTES;
+    if (nSlots > 0) {
+        std::memcpy(s_Waypoint, data, nSlots);
+    }
+    if (size > SLOT_BYTES) {
+        const size_t nRoutes = size - SLOT_BYTES < sizeof s_Route ? size - SLOT_BYTES : sizeof s_Route;
+        std::memcpy(s_Route, data + SLOT_BYTES, nRoutes);
+    }
+    std::memset(&g_tNavGroup, 0, sizeof g_tNavGroup);
+    g_tNavGroup.eInputState = STATE_ITEM_LIST;
+    g_tNavGroup.eMode = MODE_BROWSE;
+    g_tNavGroup.u16MaxShowItems = NAV_GROUP_ROWS_SHOWN;
+    for (U16 u16Slot = 0; u16Slot < 64; ++u16Slot) {
+        if (s_Waypoint[u16Slot].u8Status == NAV_SLOT_GROUP_HEADER) {
+            vBrowse(static_cast<U16>(NAV_UID_GROUP | u16Slot));
+        }
+    }
+    for (U16 u16Route = 0; u16Route < NAV_ROUTE_SLOTS; ++u16Route) {
+        if (s_Route[u16Route].u32DateTime != 0) {
+            vBrowse(static_cast<U16>(NAV_UID_ROUTE | u16Route));
+        }
+    }
+    std::memset(&g_tNavGroup, 0, sizeof g_tNavGroup);
+    return 0;
+}

@@ -1,0 +1,99 @@
+// The window's frame on an 800 x 480 bitmap: pixel probes of the geometry
+// and reviewed pictures of whole screens (tests/navscreens/png; regenerate
+// with CORVEL_REGENERATE_PNG=1 ctest -L nav-window from the build folder,
+// then look at every picture before committing).
+#include <vector>
+
+#include "color.h"
+#include "g_buffers.h"
+#include "nav_window_fixture.h"
+#include "shell_test_support.h"
+
+using namespace nav_window_test;
+
+namespace {
+U32 s_u32XOrigin = 0;
+}
+
+// The data-box column's width, set by the cases.
+U32 T_INFO_u32XOrigin(void) { return s_u32XOrigin; }
+
+namespace {
+
+class NavDrawTest : public NavWindowTest {
+protected:
+    void SetUp() override
+    {
+        NavWindowTest::SetUp();
+        s_u32XOrigin = 0;
+        m_vPixels.assign(800 * 480 / 2, 0);
+        G_BUFFERS_pCreateBitmap(800, 480, &m_bmp, m_vPixels.data());
+    }
+    void Draw()
+    {
+        std::fill(m_vPixels.begin(), m_vPixels.end(), 0);
+        WINDOW_SPECIFICATION spec{};
+        T_NAV_GROUP_vRender(&m_bmp, &spec);
+    }
+    COLOR At(S32 x, S32 y) const
+    {
+        const COLOR *p = reinterpret_cast<const COLOR *>(m_vPixels.data());
+        return p[static_cast<size_t>(479 - y) * 800 + static_cast<size_t>(x)];
+    }
+    static COLOR Entry(U32 u32) { return gCOLOR_pcolColorTable[u32]; }
+
+    std::vector<U32> m_vPixels;
+    BITMAP m_bmp{};
+};
+
+TEST_F(NavDrawTest, BorderAndColumnsFollowTheDataBoxColumn)
+{
+    Open();
+    Draw();
+    EXPECT_EQ(At(0, 200), Entry(32));
+    EXPECT_EQ(At(1, 200), Entry(236));
+    EXPECT_EQ(At(400 - 1, 300), Entry(32)); // column divider at px - 1
+    s_u32XOrigin = 160;
+    Draw();
+    EXPECT_EQ(At(158, 200), Entry(32));
+    EXPECT_EQ(At(159, 200), Entry(236));
+    EXPECT_EQ(At(100, 200), 0); // left of the window: untouched
+    EXPECT_EQ(At(160 + 320 - 1, 300), Entry(32));
+}
+
+TEST_F(NavDrawTest, ScrollPillOfThirteenItemsOnTheFirstPage)
+{
+    Open();
+    ASSERT_TRUE(T_NAV_GROUP_bEnterGroup(t.u16Thirteen, NAV_UID_NONE));
+    Draw();
+    // Track x = x0 + L - offset = 2 + 193 - 2 = 193; pill 114 high at y 217.
+    const S32 xTrack = 2 + (400 - 7) - 2;
+    EXPECT_EQ(At(xTrack, 217 + 57), Entry(240)); // outline, left side
+    EXPECT_EQ(At(xTrack + 2, 217 + 57), Entry(241));
+    EXPECT_EQ(At(xTrack + 2, 217 + 114 - 1), Entry(240)); // top edge
+    EXPECT_EQ(At(xTrack + 2, 216), Entry(239));            // track below it
+}
+
+TEST_F(NavDrawTest, ReviewedScreens)
+{
+    Open();
+    Draw();
+    EXPECT_EQ(shell_test::CompareWithPng(&m_bmp, "nav_window_browse"), "");
+    S.eInputState = STATE_SORTBY_MENU;
+    S.u16HighlightIndex = NAV_GROUP_NO_HIGHLIGHT;
+    Cursor(CURSOR_EAST); // Z to A
+    Draw();
+    EXPECT_EQ(shell_test::CompareWithPng(&m_bmp, "nav_window_sort_bar"), "");
+    HighlightRowOf(t.u16Route);
+    T_NAV_GROUP_vOpenDirectory(0);
+    Cursor(CURSOR_SOUTH);
+    Draw();
+    EXPECT_EQ(shell_test::CompareWithPng(&m_bmp, "nav_window_route"), "");
+    Cursor(CURSOR_WEST);
+    HighlightRowOf(t.u16Empty);
+    T_NAV_GROUP_vOpenDirectory(0);
+    Draw();
+    EXPECT_EQ(shell_test::CompareWithPng(&m_bmp, "nav_window_empty_group"), "");
+}
+
+} // namespace
