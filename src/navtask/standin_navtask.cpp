@@ -81,6 +81,10 @@ __attribute__((weak)) BOOLEAN T_NAV_GROUP_bHandleKeys(const MSG_KEY_CHANGE *)
 __attribute__((weak)) void T_NAV_GROUP_vHandleNewData(FOURCHARID, U32) {}
 __attribute__((weak)) void T_NAV_vHandleUpdateNAVUITimer(void) {}
 __attribute__((weak)) void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void) {}
+__attribute__((weak)) BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32)
+{
+    return TRUE;
+}
 __attribute__((weak)) void T_NAV_GROUP_vReset(U32) {}
 __attribute__((weak)) void T_NAV_EDIT_vReset(U32) {}
 __attribute__((weak)) void T_NAV_GROUP_vSetWaypointVisible(U32) {}

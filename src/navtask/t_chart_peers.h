@@ -11,3 +11,5 @@
 S32 T_INFO_nBoxWidth_TrackChartView(S32 nBottom, S32 nTop);
 // The translucency byte of a 24-bit alpha vector.
 U8 T_INFO_u8ConvertAlphaVector(U32 u32Vector);
+// Whether a waypoint's group is shown (the navigation data screens).
+BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32 u32Slot);

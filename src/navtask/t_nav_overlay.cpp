@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "g_icons.h"
 #include "g_string.h"
@@ -12,11 +14,13 @@
 #include "lang_text.h"
 #include "l_mutex.h"
 #include "shell_peers.h"
+#include "t_chart_peers.h"
 #include "t_nav_boat.h"
 #include "t_nav_lines.h"
 #include "t_nav_nvram_movinand.h"
 #include "t_nav_priv.h"
 #include "t_nav_twr.h"
+#include "t_nav_waypoints.h"
 #include "u_fonts.h"
 #include "u_nav.h"
 #include "u_wstring.h"
@@ -91,6 +95,60 @@ void vRenderOrientationText(NAV_VIEW_INFO *pNVI, BOOLEAN bCourseUp)
     G_STRING_vPut(pB, gCOLOR_pcolColorTable[35], &at, pFont, U_LANG_pcText(pText));
 }
 
+void vRenderWaypoints(NAV_VIEW_INFO *pNVI, BOOLEAN bLeftPane)
+{
+    const S32 *pDeclutter = T_NAV_TWR_pGetDeclutterWaypointTable(bLeftPane);
+    S32 nIndex = -1;
+    WAYPOINT *pWaypoint = nullptr;
+    while (T_NAV_bScanWaypoints(&nIndex, &pWaypoint, FALSE)) {
+        if (pWaypoint == nullptr || pWaypoint->bHide) {
+            continue;
+        }
+        if (pWaypoint->u8Status != NAV_SLOT_TEMPORARY &&
+            !T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(static_cast<U32>(nIndex))) {
+            continue;
+        }
+        const S32 nDeclutter =
+            (pDeclutter != nullptr && nIndex >= 0 && nIndex < static_cast<S32>(NAV_WAYPOINT_SLOTS)) ? pDeclutter[nIndex]
+                                                                                                  : 0x7FFFFFFF;
+        T_NAV_vRenderWaypoint(nIndex, pWaypoint, pNVI, nDeclutter);
+    }
+}
+
+// One record per proximity entry, nearest last so that it lies on top.
+struct PROXIMITY_RECORD {
+    float fDistBoat;
+    float fDistCenter;
+    POINT pt;
+};
+static_assert(sizeof(PROXIMITY_RECORD) == 16);
+
+void vRenderProximityFlags(NAV_VIEW_INFO *pNVI, BOOLEAN bCursor)
+{
+    const U32 u32Count = T_NAV_u32ProximityCount();
+    if (u32Count == 0) {
+        return;
+    }
+    std::vector<PROXIMITY_RECORD> records;
+    records.reserve(u32Count);
+    const U16 *pTable = T_NAV_pu16ProximityTable();
+    for (U32 i = 0; i < u32Count; ++i) {
+        const WAYPOINT *pWaypoint = T_NAV_pGetWaypoint(pTable[i]);
+        if (pWaypoint == nullptr) {
+            continue;
+        }
+        records.push_back({T_NAV_fDistanceBetweenPoints(&pNVI->ptBoatMM, &pWaypoint->pt),
+                           T_NAV_fDistanceBetweenPoints(&pNVI->ptCenterMM, &pWaypoint->pt), pWaypoint->pt});
+    }
+    std::qsort(records.data(), records.size(), sizeof(PROXIMITY_RECORD),
+               bCursor ? T_NAV_iProximitySortCenter : T_NAV_iProximitySortBoat);
+    const size_t nKept = std::min<size_t>(records.size(), 10);
+    for (size_t i = nKept; i-- > 0;) {
+        POINT px = T_NAV_ptOffsetToPixel(pNVI, T_NAV_ptOffsetFromCenter(pNVI, records[i].pt));
+        T_NAV_vDrawProximityFlag(pNVI, &px, bCursor ? records[i].fDistCenter : records[i].fDistBoat);
+    }
+}
+
 } // namespace
 
 POINT T_NAV_ptOffsetFromCenter(const NAV_VIEW_INFO *pNVI, POINT ptMM)
@@ -136,9 +194,12 @@ void T_NAV_vResetPen(NAV_VIEW_INFO *pNVI)
 void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint, BOOLEAN bLeftPane)
 {
     (void)bRenderCursorWaypoint;
-    (void)bLeftPane;
+    BOOLEAN bCursor = FALSE;
+    (void)H_DATABASE_bFetchBoolean(FCID("ICAC"), &bCursor, nullptr, nullptr);
     T_NAV_vInitLinePatterns();
     (void)L_MUTEX_LockWait(RES_NAV_DATA);
+    T_NAV_vClearProximityTable();
+    T_NAV_vRenderWaypointGrid(pNVI);
     T_NAV_vRenderRoute(pNVI);
     vRenderSavedTracks(pNVI);
     U32 u32Style = 2;
@@ -148,6 +209,8 @@ void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint,
     T_NAV_vRenderTrack(T_NAV_pGetCurrentTrackPtr(), pNVI, TRUE, u32Style, u32Colour);
     vRenderAllSavedRoutes(pNVI);
     T_NAV_vRenderRoute(pNVI);
+    vRenderWaypoints(pNVI, bLeftPane);
+    vRenderProximityFlags(pNVI, bCursor);
     (void)L_MUTEX_Unlock(RES_NAV_DATA);
 
     T_NAV_vRenderBoat(pNVI);

@@ -110,6 +110,7 @@ struct PictureCase {
 
 class PlotterPictureTest : public PlotterTest, public ::testing::WithParamInterface<int> {
 public:
+    using PlotterTest::AddWaypoint;
     using PlotterTest::Boat;
     using PlotterTest::ptHome;
     using PlotterTest::Store;
@@ -160,6 +161,26 @@ const PictureCase kPictures[] = {
          SetFloat(FCID("ISOG"), 3.0F);
          SetFloat(FCID("IHDG"), 140.0F);
          ASSERT_TRUE(T_NAV_bWaypointToCurrentRoute(p.u16B));
+     },
+     CHART_VIEW_PRIORITY},
+    // Close in at scale 11: casting rings, proximity flags of the nearest
+    // waypoints, the trolling grid on ALPHA, a crowded pair decluttered and a
+    // long name cut with "...".
+    {"plotter_waypoints_close",
+     [](PlotterTest &t) {
+         auto &p = static_cast<PlotterPictureTest &>(t);
+         SetS32(FCID("SNCS"), 11);
+         SetFloat(FCID("SNCR"), 8.0F);
+         SetBool(FCID("SNWP"), TRUE);
+         SetBool(FCID("SNWD"), TRUE);
+         SetFloat(FCID("ISPD"), 0.0F);
+         SetFloat(FCID("SNGA"), 20.0F);
+         const U16 u16Grid = p.AddWaypoint("GRID", p.ptHome.x - 60, p.ptHome.y + 40);
+         SetU32(FCID("IGWP"), u16Grid);
+         p.AddWaypoint("NORTHERN", p.ptHome.x + 30, p.ptHome.y + 80);
+         p.AddWaypoint("NEIGHBOURS", p.ptHome.x + 45, p.ptHome.y + 82);
+         p.AddWaypoint("ROCK", p.ptHome.x + 300, p.ptHome.y - 80);
+         p.AddWaypoint("ROCK2", p.ptHome.x + 301, p.ptHome.y - 80);
      },
      CHART_VIEW_PRIORITY},
     // The 180-degree meridian: the grid and a track cross it in one piece.
