@@ -153,10 +153,20 @@ void vCopyPane(BITMAP *pBitmap, BOOLEAN bSave)
     }
 }
 
+// A heading brought into 0..360 degrees; anything that is no number is 0.
+float fCompassDegrees(float f)
+{
+    if (!std::isfinite(f)) {
+        return 0.0F;
+    }
+    f = std::fmod(f, 360.0F);
+    return f < 0.0F ? f + 360.0F : f;
+}
+
 // Angular distance of two headings, whole degrees 0..180.
 S32 nAngleBetween(S32 a, S32 b)
 {
-    S32 d = std::abs(a - b) % 360;
+    const S32 d = static_cast<S32>(std::llabs(static_cast<S64>(a) - b) % 360);
     return d > 180 ? 360 - d : d;
 }
 
@@ -385,8 +395,8 @@ S32 T_CHART_nClampScale(FOURCHARID fcid, S32 nScale)
         return nScale;
     }
     const S32 nClamped = nScale < CHART_SCALE_MIN ? CHART_SCALE_MIN : CHART_SCALE_MAX;
-    log_me("CHART: stored scale %c%c%c%c = %ld outside %ld..%ld, using %ld", static_cast<char>(fcid >> 24),
-           static_cast<char>(fcid >> 16), static_cast<char>(fcid >> 8), static_cast<char>(fcid),
+    log_me("CHART: stored scale %c%c%c%c = %ld outside %ld..%ld, using %ld", static_cast<char>(fcid),
+           static_cast<char>(fcid >> 8), static_cast<char>(fcid >> 16), static_cast<char>(fcid >> 24),
            static_cast<long>(nScale), static_cast<long>(CHART_SCALE_MIN), static_cast<long>(CHART_SCALE_MAX),
            static_cast<long>(nClamped));
     return nClamped;
@@ -631,7 +641,8 @@ void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
     NAV_VIEW_INFO nvi{};
     nvi.pBitmap = &pane;
     nvi.ptBoatMM = POINT{nBoatLon, nBoatLat};
-    nvi.fBoatHeading = fBoatHeading;
+    // A heading that is no number draws as north.
+    nvi.fBoatHeading = fCompassDegrees(fBoatHeading);
     nvi.nChartScale = T_CHART_nClampScale(FCID("SNCS"), nScale);
     S32 nCursorLat = 0;
     S32 nCursorLon = 0;
@@ -645,18 +656,18 @@ void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
                             : FALSE;
     if (nvi.bCursorActive) {
         nvi.ptCenterMM = POINT{nCursorLon, nCursorLat};
-        nvi.fHeading = fCursorHeading;
+        nvi.fHeading = fCompassDegrees(fCursorHeading);
     } else {
         nvi.ptCenterMM = nvi.ptBoatMM;
-        nvi.fHeading = fBoatHeading;
+        nvi.fHeading = nvi.fBoatHeading;
     }
 
     // 5. Rotation.
     S32 nRotation = 0;
     if (nvi.bCursorActive) {
         float fChd = 0.0F;
-        if (H_DATABASE_bFetchFloat(FCID("ICHD"), &fChd, nullptr, nullptr) && std::isfinite(fChd)) {
-            nRotation = static_cast<S32>(lrintf(fChd));
+        if (H_DATABASE_bFetchFloat(FCID("ICHD"), &fChd, nullptr, nullptr)) {
+            nRotation = static_cast<S32>(lrintf(fCompassDegrees(fChd)));
         }
     } else {
         vPublishFloat("ICHH", 0.0F);
@@ -704,7 +715,7 @@ void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
         POINT ptWaypoint{};
         BOOLEAN bWaypoint = FALSE;
         (void)L_MUTEX_LockWait(RES_NAV_DATA);
-        const WAYPOINT *pWaypoint = T_NAV_pGetWaypoint(u32Destination);
+        const WAYPOINT *pWaypoint = T_NAV_pGetUsedWaypoint(u32Destination);
         if (pWaypoint != nullptr) {
             ptWaypoint = pWaypoint->pt;
             bWaypoint = TRUE;

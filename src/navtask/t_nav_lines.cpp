@@ -70,7 +70,7 @@ BOOLEAN bWaypointAt(U16 u16Slot, POINT *ppt)
     if (!NAV_bIsWaypointUid(u16Slot)) {
         return FALSE;
     }
-    const WAYPOINT *pWaypoint = T_NAV_pGetWaypoint(u16Slot);
+    const WAYPOINT *pWaypoint = T_NAV_pGetUsedWaypoint(u16Slot);
     if (pWaypoint == nullptr) {
         return FALSE;
     }
@@ -267,7 +267,7 @@ void T_NAV_vRenderSavedRoute(ROUTE *pRoute, NAV_VIEW_INFO *pNVI, BOOLEAN bHighli
     // The label at the first named waypoint.
     U16 u16First = NAV_UID_NONE;
     for (U32 i = 0; i < std::min<U32>(pRoute->nCount, NAV_ROUTE_WAYPOINTS); ++i) {
-        if (NAV_bIsWaypointUid(pRoute->anWaypoint[i]) && T_NAV_pGetWaypoint(pRoute->anWaypoint[i]) != nullptr) {
+        if (NAV_bIsWaypointUid(pRoute->anWaypoint[i]) && T_NAV_pGetUsedWaypoint(pRoute->anWaypoint[i]) != nullptr) {
             u16First = pRoute->anWaypoint[i];
             break;
         }

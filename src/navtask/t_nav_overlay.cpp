@@ -133,7 +133,7 @@ void vRenderProximityFlags(NAV_VIEW_INFO *pNVI, BOOLEAN bCursor)
     records.reserve(u32Count);
     const U16 *pTable = T_NAV_pu16ProximityTable();
     for (U32 i = 0; i < u32Count; ++i) {
-        const WAYPOINT *pWaypoint = T_NAV_pGetWaypoint(pTable[i]);
+        const WAYPOINT *pWaypoint = T_NAV_pGetUsedWaypoint(pTable[i]);
         if (pWaypoint == nullptr) {
             continue;
         }
@@ -181,6 +181,19 @@ POINT T_NAV_ptOffsetToPixel(const NAV_VIEW_INFO *pNVI, POINT ptOffset)
 {
     U_NAV_vConvertMMToPixel(&ptOffset, &pNVI->RotContext, &pNVI->CenterOffset, pNVI->nPixelsPerMMM);
     return ptOffset;
+}
+
+const WAYPOINT *T_NAV_pGetUsedWaypoint(U32 u32Slot)
+{
+    if (u32Slot >= NAV_WAYPOINT_SLOTS) {
+        return nullptr;
+    }
+    const WAYPOINT *pWaypoint = T_NAV_pGetWaypoint(u32Slot);
+    if (pWaypoint == nullptr || (pWaypoint->u8Status != NAV_SLOT_WAYPOINT &&
+                                 pWaypoint->u8Status != NAV_SLOT_TEMPORARY && pWaypoint->u8Status != NAV_SLOT_MOB)) {
+        return nullptr;
+    }
+    return pWaypoint;
 }
 
 void T_NAV_vResetPen(NAV_VIEW_INFO *pNVI)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "t_chart.h"
+#include "u_nav_twr.h"
 
 // Half the world's width and the whole of it, Mercator metres.
 inline constexpr S32 NAV_HALF_WORLD_MM = 20038300;
@@ -20,5 +21,8 @@ S32 T_NAV_nClipLimitMM(const NAV_VIEW_INFO *pNVI);
 BOOLEAN T_NAV_bInsideClipLimit(const NAV_VIEW_INFO *pNVI, POINT ptOffset);
 // An offset turned into the pane's pixel.
 POINT T_NAV_ptOffsetToPixel(const NAV_VIEW_INFO *pNVI, POINT ptOffset);
+// The record of a slot that holds a waypoint (stored, temporary or man
+// overboard); null for a free slot, a group slot or a number past the table.
+const WAYPOINT *T_NAV_pGetUsedWaypoint(U32 u32Slot);
 // Puts the context back to the thin solid pen after an element.
 void T_NAV_vResetPen(NAV_VIEW_INFO *pNVI);

@@ -341,7 +341,7 @@ void T_NAV_vRenderWaypointGrid(NAV_VIEW_INFO *pNVI)
         !H_DATABASE_bFetchFloat(FCID("SNGA"), &fAngle, nullptr, nullptr) || !std::isfinite(fAngle)) {
         return;
     }
-    const WAYPOINT *pWaypoint = T_NAV_pGetWaypoint(u32Grid);
+    const WAYPOINT *pWaypoint = T_NAV_pGetUsedWaypoint(u32Grid);
     const SCALE_BAR_LENGTHS *pEntry = T_NAV_pGetScaleBarLengths(pNVI->nChartScale);
     if (pWaypoint == nullptr || pEntry == nullptr) {
         return;
