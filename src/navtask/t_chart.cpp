@@ -67,6 +67,8 @@ constexpr S32 kHalfWorldMM = 20038300;
 constexpr S32 kWorldMM = 40076600;
 
 std::atomic<U32> s_eDataBoxOption{DATA_BOXES_OFF};
+// The palette value the chart sections were last loaded for.
+std::atomic<U32> s_u32LoadedPalette{1};
 std::atomic<BOOLEAN> s_bHasChartInPopupWindow{FALSE};
 
 // Picture cache: the last fully rendered background and grid, physical rows.
@@ -358,6 +360,7 @@ void vBadReading(GPS_STATE eState, MENU_TEXT pNote)
 
 void T_CHART_vLoadPalettes(U32 u32Palette)
 {
+    s_u32LoadedPalette.store(u32Palette);
     const BOOLEAN bBlack = u32Palette == 3 ? TRUE : FALSE;
     COLOR_vSetColorTableSection(96, 16, bBlack ? acNavPaletteBlackBackground : acNavPaletteWhiteBackground);
     COLOR_vSetColorTableSection(148, 48,
@@ -606,6 +609,19 @@ void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
 {
     const WINDOW_LOCATION &w = psWindowSpec->drawWindow;
     const LAYER_ID eView = psWindowSpec->currentLayer;
+
+    // The display task loads the whole standard table when the system state
+    // changes, over the chart's sections: put them back before drawing.
+    {
+        const bool bBlack = s_u32LoadedPalette.load() == 3;
+        const COLOR *pNav = bBlack ? acNavPaletteBlackBackground : acNavPaletteWhiteBackground;
+        const COLOR *pCarto = bBlack ? acCartographyPaletteBlackBackground : acCartographyPaletteWhiteBackground;
+        if (std::memcmp(&gCOLOR_pcolColorTable[96], pNav, 16 * sizeof(COLOR)) != 0 ||
+            std::memcmp(&gCOLOR_pcolColorTable[148], pCarto, 48 * sizeof(COLOR)) != 0) {
+            T_CHART_vLoadPalettes(s_u32LoadedPalette.load());
+            s_stateMain.eSavedBitmapState = SBS_NONE;
+        }
+    }
 
     // 1. A popup chart on the open group menu owns the picture cache.
     U32 u32Menu = 0;

@@ -213,23 +213,27 @@ INSTANTIATE_TEST_SUITE_P(Frames, PlotterPictureTest,
                              return std::string(kPictures[info.param].pcName);
                          });
 
-// The background corner shows whether the saved picture was reused: the
-// background colour is changed between frames, and only a full render
-// paints the new one.
+// Whether the saved picture was reused shows in the scale bar's label box,
+// which only a full render paints: its colour is changed between frames.
 TEST_F(PlotterTest, SavedPictureIsReusedUnderHalfAPixelAndRedrawnOnAnyChange)
 {
-    const COLOR colOld = gCOLOR_pcolColorTable[100];
+    const COLOR colOld = gCOLOR_pcolColorTable[238];
     const COLOR colNew = 0x1234;
     auto Redrawn = [&](const std::function<void()> &change, LAYER_ID eView = CHART_VIEW_PRIORITY,
                        S32 nRight = 799) {
         Boat(ptHome.x, ptHome.y);
         SetS32(FCID("SNCS"), 17);
         Draw();
-        COLOR_vSetColorTableSection(100, 1, &colNew);
+        COLOR_vSetColorTableSection(238, 1, &colNew);
         change();
         Draw(eView, 0, nRight);
-        const bool bRedrawn = Pixel(nRight - 3, 470) == colNew;
-        COLOR_vSetColorTableSection(100, 1, &colOld);
+        bool bRedrawn = false;
+        for (S32 y = 0; y < 480 && !bRedrawn; ++y) {
+            for (S32 x = 0; x < 800 && !bRedrawn; ++x) {
+                bRedrawn = Pixel(x, y) == colNew;
+            }
+        }
+        COLOR_vSetColorTableSection(238, 1, &colOld);
         T_CHART_vResetForTest();
         return bRedrawn;
     };
@@ -242,25 +246,27 @@ TEST_F(PlotterTest, SavedPictureIsReusedUnderHalfAPixelAndRedrawnOnAnyChange)
     EXPECT_TRUE(Redrawn([] {}, CHART_INSTRUMENT_VIEW_PRIORITY));
     EXPECT_TRUE(Redrawn([] {}, CHART_VIEW_PRIORITY, 599));
     EXPECT_TRUE(Redrawn([] { T_CHART_vReRenderAll(); }));
+    // A palette another task loaded over the chart's sections is put back.
+    EXPECT_TRUE(Redrawn([] { COLOR_vSetStandardPalette(); }));
+    EXPECT_EQ(gCOLOR_pcolColorTable[100], 0xFFFF);
     Draw();
     EXPECT_EQ(GetS32(FCID("ICPM")), 1 << 15);
 }
 
-TEST_F(PlotterTest, ARotatedCursorChartIsRedrawn)
+// The chart cursor turns the chart by its heading: a frame drawn north up
+// first must not leave its saved picture under the turned one.
+TEST_F(PlotterTest, ACursorTurnsTheChartAndMarksItsPixel)
 {
-    const COLOR colOld = gCOLOR_pcolColorTable[100];
-    const COLOR colNew = 0x1234;
+    Store();
     SetBool(FCID("ICAC"), TRUE);
-    SetS32(FCID("ICLT"), ptHome.y);
-    SetS32(FCID("ICLN"), ptHome.x);
-    SetFloat(FCID("ICHH"), 0.0F);
+    SetS32(FCID("ICLT"), ptHome.y + 1500);
+    SetS32(FCID("ICLN"), ptHome.x + 2000);
+    SetFloat(FCID("ICHH"), 30.0F);
     SetFloat(FCID("ICHD"), 0.0F);
     Draw();
-    COLOR_vSetColorTableSection(100, 1, &colNew);
     SetFloat(FCID("ICHD"), 30.0F);
     Draw();
-    EXPECT_EQ(Pixel(796, 470), colNew);
-    COLOR_vSetColorTableSection(100, 1, &colOld);
+    EXPECT_EQ(MenuPictureMismatch(*pFrame, "plotter_cursor_turned"), "");
     EXPECT_EQ(GetS32(FCID("ICPX")), 400);
     EXPECT_EQ(GetS32(FCID("ICPY")), 240);
 }
