@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
+#include "g_box.h"
+#include "g_icon.h"
 #include "g_icons.h"
 #include "g_string.h"
 #include "h_database.h"
@@ -149,6 +153,211 @@ void vRenderProximityFlags(NAV_VIEW_INFO *pNVI, BOOLEAN bCursor)
     }
 }
 
+// A circle arc in Mercator metres around an offset from the centre, by the
+// 5-degree polyline rule: points outside the clip box break the line. The
+// products are formed in 64 bits, so close zooms and large radii cannot
+// overflow. Returns whether any point was inside.
+bool bDrawArc(NAV_VIEW_INFO *pNVI, POINT centre, S64 radius, S32 nFrom, S32 nTo)
+{
+    GR_CONTEXT *gc = &pNVI->GrContext;
+    const S64 nLimit = T_NAV_nClipLimitMM(pNVI);
+    bool bPrevInside = false;
+    bool bAnyInside = false;
+    for (S32 a = nFrom; a <= nTo; a += 5) {
+        const S64 x = centre.x + ((radius * U_NAV_nIntSin(a)) >> 16);
+        const S64 y = centre.y + ((radius * U_NAV_nIntCos(a)) >> 16);
+        const bool bInside = x >= -nLimit && x <= nLimit && y >= -nLimit && y <= nLimit;
+        if (bInside) {
+            const POINT p = T_NAV_ptOffsetToPixel(pNVI, POINT{static_cast<S32>(x), static_cast<S32>(y)});
+            if (bPrevInside) {
+                (void)gr_DrawAbsLine(gc, p.x, p.y);
+            } else {
+                (void)gr_SetAbsPenPos(gc, p.x, p.y);
+            }
+            bAnyInside = true;
+        }
+        bPrevInside = bInside;
+    }
+    return bAnyInside;
+}
+
+void vWidePen(NAV_VIEW_INFO *pNVI, SINT nColour)
+{
+    (void)gr_SetColor(&pNVI->GrContext, nColour);
+    (void)gr_SetDrawingTool(&pNVI->GrContext, BRUSH);
+    (void)gr_SetPixelSize(&pNVI->GrContext, 2);
+}
+
+S64 nGroundMM(const NAV_VIEW_INFO *pNVI, float fMetres)
+{
+    if (!std::isfinite(fMetres) || fMetres <= 0.0F || fMetres > 4.0e7F) {
+        return 0;
+    }
+    return (static_cast<S64>(U_NAV_u16ScalingMMPerKm(pNVI->ptCenterMM.y)) * static_cast<S64>(fMetres)) / 1024;
+}
+
+const FONT_DEF *pFont(U32 u32Size)
+{
+    const bool bUnicode = U_WSTRING_bIsUnicodeLanguage();
+    if (u32Size == 17) {
+        return bUnicode ? arialuni_size17_font_def_ptr : myriad_pro_bold_size17_font_def_ptr;
+    }
+    return bUnicode ? arialuni_size14_font_def_ptr : myriad_pro_bold_size14_font_def_ptr;
+}
+
+// A number on a dark box below a ring.
+void vRingLabel(NAV_VIEW_INFO *pNVI, S32 x, S32 y, const char *pcNumber)
+{
+    char acText[16] = {};
+    if (U_WSTRING_bIsUnicodeLanguage()) {
+        for (size_t i = 0; pcNumber[i] != 0 && 2 * i + 1 < sizeof acText - 2; ++i) {
+            acText[2 * i + 1] = pcNumber[i];
+        }
+    } else {
+        std::snprintf(acText, sizeof acText, "%s", pcNumber);
+    }
+    const S32 W = static_cast<S32>(G_STRING_u32GetWidth(pFont(14), acText));
+    const POINT box = {x + 4 - W / 2, y - 3};
+    G_BOX_vDrawFilled(pNVI->pBitmap, gCOLOR_pcolColorTable[238], &box, static_cast<U32>(W + 8), 19);
+    POINT at = {x + 8 - W / 2, y + 1};
+    G_STRING_vPut(pNVI->pBitmap, gCOLOR_pcolColorTable[35], &at, pFont(14), acText);
+}
+
+void vRenderWaypointTarget(NAV_VIEW_INFO *pNVI)
+{
+    U32 u32Slot = 0xFFFF;
+    if (!H_DATABASE_bFetchU32(FCID("ITWP"), &u32Slot, nullptr, nullptr) || u32Slot == 0xFFFF) {
+        return;
+    }
+    const WAYPOINT *pWaypoint = T_NAV_pGetUsedWaypoint(u32Slot);
+    const SCALE_BAR_LENGTHS *pEntry = T_NAV_pGetScaleBarLengths(pNVI->nChartScale);
+    if (pWaypoint == nullptr || pEntry == nullptr) {
+        return;
+    }
+    const S64 nUnit = (static_cast<S64>(U_NAV_u16ScalingMMPerKm(pNVI->ptCenterMM.y)) * pEntry->nMeters) >> 10;
+    const POINT centre = T_NAV_ptOffsetFromCenter(pNVI, pWaypoint->pt);
+    const char *apcNumbers[3] = {pEntry->sNumber, pEntry->sNumber2, pEntry->sNumber3};
+    for (S32 i = 1; i <= 3; ++i) {
+        vWidePen(pNVI, 23);
+        const bool bAny = bDrawArc(pNVI, centre, i * nUnit, 0, 360);
+        T_NAV_vResetPen(pNVI);
+        if (!bAny || !T_NAV_bInsideClipLimit(pNVI, centre)) {
+            continue;
+        }
+        const POINT c = T_NAV_ptOffsetToPixel(pNVI, centre);
+        const S32 y = c.y - static_cast<S32>((i * nUnit * pNVI->nPixelsPerMMM + (1 << 19)) >> 20);
+        const BITMAP *pB = pNVI->pBitmap;
+        if (c.x >= -32 && c.x <= pB->pixels_wide + 32 && y >= -32 && y <= pB->pixels_high + 32) {
+            vRingLabel(pNVI, c.x, y, apcNumbers[i - 1]);
+        }
+    }
+}
+
+void vRenderAlarmLimits(NAV_VIEW_INFO *pNVI)
+{
+    float fDrift = 0.0F;
+    S32 nDriftY = 0;
+    S32 nDriftX = 0;
+    if (H_DATABASE_bFetchFloat(FCID("CNDA"), &fDrift, nullptr, nullptr) && fDrift > 0.0F &&
+        H_DATABASE_bFetchS32(FCID("IDLT"), &nDriftY, nullptr, nullptr) &&
+        H_DATABASE_bFetchS32(FCID("IDLN"), &nDriftX, nullptr, nullptr)) {
+        vWidePen(pNVI, 20);
+        (void)bDrawArc(pNVI, T_NAV_ptOffsetFromCenter(pNVI, POINT{nDriftX, nDriftY}), nGroundMM(pNVI, fDrift), 0,
+                       360);
+        T_NAV_vResetPen(pNVI);
+    }
+    U32 u32Index = 0;
+    float fOffCourse = 0.0F;
+    float fArrival = 0.0F;
+    BOOLEAN bFinal = FALSE;
+    (void)H_DATABASE_bFetchBoolean(FCID("CCNC"), &bFinal, nullptr, nullptr);
+    if (T_NAV_u16GetMOBWaypoint() != 0xFFFF || !H_DATABASE_bFetchFloat(FCID("SNAO"), &fOffCourse, nullptr, nullptr) ||
+        !H_DATABASE_bFetchFloat(FCID("SNAA"), &fArrival, nullptr, nullptr) ||
+        !H_DATABASE_bFetchU32(FCID("INIP"), &u32Index, nullptr, nullptr) || u32Index == 0 || bFinal) {
+        return;
+    }
+    const ROUTE *pRoute = nav_task::pGetCurrentRoute();
+    auto waypointAt = [&](U32 i, POINT *ppt) {
+        if (i >= std::min<U32>(pRoute->nCount, NAV_ROUTE_WAYPOINTS)) {
+            return false;
+        }
+        const WAYPOINT *pWaypoint = T_NAV_pGetUsedWaypoint(pRoute->anWaypoint[i]);
+        if (pWaypoint == nullptr) {
+            return false;
+        }
+        *ppt = pWaypoint->pt;
+        return true;
+    };
+    POINT ptDestination{};
+    if (!waypointAt(u32Index, &ptDestination)) {
+        return;
+    }
+    const POINT dest = T_NAV_ptOffsetFromCenter(pNVI, ptDestination);
+    vWidePen(pNVI, 20);
+    if (fArrival != 0.0F) {
+        (void)bDrawArc(pNVI, dest, nGroundMM(pNVI, fArrival), 0, 360);
+    }
+    POINT ptOrigin{};
+    const bool bOrigin = nav_task::s_bRecalculate ? (ptOrigin = nav_task::s_ptRecalculateOrigin, true)
+                                                   : waypointAt(u32Index - 1, &ptOrigin);
+    float fTrack = 0.0F;
+    if (fOffCourse != 0.0F && bOrigin && H_DATABASE_bFetchFloat(FCID("ITRK"), &fTrack, nullptr, nullptr) &&
+        std::isfinite(fTrack) && std::fabs(fTrack) < 1.0e6F) {
+        const POINT origin = T_NAV_ptOffsetFromCenter(pNVI, ptOrigin);
+        const S64 R = nGroundMM(pNVI, fOffCourse);
+        const S32 T = static_cast<S32>(fTrack);
+        (void)bDrawArc(pNVI, dest, R, T - 90, T + 90);
+        (void)bDrawArc(pNVI, origin, R, T + 90, T + 270);
+        const S32 nLimit = T_NAV_nClipLimitMM(pNVI);
+        for (S32 a : {T - 90, T + 90}) {
+            const S64 dx = (R * U_NAV_nIntSin(a)) >> 16;
+            const S64 dy = (R * U_NAV_nIntCos(a)) >> 16;
+            auto clamp32 = [](S64 v) { return static_cast<S32>(std::clamp<S64>(v, -0x3FFFFFFF, 0x3FFFFFFF)); };
+            POINT p0 = {clamp32(origin.x + dx), clamp32(origin.y + dy)};
+            POINT p1 = {clamp32(dest.x + dx), clamp32(dest.y + dy)};
+            U_NAV_vClipLineToBox(&p0, &p1, -nLimit, nLimit);
+            auto inBox = [&](POINT p) { return p.x >= -nLimit && p.x <= nLimit && p.y >= -nLimit && p.y <= nLimit; };
+            if (inBox(p0) && inBox(p1)) {
+                const POINT a0 = T_NAV_ptOffsetToPixel(pNVI, p0);
+                const POINT a1 = T_NAV_ptOffsetToPixel(pNVI, p1);
+                (void)gr_SetAbsPenPos(&pNVI->GrContext, a0.x, a0.y);
+                (void)gr_DrawAbsLine(&pNVI->GrContext, a1.x, a1.y);
+            }
+        }
+    }
+    T_NAV_vResetPen(pNVI);
+}
+
+void vRenderCursorWaypoint(NAV_VIEW_INFO *pNVI)
+{
+    U32 u32Slot = 0xFFFF;
+    if (!H_DATABASE_bFetchU32(FCID("ICWP"), &u32Slot, nullptr, nullptr) || u32Slot == 0xFFFF) {
+        return;
+    }
+    const WAYPOINT *pWaypoint = T_NAV_pGetUsedWaypoint(u32Slot);
+    if (pWaypoint == nullptr) {
+        return;
+    }
+    const POINT off = T_NAV_ptOffsetFromCenter(pNVI, pWaypoint->pt);
+    if (!T_NAV_bInsideClipLimit(pNVI, off)) {
+        return;
+    }
+    const POINT P = T_NAV_ptOffsetToPixel(pNVI, off);
+    const ICON *pIcon = g_NAV_Icons_Large[pWaypoint->u8Icon < NAV_ICON_COUNT ? pWaypoint->u8Icon : 0];
+    const POINT L = {P.x - pIcon->nWidth / 2 + 1, P.y - pIcon->nHeight / 2};
+    G_ICON_vPut(pNVI->pBitmap, pIcon, &L);
+    POINT centre = {L.x + pIcon->nWidth / 2, L.y + pIcon->nHeight / 2};
+    T_NAV_vDrawCastingRings(pNVI, &centre);
+    // The name's first 10 bytes, in a copy: the record stays as it is.
+    char acName[NAV_WAYPOINT_NAME_BYTES + 2] = {};
+    std::memcpy(acName, pWaypoint->sName, 10);
+    const U32 u32W = G_STRING_u32GetWidth(pFont(17), acName);
+    const POINT box = {P.x + pIcon->nWidth / 2 - 2, P.y - 12};
+    G_BOX_vDrawFilled(pNVI->pBitmap, gCOLOR_pcolColorTable[238], &box, u32W + 9, 23);
+    POINT at = {P.x + pIcon->nWidth / 2 + 2, P.y - 11};
+    G_STRING_vPut(pNVI->pBitmap, gCOLOR_pcolColorTable[35], &at, pFont(17), acName);
+}
+
 } // namespace
 
 POINT T_NAV_ptOffsetFromCenter(const NAV_VIEW_INFO *pNVI, POINT ptMM)
@@ -206,13 +415,14 @@ void T_NAV_vResetPen(NAV_VIEW_INFO *pNVI)
 
 void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint, BOOLEAN bLeftPane)
 {
-    (void)bRenderCursorWaypoint;
     BOOLEAN bCursor = FALSE;
     (void)H_DATABASE_bFetchBoolean(FCID("ICAC"), &bCursor, nullptr, nullptr);
     T_NAV_vInitLinePatterns();
     (void)L_MUTEX_LockWait(RES_NAV_DATA);
     T_NAV_vClearProximityTable();
+    vRenderWaypointTarget(pNVI);
     T_NAV_vRenderWaypointGrid(pNVI);
+    vRenderAlarmLimits(pNVI);
     T_NAV_vRenderRoute(pNVI);
     vRenderSavedTracks(pNVI);
     U32 u32Style = 2;
@@ -224,6 +434,9 @@ void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint,
     T_NAV_vRenderRoute(pNVI);
     vRenderWaypoints(pNVI, bLeftPane);
     vRenderProximityFlags(pNVI, bCursor);
+    if (bRenderCursorWaypoint) {
+        vRenderCursorWaypoint(pNVI);
+    }
     (void)L_MUTEX_Unlock(RES_NAV_DATA);
 
     T_NAV_vRenderBoat(pNVI);

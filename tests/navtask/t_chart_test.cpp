@@ -114,6 +114,7 @@ public:
     using PlotterTest::Boat;
     using PlotterTest::ptHome;
     using PlotterTest::Store;
+    using PlotterTest::u16A;
     using PlotterTest::u16B;
 };
 
@@ -161,6 +162,33 @@ const PictureCase kPictures[] = {
          SetFloat(FCID("ISOG"), 3.0F);
          SetFloat(FCID("IHDG"), 140.0F);
          ASSERT_TRUE(T_NAV_bWaypointToCurrentRoute(p.u16B));
+     },
+     CHART_VIEW_PRIORITY},
+    // Navigating at scale 15: the 50 m arrival circle and the 100 m
+    // off-course corridor around the leg, and the drift circle.
+    {"plotter_goto_limits",
+     [](PlotterTest &t) {
+         auto &p = static_cast<PlotterPictureTest &>(t);
+         p.Store();
+         SetS32(FCID("SNCS"), 15);
+         SetFloat(FCID("SNAA"), 50.0F);
+         SetFloat(FCID("SNAO"), 100.0F);
+         SetFloat(FCID("ISOG"), 3.0F);
+         SetFloat(FCID("IHDG"), 140.0F);
+         ASSERT_TRUE(T_NAV_bWaypointToCurrentRoute(p.u16B));
+         SetFloat(FCID("ITRK"), 139.0F);
+         SetFloat(FCID("CNDA"), 30.0F);
+         SetS32(FCID("IDLT"), p.ptHome.y + 300);
+         SetS32(FCID("IDLN"), p.ptHome.x - 600);
+     },
+     CHART_VIEW_PRIORITY},
+    // Target rings on a mark at scale 14, labelled 250, 500 and 750 (m).
+    {"plotter_target_rings",
+     [](PlotterTest &t) {
+         auto &p = static_cast<PlotterPictureTest &>(t);
+         p.Store();
+         SetS32(FCID("SNCS"), 14);
+         SetU32(FCID("ITWP"), p.AddWaypoint("TARGET", p.ptHome.x + 300, p.ptHome.y + 150));
      },
      CHART_VIEW_PRIORITY},
     // Close in at scale 11: casting rings, proximity flags of the nearest
