@@ -15,6 +15,8 @@
 #include "nv_conv.h"
 #include "t_chart.h"
 #include "t_nav_boat.h"
+#include "t_nav_waypoints.h"
+#include "g_box.h"
 #include "u_nav.h"
 
 using namespace nav_task_test;
@@ -297,6 +299,26 @@ TEST_F(PlotterTest, ACursorTurnsTheChartAndMarksItsPixel)
     EXPECT_EQ(MenuPictureMismatch(*pFrame, "plotter_cursor_turned"), "");
     EXPECT_EQ(GetS32(FCID("ICPX")), 400);
     EXPECT_EQ(GetS32(FCID("ICPY")), 240);
+}
+
+// The four placements of a distance flag: up and right where it fits, hung
+// below near the top, turned left near the right edge, both at the corner.
+TEST_F(PlotterTest, ProximityFlagsTurnAwayFromTheEdges)
+{
+    const POINT anchor = {0, 0};
+    G_BOX_vDrawFilled(pFrame, gCOLOR_pcolColorTable[100], &anchor, 800, 480);
+    NAV_VIEW_INFO nvi{};
+    nvi.pBitmap = pFrame;
+    SetU32(FCID("SUDS"), U_NAUT_MILES_M);
+    struct {
+        POINT pt;
+        float fMetres;
+    } const flags[] = {{{300, 200}, 420.0F}, {{300, 470}, 1852.0F}, {{790, 200}, 12.0F}, {{790, 470}, 9260.0F}};
+    for (const auto &f : flags) {
+        POINT pt = f.pt;
+        T_NAV_vDrawProximityFlag(&nvi, &pt, f.fMetres);
+    }
+    EXPECT_EQ(MenuPictureMismatch(*pFrame, "plotter_proximity_flags"), "");
 }
 
 // Nine bad readings in a row show the note; one good reading clears it and
