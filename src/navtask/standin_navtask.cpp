@@ -36,10 +36,6 @@ __attribute__((weak)) void T_CHART_vDrawHighwayView(BITMAP *pBitmap, WINDOW_SPEC
                       static_cast<U32>(w.s32ClipTop - w.s32ClipBottom + 1));
 }
 
-__attribute__((weak)) void T_NAV_vEnableSonarDisplays(BOOLEAN)
-{
-}
-
 // ---- Data boxes: nothing drawn yet.
 __attribute__((weak)) void IBRF_vRenderPositionInfoBox(BITMAP *, void *) {}
 __attribute__((weak)) void IBRF_vRenderTimeDateInfoBox(BITMAP *, void *) {}

@@ -13,3 +13,9 @@ S32 T_INFO_nBoxWidth_TrackChartView(S32 nBottom, S32 nTop);
 U8 T_INFO_u8ConvertAlphaVector(U32 u32Vector);
 // Whether a waypoint's group is shown (the navigation data screens).
 BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32 u32Slot);
+
+// ---- Chart and sonar combination views (t_nav_sonar_views).
+// Imaging transducers: those whose beams include a side-looking or a
+// down-looking imaging beam.
+BOOLEAN T_NAV_bIsImagingTransducer(U32 u32Transducer);
+void T_NAV_vResetSonarDisplaysForTest(void);
