@@ -1,7 +1,8 @@
 // Fuzz target of the plotter: any bytes become the plotter's settings and
 // boat (stored scales out of range, NaN speeds and headings), raw waypoint
 // records (unterminated names, icons past the table, any status), raw routes
-// (counts past 50, entries naming no waypoint) and current-track points; one
+// (counts past 50, entries naming no waypoint), the current route, the
+// rings' and alarm circles' settings and current-track points; one
 // frame is drawn into a guarded canvas, which must keep its guards.
 #include <cstddef>
 #include <cstdint>
@@ -150,6 +151,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     s_vSetS32(FCID("ICLN"), nLon + in.get<int16_t>());
     s_vSetFloat(FCID("ICHH"), in.get<float>());
     s_vSetFloat(FCID("ICHD"), in.get<float>());
+    // Target rings, alarm circles and the corridor.
+    s_vSetU32(FCID("ITWP"), in.get<U16>());
+    s_vSetFloat(FCID("CNDA"), in.get<float>());
+    s_vSetS32(FCID("IDLT"), nLat + in.get<int16_t>());
+    s_vSetS32(FCID("IDLN"), nLon + in.get<int16_t>());
+    s_vSetFloat(FCID("SNAA"), in.get<float>());
+    s_vSetFloat(FCID("SNAO"), in.get<float>());
+    s_vSetU32(FCID("INIP"), in.get<uint8_t>());
+    s_vSetFloat(FCID("ITRK"), in.get<float>());
 
     // Raw records: waypoints near the boat, routes and track points.
     (void)L_MUTEX_LockWait(RES_NAV_DATA);
@@ -170,6 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (U32 i = 0; i < nRoutes; ++i) {
         in.take(T_NAV_pGetRoute(in.get<uint8_t>() % NAV_ROUTE_SLOTS), sizeof(ROUTE));
     }
+    // The current route being navigated, raw as well.
+    in.take(nav_task::pGetCurrentRoute(), sizeof(ROUTE));
     TRACK *pTrack = T_NAV_pGetCurrentTrackPtr();
     U_NAV_vClearTrack(&pTrack->sHeader);
     const U32 nPoints = in.get<uint8_t>();
