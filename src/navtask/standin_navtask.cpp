@@ -1,5 +1,5 @@
 // Stand-ins until the real modules land: what the navigation task calls in
-// the plotter, the data boxes, the navigation data screens, the hot menus,
+// the highway view, the data boxes, the navigation data screens, the hot menus,
 // target rings and trolling grid, and the AIS target table. Every body is
 // weak and minimal: it keeps only what the task relies on.
 #include <cstdio>
@@ -12,25 +12,28 @@
 #include "g_types.h"
 #include "h_database.h"
 #include "item_priority.h"
+#include "t_chart_peers.h"
 #include "t_nav_peers.h"
 
-// ---- Plotter: a plain chart background until the plotter draws.
-__attribute__((weak)) void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
+// ---- Data-box column beside the plotter's scale bar: none yet.
+__attribute__((weak)) S32 T_INFO_nBoxWidth_TrackChartView(S32, S32)
+{
+    return 0;
+}
+
+__attribute__((weak)) U8 T_INFO_u8ConvertAlphaVector(U32 u32Vector)
+{
+    return static_cast<U8>(u32Vector & 0xFF);
+}
+
+// ---- Highway view: a plain chart background until it draws.
+__attribute__((weak)) void T_CHART_vDrawHighwayView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
 {
     const WINDOW_LOCATION &w = psWindowSpec->drawWindow;
     const POINT anchor = {w.s32ClipLeft, w.s32ClipBottom};
     G_BOX_vDrawFilled(pBitmap, gCOLOR_pcolColorTable[100], &anchor,
                       static_cast<U32>(w.s32ClipRight - w.s32ClipLeft + 1),
                       static_cast<U32>(w.s32ClipTop - w.s32ClipBottom + 1));
-}
-
-__attribute__((weak)) void T_CHART_vDrawHighwayView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
-{
-    T_CHART_vDrawChartView(pBitmap, psWindowSpec);
-}
-
-__attribute__((weak)) void T_NAV_vEnableSonarDisplays(BOOLEAN)
-{
 }
 
 // ---- Data boxes: nothing drawn yet.
@@ -68,6 +71,10 @@ __attribute__((weak)) BOOLEAN T_NAV_EDIT_bHandleKeys(const MSG_KEY_CHANGE *)
 
 __attribute__((weak)) void T_NAV_vHandleUpdateNAVUITimer(void) {}
 __attribute__((weak)) void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void) {}
+__attribute__((weak)) BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32)
+{
+    return TRUE;
+}
 __attribute__((weak)) void T_NAV_EDIT_vReset(U32) {}
 __attribute__((weak)) void T_NAV_GROUP_vSetWaypointVisible(U32) {}
 

@@ -99,6 +99,8 @@ void vUpdateCurrentRouteArray(U32 u32Slot);
 void vGoToWaypointInMenu();
 void vClearGoToMenu();
 ROUTE *pGetCurrentRoute();
+// The saved route being travelled, null when none (under RES_NAV_DATA).
+ROUTE *pGetTravelledSavedRoute();
 void vResetRouteState();
 
 // ---- Simulator (t_nav_sim.cpp).

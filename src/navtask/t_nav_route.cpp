@@ -120,6 +120,11 @@ ROUTE *pGetCurrentRoute()
     return &s_CurrentRoute;
 }
 
+ROUTE *pGetTravelledSavedRoute()
+{
+    return s_pCurrentRoute;
+}
+
 void vResetRouteState()
 {
     NavLock lock;

@@ -1,0 +1,21 @@
+// What the plotter view calls in its neighbours: the data-box column of the
+// information task (stand-ins in standin_navtask.cpp until it lands), the
+// chart-cursor panes of the navigation task and the scale-bar table.
+#pragma once
+
+#include "t_nav.h"
+#include "t_nav_boat.h"
+#include "types.h"
+
+// Width of the data boxes beside the scale bar between rows nBottom and nTop.
+S32 T_INFO_nBoxWidth_TrackChartView(S32 nBottom, S32 nTop);
+// The translucency byte of a 24-bit alpha vector.
+U8 T_INFO_u8ConvertAlphaVector(U32 u32Vector);
+// Whether a waypoint's group is shown (the navigation data screens).
+BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32 u32Slot);
+
+// ---- Chart and sonar combination views (t_nav_sonar_views).
+// Imaging transducers: those whose beams include a side-looking or a
+// down-looking imaging beam.
+BOOLEAN T_NAV_bIsImagingTransducer(U32 u32Transducer);
+void T_NAV_vResetSonarDisplaysForTest(void);

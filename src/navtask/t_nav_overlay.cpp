@@ -1,0 +1,450 @@
+// The chart navigation overlay, once per frame and pane on the view task:
+// tracks and routes under RES_NAV_DATA, then the boat and the north-up
+// indicator outside it.
+#include "t_nav_overlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "g_box.h"
+#include "g_icon.h"
+#include "g_icons.h"
+#include "g_string.h"
+#include "h_database.h"
+#include "lang_text.h"
+#include "l_mutex.h"
+#include "shell_peers.h"
+#include "t_chart_peers.h"
+#include "t_nav_boat.h"
+#include "t_nav_lines.h"
+#include "t_nav_nvram_movinand.h"
+#include "t_nav_priv.h"
+#include "t_nav_twr.h"
+#include "t_nav_waypoints.h"
+#include "u_fonts.h"
+#include "u_nav.h"
+#include "u_wstring.h"
+
+namespace {
+
+void vRenderSavedTracks(NAV_VIEW_INFO *pNVI)
+{
+    (void)L_MUTEX_LockWait(RES_NAV_DATA);
+    const S32 nLimit = T_NAV_nClipLimitMM(pNVI);
+    S32 nIndex = -1;
+    TRACK_HEADER *pHeader = nullptr;
+    while (T_NAV_bScanVisibleTracks(&pNVI->ptCenterMM, nLimit, &nIndex, &pHeader)) {
+        TRACK *pTrack = T_NAV_NVRAM_pLoadTrack(nIndex);
+        if (pTrack != nullptr) {
+            T_NAV_vRenderTrack(pTrack, pNVI, FALSE, static_cast<U32>(T_NAV_nGetTrackStyle(static_cast<U32>(nIndex))),
+                               static_cast<U32>(T_NAV_nGetTrackColor(static_cast<U32>(nIndex))));
+            T_NAV_NVRAM_vReleaseTrack();
+        }
+    }
+    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+}
+
+void vRenderAllSavedRoutes(NAV_VIEW_INFO *pNVI)
+{
+    S32 nTravelled = -1;
+    (void)H_DATABASE_bFetchS32(FCID("CCRT"), &nTravelled, nullptr, nullptr);
+    for (U32 i = 0; i < NAV_ROUTE_SLOTS; ++i) {
+        ROUTE *pRoute = T_NAV_pGetRoute(i);
+        if (pRoute != nullptr && pRoute->nCount != 0 && !pRoute->bHide && static_cast<S32>(i) != nTravelled) {
+            T_NAV_vRenderSavedRoute(pRoute, pNVI, FALSE);
+        }
+    }
+    U32 u32Cursor = 0xFFFF;
+    (void)H_DATABASE_bFetchU32(FCID("ICWP"), &u32Cursor, nullptr, nullptr);
+    if (u32Cursor != 0xFFFF) {
+        const S32 nRoute = T_NAV_TWR_s32GetIndexOfLastRouteStartingAt(static_cast<S32>(u32Cursor));
+        ROUTE *pRoute = nRoute >= 0 ? T_NAV_pGetRoute(static_cast<U32>(nRoute)) : nullptr;
+        if (pRoute != nullptr && pRoute->nCount != 0 && !pRoute->bHide) {
+            T_NAV_vRenderSavedRoute(pRoute, pNVI, TRUE);
+        }
+    }
+}
+
+void vRenderOrientationText(NAV_VIEW_INFO *pNVI, BOOLEAN bCourseUp)
+{
+    BITMAP *pB = pNVI->pBitmap;
+    MENU_TEXT pText = N_up;
+    if (bCourseUp) {
+        float fCompass = 0.0F;
+        BOOLEAN bValid = FALSE;
+        pText = (H_DATABASE_bFetchFloat(FCID("IHDC"), &fCompass, &bValid, nullptr) && bValid) ? H_up
+                                                                                              : COG_Orientation;
+    }
+    const S32 bw = NupBox.nWidth;
+    const S32 bh = NupBox.nHeight;
+    const S32 aw = NupArrow.nWidth;
+    S32 nView = UNKNOWN_VIEW;
+    (void)H_DATABASE_bFetchS32(FCID("CVEW"), &nView, nullptr, nullptr);
+    POINT at{};
+    if (nView == CHART_PLUS_2D_PLUS_KEELSIGHT_VIEW_PRIORITY || nView == CHART_ON_LEFT_PLUS_SI_DI_ON_RIGHT_VIEW_PRIORITY) {
+        at = {pNVI->nWindowWidth - bw - aw / 2 - 4, pB->s32ClipBottom + bh / 2 + 19};
+    } else {
+        at = {pNVI->nWindowWidth + pB->s32ClipLeft - bw - aw / 2 - 4, pB->s32ClipBottom + bh / 2 + 19};
+        const LAYER_ID eView = nView == UNKNOWN_VIEW ? U_VIEW_eCurrentView() : static_cast<LAYER_ID>(nView);
+        if (T_NAV_bIsMyInstrumentView(eView)) {
+            at.y += 86;
+        }
+    }
+    const FONT_DEF *pFont =
+        U_WSTRING_bIsUnicodeLanguage() ? arialuni_size14_font_def_ptr : myriad_pro_bold_size14_font_def_ptr;
+    G_STRING_vPut(pB, gCOLOR_pcolColorTable[35], &at, pFont, U_LANG_pcText(pText));
+}
+
+void vRenderWaypoints(NAV_VIEW_INFO *pNVI, BOOLEAN bLeftPane)
+{
+    const S32 *pDeclutter = T_NAV_TWR_pGetDeclutterWaypointTable(bLeftPane);
+    S32 nIndex = -1;
+    WAYPOINT *pWaypoint = nullptr;
+    while (T_NAV_bScanWaypoints(&nIndex, &pWaypoint, FALSE)) {
+        if (pWaypoint == nullptr || pWaypoint->bHide) {
+            continue;
+        }
+        if (pWaypoint->u8Status != NAV_SLOT_TEMPORARY &&
+            !T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(static_cast<U32>(nIndex))) {
+            continue;
+        }
+        const S32 nDeclutter =
+            (pDeclutter != nullptr && nIndex >= 0 && nIndex < static_cast<S32>(NAV_WAYPOINT_SLOTS)) ? pDeclutter[nIndex]
+                                                                                                  : 0x7FFFFFFF;
+        T_NAV_vRenderWaypoint(nIndex, pWaypoint, pNVI, nDeclutter);
+    }
+}
+
+// One record per proximity entry, nearest last so that it lies on top.
+struct PROXIMITY_RECORD {
+    float fDistBoat;
+    float fDistCenter;
+    POINT pt;
+};
+static_assert(sizeof(PROXIMITY_RECORD) == 16);
+
+void vRenderProximityFlags(NAV_VIEW_INFO *pNVI, BOOLEAN bCursor)
+{
+    const U32 u32Count = T_NAV_u32ProximityCount();
+    if (u32Count == 0) {
+        return;
+    }
+    std::vector<PROXIMITY_RECORD> records;
+    records.reserve(u32Count);
+    const U16 *pTable = T_NAV_pu16ProximityTable();
+    for (U32 i = 0; i < u32Count; ++i) {
+        const WAYPOINT *pWaypoint = T_NAV_pGetUsedWaypoint(pTable[i]);
+        if (pWaypoint == nullptr) {
+            continue;
+        }
+        records.push_back({T_NAV_fDistanceBetweenPoints(&pNVI->ptBoatMM, &pWaypoint->pt),
+                           T_NAV_fDistanceBetweenPoints(&pNVI->ptCenterMM, &pWaypoint->pt), pWaypoint->pt});
+    }
+    std::qsort(records.data(), records.size(), sizeof(PROXIMITY_RECORD),
+               bCursor ? T_NAV_iProximitySortCenter : T_NAV_iProximitySortBoat);
+    const size_t nKept = std::min<size_t>(records.size(), 10);
+    for (size_t i = nKept; i-- > 0;) {
+        POINT px = T_NAV_ptOffsetToPixel(pNVI, T_NAV_ptOffsetFromCenter(pNVI, records[i].pt));
+        T_NAV_vDrawProximityFlag(pNVI, &px, bCursor ? records[i].fDistCenter : records[i].fDistBoat);
+    }
+}
+
+// A circle arc in Mercator metres around an offset from the centre, by the
+// 5-degree polyline rule: points outside the clip box break the line. The
+// products are formed in 64 bits, so close zooms and large radii cannot
+// overflow. Returns whether any point was inside.
+bool bDrawArc(NAV_VIEW_INFO *pNVI, POINT centre, S64 radius, S32 nFrom, S32 nTo)
+{
+    GR_CONTEXT *gc = &pNVI->GrContext;
+    const S64 nLimit = T_NAV_nClipLimitMM(pNVI);
+    bool bPrevInside = false;
+    bool bAnyInside = false;
+    for (S32 a = nFrom; a <= nTo; a += 5) {
+        const S64 x = centre.x + ((radius * U_NAV_nIntSin(a)) >> 16);
+        const S64 y = centre.y + ((radius * U_NAV_nIntCos(a)) >> 16);
+        const bool bInside = x >= -nLimit && x <= nLimit && y >= -nLimit && y <= nLimit;
+        if (bInside) {
+            const POINT p = T_NAV_ptOffsetToPixel(pNVI, POINT{static_cast<S32>(x), static_cast<S32>(y)});
+            if (bPrevInside) {
+                (void)gr_DrawAbsLine(gc, p.x, p.y);
+            } else {
+                (void)gr_SetAbsPenPos(gc, p.x, p.y);
+            }
+            bAnyInside = true;
+        }
+        bPrevInside = bInside;
+    }
+    return bAnyInside;
+}
+
+void vWidePen(NAV_VIEW_INFO *pNVI, SINT nColour)
+{
+    (void)gr_SetColor(&pNVI->GrContext, nColour);
+    (void)gr_SetDrawingTool(&pNVI->GrContext, BRUSH);
+    (void)gr_SetPixelSize(&pNVI->GrContext, 2);
+}
+
+S64 nGroundMM(const NAV_VIEW_INFO *pNVI, float fMetres)
+{
+    if (!std::isfinite(fMetres) || fMetres <= 0.0F || fMetres > 4.0e7F) {
+        return 0;
+    }
+    return (static_cast<S64>(U_NAV_u16ScalingMMPerKm(pNVI->ptCenterMM.y)) * static_cast<S64>(fMetres)) / 1024;
+}
+
+const FONT_DEF *pFont(U32 u32Size)
+{
+    const bool bUnicode = U_WSTRING_bIsUnicodeLanguage();
+    if (u32Size == 17) {
+        return bUnicode ? arialuni_size17_font_def_ptr : myriad_pro_bold_size17_font_def_ptr;
+    }
+    return bUnicode ? arialuni_size14_font_def_ptr : myriad_pro_bold_size14_font_def_ptr;
+}
+
+// A number on a dark box below a ring.
+void vRingLabel(NAV_VIEW_INFO *pNVI, S32 x, S32 y, const char *pcNumber)
+{
+    char acText[16] = {};
+    if (U_WSTRING_bIsUnicodeLanguage()) {
+        for (size_t i = 0; pcNumber[i] != 0 && 2 * i + 1 < sizeof acText - 2; ++i) {
+            acText[2 * i + 1] = pcNumber[i];
+        }
+    } else {
+        std::snprintf(acText, sizeof acText, "%s", pcNumber);
+    }
+    const S32 W = static_cast<S32>(G_STRING_u32GetWidth(pFont(14), acText));
+    const POINT box = {x + 4 - W / 2, y - 3};
+    G_BOX_vDrawFilled(pNVI->pBitmap, gCOLOR_pcolColorTable[238], &box, static_cast<U32>(W + 8), 19);
+    POINT at = {x + 8 - W / 2, y + 1};
+    G_STRING_vPut(pNVI->pBitmap, gCOLOR_pcolColorTable[35], &at, pFont(14), acText);
+}
+
+void vRenderWaypointTarget(NAV_VIEW_INFO *pNVI)
+{
+    U32 u32Slot = 0xFFFF;
+    if (!H_DATABASE_bFetchU32(FCID("ITWP"), &u32Slot, nullptr, nullptr) || u32Slot == 0xFFFF) {
+        return;
+    }
+    const WAYPOINT *pWaypoint = T_NAV_pGetUsedWaypoint(u32Slot);
+    const SCALE_BAR_LENGTHS *pEntry = T_NAV_pGetScaleBarLengths(pNVI->nChartScale);
+    if (pWaypoint == nullptr || pEntry == nullptr) {
+        return;
+    }
+    const S64 nUnit = (static_cast<S64>(U_NAV_u16ScalingMMPerKm(pNVI->ptCenterMM.y)) * pEntry->nMeters) >> 10;
+    const POINT centre = T_NAV_ptOffsetFromCenter(pNVI, pWaypoint->pt);
+    const char *apcNumbers[3] = {pEntry->sNumber, pEntry->sNumber2, pEntry->sNumber3};
+    for (S32 i = 1; i <= 3; ++i) {
+        vWidePen(pNVI, 23);
+        const bool bAny = bDrawArc(pNVI, centre, i * nUnit, 0, 360);
+        T_NAV_vResetPen(pNVI);
+        if (!bAny || !T_NAV_bInsideClipLimit(pNVI, centre)) {
+            continue;
+        }
+        const POINT c = T_NAV_ptOffsetToPixel(pNVI, centre);
+        const S32 y = c.y - static_cast<S32>((i * nUnit * pNVI->nPixelsPerMMM + (1 << 19)) >> 20);
+        const BITMAP *pB = pNVI->pBitmap;
+        if (c.x >= -32 && c.x <= pB->pixels_wide + 32 && y >= -32 && y <= pB->pixels_high + 32) {
+            vRingLabel(pNVI, c.x, y, apcNumbers[i - 1]);
+        }
+    }
+}
+
+void vRenderAlarmLimits(NAV_VIEW_INFO *pNVI)
+{
+    float fDrift = 0.0F;
+    S32 nDriftY = 0;
+    S32 nDriftX = 0;
+    if (H_DATABASE_bFetchFloat(FCID("CNDA"), &fDrift, nullptr, nullptr) && fDrift > 0.0F &&
+        H_DATABASE_bFetchS32(FCID("IDLT"), &nDriftY, nullptr, nullptr) &&
+        H_DATABASE_bFetchS32(FCID("IDLN"), &nDriftX, nullptr, nullptr)) {
+        vWidePen(pNVI, 20);
+        (void)bDrawArc(pNVI, T_NAV_ptOffsetFromCenter(pNVI, POINT{nDriftX, nDriftY}), nGroundMM(pNVI, fDrift), 0,
+                       360);
+        T_NAV_vResetPen(pNVI);
+    }
+    U32 u32Index = 0;
+    float fOffCourse = 0.0F;
+    float fArrival = 0.0F;
+    BOOLEAN bFinal = FALSE;
+    (void)H_DATABASE_bFetchBoolean(FCID("CCNC"), &bFinal, nullptr, nullptr);
+    if (T_NAV_u16GetMOBWaypoint() != 0xFFFF || !H_DATABASE_bFetchFloat(FCID("SNAO"), &fOffCourse, nullptr, nullptr) ||
+        !H_DATABASE_bFetchFloat(FCID("SNAA"), &fArrival, nullptr, nullptr) ||
+        !H_DATABASE_bFetchU32(FCID("INIP"), &u32Index, nullptr, nullptr) || u32Index == 0 || bFinal) {
+        return;
+    }
+    const ROUTE *pRoute = nav_task::pGetCurrentRoute();
+    auto waypointAt = [&](U32 i, POINT *ppt) {
+        if (i >= std::min<U32>(pRoute->nCount, NAV_ROUTE_WAYPOINTS)) {
+            return false;
+        }
+        const WAYPOINT *pWaypoint = T_NAV_pGetUsedWaypoint(pRoute->anWaypoint[i]);
+        if (pWaypoint == nullptr) {
+            return false;
+        }
+        *ppt = pWaypoint->pt;
+        return true;
+    };
+    POINT ptDestination{};
+    if (!waypointAt(u32Index, &ptDestination)) {
+        return;
+    }
+    const POINT dest = T_NAV_ptOffsetFromCenter(pNVI, ptDestination);
+    vWidePen(pNVI, 20);
+    if (fArrival != 0.0F) {
+        (void)bDrawArc(pNVI, dest, nGroundMM(pNVI, fArrival), 0, 360);
+    }
+    POINT ptOrigin{};
+    const bool bOrigin = nav_task::s_bRecalculate ? (ptOrigin = nav_task::s_ptRecalculateOrigin, true)
+                                                   : waypointAt(u32Index - 1, &ptOrigin);
+    float fTrack = 0.0F;
+    if (fOffCourse != 0.0F && bOrigin && H_DATABASE_bFetchFloat(FCID("ITRK"), &fTrack, nullptr, nullptr) &&
+        std::isfinite(fTrack) && std::fabs(fTrack) < 1.0e6F) {
+        const POINT origin = T_NAV_ptOffsetFromCenter(pNVI, ptOrigin);
+        const S64 R = nGroundMM(pNVI, fOffCourse);
+        const S32 T = static_cast<S32>(fTrack);
+        (void)bDrawArc(pNVI, dest, R, T - 90, T + 90);
+        (void)bDrawArc(pNVI, origin, R, T + 90, T + 270);
+        const S32 nLimit = T_NAV_nClipLimitMM(pNVI);
+        for (S32 a : {T - 90, T + 90}) {
+            const S64 dx = (R * U_NAV_nIntSin(a)) >> 16;
+            const S64 dy = (R * U_NAV_nIntCos(a)) >> 16;
+            auto clamp32 = [](S64 v) { return static_cast<S32>(std::clamp<S64>(v, -0x3FFFFFFF, 0x3FFFFFFF)); };
+            POINT p0 = {clamp32(origin.x + dx), clamp32(origin.y + dy)};
+            POINT p1 = {clamp32(dest.x + dx), clamp32(dest.y + dy)};
+            U_NAV_vClipLineToBox(&p0, &p1, -nLimit, nLimit);
+            auto inBox = [&](POINT p) { return p.x >= -nLimit && p.x <= nLimit && p.y >= -nLimit && p.y <= nLimit; };
+            if (inBox(p0) && inBox(p1)) {
+                const POINT a0 = T_NAV_ptOffsetToPixel(pNVI, p0);
+                const POINT a1 = T_NAV_ptOffsetToPixel(pNVI, p1);
+                (void)gr_SetAbsPenPos(&pNVI->GrContext, a0.x, a0.y);
+                (void)gr_DrawAbsLine(&pNVI->GrContext, a1.x, a1.y);
+            }
+        }
+    }
+    T_NAV_vResetPen(pNVI);
+}
+
+void vRenderCursorWaypoint(NAV_VIEW_INFO *pNVI)
+{
+    U32 u32Slot = 0xFFFF;
+    if (!H_DATABASE_bFetchU32(FCID("ICWP"), &u32Slot, nullptr, nullptr) || u32Slot == 0xFFFF) {
+        return;
+    }
+    const WAYPOINT *pWaypoint = T_NAV_pGetUsedWaypoint(u32Slot);
+    if (pWaypoint == nullptr) {
+        return;
+    }
+    const POINT off = T_NAV_ptOffsetFromCenter(pNVI, pWaypoint->pt);
+    if (!T_NAV_bInsideClipLimit(pNVI, off)) {
+        return;
+    }
+    const POINT P = T_NAV_ptOffsetToPixel(pNVI, off);
+    const ICON *pIcon = g_NAV_Icons_Large[pWaypoint->u8Icon < NAV_ICON_COUNT ? pWaypoint->u8Icon : 0];
+    const POINT L = {P.x - pIcon->nWidth / 2 + 1, P.y - pIcon->nHeight / 2};
+    G_ICON_vPut(pNVI->pBitmap, pIcon, &L);
+    POINT centre = {L.x + pIcon->nWidth / 2, L.y + pIcon->nHeight / 2};
+    T_NAV_vDrawCastingRings(pNVI, &centre);
+    // The name's first 10 bytes, in a copy: the record stays as it is.
+    char acName[NAV_WAYPOINT_NAME_BYTES + 2] = {};
+    std::memcpy(acName, pWaypoint->sName, 10);
+    const U32 u32W = G_STRING_u32GetWidth(pFont(17), acName);
+    const POINT box = {P.x + pIcon->nWidth / 2 - 2, P.y - 12};
+    G_BOX_vDrawFilled(pNVI->pBitmap, gCOLOR_pcolColorTable[238], &box, u32W + 9, 23);
+    POINT at = {P.x + pIcon->nWidth / 2 + 2, P.y - 11};
+    G_STRING_vPut(pNVI->pBitmap, gCOLOR_pcolColorTable[35], &at, pFont(17), acName);
+}
+
+} // namespace
+
+POINT T_NAV_ptOffsetFromCenter(const NAV_VIEW_INFO *pNVI, POINT ptMM)
+{
+    S64 dx = static_cast<S64>(ptMM.x) - pNVI->ptCenterMM.x;
+    if (dx > NAV_HALF_WORLD_MM) {
+        dx -= NAV_WORLD_MM;
+    } else if (dx < -NAV_HALF_WORLD_MM) {
+        dx += NAV_WORLD_MM;
+    }
+    S64 dy = static_cast<S64>(ptMM.y) - pNVI->ptCenterMM.y;
+    // Beyond any clip limit either way; kept in 32 bits.
+    dx = std::clamp<S64>(dx, -0x3FFFFFFF, 0x3FFFFFFF);
+    dy = std::clamp<S64>(dy, -0x3FFFFFFF, 0x3FFFFFFF);
+    return POINT{static_cast<S32>(dx), static_cast<S32>(dy)};
+}
+
+S32 T_NAV_nClipLimitMM(const NAV_VIEW_INFO *pNVI)
+{
+    return 838860800 / pNVI->nPixelsPerMMM;
+}
+
+BOOLEAN T_NAV_bInsideClipLimit(const NAV_VIEW_INFO *pNVI, POINT ptOffset)
+{
+    const S32 n = T_NAV_nClipLimitMM(pNVI);
+    return (ptOffset.x > -n && ptOffset.x < n && ptOffset.y > -n && ptOffset.y < n) ? TRUE : FALSE;
+}
+
+POINT T_NAV_ptOffsetToPixel(const NAV_VIEW_INFO *pNVI, POINT ptOffset)
+{
+    U_NAV_vConvertMMToPixel(&ptOffset, &pNVI->RotContext, &pNVI->CenterOffset, pNVI->nPixelsPerMMM);
+    return ptOffset;
+}
+
+const WAYPOINT *T_NAV_pGetUsedWaypoint(U32 u32Slot)
+{
+    if (u32Slot >= NAV_WAYPOINT_SLOTS) {
+        return nullptr;
+    }
+    const WAYPOINT *pWaypoint = T_NAV_pGetWaypoint(u32Slot);
+    if (pWaypoint == nullptr || (pWaypoint->u8Status != NAV_SLOT_WAYPOINT &&
+                                 pWaypoint->u8Status != NAV_SLOT_TEMPORARY && pWaypoint->u8Status != NAV_SLOT_MOB)) {
+        return nullptr;
+    }
+    return pWaypoint;
+}
+
+void T_NAV_vResetPen(NAV_VIEW_INFO *pNVI)
+{
+    GR_CONTEXT *gc = &pNVI->GrContext;
+    (void)gr_SetDrawingTool(gc, STD_PEN);
+    (void)gr_SetPixelSize(gc, 1);
+    (void)gr_SetPatternStatus(gc, 0);
+}
+
+void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint, BOOLEAN bLeftPane)
+{
+    BOOLEAN bCursor = FALSE;
+    (void)H_DATABASE_bFetchBoolean(FCID("ICAC"), &bCursor, nullptr, nullptr);
+    T_NAV_vInitLinePatterns();
+    (void)L_MUTEX_LockWait(RES_NAV_DATA);
+    T_NAV_vClearProximityTable();
+    vRenderWaypointTarget(pNVI);
+    T_NAV_vRenderWaypointGrid(pNVI);
+    vRenderAlarmLimits(pNVI);
+    T_NAV_vRenderRoute(pNVI);
+    vRenderSavedTracks(pNVI);
+    U32 u32Style = 2;
+    U32 u32Colour = 9;
+    (void)H_DATABASE_bFetchU32(FCID("SNCP"), &u32Style, nullptr, nullptr);
+    (void)H_DATABASE_bFetchU32(FCID("SNCC"), &u32Colour, nullptr, nullptr);
+    T_NAV_vRenderTrack(T_NAV_pGetCurrentTrackPtr(), pNVI, TRUE, u32Style, u32Colour);
+    vRenderAllSavedRoutes(pNVI);
+    T_NAV_vRenderRoute(pNVI);
+    vRenderWaypoints(pNVI, bLeftPane);
+    vRenderProximityFlags(pNVI, bCursor);
+    if (bRenderCursorWaypoint) {
+        vRenderCursorWaypoint(pNVI);
+    }
+    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+
+    T_NAV_vRenderBoat(pNVI);
+    BOOLEAN bNup = FALSE;
+    BOOLEAN bCourseUp = FALSE;
+    (void)H_DATABASE_bFetchBoolean(FCID("SCUV"), &bCourseUp, nullptr, nullptr);
+    if (H_DATABASE_bFetchBoolean(FCID("SNUP"), &bNup, nullptr, nullptr) && bNup) {
+        T_NAV_vRenderNupArrow(pNVI);
+        vRenderOrientationText(pNVI, bCourseUp);
+    }
+}

@@ -1,0 +1,424 @@
+// The plotter view over a fixed store: whole frames compared with reviewed
+// pictures in png/ (menu_png.h gives the tolerance; regenerate with
+//   CORVEL_UPDATE_PICTURES=1 build/test/tests/navtask/nav_plotter_test
+// and look at each picture before committing), the picture cache, the GPS
+// notes, auto range and the scale bar's length.
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "color.h"
+#include "g_buffers.h"
+#include "g_truetype.h"
+#include "menu_png.h"
+#include "nav_task_fixture.h"
+#include "nv_conv.h"
+#include "t_chart.h"
+#include "t_nav_boat.h"
+#include "t_nav_waypoints.h"
+#include "g_box.h"
+#include "u_nav.h"
+
+using namespace nav_task_test;
+
+namespace {
+
+// 45 degrees 0.3 minutes north, 0.5 minutes east: the 45-degree parallel and
+// the zero meridian cross the picture at scale 17.
+POINT Mm(double dLat, double dLon)
+{
+    POSITION pos = {dLat, dLon};
+    POINT pt{};
+    EXPECT_EQ(nv_DegrToMeter(&pos, &pt), NV_SUCCESS);
+    return pt;
+}
+
+class PlotterTest : public NavTaskTest {
+protected:
+    void SetUp() override
+    {
+        NavTaskTest::SetUp();
+        ASSERT_TRUE(G_TRUETYPE_bInit());
+        T_CHART_vResetForTest();
+        COLOR_vSetStandardPalette();
+        T_CHART_vLoadPalettes(1);
+        pFrame = G_BUFFERS_pCreateBitmap(800, 480, nullptr, nullptr);
+        SetU32(FCID("SPAL"), 1);
+        SetBool(FCID("SCUV"), FALSE);
+        SetBool(FCID("SNUP"), TRUE);
+        SetS32(FCID("SNCS"), 17);
+        SetU32(FCID("SUDS"), U_NAUT_MILES_M);
+        SetU32(FCID("SVOS"), 0);
+        SetU32(FCID("SCCP"), 1);
+        SetU32(FCID("SNCP"), 2);
+        SetU32(FCID("SNCC"), 9);
+        SetS32(FCID("CVEW"), CHART_VIEW_PRIORITY);
+        ptHome = Mm(45.005, 0.00833);
+        Boat(ptHome.x, ptHome.y, 0.0F, 0.0F);
+        SetFloat(FCID("IHDG"), 0.0F);
+    }
+
+    void TearDown() override
+    {
+        G_BUFFERS_vFreeBitmap(pFrame);
+        NavTaskTest::TearDown();
+    }
+
+    void Draw(LAYER_ID eView = CHART_VIEW_PRIORITY, S32 nLeft = 0, S32 nRight = 799)
+    {
+        WINDOW_SPECIFICATION spec{};
+        spec.currentLayer = eView;
+        spec.activeWindow = SPLIT_FULL_WINDOW;
+        spec.drawWindowType = SPLIT_FULL_WINDOW;
+        spec.drawWindow = WINDOW_LOCATION{nLeft, 479, nRight, 0};
+        T_CHART_vDrawChartView(pFrame, &spec);
+    }
+
+    COLOR Pixel(S32 x, S32 y) const
+    {
+        const U16 *p = reinterpret_cast<const U16 *>(pFrame->pBuffer);
+        return p[static_cast<size_t>(479 - y) * pFrame->__u32PixelWidthOfBuffer + static_cast<size_t>(x)];
+    }
+
+    // A short current track with a gap, two waypoints and a saved route.
+    void Store()
+    {
+        TRACK *pTrack = T_NAV_pGetCurrentTrackPtr();
+        for (int i = 0; i < 12; ++i) {
+            U_NAV_vAddTrackPoint(pTrack, POINT{ptHome.x - 3000 + i * 200, ptHome.y - 2400 + i * 180 + (i % 3) * 60},
+                                 0, i == 7 ? TRUE : FALSE);
+        }
+        u16A = AddWaypoint("ALPHA", ptHome.x + 2500, ptHome.y + 1500);
+        u16B = AddWaypoint("BRAVO", ptHome.x + 4000, ptHome.y - 3000);
+        ROUTE route{};
+        route.nCount = 2;
+        std::strncpy(route.sName, "HOME", sizeof route.sName - 1);
+        route.anWaypoint[0] = u16A;
+        route.anWaypoint[1] = u16B;
+        T_NAV_nAddRoute(&route);
+    }
+
+    BITMAP *pFrame = nullptr;
+    POINT ptHome{};
+    U16 u16A = 0xFFFF;
+    U16 u16B = 0xFFFF;
+};
+
+struct PictureCase {
+    const char *pcName;
+    std::function<void(PlotterTest &)> setUp;
+    LAYER_ID eView;
+};
+
+class PlotterPictureTest : public PlotterTest, public ::testing::WithParamInterface<int> {
+public:
+    using PlotterTest::AddWaypoint;
+    using PlotterTest::Boat;
+    using PlotterTest::ptHome;
+    using PlotterTest::Store;
+    using PlotterTest::u16A;
+    using PlotterTest::u16B;
+};
+
+const PictureCase kPictures[] = {
+    // North up at scale 17 on the white palette: the arc-minute grid, the
+    // scale bar at the left, the N-up box, the stationary boat, the track
+    // with its gap and the saved route.
+    {"plotter_north_up", [](PlotterTest &t) { static_cast<PlotterPictureTest &>(t).Store(); }, CHART_VIEW_PRIORITY},
+    // Under way east-south-east at scale 15: the boat symbol turned in
+    // 10-degree steps and the standard 175-pixel projection line.
+    {"plotter_moving",
+     [](PlotterTest &t) {
+         auto &p = static_cast<PlotterPictureTest &>(t);
+         p.Store();
+         SetS32(FCID("SNCS"), 15);
+         SetFloat(FCID("ISOG"), 5.0F);
+         SetFloat(FCID("IHDG"), 112.0F);
+     },
+     CHART_VIEW_PRIORITY},
+    // COG/SOG marks at scale 16 in nautical miles: 0.9, 1.7, 2.6, 3.5.
+    {"plotter_cogsog",
+     [](PlotterTest &) {
+         SetS32(FCID("SNCS"), 16);
+         SetU32(FCID("SUDS"), U_NAUT_MILES);
+         SetU32(FCID("SCCP"), 3);
+         SetFloat(FCID("ISOG"), 5.0F);
+         SetFloat(FCID("IHDG"), 45.0F);
+     },
+     CHART_VIEW_PRIORITY},
+    // The instrument view puts the scale bar at the right edge and the N-up
+    // box higher; the black palette.
+    {"plotter_instrument_black",
+     [](PlotterTest &t) {
+         static_cast<PlotterPictureTest &>(t).Store();
+         SetU32(FCID("SPAL"), 3);
+         T_CHART_vLoadPalettes(3);
+         SetS32(FCID("CVEW"), CHART_INSTRUMENT_VIEW_PRIORITY);
+     },
+     CHART_INSTRUMENT_VIEW_PRIORITY},
+    // Navigating to BRAVO: the active leg from the start.
+    {"plotter_goto_leg",
+     [](PlotterTest &t) {
+         auto &p = static_cast<PlotterPictureTest &>(t);
+         p.Store();
+         SetFloat(FCID("ISOG"), 3.0F);
+         SetFloat(FCID("IHDG"), 140.0F);
+         ASSERT_TRUE(T_NAV_bWaypointToCurrentRoute(p.u16B));
+     },
+     CHART_VIEW_PRIORITY},
+    // Navigating at scale 15: the 50 m arrival circle and the 100 m
+    // off-course corridor around the leg, and the drift circle.
+    {"plotter_goto_limits",
+     [](PlotterTest &t) {
+         auto &p = static_cast<PlotterPictureTest &>(t);
+         p.Store();
+         SetS32(FCID("SNCS"), 15);
+         SetFloat(FCID("SNAA"), 50.0F);
+         SetFloat(FCID("SNAO"), 100.0F);
+         SetFloat(FCID("ISOG"), 3.0F);
+         SetFloat(FCID("IHDG"), 140.0F);
+         ASSERT_TRUE(T_NAV_bWaypointToCurrentRoute(p.u16B));
+         SetFloat(FCID("ITRK"), 139.0F);
+         SetFloat(FCID("CNDA"), 30.0F);
+         SetS32(FCID("IDLT"), p.ptHome.y + 300);
+         SetS32(FCID("IDLN"), p.ptHome.x - 600);
+     },
+     CHART_VIEW_PRIORITY},
+    // Target rings on a mark at scale 14, labelled 250, 500 and 750 (m).
+    {"plotter_target_rings",
+     [](PlotterTest &t) {
+         auto &p = static_cast<PlotterPictureTest &>(t);
+         p.Store();
+         SetS32(FCID("SNCS"), 14);
+         SetU32(FCID("ITWP"), p.AddWaypoint("TARGET", p.ptHome.x + 300, p.ptHome.y + 150));
+     },
+     CHART_VIEW_PRIORITY},
+    // Close in at scale 11: casting rings, proximity flags of the nearest
+    // waypoints, the trolling grid on ALPHA, a crowded pair decluttered and a
+    // long name cut with "...".
+    {"plotter_waypoints_close",
+     [](PlotterTest &t) {
+         auto &p = static_cast<PlotterPictureTest &>(t);
+         SetS32(FCID("SNCS"), 11);
+         SetFloat(FCID("SNCR"), 8.0F);
+         SetBool(FCID("SNWP"), TRUE);
+         SetBool(FCID("SNWD"), TRUE);
+         SetFloat(FCID("ISPD"), 0.0F);
+         SetFloat(FCID("SNGA"), 20.0F);
+         const U16 u16Grid = p.AddWaypoint("GRID", p.ptHome.x - 60, p.ptHome.y + 40);
+         SetU32(FCID("IGWP"), u16Grid);
+         p.AddWaypoint("NORTHERN", p.ptHome.x + 30, p.ptHome.y + 80);
+         p.AddWaypoint("NEIGHBOURS", p.ptHome.x + 45, p.ptHome.y + 82);
+         p.AddWaypoint("ROCK", p.ptHome.x + 300, p.ptHome.y - 80);
+         p.AddWaypoint("ROCK2", p.ptHome.x + 301, p.ptHome.y - 80);
+     },
+     CHART_VIEW_PRIORITY},
+    // The 180-degree meridian: the grid and a track cross it in one piece.
+    {"plotter_dateline",
+     [](PlotterTest &t) {
+         auto &p = static_cast<PlotterPictureTest &>(t);
+         p.ptHome = Mm(-20.0, 179.995);
+         p.Boat(p.ptHome.x, p.ptHome.y, 0.0F, 0.0F);
+         TRACK *pTrack = T_NAV_pGetCurrentTrackPtr();
+         const POINT west = Mm(-20.004, -179.994);
+         const POINT east = Mm(-20.006, 179.990);
+         U_NAV_vAddTrackPoint(pTrack, east, 0, FALSE);
+         U_NAV_vAddTrackPoint(pTrack, p.ptHome, 0, FALSE);
+         U_NAV_vAddTrackPoint(pTrack, west, 0, FALSE);
+     },
+     CHART_VIEW_PRIORITY},
+};
+
+TEST_P(PlotterPictureTest, MatchesTheReviewedPicture)
+{
+    const PictureCase &c = kPictures[GetParam()];
+    c.setUp(*this);
+    Draw(c.eView);
+    EXPECT_EQ(MenuPictureMismatch(*pFrame, c.pcName), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, PlotterPictureTest,
+                         ::testing::Range(0, static_cast<int>(sizeof kPictures / sizeof kPictures[0])),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return std::string(kPictures[info.param].pcName);
+                         });
+
+// Whether the saved picture was reused shows in the scale bar's label box,
+// which only a full render paints: its colour is changed between frames.
+TEST_F(PlotterTest, SavedPictureIsReusedUnderHalfAPixelAndRedrawnOnAnyChange)
+{
+    const COLOR colOld = gCOLOR_pcolColorTable[238];
+    const COLOR colNew = 0x1234;
+    auto Redrawn = [&](const std::function<void()> &change, LAYER_ID eView = CHART_VIEW_PRIORITY,
+                       S32 nRight = 799) {
+        Boat(ptHome.x, ptHome.y);
+        SetS32(FCID("SNCS"), 17);
+        Draw();
+        COLOR_vSetColorTableSection(238, 1, &colNew);
+        change();
+        Draw(eView, 0, nRight);
+        bool bRedrawn = false;
+        for (S32 y = 0; y < 480 && !bRedrawn; ++y) {
+            for (S32 x = 0; x < 800 && !bRedrawn; ++x) {
+                bRedrawn = Pixel(x, y) == colNew;
+            }
+        }
+        COLOR_vSetColorTableSection(238, 1, &colOld);
+        T_CHART_vResetForTest();
+        return bRedrawn;
+    };
+    // Scale 17: 32 MM a pixel, half a pixel is 16 MM.
+    EXPECT_FALSE(Redrawn([] {}));
+    EXPECT_FALSE(Redrawn([&] { Boat(ptHome.x + 15, ptHome.y - 15); }));
+    EXPECT_TRUE(Redrawn([&] { Boat(ptHome.x + 16, ptHome.y); }));
+    EXPECT_TRUE(Redrawn([&] { Boat(ptHome.x, ptHome.y - 16); }));
+    EXPECT_TRUE(Redrawn([] { SetS32(FCID("SNCS"), 16); }));
+    EXPECT_TRUE(Redrawn([] {}, CHART_INSTRUMENT_VIEW_PRIORITY));
+    EXPECT_TRUE(Redrawn([] {}, CHART_VIEW_PRIORITY, 599));
+    EXPECT_TRUE(Redrawn([] { T_CHART_vReRenderAll(); }));
+    // A palette another task loaded over the chart's sections is put back.
+    EXPECT_TRUE(Redrawn([] { COLOR_vSetStandardPalette(); }));
+    EXPECT_EQ(gCOLOR_pcolColorTable[100], 0xFFFF);
+    Draw();
+    EXPECT_EQ(GetS32(FCID("ICPM")), 1 << 15);
+}
+
+// The chart cursor turns the chart by its heading: a frame drawn north up
+// first must not leave its saved picture under the turned one.
+TEST_F(PlotterTest, ACursorTurnsTheChartAndMarksItsPixel)
+{
+    Store();
+    SetBool(FCID("ICAC"), TRUE);
+    SetS32(FCID("ICLT"), ptHome.y + 1500);
+    SetS32(FCID("ICLN"), ptHome.x + 2000);
+    SetFloat(FCID("ICHH"), 30.0F);
+    SetFloat(FCID("ICHD"), 0.0F);
+    Draw();
+    SetFloat(FCID("ICHD"), 30.0F);
+    Draw();
+    EXPECT_EQ(MenuPictureMismatch(*pFrame, "plotter_cursor_turned"), "");
+    EXPECT_EQ(GetS32(FCID("ICPX")), 400);
+    EXPECT_EQ(GetS32(FCID("ICPY")), 240);
+}
+
+// The four placements of a distance flag: up and right where it fits, hung
+// below near the top, turned left near the right edge, both at the corner.
+TEST_F(PlotterTest, ProximityFlagsTurnAwayFromTheEdges)
+{
+    const POINT anchor = {0, 0};
+    G_BOX_vDrawFilled(pFrame, gCOLOR_pcolColorTable[100], &anchor, 800, 480);
+    NAV_VIEW_INFO nvi{};
+    nvi.pBitmap = pFrame;
+    SetU32(FCID("SUDS"), U_NAUT_MILES_M);
+    struct {
+        POINT pt;
+        float fMetres;
+    } const flags[] = {{{300, 200}, 420.0F}, {{300, 470}, 1852.0F}, {{790, 200}, 12.0F}, {{790, 470}, 9260.0F}};
+    for (const auto &f : flags) {
+        POINT pt = f.pt;
+        T_NAV_vDrawProximityFlag(&nvi, &pt, f.fMetres);
+    }
+    EXPECT_EQ(MenuPictureMismatch(*pFrame, "plotter_proximity_flags"), "");
+}
+
+// Nine bad readings in a row show the note; one good reading clears it and
+// restarts the count.
+TEST_F(PlotterTest, GpsNotesAfterNineBadReadingsAndClearedByOneGood)
+{
+    S32 lat = 0;
+    S32 lon = 0;
+    float fHdg = 0.0F;
+    ASSERT_TRUE(T_CHART_bCheckErrorConditions(&lat, &lon, &fHdg));
+    EXPECT_EQ(T_CHART_eGpsStateForTest(), GPS_STATE_FIX);
+    TakeAlarms();
+    SetU32(FCID("IPFI"), 0);
+    for (int i = 1; i <= 8; ++i) {
+        EXPECT_TRUE(T_CHART_bCheckErrorConditions(&lat, &lon, &fHdg));
+    }
+    EXPECT_EQ(Count(TakeAlarms(), CMD_ID_SET_ALARM, NAV_UI_ALARM), 0);
+    EXPECT_TRUE(T_CHART_bCheckErrorConditions(&lat, &lon, &fHdg));
+    std::vector<AlarmMessage> notes = TakeAlarms();
+    ASSERT_EQ(Count(notes, CMD_ID_SET_ALARM, NAV_UI_ALARM), 1);
+    EXPECT_EQ(T_CHART_eGpsStateForTest(), GPS_STATE_NO_FIX);
+    SetU32(FCID("IPFI"), 2);
+    EXPECT_TRUE(T_CHART_bCheckErrorConditions(&lat, &lon, &fHdg));
+    EXPECT_EQ(T_CHART_eGpsStateForTest(), GPS_STATE_FIX);
+    EXPECT_EQ(Count(TakeAlarms(), CMD_ID_CLEAR_ALARM, NAV_UI_ALARM), 1);
+    EXPECT_EQ(lat, ptHome.y);
+    EXPECT_EQ(lon, ptHome.x);
+
+    // Without any fix indicator: no chart, and the receiver note.
+    H_DATABASE_vDeleteEntry(FCID("IPFI"));
+    for (int i = 1; i <= 9; ++i) {
+        EXPECT_FALSE(T_CHART_bCheckErrorConditions(&lat, &lon, &fHdg));
+    }
+    notes = TakeAlarms();
+    ASSERT_EQ(Count(notes, CMD_ID_SET_ALARM, NAV_UI_ALARM), 1);
+    EXPECT_EQ(notes.back().sText, "No GPS Receiver Connected");
+    EXPECT_EQ(T_CHART_eGpsStateForTest(), GPS_STATE_NO_RECEIVER);
+}
+
+TEST_F(PlotterTest, AutoRangeShowsBoatAndWaypoint)
+{
+    const POINT boat = {0, 0};
+    struct {
+        POINT waypoint;
+        U32 xSize, ySize;
+        S32 nScale;
+    } const cases[] = {
+        {{1000, 0}, 800, 480, 14},           // 838860 pixels-per-MM bound: axis 13, one finer shown
+        {{0, 0}, 800, 480, 11},              // same point: never finer than 11
+        {{40000000, 0}, 800, 480, 23},       // half the world: never coarser than 23
+        {{100, 3000000}, 800, 480, 23},      // the y axis decides
+        {{-200000, 0}, 800, 480, 20},        // axis 19 -> 20
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(T_CHART_sGetAutoRangeScale(&boat, &c.waypoint, c.xSize, c.ySize), c.nScale)
+            << c.waypoint.x << "," << c.waypoint.y;
+    }
+}
+
+TEST_F(PlotterTest, GridColoursByDegreeMinuteAndOther)
+{
+    EXPECT_EQ(T_CHART_nGridColour(45.0), 16);
+    EXPECT_EQ(T_CHART_nGridColour(45.0 + 0.4 / 3600), 16);
+    EXPECT_EQ(T_CHART_nGridColour(-45.5), 17);
+    EXPECT_EQ(T_CHART_nGridColour(45.5 + 15.0 / 3600), 18);
+}
+
+// Stored scales outside 9..23 draw at the nearest end of the range.
+TEST_F(PlotterTest, StoredScaleOutsideTheRangeIsClamped)
+{
+    EXPECT_EQ(T_CHART_nClampScale(FCID("SNCS"), 3), 9);
+    EXPECT_EQ(T_CHART_nClampScale(FCID("SNCS"), 31), 23);
+    EXPECT_EQ(T_CHART_nClampScale(FCID("SNCS"), 17), 17);
+    SetS32(FCID("SNCS"), 40);
+    Draw();
+    EXPECT_EQ(GetS32(FCID("ICPM")), 1 << 9);
+}
+
+// The bar's vertical line is as long as the table's length at the centre's
+// latitude: 1000 m at scale 16 in kilometres.
+TEST_F(PlotterTest, ScaleBarLengthFollowsTheTable)
+{
+    SetU32(FCID("SUDS"), U_KM);
+    SetS32(FCID("SNCS"), 16);
+    Draw();
+    const SCALE_BAR_LENGTHS *pEntry = T_NAV_pGetScaleBarLengths(16);
+    ASSERT_NE(pEntry, nullptr);
+    ASSERT_EQ(pEntry->nMeters, 1000U);
+    const U32 t = ((65536U * 1000U + 512U) >> 10) * U_NAV_u16ScalingMMPerKm(ptHome.y) + 0x80000U;
+    const S32 nPixels = static_cast<S32>(t >> 20);
+    S32 nRun = 0;
+    for (S32 y = 0; y < 480; ++y) {
+        nRun += Pixel(2, y) == gCOLOR_pcolColorTable[104] ? 1 : 0;
+    }
+    EXPECT_GE(nRun, nPixels - 2);
+    EXPECT_LE(nRun, nPixels);
+    EXPECT_EQ(T_NAV_pGetScaleBarLengths(8), nullptr);
+    EXPECT_EQ(T_NAV_pGetScaleBarLengths(24), nullptr);
+    SetU32(FCID("SUDS"), U_STAT_MILES);
+    EXPECT_EQ(T_NAV_pGetScaleBarLengths(21)->nMeters, 32187U);
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+// The chart and sonar combination views follow the sonar state, the
+// transducer, ice mode and the demonstration: the registrations the view
+// task receives are read from its mailbox.
+#include <set>
+#include <utility>
+
+#include "nav_task_fixture.h"
+#include "t_chart_peers.h"
+#include "t_nav_peers.h"
+#include "u_view.h"
+
+using namespace nav_task_test;
+
+namespace {
+
+// The views (layer, pane) registered and removed since the last look.
+struct Changes {
+    std::set<std::pair<int, int>> added;
+    std::set<std::pair<int, int>> removed;
+};
+
+class SonarViewsTest : public NavTaskTest {
+protected:
+    void SetUp() override
+    {
+        NavTaskTest::SetUp();
+        SetU32(FCID("TVUE"), M_VIEW);
+        H_DATABASE_bUpdateEverythingU32(FCID("TVUE"), M_VIEW, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+        nav_task::s_bInIceMode.store(FALSE);
+        T_NAV_vResetSonarDisplaysForTest();
+        Take();
+    }
+    void TearDown() override
+    {
+        nav_task::s_bInIceMode.store(FALSE);
+        T_NAV_vResetSonarDisplaysForTest();
+        NavTaskTest::TearDown();
+    }
+
+    static Changes Take()
+    {
+        Changes c;
+        for (GENERIC_MESSAGE *pMsg = L_MBOX_Receive(M_VIEW); pMsg != nullptr; pMsg = L_MBOX_Receive(M_VIEW)) {
+            if (pMsg->Cmd == CMD_ID_REGISTER_LAYER) {
+                const auto *p = reinterpret_cast<const MSG_REGISTER_LAYER *>(pMsg);
+                c.added.insert({p->layer, p->eLocation});
+            } else if (pMsg->Cmd == CMD_ID_UNREGISTER_LAYER) {
+                const auto *p = reinterpret_cast<const MSG_UNREGISTER_LAYER *>(pMsg);
+                c.removed.insert({p->layer, p->eLocation});
+            }
+            H_MEMORY_vDumpMail(pMsg);
+        }
+        return c;
+    }
+
+    static std::set<int> Views(const std::set<std::pair<int, int>> &panes)
+    {
+        std::set<int> views;
+        for (const auto &p : panes) {
+            views.insert(p.first);
+        }
+        return views;
+    }
+};
+
+TEST_F(SonarViewsTest, ImagingTransducersAreThoseWithAnImagingBeam)
+{
+    const std::set<U32> expected = {5, 9, 10, 15, 16, 17, 18, 25, 26, 28, 30, 31, 33, 34, 35, 36, 37};
+    std::set<U32> found;
+    for (U32 id = 0; id < 256; ++id) {
+        if (T_NAV_bIsImagingTransducer(id)) {
+            found.insert(id);
+        }
+    }
+    EXPECT_EQ(found, expected);
+}
+
+TEST_F(SonarViewsTest, TheMatrixOfTransducerIceModeSonarAndDemonstration)
+{
+    // A plain 2-D transducer: chart + 2-D only, both panes.
+    SetU32(FCID("SSTS"), 1);
+    T_NAV_vEnableSonarDisplays(TRUE);
+    Changes c = Take();
+    EXPECT_EQ(c.added, (std::set<std::pair<int, int>>{{CHART_PLUS_2D_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
+                                                       {CHART_PLUS_2D_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW}}));
+    // An imaging transducer adds chart + down imaging; once only.
+    SetU32(FCID("SSTS"), 15);
+    T_NAV_vEnableSonarDisplays(TRUE);
+    T_NAV_vEnableSonarDisplays(TRUE);
+    c = Take();
+    EXPECT_EQ(Views(c.added), std::set<int>{CHART_PLUS_KEELSIGHT_VIEW_PRIORITY});
+    // Back to a plain one: 59 goes, the 2-D combination stays.
+    SetU32(FCID("SSTS"), 1);
+    T_NAV_vEnableSonarDisplays(TRUE);
+    c = Take();
+    EXPECT_TRUE(c.added.empty());
+    EXPECT_EQ(Views(c.removed), std::set<int>{CHART_PLUS_KEELSIGHT_VIEW_PRIORITY});
+    // Sonar off: every combination goes.
+    SetU32(FCID("SSTS"), 15);
+    T_NAV_vEnableSonarDisplays(TRUE);
+    Take();
+    T_NAV_vEnableSonarDisplays(FALSE);
+    c = Take();
+    EXPECT_EQ(Views(c.removed), (std::set<int>{CHART_PLUS_2D_VIEW_PRIORITY, CHART_PLUS_2D_ICE_VIEW_PRIORITY,
+                                               CHART_PLUS_KEELSIGHT_VIEW_PRIORITY}));
+
+    // Ice mode: the ice chart + 2-D and chart + flasher, no imaging view.
+    nav_task::s_bInIceMode.store(TRUE);
+    T_NAV_vEnableSonarDisplays(TRUE);
+    c = Take();
+    EXPECT_EQ(Views(c.added),
+              (std::set<int>{CHART_PLUS_2D_ICE_VIEW_PRIORITY, CHART_PLUS_FLASHER_ICE_VIEW_PRIORITY}));
+    T_NAV_vEnableSonarDisplays(FALSE);
+    Take();
+    nav_task::s_bInIceMode.store(FALSE);
+
+    // The demonstration in the normal state waits for the transducer.
+    SetBool(FCID("SDEN"), TRUE);
+    H_DATABASE_vDeleteEntry(FCID("ITXD"));
+    T_NAV_vEnableSonarDisplays(TRUE);
+    EXPECT_TRUE(Take().added.empty());
+    SetU32(FCID("ITXD"), 15);
+    T_NAV_vEnableSonarDisplays(TRUE);
+    EXPECT_EQ(Views(Take().added), (std::set<int>{CHART_PLUS_2D_VIEW_PRIORITY, CHART_PLUS_KEELSIGHT_VIEW_PRIORITY}));
+}
+
+} // namespace
