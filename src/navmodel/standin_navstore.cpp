@@ -44,11 +44,3 @@ __attribute__((weak)) void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(const char *,
 {
 }
 
-__attribute__((weak)) BOOLEAN T_NAV_GROUP_vKeepInputStateMode(void)
-{
-    return FALSE;
-}
-
-__attribute__((weak)) void T_NAV_GROUP_vRefreshData(void)
-{
-}

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "h_database.h"
+#include "t_nav_window_hooks.h"
 #include "h_memory.h"
 #include "item_priority.h"
 #include "t_nav_nvram_movinand.h"
@@ -154,8 +155,8 @@ void T_NAV_vDeleteAllTracksWaypointsRoutes(BOOLEAN bOverridePointOfSale)
         s_nMaxUsedWaypointIndex = 0;
         s_vWriteSWID(0);
         T_NAV_GROUP_DATA_bBuildRootGroup();
-        if (!T_NAV_GROUP_vKeepInputStateMode()) {
-            T_NAV_GROUP_vRefreshData();
+        if (!T_NAV_TWR_bWindowKeepsInputState()) {
+            T_NAV_TWR_vRefreshWindow();
         }
         T_NAV_TWR_vStatisticWaypointStore(TRUE);
         T_NAV_TWR_vStatisticRouteStore(TRUE);

@@ -46,5 +46,3 @@ char *T_NAV_GROUP_pGetDefaultWaypointName(void);
 char *T_NAV_GROUP_pGetDefaultWaypointNameForUNICODE(void);
 U16 T_NAV_GROUP_u16FindWaypoint(WAYPOINT *pWaypoint);
 void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(const char *pText, S32 nTicks);
-BOOLEAN T_NAV_GROUP_vKeepInputStateMode(void);
-void T_NAV_GROUP_vRefreshData(void);

@@ -17,6 +17,8 @@
 #include "lang_text.h"
 #include "layer_id.h"
 #include "log_me.h"
+#include "shell_hooks.h"
+#include "t_info_peers.h"
 #include "t_menu.h"
 #include "t_messagebox.h"
 #include "t_nav.h"
@@ -24,6 +26,7 @@
 #include "t_nav_group_data.h"
 #include "t_nav_screen_hooks.h"
 #include "t_nav_twr.h"
+#include "t_nav_window_hooks.h"
 #include "u_wstring.h"
 
 NAV_GROUP_STATE g_tNavGroup = {};
@@ -644,8 +647,21 @@ const NAV_SCREEN_HOOKS s_tHooks = {
 
 // The window is part of the program as soon as this library is linked in:
 // its operations reach the navigation task before any task starts.
+const NAV_WINDOW_HOOKS s_tStoreHooks = {
+    T_NAV_GROUP_vKeepInputStateMode,
+    T_NAV_GROUP_vRefreshData,
+};
+const SHELL_WINDOW_HOOKS s_tShellHooks = {T_NAV_GROUP_vShutdown};
+const T_INFO_WINDOW_HOOKS s_tInfoHooks = {T_NAV_GROUP_bIsWPMWindowUp};
+
 struct HookInstaller {
-    HookInstaller() { T_NAV_vInstallScreenHooks(&s_tHooks); }
+    HookInstaller()
+    {
+        T_NAV_vInstallScreenHooks(&s_tHooks);
+        T_NAV_TWR_vInstallWindowHooks(&s_tStoreHooks);
+        SHELL_vInstallWindowHooks(&s_tShellHooks);
+        T_INFO_vInstallWindowHooks(&s_tInfoHooks);
+    }
 };
 const HookInstaller s_tInstaller;
 

@@ -18,6 +18,7 @@
 #include "layer_id.h"
 #include "l_mutex.h"
 #include "nv_conv.h"
+#include "shell_hooks.h"
 #include "shell_peers.h"
 #include "t_nav_group_data.h"
 #include "t_nav_peers.h"
@@ -352,7 +353,7 @@ void vDateRows(BITMAP *pBmp, const Frame &f, S32 s32Offset, U32 u32DateTime)
 {
     char acDate[32] = {};
     char acTime[32] = {};
-    T_INFO_vFormatTimeAscii(u32DateTime, acDate, acTime);
+    T_NAV_vFormatUtcDateTime(u32DateTime, acDate, acTime);
     char acBuf[64];
     vInfoRow(pBmp, f, s32Offset, Created, pcLit(acTime, acBuf, sizeof acBuf));
     char acBuf2[64];
@@ -485,7 +486,7 @@ void vValidateDirectory(void)
 void T_NAV_GROUP_vDrawMainFrame(BITMAP *pBmp, WINDOW_SPECIFICATION * /*psWindowSpec*/)
 {
     Frame f{};
-    f.X = static_cast<S32>(T_INFO_u32XOrigin());
+    f.X = static_cast<S32>(SHELL_INFO_u32XOrigin());
     f.X = f.X < 0 || f.X > 400 ? 0 : f.X;
     f.u32Offset = f.X == 0 ? 2 : 0;
     f.x0 = f.X + static_cast<S32>(f.u32Offset);

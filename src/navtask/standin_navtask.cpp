@@ -15,17 +15,6 @@
 #include "t_chart_peers.h"
 #include "t_nav_peers.h"
 
-// ---- Data-box column beside the plotter's scale bar: none yet.
-__attribute__((weak)) S32 T_INFO_nBoxWidth_TrackChartView(S32, S32)
-{
-    return 0;
-}
-
-__attribute__((weak)) U8 T_INFO_u8ConvertAlphaVector(U32 u32Vector)
-{
-    return static_cast<U8>(u32Vector & 0xFF);
-}
-
 // ---- Highway view: a plain chart background until it draws.
 __attribute__((weak)) void T_CHART_vDrawHighwayView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
 {
@@ -52,16 +41,6 @@ __attribute__((weak)) void IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalFinal
 __attribute__((weak)) void IBRF_vRenderCourseMadeGoodOverSpeedMadeGoodInfoBox(BITMAP *, void *) {}
 __attribute__((weak)) void IBRF_vRenderCurrentTrackOverCourseMadeGoodInfoBox(BITMAP *, void *) {}
 
-// Date and time of a saved track's name, in UTC ("IDTM" counts UTC seconds).
-__attribute__((weak)) void T_INFO_vFormatTimeAscii(U32 u32DateTime, char *pcDate, char *pcTime)
-{
-    const std::time_t t = static_cast<std::time_t>(u32DateTime);
-    struct tm utc {};
-    (void)gmtime_r(&t, &utc);
-    auto two = [](int n) { return static_cast<unsigned>(n) % 100U; };
-    std::snprintf(pcDate, 9, "%02u/%02u/%02u", two(utc.tm_mon + 1), two(utc.tm_mday), two(utc.tm_year));
-    std::snprintf(pcTime, 9, "%02u:%02u:%02u", two(utc.tm_hour), two(utc.tm_min), two(utc.tm_sec));
-}
 
 // ---- Navigation data screens: no window, no dialogs; every waypoint visible.
 __attribute__((weak)) BOOLEAN T_NAV_EDIT_bHandleKeys(const MSG_KEY_CHANGE *)

@@ -5,6 +5,7 @@
 // cartography: the navigation overlay (t_nav_overlay) draws on top.
 #pragma once
 
+#include "data_boxes_option.h"
 #include "gp_gl.h"
 #include "g_types.h"
 #include "nv_types.h"
@@ -51,11 +52,6 @@ typedef enum tag_GPS_STATE : U32 {
     GPS_STATE_FIX = 3,
 } GPS_STATE;
 
-typedef enum tag_DATA_BOXES_OPTION : U32 {
-    DATA_BOXES_OFF = 0,
-    DATA_BOXES_OVERLAY = 1,
-    DATA_BOXES_ON = 2,
-} DATA_BOXES_OPTION;
 
 // Chart scales the drawing path accepts; a stored value outside is clamped.
 inline constexpr S32 CHART_SCALE_MIN = 9;

@@ -5,12 +5,9 @@
 
 #include "t_nav.h"
 #include "t_nav_boat.h"
+#include "t_info.h"
 #include "types.h"
 
-// Width of the data boxes beside the scale bar between rows nBottom and nTop.
-S32 T_INFO_nBoxWidth_TrackChartView(S32 nBottom, S32 nTop);
-// The translucency byte of a 24-bit alpha vector.
-U8 T_INFO_u8ConvertAlphaVector(U32 u32Vector);
 // Whether a waypoint's group is shown (the navigation data screens).
 BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32 u32Slot);
 

@@ -28,7 +28,9 @@ void IBRF_vRenderDistanceToGoOverTimeToGoFinalInfoBox(BITMAP *pBitmap, void *pBo
 void IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalFinalInfoBox(BITMAP *pBitmap, void *pBox);
 void IBRF_vRenderCourseMadeGoodOverSpeedMadeGoodInfoBox(BITMAP *pBitmap, void *pBox);
 void IBRF_vRenderCurrentTrackOverCourseMadeGoodInfoBox(BITMAP *pBitmap, void *pBox);
-void T_INFO_vFormatTimeAscii(U32 u32DateTime, char *pcDate, char *pcTime);
+// "MM/DD/YY" and "HH:MM:SS" of a UTC time in seconds (saved tracks' names and
+// item dates), each in 9 bytes.
+void T_NAV_vFormatUtcDateTime(U32 u32DateTime, char *pcDate, char *pcTime);
 
 // ---- Navigation data screens.
 BOOLEAN T_NAV_EDIT_bHandleKeys(const MSG_KEY_CHANGE *pKey);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <cstring>
 
 #include "h_database.h"
@@ -80,7 +81,7 @@ void T_NAV_vSaveCurrentTrack(void)
     if (H_DATABASE_bFetchU32(FCID("IDTM"), &u32Now, &bValid, nullptr) && bValid) {
         char acDate[32] = {};
         char acTime[32] = {};
-        T_INFO_vFormatTimeAscii(u32Now, acDate, acTime);
+        T_NAV_vFormatUtcDateTime(u32Now, acDate, acTime);
         // The name is cut to the track name's 19 characters.
         char acJoined[sizeof acDate + sizeof acTime + 2] = {};
         std::snprintf(acJoined, sizeof acJoined, "%s %s", acDate, acTime);
@@ -156,4 +157,15 @@ void T_NAV_bWipeFlash(void)
     static const FOURCHARID s_aKeep[] = {FCID("TVUE"), FCID("TDSP"), 0};
     (void)U_SHUTDOWN_vShutdown(s_aKeep);
     lm_exit(__FILE__, __LINE__, 5);
+}
+
+// Date and time of a saved track's name, in UTC ("IDTM" counts UTC seconds).
+void T_NAV_vFormatUtcDateTime(U32 u32DateTime, char *pcDate, char *pcTime)
+{
+    const std::time_t t = static_cast<std::time_t>(u32DateTime);
+    struct tm utc {};
+    (void)gmtime_r(&t, &utc);
+    auto two = [](int n) { return static_cast<unsigned>(n) % 100U; };
+    std::snprintf(pcDate, 9, "%02u/%02u/%02u", two(utc.tm_mon + 1), two(utc.tm_mday), two(utc.tm_year));
+    std::snprintf(pcTime, 9, "%02u:%02u:%02u", two(utc.tm_hour), two(utc.tm_min), two(utc.tm_sec));
 }

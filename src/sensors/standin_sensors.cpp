@@ -17,11 +17,6 @@ __attribute__((weak)) void IBRF_vAddAmPm(char *sUnits, const struct tm *)
     sUnits[1] = 0;
 }
 
-__attribute__((weak)) BOOLEAN T_NAV_GROUP_bIsWPMWindowUp(void)
-{
-    return FALSE;
-}
-
 __attribute__((weak)) BOOLEAN T_N_HISTORY_bInSideImageView(void)
 {
     return FALSE;

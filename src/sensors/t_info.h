@@ -10,18 +10,13 @@
 
 #include <ctime>
 
+#include "data_boxes_option.h"
 #include "datadict.h"
 #include "g_fonts.h"
 #include "g_types.h"
 #include "layer_id.h"
 #include "u_view.h"
 
-// "SDBO": how the readouts are shown.
-typedef enum tag_DATA_BOXES_OPTION : U32 {
-    DATA_BOXES_OFF = 0,
-    DATA_BOXES_OVERLAY = 1, // outlined digits over the picture
-    DATA_BOXES_ON = 2,      // the 160-pixel column of boxes ("Boxes")
-} DATA_BOXES_OPTION;
 
 // "SFMT": how tenths are drawn.
 typedef enum tag_DIGITS_FORMAT : U32 {

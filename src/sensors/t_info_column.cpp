@@ -107,7 +107,7 @@ bool s_bDrawSlot(BITMAP *pBitmap, FOURCHARID fcidSlot, S32 y, INFO_BOX_STYLE eSt
 
 void s_vDrawColumn(BITMAP *pBitmap, LAYER_ID eView, const FOURCHARID *fcidSelection, S32 nBoxes, U32 nLang)
 {
-    const bool bWpm = s_bIn(eView, {53, 54, 55, 56, 58, 67}) && T_NAV_GROUP_bIsWPMWindowUp() != FALSE;
+    const bool bWpm = s_bIn(eView, {53, 54, 55, 56, 58, 67}) && T_INFO_bWindowUp() != FALSE;
     if ((s_bIn(eView, {24, 36, 39, 40, 49}) || bWpm) && T_INFO_u32XOrigin() != 0) {
         s_vFill(pBitmap, 238, 0, 0, COLUMN_W, 480);
     }

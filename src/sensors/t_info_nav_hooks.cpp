@@ -1,4 +1,5 @@
-// The data boxes' way up to the navigation task, through the table it installs.
+// The data boxes' way up to the navigation task and the waypoint window,
+// through the tables they install.
 #include <atomic>
 
 #include "t_info_peers.h"
@@ -6,6 +7,7 @@
 namespace {
 
 std::atomic<const T_INFO_NAV_HOOKS *> s_pHooks{nullptr};
+std::atomic<const T_INFO_WINDOW_HOOKS *> s_pWindowHooks{nullptr};
 
 } // namespace
 
@@ -25,4 +27,15 @@ BOOLEAN T_INFO_bNavChartCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit)
     const T_INFO_NAV_HOOKS *pHooks = s_pHooks.load();
     return (pHooks != nullptr && pHooks->pfIsMyChartCursorView != nullptr) ? pHooks->pfIsMyChartCursorView(eView, eSplit)
                                                                            : FALSE;
+}
+
+void T_INFO_vInstallWindowHooks(const T_INFO_WINDOW_HOOKS *pHooks)
+{
+    s_pWindowHooks.store(pHooks);
+}
+
+BOOLEAN T_INFO_bWindowUp(void)
+{
+    const T_INFO_WINDOW_HOOKS *pHooks = s_pWindowHooks.load();
+    return (pHooks != nullptr && pHooks->pfIsWPMWindowUp != nullptr) ? pHooks->pfIsWPMWindowUp() : FALSE;
 }

@@ -17,7 +17,6 @@ void IBRF_vRenderTimeOnlyZentaInfoBox(BITMAP *pBitmap, POINT *ppt, U32 nLang, S3
 // "AM"/"PM" (or the language's am/pm) for the broken-down time; empty with
 // the 24-hour format or without "SITF". sUnits holds 20 bytes.
 void IBRF_vAddAmPm(char *sUnits, const struct tm *pTime);
-BOOLEAN T_NAV_GROUP_bIsWPMWindowUp(void);
 BOOLEAN T_N_HISTORY_bInSideImageView(void);
 // The sonar views' cursor pane and down-imaging zoom window (t_n_history.h,
 // whose own DATA_BOXES_OPTION clashes with t_info.h's).
@@ -38,3 +37,12 @@ typedef struct tag_T_INFO_NAV_HOOKS {
 void T_INFO_vInstallNavHooks(const T_INFO_NAV_HOOKS *pHooks);
 BOOLEAN T_INFO_bNavMOBInProgress(void);
 BOOLEAN T_INFO_bNavChartCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
+
+// What the data boxes ask of the waypoint window (above them): installed when
+// the window's library is linked. Without it the window is never up.
+typedef struct tag_T_INFO_WINDOW_HOOKS {
+    BOOLEAN (*pfIsWPMWindowUp)(void);
+} T_INFO_WINDOW_HOOKS;
+
+void T_INFO_vInstallWindowHooks(const T_INFO_WINDOW_HOOKS *pHooks);
+BOOLEAN T_INFO_bWindowUp(void);

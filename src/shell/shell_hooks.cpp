@@ -41,12 +41,15 @@ constexpr SHELL_INFO_HOOKS kNoInfo = {
     .pfDrawInstrumentationSonarView = s_vNoLayer,
 };
 
+constexpr SHELL_WINDOW_HOOKS kNoWindow = {.pfShutdownWindow = s_vNothing};
+
 // Each is read from the tasks of the shell while its owner's task starts: one
 // atomic pointer per table, swapped whole.
 std::atomic<const SHELL_STARTUP_HOOKS *> s_pStartup{&kNoStartup};
 std::atomic<const SHELL_SONAR_HOOKS *> s_pSonar{&kNoSonar};
 std::atomic<const SHELL_SONARVIEW_HOOKS *> s_pSonarView{&kNoSonarView};
 std::atomic<const SHELL_INFO_HOOKS *> s_pInfo{&kNoInfo};
+std::atomic<const SHELL_WINDOW_HOOKS *> s_pWindow{&kNoWindow};
 
 } // namespace
 
@@ -82,3 +85,9 @@ void SHELL_INFO_vDrawInfoLayer_Instrumentation_SonarView(BITMAP *pBitmap,
 {
     SHELL_rInfoHooks().pfDrawInstrumentationSonarView(pBitmap, psWindowSpec);
 }
+
+void SHELL_vInstallWindowHooks(const SHELL_WINDOW_HOOKS *pHooks)
+{
+    s_pWindow.store(pHooks != nullptr ? pHooks : &kNoWindow);
+}
+const SHELL_WINDOW_HOOKS &SHELL_rWindowHooks() { return *s_pWindow.load(); }

@@ -45,17 +45,24 @@ typedef struct {
     void (*pfDrawInstrumentationSonarView)(BITMAP *pBitmap, struct tag_WINDOW_SPECIFICATION *psWindowSpec);
 } SHELL_INFO_HOOKS;
 
+typedef struct {
+    // The waypoint window closes at once (a task cleared the menus).
+    void (*pfShutdownWindow)(void);
+} SHELL_WINDOW_HOOKS;
+
 // Each installs its owner's table (it must outlive its use); nullptr goes
 // back to the do-nothing one.
 void SHELL_vInstallStartupHooks(const SHELL_STARTUP_HOOKS *pHooks);
 void SHELL_vInstallSonarHooks(const SHELL_SONAR_HOOKS *pHooks);
 void SHELL_vInstallSonarViewHooks(const SHELL_SONARVIEW_HOOKS *pHooks);
 void SHELL_vInstallInfoHooks(const SHELL_INFO_HOOKS *pHooks);
+void SHELL_vInstallWindowHooks(const SHELL_WINDOW_HOOKS *pHooks);
 
 const SHELL_STARTUP_HOOKS &SHELL_rStartupHooks();
 const SHELL_SONAR_HOOKS &SHELL_rSonarHooks();
 const SHELL_SONARVIEW_HOOKS &SHELL_rSonarViewHooks();
 const SHELL_INFO_HOOKS &SHELL_rInfoHooks();
+const SHELL_WINDOW_HOOKS &SHELL_rWindowHooks();
 
 // The information task's readouts as the shell and the sonar views ask them,
 // through its table (without it: no column, no readouts, keys read as they

@@ -18,10 +18,6 @@
 #include "t_menu.h"
 #include "t_menu_peers.h"
 
-__attribute__((weak)) void T_NAV_GROUP_vShutdown(void)
-{
-}
-
 // No large navigation icons until the navigation screens land.
 __attribute__((weak)) const ICON *T_MENU_pNavIconLarge(U8)
 {

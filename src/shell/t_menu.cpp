@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "error.h"
+#include "shell_hooks.h"
 #include "h_database.h"
 #include "h_memory.h"
 #include "log_me.h"
@@ -344,7 +345,7 @@ void T_MENU_vHandleMessage(GENERIC_MESSAGE *pMessage)
         break;
     case CMD_ID_CLEAR_MENU:
         s_vCloseForTask();
-        T_NAV_GROUP_vShutdown();
+        SHELL_rWindowHooks().pfShutdownWindow();
         break;
     case CMD_ID_HIDE_MENU:
         g_tMenu.bMenuHidden = TRUE;

@@ -27,7 +27,6 @@ void T_MESSAGEBOX_vSetupLanguageModeChangeWarnMessageWithTitle(const char *pTitl
 // ---- Readouts, start-up and navigation.
 void T_NAV_vClearGoToMenu(void);
 void T_NAV_vGoToWaypointInMenu(void);
-void T_NAV_GROUP_vShutdown(void);
 // The route and waypoint names menu lines show: the navigation store's
 // (t_nav_twr.h; the store is a layer below the shell).
 // The large navigation icons, by a waypoint's icon number; null past the table.

@@ -16,6 +16,7 @@
 
 #include <atomic>
 
+#include "data_boxes_option.h"
 #include "beam.h"
 #include "datadict.h" // s_grayscale.h names FOURCHARID without it
 #include "g_types.h"
@@ -124,11 +125,6 @@ typedef enum tag_SIDE_BEAM_VIEW : U32 {
     SIDE_BEAM_BOTH = 3,
 } SIDE_BEAM_VIEW;
 
-typedef enum tag_DATA_BOXES_OPTION : U32 {
-    DATA_BOXES_OFF = 0,
-    DATA_BOXES_OVERLAY = 1,
-    DATA_BOXES_ON = 2,
-} DATA_BOXES_OPTION;
 
 typedef enum tag_DRAW_HISTORY : U32 {
     DRAW_HISTORY_ONLY_OLDEST_STRIP = 0,

@@ -7,18 +7,24 @@
 #include "color.h"
 #include "g_buffers.h"
 #include "nav_window_fixture.h"
+#include "shell_hooks.h"
 #include "shell_test_support.h"
 
 using namespace nav_window_test;
 
 namespace {
+
+// The data-box column's width, set by the cases, as the information task
+// would answer it through the shell's table.
 U32 s_u32XOrigin = 0;
+U32 s_u32Origin() { return s_u32XOrigin; }
+
+SHELL_INFO_HOOKS MakeInfoHooks()
+{
+    SHELL_INFO_HOOKS hooks = SHELL_rInfoHooks();
+    hooks.pfXOrigin = s_u32Origin;
+    return hooks;
 }
-
-// The data-box column's width, set by the cases.
-U32 T_INFO_u32XOrigin(void) { return s_u32XOrigin; }
-
-namespace {
 
 class NavDrawTest : public NavWindowTest {
 protected:
@@ -26,6 +32,8 @@ protected:
     {
         NavWindowTest::SetUp();
         s_u32XOrigin = 0;
+        static const SHELL_INFO_HOOKS s_Hooks = MakeInfoHooks();
+        SHELL_vInstallInfoHooks(&s_Hooks);
         m_vPixels.assign(800 * 480 / 2, 0);
         G_BUFFERS_pCreateBitmap(800, 480, &m_bmp, m_vPixels.data());
     }

@@ -1,0 +1,16 @@
+// What the navigation store asks of the waypoint window, which sits above
+// it: the window installs its operations here when its library is linked.
+// Without them there is no window to keep or refresh.
+#pragma once
+
+#include "types.h"
+
+typedef struct tag_NAV_WINDOW_HOOKS {
+    BOOLEAN (*pfnKeepInputStateMode)(void); // TRUE: the window needs no refresh now
+    void (*pfnRefreshData)(void);           // the stored items changed under the window
+} NAV_WINDOW_HOOKS;
+
+// Installs the window's table (static data; null removes it).
+void T_NAV_TWR_vInstallWindowHooks(const NAV_WINDOW_HOOKS *pHooks);
+BOOLEAN T_NAV_TWR_bWindowKeepsInputState(void);
+void T_NAV_TWR_vRefreshWindow(void);
