@@ -114,212 +114,285 @@ void s_vCopyPicture(BITMAP *pBitmap, SIDE_BEAM_COPY &copy, const POINT &deep, co
     L_MUTEX_Unlock(live.Resource);
 }
 
-} // namespace
+// What one frame of the side view draws from: the pane's geometry, the two
+// beams' windows as copied under RES_S_INFO, and the settings read once.
+struct SIDE_FRAME {
+    const WINDOW_LOCATION *pPane;
+    bool bStacked;           // a pane of the stacked two-pane view
+    bool bLowerPane;         // ... its lower pane
+    BOOLEAN bCursorActive;   // "ICAC"
+    const FONT_DEF *pFont;
+    S32 H;                   // the font's line height and ascender, in pixels
+    S32 A;
+    BOOLEAN bTerrain;
+    S32 s32Right;            // the picture's columns, screen x
+    S32 s32OriginX;
+    S32 s32LeftWindow;
+    S32 s32Centre;
+    S32 s32OriginY;          // its rows, screen y: bottom, top (T) and the row above it (Y)
+    U32 u32ScrYsize;
+    S32 T;
+    S32 Y;
+    const ICON *pBoat;
+    S32 hb;                  // the boat's height and width, in pixels
+    S32 wb;
+    SIDE_SETTINGS settings;
+    SIDE_BEAM_COPY left;
+    SIDE_BEAM_COPY right;
+    bool bLeft;              // the beams shown
+    bool bRight;
+    bool bBoth;
+    bool bOwnsCursor;
+};
 
-void T_N_HISTORY_vDrawVerticalScrollView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
+// Takes the frame, rebuilds the rings that ask for it and lays the cursor
+// window out. FALSE when a shown beam's ring does not exist yet: the pane
+// then stays untouched.
+BOOLEAN s_bSideSetUp(const WINDOW_SPECIFICATION *psWindowSpec, SIDE_FRAME *pF)
 {
+    SIDE_FRAME &f = *pF;
     const LAYER_ID eLayer = psWindowSpec->currentLayer;
-    const bool bStacked = eLayer == SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY;
-    const WINDOW_LOCATION &pane = psWindowSpec->drawWindow;
-    const bool bLowerPane = bStacked && psWindowSpec->drawWindowType == SPLIT_RIGHT_WINDOW;
+    f.bStacked = eLayer == SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY;
+    f.pPane = &psWindowSpec->drawWindow;
+    const WINDOW_LOCATION &pane = *f.pPane;
+    f.bLowerPane = f.bStacked && psWindowSpec->drawWindowType == SPLIT_RIGHT_WINDOW;
 
-    BOOLEAN bCursorActive = FALSE;
-    (void)H_DATABASE_bFetchBoolean(FCID("ICAC"), &bCursorActive, nullptr, nullptr);
-    const FONT_DEF *pFont = U_WSTRING_bIsUnicodeLanguage() != FALSE ? arialuni_size14_font_def_ptr
-                                                                    : myriad_pro_bold_size14_font_def_ptr;
-    const S32 H = static_cast<S32>(G_FONTS_u32GetHeight(pFont));
-    const S32 A = static_cast<S32>(pFont->u32Ascender);
+    f.bCursorActive = FALSE;
+    (void)H_DATABASE_bFetchBoolean(FCID("ICAC"), &f.bCursorActive, nullptr, nullptr);
+    f.pFont = U_WSTRING_bIsUnicodeLanguage() != FALSE ? arialuni_size14_font_def_ptr
+                                                      : myriad_pro_bold_size14_font_def_ptr;
+    f.H = static_cast<S32>(G_FONTS_u32GetHeight(f.pFont));
+    f.A = static_cast<S32>(f.pFont->u32Ascender);
 
     L_MUTEX_LockWait(RES_S_INFO);
     const bool bDocked = s_eDataBoxOption == DATA_BOXES_ON;
-    if (bStacked) {
+    if (f.bStacked) {
         s_eHorizontalWindowSplit = static_cast<S32>(psWindowSpec->drawWindowType);
         s_eHorizontalWindowActive = static_cast<S32>(psWindowSpec->activeWindow);
     }
-    const BOOLEAN bTerrain = s_bTerrainMode;
+    f.bTerrain = s_bTerrainMode;
     L_MUTEX_Unlock(RES_S_INFO);
 
-    const S32 s32Right = pane.s32ClipRight;
-    S32 s32OriginX = pane.s32ClipLeft;
+    f.s32Right = pane.s32ClipRight;
+    f.s32OriginX = pane.s32ClipLeft;
     if (bDocked) {
-        s32OriginX = std::max(s32OriginX, static_cast<S32>(SHELL_INFO_u32XOrigin()));
+        f.s32OriginX = std::max(f.s32OriginX, static_cast<S32>(SHELL_INFO_u32XOrigin()));
     }
     BOOLEAN bReadouts = TRUE;
     (void)H_DATABASE_bFetchBoolean(FCID("SIRO"), &bReadouts, nullptr, nullptr);
     if (bReadouts == FALSE) {
-        s32OriginX = 0;
+        f.s32OriginX = 0;
     }
-    const S32 s32LeftWindow = s32OriginX;
-    const S32 s32Centre = (s32LeftWindow + s32Right) >> 1;
-    const S32 s32OriginY = bStacked ? pane.s32ClipBottom : 0;
-    const U32 u32ScrYsize = bStacked ? static_cast<U32>(pane.s32ClipTop - pane.s32ClipBottom + 1) : 480;
-    const S32 T = bStacked ? pane.s32ClipTop : 479;
-    const S32 Y = bStacked ? pane.s32ClipTop : 480;
+    f.s32LeftWindow = f.s32OriginX;
+    f.s32Centre = (f.s32LeftWindow + f.s32Right) >> 1;
+    f.s32OriginY = f.bStacked ? pane.s32ClipBottom : 0;
+    f.u32ScrYsize = f.bStacked ? static_cast<U32>(pane.s32ClipTop - pane.s32ClipBottom + 1) : 480;
+    f.T = f.bStacked ? pane.s32ClipTop : 479;
+    f.Y = f.bStacked ? pane.s32ClipTop : 480;
     BOOLEAN bSideLines = FALSE;
     (void)H_DATABASE_bFetchBoolean(FCID("SSVL"), &bSideLines, nullptr, nullptr);
     s_bSideLineOn = bSideLines;
-    const ICON *pBoat = &Zanto_12_360_boat_icon;
-    const S32 hb = static_cast<S32>(G_ICON_u32GetHeight(pBoat));
-    const S32 wb = static_cast<S32>(G_ICON_u32GetWidth(pBoat));
+    f.pBoat = &Zanto_12_360_boat_icon;
+    f.hb = static_cast<S32>(G_ICON_u32GetHeight(f.pBoat));
+    f.wb = static_cast<S32>(G_ICON_u32GetWidth(f.pBoat));
 
-    const U32 u32LeftIndex = !bStacked ? 1 : (bLowerPane ? 3 : 5);
+    const U32 u32LeftIndex = !f.bStacked ? 1 : (f.bLowerPane ? 3 : 5);
     const U32 u32RightIndex = u32LeftIndex + 1;
-    SIDE_SETTINGS frame{};
-    SIDE_BEAM_COPY left{};
-    SIDE_BEAM_COPY right{};
-    const BOOLEAN bHaveLeft = s_bTakeBeam(psWindowSpec, true, u32LeftIndex, &left, &frame);
-    const U32 u32Choice = frame.u32Choice;
-    const bool bLeft = s_bShowsLeft(u32Choice);
-    const bool bRight = s_bShowsRight(u32Choice);
-    const bool bBoth = bLeft && bRight;
+    f.settings = SIDE_SETTINGS{};
+    f.left = SIDE_BEAM_COPY{};
+    f.right = SIDE_BEAM_COPY{};
+    const BOOLEAN bHaveLeft = s_bTakeBeam(psWindowSpec, true, u32LeftIndex, &f.left, &f.settings);
+    const U32 u32Choice = f.settings.u32Choice;
+    f.bLeft = s_bShowsLeft(u32Choice);
+    f.bRight = s_bShowsRight(u32Choice);
+    f.bBoth = f.bLeft && f.bRight;
     BOOLEAN bHaveRight = TRUE;
-    if (bRight) {
-        bHaveRight = s_bTakeBeam(psWindowSpec, false, u32RightIndex, &right, &frame);
+    if (f.bRight) {
+        bHaveRight = s_bTakeBeam(psWindowSpec, false, u32RightIndex, &f.right, &f.settings);
     }
-    // A pane whose ring does not exist yet stays untouched.
-    if ((bLeft && bHaveLeft == FALSE) || (bRight && bHaveRight == FALSE)) {
-        return;
+    if ((f.bLeft && bHaveLeft == FALSE) || (f.bRight && bHaveRight == FALSE)) {
+        return FALSE;
     }
     if (psWindowSpec->bExpedited == FALSE) {
-        if (bLeft && left.window.bTriggerTotalScreenUpdate != FALSE) {
-            vTotalScreenUpdate(&left.window, left.window.u32HistoryHeight, u32ScrYsize, frame.BottomView, FALSE);
+        if (f.bLeft && f.left.window.bTriggerTotalScreenUpdate != FALSE) {
+            vTotalScreenUpdate(&f.left.window, f.left.window.u32HistoryHeight, f.u32ScrYsize, f.settings.BottomView,
+                               FALSE);
         }
-        if (bRight && right.window.bTriggerTotalScreenUpdate != FALSE) {
-            vTotalScreenUpdate(&right.window, right.window.u32HistoryHeight, u32ScrYsize, frame.BottomView, FALSE);
+        if (f.bRight && f.right.window.bTriggerTotalScreenUpdate != FALSE) {
+            vTotalScreenUpdate(&f.right.window, f.right.window.u32HistoryHeight, f.u32ScrYsize, f.settings.BottomView,
+                               FALSE);
         }
     }
 
-    bool bOwnsCursor = false;
+    f.bOwnsCursor = false;
     if (bCursorAppearsInThisWindow(psWindowSpec) != FALSE) {
-        bOwnsCursor = !bStacked || psWindowSpec->drawWindowType == psWindowSpec->activeWindow;
-        if (!bStacked) {
+        f.bOwnsCursor = !f.bStacked || psWindowSpec->drawWindowType == psWindowSpec->activeWindow;
+        if (!f.bStacked) {
             CursorWindow = pane;
-            CursorWindow.s32ClipLeft = s32LeftWindow;
+            CursorWindow.s32ClipLeft = f.s32LeftWindow;
             CursorWindow.s32ClipTop = 424;
         } else if (psWindowSpec->drawWindowType == psWindowSpec->activeWindow) {
             CursorWindow = pane;
-            CursorWindow.s32ClipLeft = s32LeftWindow;
-            CursorWindow.s32ClipTop = bLowerPane ? pane.s32ClipTop : pane.s32ClipTop - 56;
+            CursorWindow.s32ClipLeft = f.s32LeftWindow;
+            CursorWindow.s32ClipTop = f.bLowerPane ? pane.s32ClipTop : pane.s32ClipTop - 56;
+        }
+    }
+    return TRUE;
+}
+
+// The beams' pictures, their fish and the divider between two beams.
+void s_vDrawSidePicture(BITMAP *pBitmap, SIDE_FRAME &f)
+{
+    const POINT leftDeep{f.s32LeftWindow, f.s32OriginY};
+    const POINT leftShallow{!f.bBoth ? f.s32Right : (f.bTerrain != FALSE ? f.s32Centre : f.s32Centre - 3), f.T};
+    const POINT rightDeep{f.s32Right, f.s32OriginY};
+    const POINT rightShallow{!f.bBoth ? f.s32LeftWindow : (f.bTerrain != FALSE ? f.s32Centre : f.s32Centre + 2), f.T};
+    if (f.bLeft) {
+        s_vCopyPicture(pBitmap, f.left, leftDeep, leftShallow);
+    }
+    if (f.bRight) {
+        s_vCopyPicture(pBitmap, f.right, rightDeep, rightShallow);
+    }
+    if (f.settings.bFishID != FALSE) {
+        if (f.bLeft && f.left.window.Beam < SONAR_BEAM_COUNT) {
+            S_FISHID_vDrawVerticalFishHistory(&s_sBeamInfo[f.left.window.Beam].FishHistory, pBitmap, &leftDeep,
+                                              &leftShallow, f.left.window.u32LowerSample, f.settings.unitsDepth, TRUE);
+        }
+        if (f.bRight && f.right.window.Beam < SONAR_BEAM_COUNT) {
+            S_FISHID_vDrawVerticalFishHistory(&s_sBeamInfo[f.right.window.Beam].FishHistory, pBitmap, &rightDeep,
+                                              &rightShallow, f.right.window.u32LowerSample, f.settings.unitsDepth,
+                                              TRUE);
         }
     }
 
-    const POINT leftDeep{s32LeftWindow, s32OriginY};
-    const POINT leftShallow{!bBoth ? s32Right : (bTerrain != FALSE ? s32Centre : s32Centre - 3), T};
-    const POINT rightDeep{s32Right, s32OriginY};
-    const POINT rightShallow{!bBoth ? s32LeftWindow : (bTerrain != FALSE ? s32Centre : s32Centre + 2), T};
-    if (bLeft) {
-        s_vCopyPicture(pBitmap, left, leftDeep, leftShallow);
+    if (f.bBoth && f.bTerrain == FALSE) {
+        const POINT pt{f.s32Centre - 2, f.s32OriginY};
+        G_BOX_vDrawFilled(pBitmap, s_cEntry(32), &pt, 4, f.u32ScrYsize);
+        const S32 s32Top = f.Y - f.hb - 1;
+        s_vColumn(pBitmap, 35, f.s32Centre - 2, f.s32OriginY, s32Top);
+        s_vColumn(pBitmap, 35, f.s32Centre + 1, f.s32OriginY, s32Top);
+        s_vColumn(pBitmap, 131, f.s32Centre - 1, f.s32OriginY, s32Top);
+        s_vColumn(pBitmap, 131, f.s32Centre, f.s32OriginY, s32Top);
     }
-    if (bRight) {
-        s_vCopyPicture(pBitmap, right, rightDeep, rightShallow);
-    }
-    if (frame.bFishID != FALSE) {
-        if (bLeft && left.window.Beam < SONAR_BEAM_COUNT) {
-            S_FISHID_vDrawVerticalFishHistory(&s_sBeamInfo[left.window.Beam].FishHistory, pBitmap, &leftDeep,
-                                              &leftShallow, left.window.u32LowerSample, frame.unitsDepth, TRUE);
-        }
-        if (bRight && right.window.Beam < SONAR_BEAM_COUNT) {
-            S_FISHID_vDrawVerticalFishHistory(&s_sBeamInfo[right.window.Beam].FishHistory, pBitmap, &rightDeep,
-                                              &rightShallow, right.window.u32LowerSample, frame.unitsDepth, TRUE);
-        }
-    }
+}
 
-    if (bBoth && bTerrain == FALSE) {
-        const POINT pt{s32Centre - 2, s32OriginY};
-        G_BOX_vDrawFilled(pBitmap, s_cEntry(32), &pt, 4, u32ScrYsize);
-        const S32 s32Top = Y - hb - 1;
-        s_vColumn(pBitmap, 35, s32Centre - 2, s32OriginY, s32Top);
-        s_vColumn(pBitmap, 35, s32Centre + 1, s32OriginY, s32Top);
-        s_vColumn(pBitmap, 131, s32Centre - 1, s32OriginY, s32Top);
-        s_vColumn(pBitmap, 131, s32Centre, s32OriginY, s32Top);
-    }
-
-    const S32 Rl = static_cast<S32>(left.window.u32LowerDigits);
-    const S32 Rr = static_cast<S32>(right.window.u32LowerDigits);
+// The beams' names, with their ranges while the cursor is up.
+void s_vDrawSideLabels(BITMAP *pBitmap, const SIDE_FRAME &f)
+{
+    const S32 Rl = static_cast<S32>(f.left.window.u32LowerDigits);
+    const S32 Rr = static_cast<S32>(f.right.window.u32LowerDigits);
     const U32 u32Lang = static_cast<U32>(nCurrentLanguage());
     char acText[48];
-    {
-        S32 y0 = Y + A - H + 2;
-        y0 -= bCursorActive != FALSE && !bLowerPane ? 59 : H + 3;
-        if (bCursorActive == FALSE || bLowerPane) {
-            // The range numbers stand on Y - H + 2; a face whose ascender
-            // is near its line height would put the labels on top of them,
-            // so the labels keep a line below the numbers.
-            y0 = std::min(y0, Y - 2 * H - 1);
-        }
-        const bool bRangeInLabel = bCursorActive != FALSE && s_bSideLineOn == FALSE && !bLowerPane;
-        if (bLeft) {
-            if (bRangeInLabel) {
-                std::snprintf(acText, sizeof acText, "%d %s", Rl, Left[u32Lang]);
-            } else {
-                std::snprintf(acText, sizeof acText, "%s", Left[u32Lang]);
-            }
-            s_vText(pBitmap, pFont, s32OriginX + 4, y0, acText);
-        }
-        if (bRight) {
-            if (bRangeInLabel) {
-                std::snprintf(acText, sizeof acText, "%s %d", Right[u32Lang], Rr);
-            } else {
-                std::snprintf(acText, sizeof acText, "%s", Right[u32Lang]);
-            }
-            s_vText(pBitmap, pFont, s32Right - s_s32Width(pFont, acText) - 2, y0, acText);
-        }
+    S32 y0 = f.Y + f.A - f.H + 2;
+    y0 -= f.bCursorActive != FALSE && !f.bLowerPane ? 59 : f.H + 3;
+    if (f.bCursorActive == FALSE || f.bLowerPane) {
+        // The range numbers stand on Y - H + 2; a face whose ascender
+        // is near its line height would put the labels on top of them,
+        // so the labels keep a line below the numbers.
+        y0 = std::min(y0, f.Y - 2 * f.H - 1);
     }
-
-    if (bCursorActive == FALSE || bLowerPane) {
-        const S32 y1 = Y - H + 2;
-        const S32 x0 = static_cast<U16>(s32OriginX + 1);
-        auto number = [&](S32 x, S32 value, bool bCentred) {
-            std::snprintf(acText, sizeof acText, "%d", value);
-            s_vText(pBitmap, pFont, bCentred ? x - s_s32Width(pFont, acText) / 2 : x, y1, acText);
-        };
-        auto rightNumber = [&]() {
-            std::snprintf(acText, sizeof acText, "%d", Rr);
-            s_vText(pBitmap, pFont, s32Right + 1 - s_s32Width(pFont, acText) - 2, y1, acText);
-        };
-        auto sideLine = [&](S32 x, S32 value) {
-            s_vColumn(pBitmap, 35, x, s32OriginY, y1 - 4);
-            if (bTerrain == FALSE) {
-                number(x, value, true);
-            }
-        };
-        if (bBoth) {
-            number(x0 + 2, Rl, false);
-            rightNumber();
-            if (s_bSideLineOn != FALSE) {
-                const S32 s = static_cast<U16>(s32Right + 1 - x0) / 8;
-                for (S32 k = 1; k <= 7; ++k) {
-                    if (k != 4) {
-                        sideLine(x0 + k * s, k < 4 ? Rl * (4 - k) / 4 : Rr * (k - 4) / 4);
-                    }
-                }
-            }
-        } else if (bLeft) {
-            number(x0 + 2, Rl, false);
-            if (s_bSideLineOn != FALSE) {
-                const S32 s = static_cast<U16>(s32Right - x0 + 1) / 8;
-                for (S32 k = 1; k <= 7; ++k) {
-                    sideLine(x0 + k * s, Rl * (8 - k) / 8);
-                }
-            }
+    const bool bRangeInLabel = f.bCursorActive != FALSE && s_bSideLineOn == FALSE && !f.bLowerPane;
+    if (f.bLeft) {
+        if (bRangeInLabel) {
+            std::snprintf(acText, sizeof acText, "%d %s", Rl, Left[u32Lang]);
         } else {
-            rightNumber();
-            if (s_bSideLineOn != FALSE) {
-                const S32 s = static_cast<U16>(s32Right - s32OriginX) / 8;
-                for (S32 k = 1; k <= 7; ++k) {
-                    sideLine(x0 + k * s, Rr * k / 8);
+            std::snprintf(acText, sizeof acText, "%s", Left[u32Lang]);
+        }
+        s_vText(pBitmap, f.pFont, f.s32OriginX + 4, y0, acText);
+    }
+    if (f.bRight) {
+        if (bRangeInLabel) {
+            std::snprintf(acText, sizeof acText, "%s %d", Right[u32Lang], Rr);
+        } else {
+            std::snprintf(acText, sizeof acText, "%s", Right[u32Lang]);
+        }
+        s_vText(pBitmap, f.pFont, f.s32Right - s_s32Width(f.pFont, acText) - 2, y0, acText);
+    }
+}
+
+// The range scale along the top: the outer ranges and, with "SSVL", the
+// range lines between them. The cursor's readouts take its place in the
+// upper pane while the cursor is up.
+void s_vDrawSideScales(BITMAP *pBitmap, const SIDE_FRAME &f)
+{
+    if (f.bCursorActive != FALSE && !f.bLowerPane) {
+        return;
+    }
+    const S32 Rl = static_cast<S32>(f.left.window.u32LowerDigits);
+    const S32 Rr = static_cast<S32>(f.right.window.u32LowerDigits);
+    const S32 s32Right = f.s32Right;
+    char acText[48];
+    const S32 y1 = f.Y - f.H + 2;
+    const S32 x0 = static_cast<U16>(f.s32OriginX + 1);
+    auto number = [&](S32 x, S32 value, bool bCentred) {
+        std::snprintf(acText, sizeof acText, "%d", value);
+        s_vText(pBitmap, f.pFont, bCentred ? x - s_s32Width(f.pFont, acText) / 2 : x, y1, acText);
+    };
+    auto rightNumber = [&]() {
+        std::snprintf(acText, sizeof acText, "%d", Rr);
+        s_vText(pBitmap, f.pFont, s32Right + 1 - s_s32Width(f.pFont, acText) - 2, y1, acText);
+    };
+    auto sideLine = [&](S32 x, S32 value) {
+        s_vColumn(pBitmap, 35, x, f.s32OriginY, y1 - 4);
+        if (f.bTerrain == FALSE) {
+            number(x, value, true);
+        }
+    };
+    if (f.bBoth) {
+        number(x0 + 2, Rl, false);
+        rightNumber();
+        if (s_bSideLineOn != FALSE) {
+            const S32 s = static_cast<U16>(s32Right + 1 - x0) / 8;
+            for (S32 k = 1; k <= 7; ++k) {
+                if (k != 4) {
+                    sideLine(x0 + k * s, k < 4 ? Rl * (4 - k) / 4 : Rr * (k - 4) / 4);
                 }
             }
         }
+    } else if (f.bLeft) {
+        number(x0 + 2, Rl, false);
+        if (s_bSideLineOn != FALSE) {
+            const S32 s = static_cast<U16>(s32Right - x0 + 1) / 8;
+            for (S32 k = 1; k <= 7; ++k) {
+                sideLine(x0 + k * s, Rl * (8 - k) / 8);
+            }
+        }
+    } else {
+        rightNumber();
+        if (s_bSideLineOn != FALSE) {
+            const S32 s = static_cast<U16>(s32Right - f.s32OriginX) / 8;
+            for (S32 k = 1; k <= 7; ++k) {
+                sideLine(x0 + k * s, Rr * k / 8);
+            }
+        }
     }
+}
 
-    const S32 s32BoatX = bBoth ? s32Centre - wb / 2 : (bLeft ? s32Right - wb / 2 - 1 : s32OriginX - wb / 2 + 2);
-    const POINT ptBoat{s32BoatX, Y - hb};
-    G_ICON_vPut(pBitmap, pBoat, &ptBoat);
+// The boat at the top, over the beams it looks along.
+void s_vDrawSideBoat(BITMAP *pBitmap, const SIDE_FRAME &f)
+{
+    const S32 s32BoatX = f.bBoth ? f.s32Centre - f.wb / 2
+                                 : (f.bLeft ? f.s32Right - f.wb / 2 - 1 : f.s32OriginX - f.wb / 2 + 2);
+    const POINT ptBoat{s32BoatX, f.Y - f.hb};
+    G_ICON_vPut(pBitmap, f.pBoat, &ptBoat);
+}
 
-    T_N_HISTORY_vDrawImagingFreqency(pBitmap, static_cast<U32>(s32OriginX), static_cast<U32>(pane.s32ClipBottom),
+} // namespace
+
+void T_N_HISTORY_vDrawVerticalScrollView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
+{
+    SIDE_FRAME f{};
+    if (s_bSideSetUp(psWindowSpec, &f) == FALSE) {
+        return;
+    }
+    s_vDrawSidePicture(pBitmap, f);
+    s_vDrawSideLabels(pBitmap, f);
+    s_vDrawSideScales(pBitmap, f);
+    s_vDrawSideBoat(pBitmap, f);
+    const WINDOW_LOCATION &pane = *f.pPane;
+    T_N_HISTORY_vDrawImagingFreqency(pBitmap, static_cast<U32>(f.s32OriginX), static_cast<U32>(pane.s32ClipBottom),
                                      static_cast<U32>(pane.s32ClipRight), SONAR_SOURCE_SI);
-    if (bOwnsCursor) {
-        T_N_HISTORY_vDrawSonarCursor(pBitmap, frame.unitsDepth);
+    if (f.bOwnsCursor) {
+        T_N_HISTORY_vDrawSonarCursor(pBitmap, f.settings.unitsDepth);
     }
 }

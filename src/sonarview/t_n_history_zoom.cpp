@@ -137,14 +137,38 @@ U32 s_u32NewestBottom(BEAM beam)
     return u32B;
 }
 
-void s_vDrawZoom(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec, bool bFlasher)
-{
-    static constexpr U32 kWindows[] = {0, 1};
+// What one frame of the zoom view draws from: the normal window (un) and the
+// zoomed one as copied under RES_S_INFO, the settings read once and the
+// columns they give.
+struct ZOOM_FRAME {
+    bool bFlasher;           // the zoom beside the circular flasher: no normal picture
+    const WINDOW_LOCATION *pPane;
     SONAR_FRAME frame;
+    ZOOM_SETTINGS z;
+    S32 w;                   // the strip's width, in pixels
+    S32 U;                   // the normal picture's width, in pixels
+    S32 X0;                  // the columns left of the zoomed picture's right edge
+    bool bLock;              // the bottom-lock zoom
+    S32 s32ZoomWidth;        // the zoomed picture's width, in pixels
+    BEAM zoomTSUtoUse;       // the beam whose store the zoomed picture follows
+    U32 u32BandUpper;        // the zoomed band in the normal picture's samples, for its strip
+    U32 u32BandSpan;
+};
+
+// Takes the frame, lays the cursor window out and rebuilds the pictures that
+// ask for it. FALSE when there is nothing to draw: no range yet, or no room.
+BOOLEAN s_bZoomSetUp(WINDOW_SPECIFICATION *psWindowSpec, bool bFlasher, ZOOM_FRAME *pF)
+{
+    ZOOM_FRAME &f = *pF;
+    f.bFlasher = bFlasher;
+    f.pPane = &psWindowSpec->drawWindow;
+    static constexpr U32 kWindows[] = {0, 1};
+    SONAR_FRAME &frame = f.frame;
     if (T_N_HISTORY_bTakeFrame(psWindowSpec, psWindowSpec->currentLayer, kWindows, 2, &frame) == FALSE) {
-        return;
+        return FALSE;
     }
-    ZOOM_SETTINGS z{};
+    ZOOM_SETTINGS &z = f.z;
+    z = ZOOM_SETTINGS{};
     L_MUTEX_LockWait(RES_S_INFO);
     z.u32UnZoomedWidth = s_u32UnZoomedWidth;
     z.u32StripKind = bFlasher ? s_u32SonarFlasherZoomRtsWidth : s_u32SonarZoomRtsWidth;
@@ -158,40 +182,51 @@ void s_vDrawZoom(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec, bool bFlas
 
     SONAR_WINDOW &un = frame.aWindows[0];
     SONAR_WINDOW &zoom = frame.aWindows[1];
-    const S32 w = static_cast<S32>(frame.u32StripWidth);
-    const S32 U = bFlasher ? 0 : static_cast<S32>(std::min<U32>(z.u32UnZoomedWidth, 797));
-    const S32 X0 = bFlasher ? 0 : (w != 0 ? U + w - 3 : U);
-    const bool bLock = z.bBottomLockZoom != FALSE;
-    const S32 s32ClipLeft = psWindowSpec->drawWindow.s32ClipLeft;
-    const S32 s32ClipRight = psWindowSpec->drawWindow.s32ClipRight;
+    f.w = static_cast<S32>(frame.u32StripWidth);
+    const S32 w = f.w;
+    f.U = bFlasher ? 0 : static_cast<S32>(std::min<U32>(z.u32UnZoomedWidth, 797));
+    f.X0 = bFlasher ? 0 : (w != 0 ? f.U + w - 3 : f.U);
+    f.bLock = z.bBottomLockZoom != FALSE;
 
     CursorWindow = psWindowSpec->drawWindow;
     CursorWindow.s32ClipRight = 800 - w;
     if (un.u32UpperDigits == un.u32LowerDigits || un.u32UpperSample == un.u32LowerSample ||
-        (bLock && zoom.u32UpperSample == 0)) {
-        return;
+        (f.bLock && zoom.u32UpperSample == 0)) {
+        return FALSE;
     }
-    const S32 s32ZoomWidth = 797 - X0 - w;
-    if (s32ZoomWidth <= 0) {
-        return;
+    f.s32ZoomWidth = 797 - f.X0 - w;
+    if (f.s32ZoomWidth <= 0) {
+        return FALSE;
     }
     if (psWindowSpec->bExpedited == FALSE) {
-        if (U != 0 && un.bTriggerTotalScreenUpdate != FALSE) {
-            vTotalScreenUpdate(&un, 480, static_cast<U32>(U), frame.BottomView, FALSE);
+        if (f.U != 0 && un.bTriggerTotalScreenUpdate != FALSE) {
+            vTotalScreenUpdate(&un, 480, static_cast<U32>(f.U), frame.BottomView, FALSE);
         }
         if (zoom.bTriggerTotalScreenUpdate != FALSE) {
-            vTotalScreenUpdate(&zoom, 480, static_cast<U32>(797 - X0), frame.BottomView, z.bBottomLockZoom);
+            vTotalScreenUpdate(&zoom, 480, static_cast<U32>(797 - f.X0), frame.BottomView, z.bBottomLockZoom);
         }
     }
+    return TRUE;
+}
+
+// The normal picture, the zoomed picture and its fish.
+void s_vDrawZoomPicture(BITMAP *pBitmap, ZOOM_FRAME &f)
+{
+    SONAR_FRAME &frame = f.frame;
+    const S32 w = f.w;
+    const S32 X0 = f.X0;
+    const S32 s32ClipLeft = f.pPane->s32ClipLeft;
+    const S32 s32ClipRight = f.pPane->s32ClipRight;
+    SONAR_WINDOW &un = frame.aWindows[0];
+    SONAR_WINDOW &zoom = frame.aWindows[1];
     if (X0 != 0) {
         vDrawSonarWindow(pBitmap, &un, static_cast<U32>(800 - X0), static_cast<U32>(799 - w), 480, frame.unitsDepth, 0,
                          frame.bFishID, FALSE);
     }
 
-    // The zoomed picture and its fish.
     S32 s32FishLeft = 0;
     S32 s32FishRight = 796 - X0 - w;
-    if (bFlasher) {
+    if (f.bFlasher) {
         const S32 s32Width = s32ClipRight - s32ClipLeft - w + 1;
         if (s32Width > 0) {
             vCopyHistoryToBitmap(pBitmap, &zoom.ScreenHistory, static_cast<U32>(s32Width),
@@ -200,15 +235,16 @@ void s_vDrawZoom(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec, bool bFlas
         s32FishLeft = s32ClipLeft;
         s32FishRight = s32ClipRight - w - 3;
     } else {
-        vCopyHistoryToBitmap(pBitmap, &zoom.ScreenHistory, static_cast<U32>(s32ZoomWidth),
+        vCopyHistoryToBitmap(pBitmap, &zoom.ScreenHistory, static_cast<U32>(f.s32ZoomWidth),
                              static_cast<U32>(796 - X0 - w));
     }
-    const BEAM zoomTSUtoUse = zoom.Beam == BEAM_BLENDED_2D ? BEAM_200KHZ : zoom.Beam;
+    f.zoomTSUtoUse = zoom.Beam == BEAM_BLENDED_2D ? BEAM_200KHZ : zoom.Beam;
+    const BEAM zoomTSUtoUse = f.zoomTSUtoUse;
     if (frame.bFishID != FALSE && zoom.Beam < SONAR_BEAM_COUNT && s32FishRight > s32FishLeft) {
         const BEAM first = zoom.Beam == BEAM_BLENDED_2D ? BEAM_LOW_FREQUENCY : zoomTSUtoUse;
         const BEAM last = zoom.Beam == BEAM_BLENDED_2D ? BEAM_200KHZ : zoomTSUtoUse;
         for (BEAM b = first; b <= last; ++b) {
-            if (bLock) {
+            if (f.bLock) {
                 // Locked to the bottom of the store the zoomed picture follows.
                 S_FISHID_vDrawBottomLockFishHistory(pBitmap, &s_sBeamInfo[b].FishHistory,
                                                     s_sBeamInfo[zoomTSUtoUse].pTSUStore, static_cast<PIXEL>(s32FishLeft),
@@ -222,22 +258,30 @@ void s_vDrawZoom(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec, bool bFlas
                                               FALSE);
         }
     }
+}
 
-    // The zoomed band on the normal picture.
+// The zoomed band on the normal picture: the bottom-lock bracket or the zoom
+// box. Keeps the band, in the normal picture's samples, for its strip.
+void s_vDrawZoomBand(BITMAP *pBitmap, ZOOM_FRAME &f)
+{
+    const SONAR_WINDOW &un = f.frame.aWindows[0];
+    const SONAR_WINDOW &zoom = f.frame.aWindows[1];
+    const S32 w = f.w;
+    const S32 U = f.U;
     const U32 S = un.u32LowerSample - un.u32UpperSample;
-    U32 u32BandUpper = zoom.u32UpperSample;
-    U32 u32BandSpan = zoom.u32LowerSample > zoom.u32UpperSample ? zoom.u32LowerSample - zoom.u32UpperSample : 0;
-    if (bLock) {
-        const U32 B = s_u32NewestBottom(zoomTSUtoUse);
+    f.u32BandUpper = zoom.u32UpperSample;
+    f.u32BandSpan = zoom.u32LowerSample > zoom.u32UpperSample ? zoom.u32LowerSample - zoom.u32UpperSample : 0;
+    if (f.bLock) {
+        const U32 B = s_u32NewestBottom(f.zoomTSUtoUse);
         const S32 zu = static_cast<S32>(zoom.u32UpperSample);
         const S32 zl = static_cast<S32>(zoom.u32LowerSample);
         const S32 s32S = static_cast<S32>(S);
         const S32 b = (static_cast<S32>(un.u32LowerSample) - static_cast<S32>(B)) * 480 / s32S;
         const S32 t = (static_cast<S32>(un.u32LowerSample) - static_cast<S32>(B) - zl) * 480 / s32S;
         const S32 top = b + zu * 480 / s32S;
-        u32BandUpper = B < zoom.u32UpperSample ? 0 : B - zoom.u32UpperSample;
-        u32BandSpan = zoom.u32UpperSample + zoom.u32LowerSample;
-        if (!bFlasher && U != 0) {
+        f.u32BandUpper = B < zoom.u32UpperSample ? 0 : B - zoom.u32UpperSample;
+        f.u32BandSpan = zoom.u32UpperSample + zoom.u32LowerSample;
+        if (!f.bFlasher && U != 0) {
             const COLOR edge = colour(SONAR_COLOR_HIGHLIGHT);
             const COLOR core = colour(131);
             if (t > 2) {
@@ -260,7 +304,7 @@ void s_vDrawZoom(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec, bool bFlas
                 s_vLabel(pBitmap, pFont, "0", 790 - w - s32Text, b - (19 - a) / 2 - 1, s_s32BoxHeight(pFont, 23));
             }
         }
-    } else if (!bFlasher && U != 0 && zoom.u32UpperDigits < un.u32LowerDigits) {
+    } else if (!f.bFlasher && U != 0 && zoom.u32UpperDigits < un.u32LowerDigits) {
         const S32 s32Span = static_cast<S32>(un.u32LowerDigits) - static_cast<S32>(un.u32UpperDigits);
         S32 h = (static_cast<S32>(zoom.u32LowerDigits) - static_cast<S32>(zoom.u32UpperDigits)) * 480 / s32Span;
         S32 y = (static_cast<S32>(un.u32LowerDigits) - static_cast<S32>(zoom.u32LowerDigits)) * 480 / s32Span;
@@ -269,37 +313,48 @@ void s_vDrawZoom(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec, bool bFlas
             y = 0;
         }
         const S32 s32BoxWidth = w != 0 ? U - 4 : U + 1;
-        const S32 x = 799 - X0;
+        const S32 x = 799 - f.X0;
         static constexpr U32 kEntries[4] = {SONAR_COLOR_HIGHLIGHT, 32, 32, SONAR_COLOR_HIGHLIGHT};
         for (S32 i = 0; i < 4; ++i) {
             s_vOutline(pBitmap, colour(kEntries[i]), x + i, y + i, s32BoxWidth - 2 * i, h - 2 * i);
         }
     }
+}
 
-    // Depth scales: the normal one first, so that the zoom scale lies over
-    // it when there is no normal picture.
-    const S32 R = w != 0 ? 799 - X0 - (w + 1) : 799 - X0;
-    if (!bFlasher) {
+// Depth scales: the normal one first, so that the zoom scale lies over it
+// when there is no normal picture.
+void s_vDrawZoomScales(BITMAP *pBitmap, const ZOOM_FRAME &f)
+{
+    const SONAR_WINDOW &un = f.frame.aWindows[0];
+    const SONAR_WINDOW &zoom = f.frame.aWindows[1];
+    const S32 w = f.w;
+    const S32 s32ClipLeft = f.pPane->s32ClipLeft;
+    const S32 R = w != 0 ? 799 - f.X0 - (w + 1) : 799 - f.X0;
+    if (!f.bFlasher) {
         vDrawDepthScale(pBitmap, static_cast<U32>(s32ClipLeft), static_cast<U32>(799 - w), un.u32UpperDigits,
                         un.u32LowerDigits, 480, 0, un.bManualDepthRange, FALSE, FALSE);
     }
-    if (bLock) {
-        vDrawBottomZoomDepthScale(pBitmap, R, s32ClipLeft, bFlasher, zoom);
+    if (f.bLock) {
+        vDrawBottomZoomDepthScale(pBitmap, R, s32ClipLeft, f.bFlasher, zoom);
     } else {
         vDrawDepthScale(pBitmap, static_cast<U32>(s32ClipLeft), static_cast<U32>(std::max(R, 0)), zoom.u32UpperDigits,
-                        zoom.u32LowerDigits, 480, 0, FALSE, FALSE, bFlasher ? TRUE : FALSE);
+                        zoom.u32LowerDigits, 480, 0, FALSE, FALSE, f.bFlasher ? TRUE : FALSE);
     }
+}
 
-    // The zoom level.
-    const U32 u32Level = std::min<U32>(z.u32ZoomLevel, 3);
-    if (!bFlasher) {
-        const FONT_DEF *pFont = bLock ? myriad_pro_bold_size17_font_def_ptr : myriad_pro_bold_size21_font_def_ptr;
-        const char *pcText = bLock ? Bottom_Lock[nCurrentLanguage()] : ZoomLevelList[u32Level][nCurrentLanguage()];
+// The zoom level: a label beside the normal picture, an icon beside the
+// flasher.
+void s_vDrawZoomLabels(BITMAP *pBitmap, const ZOOM_FRAME &f)
+{
+    const U32 u32Level = std::min<U32>(f.z.u32ZoomLevel, 3);
+    if (!f.bFlasher) {
+        const FONT_DEF *pFont = f.bLock ? myriad_pro_bold_size17_font_def_ptr : myriad_pro_bold_size21_font_def_ptr;
+        const char *pcText = f.bLock ? Bottom_Lock[nCurrentLanguage()] : ZoomLevelList[u32Level][nCurrentLanguage()];
         const S32 s32Height = s_s32BoxHeight(pFont, static_cast<S32>(G_FONTS_u32GetHeight(pFont)));
         const S32 y = 478 - s32Height;
-        const S32 x = z.eDataBoxes == DATA_BOXES_ON ? std::max(SHELL_INFO_nBoxWidth_SonarView(y, 479) - 3, 0) : 0;
+        const S32 x = f.z.eDataBoxes == DATA_BOXES_ON ? std::max(SHELL_INFO_nBoxWidth_SonarView(y, 479) - 3, 0) : 0;
         s_vLabel(pBitmap, pFont, pcText, x, y, s32Height + 4, 5);
-    } else if (!bLock) {
+    } else if (!f.bLock) {
         static const ICON *const s_p2DZoomIconList[4] = {&Ice_Flasher_Zoom_Icon_2x, &Ice_Flasher_Zoom_Icon_4x,
                                                           &Ice_Flasher_Zoom_Icon_6x, &Ice_Flasher_Zoom_Icon_8x};
         const ICON *pIcon = s_p2DZoomIconList[u32Level];
@@ -307,35 +362,62 @@ void s_vDrawZoom(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec, bool bFlas
                        480 - static_cast<S32>(G_ICON_u32GetHeight(pIcon))};
         G_ICON_vPut(pBitmap, pIcon, &at);
     }
+}
 
-    // Depth lines over the zoomed picture.
-    if (bFlasher) {
-        vDrawDepthLines(pBitmap, frame.u32DepthLines, static_cast<U32>(s32ClipLeft), static_cast<U32>(799 - w), 480, 0,
-                        zoom.u32UpperDigits, zoom.u32LowerDigits, TRUE);
+// Depth lines over the zoomed picture.
+void s_vDrawZoomDepthLines(BITMAP *pBitmap, const ZOOM_FRAME &f)
+{
+    const SONAR_WINDOW &zoom = f.frame.aWindows[1];
+    const S32 w = f.w;
+    if (f.bFlasher) {
+        vDrawDepthLines(pBitmap, f.frame.u32DepthLines, static_cast<U32>(f.pPane->s32ClipLeft),
+                        static_cast<U32>(799 - w), 480, 0, zoom.u32UpperDigits, zoom.u32LowerDigits, TRUE);
     } else {
-        vDrawDepthLines(pBitmap, frame.u32DepthLines, 0, static_cast<U32>(w != 0 ? 796 - X0 - (w + 1) : 796 - X0), 480,
-                        0, zoom.u32UpperDigits, zoom.u32LowerDigits, FALSE);
+        vDrawDepthLines(pBitmap, f.frame.u32DepthLines, 0,
+                        static_cast<U32>(w != 0 ? 796 - f.X0 - (w + 1) : 796 - f.X0), 480, 0, zoom.u32UpperDigits,
+                        zoom.u32LowerDigits, FALSE);
     }
+}
 
-    // The strips and the separator between the two pictures.
-    if (w != 0 && frame.RTSBeam <= 4) {
-        if (U != 0) {
-            T_N_HISTORY_vDrawStrip(pBitmap, frame, un, u8RtsValues, 800 - w, static_cast<U32>(w));
-        }
-        SONAR_WINDOW band = zoom;
-        band.u32UpperSample = u32BandUpper;
-        band.u32LowerSample = u32BandUpper + u32BandSpan;
-        T_N_HISTORY_vDrawStrip(pBitmap, frame, band, u8ZoomRtsValues, 798 - X0 - w, static_cast<U32>(w));
-        s_vColumn(pBitmap, colour(SONAR_COLOR_HIGHLIGHT), 797 - X0);
-        s_vColumn(pBitmap, colour(32), 798 - X0);
-        s_vColumn(pBitmap, colour(SONAR_COLOR_HIGHLIGHT), 799 - X0);
+// The strips and the separator between the two pictures.
+void s_vDrawZoomStrips(BITMAP *pBitmap, const ZOOM_FRAME &f)
+{
+    const SONAR_FRAME &frame = f.frame;
+    const S32 w = f.w;
+    const S32 X0 = f.X0;
+    if (w == 0 || frame.RTSBeam > 4) {
+        return;
     }
+    if (f.U != 0) {
+        T_N_HISTORY_vDrawStrip(pBitmap, frame, frame.aWindows[0], u8RtsValues, 800 - w, static_cast<U32>(w));
+    }
+    SONAR_WINDOW band = frame.aWindows[1];
+    band.u32UpperSample = f.u32BandUpper;
+    band.u32LowerSample = f.u32BandUpper + f.u32BandSpan;
+    T_N_HISTORY_vDrawStrip(pBitmap, frame, band, u8ZoomRtsValues, 798 - X0 - w, static_cast<U32>(w));
+    s_vColumn(pBitmap, colour(SONAR_COLOR_HIGHLIGHT), 797 - X0);
+    s_vColumn(pBitmap, colour(32), 798 - X0);
+    s_vColumn(pBitmap, colour(SONAR_COLOR_HIGHLIGHT), 799 - X0);
+}
+
+void s_vDrawZoom(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec, bool bFlasher)
+{
+    ZOOM_FRAME f{};
+    if (s_bZoomSetUp(psWindowSpec, bFlasher, &f) == FALSE) {
+        return;
+    }
+    s_vDrawZoomPicture(pBitmap, f);
+    s_vDrawZoomBand(pBitmap, f);
+    s_vDrawZoomScales(pBitmap, f);
+    s_vDrawZoomLabels(pBitmap, f);
+    s_vDrawZoomDepthLines(pBitmap, f);
+    s_vDrawZoomStrips(pBitmap, f);
     if (!bFlasher) {
         T_N_HISTORY_vDrawSonar2DFreqency(pBitmap, SHELL_INFO_u32XOrigin(),
                                          static_cast<U32>(psWindowSpec->drawWindow.s32ClipBottom), s_u32ScaleBoxLeft,
                                          T_N_HISTORY_u32VozirType());
     }
-    T_N_HISTORY_vDrawSonarCursor(pBitmap, frame.unitsDepth);
+    T_N_HISTORY_vDrawSonarCursor(pBitmap, f.frame.unitsDepth);
 }
 
 } // namespace
