@@ -147,10 +147,15 @@ def sensors(u):
     """The readings come from the battery, temperature and speed tasks; a
     unit without one of them answers as for a missing reading."""
     u.cmd("adc 0 2000")
-    time.sleep(0.6)
-    battery = u.get("IVLT") is not None
+    # The battery task reads its input twice a second: wait for the new sample
+    # (12.06 V) or, in a unit without the task, for its time to pass.
+    end = time.monotonic() + 30
+    while time.monotonic() < end and abs((u.get("IVLT") or 0) - 12.06) > 0.01:
+        time.sleep(0.2)
+    volts = u.get("IVLT")
     got = command(u, b"#t12,14,10,0\r")
-    check(got == (b"Battery Test Pass , 12" if battery else b"Battery Test Fail , 0"), "battery: %r" % got)
+    want = b"Battery Test Pass , %d" % round(volts) if volts is not None else b"Battery Test Fail , 0"
+    check(got == want, "battery: %r (IVLT %s)" % (got, volts))
     got = command(u, b"#t12,11,10,0\r")
     check(got.startswith(b"Battery Test Fail , "), "battery outside its limits: %r" % got)
     temperature = u.get("ITMT") is not None
@@ -161,13 +166,20 @@ def sensors(u):
     check(got.startswith(b"Speed Water Test Fail , ") or got == b"#NAK", "speed-port temperature: %r" % got)
     check(command(u, b"#t8,10,2,0\r") == b"Paddle Wheel Test --No speed detected", "no paddle wheel")
     u.cmd("paddle 55")
-    speed = u.get("ITMS") is not None
+    # The speed task finds the paddle wheel after two polls.
+    end = time.monotonic() + 30
+    while time.monotonic() < end and not u.get("ISTW"):
+        time.sleep(0.2)
+    speed = bool(u.get("ISTW"))
     got = command(u, b"#t8,1000,0,200\r")
     check(got.startswith(b"Paddle Wheel Test Pass , ") if speed else got == b"Paddle Wheel Test --No speed detected",
           "a turning paddle wheel: %r" % got)
 
 
 def sonar(u):
+    # The test finds the first strong echo: the scene's fish stay away so that
+    # it is the bottom's.
+    u.cmd("fish off")
     u.cmd("depth 10")
     got = command(u, b"#t7,0,200,0,0,1,255,0,100,255,2000,3,500,40\r")
     check(got == b"", "the sonar test answers at once")

@@ -84,7 +84,8 @@ class Unit:
         words = self.cmd("get " + key).split()
         if len(words) < 3 or words[0] != "OK":
             return None
-        return int(words[1])
+        # Whole numbers as int, readings such as "12.6 float" as float.
+        return float(words[1]) if words[2] == "float" else int(words[1])
 
     def wait_state(self, state, seconds=60):
         end = time.monotonic() + seconds
