@@ -29,6 +29,29 @@ namespace {
 constexpr U32 AIS_TARGETS = 150;
 std::vector<ais_DeviceInfo> s_aTargets(AIS_TARGETS);
 
+// The AIS table of this program: 150 targets, none timed out or alarmed,
+// given to the task as the NMEA task gives its own.
+BOOLEAN s_bScanAisPoints(S32 nIndex, ais_DeviceInfo **ppTarget)
+{
+    if (nIndex < 0 || static_cast<U32>(nIndex) >= s_aTargets.size()) {
+        return FALSE;
+    }
+    *ppTarget = &s_aTargets[static_cast<U32>(nIndex)];
+    return TRUE;
+}
+
+BOOLEAN s_bAisCheckTimeout(ais_DeviceInfo *, UINT)
+{
+    return FALSE;
+}
+
+BOOLEAN s_bAisHasAlarm(ais_DeviceInfo *)
+{
+    return FALSE;
+}
+
+const T_NAV_AIS_HOOKS s_AisHooks = {s_bScanAisPoints, s_bAisCheckTimeout, s_bAisHasAlarm};
+
 void s_vSetS32(FOURCHARID fcid, S32 s32)
 {
     H_DATABASE_bUpdateEverythingS32(fcid, s32, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
@@ -70,6 +93,7 @@ void s_vSetUp()
     for (U32 i = 0; i < AIS_TARGETS; i++) {
         s_aTargets[i].aisInfo.MMSI = 200000000 + i;
     }
+    T_NAV_vInstallAisHooks(&s_AisHooks);
 }
 
 void BM_NavTick(benchmark::State &state)
@@ -117,26 +141,6 @@ BENCHMARK(BM_NavTick)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DatabaseTrafficAlone)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-// The AIS table of this program: 150 targets, none timed out or alarmed.
-BOOLEAN T_NMEA_bScanAisPoints(S32 nIndex, ais_DeviceInfo **ppTarget)
-{
-    if (nIndex < 0 || static_cast<U32>(nIndex) >= s_aTargets.size()) {
-        return FALSE;
-    }
-    *ppTarget = &s_aTargets[static_cast<U32>(nIndex)];
-    return TRUE;
-}
-
-BOOLEAN T_NMEA_bAisCheckTimeout(ais_DeviceInfo *, S32)
-{
-    return FALSE;
-}
-
-BOOLEAN T_NMEA_bAisHasAlarm(ais_DeviceInfo *)
-{
-    return FALSE;
-}
 
 int main(int argc, char **argv)
 {

@@ -1,40 +1,31 @@
-// The AIS target record as the navigation task reads it, and the target
-// table's calls. The table and its decoder belong to the NMEA task; until
-// they are built, standin_navtask.cpp answers "no targets".
+// The AIS target table as the navigation task reaches it. The table and its
+// record types belong to the NMEA task, which sits above this task: the
+// records come from its types-only header, and its operations arrive
+// through the table of hooks it installs when it starts. Without them the
+// table reads as empty.
 #pragma once
 
+#include "ais_types.h"
 #include "types.h"
 
-inline constexpr U32 COG_FLAG_INDEX = 5;
-inline constexpr U32 AIS_ALARM_TEXT_BYTES = 64; // the composed alarm text, 16-bit form included
+typedef struct tag_T_NAV_AIS_HOOKS {
+    // TRUE and the entry when 0 <= nIndex < the count.
+    BOOLEAN (*pfnScanAisPoints)(S32 nIndex, ais_DeviceInfo **ppAisInfo);
+    // TRUE after it removed the target at index (not heard for 960 s by
+    // "IDTM").
+    BOOLEAN (*pfnAisCheckTimeout)(ais_DeviceInfo *pAisInfo, UINT index);
+    // Whether the target should raise the collision alarm now.
+    BOOLEAN (*pfnAisHasAlarm)(ais_DeviceInfo *pAisInfo);
+} T_NAV_AIS_HOOKS;
 
-typedef struct tag_AIS_INFO {
-    U32 MMSI;
-    double Sog;       // knots
-    double Latitude;  // degrees
-    double Longitude; // degrees
-    double Cog;       // degrees
-    U8 ShipType;
-    char CallSign[8];
-    double TCPA;      // minutes
-    U8 validityFlag[8];
-} AIS_INFO;
-
-typedef struct tag_ais_DeviceInfo {
-    AIS_INFO aisInfo;
-    U32 ReceiveLastTime; // seconds, the clock of "IDTM"
-    BOOLEAN bAisAlarmActive;
-    BOOLEAN bAisAlarmCleared;
-    // Longer than the 21 bytes of the old record: the composed text (25
-    // characters in English, twice that in 16-bit form) must fit whole.
-    char sAlarmString[AIS_ALARM_TEXT_BYTES];
-} ais_DeviceInfo;
+// Installs the NMEA task's table (static data; null removes it).
+void T_NAV_vInstallAisHooks(const T_NAV_AIS_HOOKS *pHooks);
 
 // The caller holds RES_AIS_DATA while it uses the pointer.
-BOOLEAN T_NMEA_bScanAisPoints(S32 nIndex, ais_DeviceInfo **ppTarget);
-// TRUE after it removed a target not heard for 960 s (by "IDTM"); the
-// removal notice is the caller's to send once RES_AIS_DATA is released.
-BOOLEAN T_NMEA_bAisCheckTimeout(ais_DeviceInfo *pTarget, S32 nIndex);
-BOOLEAN T_NMEA_bAisHasAlarm(ais_DeviceInfo *pTarget);
+BOOLEAN T_NAV_bScanAisPoints(S32 nIndex, ais_DeviceInfo **ppTarget);
+// TRUE after it removed the target; the removal notice is the caller's to
+// send once RES_AIS_DATA is released.
+BOOLEAN T_NAV_bAisCheckTimeout(ais_DeviceInfo *pTarget, S32 nIndex);
+BOOLEAN T_NAV_bAisHasAlarm(ais_DeviceInfo *pTarget);
 // The AIS target list is told that a target left the table.
 void T_NAV_vDeleteTargetListIndex(U32 nMMSI, S32 nIndex);

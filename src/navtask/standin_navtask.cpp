@@ -1,6 +1,6 @@
 // Stand-ins until the real modules land: what the navigation task calls in
 // the highway view, the data boxes, the navigation data screens, the hot menus,
-// target rings and trolling grid, and the AIS target table. Every body is
+// target rings and trolling grid, and the AIS target list. Every body is
 // weak and minimal: it keeps only what the task relies on.
 #include <cstdio>
 #include <ctime>
@@ -106,20 +106,5 @@ __attribute__((weak)) void T_NAV_vGridLastWaypoint(void) {}
 __attribute__((weak)) void T_NAV_vAisCPALimit(void) {}
 __attribute__((weak)) void T_NAV_vAisTargetList(void) {}
 
-// ---- AIS target table: no targets.
-__attribute__((weak)) BOOLEAN T_NMEA_bScanAisPoints(S32, ais_DeviceInfo **)
-{
-    return FALSE;
-}
-
-__attribute__((weak)) BOOLEAN T_NMEA_bAisCheckTimeout(ais_DeviceInfo *, S32)
-{
-    return FALSE;
-}
-
-__attribute__((weak)) BOOLEAN T_NMEA_bAisHasAlarm(ais_DeviceInfo *)
-{
-    return FALSE;
-}
-
+// ---- The AIS target list.
 __attribute__((weak)) void T_NAV_vDeleteTargetListIndex(U32, S32) {}

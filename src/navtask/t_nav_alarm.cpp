@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ais_target.h"
 #include "h_database.h"
 #include "h_memory.h"
 #include "l_mbox.h"
@@ -248,7 +249,7 @@ void T_NAV_vApplyAisAcknowledgement(void)
         return;
     }
     ais_DeviceInfo *pTarget = nullptr;
-    for (S32 nIndex = 0; T_NMEA_bScanAisPoints(nIndex, &pTarget); nIndex++) {
+    for (S32 nIndex = 0; T_NAV_bScanAisPoints(nIndex, &pTarget); nIndex++) {
         if (pTarget->bAisAlarmActive) {
             pTarget->bAisAlarmCleared = TRUE;
         }
@@ -268,15 +269,15 @@ void T_NAV_vUpdateAisAlarm(BOOLEAN bAisAlarm, ais_DeviceInfo *pAisInfo)
         char acNumber[24];
         std::snprintf(acNumber, sizeof acNumber, " <%ld>", static_cast<long>(pAisInfo->aisInfo.MMSI));
         char *pcText = pAisInfo->sAlarmString;
-        const U32 u32Limit = AIS_ALARM_TEXT_BYTES - 2;
+        const U32 u32Limit = AIS_ALARM_STRING_BYTES - 2;
         U_WSTRING_vw_strncpy(pcText, Ais_Alarm[nCurrentLanguage()], u32Limit, FALSE);
         if (U_WSTRING_bIsUnicodeLanguage()) {
             U_WSTRING_vAscii2UnicodeCat(pcText, acNumber, u32Limit);
         } else {
             std::strncat(pcText, acNumber, u32Limit - std::strlen(pcText));
         }
-        pcText[AIS_ALARM_TEXT_BYTES - 2] = 0;
-        pcText[AIS_ALARM_TEXT_BYTES - 1] = 0;
+        pcText[AIS_ALARM_STRING_BYTES - 2] = 0;
+        pcText[AIS_ALARM_STRING_BYTES - 1] = 0;
         T_NAV_vSetAlarm(AIS_CPA_ALARM, pcText);
     } else if (pAisInfo->bAisAlarmActive) {
         pAisInfo->bAisAlarmActive = FALSE;

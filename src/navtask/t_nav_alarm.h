@@ -8,10 +8,13 @@
 // next update, exactly once.
 #pragma once
 
-#include "ais_target.h"
 #include "t_alarm.h"
 #include "types.h"
 #include "u_menu.h"
+
+// An AIS target record (ais_target.h). Only named here: the record's types
+// clash with the chart library's in the sources that draw.
+typedef struct tag_ais_DeviceInfo ais_DeviceInfo;
 
 // The arrival handler: takes the completion function it must call once the
 // arrival is dealt with.

@@ -4,6 +4,7 @@
 // and the boat-to-cursor readouts.
 #include <cmath>
 
+#include "ais_target.h"
 #include "h_database.h"
 #include "item_priority.h"
 #include "l_mutex.h"
@@ -28,7 +29,6 @@ constexpr double PI = 3.14159265358979323846;
 constexpr S32 MM_WORLD_WIDTH = 40076600;
 constexpr S32 MM_HALF_WIDTH = 20038300;
 constexpr S32 TIME_LIMIT = 359939; // longer times read -1 (no time)
-constexpr U32 AIS_TARGETS_MAX = 150;
 
 S32 s_nTrackTickCounter = 0;
 BOOLEAN s_bTrackingMemoryWarning = FALSE;
@@ -360,21 +360,21 @@ void vAisWalk()
         U32 u32Mmsi;
         S32 nIndex;
     };
-    REMOVAL aRemoved[AIS_TARGETS_MAX];
+    REMOVAL aRemoved[AIS_MAX_TARGETS];
     U32 u32Removed = 0;
     (void)L_MUTEX_LockWait(RES_AIS_DATA);
     T_NAV_vApplyAisAcknowledgement();
     ais_DeviceInfo *pTarget = nullptr;
     S32 nIndex = 0;
-    while (T_NMEA_bScanAisPoints(nIndex, &pTarget)) {
+    while (T_NAV_bScanAisPoints(nIndex, &pTarget)) {
         const U32 u32Mmsi = pTarget->aisInfo.MMSI;
-        if (T_NMEA_bAisCheckTimeout(pTarget, nIndex)) {
-            if (u32Removed < AIS_TARGETS_MAX) {
+        if (T_NAV_bAisCheckTimeout(pTarget, nIndex)) {
+            if (u32Removed < AIS_MAX_TARGETS) {
                 aRemoved[u32Removed++] = {u32Mmsi, nIndex};
             }
             continue;
         }
-        T_NAV_vUpdateAisAlarm(T_NMEA_bAisHasAlarm(pTarget), pTarget);
+        T_NAV_vUpdateAisAlarm(T_NAV_bAisHasAlarm(pTarget), pTarget);
         nIndex++;
     }
     (void)L_MUTEX_Unlock(RES_AIS_DATA);

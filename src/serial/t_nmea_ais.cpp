@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ais_exe.h"
+#include "ais_target.h"
 #include "h_database.h"
 #include "l_mutex.h"
 #include "nv_calc.h"
@@ -23,6 +24,9 @@ constexpr U32 AIS_EXPIRY_SEC = 960;
 // Mercator metres per minute per knot, before the scale of the latitude:
 // 1852 / 60 / 1024.
 constexpr double AIS_MM_PER_MIN_PER_KNOT = 0.030143229166666667;
+
+// What the navigation task walks once a second.
+const T_NAV_AIS_HOOKS s_NavAisHooks = {T_NMEA_bScanAisPoints, T_NMEA_bAisCheckTimeout, T_NMEA_bAisHasAlarm};
 
 void s_vTellRemoved(ULONG ulMmsi, unsigned uIndex)
 {
@@ -149,6 +153,7 @@ void T_NMEA_vResetAisTable()
     ais_vResetAssembly();
     ais_vSetRemoveHook(s_vTellRemoved);
     L_MUTEX_Unlock(RES_AIS_DATA);
+    T_NAV_vInstallAisHooks(&s_NavAisHooks);
 }
 
 U32 T_NMEA_u32DecodeAis(char *pcSentence, U32 u32Time)

@@ -6,7 +6,8 @@
 
 #include "ais_types.h"
 
-// Empties the table and forgets partial messages (NMEA task start).
+// Empties the table, forgets partial messages and gives the navigation task
+// the table's calls (NMEA task start).
 void T_NMEA_vResetAisTable();
 // Decodes one "VDM" sentence (text after '!') heard at u32Time seconds into
 // the table; AIS_SUCCESS when it was accepted.

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "ais_target.h"
 #include "lang_text.h"
 
 using namespace nav_task_test;

@@ -327,11 +327,13 @@ protected:
         NavTaskTest::SetUp();
         AisTable().clear();
         AisRemovals().clear();
+        InstallAisTable(true);
         SetBool(FCID("SAIS"), TRUE);
         Boat(X0, Y0);
     }
     void TearDown() override
     {
+        InstallAisTable(false);
         AisTable().clear();
         NavTaskTest::TearDown();
     }
@@ -383,6 +385,17 @@ TEST_F(NavAisTest, NothingWhileAisIsOff)
     AddTarget(21, true, true);
     Tick();
     EXPECT_EQ(AisTable().size(), 1U);
+    EXPECT_TRUE(TakeAlarms().empty());
+}
+
+// Before the NMEA task has installed its table, the walk sees no targets.
+TEST_F(NavAisTest, NoTableBeforeTheNmeaTaskInstallsIt)
+{
+    InstallAisTable(false);
+    AddTarget(31, true, true);
+    Tick();
+    EXPECT_EQ(AisTable().size(), 1U);
+    EXPECT_TRUE(AisRemovals().empty());
     EXPECT_TRUE(TakeAlarms().empty());
 }
 

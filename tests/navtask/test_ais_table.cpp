@@ -16,11 +16,9 @@ std::vector<std::pair<U32, S32>> &AisRemovals()
     return s_removals;
 }
 
-} // namespace nav_task_test
+namespace {
 
-using nav_task_test::AisTable;
-
-BOOLEAN T_NMEA_bScanAisPoints(S32 nIndex, ais_DeviceInfo **ppTarget)
+BOOLEAN bScanAisPoints(S32 nIndex, ais_DeviceInfo **ppTarget)
 {
     if (nIndex < 0 || static_cast<size_t>(nIndex) >= AisTable().size()) {
         return FALSE;
@@ -29,18 +27,17 @@ BOOLEAN T_NMEA_bScanAisPoints(S32 nIndex, ais_DeviceInfo **ppTarget)
     return TRUE;
 }
 
-BOOLEAN T_NMEA_bAisCheckTimeout(ais_DeviceInfo *pTarget, S32 nIndex)
+BOOLEAN bAisCheckTimeout(ais_DeviceInfo *pTarget, UINT uIndex)
 {
     auto &table = AisTable();
-    if (nIndex < 0 || static_cast<size_t>(nIndex) >= table.size() || &table[nIndex].info != pTarget ||
-        !table[nIndex].bTimedOut) {
+    if (uIndex >= table.size() || &table[uIndex].info != pTarget || !table[uIndex].bTimedOut) {
         return FALSE;
     }
-    table.erase(table.begin() + nIndex);
+    table.erase(table.begin() + uIndex);
     return TRUE;
 }
 
-BOOLEAN T_NMEA_bAisHasAlarm(ais_DeviceInfo *pTarget)
+BOOLEAN bAisHasAlarm(ais_DeviceInfo *pTarget)
 {
     for (const auto &target : AisTable()) {
         if (&target.info == pTarget) {
@@ -49,6 +46,16 @@ BOOLEAN T_NMEA_bAisHasAlarm(ais_DeviceInfo *pTarget)
     }
     return FALSE;
 }
+
+} // namespace
+
+void InstallAisTable(bool bInstall)
+{
+    static const T_NAV_AIS_HOOKS s_hooks = {bScanAisPoints, bAisCheckTimeout, bAisHasAlarm};
+    T_NAV_vInstallAisHooks(bInstall ? &s_hooks : nullptr);
+}
+
+} // namespace nav_task_test
 
 // The target list takes its own lock and then the table's: the notice must
 // come with the table's lock released.

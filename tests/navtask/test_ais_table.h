@@ -1,6 +1,6 @@
 // A target table for the navigation task's tests and benchmark: the AIS
-// table's calls answered from a vector the test fills (the program's strong
-// definitions replace the task's stand-ins).
+// table's calls answered from a vector the test fills, given to the task
+// through the same hooks the NMEA task installs.
 #pragma once
 
 #include <vector>
@@ -19,5 +19,7 @@ struct TestAisTarget {
 std::vector<TestAisTarget> &AisTable();
 // Removal notices received, as (MMSI, index).
 std::vector<std::pair<U32, S32>> &AisRemovals();
+// Installs the table's calls (TRUE) or removes them (FALSE).
+void InstallAisTable(bool bInstall);
 
 } // namespace nav_task_test

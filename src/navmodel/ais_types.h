@@ -1,4 +1,5 @@
-// Types shared by the AIS decoder, the target table and their readers.
+// Types shared by the AIS decoder, the target table and their readers: the
+// NMEA task owns the table, the navigation task below it walks it.
 // The record layouts are in-memory only (never stored or sent), so their
 // sizes follow the host's.
 #pragma once
