@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <ctime>
 
-#include "ais_target.h"
 #include <cstring>
 
 #include "g_box.h"

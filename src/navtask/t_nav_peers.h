@@ -64,3 +64,7 @@ void T_NAV_vTargetLastWaypoint(void);
 void T_NAV_vGridLastWaypoint(void);
 void T_NAV_vAisCPALimit(void);
 void T_NAV_vAisTargetList(void);
+
+// ---- The AIS target list: a target left the table (no lock may be taken:
+// the table's expiry calls it inside RES_AIS_DATA).
+void T_NAV_vDeleteTargetListIndex(U32 nMMSI, S32 nIndex);
