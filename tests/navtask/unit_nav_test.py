@@ -14,6 +14,7 @@ menu's pixels do not depend on the sonar behind it). Regenerate them with
 Usage: unit_nav_test.py <corvel executable> <source dir>
 """
 import os
+import shutil
 import signal
 import struct
 import subprocess
@@ -211,17 +212,26 @@ def main():
 
     until("the drift alarm box", 120, box, 1.0)
     compare("drift_alarm.png", ALARM_STRIP)
-    until("the off-course tones", 10, lambda: "400" in durations(run("buzzer")[1]), 0.5)
+    until("the off-course tones", 10, lambda: pulse(400, durations(run("buzzer")[1])), 0.5)
     tones = durations(run("buzzer")[1])
-    if "150" not in tones or "400" not in tones:
-        fail("tones of %s ms, not the 150 and 400 ms pulses" % tones)
+    if not pulse(150, tones) or not pulse(400, tones):
+        fail("tones of %s ms, not the 150 and 400 ms pulses" % sorted(tones))
     key("exit", effect=lambda: not box())
     run("buzzer", "clear")
     time.sleep(3)
     if "start" in run("buzzer")[1]:
         fail("the tones go on after EXIT")
     stop()
+    shutil.rmtree(root, ignore_errors=True)
+    os.remove(root + ".log")
     print("nav tab, track log (%d bytes in the wait), drift alarm and its tones as expected" % grown)
+
+
+def pulse(ms, tones):
+    """Whether a pulse of about ms milliseconds sounded: the host's timer
+    ends a pulse on its next tick, a few ms late on a busy machine; the
+    key clicks are shorter pulses beside them."""
+    return any(ms <= t <= ms + 15 for t in tones)
 
 
 def durations(text):
@@ -232,7 +242,7 @@ def durations(text):
         if len(words) >= 2 and words[1] == "start":
             started = int(words[0])
         elif len(words) >= 2 and words[1] == "stop" and started is not None:
-            out.add(str(int(words[0]) - started))
+            out.add(int(words[0]) - started)
             started = None
     return out
 

@@ -113,7 +113,11 @@ class Unit:
             return True
         if isinstance(effect, tuple):
             region = effect
-            return until("the screen to answer %s" % name, limit, lambda: self.area(region) != before, 0.1)
+            if within(limit, lambda: self.area(region) != before, 0.1) is None:
+                import os
+                self.run("shot", os.path.join(self.root, "no-answer.png"))
+                raise SystemExit("timed out after %d s waiting for the screen to answer %s" % (limit, name))
+            return True
         return until("the effect of %s" % name, limit, effect, 0.1)
 
     def menu(self, want):
@@ -128,7 +132,12 @@ class Unit:
 
     def set_by_key(self, name, what, check, limit=30):
         """Presses name until check() is true: for keys the menu may ignore
-        for a moment (east and west in the half second after north or south)."""
+        for a moment (east and west in the half second after north or south).
+        Given a screen region instead of check, until that region changed."""
+        if isinstance(check, tuple):
+            region, before = check, self.area(check)
+            check = lambda: self.area(region) != before  # noqa: E731
+
         def step():
             if check():
                 return True
