@@ -119,6 +119,12 @@ def main():
         except SystemExit as err:
             fail(str(err))
 
+    def tab(direction):
+        try:
+            drive.tab(direction)
+        except SystemExit as err:
+            fail(str(err))
+
     def menu(want):
         try:
             drive.menu(want)
@@ -167,7 +173,7 @@ def main():
     # EXIT with no menu open steps the view, and the chart views the GPS
     # brought are then in the round.
     menu(MAIN_MENU)
-    key("west")
+    tab("west")
     compare("nav_tab.png", NAV_TAB_BOX)
     menu(NO_MENU)
 
@@ -186,7 +192,7 @@ def main():
     _, _, rows = shot()
     _, _, nav_tab = decode_png(os.path.join(PNG_DIR, "nav_tab.png"))
     if differs(crop(rows, NAV_TAB_BOX), nav_tab) < 0.01:
-        key("east")
+        tab("east")
     try:
         drive.menu_line("User Mode", SETUP_LINES)
         drive.set_by_key("east", "the advanced user mode", lambda: drive.value("CUSR") == 2)
@@ -194,7 +200,7 @@ def main():
         fail(str(err))
     key("exit")
     for _ in range(3):
-        key("west")
+        tab("west")
     for _ in range(3):
         key("south")
     run("buzzer", "clear")

@@ -87,8 +87,8 @@ if value("CUSR") != 2:
     unit.menu_line("User Mode", SETUP_LINES)
     unit.set_by_key("east", "the advanced user mode", lambda: value("CUSR") == 2)
 key("exit", effect=MENU_BOX)  # back to the tab row: the Alarms tab is now there, left of Sonar
-key("west", effect=MENU_BOX)
-key("west", effect=MENU_BOX)
+unit.tab("west")
+unit.tab("west")
 key("south", effect=MENU_BOX)  # Depth Alarm, the tab's first line
 # Held for 2 s the slider steps by half metres (written on release), then
 # single presses reach the point.

@@ -56,7 +56,7 @@ if phase == "open":
     assert value("SICE") == 0, "the unit starts in ice mode"
     # The Sonar tab, left of Setup; its third line is the fishing mode.
     unit.menu(MAIN_MENU)
-    unit.set_by_key("west", "the Sonar tab", MENU_BOX)
+    unit.tab("west")
     for _ in range(3):
         unit.key("south", 150, effect=MENU_BOX)
     unit.set_by_key("east", "the fishing-mode line to take east", MENU_BOX)

@@ -145,6 +145,12 @@ class Unit:
             return within(2, check, 0.1)
         return until(what, limit, step, 0.1)
 
+    def tab(self, direction, region=MENU_BOX):
+        """Moves the main menu one tab east or west. Like east and west on a
+        line, the menu may pass the move over just after it opened or after
+        north or south, so the key is pressed again until the tab changed."""
+        return self.set_by_key(direction, "the tab %s" % direction, region)
+
     def menu_line(self, tab_line, lines, region=MENU_BOX):
         """Walks south from the top of a menu tab to the line named tab_line,
         each step waiting for the menu's picture to answer; lines is the
