@@ -14,6 +14,7 @@ menu's pixels do not depend on the sonar behind it). Regenerate them with
 Usage: unit_nav_test.py <corvel executable> <source dir>
 """
 import os
+import shutil
 import signal
 import struct
 import subprocess
@@ -26,7 +27,7 @@ CORVEL, SRC = sys.argv[1], sys.argv[2]
 HERE = os.path.dirname(os.path.abspath(__file__))
 PNG_DIR = os.path.join(HERE, "png")
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import Unit, decode_png  # noqa: E402
+from unit_drive import MAIN_MENU, MENU_BOX, NO_MENU, SETUP_LINES, Unit, decode_png  # noqa: E402
 
 # Regions compared: the main menu's box (Nav tab), the alarm box's strip.
 NAV_TAB_BOX = (198, 0, 402, 258)   # x, y, width, height
@@ -89,7 +90,8 @@ def main():
         sys.exit(1)
 
     tool = os.path.join(SRC, "tools", "unitctl")
-    run = Unit(tool, root).run
+    drive = Unit(tool, root)
+    run = drive.run
     deadline = time.monotonic() + 60
     while run("wait", "1")[0] != 0:
         if time.monotonic() > deadline:
@@ -109,9 +111,25 @@ def main():
             time.sleep(pause)
         fail("timed out after %d s waiting for %s" % (limit, what))
 
-    def key(name, settle=0.5):
-        run("key", name, "100")
-        time.sleep(settle)
+    def key(name, effect=MENU_BOX):
+        """A key in the open menu, waiting for the menu's picture (or the
+        given effect) to answer it."""
+        try:
+            drive.key(name, effect=effect)
+        except SystemExit as err:
+            fail(str(err))
+
+    def tab(direction):
+        try:
+            drive.tab(direction)
+        except SystemExit as err:
+            fail(str(err))
+
+    def menu(want):
+        try:
+            drive.menu(want)
+        except SystemExit as err:
+            fail(str(err))
 
     shots = [0]
 
@@ -140,8 +158,7 @@ def main():
     # No key while the start-up screen may still be up: once it has gone,
     # EXIT would step the view back and the menus below would open over
     # another view than their reviewed pictures.
-    until("the normal run", 60, lambda: value("CCST") == "3")
-    time.sleep(2)
+    until("the normal run", 60, lambda: value("CCST") == "3" and int(value("CVEW") or 0) >= 20)
     if value("QTTG") is not None:
         fail("the navigation data boxes exist before any receiver talked")
 
@@ -151,14 +168,14 @@ def main():
     until("the GPS detection", 60, lambda: value("QTTG") is not None)
     until("a fix", 60, lambda: value("IPFI") not in (None, "0"))
 
-    # The Nav tab: MENU twice opens the main menu on the Setup tab; the Nav
-    # tab is left of it.
-    key("menu", 1.0)
-    key("menu", 1.0)
-    key("west", 1.0)
+    # The Nav tab: the main menu opens on the Setup tab; the Nav tab is
+    # left of it. The menu is closed by "CMNU", never by a counted EXIT: an
+    # EXIT with no menu open steps the view, and the chart views the GPS
+    # brought are then in the round.
+    menu(MAIN_MENU)
+    tab("west")
     compare("nav_tab.png", NAV_TAB_BOX)
-    key("exit")
-    key("exit")
+    menu(NO_MENU)
 
     track = os.path.join(root, "usr", "corvel", "cr_track", "track.2")
     until("the current-track log", 60, lambda: os.path.exists(track) and os.path.getsize(track) > 0)
@@ -171,28 +188,27 @@ def main():
     # The advanced user mode (Setup tab, User Mode), then the Alarms tab left
     # of the sonar and Nav tabs; the Drift Alarm is its third line. The main
     # menu opens on the tab shown last, the Nav tab, right of which is Setup.
-    key("menu", 1.0)
-    key("menu", 1.0)
+    menu(MAIN_MENU)
     _, _, rows = shot()
     _, _, nav_tab = decode_png(os.path.join(PNG_DIR, "nav_tab.png"))
     if differs(crop(rows, NAV_TAB_BOX), nav_tab) < 0.01:
-        key("east")
-    key("south")  # Demonstration
-    key("south")  # Units - Depth
-    key("south")  # User Mode
-    key("east", 1.0)
+        tab("east")
+    try:
+        drive.menu_line("User Mode", SETUP_LINES)
+        drive.set_by_key("east", "the advanced user mode", lambda: drive.value("CUSR") == 2)
+    except SystemExit as err:
+        fail(str(err))
     key("exit")
     for _ in range(3):
-        key("west")
+        tab("west")
     for _ in range(3):
         key("south")
     run("buzzer", "clear")
-    key("east")
-    if value("CNDA") is None or abs(float(value("CNDA")) - 10.0) > 0.01:
+    try:
+        drive.set_by_key("east", "the drift alarm at 10 m", lambda: abs((drive.value("CNDA") or 0) - 10.0) <= 0.01, 15)
+    except SystemExit:
         fail("the keys did not set the drift alarm to 10 m (CNDA %s)" % value("CNDA"))
-    key("exit")
-    key("exit")
-    key("exit")
+    menu(NO_MENU)
 
     def box():
         _, _, rows = shot()
@@ -202,17 +218,26 @@ def main():
 
     until("the drift alarm box", 120, box, 1.0)
     compare("drift_alarm.png", ALARM_STRIP)
-    until("the off-course tones", 10, lambda: "400" in durations(run("buzzer")[1]), 0.5)
+    until("the off-course tones", 10, lambda: pulse(400, durations(run("buzzer")[1])), 0.5)
     tones = durations(run("buzzer")[1])
-    if "150" not in tones or "400" not in tones:
-        fail("tones of %s ms, not the 150 and 400 ms pulses" % tones)
-    key("exit", 1.0)
+    if not pulse(150, tones) or not pulse(400, tones):
+        fail("tones of %s ms, not the 150 and 400 ms pulses" % sorted(tones))
+    key("exit", effect=lambda: not box())
     run("buzzer", "clear")
     time.sleep(3)
     if "start" in run("buzzer")[1]:
         fail("the tones go on after EXIT")
     stop()
+    shutil.rmtree(root, ignore_errors=True)
+    os.remove(root + ".log")
     print("nav tab, track log (%d bytes in the wait), drift alarm and its tones as expected" % grown)
+
+
+def pulse(ms, tones):
+    """Whether a pulse of about ms milliseconds sounded: the host's timer
+    ends a pulse on its next tick, a few ms late on a busy machine; the
+    key clicks are shorter pulses beside them."""
+    return any(ms <= t <= ms + 15 for t in tones)
 
 
 def durations(text):
@@ -223,7 +248,7 @@ def durations(text):
         if len(words) >= 2 and words[1] == "start":
             started = int(words[0])
         elif len(words) >= 2 and words[1] == "stop" and started is not None:
-            out.add(str(int(words[0]) - started))
+            out.add(int(words[0]) - started)
             started = None
     return out
 

@@ -52,7 +52,7 @@ drive() {
 import os, sys
 tool, root, mode = sys.argv[1], sys.argv[2], sys.argv[3]
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(tool)), "..", "tests", "support"))
-from unit_drive import Unit, until  # noqa: E402
+from unit_drive import MAIN_MENU, NO_MENU, SETUP_LINES, Unit, until  # noqa: E402
 
 unit = Unit(tool, root)
 value, key = unit.value, unit.key
@@ -60,23 +60,11 @@ value, key = unit.value, unit.key
 until("the normal run", 90, lambda: value("CCST") == 3 and value("CUSR") is not None)
 if mode == "set":
     assert value("CUSR") == 1, "a fresh unit not in the basic user mode: %s" % value("CUSR")
-    # MENU twice: the express menu, then the main menu with its Setup tab.
-    key("menu", 150, 1.0)
-    key("menu", 150, 1.0)
-    # The menu ignores east and west for half a second after north or south.
-    key("south", settle=0.8)  # Demonstration
-    key("south", settle=0.8)  # Units - Depth
-    key("south", settle=0.8)  # User Mode
-
-    def advanced():
-        if value("CUSR") == 2:
-            return True
-        key("east", settle=1.0)
-        return value("CUSR") == 2
-
-    until("the advanced user mode", 30, advanced, 0.1)
-    key("exit")
-    key("exit")
+    # The main menu opens on its Setup tab.
+    unit.menu(MAIN_MENU)
+    unit.menu_line("User Mode", SETUP_LINES)
+    unit.set_by_key("east", "the advanced user mode", lambda: value("CUSR") == 2)
+    unit.menu(NO_MENU)
 else:
     want = float(sys.argv[4])
     got = value("CUSR")

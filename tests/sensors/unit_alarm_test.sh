@@ -22,33 +22,11 @@ python3 - "$src/tools/unitctl" "$root" <<'PY' || fail "the depth alarm did not s
 import os, sys, time
 tool, root = sys.argv[1], sys.argv[2]
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(tool)), "..", "tests", "support"))
-from unit_drive import Unit, decode_png as decode  # noqa: E402
+from unit_drive import MAIN_MENU, MENU_BOX, NO_MENU, SETUP_LINES, Unit, until, within  # noqa: E402
+from unit_drive import decode_png as decode  # noqa: E402
 
-run = Unit(tool, root).run
-
-
-def value(key):
-    """The key's value, or None while it is missing or stale."""
-    code, text = run("get", key)
-    words = text.split()
-    if code != 0 or len(words) < 3 or words[-1] != "valid":
-        return None
-    return float(words[0])
-
-
-def until(what, limit, check, pause=0.5):
-    deadline = time.monotonic() + limit
-    while time.monotonic() < deadline:
-        got = check()
-        if got:
-            return got
-        time.sleep(pause)
-    raise SystemExit("timed out after %d s waiting for %s" % (limit, what))
-
-
-def key(name, ms=100, settle=0.4):
-    assert run("key", name, str(ms))[0] == 0, name
-    time.sleep(settle)
+unit = Unit(tool, root)
+run, value, key = unit.run, unit.value, unit.key
 
 
 shots = [0]
@@ -93,8 +71,8 @@ until("the normal run", 60, lambda: value("CCST") == 3 and value("CVEW") is not 
 def view_21():
     if value("CVEW") == 21:
         return True
-    key("view", 150, 0.6)
-    return False
+    key("view", 150)
+    return within(3, lambda: value("CVEW") == 21, 0.1)
 
 
 until("the 2-D view", 30, view_21, 0.1)
@@ -103,56 +81,29 @@ assert run("depth", "20")[0] == 0
 until("the depth near 20 m", 40, lambda: (value("IDEP") or 0) > 17 and value("IDEP") < 28)
 note("depth %.1f m" % value("IDEP"))
 
-# MENU twice: the express menu, then the main menu with its Setup tab.
-key("menu", 150, 1.0)
-key("menu", 150, 1.0)
+# The main menu opens on its Setup tab.
+unit.menu(MAIN_MENU)
 if value("CUSR") != 2:
-    # The menu ignores east and west for half a second after north or south.
-    key("south", settle=0.8)  # Demonstration
-
-    def user_mode_line():
-        # The lines between Demonstration and User Mode (the sensors' unit
-        # selectors) come with the sensors found: step down until an east
-        # press changes the user mode, undoing the press on other lines.
-        before = value("CUSR")
-        key("south", settle=0.8)
-        key("east", settle=1.0)
-        if value("CUSR") != before:
-            return True
-        key("west", settle=1.0)
-        return False
-
-
-    until("the User Mode line", 40, user_mode_line, 0.1)
-
-    def advanced():
-        if value("CUSR") == 2:
-            return True
-        key("east", settle=1.0)
-        return value("CUSR") == 2
-
-
-    until("the advanced user mode", 15, advanced, 0.1)
-key("exit")  # back to the tab row: the Alarms tab is now there, left of Sonar
-key("west")
-key("west")
-key("south", settle=0.8)  # Depth Alarm, the tab's first line
+    unit.menu_line("User Mode", SETUP_LINES)
+    unit.set_by_key("east", "the advanced user mode", lambda: value("CUSR") == 2)
+key("exit", effect=MENU_BOX)  # back to the tab row: the Alarms tab is now there, left of Sonar
+unit.tab("west")
+unit.tab("west")
+key("south", effect=MENU_BOX)  # Depth Alarm, the tab's first line
 # Held for 2 s the slider steps by half metres (written on release), then
 # single presses reach the point.
-key("east", 2000, 0.5)
-assert (value("SSDA") or 0) > 0, "the keys did not reach the Depth Alarm line"
+unit.set_by_key("east", "the Depth Alarm line to take east", lambda: (value("SSDA") or 0) > 0)
 # Well above the shallowest reading over 20 m (its relief runs from the set
 # depth to 30 % below) and well below 25 m less the clearing margin of 10 ft.
 for _ in range(80):
     point = value("SSDA") or 0
     if point >= 16.5:
         break
-    key("east", 100, 0.15)
+    key("east", 2000 if point < 12 else 100, effect=lambda: (value("SSDA") or 0) != point)
 point = value("SSDA")
 note("depth alarm point %.1f m" % point)
 assert point is not None and 16.5 <= point <= 18, point
-key("exit")
-key("exit", settle=1.0)
+unit.menu(NO_MENU)
 assert not alarm_box(), "an alarm box before the bottom came up"
 
 run("buzzer", "clear")
@@ -168,7 +119,7 @@ note("cleared at depth %s" % value("IDEP"))
 # Raised again, a key dismisses it.
 assert run("depth", "10")[0] == 0
 until("the alarm box again", 90, alarm_box, 1.0)
-key("exit", settle=0.2)
+key("exit")
 until("the box to go after the key", 10, lambda: not alarm_box(), 0.5)
 time.sleep(2)
 assert not alarm_box(), "the dismissed alarm came back while the bottom stayed shallow"

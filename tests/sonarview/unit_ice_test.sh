@@ -19,9 +19,10 @@ drive() { # phase
 import os, sys, time
 tool, root, phase = sys.argv[1], sys.argv[2], sys.argv[3]
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(tool)), "..", "tests", "support"))
-from unit_drive import Unit, decode_png as decode  # noqa: E402
+from unit_drive import MAIN_MENU, MENU_BOX, Unit, decode_png as decode, within  # noqa: E402
 
-run = Unit(tool, root).run
+unit = Unit(tool, root)
+run = unit.run
 
 
 def value(key):
@@ -47,31 +48,32 @@ def shot(name):
     return decode(path)
 
 
-def key(name):
-    # The menus take a key only after the previous one is drawn.
-    assert run("key", name, "150")[0] == 0, name
-    time.sleep(1.0)
-
-
 NO_VIEW, ICE_NOTE = 0xFFFFFFFE, 3
 if phase == "open":
     # Open water after the start-up screens (state 3, a sonar view).
     await_value("CCST", lambda v: v == 3, 60, "the start")
     await_value("CVEW", lambda v: 20 <= v < 60, 30, "the first view")
     assert value("SICE") == 0, "the unit starts in ice mode"
-    for k in ("menu", "menu", "west", "south", "south", "south", "east", "east"):
-        key(k)
+    # The Sonar tab, left of Setup; its third line is the fishing mode.
+    unit.menu(MAIN_MENU)
+    unit.tab("west")
+    for _ in range(3):
+        unit.key("south", 150, effect=MENU_BOX)
+    unit.set_by_key("east", "the fishing-mode line to take east", MENU_BOX)
+    unit.key("east", 150)  # the unit ends to change the fishing mode
 elif phase == "ice":
     await_value("SICE", lambda v: v == 1, 60, "the ice mode")
     await_value("CVEW", lambda v: v == ICE_NOTE, 60, "the ice-mode note")
-    time.sleep(1.0)
-    w, h, rows = shot("note")
     # The note's middle lines ("This unit is currently in:", "ICE Mode", ...)
-    # are white on the note's background.
-    middle = [tuple(rows[y][3 * x:3 * x + 3]) for y in range(h - 300, h - 140) for x in range(0, w, 2)]
-    white = sum(1 for px in middle if min(px) >= 0xE0)
-    assert white >= 300, "the note's middle lines are not white (%d white pixels)" % white
-    key("exit")
+    # are white on the note's background, once the note is drawn.
+    def white():
+        w, h, rows = shot("note")
+        middle = [tuple(rows[y][3 * x:3 * x + 3]) for y in range(h - 300, h - 140) for x in range(0, w, 2)]
+        return sum(1 for px in middle if min(px) >= 0xE0)
+
+    if not within(20, lambda: white() >= 300, 0.3):
+        raise SystemExit("the note's middle lines are not white (%d white pixels)" % white())
+    unit.key("exit", 150)
     view = await_value("CVEW", lambda v: v not in (ICE_NOTE, 1, 2), 20, "after the note")
     assert view != NO_VIEW, "no view after the note"
     seen, pictures = [], {}

@@ -52,6 +52,18 @@ def decode_png(path):
     return w, h, rows
 
 
+# The main menu's panel (x, y, width, height of the shot) without a data-box
+# column: keys in the menu change only pixels in here.
+MENU_BOX = (198, 0, 402, 258)
+
+# "CMNU": the menu open (no menu, the express menu, the main menu).
+NO_MENU, EXPRESS_MENU, MAIN_MENU = 0, 2, 3
+
+# The Setup tab's lines, top down, as the basic user mode offers them: the
+# one list every whole-unit test walks by.
+SETUP_LINES = ["Demonstration", "Units - Depth", "User Mode"]
+
+
 class Unit:
     """The unit whose host root is root, driven as tools/unitctl drives it."""
 
@@ -75,18 +87,91 @@ class Unit:
             return None
         return float(words[0])
 
-    def key(self, name, ms=100, settle=0.4):
-        """Presses a key for ms milliseconds, then lets the unit take it."""
+    def rows(self, path):
+        """The rows of a screen shot saved in path, None when the unit refused it."""
+        if self.run("shot", path)[0] != 0:
+            return None
+        return decode_png(path)[2]
+
+    def area(self, region):
+        """The pixels of a screen region (x, y, width, height) as they are now."""
+        import os
+        rows = self.rows(os.path.join(self.root, "area.png"))
+        if rows is None:
+            return None
+        x, y, w, h = region
+        return b"".join(bytes(r[3 * x:3 * (x + w)]) for r in rows[y:y + h])
+
+    def key(self, name, ms=100, effect=None, limit=20):
+        """Presses a key for ms milliseconds and waits for its effect: effect()
+        true, or, given a screen region instead, that region changed. Without
+        an effect only the press itself is waited for. limit is a failure
+        bound, never a pause."""
+        before = self.area(effect) if isinstance(effect, tuple) else None
         assert self.run("key", name, str(ms))[0] == 0, name
-        time.sleep(settle)
+        if effect is None:
+            return True
+        if isinstance(effect, tuple):
+            region = effect
+            if within(limit, lambda: self.area(region) != before, 0.1) is None:
+                import os
+                self.run("shot", os.path.join(self.root, "no-answer.png"))
+                raise SystemExit("timed out after %d s waiting for the screen to answer %s" % (limit, name))
+            return True
+        return until("the effect of %s" % name, limit, effect, 0.1)
+
+    def menu(self, want):
+        """Presses MENU (or EXIT) until "CMNU" shows the menu want."""
+        def step():
+            now = self.value("CMNU")
+            if now == want:
+                return True
+            self.run("key", "exit" if want == NO_MENU or (now or 0) > want else "menu", "150")
+            return within(3, lambda: self.value("CMNU") not in (now, None), 0.1) and self.value("CMNU") == want
+        until("menu %d" % want, 60, step, 0.1)
+
+    def set_by_key(self, name, what, check, limit=30):
+        """Presses name until check() is true: for keys the menu may ignore
+        for a moment (east and west in the half second after north or south).
+        Given a screen region instead of check, until that region changed."""
+        if isinstance(check, tuple):
+            region, before = check, self.area(check)
+            check = lambda: self.area(region) != before  # noqa: E731
+
+        def step():
+            if check():
+                return True
+            assert self.run("key", name, "100")[0] == 0, name
+            return within(2, check, 0.1)
+        return until(what, limit, step, 0.1)
+
+    def tab(self, direction, region=MENU_BOX):
+        """Moves the main menu one tab east or west. Like east and west on a
+        line, the menu may pass the move over just after it opened or after
+        north or south, so the key is pressed again until the tab changed."""
+        return self.set_by_key(direction, "the tab %s" % direction, region)
+
+    def menu_line(self, tab_line, lines, region=MENU_BOX):
+        """Walks south from the top of a menu tab to the line named tab_line,
+        each step waiting for the menu's picture to answer; lines is the
+        tab's line order (e.g. SETUP_LINES)."""
+        for _ in range(lines.index(tab_line) + 1):
+            self.key("south", effect=region)
+
+
+def within(limit, check, pause=0.5):
+    """check()'s first true answer within limit seconds, else None."""
+    deadline = time.monotonic() + limit
+    while True:
+        got = check()
+        if got or time.monotonic() >= deadline:
+            return got or None
+        time.sleep(pause)
 
 
 def until(what, limit, check, pause=0.5):
     """check()'s first true answer within limit seconds; fails naming what."""
-    deadline = time.monotonic() + limit
-    while time.monotonic() < deadline:
-        got = check()
-        if got:
-            return got
-        time.sleep(pause)
-    raise SystemExit("timed out after %d s waiting for %s" % (limit, what))
+    got = within(limit, check, pause)
+    if got is None:
+        raise SystemExit("timed out after %d s waiting for %s" % (limit, what))
+    return got
