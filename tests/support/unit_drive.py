@@ -61,7 +61,7 @@ NO_MENU, EXPRESS_MENU, MAIN_MENU = 0, 2, 3
 
 # The Setup tab's lines, top down, as the basic user mode offers them: the
 # one list every whole-unit test walks by.
-SETUP_LINES = ["Demonstration", "Units - Depth", "User Mode"]
+SETUP_LINES = ["Demonstration", "Units - Depth", "Units - Temp", "User Mode"]
 
 
 class Unit:
