@@ -27,7 +27,7 @@ CORVEL, SRC = sys.argv[1], sys.argv[2]
 HERE = os.path.dirname(os.path.abspath(__file__))
 PNG_DIR = os.path.join(HERE, "png")
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import MAIN_MENU, MENU_BOX, NO_MENU, SETUP_LINES, Unit, decode_png  # noqa: E402
+from unit_drive import MAIN_MENU, MENU_BOX, NO_MENU, SETUP_LINES_GPS, Unit, decode_png  # noqa: E402
 
 # Regions compared: the main menu's box (Nav tab), the alarm box's strip.
 NAV_TAB_BOX = (198, 0, 402, 258)   # x, y, width, height
@@ -189,12 +189,9 @@ def main():
     # of the sonar and Nav tabs; the Drift Alarm is its third line. The main
     # menu opens on the tab shown last, the Nav tab, right of which is Setup.
     menu(MAIN_MENU)
-    _, _, rows = shot()
-    _, _, nav_tab = decode_png(os.path.join(PNG_DIR, "nav_tab.png"))
-    if differs(crop(rows, NAV_TAB_BOX), nav_tab) < 0.01:
-        tab("east")
+    tab("east")
     try:
-        drive.menu_line("User Mode", SETUP_LINES)
+        drive.menu_line("User Mode", SETUP_LINES_GPS)
         drive.set_by_key("east", "the advanced user mode", lambda: drive.value("CUSR") == 2)
     except SystemExit as err:
         fail(str(err))

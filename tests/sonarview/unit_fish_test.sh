@@ -37,7 +37,8 @@ MENU = (90, 89, 90)        # the menus' background
 
 def key(name, settle=1.0):
     # The menus take a key only after the previous one is drawn.
-    unit.key(name, 150, settle)
+    assert run("key", name, "150")[0] == 0, name
+    time.sleep(settle)
 
 
 def view_21():

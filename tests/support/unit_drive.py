@@ -62,6 +62,8 @@ NO_MENU, EXPRESS_MENU, MAIN_MENU = 0, 2, 3
 # The Setup tab's lines, top down, as the basic user mode offers them: the
 # one list every whole-unit test walks by.
 SETUP_LINES = ["Demonstration", "Units - Depth", "Units - Temp", "User Mode"]
+# With a GPS (or a paddle wheel) the distance and speed units come in too.
+SETUP_LINES_GPS = ["Demonstration", "Units - Depth", "Units - Temp", "Units - Distance", "Units - Speed", "User Mode"]
 
 
 class Unit:
@@ -127,7 +129,9 @@ class Unit:
             if now == want:
                 return True
             self.run("key", "exit" if want == NO_MENU or (now or 0) > want else "menu", "150")
-            return within(3, lambda: self.value("CMNU") not in (now, None), 0.1) and self.value("CMNU") == want
+            # A generous wait for the menu task's answer: a second EXIT sent
+            # while a loaded unit is still closing the menu would step the view.
+            return within(15, lambda: self.value("CMNU") not in (now, None), 0.1) and self.value("CMNU") == want
         until("menu %d" % want, 60, step, 0.1)
 
     def set_by_key(self, name, what, check, limit=30):
