@@ -397,6 +397,23 @@ void T_NAV_vRenderBoat(NAV_VIEW_INFO *pNVI)
     }
 }
 
+POINT T_NAV_stNupCorner(const NAV_VIEW_INFO *pNVI)
+{
+    const BITMAP *pB = pNVI->pBitmap;
+    S32 nView = UNKNOWN_VIEW;
+    (void)H_DATABASE_bFetchS32(FCID("CVEW"), &nView, nullptr, nullptr);
+    // The chart is the left pane in these two splits: no clip offset to add.
+    if (nView == CHART_PLUS_2D_PLUS_KEELSIGHT_VIEW_PRIORITY || nView == CHART_ON_LEFT_PLUS_SI_DI_ON_RIGHT_VIEW_PRIORITY) {
+        return {pNVI->nWindowWidth, pB->s32ClipBottom};
+    }
+    POINT corner = {pNVI->nWindowWidth + pB->s32ClipLeft, pB->s32ClipBottom};
+    const LAYER_ID eView = nView == UNKNOWN_VIEW ? U_VIEW_eCurrentView() : static_cast<LAYER_ID>(nView);
+    if (T_NAV_bIsMyInstrumentView(eView)) {
+        corner.y += 86;
+    }
+    return corner;
+}
+
 void T_NAV_vRenderNupArrow(NAV_VIEW_INFO *pNVI)
 {
     BITMAP *pB = pNVI->pBitmap;
@@ -404,18 +421,9 @@ void T_NAV_vRenderNupArrow(NAV_VIEW_INFO *pNVI)
     const S32 bh = NupBox.nHeight;
     const S32 aw = NupArrow.nWidth;
     const S32 ah = NupArrow.nHeight;
-    S32 nView = UNKNOWN_VIEW;
-    (void)H_DATABASE_bFetchS32(FCID("CVEW"), &nView, nullptr, nullptr);
-    POINT box{};
-    if (nView == CHART_PLUS_2D_PLUS_KEELSIGHT_VIEW_PRIORITY || nView == CHART_ON_LEFT_PLUS_SI_DI_ON_RIGHT_VIEW_PRIORITY) {
-        box = {pNVI->nWindowWidth - 10 - bw - aw / 2, pB->s32ClipBottom + 25};
-    } else {
-        box = {pNVI->nWindowWidth + pB->s32ClipLeft - 10 - bw - aw / 2, pB->s32ClipBottom + 25};
-        const LAYER_ID eView = nView == UNKNOWN_VIEW ? U_VIEW_eCurrentView() : static_cast<LAYER_ID>(nView);
-        if (T_NAV_bIsMyInstrumentView(eView)) {
-            box.y += 86;
-        }
-    }
+    POINT box = T_NAV_stNupCorner(pNVI);
+    box.x -= 10 + bw + aw / 2;
+    box.y += 25;
     G_ICON_vPut(pB, &NupBox, &box);
     const POINT anchor = {box.x + bw - 4, box.y + 1 + bh - ah / 2 + std::abs(bh - ah) / 2};
     const POINT centre = {aw / 2, ah / 2};

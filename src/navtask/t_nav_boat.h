@@ -17,4 +17,7 @@ typedef struct tag_SCALE_BAR_LENGTHS {
 // The entry for a scale in the current distance unit; null outside 9..23.
 const SCALE_BAR_LENGTHS *T_NAV_pGetScaleBarLengths(S32 nChartScale);
 void T_NAV_vRenderBoat(NAV_VIEW_INFO *pNVI);
+// The bottom-right reference corner of the north-up box and its caption on
+// the current view's chart pane; both place themselves from it.
+POINT T_NAV_stNupCorner(const NAV_VIEW_INFO *pNVI);
 void T_NAV_vRenderNupArrow(NAV_VIEW_INFO *pNVI);

@@ -82,18 +82,9 @@ void vRenderOrientationText(NAV_VIEW_INFO *pNVI, BOOLEAN bCourseUp)
     const S32 bw = NupBox.nWidth;
     const S32 bh = NupBox.nHeight;
     const S32 aw = NupArrow.nWidth;
-    S32 nView = UNKNOWN_VIEW;
-    (void)H_DATABASE_bFetchS32(FCID("CVEW"), &nView, nullptr, nullptr);
-    POINT at{};
-    if (nView == CHART_PLUS_2D_PLUS_KEELSIGHT_VIEW_PRIORITY || nView == CHART_ON_LEFT_PLUS_SI_DI_ON_RIGHT_VIEW_PRIORITY) {
-        at = {pNVI->nWindowWidth - bw - aw / 2 - 4, pB->s32ClipBottom + bh / 2 + 19};
-    } else {
-        at = {pNVI->nWindowWidth + pB->s32ClipLeft - bw - aw / 2 - 4, pB->s32ClipBottom + bh / 2 + 19};
-        const LAYER_ID eView = nView == UNKNOWN_VIEW ? U_VIEW_eCurrentView() : static_cast<LAYER_ID>(nView);
-        if (T_NAV_bIsMyInstrumentView(eView)) {
-            at.y += 86;
-        }
-    }
+    POINT at = T_NAV_stNupCorner(pNVI);
+    at.x -= bw + aw / 2 + 4;
+    at.y += bh / 2 + 19;
     const FONT_DEF *pFont =
         U_WSTRING_bIsUnicodeLanguage() ? arialuni_size14_font_def_ptr : myriad_pro_bold_size14_font_def_ptr;
     G_STRING_vPut(pB, gCOLOR_pcolColorTable[35], &at, pFont, U_LANG_pcText(pText));

@@ -88,6 +88,19 @@ void vAskSaveQuestion()
                                             T_NAV_vSaveRouteAndEndNavigation, TRUE, 0);
 }
 
+// The last leg is done: a route of more than two points asks whether to keep
+// it; pfnComplete runs when navigation has ended.
+void vEndRoute(U32 u32Count, NAV_COMPLETION_FUNCTION pfnComplete)
+{
+    s_pEndNavigationComplete.store(pfnComplete);
+    if (u32Count > 2 && bSaveQuestionAllowed()) {
+        vAskSaveQuestion();
+    } else {
+        T_NAV_vEndNavigationNow();
+    }
+    vRestartAutoZoom();
+}
+
 void vDeleteRouteStart()
 {
     if (s_s16RouteStartWPIndex >= 0) {
@@ -110,6 +123,16 @@ void vForgetDeletedWaypoint(U32 u32Slot, U32 u32Cursor, U32 u32Target, U32 u32Gr
     if (u32Slot == u32Grid) {
         (void)H_DATABASE_bUpdateValueU32(FCID("IGWP"), NO_SLOT, P_NORMAL);
         T_NAV_vRemoveGridHotMenu();
+    }
+}
+
+// Appends the waypoint to the route being travelled, clicking good or bad.
+void vWaypointToCurrentRouteClick(U32 u32Slot)
+{
+    if (T_NAV_bWaypointToCurrentRoute(u32Slot)) {
+        vGoodClick();
+    } else {
+        vBadClick();
     }
 }
 
@@ -399,11 +422,7 @@ void T_NAV_vHandleGoTo_Waypoint(U32 u32CursorWaypoint)
             vUpdateCursorWaypoint(u32Slot);
         }
     }
-    if (T_NAV_bWaypointToCurrentRoute(u32Slot)) {
-        vGoodClick();
-    } else {
-        vBadClick();
-    }
+    vWaypointToCurrentRouteClick(u32Slot);
 }
 
 void T_NAV_vHandleGoTo_NavData(void)
@@ -426,49 +445,31 @@ void T_NAV_vHandleGoTo_NavData(void)
 void T_NAV_vGoToPoint(ST_POINT_TYPE_INDEX *pPoint)
 {
     if (pPoint != nullptr && pPoint->nType == TWR_POINT_TYPE_WPT) {
-        if (T_NAV_bWaypointToCurrentRoute(pPoint->nIndex)) {
-            vGoodClick();
-        } else {
-            vBadClick();
-        }
-    } else if (pPoint != nullptr && pPoint->nType == TWR_POINT_TYPE_ROUTE) {
-        T_NAV_vTravelSavedRoute(pPoint->nIndex, 0, pPoint->nRouteStartEnd == 2 ? FALSE : TRUE);
-        vBadClick();
-    } else {
-        vBadClick();
+        T_NAV_vGoToWaypoint(pPoint->nIndex);
+        return;
     }
+    if (pPoint != nullptr && pPoint->nType == TWR_POINT_TYPE_ROUTE) {
+        T_NAV_vTravelSavedRoute(pPoint->nIndex, 0, pPoint->nRouteStartEnd == 2 ? FALSE : TRUE);
+    }
+    vBadClick();
     vViewUpdate();
 }
 
 void T_NAV_vGoToCursorWaypoint(void)
 {
-    if (T_NAV_bWaypointToCurrentRoute(u32FetchU32(FCID("ICWP"), NO_SLOT))) {
-        vGoodClick();
-    } else {
-        vBadClick();
-    }
-    vViewUpdate();
+    T_NAV_vGoToWaypoint(u32FetchU32(FCID("ICWP"), NO_SLOT));
     vGoodClick();
 }
 
 void T_NAV_vGoToLastWaypoint(void)
 {
-    if (T_NAV_bWaypointToCurrentRoute(u32FetchU32(FCID("CLWC"), NO_SLOT))) {
-        vGoodClick();
-    } else {
-        vBadClick();
-    }
-    vViewUpdate();
+    T_NAV_vGoToWaypoint(u32FetchU32(FCID("CLWC"), NO_SLOT));
     vGoodClick();
 }
 
 void T_NAV_vGoToWaypoint(U32 u32Slot)
 {
-    if (T_NAV_bWaypointToCurrentRoute(u32Slot)) {
-        vGoodClick();
-    } else {
-        vBadClick();
-    }
+    vWaypointToCurrentRouteClick(u32Slot);
     vViewUpdate();
 }
 
@@ -676,13 +677,7 @@ void T_NAV_vOnArrival(NAV_COMPLETION_FUNCTION pfnComplete)
         }
         (void)H_DATABASE_bUpdateValueBoolean(FCID("IARO"), FALSE, P_NORMAL);
     } else {
-        s_pEndNavigationComplete.store(pfnComplete);
-        if (n > 2 && bSaveQuestionAllowed()) {
-            vAskSaveQuestion();
-        } else {
-            T_NAV_vEndNavigationNow();
-        }
-        vRestartAutoZoom();
+        vEndRoute(n, pfnComplete);
     }
     s_bRecalculate = FALSE;
 }
@@ -707,13 +702,7 @@ void T_NAV_vSkipCurrentRouteWaypoint(void)
         return;
     }
     if (p == n - 1) {
-        s_pEndNavigationComplete.store(nullptr);
-        if (n > 2 && bSaveQuestionAllowed()) {
-            vAskSaveQuestion();
-        } else {
-            T_NAV_vEndNavigationNow();
-        }
-        vRestartAutoZoom();
+        vEndRoute(n, nullptr);
         s_bRecalculate = FALSE;
         return;
     }

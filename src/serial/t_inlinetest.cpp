@@ -97,20 +97,7 @@ const COMMAND s_tLookupCommand[] = {
 constexpr U8 NO_COMMAND = sizeof s_tLookupCommand / sizeof s_tLookupCommand[0];
 static_assert(NO_COMMAND == 15);
 
-typedef enum tag_RX_STATE {
-    RX_WAIT_PREFIX = 1,
-    RX_WAIT_COMMAND = 2,
-    RX_WAIT_DATA = 3,
-    RX_WAIT_CR = 4,
-} RX_STATE;
-
-struct RECEIVER {
-    RX_STATE state = RX_WAIT_PREFIX;
-    U8 command = 0;
-    U8 *pBuffer = nullptr;
-    U32 u32Length = 0;
-};
-RECEIVER s_rx;
+U_LINK_RECEIVER s_rx;
 
 SEMA s_wait_list[7] = {SEMA_MBOX_INLINETEST, SEMA_TEST_CONNECT, SEMA_USER_TEST, SEMA_TIMER_SONAR_TEST,
                        SEMA_QUEUE_MSSBCAST_RX, 0, 0};
@@ -462,9 +449,7 @@ void s_vProcessCommand()
     g_sInlineTest.s32DisplaySplash = 0;
     g_sInlineTest.s32DisplayColor = -1;
     L_MUTEX_Unlock(RES_INLINETEST);
-    U8 *pBuffer = s_rx.pBuffer;
-    s_rx.pBuffer = nullptr;
-    s_rx.state = RX_WAIT_PREFIX;
+    U8 *pBuffer = U_LINK_pu8TakeBuffer(&s_rx);
     (void)s_tLookupCommand[s_rx.command].pFunction(pBuffer);
     pBuffer[INLINETEST_BUFFER_BYTES - 1] = 0;
     T_INLINETEST_vSendString(s_pcText(pBuffer));
@@ -492,11 +477,8 @@ void s_vStep(U8 u8)
         }
         break;
     case RX_WAIT_DATA:
-        if (bLineEnd || s_rx.u32Length >= DATA_MAX_CHARS) {
+        if (U_LINK_bTakeData(&s_rx, u8, DATA_MAX_CHARS)) {
             s_vProcessCommand();
-        } else {
-            s_rx.pBuffer[s_rx.u32Length++] = u8;
-            s_rx.pBuffer[s_rx.u32Length] = 0;
         }
         break;
     case RX_WAIT_CR:

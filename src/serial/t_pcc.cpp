@@ -90,13 +90,6 @@ const COMMAND s_tLookupCommand[] = {
 };
 constexpr U8 NO_COMMAND = sizeof s_tLookupCommand / sizeof s_tLookupCommand[0];
 
-typedef enum tag_RX_STATE {
-    RX_WAIT_PREFIX = 1,
-    RX_WAIT_COMMAND = 2,
-    RX_WAIT_DATA = 3,
-    RX_WAIT_CR = 4,
-} RX_STATE;
-
 typedef struct tag_FOURCHARID_XREF {
     const FOURCHARID id;
     const char *const pName;
@@ -133,13 +126,7 @@ BOOLEAN s_bFirstOn = TRUE;
 S32 s_nLightIndex = 0;
 S32 s_nBacklight = DISPLAY_BACKLIGHT_LOW;
 
-struct RECEIVER {
-    RX_STATE state = RX_WAIT_PREFIX;
-    U8 command = 0;
-    U8 *pBuffer = nullptr;
-    U32 u32Length = 0;
-};
-RECEIVER s_rx;
+U_LINK_RECEIVER s_rx;
 
 SEMA s_aWaitList[5] = {SEMA_MBOX_PCC, SEMA_PC_CONNECT, 0, 0, 0};
 
@@ -356,9 +343,7 @@ void s_vHandleReceiveQueue()
 
 void s_vRunData()
 {
-    U8 *pBuffer = s_rx.pBuffer;
-    s_rx.pBuffer = nullptr;
-    s_rx.state = RX_WAIT_PREFIX;
+    U8 *pBuffer = U_LINK_pu8TakeBuffer(&s_rx);
     (void)s_tLookupCommand[s_rx.command].pFunction(pBuffer);
     H_MEMORY_vFree(pBuffer);
 }
@@ -389,13 +374,8 @@ void s_vStep(U8 u8, BOOLEAN *pbResult)
         }
         return;
     case RX_WAIT_DATA:
-        // A full buffer runs the command with what it holds; the character
-        // that found it full is dropped.
-        if (bLineEnd || s_rx.u32Length >= DATA_MAX_CHARS) {
+        if (U_LINK_bTakeData(&s_rx, u8, DATA_MAX_CHARS)) {
             s_vRunData();
-        } else {
-            s_rx.pBuffer[s_rx.u32Length++] = u8;
-            s_rx.pBuffer[s_rx.u32Length] = 0;
         }
         *pbResult = TRUE;
         return;

@@ -49,3 +49,21 @@ void U_LINK_vBroadcastResetPos()
         L_MBOX_Send(mbox, pMsg, NORMAL_PRIORITY, 0);
     }
 }
+
+BOOLEAN U_LINK_bTakeData(U_LINK_RECEIVER *pRx, U8 u8, U32 u32MaxChars)
+{
+    if (u8 == '\r' || u8 == '\n' || pRx->u32Length >= u32MaxChars) {
+        return TRUE;
+    }
+    pRx->pBuffer[pRx->u32Length++] = u8;
+    pRx->pBuffer[pRx->u32Length] = 0;
+    return FALSE;
+}
+
+U8 *U_LINK_pu8TakeBuffer(U_LINK_RECEIVER *pRx)
+{
+    U8 *pBuffer = pRx->pBuffer;
+    pRx->pBuffer = nullptr;
+    pRx->state = RX_WAIT_PREFIX;
+    return pBuffer;
+}

@@ -1,6 +1,7 @@
 // What the PC link and the production-test server share: port 2's transmit
 // queue, the command-table lookup, key names taken from a line, the keys no
-// link may write, and the reset broadcast.
+// link may write, the reset broadcast, and the command receiver's state and
+// data steps.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +19,30 @@ BOOLEAN U_LINK_bKeyRefused(FOURCHARID fcid);
 // CMD_ID_RESET_POS (priority 3, no acknowledge) to the mailbox of every 'T'
 // key but the keyboard task's.
 void U_LINK_vBroadcastResetPos();
+
+// Where a link's command receiver stands: '#', the command letter, then the
+// command's data up to the line end, or the line end alone.
+typedef enum tag_U_LINK_RX_STATE {
+    RX_WAIT_PREFIX = 1,
+    RX_WAIT_COMMAND = 2,
+    RX_WAIT_DATA = 3,
+    RX_WAIT_CR = 4,
+} U_LINK_RX_STATE;
+
+struct U_LINK_RECEIVER {
+    U_LINK_RX_STATE state = RX_WAIT_PREFIX;
+    U8 command = 0; // row in the link's command table
+    U8 *pBuffer = nullptr; // the data, NUL-terminated; owned while receiving
+    U32 u32Length = 0;
+};
+
+// Takes one character of a command's data. TRUE when the command is to run
+// now: at the line end, or when the buffer already holds u32MaxChars (the
+// character that found it full is dropped).
+BOOLEAN U_LINK_bTakeData(U_LINK_RECEIVER *pRx, U8 u8, U32 u32MaxChars);
+// Hands over the received data (the caller frees it) and sets the receiver
+// waiting for the next '#'.
+U8 *U_LINK_pu8TakeBuffer(U_LINK_RECEIVER *pRx);
 
 // The row of the first command whose letter is u8Letter; N when none.
 template <typename ROW, std::size_t N>

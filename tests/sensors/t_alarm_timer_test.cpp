@@ -87,6 +87,16 @@ protected:
         }
         Release();
     }
+    // Starts a one-second timer and lets it run out, up to the question.
+    void RunOneSecondTimer()
+    {
+        s_u32Now = 0;
+        Edit(1);
+        T_ALARM_vStartTimer();
+        s_u32Now = 1001;
+        T_ALARM_vCheckTimer();
+        ASSERT_EQ(T_ALARM_sTimerState().bToConfirm, TRUE);
+    }
     // The alarm messages posted to "TALR".
     static std::vector<CMD_ID> AlarmMail()
     {
@@ -201,12 +211,7 @@ TEST_F(AlarmTimer, ExitAsksToSaveAChange)
 
 TEST_F(AlarmTimer, UnansweredQuestionClosesAfter31Seconds)
 {
-    s_u32Now = 0;
-    Edit(1);
-    T_ALARM_vStartTimer();
-    s_u32Now = 1001;
-    T_ALARM_vCheckTimer();
-    ASSERT_EQ(T_ALARM_sTimerState().bToConfirm, TRUE);
+    ASSERT_NO_FATAL_FAILURE(RunOneSecondTimer());
     BITMAP *pScreen = shell_test::NewScreen(0);
     WINDOW_SPECIFICATION spec = {};
     T_ALARM_vDrawTimerWarning(pScreen, &spec);
@@ -226,12 +231,7 @@ TEST_F(AlarmTimer, UnansweredQuestionClosesAfter31Seconds)
 
 TEST_F(AlarmTimer, RepeatWithoutADurationGivesTheBadClick)
 {
-    s_u32Now = 0;
-    Edit(1);
-    T_ALARM_vStartTimer();
-    s_u32Now = 1001;
-    T_ALARM_vCheckTimer();
-    ASSERT_EQ(T_ALARM_sTimerState().bToConfirm, TRUE);
+    ASSERT_NO_FATAL_FAILURE(RunOneSecondTimer());
     Quiet();
     EXPECT_EQ(Cursor(CURSOR_EAST), CLICK_GOOD); // Repeat: counting down again
     EXPECT_EQ(T_ALARM_sTimerState().bLaunched, TRUE);
