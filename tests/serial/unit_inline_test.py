@@ -147,15 +147,14 @@ def sensors(u):
     """The readings come from the battery, temperature and speed tasks; a
     unit without one of them answers as for a missing reading."""
     u.cmd("adc 0 2000")
-    # The battery task reads its input twice a second: wait for the new sample
-    # (12.06 V) or, in a unit without the task, for its time to pass.
-    end = time.monotonic() + 30
-    while time.monotonic() < end and abs((u.get("IVLT") or 0) - 12.06) > 0.01:
-        time.sleep(0.2)
-    volts = u.get("IVLT")
+    # In the test state the input is read when the test asks for it (below).
+    before = u.get("IVLT")
     got = command(u, b"#t12,14,10,0\r")
-    want = b"Battery Test Pass , %d" % round(volts) if volts is not None else b"Battery Test Fail , 0"
-    check(got == want, "battery: %r (IVLT %s)" % (got, volts))
+    after = u.get("IVLT")
+    # The reading may move on while the test runs: either side's whole volts.
+    want = {b"Battery Test Pass , %d" % round(v) for v in (before, after) if v is not None} or {
+        b"Battery Test Fail , 0"}
+    check(got in want, "battery: %r (IVLT %s, then %s)" % (got, before, after))
     got = command(u, b"#t12,11,10,0\r")
     check(got.startswith(b"Battery Test Fail , "), "battery outside its limits: %r" % got)
     temperature = u.get("ITMT") is not None
