@@ -565,7 +565,8 @@ BOOLEAN T_PCC_bCheckImageTrailer(const char *pcTrailer, U32 *pu32Version, const 
         return FALSE;
     }
     const U32 u32Version = T_MMC_u32FetchNewCodeVersion(pcTrailer);
-    if (u32Version == 0) {
+    // A version too long for 32 bits reads as all ones: no version either.
+    if (u32Version == 0 || u32Version == 0xFFFFFFFFU) {
         *ppcWhy = "it names no version";
         return FALSE;
     }

@@ -4,14 +4,17 @@
 // line may never do is checked after every input: write a task mailbox key
 // or a pointer value, send a line that is not one of the link's answers, or
 // leave a command's buffer behind.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "h_database.h"
 #include "item_priority.h"
+#include "l_queue.h"
 #include "link_fuzz_env.h"
 #include "t_pcc_internal.h"
 
@@ -62,6 +65,19 @@ void s_vInit()
     static const bool s_bInit = [] {
         link_fuzz::StartKernel("pc_link_fuzz");
         T_PCC_vSetServices(&s_sServices);
+        // The ports' transmit queues are emptied as the UART task would: an
+        // XMODEM cancel (8 bytes per refused transfer) goes straight to them
+        // and would otherwise wait a second a byte once they are full.
+        std::thread([] {
+            for (;;) {
+                for (const QUEUE q : {Q_TRANSMIT_UART0, Q_TRANSMIT_UART1, Q_TRANSMIT_UART2}) {
+                    U8 u8Byte = 0;
+                    while (L_QUEUE_Get(q, &u8Byte) == 0) {
+                    }
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }).detach();
         (void)H_DATABASE_bUpdateEverythingU32(FCID("CGRP"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
         (void)H_DATABASE_bUpdateEverythingU32(MAILBOX_KEY, 21, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
         (void)H_DATABASE_bUpdateEverythingU32(POINTER_KEY, 0x1234, P_NORMAL, D_POINTER, nullptr, DB_TIMEOUT_NEVER);
