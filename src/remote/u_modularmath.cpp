@@ -3,9 +3,21 @@
 
 namespace {
 
-inline U64 s_u64MulMod(U64 a, U64 b, U64 m)
+// a * b mod m by doubling and adding, every step kept below m, so that no
+// product needs more than 64 bits (the board has no 128-bit type). m > 0.
+U64 s_u64MulMod(U64 a, U64 b, U64 m)
 {
-    return static_cast<U64>((static_cast<unsigned __int128>(a) * b) % m);
+    a %= m;
+    b %= m;
+    U64 r = 0;
+    while (b != 0) {
+        if ((b & 1U) != 0) {
+            r = r >= m - a ? r - (m - a) : r + a;
+        }
+        a = a >= m - a ? a - (m - a) : a + a;
+        b >>= 1U;
+    }
+    return r;
 }
 
 // The cases both exponentiations answer at once: exponent 0 gives 1 (any
