@@ -333,8 +333,9 @@ TEST(NavTransferUtilities, TrackIdentityComparesNamesAsText) {
             p->sHeader.u16Count = 2;
             p->sHeader.ptFirst = {10, 20};
         }
-        std::strncpy(one.sHeader.sName, c.a, sizeof one.sHeader.sName);
-        std::strncpy(two.sHeader.sName, c.b, sizeof two.sHeader.sName);
+        // The headers were zeroed above: the short names stay terminated.
+        std::memcpy(one.sHeader.sName, c.a, std::strlen(c.a));
+        std::memcpy(two.sHeader.sName, c.b, std::strlen(c.b));
         one.sHeader.sName[std::strlen(c.a) + 1] = static_cast<char>(c.aTail);
         EXPECT_EQ(T_NAV_DATA_bTrackCompareEX(&one, &two), c.bSame) << c.a << " / " << c.b;
     }
