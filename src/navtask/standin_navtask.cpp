@@ -85,6 +85,7 @@ __attribute__((weak)) BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(NAV_POINT_CHOSEN, 
 
 __attribute__((weak)) void T_NAV_GROUP_vWaypointSettings_Setup(void) {}
 __attribute__((weak)) void T_NAV_GROUP_vSelectWaypointIconForMark(void) {}
+__attribute__((weak)) void T_NAV_GROUP_vSelectWaypointIconForVesselMark(void) {}
 __attribute__((weak)) void T_NAV_EDIT_vCurrentTrackAppearanceSetup(void) {}
 __attribute__((weak)) void T_NAV_EDIT_vTrackDefaultsSetup(void) {}
 

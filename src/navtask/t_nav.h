@@ -95,6 +95,16 @@ void T_NAV_vHandleNamedMarkWithIcon(const char *sWaypointName, U8 u8Icon, POINT 
 BOOLEAN T_NAV_vGetPosBeforeMark(POINT *pptMark, BOOLEAN bVesselPosition);
 void T_NAV_vHandleNamedMarkWithoutUpdatingPos(const char *sWaypointName, U8 u8Icon, POINT *pptMark,
                                               BOOLEAN *pbMarkValid);
+void T_NAV_vHandleNamedMark(const char *sWaypointName);
+void T_NAV_vHandleMarkAtPosition(void);
+void T_NAV_vHandleMarkKey(void);
+void T_NAV_vHandleMarkCNLiveIce(void);
+void T_NAV_vRemoveMarkMenu(void);
+void T_NAV_vBTRemoteHandleMarkPreCheck(void);
+void T_NAV_vBTRemoteHandleMarkCNLiveIce(void);
+// Rhumb-line bearing from the boat to an entry of the current route; 0 without
+// a fix or a waypoint there.
+float T_NAV_vGetTargetBearing(U32 Navigation_target);
 
 // ---- Services.
 BOOLEAN T_NAV_bIsMOBInProgress(void);

@@ -1,5 +1,6 @@
 // The chart cursor (steps, snapping onto waypoints, the bird's-eye cursor)
 // and marks: new waypoints at the cursor or at the boat.
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -8,7 +9,9 @@
 #include "h_database.h"
 #include "item_priority.h"
 #include "l_mutex.h"
+#include "lang_text.h"
 #include "nv.h"
+#include "t_menu.h"
 #include "t_n_history.h"
 #include "t_nav_alarm.h"
 #include "t_nav_group_data.h"
@@ -18,6 +21,7 @@
 #include "t_nav_twr_area.h"
 #include "u_convert.h"
 #include "u_datum.h"
+#include "u_menu.h"
 #include "u_nav.h"
 #include "u_wstring.h"
 
@@ -563,6 +567,36 @@ U8 u8DefaultIcon()
                : 0;
 }
 
+BOOLEAN bIconSelectionOn()
+{
+    BOOLEAN bIconSelection = FALSE;
+    BOOLEAN bValid = FALSE;
+    return (H_DATABASE_bFetchBoolean(FCID("STOS"), &bIconSelection, &bValid, nullptr) && bIconSelection) ? TRUE
+                                                                                                         : FALSE;
+}
+
+// The floating "Mark" menu of the ice models is open; marks run on the menu,
+// remote and navigation tasks.
+std::atomic<BOOLEAN> s_bMarkMenu{FALSE};
+
+void vCloseMarkMenu()
+{
+    if (s_bMarkMenu.exchange(FALSE)) {
+        T_MENU_vRemoveMenus();
+        (void)U_MENU_bUnregisterFloatingMenu(Mark);
+    }
+}
+
+// The mark key outside ice mode takes down whatever floating mark items the
+// other models put up.
+void vUnregisterMarkMenu()
+{
+    for (MENU_TEXT pItem : {Nav_Waypoint, At_Vessel, Hold_Fast, Record_Wakeline, Stop_Recording_Wakeline}) {
+        (void)U_MENU_bUnregisterFloatingMenuItem(Mark, pItem);
+    }
+    (void)U_MENU_bUnregisterFloatingMenu(Mark);
+}
+
 } // namespace
 
 BOOLEAN T_NAV_vGetPosBeforeMark(POINT *pptMark, BOOLEAN bVesselPosition)
@@ -650,17 +684,101 @@ void T_NAV_vHandleMark(void)
 
 void T_NAV_vHandleMarkPreCheck(void)
 {
+    vCloseMarkMenu();
     POINT boat{};
     if (!nav_task::bBoatPosition(&boat)) {
         T_NAV_vSetNavUIError(GPS_Fix_Required);
         nav_task::vBadClick();
         return;
     }
-    BOOLEAN bIconSelection = FALSE;
-    BOOLEAN bValid = FALSE;
-    if (H_DATABASE_bFetchBoolean(FCID("STOS"), &bIconSelection, &bValid, nullptr) && bIconSelection) {
+    if (bIconSelectionOn()) {
         T_NAV_GROUP_vSelectWaypointIconForMark();
         return;
     }
     T_NAV_vHandleMark();
+}
+
+void T_NAV_vHandleMarkAtPosition(void)
+{
+    vCloseMarkMenu();
+    if (bIconSelectionOn()) {
+        T_NAV_GROUP_vSelectWaypointIconForVesselMark();
+        return;
+    }
+    POINT boat{};
+    if (!nav_task::bBoatPosition(&boat)) {
+        T_NAV_vSetNavUIError(GPS_Fix_Required);
+        nav_task::vBadClick();
+        return;
+    }
+    const U16 u16Depth = bCursorActive() ? 0 : nav_task::u16DepthCentimetres();
+    T_NAV_TWR_vTemporarilyEnableCLWCUpdateForAllModels(TRUE);
+    vStoreMark(nullptr, FALSE, u8DefaultIcon(), boat, u16Depth);
+    T_NAV_TWR_vTemporarilyEnableCLWCUpdateForAllModels(FALSE);
+}
+
+void T_NAV_vHandleNamedMark(const char *sWaypointName)
+{
+    T_NAV_vHandleNamedMarkWithIcon(sWaypointName, 0, nullptr, nullptr);
+}
+
+void T_NAV_vBTRemoteHandleMarkPreCheck(void)
+{
+    T_NAV_vHandleMarkPreCheck();
+}
+
+// ---- Marks on the ice models: the mark key offers a live-mapping mark
+// beside the waypoint.
+
+void T_NAV_vHandleMarkKey(void)
+{
+    POINT boat{};
+    if (!nav_task::bBoatPosition(&boat)) {
+        T_NAV_vSetNavUIError(GPS_Fix_Required);
+        nav_task::vBadClick();
+        return;
+    }
+    s_bMarkMenu.store(FALSE);
+    if (!bCursorActive()) {
+        if (nav_task::s_bInIceMode.load()) {
+            (void)U_MENU_bRegisterFloatingMenu(Mark, T_NAV_vHandleMarkPreCheck, nullptr, FALSE, nullptr);
+            (void)U_MENU_bRegisterFloatingActionMenu(Mark, Nav_Waypoint, nullptr, MENU_MARK_WAYPOINT,
+                                                     T_NAV_vHandleMarkPreCheck, FALSE, M_BASIC);
+            (void)U_MENU_bRegisterFloatingActionMenu(Mark, Remote_Contoura_Live, nullptr, MENU_MARK_CNLIVE_ICE,
+                                                     T_NAV_vHandleMarkCNLiveIce, FALSE, M_BASIC);
+            s_bMarkMenu.store(TRUE);
+            (void)U_MENU_ActivateFloatingMenu(Mark);
+            return;
+        }
+        vUnregisterMarkMenu();
+        T_NAV_vHandleMarkPreCheck();
+        s_bMarkMenu.store(FALSE);
+        return;
+    }
+    T_NAV_vHandleMarkPreCheck();
+    if (s_bMarkMenu.load()) {
+        (void)U_MENU_ActivateFloatingMenu(Mark);
+    } else {
+        vUnregisterMarkMenu();
+    }
+}
+
+void T_NAV_vHandleMarkCNLiveIce(void)
+{
+    vCloseMarkMenu();
+    T_NAV_vSetNavUINote(Contoura_Live_Recorded, nullptr, FALSE);
+}
+
+void T_NAV_vBTRemoteHandleMarkCNLiveIce(void)
+{
+    if (bCursorActive()) {
+        nav_task::vBadClick();
+        return;
+    }
+    T_NAV_vHandleMarkCNLiveIce();
+}
+
+void T_NAV_vRemoveMarkMenu(void)
+{
+    vCloseMarkMenu();
 }

@@ -44,6 +44,7 @@ BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(NAV_POINT_CHOSEN pfnChosen, BOOLEAN bCon
                                         BOOLEAN bNetworked, BOOLEAN bRouteEnds, BOOLEAN bFlyOut);
 void T_NAV_GROUP_vWaypointSettings_Setup(void);
 void T_NAV_GROUP_vSelectWaypointIconForMark(void);
+void T_NAV_GROUP_vSelectWaypointIconForVesselMark(void);
 void T_NAV_EDIT_vCurrentTrackAppearanceSetup(void);
 void T_NAV_EDIT_vTrackDefaultsSetup(void);
 

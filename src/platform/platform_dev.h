@@ -46,8 +46,10 @@ int PLATFORM_nPoll(struct pollfd *pFds, nfds_t uCount, int nTimeoutMs);
 int PLATFORM_nTcGetAttr(int nFd, struct termios *pTermios);
 int PLATFORM_nTcSetAttr(int nFd, int nActions, const struct termios *pTermios);
 
-// Setting the system clock. On the board: the shell command through
-// system(3), or settimeofday(2). On the PC the machine's clock is never
-// touched: the request is logged and reported as done (0).
-int PLATFORM_nRunClockCommand(const char *pcCommand);
+// Setting the system clock. On the board: the program named by apcArgv[0]
+// with that argument vector (null-terminated), no command interpreter, output
+// discarded; the result as PLATFORM_nRunProgramQuietly (platform_run.h). Or
+// settimeofday(2). On the PC the machine's clock is never touched: the
+// request is logged and reported as done (0).
+int PLATFORM_nRunClockCommand(const char *const apcArgv[]);
 int PLATFORM_nSetTimeOfDay(const struct timeval *pTime);

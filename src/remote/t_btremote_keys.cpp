@@ -28,9 +28,6 @@
 #include "u_menu.h"
 #include "u_wstring.h"
 
-void T_NAV_vBTRemoteHandleMarkPreCheck(void);
-void T_NAV_vBTRemoteHandleMarkCNLiveIce(void);
-
 namespace {
 
 constexpr U32 COL_MARK = 0;

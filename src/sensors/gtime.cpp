@@ -62,9 +62,8 @@ BOOLEAN GTIME_bSetTime(const GTIME *pTime)
     if (pNewline != nullptr) {
         *pNewline = 0;
     }
-    char acCommand[96];
-    std::snprintf(acCommand, sizeof(acCommand), "sudo date -u -s \"%s\" > /dev/null 2>&1", acTime);
-    const int nResult = PLATFORM_nRunClockCommand(acCommand);
+    const char *const apcArgv[] = {"sudo", "date", "-u", "-s", acTime, nullptr};
+    const int nResult = PLATFORM_nRunClockCommand(apcArgv);
     if (nResult == -1) {
         std::perror("system");
     }
@@ -94,10 +93,10 @@ BOOLEAN GTIME_bSetTimeWithNtpServer(const char *pcServer)
     if (GTIME_bServerNameAllowed(pcServer) == FALSE) {
         return FALSE;
     }
-    char acCommand[320];
-    std::snprintf(acCommand, sizeof(acCommand), "sudo ntpdate -s -u %s > /dev/null 2>&1", pcServer);
-    log_me("%s", acCommand);
-    const int nResult = PLATFORM_nRunClockCommand(acCommand);
+    // The server name is one argument of its own: no shell reads it.
+    const char *const apcArgv[] = {"sudo", "ntpdate", "-s", "-u", pcServer, nullptr};
+    log_me("sudo ntpdate -s -u %s", pcServer);
+    const int nResult = PLATFORM_nRunClockCommand(apcArgv);
     log_me("Return value = %d", nResult);
     if (nResult == -1) {
         std::perror("system");

@@ -1,9 +1,14 @@
 // The chart cursor: its accelerating steps, the snap onto a waypoint after
 // the key is let go, the wrap at 180 degrees, the latitude limit, a plotter
-// without a scale; and marks at the boat and at the cursor.
+// without a scale; marks at the boat and at the cursor, named marks, the
+// ice models' mark menu and the remote's marks; the bearing to a route entry.
 #include "nav_task_fixture.h"
 
+#include <cmath>
+
 #include "l_sema.h"
+#include "lang_text.h"
+#include "u_menu.h"
 
 using namespace nav_task_test;
 
@@ -139,6 +144,214 @@ TEST_F(NavCursorTest, NoFixNoMark)
     const std::vector<AlarmMessage> notes = TakeAlarms();
     ASSERT_EQ(notes.size(), 1U);
     EXPECT_EQ(notes[0].sText, "GPS Fix required for this operation");
+}
+
+// A mark at the vessel ignores the cursor's position: it stores at the boat
+// with the default icon, without the depth while the cursor is up.
+TEST_F(NavCursorTest, MarkAtVesselStoresAtTheBoatWhereverTheCursorIs)
+{
+    SetFloat(FCID("IDEP"), 12.5F);
+    SetU32(FCID("SWDI"), 7);
+    T_NAV_vHandleMarkAtPosition();
+    U32 u32Slot = T_NAV_nFindWaypointAtPosition(POINT{X0, Y0}, FALSE);
+    ASSERT_NE(u32Slot, nav_task::NO_SLOT);
+    EXPECT_EQ(T_NAV_pGetWaypoint(u32Slot)->u16Depth, 1250U);
+    EXPECT_EQ(T_NAV_pGetWaypoint(u32Slot)->u8Icon, 7U);
+    EXPECT_TRUE(Clicked(SEMA_KEYCLICK_GOOD));
+    (void)TakeAlarms();
+
+    Boat(X0 + 500, Y0);
+    T_NAV_vHandleCursor(CURSOR_NORTH, 1, KEY_DOWN);
+    T_NAV_vHandleMarkAtPosition();
+    u32Slot = T_NAV_nFindWaypointAtPosition(POINT{X0 + 500, Y0}, FALSE);
+    ASSERT_NE(u32Slot, nav_task::NO_SLOT);
+    EXPECT_EQ(T_NAV_pGetWaypoint(u32Slot)->u16Depth, 0U);
+    EXPECT_EQ(T_NAV_nFindWaypointAtPosition(Cursor(), FALSE), nav_task::NO_SLOT);
+
+    // With icon selection on, the choice of icon stores the mark, not this call.
+    Boat(X0 + 900, Y0);
+    SetBool(FCID("STOS"), TRUE);
+    T_NAV_vHandleMarkAtPosition();
+    EXPECT_EQ(T_NAV_nFindWaypointAtPosition(POINT{X0 + 900, Y0}, FALSE), nav_task::NO_SLOT);
+}
+
+// Every mark entry refuses without a fix, with the error and a bad click,
+// and stores nothing.
+TEST_F(NavCursorTest, MarkEntriesWithoutAFix)
+{
+    H_DATABASE_vDeleteEntry(FCID("ILAT"));
+    const struct {
+        const char *pcName;
+        void (*pfnMark)();
+    } aEntries[] = {
+        {"at vessel", T_NAV_vHandleMarkAtPosition},
+        {"pre-check", T_NAV_vHandleMarkPreCheck},
+        {"remote", T_NAV_vBTRemoteHandleMarkPreCheck},
+        {"mark key", T_NAV_vHandleMarkKey},
+        {"named", [] { T_NAV_vHandleNamedMark("X"); }},
+    };
+    for (const auto &entry : aEntries) {
+        SCOPED_TRACE(entry.pcName);
+        entry.pfnMark();
+        EXPECT_TRUE(Clicked(SEMA_KEYCLICK_BAD));
+        // The error replaces the one still shown from the entry before.
+        const std::vector<AlarmMessage> notes = TakeAlarms();
+        ASSERT_FALSE(notes.empty());
+        EXPECT_EQ(notes.back().eCmd, CMD_ID_SET_ALARM);
+        EXPECT_EQ(notes.back().sText, "GPS Fix required for this operation");
+        EXPECT_EQ(Count(notes, CMD_ID_SET_ALARM, notes.back().ePriority), 1);
+    }
+    EXPECT_EQ(T_NAV_nFindWaypointAtPosition(POINT{X0, Y0}, FALSE), nav_task::NO_SLOT);
+}
+
+// A named mark keeps at most eleven bytes of its name and takes icon 0; the
+// remote's waypoint action marks as the floating menu's "Waypoint" does.
+TEST_F(NavCursorTest, NamedMarkAndTheRemotesWaypoint)
+{
+    SetU32(FCID("SWDI"), 5);
+    T_NAV_vHandleNamedMark("A-VERY-LONG-NAME");
+    U32 u32Slot = T_NAV_nFindWaypointAtPosition(POINT{X0, Y0}, FALSE);
+    ASSERT_NE(u32Slot, nav_task::NO_SLOT);
+    EXPECT_EQ(std::string(T_NAV_pGetWaypoint(u32Slot)->sName), "A-VERY-LONG");
+    EXPECT_EQ(T_NAV_pGetWaypoint(u32Slot)->u8Icon, 0U);
+    std::vector<AlarmMessage> notes = TakeAlarms();
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes.back().sText, "Waypoint A-VERY-LONG Created");
+
+    Boat(X0 + 300, Y0);
+    T_NAV_vBTRemoteHandleMarkPreCheck();
+    u32Slot = T_NAV_nFindWaypointAtPosition(POINT{X0 + 300, Y0}, FALSE);
+    ASSERT_NE(u32Slot, nav_task::NO_SLOT);
+    EXPECT_EQ(T_NAV_pGetWaypoint(u32Slot)->u8Icon, 5U);
+}
+
+// The mark key of the ice models: in ice mode it opens the floating "Mark"
+// menu ("Waypoint", "Contoura Live") and stores nothing; the live-mapping
+// mark closes that menu and says so. Elsewhere it marks at once.
+class NavIceMarkTest : public NavCursorTest {
+protected:
+    void SetUp() override
+    {
+        NavCursorTest::SetUp();
+        H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+        DrainMailbox(M_MENU);
+    }
+    void TearDown() override
+    {
+        nav_task::s_bInIceMode.store(FALSE);
+        T_NAV_vRemoveMarkMenu();
+        DrainMailbox(M_MENU);
+        H_DATABASE_vDeleteEntry(FCID("TMNU"));
+        NavCursorTest::TearDown();
+    }
+    // The menu requests sent since the last call: the command and the title
+    // of the menu or line.
+    static std::vector<std::pair<CMD_ID, MENU_TEXT>> MenuRequests()
+    {
+        std::vector<std::pair<CMD_ID, MENU_TEXT>> out;
+        for (GENERIC_MESSAGE *pMsg = L_MBOX_Receive(M_MENU); pMsg != nullptr; pMsg = L_MBOX_Receive(M_MENU)) {
+            MENU_TEXT pText = nullptr;
+            switch (pMsg->Cmd) {
+            case CMD_ID_REGISTER_FLOATING_MENU:
+                pText = reinterpret_cast<MSG_ADD_FLOATING_MENU *>(pMsg)->pFloatingMenuName;
+                break;
+            case CMD_ID_REGISTER_FLOATING_MENU_ITEM:
+                pText = reinterpret_cast<MSG_ADD_MENU_ITEM *>(pMsg)->descriptor.pMenuName;
+                break;
+            case CMD_ID_ACTIVATE_FLOATING_MENU:
+                pText = reinterpret_cast<MSG_ACTIVATE_FLOATING_MENU *>(pMsg)->pFloatingMenuName;
+                break;
+            case CMD_ID_UNREGISTER_FLOATING_MENU:
+                pText = reinterpret_cast<MSG_REMOVE_FLOATING_MENU *>(pMsg)->pFloatingMenuName;
+                break;
+            default:
+                break;
+            }
+            out.emplace_back(pMsg->Cmd, pText);
+            H_MEMORY_vDumpMail(pMsg);
+        }
+        return out;
+    }
+    static int Count(const std::vector<std::pair<CMD_ID, MENU_TEXT>> &requests, CMD_ID eCmd, MENU_TEXT pText)
+    {
+        int n = 0;
+        for (const auto &request : requests) {
+            n += (request.first == eCmd && request.second == pText) ? 1 : 0;
+        }
+        return n;
+    }
+};
+
+TEST_F(NavIceMarkTest, InIceModeTheMarkKeyOffersWaypointOrLiveMapping)
+{
+    nav_task::s_bInIceMode.store(TRUE);
+    T_NAV_vHandleMarkKey();
+    std::vector<std::pair<CMD_ID, MENU_TEXT>> requests = MenuRequests();
+    EXPECT_EQ(Count(requests, CMD_ID_REGISTER_FLOATING_MENU, Mark), 1);
+    EXPECT_EQ(Count(requests, CMD_ID_REGISTER_FLOATING_MENU_ITEM, Nav_Waypoint), 1);
+    EXPECT_EQ(Count(requests, CMD_ID_REGISTER_FLOATING_MENU_ITEM, Remote_Contoura_Live), 1);
+    EXPECT_EQ(Count(requests, CMD_ID_ACTIVATE_FLOATING_MENU, Mark), 1);
+    EXPECT_EQ(T_NAV_nFindWaypointAtPosition(POINT{X0, Y0}, FALSE), nav_task::NO_SLOT);
+
+    T_NAV_vHandleMarkCNLiveIce();
+    requests = MenuRequests();
+    EXPECT_EQ(Count(requests, CMD_ID_UNREGISTER_FLOATING_MENU, Mark), 1);
+    std::vector<AlarmMessage> notes = TakeAlarms();
+    ASSERT_EQ(notes.size(), 1U);
+    EXPECT_EQ(notes[0].sText, "Contoura Live Recorded");
+    // The menu is closed once: a second live mark has nothing to close.
+    T_NAV_vHandleMarkCNLiveIce();
+    EXPECT_EQ(Count(MenuRequests(), CMD_ID_UNREGISTER_FLOATING_MENU, Mark), 0);
+    (void)TakeAlarms();
+
+    // "Waypoint" from the open menu closes it and marks.
+    T_NAV_vHandleMarkKey();
+    (void)MenuRequests();
+    T_NAV_vHandleMarkPreCheck();
+    EXPECT_EQ(Count(MenuRequests(), CMD_ID_UNREGISTER_FLOATING_MENU, Mark), 1);
+    EXPECT_NE(T_NAV_nFindWaypointAtPosition(POINT{X0, Y0}, FALSE), nav_task::NO_SLOT);
+}
+
+TEST_F(NavIceMarkTest, OutsideIceModeTheMarkKeyMarksAtOnce)
+{
+    T_NAV_vHandleMarkKey();
+    const std::vector<std::pair<CMD_ID, MENU_TEXT>> requests = MenuRequests();
+    EXPECT_EQ(Count(requests, CMD_ID_REGISTER_FLOATING_MENU, Mark), 0);
+    EXPECT_EQ(Count(requests, CMD_ID_UNREGISTER_FLOATING_MENU, Mark), 1);
+    EXPECT_NE(T_NAV_nFindWaypointAtPosition(POINT{X0, Y0}, FALSE), nav_task::NO_SLOT);
+}
+
+TEST_F(NavIceMarkTest, TheRemotesLiveMarkIsRefusedWhileTheCursorIsUp)
+{
+    T_NAV_vHandleCursor(CURSOR_NORTH, 1, KEY_DOWN);
+    (void)Clicked(SEMA_KEYCLICK_GOOD);
+    T_NAV_vBTRemoteHandleMarkCNLiveIce();
+    EXPECT_TRUE(Clicked(SEMA_KEYCLICK_BAD));
+    EXPECT_TRUE(TakeAlarms().empty());
+
+    SetBool(FCID("ICAC"), FALSE);
+    T_NAV_vBTRemoteHandleMarkCNLiveIce();
+    const std::vector<AlarmMessage> notes = TakeAlarms();
+    ASSERT_EQ(notes.size(), 1U);
+    EXPECT_EQ(notes[0].sText, "Contoura Live Recorded");
+}
+
+// The bearing from the boat to an entry of the current route, 0 for an
+// entry past the route's end and without a fix.
+TEST_F(NavCursorTest, TargetBearingOfRouteEntries)
+{
+    const U16 u16East = AddWaypoint("EAST", X0 + 2000, Y0);
+    ASSERT_TRUE(T_NAV_bWaypointToCurrentRoute(u16East));
+    ASSERT_EQ(nav_task::s_CurrentRoute.nCount, 2U);
+    Boat(X0 + 1000, Y0 + 1000);
+    EXPECT_NEAR(T_NAV_vGetTargetBearing(1), 135.0F, 0.5F);
+    Boat(X0 + 1000, Y0 - 1000);
+    EXPECT_NEAR(T_NAV_vGetTargetBearing(1), 45.0F, 0.5F);
+    EXPECT_NEAR(T_NAV_vGetTargetBearing(0), 315.0F, 0.5F);
+    EXPECT_EQ(T_NAV_vGetTargetBearing(2), 0.0F);
+    EXPECT_EQ(T_NAV_vGetTargetBearing(0xFFFFFFFF), 0.0F);
+    H_DATABASE_vDeleteEntry(FCID("ILON"));
+    EXPECT_EQ(T_NAV_vGetTargetBearing(1), 0.0F);
 }
 
 } // namespace

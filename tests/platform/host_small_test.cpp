@@ -4,9 +4,11 @@
 #include "test_root.h"
 #include "test_text.h"
 #include "platform_dev.h"
+#include "platform_run.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -153,12 +155,47 @@ TEST(HostFiles, MissingDeviceFileIsAMissingDevice)
 TEST(HostClock, ClockRequestsAreOnlyLogged)
 {
     const std::string sMarker = HostPath("/clock-ran");
-    EXPECT_EQ(PLATFORM_nRunClockCommand(("touch " + sMarker).c_str()), 0);
+    const char *const apcArgv[] = {"touch", sMarker.c_str(), nullptr};
+    EXPECT_EQ(PLATFORM_nRunClockCommand(apcArgv), 0);
     struct stat st;
     EXPECT_NE(stat(sMarker.c_str(), &st), 0);
     timeval tv = {0, 0};
     EXPECT_EQ(PLATFORM_nSetTimeOfDay(&tv), 0);
     EXPECT_GT(time(nullptr), 1000000000);
+}
+
+// The board's way of running the clock programs, run here with harmless
+// ones: every argument reaches the program as one word, whatever it holds.
+TEST(ProgramRunner, ArgumentsAreNeverReadByAShell)
+{
+    const std::string sFolder = HostPath("/runner");
+    ASSERT_TRUE(mkdir(sFolder.c_str(), 0700) == 0 || errno == EEXIST);
+    // Read by a shell this would make x, y, z and w in the folder; as one
+    // argument it is one path, whose first step is the folder "x; touch ".
+    const std::string sOdd = sFolder + "/x; touch " + sFolder + "/y $(touch " + sFolder + "/z) > " + sFolder + "/w";
+    const char *const apcMkdir[] = {"mkdir", "-p", sOdd.c_str(), nullptr};
+    EXPECT_EQ(PLATFORM_nRunProgramQuietly(apcMkdir), 0);
+    struct stat st;
+    EXPECT_EQ(stat(sOdd.c_str(), &st), 0);
+    EXPECT_EQ(stat((sFolder + "/x; touch ").c_str(), &st), 0);
+    for (const char *pcOther : {"/x", "/y", "/z", "/w"}) {
+        EXPECT_NE(stat((sFolder + pcOther).c_str(), &st), 0) << pcOther;
+    }
+}
+
+TEST(ProgramRunner, StatusAndStartFailure)
+{
+    const char *const apcTrue[] = {"true", nullptr};
+    const char *const apcFalse[] = {"false", nullptr};
+    const char *const apcMissing[] = {"corvel-no-such-program", nullptr};
+    const char *const apcEmpty[] = {nullptr};
+    EXPECT_EQ(PLATFORM_nRunProgramQuietly(apcTrue), 0);
+    const int nFalse = PLATFORM_nRunProgramQuietly(apcFalse);
+    ASSERT_TRUE(WIFEXITED(nFalse));
+    EXPECT_EQ(WEXITSTATUS(nFalse), 1);
+    EXPECT_EQ(PLATFORM_nRunProgramQuietly(apcMissing), -1);
+    EXPECT_EQ(PLATFORM_nRunProgramQuietly(apcEmpty), -1);
+    EXPECT_EQ(PLATFORM_nRunProgramQuietly(nullptr), -1);
 }
 
 } // namespace

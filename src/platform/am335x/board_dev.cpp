@@ -1,6 +1,7 @@
 // Board side of the device layer: the system calls themselves.
 #include "platform_dev.h"
 #include "platform_path.h"
+#include "platform_run.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -73,9 +74,9 @@ int PLATFORM_nTcSetAttr(int nFd, int nActions, const struct termios *pTermios)
     return ::tcsetattr(nFd, nActions, pTermios);
 }
 
-int PLATFORM_nRunClockCommand(const char *pcCommand)
+int PLATFORM_nRunClockCommand(const char *const apcArgv[])
 {
-    return std::system(pcCommand);
+    return PLATFORM_nRunProgramQuietly(apcArgv);
 }
 
 int PLATFORM_nSetTimeOfDay(const struct timeval *pTime)

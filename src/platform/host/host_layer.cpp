@@ -333,9 +333,14 @@ int PLATFORM_nTcSetAttr(int nFd, int nActions, const struct termios *pTermios)
     return pDevice->nTcSetAttr(nFd, nActions, pTermios);
 }
 
-int PLATFORM_nRunClockCommand(const char *pcCommand)
+int PLATFORM_nRunClockCommand(const char *const apcArgv[])
 {
-    HOST_vLog("system clock not set on the PC: %s", pcCommand != nullptr ? pcCommand : "(none)");
+    std::string sLine;
+    for (std::size_t i = 0; apcArgv != nullptr && apcArgv[i] != nullptr; i++) {
+        sLine += i == 0 ? "" : " ";
+        sLine += apcArgv[i];
+    }
+    HOST_vLog("system clock not set on the PC: %s", sLine.empty() ? "(none)" : sLine.c_str());
     return 0;
 }
 
