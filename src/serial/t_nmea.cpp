@@ -13,9 +13,11 @@
 #include "h_memory.h"
 #include "l_mbox.h"
 #include "l_queue.h"
+#include "lang_text.h"
 #include "t_nmea_internal.h"
 #include "t_uart.h"
 #include "u_assert.h"
+#include "u_menu.h"
 #include "u_reset.h"
 #include "u_uart.h"
 
@@ -365,6 +367,7 @@ void s_vHandleRunSystem()
             T_NMEA_vLockBaud(u8Port);
         }
     }
+    T_NMEA_vCreateMenus();
     if (u32State == STATE_POINT_OF_SALE) {
         L_SEMA_Signal(SEMA_GPS_DETECTED);
     } else {
@@ -482,6 +485,18 @@ void s_vInit()
 }
 
 } // namespace
+
+void T_NMEA_vCreateMenus()
+{
+    static constexpr MENU_TEXT s_apOffOn[] = {Off, On};
+    static constexpr U32 s_au32OffOn[] = {0, 1};
+    static constexpr MENU_TEXT s_apTalkers[] = {Talker_ID_IN, Talker_ID_GP};
+    static constexpr U32 s_au32Talkers[] = {0, 1};
+    (void)U_MENU_bRegisterMainSelectorMenu(NMEA_0183_Output, Setup, MENU_NMEA_OUTPUT, FCID("SNOE"), 2, s_apOffOn,
+                                           s_au32OffOn, M_ADVANCED);
+    (void)U_MENU_bRegisterMainSelectorMenu(Configure_NMEA_Talker_ID, Setup, MENU_NMEA_TALKER_ID, FCID("SNTP"), 2,
+                                           s_apTalkers, s_au32Talkers, M_ADVANCED);
+}
 
 NMEA_MODULE_STATE &T_NMEA_State()
 {

@@ -211,6 +211,8 @@ PORT_INDEX T_NMEA_eGetPortIndex(GPS_SOURCE_ID eSourceID);
 // Creates or resets the record of a source; null when it has no port.
 NMEA_PORT_INFO *T_NMEA_pInitPortInfo(GPS_SOURCE_ID eSourceID);
 void T_NMEA_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults);
+// The output's Setup lines: "NMEA 0183 Output" ("SNOE") and the talker ID ("SNTP").
+void T_NMEA_vCreateMenus();
 BOOLEAN T_NMEA_bColdStart(NMEA_PORT_INFO *pPort);
 
 // --- Reception and parsing

@@ -8,6 +8,7 @@
 
 #include "l_sema.h"
 #include "log_me.h"
+#include "t_info.h"
 #include "t_nav_group_data.h"
 #include "test_root.h"
 
@@ -63,6 +64,20 @@ TEST_F(NavStartTest, StoredSettingsStayAndAFactoryResetWritesTheDefaults)
     EXPECT_EQ(GetFloat(FCID("SNAO")), 100.0F);
     EXPECT_FLOAT_EQ(GetFloat(FCID("SNOS")), 2.2352F);
     EXPECT_EQ(GetU32(FCID("ITWP")), 0xFFFFU);
+}
+
+// The readouts' time and date need the display formats, which the task's
+// defaults give at start, before any GPS is seen.
+TEST_F(NavStartTest, TimeReadoutFormatsExistBeforeAGps)
+{
+    EXPECT_FALSE(Exists(FCID("IDTM")));
+    EXPECT_EQ(GetU32(FCID("SITF")), 3U);
+    char acTime[32] = {};
+    char acDate[32] = {};
+    // 2007-04-08 09:53:12 UTC, five hours west, no daylight saving.
+    T_INFO_vFormatTime(1176025992, TRUE, TRUE, acTime, acDate, nullptr);
+    EXPECT_STREQ(acTime, "4:53:12 AM");
+    EXPECT_STREQ(acDate, "04/08/07");
 }
 
 TEST_F(NavStartTest, AFactoryResetEndsNavigation)

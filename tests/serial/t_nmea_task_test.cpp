@@ -2,20 +2,25 @@
 // owns port 2 from the run message on, scans 38400, 9600 and 4800 bit/s, and
 // keeps the rate at which sentences arrive. The receiver is simulated on
 // the port's pseudo-terminal: it answers only while the unit's side runs at
-// its rate (a wire at another rate would bring only garbage).
+// its rate (a wire at another rate would bring only garbage). The run
+// message also registers the output's Setup lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
 #include "h_database.h"
 #include "h_memory.h"
 #include "l_mbox.h"
+#include "lang_text.h"
 #include "serial_env.h"
 #include "t_nmea.h"
+#include "u_menu.h"
 
 namespace {
 
@@ -55,6 +60,7 @@ TEST(NmeaTask, FindsTheReceiverAtItsRate)
     const int nPeer = serial_test::OpenPeer(2);
     ASSERT_GE(nPeer, 0);
     H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
     ASSERT_EQ(L_TASK_Start(NMEATASK), 0);
     usleep(200 * 1000);
     auto *pRun = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
@@ -77,6 +83,20 @@ TEST(NmeaTask, FindsTheReceiverAtItsRate)
                            "$PUBX,04*37\r\n", "$PSRF101,0,0,0,0,0,0,12,1*15\r\n"}) {
         EXPECT_NE(receiver.sHeard.find(pc), std::string::npos) << pc;
     }
+    // The run message also puts the output's two lines into the Setup tab
+    // (without them nothing can switch the output on).
+    std::vector<MENU_TEXT> lines;
+    for (GENERIC_MESSAGE *pMsg = L_MBOX_Receive(M_MENU); pMsg != nullptr; pMsg = L_MBOX_Receive(M_MENU)) {
+        const auto *pItem = reinterpret_cast<const MSG_ADD_MENU_ITEM *>(pMsg);
+        if (pMsg->Cmd == CMD_ID_REGISTER_MENU_ITEM && pItem->pTabName == ::Setup) {
+            lines.push_back(pItem->descriptor.pMenuName);
+        }
+        H_MEMORY_vDumpMail(pMsg);
+    }
+    for (MENU_TEXT pLine : {NMEA_0183_Output, Configure_NMEA_Talker_ID}) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), pLine), lines.end());
+    }
+    H_DATABASE_vDeleteEntry(FCID("TMNU"));
     close(nPeer);
 }
 
