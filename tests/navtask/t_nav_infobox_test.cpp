@@ -25,6 +25,8 @@
 #include "t_info_internal.h"
 #include "t_nav_infobox.h"
 #include "u_convert.h"
+#include "u_lang.h"
+#include "u_wstring.h"
 
 namespace {
 
@@ -158,12 +160,12 @@ protected:
     // The fourteen boxes in three rows of five. Each is drawn where the
     // column puts it, at the left edge (readout titles are placed against
     // the column's right edge), then copied to its place in the gallery.
-    void Gallery()
+    void Gallery(U32 nLang = 0)
     {
         for (U32 i = 0; i < std::size(kBoxes); i++) {
             BITMAP *pCell = shell_test::NewScreen(kBackground);
             POINT pt{0, kCellY};
-            kBoxes[i].pfRender(pCell, &pt, VIBD_DOWN, 0);
+            kBoxes[i].pfRender(pCell, &pt, VIBD_DOWN, nLang);
             const S32 x = static_cast<S32>(i % 5) * 160;
             const S32 y = 480 - 100 * static_cast<S32>(i / 5 + 1);
             const auto *pFrom = reinterpret_cast<const U16 *>(pCell->pBuffer);
@@ -359,6 +361,32 @@ TEST_F(NavBoxes, AmPmSuffix)
     char ac[NAV_INFOBOX_AMPM_BYTES] = "x";
     IBRF_vAddAmPm(ac, &t);
     EXPECT_STREQ(ac, "");
+}
+
+TEST_F(NavBoxes, UnicodeLanguage)
+{
+    shell_test::SetLanguage(22);
+    U32Key("SITF", 3);
+    struct tm t {};
+    t.tm_hour = 13;
+    char ac[NAV_INFOBOX_AMPM_BYTES];
+    std::memset(ac, 'x', sizeof ac);
+    IBRF_vAddAmPm(ac, &t);
+    const char *pcPm = U_LANG_pcTextIn(pm, 22);
+    const U32 u32Bytes = U_WSTRING_u32w_strlen(pcPm, TRUE);
+    ASSERT_LE(u32Bytes, NAV_INFOBOX_AMPM_BYTES - 2);
+    EXPECT_EQ(std::memcmp(ac, pcPm, u32Bytes), 0);
+    EXPECT_EQ(ac[u32Bytes], 0);
+    EXPECT_EQ(ac[u32Bytes + 1], 0);
+    // Every box draws its 16-bit texts (names widened and cut to 8 bytes).
+    Gallery(22);
+    NAV_SUN_TEXTS texts{};
+    EXPECT_EQ(T_NAV_INFOBOX_bSunriseSunsetTexts(&texts), TRUE);
+    EXPECT_EQ(U_WSTRING_bIsWideText(texts.acRise), TRUE);
+    char acDates[4][NAV_MOON_DATE_BYTES] = {};
+    EXPECT_EQ(T_NAV_INFOBOX_bMoonPhaseTexts(acDates), TRUE);
+    EXPECT_EQ(U_WSTRING_bIsWideText(acDates[0]), TRUE);
+    shell_test::SetLanguage(0);
 }
 
 TEST_F(NavBoxes, AlmanacBoxesWaitForAPositionAndATime)
