@@ -29,6 +29,10 @@ enum LOCK_LEVEL {
     // included), then RES_STATIC_TRACK (the one saved-track buffer) or
     // RES_AIS_DATA. The item-file writes happen inside RES_NAV_DATA; inside
     // RES_STATIC_TRACK only file reads and database calls are made.
+    // RES_NAV_CONF (src/navtask/t_nav_conf.cpp, the navigation confirmation
+    // queue) comes before every navigation lock: it is held around each
+    // queue change, the answers the queue runs (which may take those locks)
+    // and the draw of its box (RES_TRUETYPE_FONT inside).
     // RES_VIEW_LIST (the view task's layer list): held while the list is
     // changed or read by another thread; inside it only database calls and
     // mailbox sends are made (menu and view client calls), never a draw.

@@ -1,5 +1,5 @@
 // Stand-ins until the real modules land: what the navigation task calls in
-// the highway view, the data boxes, the navigation data screens, the hot menus,
+// the highway view, the navigation data screens, the hot menus,
 // target rings and trolling grid, and the AIS target list. Every body is
 // weak and minimal: it keeps only what the task relies on.
 #include <cstdio>
@@ -23,22 +23,6 @@ __attribute__((weak)) void T_CHART_vDrawHighwayView(BITMAP *pBitmap, WINDOW_SPEC
                       static_cast<U32>(w.s32ClipRight - w.s32ClipLeft + 1),
                       static_cast<U32>(w.s32ClipTop - w.s32ClipBottom + 1));
 }
-
-// ---- Data boxes: nothing drawn yet.
-__attribute__((weak)) void IBRF_vRenderPositionInfoBox(BITMAP *, void *) {}
-__attribute__((weak)) void IBRF_vRenderTimeDateInfoBox(BITMAP *, void *) {}
-__attribute__((weak)) void IBRF_vRenderSunriseSunsetInfoBox(BITMAP *, void *) {}
-__attribute__((weak)) void IBRF_vRenderMoonPhaseInfoBox(BITMAP *, void *) {}
-__attribute__((weak)) void IBRF_vRenderTimeOnlyInfoBox(BITMAP *, void *) {}
-__attribute__((weak)) void IBRF_vRenderCrossTrackOverErrorDistanceToGoInfoBox(BITMAP *, void *) {}
-__attribute__((weak)) void IBRF_vRenderTimeToGoOverSpeedInfoBox(BITMAP *, void *) {}
-__attribute__((weak)) void IBRF_vRenderWayPointOverTimeToGoInfoBox(BITMAP *, void *) {}
-__attribute__((weak)) void IBRF_vRenderDistanceToGoOverTimeToGoInfoBox(BITMAP *, void *) {}
-__attribute__((weak)) void IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalInfoBox(BITMAP *, void *) {}
-__attribute__((weak)) void IBRF_vRenderDistanceToGoOverTimeToGoFinalInfoBox(BITMAP *, void *) {}
-__attribute__((weak)) void IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalFinalInfoBox(BITMAP *, void *) {}
-__attribute__((weak)) void IBRF_vRenderCourseMadeGoodOverSpeedMadeGoodInfoBox(BITMAP *, void *) {}
-__attribute__((weak)) void IBRF_vRenderCurrentTrackOverCourseMadeGoodInfoBox(BITMAP *, void *) {}
 
 
 // ---- Navigation data screens: no window, no dialogs; every waypoint visible.

@@ -1,5 +1,5 @@
 // What the navigation task calls in the modules around it that are built
-// later: the plotter, the data-box render functions, the navigation data
+// later: the plotter, the navigation data
 // screens and the hot menus of the chart panes. standin_navtask.cpp keeps
 // minimal weak bodies until their owners land.
 #pragma once
@@ -9,25 +9,10 @@
 #include "u_keyboard.h"
 #include "u_view.h"
 
-// ---- Plotter and data boxes.
+// ---- Plotter.
 void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
 void T_CHART_vDrawHighwayView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
 void T_NAV_vEnableSonarDisplays(BOOLEAN bEnable);
-typedef void (*NAV_INFOBOX_RENDER)(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderPositionInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderTimeDateInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderSunriseSunsetInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderMoonPhaseInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderTimeOnlyInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderCrossTrackOverErrorDistanceToGoInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderTimeToGoOverSpeedInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderWayPointOverTimeToGoInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderDistanceToGoOverTimeToGoInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderDistanceToGoOverTimeToGoFinalInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalFinalInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderCourseMadeGoodOverSpeedMadeGoodInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderCurrentTrackOverCourseMadeGoodInfoBox(BITMAP *pBitmap, void *pBox);
 // "MM/DD/YY" and "HH:MM:SS" of a UTC time in seconds (saved tracks' names and
 // item dates), each in 9 bytes.
 void T_NAV_vFormatUtcDateTime(U32 u32DateTime, char *pcDate, char *pcTime);
