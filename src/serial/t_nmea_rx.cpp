@@ -609,12 +609,16 @@ void s_vParseGSA(char *p, NMEA_PORT_INFO *pPort, bool bGN)
     }
 }
 
-FOURCHARID s_fcidChannel(int nChannel, bool bGlonass)
+} // namespace
+
+FOURCHARID T_NMEA_fcidSatelliteChannel(int nChannel, bool bGlonass)
 {
     const char c = static_cast<char>(nChannel <= 9 ? '0' + nChannel : 'A' + (nChannel - 10));
     return static_cast<FOURCHARID>('I') | static_cast<FOURCHARID>('S') << 8 |
            static_cast<FOURCHARID>(bGlonass ? 'B' : 'A') << 16 | static_cast<FOURCHARID>(static_cast<U8>(c)) << 24;
 }
+
+namespace {
 
 // A GSV set has at most 9 messages of 4 satellites each; the channel keys
 // cover the first 5 messages.
@@ -661,7 +665,7 @@ void s_vParseGSV(char *p, NMEA_PORT_INFO *pPort, bool bGlonass)
     }
     if (nNumber == nTotal) {
         for (int n = nTotal * GSV_SATS_PER_MESSAGE + 1; n <= GSV_CHANNELS; ++n) {
-            H_DATABASE_bUpdateEverythingU32(s_fcidChannel(n, bGlonass), 0, pPort->GPSWritePriority, D_SAT_DATA,
+            H_DATABASE_bUpdateEverythingU32(T_NMEA_fcidSatelliteChannel(n, bGlonass), 0, pPort->GPSWritePriority, D_SAT_DATA,
                                             nullptr, NMEA_TIMEOUT_S);
         }
     }
@@ -957,6 +961,6 @@ void T_NMEA_vParseSatelliteDetails(char **ppSentence, int nChannel, NMEA_PORT_IN
     if (nChannel < 1 || nChannel > 20) {
         return;
     }
-    H_DATABASE_bUpdateEverythingU32(s_fcidChannel(nChannel, bGlonass != FALSE), u32Packed,
+    H_DATABASE_bUpdateEverythingU32(T_NMEA_fcidSatelliteChannel(nChannel, bGlonass != FALSE), u32Packed,
                                     static_cast<U32>(pPort->eSourceID), D_SAT_DATA, nullptr, NMEA_TIMEOUT_S);
 }
