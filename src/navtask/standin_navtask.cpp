@@ -25,20 +25,20 @@ __attribute__((weak)) void T_CHART_vDrawHighwayView(BITMAP *pBitmap, WINDOW_SPEC
 }
 
 // ---- Data boxes: nothing drawn yet.
-__attribute__((weak)) void IBRF_vRenderPositionInfoBox(BITMAP *, void *) {}
-__attribute__((weak)) void IBRF_vRenderTimeDateInfoBox(BITMAP *, void *) {}
-__attribute__((weak)) void IBRF_vRenderSunriseSunsetInfoBox(BITMAP *, void *) {}
-__attribute__((weak)) void IBRF_vRenderMoonPhaseInfoBox(BITMAP *, void *) {}
-__attribute__((weak)) void IBRF_vRenderTimeOnlyInfoBox(BITMAP *, void *) {}
-__attribute__((weak)) void IBRF_vRenderCrossTrackOverErrorDistanceToGoInfoBox(BITMAP *, void *) {}
-__attribute__((weak)) void IBRF_vRenderTimeToGoOverSpeedInfoBox(BITMAP *, void *) {}
-__attribute__((weak)) void IBRF_vRenderWayPointOverTimeToGoInfoBox(BITMAP *, void *) {}
-__attribute__((weak)) void IBRF_vRenderDistanceToGoOverTimeToGoInfoBox(BITMAP *, void *) {}
-__attribute__((weak)) void IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalInfoBox(BITMAP *, void *) {}
-__attribute__((weak)) void IBRF_vRenderDistanceToGoOverTimeToGoFinalInfoBox(BITMAP *, void *) {}
-__attribute__((weak)) void IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalFinalInfoBox(BITMAP *, void *) {}
-__attribute__((weak)) void IBRF_vRenderCourseMadeGoodOverSpeedMadeGoodInfoBox(BITMAP *, void *) {}
-__attribute__((weak)) void IBRF_vRenderCurrentTrackOverCourseMadeGoodInfoBox(BITMAP *, void *) {}
+__attribute__((weak)) void IBRF_vRenderPositionInfoBox(BITMAP *, POINT *, VIB_DIRECTION, U32) {}
+__attribute__((weak)) void IBRF_vRenderTimeDateInfoBox(BITMAP *, POINT *, VIB_DIRECTION, U32) {}
+__attribute__((weak)) void IBRF_vRenderSunriseSunsetInfoBox(BITMAP *, POINT *, VIB_DIRECTION, U32) {}
+__attribute__((weak)) void IBRF_vRenderMoonPhaseInfoBox(BITMAP *, POINT *, VIB_DIRECTION, U32) {}
+__attribute__((weak)) void IBRF_vRenderTimeOnlyInfoBox(BITMAP *, POINT *, VIB_DIRECTION, U32) {}
+__attribute__((weak)) void IBRF_vRenderCrossTrackOverErrorDistanceToGoInfoBox(BITMAP *, POINT *, VIB_DIRECTION, U32) {}
+__attribute__((weak)) void IBRF_vRenderTimeToGoOverSpeedInfoBox(BITMAP *, POINT *, VIB_DIRECTION, U32) {}
+__attribute__((weak)) void IBRF_vRenderWayPointOverTimeToGoInfoBox(BITMAP *, POINT *, VIB_DIRECTION, U32) {}
+__attribute__((weak)) void IBRF_vRenderDistanceToGoOverTimeToGoInfoBox(BITMAP *, POINT *, VIB_DIRECTION, U32) {}
+__attribute__((weak)) void IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalInfoBox(BITMAP *, POINT *, VIB_DIRECTION, U32) {}
+__attribute__((weak)) void IBRF_vRenderDistanceToGoOverTimeToGoFinalInfoBox(BITMAP *, POINT *, VIB_DIRECTION, U32) {}
+__attribute__((weak)) void IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalFinalInfoBox(BITMAP *, POINT *, VIB_DIRECTION, U32) {}
+__attribute__((weak)) void IBRF_vRenderCourseMadeGoodOverSpeedMadeGoodInfoBox(BITMAP *, POINT *, VIB_DIRECTION, U32) {}
+__attribute__((weak)) void IBRF_vRenderCurrentTrackOverCourseMadeGoodInfoBox(BITMAP *, POINT *, VIB_DIRECTION, U32) {}
 
 
 // ---- Navigation data screens: no window, no dialogs; every waypoint visible.

@@ -212,14 +212,7 @@ void vRegisterPaneMenus()
 struct DATA_BOX {
     const char *pcKey;
     const char *pcLive;      // D_FCID boxes: the key shown
-    void (*pfnRender)(BITMAP *, void *); // D_POINTER boxes: the render function
-    MENU_TEXT pTitle;
-};
-
-// The render functions' descriptors live for the whole process: the boxes
-// hold pointers to them.
-struct BOX_DESCRIPTOR {
-    void (*pfnRender)(BITMAP *, void *);
+    INFO_BOX_RENDERING_FUNCTION pfnRender; // D_POINTER boxes: the render function, the box's value
     MENU_TEXT pTitle;
 };
 
@@ -247,7 +240,6 @@ const DATA_BOX s_aDataBoxes[] = {
     {"QTOC", nullptr, IBRF_vRenderCurrentTrackOverCourseMadeGoodInfoBox, Box_TRK_CMG},
 };
 constexpr U32 DATA_BOXES = sizeof s_aDataBoxes / sizeof s_aDataBoxes[0];
-BOX_DESCRIPTOR s_aBoxDescriptors[DATA_BOXES];
 
 
 void vCreateDataBoxes()
@@ -260,9 +252,8 @@ void vCreateDataBoxes()
             (void)H_DATABASE_bUpdateEverythingU32(fcidOf(box.pcKey), fcidOf(box.pcLive), P_NORMAL, D_FCID,
                                                   box.pTitle, DB_TIMEOUT_NEVER);
         } else {
-            s_aBoxDescriptors[i] = {box.pfnRender, box.pTitle};
-            (void)H_DATABASE_bUpdateEverythingVoidPointer(fcidOf(box.pcKey), &s_aBoxDescriptors[i], P_NORMAL,
-                                                          D_POINTER, box.pTitle, DB_TIMEOUT_NEVER);
+            (void)H_DATABASE_bUpdateEverythingVoidPointer(fcidOf(box.pcKey), reinterpret_cast<void *>(box.pfnRender),
+                                                          P_NORMAL, D_POINTER, box.pTitle, DB_TIMEOUT_NEVER);
         }
     }
     (void)H_DATABASE_bUpdateEverythingFloat(FCID("IXTE"), 0.0F, P_NORMAL, D_DISTANCE, nullptr, DB_TIMEOUT_NEVER);

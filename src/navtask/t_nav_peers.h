@@ -4,6 +4,7 @@
 // minimal weak bodies until their owners land.
 #pragma once
 
+#include "t_info.h"
 #include "t_nav_twr.h"
 #include "types.h"
 #include "u_keyboard.h"
@@ -13,21 +14,22 @@
 void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
 void T_CHART_vDrawHighwayView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
 void T_NAV_vEnableSonarDisplays(BOOLEAN bEnable);
-typedef void (*NAV_INFOBOX_RENDER)(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderPositionInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderTimeDateInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderSunriseSunsetInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderMoonPhaseInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderTimeOnlyInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderCrossTrackOverErrorDistanceToGoInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderTimeToGoOverSpeedInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderWayPointOverTimeToGoInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderDistanceToGoOverTimeToGoInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderDistanceToGoOverTimeToGoFinalInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalFinalInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderCourseMadeGoodOverSpeedMadeGoodInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderCurrentTrackOverCourseMadeGoodInfoBox(BITMAP *pBitmap, void *pBox);
+// Each draws its box with the lower-left corner at *ppt, as the data-box
+// layers call the value of a D_POINTER readout (INFO_BOX_RENDERING_FUNCTION).
+void IBRF_vRenderPositionInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION eDirection, U32 nLang);
+void IBRF_vRenderTimeDateInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION eDirection, U32 nLang);
+void IBRF_vRenderSunriseSunsetInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION eDirection, U32 nLang);
+void IBRF_vRenderMoonPhaseInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION eDirection, U32 nLang);
+void IBRF_vRenderTimeOnlyInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION eDirection, U32 nLang);
+void IBRF_vRenderCrossTrackOverErrorDistanceToGoInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION eDirection, U32 nLang);
+void IBRF_vRenderTimeToGoOverSpeedInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION eDirection, U32 nLang);
+void IBRF_vRenderWayPointOverTimeToGoInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION eDirection, U32 nLang);
+void IBRF_vRenderDistanceToGoOverTimeToGoInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION eDirection, U32 nLang);
+void IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION eDirection, U32 nLang);
+void IBRF_vRenderDistanceToGoOverTimeToGoFinalInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION eDirection, U32 nLang);
+void IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalFinalInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION eDirection, U32 nLang);
+void IBRF_vRenderCourseMadeGoodOverSpeedMadeGoodInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION eDirection, U32 nLang);
+void IBRF_vRenderCurrentTrackOverCourseMadeGoodInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION eDirection, U32 nLang);
 // "MM/DD/YY" and "HH:MM:SS" of a UTC time in seconds (saved tracks' names and
 // item dates), each in 9 bytes.
 void T_NAV_vFormatUtcDateTime(U32 u32DateTime, char *pcDate, char *pcTime);
