@@ -12,22 +12,24 @@
 // beyond the first this many filled ones are not read.
 inline constexpr int GPS_VIEW_MAX_SATS = 20;
 
+// One satellite of the chart; built and read within one drawing.
 struct SAT_INFO {
-    U8 nSatNum;
-    U8 nElevation; // degrees
-    U16 nAzimuth;  // degrees
-    U8 nSNR;
-    BOOLEAN bUsed;
-    U16 nAngle; // where its label stands on the label ring, degrees
+    U8 nSatNum;    // satellite number, 1 to 99
+    U8 nElevation; // degrees above the horizon, 0 to 90
+    U16 nAzimuth;  // degrees clockwise from north, 0 to 359
+    U8 nSNR;       // signal-to-noise ratio, 0 to 99
+    BOOLEAN bUsed; // the receiver uses it in the fix
+    U16 nAngle;    // where its label stands on the label ring, degrees
 };
 
+// The satellites of one drawing and their signal statistics.
 struct GPS_SKY {
     SAT_INFO aSatInfo[GPS_VIEW_MAX_SATS]; // ascending azimuth
-    int nSats;
+    int nSats;                            // entries of aSatInfo in use
     int nKeysTaken;                       // filled channel keys read so far
     U8 cnoValues[GPS_VIEW_MAX_SATS];      // signals counted for the averages
-    int nCno;
-    U32 u32CnoSum;
+    int nCno;                             // entries of cnoValues in use
+    U32 u32CnoSum;                        // sum of cnoValues
 };
 
 // Takes one channel record (the packed "ISAx"/"ISBx" value) into the sky:
