@@ -20,6 +20,7 @@
 #include "shell_test_support.h"
 #include "t_btremote.h"
 #include "t_btremote_keys.h"
+#include "t_btremote_menus.h"
 #include "u_menu.h"
 
 namespace {
@@ -559,4 +560,76 @@ TEST_F(RemoteScreens, SyncCompleteNotice)
     T_BTREMOTE_bSyncCompleteFlag() = TRUE;
     Compare(T_BTREMOTE_vRenderMessageBox, "remote_sync_complete");
     T_BTREMOTE_bSyncCompleteFlag() = FALSE;
+}
+
+TEST(RemoteTables, DisplayFrequencyActionsFollowTheSonar)
+{
+    struct CASE {
+        bool bDodid2D;
+        U32 u32Transducer2D;
+        const char *const *pName;
+        FOURCHARID fcidNormal;
+        FOURCHARID aIceRows[3];
+    };
+    const CASE aCases[] = {
+        {false, 20, Remote_2D_Display_Frequency, FCID("SSSV"), {FCID("SSSV"), 0, 0}},
+        {true, 20, Remote_2D_DODID_Display_Frequency, FCID("YCFT"), {FCID("YCFT"), 0, 0}},
+        {true, 27, Remote_2D_DODID_Display_Frequency, FCID("YCFT"), {0, FCID("SICR"), FCID("SICA")}},
+    };
+    for (const CASE &c : aCases) {
+        H_DATABASE_bUpdateEverythingU32(FCID("YCFE"), c.bDodid2D ? 1 : 0, P_NORMAL, D_UNKNOWN, nullptr,
+                                        DB_TIMEOUT_NEVER);
+        H_DATABASE_bUpdateEverythingU32(FCID("YST1"), c.u32Transducer2D, P_NORMAL, D_UNKNOWN, nullptr,
+                                        DB_TIMEOUT_NEVER);
+        T_BTREMOTE_vFollowSonar2D();
+        EXPECT_EQ(s_KeyActionSonar2D_Menu[0].pString, c.pName);
+        EXPECT_EQ(s_KeyActionSonar2D_Menu[0].fcid, c.fcidNormal);
+        for (const REMOTE_KEY_ACTION *pTable : {s_KeyActionICE_Flasher_Menu, s_KeyActionICE_Sonar2D_Menu}) {
+            EXPECT_EQ(pTable[0].pString, c.pName);
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(pTable[i].fcid, c.aIceRows[i]) << "transducer " << c.u32Transducer2D << ", row " << i;
+            }
+        }
+    }
+    for (bool bDodid : {false, true}) {
+        H_DATABASE_bUpdateEverythingU32(FCID("YCIE"), bDodid ? 1 : 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        H_DATABASE_bUpdateEverythingU32(FCID("YCJE"), bDodid ? 1 : 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        T_BTREMOTE_vFollowImaging();
+        EXPECT_EQ(s_KeyActionSonarDI_Menu[0].pString, bDodid ? DI_DODID_Display_Frequency : DI_Display_Frequency);
+        EXPECT_EQ(s_KeyActionSonarSI_Menu[2].pString, bDodid ? SI_DODID_Display_Frequency : SI_Display_Frequency);
+    }
+    for (const FOURCHARID fcid : {FCID("YCFE"), FCID("YST1"), FCID("YCIE"), FCID("YCJE")}) {
+        H_DATABASE_vDeleteEntry(fcid);
+    }
+    T_BTREMOTE_vFollowSonar2D();
+    T_BTREMOTE_vFollowImaging();
+}
+
+TEST_F(Remote, SonarChangesRegisterTheMenusAgainWithTheirNewNames)
+{
+    Generic(BLUETOOTH_TYPE_HELLO, 0); // the dongle is heard: the menus are registered
+    Quiet();
+    auto notice = [](FOURCHARID fcid, U32 u32Value) {
+        H_DATABASE_bUpdateEverythingU32(fcid, u32Value, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        MESSAGE_NEW_DATA m{};
+        m.Header.Cmd = CMD_ID_NEW_DATA;
+        m.FourCharId = fcid;
+        m.dbValue.u32Val = u32Value;
+        T_BTREMOTE_vHandleMessage(&m.Header);
+        int nRegistered = 0;
+        for (const auto &r : shell_test::Drain(M_MENU)) {
+            nRegistered += r.eCmd == CMD_ID_REGISTER_MENU_ITEM || r.eCmd == CMD_ID_REGISTER_SUB_MENU ? 1 : 0;
+        }
+        return nRegistered;
+    };
+    EXPECT_GT(notice(FCID("YCFE"), 1), 0) << "2-D DODID on: the 2-D menus again";
+    EXPECT_EQ(s_KeyActionSonar2D_Menu[0].pString, Remote_2D_DODID_Display_Frequency);
+    EXPECT_EQ(notice(FCID("YCFE"), 1), 0) << "the same value again changes nothing";
+    EXPECT_GT(notice(FCID("YCIE"), 1), 0) << "DI DODID on: the DI menus again";
+    EXPECT_EQ(s_KeyActionSonarDI_Menu[0].pString, DI_DODID_Display_Frequency);
+    for (const FOURCHARID fcid : {FCID("YCFE"), FCID("YCIE")}) {
+        H_DATABASE_vDeleteEntry(fcid);
+    }
+    T_BTREMOTE_vFollowSonar2D();
+    T_BTREMOTE_vFollowImaging();
 }
