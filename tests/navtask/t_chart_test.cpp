@@ -15,6 +15,7 @@
 #include "nv_conv.h"
 #include "t_chart.h"
 #include "t_nav_boat.h"
+#include "t_nav_overlay.h"
 #include "t_nav_waypoints.h"
 #include "test_ais_plain.h"
 #include "g_box.h"
@@ -443,6 +444,35 @@ TEST_F(PlotterTest, StoredScaleOutsideTheRangeIsClamped)
 
 // The bar's vertical line is as long as the table's length at the centre's
 // latitude: 1000 m at scale 16 in kilometres.
+// The popup chart's entry: the boat and the listed items only, the list
+// ended by 0xFFFF, uids naming nothing skipped. With decluttering on, each
+// listed waypoint keeps its whole name (no declutter limit), where a slot
+// number taken as the room for the name would cut or drop it.
+TEST_F(PlotterTest, PopupChartDrawsTheListedItemsWithTheirNames)
+{
+    Store();
+    const U16 u16Far = AddWaypoint("NOTLISTED", ptHome.x - 2000, ptHome.y + 1000);
+    ASSERT_NE(u16Far, 0xFFFF);
+    SetBool(FCID("SNWD"), TRUE);
+    COLOR *pPixels = reinterpret_cast<COLOR *>(pFrame->pBuffer);
+    std::fill(pPixels, pPixels + 800 * 480, gCOLOR_pcolColorTable[100]);
+    NAV_VIEW_INFO nvi{};
+    nvi.pBitmap = pFrame;
+    nvi.ptBoatMM = ptHome;
+    nvi.ptCenterMM = ptHome;
+    nvi.CenterOffset = POINT{400, 240};
+    nvi.nChartScale = 17;
+    nvi.nPixelsPerMMM = 1 << (32 - 17);
+    nvi.nWindowWidth = 800;
+    nvi.nWindowHeight = 480;
+    (void)gr_InitGC(&nvi.GrContext, 800, 480, pFrame->pBuffer);
+    (void)gr_SetClipArea(&nvi.GrContext, 0, 0, 800, 480);
+    (void)gr_ResetRotationContext(&nvi.RotContext);
+    U16 aItems[] = {u16A, static_cast<U16>(0x8800 | 0), 0x4123, static_cast<U16>(0x8800 | 49), u16B, 0xFFFF, u16Far};
+    T_NAV_vDrawChartTwrSelected(&nvi, aItems);
+    EXPECT_EQ(MenuPictureMismatch(*pFrame, "plotter_popup_items"), "");
+}
+
 TEST_F(PlotterTest, ScaleBarLengthFollowsTheTable)
 {
     SetU32(FCID("SUDS"), U_KM);
