@@ -1,6 +1,5 @@
 // Stand-ins until the real modules land: what the navigation task calls in
-// the highway view, the navigation data screens, the hot menus,
-// target rings and trolling grid, and the AIS target list. Every body is
+// the highway view, the navigation data screens and their dialogs. Every body is
 // weak and minimal: it keeps only what the task relies on.
 #include <cstdio>
 #include <ctime>
@@ -12,6 +11,7 @@
 #include "h_database.h"
 #include "item_priority.h"
 #include "t_chart_peers.h"
+#include "t_nav_group_data.h"
 #include "t_nav_peers.h"
 
 // ---- Highway view: a plain chart background until it draws.
@@ -73,22 +73,30 @@ __attribute__((weak)) void T_NAV_GROUP_vSelectWaypointIconForVesselMark(void) {}
 __attribute__((weak)) void T_NAV_EDIT_vCurrentTrackAppearanceSetup(void) {}
 __attribute__((weak)) void T_NAV_EDIT_vTrackDefaultsSetup(void) {}
 
-// ---- Hot menus, target rings and trolling grid: nothing registered yet.
-__attribute__((weak)) void T_NAV_vWipeNav(void) {}
-__attribute__((weak)) void T_NAV_vRegisterLastWaypointMenu(void) {}
-__attribute__((weak)) void T_NAV_vRegisterLastSavedRouteMenu(void) {}
-__attribute__((weak)) void T_NAV_vUpdateCursorToWaypointMenu(void) {}
-__attribute__((weak)) void T_NAV_vReregisterRoutesUnderCursorMenu(S32) {}
-__attribute__((weak)) void T_NAV_vRebuildRoutesUnderCursorMenus(void) {}
-__attribute__((weak)) void T_NAV_vActivateGoToMenu(void) {}
-__attribute__((weak)) void T_NAV_vRemoveTargetHotMenu(void) {}
-__attribute__((weak)) void T_NAV_vRemoveGridHotMenu(void) {}
-__attribute__((weak)) void T_NAV_vEditLastWaypoint(void) {}
-__attribute__((weak)) void T_NAV_vDeleteLastWaypoint(void) {}
-__attribute__((weak)) void T_NAV_vTargetLastWaypoint(void) {}
-__attribute__((weak)) void T_NAV_vGridLastWaypoint(void) {}
-__attribute__((weak)) void T_NAV_vAisCPALimit(void) {}
-__attribute__((weak)) void T_NAV_vAisTargetList(void) {}
+// ---- Dialogs of the navigation data screens that the express menus open:
+// none opens yet; a waypoint leaves the two groups every mark is filed in.
+__attribute__((weak)) BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(U32)
+{
+    return FALSE;
+}
+__attribute__((weak)) BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup(U16)
+{
+    return FALSE;
+}
+__attribute__((weak)) BOOLEAN T_NAV_EDIT_bSelectWaypointSetup(NAV_WAYPOINT_CHOSEN, BOOLEAN, const char *, BOOLEAN)
+{
+    return FALSE;
+}
+__attribute__((weak)) BOOLEAN T_NAV_vAisTargetListSetup(void)
+{
+    return FALSE;
+}
+__attribute__((weak)) void T_NAV_EDIT_vAisLimitsSetUp(void) {}
+__attribute__((weak)) void T_NAV_GROUP_vDeleteAllInstancesFromGroup(U16 u16Group, U16 u16Item)
+{
+    (void)T_NAV_GROUP_DATA_bRemoveLink(u16Group, u16Item);
+    (void)T_NAV_GROUP_DATA_bRemoveLink(T_NAV_GROUP_DATA_nGetDefaultGroup(), u16Item);
+}
 
 // ---- The AIS target list.
 __attribute__((weak)) void T_NAV_vDeleteTargetListIndex(U32, S32) {}

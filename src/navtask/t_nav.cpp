@@ -44,6 +44,7 @@
 #include "u_reset.h"
 #include "u_shutdown.h"
 #include "u_wstring.h"
+#include "t_nav_hot_menus.h"
 
 namespace nav_task {
 
@@ -89,8 +90,6 @@ TIMER_INFO *s_clkChartSnap = nullptr;
 BOOLEAN s_bChartSnapEnable = FALSE;
 BOOLEAN s_bCursorMoveKeyDown = FALSE;
 MSG_KEY_CHANGE s_lastCursorKeyChange{};
-BOOLEAN s_bLastWaypointMenuCreated = FALSE;
-BOOLEAN s_bLastRouteMenuCreated = FALSE;
 BOOLEAN s_bCurrentActiveRouteMenuCreated = FALSE;
 BOOLEAN s_bNavTabRegistered = FALSE;
 BOOLEAN s_bKeysRegistered = FALSE;
@@ -98,8 +97,8 @@ BOOLEAN s_bKeysRegistered = FALSE;
 constexpr NAV_TASK_HOOKS s_StoreHooks = {
     vUpdateCurrentRouteArray,
     vUpdateCursorWaypoint,
-    [] { /* the last-waypoint hot menu stays until its owner lands */ },
-    [] {},
+    T_NAV_vUnregisterLastWaypointMenu,
+    T_NAV_vUnregisterLastSavedRouteMenu,
     T_NAV_vUpdateCursorToWaypointMenu,
     T_NAV_vRemoveTargetHotMenu,
     T_NAV_vRemoveGridHotMenu,
@@ -356,11 +355,6 @@ void vHandleGPSDetected()
 
 // ---- Change notices.
 
-constexpr MENU_TEXT s_apWaypointActions[] = {Nav_Edit, Nav_Delete, Go_To, Nav_Target, Nav_Grid};
-constexpr MENU_FUNCTION s_apLastWaypointFunctions[] = {T_NAV_vEditLastWaypoint, T_NAV_vDeleteLastWaypoint,
-                                                       T_NAV_vGoToLastWaypoint, T_NAV_vTargetLastWaypoint,
-                                                       T_NAV_vGridLastWaypoint};
-
 void vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
 {
     const DB_DATA_TYPE value = pMsg->dbValue;
@@ -393,14 +387,7 @@ void vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
         break;
     }
     case FCID("CLWC"):
-        if (!s_bLastWaypointMenuCreated) {
-            for (const NAV_PANE &pane : s_aNavViews) {
-                (void)U_MENU_bRegisterHotActionListMenu(Nav_Waypoint, nullptr, MENU_LAST_CREATED_WYPT,
-                                                        s_apWaypointActions, s_apLastWaypointFunctions, 5, M_BASIC,
-                                                        pane.eView, pane.eSplit, FCID("CLWC"), nullptr);
-            }
-            s_bLastWaypointMenuCreated = TRUE;
-        }
+        T_NAV_vRegisterLastWaypointMenu();
         T_NAV_vUpdateCursorToWaypointMenu();
         T_NAV_vScreenHandleNewData(pMsg->FourCharId, value.u32Val);
         break;
@@ -451,10 +438,7 @@ void vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
         H_KEYBOARD_vSetCursorKeyMode(value.u32Val == NO_MENU ? 3 : 1);
         break;
     case FCID("CLRT"):
-        if (!s_bLastRouteMenuCreated) {
-            T_NAV_vRegisterLastSavedRouteMenu();
-            s_bLastRouteMenuCreated = TRUE;
-        }
+        T_NAV_vRegisterLastSavedRouteMenu();
         if (u32FetchU32(FCID("ICWP"), NO_SLOT) != NO_SLOT) {
             T_NAV_vRebuildRoutesUnderCursorMenus();
         }
@@ -581,8 +565,7 @@ void vStartUp()
     T_NAV_vInitTracksWaypointsRoutes();
     (void)L_MUTEX_Unlock(RES_NAV_DATA);
 
-    s_bLastWaypointMenuCreated = FALSE;
-    s_bLastRouteMenuCreated = FALSE;
+    T_NAV_vResetHotMenus();
     s_bCurrentActiveRouteMenuCreated = FALSE;
     (void)H_DATABASE_bRegisterForDataWithConditions(FCID("CLWC"), M_NAV, TRUE, FALSE, TRUE);
     (void)H_DATABASE_bRegisterForDataWithConditions(FCID("CLRT"), M_NAV, TRUE, FALSE, TRUE);

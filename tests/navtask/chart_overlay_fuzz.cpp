@@ -2,7 +2,7 @@
 // boat (stored scales out of range, NaN speeds and headings), raw waypoint
 // records (unterminated names, icons past the table, any status), raw routes
 // (counts past 50, entries naming no waypoint), the current route, the
-// rings' and alarm circles' settings and current-track points; one
+// rings' and alarm circles' settings, current-track points and AIS targets; one
 // frame is drawn into a guarded canvas, which must keep its guards.
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +23,7 @@
 #include "t_nav_nvram_movinand.h"
 #include "t_nav_priv.h"
 #include "t_nav_twr.h"
+#include "test_ais_plain.h"
 #include "u_nav.h"
 
 namespace {
@@ -190,6 +191,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         U_NAV_vAddTrackPoint(pTrack, pt, 0, (in.get<uint8_t>() & 7) == 0 ? TRUE : FALSE);
     }
     (void)L_MUTEX_Unlock(RES_NAV_DATA);
+
+    // AIS targets as raw records (NaN positions and courses, unterminated
+    // call signs, any ship type) and their settings.
+    s_vSetBool(FCID("SAIS"), in.get<uint8_t>() & 1);
+    s_vSetBool(FCID("SLBL"), in.get<uint8_t>() & 1);
+    s_vSetS32(FCID("STCL"), in.get<S32>());
+    nav_task_test::ClearAisTable();
+    const U32 nTargets = in.get<uint8_t>() % 8;
+    for (U32 i = 0; i < nTargets && in.more(); ++i) {
+        NAV_AIS_TARGET target{};
+        in.take(&target, sizeof target);
+        nav_task_test::AddAisTarget(target);
+    }
+    nav_task_test::InstallAisTable(true);
 
     test_support::GuardedCanvas canvas(800, 480);
     WINDOW_SPECIFICATION spec{};

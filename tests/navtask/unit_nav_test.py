@@ -14,12 +14,9 @@ menu's pixels do not depend on the sonar behind it). Regenerate them with
 Usage: unit_nav_test.py <corvel executable> <source dir>
 """
 import os
-import shutil
-import signal
 import struct
 import subprocess
 import sys
-import tempfile
 import time
 import zlib
 
@@ -27,7 +24,7 @@ CORVEL, SRC = sys.argv[1], sys.argv[2]
 HERE = os.path.dirname(os.path.abspath(__file__))
 PNG_DIR = os.path.join(HERE, "png")
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import MAIN_MENU, MENU_BOX, NO_MENU, SETUP_LINES_GPS, Unit, decode_png  # noqa: E402
+from unit_drive import MAIN_MENU, MENU_BOX, NO_MENU, SETUP_LINES_GPS, StartedUnit, decode_png  # noqa: E402
 
 # Regions compared: the main menu's box (Nav tab), the alarm box's strip.
 NAV_TAB_BOX = (198, 0, 402, 258)   # x, y, width, height
@@ -62,54 +59,11 @@ def differs(a, b):
 
 
 def main():
-    root = tempfile.mkdtemp(prefix="corvel-nav-")
-    subprocess.run([os.path.join(SRC, "tools", "seed_identity.py"), root], check=True)
-    env = dict(os.environ, CORVEL_HOST_ROOT=root)
-    env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
-    log = open(root + ".log", "w")
-    unit = subprocess.Popen(os.environ.get("CORVEL_EMULATOR", "").split() + [CORVEL, "quit_sec", "400"],
-                            stdout=log, stderr=log, env=env)
-    replay = None
-
-    def stop():
-        if replay is not None and replay.poll() is None:
-            replay.send_signal(signal.SIGINT)
-            replay.wait(10)
-        unit.send_signal(signal.SIGINT)
-        try:
-            unit.wait(30)
-        except subprocess.TimeoutExpired:
-            unit.kill()
-        log.close()
-
-    def fail(text):
-        print("FAIL:", text)
-        stop()
-        with open(root + ".log") as f:
-            print("\n".join(f.read().splitlines()[-30:]))
-        sys.exit(1)
-
-    tool = os.path.join(SRC, "tools", "unitctl")
-    drive = Unit(tool, root)
-    run = drive.run
-    deadline = time.monotonic() + 60
-    while run("wait", "1")[0] != 0:
-        if time.monotonic() > deadline:
-            fail("the control channel never answered")
-
-    def value(key):
-        code, text = run("get", key)
-        words = text.split()
-        return words[0] if code == 0 and len(words) >= 3 and words[-1] == "valid" else None
-
-    def until(what, limit, check, pause=0.5):
-        end = time.monotonic() + limit
-        while time.monotonic() < end:
-            got = check()
-            if got:
-                return got
-            time.sleep(pause)
-        fail("timed out after %d s waiting for %s" % (limit, what))
+    unit = StartedUnit(CORVEL, SRC, "corvel-nav-")
+    root, run, fail, stop = unit.root, unit.run, unit.fail, unit.stop
+    value, until = unit.word, unit.until
+    drive = unit
+    unit.wait_for_control()
 
     def key(name, effect=MENU_BOX):
         """A key in the open menu, waiting for the menu's picture (or the
@@ -165,6 +119,7 @@ def main():
     replay = subprocess.Popen([sys.executable, os.path.join(SRC, "tools", "nmea_replay.py"),
                                os.path.join(SRC, "tests", "serial", "data", "gps-02.nmea"), "--root", root,
                                "--loop"], stdout=subprocess.DEVNULL)
+    unit.companions.append(replay)
     until("the GPS detection", 60, lambda: value("QTTG") is not None)
     until("a fix", 60, lambda: value("IPFI") not in (None, "0"))
 
@@ -225,8 +180,7 @@ def main():
     if "start" in run("buzzer")[1]:
         fail("the tones go on after EXIT")
     stop()
-    shutil.rmtree(root, ignore_errors=True)
-    os.remove(root + ".log")
+    unit.remove_root()
     print("nav tab, track log (%d bytes in the wait), drift alarm and its tones as expected" % grown)
 
 
