@@ -176,9 +176,12 @@ def main():
         fail("tones of %s ms, not the 150 and 400 ms pulses" % sorted(tones))
     key("exit", effect=lambda: not box())
     run("buzzer", "clear")
+    # The alarm repeats its pulses well within 3 s; a key click that sounds
+    # late is a shorter pulse and no sign of the alarm.
     time.sleep(3)
-    if "start" in run("buzzer")[1]:
-        fail("the tones go on after EXIT")
+    after = durations(run("buzzer")[1])
+    if pulse(150, after) or pulse(400, after):
+        fail("the alarm's tones go on after EXIT: %s ms" % sorted(after))
     stop()
     unit.remove_root()
     print("nav tab, track log (%d bytes in the wait), drift alarm and its tones as expected" % grown)
