@@ -1,5 +1,5 @@
 // Stand-ins until the real modules land: what the navigation task calls in
-// the highway view, the data boxes, the navigation data screens, the hot menus,
+// the data boxes, the navigation data screens, the hot menus,
 // target rings and trolling grid, and the AIS target list. Every body is
 // weak and minimal: it keeps only what the task relies on.
 #include <cstdio>
@@ -7,22 +7,11 @@
 
 #include <cstring>
 
-#include "g_box.h"
 #include "g_types.h"
 #include "h_database.h"
 #include "item_priority.h"
 #include "t_chart_peers.h"
 #include "t_nav_peers.h"
-
-// ---- Highway view: a plain chart background until it draws.
-__attribute__((weak)) void T_CHART_vDrawHighwayView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
-{
-    const WINDOW_LOCATION &w = psWindowSpec->drawWindow;
-    const POINT anchor = {w.s32ClipLeft, w.s32ClipBottom};
-    G_BOX_vDrawFilled(pBitmap, gCOLOR_pcolColorTable[100], &anchor,
-                      static_cast<U32>(w.s32ClipRight - w.s32ClipLeft + 1),
-                      static_cast<U32>(w.s32ClipTop - w.s32ClipBottom + 1));
-}
 
 // ---- Data boxes: nothing drawn yet.
 __attribute__((weak)) void IBRF_vRenderPositionInfoBox(BITMAP *, void *) {}

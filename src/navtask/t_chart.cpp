@@ -2,6 +2,7 @@
 // and data-box settings; the view runs on the view task, one pane per call,
 // so the picture cache and the GPS state below have one user.
 #include "t_chart.h"
+#include "t_chart_cache.h"
 
 #include <algorithm>
 #include <atomic>
@@ -35,6 +36,63 @@
 #include "u_reset.h"
 #include "u_wstring.h"
 
+namespace chart_cache {
+
+// Grid spacing in degrees by chart scale (index scale - 9).
+const double dLatLonLineSpacing[15] = {
+    0.5 / 3600, 1.0 / 3600, 1.0 / 3600, 2.0 / 3600, 5.0 / 3600, 10.0 / 3600, 15.0 / 3600, 30.0 / 3600,
+    1.0 / 60,   2.0 / 60,   5.0 / 60,   10.0 / 60,  15.0 / 60,  30.0 / 60,   1.0};
+
+U16 s_SavedBuffer[SCREEN_WIDTH * SCREEN_HEIGHT];
+CHART_BITMAP_STATE s_stateMain{};
+CHART_BITMAP_STATE s_stateLeft{};
+LAYER_ID s_eView = NO_VIEW_PRIORITY;
+std::atomic<BOOLEAN> s_bHasChartInPopupWindow{FALSE};
+
+void vFillPane(BITMAP *pBitmap, const WINDOW_LOCATION &w, U32 u32Colour)
+{
+    const POINT anchor = {w.s32ClipLeft, w.s32ClipBottom};
+    G_BOX_vDrawFilled(pBitmap, gCOLOR_pcolColorTable[u32Colour], &anchor, static_cast<U32>(w.s32ClipRight - w.s32ClipLeft + 1),
+                      static_cast<U32>(w.s32ClipTop - w.s32ClipBottom + 1));
+}
+
+// Copies the pane between the bitmap and the saved picture (bSave: into the
+// picture). Whole rows go in one block when the pane spans the bitmap's width.
+void vCopyPane(BITMAP *pBitmap, BOOLEAN bSave)
+{
+    const S32 left = std::max<S32>(pBitmap->s32ClipLeft, 0);
+    const S32 right = std::min(std::min<S32>(pBitmap->s32ClipRight, SCREEN_WIDTH - 1), pBitmap->pixels_wide - 1);
+    const S32 bottom = std::max<S32>(pBitmap->s32ClipBottom, 0);
+    const S32 top = std::min<S32>(pBitmap->s32ClipTop, pBitmap->pixels_high_full_screen - 1);
+    if (right < left || top < bottom) {
+        return;
+    }
+    U16 *pPixels = reinterpret_cast<U16 *>(pBitmap->pBuffer);
+    const U32 u32Stride = pBitmap->__u32PixelWidthOfBuffer;
+    const S32 rowTop = pBitmap->pixels_high_full_screen - 1 - top;
+    const S32 rowBottom = std::min(pBitmap->pixels_high_full_screen - 1 - bottom, SCREEN_HEIGHT - 1);
+    if (rowTop < 0 || rowTop > rowBottom) {
+        return;
+    }
+    if (left == 0 && right == pBitmap->pixels_wide - 1 && u32Stride == SCREEN_WIDTH) {
+        U16 *pBitmapRows = pPixels + static_cast<size_t>(rowTop) * u32Stride;
+        U16 *pSaved = s_SavedBuffer + static_cast<size_t>(rowTop) * SCREEN_WIDTH;
+        const size_t n = static_cast<size_t>(rowBottom - rowTop + 1) * SCREEN_WIDTH * sizeof(U16);
+        std::memcpy(bSave ? pSaved : pBitmapRows, bSave ? pBitmapRows : pSaved, n);
+        return;
+    }
+    const size_t n = static_cast<size_t>(right - left + 1) * sizeof(U16);
+    for (S32 row = rowTop; row <= rowBottom; ++row) {
+        U16 *pB = pPixels + static_cast<size_t>(row) * u32Stride + left;
+        U16 *pS = s_SavedBuffer + static_cast<size_t>(row) * SCREEN_WIDTH + left;
+        std::memcpy(bSave ? pS : pB, bSave ? pB : pS, n);
+    }
+}
+
+} // namespace chart_cache
+
+using namespace chart_cache;
+
 namespace {
 
 constexpr S32 kScreenWidth = 800;
@@ -57,10 +115,6 @@ const COLOR acCartographyPaletteWhiteBackground[48] = {
     0x001F, 0xB255, 0xB7FF, 0xFFFF, 0x4C95, 0x4C95, 0x4C95, 0xDC80, 0x9120, 0xB5A0, 0x9000, 0x9495,
     0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0xFDC4, 0xFDC4, 0x0000, 0xE400};
 
-// Grid spacing in degrees by chart scale (index scale - 9).
-constexpr double dLatLonLineSpacing[15] = {
-    0.5 / 3600, 1.0 / 3600, 1.0 / 3600, 2.0 / 3600, 5.0 / 3600, 10.0 / 3600, 15.0 / 3600, 30.0 / 3600,
-    1.0 / 60,   2.0 / 60,   5.0 / 60,   10.0 / 60,  15.0 / 60,  30.0 / 60,   1.0};
 
 constexpr double kHalfArcSecond = 0.0001388888888888889;
 constexpr S32 kHalfWorldMM = 20038300;
@@ -69,14 +123,7 @@ constexpr S32 kWorldMM = 40076600;
 std::atomic<U32> s_eDataBoxOption{DATA_BOXES_OFF};
 // The palette value the chart sections were last loaded for.
 std::atomic<U32> s_u32LoadedPalette{1};
-std::atomic<BOOLEAN> s_bHasChartInPopupWindow{FALSE};
-
-// Picture cache: the last fully rendered background and grid, physical rows.
-U16 s_SavedBuffer[kScreenWidth * kScreenHeight];
 NAV_VIEW_INFO s_SavedNVI{};
-CHART_BITMAP_STATE s_stateMain{};
-CHART_BITMAP_STATE s_stateLeft{};
-LAYER_ID s_eView = NO_VIEW_PRIORITY;
 S32 s_nLastWidth = -1;
 
 // GPS state of the error check.
@@ -113,46 +160,6 @@ void vPublishS32(const char *pcKey, S32 s32Value)
 void vPublishFloat(const char *pcKey, float fValue)
 {
     (void)H_DATABASE_bUpdateEverythingFloat(nav_task::fcidOf(pcKey), fValue, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-}
-
-void vFillPane(BITMAP *pBitmap, const WINDOW_LOCATION &w)
-{
-    const POINT anchor = {w.s32ClipLeft, w.s32ClipBottom};
-    G_BOX_vDrawFilled(pBitmap, colTable(100), &anchor, static_cast<U32>(w.s32ClipRight - w.s32ClipLeft + 1),
-                      static_cast<U32>(w.s32ClipTop - w.s32ClipBottom + 1));
-}
-
-// Copies the pane between the bitmap and the saved picture (bSave: into the
-// picture). Whole rows go in one block when the pane spans the bitmap's width.
-void vCopyPane(BITMAP *pBitmap, BOOLEAN bSave)
-{
-    const S32 left = std::max<S32>(pBitmap->s32ClipLeft, 0);
-    const S32 right = std::min(std::min<S32>(pBitmap->s32ClipRight, kScreenWidth - 1), pBitmap->pixels_wide - 1);
-    const S32 bottom = std::max<S32>(pBitmap->s32ClipBottom, 0);
-    const S32 top = std::min<S32>(pBitmap->s32ClipTop, pBitmap->pixels_high_full_screen - 1);
-    if (right < left || top < bottom) {
-        return;
-    }
-    U16 *pPixels = reinterpret_cast<U16 *>(pBitmap->pBuffer);
-    const U32 u32Stride = pBitmap->__u32PixelWidthOfBuffer;
-    const S32 rowTop = pBitmap->pixels_high_full_screen - 1 - top;
-    const S32 rowBottom = std::min(pBitmap->pixels_high_full_screen - 1 - bottom, kScreenHeight - 1);
-    if (rowTop < 0 || rowTop > rowBottom) {
-        return;
-    }
-    if (left == 0 && right == pBitmap->pixels_wide - 1 && u32Stride == kScreenWidth) {
-        U16 *pBitmapRows = pPixels + static_cast<size_t>(rowTop) * u32Stride;
-        U16 *pSaved = s_SavedBuffer + static_cast<size_t>(rowTop) * kScreenWidth;
-        const size_t n = static_cast<size_t>(rowBottom - rowTop + 1) * kScreenWidth * sizeof(U16);
-        std::memcpy(bSave ? pSaved : pBitmapRows, bSave ? pBitmapRows : pSaved, n);
-        return;
-    }
-    const size_t n = static_cast<size_t>(right - left + 1) * sizeof(U16);
-    for (S32 row = rowTop; row <= rowBottom; ++row) {
-        U16 *pB = pPixels + static_cast<size_t>(row) * u32Stride + left;
-        U16 *pS = s_SavedBuffer + static_cast<size_t>(row) * kScreenWidth + left;
-        std::memcpy(bSave ? pS : pB, bSave ? pB : pS, n);
-    }
 }
 
 // A heading brought into 0..360 degrees; anything that is no number is 0.
@@ -357,6 +364,20 @@ void vBadReading(GPS_STATE eState, MENU_TEXT pNote)
 }
 
 } // namespace
+
+// The display task loads the whole standard table when the system state
+// changes, over the chart's sections: put them back before drawing.
+void chart_cache::vCheckPalettes()
+{
+    const bool bBlack = s_u32LoadedPalette.load() == 3;
+    const COLOR *pNav = bBlack ? acNavPaletteBlackBackground : acNavPaletteWhiteBackground;
+    const COLOR *pCarto = bBlack ? acCartographyPaletteBlackBackground : acCartographyPaletteWhiteBackground;
+    if (std::memcmp(&gCOLOR_pcolColorTable[96], pNav, 16 * sizeof(COLOR)) != 0 ||
+        std::memcmp(&gCOLOR_pcolColorTable[148], pCarto, 48 * sizeof(COLOR)) != 0) {
+        T_CHART_vLoadPalettes(s_u32LoadedPalette.load());
+        s_stateMain.eSavedBitmapState = SBS_NONE;
+    }
+}
 
 void T_CHART_vLoadPalettes(U32 u32Palette)
 {
@@ -610,18 +631,7 @@ void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
     const WINDOW_LOCATION &w = psWindowSpec->drawWindow;
     const LAYER_ID eView = psWindowSpec->currentLayer;
 
-    // The display task loads the whole standard table when the system state
-    // changes, over the chart's sections: put them back before drawing.
-    {
-        const bool bBlack = s_u32LoadedPalette.load() == 3;
-        const COLOR *pNav = bBlack ? acNavPaletteBlackBackground : acNavPaletteWhiteBackground;
-        const COLOR *pCarto = bBlack ? acCartographyPaletteBlackBackground : acCartographyPaletteWhiteBackground;
-        if (std::memcmp(&gCOLOR_pcolColorTable[96], pNav, 16 * sizeof(COLOR)) != 0 ||
-            std::memcmp(&gCOLOR_pcolColorTable[148], pCarto, 48 * sizeof(COLOR)) != 0) {
-            T_CHART_vLoadPalettes(s_u32LoadedPalette.load());
-            s_stateMain.eSavedBitmapState = SBS_NONE;
-        }
-    }
+    vCheckPalettes();
 
     // 1. A popup chart on the open group menu owns the picture cache.
     U32 u32Menu = 0;

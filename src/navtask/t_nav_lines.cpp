@@ -302,6 +302,28 @@ void T_NAV_vRenderSavedRoute(ROUTE *pRoute, NAV_VIEW_INFO *pNVI, BOOLEAN bHighli
     G_STRING_vPutWithOutline(pB, colText, &Q, pFont, acName, colOutline);
 }
 
+U32 T_NAV_u32TrackColourForPalette(U32 u32Color)
+{
+    U32 u32Colour = u32Color & 0xFF;
+    const U32 u32Palette = u32Fetch("SPAL", 1);
+    if (u32Colour == 15 && u32Palette == 1) {
+        u32Colour = 0;
+    } else if (u32Colour == 12 && u32Palette == 2) {
+        u32Colour = 15;
+    } else if (u32Colour == 0 && u32Palette == 3) {
+        u32Colour = 15;
+    }
+    return u32Colour;
+}
+
+void T_NAV_vStartDashPattern(NAV_VIEW_INFO *pNVI)
+{
+    GR_CONTEXT *gc = &pNVI->GrContext;
+    (void)gr_SetPatternType(gc, kDashPattern);
+    (void)gr_SetPatternIndex(gc, 0);
+    (void)gr_SetPatternStatus(gc, 1);
+}
+
 void T_NAV_vRenderTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN bCurrentTrack, U32 u32Style, U32 u32Color)
 {
     if (pTrack == nullptr) {
@@ -313,21 +335,10 @@ void T_NAV_vRenderTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN bCurrentTrac
             return;
         }
     }
-    U32 u32Colour = u32Color & 0xFF;
-    const U32 u32Palette = u32Fetch("SPAL", 1);
-    if (u32Colour == 15 && u32Palette == 1) {
-        u32Colour = 0;
-    } else if (u32Colour == 12 && u32Palette == 2) {
-        u32Colour = 15;
-    } else if (u32Colour == 0 && u32Palette == 3) {
-        u32Colour = 15;
-    }
     GR_CONTEXT *gc = &pNVI->GrContext;
-    (void)gr_SetColor(gc, static_cast<SINT>(u32Colour));
+    (void)gr_SetColor(gc, static_cast<SINT>(T_NAV_u32TrackColourForPalette(u32Color)));
     if (u32Style == 1) {
-        (void)gr_SetPatternType(gc, kDashPattern);
-        (void)gr_SetPatternIndex(gc, 0);
-        (void)gr_SetPatternStatus(gc, 1);
+        T_NAV_vStartDashPattern(pNVI);
     } else if (u32Style == 3) {
         (void)gr_SetDrawingTool(gc, BRUSH);
         (void)gr_SetPixelSize(gc, 2);

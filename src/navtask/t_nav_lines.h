@@ -13,3 +13,8 @@ void T_NAV_vRenderRoute(NAV_VIEW_INFO *pNVI);
 void T_NAV_vRenderSavedRoute(ROUTE *pRoute, NAV_VIEW_INFO *pNVI, BOOLEAN bHighlightedRoute);
 void T_NAV_vRenderTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN bCurrentTrack, U32 u32Style, U32 u32Color);
 void T_NAV_vRenderRouteForPopupWindow(ROUTE *pRoute, NAV_VIEW_INFO *pNVI);
+// A track's colour (a chart-library palette index) for the current "SPAL":
+// the colours that would vanish on the palette's background are swapped.
+U32 T_NAV_u32TrackColourForPalette(U32 u32Color);
+// Starts the dash pattern of dashed tracks on the pane's context.
+void T_NAV_vStartDashPattern(NAV_VIEW_INFO *pNVI);

@@ -20,6 +20,7 @@
 #include "shell_peers.h"
 #include "t_chart_peers.h"
 #include "t_nav_boat.h"
+#include "t_nav_highway.h"
 #include "t_nav_lines.h"
 #include "t_nav_nvram_movinand.h"
 #include "t_nav_priv.h"
@@ -413,6 +414,7 @@ void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint,
     T_NAV_vClearProximityTable();
     vRenderWaypointTarget(pNVI);
     T_NAV_vRenderWaypointGrid(pNVI);
+    T_NAV_vRender3DViewOutline(pNVI);
     vRenderAlarmLimits(pNVI);
     T_NAV_vRenderRoute(pNVI);
     vRenderSavedTracks(pNVI);

@@ -1,0 +1,34 @@
+// The picture cache that the plotter, highway and popup charts share (all on
+// the view task): one saved screen of background and grid, the main and
+// left invalidation states, the layer that last drew, and the popup flag
+// that the menu task sets.
+#pragma once
+
+#include <atomic>
+
+#include "t_chart.h"
+#include "u_view.h"
+
+namespace chart_cache {
+
+inline constexpr S32 SCREEN_WIDTH = 800;
+inline constexpr S32 SCREEN_HEIGHT = 480;
+
+extern U16 s_SavedBuffer[SCREEN_WIDTH * SCREEN_HEIGHT]; // physical rows, view task only
+extern CHART_BITMAP_STATE s_stateMain;
+extern CHART_BITMAP_STATE s_stateLeft;
+extern LAYER_ID s_eView;
+extern std::atomic<BOOLEAN> s_bHasChartInPopupWindow;
+
+// Grid spacing in degrees by chart scale (index scale - 9).
+extern const double dLatLonLineSpacing[15];
+
+// Puts the chart's colour-table sections back when another task loaded the
+// standard table over them (the saved picture is then stale).
+void vCheckPalettes();
+// The bitmap's clip rectangle copied into the saved picture (bSave) or back.
+void vCopyPane(BITMAP *pBitmap, BOOLEAN bSave);
+// The clip rectangle of w filled with colour-table entry u32Colour.
+void vFillPane(BITMAP *pBitmap, const WINDOW_LOCATION &w, U32 u32Colour = 100);
+
+} // namespace chart_cache
