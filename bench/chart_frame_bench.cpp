@@ -13,6 +13,7 @@
 
 #include "bench_host_root.h"
 #include "bench_ratio.h"
+#include "chart_bench_store.h"
 #include "color.h"
 #include "g_buffers.h"
 #include "g_truetype.h"
@@ -29,86 +30,12 @@
 
 namespace {
 
-constexpr S32 kBoatX = 20000;
-constexpr S32 kBoatY = 5600000;
 BITMAP *s_pFrame = nullptr;
 WINDOW_SPECIFICATION s_Spec{};
 
-void s_vSet(FOURCHARID fcid, S32 v)
-{
-    H_DATABASE_bUpdateEverythingS32(fcid, v, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-}
-
-void s_vSetFloat(FOURCHARID fcid, float v)
-{
-    H_DATABASE_bUpdateEverythingFloat(fcid, v, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-}
-
-// A point of a spiral around the boat, within the screen at scale 17.
-POINT s_ptAround(U32 i)
-{
-    return POINT{kBoatX + static_cast<S32>((i * 7919U) % 24000U) - 12000,
-                 kBoatY + static_cast<S32>((i * 104729U) % 14000U) - 7000};
-}
-
 void s_vSetUp()
 {
-    H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    T_NAV_NVRAM_vInit();
-    nav_task::vStartUp();
-    (void)G_TRUETYPE_bInit();
-    COLOR_vSetStandardPalette();
-    T_CHART_vLoadPalettes(1);
-    s_vSet(FCID("ILAT"), kBoatY);
-    s_vSet(FCID("ILON"), kBoatX);
-    s_vSetFloat(FCID("ISOG"), 3.0F);
-    s_vSetFloat(FCID("IHDG"), 60.0F);
-    H_DATABASE_bUpdateEverythingU32(FCID("IPFI"), 2, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    s_vSet(FCID("SNCS"), 17);
-    H_DATABASE_bUpdateEverythingBoolean(FCID("SCUV"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingBoolean(FCID("SNUP"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-
-    std::vector<U16> slots;
-    for (U32 i = 0;; i++) {
-        WAYPOINT wp{};
-        wp.u8Status = NAV_SLOT_WAYPOINT;
-        wp.u8Icon = static_cast<U8>(i % NAV_ICON_COUNT);
-        wp.pt = s_ptAround(i);
-        std::snprintf(wp.sName, sizeof wp.sName, "WP%04u", static_cast<unsigned>(i));
-        const U16 u16Slot = T_NAV_nAddWaypoint(&wp, FALSE);
-        if (u16Slot == NAV_UID_NONE || u16Slot >= NAV_WAYPOINT_SLOTS) {
-            break;
-        }
-        slots.push_back(u16Slot);
-    }
-    for (U32 r = 0; r < NAV_ROUTE_SLOTS && !slots.empty(); r++) {
-        ROUTE route{};
-        route.nCount = NAV_ROUTE_WAYPOINTS;
-        std::snprintf(route.sName, sizeof route.sName, "R%02u", static_cast<unsigned>(r));
-        for (U32 k = 0; k < NAV_ROUTE_WAYPOINTS; k++) {
-            route.anWaypoint[k] = slots[(r * NAV_ROUTE_WAYPOINTS + k) % slots.size()];
-        }
-        (void)T_NAV_nAddRoute(&route);
-    }
-    TRACK &track = nav_task::s_CurrentTrack;
-    U_NAV_vClearTrack(&track.sHeader);
-    for (U32 i = 0; track.sHeader.u16Count < TRACK_MAX_POINTS; i++) {
-        U_NAV_vAddTrackPoint(&track, POINT{kBoatX - 12000 + static_cast<S32>(i % 2400) * 10,
-                                           kBoatY - 6000 + static_cast<S32>((i * 37) % 1200) * 10},
-                             0, FALSE);
-    }
-    for (U32 t = 0; t < 10; t++) {
-        TRACK saved{};
-        U_NAV_vClearTrack(&saved.sHeader);
-        for (U32 i = 0; saved.sHeader.u16Count < TRACK_MAX_POINTS; i++) {
-            U_NAV_vAddTrackPoint(&saved, POINT{kBoatX - 12000 + static_cast<S32>((i * (t + 3)) % 2400) * 10,
-                                               kBoatY - 7000 + static_cast<S32>(i % 1400) * 10},
-                                 0, FALSE);
-        }
-        char acName[16];
-        std::snprintf(acName, sizeof acName, "TRK%02u", static_cast<unsigned>(t));
-        (void)T_NAV_nAddTrack(&saved, 1000000 + t, acName, FALSE);
-    }
+    BenchChartStore();
     s_pFrame = G_BUFFERS_pCreateBitmap(800, 480, nullptr, nullptr);
     s_Spec.currentLayer = CHART_VIEW_PRIORITY;
     s_Spec.activeWindow = SPLIT_FULL_WINDOW;
