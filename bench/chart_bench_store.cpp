@@ -1,8 +1,18 @@
 // The store of the chart benchmarks (see chart_bench_store.h).
 #include "chart_bench_store.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
+
+#include "bench_host_root.h"
+#include "bench_ratio.h"
+#include "g_buffers.h"
+#include "l_utils.h"
 
 #include "color.h"
 #include "g_truetype.h"
@@ -97,3 +107,77 @@ void BenchChartStore()
     }
 }
 
+
+namespace {
+
+BITMAP *s_pFrame = nullptr;
+WINDOW_SPECIFICATION s_Spec{};
+CHART_BENCH_DRAW s_pfnDraw = nullptr;
+
+void BM_FullFrame(benchmark::State &state)
+{
+    for (auto _ : state) {
+        T_CHART_vReRenderAll();
+        s_pfnDraw(s_pFrame, &s_Spec);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_CachedFrame(benchmark::State &state)
+{
+    s_pfnDraw(s_pFrame, &s_Spec);
+    for (auto _ : state) {
+        s_pfnDraw(s_pFrame, &s_Spec);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_PageMemcpy(benchmark::State &state)
+{
+    static std::vector<U16> source(800 * 480, 0x1234);
+    for (auto _ : state) {
+        std::memcpy(s_pFrame->pBuffer, source.data(), source.size() * sizeof(U16));
+        benchmark::ClobberMemory();
+    }
+}
+
+} // namespace
+
+int BenchChartFrameMain(int argc, char **argv, LAYER_ID eView, void (*pfnSetUp)(), CHART_BENCH_DRAW pfnDraw)
+{
+    const std::string sRoot = BenchHostRoot();
+    if (sRoot.empty()) {
+        return 1;
+    }
+    std::system((std::string("mkdir -p ") + sRoot + "/usr/corvel").c_str());
+    L_UTILS_vInitKernel();
+    H_DATABASE_vInit();
+    BenchChartStore();
+    if (pfnSetUp != nullptr) {
+        pfnSetUp();
+    }
+    s_pfnDraw = pfnDraw;
+    s_pFrame = G_BUFFERS_pCreateBitmap(800, 480, nullptr, nullptr);
+    s_Spec.currentLayer = eView;
+    s_Spec.activeWindow = SPLIT_FULL_WINDOW;
+    s_Spec.drawWindowType = SPLIT_FULL_WINDOW;
+    s_Spec.drawWindow = WINDOW_LOCATION{0, 479, 799, 0};
+
+    benchmark::RegisterBenchmark("BM_FullFrame", BM_FullFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_CachedFrame", BM_CachedFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_PageMemcpy", BM_PageMemcpy)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto full = reporter.times.find("BM_FullFrame");
+    auto cached = reporter.times.find("BM_CachedFrame");
+    auto page = reporter.times.find("BM_PageMemcpy");
+    if (full != reporter.times.end() && cached != reporter.times.end() && page != reporter.times.end() &&
+        page->second > 0) {
+        std::printf("\nRatios against a memcpy of one page: full frame %.1f, cached frame %.1f\n",
+                    full->second / page->second, cached->second / page->second);
+    }
+    G_BUFFERS_vFreeBitmap(s_pFrame);
+    benchmark::Shutdown();
+    return 0;
+}

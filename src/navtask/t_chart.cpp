@@ -89,6 +89,51 @@ void vCopyPane(BITMAP *pBitmap, BOOLEAN bSave)
     }
 }
 
+void vInitPane(NAV_VIEW_INFO *pNVI, BITMAP *pBitmap, BITMAP *pPane, const WINDOW_LOCATION &w)
+{
+    *pPane = *pBitmap;
+    pPane->s32ClipLeft = w.s32ClipLeft;
+    pPane->s32ClipRight = w.s32ClipRight;
+    pPane->s32ClipTop = w.s32ClipTop;
+    pPane->s32ClipBottom = w.s32ClipBottom;
+    pNVI->pBitmap = pPane;
+    GR_CONTEXT *gc = &pNVI->GrContext;
+    (void)gr_InitGC(gc, pBitmap->pixels_wide, pBitmap->pixels_high, pBitmap->pBuffer);
+    (void)gr_SetPatternStatus(gc, 0);
+    (void)gr_SetBitmapZoom(gc, 1, 1);
+    (void)gr_SetBitmapDirection(gc, 0);
+    (void)gr_SetTranspAttr(gc, 0, 15);
+    pNVI->nWindowWidth = w.s32ClipRight - w.s32ClipLeft + 1;
+    (void)gr_SetClipArea(gc, w.s32ClipLeft, w.s32ClipBottom, pNVI->nWindowWidth, w.s32ClipTop - w.s32ClipBottom + 1);
+}
+
+void vRenderBackground(NAV_VIEW_INFO *pNVI, const WINDOW_LOCATION &w, LAYER_ID eView, S32 nBarY)
+{
+    vFillPane(pNVI->pBitmap, w);
+    T_CHART_vRenderLatLonLines(pNVI);
+    const FONT_DEF *pFont =
+        U_WSTRING_bIsUnicodeLanguage() ? arialuni_size14_font_def_ptr : myriad_pro_bold_size14_font_def_ptr;
+    if (eView == CHART_INSTRUMENT_VIEW_PRIORITY || eView == CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY) {
+        T_CHART_vRenderChartScaleOnRight(pNVI, w.s32ClipRight - 2, nBarY, pFont);
+    } else {
+        T_CHART_vRenderChartScale(pNVI, w.s32ClipLeft + 2, nBarY, pFont);
+    }
+}
+
+BOOLEAN bGridCentre(const NAV_VIEW_INFO *pNVI, POSITION *pCentre, DATUM_PLANE *pDatum)
+{
+    if (nv_MeterToDegr(&pNVI->ptCenterMM, pCentre) != NV_SUCCESS) {
+        return FALSE;
+    }
+    *pDatum = static_cast<DATUM_PLANE>(0);
+    U32 u32Datum = 0;
+    if (H_DATABASE_bFetchU32(FCID("SDTM"), &u32Datum, nullptr, nullptr)) {
+        *pDatum = static_cast<DATUM_PLANE>(u32Datum);
+        WGS84_2_Datum(pCentre->lat, pCentre->lon, &pCentre->lat, &pCentre->lon, *pDatum);
+    }
+    return TRUE;
+}
+
 } // namespace chart_cache
 
 using namespace chart_cache;
@@ -522,16 +567,11 @@ void T_CHART_vRenderLatLonLines(NAV_VIEW_INFO *pNVI)
         (static_cast<S64>(std::max(pNVI->pBitmap->pixels_wide, pNVI->pBitmap->pixels_high)) << 20) /
         pNVI->nPixelsPerMMM);
     POSITION centre{};
-    if (nv_MeterToDegr(&pNVI->ptCenterMM, &centre) != NV_SUCCESS) {
+    DATUM_PLANE datum{};
+    if (!bGridCentre(pNVI, &centre, &datum)) {
         return;
     }
     const double b = dLatLonLineSpacing[pNVI->nChartScale - CHART_SCALE_MIN];
-    DATUM_PLANE datum = static_cast<DATUM_PLANE>(0);
-    U32 u32Datum = 0;
-    if (H_DATABASE_bFetchU32(FCID("SDTM"), &u32Datum, nullptr, nullptr)) {
-        datum = static_cast<DATUM_PLANE>(u32Datum);
-        WGS84_2_Datum(centre.lat, centre.lon, &centre.lat, &centre.lon, datum);
-    }
     const double lat0 = centre.lat - std::fmod(centre.lat, b);
     double lon0 = centre.lon - std::fmod(centre.lon, b);
     if (lon0 < -180.0) {
@@ -658,14 +698,10 @@ void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
         return;
     }
 
-    // 4. The pane's geometry.
-    BITMAP pane = *pBitmap;
-    pane.s32ClipLeft = w.s32ClipLeft;
-    pane.s32ClipRight = w.s32ClipRight;
-    pane.s32ClipTop = w.s32ClipTop;
-    pane.s32ClipBottom = w.s32ClipBottom;
+    // 4. The pane's geometry; (6.) its graphics context, clipped to the pane.
+    BITMAP pane{};
     NAV_VIEW_INFO nvi{};
-    nvi.pBitmap = &pane;
+    vInitPane(&nvi, pBitmap, &pane, w);
     nvi.ptBoatMM = POINT{nBoatLon, nBoatLat};
     // A heading that is no number draws as north.
     nvi.fBoatHeading = fCompassDegrees(fBoatHeading);
@@ -707,20 +743,11 @@ void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
         (void)gr_SetRotationAngle(&nvi.RotContext, nRotation);
     }
 
-    // 6. Graphics context on the bitmap's buffer, clipped to the pane.
-    GR_CONTEXT *gc = &nvi.GrContext;
-    (void)gr_InitGC(gc, pBitmap->pixels_wide, pBitmap->pixels_high, pBitmap->pBuffer);
-    (void)gr_SetPatternStatus(gc, 0);
-    (void)gr_SetBitmapZoom(gc, 1, 1);
-    (void)gr_SetBitmapDirection(gc, 0);
-    (void)gr_SetTranspAttr(gc, 0, 15);
-    nvi.nWindowWidth = w.s32ClipRight - w.s32ClipLeft + 1;
     if (nvi.nWindowWidth != s_nLastWidth) {
         s_stateMain.eSavedBitmapState = SBS_NONE;
         s_nLastWidth = nvi.nWindowWidth;
     }
     nvi.nWindowHeight = pBitmap->pixels_high;
-    (void)gr_SetClipArea(gc, w.s32ClipLeft, w.s32ClipBottom, nvi.nWindowWidth, w.s32ClipTop - w.s32ClipBottom + 1);
 
     // 7. Centre pixel.
     const BOOLEAN bBoxColumn =
@@ -801,16 +828,7 @@ void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
     }
 
     // 11. Full render: background, grid, scale bar.
-    vFillPane(&pane, w);
-    T_CHART_vRenderLatLonLines(&nvi);
-    const FONT_DEF *pFont =
-        U_WSTRING_bIsUnicodeLanguage() ? arialuni_size14_font_def_ptr : myriad_pro_bold_size14_font_def_ptr;
-    const S32 nBarY = w.s32ClipBottom + nvi.nWindowHeight / 2;
-    if (eView == CHART_INSTRUMENT_VIEW_PRIORITY || eView == CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY) {
-        T_CHART_vRenderChartScaleOnRight(&nvi, w.s32ClipRight - 2, nBarY, pFont);
-    } else {
-        T_CHART_vRenderChartScale(&nvi, w.s32ClipLeft + 2, nBarY, pFont);
-    }
+    vRenderBackground(&nvi, w, eView, w.s32ClipBottom + nvi.nWindowHeight / 2);
 
     // 12. Keep it, then the overlay.
     s_stateMain.eSavedBitmapState = SBS_COMPLETE;

@@ -6,7 +6,9 @@
 
 #include <atomic>
 
+#include "nv_types.h"
 #include "t_chart.h"
+#include "u_datum.h"
 #include "u_view.h"
 
 namespace chart_cache {
@@ -30,5 +32,16 @@ void vCheckPalettes();
 void vCopyPane(BITMAP *pBitmap, BOOLEAN bSave);
 // The clip rectangle of w filled with colour-table entry u32Colour.
 void vFillPane(BITMAP *pBitmap, const WINDOW_LOCATION &w, U32 u32Colour = 100);
+
+// The pane's bitmap (the frame's, clipped to w) and a chart-drawing context
+// on the frame clipped to the pane; sets nWindowWidth.
+void vInitPane(NAV_VIEW_INFO *pNVI, BITMAP *pBitmap, BITMAP *pPane, const WINDOW_LOCATION &w);
+// A full render's background, grid and scale bar (at the right edge in the
+// instrument views, else at the left), the bar centred on row nBarY.
+void vRenderBackground(NAV_VIEW_INFO *pNVI, const WINDOW_LOCATION &w, LAYER_ID eView, S32 nBarY);
+
+// The pane centre in degrees of the user's datum ("SDTM", else datum 0), in
+// which the grid lines are spaced; FALSE when it has no degrees.
+BOOLEAN bGridCentre(const NAV_VIEW_INFO *pNVI, POSITION *pCentre, DATUM_PLANE *pDatum);
 
 } // namespace chart_cache

@@ -105,16 +105,11 @@ void vLine(NAV_VIEW_INFO *pNVI, POINT a, POINT b)
 void vRenderPerspectiveGrid(NAV_VIEW_INFO *pNVI)
 {
     POSITION target{};
-    if (nv_MeterToDegr(&pNVI->ptCenterMM, &target) != NV_SUCCESS) {
+    DATUM_PLANE datum{};
+    if (!bGridCentre(pNVI, &target, &datum)) {
         return;
     }
     const double b = dLatLonLineSpacing[pNVI->nChartScale - CHART_SCALE_MIN];
-    DATUM_PLANE datum = static_cast<DATUM_PLANE>(0);
-    U32 u32Datum = 0;
-    if (H_DATABASE_bFetchU32(FCID("SDTM"), &u32Datum, nullptr, nullptr)) {
-        datum = static_cast<DATUM_PLANE>(u32Datum);
-        WGS84_2_Datum(target.lat, target.lon, &target.lat, &target.lon, datum);
-    }
     POSITION step = {target.lat - std::fmod(target.lat, b) - 8 * b, target.lon - std::fmod(target.lon, b) - 8 * b};
     const S32 E = pNVI->nEyeOffsetMM;
     for (int i = 0; i < 17; ++i, step.lat += b, step.lon += b) {
@@ -284,24 +279,12 @@ void T_CHART_vDrawHighwayView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpe
         vFillPane(pBitmap, w, 100);
         return;
     }
-    BITMAP pane = *pBitmap;
-    pane.s32ClipLeft = w.s32ClipLeft;
-    pane.s32ClipRight = w.s32ClipRight;
-    pane.s32ClipTop = w.s32ClipTop;
-    pane.s32ClipBottom = w.s32ClipBottom;
-    nvi.pBitmap = &pane;
+    BITMAP pane{};
+    vInitPane(&nvi, pBitmap, &pane, w);
+    nvi.nWindowHeight = w.s32ClipTop - w.s32ClipBottom + 1;
     (void)gr_ResetRotationContext(&nvi.RotContext);
     (void)gr_SetRotationAngle(&nvi.RotContext, nvi.fHeading);
     nvi.nChartRotation = static_cast<S32>(lrintf(nvi.fHeading)) % 360;
-    GR_CONTEXT *gc = &nvi.GrContext;
-    (void)gr_InitGC(gc, pBitmap->pixels_wide, pBitmap->pixels_high, pBitmap->pBuffer);
-    (void)gr_SetPatternStatus(gc, 0);
-    (void)gr_SetBitmapZoom(gc, 1, 1);
-    (void)gr_SetBitmapDirection(gc, 0);
-    (void)gr_SetTranspAttr(gc, 0, 15);
-    nvi.nWindowWidth = w.s32ClipRight - w.s32ClipLeft + 1;
-    nvi.nWindowHeight = w.s32ClipTop - w.s32ClipBottom + 1;
-    (void)gr_SetClipArea(gc, w.s32ClipLeft, w.s32ClipBottom, nvi.nWindowWidth, nvi.nWindowHeight);
     T_CHART_vCalculateHighwayParameters(&nvi, w.s32ClipLeft, w.s32ClipRight, eView);
 
     // The popup chart writes the saved picture while it is up: draw in full

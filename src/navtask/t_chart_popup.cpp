@@ -17,8 +17,6 @@
 #include "t_nav_twr.h"
 #include "t_nav_twr_peers.h"
 #include "t_nav_waypoints.h"
-#include "u_fonts.h"
-#include "u_wstring.h"
 
 using namespace chart_cache;
 
@@ -122,13 +120,9 @@ void T_CHART_vDrawChartInPopupWindow(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWi
         vFillPane(pBitmap, w, 100);
         return;
     }
-    BITMAP pane = *pBitmap;
-    pane.s32ClipLeft = w.s32ClipLeft;
-    pane.s32ClipRight = w.s32ClipRight;
-    pane.s32ClipTop = w.s32ClipTop;
-    pane.s32ClipBottom = w.s32ClipBottom;
     NAV_VIEW_INFO nvi{};
-    nvi.pBitmap = &pane;
+    BITMAP pane{};
+    vInitPane(&nvi, pBitmap, &pane, w);
     nvi.ptBoatMM = POINT{nBoatLon, nBoatLat};
     nvi.fBoatHeading = std::isfinite(fBoatHeading) ? fBoatHeading : 0.0F;
     nvi.fHeading = nvi.fBoatHeading;
@@ -136,15 +130,7 @@ void T_CHART_vDrawChartInPopupWindow(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWi
     nvi.nChartScale = T_CHART_nClampScale(FCID("INCN"), nScale);
     nvi.nPixelsPerMMM = 1 << (32 - nvi.nChartScale);
     (void)gr_ResetRotationContext(&nvi.RotContext);
-    GR_CONTEXT *gc = &nvi.GrContext;
-    (void)gr_InitGC(gc, pBitmap->pixels_wide, pBitmap->pixels_high, pBitmap->pBuffer);
-    (void)gr_SetPatternStatus(gc, 0);
-    (void)gr_SetBitmapZoom(gc, 1, 1);
-    (void)gr_SetBitmapDirection(gc, 0);
-    (void)gr_SetTranspAttr(gc, 0, 15);
-    nvi.nWindowWidth = w.s32ClipRight - w.s32ClipLeft + 1;
     nvi.nWindowHeight = w.s32ClipTop - w.s32ClipBottom + 1;
-    (void)gr_SetClipArea(gc, w.s32ClipLeft, w.s32ClipBottom, nvi.nWindowWidth, nvi.nWindowHeight);
     nvi.CenterOffset = POINT{w.s32ClipLeft + nvi.nWindowWidth / 2, w.s32ClipBottom + nvi.nWindowHeight / 2};
     if (nvi.nWindowWidth != s_nLastPopupWidth) {
         s_stateMain.eSavedBitmapState = SBS_NONE;
@@ -154,16 +140,7 @@ void T_CHART_vDrawChartInPopupWindow(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWi
     if (bReuseSaved(&nvi, eView)) {
         vCopyPane(&pane, FALSE);
     } else {
-        vFillPane(&pane, w, 100);
-        T_CHART_vRenderLatLonLines(&nvi);
-        const FONT_DEF *pFont =
-            U_WSTRING_bIsUnicodeLanguage() ? arialuni_size14_font_def_ptr : myriad_pro_bold_size14_font_def_ptr;
-        const S32 nBarY = nvi.CenterOffset.y;
-        if (eView == CHART_INSTRUMENT_VIEW_PRIORITY || eView == CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY) {
-            T_CHART_vRenderChartScaleOnRight(&nvi, w.s32ClipRight - 2, nBarY, pFont);
-        } else {
-            T_CHART_vRenderChartScale(&nvi, w.s32ClipLeft + 2, nBarY, pFont);
-        }
+        vRenderBackground(&nvi, w, eView, nvi.CenterOffset.y);
         s_stateMain.eSavedBitmapState = SBS_COMPLETE;
         (void)H_DATABASE_bUpdateEverythingS32(FCID("ICPM"), nvi.nPixelsPerMMM, P_NORMAL, D_UNKNOWN, nullptr,
                                               DB_TIMEOUT_NEVER);

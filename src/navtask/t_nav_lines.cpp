@@ -302,7 +302,13 @@ void T_NAV_vRenderSavedRoute(ROUTE *pRoute, NAV_VIEW_INFO *pNVI, BOOLEAN bHighli
     G_STRING_vPutWithOutline(pB, colText, &Q, pFont, acName, colOutline);
 }
 
-U32 T_NAV_u32TrackColourForPalette(U32 u32Color)
+BOOLEAN T_NAV_bCurrentTrackHidden(void)
+{
+    BOOLEAN bVisible = TRUE;
+    return (H_DATABASE_bFetchBoolean(FCID("SCTV"), &bVisible, nullptr, nullptr) && !bVisible) ? TRUE : FALSE;
+}
+
+void T_NAV_vStartTrackPen(NAV_VIEW_INFO *pNVI, U32 u32Style, U32 u32Color)
 {
     U32 u32Colour = u32Color & 0xFF;
     const U32 u32Palette = u32Fetch("SPAL", 1);
@@ -313,15 +319,16 @@ U32 T_NAV_u32TrackColourForPalette(U32 u32Color)
     } else if (u32Colour == 0 && u32Palette == 3) {
         u32Colour = 15;
     }
-    return u32Colour;
-}
-
-void T_NAV_vStartDashPattern(NAV_VIEW_INFO *pNVI)
-{
     GR_CONTEXT *gc = &pNVI->GrContext;
-    (void)gr_SetPatternType(gc, kDashPattern);
-    (void)gr_SetPatternIndex(gc, 0);
-    (void)gr_SetPatternStatus(gc, 1);
+    (void)gr_SetColor(gc, static_cast<SINT>(u32Colour));
+    if (u32Style == 1) {
+        (void)gr_SetPatternType(gc, kDashPattern);
+        (void)gr_SetPatternIndex(gc, 0);
+        (void)gr_SetPatternStatus(gc, 1);
+    } else if (u32Style == 3) {
+        (void)gr_SetDrawingTool(gc, BRUSH);
+        (void)gr_SetPixelSize(gc, 2);
+    }
 }
 
 void T_NAV_vRenderTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN bCurrentTrack, U32 u32Style, U32 u32Color)
@@ -329,20 +336,11 @@ void T_NAV_vRenderTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN bCurrentTrac
     if (pTrack == nullptr) {
         return;
     }
-    if (bCurrentTrack) {
-        BOOLEAN bVisible = TRUE;
-        if (H_DATABASE_bFetchBoolean(FCID("SCTV"), &bVisible, nullptr, nullptr) && !bVisible) {
-            return;
-        }
+    if (bCurrentTrack && T_NAV_bCurrentTrackHidden()) {
+        return;
     }
     GR_CONTEXT *gc = &pNVI->GrContext;
-    (void)gr_SetColor(gc, static_cast<SINT>(T_NAV_u32TrackColourForPalette(u32Color)));
-    if (u32Style == 1) {
-        T_NAV_vStartDashPattern(pNVI);
-    } else if (u32Style == 3) {
-        (void)gr_SetDrawingTool(gc, BRUSH);
-        (void)gr_SetPixelSize(gc, 2);
-    }
+    T_NAV_vStartTrackPen(pNVI, u32Style, u32Color);
     const S32 nHalf = nWindowBitmap(pNVI);
     U16 u16It = 0;
     POINT pt{};

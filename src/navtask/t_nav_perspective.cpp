@@ -8,7 +8,6 @@
 
 #include "g_icon.h"
 #include "g_icons.h"
-#include "h_database.h"
 #include "t_nav_lines.h"
 #include "t_nav_overlay.h"
 #include "t_nav_priv.h"
@@ -121,11 +120,8 @@ void T_NAV_vRenderPerspectiveTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN b
     if (pTrack == nullptr) {
         return;
     }
-    if (bCurrentTrack) {
-        BOOLEAN bVisible = TRUE;
-        if (H_DATABASE_bFetchBoolean(FCID("SCTV"), &bVisible, nullptr, nullptr) && !bVisible) {
-            return;
-        }
+    if (bCurrentTrack && T_NAV_bCurrentTrackHidden()) {
+        return;
     }
     GR_CONTEXT *gc = &pNVI->GrContext;
     U16 u16It = 0;
@@ -154,13 +150,7 @@ void T_NAV_vRenderPerspectiveTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN b
     }
     (void)gr_SetDrawingTool(gc, STD_PEN);
     (void)gr_SetPixelSize(gc, 1);
-    (void)gr_SetColor(gc, static_cast<SINT>(T_NAV_u32TrackColourForPalette(u32Color)));
-    if (u32Style == 1) {
-        T_NAV_vStartDashPattern(pNVI);
-    } else if (u32Style == 3) {
-        (void)gr_SetDrawingTool(gc, BRUSH);
-        (void)gr_SetPixelSize(gc, 2);
-    }
+    T_NAV_vStartTrackPen(pNVI, u32Style, u32Color);
     bool bFirst = true;
     POINT a{};
     U32 ua = 0;

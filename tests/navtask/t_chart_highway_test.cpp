@@ -75,24 +75,20 @@ protected:
     }
 
     void Draw(LAYER_ID eView = BIRDS_EYE_VIEW_PRIORITY, S32 nLeft = 0, S32 nRight = 799,
-              SPLIT_WINDOW_TYPE ePane = SPLIT_FULL_WINDOW)
+              SPLIT_WINDOW_TYPE ePane = SPLIT_FULL_WINDOW,
+              void (*pfnDraw)(BITMAP *, WINDOW_SPECIFICATION *) = T_CHART_vDrawHighwayView)
     {
         WINDOW_SPECIFICATION spec{};
         spec.currentLayer = eView;
         spec.activeWindow = ePane;
         spec.drawWindowType = ePane;
         spec.drawWindow = WINDOW_LOCATION{nLeft, 479, nRight, 0};
-        T_CHART_vDrawHighwayView(pFrame, &spec);
+        pfnDraw(pFrame, &spec);
     }
 
     void DrawPlotter(LAYER_ID eView, S32 nLeft, S32 nRight, SPLIT_WINDOW_TYPE ePane)
     {
-        WINDOW_SPECIFICATION spec{};
-        spec.currentLayer = eView;
-        spec.activeWindow = ePane;
-        spec.drawWindowType = ePane;
-        spec.drawWindow = WINDOW_LOCATION{nLeft, 479, nRight, 0};
-        T_CHART_vDrawChartView(pFrame, &spec);
+        Draw(eView, nLeft, nRight, ePane, T_CHART_vDrawChartView);
     }
 
     COLOR Pixel(S32 x, S32 y) const

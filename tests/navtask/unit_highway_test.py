@@ -23,15 +23,12 @@ Usage: unit_highway_test.py <corvel executable> <source dir>
 """
 import os
 import shutil
-import signal
-import subprocess
 import sys
-import tempfile
 
 CORVEL, SRC = sys.argv[1], sys.argv[2]
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import Unit, until, within  # noqa: E402
+from unit_drive import Session, until  # noqa: E402
 
 ZOOM = 14
 EXPRESS_BOX = (210, 0, 380, 272)   # the express menu over the view
@@ -50,34 +47,8 @@ def same(p, c):
 
 
 def main():
-    root = tempfile.mkdtemp(prefix="corvel-highway-")
-    subprocess.run([os.path.join(SRC, "tools", "seed_identity.py"), root], check=True)
-    env = dict(os.environ, CORVEL_HOST_ROOT=root)
-    env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
-    log = open(root + ".log", "w")
-    unit = subprocess.Popen(os.environ.get("CORVEL_EMULATOR", "").split() + [CORVEL, "quit_sec", "400"],
-                            stdout=log, stderr=log, env=env)
-    replay = None
-
-    def stop():
-        if replay is not None and replay.poll() is None:
-            replay.send_signal(signal.SIGINT)
-            replay.wait(10)
-        unit.send_signal(signal.SIGINT)
-        try:
-            unit.wait(30)
-        except subprocess.TimeoutExpired:
-            unit.kill()
-        log.close()
-
-    def fail(text):
-        print("FAIL:", text)
-        stop()
-        with open(root + ".log") as f:
-            print("\n".join(f.read().splitlines()[-30:]))
-        sys.exit(1)
-
-    drive = Unit(os.path.join(SRC, "tools", "unitctl"), root)
+    session = Session(CORVEL, SRC, "corvel-highway-")
+    root, drive, fail = session.root, session.drive, session.fail
 
     def shot(name):
         path = os.path.join(root, name)
@@ -85,6 +56,9 @@ def main():
         if rows is None:
             fail("no screen shot")
         return path, [[tuple(r[3 * x:3 * x + 3]) for x in range(len(r) // 3)] for r in rows]
+
+    def split_drawn(px):
+        return same(px[10][100], SKY) and not same(px[10][700], SKY)
 
     def red_on_ground():
         _, px = shot("probe.png")
@@ -95,8 +69,7 @@ def main():
         until("the control channel", 60, lambda: drive.run("wait", "1")[0] == 0)
         drive.key("exit", 200)
         until("the normal run", 60, lambda: drive.value("CCST") == 3)
-        replay = subprocess.Popen([sys.executable, os.path.join(SRC, "tools", "nmea_replay.py"), GPS,
-                                   "--root", root], stdout=subprocess.DEVNULL)
+        session.play(GPS)
         until("a fix", 90, lambda: (drive.value("IPFI") or 0) != 0)
 
         def to_view(view):
@@ -158,7 +131,8 @@ def main():
 
     try:
         to_view(56)
-        drive.run("wait", "1")
+        # The screen follows "CVEW" at the view task's next frame.
+        until("the split view on the screen", 30, lambda: split_drawn(shot("shot56.png")[1]), 0.2)
     except SystemExit as e:
         fail(str(e))
     path56, px56 = shot("shot56.png")
@@ -171,7 +145,7 @@ def main():
     if os.environ.get("CORVEL_REGENERATE_PNG"):
         shutil.copy(path58, os.path.join(HERE, "png", "highway_gps02_58.png"))
         shutil.copy(path56, os.path.join(HERE, "png", "highway_gps02_56.png"))
-    stop()
+    session.stop()
     if problems:
         for p in problems:
             print("FAIL:", p)
