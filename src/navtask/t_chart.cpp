@@ -134,6 +134,23 @@ BOOLEAN bGridCentre(const NAV_VIEW_INFO *pNVI, POSITION *pCentre, DATUM_PLANE *p
     return TRUE;
 }
 
+BOOLEAN bFullRenderDue(LAYER_ID eView)
+{
+    if (eView != s_eView) {
+        s_eView = eView;
+        s_stateLeft.bInvalidateSavedBitmap = TRUE;
+        s_stateMain.bInvalidateSavedBitmap = FALSE;
+        s_stateMain.eSavedBitmapState = SBS_NONE;
+        return TRUE;
+    }
+    if (s_stateMain.bInvalidateSavedBitmap) {
+        s_stateMain.bInvalidateSavedBitmap = FALSE;
+        s_stateMain.eSavedBitmapState = SBS_NONE;
+        return TRUE;
+    }
+    return FALSE;
+}
+
 } // namespace chart_cache
 
 using namespace chart_cache;
@@ -803,15 +820,7 @@ void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
     }
 
     // 10. The cache.
-    if (eView != s_eView) {
-        s_eView = eView;
-        s_stateLeft.bInvalidateSavedBitmap = TRUE;
-        s_stateMain.bInvalidateSavedBitmap = FALSE;
-        s_stateMain.eSavedBitmapState = SBS_NONE;
-    } else if (s_stateMain.bInvalidateSavedBitmap) {
-        s_stateMain.bInvalidateSavedBitmap = FALSE;
-        s_stateMain.eSavedBitmapState = SBS_NONE;
-    } else if (s_stateMain.eSavedBitmapState == SBS_COMPLETE) {
+    if (!bFullRenderDue(eView) && s_stateMain.eSavedBitmapState == SBS_COMPLETE) {
         const S32 nHalf = ((1 << 20) / nvi.nPixelsPerMMM) / 2;
         if (s_SavedNVI.nChartRotation == nvi.nChartRotation && s_SavedNVI.nChartScale == nvi.nChartScale &&
             std::llabs(static_cast<S64>(s_SavedNVI.ptCenterMM.x) - nvi.ptCenterMM.x) < nHalf &&

@@ -40,6 +40,9 @@ void vInitPane(NAV_VIEW_INFO *pNVI, BITMAP *pBitmap, BITMAP *pPane, const WINDOW
 // instrument views, else at the left), the bar centred on row nBarY.
 void vRenderBackground(NAV_VIEW_INFO *pNVI, const WINDOW_LOCATION &w, LAYER_ID eView, S32 nBarY);
 
+// A new layer (remembered) or a pending invalidation (consumed) forces a
+// full render: the saved picture is marked empty.
+BOOLEAN bFullRenderDue(LAYER_ID eView);
 // The pane centre in degrees of the user's datum ("SDTM", else datum 0), in
 // which the grid lines are spaced; FALSE when it has no degrees.
 BOOLEAN bGridCentre(const NAV_VIEW_INFO *pNVI, POSITION *pCentre, DATUM_PLANE *pDatum);

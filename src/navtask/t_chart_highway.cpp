@@ -196,14 +196,7 @@ bool bReuseSaved(const NAV_VIEW_INFO &nvi, LAYER_ID eView)
 {
     const bool bSameCentre = nvi.CenterOffset.x == s_nLastCenterX;
     s_nLastCenterX = nvi.CenterOffset.x;
-    if (eView != s_eView) {
-        s_eView = eView;
-        s_stateMain.eSavedBitmapState = SBS_NONE;
-        return false;
-    }
-    if (s_stateMain.bInvalidateSavedBitmap) {
-        s_stateMain.bInvalidateSavedBitmap = FALSE;
-        s_stateMain.eSavedBitmapState = SBS_NONE;
+    if (bFullRenderDue(eView)) {
         return false;
     }
     return s_bSaved && bSameCentre && nvi.nChartScale == s_SavedHighwayNVI.nChartScale &&

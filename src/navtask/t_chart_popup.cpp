@@ -32,19 +32,7 @@ constexpr U32 kMaxItems = NAV_WAYPOINT_SLOTS + NAV_ROUTE_SLOTS + NAV_TRACK_SLOTS
 // half a pixel).
 bool bReuseSaved(NAV_VIEW_INFO *pNVI, LAYER_ID eView)
 {
-    if (eView != s_eView) {
-        s_eView = eView;
-        s_stateLeft.bInvalidateSavedBitmap = TRUE;
-        s_stateMain.bInvalidateSavedBitmap = FALSE;
-        s_stateMain.eSavedBitmapState = SBS_NONE;
-        return false;
-    }
-    if (s_stateMain.bInvalidateSavedBitmap) {
-        s_stateMain.bInvalidateSavedBitmap = FALSE;
-        s_stateMain.eSavedBitmapState = SBS_NONE;
-        return false;
-    }
-    if (s_stateMain.eSavedBitmapState != SBS_COMPLETE) {
+    if (bFullRenderDue(eView) || s_stateMain.eSavedBitmapState != SBS_COMPLETE) {
         return false;
     }
     const S32 nHalf = ((1 << 20) / pNVI->nPixelsPerMMM) / 2;
