@@ -64,4 +64,3 @@ __attribute__((weak)) void T_NAV_GROUP_vEditWaypointSettingsDiag(void)
 {
     (void)L_SEMA_Signal(SEMA_KEYCLICK_BAD);
 }
-__attribute__((weak)) void T_CHART_vEnableChartInPopupWindow(BOOLEAN) {}

@@ -1,12 +1,11 @@
 // Stand-ins until the real modules land: what the navigation task calls in
-// the highway view, the navigation data screens and their dialogs. Every body is
+// the navigation data screens and their dialogs. Every body is
 // weak and minimal: it keeps only what the task relies on.
 #include <cstdio>
 #include <ctime>
 
 #include <cstring>
 
-#include "g_box.h"
 #include "g_types.h"
 #include "h_database.h"
 #include "item_priority.h"
@@ -14,15 +13,6 @@
 #include "t_nav_group_data.h"
 #include "t_nav_peers.h"
 
-// ---- Highway view: a plain chart background until it draws.
-__attribute__((weak)) void T_CHART_vDrawHighwayView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
-{
-    const WINDOW_LOCATION &w = psWindowSpec->drawWindow;
-    const POINT anchor = {w.s32ClipLeft, w.s32ClipBottom};
-    G_BOX_vDrawFilled(pBitmap, gCOLOR_pcolColorTable[100], &anchor,
-                      static_cast<U32>(w.s32ClipRight - w.s32ClipLeft + 1),
-                      static_cast<U32>(w.s32ClipTop - w.s32ClipBottom + 1));
-}
 
 
 // ---- Navigation data screens: no window, no dialogs; every waypoint visible.

@@ -22,6 +22,7 @@
 #include "t_chart_peers.h"
 #include "t_nav_boat.h"
 #include "t_nav_group_data.h"
+#include "t_nav_highway.h"
 #include "t_nav_lines.h"
 #include "t_nav_overlay_ais.h"
 #include "t_nav_nvram_movinand.h"
@@ -604,6 +605,7 @@ void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint,
     vRenderAisTargets(pNVI);
     vRenderWaypointTarget(pNVI);
     T_NAV_vRenderWaypointGrid(pNVI);
+    T_NAV_vRender3DViewOutline(pNVI);
     vRenderAlarmLimits(pNVI);
     T_NAV_vRenderRoute(pNVI);
     vRenderSavedTracks(pNVI);

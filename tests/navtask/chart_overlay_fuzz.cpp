@@ -3,10 +3,14 @@
 // records (unterminated names, icons past the table, any status), raw routes
 // (counts past 50, entries naming no waypoint), the current route, the
 // rings' and alarm circles' settings, current-track points and AIS targets; one
-// frame is drawn into a guarded canvas, which must keep its guards.
+// frame is drawn into a guarded canvas, which must keep its guards. Bytes
+// after the plotter's frame choose the highway views (any heading, scale,
+// AIS targets, the split views with the chart pane's outline) and the popup
+// chart (any window and item list).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -14,15 +18,19 @@
 
 #include "color.h"
 #include "guarded_canvas.h"
+#include "highway_test_ais.h"
 #include "h_database.h"
 #include "item_priority.h"
 #include "l_utils.h"
 #include "system_state.h"
 #include "t_chart.h"
+#include "t_chart_highway.h"
+#include "t_chart_popup.h"
 #include "t_nav.h"
 #include "t_nav_nvram_movinand.h"
 #include "t_nav_priv.h"
 #include "t_nav_twr.h"
+#include "nv_conv.h"
 #include "test_ais_plain.h"
 #include "u_nav.h"
 
@@ -89,6 +97,7 @@ void s_vInitOnce()
     nav_task::vStartUp();
     COLOR_vSetStandardPalette();
     T_CHART_vLoadPalettes(1);
+    highway_test::InstallAis(true);
 }
 
 void s_vSetS32(FOURCHARID fcid, S32 v)
@@ -111,6 +120,76 @@ void s_vSetBool(FOURCHARID fcid, BOOLEAN v)
     H_DATABASE_bUpdateEverythingBoolean(fcid, v, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
 }
 
+void s_vDrawHighway(Reader &in, S32 nLat, S32 nLon, test_support::GuardedCanvas &canvas)
+{
+    s_vSetS32(FCID("SNBS"), in.get<S32>());
+    s_vSetFloat(FCID("IHDG"), in.get<float>());
+    s_vSetBool(FCID("SAIS"), in.get<uint8_t>() & 1);
+    s_vSetBool(FCID("SPVO"), in.get<uint8_t>() & 1);
+    s_vSetU32(FCID("SUHD"), in.get<uint8_t>());
+    s_vSetFloat(FCID("IMGV"), in.get<float>());
+    s_vSetU32(FCID("IDTM"), in.get<U32>());
+    s_vSetBool(FCID("CCNC"), in.get<uint8_t>() & 1);
+    highway_test::ClearAis();
+    const U32 nTargets = in.get<uint8_t>() % 8;
+    for (U32 i = 0; i < nTargets; ++i) {
+        POINT pt = {nLon + in.get<int16_t>(), nLat + in.get<int16_t>()};
+        POSITION pos{};
+        (void)nv_MeterToDegr(&pt, &pos);
+        // Now and then a position no conversion takes.
+        if ((in.get<uint8_t>() & 15) == 0) {
+            pos.lat = in.get<double>();
+        }
+        highway_test::AddAisTarget(in.get<U32>(), pos.lat, pos.lon, in.get<uint8_t>(), in.get<uint8_t>() & 1,
+                                   in.get<S32>(), (in.get<uint8_t>() & 1) ? "CALL" : nullptr);
+    }
+    static const LAYER_ID s_aeViews[3] = {BIRDS_EYE_VIEW_PRIORITY, CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY,
+                                          CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY};
+    const LAYER_ID eView = s_aeViews[in.get<uint8_t>() % 3];
+    s_vSetS32(FCID("CVEW"), eView);
+    WINDOW_SPECIFICATION spec{};
+    spec.currentLayer = eView;
+    if (eView == BIRDS_EYE_VIEW_PRIORITY) {
+        spec.activeWindow = SPLIT_FULL_WINDOW;
+        spec.drawWindowType = SPLIT_FULL_WINDOW;
+        spec.drawWindow = WINDOW_LOCATION{0, 479, 799, 0};
+        T_CHART_vDrawHighwayView(&canvas.bmp, &spec);
+    } else {
+        const S32 nSplit = 100 + in.get<uint8_t>() * 2;
+        spec.activeWindow = SPLIT_LEFT_WINDOW;
+        spec.drawWindowType = SPLIT_LEFT_WINDOW;
+        spec.drawWindow = WINDOW_LOCATION{0, 479, nSplit, 0};
+        T_CHART_vDrawHighwayView(&canvas.bmp, &spec);
+        spec.drawWindowType = SPLIT_RIGHT_WINDOW;
+        spec.drawWindow = WINDOW_LOCATION{nSplit + 1, 479, 799, 0};
+        T_CHART_vDrawChartView(&canvas.bmp, &spec);
+    }
+    s_vCheck(canvas.guardsIntact());
+    highway_test::ClearAis();
+}
+
+void s_vDrawPopup(Reader &in, S32 nLat, S32 nLon, test_support::GuardedCanvas &canvas)
+{
+    s_vSetS32(FCID("INCN"), in.get<S32>());
+    const S32 nLeft = in.get<uint8_t>() * 3;
+    const S32 nBottom = in.get<uint8_t>();
+    const S32 nRight = std::min<S32>(799, nLeft + 1 + in.get<uint8_t>() * 2);
+    const S32 nTop = std::min<S32>(479, nBottom + 1 + in.get<uint8_t>());
+    POINT centre = {nLon + in.get<int16_t>(), nLat + in.get<int16_t>()};
+    U16 au16Items[9] = {};
+    for (U16 &u : au16Items) {
+        u = in.get<U16>();
+    }
+    au16Items[8] = 0xFFFF;
+    T_CHART_vEnableChartInPopupWindow(TRUE);
+    WINDOW_SPECIFICATION spec{};
+    spec.currentLayer = CHART_VIEW_PRIORITY;
+    spec.drawWindow = WINDOW_LOCATION{nLeft, nTop, nRight, nBottom};
+    T_CHART_vDrawChartInPopupWindow(&canvas.bmp, &spec, &centre, au16Items);
+    T_CHART_vEnableChartInPopupWindow(FALSE);
+    s_vCheck(canvas.guardsIntact());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -118,6 +197,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     s_vInitOnce();
     Reader in(data, size);
     T_CHART_vResetForTest();
+    T_CHART_vResetHighwayForTest();
+    T_CHART_vResetPopupForTest();
 
     // Boat and settings; the boat stays where Mercator metres are valid.
     const S32 nLat = in.get<S32>() % 15000000;
@@ -214,5 +295,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     spec.drawWindow = WINDOW_LOCATION{0, 479, 799, 0};
     T_CHART_vDrawChartView(&canvas.bmp, &spec);
     s_vCheck(canvas.guardsIntact());
+
+    const uint8_t u8Mode = in.get<uint8_t>();
+    if ((u8Mode & 1) != 0) {
+        s_vDrawHighway(in, nLat, nLon, canvas);
+    }
+    if ((u8Mode & 2) != 0) {
+        s_vDrawPopup(in, nLat, nLon, canvas);
+    }
     return 0;
 }

@@ -249,3 +249,54 @@ def until(what, limit, check, pause=0.5):
     if got is None:
         raise SystemExit("timed out after %d s waiting for %s" % (limit, what))
     return got
+
+
+class Session:
+    """A unit started on a fresh root with its identity seeded (the normal
+    start), its log beside the root; stop() ends it (and a replay started
+    with play()), fail() ends it, prints the log's tail and exits."""
+
+    def __init__(self, corvel, src, prefix, seconds=400):
+        import os
+        import subprocess
+        import tempfile
+        self.src = src
+        self.root = tempfile.mkdtemp(prefix=prefix)
+        subprocess.run([os.path.join(src, "tools", "seed_identity.py"), self.root], check=True)
+        env = dict(os.environ, CORVEL_HOST_ROOT=self.root)
+        env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
+        self._log = open(self.root + ".log", "w")
+        self._unit = subprocess.Popen(os.environ.get("CORVEL_EMULATOR", "").split() + [corvel, "quit_sec", str(seconds)],
+                                      stdout=self._log, stderr=self._log, env=env)
+        self.replay = None
+        self.drive = Unit(os.path.join(src, "tools", "unitctl"), self.root)
+
+    def play(self, nmea):
+        """Replays a recorded NMEA file into the unit's GPS port."""
+        import os
+        import subprocess
+        import sys
+        self.replay = subprocess.Popen([sys.executable, os.path.join(self.src, "tools", "nmea_replay.py"), nmea,
+                                        "--root", self.root], stdout=subprocess.DEVNULL)
+
+    def stop(self):
+        import signal
+        import subprocess
+        if self.replay is not None and self.replay.poll() is None:
+            self.replay.send_signal(signal.SIGINT)
+            self.replay.wait(10)
+        if self._unit.poll() is None:
+            self._unit.send_signal(signal.SIGINT)
+            try:
+                self._unit.wait(30)
+            except subprocess.TimeoutExpired:
+                self._unit.kill()
+        self._log.close()
+
+    def fail(self, text):
+        import sys
+        print("FAIL:", text)
+        self.stop()
+        with open(self.root + ".log") as f:
+            print("\n".join(f.read().splitlines()[-30:]))
+        sys.exit(1)
