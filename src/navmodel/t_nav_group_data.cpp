@@ -11,6 +11,7 @@
 #include "u_wstring.h"
 #include "version.h"
 #include "l_mutex.h"
+#include "t_nav_window_hooks.h"
 #include "linuxsvc.h"
 #include "t_nav_twr_area.h"
 
@@ -715,7 +716,7 @@ BOOLEAN T_NAV_GROUP_DATA_bRouteRemoveLink(U16 indexRoute, U16 indexWaypointToRem
 BOOLEAN T_NAV_GROUP_DATA_bRouteAddLinkOnline(U16 indexRoute, U16 indexWaypointToAdd, U32 nCount, U32 *pIndex,
                                              U16 *pLastIndex) {
     if (!NAV_bIsWaypointUid(indexWaypointToAdd)) {
-        T_NAV_GROUP_vSetNavUIRawNoteWithTimeout("CANNOT ADD this data!", 2);
+        T_NAV_TWR_vWindowNote("CANNOT ADD this data!", 2);
         return FALSE;
     }
     if (!NAV_bIsRouteUid(indexRoute) || pIndex == nullptr || pLastIndex == nullptr) return FALSE;
