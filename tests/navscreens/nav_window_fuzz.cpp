@@ -2,8 +2,9 @@
 // over the waypoint array (28-byte slots from slot 0) and the route table
 // (128-byte records after the slots' share), the root being slot 0. Every
 // group and route of the image is entered in each order, sorted, given a
-// search path, drawn and stepped through with the cursor keys; nothing may
-// crash, hang or read out of bounds.
+// search path, previewed, drawn, stepped through with the cursor keys and
+// its rows toggled into the selection; nothing may crash, hang or read out
+// of bounds.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -52,6 +53,19 @@ void vBrowse(U16 u16Dir)
         vKey(CURSOR_SOUTH);
         vKey(CURSOR_SOUTH);
         T_NAV_GROUP_vRender(&s_bmp, &spec);
+        // Every row toggled into the selection and back, drawn selected.
+        S.eMode = MODE_MULTI_SELECT;
+        for (U16 u16Row = 0; u16Row < S.u16ShowItemsCount; ++u16Row) {
+            S.u16HighlightIndex = u16Row;
+            T_NAV_GROUP_vSelectItem(0);
+        }
+        T_NAV_GROUP_vRender(&s_bmp, &spec);
+        for (U16 u16Row = 0; u16Row < S.u16ShowItemsCount; ++u16Row) {
+            S.u16HighlightIndex = u16Row;
+            T_NAV_GROUP_vSelectItem(0);
+        }
+        S.eMode = MODE_BROWSE;
+        S.u16SelectedCount = 0;
         vKey(CURSOR_WEST);
         double d = 0.0;
         T_NAV_GROUP_vCalGroupDistance(u16Dir, &d);
