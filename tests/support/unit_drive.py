@@ -52,6 +52,28 @@ def decode_png(path):
     return w, h, rows
 
 
+def write_png(path, width, height, rows):
+    raw = b"".join(b"\x00" + bytes(r) for r in rows)
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def differs(a, b):
+    """The share of pixels that differ by more than 24 in any channel."""
+    bad = total = 0
+    for ra, rb in zip(a, b):
+        for i in range(0, len(ra), 3):
+            total += 1
+            if max(abs(ra[i + k] - rb[i + k]) for k in range(3)) > 24:
+                bad += 1
+    return bad / max(total, 1)
+
+
 # The main menu's panel (x, y, width, height of the shot) without a data-box
 # column: keys in the menu change only pixels in here.
 MENU_BOX = (198, 0, 402, 258)
