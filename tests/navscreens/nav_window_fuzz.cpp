@@ -7,7 +7,9 @@
 // of bounds.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "g_buffers.h"
@@ -78,6 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static bool s_bInit = false;
     if (!s_bInit) {
+        // The loop cut is written through the store: into a scratch root.
+        static char s_acRoot[] = "/tmp/corvel-navwin-fuzz-XXXXXX";
+        if (mkdtemp(s_acRoot) != nullptr) {
+            setenv("CORVEL_HOST_ROOT", s_acRoot, 1);
+            std::atexit([] { std::filesystem::remove_all(s_acRoot); });
+        }
         L_UTILS_vInitKernel();
         H_DATABASE_vInit();
         G_BUFFERS_pCreateBitmap(800, 480, &s_bmp, s_vPixels.data());
