@@ -749,6 +749,7 @@ void T_NAV_GROUP_vSetup(void)
 {
     T_MENU_vUpdateActivateMenu(MAIN_GRP_MENU);
     T_NAV_GROUP_vLockState();
+    T_NAV_GROUP_vClosePopups();
     S.eMultiSelectMode = GROUP_MULTI_SELECT_INVALID;
     S.pfnMultiSelectDone = nullptr;
     S.u16HighlightIndex = 0;

@@ -318,6 +318,19 @@ void T_NAV_GROUP_vOpenMultiSelectPopup(U16 u16Uid)
     }
 }
 
+void T_NAV_GROUP_vClosePopups(void)
+{
+    POPUP_MENU_WINDOW *pMenuWindow = T_NAV_GROUP_pMenuWindow();
+    if (pMenuWindow != nullptr) {
+        vIdleList(pMenuWindow->pMenu);
+    }
+    if (S.pPopupWindow != nullptr) {
+        S.pPopupWindow->bActive = FALSE;
+    }
+    S.pPopupWindow = nullptr;
+    S.pPopupAlarmWindow = nullptr;
+}
+
 BOOLEAN T_NAV_GROUP_bPopupActive(void)
 {
     return (S.pPopupWindow != nullptr && S.pPopupWindow->bActive) ? TRUE : FALSE;

@@ -237,6 +237,8 @@ void T_NAV_GROUP_vDrawMainFrame(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowS
 // ---- Popup menus, notes and confirmations.
 void T_NAV_GROUP_vComputeChartScale(void);
 BOOLEAN T_NAV_GROUP_bPopupActive(void);
+// Drops a menu or note left open when the window was shut without its keys.
+void T_NAV_GROUP_vClosePopups(void);
 BOOLEAN T_NAV_GROUP_bPopupHandleKeys(const MSG_KEY_CHANGE *pKey);
 // Runs the exit function of a shown note: TRUE when it removed one.
 BOOLEAN T_NAV_GROUP_bDismissNote(void);

@@ -102,6 +102,23 @@ TEST_F(NavPopupTest, CursorKeysWalkTheMenuAndItsSubmenus)
     EXPECT_EQ(TakeClicks().good, 1);
 }
 
+TEST_F(NavPopupTest, AMenuLeftOpenAtAShutDownIsGoneWhenTheWindowOpensAgain)
+{
+    Open();
+    OpenItemMenu(t.u16Solo);
+    Cursor(CURSOR_SOUTH);
+    static const char s_acText[] = "note";
+    T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(s_acText, 0);
+    T_NAV_GROUP_vShutdown();
+    Open();
+    EXPECT_EQ(OpenMenu(), NAV_MENU_COUNT);
+    EXPECT_EQ(Note(), "");
+    Cursor(CURSOR_SOUTH); // the list's key, not the old menu's
+    EXPECT_EQ(S.u16HighlightIndex, 1);
+    OpenItemMenu(t.u16Solo);
+    EXPECT_EQ(HighlightedMenuText(), "Edit");
+}
+
 TEST_F(NavPopupTest, AOneEntryListRefusesNorthAndSouthAndOtherKeys)
 {
     Open();
