@@ -12,6 +12,7 @@
 #include "nv.h"
 #include "t_nav_nvram_movinand.h"
 #include "t_nav_twr.h"
+#include "t_nav_window_hooks.h"
 #include "t_nav_twr_peers.h"
 #include "t_nav_twr_store.h"
 #include "u_crc16.h"
@@ -456,7 +457,7 @@ BOOLEAN T_NAV_bSetGroupSlot(U16 u16GroupUid, GROUP_SLOT *pSlot)
     NavDataLock lock;
     if (!NAV_bIsGroupUid(u16GroupUid)) {
         if ((u16GroupUid & 0x3FFF) <= NAV_WAYPOINT_SLOTS || (u16GroupUid >> 14) != 3) {
-            T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(s_acError, 2);
+            T_NAV_TWR_vWindowNote(s_acError, 2);
         }
         return FALSE;
     }
@@ -467,7 +468,7 @@ BOOLEAN T_NAV_bSetGroupSlot(U16 u16GroupUid, GROUP_SLOT *pSlot)
     const U16 u16Slot = NAV_u16GroupSlot(u16GroupUid);
     const U16 u16Next = pSlot->body.u16NextIndex; // the second word: a body's link onward
     if (NAV_bIsGroupUid(u16Next) && NAV_u16GroupSlot(u16Next) == u16Slot) {
-        T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(s_acLoop, 2);
+        T_NAV_TWR_vWindowNote(s_acLoop, 2);
         return FALSE;
     }
     std::memcpy(&s_Waypoint[u16Slot], pSlot, sizeof(WAYPOINT));

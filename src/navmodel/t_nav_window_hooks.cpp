@@ -27,3 +27,11 @@ void T_NAV_TWR_vRefreshWindow(void)
         pHooks->pfnRefreshData();
     }
 }
+
+void T_NAV_TWR_vWindowNote(const char *pcText, S32 nTicks)
+{
+    const NAV_WINDOW_HOOKS *pHooks = s_pHooks.load();
+    if (pHooks != nullptr && pHooks->pfnSetNote != nullptr) {
+        pHooks->pfnSetNote(pcText, nTicks);
+    }
+}

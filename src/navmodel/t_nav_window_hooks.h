@@ -8,9 +8,12 @@
 typedef struct tag_NAV_WINDOW_HOOKS {
     BOOLEAN (*pfnKeepInputStateMode)(void); // TRUE: the window needs no refresh now
     void (*pfnRefreshData)(void);           // the stored items changed under the window
+    // Shows a note in the window for nTicks seconds; the text must outlive it.
+    void (*pfnSetNote)(const char *pcText, S32 nTicks);
 } NAV_WINDOW_HOOKS;
 
 // Installs the window's table (static data; null removes it).
 void T_NAV_TWR_vInstallWindowHooks(const NAV_WINDOW_HOOKS *pHooks);
 BOOLEAN T_NAV_TWR_bWindowKeepsInputState(void);
 void T_NAV_TWR_vRefreshWindow(void);
+void T_NAV_TWR_vWindowNote(const char *pcText, S32 nTicks);

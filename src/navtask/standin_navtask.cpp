@@ -21,7 +21,6 @@ __attribute__((weak)) BOOLEAN T_NAV_EDIT_bHandleKeys(const MSG_KEY_CHANGE *)
     return FALSE;
 }
 
-__attribute__((weak)) void T_NAV_vHandleUpdateNAVUITimer(void) {}
 __attribute__((weak)) void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void) {}
 __attribute__((weak)) BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32)
 {

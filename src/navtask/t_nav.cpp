@@ -606,7 +606,7 @@ void vHandleSemaphore(S32 s32Sema)
 {
     switch (s32Sema) {
     case SEMA_TIMER_NAV:
-        T_NAV_vHandleUpdateNAVUITimer();
+        T_NAV_vScreenUpdateUITimer();
         T_NAV_vHandleUpdateTimer();
         break;
     case SEMA_TIMER_WAYPOINT_TIMER:

@@ -54,3 +54,11 @@ void T_NAV_vScreenSetCurrentHighlight(U32 u32Slot)
         p->pfnSetCurrentHighlight(u32Slot);
     }
 }
+
+void T_NAV_vScreenUpdateUITimer(void)
+{
+    const NAV_SCREEN_HOOKS *p = s_pHooks.load();
+    if (p != nullptr && p->pfnUpdateUITimer != nullptr) {
+        p->pfnUpdateUITimer();
+    }
+}

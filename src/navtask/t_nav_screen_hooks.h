@@ -15,6 +15,7 @@ typedef struct tag_NAV_SCREEN_HOOKS {
     void (*pfnReset)(U32 u32Priority);                     // factory defaults: close with garbage collection
     void (*pfnShutdown)(void);                             // close quickly
     void (*pfnSetCurrentHighlight)(U32 u32Slot);           // the waypoint the last mark created
+    void (*pfnUpdateUITimer)(void);                        // the one-second tick of the screens' notes
 } NAV_SCREEN_HOOKS;
 
 // Installs the screens' table (static data that lives to the end; null
@@ -28,3 +29,4 @@ void T_NAV_vScreenHandleNewData(FOURCHARID fcid, U32 u32Value);
 void T_NAV_vScreenReset(U32 u32Priority);
 void T_NAV_vScreenShutdown(void);
 void T_NAV_vScreenSetCurrentHighlight(U32 u32Slot);
+void T_NAV_vScreenUpdateUITimer(void);

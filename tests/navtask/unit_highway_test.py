@@ -28,7 +28,7 @@ import sys
 CORVEL, SRC = sys.argv[1], sys.argv[2]
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import Session, until  # noqa: E402
+from unit_drive import StartedUnit, until  # noqa: E402
 
 ZOOM = 14
 EXPRESS_BOX = (210, 0, 380, 272)   # the express menu over the view
@@ -47,8 +47,8 @@ def same(p, c):
 
 
 def main():
-    session = Session(CORVEL, SRC, "corvel-highway-")
-    root, drive, fail = session.root, session.drive, session.fail
+    session = drive = StartedUnit(CORVEL, SRC, "corvel-highway-")
+    root, fail = session.root, session.fail
 
     def shot(name):
         path = os.path.join(root, name)

@@ -14,48 +14,23 @@ menu's pixels do not depend on the sonar behind it). Regenerate them with
 Usage: unit_nav_test.py <corvel executable> <source dir>
 """
 import os
-import struct
-import subprocess
 import sys
 import time
-import zlib
 
 CORVEL, SRC = sys.argv[1], sys.argv[2]
 HERE = os.path.dirname(os.path.abspath(__file__))
 PNG_DIR = os.path.join(HERE, "png")
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import MAIN_MENU, MENU_BOX, NO_MENU, SETUP_LINES_GPS, StartedUnit, decode_png  # noqa: E402
+from unit_drive import MAIN_MENU, MENU_BOX, NO_MENU, SETUP_LINES_GPS, StartedUnit, decode_png, differs, write_png  # noqa: E402
 
 # Regions compared: the main menu's box (Nav tab), the alarm box's strip.
 NAV_TAB_BOX = (198, 0, 402, 258)   # x, y, width, height
 ALARM_STRIP = (0, 0, 800, 34)
 
 
-def write_png(path, width, height, rows):
-    raw = b"".join(b"\x00" + bytes(r) for r in rows)
-
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-                + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
-
-
 def crop(rows, region):
     x, y, w, h = region
     return [bytes(r[3 * x:3 * (x + w)]) for r in rows[y:y + h]]
-
-
-def differs(a, b):
-    """The share of pixels that differ by more than 24 in any channel."""
-    bad = total = 0
-    for ra, rb in zip(a, b):
-        for i in range(0, len(ra), 3):
-            total += 1
-            if max(abs(ra[i + k] - rb[i + k]) for k in range(3)) > 24:
-                bad += 1
-    return bad / max(total, 1)
 
 
 def main():
@@ -116,10 +91,7 @@ def main():
     if value("QTTG") is not None:
         fail("the navigation data boxes exist before any receiver talked")
 
-    replay = subprocess.Popen([sys.executable, os.path.join(SRC, "tools", "nmea_replay.py"),
-                               os.path.join(SRC, "tests", "serial", "data", "gps-02.nmea"), "--root", root,
-                               "--loop"], stdout=subprocess.DEVNULL)
-    unit.companions.append(replay)
+    unit.play(os.path.join(SRC, "tests", "serial", "data", "gps-02.nmea"), loop=True)
     until("the GPS detection", 60, lambda: value("QTTG") is not None)
     until("a fix", 60, lambda: value("IPFI") not in (None, "0"))
 

@@ -27,7 +27,6 @@ Usage: unit_plotter_test.py <corvel executable> <source dir>
 import math
 import os
 import shutil
-import subprocess
 import sys
 import time
 
@@ -77,7 +76,7 @@ def segment_distance(p, a, b):
 
 def main():
     unit = StartedUnit(CORVEL, SRC, "corvel-plotter-")
-    root, run, fail, stop = unit.root, unit.run, unit.fail, unit.stop
+    root, run, fail = unit.root, unit.run, unit.fail
     value, until = unit.word, unit.until
     unit.wait_for_control()
 
@@ -98,9 +97,7 @@ def main():
     until("the normal run", 60, lambda: value("CCST") == "3")
     if value("TCRT") is None:
         fail("the chart task did not publish its mailbox")
-    replay = subprocess.Popen([sys.executable, os.path.join(SRC, "tools", "nmea_replay.py"), GPS, "--root", root],
-                              stdout=subprocess.DEVNULL)
-    unit.companions.append(replay)
+    replay = unit.play(GPS)
     until("a fix", 90, lambda: value("IPFI") not in (None, "0"))
 
     def to_track_view():
@@ -200,9 +197,7 @@ def pixels(rows, keep):
 
 def cursor_menus(unit):
     fail, value = unit.fail, unit.value
-    replay = subprocess.Popen([sys.executable, os.path.join(SRC, "tools", "nmea_replay.py"), GPS, "--root",
-                               unit.root, "--loop"], stdout=subprocess.DEVNULL)
-    unit.companions.append(replay)
+    unit.play(GPS, loop=True)
     unit.until("a fix again", 60, lambda: unit.word("IPFI") not in (None, "0"))
 
     def highlighted():

@@ -59,6 +59,28 @@ def decode_png(path):
     return w, h, rows
 
 
+def write_png(path, width, height, rows):
+    raw = b"".join(b"\x00" + bytes(r) for r in rows)
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def differs(a, b):
+    """The share of pixels that differ by more than 24 in any channel."""
+    bad = total = 0
+    for ra, rb in zip(a, b):
+        for i in range(0, len(ra), 3):
+            total += 1
+            if max(abs(ra[i + k] - rb[i + k]) for k in range(3)) > 24:
+                bad += 1
+    return bad / max(total, 1)
+
+
 # The main menu's panel (x, y, width, height of the shot) without a data-box
 # column: keys in the menu change only pixels in here.
 MENU_BOX = (198, 0, 402, 258)
@@ -180,6 +202,7 @@ class StartedUnit(Unit):
         root = tempfile.mkdtemp(prefix=prefix)
         subprocess.run([os.path.join(src, "tools", "seed_identity.py"), root], check=True)
         super().__init__(os.path.join(src, "tools", "unitctl"), root)
+        self.src = src
         env = dict(os.environ, CORVEL_HOST_ROOT=root)
         env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
         self.log_path = root + ".log"
@@ -188,6 +211,14 @@ class StartedUnit(Unit):
             os.environ.get("CORVEL_EMULATOR", "").split() + [corvel, "quit_sec", str(quit_sec)],
             stdout=self._log, stderr=self._log, env=env)
         self.companions = []
+
+    def play(self, nmea, loop=False):
+        """Replays a recorded NMEA file into the unit's GPS port at one
+        epoch a second; stop() ends it before the unit."""
+        args = [sys.executable, os.path.join(self.src, "tools", "nmea_replay.py"), nmea, "--root", self.root]
+        replay = subprocess.Popen(args + (["--loop"] if loop else []), stdout=subprocess.DEVNULL)
+        self.companions.append(replay)
+        return replay
 
     def stop(self):
         for companion in self.companions:
@@ -249,54 +280,3 @@ def until(what, limit, check, pause=0.5):
     if got is None:
         raise SystemExit("timed out after %d s waiting for %s" % (limit, what))
     return got
-
-
-class Session:
-    """A unit started on a fresh root with its identity seeded (the normal
-    start), its log beside the root; stop() ends it (and a replay started
-    with play()), fail() ends it, prints the log's tail and exits."""
-
-    def __init__(self, corvel, src, prefix, seconds=400):
-        import os
-        import subprocess
-        import tempfile
-        self.src = src
-        self.root = tempfile.mkdtemp(prefix=prefix)
-        subprocess.run([os.path.join(src, "tools", "seed_identity.py"), self.root], check=True)
-        env = dict(os.environ, CORVEL_HOST_ROOT=self.root)
-        env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
-        self._log = open(self.root + ".log", "w")
-        self._unit = subprocess.Popen(os.environ.get("CORVEL_EMULATOR", "").split() + [corvel, "quit_sec", str(seconds)],
-                                      stdout=self._log, stderr=self._log, env=env)
-        self.replay = None
-        self.drive = Unit(os.path.join(src, "tools", "unitctl"), self.root)
-
-    def play(self, nmea):
-        """Replays a recorded NMEA file into the unit's GPS port."""
-        import os
-        import subprocess
-        import sys
-        self.replay = subprocess.Popen([sys.executable, os.path.join(self.src, "tools", "nmea_replay.py"), nmea,
-                                        "--root", self.root], stdout=subprocess.DEVNULL)
-
-    def stop(self):
-        import signal
-        import subprocess
-        if self.replay is not None and self.replay.poll() is None:
-            self.replay.send_signal(signal.SIGINT)
-            self.replay.wait(10)
-        if self._unit.poll() is None:
-            self._unit.send_signal(signal.SIGINT)
-            try:
-                self._unit.wait(30)
-            except subprocess.TimeoutExpired:
-                self._unit.kill()
-        self._log.close()
-
-    def fail(self, text):
-        import sys
-        print("FAIL:", text)
-        self.stop()
-        with open(self.root + ".log") as f:
-            print("\n".join(f.read().splitlines()[-30:]))
-        sys.exit(1)
