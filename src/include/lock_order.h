@@ -138,6 +138,11 @@ enum LOCK_LEVEL {
     // fields, nothing is taken inside them.
     LOCK_POWER_KEY_MENU = 86,
     LOCK_MSGBOX_PENDING = 87,
+    // The circular flasher's key state (g_tHistFlasherLock,
+    // src/sonarview/t_n_history_state.h): the history task's keys and
+    // settings (perhaps inside RES_S_INFO) and the flasher renderer hold it
+    // only to read or write its fields and to step a held cursor key.
+    LOCK_SONAR_FLASHER_KEYS = 88,
     // Leaf locks, nothing taken inside: a task's start hand-shake, the
     // file-system sync thread's start, the date setting.
     LOCK_LEAF = 90,

@@ -24,18 +24,18 @@ COLOR Opaque(COLOR colour, U32, BOOLEAN) { return colour; }
 void ImagingScene(U32 w)
 {
     FreshPictures(20.0f);
-    s_bIsTrueDI = TRUE;
-    s_sBeamInfo[BEAM_DOWN_IMAGING].pfBlend = Opaque;
-    s_sBeamInfo[BEAM_DOWN_IMAGING].beamBlend = BEAM_DOWN_IMAGING_PICTURE;
+    g_tHistAtomic.s_bIsTrueDI = TRUE;
+    g_tHistInfo.s_sBeamInfo[BEAM_DOWN_IMAGING].pfBlend = Opaque;
+    g_tHistInfo.s_sBeamInfo[BEAM_DOWN_IMAGING].beamBlend = BEAM_DOWN_IMAGING_PICTURE;
     for (U32 a = 0; a < 256; ++a) {
-        KeelsightGrayScaleTable[0].acColor[a] = gCOLOR_pcolColorTable[a / 8];
+        g_tHistInfo.KeelsightGrayScaleTable[0].acColor[a] = gCOLOR_pcolColorTable[a / 8];
     }
-    KeelsightGrayScaleTable[0].ePostProcessMode = POST_PROCESS_NONE;
+    g_tHistInfo.KeelsightGrayScaleTable[0].ePostProcessMode = POST_PROCESS_NONE;
     if (w != 0) {
         LayOutWindow(0, BEAM_BLENDED_2D, 20.0f);
     }
     LayOutWindow(w, BEAM_DOWN_IMAGING_PICTURE, 20.0f);
-    s_sBeamInfo[BEAM_DOWN_IMAGING].bPinging = TRUE;
+    g_tHistInfo.s_sBeamInfo[BEAM_DOWN_IMAGING].bPinging = TRUE;
     SineBottomColumns({BEAM_DOWN_IMAGING});
 }
 
@@ -52,9 +52,9 @@ WINDOW_SPECIFICATION Pane(LAYER_ID eLayer, SPLIT_WINDOW_TYPE eType, WINDOW_LOCAT
 struct TrueDiOff {
     ~TrueDiOff()
     {
-        s_bIsTrueDI = FALSE;
-        s_sBeamInfo[BEAM_DOWN_IMAGING].beamBlend = BEAM_NONE;
-        s_sBeamInfo[BEAM_DOWN_IMAGING].pfBlend = nullptr;
+        g_tHistAtomic.s_bIsTrueDI = FALSE;
+        g_tHistInfo.s_sBeamInfo[BEAM_DOWN_IMAGING].beamBlend = BEAM_NONE;
+        g_tHistInfo.s_sBeamInfo[BEAM_DOWN_IMAGING].pfBlend = nullptr;
     }
 };
 
@@ -66,14 +66,14 @@ TEST(DownImaging, FullScreen)
 {
     TrueDiOff restore;
     ImagingScene(0);
-    SonarViewInfo.bFishID = TRUE;
-    SonarViewInfo.Window[0].bTriggerTotalScreenUpdate = TRUE;
+    g_tHistInfo.SonarViewInfo.bFishID = TRUE;
+    g_tHistInfo.SonarViewInfo.Window[0].bTriggerTotalScreenUpdate = TRUE;
     Screen screen(32);
     WINDOW_SPECIFICATION spec = Pane(KEELSIGHT_VIEW_PRIORITY, SPLIT_FULL_WINDOW, {0, 479, 799, 0});
     T_N_HISTORY_vDrawKeelsight(screen.p, &spec);
-    EXPECT_EQ(CursorWindow.s32ClipLeft, 0);
-    EXPECT_EQ(CursorWindow.s32ClipRight, 799);
-    EXPECT_FALSE(SonarViewInfo.Window[0].bTriggerTotalScreenUpdate);
+    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipLeft, 0);
+    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipRight, 799);
+    EXPECT_FALSE(g_tHistInfo.SonarViewInfo.Window[0].bTriggerTotalScreenUpdate);
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_down_full", 8, 200), "");
 }
 
@@ -84,10 +84,10 @@ TEST(DownImaging, SplitBeside2D)
     TrueDiOff restore;
     ImagingScene(1);
     Screen screen(32);
-    CursorWindow = {0, 479, 399, 0};
+    g_tHistView.CursorWindow = {0, 479, 399, 0};
     WINDOW_SPECIFICATION spec = Pane(KEELSIGHT_PLUS_2D_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, {400, 479, 799, 0});
     T_N_HISTORY_vDrawKeelsightSplit(screen.p, &spec);
-    EXPECT_EQ(CursorWindow.s32ClipRight, 399);
+    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipRight, 399);
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_down_split", 8, 200), "");
 }
 
@@ -99,13 +99,13 @@ TEST(DownImaging, NothingToDrawAndExpedited)
     ImagingScene(0);
     Screen screen(32);
     WINDOW_SPECIFICATION spec = Pane(KEELSIGHT_VIEW_PRIORITY, SPLIT_FULL_WINDOW, {0, 479, 799, 0});
-    BITMAP *pRing = SonarViewInfo.Window[0].ScreenHistory.pBmp;
-    SonarViewInfo.Window[0].ScreenHistory.pBmp = nullptr;
+    BITMAP *pRing = g_tHistInfo.SonarViewInfo.Window[0].ScreenHistory.pBmp;
+    g_tHistInfo.SonarViewInfo.Window[0].ScreenHistory.pBmp = nullptr;
     T_N_HISTORY_vDrawKeelsight(screen.p, &spec);
-    SonarViewInfo.Window[0].ScreenHistory.pBmp = pRing;
+    g_tHistInfo.SonarViewInfo.Window[0].ScreenHistory.pBmp = pRing;
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_down_blank", 0, 0), "");
-    SonarViewInfo.Window[0].bTriggerTotalScreenUpdate = TRUE;
+    g_tHistInfo.SonarViewInfo.Window[0].bTriggerTotalScreenUpdate = TRUE;
     spec.bExpedited = TRUE;
     T_N_HISTORY_vDrawKeelsight(screen.p, &spec);
-    EXPECT_TRUE(SonarViewInfo.Window[0].bTriggerTotalScreenUpdate);
+    EXPECT_TRUE(g_tHistInfo.SonarViewInfo.Window[0].bTriggerTotalScreenUpdate);
 }
