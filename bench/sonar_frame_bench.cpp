@@ -43,8 +43,9 @@ struct FIXTURE {
         for (U32 r = 0; r < 480; ++r) {
             for (U32 c = 0; c < 820; ++c) {
                 const U32 u32Bottom = 250 + (c % 200) / 4;
-                pPixels[r * pRing->__u32PixelWidthOfBuffer + c] =
-                    r < u32Bottom ? g_tHistAtomic.BackGroundColor.load() : gCOLOR_pcolColorTable[1 + (r - u32Bottom) % 31];
+                pPixels[r * pRing->__u32PixelWidthOfBuffer + c] = r < u32Bottom
+                                                                      ? g_tHistAtomic.BackGroundColor.load()
+                                                                      : gCOLOR_pcolColorTable[1 + (r - u32Bottom) % 31];
             }
         }
         w.ScreenHistory.u16NextFreeColumn = 411;

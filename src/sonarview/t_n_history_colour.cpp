@@ -14,7 +14,6 @@
 #include "t_n_history.h"
 #include "u_assert.h"
 
-
 namespace {
 
 // Imaging palettes 1 to 12, weakest echo first.
@@ -228,9 +227,10 @@ void T_N_HISTORY_vSetSonarColorTable(U32 u32Palette, U32 u32Gamma)
         }
         const float wa = static_cast<float>(n + 1) - p;
         const float wb = p - static_cast<float>(n);
-        g_tHistInfo.acImagingPaletteGammaAdjusted[k] = static_cast<COLOR>(u32Channel(pPalette[n], pPalette[n + 1], 11, 0x1F, wa, wb) |
-                                                              u32Channel(pPalette[n], pPalette[n + 1], 5, 0x3F, wa, wb) |
-                                                              u32Channel(pPalette[n], pPalette[n + 1], 0, 0x1F, wa, wb));
+        g_tHistInfo.acImagingPaletteGammaAdjusted[k] =
+            static_cast<COLOR>(u32Channel(pPalette[n], pPalette[n + 1], 11, 0x1F, wa, wb) |
+                               u32Channel(pPalette[n], pPalette[n + 1], 5, 0x3F, wa, wb) |
+                               u32Channel(pPalette[n], pPalette[n + 1], 0, 0x1F, wa, wb));
     }
     COLOR_vSetColorTableSection(SONAR_COLOR_IMAGING_FIRST, 32, g_tHistInfo.acImagingPaletteGammaAdjusted);
 }

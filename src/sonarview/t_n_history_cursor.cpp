@@ -23,7 +23,6 @@
 #include "u_nav.h"
 #include "u_view.h"
 
-
 namespace {
 
 std::atomic<const T_N_HISTORY_NAV_HOOKS *> s_pNavHooks{nullptr};
@@ -63,11 +62,13 @@ FULL_SCREEN_TSU *pHorizontalStore(void)
         return g_tHistInfo.s_sBeamInfo[beam].pTSUStore;
     }
     if (beam == BEAM_DOWN_IMAGING_PICTURE) {
-        return g_tHistInfo.s_sBeamInfo[g_tHistAtomic.s_bIsTrueDI.load() != FALSE ? BEAM_DOWN_IMAGING : BEAM_SIDE_LEFT].pTSUStore;
+        return g_tHistInfo.s_sBeamInfo[g_tHistAtomic.s_bIsTrueDI.load() != FALSE ? BEAM_DOWN_IMAGING : BEAM_SIDE_LEFT]
+            .pTSUStore;
     }
     if (beam == BEAM_BLENDED_2D) {
         for (BEAM b = 0; b <= BEAM_DOWN_IMAGING; ++b) {
-            if (g_tHistInfo.s_sBeamInfo[b].beamBlend.load() == BEAM_BLENDED_2D && g_tHistInfo.s_sBeamInfo[b].pTSUStore != nullptr) {
+            if (g_tHistInfo.s_sBeamInfo[b].beamBlend.load() == BEAM_BLENDED_2D &&
+                g_tHistInfo.s_sBeamInfo[b].pTSUStore != nullptr) {
                 return g_tHistInfo.s_sBeamInfo[b].pTSUStore;
             }
         }
@@ -214,8 +215,10 @@ void vUpdateCursorDepthHorizScroll(void)
     const BOOLEAN bHaveX = H_DATABASE_bFetchS32(FCID("ICPX"), &px, nullptr, nullptr);
     U32 u32Window = 0;
     if ((eView == 32 || eView == 64) && bHaveX != FALSE) {
-        const float strip = g_tHistInfo.s_bFlasherICEOn != FALSE ? static_cast<float>(T_N_HISTORY_u32Setting("SZRW", 66)) : 0.0f;
-        if (static_cast<float>(px) <= 796.0f - static_cast<float>(g_tHistInfo.s_u32UnZoomedWidth) - strip * T_N_HISTORY_fSetting("SZRT", 1.0f)) {
+        const float strip =
+            g_tHistInfo.s_bFlasherICEOn != FALSE ? static_cast<float>(T_N_HISTORY_u32Setting("SZRW", 66)) : 0.0f;
+        if (static_cast<float>(px) <=
+            796.0f - static_cast<float>(g_tHistInfo.s_u32UnZoomedWidth) - strip * T_N_HISTORY_fSetting("SZRT", 1.0f)) {
             u32Window = 1;
         }
     } else if (eView == 61 && U_VIEW_eCurrentSplit() == SPLIT_RIGHT_WINDOW) {
@@ -306,8 +309,8 @@ void vUpdateSonarCursorPositionVerticalScroll(void)
         u32Window = bUpper != FALSE ? 5 : 3;
     }
     const SONAR_WINDOW &w = g_tHistInfo.SonarViewInfo.Window[u32Window];
-    const float r = T_N_HISTORY_fSideSlantRange(g_tHistTask.s_CurrentCursorPosition.x, &g_tHistView.CursorWindow, w.fUpperDisplayedMetres,
-                                                w.fLowerDisplayedMetres, u32Side);
+    const float r = T_N_HISTORY_fSideSlantRange(g_tHistTask.s_CurrentCursorPosition.x, &g_tHistView.CursorWindow,
+                                                w.fUpperDisplayedMetres, w.fLowerDisplayedMetres, u32Side);
     const float d = column.fDepthMetres;
     vPutFloat("ICCD", std::fabs(r), D_DEPTH);
     vPutFloat("ICDP", std::fabs(r) <= 2.0f ? d : 0.0f, D_DEPTH);

@@ -298,7 +298,8 @@ void vAfter(const char *pcKey, const Context &c)
         if (T_N_HISTORY_u32Setting("SSTS", 0) == 34) {
             g_tHistInfo.s_u32AmplitudeAdjust = g_tHistInfo.s_bSelectTvgView != FALSE ? 30 : 40;
             log_me("[%d]%s: %s mode SSF4 amplitude %d ", __LINE__, __func__,
-                   g_tHistInfo.s_bSelectTvgView != FALSE ? "Clear" : "Max", static_cast<int>(g_tHistInfo.s_u32AmplitudeAdjust));
+                   g_tHistInfo.s_bSelectTvgView != FALSE ? "Clear" : "Max",
+                   static_cast<int>(g_tHistInfo.s_u32AmplitudeAdjust));
         }
     } else if (k == FCID("SUDP")) {
         const UNIT_TYPE eDefault = c.bDomestic != FALSE ? U_FEET : U_METRES;
@@ -317,7 +318,8 @@ void vAfter(const char *pcKey, const Context &c)
     } else if (k == FCID("SSCI")) {
         g_tHistInfo.SonarViewInfo.bColorIntensityBar = T_N_HISTORY_bSetting("SSCI", TRUE);
     } else if (k == FCID("SSBV")) {
-        g_tHistInfo.SonarViewInfo.BottomView = static_cast<POST_PROCESS_MODE>(std::min<U32>(T_N_HISTORY_u32Setting("SSBV", 0), POST_PROCESS_SIDESCAN));
+        g_tHistInfo.SonarViewInfo.BottomView =
+            static_cast<POST_PROCESS_MODE>(std::min<U32>(T_N_HISTORY_u32Setting("SSBV", 0), POST_PROCESS_SIDESCAN));
     } else if (k == FCID("SSZL")) {
         g_tHistInfo.SonarViewInfo.u32ZoomLevel = std::min<U32>(T_N_HISTORY_u32Setting("SSZL", 0), 3);
     } else if (k == FCID("SSBL")) {
@@ -327,7 +329,8 @@ void vAfter(const char *pcKey, const Context &c)
     } else if (k == FCID("SSSP")) {
         g_tHistInfo.SonarViewInfo.u32ChartSpeed = T_N_HISTORY_u32Setting("SSSP", 5);
     } else if (k == FCID("SSQL")) {
-        g_tHistInfo.SonarViewInfo.eQuadLayout = static_cast<QUAD_LAYOUT>(std::min<U32>(T_N_HISTORY_u32Setting("SSQL", 1), QUAD_LAYOUT_3_PANE_SLANTED));
+        g_tHistInfo.SonarViewInfo.eQuadLayout =
+            static_cast<QUAD_LAYOUT>(std::min<U32>(T_N_HISTORY_u32Setting("SSQL", 1), QUAD_LAYOUT_3_PANE_SLANTED));
     } else if (k == FCID("SICR")) {
         const U32 u32Ir = T_N_HISTORY_u32Setting("SICR", 0);
         S_TRANSDUCER_vUpdateICEMenus(1, u32Ir == 0 ? TRUE : FALSE, 0);
@@ -396,8 +399,9 @@ void vRegisterLanguageAndTerrain(const Context &c)
     if (c.bReset != FALSE) {
         g_tHistInfo.s_bTerrainMode = FALSE;
     }
-    H_DATABASE_bUpdateEverythingBoolean(FCID("SITM"), g_tHistInfo.s_bTerrainMode, c.bReset != FALSE ? P_NORMAL : P_DEFAULT_SETTING,
-                                        D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingBoolean(FCID("SITM"), g_tHistInfo.s_bTerrainMode,
+                                        c.bReset != FALSE ? P_NORMAL : P_DEFAULT_SETTING, D_UNKNOWN, nullptr,
+                                        DB_TIMEOUT_NEVER);
     H_DATABASE_bRegisterForDataWithConditions(FCID("SITM"), M_HISTORY, TRUE, FALSE, FALSE);
 }
 
@@ -448,7 +452,8 @@ void T_N_HISTORY_vRegisterDatabaseItems(BOOLEAN bReset)
     }
     H_DATABASE_bRegisterForDataWithConditions(FCID("IDEP"), M_HISTORY, TRUE, TRUE, FALSE);
     S_TRANSDUCER_vUpdateBeamSelect(g_tHistInfo.s_u32LocalTransducer);
-    g_tHistInfo.s_eDataBoxOption = static_cast<DATA_BOXES_OPTION>(std::min<U32>(T_N_HISTORY_u32Setting("SDBO", DATA_BOXES_OFF), DATA_BOXES_ON));
+    g_tHistInfo.s_eDataBoxOption =
+        static_cast<DATA_BOXES_OPTION>(std::min<U32>(T_N_HISTORY_u32Setting("SDBO", DATA_BOXES_OFF), DATA_BOXES_ON));
     if (bReset != FALSE) {
         T_N_HISTORY_vSetDIBeamBlend();
     }

@@ -69,8 +69,8 @@ void T_N_HISTORY_vDrawKeelsight(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowS
     vDrawSonarWindow(pBitmap, &w0, 0, 799, 480, frame.unitsDepth, frame.u32DepthLines, bFish, TRUE);
     (void)T_N_HISTORY_bUpdateDiZoomWindow(psWindowSpec);
     T_N_HISTORY_vDrawImagingFreqency(pBitmap, SHELL_INFO_u32XOrigin(),
-                                     static_cast<U32>(psWindowSpec->drawWindow.s32ClipBottom), g_tHistView.s_u32ScaleBoxLeft,
-                                     SONAR_SOURCE_DI);
+                                     static_cast<U32>(psWindowSpec->drawWindow.s32ClipBottom),
+                                     g_tHistView.s_u32ScaleBoxLeft, SONAR_SOURCE_DI);
     T_N_HISTORY_vDrawSonarCursor(pBitmap, frame.unitsDepth);
 }
 

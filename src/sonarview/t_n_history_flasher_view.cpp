@@ -494,7 +494,8 @@ void s_vDrawFlasherPicture(BITMAP *pBitmap, const WINDOW_SPECIFICATION *psWindow
     if (f.bAScope != FALSE) {
         const POINT origin{0, 0};
         if (f.bFull != FALSE) {
-            G_BOX_vDrawFilled(pBitmap, g_tHistAtomic.BackGroundColor, &origin, static_cast<U32>(pBitmap->pixels_wide), 480);
+            G_BOX_vDrawFilled(pBitmap, g_tHistAtomic.BackGroundColor, &origin, static_cast<U32>(pBitmap->pixels_wide),
+                              480);
         } else {
             G_BOX_vDrawFilled(pBitmap, g_tHistAtomic.BackGroundColor, &origin,
                               static_cast<U32>(psWindowSpec->drawWindow.s32ClipRight + 1), 480);
@@ -572,8 +573,9 @@ void s_vDrawFlasherReadouts(BITMAP *pBitmap, const FLASHER_FRAME &f, const char 
         if (f.keys.s_bShowCursorData != FALSE) {
             const char *pcTitle = "CURSOR";
             vText(pBitmap, pBold(14), 775 - s32Width(pBold(14), pcTitle), 443, colour(35), pcTitle);
-            std::snprintf(ac, sizeof ac, "%.1f",
-                          static_cast<double>(T_N_HISTORY_fFlasherCursorDepth(f.keys.s_u16FlasherCursorPos, U, L, f.bZoom, pz)));
+            std::snprintf(
+                ac, sizeof ac, "%.1f",
+                static_cast<double>(T_N_HISTORY_fFlasherCursorDepth(f.keys.s_u16FlasherCursorPos, U, L, f.bZoom, pz)));
             vRightPair(pBitmap, 775, 417, ac, 21, pcU, 17, colour(241));
         } else {
             const char *pcTitle = "ZOOM RANGE";
@@ -634,7 +636,8 @@ void s_vDrawFlasherSettings(BITMAP *pBitmap, const FLASHER_FRAME &f)
     }
 
     // Cone, and its width at the bottom.
-    const CONE cone = sCone(u32Transducer, u32Rejection, g_tHistInfo.s_eConeAngleSelection, T_N_HISTORY_u32Setting(FCID("SSSV"), 1));
+    const CONE cone =
+        sCone(u32Transducer, u32Rejection, g_tHistInfo.s_eConeAngleSelection, T_N_HISTORY_u32Setting(FCID("SSSV"), 1));
     if (cone.u32Degrees != 0) {
         char acAngle[16];
         std::snprintf(acAngle, sizeof acAngle, "%d\xBA", static_cast<int>(cone.u32Degrees));
@@ -656,7 +659,8 @@ void s_vDrawFlasherSettings(BITMAP *pBitmap, const FLASHER_FRAME &f)
         }
         const U32 u32Suds = T_N_HISTORY_u32Setting(FCID("SUDS"), 0);
         const bool bFeet = u32Suds == 2 || u32Suds == 32;
-        float fCone = g_tHistInfo.s_fCurrentDepth * 2.0f * std::tan(static_cast<float>(cone.u32Degrees) * 3.14159265f / 360.0f);
+        float fCone =
+            g_tHistInfo.s_fCurrentDepth * 2.0f * std::tan(static_cast<float>(cone.u32Degrees) * 3.14159265f / 360.0f);
         if (bFeet) {
             fCone *= 3.2808399f;
         }

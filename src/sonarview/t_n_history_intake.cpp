@@ -18,7 +18,6 @@
 #include "t_n_history_internal.h"
 #include "u_view.h"
 
-
 namespace {
 
 // A depth in metres as a sample index: the sonar samples every 26 us, and
@@ -311,10 +310,12 @@ void s_vKeelsight(BEAM Beam, U32 u32BottomBlackIndex)
     }
     if (g_tHistInfo.s_u32KeelsightFilter != 0) {
         S_FILTER_v2D_Flankview_Filter(h, au8KeelsightColumnSave, au8KeelsightColumnSave,
-                                      static_cast<FILTER_TYPE>(g_tHistInfo.s_u32KeelsightFilter), &s32Line, su8Filter, 480);
+                                      static_cast<FILTER_TYPE>(g_tHistInfo.s_u32KeelsightFilter), &s32Line, su8Filter,
+                                      480);
     }
-    S_GRAYSCALE_vCategorize(au8KeelsightColumnSave, s_aColorColumnKeelsight, nullptr, h, &g_tHistInfo.KeelsightGrayScaleTable[0],
-                            u32BottomBlackIndex, g_tHistInfo.s_sBeamInfo[Beam].s8Gain);
+    S_GRAYSCALE_vCategorize(au8KeelsightColumnSave, s_aColorColumnKeelsight, nullptr, h,
+                            &g_tHistInfo.KeelsightGrayScaleTable[0], u32BottomBlackIndex,
+                            g_tHistInfo.s_sBeamInfo[Beam].s8Gain);
 }
 
 void s_vFish(BEAM Beam)
@@ -525,8 +526,8 @@ void vProcessAccumulators(U8 u8Beam)
     }
     BOOLEAN bNoiseTooHigh = FALSE;
     const BOOLEAN bNewData = bGetAccumulatorAndResample(
-        u8Beam, g_tHistIntake.s_aColorColumnMain[u8Beam], g_tHistIntake.s_aColorColumnZoom[u8Beam], g_tHistAtomic.bForceResample, &bNoiseTooHigh,
-        s_aColorColumnMainLower[u8Beam], s_aColorColumnMainUpper[u8Beam]);
+        u8Beam, g_tHistIntake.s_aColorColumnMain[u8Beam], g_tHistIntake.s_aColorColumnZoom[u8Beam],
+        g_tHistAtomic.bForceResample, &bNoiseTooHigh, s_aColorColumnMainLower[u8Beam], s_aColorColumnMainUpper[u8Beam]);
     s_vOwnWindow(u8Beam, s_Snap.Main[u8Beam], g_tHistIntake.s_aColorColumnMain[u8Beam], bNewData, TRUE, u32State);
     if (Beam == NO_PICTURE) {
         s_vOwnWindow(u8Beam, s_Snap.Zoom[u8Beam], g_tHistIntake.s_aColorColumnZoom[u8Beam], bNewData, FALSE, u32State);
@@ -540,8 +541,8 @@ void vProcessAccumulators(U8 u8Beam)
         if (SONAR_HISTORY *pRing = s_pRing(s_Snap.Main[p])) {
             const SONAR_WINDOW &w = s_Snap.Main[p].Copy;
             const U32 u32H = static_cast<U32>(pRing->pBmp->pixels_high_full_screen);
-            vBlendColumnInHistory(p == 6 ? s_aColorColumnKeelsight : g_tHistIntake.s_aColorColumnMain[i], pRing, u32H - 1,
-                                  u32H - w.u32HistoryHeight, w.u32UpperSample, w.u32LowerSample,
+            vBlendColumnInHistory(p == 6 ? s_aColorColumnKeelsight : g_tHistIntake.s_aColorColumnMain[i], pRing,
+                                  u32H - 1, u32H - w.u32HistoryHeight, w.u32UpperSample, w.u32LowerSample,
                                   g_tHistInfo.s_sBeamInfo[i].pfBlend.load(), bNoiseTooHigh);
         }
     }
@@ -561,8 +562,8 @@ void vProcessAccumulators(U8 u8Beam)
                 u32Upper = d > w.u32UpperSample ? d - w.u32UpperSample : 0;
             }
             const U32 u32H = static_cast<U32>(pRing->pBmp->pixels_high_full_screen);
-            vBlendColumnInHistory(g_tHistIntake.s_aColorColumnZoom[i], pRing, u32H - 1, u32H - w.u32HistoryHeight, u32Upper,
-                                  u32Lower, g_tHistInfo.s_sBeamInfo[i].pfBlend.load(), bNoiseTooHigh);
+            vBlendColumnInHistory(g_tHistIntake.s_aColorColumnZoom[i], pRing, u32H - 1, u32H - w.u32HistoryHeight,
+                                  u32Upper, u32Lower, g_tHistInfo.s_sBeamInfo[i].pfBlend.load(), bNoiseTooHigh);
         }
     }
     if (g.bLast != FALSE) {

@@ -77,7 +77,8 @@ BOOLEAN s_bIsDownImageView(LAYER_ID v, SPLIT_WINDOW_TYPE s)
 }
 BOOLEAN s_bIsFlasherView(LAYER_ID v, SPLIT_WINDOW_TYPE s)
 {
-    return g_tHistInfo.s_bFlasherICEOn != FALSE && s_bIn(v, s, {{62, A}, {60, L}, {68, L}, {61, L}}) != FALSE ? TRUE : FALSE;
+    return g_tHistInfo.s_bFlasherICEOn != FALSE && s_bIn(v, s, {{62, A}, {60, L}, {68, L}, {61, L}}) != FALSE ? TRUE
+                                                                                                              : FALSE;
 }
 
 // Steps a stored value by one within its limits; the key is written only
@@ -241,7 +242,8 @@ void s_vPanIceZoom(CURSOR_POSITION eDir)
         }
     } else if (eDir == CURSOR_SOUTH) {
         g_tHistInfo.s_bTrackBottomZoom = FALSE;
-        const double dDepth = dConvertFromInternal(g_tHistInfo.s_fCurrentDepth, D_DEPTH, g_tHistInfo.SonarViewInfo.unitsDepth);
+        const double dDepth =
+            dConvertFromInternal(g_tHistInfo.s_fCurrentDepth, D_DEPTH, g_tHistInfo.SonarViewInfo.unitsDepth);
         const U32 u32Limit =
             static_cast<U32>(static_cast<double>(std::max<U32>(static_cast<U32>(dDepth), w0.u32LowerDigits)) * 1.25);
         if (u32Limit >= w1.u32LowerDigits) {
@@ -285,8 +287,10 @@ void s_vSonarCursor(const MSG_KEY_CHANGE *pMsg)
             pt.x = s32SkipGap(pt.x, bDocked ? 477 : 397, bDocked ? 481 : 401, bRight ? TRUE : FALSE);
         }
     }
-    pt.x = std::clamp<S32>(pt.x, g_tHistView.CursorWindow.s32ClipLeft, std::max(g_tHistView.CursorWindow.s32ClipLeft, g_tHistView.CursorWindow.s32ClipRight));
-    pt.y = std::clamp<S32>(pt.y, g_tHistView.CursorWindow.s32ClipBottom, std::max(g_tHistView.CursorWindow.s32ClipBottom, g_tHistView.CursorWindow.s32ClipTop));
+    pt.x = std::clamp<S32>(pt.x, g_tHistView.CursorWindow.s32ClipLeft,
+                           std::max(g_tHistView.CursorWindow.s32ClipLeft, g_tHistView.CursorWindow.s32ClipRight));
+    pt.y = std::clamp<S32>(pt.y, g_tHistView.CursorWindow.s32ClipBottom,
+                           std::max(g_tHistView.CursorWindow.s32ClipBottom, g_tHistView.CursorWindow.s32ClipTop));
     g_tHistTask.s_CurrentCursorPosition = pt;
     g_tHistInfo.CurrentView = U_VIEW_eCurrentView();
     const SPLIT_WINDOW_TYPE eSplit = U_VIEW_eCurrentSplit();
@@ -311,7 +315,8 @@ void s_vCursorKey(const MSG_KEY_CHANGE *pMsg)
         s_vDialogCursor(pMsg->cursor);
     } else if (g_tHistInfo.s_bFlasherICEOn != FALSE && s_bIsFlasherView(eView, eSplit) != FALSE) {
         s_vFlasherCursor(pMsg);
-    } else if (g_tHistInfo.s_bFlasherICEOn != FALSE && s_bShowCursor == FALSE && g_tHistInfo.SonarViewInfo.bBottomLockZoom == FALSE &&
+    } else if (g_tHistInfo.s_bFlasherICEOn != FALSE && s_bShowCursor == FALSE &&
+               g_tHistInfo.SonarViewInfo.bBottomLockZoom == FALSE &&
                (eView == 32 || eView == 64 || (eView == 61 && eSplit == SPLIT_RIGHT_WINDOW))) {
         s_vPanIceZoom(pMsg->cursor);
     } else {
@@ -327,9 +332,11 @@ void s_vZoomKey(BOOLEAN bIn)
     if (s_bIs2DZoomKeyView(eView, eSplit) != FALSE) {
         s_vStepKey(FCID("SSS2"), s32Step, 1, 20);
     } else if (s_bIsSideImageView(eView, eSplit) != FALSE) {
-        g_tHistAtomic.s_bCursorActive != FALSE ? s_vStepKey(FCID("ISIZ"), s32Step, 0, 3) : s_vStepKey(FCID("SSSS"), s32Step, -10, 20);
+        g_tHistAtomic.s_bCursorActive != FALSE ? s_vStepKey(FCID("ISIZ"), s32Step, 0, 3)
+                                               : s_vStepKey(FCID("SSSS"), s32Step, -10, 20);
     } else if (s_bIsDownImageView(eView, eSplit) != FALSE) {
-        g_tHistAtomic.s_bCursorActive != FALSE ? s_vStepKey(FCID("IDIZ"), s32Step, 0, 3) : s_vStepKey(FCID("SDSS"), s32Step, -10, 20);
+        g_tHistAtomic.s_bCursorActive != FALSE ? s_vStepKey(FCID("IDIZ"), s32Step, 0, 3)
+                                               : s_vStepKey(FCID("SDSS"), s32Step, -10, 20);
     } else if (g_tHistInfo.SonarViewInfo.bBottomLockZoom != FALSE) {
         s_vBad();
     } else if (s_bIsFlasherView(eView, eSplit) != FALSE) {
@@ -433,7 +440,6 @@ void s_vFrequencyKey()
 }
 
 } // namespace
-
 
 S32 s32CursorStep(U32 u32Count) { return u32Count <= 1 ? 1 : static_cast<S32>(std::min<U32>(2 * u32Count, 200)); }
 
@@ -589,9 +595,9 @@ void T_N_HISTORY_vFlasherZoomSelect(U32 u32Value)
 
 void T_N_HISTORY_vFlasherZoomStep(U32 u32Value)
 {
-    if (g_tHistInfo.s_bFlasherICEOn == FALSE ||
-        (g_tHistInfo.CurrentView != SONAR_FLASHER_ICE_PRIORITY && g_tHistInfo.CurrentView != SONAR_2D_PLUS_FLASHER_ICE_PRIORITY &&
-         g_tHistInfo.CurrentView != SONAR_2D_ZOOM_PLUS_FLASHER_ICE_PRIORITY)) {
+    if (g_tHistInfo.s_bFlasherICEOn == FALSE || (g_tHistInfo.CurrentView != SONAR_FLASHER_ICE_PRIORITY &&
+                                                 g_tHistInfo.CurrentView != SONAR_2D_PLUS_FLASHER_ICE_PRIORITY &&
+                                                 g_tHistInfo.CurrentView != SONAR_2D_ZOOM_PLUS_FLASHER_ICE_PRIORITY)) {
         return;
     }
     bool bGood = false;

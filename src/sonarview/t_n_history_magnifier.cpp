@@ -27,7 +27,6 @@
 #include "u_menu.h"
 #include "u_wstring.h"
 
-
 namespace {
 
 constexpr U8 s_u8DiZoomTable[] = {0, 2, 4, 6};
@@ -183,12 +182,15 @@ void vBuildColumns(S32 rows, S32 min, S32 max, S32 cx, S32 W, double p, U32 newe
                                           static_cast<FILTER_TYPE>(g_tHistInfo.s_u32KeelsightFilter), &s_s32FilterLine,
                                           s_au8FilterLines, 480);
         }
-        S_GRAYSCALE_vCategorize(s_au8Combined, s_acColumn, nullptr, static_cast<U32>(rows), g_tHistView.DiZoomWin.pGrayScaleTable, 0,
+        S_GRAYSCALE_vCategorize(s_au8Combined, s_acColumn, nullptr, static_cast<U32>(rows),
+                                g_tHistView.DiZoomWin.pGrayScaleTable, 0,
                                 g_tHistInfo.s_sBeamInfo[BEAM_DOWN_IMAGING_PICTURE].s8Gain);
         if (g_tHistInfo.SonarViewInfo.u32DepthLines != 0) {
             for (S32 k = 0; k < 3; ++k) {
                 if (depthMarks[k] >= 0 && depthMarks[k] < rows) {
-                    s_acColumn[depthMarks[k]] = gCOLOR_pcolColorTable[g_tHistInfo.s_u32DIColor == 2 ? SONAR_COLOR_BOTTOM : SONAR_COLOR_HIGHLIGHT];
+                    s_acColumn[depthMarks[k]] =
+                        gCOLOR_pcolColorTable[g_tHistInfo.s_u32DIColor == 2 ? SONAR_COLOR_BOTTOM
+                                                                            : SONAR_COLOR_HIGHLIGHT];
                 }
             }
         }
@@ -306,7 +308,8 @@ BOOLEAN T_N_HISTORY_bUpdateDiZoomWindow(WINDOW_SPECIFICATION *psWindowSpec)
     const POINT corner = T_N_HISTORY_ptDiZoomPlacement(cx, cy, left, right, top, bottom);
     z.ptWindow = {corner.x + 4, corner.y + 4};
     if (z.pBitmap == nullptr || z.s32ZoomWidth != zoomW || z.s32ZoomHeight != zoomH) {
-        z.pBitmap = G_BUFFERS_pCreateBitmap(static_cast<U32>(zoomW), static_cast<U32>(zoomH), &s_ZoomBitmap, g_tHistView.s_u32DiZoomBuffer);
+        z.pBitmap = G_BUFFERS_pCreateBitmap(static_cast<U32>(zoomW), static_cast<U32>(zoomH), &s_ZoomBitmap,
+                                            g_tHistView.s_u32DiZoomBuffer);
     }
     z.s32ZoomWidth = zoomW;
     z.s32ZoomHeight = zoomH;
@@ -319,7 +322,9 @@ BOOLEAN T_N_HISTORY_bUpdateDiZoomWindow(WINDOW_SPECIFICATION *psWindowSpec)
     const SONAR_WINDOW *pDi = g_tHistInfo.s_sBeamInfo[BEAM_DOWN_IMAGING_PICTURE].pMain;
     const U32 yst2 = T_N_HISTORY_u32Setting("YST2", 0);
     if (pDi == nullptr || (pLeft == nullptr && pRight == nullptr) ||
-        (yst2 == 34 && (g_tHistAtomic.s_bIsTrueDI.load() != FALSE || g_tHistInfo.s_sBeamInfo[BEAM_200KHZ].pTSUStore == nullptr)) || top <= bottom) {
+        (yst2 == 34 &&
+         (g_tHistAtomic.s_bIsTrueDI.load() != FALSE || g_tHistInfo.s_sBeamInfo[BEAM_200KHZ].pTSUStore == nullptr)) ||
+        top <= bottom) {
         z.bActive = TRUE;
         return TRUE;
     }

@@ -19,7 +19,6 @@
 #include "u_convert.h"
 #include "u_menu.h"
 
-
 // The clock of the automatic range's 5 s decay; tests hand their own.
 U64 (*g_pfHistoryRangeClock)(void) = L_CLOCK_qwGetTimeInMillis;
 
@@ -66,7 +65,8 @@ SONAR_WINDOW *pRangeCopy(void)
     if (g_tHistInfo.CurrentView == KEELSIGHT_PLUS_2D_VIEW_PRIORITY) {
         return &window(1);
     }
-    if (g_tHistInfo.CurrentView == 53 || g_tHistInfo.CurrentView == 39 || g_tHistInfo.CurrentView == 40 || g_tHistInfo.CurrentView == 41) {
+    if (g_tHistInfo.CurrentView == 53 || g_tHistInfo.CurrentView == 39 || g_tHistInfo.CurrentView == 40 ||
+        g_tHistInfo.CurrentView == 41) {
         return &window(3);
     }
     return nullptr;

@@ -152,7 +152,8 @@ BOOLEAN bReadColumn(const SONAR_WINDOW &w, BEAM beam, U32 rows, BOOLEAN bBottomL
             skip = static_cast<U32>(static_cast<U64>(rows) * ((w.u32UpperSample - d) / fac) / span);
             count = (d + w.u32LowerSample) / fac;
         }
-    } else if (bOk != FALSE && g_tHistInfo.s_bTerrainMode != FALSE && (beam == BEAM_SIDE_LEFT || beam == BEAM_SIDE_RIGHT)) {
+    } else if (bOk != FALSE && g_tHistInfo.s_bTerrainMode != FALSE &&
+               (beam == BEAM_SIDE_LEFT || beam == BEAM_SIDE_RIGHT)) {
         const float D = col.fDepthMetres;
         const float R = w.fLowerDisplayedMetres;
         const float ground = R > D ? std::sqrt(R * R - D * D) : 0.0f;
@@ -238,7 +239,8 @@ void vRebuildPhysical(SONAR_WINDOW &w, U32 rows, U32 cols, POST_PROCESS_MODE mod
         ColumnFacts f;
         if (bReadColumn(w, beam, rows, bLock, 0, bc, s_au8Samples, f) != FALSE) {
             const U32 black = u32BottomBlack(w, beam, f, rows, mode, bc);
-            S_GRAYSCALE_vCategorize(s_au8Samples, s_acColours, nullptr, rows, pTable, black, g_tHistInfo.s_sBeamInfo[beam].s8Gain);
+            S_GRAYSCALE_vCategorize(s_au8Samples, s_acColours, nullptr, rows, pTable, black,
+                                    g_tHistInfo.s_sBeamInfo[beam].s8Gain);
             if (g_tHistInfo.s_bDrawDepthLine != FALSE && beam <= BEAM_SIDE_RIGHT) {
                 vBottomLine(w, f, lineColour, rows, bc, s_acColours);
             }
@@ -306,15 +308,17 @@ BOOLEAN bCombineDI(BEAM beam, U32 rows, float fDepth)
         g_tHistInfo.sbDiFilterNeedsInit = FALSE;
     }
     if (g_tHistInfo.s_u32KeelsightFilter != 0 && rows <= SONAR_HISTORY_ROWS) {
-        S_FILTER_v2D_Flankview_Filter(rows, s_au8Samples, s_au8Samples, static_cast<FILTER_TYPE>(g_tHistInfo.s_u32KeelsightFilter),
-                                      &s_s32Line, su8Filter, SONAR_HISTORY_ROWS);
+        S_FILTER_v2D_Flankview_Filter(rows, s_au8Samples, s_au8Samples,
+                                      static_cast<FILTER_TYPE>(g_tHistInfo.s_u32KeelsightFilter), &s_s32Line, su8Filter,
+                                      SONAR_HISTORY_ROWS);
     }
     return TRUE;
 }
 
 BOOLEAN bContributes(BEAM picture, BEAM beam)
 {
-    if (g_tHistInfo.s_sBeamInfo[beam].beamBlend.load(std::memory_order_acquire) != picture || g_tHistInfo.s_sBeamInfo[beam].pTSUStore == nullptr) {
+    if (g_tHistInfo.s_sBeamInfo[beam].beamBlend.load(std::memory_order_acquire) != picture ||
+        g_tHistInfo.s_sBeamInfo[beam].pTSUStore == nullptr) {
         return FALSE;
     }
     const BOOLEAN bTrue = g_tHistAtomic.s_bIsTrueDI.load();
@@ -359,7 +363,8 @@ void vComposedColumn(SONAR_WINDOW &w, U32 rows, U32 x, POST_PROCESS_MODE mode, B
         if (picture == BEAM_DOWN_IMAGING_PICTURE && bCombineDI(beam, rows, f.fDepthMetres) == FALSE) {
             continue;
         }
-        S_GRAYSCALE_vCategorize(s_au8Samples, s_acColours, nullptr, rows, pTable, black, g_tHistInfo.s_sBeamInfo[beam].s8Gain);
+        S_GRAYSCALE_vCategorize(s_au8Samples, s_acColours, nullptr, rows, pTable, black,
+                                g_tHistInfo.s_sBeamInfo[beam].s8Gain);
         if (picture == BEAM_DOWN_IMAGING_PICTURE && g_tHistInfo.s_bDrawDepthLine != FALSE && beam != BEAM_200KHZ) {
             vBottomLine(w, f, gCOLOR_pcolColorTable[SONAR_COLOR_HIGHLIGHT], rows, bc, s_acColours);
         }
@@ -420,7 +425,8 @@ U32 u32SideBeamViewOfPane(void)
     if (g_tHistInfo.CurrentView != SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY) {
         return g_tHistInfo.db_u32SideBeamView;
     }
-    return U_VIEW_eCurrentSplit() == SPLIT_LEFT_WINDOW ? g_tHistInfo.db_u32SideBeamViewUpper : g_tHistInfo.db_u32SideBeamViewLower;
+    return U_VIEW_eCurrentSplit() == SPLIT_LEFT_WINDOW ? g_tHistInfo.db_u32SideBeamViewUpper
+                                                       : g_tHistInfo.db_u32SideBeamViewLower;
 }
 
 } // namespace

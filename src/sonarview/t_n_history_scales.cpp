@@ -24,7 +24,6 @@ void S_FISHID_vDrawStandardFishHistory(BITMAP *pBmp, const FISH_TARGET_HISTORY *
                                        const U32 u32UpperSamples, const U32 u32LowerSamples, const UNIT_TYPE DepthUnits,
                                        const COLOR NumberColor, const BOOLEAN bSlanted);
 
-
 namespace {
 
 constexpr COLOR kLabelBox = 0x3A08;
@@ -71,7 +70,8 @@ void vHLine(BITMAP *pBitmap, S32 x0, S32 x1, S32 y, COLOR c)
 
 BOOLEAN bIsView(std::initializer_list<S32> views)
 {
-    return std::find(views.begin(), views.end(), static_cast<S32>(g_tHistInfo.CurrentView)) != views.end() ? TRUE : FALSE;
+    return std::find(views.begin(), views.end(), static_cast<S32>(g_tHistInfo.CurrentView)) != views.end() ? TRUE
+                                                                                                           : FALSE;
 }
 
 // The x where a depth line starts at row y.
@@ -198,7 +198,8 @@ void vDrawDepthLinesWhite(BITMAP *pBitmap, U32 u32DepthLines, U32 u32LeftPixel, 
         char acText[16];
         T_N_HISTORY_vDepthLineLabel(v, acText, sizeof acText);
         U_WSTRING_vReplaceNarrowWithWide(acText);
-        const S32 x0 = g_tHistInfo.CurrentView == 103 ? static_cast<S32>(u32LeftPixel) : s32LineStart(u32LeftPixel, y, TRUE);
+        const S32 x0 =
+            g_tHistInfo.CurrentView == 103 ? static_cast<S32>(u32LeftPixel) : s32LineStart(u32LeftPixel, y, TRUE);
         const S32 labelX = static_cast<S32>(u32RightPixel) - 1 - static_cast<S32>(u32LabelWidth(acText));
         vHLine(pBitmap, x0, labelX - 4, y, line);
         vLabel(pBitmap, labelX - 3, y, acText);
@@ -261,10 +262,10 @@ void vDrawSonarWindow(BITMAP *pBitmap, SONAR_WINDOW *pWindow, U32 u32LeftPixel, 
         const BEAM first = pWindow->Beam == BEAM_BLENDED_2D ? BEAM_LOW_FREQUENCY : pWindow->Beam;
         const BEAM last = pWindow->Beam == BEAM_BLENDED_2D ? BEAM_200KHZ : pWindow->Beam;
         for (BEAM b = first; b <= last; ++b) {
-            S_FISHID_vDrawStandardFishHistory(pBitmap, &g_tHistInfo.s_sBeamInfo[b].FishHistory, static_cast<PIXEL>(u32LeftPixel),
-                                              static_cast<PIXEL>(u32RightPixel), static_cast<PIXEL>(kScreenRows - u32Height),
-                                              479, pWindow->u32UpperSample, pWindow->u32LowerSample, unitsDepth,
-                                              colour(SONAR_COLOR_HIGHLIGHT), FALSE);
+            S_FISHID_vDrawStandardFishHistory(
+                pBitmap, &g_tHistInfo.s_sBeamInfo[b].FishHistory, static_cast<PIXEL>(u32LeftPixel),
+                static_cast<PIXEL>(u32RightPixel), static_cast<PIXEL>(kScreenRows - u32Height), 479,
+                pWindow->u32UpperSample, pWindow->u32LowerSample, unitsDepth, colour(SONAR_COLOR_HIGHLIGHT), FALSE);
         }
     }
     const BOOLEAN bLeft = g_tHistInfo.CurrentView == SONAR_2D_PLUS_FLASHER_ICE_PRIORITY ? TRUE : FALSE;

@@ -83,7 +83,11 @@ BOOLEAN s_bSourceVozirOn = FALSE;
 // The shared steps the notices end with.
 enum STEP : U32 { T = 1, F = 2, R = 4, W = 8, P = 16, D = 32, A = 64, G2 = 128, GS = 256, GD = 512 };
 
-BOOLEAN s_bInZoomView() { return g_tHistInfo.CurrentView == 32 || g_tHistInfo.CurrentView == 64 || g_tHistInfo.CurrentView == 61 ? TRUE : FALSE; }
+BOOLEAN s_bInZoomView()
+{
+    return g_tHistInfo.CurrentView == 32 || g_tHistInfo.CurrentView == 64 || g_tHistInfo.CurrentView == 61 ? TRUE
+                                                                                                           : FALSE;
+}
 
 void s_vRangeFollowUp()
 {
@@ -94,7 +98,8 @@ void s_vRangeFollowUp()
     if (bSideBeamViewActive(g_tHistInfo.CurrentView) != FALSE) {
         vSetSideBeamRange();
     }
-    if (g_tHistInfo.CurrentView == SONAR_DUAL_BEAM_VIEW_PRIORITY || g_tHistInfo.CurrentView == SONAR_DUAL_BEAM_ICE_VIEW_PRIORITY) {
+    if (g_tHistInfo.CurrentView == SONAR_DUAL_BEAM_VIEW_PRIORITY ||
+        g_tHistInfo.CurrentView == SONAR_DUAL_BEAM_ICE_VIEW_PRIORITY) {
         vSetSplitSonarRange();
     }
     if (g_tHistAtomic.s_bCursorActive != FALSE) {
@@ -104,9 +109,9 @@ void s_vRangeFollowUp()
 
 void s_vGrey2D()
 {
-    S_GRAYSCALE_vRecalulateGrayScaleTable(&g_tHistInfo.StandardBeamGrayScaleTable, g_tHistInfo.s_u8FullScreenSensitivity200kHz,
-                                          static_cast<U8>(s_u32SonarGamma), 0, g_tHistInfo.SonarViewInfo.BottomView,
-                                          s_u8PalebandLevel, 0);
+    S_GRAYSCALE_vRecalulateGrayScaleTable(&g_tHistInfo.StandardBeamGrayScaleTable,
+                                          g_tHistInfo.s_u8FullScreenSensitivity200kHz, static_cast<U8>(s_u32SonarGamma),
+                                          0, g_tHistInfo.SonarViewInfo.BottomView, s_u8PalebandLevel, 0);
 }
 
 void s_vSteps(U32 u32Steps)
@@ -116,8 +121,9 @@ void s_vSteps(U32 u32Steps)
     }
     if ((u32Steps & GS) != 0) {
         T_N_HISTORY_vSetSonarColorTable(0, g_tHistInfo.s_u32SIGammaCorrection);
-        S_GRAYSCALE_vRecalulateGrayScaleTable(&g_tHistInfo.SidescanGrayScaleTable[0], static_cast<U8>(s_s32SideScanSensitivity + 10),
-                                              0, 0, POST_PROCESS_SIDESCAN, 0, 3);
+        S_GRAYSCALE_vRecalulateGrayScaleTable(&g_tHistInfo.SidescanGrayScaleTable[0],
+                                              static_cast<U8>(s_s32SideScanSensitivity + 10), 0, 0,
+                                              POST_PROCESS_SIDESCAN, 0, 3);
     }
     if ((u32Steps & GD) != 0) {
         g_tHistView.DiZoomWin.bForceUpdate = TRUE;
@@ -218,7 +224,9 @@ void s_vLowerRange(float fValue)
                 FCID("SSUD"), std::max(0.0f, fValue - g_tHistInfo.SonarViewInfo.fMinDepthRangeDifference), P_NORMAL);
         }
     }
-    const U32 u32Copy = g_tHistInfo.CurrentView == 26 ? 1 : (g_tHistInfo.CurrentView >= 39 && g_tHistInfo.CurrentView <= 41) ? 3 : 0;
+    const U32 u32Copy = g_tHistInfo.CurrentView == 26                                      ? 1
+                        : (g_tHistInfo.CurrentView >= 39 && g_tHistInfo.CurrentView <= 41) ? 3
+                                                                                           : 0;
     if (u32Copy != 0) {
         g_tHistInfo.SonarViewInfo.Window[u32Copy].bManualDepthRange = w0.bManualDepthRange;
         g_tHistInfo.SonarViewInfo.Window[u32Copy].fLowerDisplayedMetres = w0.fLowerDisplayedMetres;
@@ -234,12 +242,14 @@ void s_vUpperRange(float fValue)
     SONAR_WINDOW &w0 = g_tHistInfo.SonarViewInfo.Window[0];
     w0.fUpperDisplayedMetres = fValue;
     vCalculateDisplayedDepthRanges(FALSE);
-    if (w0.bManualDepthRange != FALSE && w0.fLowerDisplayedMetres - g_tHistInfo.SonarViewInfo.fMinDepthRangeDifference < fValue) {
+    if (w0.bManualDepthRange != FALSE &&
+        w0.fLowerDisplayedMetres - g_tHistInfo.SonarViewInfo.fMinDepthRangeDifference < fValue) {
         w0.fLowerDisplayedMetres = fValue + g_tHistInfo.SonarViewInfo.fMinDepthRangeDifference;
         (void)H_DATABASE_bUpdateValueFloat(FCID("SSLD"), w0.fLowerDisplayedMetres, P_NORMAL);
         vCalculateDisplayedDepthRanges(FALSE);
     }
-    if (g_tHistInfo.CurrentView == SONAR_DUAL_BEAM_VIEW_PRIORITY || g_tHistInfo.CurrentView == SONAR_DUAL_BEAM_ICE_VIEW_PRIORITY) {
+    if (g_tHistInfo.CurrentView == SONAR_DUAL_BEAM_VIEW_PRIORITY ||
+        g_tHistInfo.CurrentView == SONAR_DUAL_BEAM_ICE_VIEW_PRIORITY) {
         vSetSplitSonarRange();
     }
     if (g_tHistAtomic.s_bCursorActive != FALSE) {
@@ -319,7 +329,8 @@ BOOLEAN s_bPictureSetting(FOURCHARID fcid, DB_DATA_TYPE v)
     const S32 s = v.s32Val;
     switch (fcid) {
     case FCID("SSS2"):
-        g_tHistInfo.s_u8FullScreenSensitivity200kHz = u8FullScreenSensitivity(u, g_tHistInfo.s_bSelectTvgView, g_tHistInfo.s_bFlasherICEOn);
+        g_tHistInfo.s_u8FullScreenSensitivity200kHz =
+            u8FullScreenSensitivity(u, g_tHistInfo.s_bSelectTvgView, g_tHistInfo.s_bFlasherICEOn);
         s_vSteps(G2 | T | F | R);
         return TRUE;
     case FCID("S2SG"):
@@ -335,8 +346,8 @@ BOOLEAN s_bPictureSetting(FOURCHARID fcid, DB_DATA_TYPE v)
         return TRUE;
     case FCID("STVG"):
         g_tHistInfo.s_bSelectTvgView = s_bBool(v);
-        g_tHistInfo.s_u8FullScreenSensitivity200kHz =
-            u8FullScreenSensitivity(T_N_HISTORY_u32Setting(FCID("SSS2"), 10), g_tHistInfo.s_bSelectTvgView, g_tHistInfo.s_bFlasherICEOn);
+        g_tHistInfo.s_u8FullScreenSensitivity200kHz = u8FullScreenSensitivity(
+            T_N_HISTORY_u32Setting(FCID("SSS2"), 10), g_tHistInfo.s_bSelectTvgView, g_tHistInfo.s_bFlasherICEOn);
         s_vSteps(G2 | T | F | R);
         return TRUE;
     case FCID("SA2D"): g_tHistInfo.s_u32AmplitudeAdjust = u; s_vSteps(T | F | R); return TRUE;
@@ -344,8 +355,10 @@ BOOLEAN s_bPictureSetting(FOURCHARID fcid, DB_DATA_TYPE v)
         T_N_HISTORY_vSet2DColorTable(u);
         s_vGrey2D();
         for (U32 b = 0; b < 2; ++b) {
-            std::fill(std::begin(g_tHistIntake.s_aColorColumnMain[b]), std::end(g_tHistIntake.s_aColorColumnMain[b]), g_tHistAtomic.BackGroundColor.load());
-            std::fill(std::begin(g_tHistIntake.s_aColorColumnZoom[b]), std::end(g_tHistIntake.s_aColorColumnZoom[b]), g_tHistAtomic.BackGroundColor.load());
+            std::fill(std::begin(g_tHistIntake.s_aColorColumnMain[b]), std::end(g_tHistIntake.s_aColorColumnMain[b]),
+                      g_tHistAtomic.BackGroundColor.load());
+            std::fill(std::begin(g_tHistIntake.s_aColorColumnZoom[b]), std::end(g_tHistIntake.s_aColorColumnZoom[b]),
+                      g_tHistAtomic.BackGroundColor.load());
         }
         s_vSteps(T | F | R);
         return TRUE;
@@ -380,7 +393,10 @@ BOOLEAN s_bPictureSetting(FOURCHARID fcid, DB_DATA_TYPE v)
         return TRUE;
     case FCID("SITM"): g_tHistInfo.s_bTerrainMode = s_bBool(v); s_vSteps(T); return TRUE;
     case FCID("SDLN"): g_tHistInfo.s_bDrawDepthLine = s_bBool(v); s_vSteps(T); return TRUE;
-    case FCID("SSDL"): g_tHistInfo.SonarViewInfo.u32DepthLines = std::min<U32>(u, 9); g_tHistView.DiZoomWin.bForceUpdate = TRUE; return TRUE;
+    case FCID("SSDL"):
+        g_tHistInfo.SonarViewInfo.u32DepthLines = std::min<U32>(u, 9);
+        g_tHistView.DiZoomWin.bForceUpdate = TRUE;
+        return TRUE;
     case FCID("SSCI"): g_tHistInfo.SonarViewInfo.bColorIntensityBar = s_bBool(v); return TRUE;
     case FCID("SSFI"): g_tHistInfo.SonarViewInfo.bFishID = s_bBool(v); return TRUE;
     case FCID("SSFA"): g_tHistInfo.s_FishAlarmSize = static_cast<FISH_SIZE_ALARM>(std::min<U32>(u, 3)); return TRUE;
@@ -478,8 +494,14 @@ BOOLEAN s_bWindowSetting(FOURCHARID fcid, DB_DATA_TYPE v)
         s_vDataBoxCheck(TRUE);
         return TRUE;
     case FCID("SIRO"): s_vSteps(W | T); return TRUE;
-    case FCID("SSWL"): g_tHistInfo.db_u32SideBeamViewLower = u32SideBeamChoice(u); s_vSteps(W | P | T | F | R); return TRUE;
-    case FCID("SSWU"): g_tHistInfo.db_u32SideBeamViewUpper = u32SideBeamChoice(u); s_vSteps(W | P | T | F | R); return TRUE;
+    case FCID("SSWL"):
+        g_tHistInfo.db_u32SideBeamViewLower = u32SideBeamChoice(u);
+        s_vSteps(W | P | T | F | R);
+        return TRUE;
+    case FCID("SSWU"):
+        g_tHistInfo.db_u32SideBeamViewUpper = u32SideBeamChoice(u);
+        s_vSteps(W | P | T | F | R);
+        return TRUE;
     case FCID("SSWV"): g_tHistInfo.db_u32SideBeamView = u32SideBeamChoice(u); s_vSteps(W | P | T | F | R); return TRUE;
     case FCID("SSQL"):
         g_tHistInfo.SonarViewInfo.eQuadLayout = static_cast<QUAD_LAYOUT>(std::min<U32>(u, QUAD_LAYOUT_3_PANE_SLANTED));
@@ -488,7 +510,8 @@ BOOLEAN s_bWindowSetting(FOURCHARID fcid, DB_DATA_TYPE v)
         }
         return TRUE;
     case FCID("CSCH"): case FCID("CSCW"):
-        (fcid == FCID("CSCH") ? g_tHistInfo.db_u32ComboViewSonarWindowHeight : g_tHistInfo.db_u32ComboViewSonarWindowWidth) = u;
+        (fcid == FCID("CSCH") ? g_tHistInfo.db_u32ComboViewSonarWindowHeight
+                              : g_tHistInfo.db_u32ComboViewSonarWindowWidth) = u;
         if (g_tHistInfo.CurrentView == 51 || g_tHistInfo.CurrentView == 69 || g_tHistInfo.CurrentView == 59) {
             s_vSteps(W | T | F);
         }
@@ -536,7 +559,6 @@ BOOLEAN s_bWindowSetting(FOURCHARID fcid, DB_DATA_TYPE v)
 }
 
 } // namespace
-
 
 BOOLEAN s_bSonarEnabled(void) { return db_SonarEnabled; }
 
@@ -624,7 +646,8 @@ void s_vHighBand(U32 u32Low, U32 u32High)
 void s_vConeAngle(U32 u32Angle)
 {
     g_tHistInfo.s_eConeAngleSelection = std::min<U32>(u32Angle, 2);
-    log_me("[%d]%s: s_eConeAngleSelection = %d", __LINE__, "vHandleNewData", static_cast<int>(g_tHistInfo.s_eConeAngleSelection));
+    log_me("[%d]%s: s_eConeAngleSelection = %d", __LINE__, "vHandleNewData",
+           static_cast<int>(g_tHistInfo.s_eConeAngleSelection));
     if (g_tHistInfo.s_eInterferenceRejection == 0) {
         U32 u32Low = 0, u32High = 0;
         vInterferenceRejectionBand(0, g_tHistInfo.s_eConeAngleSelection, &u32Low, &u32High);

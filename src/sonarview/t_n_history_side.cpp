@@ -31,7 +31,6 @@ void S_FISHID_vDrawVerticalFishHistory(const FISH_TARGET_HISTORY *pTargetHistory
                                        const POINT *pDeepOldest, const POINT *pShallowYoungest,
                                        U32 u32LowerSample, UNIT_TYPE DepthUnits, BOOLEAN bSlanted);
 
-
 namespace {
 
 struct SIDE_BEAM_COPY {
@@ -84,9 +83,10 @@ BOOLEAN s_bTakeBeam(const WINDOW_SPECIFICATION *psWindowSpec, bool bLeftHold, U3
         pSettings->BottomView = g_tHistInfo.SonarViewInfo.BottomView;
         pSettings->unitsDepth = g_tHistInfo.SonarViewInfo.unitsDepth;
         pSettings->bFishID = g_tHistInfo.SonarViewInfo.bFishID;
-        const U32 u32Stored = psWindowSpec->currentLayer != SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY ? g_tHistInfo.db_u32SideBeamView
-                              : psWindowSpec->drawWindowType == SPLIT_LEFT_WINDOW         ? g_tHistInfo.db_u32SideBeamViewUpper
-                                                                                          : g_tHistInfo.db_u32SideBeamViewLower;
+        const U32 u32Stored = psWindowSpec->currentLayer != SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY
+                                  ? g_tHistInfo.db_u32SideBeamView
+                              : psWindowSpec->drawWindowType == SPLIT_LEFT_WINDOW ? g_tHistInfo.db_u32SideBeamViewUpper
+                                                                                  : g_tHistInfo.db_u32SideBeamViewLower;
         pSettings->u32Choice = T_N_HISTORY_u32SideBeamView(u32Stored);
     }
     pCopy->u32Index = u32Index;
@@ -253,13 +253,14 @@ void s_vDrawSidePicture(BITMAP *pBitmap, SIDE_FRAME &f)
     }
     if (f.settings.bFishID != FALSE) {
         if (f.bLeft && f.left.window.Beam < SONAR_BEAM_COUNT) {
-            S_FISHID_vDrawVerticalFishHistory(&g_tHistInfo.s_sBeamInfo[f.left.window.Beam].FishHistory, pBitmap, &leftDeep,
-                                              &leftShallow, f.left.window.u32LowerSample, f.settings.unitsDepth, TRUE);
+            S_FISHID_vDrawVerticalFishHistory(&g_tHistInfo.s_sBeamInfo[f.left.window.Beam].FishHistory, pBitmap,
+                                              &leftDeep, &leftShallow, f.left.window.u32LowerSample,
+                                              f.settings.unitsDepth, TRUE);
         }
         if (f.bRight && f.right.window.Beam < SONAR_BEAM_COUNT) {
-            S_FISHID_vDrawVerticalFishHistory(&g_tHistInfo.s_sBeamInfo[f.right.window.Beam].FishHistory, pBitmap, &rightDeep,
-                                              &rightShallow, f.right.window.u32LowerSample, f.settings.unitsDepth,
-                                              TRUE);
+            S_FISHID_vDrawVerticalFishHistory(&g_tHistInfo.s_sBeamInfo[f.right.window.Beam].FishHistory, pBitmap,
+                                              &rightDeep, &rightShallow, f.right.window.u32LowerSample,
+                                              f.settings.unitsDepth, TRUE);
         }
     }
 

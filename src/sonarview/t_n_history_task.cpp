@@ -218,7 +218,8 @@ void s_vWaitList(SEMA *pList)
     if (s_bSonarEnabled() != FALSE) {
         pList[n++] = SEMA_UPDATE_HISTORY;
         const LAYER_ID eView = g_tHistInfo.CurrentView;
-        const bool bStrip = g_tHistInfo.SonarViewInfo.u32RTSWidth != 0 && g_tHistInfo.s_u32SonarZoomRtsWidth != 0 && g_tHistInfo.bRtsWindowUpdateable;
+        const bool bStrip = g_tHistInfo.SonarViewInfo.u32RTSWidth != 0 && g_tHistInfo.s_u32SonarZoomRtsWidth != 0 &&
+                            g_tHistInfo.bRtsWindowUpdateable;
         const bool bView = eView == CHART_PLUS_2D_ICE_VIEW_PRIORITY || eView == CHART_PLUS_2D_VIEW_PRIORITY ||
                            ((eView == SONAR_2D_PLUS_FLASHER_ICE_PRIORITY ||
                              eView == SONAR_2D_ZOOM_PLUS_FLASHER_ICE_PRIORITY) &&
@@ -281,8 +282,9 @@ float T_N_HISTORY_fGetLowerRangeForDisplay(void)
     (void)H_DATABASE_bFetchFloat(FCID("SSLD"), &fSetting, nullptr, nullptr);
     // Before the history task has read the depth unit, the setting is judged in metres.
     float fMinimum = 0.0f;
-    const UNIT_TYPE eUnits =
-        bMinimumDepthRange(g_tHistInfo.SonarViewInfo.unitsDepth, &fMinimum) != FALSE ? g_tHistInfo.SonarViewInfo.unitsDepth : U_METRES;
+    const UNIT_TYPE eUnits = bMinimumDepthRange(g_tHistInfo.SonarViewInfo.unitsDepth, &fMinimum) != FALSE
+                                 ? g_tHistInfo.SonarViewInfo.unitsDepth
+                                 : U_METRES;
     if (T_N_PING_bAutoDepthRange(fSetting, eUnits) != FALSE) {
         // The ping task asks from its own thread: the displayed range is read
         // where the range code publishes it ("CSLD"), under the database's

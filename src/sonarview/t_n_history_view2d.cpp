@@ -77,7 +77,8 @@ BOOLEAN T_N_HISTORY_bTakeFrame(WINDOW_SPECIFICATION *psWindowSpec, LAYER_ID eLay
     }
     pFrame->RTSBeam = g_tHistInfo.SonarViewInfo.RTSBeam;
     pFrame->u32StripKind = g_tHistInfo.SonarViewInfo.u32RTSWidth;
-    pFrame->u32StripWidth = T_N_HISTORY_u32StripWidth(g_tHistInfo.SonarViewInfo.u32RTSWidth, g_tHistInfo.s_fRtsWidthMultiplier);
+    pFrame->u32StripWidth =
+        T_N_HISTORY_u32StripWidth(g_tHistInfo.SonarViewInfo.u32RTSWidth, g_tHistInfo.s_fRtsWidthMultiplier);
     pFrame->u32DepthLines = g_tHistInfo.SonarViewInfo.u32DepthLines;
     pFrame->BottomView = g_tHistInfo.SonarViewInfo.BottomView;
     pFrame->unitsDepth = g_tHistInfo.SonarViewInfo.unitsDepth;
@@ -108,7 +109,8 @@ void T_N_HISTORY_vDrawStrip(BITMAP *pBitmap, const SONAR_FRAME &frame, const SON
 void vDrawFlasherRTS(BITMAP *pBitmap, const U8 *pu8Amplitudes, U32 u32X, U32 u32Width, S8 s8Gain)
 {
     static COLOR s_aStripColours[480];
-    S_GRAYSCALE_vCategorize(pu8Amplitudes, s_aStripColours, nullptr, 480, &g_tHistInfo.StandardBeamGrayScaleTable, 0, s8Gain);
+    S_GRAYSCALE_vCategorize(pu8Amplitudes, s_aStripColours, nullptr, 480, &g_tHistInfo.StandardBeamGrayScaleTable, 0,
+                            s8Gain);
     for (U32 i = 0; i < 480; ++i) {
         const POINT a{static_cast<S32>(u32X), static_cast<S32>(479 - i)};
         const POINT b{static_cast<S32>(u32X + u32Width - 1), static_cast<S32>(479 - i)};
@@ -184,8 +186,8 @@ void T_N_HISTORY_vDrawFullScreenSonar(BITMAP *pBitmap, WINDOW_SPECIFICATION *psW
     T_N_HISTORY_vDrawStrip(pBitmap, frame, w0, s_u8RtsValuesFull, static_cast<S32>(u32ScreenX - w), w);
     if (eLayer != SONAR_2D_PLUS_FLASHER_ICE_PRIORITY) {
         T_N_HISTORY_vDrawSonar2DFreqency(pBitmap, SHELL_INFO_u32XOrigin(),
-                                         static_cast<U32>(psWindowSpec->drawWindow.s32ClipBottom), g_tHistView.s_u32ScaleBoxLeft,
-                                         T_N_HISTORY_u32VozirType());
+                                         static_cast<U32>(psWindowSpec->drawWindow.s32ClipBottom),
+                                         g_tHistView.s_u32ScaleBoxLeft, T_N_HISTORY_u32VozirType());
     }
     T_N_HISTORY_vDrawSonarCursor(pBitmap, frame.unitsDepth);
 }
@@ -229,8 +231,8 @@ void T_N_HISTORY_vDrawSonarSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindow
     T_N_HISTORY_vDrawStrip(pBitmap, frame, w0, s_u8RtsValuesSplit,
                            psWindowSpec->drawWindow.s32ClipRight - static_cast<S32>(w) + 1, w);
     T_N_HISTORY_vDrawSonar2DFreqency(pBitmap, SHELL_INFO_u32XOrigin(),
-                                     static_cast<U32>(psWindowSpec->drawWindow.s32ClipBottom), g_tHistView.s_u32ScaleBoxLeft,
-                                     T_N_HISTORY_u32VozirType());
+                                     static_cast<U32>(psWindowSpec->drawWindow.s32ClipBottom),
+                                     g_tHistView.s_u32ScaleBoxLeft, T_N_HISTORY_u32VozirType());
     if (bOwnsCursor) {
         T_N_HISTORY_vDrawSonarCursor(pBitmap, frame.unitsDepth);
     }
@@ -253,8 +255,8 @@ void T_N_HISTORY_vDrawMegaDigitsScreenSonar(BITMAP *pBitmap, WINDOW_SPECIFICATIO
     if (w != 0 && frame.RTSBeam <= 4) {
         T_N_HISTORY_vDrawStrip(pBitmap, frame, w0, s_u8RtsValuesMega, static_cast<S32>(800 - w), w);
         T_N_HISTORY_vDrawSonar2DFreqency(pBitmap, SHELL_INFO_u32XOrigin(),
-                                         static_cast<U32>(psWindowSpec->drawWindow.s32ClipBottom), g_tHistView.s_u32ScaleBoxLeft,
-                                         T_N_HISTORY_u32VozirType());
+                                         static_cast<U32>(psWindowSpec->drawWindow.s32ClipBottom),
+                                         g_tHistView.s_u32ScaleBoxLeft, T_N_HISTORY_u32VozirType());
     }
     // This view takes the cursor too, in the window the last cursor picture
     // left (its own picture is full-screen, like that of the plain view).
@@ -299,7 +301,8 @@ void s_vDualLabels(BITMAP *pBitmap, S32 s32CentreLine, U32 u32ModelBeams, BOOLEA
     const U32 u32Left = u32Id >= 1 && u32Id <= 37 ? kDualLeftTypes[u32Id - 1] : 10;
     const U32 u32RightType = u32Id >= 1 && u32Id <= 37 ? kDualRightTypes[u32Id - 1] : 10;
     T_N_HISTORY_vDrawSonar2DFreqency(pBitmap, static_cast<U32>(s32X), 0, g_tHistView.s_u32ScaleBoxLeft, u32Left);
-    T_N_HISTORY_vDrawSonar2DFreqency(pBitmap, static_cast<U32>(s32CentreLine + 1), 0, g_tHistView.s_u32ScaleBoxLeft, u32RightType);
+    T_N_HISTORY_vDrawSonar2DFreqency(pBitmap, static_cast<U32>(s32CentreLine + 1), 0, g_tHistView.s_u32ScaleBoxLeft,
+                                     u32RightType);
 }
 
 } // namespace
@@ -311,7 +314,8 @@ void T_N_HISTORY_vDrawDualBeamView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWind
     L_MUTEX_LockWait(RES_S_INFO);
     const bool bDocked = g_tHistInfo.s_eDataBoxOption == DATA_BOXES_ON && g_tHistInfo.s_bAtLeastOneDataboxOn != FALSE;
     const BOOLEAN bLocalVozirOn = T_N_HISTORY_bLocalVozirOn();
-    const LAYER_ID eLayer = g_tHistInfo.s_bFlasherICEOn != FALSE ? SONAR_DUAL_BEAM_ICE_VIEW_PRIORITY : SONAR_DUAL_BEAM_VIEW_PRIORITY;
+    const LAYER_ID eLayer =
+        g_tHistInfo.s_bFlasherICEOn != FALSE ? SONAR_DUAL_BEAM_ICE_VIEW_PRIORITY : SONAR_DUAL_BEAM_VIEW_PRIORITY;
     L_MUTEX_Unlock(RES_S_INFO);
     const S32 s32ActiveX = bDocked ? static_cast<S32>(SHELL_INFO_u32XOrigin()) : 0;
     const U32 u32ActiveWidth = static_cast<U32>(800 - s32ActiveX);

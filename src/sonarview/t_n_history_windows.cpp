@@ -17,10 +17,6 @@
 #include "u_keyboard.h"
 #include "u_view.h"
 
-// ---- Shared records ----------------------------------------------------------
-
-
-
 namespace {
 
 constexpr U32 kRingRows = SONAR_HISTORY_ROWS;
@@ -47,7 +43,8 @@ void s_vMain2D(U32 u32Window, U32 u32Rows)
 
 void s_vStrip2D(void)
 {
-    g_tHistInfo.SonarViewInfo.RTSBeam = g_tHistInfo.s_beamSelect == BEAM_BLENDED_2D ? BEAM_200KHZ : static_cast<BEAM>(g_tHistInfo.s_beamSelect);
+    g_tHistInfo.SonarViewInfo.RTSBeam =
+        g_tHistInfo.s_beamSelect == BEAM_BLENDED_2D ? BEAM_200KHZ : static_cast<BEAM>(g_tHistInfo.s_beamSelect);
 }
 
 void s_vBeamWindow(U32 u32Window, BEAM beam, U32 u32Rows, BOOLEAN bLink)
@@ -83,14 +80,16 @@ void s_vSidePair(U32 u32Left, U32 u32Right, U32 u32Side, U32 u, U32 h1, U32 h2)
 void s_vLinkSides(U32 u32Left, U32 u32Right)
 {
     g_tHistInfo.s_sBeamInfo[BEAM_SIDE_LEFT].pMain = window(u32Left).Beam == BEAM_SIDE_LEFT ? &window(u32Left) : nullptr;
-    g_tHistInfo.s_sBeamInfo[BEAM_SIDE_RIGHT].pMain = window(u32Right).Beam == BEAM_SIDE_RIGHT ? &window(u32Right) : nullptr;
+    g_tHistInfo.s_sBeamInfo[BEAM_SIDE_RIGHT].pMain =
+        window(u32Right).Beam == BEAM_SIDE_RIGHT ? &window(u32Right) : nullptr;
 }
 
 void s_vSetupSideView24(void)
 {
     s_vBeamWindow(0, BEAM_200KHZ, 240, TRUE);
     const U32 u32Side = g_tHistInfo.db_u32SideBeamView;
-    const BOOLEAN bNarrow = g_tHistInfo.s_eDataBoxOption == DATA_BOXES_ON && g_tHistInfo.s_bAtLeastOneDataboxOn != FALSE;
+    const BOOLEAN bNarrow =
+        g_tHistInfo.s_eDataBoxOption == DATA_BOXES_ON && g_tHistInfo.s_bAtLeastOneDataboxOn != FALSE;
     BOOLEAN bReadouts = TRUE;
     H_DATABASE_bFetchBoolean(FCID("SIRO"), &bReadouts, nullptr, nullptr);
     if (bNarrow != FALSE && bReadouts != FALSE) {
@@ -115,7 +114,8 @@ void s_vSetupSideView29(void)
 void s_vSetupSideView36(void)
 {
     s_vMain2D(0, kRingRows);
-    const U32 u = g_tHistInfo.s_eDataBoxOption == DATA_BOXES_ON && g_tHistInfo.s_bAtLeastOneDataboxOn != FALSE ? 640 : 800;
+    const U32 u =
+        g_tHistInfo.s_eDataBoxOption == DATA_BOXES_ON && g_tHistInfo.s_bAtLeastOneDataboxOn != FALSE ? 640 : 800;
     s_vSidePair(1, 2, g_tHistInfo.db_u32SideBeamView, u, u / 2 - 1, u / 2);
     s_vSidePair(3, 4, g_tHistInfo.db_u32SideBeamViewLower, u, u / 2 - 1, u / 2);
     s_vSidePair(5, 6, g_tHistInfo.db_u32SideBeamViewUpper, u, u / 2 - 1, u / 2);
@@ -325,7 +325,8 @@ void vVerifyAndUpdateWindowSettings(LAYER_ID LayerId)
 
 BOOLEAN bIsBeamInWindow(BEAM beam)
 {
-    const BEAM blend = beam < SONAR_BEAM_COUNT ? g_tHistInfo.s_sBeamInfo[beam].beamBlend.load(std::memory_order_acquire) : BEAM_NONE;
+    const BEAM blend =
+        beam < SONAR_BEAM_COUNT ? g_tHistInfo.s_sBeamInfo[beam].beamBlend.load(std::memory_order_acquire) : BEAM_NONE;
     for (const SONAR_WINDOW &w : g_tHistInfo.SonarViewInfo.Window) {
         if (w.Beam == beam || (blend != BEAM_NONE && w.Beam == blend)) {
             return TRUE;
@@ -344,9 +345,12 @@ void vSelectPingMode(void)
     T_N_PING_vClearPingList(FALSE);
     L_MUTEX_Unlock(RES_PINGLIST);
 
-    const BOOLEAN bDiWithoutLow = g_tHistInfo.s_u32DIPingsSource == 1 && bIsIn(g_tHistInfo.CurrentView, {23, 59}) != FALSE;
-    const BOOLEAN bLow = (g_tHistInfo.s_beamSelect == BEAM_LOW_FREQUENCY || g_tHistInfo.s_beamSelect == BEAM_BLENDED_2D ||
-                          bIsBeamInWindow(BEAM_LOW_FREQUENCY) != FALSE) && bDiWithoutLow == FALSE;
+    const BOOLEAN bDiWithoutLow =
+        g_tHistInfo.s_u32DIPingsSource == 1 && bIsIn(g_tHistInfo.CurrentView, {23, 59}) != FALSE;
+    const BOOLEAN bLow =
+        (g_tHistInfo.s_beamSelect == BEAM_LOW_FREQUENCY || g_tHistInfo.s_beamSelect == BEAM_BLENDED_2D ||
+         bIsBeamInWindow(BEAM_LOW_FREQUENCY) != FALSE) &&
+        bDiWithoutLow == FALSE;
     const BOOLEAN bActive[5] = {
         bLow,
         static_cast<BOOLEAN>(u8Transducer != 19 && u8Transducer != 20 ? TRUE : FALSE),

@@ -172,7 +172,8 @@ BOOLEAN s_bZoomSetUp(WINDOW_SPECIFICATION *psWindowSpec, bool bFlasher, ZOOM_FRA
     L_MUTEX_LockWait(RES_S_INFO);
     z.u32UnZoomedWidth = g_tHistInfo.s_u32UnZoomedWidth;
     z.u32StripKind = bFlasher ? g_tHistInfo.s_u32SonarFlasherZoomRtsWidth : g_tHistInfo.s_u32SonarZoomRtsWidth;
-    z.fMultiplier = bFlasher ? g_tHistInfo.s_fFlasherZoomViewRtsWidthMultiplier : g_tHistInfo.s_fZoomViewRtsWidthMultiplier;
+    z.fMultiplier =
+        bFlasher ? g_tHistInfo.s_fFlasherZoomViewRtsWidthMultiplier : g_tHistInfo.s_fZoomViewRtsWidthMultiplier;
     z.u32ZoomLevel = g_tHistInfo.SonarViewInfo.u32ZoomLevel;
     z.bBottomLockZoom = g_tHistInfo.SonarViewInfo.bBottomLockZoom;
     z.eDataBoxes = g_tHistInfo.s_eDataBoxOption;
@@ -246,16 +247,16 @@ void s_vDrawZoomPicture(BITMAP *pBitmap, ZOOM_FRAME &f)
         for (BEAM b = first; b <= last; ++b) {
             if (f.bLock) {
                 // Locked to the bottom of the store the zoomed picture follows.
-                S_FISHID_vDrawBottomLockFishHistory(pBitmap, &g_tHistInfo.s_sBeamInfo[b].FishHistory,
-                                                    g_tHistInfo.s_sBeamInfo[zoomTSUtoUse].pTSUStore, static_cast<PIXEL>(s32FishLeft),
-                                                    static_cast<PIXEL>(s32FishRight), 480, zoom.u32UpperSample,
-                                                    zoom.u32LowerSample, frame.unitsDepth, colour(SONAR_COLOR_HIGHLIGHT));
+                S_FISHID_vDrawBottomLockFishHistory(
+                    pBitmap, &g_tHistInfo.s_sBeamInfo[b].FishHistory, g_tHistInfo.s_sBeamInfo[zoomTSUtoUse].pTSUStore,
+                    static_cast<PIXEL>(s32FishLeft), static_cast<PIXEL>(s32FishRight), 480, zoom.u32UpperSample,
+                    zoom.u32LowerSample, frame.unitsDepth, colour(SONAR_COLOR_HIGHLIGHT));
                 continue;
             }
-            S_FISHID_vDrawStandardFishHistory(pBitmap, &g_tHistInfo.s_sBeamInfo[b].FishHistory, static_cast<PIXEL>(s32FishLeft),
-                                              static_cast<PIXEL>(s32FishRight), 0, 479, zoom.u32UpperSample,
-                                              zoom.u32LowerSample, frame.unitsDepth, colour(SONAR_COLOR_HIGHLIGHT),
-                                              FALSE);
+            S_FISHID_vDrawStandardFishHistory(pBitmap, &g_tHistInfo.s_sBeamInfo[b].FishHistory,
+                                              static_cast<PIXEL>(s32FishLeft), static_cast<PIXEL>(s32FishRight), 0, 479,
+                                              zoom.u32UpperSample, zoom.u32LowerSample, frame.unitsDepth,
+                                              colour(SONAR_COLOR_HIGHLIGHT), FALSE);
         }
     }
 }
@@ -414,8 +415,8 @@ void s_vDrawZoom(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec, bool bFlas
     s_vDrawZoomStrips(pBitmap, f);
     if (!bFlasher) {
         T_N_HISTORY_vDrawSonar2DFreqency(pBitmap, SHELL_INFO_u32XOrigin(),
-                                         static_cast<U32>(psWindowSpec->drawWindow.s32ClipBottom), g_tHistView.s_u32ScaleBoxLeft,
-                                         T_N_HISTORY_u32VozirType());
+                                         static_cast<U32>(psWindowSpec->drawWindow.s32ClipBottom),
+                                         g_tHistView.s_u32ScaleBoxLeft, T_N_HISTORY_u32VozirType());
     }
     T_N_HISTORY_vDrawSonarCursor(pBitmap, f.frame.unitsDepth);
 }

@@ -76,7 +76,9 @@ TEST_F(ColourTest, DILinksFollowTheTransducerAndGiveBeamOneBack)
         EXPECT_EQ(g_tHistInfo.s_sBeamInfo[3].beamBlend.load(), c.b3);
         EXPECT_EQ(g_tHistInfo.s_sBeamInfo[4].beamBlend.load(), c.b4);
         for (U32 b = 1; b <= 4; ++b) {
-            EXPECT_EQ(g_tHistInfo.s_sBeamInfo[b].pfBlend.load() == nullptr, g_tHistInfo.s_sBeamInfo[b].beamBlend.load() == BEAM_NONE) << b;
+            EXPECT_EQ(g_tHistInfo.s_sBeamInfo[b].pfBlend.load() == nullptr,
+                      g_tHistInfo.s_sBeamInfo[b].beamBlend.load() == BEAM_NONE)
+                << b;
         }
     }
     EXPECT_EQ(g_tHistInfo.s_sBeamInfo[1].pfBlend.load(), &colorBlend200);

@@ -66,7 +66,8 @@ TEST_F(DisplayTest, FactoryDefaultsFollowIceAndModel)
         EXPECT_EQ(U("SSDL"), 3u);
         EXPECT_EQ(U("TSMG"), 31u);
         EXPECT_EQ(g_tHistInfo.SonarViewInfo.unitsDepth, c.domestic != FALSE ? U_FEET : U_METRES);
-        EXPECT_NEAR(g_tHistInfo.SonarViewInfo.fMinDepthRangeDifference, c.domestic != FALSE ? 10 * 0.3048f : 3.0f, 1e-3f);
+        EXPECT_NEAR(g_tHistInfo.SonarViewInfo.fMinDepthRangeDifference, c.domestic != FALSE ? 10 * 0.3048f : 3.0f,
+                    1e-3f);
     }
 }
 
