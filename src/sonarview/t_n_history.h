@@ -12,6 +12,8 @@
 // window links; RES_PINGLIST and RES_HISTORY may be taken inside it. RES_TSU
 // guards the sample store and is taken before RES_S_INFO, never inside it.
 // RES_HISTORY guards every ring's pixels and next free column.
+// The shared state, one record per guard, is in t_n_history_state.h; the
+// flasher's key state has a leaf lock of its own there.
 #pragma once
 
 #include <atomic>

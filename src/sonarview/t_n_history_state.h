@@ -106,8 +106,9 @@ extern std::mutex g_tHistFlasherLock;
 extern T_N_HISTORY_FLASHER_KEYS g_tHistFlasher;
 
 // ---- The history task's own ----------------------------------------------------
-// Written on the history task only. The renderers read the cursor position
-// and the enhance panel's state as a whole word each, without a lock.
+// Written on the history task only. No lock: the renderers read the cursor
+// position and the enhance panel's item and flag as they are (a position
+// torn by a key moves the drawn cross-hair for one frame).
 struct T_N_HISTORY_TASK_STATE {
     BOOLEAN bTaskIsRunning = TRUE;             // FALSE once shut-down was asked for
     BOOLEAN s_bFlasherCursorRegistered = FALSE; // the task holds CURSOR for the flasher
@@ -119,9 +120,12 @@ struct T_N_HISTORY_TASK_STATE {
 extern T_N_HISTORY_TASK_STATE g_tHistTask;
 
 // ---- The view task's own -------------------------------------------------------
-// Written by the renderers. Where the history task also writes a field (the
-// flasher dial at its set-up, a magnifier or panel refresh it asks for), it
-// writes one word the next frame reads; the cursor keys read CursorWindow.
+// Written by the renderers. No lock, with these crossings: the history
+// task's cursor keys read CursorWindow; its settings ask for a magnifier or
+// panel refresh through one flag each (DiZoomWin.bForceUpdate,
+// s_bDiEnhanceModeNeedsInit) that the next frame reads; FlasherDescriptor is
+// set up under RES_S_INFO (the history task's settings and the renderers'
+// view check) and at the task's start, and read by the flasher renderer.
 struct T_N_HISTORY_VIEW_STATE {
     WINDOW_LOCATION CursorWindow{0, 479, 799, 0}; // screen area taking the cursor
     U32 s_u32ScaleBoxLeft = 0;                // left edge of the scale boxes last drawn

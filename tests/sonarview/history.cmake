@@ -65,3 +65,11 @@ add_test(NAME unit_sonar_ice
           ${CMAKE_BINARY_DIR}/generated/sonarsim)
 set_tests_properties(unit_sonar_ice PROPERTIES LABELS "sonar-history" TIMEOUT 240
   ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")
+
+# The whole unit with a GPS: the chart view with the 2-D picture stacked over
+# the down-looking one is made visible in the Views tab and reached with VIEW.
+add_test(NAME unit_sonar_stacked
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/unit_stacked_test.sh $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR}
+          ${CMAKE_BINARY_DIR}/generated/sonarsim)
+set_tests_properties(unit_sonar_stacked PROPERTIES LABELS "sonar-history" TIMEOUT 420
+  ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")
