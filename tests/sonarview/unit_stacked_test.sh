@@ -73,24 +73,31 @@ while value("CVEW") != STACKED:
     seen.append(view)
     unit.key("view", 150, effect=lambda: value("CVEW") != view)
 
-# The sonar pane is right of the chart: the divider's two middle rows (y 239
-# and 240 from the top) are one colour across it, and each half has a picture.
+# The sonar pane is right of the chart. Drawn, it has the divider: its two
+# middle rows (239 and 240 from the top) one colour across the pane, the
+# rows beside them another; and a picture in each half.
 def pane():
     path = os.path.join(root, "stacked.png")
     assert run("shot", path)[0] == 0, "no shot"
-    return decode_png(path)
+    return decode_png(path)[2]
 
 
-def divider_drawn():
-    w, h, rows = pane()
-    row = [bytes(rows[239][3 * x:3 * x + 3]) for x in range(500, 760)]
-    return len(set(row)) == 1 and row[0] == bytes(rows[240][1500:1503]) and rows
+def colours(rows, top):
+    return len({bytes(rows[y][3 * x:3 * x + 3]) for y in range(top, top + 236, 3) for x in range(500, 760, 3)})
 
 
-rows = until("the divider across the stacked pane", 20, divider_drawn, 0.3)
-for top in (0, 242):
-    colours = {bytes(rows[y][3 * x:3 * x + 3]) for y in range(top, top + 236, 3) for x in range(500, 760, 3)}
-    assert len(colours) >= 6, "the half at row %d is blank (%d colours)" % (top, len(colours))
+def stacked_drawn():
+    rows = pane()
+    line = lambda y: {bytes(rows[y][3 * x:3 * x + 3]) for x in range(500, 760)}  # noqa: E731
+    middle, beside = line(239) | line(240), line(238) | line(241)
+    drawn = len(middle) == 1 and len(beside) == 1 and middle != beside
+    return drawn and colours(rows, 0) >= 6 and colours(rows, 242) >= 6
+
+
+if not within(30, stacked_drawn, 0.3):
+    rows = pane()
+    raise SystemExit("the stacked pane is not drawn (%d and %d colours in its halves)"
+                     % (colours(rows, 0), colours(rows, 242)))
 print("views on the way: %r, then %d" % (seen, STACKED))
 PY
 
