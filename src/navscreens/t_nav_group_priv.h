@@ -4,7 +4,9 @@
 // RES_NAV_DATA (RES_NAV_EDIT first), which the drawing holds for a frame.
 #pragma once
 
+#include "t_chart_popup.h"
 #include "t_nav_group.h"
+#include "t_nav_target_grid.h"
 #include "u_lang.h"
 #include "u_nav_twr.h"
 #include "u_view.h"
@@ -317,11 +319,6 @@ void T_NAV_GROUP_vExitSearch(void);
 void T_NAV_GROUP_vDiscardChangesConfirm(void);
 void T_NAV_GROUP_vRouteEditChangeWaypointOrder(U16 u16ListIndex, U32 u32Up);
 void T_NAV_GROUP_vEditWaypointSettingsDiag(void);
-void T_CHART_vEnableChartInPopupWindow(BOOLEAN bEnable);
-void T_CHART_vDrawChartInPopupWindow(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec, POINT *pChartCenterPosition,
-                                     U16 *pTwrItemsToShow);
-void T_NAV_vTargetWaypoint(U32 u32Slot);
-void T_NAV_vGridWaypoint(U32 u32Slot);
 // Menu entries of later screens: each gives the bad click until it lands.
 #define NAV_GROUP_LATER_ACTIONS(X)                                                                                    \
     X(T_NAV_GROUP_vNewGroup) X(T_NAV_GROUP_vNewWaypoint) X(T_NAV_GROUP_vNewRoute)                                     \

@@ -24,8 +24,6 @@ namespace {
 
 NAV_VIEW_INFO s_SavedPopupNVI{};
 S32 s_nLastPopupWidth = -1;
-// A longest list of uids the popup walks: every waypoint, route and track.
-constexpr U32 kMaxItems = NAV_WAYPOINT_SLOTS + NAV_ROUTE_SLOTS + NAV_TRACK_SLOTS;
 
 // Whether the saved picture stands for this frame (the plotter's rule:
 // same layer, nothing invalidated, same scale and rotation, centre within
@@ -46,16 +44,6 @@ bool bReuseSaved(NAV_VIEW_INFO *pNVI, LAYER_ID eView)
     return true;
 }
 
-void vRenderSavedTrackItem(NAV_VIEW_INFO *pNVI, U32 u32Index)
-{
-    TRACK *pTrack = T_NAV_NVRAM_pLoadTrack(static_cast<S32>(u32Index));
-    if (pTrack != nullptr) {
-        T_NAV_vRenderTrack(pTrack, pNVI, FALSE, static_cast<U32>(T_NAV_nGetTrackStyle(u32Index)),
-                           static_cast<U32>(T_NAV_nGetTrackColor(u32Index)));
-        T_NAV_NVRAM_vReleaseTrack();
-    }
-}
-
 } // namespace
 
 void T_CHART_vEnableChartInPopupWindow(BOOLEAN bEnable)
@@ -64,31 +52,6 @@ void T_CHART_vEnableChartInPopupWindow(BOOLEAN bEnable)
     if (!bEnable) {
         T_CHART_vReRenderAll();
     }
-}
-
-void T_NAV_vDrawChartTwrSelected(NAV_VIEW_INFO *pNVI, U16 *pTwrItemsSelected)
-{
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    T_NAV_vRenderBoat(pNVI);
-    const U16 u16Unit = T_NAV_GROUP_DATA_u16Getu7UnitID();
-    for (U32 i = 0; pTwrItemsSelected != nullptr && i < kMaxItems && pTwrItemsSelected[i] != NAV_UID_NONE; ++i) {
-        const U16 uid = pTwrItemsSelected[i];
-        if (NAV_bIsWaypointUid(uid)) {
-            WAYPOINT *pWaypoint = const_cast<WAYPOINT *>(T_NAV_pGetUsedWaypoint(uid));
-            if (pWaypoint != nullptr) {
-                // No declutter table applies to the popup: nothing limits the name.
-                T_NAV_vRenderWaypoint(uid, pWaypoint, pNVI, 0x7FFFFFFF);
-            }
-        } else if (NAV_bIsRouteUid(uid)) {
-            ROUTE *pRoute = T_NAV_pGetRoute(NAV_u16RouteIndex(uid));
-            if (pRoute != nullptr && pRoute->nCount != 0) {
-                T_NAV_vRenderRouteForPopupWindow(pRoute, pNVI);
-            }
-        } else if (NAV_bIsTrackUidOfUnit(uid, u16Unit)) {
-            vRenderSavedTrackItem(pNVI, NAV_u16TrackIndex(uid));
-        }
-    }
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
 }
 
 void T_CHART_vDrawChartInPopupWindow(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec,

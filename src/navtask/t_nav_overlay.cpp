@@ -640,22 +640,22 @@ void T_NAV_vDrawChartTwrSelected(NAV_VIEW_INFO *pNVI, U16 *pTwrItemsSelected)
     const U16 u16Unit = T_NAV_GROUP_DATA_u16Getu7UnitID();
     // The list ends with 0xFFFF; no list names more items than the store holds.
     constexpr U32 u32MaxItems = NAV_WAYPOINT_SLOTS + NAV_ROUTE_SLOTS + NAV_TRACK_SLOTS;
-    for (U32 i = 0; pTwrItemsSelected != nullptr && i < u32MaxItems && pTwrItemsSelected[i] != 0xFFFF; ++i) {
+    for (U32 i = 0; pTwrItemsSelected != nullptr && i < u32MaxItems && pTwrItemsSelected[i] != NAV_UID_NONE; ++i) {
         const U16 uid = pTwrItemsSelected[i];
-        if ((uid & 0xC000) == 0 && (uid & 0x0FFF) < NAV_WAYPOINT_SLOTS) {
+        if (NAV_bIsWaypointUid(uid)) {
             // No declutter limit: a popup shows the items it was asked for
             // with their names (the slot number is no room for a name).
             const WAYPOINT *pWaypoint = T_NAV_pGetUsedWaypoint(uid);
             if (pWaypoint != nullptr) {
                 T_NAV_vRenderWaypoint(uid, const_cast<WAYPOINT *>(pWaypoint), pNVI, 0x7FFFFFFF);
             }
-        } else if ((uid & 0xC800) == 0x8800 && (uid & 0x07FF) < NAV_ROUTE_SLOTS) {
-            ROUTE *pRoute = T_NAV_pGetRoute(uid & 0x37FF);
+        } else if (NAV_bIsRouteUid(uid)) {
+            ROUTE *pRoute = T_NAV_pGetRoute(NAV_u16RouteIndex(uid));
             if (pRoute != nullptr && pRoute->nCount != 0) {
                 T_NAV_vRenderRouteForPopupWindow(pRoute, pNVI);
             }
-        } else if ((uid & 0xC800) == 0x8000 && (uid & 0x3F) < NAV_TRACK_SLOTS && (uid & 0x17C0) == u16Unit) {
-            const U32 u32Track = uid & 0x3F;
+        } else if (NAV_bIsTrackUidOfUnit(uid, u16Unit)) {
+            const U32 u32Track = NAV_u16TrackIndex(uid);
             TRACK *pTrack = T_NAV_NVRAM_pLoadTrack(static_cast<S32>(u32Track));
             if (pTrack != nullptr) {
                 T_NAV_vRenderTrack(pTrack, pNVI, FALSE, static_cast<U32>(T_NAV_nGetTrackStyle(u32Track)),
