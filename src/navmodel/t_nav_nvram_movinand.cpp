@@ -456,12 +456,30 @@ constexpr size_t s_uJournalTrailerBytes = 12;  // count, mark, CRC
 constexpr U8 s_u8JournalWrite = 1;
 constexpr U8 s_u8JournalDelete = 2;
 
-constexpr std::array<U32, 256> s_au32CrcTable = U_CRC_TABLE_aMsbFirst<U32, 0x04C11DB7U>();
+// The CRC four bytes at a time: table k is table 0 with k zero bytes more
+// (a whole received store is some 6.6 MB).
+constexpr std::array<std::array<U32, 256>, 4> s_aau32CrcTables = [] {
+    std::array<std::array<U32, 256>, 4> tables{};
+    tables[0] = U_CRC_TABLE_aMsbFirst<U32, 0x04C11DB7U>();
+    for (size_t k = 1; k < tables.size(); k++) {
+        for (size_t i = 0; i < 256; i++) {
+            const U32 u32Prev = tables[k - 1][i];
+            tables[k][i] = (u32Prev << 8) ^ tables[0][u32Prev >> 24];
+        }
+    }
+    return tables;
+}();
 
 U32 s_u32Crc(U32 u32Crc, const U8 *pu8, size_t uBytes)
 {
-    for (size_t i = 0; i < uBytes; i++) {
-        u32Crc = (u32Crc << 8) ^ s_au32CrcTable[((u32Crc >> 24) ^ pu8[i]) & 0xFFU];
+    const auto &t = s_aau32CrcTables;
+    size_t i = 0;
+    for (; i + 4 <= uBytes; i += 4) {
+        u32Crc ^= U32(pu8[i]) << 24 | U32(pu8[i + 1]) << 16 | U32(pu8[i + 2]) << 8 | pu8[i + 3];
+        u32Crc = t[3][u32Crc >> 24] ^ t[2][(u32Crc >> 16) & 0xFFU] ^ t[1][(u32Crc >> 8) & 0xFFU] ^ t[0][u32Crc & 0xFFU];
+    }
+    for (; i < uBytes; i++) {
+        u32Crc = (u32Crc << 8) ^ t[0][((u32Crc >> 24) ^ pu8[i]) & 0xFFU];
     }
     return u32Crc;
 }
