@@ -90,18 +90,40 @@ void SwapTrack(U8 *p, bool bToWire) {
     Swap32s(p + 4, 9);
 }
 
-// A version-3 track from host to wire order while it is copied into the
-// record: one pass over the 131072 bytes instead of a copy and a swap.
-void CopyTrackToWire(U8 *pDest, const U8 *pSrc) {
-    std::memcpy(pDest, pSrc, TRACK_DELTAS);
-    const U32 n = std::min<U32>(GetU16(pSrc), TRACK_DELTA_COUNT);
-    Swap16(pDest);
-    Swap16(pDest + 2);
-    Swap32s(pDest + 4, 9);
-    const U8 *s = pSrc + TRACK_DELTAS;
-    U8 *d = pDest + TRACK_DELTAS;
-    for (U32 i = 0; i < 3 * n; ++i) PutU16(d + 2 * i, __builtin_bswap16(GetU16(s + 2 * i)));
-    std::memcpy(d + 6 * n, s + 6 * n, NAV_DATA_TRACK_SIZE - TRACK_DELTAS - 6 * n);
+// Copies bytes [uFrom, uFrom + uBytes) of a record whose steps, bytes
+// [TRACK_STEPS, uStepsEnd), are still in host order, putting each step's
+// 16-bit fields in wire order on the way: a track goes out in one pass over
+// its 131072 bytes. A piece may begin or end inside a field: each byte takes
+// its partner's place.
+void CopyOutSwappingSteps(U8 *pDest, const U8 *pRecord, U32 uFrom, U32 uBytes, U32 uStepsEnd) {
+    constexpr U32 TRACK_STEPS = NAV_DATA_HEADER_SIZE + TRACK_DELTAS;
+    const U32 uEnd = uFrom + uBytes;
+    if (uStepsEnd <= TRACK_STEPS) {
+        std::memcpy(pDest, pRecord + uFrom, uBytes);
+        return;
+    }
+    const U32 uSwapFrom = std::clamp(uFrom, TRACK_STEPS, uStepsEnd);
+    const U32 uSwapEnd = std::clamp(uEnd, TRACK_STEPS, uStepsEnd);
+    if (uSwapFrom >= uSwapEnd) {
+        std::memcpy(pDest, pRecord + uFrom, uBytes);
+        return;
+    }
+    std::memcpy(pDest, pRecord + uFrom, uSwapFrom - uFrom);
+    U32 k = uSwapFrom;
+    if (((k - TRACK_STEPS) & 1) != 0) { // the second byte of a field
+        pDest[k - uFrom] = pRecord[k - 1];
+        ++k;
+    }
+    const U32 uFields = (uSwapEnd - k) / 2;
+    U8 *__restrict d = pDest + (k - uFrom);
+    const U8 *__restrict src = pRecord + k;
+    for (U32 i = 0; i < uFields; ++i) PutU16(d + 2 * i, __builtin_bswap16(GetU16(src + 2 * i)));
+    k += 2 * uFields;
+    if (k < uSwapEnd) { // the first byte of a field
+        pDest[k - uFrom] = pRecord[k + 1];
+        ++k;
+    }
+    std::memcpy(pDest + (uSwapEnd - uFrom), pRecord + uSwapEnd, uEnd - uSwapEnd);
 }
 
 // Older layouts, wire to host. The steps in use of an old track lie in its
@@ -213,6 +235,7 @@ U8 *s_pu8FillBuffer = nullptr;
 U32 s_nFillBufferPosition = 0;
 U32 s_nFillBufferLength = 0;
 NAV_DATA_SPACE *s_pFillSpace = nullptr; // tables of the stream being sent; null: the unit's own
+U32 s_nFillStepsEnd = 0; // a track record's steps, still in host order, end here; 0 for other records
 
 // --------------------------------------------------------------- receive state
 U8 *s_pu8SaveBuffer = nullptr;
@@ -246,17 +269,23 @@ bool BuildRecord(bool bGrouped) {
     case FBS_TRACKS: {
         const TRACK_HEADER *pHeader = T_NAV_pGetTrackHeaderEX(s_pFillSpace, index);
         if (pHeader == nullptr || pHeader->u16Count == 0) return false;
-        TRACK *pTrack = T_NAV_NVRAM_pLoadTrack(index);
-        if (pTrack == nullptr) return false;
+        // The file's bytes are the record in host order: read straight into
+        // the record, its header put in wire order here and its steps on
+        // the way out (FillSegment).
+        U8 *pPayload = p + NAV_DATA_HEADER_SIZE;
+        if (!T_NAV_NVRAM_bReadTrackRecord(index, pPayload)) return false;
         PutHeader(p, NAV_DATA_TYPE_TRACK, 0, index);
         // A space's track keeps its points in the unit's file of the same
         // index; its header is the space's own.
-        if (s_pFillSpace != nullptr) std::memcpy(pTrack, pHeader, sizeof *pHeader);
-        CopyTrackToWire(p + NAV_DATA_HEADER_SIZE, reinterpret_cast<const U8 *>(pTrack));
-        T_NAV_NVRAM_vReleaseTrack();
-        Swap16s(p + 2, 2); // the record header; the payload is in wire order already
+        if (s_pFillSpace != nullptr) std::memcpy(pPayload, pHeader, sizeof *pHeader);
+        const U32 n = std::min<U32>(GetU16(pPayload), TRACK_DELTA_COUNT);
+        Swap16(pPayload);
+        Swap16(pPayload + 2);
+        Swap32s(pPayload + 4, 9);
+        Swap16s(p + 2, 2);
         s_nFillBufferLength = NAV_DATA_RECORD_MAX;
         s_nFillBufferPosition = 0;
+        s_nFillStepsEnd = NAV_DATA_HEADER_SIZE + TRACK_DELTAS + 6 * n;
         return true;
     }
     case FBS_WAYPOINTS: {
@@ -275,6 +304,7 @@ bool BuildRecord(bool bGrouped) {
             if (p[NAV_DATA_HEADER_SIZE + 1] > MOB_ICON) p[NAV_DATA_HEADER_SIZE + 1] = WAYPOINT1_ICON;
         }
         s_nFillBufferLength = NAV_DATA_HEADER_SIZE + NAV_DATA_SLOT_SIZE;
+        s_nFillStepsEnd = 0;
         break;
     }
     case FBS_ROUTES: {
@@ -283,6 +313,7 @@ bool BuildRecord(bool bGrouped) {
         PutHeader(p, NAV_DATA_TYPE_ROUTE, NAV_DATA_HEADER_SIZE + NAV_DATA_ROUTE_SIZE, index);
         std::memcpy(p + NAV_DATA_HEADER_SIZE, pRoute, NAV_DATA_ROUTE_SIZE);
         s_nFillBufferLength = NAV_DATA_HEADER_SIZE + NAV_DATA_ROUTE_SIZE;
+        s_nFillStepsEnd = 0;
         break;
     }
     case FBS_DONE:
@@ -311,7 +342,7 @@ U32 FillSegment(U8 *pu8Buffer, bool bGrouped) {
     while (placed < NAV_DATA_SEGMENT) {
         if (s_nFillBufferPosition < s_nFillBufferLength) {
             const U32 n = std::min(NAV_DATA_SEGMENT - placed, s_nFillBufferLength - s_nFillBufferPosition);
-            std::memcpy(pu8Buffer + placed, s_pu8FillBuffer + s_nFillBufferPosition, n);
+            CopyOutSwappingSteps(pu8Buffer + placed, s_pu8FillBuffer, s_nFillBufferPosition, n, s_nFillStepsEnd);
             placed += n;
             s_nFillBufferPosition += n;
             continue;

@@ -2,6 +2,7 @@
 // temporary waypoints, the group slots of the group tree, room tests,
 // position searches, the per-slot hash, the declutter values and the
 // waypoint counter behind the default names.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -162,43 +163,63 @@ bool s_bDeclutterCandidate(S32 nSlot)
            slot.u8Status != NAV_SLOT_GROUP_BODY && slot.u32DateTime != 0;
 }
 
-// Compares slot s with slots j0 and up (algorithm of the declutter values).
-void T_NAV_TWR_vSetDeclutterFlag(S32 s, S32 j0, S32 nScale)
+// The reach of the declutter comparison at a chart scale.
+struct DECLUTTER_REACH {
+    U32 w, h;  // icon box, pixels
+    S32 p;     // pixels to Mercator metres
+    S32 clip;  // slots this far apart or more in x or y never meet
+};
+
+DECLUTTER_REACH s_DeclutterReach(S32 nScale)
 {
     const ICON *pIcon = g_NAV_Icons_Large[0];
-    const U32 w = static_cast<U32>(1.5 * pIcon->nWidth);
-    const U32 h = static_cast<U32>(1.5 * pIcon->nHeight);
     const S32 p = static_cast<S32>(1u << (32 - nScale));
-    const S32 clip = 0x32000000 / p;
+    return {static_cast<U32>(1.5 * pIcon->nWidth), static_cast<U32>(1.5 * pIcon->nHeight), p, 0x32000000 / p};
+}
+
+// Compares slot s with slot j (algorithm of the declutter values). Each
+// value only falls: to the nearest distance on the right, or to the overlap
+// mark, below every distance; so the pairs may be compared in any order.
+void s_vDeclutterPair(S32 s, S32 j, const DECLUTTER_REACH &reach)
+{
     const POINT ptCentre = {0, 0};
+    const S64 dx = s64WrapDx(static_cast<S64>(s_Waypoint[j].pt.x) - s_Waypoint[s].pt.x);
+    const S64 dy64 = static_cast<S64>(s_Waypoint[j].pt.y) - s_Waypoint[s].pt.y;
+    if (dx <= -reach.clip || dx >= reach.clip || dy64 <= -reach.clip || dy64 >= reach.clip) {
+        return;
+    }
+    POINT px = {static_cast<S32>(dx), static_cast<S32>(dy64)};
+    U_NAV_vConvertMMToPixelNoRotation(&px, &ptCentre, reach.p);
+    const U32 ax = static_cast<U32>(std::abs(px.x));
+    const U32 ay = static_cast<U32>(std::abs(px.y));
+    if (ax < reach.w && ay < reach.h) {
+        s_bDeclutterWaypoints[s] = NAV_DECLUTTER_OVERLAP;
+        s_bDeclutterWaypoints[j] = NAV_DECLUTTER_OVERLAP;
+    }
+    if (dx >= 0 && ay < reach.h && dx < s_bDeclutterWaypoints[s]) {
+        s_bDeclutterWaypoints[s] = static_cast<S32>(dx);
+    }
+    if (dx > 0) {
+        return;
+    }
+    if (dx <= 0 && ay < reach.h && -dx < s_bDeclutterWaypoints[j]) {
+        s_bDeclutterWaypoints[j] = static_cast<S32>(-dx);
+    }
+}
+
+// Compares slot s with slots j0 and up.
+void T_NAV_TWR_vSetDeclutterFlag(S32 s, S32 j0, S32 nScale)
+{
+    const DECLUTTER_REACH reach = s_DeclutterReach(nScale);
     for (S32 j = j0; j < s_nMaxUsedWaypointIndex && j < s_nSlots; j++) {
-        if (j == s || !s_bDeclutterCandidate(j)) {
-            continue;
-        }
-        const S64 dx = s64WrapDx(static_cast<S64>(s_Waypoint[j].pt.x) - s_Waypoint[s].pt.x);
-        const S64 dy64 = static_cast<S64>(s_Waypoint[j].pt.y) - s_Waypoint[s].pt.y;
-        if (dx <= -clip || dx >= clip || dy64 <= -clip || dy64 >= clip) {
-            continue;
-        }
-        POINT px = {static_cast<S32>(dx), static_cast<S32>(dy64)};
-        U_NAV_vConvertMMToPixelNoRotation(&px, &ptCentre, p);
-        const U32 ax = static_cast<U32>(std::abs(px.x));
-        const U32 ay = static_cast<U32>(std::abs(px.y));
-        if (ax < w && ay < h) {
-            s_bDeclutterWaypoints[s] = NAV_DECLUTTER_OVERLAP;
-            s_bDeclutterWaypoints[j] = NAV_DECLUTTER_OVERLAP;
-        }
-        if (dx >= 0 && ay < h && dx < s_bDeclutterWaypoints[s]) {
-            s_bDeclutterWaypoints[s] = static_cast<S32>(dx);
-        }
-        if (dx > 0) {
-            continue;
-        }
-        if (dx <= 0 && ay < h && -dx < s_bDeclutterWaypoints[j]) {
-            s_bDeclutterWaypoints[j] = static_cast<S32>(-dx);
+        if (j != s && s_bDeclutterCandidate(j)) {
+            s_vDeclutterPair(s, j, reach);
         }
     }
 }
+
+// The candidates of a whole scan ordered by y (RES_NAV_DATA).
+S16 s_anDeclutterByY[NAV_WAYPOINT_SLOTS];
 
 void s_vRescanUnlessSuppressed()
 {
@@ -611,10 +632,25 @@ void T_NAV_TWR_vDeclutterWaypointsScan(DCLTR_TABLE eTable)
     for (S32 &value : s_bDeclutterWaypoints) {
         value = NAV_DECLUTTER_CLEAR;
     }
-    const S32 nScale = s_nChartScale();
+    // Every pair of candidates, each with the lower slot first, as far as
+    // they lie less than the reach apart in y: the candidates are walked in
+    // order of y, each against those after it inside the reach, instead of
+    // all against all (some 3.3 million pairs in a full store).
+    const DECLUTTER_REACH reach = s_DeclutterReach(s_nChartScale());
+    U32 u32Count = 0;
     for (S32 k = 0; k < s_nMaxUsedWaypointIndex && k < s_nSlots; k++) {
         if (s_bDeclutterCandidate(k)) {
-            T_NAV_TWR_vSetDeclutterFlag(k, k + 1, nScale);
+            s_anDeclutterByY[u32Count++] = static_cast<S16>(k);
+        }
+    }
+    std::sort(s_anDeclutterByY, s_anDeclutterByY + u32Count,
+              [](S16 a, S16 b) { return s_Waypoint[a].pt.y < s_Waypoint[b].pt.y; });
+    for (U32 a = 0; a < u32Count; a++) {
+        const S64 s64Y = s_Waypoint[s_anDeclutterByY[a]].pt.y;
+        for (U32 b = a + 1; b < u32Count && s_Waypoint[s_anDeclutterByY[b]].pt.y - s64Y < reach.clip; b++) {
+            const S32 nFirst = std::min(s_anDeclutterByY[a], s_anDeclutterByY[b]);
+            const S32 nSecond = std::max(s_anDeclutterByY[a], s_anDeclutterByY[b]);
+            s_vDeclutterPair(nFirst, nSecond, reach);
         }
     }
 }
