@@ -633,6 +633,7 @@ const NAV_SCREEN_HOOKS s_tHooks = {
     T_NAV_GROUP_vShutdown,
     T_NAV_GROUP_vSetCurrentHighlight,
     T_NAV_vHandleUpdateNAVUITimer,
+    T_NAV_GROUP_vDeleteAllInstancesFromGroup,
 };
 
 // The window is part of the program as soon as this library is linked in:

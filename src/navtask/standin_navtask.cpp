@@ -10,7 +10,6 @@
 #include "h_database.h"
 #include "item_priority.h"
 #include "t_chart_peers.h"
-#include "t_nav_group_data.h"
 #include "t_nav_peers.h"
 
 
@@ -81,11 +80,6 @@ __attribute__((weak)) BOOLEAN T_NAV_vAisTargetListSetup(void)
     return FALSE;
 }
 __attribute__((weak)) void T_NAV_EDIT_vAisLimitsSetUp(void) {}
-__attribute__((weak)) void T_NAV_GROUP_vDeleteAllInstancesFromGroup(U16 u16Group, U16 u16Item)
-{
-    (void)T_NAV_GROUP_DATA_bRemoveLink(u16Group, u16Item);
-    (void)T_NAV_GROUP_DATA_bRemoveLink(T_NAV_GROUP_DATA_nGetDefaultGroup(), u16Item);
-}
 
 // ---- The AIS target list.
 __attribute__((weak)) void T_NAV_vDeleteTargetListIndex(U32, S32) {}

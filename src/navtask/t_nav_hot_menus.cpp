@@ -21,6 +21,7 @@
 #include "t_nav_target_grid.h"
 #include "t_nav_peers.h"
 #include "t_nav_priv.h"
+#include "t_nav_screen_hooks.h"
 #include "u_lang.h"
 #include "u_menu.h"
 
@@ -51,14 +52,6 @@ BOOLEAN s_bLastWaypointMenuCreated = FALSE;
 BOOLEAN s_bLastRouteMenuCreated = FALSE;
 BOOLEAN s_bCursorToWaypointMenuCreated = FALSE;
 MENU_TEXT s_pCursorToWaypointMenuName = nullptr;
-
-class NavLock {
-public:
-    NavLock() { (void)L_MUTEX_LockWait(RES_NAV_DATA); }
-    ~NavLock() { (void)L_MUTEX_Unlock(RES_NAV_DATA); }
-    NavLock(const NavLock &) = delete;
-    NavLock &operator=(const NavLock &) = delete;
-};
 
 // ---- Item tables.
 
@@ -176,7 +169,7 @@ void vDeleteWaypoint(U32 u32Slot)
         vBadClick();
         return;
     }
-    T_NAV_GROUP_vDeleteAllInstancesFromGroup(T_NAV_GROUP_DATA_nGetRootGroup(), static_cast<U16>(u32Slot));
+    T_NAV_vScreenDeleteAllInstancesFromGroup(T_NAV_GROUP_DATA_nGetRootGroup(), static_cast<U16>(u32Slot));
     (void)T_NAV_bDeleteWaypoint(u32Slot, FALSE);
     vGoodClick();
 }

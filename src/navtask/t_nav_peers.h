@@ -61,7 +61,6 @@ BOOLEAN T_NAV_EDIT_bSelectWaypointSetup(NAV_WAYPOINT_CHOSEN pfnChosen, BOOLEAN b
 BOOLEAN T_NAV_vAisTargetListSetup(void);
 void T_NAV_EDIT_vAisLimitsSetUp(void);
 // Takes an item out of a group and every group below it.
-void T_NAV_GROUP_vDeleteAllInstancesFromGroup(U16 u16Group, U16 u16Item);
 
 // ---- The AIS target list: a target left the table (no lock may be taken:
 // the table's expiry calls it inside RES_AIS_DATA).

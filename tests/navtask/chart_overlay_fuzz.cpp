@@ -18,6 +18,7 @@
 
 #include "color.h"
 #include "guarded_canvas.h"
+#include "nav_fuzz_support.h"
 #include "highway_test_ais.h"
 #include "h_database.h"
 #include "item_priority.h"
@@ -36,45 +37,8 @@
 
 namespace {
 
-void s_vCheck(bool bHolds)
-{
-    if (!bHolds) {
-        std::abort();
-    }
-}
-
-char s_acRoot[] = "/tmp/chart_overlay_fuzz.XXXXXX";
-
-void s_vRemoveRoot()
-{
-    std::error_code error;
-    std::filesystem::remove_all(s_acRoot, error);
-}
-
-// Bytes taken in order; zeros once they run out.
-class Reader {
-public:
-    Reader(const uint8_t *p, size_t n) : m_p(p), m_n(n) {}
-    void take(void *pOut, size_t n)
-    {
-        auto *pDst = static_cast<uint8_t *>(pOut);
-        for (size_t i = 0; i < n; ++i) {
-            pDst[i] = m_at < m_n ? m_p[m_at++] : 0;
-        }
-    }
-    template <typename T> T get()
-    {
-        T v{};
-        take(&v, sizeof v);
-        return v;
-    }
-    bool more() const { return m_at < m_n; }
-
-private:
-    const uint8_t *m_p;
-    size_t m_n;
-    size_t m_at = 0;
-};
+using nav_fuzz::Reader;
+using nav_fuzz::vCheck;
 
 void s_vInitOnce()
 {
@@ -83,18 +47,7 @@ void s_vInitOnce()
         return;
     }
     bDone = true;
-    s_vCheck(mkdtemp(s_acRoot) != nullptr);
-    std::atexit(s_vRemoveRoot);
-    setenv("CORVEL_HOST_ROOT", s_acRoot, 1);
-    L_UTILS_vInitKernel();
-    H_DATABASE_vInit();
-    // The point-of-sale state writes no item files: every input stays in
-    // memory.
-    H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_POINT_OF_SALE, P_NORMAL, D_UNKNOWN, nullptr,
-                                    DB_TIMEOUT_NEVER);
-    T_NAV_NVRAM_vErase();
-    T_NAV_NVRAM_vInit();
-    nav_task::vStartUp();
+    nav_fuzz::vStartUnit("chart_overlay_fuzz");
     COLOR_vSetStandardPalette();
     T_CHART_vLoadPalettes(1);
     highway_test::InstallAis(true);
@@ -164,7 +117,7 @@ void s_vDrawHighway(Reader &in, S32 nLat, S32 nLon, test_support::GuardedCanvas 
         spec.drawWindow = WINDOW_LOCATION{nSplit + 1, 479, 799, 0};
         T_CHART_vDrawChartView(&canvas.bmp, &spec);
     }
-    s_vCheck(canvas.guardsIntact());
+    vCheck(canvas.guardsIntact());
     highway_test::ClearAis();
 }
 
@@ -187,7 +140,7 @@ void s_vDrawPopup(Reader &in, S32 nLat, S32 nLon, test_support::GuardedCanvas &c
     spec.drawWindow = WINDOW_LOCATION{nLeft, nTop, nRight, nBottom};
     T_CHART_vDrawChartInPopupWindow(&canvas.bmp, &spec, &centre, au16Items);
     T_CHART_vEnableChartInPopupWindow(FALSE);
-    s_vCheck(canvas.guardsIntact());
+    vCheck(canvas.guardsIntact());
 }
 
 } // namespace
@@ -294,7 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     spec.drawWindowType = SPLIT_FULL_WINDOW;
     spec.drawWindow = WINDOW_LOCATION{0, 479, 799, 0};
     T_CHART_vDrawChartView(&canvas.bmp, &spec);
-    s_vCheck(canvas.guardsIntact());
+    vCheck(canvas.guardsIntact());
 
     const uint8_t u8Mode = in.get<uint8_t>();
     if ((u8Mode & 1) != 0) {

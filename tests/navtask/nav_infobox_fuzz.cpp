@@ -16,6 +16,7 @@
 
 #include "color.h"
 #include "guarded_canvas.h"
+#include "nav_fuzz_support.h"
 #include "h_database.h"
 #include "item_priority.h"
 #include "l_mutex.h"
@@ -30,44 +31,8 @@
 
 namespace {
 
-void s_vCheck(bool bHolds)
-{
-    if (!bHolds) {
-        std::abort();
-    }
-}
-
-char s_acRoot[] = "/tmp/nav_infobox_fuzz.XXXXXX";
-
-void s_vRemoveRoot()
-{
-    std::error_code error;
-    std::filesystem::remove_all(s_acRoot, error);
-}
-
-// Bytes taken in order; zeros once they run out.
-class Reader {
-public:
-    Reader(const uint8_t *p, size_t n) : m_p(p), m_n(n) {}
-    void take(void *pOut, size_t n)
-    {
-        auto *pDst = static_cast<uint8_t *>(pOut);
-        for (size_t i = 0; i < n; ++i) {
-            pDst[i] = m_at < m_n ? m_p[m_at++] : 0;
-        }
-    }
-    template <typename T> T get()
-    {
-        T v{};
-        take(&v, sizeof v);
-        return v;
-    }
-
-private:
-    const uint8_t *m_p;
-    size_t m_n;
-    size_t m_at = 0;
-};
+using nav_fuzz::Reader;
+using nav_fuzz::vCheck;
 
 void s_vInitOnce()
 {
@@ -76,18 +41,7 @@ void s_vInitOnce()
         return;
     }
     bDone = true;
-    s_vCheck(mkdtemp(s_acRoot) != nullptr);
-    std::atexit(s_vRemoveRoot);
-    setenv("CORVEL_HOST_ROOT", s_acRoot, 1);
-    L_UTILS_vInitKernel();
-    H_DATABASE_vInit();
-    // The point-of-sale state writes no item files: every input stays in
-    // memory.
-    H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_POINT_OF_SALE, P_NORMAL, D_UNKNOWN, nullptr,
-                                    DB_TIMEOUT_NEVER);
-    T_NAV_NVRAM_vErase();
-    T_NAV_NVRAM_vInit();
-    nav_task::vStartUp();
+    nav_fuzz::vStartUnit("nav_infobox_fuzz");
     COLOR_vSetStandardPalette();
     U_CONVERT_vInitialiseConversionUtility();
     T_INFO_vInit();
@@ -179,11 +133,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // Cells partly off the canvas as well as inside it.
         POINT pt{static_cast<PIXEL>(in.get<int8_t>() + 160 * (i % 3)), static_cast<PIXEL>(in.get<int8_t>() + 100)};
         s_apBoxes[i](&canvas.bmp, &pt, (in.get<uint8_t>() & 1) ? VIBD_RIGHT : VIBD_DOWN, 0);
-        s_vCheck(canvas.guardsIntact());
+        vCheck(canvas.guardsIntact());
     }
     POINT pt{0, 0};
     IBRF_vRenderTimeOnlyZentaInfoBox(&canvas.bmp, &pt, 0, 158, 160);
-    s_vCheck(canvas.guardsIntact());
+    vCheck(canvas.guardsIntact());
     H_DATABASE_vSetClock(nullptr);
     return 0;
 }
