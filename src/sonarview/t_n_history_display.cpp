@@ -19,6 +19,7 @@
 #include "system_state.h"
 #include "t_messagebox.h"
 #include "t_n_history.h"
+#include "t_n_history_vozir.h"
 #include "u_convert.h"
 
 U32 s_u32MaxDI = 0;
@@ -451,6 +452,7 @@ void T_N_HISTORY_vRegisterDatabaseItems(BOOLEAN bReset)
         H_DATABASE_bRegisterForDataWithConditions(T_N_HISTORY_fcidOf(pcKey), M_HISTORY, TRUE, FALSE, FALSE);
     }
     H_DATABASE_bRegisterForDataWithConditions(FCID("IDEP"), M_HISTORY, TRUE, TRUE, FALSE);
+    T_N_HISTORY_vReadVozirState();
     S_TRANSDUCER_vUpdateBeamSelect(g_tHistInfo.s_u32LocalTransducer);
     g_tHistInfo.s_eDataBoxOption =
         static_cast<DATA_BOXES_OPTION>(std::min<U32>(T_N_HISTORY_u32Setting("SDBO", DATA_BOXES_OFF), DATA_BOXES_ON));

@@ -18,6 +18,7 @@
 #include "g_string.h"
 #include "h_database.h"
 #include "l_mutex.h"
+#include "lang_text.h"
 #include "lsvc_config.h"
 #include "s_transducer_menus.h"
 #include "shell_peers.h"
@@ -411,7 +412,19 @@ BOOLEAN T_N_HISTORY_bDrawDiZoomWindow(BITMAP *pBitmap, WINDOW_SPECIFICATION *psW
 
 namespace {
 
-const char *const kSharpness[4] = {"Off", "Low", "Med", "High"};
+// The panel's texts in the language they were last fetched in: title, the
+// three item names, and the sharpness names by value.
+const char *s_apcEnhanceText[4] = {};
+const char *s_apcSharpnessText[4] = {};
+
+void vFetchEnhanceTexts()
+{
+    const int n = nCurrentLanguage();
+    const char *const apcPanel[4] = {DI_Enhance[n], Sensitivity[n], Contrast[n], Sharpness[n]};
+    const char *const apcSharpness[4] = {Off[n], Low[n], Sharpness_Med[n], High[n]};
+    std::copy(std::begin(apcPanel), std::end(apcPanel), s_apcEnhanceText);
+    std::copy(std::begin(apcSharpness), std::end(apcSharpness), s_apcSharpnessText);
+}
 
 void vLine(BITMAP *pBitmap, S32 x0, S32 y0, S32 x1, S32 y1, U32 entry)
 {
@@ -453,7 +466,10 @@ void T_N_HISTORY_vRenderDiEnhance(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
 {
     const S32 origin = static_cast<S32>(SHELL_INFO_u32XOrigin());
     const S32 x0 = origin + (534 - origin) / 2;
-    g_tHistView.s_bDiEnhanceModeNeedsInit = FALSE;
+    if (g_tHistView.s_bDiEnhanceModeNeedsInit != FALSE || s_apcEnhanceText[0] == nullptr) {
+        vFetchEnhanceTexts();
+        g_tHistView.s_bDiEnhanceModeNeedsInit = FALSE;
+    }
     vOutline(pBitmap, x0, 0, 266, 195, 32);
     vBox(pBitmap, x0 + 1, 1, 264, 193, 237);
     vBox(pBitmap, x0 + 1, 162, 264, 31, 238);
@@ -464,10 +480,9 @@ void T_N_HISTORY_vRenderDiEnhance(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
     vLine(pBitmap, x0 + 1, 162, x0 + 264, 162, 32);
     const BOOLEAN bWide = U_WSTRING_bIsUnicodeLanguage();
     vPanelText(pBitmap, x0 + 10, 170, bWide != FALSE ? arialuni_size19_font_def_ptr : myriad_pro_bold_size19_font_def_ptr,
-               "DI Enhance", SONAR_COLOR_HIGHLIGHT);
+               s_apcEnhanceText[0], SONAR_COLOR_HIGHLIGHT);
     const FONT_DEF *pLabel = bWide != FALSE ? arialuni_size17_font_def_ptr : myriad_pro_size17_font_def_ptr;
     const FONT_DEF *pValue = bWide != FALSE ? arialuni_size17_font_def_ptr : myriad_pro_bold_size17_font_def_ptr;
-    const char *const labels[3] = {"Sensitivity", "Contrast", "Sharpness"};
     S32 s32Sens = 10;
     U32 u32Contrast = 10;
     H_DATABASE_bFetchS32(FCID("SDSS"), &s32Sens, nullptr, nullptr);
@@ -478,15 +493,11 @@ void T_N_HISTORY_vRenderDiEnhance(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
     const S32 focus = std::clamp(g_tHistTask.s_s32DiActiveDialogItem, 1, 3);
     for (S32 item = 1; item <= 3; ++item) {
         const S32 band = (3 - item) * 54;
-        vPanelText(pBitmap, x0 + 10, band + 32, pLabel, labels[item - 1], SONAR_COLOR_HIGHLIGHT);
-        char acValue[16];
-        if (item == 1) {
-            std::snprintf(acValue, sizeof acValue, "%d", s32Sens);
-        } else if (item == 2) {
-            std::snprintf(acValue, sizeof acValue, "%u", u32Contrast);
-        } else {
-            std::snprintf(acValue, sizeof acValue, "%s", kSharpness[u32Sharp]);
-        }
+        vPanelText(pBitmap, x0 + 10, band + 32, pLabel, s_apcEnhanceText[item], SONAR_COLOR_HIGHLIGHT);
+        char acNumber[32]; // room for the wide form of any S32
+        std::snprintf(acNumber, sizeof acNumber, "%d", item == 1 ? s32Sens : static_cast<S32>(u32Contrast));
+        U_WSTRING_vReplaceNarrowWithWide(acNumber);
+        const char *const acValue = item == 3 ? s_apcSharpnessText[u32Sharp] : acNumber;
         const S32 w = static_cast<S32>(G_STRING_u32GetWidth(pValue, acValue));
         S32 yValue = band + 8;
         if (item == focus) {

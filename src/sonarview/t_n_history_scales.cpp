@@ -15,6 +15,8 @@
 #include "h_database.h"
 #include "u_convert.h"
 #include "t_n_history.h"
+#include "t_n_history_internal.h"
+#include "t_n_history_vozir.h"
 #include "u_fonts.h"
 #include "u_lang.h"
 #include "u_wstring.h"
@@ -291,20 +293,6 @@ void vSetLabelShown(BOOLEAN bShown)
     H_DATABASE_bUpdateEverythingBoolean(FCID("CCLO"), bShown, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
 }
 
-// One DODID band "low-high" from its limit keys.
-void vBand(char *pc, U32 u32Size, const char *pcLow, const char *pcHigh, const char *pcFormat, BOOLEAN bUnits)
-{
-    const size_t used = std::strlen(pc);
-    if (used >= u32Size) {
-        return;
-    }
-    std::snprintf(pc + used, u32Size - used, pcFormat, T_N_HISTORY_u32Setting(pcLow, 0), T_N_HISTORY_u32Setting(pcHigh, 0));
-    if (bUnits != FALSE) {
-        const size_t n = std::strlen(pc);
-        std::snprintf(pc + n, u32Size - n, " kHz");
-    }
-}
-
 BOOLEAN bIn(U32 v, std::initializer_list<U32> values)
 {
     return std::find(values.begin(), values.end(), v) != values.end() ? TRUE : FALSE;
@@ -336,18 +324,9 @@ void T_N_HISTORY_vGet2DFreqencyString(char *sFreq, U32 u32Size, U32 u32VozirType
     }
     sFreq[0] = '\0';
     const U32 t = T_N_HISTORY_u32Setting("SSTS", 0);
-    if (T_N_HISTORY_u32Setting("SCFE", 0) != 0 && u32VozirType != 10) {
-        switch (u32VozirType) {
-        case 11: vBand(sFreq, u32Size, "SCLL", "SCLU", "%u-%u", bAddUnits); break;
-        case 12: vBand(sFreq, u32Size, "SCML", "SCMU", "%u-%u", bAddUnits); break;
-        case 13: vBand(sFreq, u32Size, "SCHL", "SCHU", "%u-%u", bAddUnits); break;
-        case 17: vBand(sFreq, u32Size, "SC4L", "SC4U", "%u-%u", bAddUnits); break;
-        case 14: vBand(sFreq, u32Size, "SCLL", "SCLU", "%u-%u", bAddUnits); vBand(sFreq, u32Size, "SCML", "SCMU", "/%u-%u", bAddUnits); break;
-        case 15: vBand(sFreq, u32Size, "SCLL", "SCLU", "%u-%u", bAddUnits); vBand(sFreq, u32Size, "SCHL", "SCHU", "/%u-%u", bAddUnits); break;
-        case 16: vBand(sFreq, u32Size, "SCML", "SCMU", "%u-%u", bAddUnits); vBand(sFreq, u32Size, "SCHL", "SCHU", "/%u-%u", bAddUnits); break;
-        default: break;
-        }
-        U_WSTRING_vReplaceNarrowWithWide(sFreq);
+    const VozirInfo info = T_N_HISTORY_GetVozirInfo();
+    if (info.bLocalVozirOn != FALSE && u32VozirType != 10) {
+        T_N_HISTORY_vVozir2DBandText(sFreq, u32Size, info, u32VozirType, bAddUnits);
         return;
     }
     const BOOLEAN bFifty = bIn(t, {4, 5, 8, 18, 22, 25});
@@ -388,25 +367,10 @@ void T_N_HISTORY_vDrawImagingFreqency(BITMAP *pBitmap, U32 u32x, U32 u32y, U32 u
     if (g_tHistInfo.s_bFrequencyLabelOn == FALSE) {
         return;
     }
-    const BOOLEAN bSide = eSourceType == 2 || g_tHistAtomic.s_bCompositeDIMode.load() != FALSE ? TRUE : FALSE;
-    const U32 u32Choice = T_N_HISTORY_u32Setting(bSide != FALSE ? "SSIF" : "SDIF", 0);
-    char acKey[5] = {'S', 'S', 'F', static_cast<char>('1' + std::min<U32>(u32Choice, 8)), '\0'};
-    const U32 u32Freq = T_N_HISTORY_u32Setting(acKey, 462);
-    const U32 t = T_N_HISTORY_u32Setting(bSide != FALSE ? "YST3" : "YST2", 0);
     char acText[64];
-    switch (u32Freq) {
-    case 462: std::snprintf(acText, sizeof acText, "455 kHz"); break;
-    case 812: std::snprintf(acText, sizeof acText, "800 kHz"); break;
-    case 262: std::snprintf(acText, sizeof acText, "262 kHz"); break;
-    default: std::snprintf(acText, sizeof acText, "1.200 MHz"); break;
-    }
-    if (T_N_HISTORY_u32Setting("SMDI", 0) == 0 && bIn(t, {30, 31, 35, 36}) != FALSE) {
-        if (u32Freq == 1210) std::snprintf(acText, sizeof acText, bSide != FALSE ? "1.050-1.150 MHz" : "1.075-1.175 MHz");
-        if (u32Freq == 812) std::snprintf(acText, sizeof acText, "790-850 kHz");
-        if (u32Freq == 462) std::snprintf(acText, sizeof acText, bSide != FALSE ? "400-500 kHz" : "420-520 kHz");
-    }
-    U_WSTRING_vReplaceNarrowWithWide(acText);
-    vFrequencyBox(pBitmap, u32x, u32y, u32xEnd, acText, 0);
+    const BOOLEAN bNotSupported = T_N_HISTORY_bImagingFrequencyText(acText, sizeof acText, eSourceType,
+                                                                         T_N_HISTORY_bZentaImagingCapable());
+    vFrequencyBox(pBitmap, u32x, u32y, u32xEnd, acText, bNotSupported != FALSE ? 4 : 0);
 }
 
 const char *T_N_HISTORY_pcDepthUnit(U32 u32Units)

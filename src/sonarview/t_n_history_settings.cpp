@@ -18,6 +18,7 @@
 #include "system_state.h"
 #include "t_n_history_internal.h"
 #include "t_n_history_view.h"
+#include "t_n_history_vozir.h"
 #include "u_convert.h"
 
 // ---- Copies of the settings (RES_S_INFO, history task) ----
@@ -592,6 +593,7 @@ void T_N_HISTORY_vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
 {
     const FOURCHARID fcid = pMsg->FourCharId;
     const DB_DATA_TYPE v = pMsg->dbValue;
+    T_N_HISTORY_vVozirNotice(fcid, v);
     if (s_bPictureSetting(fcid, v) != FALSE || s_bRangeSetting(fcid, v) != FALSE ||
         s_bWindowSetting(fcid, v) != FALSE) {
         return;

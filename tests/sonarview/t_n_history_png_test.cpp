@@ -6,6 +6,7 @@
 
 #include "g_bmp.h"
 #include "g_buffers.h"
+#include "h_database.h"
 #include "menu_png.h"
 #include "sonar_view_env.h"
 
@@ -89,6 +90,28 @@ TEST_F(PictureTest, TwoDAndDISplit)
     vDrawSonarWindow(pFrame, &left, 0, 396, 480, U_METRES, 3, FALSE, TRUE);
     vDrawSonarWindow(pFrame, &right, 400, 799, 480, U_METRES, 3, FALSE, TRUE);
     EXPECT_EQ(MenuPictureMismatch(*pFrame, "sonar_2d_di_split"), "");
+}
+
+} // namespace
+
+namespace {
+
+// The enhance panel with its texts from the language tables, the sharpness
+// item in focus at "Med".
+TEST_F(PictureTest, EnhancePanel)
+{
+    H_DATABASE_bUpdateEverythingS32(FCID("SDSS"), 4, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingU32(FCID("SDSN"), 12, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    const U32 u32Filter = g_tHistInfo.s_u32KeelsightFilter;
+    const S32 s32Item = g_tHistTask.s_s32DiActiveDialogItem;
+    g_tHistInfo.s_u32KeelsightFilter = 2;
+    g_tHistTask.s_s32DiActiveDialogItem = 3;
+    g_tHistView.s_bDiEnhanceModeNeedsInit = TRUE;
+    T_N_HISTORY_vRenderDiEnhance(pFrame, nullptr);
+    EXPECT_FALSE(g_tHistView.s_bDiEnhanceModeNeedsInit) << "the texts are fetched once per language";
+    EXPECT_EQ(MenuPictureMismatch(*pFrame, "sonar_di_enhance"), "");
+    g_tHistInfo.s_u32KeelsightFilter = u32Filter;
+    g_tHistTask.s_s32DiActiveDialogItem = s32Item;
 }
 
 } // namespace
