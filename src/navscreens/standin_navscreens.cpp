@@ -23,6 +23,12 @@ __attribute__((weak)) BOOLEAN T_NAV_GROUP_bDismissNote(void)
 }
 __attribute__((weak)) void T_NAV_GROUP_vOpenPopup(NAV_GROUP_MENU) {}
 __attribute__((weak)) void T_NAV_GROUP_vOpenMultiSelectPopup(U16) {}
+// No selection, so no export is remembered.
+__attribute__((weak)) SELECT_EXPORT_DATA *T_NAV_GROUP_vExportSelectedDataItems(SELECT_EXPORT_DATA *pOut)
+{
+    pOut->SelectedExportCount = 0;
+    return pOut;
+}
 __attribute__((weak)) void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(const char *, S32) {}
 __attribute__((weak)) void T_NAV_GROUP_vSetNavUIRawNoteLeftWithTimeout(const char *, S32) {}
 

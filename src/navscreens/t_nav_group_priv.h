@@ -5,6 +5,7 @@
 #pragma once
 
 #include "t_nav_group.h"
+#include "t_nav_window_hooks.h"
 #include "u_lang.h"
 #include "u_nav_twr.h"
 #include "u_view.h"
@@ -183,6 +184,8 @@ void T_NAV_GROUP_vDiscardChangesConfirm(void);
 void T_NAV_GROUP_vRemoveItemConfirm(void);
 void T_NAV_GROUP_vSelectItem(U16 u16Uid);
 BOOLEAN T_NAV_GROUP_bItemSelected(U16 u16Uid, U16 u16Directory, U16 u16Parent);
+// The identifiers remembered by a confirmed export, handed out once.
+SELECT_EXPORT_DATA *T_NAV_GROUP_vExportSelectedDataItems(SELECT_EXPORT_DATA *pOut);
 // Draws the open note, then the open popup, over the frame.
 void T_NAV_GROUP_vDrawPopups(BITMAP *pBitmap);
 void T_NAV_GROUP_vRouteEditChangeWaypointOrder(U16 u16ListIndex, U32 u32Up);
