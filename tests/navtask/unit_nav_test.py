@@ -16,38 +16,20 @@ Usage: unit_nav_test.py <corvel executable> <source dir>
 import os
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
 import time
-import zlib
 
 CORVEL, SRC = sys.argv[1], sys.argv[2]
 HERE = os.path.dirname(os.path.abspath(__file__))
 PNG_DIR = os.path.join(HERE, "png")
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import MAIN_MENU, MENU_BOX, NO_MENU, SETUP_LINES_GPS, Unit, decode_png  # noqa: E402
+from unit_drive import MAIN_MENU, MENU_BOX, NO_MENU, SETUP_LINES_GPS, Unit, crop, decode_png, write_png  # noqa: E402
 
 # Regions compared: the main menu's box (Nav tab), the alarm box's strip.
 NAV_TAB_BOX = (198, 0, 402, 258)   # x, y, width, height
 ALARM_STRIP = (0, 0, 800, 34)
-
-
-def write_png(path, width, height, rows):
-    raw = b"".join(b"\x00" + bytes(r) for r in rows)
-
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-                + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
-
-
-def crop(rows, region):
-    x, y, w, h = region
-    return [bytes(r[3 * x:3 * (x + w)]) for r in rows[y:y + h]]
 
 
 def differs(a, b):

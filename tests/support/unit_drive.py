@@ -52,6 +52,24 @@ def decode_png(path):
     return w, h, rows
 
 
+def write_png(path, width, height, rows):
+    """Writes rows of 8-bit RGB pixels as a PNG file."""
+    raw = b"".join(b"\x00" + bytes(r) for r in rows)
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def crop(rows, region):
+    """The rows of a region (x, y, width, height) of a decoded picture."""
+    x, y, w, h = region
+    return [bytes(r[3 * x:3 * (x + w)]) for r in rows[y:y + h]]
+
+
 # The main menu's panel (x, y, width, height of the shot) without a data-box
 # column: keys in the menu change only pixels in here.
 MENU_BOX = (198, 0, 402, 258)
