@@ -46,6 +46,10 @@ def superuser_run():
     raise SystemExit("FAIL: board.txt has no service superuser_run")
 
 
+# Every unit started, so that a failure never leaves one running.
+STARTED = []
+
+
 class Session:
     """One life of the unit on the test's host root."""
 
@@ -57,6 +61,7 @@ class Session:
         self.log = open(self.log_path, "w")
         self.proc = subprocess.Popen(os.environ.get("CORVEL_EMULATOR", "").split() + [CORVEL, "quit_sec", "200"],
                                      stdout=self.log, stderr=self.log, env=env)
+        STARTED.append(self.proc)
         self.drive = Unit(os.path.join(SRC, "tools", "unitctl"), root)
         until("the control channel", 60, lambda: self.drive.run("wait", "1")[0] == 0, 0.2)
         # The start-up takes keys once the menu task (the last) is up and the
@@ -168,10 +173,16 @@ def main():
     os.makedirs(root)
     subprocess.run([os.path.join(SRC, "tools", "seed_identity.py"), root], check=True)
     run = superuser_run()
-    switch(root, "east", 1, run)
-    setup_panel(root, "superuser_setup_on", base)
-    switch(root, "west", 0, run)
-    setup_panel(root, "superuser_setup_off", base)
+    try:
+        switch(root, "east", 1, run)
+        setup_panel(root, "superuser_setup_on", base)
+        switch(root, "west", 0, run)
+        setup_panel(root, "superuser_setup_off", base)
+    finally:
+        for proc in STARTED:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait(30)
     shutil.rmtree(base)
     print("the run of %d with east switched the super-user line on, with west off" % run)
 
