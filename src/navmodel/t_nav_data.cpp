@@ -12,7 +12,12 @@
 #include "h_memory.h"
 #include "l_mutex.h"
 #include "linuxsvc.h"
+#include "t_nav_group_data.h"
+#include "t_nav_nvram_movinand.h"
+#include "t_nav_task_hooks.h"
+#include "t_nav_twr.h"
 #include "t_nav_twr_area.h"
+#include "t_nav_window_hooks.h"
 #include "u_wstring.h"
 
 namespace {
@@ -644,4 +649,159 @@ int T_NAV_DATA_nSplitString(char *pTemplate, char **pStringMarkers, int nMaxMess
         }
     }
     return pieces;
+}
+
+// ------------------------------------------------------ export into a data space
+
+namespace {
+
+// A copy of a stored waypoint as a shared waypoint of the space, or the one
+// the space already holds with the same content.
+U16 CopyWaypoint(NAV_DATA_SPACE *pData, const WAYPOINT &source, bool bReuse) {
+    WAYPOINT copy = source;
+    copy.u8Status = source.u8Status == NAV_SLOT_MOB ? NAV_SLOT_MOB : NAV_SLOT_WAYPOINT;
+    copy.bWpNotShared = 0;
+    if (bReuse) {
+        const U16 found = T_NAV_TWR_u16FindWaypointEX(pData, &copy);
+        if (found != NAV_UID_NONE) return found;
+    }
+    // The name has been through the language rules once already.
+    return T_NAV_u16WaypointAddEX(pData, &copy, TRUE);
+}
+
+// A new route of the space with the source's waypoints, each found in the
+// space by content or copied there; returns its uid.
+U16 CopyRoute(NAV_DATA_SPACE *pData, const ROUTE &source) {
+    ROUTE copy;
+    std::memset(&copy, 0, sizeof copy);
+    copy.bHide = source.bHide;
+    copy.u32DateTime = source.u32DateTime;
+    std::memcpy(copy.sName, source.sName, sizeof copy.sName);
+    const U16 index = T_NAV_u16RouteAddEX(pData, &copy);
+    if (index == NAV_UID_NONE || pData->pRoute == nullptr || index >= pData->u16RouteCount) return NAV_UID_NONE;
+    ROUTE &target = pData->pRoute[index];
+    const U32 count = std::min<U32>(source.nCount, NAV_ROUTE_WAYPOINTS);
+    for (U32 i = 0; i < count; ++i) {
+        const WAYPOINT *pPoint = T_NAV_pGetWaypoint(source.anWaypoint[i]);
+        if (pPoint == nullptr || (pPoint->u8Status != NAV_SLOT_WAYPOINT && pPoint->u8Status != NAV_SLOT_MOB)) continue;
+        const U16 slot = CopyWaypoint(pData, *pPoint, true);
+        if (slot == NAV_UID_NONE) continue;
+        ROUTE grown = target;
+        grown.anWaypoint[grown.nCount] = slot;
+        grown.nCount = grown.nCount + 1;
+        T_NAV_vSaveRouteEX(pData, index, &grown);
+    }
+    return static_cast<U16>(NAV_UID_ROUTE | index);
+}
+
+// A saved track of this unit copied under its own index; its uid.
+U16 CopyTrack(NAV_DATA_SPACE *pData, U16 uid) {
+    const U32 index = NAV_u16TrackIndex(uid);
+    TRACK *pTrack = T_NAV_NVRAM_pLoadTrack(static_cast<S32>(index));
+    if (pTrack == nullptr) return NAV_UID_NONE;
+    const TRACK_HEADER header = pTrack->sHeader;
+    const U16 copied = T_NAV_nAddTrackEX(pData, index, pTrack, header.u32DateTime, header.sName);
+    T_NAV_NVRAM_vReleaseTrack();
+    // A space has no visibility, style or colour of its own: the source
+    // track's stay where they are, and the space reads every track as shown.
+    return copied == NAV_UID_NONE ? NAV_UID_NONE : uid;
+}
+
+// The groups whose copy is under way, outermost first: a damaged tree in
+// which a group holds one of its own ancestors would otherwise be copied
+// without end. Guarded by RES_NAV_DATA like the store.
+U16 s_au16CopyPath[NAV_WAYPOINT_SLOTS];
+U32 s_u32CopyDepth = 0;
+
+bool InCopyPath(U16 group) {
+    return std::find(s_au16CopyPath, s_au16CopyPath + s_u32CopyDepth, group) != s_au16CopyPath + s_u32CopyDepth;
+}
+
+// One item of the unit's store copied into the space and linked into the
+// space's group; the result of the link (FALSE when nothing was copied).
+BOOLEAN CopyItem(NAV_DATA_SPACE *pData, U16 uid, U16 target) {
+    if (NAV_bIsGroupUid(uid)) return T_NAV_DATA_vCopySelectedGroupBufferSegment(pData, uid, target);
+    U16 copied = NAV_UID_NONE;
+    if (NAV_bIsWaypointUid(uid)) {
+        const WAYPOINT *pPoint = T_NAV_pGetWaypoint(uid);
+        if (pPoint != nullptr && (pPoint->u8Status == NAV_SLOT_WAYPOINT || pPoint->u8Status == NAV_SLOT_MOB))
+            copied = CopyWaypoint(pData, *pPoint, false);
+    } else if (NAV_bIsRouteUid(uid)) {
+        const ROUTE *pRoute = T_NAV_pGetRoute(NAV_u16RouteIndex(uid));
+        if (pRoute != nullptr) copied = CopyRoute(pData, *pRoute);
+    } else if (NAV_bIsTrackUidOfUnit(uid, T_NAV_GROUP_DATA_u16Getu7UnitID())) {
+        copied = CopyTrack(pData, uid);
+    }
+    return copied == NAV_UID_NONE ? FALSE : T_NAV_GROUP_DATA_bAddLinkEX(pData, target, copied);
+}
+
+// The space's new root: its header, its shared body and, in the last slot,
+// the head of its locked chain.
+U16 NewSpaceRoot(NAV_DATA_SPACE *pData) {
+    GROUP_HEADER header = T_NAV_GROUP_DATA_sRootHeader();
+    const U16 root = T_NAV_GROUP_DATA_nNewGroupEX(pData, &header);
+    if (root == NAV_UID_NONE) return NAV_UID_NONE;
+    if (pData->u16WaypointCount >= NAV_WAYPOINT_SLOTS) {
+        GROUP_BODY locked = T_NAV_GROUP_DATA_sNewBody(TRUE, NAV_UID_NONE);
+        std::memcpy(&pData->pWaypoint[NAV_WAYPOINT_SLOTS - 1], &locked, sizeof locked);
+    }
+    const U16 body = T_NAV_nAllocGroupSlotEX(pData, FALSE);
+    if (body != NAV_UID_NONE) {
+        GROUP_BODY shared = T_NAV_GROUP_DATA_sNewBody(FALSE, NAV_UID_ROOT_LOCKED);
+        (void)T_NAV_bSetGroupSlotEX(pData, body, reinterpret_cast<GROUP_SLOT *>(&shared));
+        header.u16FirstBodyIndex = body;
+        (void)T_NAV_GROUP_DATA_bModifyGroupEX(pData, root, &header);
+    }
+    return root;
+}
+
+} // namespace
+
+void T_NAV_DATA_vCopySelectedBufferSegment(NAV_DATA_SPACE *pData) {
+    if (pData == nullptr || pData->pWaypoint == nullptr) return;
+    auto *pList = static_cast<SELECT_EXPORT_DATA *>(H_MEMORY_pvMalloc(sizeof(SELECT_EXPORT_DATA)));
+    if (pList == nullptr) return;
+    (void)L_MUTEX_LockWait(RES_NAV_DATA);
+    const U16 root = NewSpaceRoot(pData);
+    T_NAV_TWR_vExportSelectedDataItems(pList);
+    for (U32 i = 0; root != NAV_UID_NONE && i < pList->SelectedExportCount; ++i)
+        (void)CopyItem(pData, pList->SelectedExportIDs[i], root);
+    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+    T_NAV_TWR_vActivateUpdateHideStatus();
+    H_MEMORY_vFree(pList);
+}
+
+BOOLEAN T_NAV_DATA_vCopySelectedGroupBufferSegment(NAV_DATA_SPACE *pData, U16 FromIndexGroup, U16 ToIndexGroup) {
+    if (pData == nullptr || !NAV_bIsGroupUid(FromIndexGroup) || FromIndexGroup == NAV_UID_ROOT_LOCKED ||
+        InCopyPath(FromIndexGroup) || s_u32CopyDepth >= NAV_WAYPOINT_SLOTS)
+        return FALSE;
+    const GROUP_SLOT *pSource = T_NAV_pGetGroupSlot(FromIndexGroup);
+    if (pSource == nullptr || pSource->header.u8Status != NAV_SLOT_GROUP_HEADER) return FALSE;
+    const GROUP_HEADER source = pSource->header;
+    GROUP_HEADER copy;
+    std::memset(&copy, 0, sizeof copy);
+    copy.u8Status = NAV_SLOT_GROUP_HEADER;
+    copy.bHide = source.bHide;
+    copy.u8Icon = source.u8Icon;
+    copy.u32DateTime = source.u32DateTime;
+    std::memcpy(copy.sName, source.sName, sizeof copy.sName);
+    copy.u16ParentIndex = ToIndexGroup;
+    copy.u16FirstBodyIndex = NAV_UID_NONE;
+    const U16 group = T_NAV_GROUP_DATA_nNewGroupEX(pData, &copy);
+    if (group == NAV_UID_NONE) return FALSE;
+    BOOLEAN bResult = T_NAV_GROUP_DATA_bAddLinkEX(pData, ToIndexGroup, group);
+    s_au16CopyPath[s_u32CopyDepth++] = FromIndexGroup;
+    // A damaged chain (a loop) ends after as many bodies as the array holds.
+    U16 body = source.u16FirstBodyIndex;
+    for (U32 steps = 0; NAV_bIsGroupUid(body) && body != NAV_UID_ROOT_LOCKED && steps < NAV_WAYPOINT_SLOTS; ++steps) {
+        const GROUP_SLOT *pBody = T_NAV_pGetGroupSlot(body);
+        if (pBody == nullptr || pBody->body.u8Status != NAV_SLOT_GROUP_BODY) break;
+        const GROUP_BODY items = pBody->body;
+        for (U16 item : items.u16Item) {
+            if (item != NAV_UID_NONE) bResult = CopyItem(pData, item, group);
+        }
+        body = items.u16NextIndex;
+    }
+    --s_u32CopyDepth;
+    return bResult;
 }

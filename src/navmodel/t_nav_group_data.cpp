@@ -1718,3 +1718,7 @@ void T_NAV_GROUP_DATA_vScanGroupForAddLinkIndependentNavData(U16 groupID, NAV_DA
     NAV_GROUP_vUnlock();
     H_MEMORY_vFree(pCheck);
 }
+
+GROUP_HEADER T_NAV_GROUP_DATA_sRootHeader() { return RootHeader(); }
+
+GROUP_BODY T_NAV_GROUP_DATA_sNewBody(BOOLEAN bLocked, U16 u16Next) { return NewBody(bLocked != FALSE, u16Next); }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ais_types.h"
 #include "g_icons.h"
 #include "h_database.h"
 #include "item_priority.h"
@@ -15,6 +16,7 @@
 #include "t_nav_twr.h"
 #include "t_nav_window_hooks.h"
 #include "t_nav_twr_peers.h"
+#include "t_nav_task_hooks.h"
 #include "t_nav_twr_store.h"
 #include "u_crc16.h"
 #include "u_lang.h"
@@ -58,10 +60,7 @@ U16 s_u16First16(const char *pName)
     return static_cast<U16>(static_cast<U8>(pName[0]) << 8 | static_cast<U8>(pName[1]));
 }
 
-// The language rules of a waypoint stored from the user interface: a
-// default name for an empty one; 16-bit text in Japanese; the marker in
-// front of Korean and Chinese names. Every result stays terminated inside
-// the 12-byte field.
+// A default name for an empty one, then the language rules.
 void s_vApplyNameRules(WAYPOINT *pWaypoint)
 {
     char *pName = pWaypoint->sName;
@@ -75,25 +74,11 @@ void s_vApplyNameRules(WAYPOINT *pWaypoint)
             U_WSTRING_vw_strncpy(pName, pDefault, NAV_WAYPOINT_NAME_BYTES, bWide ? TRUE : FALSE);
         }
     }
-    pName[NAV_WAYPOINT_NAME_BYTES - 1] = 0;
-    const int nLanguage = nCurrentLanguage();
-    if (nLanguage == LANGUAGE_JAPANESE && pName[0] != 0 && !U_WSTRING_bIsWideText(pName)) {
-        char acWide[2 * NAV_WAYPOINT_NAME_BYTES + 2] = {};
-        std::memcpy(acWide, pName, NAV_WAYPOINT_NAME_BYTES);
-        U_WSTRING_vReplaceNarrowWithWide(acWide);
-        std::memcpy(pName, acWide, NAV_WAYPOINT_NAME_BYTES);
-    } else if (nLanguage >= 23 && nLanguage <= 25) {
-        const U16 u16First = s_u16First16(pName);
-        if (u16First < 0xFDD0 || u16First > 0xFDFF) {
-            std::memmove(pName + 2, pName, NAV_WAYPOINT_NAME_BYTES - 2);
-            pName[0] = static_cast<char>(s_u16NameMarker >> 8);
-            pName[1] = static_cast<char>(s_u16NameMarker & 0xFF);
-        }
-    }
-    if (bWide || nLanguage == LANGUAGE_JAPANESE) {
+    T_NAV_TWR_vApplyLanguageNameRules(pName);
+    // 16-bit text ends in a whole 16-bit zero.
+    if (bWide || nCurrentLanguage() == LANGUAGE_JAPANESE) {
         pName[NAV_WAYPOINT_NAME_BYTES - 2] = 0;
     }
-    pName[NAV_WAYPOINT_NAME_BYTES - 1] = 0;
 }
 
 // The add's slot search (step 3) and acceptance (step 4); -1 when full.
@@ -229,6 +214,27 @@ void s_vRescanUnlessSuppressed()
 }
 
 } // namespace
+
+void T_NAV_TWR_vApplyLanguageNameRules(char *pName)
+{
+    pName[NAV_WAYPOINT_NAME_BYTES - 1] = 0;
+    const int nLanguage = nCurrentLanguage();
+    if (nLanguage == LANGUAGE_JAPANESE && pName[0] != 0 && !U_WSTRING_bIsWideText(pName)) {
+        char acWide[2 * NAV_WAYPOINT_NAME_BYTES + 2] = {};
+        std::memcpy(acWide, pName, NAV_WAYPOINT_NAME_BYTES);
+        U_WSTRING_vReplaceNarrowWithWide(acWide);
+        std::memcpy(pName, acWide, NAV_WAYPOINT_NAME_BYTES);
+    } else if (nLanguage == LANGUAGE_KOREAN || nLanguage == LANGUAGE_CHINESE_SIMPLIFIED ||
+               nLanguage == LANGUAGE_CHINESE_TRADITIONAL) {
+        const U16 u16First = s_u16First16(pName);
+        if (u16First < 0xFDD0 || u16First > 0xFDFF) {
+            std::memmove(pName + 2, pName, NAV_WAYPOINT_NAME_BYTES - 2);
+            pName[0] = static_cast<char>(s_u16NameMarker >> 8);
+            pName[1] = static_cast<char>(s_u16NameMarker & 0xFF);
+        }
+    }
+    pName[NAV_WAYPOINT_NAME_BYTES - 1] = 0;
+}
 
 U16 T_NAV_u16WaypointAdd(WAYPOINT *pWaypoint, BOOLEAN bImport, BOOLEAN)
 {
@@ -561,6 +567,42 @@ U16 T_NAV_nFindNearbyWaypoint(POINT position, S32 nWidth, S32 nLength, U16)
         }
     }
     return u16Best;
+}
+
+BOOLEAN T_NAV_bFindNearbyAisTarget(const POINT *pPoint, float fMaxDistance, ais_DeviceInfo **ppTarget)
+{
+    BOOLEAN bAis = FALSE;
+    if (pPoint == nullptr || ppTarget == nullptr ||
+        H_DATABASE_bFetchBoolean(FCID("SAIS"), &bAis, nullptr, nullptr) == FALSE || bAis == FALSE) {
+        return FALSE;
+    }
+    POSITION from{};
+    if (nv_MeterToDegr(pPoint, &from) != NV_SUCCESS) {
+        return FALSE;
+    }
+    BOOLEAN bFound = FALSE;
+    double dBest = 0;
+    ais_DeviceInfo *pTarget = nullptr;
+    for (S32 nIndex = 0; T_NAV_TWR_bScanAisPoints(nIndex, &pTarget) != FALSE; nIndex++) {
+        const aisTargetINFO &info = pTarget->aisInfo;
+        const POSITION to{info.Latitude, info.Longitude};
+        POINT ptTarget{};
+        if (!info.validTarget || !info.validityFlag[SHIPPOS_FLAG_INDEX] ||
+            nv_DegrToMeter(&to, &ptTarget) != NV_SUCCESS) {
+            continue;
+        }
+        const double dDistance = dRhumbDistanceNM(*pPoint, ptTarget);
+        if (fMaxDistance > 0 && dDistance > fMaxDistance) {
+            continue;
+        }
+        // On equal distances the later target wins.
+        if (bFound == FALSE || dDistance <= dBest) {
+            bFound = TRUE;
+            dBest = dDistance;
+            *ppTarget = pTarget;
+        }
+    }
+    return bFound;
 }
 
 U16 T_NAV_TWR_u16FindWaypointEX(NAV_DATA_SPACE *pData, WAYPOINT *pWaypoint)

@@ -4,6 +4,12 @@
 // later screen gives the bad click.
 #include "t_nav_group_priv.h"
 
+// The export list of multi-selection: nothing is remembered yet.
+__attribute__((weak)) SELECT_EXPORT_DATA *T_NAV_GROUP_vExportSelectedDataItems(SELECT_EXPORT_DATA *pOut)
+{
+    pOut->SelectedExportCount = 0;
+    return pOut;
+}
 
 // The lower bar: South gives the list the focus when it has rows, North the
 // upper bar, East opens the Options menu.

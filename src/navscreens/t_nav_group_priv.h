@@ -7,6 +7,7 @@
 #include "t_chart_popup.h"
 #include "t_nav_group.h"
 #include "t_nav_target_grid.h"
+#include "t_nav_window_hooks.h"
 #include "u_lang.h"
 #include "u_nav_twr.h"
 #include "u_view.h"
@@ -317,6 +318,8 @@ void T_NAV_GROUP_vDrawAlarmMessageLeft(POPUP_WINDOW *pPopup, BITMAP *pBitmap);
 BOOLEAN T_NAV_GROUP_bLowSelectionBarHandleKeys(U32 u32Key, CURSOR_POSITION eCursor);
 void T_NAV_GROUP_vExitSearch(void);
 void T_NAV_GROUP_vDiscardChangesConfirm(void);
+// The identifiers remembered by a confirmed export, handed out once.
+SELECT_EXPORT_DATA *T_NAV_GROUP_vExportSelectedDataItems(SELECT_EXPORT_DATA *pOut);
 void T_NAV_GROUP_vRouteEditChangeWaypointOrder(U16 u16ListIndex, U32 u32Up);
 void T_NAV_GROUP_vEditWaypointSettingsDiag(void);
 // Menu entries of later screens: each gives the bad click until it lands.

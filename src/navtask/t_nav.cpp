@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "active_menu.h"
+#include "ais_target.h"
 #include "error.h"
 #include "g_icons.h"
 #include "h_database.h"
@@ -103,6 +104,8 @@ constexpr NAV_TASK_HOOKS s_StoreHooks = {
     T_NAV_vRemoveTargetHotMenu,
     T_NAV_vRemoveGridHotMenu,
     pGetCurrentRoute,
+    T_NAV_bScanAisPoints,
+    T_NAV_vActivateUpdateHideStatus,
 };
 
 constexpr T_N_HISTORY_NAV_HOOKS s_SonarViewHooks = {

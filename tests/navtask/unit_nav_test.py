@@ -21,16 +21,11 @@ CORVEL, SRC = sys.argv[1], sys.argv[2]
 HERE = os.path.dirname(os.path.abspath(__file__))
 PNG_DIR = os.path.join(HERE, "png")
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import MAIN_MENU, MENU_BOX, NO_MENU, SETUP_LINES_GPS, StartedUnit, decode_png, differs, write_png  # noqa: E402
+from unit_drive import MAIN_MENU, MENU_BOX, NO_MENU, SETUP_LINES_GPS, StartedUnit, crop, decode_png, differs, write_png  # noqa: E402
 
 # Regions compared: the main menu's box (Nav tab), the alarm box's strip.
 NAV_TAB_BOX = (198, 0, 402, 258)   # x, y, width, height
 ALARM_STRIP = (0, 0, 800, 34)
-
-
-def crop(rows, region):
-    x, y, w, h = region
-    return [bytes(r[3 * x:3 * (x + w)]) for r in rows[y:y + h]]
 
 
 def main():

@@ -60,6 +60,7 @@ def decode_png(path):
 
 
 def write_png(path, width, height, rows):
+    """Writes rows of 8-bit RGB pixels as a PNG file."""
     raw = b"".join(b"\x00" + bytes(r) for r in rows)
 
     def chunk(kind, body):
@@ -79,6 +80,12 @@ def differs(a, b):
             if max(abs(ra[i + k] - rb[i + k]) for k in range(3)) > 24:
                 bad += 1
     return bad / max(total, 1)
+
+
+def crop(rows, region):
+    """The rows of a region (x, y, width, height) of a decoded picture."""
+    x, y, w, h = region
+    return [bytes(r[3 * x:3 * (x + w)]) for r in rows[y:y + h]]
 
 
 # The main menu's panel (x, y, width, height of the shot) without a data-box
