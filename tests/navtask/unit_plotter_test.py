@@ -2,8 +2,9 @@
 """The running unit draws a recorded GPS track on the Track view: gps-02.nmea
 is played into port 2 one epoch a second, the Track view (54) is chosen with
 VIEW and its express menu's "Zoom" set to 10 (four pixels a Mercator metre).
-While the fixes come in, the boat symbol turns with the course. Right after
-the last epoch the screen is taken: every red pixel of the current track
+While the fixes come in, the boat symbol turns with the course. After the
+last epoch, once the boat stands on its fix and the screen has settled (two
+pictures alike), the screen is taken: every red pixel of the current track
 lies within 2 pixels (plus the wide line's half width) of a line joining
 recorded RMC fixes (the log skips fixes while the boat hardly moves), converted with the unit's Mercator formula and placed
 around the boat at the screen centre; the boat stands on the last fix.
