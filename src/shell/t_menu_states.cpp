@@ -2,6 +2,7 @@
 // task takes and gives back, the stack of nested sub-menus and the exit-key
 // hold-over after a close. Menu task with RES_MENU held, except the calls
 // other tasks make (they take RES_MENU themselves).
+#include <algorithm>
 #include <cstring>
 
 #include "h_database.h"
@@ -319,6 +320,40 @@ void T_MENU_vActivateSubMenu(S32 subMenuID)
     T_MENU_vUpdateActiveMenuList();
 }
 
+namespace {
+
+// The saved index names the calling line only while no line was registered
+// above it or removed: other tasks register lines at any time (a GPS found
+// while the user stands in a sub-menu), so the line that opened the level is
+// looked for in the list now shown, by the item itself (only compared: it
+// may have been removed), and keeps its row in the window.
+void s_vHighlightCallingLine(const MENU_ITEM *pCalling)
+{
+    const S32 now = g_tMenu.activeMenuItemIndex;
+    for (S32 i = 0; pCalling != nullptr && i < g_tMenu.numActiveMenuItems; ++i) {
+        if (g_tMenu.activeMenuList[i] != pCalling) {
+            continue;
+        }
+        if (i == now) {
+            return;
+        }
+        S32 &top = T_MENU_bInSubMenuState(g_tMenu.activeMenu) ? g_tMenu.topSubMenuItem : g_tMenu.topMenuItem;
+        const S32 rows = T_MENU_u8Rows();
+        top = std::max<S32>(0, std::min<S32>(top + i - now, i));
+        if (i >= top + rows) {
+            top = i - rows + 1;
+        }
+        g_tMenu.activeMenuItemIndex = i;
+        g_tMenu.bMenuItemActive = TRUE;
+        g_tMenu.pActiveItemTitle = pCalling->pMenuTitle;
+        T_MENU_vUpdateBottomMenuIndex(static_cast<U8>(rows), &top);
+        T_MENU_vRegisterCursorKeyleftRightAction();
+        return;
+    }
+}
+
+} // namespace
+
 // Back out one sub-menu level (exit key): the line that opened the level is
 // highlighted again.
 void T_MENU_vBackOutSubMenu(void)
@@ -339,6 +374,7 @@ void T_MENU_vBackOutSubMenu(void)
         g_tMenu.activeMenuItemIndex = static_cast<S32>(g_tMenu.u32LastMainMenuIndex);
         g_tMenu.topMenuItem = range.s32_TopMenuItem;
     }
+    const MENU_ITEM *pCalling = g_tMenu.subMenuCallingItem[level];
     g_tMenu.subMenuCallingItem[level] = nullptr;
     T_MENU_vPublishActiveMenu();
     g_tMenu.numActiveMenuItems = 0;
@@ -358,6 +394,7 @@ void T_MENU_vBackOutSubMenu(void)
         g_tMenu.bMenuItemActive = TRUE;
     }
     T_MENU_vUpdateActiveMenuList();
+    s_vHighlightCallingLine(pCalling);
 }
 
 void T_MENU_vActivateSpecifiedHotMenu(const MSG_ACTIVATE_HOT_MENU *pMessage)

@@ -2,8 +2,9 @@
 """The running unit draws a recorded GPS track on the Track view: gps-02.nmea
 is played into port 2 one epoch a second, the Track view (54) is chosen with
 VIEW and its express menu's "Zoom" set to 10 (four pixels a Mercator metre).
-While the fixes come in, the boat symbol turns with the course. Right after
-the last epoch the screen is taken: every red pixel of the current track
+While the fixes come in, the boat symbol turns with the course. After the
+last epoch, once the boat stands on its fix and the screen has settled (two
+pictures alike), the screen is taken: every red pixel of the current track
 lies within 2 pixels (plus the wide line's half width) of a line joining
 recorded RMC fixes (the log skips fixes while the boat hardly moves), converted with the unit's Mercator formula and placed
 around the boat at the screen centre; the boat stands on the last fix.
@@ -28,12 +29,11 @@ import math
 import os
 import shutil
 import sys
-import time
 
 CORVEL, SRC = sys.argv[1], sys.argv[2]
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import EXPRESS_MENU, NO_MENU, StartedUnit, decode_png, within  # noqa: E402
+from unit_drive import EXPRESS_MENU, NO_MENU, StartedUnit, amber, decode_png, within  # noqa: E402
 
 GPS = os.path.join(SRC, "tests", "serial", "data", "gps-02.nmea")
 PIXELS_PER_MM = 4.0          # scale 10: 1 << 22 in Q20
@@ -80,10 +80,6 @@ def main():
     value, until = unit.word, unit.until
     unit.wait_for_control()
 
-    def key(name, settle=0.5):
-        run("key", name, "100")
-        time.sleep(settle)
-
     shots = [0]
 
     def shot():
@@ -93,7 +89,8 @@ def main():
             fail("no screen shot")
         return path, decode_png(path)[2]
 
-    key("exit", 0.2)
+    # Whatever the start shows goes with EXIT; the normal run follows.
+    run("key", "exit", "100")
     until("the normal run", 60, lambda: value("CCST") == "3")
     if value("TCRT") is None:
         fail("the chart task did not publish its mailbox")
@@ -101,22 +98,24 @@ def main():
     until("a fix", 90, lambda: value("IPFI") not in (None, "0"))
 
     def to_track_view():
-        if value("CVEW") == "54":
+        now = value("CVEW")
+        if now == "54":
             return True
-        key("view", 1.2)
+        run("key", "view", "100")
+        within(5, lambda: value("CVEW") != now, 0.1)
         return False
 
     until("the Track view", 60, to_track_view, 0.1)
     # The express menu: Mark, Save and Clear Current Track, Zoom; the slider
     # goes in towards the west.
-    key("menu", 1.0)
-    for _ in range(3):
-        key("south", 0.4)
-    for _ in range(14):
-        if value("SNCS") == "10":
-            break
-        key("west" if int(value("SNCS") or 17) > 10 else "east", 0.4)
-    key("exit", 1.0)
+    def zoom_10():
+        unit.express_line(3)
+        while value("SNCS") != "10":
+            now = int(value("SNCS") or 17)
+            unit.set_by_key("west" if now > 10 else "east", "Zoom %d" % (now - 1 if now > 10 else now + 1),
+                            lambda: value("SNCS") != str(now), 15)
+    express(unit, zoom_10)
+    unit.menu(NO_MENU)
     if value("SNCS") != "10":
         fail("the Zoom slider did not reach 10 (SNCS %s)" % value("SNCS"))
 
@@ -140,16 +139,33 @@ def main():
 
     until("the boat symbol to turn with the course", 120, turned, 1.0)
     until("the end of the recording", 200, lambda: replay.poll() is not None, 0.2)
-    lat, lon = value("ILAT"), value("ILON")
-    path, rows = shot()
-    if lat is None or lon is None:
-        fail("no boat position after the last epoch")
-    boat = (int(lon), int(lat))
-
     track = fixes()
     last = track[-1]
-    if math.hypot(boat[0] - last[0], boat[1] - last[1]) * PIXELS_PER_MM > 2:
-        fail("the boat %s is not on the last recorded fix %s" % (boat, last))
+
+    def boat_on_last_fix():
+        lat, lon = value("ILAT"), value("ILON")
+        if lat is None or lon is None:
+            return None
+        boat = (int(lon), int(lat))
+        return boat if math.hypot(boat[0] - last[0], boat[1] - last[1]) * PIXELS_PER_MM <= 2 else None
+
+    # A loaded unit takes in the last epoch, and draws the view for it,
+    # some time after the replay wrote it: a picture of the fix before, taken
+    # with the boat read from the last one, puts the whole track one epoch's
+    # run (some 6 pixels here) off the fixes. So the boat is waited for, then
+    # two pictures alike in a row, both drawn after it stood there.
+    boat = until("the boat on the last recorded fix %s" % (last,), 30, boat_on_last_fix, 0.2)
+    before = [shot()]
+
+    def settled():
+        now = shot()
+        same = now[1] == before[0][1]
+        before[0] = now
+        return same
+    until("the screen to settle on the last fix", 30, settled, 0.3)
+    path, rows = before[0]
+    if boat_on_last_fix() != boat:
+        fail("the boat left the last recorded fix")
     pixels = [(CENTRE[0] + (x - boat[0]) * PIXELS_PER_MM, CENTRE[1] - (y - boat[1]) * PIXELS_PER_MM)
               for x, y in track]
     red = [(x, y) for y, r in enumerate(rows) for x in range(len(r) // 3)
@@ -187,12 +203,18 @@ def label_box(p):
     return p[0] < 80 and p[1] < 90 and p[2] < 90 and p[1] > 40
 
 
-def amber(p):
-    return p[0] > 200 and 120 < p[1] < 220 and p[2] < 80
-
-
 def pixels(rows, keep):
     return [(x, y) for y, r in enumerate(rows) for x in range(len(r) // 3) if keep(r[3 * x:3 * x + 3])]
+
+
+def express(unit, action):
+    """Opens the express menu and does action in it; a step that times out
+    fails the test with the unit's log."""
+    try:
+        unit.menu(EXPRESS_MENU)
+        action()
+    except SystemExit as err:
+        unit.fail(str(err))
 
 
 def cursor_menus(unit):
@@ -200,45 +222,13 @@ def cursor_menus(unit):
     unit.play(GPS, loop=True)
     unit.until("a fix again", 60, lambda: unit.word("IPFI") not in (None, "0"))
 
-    def highlighted():
-        """The express menu's highlighted line (54 pixels a line): where its
-        amber frame crosses the menu's left edge."""
-        rows = unit.rows(os.path.join(unit.root, "menu.png"))
-        for y in range(0, 330):
-            if amber(rows[y][3 * 213:3 * 214]):
-                return y // 54
-        return None
-
-    def line(index):
-        for _ in range(20):
-            now = highlighted()
-            if now == index:
-                return
-            unit.run("key", "north" if now is None or now > index else "south", "100")
-            within(3, lambda: highlighted() != now, 0.1)
-        fail("the express menu never reached line %d" % index)
-
-    def last_line():
-        """North from the first line wraps round to the last."""
-        line(0)
-        unit.run("key", "north", "100")
-        if within(3, lambda: highlighted() not in (0, None), 0.1) is None:
-            fail("the express menu did not wrap round to its last line")
-
-    def express(action):
-        try:
-            unit.menu(EXPRESS_MENU)
-            action()
-        except SystemExit as err:
-            fail(str(err))
+    line = unit.express_line
 
     def go_to_position(done):
-        """The last express line "Go To", then its first line "GoTo Position"."""
-        def walk():
-            last_line()
-            unit.set_by_key("east", "the Go To menu", lambda: value("CMNU") == 10, 15)
-            unit.set_by_key("east", "GoTo Position", done, 15)
-        express(walk)
+        try:
+            unit.go_to_position(done)
+        except SystemExit as err:
+            fail(str(err))
 
     centre = (400, 240)
 
@@ -252,7 +242,7 @@ def cursor_menus(unit):
         line(3)
         for want in (11, 12, 13):
             unit.set_by_key("east", "Zoom %d" % want, lambda: value("SNCS") == want, 15)
-    express(zoom)
+    express(unit, zoom)
     unit.menu(NO_MENU)
 
     # One pixel from the boat: arrived at once. EXIT takes away notes and
@@ -284,17 +274,23 @@ def cursor_menus(unit):
     unit.until("the cursor 150 pixels east of the boat", 60, far_east, 0.5)
     go_to_position(lambda: (value("INIP") or 0) != 0)
     unit.menu(NO_MENU)
-    time.sleep(1.0)
-    rows = unit.rows(os.path.join(unit.root, "goto.png"))
-    limits = pixels(rows, alarm_limit)
-    # 50 m is 28 pixels here, 100 m 56; the leg comes from the west.
-    circle, cap = around(limits, 24, 33, True), around(limits, 50, 62, True)
-    sides = sum(1 for x, y in limits if x < centre[0] - 40 and 48 <= abs(y - centre[1]) <= 64)
-    leg = sum(1 for x, y in pixels(rows, lambda p: max(p) < 60)
-              if centre[0] - 150 < x < centre[0] - 40 and abs(y - centre[1]) <= 20)
-    if circle < 15 or cap < 15 or sides < 40 or leg < 30:
+
+    # The menus closed, the view is drawn again with the leg: waited for.
+    goto = []
+
+    def leg_drawn():
+        rows = unit.rows(os.path.join(unit.root, "goto.png"))
+        limits = pixels(rows, alarm_limit)
+        # 50 m is 28 pixels here, 100 m 56; the leg comes from the west.
+        circle, cap = around(limits, 24, 33, True), around(limits, 50, 62, True)
+        sides = sum(1 for x, y in limits if x < centre[0] - 40 and 48 <= abs(y - centre[1]) <= 64)
+        leg = sum(1 for x, y in pixels(rows, lambda p: max(p) < 60)
+                  if centre[0] - 150 < x < centre[0] - 40 and abs(y - centre[1]) <= 20)
+        goto[:] = [circle, cap, sides, leg]
+        return circle >= 15 and cap >= 15 and sides >= 40 and leg >= 30
+    if within(15, leg_drawn, 0.5) is None:
         fail("GoTo Position: arrival circle %d, corridor end %d and sides %d, leg %d pixels (picture %s)"
-             % (circle, cap, sides, leg, os.path.join(unit.root, "goto.png")))
+             % tuple(goto + [os.path.join(unit.root, "goto.png")]))
 
     unit.until("the note and the cursor to go", 30, no_cursor, 0.1)
     # A mark north of the boat, where no waypoint is: the cursor stands on it.
@@ -307,7 +303,7 @@ def cursor_menus(unit):
     def mark():
         line(first)
         unit.set_by_key("east", "a mark under the cursor", lambda: value("ICWP") not in (None, 0xFFFF), 15)
-    express(mark)
+    express(unit, mark)
     unit.menu(NO_MENU)
     slot = value("ICWP")
 
@@ -321,15 +317,19 @@ def cursor_menus(unit):
         for _ in range(3):
             unit.key("south", effect=choices)
         unit.set_by_key("east", "the target rings", lambda: value("ITWP") == slot, 15)
-    express(target)
+    express(unit, target)
     unit.menu(NO_MENU)
-    time.sleep(1.0)
-    rows = unit.rows(os.path.join(unit.root, "target.png"))
-    rings = pixels(rows, ring)
-    boxes = sum(1 for x, y in pixels(rows, label_box) if abs(x - centre[0]) < 40 and y > centre[1] + 10)
-    if len(rings) < 1500 or boxes < 1000:
+    seen = []
+
+    def rings_drawn():
+        rows = unit.rows(os.path.join(unit.root, "target.png"))
+        rings = pixels(rows, ring)
+        boxes = sum(1 for x, y in pixels(rows, label_box) if abs(x - centre[0]) < 40 and y > centre[1] + 10)
+        seen[:] = [len(rings), boxes]
+        return len(rings) >= 1500 and boxes >= 1000
+    if within(15, rings_drawn, 0.5) is None:
         fail("Target: %d ring pixels, %d pixels of label boxes (picture %s)"
-             % (len(rings), boxes, os.path.join(unit.root, "target.png")))
+             % tuple(seen + [os.path.join(unit.root, "target.png")]))
     print("GoTo Position: leg, arrival circle and corridor; Arrival Alarm one pixel off the boat; "
           "three labelled target rings on mark %d" % slot)
 

@@ -362,3 +362,46 @@ TEST_F(MenuKeysTest, KeysAMenuDoesNotUseGiveTheBadClick)
     EXPECT_EQ(Key(0x200), 'G');
     EXPECT_EQ(g_tMenu.activeMenu, NO_MENU);
 }
+
+// Another task registers lines (and a tab) while the user stands in the open
+// tab, or in a sub-menu opened from it: the highlight stays on its line.
+TEST_F(MenuKeysTest, RegistrationsKeepTheUsersPlace)
+{
+    const TestText kNavTab("Nav");
+    const TestText kSub("Sub");
+    const MENU_TEXT apSub[] = {kSub};
+    Tab();
+    U_MENU_bRegisterMainActionMenu(kLine[0], kSetupTab, MENU_PRIORITY_1, s_vAction, FALSE, M_BASIC);
+    U_MENU_bRegisterMainSubMenu(kLine[2], kSetupTab, MENU_PRIORITY_5, apSub, apSub, nullptr, 1, M_BASIC);
+    U_MENU_bRegisterSubMenuActionMenu(kLine[5], kSub, nullptr, MENU_PRIORITY_1, s_vAction, FALSE, M_BASIC);
+    U_MENU_bRegisterSubMenuActionMenu(kLine[6], kSub, nullptr, MENU_PRIORITY_2, s_vAction, FALSE, M_BASIC);
+    OpenMain();
+    Cursor(CURSOR_SOUTH);
+    ASSERT_EQ(Active()->pMenuTitle, static_cast<MENU_TEXT>(kLine[2]));
+
+    // In the tab: a line above the highlight and a tab before it.
+    U_MENU_bRegisterMainActionMenu(kLine[1], kSetupTab, MENU_PRIORITY_2, s_vAction, FALSE, M_BASIC);
+    U_MENU_bRegisterTab(kNavTab, NAV_TAB_PRIORITY, nullptr, M_BASIC);
+    Drain();
+    EXPECT_EQ(Shown(), "A,B,C");
+    EXPECT_TRUE(g_tMenu.bMenuItemActive);
+    EXPECT_EQ(g_tMenu.activeTab, SETUP_TAB_PRIORITY);
+    EXPECT_EQ(Active()->pMenuTitle, static_cast<MENU_TEXT>(kLine[2]));
+
+    // In the sub-menu: its own place is kept, and backing out lands on the
+    // line that opened it, not on the line now standing at its old index.
+    PassGuard();
+    EXPECT_EQ(Cursor(CURSOR_EAST), 'G');
+    ASSERT_EQ(g_tMenu.activeMenu, MAIN_SUB_MENU);
+    Cursor(CURSOR_SOUTH);
+    ASSERT_EQ(Active()->pMenuTitle, static_cast<MENU_TEXT>(kLine[6]));
+    U_MENU_bRegisterMainActionMenu(kLine[3], kSetupTab, MENU_PRIORITY_0, s_vAction, FALSE, M_BASIC);
+    U_MENU_bRegisterMainActionMenu(kLine[4], kSetupTab, MENU_PRIORITY_3, s_vAction, FALSE, M_BASIC);
+    Drain();
+    EXPECT_EQ(Active()->pMenuTitle, static_cast<MENU_TEXT>(kLine[6]));
+    EXPECT_EQ(Key(0x08), 'G');
+    ASSERT_EQ(g_tMenu.activeMenu, MAIN_MENU);
+    EXPECT_EQ(Shown(), "D,A,B,E,C");
+    EXPECT_TRUE(g_tMenu.bMenuItemActive);
+    EXPECT_EQ(Active()->pMenuTitle, static_cast<MENU_TEXT>(kLine[2]));
+}

@@ -133,7 +133,6 @@ class Unit:
 
     def area(self, region):
         """The pixels of a screen region (x, y, width, height) as they are now."""
-        import os
         rows = self.rows(os.path.join(self.root, "area.png"))
         if rows is None:
             return None
@@ -152,7 +151,6 @@ class Unit:
         if isinstance(effect, tuple):
             region = effect
             if within(limit, lambda: self.area(region) != before, 0.1) is None:
-                import os
                 self.run("shot", os.path.join(self.root, "no-answer.png"))
                 raise SystemExit("timed out after %d s waiting for the screen to answer %s" % (limit, name))
             return True
@@ -169,6 +167,45 @@ class Unit:
             # while a loaded unit is still closing the menu would step the view.
             return within(15, lambda: self.value("CMNU") not in (now, None), 0.1) and self.value("CMNU") == want
         until("menu %d" % want, 60, step, 0.1)
+
+    # The express menu's left edge, where the amber frame of its highlighted
+    # line (54 pixels a line) crosses it: without and with a data-box column.
+    EXPRESS_EDGES = (213, 373)
+
+    def express_highlight(self):
+        """The express menu's highlighted line, None when no frame shows."""
+        rows = self.rows(os.path.join(self.root, "menu.png"))
+        for y in range(0, 330):
+            for x in self.EXPRESS_EDGES:
+                if amber(rows[y][3 * x:3 * x + 3]):
+                    return y // 54
+        return None
+
+    def express_line(self, index):
+        """Walks the open express menu to line index, each step waiting for
+        the frame to move."""
+        for _ in range(20):
+            now = self.express_highlight()
+            if now == index:
+                return
+            self.run("key", "north" if now is None or now > index else "south", "100")
+            within(3, lambda: self.express_highlight() != now, 0.1)
+        raise SystemExit("the express menu never reached line %d" % index)
+
+    def express_last_line(self):
+        """North from the first line wraps round to the last."""
+        self.express_line(0)
+        self.run("key", "north", "100")
+        if within(3, lambda: self.express_highlight() not in (0, None), 0.1) is None:
+            raise SystemExit("the express menu did not wrap round to its last line")
+
+    def go_to_position(self, done):
+        """Opens the express menu, its last line "Go To", then its first
+        line "GoTo Position", until done() (the menus stay open)."""
+        self.menu(EXPRESS_MENU)
+        self.express_last_line()
+        self.set_by_key("east", "the Go To menu", lambda: self.value("CMNU") == 10, 15)
+        self.set_by_key("east", "GoTo Position", done, 15)
 
     def set_by_key(self, name, what, check, limit=30):
         """Presses name until check() is true: for keys the menu may ignore
@@ -205,9 +242,11 @@ class StartedUnit(Unit):
     beside the root. Processes added to companions (replays) are stopped
     before it; fail() stops everything and prints the log's end."""
 
-    def __init__(self, corvel, src, prefix, quit_sec=400):
+    def __init__(self, corvel, src, prefix, quit_sec=400, settings=()):
+        """settings: further stored settings as "KEY=VALUE" words (see
+        tools/seed_identity.py), for a unit that starts set up."""
         root = tempfile.mkdtemp(prefix=prefix)
-        subprocess.run([os.path.join(src, "tools", "seed_identity.py"), root], check=True)
+        subprocess.run([os.path.join(src, "tools", "seed_identity.py"), root] + list(settings), check=True)
         super().__init__(os.path.join(src, "tools", "unitctl"), root)
         self.src = src
         env = dict(os.environ, CORVEL_HOST_ROOT=root)
@@ -269,6 +308,11 @@ class StartedUnit(Unit):
     def remove_root(self):
         shutil.rmtree(self.root, ignore_errors=True)
         os.remove(self.log_path)
+
+
+def amber(p):
+    """The highlight frame's and the alarm boxes' colour."""
+    return p[0] > 200 and 120 < p[1] < 220 and p[2] < 80
 
 
 def within(limit, check, pause=0.5):
