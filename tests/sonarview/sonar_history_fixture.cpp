@@ -32,7 +32,7 @@ S32 RunAsTask(std::function<void()> body)
 
 CursorOn::CursorOn(POINT at, float fDepthMetres)
 {
-    g_tHistTask.s_CurrentCursorPosition = at;
+    g_tHistCursor.s_CurrentCursorPosition = at;
     (void)H_DATABASE_bUpdateEverythingFloat(FCID("ICCD"), fDepthMetres, P_NORMAL, D_DEPTH, nullptr, 0);
     g_tHistAtomic.s_bCursorActive = TRUE;
 }

@@ -67,7 +67,7 @@ TEST(SonarCursor, DrawnOverTheImagingPictureInsideItsEdges)
     Screen screen;
     CursorOn cursor(POINT{790, 470}, 4.0f);
     T_N_HISTORY_vDrawKeelsight(screen.p, &spec);
-    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipRight, 799);
+    EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipRight, 799);
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_down_cursor", 8, 200), "");
 }
 

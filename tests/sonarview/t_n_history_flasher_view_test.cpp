@@ -31,9 +31,9 @@ void Dial(S32 s32CenterX = 400)
 {
     FreshPictures(20.0f);
     T_N_HISTORY_vCircularFlasherSetup(TRUE);
-    const S32 dx = s32CenterX - g_tHistView.FlasherDescriptor.CenterX;
-    g_tHistView.FlasherDescriptor.CenterX = s32CenterX;
-    for (TICKMARK &t : g_tHistView.FlasherDescriptor.TickMark) {
+    const S32 dx = s32CenterX - g_tHistInfo.FlasherDescriptor.CenterX;
+    g_tHistInfo.FlasherDescriptor.CenterX = s32CenterX;
+    for (TICKMARK &t : g_tHistInfo.FlasherDescriptor.TickMark) {
         t.Start.x += dx;
         t.Finish.x += dx;
     }
