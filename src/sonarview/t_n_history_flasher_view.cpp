@@ -271,6 +271,14 @@ T_N_HISTORY_FLASHER_KEYS T_N_HISTORY_tFlasherFrameKeys(void)
     return k;
 }
 
+CIRCULAR_FLASHER_DESCRIPTOR T_N_HISTORY_tFlasherDial(void)
+{
+    L_MUTEX_LockWait(RES_S_INFO);
+    const CIRCULAR_FLASHER_DESCRIPTOR dial = g_tHistInfo.FlasherDescriptor;
+    L_MUTEX_Unlock(RES_S_INFO);
+    return dial;
+}
+
 float T_N_HISTORY_fFlasherCursorDepth(U32 c, float U, float L, BOOLEAN bZoom, U32 p)
 {
     if (bZoom == FALSE) {
@@ -465,8 +473,8 @@ FLASHER_FRAME s_sFlasherSetUp(LAYER_ID eLayer)
     f.u32LowerSample = w0.u32LowerSample;
     f.RTSBeam = g_tHistInfo.SonarViewInfo.RTSBeam;
     f.s8Gain = f.RTSBeam <= 4 ? g_tHistInfo.s_sBeamInfo[f.RTSBeam].s8Gain : 0;
-    f.dial = g_tHistInfo.FlasherDescriptor;
     L_MUTEX_Unlock(RES_S_INFO);
+    f.dial = T_N_HISTORY_tFlasherDial();
     f.u32Units = T_N_HISTORY_u32Setting(FCID("SUDP"), U_FEET);
     f.bAScope = T_N_HISTORY_u32Setting(FCID("SZRW"), 66) == 67 ? TRUE : FALSE;
     f.keys = T_N_HISTORY_tFlasherFrameKeys();
