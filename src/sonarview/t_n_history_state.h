@@ -23,7 +23,10 @@
 struct T_N_HISTORY_INFO {
     SONAR_VIEW_INFO SonarViewInfo;              // the seven windows and the view's sonar settings
     BEAM_INFO s_sBeamInfo[SONAR_BEAM_COUNT];    // window links; the blend link is atomic (see BEAM_INFO)
-    LAYER_ID CurrentView = NO_VIEW_PRIORITY;    // view the windows are set up for
+    // View the windows are set up for. Atomic: the history task's cursor
+    // also notes the view it acts in here, and the renderers read it while
+    // they draw, outside RES_S_INFO.
+    std::atomic<LAYER_ID> CurrentView{NO_VIEW_PRIORITY};
     SPLIT_WINDOW_TYPE CurrentSplit = SPLIT_FULL_WINDOW; // pane active at that set-up
     BOOLEAN bRtsWindowUpdateable = FALSE;       // the view's strip is refreshed on SEMA_RTS
 
