@@ -149,10 +149,10 @@ enum LOCK_LEVEL {
     // settings (perhaps inside RES_S_INFO) and the flasher renderer hold it
     // only to read or write its fields and to step a held cursor key.
     LOCK_SONAR_FLASHER_KEYS = 88,
-    // The sonar cursor's window and cross-hair (g_tHistCursorLock,
+    // The sonar cursor's window, cross-hair and side pane (g_tHistCursorLock,
     // src/sonarview/t_n_history_state.h): the renderers, the history task's
-    // cursor keys and cursor updates hold it only to copy the two fields in
-    // or out, perhaps inside RES_TSU or RES_S_INFO; nothing is taken inside.
+    // cursor keys and cursor updates hold it only to copy its fields in or
+    // out, perhaps inside RES_TSU or RES_S_INFO; nothing is taken inside.
     LOCK_SONAR_CURSOR = 89,
     // Leaf locks, nothing taken inside: a task's start hand-shake, the
     // file-system sync thread's start, the date setting.

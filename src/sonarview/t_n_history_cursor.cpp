@@ -288,7 +288,7 @@ void vUpdateSonarCursorPositionVerticalScroll(void)
     const LAYER_ID eView = U_VIEW_eCurrentView();
     const S32 y = cursor.s_CurrentCursorPosition.y;
     S32 k = 479 - y;
-    if (eView == SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY && g_tHistView.s_eHorizontalWindowActive != 2) {
+    if (eView == SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY && cursor.s_eHorizontalWindowActive != 2) {
         k = cursor.CursorWindow.s32ClipTop - y;
     }
     TSU_STORE_COLUMN column = readColumn(pStore, static_cast<U32>(std::max<S32>(k, 0)));
@@ -306,7 +306,7 @@ void vUpdateSonarCursorPositionVerticalScroll(void)
     U32 u32Side = g_tHistInfo.db_u32SideBeamView;
     U32 u32Window = 1;
     if (eView == SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY) {
-        const BOOLEAN bUpper = g_tHistView.s_eHorizontalWindowActive == 2 ? TRUE : FALSE;
+        const BOOLEAN bUpper = cursor.s_eHorizontalWindowActive == 2 ? TRUE : FALSE;
         u32Side = bUpper != FALSE ? g_tHistInfo.db_u32SideBeamViewUpper : g_tHistInfo.db_u32SideBeamViewLower;
         u32Window = bUpper != FALSE ? 5 : 3;
     }

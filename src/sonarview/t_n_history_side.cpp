@@ -166,7 +166,7 @@ BOOLEAN s_bSideSetUp(const WINDOW_SPECIFICATION *psWindowSpec, SIDE_FRAME *pF)
     const bool bDocked = g_tHistInfo.s_eDataBoxOption == DATA_BOXES_ON;
     if (f.bStacked) {
         g_tHistView.s_eHorizontalWindowSplit = static_cast<S32>(psWindowSpec->drawWindowType);
-        g_tHistView.s_eHorizontalWindowActive = static_cast<S32>(psWindowSpec->activeWindow);
+        T_N_HISTORY_vSetSideActivePane(static_cast<S32>(psWindowSpec->activeWindow));
     }
     f.bTerrain = g_tHistInfo.s_bTerrainMode;
     L_MUTEX_Unlock(RES_S_INFO);

@@ -28,3 +28,9 @@ void T_N_HISTORY_vSetCursorPosition(POINT pt)
     std::lock_guard<std::mutex> lock(g_tHistCursorLock);
     g_tHistCursor.s_CurrentCursorPosition = pt;
 }
+
+void T_N_HISTORY_vSetSideActivePane(S32 s32Pane)
+{
+    std::lock_guard<std::mutex> lock(g_tHistCursorLock);
+    g_tHistCursor.s_eHorizontalWindowActive = s32Pane;
+}

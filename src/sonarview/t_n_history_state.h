@@ -115,20 +115,23 @@ extern T_N_HISTORY_FLASHER_KEYS g_tHistFlasher;
 
 // ---- The sonar cursor: g_tHistCursorLock ---------------------------------------
 // The renderer that draws the picture taking the cursor sets CursorWindow
-// (view task); the history task's cursor keys move the cross-hair within it
-// and its cursor updates read both; the renderers draw the cross-hair from
-// both. Lock level LOCK_SONAR_CURSOR: a leaf, held only to copy the record in
+// (view task), the side renderer of the two-pane view its active pane; the
+// history task's cursor keys move the cross-hair within the window and its
+// cursor updates read all three; the renderers draw the cross-hair from the
+// window and the cross-hair. Lock level LOCK_SONAR_CURSOR: a leaf, held only to copy the record in
 // or out (the accessors below), so a reader never sees a window half set or
 // a cross-hair half moved.
 struct T_N_HISTORY_CURSOR {
     WINDOW_LOCATION CursorWindow{0, 479, 799, 0}; // screen area taking the cursor
     POINT s_CurrentCursorPosition{400, 240};      // cross-hair, screen pixels, y upwards
+    S32 s_eHorizontalWindowActive = 0;            // active pane of the two-pane side view (2 = upper)
 };
 extern std::mutex g_tHistCursorLock;
 extern T_N_HISTORY_CURSOR g_tHistCursor;
 T_N_HISTORY_CURSOR T_N_HISTORY_tCursor(void);
 void T_N_HISTORY_vSetCursorWindow(const WINDOW_LOCATION &window);
 void T_N_HISTORY_vSetCursorPosition(POINT pt);
+void T_N_HISTORY_vSetSideActivePane(S32 s32Pane);
 
 // ---- The history task's own ----------------------------------------------------
 // Written on the history task only. No lock: the renderers read the enhance
@@ -151,7 +154,6 @@ struct T_N_HISTORY_VIEW_STATE {
     U32 s_u32ScaleBoxLeft = 0;                // left edge of the scale boxes last drawn
     U32 s_u32Flasher2DZoomIconX = 0;          // x right of the upper box when the scale is on the left
     BOOLEAN s_bSideLineOn = FALSE;            // "SSVL", refreshed by the side renderer every frame
-    S32 s_eHorizontalWindowActive = 0;        // active pane of the two-pane side view (2 = upper)
     S32 s_eHorizontalWindowSplit = 0;         // pane the side renderer is drawing (its drawWindowType)
     BOOLEAN s_bSonarDoNotDisplayScale = FALSE; // lines and scale suppressed
     SI_ZOOM_WINDOW_TYPE DiZoomWin;            // the magnifier; bForceUpdate also set by the history task

@@ -136,7 +136,7 @@ TEST(SideView, StackedPanes)
     EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipTop, 479 - 56);
     EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipBottom, 240);
     EXPECT_EQ(g_tHistView.s_eHorizontalWindowSplit, static_cast<S32>(SPLIT_LEFT_WINDOW));
-    EXPECT_EQ(g_tHistView.s_eHorizontalWindowActive, static_cast<S32>(SPLIT_LEFT_WINDOW));
+    EXPECT_EQ(g_tHistCursor.s_eHorizontalWindowActive, static_cast<S32>(SPLIT_LEFT_WINDOW));
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_side_stacked", 8, 400), "");
 }
 
