@@ -39,7 +39,8 @@ enum LOCK_LEVEL {
     // The sonar pictures (src/sonarview/t_n_history.h): RES_TSU (the sample
     // store) before RES_S_INFO (the windows, recursive); inside RES_S_INFO
     // only RES_PINGLIST (the ping list) and RES_HISTORY (the picture rings),
-    // never both at once, and the flasher's key lock (LOCK_SONAR_FLASHER_KEYS).
+    // never both at once, the flasher's key lock (LOCK_SONAR_FLASHER_KEYS)
+    // and the cursor lock (LOCK_SONAR_CURSOR).
     // The window set-up clears and resizes the rings holding RES_HISTORY
     // inside RES_S_INFO, because the column intake writes them under
     // RES_HISTORY alone. RES_TSU and RES_HISTORY are never held
@@ -148,6 +149,11 @@ enum LOCK_LEVEL {
     // settings (perhaps inside RES_S_INFO) and the flasher renderer hold it
     // only to read or write its fields and to step a held cursor key.
     LOCK_SONAR_FLASHER_KEYS = 88,
+    // The sonar cursor's window, cross-hair and side pane (g_tHistCursorLock,
+    // src/sonarview/t_n_history_state.h): the renderers, the history task's
+    // cursor keys and cursor updates hold it only to copy its fields in or
+    // out, perhaps inside RES_TSU or RES_S_INFO; nothing is taken inside.
+    LOCK_SONAR_CURSOR = 89,
     // Leaf locks, nothing taken inside: a task's start hand-shake, the
     // file-system sync thread's start, the date setting.
     LOCK_LEAF = 90,

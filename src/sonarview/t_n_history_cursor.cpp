@@ -76,10 +76,10 @@ FULL_SCREEN_TSU *pHorizontalStore(void)
     return nullptr;
 }
 
-void vPublishCursor(void)
+void vPublishCursor(POINT pt)
 {
-    vPutS32("ICPX", g_tHistTask.s_CurrentCursorPosition.x);
-    vPutS32("ICPY", g_tHistTask.s_CurrentCursorPosition.y);
+    vPutS32("ICPX", pt.x);
+    vPutS32("ICPY", pt.y);
 }
 
 TSU_STORE_COLUMN readColumn(FULL_SCREEN_TSU *pStore, U32 u32ColumnsBack)
@@ -130,7 +130,7 @@ U32 T_N_HISTORY_u32CursorStoreIndex(U32 u32NextFree, U32 u32ColumnsBack)
 
 void T_N_HISTORY_vSetCursorActive(void)
 {
-    const WINDOW_LOCATION &w = g_tHistView.CursorWindow;
+    const WINDOW_LOCATION w = T_N_HISTORY_tCursor().CursorWindow;
     S32 l = w.s32ClipLeft;
     const LAYER_ID eView = U_VIEW_eCurrentView();
     const SPLIT_WINDOW_TYPE eSplit = U_VIEW_eCurrentSplit();
@@ -140,8 +140,7 @@ void T_N_HISTORY_vSetCursorActive(void)
     if (g_tHistInfo.s_eDataBoxOption == DATA_BOXES_ON && l < 160 && bPlainLeft == FALSE) {
         l = 160;
     }
-    g_tHistTask.s_CurrentCursorPosition.x = (l + w.s32ClipRight) / 2;
-    g_tHistTask.s_CurrentCursorPosition.y = (w.s32ClipTop + w.s32ClipBottom) / 2;
+    T_N_HISTORY_vSetCursorPosition(POINT{(l + w.s32ClipRight) / 2, (w.s32ClipTop + w.s32ClipBottom) / 2});
     g_tHistInfo.CurrentView = eView;
     if (T_N_HISTORY_bIsMyCursorView(eView, eSplit) != FALSE) {
         if (bVerticalScrollingWindow(eView, eSplit) != FALSE) {
@@ -165,7 +164,8 @@ void T_N_HISTORY_vSetCursorActive(void)
 void vUpdateSonarCursorPositionHorizScroll(S32 s32RightPixel)
 {
     const LAYER_ID eView = U_VIEW_eCurrentView();
-    const S32 x = g_tHistTask.s_CurrentCursorPosition.x;
+    const POINT pt = T_N_HISTORY_tCursor().s_CurrentCursorPosition;
+    const S32 x = pt.x;
     S32 right = s32RightPixel;
     if (eView == 32 || eView == 64) {
         const float strip = static_cast<float>(T_N_HISTORY_u32Setting("SZRW", 66)) * T_N_HISTORY_fSetting("SZRT", 1.0f);
@@ -174,7 +174,7 @@ void vUpdateSonarCursorPositionHorizScroll(S32 s32RightPixel)
         if (static_cast<float>(x) <= e - 4.0f) {
             right = static_cast<S32>(e - 4.0f);
         } else if (x > static_cast<S32>(static_cast<float>(E) - strip) && x < E) {
-            vPublishCursor();
+            vPublishCursor(pt);
             if (bCursorDataValid != FALSE) {
                 bCursorDataValid = FALSE;
                 vPutBoolean("ICCV", FALSE);
@@ -196,7 +196,7 @@ void vUpdateSonarCursorPositionHorizScroll(S32 s32RightPixel)
         ERROR_vFatal(__FILE__, __LINE__, "No TSUStore for Window 0");
         return;
     }
-    vPublishCursor();
+    vPublishCursor(pt);
     const U32 k = right > x ? static_cast<U32>(right - x) : 0;
     TSU_STORE_COLUMN column = readColumn(pStore, k);
     vUpdateCursorDepthHorizScroll();
@@ -228,8 +228,9 @@ void vUpdateCursorDepthHorizScroll(void)
         return;
     }
     const SONAR_WINDOW &w = g_tHistInfo.SonarViewInfo.Window[u32Window];
-    const float top = static_cast<float>(g_tHistView.CursorWindow.s32ClipTop);
-    const float bottom = static_cast<float>(g_tHistView.CursorWindow.s32ClipBottom);
+    const WINDOW_LOCATION cw = T_N_HISTORY_tCursor().CursorWindow;
+    const float top = static_cast<float>(cw.s32ClipTop);
+    const float bottom = static_cast<float>(cw.s32ClipBottom);
     if (top <= bottom) {
         return;
     }
@@ -282,12 +283,13 @@ void vUpdateSonarCursorPositionVerticalScroll(void)
         ERROR_vFatal(__FILE__, __LINE__, "No TSUStore for Window 0");
         return;
     }
-    vPublishCursor();
+    const T_N_HISTORY_CURSOR cursor = T_N_HISTORY_tCursor();
+    vPublishCursor(cursor.s_CurrentCursorPosition);
     const LAYER_ID eView = U_VIEW_eCurrentView();
-    const S32 y = g_tHistTask.s_CurrentCursorPosition.y;
+    const S32 y = cursor.s_CurrentCursorPosition.y;
     S32 k = 479 - y;
-    if (eView == SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY && g_tHistView.s_eHorizontalWindowActive != 2) {
-        k = g_tHistView.CursorWindow.s32ClipTop - y;
+    if (eView == SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY && cursor.s_eHorizontalWindowActive != 2) {
+        k = cursor.CursorWindow.s32ClipTop - y;
     }
     TSU_STORE_COLUMN column = readColumn(pStore, static_cast<U32>(std::max<S32>(k, 0)));
     if (column.HeadingSource == HEADING_SOURCE_NO_DATA) {
@@ -304,12 +306,12 @@ void vUpdateSonarCursorPositionVerticalScroll(void)
     U32 u32Side = g_tHistInfo.db_u32SideBeamView;
     U32 u32Window = 1;
     if (eView == SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY) {
-        const BOOLEAN bUpper = g_tHistView.s_eHorizontalWindowActive == 2 ? TRUE : FALSE;
+        const BOOLEAN bUpper = cursor.s_eHorizontalWindowActive == 2 ? TRUE : FALSE;
         u32Side = bUpper != FALSE ? g_tHistInfo.db_u32SideBeamViewUpper : g_tHistInfo.db_u32SideBeamViewLower;
         u32Window = bUpper != FALSE ? 5 : 3;
     }
     const SONAR_WINDOW &w = g_tHistInfo.SonarViewInfo.Window[u32Window];
-    const float r = T_N_HISTORY_fSideSlantRange(g_tHistTask.s_CurrentCursorPosition.x, &g_tHistView.CursorWindow,
+    const float r = T_N_HISTORY_fSideSlantRange(cursor.s_CurrentCursorPosition.x, &cursor.CursorWindow,
                                                 w.fUpperDisplayedMetres, w.fLowerDisplayedMetres, u32Side);
     const float d = column.fDepthMetres;
     vPutFloat("ICCD", std::fabs(r), D_DEPTH);

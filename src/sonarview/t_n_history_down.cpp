@@ -61,8 +61,9 @@ void T_N_HISTORY_vDrawKeelsight(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowS
     }
     SONAR_WINDOW &w0 = frame.aWindows[0];
     const BOOLEAN bFish = s_bFishForImaging(frame.bFishID);
-    g_tHistView.CursorWindow = psWindowSpec->drawWindow;
-    g_tHistView.CursorWindow.s32ClipRight = 799;
+    WINDOW_LOCATION cursorWindow = psWindowSpec->drawWindow;
+    cursorWindow.s32ClipRight = 799;
+    T_N_HISTORY_vSetCursorWindow(cursorWindow);
     if (psWindowSpec->bExpedited == FALSE && w0.bTriggerTotalScreenUpdate != FALSE) {
         vTotalScreenUpdate(&w0, 480, 800, frame.BottomView, FALSE);
     }
@@ -88,7 +89,7 @@ void T_N_HISTORY_vDrawKeelsightSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWi
     const BOOLEAN bFish = s_bFishForImaging(frame.bFishID);
     const bool bOwnsCursor = bCursorAppearsInThisWindow(psWindowSpec) != FALSE;
     if (bOwnsCursor) {
-        g_tHistView.CursorWindow = psWindowSpec->drawWindow;
+        T_N_HISTORY_vSetCursorWindow(psWindowSpec->drawWindow);
     }
     const S32 s32Left = psWindowSpec->drawWindow.s32ClipLeft;
     const S32 s32Right = psWindowSpec->drawWindow.s32ClipRight;
@@ -174,8 +175,9 @@ void T_N_HISTORY_vDrawKeelsightSonarSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION 
     // Only the 2-D half takes the cursor.
     const bool bOwnsCursor = bCursorAppearsInThisWindow(psWindowSpec) != FALSE;
     if (bOwnsCursor) {
-        g_tHistView.CursorWindow = psWindowSpec->drawWindow;
-        g_tHistView.CursorWindow.s32ClipBottom = kHalfRows;
+        WINDOW_LOCATION cursorWindow = psWindowSpec->drawWindow;
+        cursorWindow.s32ClipBottom = kHalfRows;
+        T_N_HISTORY_vSetCursorWindow(cursorWindow);
     }
 
     s_vCopyStackedPicture(pBitmap, imaging, 3, L, R, 0);

@@ -6,6 +6,7 @@
 #include "g_box.h"
 #include "g_line.h"
 #include "h_database.h"
+#include "l_mutex.h"
 #include "t_n_history.h"
 #include "u_view.h"
 
@@ -93,7 +94,7 @@ void vDrawColorAScopeRTS(const BITMAP *pBitmap, const U8 *pu8DirectData, const U
 void T_N_HISTORY_vCircularFlasherSetup(BOOLEAN bIceMode)
 {
     const BOOLEAN bFull = U_VIEW_eCurrentView() == SONAR_FLASHER_ICE_PRIORITY ? TRUE : FALSE;
-    CIRCULAR_FLASHER_DESCRIPTOR &f = g_tHistView.FlasherDescriptor;
+    CIRCULAR_FLASHER_DESCRIPTOR f{};
     f.CenterX = bFull != FALSE ? 400 : (bIceMode != FALSE ? 247 : 236);
     f.CenterY = 240;
     f.au32CircleRadii[0] = 115;
@@ -111,4 +112,8 @@ void T_N_HISTORY_vCircularFlasherSetup(BOOLEAN bIceMode)
         f.TickMark[k].Style = MAJOR_TICK_WITH_LABEL;
         f.TickMark[k].Justification = JUST_BOTTOM_CENTER;
     }
+    // The flasher renderer copies the dial with the windows, under the same lock.
+    L_MUTEX_LockWait(RES_S_INFO);
+    g_tHistInfo.FlasherDescriptor = f;
+    L_MUTEX_Unlock(RES_S_INFO);
 }

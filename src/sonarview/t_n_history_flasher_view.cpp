@@ -271,6 +271,14 @@ T_N_HISTORY_FLASHER_KEYS T_N_HISTORY_tFlasherFrameKeys(void)
     return k;
 }
 
+CIRCULAR_FLASHER_DESCRIPTOR T_N_HISTORY_tFlasherDial(void)
+{
+    L_MUTEX_LockWait(RES_S_INFO);
+    const CIRCULAR_FLASHER_DESCRIPTOR dial = g_tHistInfo.FlasherDescriptor;
+    L_MUTEX_Unlock(RES_S_INFO);
+    return dial;
+}
+
 float T_N_HISTORY_fFlasherCursorDepth(U32 c, float U, float L, BOOLEAN bZoom, U32 p)
 {
     if (bZoom == FALSE) {
@@ -393,13 +401,13 @@ void vFormatLabel(char *pc, size_t n, float v, float fLimit)
     }
 }
 
-void vDrawDepthLabels(BITMAP *pBitmap, float U, float L, BOOLEAN bZoom)
+void vDrawDepthLabels(BITMAP *pBitmap, const CIRCULAR_FLASHER_DESCRIPTOR &fd, float U, float L, BOOLEAN bZoom)
 {
     const FONT_DEF *pF = pRegular(14);
     const S32 h = static_cast<S32>(G_FONTS_u32GetHeight(pF)) - static_cast<S32>(G_FONTS_u32GetDescenderHeight(pF)) -
                   static_cast<S32>(G_FONTS_u32GetAscenderHeight(pF));
     for (U32 i = 0; i < 10; ++i) {
-        const TICKMARK &t = g_tHistView.FlasherDescriptor.TickMark[i];
+        const TICKMARK &t = fd.TickMark[i];
         if (t.Style == TINY_TICK) {
             continue;
         }
@@ -434,8 +442,8 @@ void vRightPair(BITMAP *pBitmap, S32 xRight, S32 y, const char *pcValue, U32 u32
 namespace {
 
 // What one frame of the circular flasher draws from: the first window's range
-// and samples as set up for the layer, taken under RES_S_INFO, and the
-// settings read once.
+// and samples as set up for the layer and the dial, taken under RES_S_INFO,
+// and the settings read once.
 struct FLASHER_FRAME {
     BOOLEAN bFull;      // the full-screen flasher, not the half beside a 2-D pane
     U32 u32Upper;       // range shown, in the depth unit
@@ -449,6 +457,7 @@ struct FLASHER_FRAME {
     BOOLEAN bZoom;      // the zoom ring is on
     U32 u32ZoomPos;     // its position
     T_N_HISTORY_FLASHER_KEYS keys; // the key state this frame draws
+    CIRCULAR_FLASHER_DESCRIPTOR dial; // the dial's geometry
 };
 
 FLASHER_FRAME s_sFlasherSetUp(LAYER_ID eLayer)
@@ -465,6 +474,7 @@ FLASHER_FRAME s_sFlasherSetUp(LAYER_ID eLayer)
     f.RTSBeam = g_tHistInfo.SonarViewInfo.RTSBeam;
     f.s8Gain = f.RTSBeam <= 4 ? g_tHistInfo.s_sBeamInfo[f.RTSBeam].s8Gain : 0;
     L_MUTEX_Unlock(RES_S_INFO);
+    f.dial = T_N_HISTORY_tFlasherDial();
     f.u32Units = T_N_HISTORY_u32Setting(FCID("SUDP"), U_FEET);
     f.bAScope = T_N_HISTORY_u32Setting(FCID("SZRW"), 66) == 67 ? TRUE : FALSE;
     f.keys = T_N_HISTORY_tFlasherFrameKeys();
@@ -503,7 +513,7 @@ void s_vDrawFlasherPicture(BITMAP *pBitmap, const WINDOW_SPECIFICATION *psWindow
     }
 
     // Ring geometry.
-    const CIRCULAR_FLASHER_DESCRIPTOR &fd = g_tHistView.FlasherDescriptor;
+    const CIRCULAR_FLASHER_DESCRIPTOR &fd = f.dial;
     const S32 cx = fd.CenterX;
     const S32 cy = fd.CenterY;
     const S32 R1 = static_cast<S32>(fd.au32CircleRadii[1] + fd.au8LineThickness[1]);
@@ -538,8 +548,8 @@ void s_vDrawFlasherPicture(BITMAP *pBitmap, const WINDOW_SPECIFICATION *psWindow
 // The depth labels around the ring and the zoom ring's icons.
 void s_vDrawFlasherScales(BITMAP *pBitmap, const FLASHER_FRAME &f)
 {
-    const S32 cx = g_tHistView.FlasherDescriptor.CenterX;
-    const S32 cy = g_tHistView.FlasherDescriptor.CenterY;
+    const S32 cx = f.dial.CenterX;
+    const S32 cy = f.dial.CenterY;
     // Depth labels.
     const float U = static_cast<float>(f.u32Upper);
     const float L = static_cast<float>(f.u32Lower);
@@ -551,7 +561,7 @@ void s_vDrawFlasherScales(BITMAP *pBitmap, const FLASHER_FRAME &f)
         s_u32ZoomPos = f.u32ZoomPos;
         s_u32ZoomLevelUsed = f.keys.s_zoomFlasherLevel;
     }
-    vDrawDepthLabels(pBitmap, U, L, f.bZoom);
+    vDrawDepthLabels(pBitmap, f.dial, U, L, f.bZoom);
     if (f.bZoom != FALSE) {
         const U32 u32Level = std::min<U32>(f.keys.s_zoomFlasherLevel, std::size(s_pZoomFlasherIconList480x800) - 1);
         vPicture(pBitmap, s_pZoomFlasherIconList480x800[u32Level], f.bFull != FALSE ? 358 : 206, 379);

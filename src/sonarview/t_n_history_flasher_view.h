@@ -16,6 +16,9 @@ void T_N_HISTORY_vFlasherCursorStep(BOOLEAN bDown);
 // The key state one frame draws, taken under g_tHistFlasherLock after the
 // frame's step of a held cursor key.
 T_N_HISTORY_FLASHER_KEYS T_N_HISTORY_tFlasherFrameKeys(void);
+// The dial geometry one frame draws, copied whole under RES_S_INFO, under
+// which the set-up writes it.
+CIRCULAR_FLASHER_DESCRIPTOR T_N_HISTORY_tFlasherDial(void);
 // The depth at cursor sector c for the range U to L, zoomed at position p.
 float T_N_HISTORY_fFlasherCursorDepth(U32 c, float U, float L, BOOLEAN bZoom, U32 p);
 // The 20 zoomed label values, one every 18 degrees.

@@ -267,7 +267,11 @@ void s_vSonarCursor(const MSG_KEY_CHANGE *pMsg)
     }
     const S32 s32Step = s32CursorStep(pMsg->count);
     const CURSOR_POSITION d = pMsg->cursor;
-    POINT pt = g_tHistTask.s_CurrentCursorPosition;
+    // The renderer may set another window meanwhile: this move keeps to the
+    // one it started in.
+    const T_N_HISTORY_CURSOR cursor = T_N_HISTORY_tCursor();
+    const WINDOW_LOCATION &w = cursor.CursorWindow;
+    POINT pt = cursor.s_CurrentCursorPosition;
     if (d == CURSOR_NORTH || d == CURSOR_NORTH_EAST || d == CURSOR_NORTH_WEST) {
         pt.y += s32Step;
     } else if (d == CURSOR_SOUTH_EAST || d == CURSOR_SOUTH || d == CURSOR_SOUTH_WEST) {
@@ -287,18 +291,16 @@ void s_vSonarCursor(const MSG_KEY_CHANGE *pMsg)
             pt.x = s32SkipGap(pt.x, bDocked ? 477 : 397, bDocked ? 481 : 401, bRight ? TRUE : FALSE);
         }
     }
-    pt.x = std::clamp<S32>(pt.x, g_tHistView.CursorWindow.s32ClipLeft,
-                           std::max(g_tHistView.CursorWindow.s32ClipLeft, g_tHistView.CursorWindow.s32ClipRight));
-    pt.y = std::clamp<S32>(pt.y, g_tHistView.CursorWindow.s32ClipBottom,
-                           std::max(g_tHistView.CursorWindow.s32ClipBottom, g_tHistView.CursorWindow.s32ClipTop));
-    g_tHistTask.s_CurrentCursorPosition = pt;
+    pt.x = std::clamp<S32>(pt.x, w.s32ClipLeft, std::max(w.s32ClipLeft, w.s32ClipRight));
+    pt.y = std::clamp<S32>(pt.y, w.s32ClipBottom, std::max(w.s32ClipBottom, w.s32ClipTop));
+    T_N_HISTORY_vSetCursorPosition(pt);
     g_tHistInfo.CurrentView = U_VIEW_eCurrentView();
     const SPLIT_WINDOW_TYPE eSplit = U_VIEW_eCurrentSplit();
     if (T_N_HISTORY_bIsMyCursorView(g_tHistInfo.CurrentView, eSplit) != FALSE) {
         if (bVerticalScrollingWindow(g_tHistInfo.CurrentView, eSplit) != FALSE) {
             vUpdateSonarCursorPositionVerticalScroll();
         } else {
-            vUpdateSonarCursorPositionHorizScroll(g_tHistView.CursorWindow.s32ClipRight);
+            vUpdateSonarCursorPositionHorizScroll(w.s32ClipRight);
         }
     }
     if (pMsg->count <= 1) {

@@ -402,12 +402,13 @@ void T_N_HISTORY_vDrawSonarCursor(BITMAP *pBitmap, UNIT_TYPE unitsDepth)
         return;
     }
     // The history task moves the cross-hair meanwhile: one copy per frame.
-    const WINDOW_LOCATION w = g_tHistView.CursorWindow;
+    const T_N_HISTORY_CURSOR cursor = T_N_HISTORY_tCursor();
+    const WINDOW_LOCATION &w = cursor.CursorWindow;
     if (w.s32ClipRight < w.s32ClipLeft || w.s32ClipTop < w.s32ClipBottom) {
         return;
     }
-    const S32 x = std::clamp(g_tHistTask.s_CurrentCursorPosition.x, w.s32ClipLeft, w.s32ClipRight);
-    const S32 y = std::clamp(g_tHistTask.s_CurrentCursorPosition.y, w.s32ClipBottom, w.s32ClipTop);
+    const S32 x = std::clamp(cursor.s_CurrentCursorPosition.x, w.s32ClipLeft, w.s32ClipRight);
+    const S32 y = std::clamp(cursor.s_CurrentCursorPosition.y, w.s32ClipBottom, w.s32ClipTop);
     vCrossLine(pBitmap, POINT{w.s32ClipLeft, y}, POINT{w.s32ClipRight, y}, true);
     vCrossLine(pBitmap, POINT{x, w.s32ClipBottom}, POINT{x, w.s32ClipTop}, false);
 

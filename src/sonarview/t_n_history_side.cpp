@@ -166,7 +166,7 @@ BOOLEAN s_bSideSetUp(const WINDOW_SPECIFICATION *psWindowSpec, SIDE_FRAME *pF)
     const bool bDocked = g_tHistInfo.s_eDataBoxOption == DATA_BOXES_ON;
     if (f.bStacked) {
         g_tHistView.s_eHorizontalWindowSplit = static_cast<S32>(psWindowSpec->drawWindowType);
-        g_tHistView.s_eHorizontalWindowActive = static_cast<S32>(psWindowSpec->activeWindow);
+        T_N_HISTORY_vSetSideActivePane(static_cast<S32>(psWindowSpec->activeWindow));
     }
     f.bTerrain = g_tHistInfo.s_bTerrainMode;
     L_MUTEX_Unlock(RES_S_INFO);
@@ -225,14 +225,14 @@ BOOLEAN s_bSideSetUp(const WINDOW_SPECIFICATION *psWindowSpec, SIDE_FRAME *pF)
     f.bOwnsCursor = false;
     if (bCursorAppearsInThisWindow(psWindowSpec) != FALSE) {
         f.bOwnsCursor = !f.bStacked || psWindowSpec->drawWindowType == psWindowSpec->activeWindow;
+        WINDOW_LOCATION cursorWindow = pane;
+        cursorWindow.s32ClipLeft = f.s32LeftWindow;
         if (!f.bStacked) {
-            g_tHistView.CursorWindow = pane;
-            g_tHistView.CursorWindow.s32ClipLeft = f.s32LeftWindow;
-            g_tHistView.CursorWindow.s32ClipTop = 424;
+            cursorWindow.s32ClipTop = 424;
+            T_N_HISTORY_vSetCursorWindow(cursorWindow);
         } else if (psWindowSpec->drawWindowType == psWindowSpec->activeWindow) {
-            g_tHistView.CursorWindow = pane;
-            g_tHistView.CursorWindow.s32ClipLeft = f.s32LeftWindow;
-            g_tHistView.CursorWindow.s32ClipTop = f.bLowerPane ? pane.s32ClipTop : pane.s32ClipTop - 56;
+            cursorWindow.s32ClipTop = f.bLowerPane ? pane.s32ClipTop : pane.s32ClipTop - 56;
+            T_N_HISTORY_vSetCursorWindow(cursorWindow);
         }
     }
     return TRUE;

@@ -23,7 +23,10 @@
 struct T_N_HISTORY_INFO {
     SONAR_VIEW_INFO SonarViewInfo;              // the seven windows and the view's sonar settings
     BEAM_INFO s_sBeamInfo[SONAR_BEAM_COUNT];    // window links; the blend link is atomic (see BEAM_INFO)
-    LAYER_ID CurrentView = NO_VIEW_PRIORITY;    // view the windows are set up for
+    // View the windows are set up for. Atomic: the history task's cursor
+    // also notes the view it acts in here, and the renderers read it while
+    // they draw, outside RES_S_INFO.
+    std::atomic<LAYER_ID> CurrentView{NO_VIEW_PRIORITY};
     SPLIT_WINDOW_TYPE CurrentSplit = SPLIT_FULL_WINDOW; // pane active at that set-up
     BOOLEAN bRtsWindowUpdateable = FALSE;       // the view's strip is refreshed on SEMA_RTS
 
@@ -73,6 +76,11 @@ struct T_N_HISTORY_INFO {
     GRAYSCALE_TABLE SidescanGrayScaleTable[75];
     GRAYSCALE_TABLE KeelsightGrayScaleTable[75];
     COLOR acImagingPaletteGammaAdjusted[32];    // the 32 imaging colours last loaded
+
+    // Dial geometry of the circular flasher: set up by the history task (at
+    // its start, on a view change) and by the renderers' view check; each
+    // flasher frame copies it with the windows.
+    CIRCULAR_FLASHER_DESCRIPTOR FlasherDescriptor;
 };
 extern T_N_HISTORY_INFO g_tHistInfo;
 
@@ -105,36 +113,49 @@ struct T_N_HISTORY_FLASHER_KEYS {
 extern std::mutex g_tHistFlasherLock;
 extern T_N_HISTORY_FLASHER_KEYS g_tHistFlasher;
 
+// ---- The sonar cursor: g_tHistCursorLock ---------------------------------------
+// The renderer that draws the picture taking the cursor sets CursorWindow
+// (view task), the side renderer of the two-pane view its active pane; the
+// history task's cursor keys move the cross-hair within the window and its
+// cursor updates read all three; the renderers draw the cross-hair from the
+// window and the cross-hair. Lock level LOCK_SONAR_CURSOR: a leaf, held only to copy the record in
+// or out (the accessors below), so a reader never sees a window half set or
+// a cross-hair half moved.
+struct T_N_HISTORY_CURSOR {
+    WINDOW_LOCATION CursorWindow{0, 479, 799, 0}; // screen area taking the cursor
+    POINT s_CurrentCursorPosition{400, 240};      // cross-hair, screen pixels, y upwards
+    S32 s_eHorizontalWindowActive = 0;            // active pane of the two-pane side view (2 = upper)
+};
+extern std::mutex g_tHistCursorLock;
+extern T_N_HISTORY_CURSOR g_tHistCursor;
+T_N_HISTORY_CURSOR T_N_HISTORY_tCursor(void);
+void T_N_HISTORY_vSetCursorWindow(const WINDOW_LOCATION &window);
+void T_N_HISTORY_vSetCursorPosition(POINT pt);
+void T_N_HISTORY_vSetSideActivePane(S32 s32Pane);
+
 // ---- The history task's own ----------------------------------------------------
-// Written on the history task only. No lock: the renderers read the cursor
-// position and the enhance panel's item and flag as they are (a position
-// torn by a key moves the drawn cross-hair for one frame).
+// Written on the history task only. No lock: the renderers read the enhance
+// panel's item and flag as they are.
 struct T_N_HISTORY_TASK_STATE {
     BOOLEAN bTaskIsRunning = TRUE;             // FALSE once shut-down was asked for
     BOOLEAN s_bFlasherCursorRegistered = FALSE; // the task holds CURSOR for the flasher
     BOOLEAN s_bCursorKeysRegistered = FALSE;   // the task holds CURSOR for the sonar cursor
-    POINT s_CurrentCursorPosition{400, 240};   // cross-hair, screen pixels, y upwards
     S32 s_s32DiActiveDialogItem = 1;           // focused enhance item, 1-3
     BOOLEAN s_bDiEnhanceDialogActive = FALSE;  // the enhance panel is open
 };
 extern T_N_HISTORY_TASK_STATE g_tHistTask;
 
 // ---- The view task's own -------------------------------------------------------
-// Written by the renderers. No lock, with these crossings: the history
-// task's cursor keys read CursorWindow; its settings ask for a magnifier or
-// panel refresh through one flag each (DiZoomWin.bForceUpdate,
-// s_bDiEnhanceModeNeedsInit) that the next frame reads; FlasherDescriptor is
-// set up under RES_S_INFO (the history task's settings and the renderers'
-// view check) and at the task's start, and read by the flasher renderer.
+// Written by the renderers. No lock, with one crossing: the history task's
+// settings ask for a magnifier or panel refresh through one flag each
+// (DiZoomWin.bForceUpdate, s_bDiEnhanceModeNeedsInit) that the next frame
+// reads.
 struct T_N_HISTORY_VIEW_STATE {
-    WINDOW_LOCATION CursorWindow{0, 479, 799, 0}; // screen area taking the cursor
     U32 s_u32ScaleBoxLeft = 0;                // left edge of the scale boxes last drawn
     U32 s_u32Flasher2DZoomIconX = 0;          // x right of the upper box when the scale is on the left
     BOOLEAN s_bSideLineOn = FALSE;            // "SSVL", refreshed by the side renderer every frame
-    S32 s_eHorizontalWindowActive = 0;        // active pane of the two-pane side view (2 = upper)
     S32 s_eHorizontalWindowSplit = 0;         // pane the side renderer is drawing (its drawWindowType)
     BOOLEAN s_bSonarDoNotDisplayScale = FALSE; // lines and scale suppressed
-    CIRCULAR_FLASHER_DESCRIPTOR FlasherDescriptor; // dial geometry (history task's set-up and view check)
     SI_ZOOM_WINDOW_TYPE DiZoomWin;            // the magnifier; bForceUpdate also set by the history task
     U32 s_u32DiZoomBuffer[48000];             // the magnifier's pixels
     BOOLEAN s_bDiEnhanceModeNeedsInit = TRUE; // the enhance panel's texts are fetched again

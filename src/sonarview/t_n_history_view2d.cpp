@@ -177,8 +177,9 @@ void T_N_HISTORY_vDrawFullScreenSonar(BITMAP *pBitmap, WINDOW_SPECIFICATION *psW
         u32SonarWidth = w == 0 ? u32ScreenX : u32ScreenX - 3 - w;
         u32Right = u32SonarWidth - 1;
     }
-    g_tHistView.CursorWindow = psWindowSpec->drawWindow;
-    g_tHistView.CursorWindow.s32ClipRight = static_cast<S32>(u32Left + u32SonarWidth - 1);
+    WINDOW_LOCATION cursorWindow = psWindowSpec->drawWindow;
+    cursorWindow.s32ClipRight = static_cast<S32>(u32Left + u32SonarWidth - 1);
+    T_N_HISTORY_vSetCursorWindow(cursorWindow);
     if (psWindowSpec->bExpedited == FALSE && w0.bTriggerTotalScreenUpdate != FALSE) {
         vTotalScreenUpdate(&w0, 480, u32SonarWidth, frame.BottomView, FALSE);
     }
@@ -214,7 +215,7 @@ void T_N_HISTORY_vDrawSonarSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindow
     const U32 w = frame.RTSBeam <= 4 ? frame.u32StripWidth : 0;
     const bool bOwnsCursor = bCursorAppearsInThisWindow(psWindowSpec) != FALSE;
     if (bOwnsCursor) {
-        g_tHistView.CursorWindow = psWindowSpec->drawWindow;
+        T_N_HISTORY_vSetCursorWindow(psWindowSpec->drawWindow);
     }
     const S32 s32Left = psWindowSpec->drawWindow.s32ClipLeft;
     // Without a beam for the strip nothing is drawn there, so the picture
@@ -327,8 +328,9 @@ void T_N_HISTORY_vDrawDualBeamView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWind
     }
     SONAR_WINDOW &right = frame.aWindows[0];
     SONAR_WINDOW &left = frame.aWindows[1];
-    g_tHistView.CursorWindow = psWindowSpec->drawWindow;
-    g_tHistView.CursorWindow.s32ClipRight = 799;
+    WINDOW_LOCATION cursorWindow = psWindowSpec->drawWindow;
+    cursorWindow.s32ClipRight = 799;
+    T_N_HISTORY_vSetCursorWindow(cursorWindow);
     if (psWindowSpec->bExpedited == FALSE) {
         if (left.bTriggerTotalScreenUpdate != FALSE) {
             vTotalScreenUpdate(&left, 480, u32ActiveWidth / 2 - 2, frame.BottomView, FALSE);

@@ -189,8 +189,9 @@ BOOLEAN s_bZoomSetUp(WINDOW_SPECIFICATION *psWindowSpec, bool bFlasher, ZOOM_FRA
     f.X0 = bFlasher ? 0 : (w != 0 ? f.U + w - 3 : f.U);
     f.bLock = z.bBottomLockZoom != FALSE;
 
-    g_tHistView.CursorWindow = psWindowSpec->drawWindow;
-    g_tHistView.CursorWindow.s32ClipRight = 800 - w;
+    WINDOW_LOCATION cursorWindow = psWindowSpec->drawWindow;
+    cursorWindow.s32ClipRight = 800 - w;
+    T_N_HISTORY_vSetCursorWindow(cursorWindow);
     if (un.u32UpperDigits == un.u32LowerDigits || un.u32UpperSample == un.u32LowerSample ||
         (f.bLock && zoom.u32UpperSample == 0)) {
         return FALSE;

@@ -36,15 +36,15 @@ target_link_options(sonar_history_test PRIVATE
   -Wl,--wrap=_Z33T_N_PROCESS_vGetRtsDataForDisplayhPhjjj
   -Wl,--wrap=_Z30vVerifyAndUpdateWindowSettings12tag_LAYER_ID)
 
-# The column intake and a renderer, and the flasher's keys and frames, on two
-# threads once more under ThreadSanitizer, in a build of its own (on the PC
-# only). The TSan build folder is shared with the other TSan tests, one build
-# at a time.
+# The column intake and a renderer, the flasher's keys, its dial set-up and
+# the sonar cursor's keys each with the frames, on two threads once more
+# under ThreadSanitizer, in a build of its own (on the PC only). The TSan
+# build folder is shared with the other TSan tests, one build at a time.
 if(NOT CMAKE_CROSSCOMPILING)
   add_test(NAME sonar_history_tsan
     COMMAND ${CMAKE_SOURCE_DIR}/tests/runtime/run_under_tsan.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/tsan
             sonar_history_test
-            --gtest_filter=Intake.WaitsForARingTheRendererHolds:CircularFlasher.KeysAndFramesOnTwoThreads)
+            --gtest_filter=Intake.WaitsForARingTheRendererHolds:CircularFlasher.KeysAndFramesOnTwoThreads:CircularFlasher.DialSetUpAndFramesOnTwoThreads:SonarCursor.KeysAndFramesOnTwoThreads)
   set_tests_properties(sonar_history_tsan PROPERTIES LABELS "sonar-history;tsan" TIMEOUT 1200
     RESOURCE_LOCK tsan_build)
 endif()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "g_buffers.h"
 #include "h_database.h"
@@ -26,13 +27,23 @@ namespace history_test {
 
 S32 RunAsTask(std::function<void()> body)
 {
+    // The previous case's task may still be on its way out after its body
+    // returned: its thread lets go of the body first, then of the task.
+    while (L_TASK_GetThread(NAVTASK) != 0) {
+        std::this_thread::yield();
+    }
     s_taskBody = std::move(body);
-    return L_TASK_Start(NAVTASK);
+    S32 s32Result = L_TASK_Start(NAVTASK);
+    for (U32 u32Try = 0; s32Result == -lsTASK_START && u32Try < 100000; ++u32Try) {
+        std::this_thread::yield();
+        s32Result = L_TASK_Start(NAVTASK);
+    }
+    return s32Result;
 }
 
 CursorOn::CursorOn(POINT at, float fDepthMetres)
 {
-    g_tHistTask.s_CurrentCursorPosition = at;
+    g_tHistCursor.s_CurrentCursorPosition = at;
     (void)H_DATABASE_bUpdateEverythingFloat(FCID("ICCD"), fDepthMetres, P_NORMAL, D_DEPTH, nullptr, 0);
     g_tHistAtomic.s_bCursorActive = TRUE;
 }

@@ -44,7 +44,8 @@ WINDOW_SPECIFICATION FullScreenSpec(LAYER_ID eLayer, S32 s32Left = 0);
 
 // Runs body on a task thread of its own, so that the kernel's mutexes see
 // another owner than the test's thread; the result of L_TASK_Start. One
-// such task at a time: the body must have returned before the next start.
+// such task at a time: the body must have returned before the next start
+// (a start waits for the previous task's thread to end).
 S32 RunAsTask(std::function<void()> body);
 
 // The sonar cursor on at a point of the window a renderer gave it, with the

@@ -50,15 +50,15 @@ TEST(CursorTest, HorizontalCursorReadsDepthPositionAndBottom)
     w.fUpperDisplayedMetres = 0.0f;
     w.fLowerDisplayedMetres = 40.0f;
     AddStoreColumns(BEAM_200KHZ, 50, 10.0f, 20.0f);
-    g_tHistView.CursorWindow = {0, 479, 799, 0};
-    g_tHistTask.s_CurrentCursorPosition = {799, 360};   // the newest column, a quarter down
+    g_tHistCursor.CursorWindow = {0, 479, 799, 0};
+    g_tHistCursor.s_CurrentCursorPosition = {799, 360};   // the newest column, a quarter down
     vUpdateSonarCursorPositionHorizScroll(799);
     EXPECT_NEAR(Fetch("ICCD"), 40.0f - 40.0f * 360.0f / 479.0f, 1e-3f);
     EXPECT_NEAR(Fetch("ICDP"), 20.0f, 0.01f);
     S32 lon = 0;
     H_DATABASE_bFetchS32(FCID("ICLN"), &lon, nullptr, nullptr);
     EXPECT_EQ(lon, 1000000 + 49 * 3);
-    g_tHistTask.s_CurrentCursorPosition = {750, 0};      // 49 columns back: the oldest written
+    g_tHistCursor.s_CurrentCursorPosition = {750, 0};      // 49 columns back: the oldest written
     vUpdateSonarCursorPositionHorizScroll(799);
     EXPECT_NEAR(Fetch("ICCD"), 40.0f, 0.05f);
     EXPECT_NEAR(Fetch("ICDP"), 10.0f, 0.01f);
@@ -106,15 +106,15 @@ TEST(CursorTest, SideCursorAboveTheTrackReportsTheRecordedDepth)
     w1.fUpperDisplayedMetres = 0.0f;
     w1.fLowerDisplayedMetres = 30.0f;
     AddStoreColumns(BEAM_200KHZ, 10, 8.0f, 8.0f);
-    g_tHistView.CursorWindow = {0, 479, 800, 0};
-    g_tHistTask.s_CurrentCursorPosition = {400, 479};
+    g_tHistCursor.CursorWindow = {0, 479, 800, 0};
+    g_tHistCursor.s_CurrentCursorPosition = {400, 479};
     vUpdateSonarCursorPositionVerticalScroll();
     EXPECT_NEAR(Fetch("ICCD"), 0.0f, 1e-4f);
     EXPECT_NEAR(Fetch("ICDP"), 8.0f, 1e-4f);
     S32 lon = 0;
     H_DATABASE_bFetchS32(FCID("ICLN"), &lon, nullptr, nullptr);
     EXPECT_EQ(lon, 1000000 + 9 * 3);  // the ping's own position: slant shorter than the depth
-    g_tHistTask.s_CurrentCursorPosition = {700, 479};
+    g_tHistCursor.s_CurrentCursorPosition = {700, 479};
     vUpdateSonarCursorPositionVerticalScroll();
     EXPECT_NEAR(Fetch("ICCD"), 22.5f, 1e-3f);
     EXPECT_FLOAT_EQ(Fetch("ICDP"), 0.0f);

@@ -5,10 +5,12 @@
 // is not left to the view-key task.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "h_database.h"
 #include "key_usage.h"
+#include "l_sema.h"
 #include "shell_test_support.h"
 #include "sonar_history_fixture.h"
 #include "t_n_history_view.h"
@@ -67,7 +69,7 @@ TEST(SonarCursor, DrawnOverTheImagingPictureInsideItsEdges)
     Screen screen;
     CursorOn cursor(POINT{790, 470}, 4.0f);
     T_N_HISTORY_vDrawKeelsight(screen.p, &spec);
-    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipRight, 799);
+    EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipRight, 799);
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_down_cursor", 8, 200), "");
 }
 
@@ -135,4 +137,65 @@ TEST(SonarCursor, ExitIsTheCursorsWhileItIsOn)
     EXPECT_EQ(got[0].unreg.keys, KEYBIT_EXIT);
     EXPECT_EQ(shell_test::TakeClick(), shell_test::CLICK_GOOD);
     shell_test::Unpublish("TKBD");
+}
+
+// The renderer (view task) sets the picture's cursor window every frame while
+// the history task's cursor keys move the cross-hair within it and publish
+// the column under it. Full-speed moves to the right end at the picture's
+// right edge, left of the amplitude strip, in every round: a key never sees
+// the drawn window half set (the pane's whole width before the strip is
+// taken off), and no frame sees the cross-hair half moved.
+TEST(SonarCursor, KeysAndFramesOnTwoThreads)
+{
+    Scene();
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), SONAR_VIEW_PRIORITY, P_NORMAL, D_UNKNOWN, nullptr, 0);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("CVAS"), SPLIT_FULL_WINDOW, P_NORMAL, D_UNKNOWN, nullptr, 0);
+    const SONAR_VIEW_INFO before = g_tHistInfo.SonarViewInfo;
+    g_tHistInfo.SonarViewInfo.u32RTSWidth = 66;
+    g_tHistInfo.SonarViewInfo.RTSBeam = BEAM_200KHZ;
+    WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_VIEW_PRIORITY);
+    Screen screen;
+    T_N_HISTORY_vDrawFullScreenSonar(screen.p, &spec);
+    const S32 s32Right = T_N_HISTORY_tCursor().CursorWindow.s32ClipRight;
+    ASSERT_LT(s32Right, spec.drawWindow.s32ClipRight) << "the strip takes the right edge of the pane";
+
+    std::atomic<bool> bDone{false};
+    std::atomic<U32> u32Frames{0};
+    (void)L_SEMA_SetPending(SEMA_USER_TEST);
+    ASSERT_EQ(RunAsTask([&] {
+                  while (!bDone.load()) {
+                      T_N_HISTORY_vDrawFullScreenSonar(screen.p, &spec);
+                      u32Frames.fetch_add(1);
+                  }
+                  (void)L_SEMA_Signal(SEMA_USER_TEST);
+              }),
+              lsSUCCESS);
+    const MSG_KEY_CHANGE first = shell_test::Key(KEYBIT_CURSOR, KEY_DOWN, CURSOR_EAST);
+    T_N_HISTORY_vHandleKeys(&first); // the cursor comes on in the middle
+    ASSERT_TRUE(g_tHistAtomic.s_bCursorActive.load());
+    U32 u32OffPicture = 0;
+    U32 u32AtEdge = 0;
+    for (U32 i = 0; i < 2000 || u32Frames.load() < 20; ++i) {
+        // Two fast steps each way: from the middle the second one to the
+        // right reaches the edge.
+        MSG_KEY_CHANGE key = shell_test::Key(KEYBIT_CURSOR, KEY_DOWN, i % 4 < 2 ? CURSOR_EAST : CURSOR_WEST);
+        key.count = 100;
+        T_N_HISTORY_vHandleKeys(&key);
+        const S32 x = T_N_HISTORY_tCursor().s_CurrentCursorPosition.x;
+        u32OffPicture += x > s32Right ? 1 : 0;
+        u32AtEdge += x == s32Right ? 1 : 0;
+    }
+    bDone = true;
+    ASSERT_EQ(L_SEMA_WaitTicks(SEMA_USER_TEST, 20000), lsSUCCESS);
+    EXPECT_EQ(u32OffPicture, 0U);
+    EXPECT_GT(u32AtEdge, 0U);
+    S32 s32Published = -1;
+    ASSERT_TRUE(H_DATABASE_bFetchS32(FCID("ICPX"), &s32Published, nullptr, nullptr));
+    EXPECT_LE(s32Published, s32Right);
+    const MSG_KEY_CHANGE exitKey = shell_test::Key(KEYBIT_EXIT);
+    T_N_HISTORY_vHandleKeys(&exitKey);
+    EXPECT_FALSE(g_tHistAtomic.s_bCursorActive.load());
+    (void)shell_test::TakeClick();
+    g_tHistInfo.SonarViewInfo.u32RTSWidth = before.u32RTSWidth;
+    g_tHistInfo.SonarViewInfo.RTSBeam = before.RTSBeam;
 }

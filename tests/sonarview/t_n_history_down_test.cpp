@@ -73,8 +73,8 @@ TEST(DownImaging, FullScreen)
     Screen screen(32);
     WINDOW_SPECIFICATION spec = Pane(KEELSIGHT_VIEW_PRIORITY, SPLIT_FULL_WINDOW, {0, 479, 799, 0});
     T_N_HISTORY_vDrawKeelsight(screen.p, &spec);
-    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipLeft, 0);
-    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipRight, 799);
+    EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipLeft, 0);
+    EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipRight, 799);
     EXPECT_FALSE(g_tHistInfo.SonarViewInfo.Window[0].bTriggerTotalScreenUpdate);
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_down_full", 8, 200), "");
 }
@@ -86,10 +86,10 @@ TEST(DownImaging, SplitBeside2D)
     TrueDiOff restore;
     ImagingScene(1);
     Screen screen(32);
-    g_tHistView.CursorWindow = {0, 479, 399, 0};
+    g_tHistCursor.CursorWindow = {0, 479, 399, 0};
     WINDOW_SPECIFICATION spec = Pane(KEELSIGHT_PLUS_2D_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, {400, 479, 799, 0});
     T_N_HISTORY_vDrawKeelsightSplit(screen.p, &spec);
-    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipRight, 399);
+    EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipRight, 399);
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_down_split", 8, 200), "");
 }
 
@@ -163,9 +163,9 @@ TEST(DownImaging, StackedBeneathThe2DPicture)
     EXPECT_EQ(w3.u32LowerDigits, 20U);
     EXPECT_FALSE(w0.bTriggerTotalScreenUpdate);
     EXPECT_FALSE(w3.bTriggerTotalScreenUpdate);
-    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipLeft, 400);
-    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipBottom, 240);
-    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipTop, 479);
+    EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipLeft, 400);
+    EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipBottom, 240);
+    EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipTop, 479);
     // The divider's middle rows (y upward) in entry 131.
     const COLOR divider = gCOLOR_pcolColorTable[SONAR_COLOR_DIVIDER];
     EXPECT_EQ(G_PIXEL_colorGetPhysicalPixel(screen.p, 600, 479 - 239), divider);

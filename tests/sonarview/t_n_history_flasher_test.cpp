@@ -90,23 +90,23 @@ TEST(FlasherTest, DialGeometryByViewAndMode)
     for (BOOLEAN ice : {FALSE, TRUE}) {
         SetView(SONAR_FLASHER_ICE_PRIORITY);
         T_N_HISTORY_vCircularFlasherSetup(ice);
-        EXPECT_EQ(g_tHistView.FlasherDescriptor.CenterX, 400);
-        EXPECT_EQ(g_tHistView.FlasherDescriptor.CenterY, 240);
-        EXPECT_EQ(g_tHistView.FlasherDescriptor.TickMark[0].Start.x, 400);
-        EXPECT_EQ(g_tHistView.FlasherDescriptor.TickMark[0].Start.y, 358);
-        EXPECT_EQ(g_tHistView.FlasherDescriptor.TickMark[2].Start.x, 518);
+        EXPECT_EQ(g_tHistInfo.FlasherDescriptor.CenterX, 400);
+        EXPECT_EQ(g_tHistInfo.FlasherDescriptor.CenterY, 240);
+        EXPECT_EQ(g_tHistInfo.FlasherDescriptor.TickMark[0].Start.x, 400);
+        EXPECT_EQ(g_tHistInfo.FlasherDescriptor.TickMark[0].Start.y, 358);
+        EXPECT_EQ(g_tHistInfo.FlasherDescriptor.TickMark[2].Start.x, 518);
         for (LAYER_ID v : {SONAR_2D_PLUS_FLASHER_ICE_PRIORITY, SONAR_2D_ZOOM_PLUS_FLASHER_ICE_PRIORITY,
                            CHART_PLUS_FLASHER_ICE_VIEW_PRIORITY}) {
             SetView(v, SPLIT_LEFT_WINDOW);
             T_N_HISTORY_vCircularFlasherSetup(ice);
-            EXPECT_EQ(g_tHistView.FlasherDescriptor.CenterX, ice != FALSE ? 247 : 236);
-            EXPECT_EQ(g_tHistView.FlasherDescriptor.TickMark[2].Start.x, 518 - 152);
-            EXPECT_EQ(g_tHistView.FlasherDescriptor.TickMark[9].Finish.x, 327 - 152);
-            EXPECT_EQ(g_tHistView.FlasherDescriptor.TickMark[9].Justification, JUST_BOTTOM_CENTER);
+            EXPECT_EQ(g_tHistInfo.FlasherDescriptor.CenterX, ice != FALSE ? 247 : 236);
+            EXPECT_EQ(g_tHistInfo.FlasherDescriptor.TickMark[2].Start.x, 518 - 152);
+            EXPECT_EQ(g_tHistInfo.FlasherDescriptor.TickMark[9].Finish.x, 327 - 152);
+            EXPECT_EQ(g_tHistInfo.FlasherDescriptor.TickMark[9].Justification, JUST_BOTTOM_CENTER);
         }
     }
-    EXPECT_EQ(g_tHistView.FlasherDescriptor.au32CircleRadii[2], 235u);
-    EXPECT_EQ(g_tHistView.FlasherDescriptor.au8LineThickness[1], 4);
+    EXPECT_EQ(g_tHistInfo.FlasherDescriptor.au32CircleRadii[2], 235u);
+    EXPECT_EQ(g_tHistInfo.FlasherDescriptor.au8LineThickness[1], 4);
 }
 
 TEST(MagnifierTest, PlacementKeepsTheWindowInsideThePane)

@@ -16,6 +16,7 @@
 #include "g_icons.h"
 #include "g_pixel.h"
 #include "h_database.h"
+#include "l_sema.h"
 #include "shell_test_support.h"
 #include "sonar_history_fixture.h"
 #include "t_n_history_flasher_view.h"
@@ -31,9 +32,9 @@ void Dial(S32 s32CenterX = 400)
 {
     FreshPictures(20.0f);
     T_N_HISTORY_vCircularFlasherSetup(TRUE);
-    const S32 dx = s32CenterX - g_tHistView.FlasherDescriptor.CenterX;
-    g_tHistView.FlasherDescriptor.CenterX = s32CenterX;
-    for (TICKMARK &t : g_tHistView.FlasherDescriptor.TickMark) {
+    const S32 dx = s32CenterX - g_tHistInfo.FlasherDescriptor.CenterX;
+    g_tHistInfo.FlasherDescriptor.CenterX = s32CenterX;
+    for (TICKMARK &t : g_tHistInfo.FlasherDescriptor.TickMark) {
         t.Start.x += dx;
         t.Finish.x += dx;
     }
@@ -287,4 +288,48 @@ TEST(CircularFlasher, KeysAndFramesOnTwoThreads)
     EXPECT_EQ(u32Stale, 0U);
     EXPECT_EQ(u32OffDial.load(), 0U);
     EXPECT_LE(T_N_HISTORY_tFlasherKeys().s_u16FlasherCursorPos, 1023);
+}
+
+// The history task sets the dial up again on each view change while the
+// flasher renderer (view task) takes it for a frame: every frame's dial is
+// one whole set-up, the full-screen dial's centre with its own label marks or
+// the left pane's with theirs, never one with the other's marks.
+TEST(CircularFlasher, DialSetUpAndFramesOnTwoThreads)
+{
+    S32 s32View = SONAR_FLASHER_ICE_PRIORITY;
+    (void)H_DATABASE_bFetchS32(FCID("CVEW"), &s32View, nullptr, nullptr);
+    const CIRCULAR_FLASHER_DESCRIPTOR before = g_tHistInfo.FlasherDescriptor;
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), SONAR_FLASHER_ICE_PRIORITY, P_NORMAL, D_UNKNOWN, nullptr, 0);
+    T_N_HISTORY_vCircularFlasherSetup(TRUE);
+    static constexpr S32 kAnchorX[10] = {400, 470, 518, 517, 473, 400, 328, 281, 282, 327};
+    std::atomic<bool> bDone{false};
+    std::atomic<U32> u32Frames{0};
+    std::atomic<U32> u32Mixed{0};
+    (void)L_SEMA_SetPending(SEMA_USER_TEST);
+    ASSERT_EQ(RunAsTask([&] {
+                  while (!bDone.load()) {
+                      const CIRCULAR_FLASHER_DESCRIPTOR dial = T_N_HISTORY_tFlasherDial();
+                      const S32 s32Shift = dial.CenterX == 400 ? 0 : 152;
+                      for (U32 k = 0; k < 10; ++k) {
+                          if (dial.TickMark[k].Start.x != kAnchorX[k] - s32Shift ||
+                              dial.TickMark[k].Finish.x != dial.TickMark[k].Start.x) {
+                              u32Mixed.fetch_add(1);
+                              break;
+                          }
+                      }
+                      u32Frames.fetch_add(1);
+                  }
+                  (void)L_SEMA_Signal(SEMA_USER_TEST);
+              }),
+              lsSUCCESS);
+    for (U32 i = 0; i < 2000 || u32Frames.load() < 100; ++i) {
+        const S32 v = i % 2 == 0 ? SONAR_2D_PLUS_FLASHER_ICE_PRIORITY : SONAR_FLASHER_ICE_PRIORITY;
+        (void)H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), v, P_NORMAL, D_UNKNOWN, nullptr, 0);
+        T_N_HISTORY_vCircularFlasherSetup(TRUE);
+    }
+    bDone = true;
+    ASSERT_EQ(L_SEMA_WaitTicks(SEMA_USER_TEST, 20000), lsSUCCESS);
+    EXPECT_EQ(u32Mixed.load(), 0U);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), s32View, P_NORMAL, D_UNKNOWN, nullptr, 0);
+    g_tHistInfo.FlasherDescriptor = before;
 }

@@ -99,9 +99,9 @@ TEST(SideView, BothBeams)
     Screen screen;
     WINDOW_SPECIFICATION spec = Pane(SONAR_SIDEVIEW, SPLIT_FULL_WINDOW, SPLIT_FULL_WINDOW);
     T_N_HISTORY_vDrawVerticalScrollView(screen.p, &spec);
-    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipLeft, 0);
-    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipTop, 424);
-    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipRight, 799);
+    EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipLeft, 0);
+    EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipTop, 424);
+    EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipRight, 799);
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_side_both", 8, 400), "");
 }
 
@@ -126,17 +126,17 @@ TEST(SideView, StackedPanes)
     Scene();
     (void)H_DATABASE_bUpdateEverythingU32(FCID("SSVL"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, 0);
     Screen screen;
-    g_tHistView.CursorWindow = {1, 2, 3, 4};
+    g_tHistCursor.CursorWindow = {1, 2, 3, 4};
     WINDOW_SPECIFICATION lower = Pane(SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, SPLIT_LEFT_WINDOW);
     T_N_HISTORY_vDrawVerticalScrollView(screen.p, &lower);
-    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipLeft, 1) << "the inactive lower pane leaves the cursor window alone";
+    EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipLeft, 1) << "the inactive lower pane leaves the cursor window alone";
     EXPECT_EQ(g_tHistView.s_eHorizontalWindowSplit, static_cast<S32>(SPLIT_RIGHT_WINDOW));
     WINDOW_SPECIFICATION upper = Pane(SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY, SPLIT_LEFT_WINDOW, SPLIT_LEFT_WINDOW);
     T_N_HISTORY_vDrawVerticalScrollView(screen.p, &upper);
-    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipTop, 479 - 56);
-    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipBottom, 240);
+    EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipTop, 479 - 56);
+    EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipBottom, 240);
     EXPECT_EQ(g_tHistView.s_eHorizontalWindowSplit, static_cast<S32>(SPLIT_LEFT_WINDOW));
-    EXPECT_EQ(g_tHistView.s_eHorizontalWindowActive, static_cast<S32>(SPLIT_LEFT_WINDOW));
+    EXPECT_EQ(g_tHistCursor.s_eHorizontalWindowActive, static_cast<S32>(SPLIT_LEFT_WINDOW));
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_side_stacked", 8, 400), "");
 }
 

@@ -40,7 +40,7 @@ TEST(View2D, FullScreen)
     Screen screen;
     WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_VIEW_PRIORITY);
     T_N_HISTORY_vDrawFullScreenSonar(screen.p, &spec);
-    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipRight, 799);
+    EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipRight, 799);
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_2d_full", 8, 200), "");
 }
 
@@ -57,7 +57,7 @@ TEST(View2D, FullScreenWithColourBarAndStrip)
     WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_VIEW_PRIORITY);
     T_N_HISTORY_vDrawFullScreenSonar(screen.p, &spec);
     g_tHistInfo.s_fRtsWidthMultiplier = 1.0f;
-    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipRight, 763 - 99 - 1);
+    EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipRight, 763 - 99 - 1);
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_2d_full_bar_strip", 8, 200), "");
 }
 
@@ -79,7 +79,7 @@ TEST(View2D, DualBeam)
     Screen screen;
     WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_DUAL_BEAM_VIEW_PRIORITY);
     T_N_HISTORY_vDrawDualBeamView(screen.p, &spec);
-    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipRight, 799);
+    EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipRight, 799);
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_2d_dual_beam", 8, 400), "");
 }
 
