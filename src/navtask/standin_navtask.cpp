@@ -42,18 +42,12 @@ __attribute__((weak)) void IBRF_vRenderCurrentTrackOverCourseMadeGoodInfoBox(BIT
 
 
 // ---- Navigation data screens: no window, no dialogs; every waypoint visible.
-__attribute__((weak)) BOOLEAN T_NAV_EDIT_bHandleKeys(const MSG_KEY_CHANGE *)
-{
-    return FALSE;
-}
-
 __attribute__((weak)) void T_NAV_vHandleUpdateNAVUITimer(void) {}
 __attribute__((weak)) void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void) {}
 __attribute__((weak)) BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32)
 {
     return TRUE;
 }
-__attribute__((weak)) void T_NAV_EDIT_vReset(U32) {}
 __attribute__((weak)) void T_NAV_GROUP_vSetWaypointVisible(U32) {}
 
 // The next free route number as the route dialogs name it.
@@ -86,8 +80,6 @@ __attribute__((weak)) BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(NAV_POINT_CHOSEN, 
 __attribute__((weak)) void T_NAV_GROUP_vWaypointSettings_Setup(void) {}
 __attribute__((weak)) void T_NAV_GROUP_vSelectWaypointIconForMark(void) {}
 __attribute__((weak)) void T_NAV_GROUP_vSelectWaypointIconForVesselMark(void) {}
-__attribute__((weak)) void T_NAV_EDIT_vCurrentTrackAppearanceSetup(void) {}
-__attribute__((weak)) void T_NAV_EDIT_vTrackDefaultsSetup(void) {}
 
 // ---- Hot menus, target rings and trolling grid: nothing registered yet.
 __attribute__((weak)) void T_NAV_vWipeNav(void) {}
@@ -103,8 +95,3 @@ __attribute__((weak)) void T_NAV_vEditLastWaypoint(void) {}
 __attribute__((weak)) void T_NAV_vDeleteLastWaypoint(void) {}
 __attribute__((weak)) void T_NAV_vTargetLastWaypoint(void) {}
 __attribute__((weak)) void T_NAV_vGridLastWaypoint(void) {}
-__attribute__((weak)) void T_NAV_vAisCPALimit(void) {}
-__attribute__((weak)) void T_NAV_vAisTargetList(void) {}
-
-// ---- The AIS target list.
-__attribute__((weak)) void T_NAV_vDeleteTargetListIndex(U32, S32) {}
