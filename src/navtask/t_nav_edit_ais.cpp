@@ -162,7 +162,9 @@ void vStoreCpa()
     float f = 0.0F;
     if (std::sscanf(ac, "%f", &f) == 1) {
         s_AisEdit.fCPA = f;
-        (void)H_DATABASE_bUpdateValueFloat(FCID("SCPA"), f, P_NORMAL);
+        // Nothing creates the limit before its first save: it is made here
+        // as a float, as the collision alarm reads it.
+        (void)H_DATABASE_bUpdateEverythingFloat(FCID("SCPA"), f, P_NORMAL, D_FLOAT, nullptr, DB_TIMEOUT_NEVER);
     }
 }
 
@@ -777,8 +779,9 @@ void T_NAV_vAisRenderTargetList(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
             std::snprintf(ac, sizeof ac, "%3.1f", std::clamp(i.Sog, -1e6, 1e6));
             vPutText(pBitmap, left + as32Col[4] + 10, textY, ac, nLang);
         }
-        if (i.TCPA > 0.0 && i.TCPA < 6000.0) {
-            const U32 u32Min = static_cast<U32>(i.TCPA);
+        if (i.TCPA > 0.0) {
+            // Far-off approaches keep within the column (999:59 at most).
+            const U32 u32Min = static_cast<U32>(std::min(i.TCPA, 59999.0));
             std::snprintf(ac, sizeof ac, "%02u:%02u", static_cast<unsigned>(u32Min / 60),
                           static_cast<unsigned>(u32Min % 60));
             vPutText(pBitmap, left + as32Col[5] + 10, textY, ac, nLang);

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "color.h"
+#include "fuzz_reader.h"
 #include "guarded_canvas.h"
 #include "h_database.h"
 #include "item_priority.h"
@@ -41,31 +42,6 @@ void s_vRemoveRoot()
     std::error_code error;
     std::filesystem::remove_all(s_acRoot, error);
 }
-
-// Bytes taken in order; zeros once they run out.
-class Reader {
-public:
-    Reader(const uint8_t *p, size_t n) : m_p(p), m_n(n) {}
-    void take(void *pOut, size_t n)
-    {
-        auto *pDst = static_cast<uint8_t *>(pOut);
-        for (size_t i = 0; i < n; ++i) {
-            pDst[i] = m_at < m_n ? m_p[m_at++] : 0;
-        }
-    }
-    template <typename T> T get()
-    {
-        T v{};
-        take(&v, sizeof v);
-        return v;
-    }
-    bool more() const { return m_at < m_n; }
-
-private:
-    const uint8_t *m_p;
-    size_t m_n;
-    size_t m_at = 0;
-};
 
 void s_vInitOnce()
 {
@@ -115,7 +91,7 @@ void s_vSetBool(FOURCHARID fcid, BOOLEAN v)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     s_vInitOnce();
-    Reader in(data, size);
+    test_support::FuzzReader in(data, size);
     T_CHART_vResetForTest();
 
     // Boat and settings; the boat stays where Mercator metres are valid.
