@@ -71,12 +71,6 @@ __attribute__((weak)) char *T_NAV_GROUP_pGetDefaultRouteName(void)
     return nullptr;
 }
 
-__attribute__((weak)) BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(NAV_POINT_CHOSEN, BOOLEAN, const char *, BOOLEAN,
-                                                              BOOLEAN, BOOLEAN)
-{
-    return FALSE;
-}
-
 __attribute__((weak)) void T_NAV_GROUP_vWaypointSettings_Setup(void) {}
 __attribute__((weak)) void T_NAV_GROUP_vSelectWaypointIconForMark(void) {}
 __attribute__((weak)) void T_NAV_GROUP_vSelectWaypointIconForVesselMark(void) {}

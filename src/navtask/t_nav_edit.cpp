@@ -209,6 +209,9 @@ void T_NAV_EDIT_vRender(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
     case NAV_EDIT_AIS_CPA_LIMIT:
         nav_edit::vAisLimitRender(pBitmap);
         break;
+    case NAV_EDIT_SELECT_TWR_POINT:
+        nav_edit::vPointPickerRender(pBitmap);
+        break;
     default:
         // The list draws through its own layer function; the pickers and
         // editors nothing opens have no drawing here.
@@ -231,6 +234,9 @@ BOOLEAN T_NAV_EDIT_bHandleKeys(const MSG_KEY_CHANGE *pMsg)
         break;
     case NAV_AIS_LIST:
         bTaken = nav_edit::bAisListKeys(pMsg);
+        break;
+    case NAV_EDIT_SELECT_TWR_POINT:
+        bTaken = nav_edit::bPointPickerKeys(pMsg);
         break;
     case NAV_EDIT_NONE:
         break;

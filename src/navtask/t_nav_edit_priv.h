@@ -38,6 +38,10 @@ BOOLEAN bAisListKeys(const MSG_KEY_CHANGE *pMsg);
 // RES_AIS_DATA) for the list's next draw or key.
 void vNoteTargetRemoved(U32 nMMSI, S32 nIndex);
 
+// The point picker (state 12).
+BOOLEAN bPointPickerKeys(const MSG_KEY_CHANGE *pMsg);
+void vPointPickerRender(BITMAP *pBitmap);
+
 // What the tests look at: the AIS limits editor's row or value state, edit
 // position and texts (8-bit or 16-bit as the dialog's language).
 U32 u32AisLimitState();
@@ -47,5 +51,11 @@ const char *pcAisLimitText(BOOLEAN bCpa);
 S32 s32AisListSel();
 S32 s32AisListStart();
 U32 u32AisListMmsi();
+// The point picker's highlighted row (-1 the header), first row, entries and
+// order.
+S32 s32PointPickerPosition();
+S32 s32PointPickerTop();
+U32 u32PointPickerCount();
+S32 s32PointPickerOrder();
 
 } // namespace nav_edit

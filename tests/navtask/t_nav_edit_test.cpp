@@ -20,8 +20,13 @@
 #include "layer_id.h"
 #include "shell_hooks.h"
 #include "shell_test_support.h"
+#include "system_state.h"
 #include "t_nav_edit.h"
 #include "t_nav_edit_priv.h"
+#include "t_nav_nvram_movinand.h"
+#include "t_nav_peers.h"
+#include "t_nav_priv.h"
+#include "t_nav_twr.h"
 #include "test_ais_table.h"
 #include "u_fonts.h"
 #include "u_wstring.h"
@@ -697,6 +702,139 @@ TEST_F(NavAisListTest, RemovalKeepsTheHighlightOnItsTarget)
     Draw(T_NAV_vAisRenderTargetList);
     EXPECT_EQ(nav_edit::u32AisListMmsi(), u32Before);
     EXPECT_EQ(nav_edit::s32AisListSel(), static_cast<S32>(v.size()) - 1);
+}
+
+// ---- Point picker.
+
+std::vector<ST_POINT_TYPE_INDEX> s_vChosen;
+void Chosen(ST_POINT_TYPE_INDEX *p) { s_vChosen.push_back(*p); }
+
+// Five plain waypoints, two Hold-Fasts and one route, in the item store.
+class NavPointPickerTest : public NavEditTest {
+protected:
+    void SetUp() override
+    {
+        NavEditTest::SetUp();
+        s_vChosen.clear();
+        H_DATABASE_vDeleteEntry(shell_test::Fcid("SNWS"));
+        SetU32("CCST", STATE_NORMAL_RUN);
+        T_NAV_NVRAM_vErase();
+        T_NAV_NVRAM_vInit();
+        // The task's start loads the empty store (its slot bookkeeping).
+        H_DATABASE_vDeleteEntry(shell_test::Fcid("TNAV"));
+        nav_task::vStartUp();
+        (void)shell_test::Drain(M_NAV);
+        const char *apc[] = {"ECHO", "ALPHA", "DELTA", "BRAVO", "CHARLIE", "HOLD1", "HOLD2"};
+        for (U32 i = 0; i < 7; i++) {
+            WAYPOINT wp{};
+            wp.u8Status = NAV_SLOT_WAYPOINT;
+            wp.pt = POINT{1000 * static_cast<S32>(i), 5000000};
+            wp.u32DateTime = 1000000000 + 3600 * i;
+            wp.u8Icon = i >= 5 ? 71 : 2;
+            std::strncpy(wp.sName, apc[i], sizeof wp.sName - 1);
+            au16Slot[i] = T_NAV_nAddWaypoint(&wp, FALSE);
+            ASSERT_LT(au16Slot[i], NAV_WAYPOINT_SLOTS) << apc[i];
+        }
+        ROUTE r{};
+        r.nCount = 2;
+        r.u32DateTime = 1000000000;
+        std::strncpy(r.sName, "RT001", sizeof r.sName - 1);
+        r.anWaypoint[0] = au16Slot[0];
+        r.anWaypoint[1] = au16Slot[1];
+        (void)T_NAV_nAddRoute(&r);
+    }
+    static BOOLEAN Open()
+    {
+        return T_NAV_EDIT_bSelectTWRPointSetup(Chosen, FALSE, U_LANG_pcText(Nav_Select_Point_To_Go_To), TRUE, TRUE,
+                                               TRUE);
+    }
+    U16 au16Slot[7]{};
+};
+
+TEST_F(NavPointPickerTest, StoredOrdersPickWhatIsListed)
+{
+    struct Case {
+        U32 u32Stored;
+        S32 eOrder;
+        U32 u32Count;
+    } const aCases[] = {{0, 0, 8}, {2, 2, 8}, {3, 3, 5}, {4, 4, 2}, {5, 5, 1}, {6, 0, 8}, {99, 0, 8}};
+    for (const Case &c : aCases) {
+        SetU32("SNWS", c.u32Stored);
+        EXPECT_TRUE(Open()) << c.u32Stored;
+        EXPECT_EQ(nav_edit::s32PointPickerOrder(), c.eOrder) << c.u32Stored;
+        EXPECT_EQ(nav_edit::u32PointPickerCount(), c.u32Count) << c.u32Stored;
+        EXPECT_EQ(nav_edit::s32PointPickerPosition(), -1);
+    }
+}
+
+TEST_F(NavPointPickerTest, HeaderKeysStepTheOrderAndStoreIt)
+{
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(Cursor(CURSOR_NORTH));
+    EXPECT_EQ(shell_test::TakeClick(), CLICK_BAD);
+    EXPECT_TRUE(Cursor(CURSOR_WEST));
+    EXPECT_EQ(shell_test::TakeClick(), CLICK_BAD);
+    for (int i = 0; i < 5; i++) {
+        EXPECT_TRUE(Cursor(CURSOR_EAST));
+    }
+    EXPECT_EQ(shell_test::TakeClick(), CLICK_GOOD);
+    EXPECT_EQ(U32Of("SNWS"), 5u);
+    EXPECT_EQ(nav_edit::u32PointPickerCount(), 1u);
+    EXPECT_TRUE(Cursor(CURSOR_EAST));
+    EXPECT_EQ(shell_test::TakeClick(), CLICK_BAD);
+    EXPECT_TRUE(Cursor(CURSOR_WEST));
+    EXPECT_EQ(U32Of("SNWS"), 4u);
+    EXPECT_FALSE(Key(KEYBIT_MENU));
+}
+
+TEST_F(NavPointPickerTest, ScrollingMarksAndSilentRepeats)
+{
+    ASSERT_TRUE(Open());
+    Draw();
+    EXPECT_EQ(shell_test::CompareWithPng(&m_bmp, "nav_edit_point_picker_header"), "");
+    EXPECT_TRUE(Cursor(CURSOR_SOUTH));
+    EXPECT_EQ(shell_test::TakeClick(), CLICK_GOOD);
+    for (int i = 0; i < 5; i++) {
+        EXPECT_TRUE(Cursor(CURSOR_SOUTH, 2 + i)); // repeats: no click
+    }
+    EXPECT_EQ(shell_test::TakeClick(), CLICK_NONE);
+    EXPECT_EQ(nav_edit::s32PointPickerPosition(), 5);
+    EXPECT_EQ(nav_edit::s32PointPickerTop(), 0); // the header scrolled away
+    Draw();
+    EXPECT_EQ(shell_test::CompareWithPng(&m_bmp, "nav_edit_point_picker_scrolled"), "");
+    EXPECT_TRUE(Cursor(CURSOR_SOUTH, 9));
+    EXPECT_TRUE(Cursor(CURSOR_SOUTH, 10));
+    EXPECT_EQ(nav_edit::s32PointPickerPosition(), 7);
+    EXPECT_TRUE(Cursor(CURSOR_SOUTH, 11)); // the end still sounds
+    EXPECT_EQ(shell_test::TakeClick(), CLICK_BAD);
+    EXPECT_TRUE(Cursor(CURSOR_WEST));
+    EXPECT_EQ(shell_test::TakeClick(), CLICK_BAD);
+    for (int i = 0; i < 8; i++) {
+        EXPECT_TRUE(Cursor(CURSOR_NORTH));
+    }
+    EXPECT_EQ(nav_edit::s32PointPickerPosition(), -1);
+    EXPECT_EQ(nav_edit::s32PointPickerTop(), -1);
+}
+
+TEST_F(NavPointPickerTest, ChoosingHandsTheEntryOverAndCloses)
+{
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(Cursor(CURSOR_SOUTH)); // by name: ALPHA first
+    EXPECT_TRUE(Cursor(CURSOR_EAST));
+    ASSERT_EQ(s_vChosen.size(), 1u);
+    EXPECT_EQ(s_vChosen[0].nIndex, au16Slot[1]);
+    EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
+    // An empty list still opens (the order can change), answering FALSE.
+    SetU32("SNWS", 5);
+    for (U32 i = 0; i < NAV_ROUTE_SLOTS; i++) {
+        (void)T_NAV_bDeleteRoute(i, TRUE);
+    }
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_SELECT_TWR_POINT);
+    EXPECT_TRUE(Cursor(CURSOR_SOUTH));
+    EXPECT_EQ(shell_test::TakeClick(), CLICK_BAD);
+    EXPECT_TRUE(Key(KEYBIT_EXIT));
+    EXPECT_TRUE(s_vChosen.size() == 1u);
 }
 
 } // namespace
