@@ -10,9 +10,11 @@
 // A receive is measured twice: of the store the unit already holds (a PC
 // sending back what it read, which leaves unchanged files as they are), and
 // of a store in which every item differs from the one on disk (every file
-// replaced). Replacing a file frees the old one's blocks, which writing into
-// a fresh folder does not, so that receive is also shown beside writing the
-// same files plainly over the ones on disk, with one flush.
+// changed). The receive writes a changed file over the old one in place,
+// after its journal is on storage; writing the same files plainly over the
+// ones on disk (truncating them, which frees their blocks: on this PC's disk,
+// mounted with discard, about 2 ms a file) with one flush is shown too, as
+// what a receive that replaced each file would pay.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

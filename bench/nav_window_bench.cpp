@@ -112,7 +112,13 @@ void BM_Frame(benchmark::State &state)
     g_tNavGroup.eSortByOrder = SORTBY_ATOZ;
     (void)T_NAV_GROUP_bEnterGroup(GROUP, NAV_UID_NONE);
     g_tNavGroup.eMode = MODE_MULTI_SELECT;
-    g_tNavGroup.u16SelectedCount = 3100;
+    // A full selection picked elsewhere: every row tests every entry.
+    for (U16 i = 0; i < NAV_GROUP_LIST_MAX; ++i) {
+        g_tNavGroup.au16SelectedIDs[i] = static_cast<U16>(i % WAYPOINTS);
+        g_tNavGroup.au16SelectedIDParents[i] = NAV_UID_GROUP | 2999;
+        g_tNavGroup.au16SelectedIDGrandparents[i] = NAV_UID_NONE;
+    }
+    g_tNavGroup.u16SelectedCount = NAV_GROUP_LIST_MAX;
     WINDOW_SPECIFICATION spec{};
     for (auto _ : state) {
         T_NAV_GROUP_vRender(&s_bmp, &spec);

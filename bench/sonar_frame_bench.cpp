@@ -29,22 +29,23 @@ struct FIXTURE {
         (void)H_DATABASE_bUpdateEverythingU32(FCID("SSPL"), 1, P_NORMAL, D_UNKNOWN, nullptr, 0);
         T_N_HISTORY_vSet2DColorTable(0);
         T_N_HISTORY_vSetUpPictures();
-        s_beamSelect = BEAM_BLENDED_2D;
-        CurrentView = SONAR_VIEW_PRIORITY;
-        SONAR_WINDOW &w = SonarViewInfo.Window[0];
+        g_tHistInfo.s_beamSelect = BEAM_BLENDED_2D;
+        g_tHistInfo.CurrentView = SONAR_VIEW_PRIORITY;
+        SONAR_WINDOW &w = g_tHistInfo.SonarViewInfo.Window[0];
         w.Beam = BEAM_BLENDED_2D;
         w.u32HistoryHeight = 480;
         w.fLowerDisplayedMetres = 20.0f;
         w.u32LowerSample = 1052;
-        s_sBeamInfo[BEAM_BLENDED_2D].pMain = &w;
+        g_tHistInfo.s_sBeamInfo[BEAM_BLENDED_2D].pMain = &w;
         // A full ring: a sloping band of echo colours over the background.
         BITMAP *pRing = w.ScreenHistory.pBmp;
         COLOR *pPixels = reinterpret_cast<COLOR *>(pRing->pBuffer);
         for (U32 r = 0; r < 480; ++r) {
             for (U32 c = 0; c < 820; ++c) {
                 const U32 u32Bottom = 250 + (c % 200) / 4;
-                pPixels[r * pRing->__u32PixelWidthOfBuffer + c] =
-                    r < u32Bottom ? BackGroundColor.load() : gCOLOR_pcolColorTable[1 + (r - u32Bottom) % 31];
+                pPixels[r * pRing->__u32PixelWidthOfBuffer + c] = r < u32Bottom
+                                                                      ? g_tHistAtomic.BackGroundColor.load()
+                                                                      : gCOLOR_pcolColorTable[1 + (r - u32Bottom) % 31];
             }
         }
         w.ScreenHistory.u16NextFreeColumn = 411;

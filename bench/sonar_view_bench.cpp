@@ -48,9 +48,9 @@ void s_vSetUp()
     COLOR_vSetStandardPalette();
     g_pfHistoryViewChanged = bNeverChanged;
     for (U32 a = 0; a < 256; ++a) {
-        StandardBeamGrayScaleTable.acColor[a] = gCOLOR_pcolColorTable[a / 8];
+        g_tHistInfo.StandardBeamGrayScaleTable.acColor[a] = gCOLOR_pcolColorTable[a / 8];
     }
-    SONAR_WINDOW &w = SonarViewInfo.Window[0];
+    SONAR_WINDOW &w = g_tHistInfo.SonarViewInfo.Window[0];
     w.ScreenHistory.pBmp = G_BUFFERS_pCreateBitmap(kW, kH, nullptr, s_ring.data());
     w.ScreenHistory.Resource = RES_HISTORY;
     w.Beam = BEAM_200KHZ;
@@ -59,7 +59,7 @@ void s_vSetUp()
     w.fLowerDisplayedMetres = 30.0f;
     w.u32UpperSample = 0;
     w.u32LowerSample = T_N_HISTORY_u32MetresToSamples(30.0f);
-    s_sBeamInfo[BEAM_200KHZ].pTSUStore = &s_store;
+    g_tHistInfo.s_sBeamInfo[BEAM_200KHZ].pTSUStore = &s_store;
     for (U32 c = 0; c < SONAR_TSU_COLUMNS; ++c) {
         TSU_STORE_COLUMN &col = s_store.aTsuStore[c];
         col.au8Data = &s_slots[c * 2048u];
@@ -91,7 +91,7 @@ double s_dTime(benchmark::State &state, Body &&body)
 void BM_Rebuild(benchmark::State &state)
 {
     s_vSetUp();
-    SONAR_WINDOW &w = SonarViewInfo.Window[0];
+    SONAR_WINDOW &w = g_tHistInfo.SonarViewInfo.Window[0];
     s_dRebuildNs = s_dTime(state, [&w] { vTotalScreenUpdate(&w, kH, kW, POST_PROCESS_NONE, FALSE); });
 }
 BENCHMARK(BM_Rebuild);
@@ -99,7 +99,7 @@ BENCHMARK(BM_Rebuild);
 void BM_CopyToPage(benchmark::State &state)
 {
     s_vSetUp();
-    SONAR_WINDOW &w = SonarViewInfo.Window[0];
+    SONAR_WINDOW &w = g_tHistInfo.SonarViewInfo.Window[0];
     w.ScreenHistory.u16NextFreeColumn = 300; // the copy goes round the ring's wrap
     s_dCopyNs = s_dTime(state, [&w] { vCopyHistoryToBitmap(&s_pageBitmap, &w.ScreenHistory, kW, kW - 1); });
 }

@@ -3,7 +3,8 @@
 data/board/board.txt.
 
 Lines: 'panel <key> <number>', 'device <NAME> <path>', 'sysfile <NAME>
-<path>', 'serial <port> <device> <rate>', 'analog <input> <device> <what>'.
+<path>', 'serial <port> <device> <rate>', 'analog <input> <device> <what>',
+'service <key> <number>'.
 Ports and inputs are numbered 0, 1, 2, ... in file order; a name or a key
 given twice, a missing panel key or a path that is not absolute is refused.
 
@@ -15,12 +16,14 @@ sys.dont_write_bytecode = True  # no cache files in the source tree
 from genlib import data_lines, write_if_changed  # noqa: E402
 
 PANEL_KEYS = ('width', 'height', 'bytes_per_pixel', 'pages', 'vsync_hz')
+SERVICE_KEYS = ('superuser_run',)
 BAUD_RATES = (300, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200)
 
 
 class Board:
     def __init__(self):
         self.panel = {}
+        self.service = {}
         self.paths = {'device': {}, 'sysfile': {}}
         self.serial = []   # (device, rate)
         self.analog = []   # (device, what)
@@ -54,6 +57,16 @@ def load(path):
             if key in board.panel:
                 fail(line.where, f'panel {key} given twice')
             board.panel[key] = number_of(line.where, value)
+        elif kind == 'service' and len(rest) == 2:
+            key, value = rest
+            if key not in SERVICE_KEYS:
+                fail(line.where, f'unknown service key "{key}"')
+            if key in board.service:
+                fail(line.where, f'service {key} given twice')
+            number = number_of(line.where, value)
+            if number < 1:
+                fail(line.where, f'service {key} must be at least 1')
+            board.service[key] = number
         elif kind in board.paths and len(rest) == 2:
             name, value = rest
             if name in board.paths[kind]:
@@ -72,9 +85,10 @@ def load(path):
             board.analog.append((path_of(line.where, rest[1]), ' '.join(rest[2:])))
         else:
             fail(line.where, f'cannot read "{line.text}"')
-    missing = [key for key in PANEL_KEYS if key not in board.panel]
+    missing = ['panel ' + key for key in PANEL_KEYS if key not in board.panel]
+    missing += ['service ' + key for key in SERVICE_KEYS if key not in board.service]
     if missing:
-        fail(path, 'panel ' + ', '.join(missing) + ' missing')
+        fail(path, ', '.join(missing) + ' missing')
     if not board.serial or not board.analog:
         fail(path, 'no serial port or no analog input')
     return board
@@ -112,7 +126,9 @@ def header_text(board):
             + '; '.join(f'{i} {what}' for i, (_, what) in enumerate(board.analog)) + '.',
             f'constexpr U32 BOARD_ANALOG_INPUTS = {len(board.analog)};',
             'constexpr const char *const BOARD_ANALOG_DEVICE[BOARD_ANALOG_INPUTS] = {'
-            + ', '.join(f'"{d}"' for d, _ in board.analog) + '};']
+            + ', '.join(f'"{d}"' for d, _ in board.analog) + '};', '',
+            '// Service: cursor presses of the run that switches the super-user flag.',
+            f'constexpr U32 BOARD_SERVICE_SUPERUSER_RUN = {board.service["superuser_run"]};']
     return '\n'.join(out) + '\n'
 
 

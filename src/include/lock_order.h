@@ -31,15 +31,20 @@ enum LOCK_LEVEL {
     // included), then RES_STATIC_TRACK (the one saved-track buffer) or
     // RES_AIS_DATA. The item-file writes happen inside RES_NAV_DATA; inside
     // RES_STATIC_TRACK only file reads and database calls are made.
+    // RES_NAV_CONF (src/navtask/t_nav_conf.cpp, the navigation confirmation
+    // queue) comes before every navigation lock: it is held around each
+    // queue change, the answers the queue runs (which may take those locks)
+    // and the draw of its box (RES_TRUETYPE_FONT inside).
     // RES_VIEW_LIST (the view task's layer list): held while the list is
     // changed or read by another thread; inside it only database calls and
     // mailbox sends are made (menu and view client calls), never a draw.
     // The sonar pictures (src/sonarview/t_n_history.h): RES_TSU (the sample
     // store) before RES_S_INFO (the windows, recursive); inside RES_S_INFO
     // only RES_PINGLIST (the ping list) and RES_HISTORY (the picture rings),
-    // never both at once. The window set-up clears and resizes the rings
-    // holding RES_HISTORY inside RES_S_INFO, because the column intake writes
-    // them under RES_HISTORY alone. RES_TSU and RES_HISTORY are never held
+    // never both at once, and the flasher's key lock (LOCK_SONAR_FLASHER_KEYS).
+    // The window set-up clears and resizes the rings holding RES_HISTORY
+    // inside RES_S_INFO, because the column intake writes them under
+    // RES_HISTORY alone. RES_TSU and RES_HISTORY are never held
     // together: a rebuild takes each for its own step.
     // The return accumulators (src/sonar/t_n_process.h): one beam's mutex
     // (RES_ACC_83, RES_ACC_200, RES_ACC_455_L, RES_ACC_455_R,
@@ -140,6 +145,11 @@ enum LOCK_LEVEL {
     // fields, nothing is taken inside them.
     LOCK_POWER_KEY_MENU = 86,
     LOCK_MSGBOX_PENDING = 87,
+    // The circular flasher's key state (g_tHistFlasherLock,
+    // src/sonarview/t_n_history_state.h): the history task's keys and
+    // settings (perhaps inside RES_S_INFO) and the flasher renderer hold it
+    // only to read or write its fields and to step a held cursor key.
+    LOCK_SONAR_FLASHER_KEYS = 88,
     // Leaf locks, nothing taken inside: a task's start hand-shake, the
     // file-system sync thread's start, the date setting.
     LOCK_LEAF = 90,

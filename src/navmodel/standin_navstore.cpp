@@ -40,7 +40,4 @@ __attribute__((weak)) U16 T_NAV_GROUP_u16FindWaypoint(WAYPOINT *)
     return NAV_UID_NONE;
 }
 
-__attribute__((weak)) void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(const char *, S32)
-{
-}
 

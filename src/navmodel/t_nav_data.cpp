@@ -12,7 +12,12 @@
 #include "h_memory.h"
 #include "l_mutex.h"
 #include "linuxsvc.h"
+#include "t_nav_group_data.h"
+#include "t_nav_nvram_movinand.h"
+#include "t_nav_task_hooks.h"
+#include "t_nav_twr.h"
 #include "t_nav_twr_area.h"
+#include "t_nav_window_hooks.h"
 #include "u_wstring.h"
 
 namespace {
@@ -90,18 +95,40 @@ void SwapTrack(U8 *p, bool bToWire) {
     Swap32s(p + 4, 9);
 }
 
-// A version-3 track from host to wire order while it is copied into the
-// record: one pass over the 131072 bytes instead of a copy and a swap.
-void CopyTrackToWire(U8 *pDest, const U8 *pSrc) {
-    std::memcpy(pDest, pSrc, TRACK_DELTAS);
-    const U32 n = std::min<U32>(GetU16(pSrc), TRACK_DELTA_COUNT);
-    Swap16(pDest);
-    Swap16(pDest + 2);
-    Swap32s(pDest + 4, 9);
-    const U8 *s = pSrc + TRACK_DELTAS;
-    U8 *d = pDest + TRACK_DELTAS;
-    for (U32 i = 0; i < 3 * n; ++i) PutU16(d + 2 * i, __builtin_bswap16(GetU16(s + 2 * i)));
-    std::memcpy(d + 6 * n, s + 6 * n, NAV_DATA_TRACK_SIZE - TRACK_DELTAS - 6 * n);
+// Copies bytes [uFrom, uFrom + uBytes) of a record whose steps, bytes
+// [TRACK_STEPS, uStepsEnd), are still in host order, putting each step's
+// 16-bit fields in wire order on the way: a track goes out in one pass over
+// its 131072 bytes. A piece may begin or end inside a field: each byte takes
+// its partner's place.
+void CopyOutSwappingSteps(U8 *pDest, const U8 *pRecord, U32 uFrom, U32 uBytes, U32 uStepsEnd) {
+    constexpr U32 TRACK_STEPS = NAV_DATA_HEADER_SIZE + TRACK_DELTAS;
+    const U32 uEnd = uFrom + uBytes;
+    if (uStepsEnd <= TRACK_STEPS) {
+        std::memcpy(pDest, pRecord + uFrom, uBytes);
+        return;
+    }
+    const U32 uSwapFrom = std::clamp(uFrom, TRACK_STEPS, uStepsEnd);
+    const U32 uSwapEnd = std::clamp(uEnd, TRACK_STEPS, uStepsEnd);
+    if (uSwapFrom >= uSwapEnd) {
+        std::memcpy(pDest, pRecord + uFrom, uBytes);
+        return;
+    }
+    std::memcpy(pDest, pRecord + uFrom, uSwapFrom - uFrom);
+    U32 k = uSwapFrom;
+    if (((k - TRACK_STEPS) & 1) != 0) { // the second byte of a field
+        pDest[k - uFrom] = pRecord[k - 1];
+        ++k;
+    }
+    const U32 uFields = (uSwapEnd - k) / 2;
+    U8 *__restrict d = pDest + (k - uFrom);
+    const U8 *__restrict src = pRecord + k;
+    for (U32 i = 0; i < uFields; ++i) PutU16(d + 2 * i, __builtin_bswap16(GetU16(src + 2 * i)));
+    k += 2 * uFields;
+    if (k < uSwapEnd) { // the first byte of a field
+        pDest[k - uFrom] = pRecord[k + 1];
+        ++k;
+    }
+    std::memcpy(pDest + (uSwapEnd - uFrom), pRecord + uSwapEnd, uEnd - uSwapEnd);
 }
 
 // Older layouts, wire to host. The steps in use of an old track lie in its
@@ -213,6 +240,7 @@ U8 *s_pu8FillBuffer = nullptr;
 U32 s_nFillBufferPosition = 0;
 U32 s_nFillBufferLength = 0;
 NAV_DATA_SPACE *s_pFillSpace = nullptr; // tables of the stream being sent; null: the unit's own
+U32 s_nFillStepsEnd = 0; // a track record's steps, still in host order, end here; 0 for other records
 
 // --------------------------------------------------------------- receive state
 U8 *s_pu8SaveBuffer = nullptr;
@@ -246,17 +274,23 @@ bool BuildRecord(bool bGrouped) {
     case FBS_TRACKS: {
         const TRACK_HEADER *pHeader = T_NAV_pGetTrackHeaderEX(s_pFillSpace, index);
         if (pHeader == nullptr || pHeader->u16Count == 0) return false;
-        TRACK *pTrack = T_NAV_NVRAM_pLoadTrack(index);
-        if (pTrack == nullptr) return false;
+        // The file's bytes are the record in host order: read straight into
+        // the record, its header put in wire order here and its steps on
+        // the way out (FillSegment).
+        U8 *pPayload = p + NAV_DATA_HEADER_SIZE;
+        if (!T_NAV_NVRAM_bReadTrackRecord(index, pPayload)) return false;
         PutHeader(p, NAV_DATA_TYPE_TRACK, 0, index);
         // A space's track keeps its points in the unit's file of the same
         // index; its header is the space's own.
-        if (s_pFillSpace != nullptr) std::memcpy(pTrack, pHeader, sizeof *pHeader);
-        CopyTrackToWire(p + NAV_DATA_HEADER_SIZE, reinterpret_cast<const U8 *>(pTrack));
-        T_NAV_NVRAM_vReleaseTrack();
-        Swap16s(p + 2, 2); // the record header; the payload is in wire order already
+        if (s_pFillSpace != nullptr) std::memcpy(pPayload, pHeader, sizeof *pHeader);
+        const U32 n = std::min<U32>(GetU16(pPayload), TRACK_DELTA_COUNT);
+        Swap16(pPayload);
+        Swap16(pPayload + 2);
+        Swap32s(pPayload + 4, 9);
+        Swap16s(p + 2, 2);
         s_nFillBufferLength = NAV_DATA_RECORD_MAX;
         s_nFillBufferPosition = 0;
+        s_nFillStepsEnd = NAV_DATA_HEADER_SIZE + TRACK_DELTAS + 6 * n;
         return true;
     }
     case FBS_WAYPOINTS: {
@@ -275,6 +309,7 @@ bool BuildRecord(bool bGrouped) {
             if (p[NAV_DATA_HEADER_SIZE + 1] > MOB_ICON) p[NAV_DATA_HEADER_SIZE + 1] = WAYPOINT1_ICON;
         }
         s_nFillBufferLength = NAV_DATA_HEADER_SIZE + NAV_DATA_SLOT_SIZE;
+        s_nFillStepsEnd = 0;
         break;
     }
     case FBS_ROUTES: {
@@ -283,6 +318,7 @@ bool BuildRecord(bool bGrouped) {
         PutHeader(p, NAV_DATA_TYPE_ROUTE, NAV_DATA_HEADER_SIZE + NAV_DATA_ROUTE_SIZE, index);
         std::memcpy(p + NAV_DATA_HEADER_SIZE, pRoute, NAV_DATA_ROUTE_SIZE);
         s_nFillBufferLength = NAV_DATA_HEADER_SIZE + NAV_DATA_ROUTE_SIZE;
+        s_nFillStepsEnd = 0;
         break;
     }
     case FBS_DONE:
@@ -311,7 +347,7 @@ U32 FillSegment(U8 *pu8Buffer, bool bGrouped) {
     while (placed < NAV_DATA_SEGMENT) {
         if (s_nFillBufferPosition < s_nFillBufferLength) {
             const U32 n = std::min(NAV_DATA_SEGMENT - placed, s_nFillBufferLength - s_nFillBufferPosition);
-            std::memcpy(pu8Buffer + placed, s_pu8FillBuffer + s_nFillBufferPosition, n);
+            CopyOutSwappingSteps(pu8Buffer + placed, s_pu8FillBuffer, s_nFillBufferPosition, n, s_nFillStepsEnd);
             placed += n;
             s_nFillBufferPosition += n;
             continue;
@@ -613,4 +649,159 @@ int T_NAV_DATA_nSplitString(char *pTemplate, char **pStringMarkers, int nMaxMess
         }
     }
     return pieces;
+}
+
+// ------------------------------------------------------ export into a data space
+
+namespace {
+
+// A copy of a stored waypoint as a shared waypoint of the space, or the one
+// the space already holds with the same content.
+U16 CopyWaypoint(NAV_DATA_SPACE *pData, const WAYPOINT &source, bool bReuse) {
+    WAYPOINT copy = source;
+    copy.u8Status = source.u8Status == NAV_SLOT_MOB ? NAV_SLOT_MOB : NAV_SLOT_WAYPOINT;
+    copy.bWpNotShared = 0;
+    if (bReuse) {
+        const U16 found = T_NAV_TWR_u16FindWaypointEX(pData, &copy);
+        if (found != NAV_UID_NONE) return found;
+    }
+    // The name has been through the language rules once already.
+    return T_NAV_u16WaypointAddEX(pData, &copy, TRUE);
+}
+
+// A new route of the space with the source's waypoints, each found in the
+// space by content or copied there; returns its uid.
+U16 CopyRoute(NAV_DATA_SPACE *pData, const ROUTE &source) {
+    ROUTE copy;
+    std::memset(&copy, 0, sizeof copy);
+    copy.bHide = source.bHide;
+    copy.u32DateTime = source.u32DateTime;
+    std::memcpy(copy.sName, source.sName, sizeof copy.sName);
+    const U16 index = T_NAV_u16RouteAddEX(pData, &copy);
+    if (index == NAV_UID_NONE || pData->pRoute == nullptr || index >= pData->u16RouteCount) return NAV_UID_NONE;
+    ROUTE &target = pData->pRoute[index];
+    const U32 count = std::min<U32>(source.nCount, NAV_ROUTE_WAYPOINTS);
+    for (U32 i = 0; i < count; ++i) {
+        const WAYPOINT *pPoint = T_NAV_pGetWaypoint(source.anWaypoint[i]);
+        if (pPoint == nullptr || (pPoint->u8Status != NAV_SLOT_WAYPOINT && pPoint->u8Status != NAV_SLOT_MOB)) continue;
+        const U16 slot = CopyWaypoint(pData, *pPoint, true);
+        if (slot == NAV_UID_NONE) continue;
+        ROUTE grown = target;
+        grown.anWaypoint[grown.nCount] = slot;
+        grown.nCount = grown.nCount + 1;
+        T_NAV_vSaveRouteEX(pData, index, &grown);
+    }
+    return static_cast<U16>(NAV_UID_ROUTE | index);
+}
+
+// A saved track of this unit copied under its own index; its uid.
+U16 CopyTrack(NAV_DATA_SPACE *pData, U16 uid) {
+    const U32 index = NAV_u16TrackIndex(uid);
+    TRACK *pTrack = T_NAV_NVRAM_pLoadTrack(static_cast<S32>(index));
+    if (pTrack == nullptr) return NAV_UID_NONE;
+    const TRACK_HEADER header = pTrack->sHeader;
+    const U16 copied = T_NAV_nAddTrackEX(pData, index, pTrack, header.u32DateTime, header.sName);
+    T_NAV_NVRAM_vReleaseTrack();
+    // A space has no visibility, style or colour of its own: the source
+    // track's stay where they are, and the space reads every track as shown.
+    return copied == NAV_UID_NONE ? NAV_UID_NONE : uid;
+}
+
+// The groups whose copy is under way, outermost first: a damaged tree in
+// which a group holds one of its own ancestors would otherwise be copied
+// without end. Guarded by RES_NAV_DATA like the store.
+U16 s_au16CopyPath[NAV_WAYPOINT_SLOTS];
+U32 s_u32CopyDepth = 0;
+
+bool InCopyPath(U16 group) {
+    return std::find(s_au16CopyPath, s_au16CopyPath + s_u32CopyDepth, group) != s_au16CopyPath + s_u32CopyDepth;
+}
+
+// One item of the unit's store copied into the space and linked into the
+// space's group; the result of the link (FALSE when nothing was copied).
+BOOLEAN CopyItem(NAV_DATA_SPACE *pData, U16 uid, U16 target) {
+    if (NAV_bIsGroupUid(uid)) return T_NAV_DATA_vCopySelectedGroupBufferSegment(pData, uid, target);
+    U16 copied = NAV_UID_NONE;
+    if (NAV_bIsWaypointUid(uid)) {
+        const WAYPOINT *pPoint = T_NAV_pGetWaypoint(uid);
+        if (pPoint != nullptr && (pPoint->u8Status == NAV_SLOT_WAYPOINT || pPoint->u8Status == NAV_SLOT_MOB))
+            copied = CopyWaypoint(pData, *pPoint, false);
+    } else if (NAV_bIsRouteUid(uid)) {
+        const ROUTE *pRoute = T_NAV_pGetRoute(NAV_u16RouteIndex(uid));
+        if (pRoute != nullptr) copied = CopyRoute(pData, *pRoute);
+    } else if (NAV_bIsTrackUidOfUnit(uid, T_NAV_GROUP_DATA_u16Getu7UnitID())) {
+        copied = CopyTrack(pData, uid);
+    }
+    return copied == NAV_UID_NONE ? FALSE : T_NAV_GROUP_DATA_bAddLinkEX(pData, target, copied);
+}
+
+// The space's new root: its header, its shared body and, in the last slot,
+// the head of its locked chain.
+U16 NewSpaceRoot(NAV_DATA_SPACE *pData) {
+    GROUP_HEADER header = T_NAV_GROUP_DATA_sRootHeader();
+    const U16 root = T_NAV_GROUP_DATA_nNewGroupEX(pData, &header);
+    if (root == NAV_UID_NONE) return NAV_UID_NONE;
+    if (pData->u16WaypointCount >= NAV_WAYPOINT_SLOTS) {
+        GROUP_BODY locked = T_NAV_GROUP_DATA_sNewBody(TRUE, NAV_UID_NONE);
+        std::memcpy(&pData->pWaypoint[NAV_WAYPOINT_SLOTS - 1], &locked, sizeof locked);
+    }
+    const U16 body = T_NAV_nAllocGroupSlotEX(pData, FALSE);
+    if (body != NAV_UID_NONE) {
+        GROUP_BODY shared = T_NAV_GROUP_DATA_sNewBody(FALSE, NAV_UID_ROOT_LOCKED);
+        (void)T_NAV_bSetGroupSlotEX(pData, body, reinterpret_cast<GROUP_SLOT *>(&shared));
+        header.u16FirstBodyIndex = body;
+        (void)T_NAV_GROUP_DATA_bModifyGroupEX(pData, root, &header);
+    }
+    return root;
+}
+
+} // namespace
+
+void T_NAV_DATA_vCopySelectedBufferSegment(NAV_DATA_SPACE *pData) {
+    if (pData == nullptr || pData->pWaypoint == nullptr) return;
+    auto *pList = static_cast<SELECT_EXPORT_DATA *>(H_MEMORY_pvMalloc(sizeof(SELECT_EXPORT_DATA)));
+    if (pList == nullptr) return;
+    (void)L_MUTEX_LockWait(RES_NAV_DATA);
+    const U16 root = NewSpaceRoot(pData);
+    T_NAV_TWR_vExportSelectedDataItems(pList);
+    for (U32 i = 0; root != NAV_UID_NONE && i < pList->SelectedExportCount; ++i)
+        (void)CopyItem(pData, pList->SelectedExportIDs[i], root);
+    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+    T_NAV_TWR_vActivateUpdateHideStatus();
+    H_MEMORY_vFree(pList);
+}
+
+BOOLEAN T_NAV_DATA_vCopySelectedGroupBufferSegment(NAV_DATA_SPACE *pData, U16 FromIndexGroup, U16 ToIndexGroup) {
+    if (pData == nullptr || !NAV_bIsGroupUid(FromIndexGroup) || FromIndexGroup == NAV_UID_ROOT_LOCKED ||
+        InCopyPath(FromIndexGroup) || s_u32CopyDepth >= NAV_WAYPOINT_SLOTS)
+        return FALSE;
+    const GROUP_SLOT *pSource = T_NAV_pGetGroupSlot(FromIndexGroup);
+    if (pSource == nullptr || pSource->header.u8Status != NAV_SLOT_GROUP_HEADER) return FALSE;
+    const GROUP_HEADER source = pSource->header;
+    GROUP_HEADER copy;
+    std::memset(&copy, 0, sizeof copy);
+    copy.u8Status = NAV_SLOT_GROUP_HEADER;
+    copy.bHide = source.bHide;
+    copy.u8Icon = source.u8Icon;
+    copy.u32DateTime = source.u32DateTime;
+    std::memcpy(copy.sName, source.sName, sizeof copy.sName);
+    copy.u16ParentIndex = ToIndexGroup;
+    copy.u16FirstBodyIndex = NAV_UID_NONE;
+    const U16 group = T_NAV_GROUP_DATA_nNewGroupEX(pData, &copy);
+    if (group == NAV_UID_NONE) return FALSE;
+    BOOLEAN bResult = T_NAV_GROUP_DATA_bAddLinkEX(pData, ToIndexGroup, group);
+    s_au16CopyPath[s_u32CopyDepth++] = FromIndexGroup;
+    // A damaged chain (a loop) ends after as many bodies as the array holds.
+    U16 body = source.u16FirstBodyIndex;
+    for (U32 steps = 0; NAV_bIsGroupUid(body) && body != NAV_UID_ROOT_LOCKED && steps < NAV_WAYPOINT_SLOTS; ++steps) {
+        const GROUP_SLOT *pBody = T_NAV_pGetGroupSlot(body);
+        if (pBody == nullptr || pBody->body.u8Status != NAV_SLOT_GROUP_BODY) break;
+        const GROUP_BODY items = pBody->body;
+        for (U16 item : items.u16Item) {
+            if (item != NAV_UID_NONE) bResult = CopyItem(pData, item, group);
+        }
+        body = items.u16NextIndex;
+    }
+    --s_u32CopyDepth;
+    return bResult;
 }

@@ -95,6 +95,13 @@ void U_ACCESSORY_vReverseGroupBody(GROUP_BODY *pBody);
 void T_NAV_DATA_vFixBadHoldfastIcon(U16 u16Index, U8 u8Version, WAYPOINT *pWaypt);
 void T_NAV_DATA_vRewriteFlaggedWaypoints(WAYPOINT *pWaypoints);
 
+// Export of the items the window marked into a separate data space, under
+// a new root there (RES_NAV_DATA is taken for the copy), and of one group of
+// the unit's store, with everything in it, as a child of ToIndexGroup in the
+// space; TRUE when its last link into the space was made.
+void T_NAV_DATA_vCopySelectedBufferSegment(NAV_DATA_SPACE *pData);
+BOOLEAN T_NAV_DATA_vCopySelectedGroupBufferSegment(NAV_DATA_SPACE *pData, U16 FromIndexGroup, U16 ToIndexGroup);
+
 // Utilities.
 BOOLEAN T_NAV_DATA_bTrackCompareEX(TRACK *pTrack1, TRACK *pTrack2);
 int T_NAV_DATA_nSplitString(char *pTemplate, char **pStringMarkers, int nMaxMessage, int nMaxStrings);

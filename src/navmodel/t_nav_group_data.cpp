@@ -11,6 +11,8 @@
 #include "u_wstring.h"
 #include "version.h"
 #include "l_mutex.h"
+#include "log_me.h"
+#include "t_nav_window_hooks.h"
 #include "linuxsvc.h"
 #include "t_nav_twr_area.h"
 
@@ -715,7 +717,7 @@ BOOLEAN T_NAV_GROUP_DATA_bRouteRemoveLink(U16 indexRoute, U16 indexWaypointToRem
 BOOLEAN T_NAV_GROUP_DATA_bRouteAddLinkOnline(U16 indexRoute, U16 indexWaypointToAdd, U32 nCount, U32 *pIndex,
                                              U16 *pLastIndex) {
     if (!NAV_bIsWaypointUid(indexWaypointToAdd)) {
-        T_NAV_GROUP_vSetNavUIRawNoteWithTimeout("CANNOT ADD this data!", 2);
+        T_NAV_TWR_vWindowNote("CANNOT ADD this data!", 2);
         return FALSE;
     }
     if (!NAV_bIsRouteUid(indexRoute) || pIndex == nullptr || pLastIndex == nullptr) return FALSE;
@@ -829,7 +831,14 @@ void T_NAV_GROUP_DATA_vInitGroups() {
     U32 grouped = 0;
     if (!H_DATABASE_bFetchU32(FCID("CGRP"), &grouped, nullptr, nullptr))
         (void)H_DATABASE_bUpdateValueU32(FCID("CGRP"), 1, P_NORMAL);
-    const U16 root = VERSION_bIsUpgradingToGroupedWaypointManagement() ? NAV_UID_NONE : FindRoot();
+    // A start without the record of grouped management (software before
+    // groups, or settings lost and rebuilt) rebuilds the tree only when the
+    // store holds none: software without groups never wrote a group slot,
+    // so a root found is this software's tree and the user's groups stay.
+    const U16 found = FindRoot();
+    if (found != NAV_UID_NONE && VERSION_bIsUpgradingToGroupedWaypointManagement())
+        log_me("[%d]%s: no record of grouped waypoints, the stored tree is kept\n", __LINE__, __func__);
+    const U16 root = found;
     if (root != NAV_UID_NONE) {
         s_IdRootGroup = root;
         T_NAV_TWR_vStatisticWaypointStore(TRUE);
@@ -1709,3 +1718,7 @@ void T_NAV_GROUP_DATA_vScanGroupForAddLinkIndependentNavData(U16 groupID, NAV_DA
     NAV_GROUP_vUnlock();
     H_MEMORY_vFree(pCheck);
 }
+
+GROUP_HEADER T_NAV_GROUP_DATA_sRootHeader() { return RootHeader(); }
+
+GROUP_BODY T_NAV_GROUP_DATA_sNewBody(BOOLEAN bLocked, U16 u16Next) { return NewBody(bLocked != FALSE, u16Next); }

@@ -109,6 +109,10 @@ BOOLEAN T_NAV_GROUP_DATA_bRouteRemoveLinkEX(NAV_DATA_SPACE *pData, U16 indexRout
 BOOLEAN T_NAV_GROUP_DATA_bReplaceLinkEX(NAV_DATA_SPACE *pData, U16 indexGroup, U16 indexLinkToRemove,
                                         U16 indexLinkToAdd);
 BOOLEAN T_NAV_GROUP_DATA_bDeleteGroupEX(NAV_DATA_SPACE *pData, U16 indexGroup);
+// The records a tree is built of: the root's header ("Home" in the current
+// language, icon 1, shared, no parent, no body yet) and an empty body.
+GROUP_HEADER T_NAV_GROUP_DATA_sRootHeader();
+GROUP_BODY T_NAV_GROUP_DATA_sNewBody(BOOLEAN bLocked, U16 u16Next);
 
 // Copies the items of a data space that its tree does not reach into the
 // unit's store, each linked into the root.

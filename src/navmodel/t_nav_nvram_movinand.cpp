@@ -8,6 +8,7 @@
 #include "t_nav_nvram_movinand.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
@@ -32,6 +33,7 @@
 #include "system_state.h"
 #include "t_nav_twr_peers.h"
 #include "u_assert.h"
+#include "u_crc_table.h"
 #include "u_nav.h"
 
 namespace {
@@ -296,27 +298,75 @@ size_t s_uReadAll(int fd, U8 *pu8Data, size_t uSize)
 }
 
 // A batch (T_NAV_NVRAM_vBeginBatch): what became of each item file since it
-// began. The item's own file is untouched until the commit.
+// began. The item's own file is untouched until the commit; the bytes of a
+// written item wait in the batch's journal, at au32At.
 enum class Pending : U8 { NONE, WRITTEN, DELETED };
+
+struct DirKind {
+    const char *pcDir;
+    U8 u8Type;
+    U32 u32Slots;
+    size_t uRecord; // bytes read of each record
+    size_t uFile;   // bytes of the whole item file
+};
+
+const DirKind s_aKinds[] = {
+    {NAV_DIR_WAYPOINTS, NAV_ITEM_SLOT, NAV_WAYPOINT_SLOTS, NAV_SLOT_RECORD_BYTES,
+     NAV_FILE_HEADER_BYTES + NAV_SLOT_RECORD_BYTES},
+    {NAV_DIR_ROUTES, NAV_ITEM_ROUTE, NAV_ROUTE_SLOTS, NAV_ROUTE_RECORD_BYTES,
+     NAV_FILE_HEADER_BYTES + NAV_ROUTE_RECORD_BYTES},
+    {NAV_DIR_TRACKS, NAV_ITEM_TRACK, NAV_TRACK_SLOTS, NAV_TRACK_HEADER_BYTES,
+     NAV_FILE_HEADER_BYTES + NAV_TRACK_RECORD_BYTES},
+};
+constexpr U32 s_u32Items = NAV_WAYPOINT_SLOTS + NAV_ROUTE_SLOTS + NAV_TRACK_SLOTS;
+
+const DirKind *s_pKind(const char *pcDir)
+{
+    for (const DirKind &kind : s_aKinds) {
+        if (std::strcmp(kind.pcDir, pcDir) == 0) {
+            return &kind;
+        }
+    }
+    return nullptr;
+}
+
+// Items of all kinds in one numbering: waypoint slots, routes, tracks.
+S32 s_nItem(const DirKind &kind, U32 u32Index)
+{
+    if (u32Index >= kind.u32Slots) {
+        return -1;
+    }
+    U32 u32Base = 0;
+    for (const DirKind &other : s_aKinds) {
+        if (&other == &kind) {
+            break;
+        }
+        u32Base += other.u32Slots;
+    }
+    return static_cast<S32>(u32Base + u32Index);
+}
+
 struct Batch {
     bool bOpen = false;
-    Pending aeSlots[NAV_WAYPOINT_SLOTS];
-    Pending aeRoutes[NAV_ROUTE_SLOTS];
-    Pending aeTracks[NAV_TRACK_SLOTS];
+    int fdJournal = -1;
+    U32 u32JournalBytes = 0; // written so far
+    U32 u32Crc = 0;          // of those bytes
+    Pending aePending[s_u32Items];
+    U32 au32At[s_u32Items];
 };
 Batch s_Batch; // callers hold RES_NAV_DATA
 
-const char *const s_apcItemDirs[] = {NAV_DIR_WAYPOINTS, NAV_DIR_ROUTES, NAV_DIR_TRACKS};
-
-Pending *s_pPending(const char *pcDir, U32 u32Index)
+Pending *s_pPending(const char *pcDir, U32 u32Index, U32 **ppu32At = nullptr)
 {
-    if (std::strcmp(pcDir, NAV_DIR_WAYPOINTS) == 0) {
-        return u32Index < NAV_WAYPOINT_SLOTS ? &s_Batch.aeSlots[u32Index] : nullptr;
+    const DirKind *pKind = s_pKind(pcDir);
+    const S32 nItem = pKind != nullptr ? s_nItem(*pKind, u32Index) : -1;
+    if (nItem < 0) {
+        return nullptr;
     }
-    if (std::strcmp(pcDir, NAV_DIR_ROUTES) == 0) {
-        return u32Index < NAV_ROUTE_SLOTS ? &s_Batch.aeRoutes[u32Index] : nullptr;
+    if (ppu32At != nullptr) {
+        *ppu32At = &s_Batch.au32At[nItem];
     }
-    return u32Index < NAV_TRACK_SLOTS ? &s_Batch.aeTracks[u32Index] : nullptr;
+    return &s_Batch.aePending[nItem];
 }
 
 // Forces a folder's entries (names created, renamed or removed) to storage.
@@ -333,11 +383,15 @@ void s_vSyncDir(const char *pcBoardDir)
     }
 }
 
-// Reads the parts in turn until every one is full; false when the file ends first.
-bool s_bReadParts(int fd, iovec *pParts, size_t uParts)
+// Reads the parts in turn until every one is full, from the file's position
+// or, for an offset of 0 or more, from there without moving the position
+// (the journal is read so by whoever needs a track of it); false when the
+// file ends first.
+bool s_bReadParts(int fd, iovec *pParts, size_t uParts, off_t llAt = -1)
 {
     while (uParts > 0) {
-        ssize_t n = readv(fd, pParts, static_cast<int>(uParts));
+        ssize_t n = llAt < 0 ? readv(fd, pParts, static_cast<int>(uParts))
+                             : preadv(fd, pParts, static_cast<int>(uParts), llAt);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -345,6 +399,7 @@ bool s_bReadParts(int fd, iovec *pParts, size_t uParts)
             return false;
         }
         size_t uDone = static_cast<size_t>(n);
+        llAt = llAt < 0 ? llAt : llAt + n;
         while (uParts > 0 && uDone >= pParts->iov_len) {
             uDone -= pParts->iov_len;
             ++pParts;
@@ -362,7 +417,7 @@ bool s_bReadParts(int fd, iovec *pParts, size_t uParts)
 // more: read in pieces, so that a track's whole record needs no second copy.
 bool s_bFileHolds(const char *pcPath, const iovec *pParts, size_t uParts)
 {
-    const int fd = open(pcPath, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = open(pcPath, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
         return false;
     }
@@ -381,14 +436,236 @@ bool s_bFileHolds(const char *pcPath, const iovec *pParts, size_t uParts)
     return bSame;
 }
 
-// Replaces an item file: the bytes go to "<index>.new" beside it, are forced
-// to storage and renamed over it, so that a power cut at any moment leaves
-// the old file or the new one, never a part of either. (The loader removes
-// a temporary name it meets: only a cut write leaves one.) Inside a batch
-// the forcing and the renaming wait for its commit. A file that already
-// holds these bytes is left as it is: a store received back from a PC is
-// mostly what the unit holds, and replacing a file costs the flash an erase
-// of the old one besides the write of the new.
+// ---- The batch journal.
+//
+// A batch's written items go, one after another, into one journal file
+// beside the item folders; the commit appends the table of what became of
+// each item (written: where its bytes lie; deleted), a count, a mark and a
+// CRC of everything before it, forces the journal to storage, and only then
+// writes each item's bytes over its file in place, removes the deleted ones,
+// forces them and removes the journal. A power cut before the journal is
+// whole leaves every item file as it was (the load discards a journal whose
+// CRC fails); one after it leaves some files old, some new and perhaps one
+// torn, and the load applies the journal again. Writing over a file in place
+// keeps its blocks: replacing it by a new file would free the old one's,
+// which costs the flash an erase (and this PC's disk a discard) per item.
+
+constexpr U32 s_u32JournalMark = 0x314A564E; // "NVJ1"
+constexpr size_t s_uJournalEntryBytes = 12;    // kind, action, index, offset, length
+constexpr size_t s_uJournalTrailerBytes = 12;  // count, mark, CRC
+constexpr U8 s_u8JournalWrite = 1;
+constexpr U8 s_u8JournalDelete = 2;
+
+// The CRC four bytes at a time: table k is table 0 with k zero bytes more
+// (a whole received store is some 6.6 MB).
+constexpr std::array<std::array<U32, 256>, 4> s_aau32CrcTables = [] {
+    std::array<std::array<U32, 256>, 4> tables{};
+    tables[0] = U_CRC_TABLE_aMsbFirst<U32, 0x04C11DB7U>();
+    for (size_t k = 1; k < tables.size(); k++) {
+        for (size_t i = 0; i < 256; i++) {
+            const U32 u32Prev = tables[k - 1][i];
+            tables[k][i] = (u32Prev << 8) ^ tables[0][u32Prev >> 24];
+        }
+    }
+    return tables;
+}();
+
+U32 s_u32Crc(U32 u32Crc, const U8 *pu8, size_t uBytes)
+{
+    const auto &t = s_aau32CrcTables;
+    size_t i = 0;
+    for (; i + 4 <= uBytes; i += 4) {
+        u32Crc ^= U32(pu8[i]) << 24 | U32(pu8[i + 1]) << 16 | U32(pu8[i + 2]) << 8 | pu8[i + 3];
+        u32Crc = t[3][u32Crc >> 24] ^ t[2][(u32Crc >> 16) & 0xFFU] ^ t[1][(u32Crc >> 8) & 0xFFU] ^ t[0][u32Crc & 0xFFU];
+    }
+    for (; i < uBytes; i++) {
+        u32Crc = (u32Crc << 8) ^ t[0][((u32Crc >> 24) ^ pu8[i]) & 0xFFU];
+    }
+    return u32Crc;
+}
+
+bool s_bJournalPath(char *pcOut, size_t uSize)
+{
+    return s_bMap(NAV_BATCH_JOURNAL, pcOut, uSize);
+}
+
+// Appends to the open journal; on a failure the journal is cut back to what
+// it held, so that a later entry still lies where the table says.
+bool s_bJournalAppend(const iovec *pParts, size_t uParts)
+{
+    size_t uBytes = 0;
+    for (size_t i = 0; i < uParts; i++) {
+        uBytes += pParts[i].iov_len;
+    }
+    if (s_Batch.fdJournal < 0 || uBytes > 0xFFFFFFFFu - s_Batch.u32JournalBytes) {
+        return false;
+    }
+    if (!s_bWriteParts(s_Batch.fdJournal, pParts, uParts)) {
+        (void)ftruncate(s_Batch.fdJournal, s_Batch.u32JournalBytes);
+        return false;
+    }
+    for (size_t i = 0; i < uParts; i++) {
+        s_Batch.u32Crc = s_u32Crc(s_Batch.u32Crc, static_cast<const U8 *>(pParts[i].iov_base), pParts[i].iov_len);
+    }
+    s_Batch.u32JournalBytes += static_cast<U32>(uBytes);
+    return true;
+}
+
+// Opens a regular file for writing without following a link or waiting on a
+// FIFO put in its place: -2 for a link, FIFO, folder or device there (no
+// item file, and none can be written), -1 for a failure.
+int s_nOpenRegular(const char *pcPath, int nFlags)
+{
+    const int fd = open(pcPath, nFlags | O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+    if (fd < 0) {
+        return (errno == ENXIO || errno == EISDIR || errno == ELOOP) ? -2 : -1;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return -2;
+    }
+    return fd;
+}
+
+// Writes the journal's table into the item files: each written item over
+// its file in place (a longer file cut to the record), each deleted one
+// removed; then forces them to storage. False when an item could not be
+// written (the journal is then kept, and the next load tries again).
+bool s_bApplyJournal(int fdJournal, const U8 *pu8Table, U32 u32Count, U32 u32DataBytes)
+{
+    std::vector<U8> buffer;
+    bool bAll = true;
+    for (U32 i = 0; i < u32Count; i++) {
+        Reader r{pu8Table + i * s_uJournalEntryBytes};
+        const U8 u8Kind = r.u8();
+        const U8 u8Action = r.u8();
+        const U16 u16Index = r.u16();
+        const U32 u32At = r.u32();
+        const U32 u32Length = r.u32();
+        char acPath[PLATFORM_MAX_PATH];
+        if (u8Kind >= std::size(s_aKinds) || u16Index >= s_aKinds[u8Kind].u32Slots ||
+            !s_bItemPath(s_aKinds[u8Kind].pcDir, u16Index, "", acPath, sizeof acPath)) {
+            continue; // not an item of this store
+        }
+        if (u8Action == s_u8JournalDelete) {
+            (void)unlink(acPath);
+            continue;
+        }
+        if (u8Action != s_u8JournalWrite || u32Length != s_aKinds[u8Kind].uFile || u32At > u32DataBytes ||
+            u32Length > u32DataBytes - u32At) {
+            continue;
+        }
+        buffer.resize(u32Length);
+        iovec part = {buffer.data(), buffer.size()};
+        const bool bRead = s_bReadParts(fdJournal, &part, 1, u32At);
+        const int fd = bRead ? s_nOpenRegular(acPath, O_CREAT) : -1;
+        if (fd == -2) {
+            continue; // passed over, as the load passes it over
+        }
+        struct stat st {};
+        iovec whole = {buffer.data(), buffer.size()};
+        bool bOk = fd >= 0 && s_bWriteParts(fd, &whole, 1) && fstat(fd, &st) == 0 &&
+                   (st.st_size <= static_cast<off_t>(u32Length) || ftruncate(fd, u32Length) == 0);
+        if (fd >= 0) {
+            bOk = close(fd) == 0 && bOk;
+        }
+        bAll = bAll && bOk;
+    }
+    return syncfs(fdJournal) == 0 && bAll;
+}
+
+// The journal's table, checked: its count and where the items' bytes end.
+// False for a journal that is not whole (cut before its commit).
+bool s_bReadJournal(int fd, std::vector<U8> *pTable, U32 *pu32Count, U32 *pu32DataBytes)
+{
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < static_cast<off_t>(s_uJournalTrailerBytes) ||
+        st.st_size > 0xFFFFFFFFll) {
+        return false;
+    }
+    const U32 u32Size = static_cast<U32>(st.st_size);
+    U8 au8Trailer[s_uJournalTrailerBytes];
+    iovec part = {au8Trailer, sizeof au8Trailer};
+    if (lseek(fd, u32Size - s_uJournalTrailerBytes, SEEK_SET) < 0 || !s_bReadParts(fd, &part, 1)) {
+        return false;
+    }
+    Reader r{au8Trailer};
+    const U32 u32Count = r.u32();
+    const U32 u32Mark = r.u32();
+    const U32 u32Crc = r.u32();
+    if (u32Mark != s_u32JournalMark || u32Count > s_u32Items ||
+        u32Size - s_uJournalTrailerBytes < u32Count * s_uJournalEntryBytes) {
+        return false;
+    }
+    U32 u32Check = 0xFFFFFFFFu;
+    U8 au8Chunk[16384];
+    if (lseek(fd, 0, SEEK_SET) != 0) {
+        return false;
+    }
+    for (U32 u32At = 0; u32At < u32Size - 4;) {
+        const size_t uWant = std::min<size_t>(sizeof au8Chunk, u32Size - 4 - u32At);
+        if (s_uReadAll(fd, au8Chunk, uWant) != uWant) {
+            return false;
+        }
+        u32Check = s_u32Crc(u32Check, au8Chunk, uWant);
+        u32At += static_cast<U32>(uWant);
+    }
+    if (u32Check != u32Crc) {
+        return false;
+    }
+    *pu32DataBytes = u32Size - static_cast<U32>(s_uJournalTrailerBytes) - u32Count * static_cast<U32>(s_uJournalEntryBytes);
+    pTable->resize(u32Count * s_uJournalEntryBytes);
+    part = {pTable->data(), pTable->size()};
+    *pu32Count = u32Count;
+    return lseek(fd, *pu32DataBytes, SEEK_SET) == static_cast<off_t>(*pu32DataBytes) &&
+           (pTable->empty() || s_bReadParts(fd, &part, 1));
+}
+
+// Removes the journal, and makes its removal last: a journal found again
+// after later writes would put older bytes over them.
+void s_vRemoveJournal(const char *pcPath)
+{
+    (void)unlink(pcPath);
+    s_vSyncDir(NAV_DIR_STORE);
+}
+
+// A journal left by a commit that did not end: applied when whole,
+// discarded when not (the items are then as they were before the batch).
+void s_vFinishJournal(void)
+{
+    char acPath[PLATFORM_MAX_PATH];
+    if (!s_bJournalPath(acPath, sizeof acPath)) {
+        return;
+    }
+    const int fd = open(acPath, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        return;
+    }
+    std::vector<U8> table;
+    U32 u32Count = 0;
+    U32 u32DataBytes = 0;
+    if (!s_bReadJournal(fd, &table, &u32Count, &u32DataBytes)) {
+        log_me("navigation store: discarded a batch cut before its commit");
+    } else if (s_bApplyJournal(fd, table.data(), u32Count, u32DataBytes)) {
+        log_me("navigation store: finished a batch of %u items cut after its commit", u32Count);
+    } else {
+        log_me("navigation store: a cut batch could not be finished; it is tried again at the next load");
+        close(fd);
+        return;
+    }
+    close(fd);
+    s_vRemoveJournal(acPath);
+}
+
+// Writes an item file the safe way (see t_nav_nvram_movinand.h): the bytes
+// go to "<index>.new" beside it, are forced to storage and renamed over it,
+// so that a power cut at any moment leaves the old file or the new one,
+// never a part of either. (The loader removes a temporary name it meets:
+// only a cut write leaves one.) Inside a batch the bytes go to its journal.
+// A file that already holds these bytes is left as it is: a store received
+// back from a PC is mostly what the unit holds, and rewriting a file costs
+// the flash a write for nothing.
 void s_vWriteItem(const char *pcDir, U8 u8Type, U16 u16Index, const U8 *pu8Record, size_t uRecord)
 {
     char acPath[PLATFORM_MAX_PATH];
@@ -401,27 +678,29 @@ void s_vWriteItem(const char *pcDir, U8 u8Type, U16 u16Index, const U8 *pu8Recor
     Writer w{au8Header};
     w.u32(NAV_FS_VERSION), w.u8(u8Type), w.u8(NAV_RECORD_VERSION), w.u16(u16Index);
     const iovec aParts[] = {{au8Header, sizeof au8Header}, {const_cast<U8 *>(pu8Record), uRecord}};
-    Pending *pPending = s_Batch.bOpen ? s_pPending(pcDir, u16Index) : nullptr;
+    U32 *pu32At = nullptr;
+    Pending *pPending = s_Batch.bOpen ? s_pPending(pcDir, u16Index, &pu32At) : nullptr;
     if (s_bFileHolds(acPath, aParts, std::size(aParts))) {
         if (pPending != nullptr) {
-            if (*pPending == Pending::WRITTEN) {
-                unlink(acTemp); // an earlier write in this batch is undone
-            }
-            *pPending = Pending::NONE;
+            *pPending = Pending::NONE; // an earlier write in this batch is undone
         }
         return;
+    }
+    if (pPending != nullptr) {
+        const U32 u32At = s_Batch.u32JournalBytes;
+        if (s_bJournalAppend(aParts, std::size(aParts))) {
+            *pPending = Pending::WRITTEN;
+            *pu32At = u32At;
+        }
+        return; // one that cannot be written is skipped; the table keeps the change
     }
     int fd = open(acTemp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         return; // a file that cannot be created is skipped; the table keeps the change
     }
     bool bOk = s_bWriteParts(fd, aParts, std::size(aParts));
-    bOk = bOk && (pPending != nullptr || fsync(fd) == 0);
+    bOk = bOk && fsync(fd) == 0;
     bOk = (close(fd) == 0) && bOk;
-    if (bOk && pPending != nullptr) {
-        *pPending = Pending::WRITTEN;
-        return;
-    }
     bOk = bOk && rename(acTemp, acPath) == 0;
     if (!bOk) {
         unlink(acTemp);
@@ -438,9 +717,6 @@ void s_vDeleteItem(const char *pcDir, U16 u16Index, BOOLEAN bOverridePointOfSale
     }
     Pending *pPending = s_Batch.bOpen ? s_pPending(pcDir, u16Index) : nullptr;
     if (pPending != nullptr) {
-        if (*pPending == Pending::WRITTEN && s_bItemPath(pcDir, u16Index, ".new", acPath, sizeof acPath)) {
-            unlink(acPath);
-        }
         *pPending = Pending::DELETED;
         return;
     }
@@ -487,28 +763,6 @@ bool s_bLeftoverName(const char *pcName)
     return s_bDecimalName(acIndex, &u32Index);
 }
 
-struct DirKind {
-    const char *pcDir;
-    U8 u8Type;
-    U32 u32Slots;
-    size_t uRecord; // bytes read of each record
-};
-
-const DirKind *s_pKind(const char *pcDir)
-{
-    static const DirKind s_aKinds[] = {
-        {NAV_DIR_WAYPOINTS, NAV_ITEM_SLOT, NAV_WAYPOINT_SLOTS, NAV_SLOT_RECORD_BYTES},
-        {NAV_DIR_ROUTES, NAV_ITEM_ROUTE, NAV_ROUTE_SLOTS, NAV_ROUTE_RECORD_BYTES},
-        {NAV_DIR_TRACKS, NAV_ITEM_TRACK, NAV_TRACK_SLOTS, NAV_TRACK_HEADER_BYTES},
-    };
-    for (const DirKind &kind : s_aKinds) {
-        if (std::strcmp(kind.pcDir, pcDir) == 0) {
-            return &kind;
-        }
-    }
-    return nullptr;
-}
-
 // Stores a checked record into its table; false when the record fails its checks.
 bool s_bStoreRecord(const DirKind &kind, void *pNavData, U32 u32Index, U8 u8Version, const U8 *pu8Record, S32 *ps32Out)
 {
@@ -549,7 +803,9 @@ enum class Entry { LOADED, SKIPPED, REMOVED, REFUSED };
 
 Entry s_eScanEntry(const DirKind &kind, const char *pcPath, U32 u32Name, void *pNavData, S32 *ps32Out)
 {
-    int fd = open(pcPath, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Without O_NONBLOCK a FIFO under an item's name would hold the load
+    // until something wrote to it.
+    int fd = open(pcPath, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
         return Entry::SKIPPED;
     }
@@ -609,6 +865,7 @@ void T_NAV_NVRAM_vInit(void)
         }
         mkdir(acPath, 0777);
     }
+    s_vFinishJournal();
 }
 
 void T_NAV_NVRAM_vRemoveDir(const char *pFullDirName)
@@ -636,6 +893,10 @@ void T_NAV_NVRAM_vErase(void)
     for (const char *pcDir : {NAV_DIR_WAYPOINTS, NAV_DIR_ROUTES, NAV_DIR_TRACKS, NAV_DIR_CURRENT_TRACK}) {
         T_NAV_NVRAM_vRemoveDir(pcDir);
     }
+    char acPath[PLATFORM_MAX_PATH];
+    if (s_bJournalPath(acPath, sizeof acPath)) {
+        unlink(acPath);
+    }
     s_currentTrackOffset = 0;
     LS_sync();
 }
@@ -645,10 +906,18 @@ void T_NAV_NVRAM_vBeginBatch(void)
     if (s_Batch.bOpen) {
         T_NAV_NVRAM_vCommitBatch();
     }
-    std::fill(std::begin(s_Batch.aeSlots), std::end(s_Batch.aeSlots), Pending::NONE);
-    std::fill(std::begin(s_Batch.aeRoutes), std::end(s_Batch.aeRoutes), Pending::NONE);
-    std::fill(std::begin(s_Batch.aeTracks), std::end(s_Batch.aeTracks), Pending::NONE);
-    s_Batch.bOpen = true;
+    s_vFinishJournal(); // a journal still here belongs to an earlier batch
+    std::fill(std::begin(s_Batch.aePending), std::end(s_Batch.aePending), Pending::NONE);
+    // One that could not be finished stays for the next load: this batch
+    // then goes without one.
+    char acPath[PLATFORM_MAX_PATH];
+    s_Batch.fdJournal = s_bJournalPath(acPath, sizeof acPath)
+                            ? open(acPath, O_RDWR | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0666)
+                            : -1;
+    s_Batch.u32JournalBytes = 0;
+    s_Batch.u32Crc = 0xFFFFFFFFu;
+    // Without a journal each item is written the safe way on its own.
+    s_Batch.bOpen = s_Batch.fdJournal >= 0;
 }
 
 void T_NAV_NVRAM_vCommitBatch(void)
@@ -657,38 +926,50 @@ void T_NAV_NVRAM_vCommitBatch(void)
         return;
     }
     s_Batch.bOpen = false;
-    // Every new file reaches storage before the first of them replaces an
-    // old one: one flush of the store's file system for the whole batch.
-    char acPath[PLATFORM_MAX_PATH];
-    char acTemp[PLATFORM_MAX_PATH];
-    bool bFlushed = false;
-    if (s_bMap(NAV_DIR_WAYPOINTS, acPath, sizeof acPath)) {
-        const int fd = open(acPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        bFlushed = fd >= 0 && syncfs(fd) == 0;
-        if (fd >= 0) {
-            close(fd);
-        }
-    }
-    if (!bFlushed) {
-        sync();
-    }
-    for (const char *pcDir : s_apcItemDirs) {
-        const U32 u32Slots = s_pKind(pcDir)->u32Slots;
-        for (U32 i = 0; i < u32Slots; i++) {
-            Pending *pPending = s_pPending(pcDir, i);
-            if (*pPending == Pending::NONE || !s_bItemPath(pcDir, i, "", acPath, sizeof acPath)) {
+    std::vector<U8> table;
+    U32 u32Count = 0;
+    for (U32 u32Kind = 0; u32Kind < std::size(s_aKinds); u32Kind++) {
+        const DirKind &kind = s_aKinds[u32Kind];
+        for (U32 i = 0; i < kind.u32Slots; i++) {
+            const S32 nItem = s_nItem(kind, i);
+            const Pending ePending = s_Batch.aePending[nItem];
+            if (ePending == Pending::NONE) {
                 continue;
             }
-            if (*pPending == Pending::DELETED) {
-                unlink(acPath);
-            } else if (s_bItemPath(pcDir, i, ".new", acTemp, sizeof acTemp) && rename(acTemp, acPath) != 0) {
-                unlink(acTemp);
-            }
-            *pPending = Pending::NONE;
+            const bool bWritten = ePending == Pending::WRITTEN;
+            U8 au8Entry[s_uJournalEntryBytes];
+            Writer w{au8Entry};
+            w.u8(static_cast<U8>(u32Kind)), w.u8(bWritten ? s_u8JournalWrite : s_u8JournalDelete);
+            w.u16(static_cast<U16>(i)), w.u32(bWritten ? s_Batch.au32At[nItem] : 0);
+            w.u32(bWritten ? static_cast<U32>(kind.uFile) : 0);
+            table.insert(table.end(), au8Entry, au8Entry + sizeof au8Entry);
+            u32Count++;
         }
     }
-    for (const char *pcDir : s_apcItemDirs) {
-        s_vSyncDir(pcDir);
+    char acPath[PLATFORM_MAX_PATH];
+    bool bPath = s_bJournalPath(acPath, sizeof acPath);
+    const U32 u32DataBytes = s_Batch.u32JournalBytes;
+    U8 au8Trailer[s_uJournalTrailerBytes];
+    Writer w{au8Trailer};
+    w.u32(u32Count), w.u32(s_u32JournalMark);
+    const iovec aParts[] = {{table.data(), table.size()}, {au8Trailer, 8}};
+    bool bCommitted = u32Count != 0 && s_bJournalAppend(aParts, std::size(aParts));
+    if (bCommitted) {
+        Writer{au8Trailer + 8}.u32(s_Batch.u32Crc);
+        const iovec crc = {au8Trailer + 8, 4};
+        bCommitted = s_bWriteParts(s_Batch.fdJournal, &crc, 1) && fdatasync(s_Batch.fdJournal) == 0;
+    }
+    if (u32Count != 0 && !bCommitted) {
+        log_me("navigation store: a batch of %u items could not be written", u32Count);
+    }
+    if (bCommitted && !s_bApplyJournal(s_Batch.fdJournal, table.data(), u32Count, u32DataBytes)) {
+        log_me("navigation store: a batch could not be finished; it is tried again at the next load");
+        bPath = false; // keep the journal
+    }
+    close(s_Batch.fdJournal);
+    s_Batch.fdJournal = -1;
+    if (bPath) {
+        s_vRemoveJournal(acPath);
     }
 }
 
@@ -805,6 +1086,44 @@ void T_NAV_NVRAM_vDeleteTrack(U16 u16Index, BOOLEAN bOverridePointOfSale)
     s_vDeleteItem(NAV_DIR_TRACKS, u16Index, bOverridePointOfSale);
 }
 
+namespace {
+
+// Reads saved track nIndex's file after its 8-byte header into the parts:
+// the file as the batch made of it so far inside a batch (its bytes in the
+// journal when it was written). False for a missing file, one cut short or
+// one whose header is not a track's.
+bool s_bReadTrackFile(S32 nIndex, iovec *pParts, size_t uParts)
+{
+    char acPath[PLATFORM_MAX_PATH];
+    if (nIndex < 0 || nIndex >= static_cast<S32>(NAV_TRACK_SLOTS) ||
+        !s_bItemPath(NAV_DIR_TRACKS, static_cast<U32>(nIndex), "", acPath, sizeof acPath)) {
+        return false;
+    }
+    U32 *pu32At = nullptr;
+    const Pending *pPending = s_Batch.bOpen ? s_pPending(NAV_DIR_TRACKS, static_cast<U32>(nIndex), &pu32At) : nullptr;
+    const Pending ePending = pPending != nullptr ? *pPending : Pending::NONE;
+    if (ePending == Pending::DELETED) {
+        return false;
+    }
+    const bool bJournal = ePending == Pending::WRITTEN;
+    const int fd = bJournal ? s_Batch.fdJournal : open(acPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    U8 au8File[NAV_FILE_HEADER_BYTES];
+    iovec file = {au8File, sizeof au8File};
+    const off_t llAt = bJournal ? static_cast<off_t>(*pu32At) : -1;
+    const bool bWhole = s_bReadParts(fd, &file, 1, llAt) &&
+                        s_bReadParts(fd, pParts, uParts, bJournal ? llAt + NAV_FILE_HEADER_BYTES : -1);
+    if (!bJournal) {
+        close(fd);
+    }
+    Reader r{au8File};
+    return bWhole && r.u32() == NAV_FS_VERSION && r.u8() == NAV_ITEM_TRACK;
+}
+
+} // namespace
+
 TRACK *T_NAV_NVRAM_pLoadTrack(S32 nIndex)
 {
     S32 s32Result = L_MUTEX_LockWait(RES_STATIC_TRACK);
@@ -812,38 +1131,18 @@ TRACK *T_NAV_NVRAM_pLoadTrack(S32 nIndex)
     // Whatever happens below, the buffer never keeps the previous track's
     // points: a file that cannot be read in full is an empty track.
     s_StaticTrack.sHeader = TRACK_HEADER{};
-    char acPath[PLATFORM_MAX_PATH];
-    if (nIndex < 0 || nIndex >= static_cast<S32>(NAV_TRACK_SLOTS) ||
-        !s_bItemPath(NAV_DIR_TRACKS, static_cast<U32>(nIndex), "", acPath, sizeof acPath)) {
-        return &s_StaticTrack;
-    }
-    // Inside a batch the track is what the batch made of it so far.
-    const Pending ePending = s_Batch.bOpen ? s_Batch.aeTracks[nIndex] : Pending::NONE;
-    if (ePending == Pending::DELETED ||
-        (ePending == Pending::WRITTEN &&
-         !s_bItemPath(NAV_DIR_TRACKS, static_cast<U32>(nIndex), ".new", acPath, sizeof acPath))) {
-        return &s_StaticTrack;
-    }
-    int fd = open(acPath, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return &s_StaticTrack;
-    }
     // The steps are read straight into the buffer: in the file they lie in
     // little-endian order, which is the order of the unit's memory (checked
     // below), so only the headers are read field by field.
-    U8 au8Head[NAV_FILE_HEADER_BYTES + NAV_TRACK_HEADER_BYTES];
+    U8 au8Head[NAV_TRACK_HEADER_BYTES];
     U8 au8Tail[2];
     iovec aParts[] = {{au8Head, sizeof au8Head},
                       {s_StaticTrack.aDelta, sizeof s_StaticTrack.aDelta},
                       {au8Tail, sizeof au8Tail}};
-    const bool bWhole = s_bReadParts(fd, aParts, std::size(aParts));
-    close(fd);
-    Reader r{au8Head};
-    bool bHeaderOk = bWhole && r.u32() == NAV_FS_VERSION && r.u8() == NAV_ITEM_TRACK;
-    if (!bHeaderOk) {
+    if (!s_bReadTrackFile(nIndex, aParts, std::size(aParts))) {
         return &s_StaticTrack;
     }
-    r.p = au8Head + NAV_FILE_HEADER_BYTES;
+    Reader r{au8Head};
     TRACK_HEADER header;
     s_vReadTrackHeader(r, &header);
     if (!s_bTrackHeaderValid(header)) {
@@ -854,6 +1153,20 @@ TRACK *T_NAV_NVRAM_pLoadTrack(S32 nIndex)
     s_StaticTrack.u16Reserved = Reader{au8Tail}.u16();
     s_StaticTrack.sHeader = header;
     return &s_StaticTrack;
+}
+
+BOOLEAN T_NAV_NVRAM_bReadTrackRecord(S32 nIndex, U8 *pu8Record)
+{
+    if (pu8Record == nullptr) {
+        return FALSE;
+    }
+    iovec record = {pu8Record, NAV_TRACK_RECORD_BYTES};
+    TRACK_HEADER header;
+    Reader r{pu8Record};
+    if (!s_bReadTrackFile(nIndex, &record, 1) || (s_vReadTrackHeader(r, &header), !s_bTrackHeaderValid(header))) {
+        return FALSE;
+    }
+    return TRUE;
 }
 
 void T_NAV_NVRAM_vReleaseTrack(void)

@@ -19,13 +19,16 @@
 #include "types.h"
 #include "u_nav_twr.h"
 
-// The item directories and the log's files (board paths).
+// The store's folder, its item directories, the log's files and the
+// journal of a batch (board paths).
+inline constexpr const char *NAV_DIR_STORE = "/usr/corvel";
 inline constexpr const char *NAV_DIR_WAYPOINTS = "/usr/corvel/wpts";
 inline constexpr const char *NAV_DIR_ROUTES = "/usr/corvel/routes";
 inline constexpr const char *NAV_DIR_TRACKS = "/usr/corvel/tracks";
 inline constexpr const char *NAV_DIR_CURRENT_TRACK = "/usr/corvel/cr_track";
 inline constexpr const char *NAV_LOG_PREVIOUS = "/usr/corvel/cr_track/track.1";
 inline constexpr const char *NAV_LOG_CURRENT = "/usr/corvel/cr_track/track.2";
+inline constexpr const char *NAV_BATCH_JOURNAL = "/usr/corvel/batch.jnl";
 
 // Header of an item file (8 bytes, little-endian).
 inline constexpr U32 NAV_FS_VERSION = 0x24210;
@@ -57,9 +60,11 @@ typedef struct tag_NAV_SCAN_REPORT {
     U32 u32Refused; // kept on flash but not loaded: record fails its checks
 } NAV_SCAN_REPORT;
 
-// Creates any of the four directories that cannot be opened.
+// Creates any of the four directories that cannot be opened, and finishes
+// a batch cut after its commit (or discards one cut before it).
 void T_NAV_NVRAM_vInit(void);
-// Deletes every entry of the four directories and the directories themselves.
+// Deletes every entry of the four directories, the directories themselves
+// and a batch's journal.
 void T_NAV_NVRAM_vErase(void);
 void T_NAV_NVRAM_vRemoveDir(const char *pFullDirName);
 
@@ -81,12 +86,16 @@ void T_NAV_NVRAM_vDeleteRoute(U16 u16Index, BOOLEAN bOverridePointOfSale);
 void T_NAV_NVRAM_vDeleteTrack(U16 u16Index, BOOLEAN bOverridePointOfSale);
 
 // A batch of item writes and deletions that reaches storage as a whole (a
-// whole store received): each written item waits as "<index>.new", each
-// deleted one stays, until the commit forces every new file to storage at
-// once, renames them over the old ones, removes the deleted ones and forces
-// the folders. A power cut at any moment leaves every item file old or new.
-// Loading a track inside a batch gives what the batch made of it. Callers
-// hold RES_NAV_DATA from the beginning to the commit.
+// whole store received): each written item's bytes wait in the batch's
+// journal (NAV_BATCH_JOURNAL), each deleted item stays, until the commit
+// forces the journal with its table of items to storage, writes each item
+// over its file in place, removes the deleted ones, forces them and removes
+// the journal. A power cut at any moment leaves every item as it was, or the
+// journal whole, which the next load (T_NAV_NVRAM_vInit) applies again. A
+// file written in place keeps its blocks, where a replaced one would free
+// them. Without a journal (it cannot be created) each item is written on its
+// own. Loading a track inside a batch gives what the batch made of it.
+// Callers hold RES_NAV_DATA from the beginning to the commit.
 void T_NAV_NVRAM_vBeginBatch(void);
 void T_NAV_NVRAM_vCommitBatch(void);
 
@@ -95,6 +104,11 @@ void T_NAV_NVRAM_vCommitBatch(void);
 // gives the lock back with T_NAV_NVRAM_vReleaseTrack.
 TRACK *T_NAV_NVRAM_pLoadTrack(S32 nIndex);
 void T_NAV_NVRAM_vReleaseTrack(void);
+// Reads saved track nIndex's record (NAV_TRACK_RECORD_BYTES, the file's
+// little-endian bytes after its header) into pu8Record, as the send does;
+// FALSE, the bytes undefined, for a missing or damaged file. Needs no
+// track lock: the caller's buffer is its own.
+BOOLEAN T_NAV_NVRAM_bReadTrackRecord(S32 nIndex, U8 *pu8Record);
 
 // Appends the ring entry nDeltaIndex of the current track to the log (a gap
 // marker and its point when bGapPoint); nLastDeltaIndex is the ring index of

@@ -16,8 +16,17 @@ typedef struct tag_NAV_TASK_HOOKS {
     void (*pfnRemoveTargetNow)(void);
     void (*pfnRemoveGridNow)(void);
     ROUTE *(*pfnGetCurrentRoute)(void);                   // the route being navigated
+    // The AIS target table, as the task reaches it: TRUE and the entry when
+    // 0 <= nIndex < the count; the caller holds RES_AIS_DATA.
+    BOOLEAN (*pfnScanAisPoints)(S32 nIndex, struct tag_ais_DeviceInfo **ppTarget);
+    void (*pfnActivateUpdateHideStatus)(void);            // items' hidden state to be worked out again
 } NAV_TASK_HOOKS;
 
 // Installs the task's table (static data that lives to the end; null
 // removes it). Called once, before anything else reads the store.
 void T_NAV_TWR_vInstallTaskHooks(const NAV_TASK_HOOKS *pHooks);
+
+// The AIS targets through the installed table; none without it.
+BOOLEAN T_NAV_TWR_bScanAisPoints(S32 nIndex, struct tag_ais_DeviceInfo **ppTarget);
+// Asks the task to work out again which items are hidden; nothing without it.
+void T_NAV_TWR_vActivateUpdateHideStatus(void);

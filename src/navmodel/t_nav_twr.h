@@ -86,6 +86,10 @@ BOOLEAN T_NAV_bSetGroupSlot(U16 u16GroupUid, GROUP_SLOT *pSlot);
 BOOLEAN T_NAV_vRoomForWptOrGroup(BOOLEAN bNotShared);
 U16 T_NAV_nFindWaypointAtPosition(POINT position, BOOLEAN bUnused);
 U16 T_NAV_nFindNearbyWaypoint(POINT position, S32 nWidth, S32 nLength, U16 u16Direction);
+// The AIS target closest to the point (rhumb distance, NM) within the
+// maximum (none when 0 or less), while "SAIS" is on; the caller holds
+// RES_AIS_DATA while it uses *ppTarget. Nothing in the unit calls it.
+BOOLEAN T_NAV_bFindNearbyAisTarget(const POINT *pPoint, float fMaxDistance, struct tag_ais_DeviceInfo **ppTarget);
 U16 T_NAV_TWR_u16FindWaypointEX(NAV_DATA_SPACE *pData, WAYPOINT *pWaypoint);
 BOOLEAN T_NAV_bWaypointCompare(const WAYPOINT *pA, const WAYPOINT *pB);
 BOOLEAN T_NAV_bGroupCompare(const GROUP_HEADER *pA, const GROUP_HEADER *pB);

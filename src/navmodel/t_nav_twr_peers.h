@@ -45,4 +45,3 @@ ROUTE *T_NAV_pGetCurrentRoute(void);
 char *T_NAV_GROUP_pGetDefaultWaypointName(void);
 char *T_NAV_GROUP_pGetDefaultWaypointNameForUNICODE(void);
 U16 T_NAV_GROUP_u16FindWaypoint(WAYPOINT *pWaypoint);
-void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(const char *pText, S32 nTicks);

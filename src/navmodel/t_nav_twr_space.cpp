@@ -336,6 +336,7 @@ U16 T_NAV_u16WaypointAddEX(NAV_DATA_SPACE *pData, WAYPOINT *pWaypoint, BOOLEAN b
     }
     pData->pWaypoint[slot] = *pWaypoint;
     if (!bImport) {
+        T_NAV_TWR_vApplyLanguageNameRules(pData->pWaypoint[slot].sName);
         pData->pWaypoint[slot].sName[NAV_WAYPOINT_NAME_BYTES - 1] = 0;
         pData->pWaypoint[slot].sName[NAV_WAYPOINT_NAME_BYTES - 2] = 0;
     }

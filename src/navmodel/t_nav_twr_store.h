@@ -62,3 +62,8 @@ double dRhumbDistanceNM(POINT ptFrom, POINT ptTo);
 U32 u32DateTimeNow(void);
 
 } // namespace nav_store
+
+// The language rules of a waypoint name stored from the user interface
+// (not an import): 16-bit text in Japanese, the marker 0xFDFF in front of a
+// Korean or Chinese name that has none; the 12-byte field stays terminated.
+void T_NAV_TWR_vApplyLanguageNameRules(char *pName);

@@ -2,17 +2,21 @@
 // temporary waypoints, the group slots of the group tree, room tests,
 // position searches, the per-slot hash, the declutter values and the
 // waypoint counter behind the default names.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "ais_types.h"
 #include "g_icons.h"
 #include "h_database.h"
 #include "item_priority.h"
 #include "nv.h"
 #include "t_nav_nvram_movinand.h"
 #include "t_nav_twr.h"
+#include "t_nav_window_hooks.h"
 #include "t_nav_twr_peers.h"
+#include "t_nav_task_hooks.h"
 #include "t_nav_twr_store.h"
 #include "u_crc16.h"
 #include "u_lang.h"
@@ -56,10 +60,7 @@ U16 s_u16First16(const char *pName)
     return static_cast<U16>(static_cast<U8>(pName[0]) << 8 | static_cast<U8>(pName[1]));
 }
 
-// The language rules of a waypoint stored from the user interface: a
-// default name for an empty one; 16-bit text in Japanese; the marker in
-// front of Korean and Chinese names. Every result stays terminated inside
-// the 12-byte field.
+// A default name for an empty one, then the language rules.
 void s_vApplyNameRules(WAYPOINT *pWaypoint)
 {
     char *pName = pWaypoint->sName;
@@ -73,25 +74,11 @@ void s_vApplyNameRules(WAYPOINT *pWaypoint)
             U_WSTRING_vw_strncpy(pName, pDefault, NAV_WAYPOINT_NAME_BYTES, bWide ? TRUE : FALSE);
         }
     }
-    pName[NAV_WAYPOINT_NAME_BYTES - 1] = 0;
-    const int nLanguage = nCurrentLanguage();
-    if (nLanguage == LANGUAGE_JAPANESE && pName[0] != 0 && !U_WSTRING_bIsWideText(pName)) {
-        char acWide[2 * NAV_WAYPOINT_NAME_BYTES + 2] = {};
-        std::memcpy(acWide, pName, NAV_WAYPOINT_NAME_BYTES);
-        U_WSTRING_vReplaceNarrowWithWide(acWide);
-        std::memcpy(pName, acWide, NAV_WAYPOINT_NAME_BYTES);
-    } else if (nLanguage >= 23 && nLanguage <= 25) {
-        const U16 u16First = s_u16First16(pName);
-        if (u16First < 0xFDD0 || u16First > 0xFDFF) {
-            std::memmove(pName + 2, pName, NAV_WAYPOINT_NAME_BYTES - 2);
-            pName[0] = static_cast<char>(s_u16NameMarker >> 8);
-            pName[1] = static_cast<char>(s_u16NameMarker & 0xFF);
-        }
-    }
-    if (bWide || nLanguage == LANGUAGE_JAPANESE) {
+    T_NAV_TWR_vApplyLanguageNameRules(pName);
+    // 16-bit text ends in a whole 16-bit zero.
+    if (bWide || nCurrentLanguage() == LANGUAGE_JAPANESE) {
         pName[NAV_WAYPOINT_NAME_BYTES - 2] = 0;
     }
-    pName[NAV_WAYPOINT_NAME_BYTES - 1] = 0;
 }
 
 // The add's slot search (step 3) and acceptance (step 4); -1 when full.
@@ -161,43 +148,63 @@ bool s_bDeclutterCandidate(S32 nSlot)
            slot.u8Status != NAV_SLOT_GROUP_BODY && slot.u32DateTime != 0;
 }
 
-// Compares slot s with slots j0 and up (algorithm of the declutter values).
-void T_NAV_TWR_vSetDeclutterFlag(S32 s, S32 j0, S32 nScale)
+// The reach of the declutter comparison at a chart scale.
+struct DECLUTTER_REACH {
+    U32 w, h;  // icon box, pixels
+    S32 p;     // pixels to Mercator metres
+    S32 clip;  // slots this far apart or more in x or y never meet
+};
+
+DECLUTTER_REACH s_DeclutterReach(S32 nScale)
 {
     const ICON *pIcon = g_NAV_Icons_Large[0];
-    const U32 w = static_cast<U32>(1.5 * pIcon->nWidth);
-    const U32 h = static_cast<U32>(1.5 * pIcon->nHeight);
     const S32 p = static_cast<S32>(1u << (32 - nScale));
-    const S32 clip = 0x32000000 / p;
+    return {static_cast<U32>(1.5 * pIcon->nWidth), static_cast<U32>(1.5 * pIcon->nHeight), p, 0x32000000 / p};
+}
+
+// Compares slot s with slot j (algorithm of the declutter values). Each
+// value only falls: to the nearest distance on the right, or to the overlap
+// mark, below every distance; so the pairs may be compared in any order.
+void s_vDeclutterPair(S32 s, S32 j, const DECLUTTER_REACH &reach)
+{
     const POINT ptCentre = {0, 0};
+    const S64 dx = s64WrapDx(static_cast<S64>(s_Waypoint[j].pt.x) - s_Waypoint[s].pt.x);
+    const S64 dy64 = static_cast<S64>(s_Waypoint[j].pt.y) - s_Waypoint[s].pt.y;
+    if (dx <= -reach.clip || dx >= reach.clip || dy64 <= -reach.clip || dy64 >= reach.clip) {
+        return;
+    }
+    POINT px = {static_cast<S32>(dx), static_cast<S32>(dy64)};
+    U_NAV_vConvertMMToPixelNoRotation(&px, &ptCentre, reach.p);
+    const U32 ax = static_cast<U32>(std::abs(px.x));
+    const U32 ay = static_cast<U32>(std::abs(px.y));
+    if (ax < reach.w && ay < reach.h) {
+        s_bDeclutterWaypoints[s] = NAV_DECLUTTER_OVERLAP;
+        s_bDeclutterWaypoints[j] = NAV_DECLUTTER_OVERLAP;
+    }
+    if (dx >= 0 && ay < reach.h && dx < s_bDeclutterWaypoints[s]) {
+        s_bDeclutterWaypoints[s] = static_cast<S32>(dx);
+    }
+    if (dx > 0) {
+        return;
+    }
+    if (dx <= 0 && ay < reach.h && -dx < s_bDeclutterWaypoints[j]) {
+        s_bDeclutterWaypoints[j] = static_cast<S32>(-dx);
+    }
+}
+
+// Compares slot s with slots j0 and up.
+void T_NAV_TWR_vSetDeclutterFlag(S32 s, S32 j0, S32 nScale)
+{
+    const DECLUTTER_REACH reach = s_DeclutterReach(nScale);
     for (S32 j = j0; j < s_nMaxUsedWaypointIndex && j < s_nSlots; j++) {
-        if (j == s || !s_bDeclutterCandidate(j)) {
-            continue;
-        }
-        const S64 dx = s64WrapDx(static_cast<S64>(s_Waypoint[j].pt.x) - s_Waypoint[s].pt.x);
-        const S64 dy64 = static_cast<S64>(s_Waypoint[j].pt.y) - s_Waypoint[s].pt.y;
-        if (dx <= -clip || dx >= clip || dy64 <= -clip || dy64 >= clip) {
-            continue;
-        }
-        POINT px = {static_cast<S32>(dx), static_cast<S32>(dy64)};
-        U_NAV_vConvertMMToPixelNoRotation(&px, &ptCentre, p);
-        const U32 ax = static_cast<U32>(std::abs(px.x));
-        const U32 ay = static_cast<U32>(std::abs(px.y));
-        if (ax < w && ay < h) {
-            s_bDeclutterWaypoints[s] = NAV_DECLUTTER_OVERLAP;
-            s_bDeclutterWaypoints[j] = NAV_DECLUTTER_OVERLAP;
-        }
-        if (dx >= 0 && ay < h && dx < s_bDeclutterWaypoints[s]) {
-            s_bDeclutterWaypoints[s] = static_cast<S32>(dx);
-        }
-        if (dx > 0) {
-            continue;
-        }
-        if (dx <= 0 && ay < h && -dx < s_bDeclutterWaypoints[j]) {
-            s_bDeclutterWaypoints[j] = static_cast<S32>(-dx);
+        if (j != s && s_bDeclutterCandidate(j)) {
+            s_vDeclutterPair(s, j, reach);
         }
     }
 }
+
+// The candidates of a whole scan ordered by y (RES_NAV_DATA).
+S16 s_anDeclutterByY[NAV_WAYPOINT_SLOTS];
 
 void s_vRescanUnlessSuppressed()
 {
@@ -207,6 +214,27 @@ void s_vRescanUnlessSuppressed()
 }
 
 } // namespace
+
+void T_NAV_TWR_vApplyLanguageNameRules(char *pName)
+{
+    pName[NAV_WAYPOINT_NAME_BYTES - 1] = 0;
+    const int nLanguage = nCurrentLanguage();
+    if (nLanguage == LANGUAGE_JAPANESE && pName[0] != 0 && !U_WSTRING_bIsWideText(pName)) {
+        char acWide[2 * NAV_WAYPOINT_NAME_BYTES + 2] = {};
+        std::memcpy(acWide, pName, NAV_WAYPOINT_NAME_BYTES);
+        U_WSTRING_vReplaceNarrowWithWide(acWide);
+        std::memcpy(pName, acWide, NAV_WAYPOINT_NAME_BYTES);
+    } else if (nLanguage == LANGUAGE_KOREAN || nLanguage == LANGUAGE_CHINESE_SIMPLIFIED ||
+               nLanguage == LANGUAGE_CHINESE_TRADITIONAL) {
+        const U16 u16First = s_u16First16(pName);
+        if (u16First < 0xFDD0 || u16First > 0xFDFF) {
+            std::memmove(pName + 2, pName, NAV_WAYPOINT_NAME_BYTES - 2);
+            pName[0] = static_cast<char>(s_u16NameMarker >> 8);
+            pName[1] = static_cast<char>(s_u16NameMarker & 0xFF);
+        }
+    }
+    pName[NAV_WAYPOINT_NAME_BYTES - 1] = 0;
+}
 
 U16 T_NAV_u16WaypointAdd(WAYPOINT *pWaypoint, BOOLEAN bImport, BOOLEAN)
 {
@@ -456,7 +484,7 @@ BOOLEAN T_NAV_bSetGroupSlot(U16 u16GroupUid, GROUP_SLOT *pSlot)
     NavDataLock lock;
     if (!NAV_bIsGroupUid(u16GroupUid)) {
         if ((u16GroupUid & 0x3FFF) <= NAV_WAYPOINT_SLOTS || (u16GroupUid >> 14) != 3) {
-            T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(s_acError, 2);
+            T_NAV_TWR_vWindowNote(s_acError, 2);
         }
         return FALSE;
     }
@@ -467,7 +495,7 @@ BOOLEAN T_NAV_bSetGroupSlot(U16 u16GroupUid, GROUP_SLOT *pSlot)
     const U16 u16Slot = NAV_u16GroupSlot(u16GroupUid);
     const U16 u16Next = pSlot->body.u16NextIndex; // the second word: a body's link onward
     if (NAV_bIsGroupUid(u16Next) && NAV_u16GroupSlot(u16Next) == u16Slot) {
-        T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(s_acLoop, 2);
+        T_NAV_TWR_vWindowNote(s_acLoop, 2);
         return FALSE;
     }
     std::memcpy(&s_Waypoint[u16Slot], pSlot, sizeof(WAYPOINT));
@@ -541,6 +569,42 @@ U16 T_NAV_nFindNearbyWaypoint(POINT position, S32 nWidth, S32 nLength, U16)
     return u16Best;
 }
 
+BOOLEAN T_NAV_bFindNearbyAisTarget(const POINT *pPoint, float fMaxDistance, ais_DeviceInfo **ppTarget)
+{
+    BOOLEAN bAis = FALSE;
+    if (pPoint == nullptr || ppTarget == nullptr ||
+        H_DATABASE_bFetchBoolean(FCID("SAIS"), &bAis, nullptr, nullptr) == FALSE || bAis == FALSE) {
+        return FALSE;
+    }
+    POSITION from{};
+    if (nv_MeterToDegr(pPoint, &from) != NV_SUCCESS) {
+        return FALSE;
+    }
+    BOOLEAN bFound = FALSE;
+    double dBest = 0;
+    ais_DeviceInfo *pTarget = nullptr;
+    for (S32 nIndex = 0; T_NAV_TWR_bScanAisPoints(nIndex, &pTarget) != FALSE; nIndex++) {
+        const aisTargetINFO &info = pTarget->aisInfo;
+        const POSITION to{info.Latitude, info.Longitude};
+        POINT ptTarget{};
+        if (!info.validTarget || !info.validityFlag[SHIPPOS_FLAG_INDEX] ||
+            nv_DegrToMeter(&to, &ptTarget) != NV_SUCCESS) {
+            continue;
+        }
+        const double dDistance = dRhumbDistanceNM(*pPoint, ptTarget);
+        if (fMaxDistance > 0 && dDistance > fMaxDistance) {
+            continue;
+        }
+        // On equal distances the later target wins.
+        if (bFound == FALSE || dDistance <= dBest) {
+            bFound = TRUE;
+            dBest = dDistance;
+            *ppTarget = pTarget;
+        }
+    }
+    return bFound;
+}
+
 U16 T_NAV_TWR_u16FindWaypointEX(NAV_DATA_SPACE *pData, WAYPOINT *pWaypoint)
 {
     if (pWaypoint == nullptr) {
@@ -610,10 +674,25 @@ void T_NAV_TWR_vDeclutterWaypointsScan(DCLTR_TABLE eTable)
     for (S32 &value : s_bDeclutterWaypoints) {
         value = NAV_DECLUTTER_CLEAR;
     }
-    const S32 nScale = s_nChartScale();
+    // Every pair of candidates, each with the lower slot first, as far as
+    // they lie less than the reach apart in y: the candidates are walked in
+    // order of y, each against those after it inside the reach, instead of
+    // all against all (some 3.3 million pairs in a full store).
+    const DECLUTTER_REACH reach = s_DeclutterReach(s_nChartScale());
+    U32 u32Count = 0;
     for (S32 k = 0; k < s_nMaxUsedWaypointIndex && k < s_nSlots; k++) {
         if (s_bDeclutterCandidate(k)) {
-            T_NAV_TWR_vSetDeclutterFlag(k, k + 1, nScale);
+            s_anDeclutterByY[u32Count++] = static_cast<S16>(k);
+        }
+    }
+    std::sort(s_anDeclutterByY, s_anDeclutterByY + u32Count,
+              [](S16 a, S16 b) { return s_Waypoint[a].pt.y < s_Waypoint[b].pt.y; });
+    for (U32 a = 0; a < u32Count; a++) {
+        const S64 s64Y = s_Waypoint[s_anDeclutterByY[a]].pt.y;
+        for (U32 b = a + 1; b < u32Count && s_Waypoint[s_anDeclutterByY[b]].pt.y - s64Y < reach.clip; b++) {
+            const S32 nFirst = std::min(s_anDeclutterByY[a], s_anDeclutterByY[b]);
+            const S32 nSecond = std::max(s_anDeclutterByY[a], s_anDeclutterByY[b]);
+            s_vDeclutterPair(nFirst, nSecond, reach);
         }
     }
 }

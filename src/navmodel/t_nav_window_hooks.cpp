@@ -27,3 +27,24 @@ void T_NAV_TWR_vRefreshWindow(void)
         pHooks->pfnRefreshData();
     }
 }
+
+void T_NAV_TWR_vWindowNote(const char *pcText, S32 nTicks)
+{
+    const NAV_WINDOW_HOOKS *pHooks = s_pHooks.load();
+    if (pHooks != nullptr && pHooks->pfnSetNote != nullptr) {
+        pHooks->pfnSetNote(pcText, nTicks);
+    }
+}
+
+void T_NAV_TWR_vExportSelectedDataItems(SELECT_EXPORT_DATA *pOut)
+{
+    pOut->SelectedExportCount = 0;
+    const NAV_WINDOW_HOOKS *pHooks = s_pHooks.load();
+    if (pHooks != nullptr && pHooks->pfnExportSelectedDataItems != nullptr) {
+        (void)pHooks->pfnExportSelectedDataItems(pOut);
+    }
+    // Whatever the window says, the list has room for no more.
+    if (pOut->SelectedExportCount > NAV_EXPORT_IDS) {
+        pOut->SelectedExportCount = NAV_EXPORT_IDS;
+    }
+}

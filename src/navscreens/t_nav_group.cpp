@@ -47,13 +47,7 @@ constexpr U32 DEFAULT_PATH_CHARS = 62;
 
 const char *pcText(const char *const *ppcTable) { return U_LANG_pcText(ppcTable); }
 
-U16 u16Highlighted(void)
-{
-    if (S.u16HighlightIndex >= S.u16ShowItemsCount || S.u16HighlightIndex >= NAV_GROUP_ROWS_MAX) {
-        return NAV_UID_NONE;
-    }
-    return S.au16ShowItemIDs[S.u16HighlightIndex];
-}
+U16 u16Highlighted(void) { return T_NAV_GROUP_u16HighlightedItem(); }
 
 U16 u16HighlightListIndex(void)
 {
@@ -68,9 +62,7 @@ BOOLEAN bIsMob(U16 u16Uid)
 
 void vAskConfirm(const char *const *ppcQuestion, void (*pfnYes)(void))
 {
-    S.pfnNavConfYes = pfnYes;
-    S.pfnNavConfNo = nullptr;
-    T_MESSAGEBOX_vSetupConfMessageWithTitle(pcText(ppcQuestion), nullptr, pfnYes, TRUE, 0);
+    T_NAV_GROUP_vAskConfirm(ppcQuestion, pfnYes);
 }
 
 // ---- Edit-route texts (EXIT from the list and East in the reorder mode).
@@ -498,12 +490,9 @@ BOOLEAN bHandleKeysLocked(const MSG_KEY_CHANGE *pKey)
     if (S.eInputState == STATE_SLEEP) {
         return FALSE;
     }
-    if (T_NAV_GROUP_bPopupActive()) {
-        const BOOLEAN bTaken = T_NAV_GROUP_bPopupHandleKeys(pKey);
-        if (bTaken) {
-            T_NAV_GROUP_vRedraw();
-        }
-        return bTaken;
+    if (T_NAV_GROUP_bPopupActive() && T_NAV_GROUP_bPopupHandleKeys(pKey)) {
+        T_NAV_GROUP_vRedraw();
+        return TRUE;
     }
     switch (pKey->key) {
     case KEYBIT_EXIT:
@@ -643,6 +632,8 @@ const NAV_SCREEN_HOOKS s_tHooks = {
     T_NAV_GROUP_vReset,
     T_NAV_GROUP_vShutdown,
     T_NAV_GROUP_vSetCurrentHighlight,
+    T_NAV_vHandleUpdateNAVUITimer,
+    T_NAV_GROUP_vDeleteAllInstancesFromGroup,
 };
 
 // The window is part of the program as soon as this library is linked in:
@@ -650,6 +641,8 @@ const NAV_SCREEN_HOOKS s_tHooks = {
 const NAV_WINDOW_HOOKS s_tStoreHooks = {
     T_NAV_GROUP_vKeepInputStateMode,
     T_NAV_GROUP_vRefreshData,
+    T_NAV_GROUP_vSetNavUIRawNoteWithTimeout,
+    T_NAV_GROUP_vExportSelectedDataItems,
 };
 const SHELL_WINDOW_HOOKS s_tShellHooks = {T_NAV_GROUP_vShutdown};
 const T_INFO_WINDOW_HOOKS s_tInfoHooks = {T_NAV_GROUP_bIsWPMWindowUp};
@@ -692,6 +685,14 @@ void T_NAV_GROUP_vRedraw(void)
 }
 
 // ---- Kinds and names.
+
+U16 T_NAV_GROUP_u16HighlightedItem(void)
+{
+    if (S.u16HighlightIndex >= S.u16ShowItemsCount || S.u16HighlightIndex >= NAV_GROUP_ROWS_MAX) {
+        return NAV_UID_NONE;
+    }
+    return S.au16ShowItemIDs[S.u16HighlightIndex];
+}
 
 NAV_ITEM_KIND T_NAV_GROUP_eItemKind(U16 u16Uid)
 {
@@ -750,6 +751,7 @@ void T_NAV_GROUP_vSetup(void)
 {
     T_MENU_vUpdateActivateMenu(MAIN_GRP_MENU);
     T_NAV_GROUP_vLockState();
+    T_NAV_GROUP_vClosePopups();
     S.eMultiSelectMode = GROUP_MULTI_SELECT_INVALID;
     S.pfnMultiSelectDone = nullptr;
     S.u16HighlightIndex = 0;

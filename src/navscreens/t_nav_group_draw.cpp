@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "g_box.h"
+#include "g_fonts.h"
 #include "g_icon.h"
 #include "g_icons.h"
 #include "g_line.h"
@@ -24,6 +25,7 @@
 #include "t_nav_peers.h"
 #include "t_nav_twr.h"
 #include "u_fonts.h"
+#include "u_dialog.h"
 #include "u_nav.h"
 #include "u_wstring.h"
 
@@ -279,6 +281,7 @@ void vItemList(BITMAP *pBmp, const Frame &f)
         if (bHighlight) {
             vIcon(pBmp, &OV_Zanto_Action_Arrow, x0 - s32Off - 3 - s32IconW(OV_Zanto_Action_Arrow) + L,
                   b + 248 + (41 - s32IconH(OV_Zanto_Action_Arrow)) / 2);
+            S.ptItemListRightClickMenu = POINT{x0 - 3 + L, b + 289};
         }
         char acName[48];
         vDisplayName(u16Uid, acName, sizeof acName, true);
@@ -305,6 +308,7 @@ void vItemList(BITMAP *pBmp, const Frame &f)
 void vLowSelectionBar(BITMAP *pBmp, const Frame &f)
 {
     if (S.eInputState == STATE_OPTIONS_MENU) {
+        S.ptItemListRightClickMenu.x = f.x0 + f.H;
         vBoldBox(pBmp, 241, f.x0, 331, f.H - static_cast<S32>(f.u32Offset) - 1, 54);
         vIcon(pBmp, &OV_Zanto_Action_Arrow, f.X + f.H - 4 - s32IconW(OV_Zanto_Action_Arrow), 332);
     } else {
@@ -313,12 +317,22 @@ void vLowSelectionBar(BITMAP *pBmp, const Frame &f)
     vText(pBmp, f.x0 + 10, 363, REGULAR_17, 35, S.acLowSelectionBarText);
 }
 
-void vPreviewFrame(BITMAP *pBmp, const Frame &f)
+void vPreviewFrame(BITMAP *pBmp, const Frame &f, WINDOW_SPECIFICATION *psWindowSpec)
 {
     const S32 px = f.px;
     const S32 H = f.H;
     vOutline(pBmp, 32, px + 19, 276, H - 38, 145);
     vOutline(pBmp, 32, px + 20, 277, H - 40, 143);
+    // The plotter draws the preview into the clip rectangle, told by the
+    // layer that the picture is the window's.
+    if (psWindowSpec != nullptr) {
+        psWindowSpec->drawWindow = WINDOW_LOCATION{px + 21, 418, px + H - 22, 278};
+        if (T_NAV_GROUP_bPreviewItems()) {
+            WINDOW_SPECIFICATION tSpec = *psWindowSpec;
+            tSpec.currentLayer = NAV_GROUP_MAIN_LAYER;
+            T_CHART_vDrawChartInPopupWindow(pBmp, &tSpec, &S.positionChartCenter, S.au16ItemsToDisplayOnChart);
+        }
+    }
     vHLine(pBmp, 239, px + 17, px + H - 19, 421);
     vHLine(pBmp, 239, px + 17, px + H - 18, 422);
     vVLine(pBmp, 239, px + 17, 274, 422);
@@ -483,7 +497,7 @@ void vValidateDirectory(void)
 
 } // namespace
 
-void T_NAV_GROUP_vDrawMainFrame(BITMAP *pBmp, WINDOW_SPECIFICATION * /*psWindowSpec*/)
+void T_NAV_GROUP_vDrawMainFrame(BITMAP *pBmp, WINDOW_SPECIFICATION *psWindowSpec)
 {
     Frame f{};
     f.X = static_cast<S32>(SHELL_INFO_u32XOrigin());
@@ -506,7 +520,7 @@ void T_NAV_GROUP_vDrawMainFrame(BITMAP *pBmp, WINDOW_SPECIFICATION * /*psWindowS
     vRightColumn(pBmp, f);
     vItemList(pBmp, f);
     vLowSelectionBar(pBmp, f);
-    vPreviewFrame(pBmp, f);
+    vPreviewFrame(pBmp, f, psWindowSpec);
     vItemInfo(pBmp, f);
     vInstructionArea(pBmp, f);
 }
@@ -521,4 +535,107 @@ void T_NAV_GROUP_vRender(BITMAP *pBmp, WINDOW_SPECIFICATION *psWindowSpec)
     T_NAV_GROUP_vDrawMainFrame(pBmp, psWindowSpec);
     T_NAV_GROUP_vDrawPopups(pBmp);
     (void)L_MUTEX_Unlock(RES_NAV_DATA);
+}
+
+// ---- Popups over the frame.
+
+void T_NAV_GROUP_vDrawPopups(BITMAP *pBmp)
+{
+    POPUP_WINDOW *apPopups[] = {S.pPopupAlarmWindow != nullptr ? &S.pPopupAlarmWindow->parent : nullptr,
+                                S.pPopupWindow};
+    for (POPUP_WINDOW *p : apPopups) {
+        if (p != nullptr && p->bActive && p->pDrawFunc != nullptr) {
+            p->pDrawFunc(p, pBmp);
+        }
+    }
+}
+
+void T_NAV_GROUP_vMenuWindowDraw(POPUP_WINDOW *pPopup, BITMAP *pBmp)
+{
+    const POPUP_MENU_WINDOW *pMenuWindow = reinterpret_cast<const POPUP_MENU_WINDOW *>(pPopup);
+    (void)T_NAV_GROUP_bMenuDraw(pBmp, pMenuWindow->pMenu, pPopup->ptAnchor);
+}
+
+BOOLEAN T_NAV_GROUP_bMenuDraw(BITMAP *pBmp, GROUP_MGR_MENU_ITEM *pItem, POINT ptAnchor)
+{
+    if (pItem == nullptr) {
+        return FALSE;
+    }
+    // Each open submenu is one more level to the right; a menu tree is a few
+    // levels deep, a damaged one is cut.
+    for (U32 u32Level = 0; u32Level < 8 && pItem != nullptr; ++u32Level) {
+        S32 n = 0;
+        S32 s32Widest = 0;
+        for (const GROUP_MGR_MENU_ITEM *p = pItem; p != nullptr && n < 64; p = p->next, ++n) {
+            const S32 w = p->strName != nullptr ? s32Width(REGULAR_17, U_LANG_pcText(p->strName)) : 0;
+            s32Widest = w > s32Widest ? w : s32Widest;
+        }
+        char acSpace[8];
+        const S32 w = s32Widest + static_cast<S32>(myriad_pro_bold_size21_font_def_ptr->u32Height) / 4 + 12 +
+                      s32Width(REGULAR_17, pcLit(" ", acSpace, sizeof acSpace));
+        const S32 I = w <= 177 ? 208 : w + 30;
+        const S32 s32Outer = w <= 177 ? 210 : w + 32;
+        const S32 s32ListH = 39 * n;
+        S32 x = ptAnchor.x;
+        S32 y = ptAnchor.y;
+        if (x + I >= SCREEN_W) {
+            x -= x + I - (SCREEN_W - 1);
+        }
+        if (y < s32ListH + 2) {
+            y += 2 - y + s32ListH;
+        }
+        vFilled(pBmp, 237, x + 2, y - s32ListH, I, s32ListH);
+        vOutline(pBmp, 32, x + 1, y - s32ListH - 1, s32Outer, s32ListH + 2);
+        vHLine(pBmp, 236, x + 2, x + 2 + I, y - 1);
+        GROUP_MGR_MENU_ITEM *pExpanded = nullptr;
+        POINT ptSub{};
+        S32 k = 1;
+        for (GROUP_MGR_MENU_ITEM *p = pItem; p != nullptr && k <= n; p = p->next, ++k) {
+            const S32 r = y - 39 * k;
+            if (p->status == GROUP_MGR_MENU_ITEM_STATE_IDLE) {
+                if (p->next != nullptr && k < n) {
+                    vHLine(pBmp, 236, x + 10, x + I - 10, r);
+                } else {
+                    vHLine(pBmp, 239, x + 2, x + I + 1, r);
+                }
+            } else {
+                vBoldBox(pBmp, 241, x + 2, r, I, 39);
+                vFilled(pBmp, 237, x + 5, r + 3, I - 6, 33);
+            }
+            const S32 s32TextY = r + 12 + (U_WSTRING_bIsUnicodeLanguage() ? 2 : 0);
+            if (p->strName != nullptr) {
+                vText(pBmp, x + 10, s32TextY, REGULAR_17, 35, U_LANG_pcText(p->strName));
+            }
+            if (p->status == GROUP_MGR_MENU_ITEM_STATE_HIGHLIGHTED) {
+                vIcon(pBmp, &OV_Zanto_Action_Arrow, x + I - 31, s32TextY - 9);
+            } else if (p->status == GROUP_MGR_MENU_ITEM_STATE_EXPANDED && pExpanded == nullptr) {
+                pExpanded = p->first_child;
+                ptSub = POINT{x + 1 + I, r + 39};
+            }
+        }
+        pItem = pExpanded;
+        ptAnchor = ptSub;
+    }
+    return TRUE;
+}
+
+namespace {
+void vDrawNote(POPUP_WINDOW *pPopup, BITMAP *pBmp, JUSTIFICATION eText)
+{
+    const POPUP_ALARMWINDOW *pNote = reinterpret_cast<const POPUP_ALARMWINDOW *>(pPopup);
+    if (pNote->pStrMessage == nullptr) {
+        return;
+    }
+    U_DIALOG_vDrawDialog(pBmp, pNote->pStrMessage, pFont(BOLD_14), nullptr, nullptr, eText, JUSTIFICATION_CENTER);
+}
+} // namespace
+
+void T_NAV_GROUP_vDrawAlarmMessage(POPUP_WINDOW *pPopup, BITMAP *pBmp)
+{
+    vDrawNote(pPopup, pBmp, JUSTIFICATION_CENTER);
+}
+
+void T_NAV_GROUP_vDrawAlarmMessageLeft(POPUP_WINDOW *pPopup, BITMAP *pBmp)
+{
+    vDrawNote(pPopup, pBmp, JUSTIFICATION_LEFT);
 }

@@ -4,7 +4,10 @@
 // RES_NAV_DATA (RES_NAV_EDIT first), which the drawing holds for a frame.
 #pragma once
 
+#include "t_chart_popup.h"
 #include "t_nav_group.h"
+#include "t_nav_target_grid.h"
+#include "t_nav_window_hooks.h"
 #include "u_lang.h"
 #include "u_nav_twr.h"
 #include "u_view.h"
@@ -40,6 +43,7 @@ enum SORTBY_ORDER : S16 {
 enum GROUP_MGR_MULTI_SELECT_MODE : U8 {
     GROUP_MULTI_SELECT_INVALID = 0,
     GROUP_MULTI_SELECT_DELETE,
+    GROUP_MULTI_SELECT_EXPORT,
     GROUP_MULTI_SELECT_DUPLICATE,
     GROUP_MULTI_SELECT_MOVE,
     GROUP_MULTI_SELECT_SHARE,
@@ -58,6 +62,55 @@ enum NAV_GROUP_MENU : U8 {
     NAV_MENU_TRACK_EDIT,                  // s_TrackMenuEdit
     NAV_MENU_ROUTE_EDIT_REORDER,          // s_RouteEditMenuReorder
     NAV_MENU_SEARCH_JUMP_TO,              // s_GroupSearchJumpTo
+    NAV_MENU_OPTIONS,                     // s_MenuNew (the lower bar)
+    NAV_MENU_MSB_OPEN,                    // s_MenuMSBOpen, then Select or Deselect
+    NAV_MENU_MSB_OPEN_FOR_DUPLICATE,      // s_MenuMSBOpenForDuplicate
+    NAV_MENU_MSB_SELECT_FOR_SHARE_OR_LOCK,   // s_MenuMSBSelectForShareOrLock
+    NAV_MENU_MSB_DESELECT_FOR_SHARE_OR_LOCK, // s_MenuMSBDeselectForShareOrLock
+    NAV_MENU_COUNT,
+};
+
+// ---- Popups: menus and notes laid over the list.
+enum GROUP_MGR_MENU_ITEM_STATE : U8 {
+    GROUP_MGR_MENU_ITEM_STATE_IDLE = 0,
+    GROUP_MGR_MENU_ITEM_STATE_HIGHLIGHTED = 1,
+    GROUP_MGR_MENU_ITEM_STATE_EXPANDED = 2,
+};
+
+struct GROUP_MGR_MENU_ITEM {
+    GROUP_MGR_MENU_ITEM_STATE status;
+    const char *const *strName;
+    GROUP_MGR_MENU_ITEM *parent;
+    GROUP_MGR_MENU_ITEM *first_child;
+    void (*p2Function)(U32);
+    GROUP_MGR_MENU_ITEM *last;
+    GROUP_MGR_MENU_ITEM *next;
+};
+
+struct POPUP_WINDOW {
+    const char *const *strTitle;
+    BOOLEAN bActive;
+    POINT ptAnchor;
+    S32 nWidth, nHeight;
+    const char *ppStrFooter;
+    void (*pDrawFunc)(POPUP_WINDOW *pPopup, BITMAP *pBitmap);
+    BOOLEAN (*pKeyHandleFunc)(POPUP_WINDOW *pPopup, const MSG_KEY_CHANGE *pKey);
+    void (*pDestoryFunc)(POPUP_WINDOW *pPopup);
+    void *pData;
+};
+
+struct POPUP_MENU_WINDOW {
+    POPUP_WINDOW parent;
+    GROUP_MGR_MENU_ITEM *pMenu;
+    BOOLEAN bVeticalCentered;
+    void *pData;
+};
+
+struct POPUP_ALARMWINDOW {
+    POPUP_WINDOW parent;
+    const char *pStrMessage;
+    U32 nUINoteCountdown;
+    BOOLEAN (*pExitHandleFunc)(void);
 };
 
 enum NAV_ITEM_KIND : U8 {
@@ -111,10 +164,29 @@ struct NAV_GROUP_STATE {
     U16 u16SelectedCount;
     void (*pfnNavConfYes)(void);
     void (*pfnNavConfNo)(void);
+    // Popups: the open menu (or dialog) and the open note; the anchor at
+    // which the drawing last put the highlighted row's or the bar's menu.
+    POPUP_WINDOW *pPopupWindow;
+    POPUP_ALARMWINDOW *pPopupAlarmWindow;
+    POINT ptItemListRightClickMenu;
+    U32 u32NavTimerCount;
+    // The selection: entry k is (item, directory, the directory's parent).
+    U16 au16SelectedIDs[NAV_GROUP_LIST_MAX];
+    U16 au16SelectedIDParents[NAV_GROUP_LIST_MAX];
+    U16 au16SelectedIDGrandparents[NAV_GROUP_LIST_MAX];
+    BOOLEAN abSelectedWaypointInRoute[NAV_ROUTE_WAYPOINTS];
+    BOOLEAN bCutSelectedItems;
+    // The chart preview of the highlighted row: its items and centre.
+    U16 au16ShowGroupListIDs[NAV_GROUP_LIST_MAX];
+    U16 u16ShowGroupListCount;
+    U16 au16ItemsToDisplayOnChart[NAV_GROUP_LIST_MAX + 1];
+    POINT positionChartCenter;
 };
 
 extern NAV_GROUP_STATE g_tNavGroup;
 
+// The item of the highlighted row; 0xFFFF with none.
+U16 T_NAV_GROUP_u16HighlightedItem(void);
 // Item kinds (a track of another unit is no kind).
 NAV_ITEM_KIND T_NAV_GROUP_eItemKind(U16 u16Uid);
 // The item's name copied into pOut (terminated inside u32Bytes, both text
@@ -165,26 +237,108 @@ void T_NAV_GROUP_vCalGroupDistance(U16 u16Group, double *pdOut);
 void T_NAV_GROUP_vRender(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
 void T_NAV_GROUP_vDrawMainFrame(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
 
-// ---- Steps the later parts of the window provide (weak stand-ins until they
-// land, in standin_navscreens.cpp).
+// ---- Popup menus, notes and confirmations.
 void T_NAV_GROUP_vComputeChartScale(void);
 BOOLEAN T_NAV_GROUP_bPopupActive(void);
+// Drops a menu or note left open when the window was shut without its keys.
+void T_NAV_GROUP_vClosePopups(void);
 BOOLEAN T_NAV_GROUP_bPopupHandleKeys(const MSG_KEY_CHANGE *pKey);
-// Runs the exit function of a shown note: TRUE when it wants a redraw; FALSE
-// when no note is shown.
+// Runs the exit function of a shown note: TRUE when it removed one.
 BOOLEAN T_NAV_GROUP_bDismissNote(void);
+// Opens a menu tree at the highlighted row's anchor (the Options menu at the
+// lower bar's).
 void T_NAV_GROUP_vOpenPopup(NAV_GROUP_MENU eMenu);
 void T_NAV_GROUP_vOpenMultiSelectPopup(U16 u16Uid);
+// The first entry of a menu tree (tests and the drawing name menus by it).
+GROUP_MGR_MENU_ITEM *T_NAV_GROUP_pMenuHead(NAV_GROUP_MENU eMenu);
+// The record of the open menu popup.
+POPUP_MENU_WINDOW *T_NAV_GROUP_pMenuWindow(void);
+BOOLEAN T_NAV_GROUP_bMenuWindowHandleKeys(POPUP_WINDOW *pPopup, const MSG_KEY_CHANGE *pKey);
 void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(const char *pcText, S32 nCountdown);
 void T_NAV_GROUP_vSetNavUIRawNoteLeftWithTimeout(const char *pcText, S32 nCountdown);
+BOOLEAN T_NAV_GROUP_vExitAlarmMessage(void);
+// Queues a titled yes/no box whose yes answer runs pfnYes under the window's
+// lock (through T_NAV_GROUP_vNavConfYes).
+void T_NAV_GROUP_vAskConfirm(const char *const *ppcQuestion, void (*pfnYes)(void));
+void T_NAV_GROUP_vNavConfYes(void);
+void T_NAV_GROUP_vNavConfNo(void);
+void T_NAV_GROUP_vExitDialog(POPUP_WINDOW *pPopup);
+// The navigation task's one-second tick for notes (through its screen hooks).
+void T_NAV_vHandleUpdateNAVUITimer(void);
+
+// ---- Item actions (menu actions take one argument they do not read).
+void T_NAV_GROUP_vWaypointGoTo(U32);
+void T_NAV_GROUP_vWaypointTarget(U32);
+void T_NAV_GROUP_vWaypointGrid(U32);
+void T_NAV_GROUP_vWaypointCursorTo(U32);
+void T_NAV_GROUP_vDeleteWaypointEX(U32);
+void T_NAV_GROUP_vDeleteRouteEX(U32);
+void T_NAV_GROUP_vDeleteTrackEX(U32);
+void T_NAV_GROUP_vDeleteGroupEX(U32);
+void T_NAV_GROUP_vDeleteAllInstancesWaypoint(U32);
+void T_NAV_GROUP_vDeleteAllInstancesRoute(U32);
+void T_NAV_GROUP_vDeleteAllInstancesTrack(U32);
+void T_NAV_GROUP_vDupicateRoute(U32);
+void T_NAV_GROUP_vDupicateTrack(U32);
+void T_NAV_GROUP_vMoveGroup(U32);
+void T_NAV_GROUP_vMoveRoute(U32);
+void T_NAV_GROUP_vMoveTrack(U32);
+void T_NAV_GROUP_vSetAsDefaultGroup(U32);
+void T_NAV_GROUP_vDeleteWaypoint(void);
+void T_NAV_GROUP_vDeleteRoute(void);
+void T_NAV_GROUP_vDeleteTrack(void);
+void T_NAV_GROUP_vDeleteGroup(void);
+void T_NAV_GROUP_vRemoveItemConfirm(void);
+void T_NAV_GROUP_vDeleteAllInstancesWaypointMsgConfirm(void);
+void T_NAV_GROUP_vDeleteAllInstancesRouteMsgConfirm(void);
+void T_NAV_GROUP_vDeleteAllInstancesFromGroup(U16 u16Group, U16 u16Item);
+
+// ---- Selection.
+void T_NAV_GROUP_vSelectItem(U32 u32Unused);
+BOOLEAN T_NAV_GROUP_bItemSelected(U16 u16Uid, U16 u16Directory, U16 u16Parent);
+void T_NAV_GROUP_vPackList(void);
+
+// ---- Chart preview of the highlighted row.
+void T_NAV_GROUP_vShowGroupList(U16 u16Group);
+void T_NAV_GROUP_vComputeCenterPosition(POINT *pCentre, POINT *pLowerLeft, POINT *pUpperRight);
+// Fills the items and the centre for this frame by the highlighted row's
+// kind; FALSE when the row's kind has no chart.
+BOOLEAN T_NAV_GROUP_bPreviewItems(void);
+
+// ---- Drawing of the popups.
+void T_NAV_GROUP_vDrawPopups(BITMAP *pBitmap);
+BOOLEAN T_NAV_GROUP_bMenuDraw(BITMAP *pBitmap, GROUP_MGR_MENU_ITEM *pItem, POINT ptAnchor);
+void T_NAV_GROUP_vMenuWindowDraw(POPUP_WINDOW *pPopup, BITMAP *pBitmap);
+void T_NAV_GROUP_vDrawAlarmMessage(POPUP_WINDOW *pPopup, BITMAP *pBitmap);
+void T_NAV_GROUP_vDrawAlarmMessageLeft(POPUP_WINDOW *pPopup, BITMAP *pBitmap);
+
+// ---- Steps of screens built later (weak stand-ins in standin_navscreens.cpp
+// until they land) and the plotter's and navigation task's operations the
+// window hands over to.
 BOOLEAN T_NAV_GROUP_bLowSelectionBarHandleKeys(U32 u32Key, CURSOR_POSITION eCursor);
 void T_NAV_GROUP_vExitSearch(void);
 void T_NAV_GROUP_vDiscardChangesConfirm(void);
-void T_NAV_GROUP_vRemoveItemConfirm(void);
-void T_NAV_GROUP_vSelectItem(U16 u16Uid);
-BOOLEAN T_NAV_GROUP_bItemSelected(U16 u16Uid, U16 u16Directory, U16 u16Parent);
-// Draws the open note, then the open popup, over the frame.
-void T_NAV_GROUP_vDrawPopups(BITMAP *pBitmap);
+// The identifiers remembered by a confirmed export, handed out once.
+SELECT_EXPORT_DATA *T_NAV_GROUP_vExportSelectedDataItems(SELECT_EXPORT_DATA *pOut);
 void T_NAV_GROUP_vRouteEditChangeWaypointOrder(U16 u16ListIndex, U32 u32Up);
 void T_NAV_GROUP_vEditWaypointSettingsDiag(void);
-void T_CHART_vEnableChartInPopupWindow(BOOLEAN bEnable);
+// Menu entries of later screens: each gives the bad click until it lands.
+#define NAV_GROUP_LATER_ACTIONS(X)                                                                                    \
+    X(T_NAV_GROUP_vNewGroup) X(T_NAV_GROUP_vNewWaypoint) X(T_NAV_GROUP_vNewRoute)                                     \
+    X(T_NAV_GROUP_vSelectMultipleAndDelete) X(T_NAV_GROUP_vSelectMultipleAndExport)                                   \
+    X(T_NAV_GROUP_vSelectMultipleAndDuplicate) X(T_NAV_GROUP_vSelectMultipleAndMove)                                  \
+    X(T_NAV_GROUP_vSelectMultipleAndShow) X(T_NAV_GROUP_vSelectMultipleAndHide)                                       \
+    X(T_NAV_GROUP_vSelectMultipleAndSetWaypointIcon) X(T_NAV_GROUP_vSearchByName) X(T_NAV_GROUP_vSearchByDistance)    \
+    X(T_NAV_GROUP_vSearchByDate) X(T_NAV_GROUP_vSearchByIcon) X(T_NAV_GROUP_vSearchByIconCategory)                    \
+    X(T_NAV_GROUP_vSelectAllAndDelete) X(T_NAV_GROUP_vSelectAllAndExport) X(T_NAV_GROUP_vSelectAllAndShow)            \
+    X(T_NAV_GROUP_vSelectAllAndHide) X(T_NAV_GROUP_vAddRemoveGroup) X(T_NAV_GROUP_vEditGroup)                         \
+    X(T_NAV_GROUP_vEditWaypoint) X(T_NAV_GROUP_vCopyHighlightedItem) X(T_NAV_GROUP_vSaveAsWaypoint)                   \
+    X(T_NAV_GROUP_vCutHighlightedItem) X(T_NAV_GROUP_vRouteEditReorder) X(T_NAV_GROUP_vTravelRouteForward)            \
+    X(T_NAV_GROUP_vTravelRouteReverse) X(T_NAV_GROUP_vAddRemoveRoute) X(T_NAV_GROUP_vEditRoute)                       \
+    X(T_NAV_GROUP_vSaveAsRoute) X(T_NAV_GROUP_vRouteInfo) X(T_NAV_GROUP_vEditTrack) X(T_NAV_GROUP_vSaveAsTrack)       \
+    X(T_NAV_GROUP_vRouteEditDelete) X(T_NAV_GROUP_vSearchJumpTo) X(T_NAV_GROUP_vSearchDeleteEX)                       \
+    X(T_NAV_GROUP_vDeleteSelectedItems) X(T_NAV_GROUP_vShareSelectedItems) X(T_NAV_GROUP_vNoShareSelectedItems)       \
+    X(T_NAV_GROUP_vHideSelectedItems) X(T_NAV_GROUP_vShowSelectedItems) X(T_NAV_GROUP_vSelectAllAndShare)             \
+    X(T_NAV_GROUP_vSelectAllAndLock)
+#define NAV_GROUP_DECLARE_ACTION(name) void name(U32);
+NAV_GROUP_LATER_ACTIONS(NAV_GROUP_DECLARE_ACTION)

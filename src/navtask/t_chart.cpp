@@ -2,6 +2,7 @@
 // and data-box settings; the view runs on the view task, one pane per call,
 // so the picture cache and the GPS state below have one user.
 #include "t_chart.h"
+#include "t_chart_cache.h"
 
 #include <algorithm>
 #include <atomic>
@@ -35,6 +36,125 @@
 #include "u_reset.h"
 #include "u_wstring.h"
 
+namespace chart_cache {
+
+// Grid spacing in degrees by chart scale (index scale - 9).
+const double dLatLonLineSpacing[15] = {
+    0.5 / 3600, 1.0 / 3600, 1.0 / 3600, 2.0 / 3600, 5.0 / 3600, 10.0 / 3600, 15.0 / 3600, 30.0 / 3600,
+    1.0 / 60,   2.0 / 60,   5.0 / 60,   10.0 / 60,  15.0 / 60,  30.0 / 60,   1.0};
+
+U16 s_SavedBuffer[SCREEN_WIDTH * SCREEN_HEIGHT];
+CHART_BITMAP_STATE s_stateMain{};
+CHART_BITMAP_STATE s_stateLeft{};
+LAYER_ID s_eView = NO_VIEW_PRIORITY;
+std::atomic<BOOLEAN> s_bHasChartInPopupWindow{FALSE};
+
+void vFillPane(BITMAP *pBitmap, const WINDOW_LOCATION &w, U32 u32Colour)
+{
+    const POINT anchor = {w.s32ClipLeft, w.s32ClipBottom};
+    G_BOX_vDrawFilled(pBitmap, gCOLOR_pcolColorTable[u32Colour], &anchor, static_cast<U32>(w.s32ClipRight - w.s32ClipLeft + 1),
+                      static_cast<U32>(w.s32ClipTop - w.s32ClipBottom + 1));
+}
+
+// Copies the pane between the bitmap and the saved picture (bSave: into the
+// picture). Whole rows go in one block when the pane spans the bitmap's width.
+void vCopyPane(BITMAP *pBitmap, BOOLEAN bSave)
+{
+    const S32 left = std::max<S32>(pBitmap->s32ClipLeft, 0);
+    const S32 right = std::min(std::min<S32>(pBitmap->s32ClipRight, SCREEN_WIDTH - 1), pBitmap->pixels_wide - 1);
+    const S32 bottom = std::max<S32>(pBitmap->s32ClipBottom, 0);
+    const S32 top = std::min<S32>(pBitmap->s32ClipTop, pBitmap->pixels_high_full_screen - 1);
+    if (right < left || top < bottom) {
+        return;
+    }
+    U16 *pPixels = reinterpret_cast<U16 *>(pBitmap->pBuffer);
+    const U32 u32Stride = pBitmap->__u32PixelWidthOfBuffer;
+    const S32 rowTop = pBitmap->pixels_high_full_screen - 1 - top;
+    const S32 rowBottom = std::min(pBitmap->pixels_high_full_screen - 1 - bottom, SCREEN_HEIGHT - 1);
+    if (rowTop < 0 || rowTop > rowBottom) {
+        return;
+    }
+    if (left == 0 && right == pBitmap->pixels_wide - 1 && u32Stride == SCREEN_WIDTH) {
+        U16 *pBitmapRows = pPixels + static_cast<size_t>(rowTop) * u32Stride;
+        U16 *pSaved = s_SavedBuffer + static_cast<size_t>(rowTop) * SCREEN_WIDTH;
+        const size_t n = static_cast<size_t>(rowBottom - rowTop + 1) * SCREEN_WIDTH * sizeof(U16);
+        std::memcpy(bSave ? pSaved : pBitmapRows, bSave ? pBitmapRows : pSaved, n);
+        return;
+    }
+    const size_t n = static_cast<size_t>(right - left + 1) * sizeof(U16);
+    for (S32 row = rowTop; row <= rowBottom; ++row) {
+        U16 *pB = pPixels + static_cast<size_t>(row) * u32Stride + left;
+        U16 *pS = s_SavedBuffer + static_cast<size_t>(row) * SCREEN_WIDTH + left;
+        std::memcpy(bSave ? pS : pB, bSave ? pB : pS, n);
+    }
+}
+
+void vInitPane(NAV_VIEW_INFO *pNVI, BITMAP *pBitmap, BITMAP *pPane, const WINDOW_LOCATION &w)
+{
+    *pPane = *pBitmap;
+    pPane->s32ClipLeft = w.s32ClipLeft;
+    pPane->s32ClipRight = w.s32ClipRight;
+    pPane->s32ClipTop = w.s32ClipTop;
+    pPane->s32ClipBottom = w.s32ClipBottom;
+    pNVI->pBitmap = pPane;
+    GR_CONTEXT *gc = &pNVI->GrContext;
+    (void)gr_InitGC(gc, pBitmap->pixels_wide, pBitmap->pixels_high, pBitmap->pBuffer);
+    (void)gr_SetPatternStatus(gc, 0);
+    (void)gr_SetBitmapZoom(gc, 1, 1);
+    (void)gr_SetBitmapDirection(gc, 0);
+    (void)gr_SetTranspAttr(gc, 0, 15);
+    pNVI->nWindowWidth = w.s32ClipRight - w.s32ClipLeft + 1;
+    (void)gr_SetClipArea(gc, w.s32ClipLeft, w.s32ClipBottom, pNVI->nWindowWidth, w.s32ClipTop - w.s32ClipBottom + 1);
+}
+
+void vRenderBackground(NAV_VIEW_INFO *pNVI, const WINDOW_LOCATION &w, LAYER_ID eView, S32 nBarY)
+{
+    vFillPane(pNVI->pBitmap, w);
+    T_CHART_vRenderLatLonLines(pNVI);
+    const FONT_DEF *pFont =
+        U_WSTRING_bIsUnicodeLanguage() ? arialuni_size14_font_def_ptr : myriad_pro_bold_size14_font_def_ptr;
+    if (eView == CHART_INSTRUMENT_VIEW_PRIORITY || eView == CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY) {
+        T_CHART_vRenderChartScaleOnRight(pNVI, w.s32ClipRight - 2, nBarY, pFont);
+    } else {
+        T_CHART_vRenderChartScale(pNVI, w.s32ClipLeft + 2, nBarY, pFont);
+    }
+}
+
+BOOLEAN bGridCentre(const NAV_VIEW_INFO *pNVI, POSITION *pCentre, DATUM_PLANE *pDatum)
+{
+    if (nv_MeterToDegr(&pNVI->ptCenterMM, pCentre) != NV_SUCCESS) {
+        return FALSE;
+    }
+    *pDatum = static_cast<DATUM_PLANE>(0);
+    U32 u32Datum = 0;
+    if (H_DATABASE_bFetchU32(FCID("SDTM"), &u32Datum, nullptr, nullptr)) {
+        *pDatum = static_cast<DATUM_PLANE>(u32Datum);
+        WGS84_2_Datum(pCentre->lat, pCentre->lon, &pCentre->lat, &pCentre->lon, *pDatum);
+    }
+    return TRUE;
+}
+
+BOOLEAN bFullRenderDue(LAYER_ID eView)
+{
+    if (eView != s_eView) {
+        s_eView = eView;
+        s_stateLeft.bInvalidateSavedBitmap = TRUE;
+        s_stateMain.bInvalidateSavedBitmap = FALSE;
+        s_stateMain.eSavedBitmapState = SBS_NONE;
+        return TRUE;
+    }
+    if (s_stateMain.bInvalidateSavedBitmap) {
+        s_stateMain.bInvalidateSavedBitmap = FALSE;
+        s_stateMain.eSavedBitmapState = SBS_NONE;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+} // namespace chart_cache
+
+using namespace chart_cache;
+
 namespace {
 
 constexpr S32 kScreenWidth = 800;
@@ -57,10 +177,6 @@ const COLOR acCartographyPaletteWhiteBackground[48] = {
     0x001F, 0xB255, 0xB7FF, 0xFFFF, 0x4C95, 0x4C95, 0x4C95, 0xDC80, 0x9120, 0xB5A0, 0x9000, 0x9495,
     0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0xFDC4, 0xFDC4, 0x0000, 0xE400};
 
-// Grid spacing in degrees by chart scale (index scale - 9).
-constexpr double dLatLonLineSpacing[15] = {
-    0.5 / 3600, 1.0 / 3600, 1.0 / 3600, 2.0 / 3600, 5.0 / 3600, 10.0 / 3600, 15.0 / 3600, 30.0 / 3600,
-    1.0 / 60,   2.0 / 60,   5.0 / 60,   10.0 / 60,  15.0 / 60,  30.0 / 60,   1.0};
 
 constexpr double kHalfArcSecond = 0.0001388888888888889;
 constexpr S32 kHalfWorldMM = 20038300;
@@ -69,14 +185,7 @@ constexpr S32 kWorldMM = 40076600;
 std::atomic<U32> s_eDataBoxOption{DATA_BOXES_OFF};
 // The palette value the chart sections were last loaded for.
 std::atomic<U32> s_u32LoadedPalette{1};
-std::atomic<BOOLEAN> s_bHasChartInPopupWindow{FALSE};
-
-// Picture cache: the last fully rendered background and grid, physical rows.
-U16 s_SavedBuffer[kScreenWidth * kScreenHeight];
 NAV_VIEW_INFO s_SavedNVI{};
-CHART_BITMAP_STATE s_stateMain{};
-CHART_BITMAP_STATE s_stateLeft{};
-LAYER_ID s_eView = NO_VIEW_PRIORITY;
 S32 s_nLastWidth = -1;
 
 // GPS state of the error check.
@@ -113,46 +222,6 @@ void vPublishS32(const char *pcKey, S32 s32Value)
 void vPublishFloat(const char *pcKey, float fValue)
 {
     (void)H_DATABASE_bUpdateEverythingFloat(nav_task::fcidOf(pcKey), fValue, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-}
-
-void vFillPane(BITMAP *pBitmap, const WINDOW_LOCATION &w)
-{
-    const POINT anchor = {w.s32ClipLeft, w.s32ClipBottom};
-    G_BOX_vDrawFilled(pBitmap, colTable(100), &anchor, static_cast<U32>(w.s32ClipRight - w.s32ClipLeft + 1),
-                      static_cast<U32>(w.s32ClipTop - w.s32ClipBottom + 1));
-}
-
-// Copies the pane between the bitmap and the saved picture (bSave: into the
-// picture). Whole rows go in one block when the pane spans the bitmap's width.
-void vCopyPane(BITMAP *pBitmap, BOOLEAN bSave)
-{
-    const S32 left = std::max<S32>(pBitmap->s32ClipLeft, 0);
-    const S32 right = std::min(std::min<S32>(pBitmap->s32ClipRight, kScreenWidth - 1), pBitmap->pixels_wide - 1);
-    const S32 bottom = std::max<S32>(pBitmap->s32ClipBottom, 0);
-    const S32 top = std::min<S32>(pBitmap->s32ClipTop, pBitmap->pixels_high_full_screen - 1);
-    if (right < left || top < bottom) {
-        return;
-    }
-    U16 *pPixels = reinterpret_cast<U16 *>(pBitmap->pBuffer);
-    const U32 u32Stride = pBitmap->__u32PixelWidthOfBuffer;
-    const S32 rowTop = pBitmap->pixels_high_full_screen - 1 - top;
-    const S32 rowBottom = std::min(pBitmap->pixels_high_full_screen - 1 - bottom, kScreenHeight - 1);
-    if (rowTop < 0 || rowTop > rowBottom) {
-        return;
-    }
-    if (left == 0 && right == pBitmap->pixels_wide - 1 && u32Stride == kScreenWidth) {
-        U16 *pBitmapRows = pPixels + static_cast<size_t>(rowTop) * u32Stride;
-        U16 *pSaved = s_SavedBuffer + static_cast<size_t>(rowTop) * kScreenWidth;
-        const size_t n = static_cast<size_t>(rowBottom - rowTop + 1) * kScreenWidth * sizeof(U16);
-        std::memcpy(bSave ? pSaved : pBitmapRows, bSave ? pBitmapRows : pSaved, n);
-        return;
-    }
-    const size_t n = static_cast<size_t>(right - left + 1) * sizeof(U16);
-    for (S32 row = rowTop; row <= rowBottom; ++row) {
-        U16 *pB = pPixels + static_cast<size_t>(row) * u32Stride + left;
-        U16 *pS = s_SavedBuffer + static_cast<size_t>(row) * kScreenWidth + left;
-        std::memcpy(bSave ? pS : pB, bSave ? pB : pS, n);
-    }
 }
 
 // A heading brought into 0..360 degrees; anything that is no number is 0.
@@ -358,6 +427,20 @@ void vBadReading(GPS_STATE eState, MENU_TEXT pNote)
 
 } // namespace
 
+// The display task loads the whole standard table when the system state
+// changes, over the chart's sections: put them back before drawing.
+void chart_cache::vCheckPalettes()
+{
+    const bool bBlack = s_u32LoadedPalette.load() == 3;
+    const COLOR *pNav = bBlack ? acNavPaletteBlackBackground : acNavPaletteWhiteBackground;
+    const COLOR *pCarto = bBlack ? acCartographyPaletteBlackBackground : acCartographyPaletteWhiteBackground;
+    if (std::memcmp(&gCOLOR_pcolColorTable[96], pNav, 16 * sizeof(COLOR)) != 0 ||
+        std::memcmp(&gCOLOR_pcolColorTable[148], pCarto, 48 * sizeof(COLOR)) != 0) {
+        T_CHART_vLoadPalettes(s_u32LoadedPalette.load());
+        s_stateMain.eSavedBitmapState = SBS_NONE;
+    }
+}
+
 void T_CHART_vLoadPalettes(U32 u32Palette)
 {
     s_u32LoadedPalette.store(u32Palette);
@@ -501,16 +584,11 @@ void T_CHART_vRenderLatLonLines(NAV_VIEW_INFO *pNVI)
         (static_cast<S64>(std::max(pNVI->pBitmap->pixels_wide, pNVI->pBitmap->pixels_high)) << 20) /
         pNVI->nPixelsPerMMM);
     POSITION centre{};
-    if (nv_MeterToDegr(&pNVI->ptCenterMM, &centre) != NV_SUCCESS) {
+    DATUM_PLANE datum{};
+    if (!bGridCentre(pNVI, &centre, &datum)) {
         return;
     }
     const double b = dLatLonLineSpacing[pNVI->nChartScale - CHART_SCALE_MIN];
-    DATUM_PLANE datum = static_cast<DATUM_PLANE>(0);
-    U32 u32Datum = 0;
-    if (H_DATABASE_bFetchU32(FCID("SDTM"), &u32Datum, nullptr, nullptr)) {
-        datum = static_cast<DATUM_PLANE>(u32Datum);
-        WGS84_2_Datum(centre.lat, centre.lon, &centre.lat, &centre.lon, datum);
-    }
     const double lat0 = centre.lat - std::fmod(centre.lat, b);
     double lon0 = centre.lon - std::fmod(centre.lon, b);
     if (lon0 < -180.0) {
@@ -610,18 +688,7 @@ void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
     const WINDOW_LOCATION &w = psWindowSpec->drawWindow;
     const LAYER_ID eView = psWindowSpec->currentLayer;
 
-    // The display task loads the whole standard table when the system state
-    // changes, over the chart's sections: put them back before drawing.
-    {
-        const bool bBlack = s_u32LoadedPalette.load() == 3;
-        const COLOR *pNav = bBlack ? acNavPaletteBlackBackground : acNavPaletteWhiteBackground;
-        const COLOR *pCarto = bBlack ? acCartographyPaletteBlackBackground : acCartographyPaletteWhiteBackground;
-        if (std::memcmp(&gCOLOR_pcolColorTable[96], pNav, 16 * sizeof(COLOR)) != 0 ||
-            std::memcmp(&gCOLOR_pcolColorTable[148], pCarto, 48 * sizeof(COLOR)) != 0) {
-            T_CHART_vLoadPalettes(s_u32LoadedPalette.load());
-            s_stateMain.eSavedBitmapState = SBS_NONE;
-        }
-    }
+    vCheckPalettes();
 
     // 1. A popup chart on the open group menu owns the picture cache.
     U32 u32Menu = 0;
@@ -648,14 +715,10 @@ void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
         return;
     }
 
-    // 4. The pane's geometry.
-    BITMAP pane = *pBitmap;
-    pane.s32ClipLeft = w.s32ClipLeft;
-    pane.s32ClipRight = w.s32ClipRight;
-    pane.s32ClipTop = w.s32ClipTop;
-    pane.s32ClipBottom = w.s32ClipBottom;
+    // 4. The pane's geometry; (6.) its graphics context, clipped to the pane.
+    BITMAP pane{};
     NAV_VIEW_INFO nvi{};
-    nvi.pBitmap = &pane;
+    vInitPane(&nvi, pBitmap, &pane, w);
     nvi.ptBoatMM = POINT{nBoatLon, nBoatLat};
     // A heading that is no number draws as north.
     nvi.fBoatHeading = fCompassDegrees(fBoatHeading);
@@ -697,20 +760,11 @@ void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
         (void)gr_SetRotationAngle(&nvi.RotContext, nRotation);
     }
 
-    // 6. Graphics context on the bitmap's buffer, clipped to the pane.
-    GR_CONTEXT *gc = &nvi.GrContext;
-    (void)gr_InitGC(gc, pBitmap->pixels_wide, pBitmap->pixels_high, pBitmap->pBuffer);
-    (void)gr_SetPatternStatus(gc, 0);
-    (void)gr_SetBitmapZoom(gc, 1, 1);
-    (void)gr_SetBitmapDirection(gc, 0);
-    (void)gr_SetTranspAttr(gc, 0, 15);
-    nvi.nWindowWidth = w.s32ClipRight - w.s32ClipLeft + 1;
     if (nvi.nWindowWidth != s_nLastWidth) {
         s_stateMain.eSavedBitmapState = SBS_NONE;
         s_nLastWidth = nvi.nWindowWidth;
     }
     nvi.nWindowHeight = pBitmap->pixels_high;
-    (void)gr_SetClipArea(gc, w.s32ClipLeft, w.s32ClipBottom, nvi.nWindowWidth, w.s32ClipTop - w.s32ClipBottom + 1);
 
     // 7. Centre pixel.
     const BOOLEAN bBoxColumn =
@@ -766,15 +820,7 @@ void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
     }
 
     // 10. The cache.
-    if (eView != s_eView) {
-        s_eView = eView;
-        s_stateLeft.bInvalidateSavedBitmap = TRUE;
-        s_stateMain.bInvalidateSavedBitmap = FALSE;
-        s_stateMain.eSavedBitmapState = SBS_NONE;
-    } else if (s_stateMain.bInvalidateSavedBitmap) {
-        s_stateMain.bInvalidateSavedBitmap = FALSE;
-        s_stateMain.eSavedBitmapState = SBS_NONE;
-    } else if (s_stateMain.eSavedBitmapState == SBS_COMPLETE) {
+    if (!bFullRenderDue(eView) && s_stateMain.eSavedBitmapState == SBS_COMPLETE) {
         const S32 nHalf = ((1 << 20) / nvi.nPixelsPerMMM) / 2;
         if (s_SavedNVI.nChartRotation == nvi.nChartRotation && s_SavedNVI.nChartScale == nvi.nChartScale &&
             std::llabs(static_cast<S64>(s_SavedNVI.ptCenterMM.x) - nvi.ptCenterMM.x) < nHalf &&
@@ -791,16 +837,7 @@ void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
     }
 
     // 11. Full render: background, grid, scale bar.
-    vFillPane(&pane, w);
-    T_CHART_vRenderLatLonLines(&nvi);
-    const FONT_DEF *pFont =
-        U_WSTRING_bIsUnicodeLanguage() ? arialuni_size14_font_def_ptr : myriad_pro_bold_size14_font_def_ptr;
-    const S32 nBarY = w.s32ClipBottom + nvi.nWindowHeight / 2;
-    if (eView == CHART_INSTRUMENT_VIEW_PRIORITY || eView == CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY) {
-        T_CHART_vRenderChartScaleOnRight(&nvi, w.s32ClipRight - 2, nBarY, pFont);
-    } else {
-        T_CHART_vRenderChartScale(&nvi, w.s32ClipLeft + 2, nBarY, pFont);
-    }
+    vRenderBackground(&nvi, w, eView, w.s32ClipBottom + nvi.nWindowHeight / 2);
 
     // 12. Keep it, then the overlay.
     s_stateMain.eSavedBitmapState = SBS_COMPLETE;

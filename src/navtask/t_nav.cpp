@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "active_menu.h"
+#include "ais_target.h"
 #include "error.h"
 #include "g_icons.h"
 #include "h_database.h"
@@ -27,6 +28,7 @@
 #include "system_state.h"
 #include "t_menu.h"
 #include "t_nav_alarm.h"
+#include "t_nav_infobox.h"
 #include "t_nav_nvram_movinand.h"
 #include "t_nav_peers.h"
 #include "t_nav_screen_hooks.h"
@@ -43,6 +45,7 @@
 #include "u_reset.h"
 #include "u_shutdown.h"
 #include "u_wstring.h"
+#include "t_nav_hot_menus.h"
 
 namespace nav_task {
 
@@ -88,8 +91,6 @@ TIMER_INFO *s_clkChartSnap = nullptr;
 BOOLEAN s_bChartSnapEnable = FALSE;
 BOOLEAN s_bCursorMoveKeyDown = FALSE;
 MSG_KEY_CHANGE s_lastCursorKeyChange{};
-BOOLEAN s_bLastWaypointMenuCreated = FALSE;
-BOOLEAN s_bLastRouteMenuCreated = FALSE;
 BOOLEAN s_bCurrentActiveRouteMenuCreated = FALSE;
 BOOLEAN s_bNavTabRegistered = FALSE;
 BOOLEAN s_bKeysRegistered = FALSE;
@@ -97,12 +98,14 @@ BOOLEAN s_bKeysRegistered = FALSE;
 constexpr NAV_TASK_HOOKS s_StoreHooks = {
     vUpdateCurrentRouteArray,
     vUpdateCursorWaypoint,
-    [] { /* the last-waypoint hot menu stays until its owner lands */ },
-    [] {},
+    T_NAV_vUnregisterLastWaypointMenu,
+    T_NAV_vUnregisterLastSavedRouteMenu,
     T_NAV_vUpdateCursorToWaypointMenu,
     T_NAV_vRemoveTargetHotMenu,
     T_NAV_vRemoveGridHotMenu,
     pGetCurrentRoute,
+    T_NAV_bScanAisPoints,
+    T_NAV_vActivateUpdateHideStatus,
 };
 
 constexpr T_N_HISTORY_NAV_HOOKS s_SonarViewHooks = {
@@ -112,6 +115,8 @@ constexpr T_N_HISTORY_NAV_HOOKS s_SonarViewHooks = {
 constexpr T_INFO_NAV_HOOKS s_InfoHooks = {
     T_NAV_bIsMOBInProgress,
     T_NAV_bIsMyChartCursorView,
+    IBRF_vRenderTimeOnlyZentaInfoBox,
+    IBRF_vAddAmPm,
 };
 
 constexpr SHELL_NAV_HOOKS s_ShellHooks = {
@@ -212,14 +217,7 @@ void vRegisterPaneMenus()
 struct DATA_BOX {
     const char *pcKey;
     const char *pcLive;      // D_FCID boxes: the key shown
-    void (*pfnRender)(BITMAP *, void *); // D_POINTER boxes: the render function
-    MENU_TEXT pTitle;
-};
-
-// The render functions' descriptors live for the whole process: the boxes
-// hold pointers to them.
-struct BOX_DESCRIPTOR {
-    void (*pfnRender)(BITMAP *, void *);
+    INFO_BOX_RENDERING_FUNCTION pfnRender; // D_POINTER boxes: the render function
     MENU_TEXT pTitle;
 };
 
@@ -247,7 +245,6 @@ const DATA_BOX s_aDataBoxes[] = {
     {"QTOC", nullptr, IBRF_vRenderCurrentTrackOverCourseMadeGoodInfoBox, Box_TRK_CMG},
 };
 constexpr U32 DATA_BOXES = sizeof s_aDataBoxes / sizeof s_aDataBoxes[0];
-BOX_DESCRIPTOR s_aBoxDescriptors[DATA_BOXES];
 
 
 void vCreateDataBoxes()
@@ -260,15 +257,52 @@ void vCreateDataBoxes()
             (void)H_DATABASE_bUpdateEverythingU32(fcidOf(box.pcKey), fcidOf(box.pcLive), P_NORMAL, D_FCID,
                                                   box.pTitle, DB_TIMEOUT_NEVER);
         } else {
-            s_aBoxDescriptors[i] = {box.pfnRender, box.pTitle};
-            (void)H_DATABASE_bUpdateEverythingVoidPointer(fcidOf(box.pcKey), &s_aBoxDescriptors[i], P_NORMAL,
-                                                          D_POINTER, box.pTitle, DB_TIMEOUT_NEVER);
+            // The value is the function itself: the data-box layers call it.
+            (void)H_DATABASE_bUpdateEverythingVoidPointer(fcidOf(box.pcKey), reinterpret_cast<void *>(box.pfnRender),
+                                                          P_NORMAL, D_POINTER, box.pTitle, DB_TIMEOUT_NEVER);
         }
     }
     (void)H_DATABASE_bUpdateEverythingFloat(FCID("IXTE"), 0.0F, P_NORMAL, D_DISTANCE, nullptr, DB_TIMEOUT_NEVER);
     (void)H_DATABASE_bUpdateEverythingFloat(FCID("IBRG"), 0.0F, P_NORMAL, D_HEADING, nullptr, DB_TIMEOUT_NEVER);
     (void)H_DATABASE_bUpdateEverythingFloat(FCID("IVMG"), 0.0F, P_NORMAL, D_SPEED, nullptr, DB_TIMEOUT_NEVER);
     (void)H_DATABASE_bUpdateEverythingS32(FCID("ITTG"), -1, P_NORMAL, D_TIME, nullptr, DB_TIMEOUT_NEVER);
+}
+
+// The data-box columns of the chart views: on by default, no control key;
+// the chart layers pass 0x333333 to the column as the user value.
+struct DATA_BOX_LAYER {
+    DRAW_FUNCTION pfDraw;
+    LAYER_ID eLayer;
+    LAYER_ID eNormalView; // NO_VIEW_PRIORITY: none in this mode
+    LAYER_ID eIceView;
+    U32 u32User;
+};
+
+void vRegisterDataBoxLayers(BOOLEAN bIce)
+{
+    constexpr U32 CHART_USER = 0x333333;
+    const DRAW_FUNCTION pfColumn = T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView;
+    const DATA_BOX_LAYER aLayers[] = {
+        {pfColumn, INFO_CHART_2D_KEELSIGHT_LAYER, CHART_PLUS_2D_PLUS_KEELSIGHT_VIEW_PRIORITY, NO_VIEW_PRIORITY,
+         CHART_USER},
+        {pfColumn, INFO_CHART_LAYER, CHART_VIEW_PRIORITY, CHART_ICE_VIEW_PRIORITY, CHART_USER},
+        {pfColumn, INFO_CHART_2D_LAYER, CHART_PLUS_2D_VIEW_PRIORITY, CHART_PLUS_2D_ICE_VIEW_PRIORITY, CHART_USER},
+        {pfColumn, INFO_CHART_FLASHER_LAYER, NO_VIEW_PRIORITY, CHART_PLUS_FLASHER_ICE_VIEW_PRIORITY, CHART_USER},
+        {pfColumn, INFO_KEELSIGHT_VIEW_CHART_LAYER, CHART_PLUS_KEELSIGHT_VIEW_PRIORITY, NO_VIEW_PRIORITY, CHART_USER},
+        {T_NAV_INFOBOX_vDrawInfoLayer_Instrumentation_BigDigitsViews, INFO_BIRDS_EYE_LAYER, BIRDS_EYE_VIEW_PRIORITY,
+         NO_VIEW_PRIORITY, 0},
+        {pfColumn, INFO_CHART_BIRDS_EYE_LAYER, CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY, NO_VIEW_PRIORITY, 0},
+        {pfColumn, INFO_CHART_ON_LEFT_PLUS_SI_DI_ON_RIGHT_LAYER, CHART_ON_LEFT_PLUS_SI_DI_ON_RIGHT_VIEW_PRIORITY,
+         NO_VIEW_PRIORITY, CHART_USER},
+    };
+    for (const DATA_BOX_LAYER &layer : aLayers) {
+        (void)U_VIEW_bUnRegisterLayer(layer.eLayer);
+        const LAYER_ID eView = bIce ? layer.eIceView : layer.eNormalView;
+        if (eView != NO_VIEW_PRIORITY) {
+            (void)U_VIEW_bRegisterLayer(layer.pfDraw, layer.eLayer, eView, layer.u32User, 0, TRUE, nullptr, nullptr,
+                                        nullptr);
+        }
+    }
 }
 
 void vRegisterChartViews()
@@ -299,6 +333,7 @@ void vRegisterChartViews()
     if (H_DATABASE_bFetchBoolean(FCID("SSEN"), &bSonar, &bValid, nullptr) && bSonar) {
         T_NAV_vEnableSonarDisplays(u32FetchU32(FCID("SSTS"), 0) != 0 ? TRUE : FALSE);
     }
+    vRegisterDataBoxLayers(bIce);
 }
 
 void vHandleGPSDetected()
@@ -322,11 +357,6 @@ void vHandleGPSDetected()
 }
 
 // ---- Change notices.
-
-constexpr MENU_TEXT s_apWaypointActions[] = {Nav_Edit, Nav_Delete, Go_To, Nav_Target, Nav_Grid};
-constexpr MENU_FUNCTION s_apLastWaypointFunctions[] = {T_NAV_vEditLastWaypoint, T_NAV_vDeleteLastWaypoint,
-                                                       T_NAV_vGoToLastWaypoint, T_NAV_vTargetLastWaypoint,
-                                                       T_NAV_vGridLastWaypoint};
 
 void vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
 {
@@ -360,14 +390,7 @@ void vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
         break;
     }
     case FCID("CLWC"):
-        if (!s_bLastWaypointMenuCreated) {
-            for (const NAV_PANE &pane : s_aNavViews) {
-                (void)U_MENU_bRegisterHotActionListMenu(Nav_Waypoint, nullptr, MENU_LAST_CREATED_WYPT,
-                                                        s_apWaypointActions, s_apLastWaypointFunctions, 5, M_BASIC,
-                                                        pane.eView, pane.eSplit, FCID("CLWC"), nullptr);
-            }
-            s_bLastWaypointMenuCreated = TRUE;
-        }
+        T_NAV_vRegisterLastWaypointMenu();
         T_NAV_vUpdateCursorToWaypointMenu();
         T_NAV_vScreenHandleNewData(pMsg->FourCharId, value.u32Val);
         break;
@@ -418,10 +441,7 @@ void vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
         H_KEYBOARD_vSetCursorKeyMode(value.u32Val == NO_MENU ? 3 : 1);
         break;
     case FCID("CLRT"):
-        if (!s_bLastRouteMenuCreated) {
-            T_NAV_vRegisterLastSavedRouteMenu();
-            s_bLastRouteMenuCreated = TRUE;
-        }
+        T_NAV_vRegisterLastSavedRouteMenu();
         if (u32FetchU32(FCID("ICWP"), NO_SLOT) != NO_SLOT) {
             T_NAV_vRebuildRoutesUnderCursorMenus();
         }
@@ -553,8 +573,7 @@ void vStartUp()
     T_NAV_vInitTracksWaypointsRoutes();
     (void)L_MUTEX_Unlock(RES_NAV_DATA);
 
-    s_bLastWaypointMenuCreated = FALSE;
-    s_bLastRouteMenuCreated = FALSE;
+    T_NAV_vResetHotMenus();
     s_bCurrentActiveRouteMenuCreated = FALSE;
     (void)H_DATABASE_bRegisterForDataWithConditions(FCID("CLWC"), M_NAV, TRUE, FALSE, TRUE);
     (void)H_DATABASE_bRegisterForDataWithConditions(FCID("CLRT"), M_NAV, TRUE, FALSE, TRUE);
@@ -595,7 +614,7 @@ void vHandleSemaphore(S32 s32Sema)
 {
     switch (s32Sema) {
     case SEMA_TIMER_NAV:
-        T_NAV_vHandleUpdateNAVUITimer();
+        T_NAV_vScreenUpdateUITimer();
         T_NAV_vHandleUpdateTimer();
         break;
     case SEMA_TIMER_WAYPOINT_TIMER:

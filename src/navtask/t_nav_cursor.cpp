@@ -15,6 +15,7 @@
 #include "t_n_history.h"
 #include "t_nav_alarm.h"
 #include "t_nav_group_data.h"
+#include "t_nav_hot_menus.h"
 #include "t_nav_peers.h"
 #include "t_nav_screen_hooks.h"
 #include "t_nav_priv.h"
@@ -476,6 +477,7 @@ void vPublishCursorAt(const POINT &cursor, const POINT &boat, float fHeading)
 void vUpdateCursorWaypoint(U32 u32Slot)
 {
     (void)H_DATABASE_bUpdateValueU32(FCID("ICWP"), u32Slot, P_NORMAL);
+    T_NAV_vSwitchCursorWaypointMenus(u32Slot);
     T_NAV_vUpdateCursorToWaypointMenu();
 }
 

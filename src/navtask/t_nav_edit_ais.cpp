@@ -376,15 +376,6 @@ void T_NAV_vAisLimitsCancel(void)
     (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }
 
-// The AIS menu's actions.
-void T_NAV_vAisCPALimit(void)
-{
-    T_NAV_EDIT_vAisLimitsSetUp();
-    nav_edit::vClick(TRUE);
-}
-
-void T_NAV_vAisTargetList(void) { nav_edit::vClick(T_NAV_vAisTargetListSetup()); }
-
 namespace nav_edit {
 
 U32 u32AisLimitState() { return s_AisEdit.eState; }

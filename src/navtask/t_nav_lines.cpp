@@ -302,17 +302,14 @@ void T_NAV_vRenderSavedRoute(ROUTE *pRoute, NAV_VIEW_INFO *pNVI, BOOLEAN bHighli
     G_STRING_vPutWithOutline(pB, colText, &Q, pFont, acName, colOutline);
 }
 
-void T_NAV_vRenderTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN bCurrentTrack, U32 u32Style, U32 u32Color)
+BOOLEAN T_NAV_bCurrentTrackHidden(void)
 {
-    if (pTrack == nullptr) {
-        return;
-    }
-    if (bCurrentTrack) {
-        BOOLEAN bVisible = TRUE;
-        if (H_DATABASE_bFetchBoolean(FCID("SCTV"), &bVisible, nullptr, nullptr) && !bVisible) {
-            return;
-        }
-    }
+    BOOLEAN bVisible = TRUE;
+    return (H_DATABASE_bFetchBoolean(FCID("SCTV"), &bVisible, nullptr, nullptr) && !bVisible) ? TRUE : FALSE;
+}
+
+void T_NAV_vStartTrackPen(NAV_VIEW_INFO *pNVI, U32 u32Style, U32 u32Color)
+{
     U32 u32Colour = u32Color & 0xFF;
     const U32 u32Palette = u32Fetch("SPAL", 1);
     if (u32Colour == 15 && u32Palette == 1) {
@@ -332,6 +329,18 @@ void T_NAV_vRenderTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN bCurrentTrac
         (void)gr_SetDrawingTool(gc, BRUSH);
         (void)gr_SetPixelSize(gc, 2);
     }
+}
+
+void T_NAV_vRenderTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN bCurrentTrack, U32 u32Style, U32 u32Color)
+{
+    if (pTrack == nullptr) {
+        return;
+    }
+    if (bCurrentTrack && T_NAV_bCurrentTrackHidden()) {
+        return;
+    }
+    GR_CONTEXT *gc = &pNVI->GrContext;
+    T_NAV_vStartTrackPen(pNVI, u32Style, u32Color);
     const S32 nHalf = nWindowBitmap(pNVI);
     U16 u16It = 0;
     POINT pt{};

@@ -12,6 +12,7 @@
 
 #include "g_box.h"
 #include "g_icon.h"
+#include "g_image.h"
 #include "g_icons.h"
 #include "g_string.h"
 #include "h_database.h"
@@ -20,11 +21,16 @@
 #include "shell_peers.h"
 #include "t_chart_peers.h"
 #include "t_nav_boat.h"
+#include "t_nav_group_data.h"
+#include "t_nav_highway.h"
 #include "t_nav_lines.h"
+#include "t_nav_overlay_ais.h"
 #include "t_nav_nvram_movinand.h"
 #include "t_nav_priv.h"
 #include "t_nav_twr.h"
 #include "t_nav_waypoints.h"
+#include "nv_conv.h"
+#include "u_convert.h"
 #include "u_fonts.h"
 #include "u_nav.h"
 #include "u_wstring.h"
@@ -212,6 +218,191 @@ void vRingLabel(NAV_VIEW_INFO *pNVI, S32 x, S32 y, const char *pcNumber)
     G_BOX_vDrawFilled(pNVI->pBitmap, gCOLOR_pcolColorTable[238], &box, static_cast<U32>(W + 8), 19);
     POINT at = {x + 8 - W / 2, y + 1};
     G_STRING_vPut(pNVI->pBitmap, gCOLOR_pcolColorTable[35], &at, pFont(14), acText);
+}
+
+// ---- AIS targets.
+
+// Symbol families by ship type (first match wins): normal, stale, alarm.
+struct AIS_FAMILY {
+    U8 u8From;
+    U8 u8To;
+    const ICON *apIcons[3];
+};
+const AIS_FAMILY s_aAisFamilies[] = {
+    {20, 29, {&dredge_boat_0, &dredge_boat_grey0, &dredge_boat_red0}},
+    {33, 34, {&dredge_boat_0, &dredge_boat_grey0, &dredge_boat_red0}},
+    {38, 39, {&dredge_boat_0, &dredge_boat_grey0, &dredge_boat_red0}},
+    {54, 59, {&dredge_boat_0, &dredge_boat_grey0, &dredge_boat_red0}},
+    {40, 49, {&cargo_boat_0, &cargo_boat_grey0, &cargo_boat_red0}},
+    {53, 53, {&cargo_boat_0, &cargo_boat_grey0, &cargo_boat_red0}},
+    {70, 89, {&cargo_boat_0, &cargo_boat_grey0, &cargo_boat_red0}},
+    {30, 30, {&passenger_boat_0, &passenger_boat_grey0, &passenger_boat_red0}},
+    {37, 37, {&passenger_boat_0, &passenger_boat_grey0, &passenger_boat_red0}},
+    {60, 69, {&passenger_boat_0, &passenger_boat_grey0, &passenger_boat_red0}},
+    {50, 50, {&tug_boat_0, &tug_boat_grey0, &tug_boat_red0}},
+    {52, 52, {&tug_boat_0, &tug_boat_grey0, &tug_boat_red0}},
+    {35, 35, {&law_boat_0, &law_boat_grey0, &law_boat_red0}},
+    {31, 32, {&tow_boat_0, &tow_boat_grey0, &tow_boat_red0}},
+    {36, 36, {&sail_boat_0, &sail_boat_grey0, &sail_boat_red0}},
+};
+const ICON *const s_apUnknownBoat[3] = {&unknown_boat_0, &unknown_boat_grey0, &unknown_boat_red0};
+
+const ICON *pAisIcon(const NAV_AIS_TARGET *pTarget)
+{
+    U32 u32Variant = 0;
+    if (pTarget->bAlarm) {
+        u32Variant = 2;
+    } else {
+        U32 u32Now = 0;
+        BOOLEAN bValid = FALSE;
+        if (H_DATABASE_bFetchU32(FCID("IDTM"), &u32Now, &bValid, nullptr) && bValid &&
+            (static_cast<S64>(u32Now) - pTarget->s32ReceiveLastTime) / 60 > 10) {
+            u32Variant = 1;
+        }
+    }
+    const U8 u8Type = pTarget->u8ShipType;
+    for (const AIS_FAMILY &f : s_aAisFamilies) {
+        if (u8Type >= f.u8From && u8Type <= f.u8To) {
+            return f.apIcons[u32Variant];
+        }
+    }
+    return s_apUnknownBoat[u32Variant];
+}
+
+// Ground metres as pixels at the pane centre's latitude, capped; a length
+// that is not a number or negative takes the cap.
+S32 nGroundPixels(const NAV_VIEW_INFO *pNVI, double dMetres, S32 nCap)
+{
+    if (!(dMetres >= 0.0) || dMetres > 4.0e7) {
+        return nCap;
+    }
+    const S64 m = static_cast<S64>(dMetres);
+    const S64 S = U_NAV_u16ScalingMMPerKm(pNVI->ptCenterMM.y);
+    const S64 px = ((((static_cast<S64>(pNVI->nPixelsPerMMM) * m + 512) >> 10) * S) + 0x80000) >> 20;
+    return px > nCap ? nCap : static_cast<S32>(px);
+}
+
+POINT ptAlong(POINT from, S32 nLength, S32 nAngle)
+{
+    return POINT{from.x + static_cast<S32>((static_cast<S64>(nLength) * U_NAV_nIntSin(nAngle) + 0x8000) >> 16),
+                 from.y + static_cast<S32>((static_cast<S64>(nLength) * U_NAV_nIntCos(nAngle) + 0x8000) >> 16)};
+}
+
+void vIconCentred(BITMAP *pB, const ICON *pIcon, POINT at)
+{
+    const POINT ll = {at.x - pIcon->nWidth / 2, at.y - pIcon->nHeight / 2};
+    G_ICON_vPut(pB, pIcon, &ll);
+}
+
+// A line from a pixel along a compass angle, its end clipped to a box, with
+// an icon on the end.
+void vAisLine(NAV_VIEW_INFO *pNVI, POINT from, S32 nLength, S32 nAngle, S32 nLow, S32 nHigh, SINT nColour,
+              const ICON *pEnd)
+{
+    POINT p0 = from;
+    POINT p1 = ptAlong(from, nLength, nAngle);
+    U_NAV_vClipLineToBox(&p0, &p1, nLow, nHigh);
+    (void)gr_SetColor(&pNVI->GrContext, nColour);
+    (void)gr_SetAbsPenPos(&pNVI->GrContext, from.x, from.y);
+    (void)gr_DrawAbsLine(&pNVI->GrContext, p1.x, p1.y);
+    vIconCentred(pNVI->pBitmap, pEnd, p1);
+}
+
+void vOwnBoatApproachLine(NAV_VIEW_INFO *pNVI, const NAV_AIS_TARGET *pTarget, double dOwnKnots, S32 nCap)
+{
+    const POINT off = T_NAV_ptOffsetFromCenter(pNVI, pNVI->ptBoatMM);
+    if (!T_NAV_bInsideClipLimit(pNVI, off)) {
+        return;
+    }
+    const POINT B = T_NAV_ptOffsetToPixel(pNVI, off);
+    float fH = pNVI->fBoatHeading;
+    if (!std::isfinite(fH)) {
+        fH = 0.0F;
+    }
+    if (pNVI->nChartRotation != 0) {
+        fH = std::fmod(fH - static_cast<float>(pNVI->nChartRotation) + 360.0F, 360.0F);
+    }
+    const double dTcpa = pTarget->dTcpa;
+    const S32 nLength =
+        (!(dOwnKnots >= 0.25) || !(dTcpa > 0.0)) ? 0 : nGroundPixels(pNVI, dOwnKnots * dTcpa * 30.866666666666667, nCap);
+    vAisLine(pNVI, B, nLength, static_cast<S32>(std::lrintf(std::fmod(fH, 360.0F))), 0, 1600, 9, &red_x_icon);
+}
+
+void vRenderAis(NAV_VIEW_INFO *pNVI, const NAV_AIS_TARGET *pTarget)
+{
+    const ICON *pIcon = pAisIcon(pTarget);
+    const POSITION pos = {pTarget->dLatitude, pTarget->dLongitude};
+    POINT ptMM{};
+    if (!std::isfinite(pos.lat) || !std::isfinite(pos.lon) || nv_DegrToMeter(&pos, &ptMM) != NV_SUCCESS) {
+        return;
+    }
+    const POINT off = T_NAV_ptOffsetFromCenter(pNVI, ptMM);
+    if (!T_NAV_bInsideClipLimit(pNVI, off)) {
+        return;
+    }
+    const POINT P = T_NAV_ptOffsetToPixel(pNVI, off);
+    float fOwnSpeed = 0.0F;
+    (void)H_DATABASE_bFetchFloat(FCID("ISOG"), &fOwnSpeed, nullptr, nullptr);
+    const double dOwnKnots = dConvertFromInternal(fOwnSpeed, D_SPEED, U_KNOTS);
+    const S32 nCap = 2 * T_NAV_nClipLimitMM(pNVI);
+    BITMAP *pB = pNVI->pBitmap;
+    const bool bCourse = pTarget->bCourseValid && std::isfinite(pTarget->dCog) && std::fabs(pTarget->dCog) < 1.0e6;
+    if (!bCourse) {
+        const POINT ll = {P.x - 1 - pIcon->nWidth / 2, P.y - pIcon->nHeight / 2};
+        G_ICON_vPut(pB, pIcon, &ll);
+        if (pTarget->bAlarm) {
+            vOwnBoatApproachLine(pNVI, pTarget, dOwnKnots, nCap);
+        }
+    } else {
+        double dCourse = pTarget->dCog;
+        if (pNVI->nChartRotation != 0) {
+            dCourse = std::fmod(dCourse + 360.0 - pNVI->nChartRotation, 360.0);
+        }
+        const S32 k = static_cast<S32>(std::fmod(dCourse + 365.0, 360.0) * 0.1);
+        const POINT centre = {pIcon->nWidth / 2, pIcon->nHeight / 2};
+        G_IMAGE32_vPutRotatedOld(pB, pIcon, &P, &centre, (36 - k) * 10 * M_PI / 180.0);
+        const S32 h = static_cast<S32>(std::lrint(dCourse));
+        S32 nCourseLine = 0;
+        (void)H_DATABASE_bFetchS32(FCID("STCL"), &nCourseLine, nullptr, nullptr);
+        const S32 nLength =
+            nCourseLine == 0 ? 0 : nGroundPixels(pNVI, pTarget->dSog * 0.5144444444444445 * nCourseLine, nCap);
+        vAisLine(pNVI, P, nLength, h, -800, 800, 0, &AIS_circle);
+        if (pTarget->bAlarm) {
+            const S32 nCpa =
+                pTarget->dTcpa > 0.0 ? nGroundPixels(pNVI, pTarget->dTcpa * pTarget->dSog * 30.866666666666667, nCap) : 0;
+            vAisLine(pNVI, P, nCpa, h, 0, 1600, 9, &red_x_icon);
+            vOwnBoatApproachLine(pNVI, pTarget, dOwnKnots, nCap);
+        }
+    }
+    BOOLEAN bLabels = FALSE;
+    if (H_DATABASE_bFetchBoolean(FCID("SLBL"), &bLabels, nullptr, nullptr) && bLabels && pNVI->nChartScale <= 17) {
+        // Twice the longest label and the wide terminator.
+        static char s_acMMSI[2 * 24 + 2];
+        std::memset(s_acMMSI, 0, sizeof s_acMMSI);
+        if (pTarget->acCallSign[0] != 0) {
+            std::snprintf(s_acMMSI, 24, "%s", pTarget->acCallSign);
+        } else {
+            std::snprintf(s_acMMSI, 24, "%ld", static_cast<long>(pTarget->u32MMSI));
+        }
+        U_WSTRING_vReplaceNarrowWithWide(s_acMMSI);
+        POINT at = {P.x + pIcon->nWidth / 2 + 1, P.y - 9};
+        G_STRING_vPut(pB, gCOLOR_pcolColorTable[101], &at, pFont(14), s_acMMSI);
+    }
+    T_NAV_vResetPen(pNVI);
+}
+
+void vRenderAisTargets(NAV_VIEW_INFO *pNVI)
+{
+    BOOLEAN bShown = FALSE;
+    (void)H_DATABASE_bFetchBoolean(FCID("SAIS"), &bShown, nullptr, nullptr);
+    (void)L_MUTEX_LockWait(RES_AIS_DATA);
+    if (bShown) {
+        NAV_AIS_TARGET target{};
+        for (S32 i = 0; T_NAV_bGetAisTarget(i, &target); ++i) {
+            vRenderAis(pNVI, &target);
+        }
+    }
+    (void)L_MUTEX_Unlock(RES_AIS_DATA);
 }
 
 void vRenderWaypointTarget(NAV_VIEW_INFO *pNVI)
@@ -411,8 +602,10 @@ void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint,
     T_NAV_vInitLinePatterns();
     (void)L_MUTEX_LockWait(RES_NAV_DATA);
     T_NAV_vClearProximityTable();
+    vRenderAisTargets(pNVI);
     vRenderWaypointTarget(pNVI);
     T_NAV_vRenderWaypointGrid(pNVI);
+    T_NAV_vRender3DViewOutline(pNVI);
     vRenderAlarmLimits(pNVI);
     T_NAV_vRenderRoute(pNVI);
     vRenderSavedTracks(pNVI);
@@ -438,4 +631,38 @@ void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint,
         T_NAV_vRenderNupArrow(pNVI);
         vRenderOrientationText(pNVI, bCourseUp);
     }
+}
+
+void T_NAV_vDrawChartTwrSelected(NAV_VIEW_INFO *pNVI, U16 *pTwrItemsSelected)
+{
+    (void)L_MUTEX_LockWait(RES_NAV_DATA);
+    T_NAV_vRenderBoat(pNVI);
+    const U16 u16Unit = T_NAV_GROUP_DATA_u16Getu7UnitID();
+    // The list ends with 0xFFFF; no list names more items than the store holds.
+    constexpr U32 u32MaxItems = NAV_WAYPOINT_SLOTS + NAV_ROUTE_SLOTS + NAV_TRACK_SLOTS;
+    for (U32 i = 0; pTwrItemsSelected != nullptr && i < u32MaxItems && pTwrItemsSelected[i] != NAV_UID_NONE; ++i) {
+        const U16 uid = pTwrItemsSelected[i];
+        if (NAV_bIsWaypointUid(uid)) {
+            // No declutter limit: a popup shows the items it was asked for
+            // with their names (the slot number is no room for a name).
+            const WAYPOINT *pWaypoint = T_NAV_pGetUsedWaypoint(uid);
+            if (pWaypoint != nullptr) {
+                T_NAV_vRenderWaypoint(uid, const_cast<WAYPOINT *>(pWaypoint), pNVI, 0x7FFFFFFF);
+            }
+        } else if (NAV_bIsRouteUid(uid)) {
+            ROUTE *pRoute = T_NAV_pGetRoute(NAV_u16RouteIndex(uid));
+            if (pRoute != nullptr && pRoute->nCount != 0) {
+                T_NAV_vRenderRouteForPopupWindow(pRoute, pNVI);
+            }
+        } else if (NAV_bIsTrackUidOfUnit(uid, u16Unit)) {
+            const U32 u32Track = NAV_u16TrackIndex(uid);
+            TRACK *pTrack = T_NAV_NVRAM_pLoadTrack(static_cast<S32>(u32Track));
+            if (pTrack != nullptr) {
+                T_NAV_vRenderTrack(pTrack, pNVI, FALSE, static_cast<U32>(T_NAV_nGetTrackStyle(u32Track)),
+                                   static_cast<U32>(T_NAV_nGetTrackColor(u32Track)));
+                T_NAV_NVRAM_vReleaseTrack();
+            }
+        }
+    }
+    (void)L_MUTEX_Unlock(RES_NAV_DATA);
 }

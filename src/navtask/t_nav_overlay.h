@@ -12,6 +12,8 @@ inline constexpr S32 NAV_HALF_WORLD_MM = 20038300;
 inline constexpr S32 NAV_WORLD_MM = 40076600;
 
 void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint, BOOLEAN bLeftPane);
+// The boat and the listed items (uids, ended by 0xFFFF) in a popup chart.
+void T_NAV_vDrawChartTwrSelected(NAV_VIEW_INFO *pNVI, U16 *pTwrItemsSelected);
 
 // Offset of a position from the pane centre, x the short way across 180.
 POINT T_NAV_ptOffsetFromCenter(const NAV_VIEW_INFO *pNVI, POINT ptMM);

@@ -1,5 +1,5 @@
 // What the navigation task calls in the modules around it that are built
-// later: the plotter, the data-box render functions, the navigation data
+// later: the plotter, the navigation data
 // screens and the hot menus of the chart panes. standin_navtask.cpp keeps
 // minimal weak bodies until their owners land.
 #pragma once
@@ -9,32 +9,16 @@
 #include "u_keyboard.h"
 #include "u_view.h"
 
-// ---- Plotter and data boxes.
+// ---- Plotter.
 void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
 void T_CHART_vDrawHighwayView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
 void T_NAV_vEnableSonarDisplays(BOOLEAN bEnable);
-typedef void (*NAV_INFOBOX_RENDER)(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderPositionInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderTimeDateInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderSunriseSunsetInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderMoonPhaseInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderTimeOnlyInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderCrossTrackOverErrorDistanceToGoInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderTimeToGoOverSpeedInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderWayPointOverTimeToGoInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderDistanceToGoOverTimeToGoInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderDistanceToGoOverTimeToGoFinalInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalFinalInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderCourseMadeGoodOverSpeedMadeGoodInfoBox(BITMAP *pBitmap, void *pBox);
-void IBRF_vRenderCurrentTrackOverCourseMadeGoodInfoBox(BITMAP *pBitmap, void *pBox);
 // "MM/DD/YY" and "HH:MM:SS" of a UTC time in seconds (saved tracks' names and
 // item dates), each in 9 bytes.
 void T_NAV_vFormatUtcDateTime(U32 u32DateTime, char *pcDate, char *pcTime);
 
 // ---- Navigation data screens.
 BOOLEAN T_NAV_EDIT_bHandleKeys(const MSG_KEY_CHANGE *pKey);
-void T_NAV_vHandleUpdateNAVUITimer(void);
 void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void);
 void T_NAV_EDIT_vReset(U32 u32Priority);
 void T_NAV_GROUP_vSetWaypointVisible(U32 u32Slot);
@@ -48,7 +32,8 @@ void T_NAV_GROUP_vSelectWaypointIconForVesselMark(void);
 void T_NAV_EDIT_vCurrentTrackAppearanceSetup(void);
 void T_NAV_EDIT_vTrackDefaultsSetup(void);
 
-// ---- Hot menus, target rings and the trolling grid of the chart panes.
+// ---- Hot menus, target rings and the trolling grid of the chart panes
+// (t_nav_hot_menus, t_nav_target_grid).
 void T_NAV_vWipeNav(void);
 void T_NAV_vRegisterLastWaypointMenu(void);
 void T_NAV_vRegisterLastSavedRouteMenu(void);
@@ -65,6 +50,17 @@ void T_NAV_vTargetLastWaypoint(void);
 void T_NAV_vGridLastWaypoint(void);
 void T_NAV_vAisCPALimit(void);
 void T_NAV_vAisTargetList(void);
+
+// ---- Dialogs of the navigation data screens the express menus open; each
+// returns FALSE when it did not open.
+BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(U32 u32Slot);
+BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup(U16 u16Index);
+typedef void (*NAV_WAYPOINT_CHOSEN)(U32 u32Slot);
+BOOLEAN T_NAV_EDIT_bSelectWaypointSetup(NAV_WAYPOINT_CHOSEN pfnChosen, BOOLEAN bConfirm, const char *pcTitle,
+                                        BOOLEAN bNetworked);
+BOOLEAN T_NAV_vAisTargetListSetup(void);
+void T_NAV_EDIT_vAisLimitsSetUp(void);
+// Takes an item out of a group and every group below it.
 
 // ---- The AIS target list: a target left the table (no lock may be taken:
 // the table's expiry calls it inside RES_AIS_DATA).

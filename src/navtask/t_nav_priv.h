@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "active_menu.h"
+#include "l_mutex.h"
 #include "lang_text.h"
 #include "layer_id.h"
 #include "split_window_type.h"
@@ -55,6 +56,11 @@ extern S32 s_aRoutesUnderCursor[5];
 // The first icon of the ice-fishing icon category (the navigation data
 // screens' table), the default icon of new waypoints in ice mode.
 inline constexpr U8 NAV_FIRST_ICE_ICON = 82;
+
+// RES_NAV_DATA for a scope.
+struct NavLock : L_MUTEX_Hold {
+    NavLock() : L_MUTEX_Hold(RES_NAV_DATA) {}
+};
 
 // Steps of the task body, which the tests drive one by one.
 void vStartUp();

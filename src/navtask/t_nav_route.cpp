@@ -40,15 +40,6 @@ BOOLEAN s_bSonarCursorView = FALSE;
 S16 s_s16UnifiedRouteSave = -1;
 BOOLEAN s_bUnifiedTempRoute = FALSE;
 
-// Holds RES_NAV_DATA for a scope.
-class NavLock {
-public:
-    NavLock() { (void)L_MUTEX_LockWait(RES_NAV_DATA); }
-    ~NavLock() { (void)L_MUTEX_Unlock(RES_NAV_DATA); }
-    NavLock(const NavLock &) = delete;
-    NavLock &operator=(const NavLock &) = delete;
-};
-
 void vPublishU32(const char (&acKey)[5], U32 u32Value, DATA_TYPE eType = D_UNKNOWN)
 {
     (void)H_DATABASE_bUpdateEverythingU32(fcidOf(acKey), u32Value, P_NORMAL, eType, nullptr, DB_TIMEOUT_NEVER);

@@ -15,6 +15,8 @@ typedef struct tag_NAV_SCREEN_HOOKS {
     void (*pfnReset)(U32 u32Priority);                     // factory defaults: close with garbage collection
     void (*pfnShutdown)(void);                             // close quickly
     void (*pfnSetCurrentHighlight)(U32 u32Slot);           // the waypoint the last mark created
+    void (*pfnUpdateUITimer)(void);                        // the one-second tick of the screens' notes
+    void (*pfnDeleteAllInstancesFromGroup)(U16 u16Group, U16 u16Item); // every link to the item below the group
 } NAV_SCREEN_HOOKS;
 
 // Installs the screens' table (static data that lives to the end; null
@@ -28,3 +30,7 @@ void T_NAV_vScreenHandleNewData(FOURCHARID fcid, U32 u32Value);
 void T_NAV_vScreenReset(U32 u32Priority);
 void T_NAV_vScreenShutdown(void);
 void T_NAV_vScreenSetCurrentHighlight(U32 u32Slot);
+void T_NAV_vScreenUpdateUITimer(void);
+// Without the screens only the group's and the default group's links to the
+// item go (the only places a mark or a new waypoint is filed).
+void T_NAV_vScreenDeleteAllInstancesFromGroup(U16 u16Group, U16 u16Item);

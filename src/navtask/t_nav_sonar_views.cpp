@@ -20,6 +20,7 @@ namespace {
 BOOLEAN s_bComboViewRegistered = FALSE;
 BOOLEAN s_bChartFlasherViewRegistered = FALSE;
 BOOLEAN s_bChartPlusSIViewRegistered = FALSE;
+BOOLEAN s_bChart2DDIViewRegistered = FALSE;
 
 // Beams of the transducer table's masks that make imaging pictures: side
 // imaging 455/800/262/1210 kHz and the DODID ones, down imaging
@@ -29,19 +30,38 @@ constexpr U32 kDownImagingBeams = 0x100000U | 0x200000U | 0x400000U | 0x800000U 
 constexpr U32 k360Beam = 0x1000000U;
 constexpr U32 kImagingBeams = kSideImagingBeams | kDownImagingBeams | k360Beam;
 
-// The sonar pane on the left, the chart on the right, in that order.
-void vRegister(LAYER_ID eView, DRAW_FUNCTION pSonar, FOURCHARID fcidEnable, FOURCHARID fcidSplit)
+// The sonar pane first, then the chart in the other pane; the sonar is on
+// the left unless the view puts the chart there.
+void vRegister(LAYER_ID eView, DRAW_FUNCTION pSonar, FOURCHARID fcidEnable, FOURCHARID fcidSplit,
+               SPLIT_WINDOW_TYPE eSonarPane = SPLIT_LEFT_WINDOW)
 {
+    const SPLIT_WINDOW_TYPE eChartPane = eSonarPane == SPLIT_LEFT_WINDOW ? SPLIT_RIGHT_WINDOW : SPLIT_LEFT_WINDOW;
     (void)U_VIEW_bRegisterLayerSplit(pSonar, eView, USED_BY_NONE, 0, fcidEnable, TRUE, nullptr, nullptr,
-                                     Optional_Accessory_Required, SPLIT_LEFT_WINDOW, fcidSplit);
+                                     Optional_Accessory_Required, eSonarPane, fcidSplit);
     (void)U_VIEW_bRegisterLayerSplit(T_CHART_vDrawChartView, eView, USED_BY_NONE, 0, fcidEnable, TRUE, nullptr,
-                                     nullptr, Optional_Accessory_Required, SPLIT_RIGHT_WINDOW, fcidSplit);
+                                     nullptr, Optional_Accessory_Required, eChartPane, fcidSplit);
 }
 
 void vRemove(LAYER_ID eView)
 {
     (void)U_VIEW_bUnRegisterLayerSplit(eView, SPLIT_LEFT_WINDOW);
     (void)U_VIEW_bUnRegisterLayerSplit(eView, SPLIT_RIGHT_WINDOW);
+}
+
+// The chart with the 2-D picture stacked over the down-looking one, for an
+// imaging transducer; with one it stays while the sonar is off.
+void vChart2DDIView(bool bEnable, bool bImaging, bool bIce)
+{
+    if (bEnable && !s_bChart2DDIViewRegistered && bImaging && !bIce) {
+        log_me("[%d]%s: register Chart/2D/DI view\n", __LINE__, __func__);
+        vRegister(CHART_PLUS_2D_PLUS_KEELSIGHT_VIEW_PRIORITY, T_N_HISTORY_vDrawKeelsightSonarSplit, FCID("SVC1"),
+                  FCID("SZC1"), SPLIT_RIGHT_WINDOW);
+        s_bChart2DDIViewRegistered = TRUE;
+    } else if (s_bChart2DDIViewRegistered && !bImaging) {
+        log_me("[%d]%s: unregister Chart/2D/DI view\n", __LINE__, __func__);
+        vRemove(CHART_PLUS_2D_PLUS_KEELSIGHT_VIEW_PRIORITY);
+        s_bChart2DDIViewRegistered = FALSE;
+    }
 }
 
 // The demonstration waits for the transducer to be identified.
@@ -104,6 +124,7 @@ void T_NAV_vEnableSonarDisplays(BOOLEAN bEnable)
             vRemove(CHART_PLUS_KEELSIGHT_VIEW_PRIORITY);
             s_bChartPlusSIViewRegistered = FALSE;
         }
+        vChart2DDIView(true, bImaging, bIce);
         return;
     }
     if (s_bComboViewRegistered) {
@@ -120,6 +141,7 @@ void T_NAV_vEnableSonarDisplays(BOOLEAN bEnable)
         vRemove(CHART_PLUS_KEELSIGHT_VIEW_PRIORITY);
         s_bChartPlusSIViewRegistered = FALSE;
     }
+    vChart2DDIView(false, bImaging, bIce);
 }
 
 void T_NAV_vResetSonarDisplaysForTest(void)
@@ -127,4 +149,5 @@ void T_NAV_vResetSonarDisplaysForTest(void)
     s_bComboViewRegistered = FALSE;
     s_bChartFlasherViewRegistered = FALSE;
     s_bChartPlusSIViewRegistered = FALSE;
+    s_bChart2DDIViewRegistered = FALSE;
 }

@@ -12,9 +12,10 @@
 extern char **environ;
 
 // apcArgv[0] is the program (searched on PATH), the vector ends with null.
-// Its output goes to /dev/null. Returns the wait status as system(3) gives
-// it (0: the program ended with status 0), -1 when it could not be started.
-inline int PLATFORM_nRunProgramQuietly(const char *const apcArgv[])
+// It runs in pcFolder when one is given. Its output goes to /dev/null.
+// Returns the wait status as system(3) gives it (0: the program ended with
+// status 0), -1 when it could not be started.
+inline int PLATFORM_nRunProgramQuietly(const char *const apcArgv[], const char *pcFolder = nullptr)
 {
     if (apcArgv == nullptr || apcArgv[0] == nullptr) {
         errno = EINVAL;
@@ -22,6 +23,11 @@ inline int PLATFORM_nRunProgramQuietly(const char *const apcArgv[])
     }
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0) {
+        return -1;
+    }
+    if (pcFolder != nullptr && pcFolder[0] != '\0' &&
+        posix_spawn_file_actions_addchdir_np(&actions, pcFolder) != 0) {
+        (void)posix_spawn_file_actions_destroy(&actions);
         return -1;
     }
     (void)posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);

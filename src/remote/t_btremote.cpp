@@ -29,6 +29,7 @@
 #include "log_me.h"
 #include "t_btremote_keys.h"
 #include "t_btremote_menus.h"
+#include "t_n_history_task.h"
 #include "t_menu.h"
 #include "u_dialog.h"
 #include "u_fonts.h"
@@ -76,6 +77,10 @@ U32 s_u32DataBarPage = 1;
 BOOLEAN s_bDataFlashOn = FALSE;
 BOOLEAN s_bSyncMessage = FALSE;
 S32 s_eActiveSplit = SPLIT_RIGHT_WINDOW;
+// The sonar state the menus were last registered for ("YCFE", "YST1",
+// "YCIE", "YST2", "YCJE"); all ones until the first notice of each.
+constexpr U32 NOT_SEEN = 0xFFFFFFFF;
+U32 s_au32SonarSeen[5] = {NOT_SEEN, NOT_SEEN, NOT_SEEN, NOT_SEEN, NOT_SEEN};
 TIMER_INFO *s_pButtonTimer = nullptr;
 TIMER_INFO *s_pAckTimer = nullptr;
 TIMER_INFO *s_pHbTimer = nullptr;
@@ -468,6 +473,20 @@ void T_BTREMOTE_vHandleKeys(const MSG_KEY_CHANGE *pKey)
     }
 }
 
+// A sonar change the remote's menus name: they are registered again with
+// the names and settings that follow it.
+void vRebuildOnChange(int nWhich, U32 u32New, void (*pfnSetup)(BOOLEAN))
+{
+    if (s_au32SonarSeen[nWhich] == u32New) {
+        return;
+    }
+    s_au32SonarSeen[nWhich] = u32New;
+    if (s_bDongleConnectedMenuSetup != FALSE) {
+        pfnSetup(FALSE);
+        pfnSetup(TRUE);
+    }
+}
+
 void T_BTREMOTE_vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
 {
     const FOURCHARID fcid = pMsg->FourCharId;
@@ -479,6 +498,17 @@ void T_BTREMOTE_vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
         T_BTREMOTE_Context().eCurrentView = static_cast<LAYER_ID>(pMsg->dbValue.s32Val);
     } else if (fcid == FCID("CVAS")) {
         s_eActiveSplit = pMsg->dbValue.s32Val;
+    } else if (fcid == FCID("YCFE") || fcid == FCID("YST1")) {
+        vRebuildOnChange(fcid == FCID("YCFE") ? 0 : 1, pMsg->dbValue.u32Val, T_BTREMOTE_vSetupSonar2DMenu);
+    } else if (fcid == FCID("YCIE") || fcid == FCID("YST2")) {
+        vRebuildOnChange(fcid == FCID("YCIE") ? 2 : 3, pMsg->dbValue.u32Val, T_BTREMOTE_vSetupSonarDIMenu);
+    } else if (fcid == FCID("YCJE")) {
+        vRebuildOnChange(4, pMsg->dbValue.u32Val, T_BTREMOTE_vSetupSonarSIMenu);
+        // In composite mode the DI picture shares the SI picture's DODID.
+        if (T_N_HISTORY_bGetCompositeDIMode() != FALSE && s_bDongleConnectedMenuSetup != FALSE) {
+            T_BTREMOTE_vSetupSonarDIMenu(FALSE);
+            T_BTREMOTE_vSetupSonarDIMenu(TRUE);
+        }
     } else if (fcid == FCID("YST3") && s_bDongleConnectedMenuSetup != FALSE) {
         T_BTREMOTE_vSetupSonarSIMenu(FALSE);
         if (pMsg->dbValue.u32Val != 0) {
@@ -735,6 +765,9 @@ void T_BTREMOTE_vReset(void)
     s_u32LastBluetoothRemoteHB = 0;
     s_u32BatteryStatus = 0;
     s_bDongleConnectedMenuSetup = FALSE;
+    for (U32 &u32 : s_au32SonarSeen) {
+        u32 = NOT_SEEN;
+    }
     s_eLastMsgType = BLUETOOTH_TYPE_NONE;
     s_u8LastValue = 0;
     s_u8LastMessageChecksum = 0;

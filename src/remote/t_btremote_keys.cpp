@@ -2,6 +2,7 @@
 // confirmation.
 #include "t_btremote_keys.h"
 
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 
@@ -43,7 +44,9 @@ constexpr U32 NAV_ZOOM_OUT = 0x40;
 // The confirmation box.
 typedef struct tag_CONF_MSG_BOX {
     const char *const *pTitle; // the setting's name
-    char cStatement[48];       // the value text
+    // The value text, copied whole from the menu line (which holds more
+    // than the 48 characters the box ever shows).
+    char cStatement[MENU_VALUE_STRING_BYTES];
     const ICON *pTitleIcon;
 } CONF_MSG_BOX;
 
@@ -159,13 +162,19 @@ void vConfirm(const REMOTE_KEY_ACTION &a, BOOLEAN bLoop)
     } else if (a.eConf == VISUAL_CONF_MESSAGEBOX) {
         s_pMessageBoxString = a.pString;
     }
+    // A setting without a menu of its owner gets one of its kind here.
+    auto show = [&a, bLoop](MENU_TEXT pName, BOOLEAN bDisplay) {
+        if (a.u32AddMenuIndex != 0) {
+            (void)T_BTREMOTE_bAddUnhandledMenu(a, bDisplay, bLoop);
+        } else {
+            U_MENU_vActivateSingleCenteredMenu(pName, s_Context.eCurrentView, bDisplay, bLoop, a.pLocationMenuString);
+        }
+    };
     if (s_pMenuString != nullptr && s_bMenuActive == FALSE) {
-        U_MENU_vActivateSingleCenteredMenu(s_pMenuString, s_Context.eCurrentView, TRUE, bLoop,
-                                           a.pLocationMenuString);
+        show(s_pMenuString, TRUE);
         s_bMenuActive = TRUE;
     } else if (s_pMessageBoxString != nullptr && s_pMessageBox == nullptr) {
-        U_MENU_vActivateSingleCenteredMenu(s_pMessageBoxString, s_Context.eCurrentView, FALSE, bLoop,
-                                           a.pLocationMenuString);
+        show(s_pMessageBoxString, FALSE);
         vShowMessageBox();
     }
 }
@@ -358,6 +367,27 @@ const char *const *T_BTREMOTE_pBoxTitle(void)
     return s_pMessageBox != nullptr ? s_pMessageBox->pTitle : nullptr;
 }
 
+void T_BTREMOTE_vPaletteName(const char *const *pTitle, U32 u32Choice, char *pcOut, size_t uSize)
+{
+    static const char *const *const s_apPalettes[] = {
+        Remote_Palette_1,  Remote_Palette_2,  Remote_Palette_3,  Remote_Palette_4,  Remote_Palette_5,
+        Remote_Palette_6,  Remote_Palette_7,  Remote_Palette_8,  Remote_Palette_9,  Remote_Palette_10,
+        Remote_Palette_11, Remote_Palette_12, Remote_Palette_13, Remote_Palette_14, Remote_Palette_15,
+        Remote_Palette_16, Remote_Palette_17, Remote_Palette_18, Remote_Palette_19};
+    U32 u32Palettes = 0;
+    if (pTitle == Sonar_Colors) {
+        u32Palettes = 19;
+    } else if (pTitle == Remote_Imaging_Colors || pTitle == SI_Colors) {
+        u32Palettes = 12;
+    }
+    if (u32Choice >= u32Palettes) {
+        return; // the text last written stays
+    }
+    // The last two bytes stay zero: terminated in either text form.
+    std::memset(pcOut, 0, uSize);
+    U_WSTRING_vw_strncpy(pcOut, U_LANG_pcText(s_apPalettes[u32Choice]), static_cast<U32>(uSize - 2), FALSE);
+}
+
 void T_BTREMOTE_vRenderMessageBox(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
 {
     const FONT_DEF *pFont17 =
@@ -371,7 +401,11 @@ void T_BTREMOTE_vRenderMessageBox(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
     if (s_pMessageBox == nullptr) {
         return;
     }
-    (void)T_MENU_u32GetSelection(s_pMessageBox->pTitle, s_pMessageBox->cStatement);
+    const U32 u32Choice = T_MENU_u32GetSelection(s_pMessageBox->pTitle, s_pMessageBox->cStatement);
+    if (u32Choice != 0xFFFFFFFF) {
+        T_BTREMOTE_vPaletteName(s_pMessageBox->pTitle, u32Choice, s_pMessageBox->cStatement,
+                                sizeof s_pMessageBox->cStatement);
+    }
     const char *pcTitle = s_pMessageBox->pTitle != nullptr ? U_LANG_pcText(s_pMessageBox->pTitle) : "";
     const S32 nValue = static_cast<S32>(G_TRUETYPE_u32GetWidth(s_pMessageBox->cStatement, 44, G_TRUETYPE_STYLE_BOLD));
     const S32 nTitle = static_cast<S32>(G_TRUETYPE_u32GetWidth(pcTitle, 19, G_TRUETYPE_STYLE_BOLD));

@@ -3,6 +3,8 @@
 // settings ("SK01" ...) with the "Wireless Remote" menu's item map.
 #pragma once
 
+#include <cstddef>
+
 #include "datadict.h"
 #include "layer_id.h"
 #include "remote_map.h"
@@ -56,6 +58,13 @@ void T_BTREMOTE_vRenderMessageBox(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindo
 const char *const *T_BTREMOTE_pBoxTitle(void);
 // Sends one key event to the menu task (a setting's step).
 void T_BTREMOTE_vStep(KEY_STATE eState, CURSOR_POSITION eCursor);
+
+// The palette name of a colour list's choice index ("Palette 1" ...) for the
+// boxes of the sonar and imaging colours; other titles leave pcOut as it is.
+void T_BTREMOTE_vPaletteName(const char *const *pTitle, U32 u32Choice, char *pcOut, size_t uSize);
+// Registers the single centred menu of the action's kind (u32AddMenuIndex 1
+// to 14) for a setting whose owner has none; FALSE for any other kind.
+BOOLEAN T_BTREMOTE_bAddUnhandledMenu(const REMOTE_KEY_ACTION &a, BOOLEAN bDisplay, BOOLEAN bLoop);
 
 // Action functions of the tables.
 void T_BTREMOTE_vChartZoom(void);

@@ -3,11 +3,15 @@
 // table (the items of g_aRemoteMenuMapInit).
 #include "t_btremote_menus.h"
 
+#include <initializer_list>
+
+#include "h_database.h"
 #include "lang_text.h"
 #include "menu_priority.h"
 #include "remote_map.h"
 #include "t_btremote.h"
 #include "t_btremote_keys.h"
+#include "t_n_history_task.h"
 #include "u_menu.h"
 
 namespace {
@@ -118,7 +122,52 @@ bool bIce()
     return T_BTREMOTE_Context().bInIceMode != FALSE;
 }
 
+BOOLEAN bFlag(FOURCHARID fcid)
+{
+    BOOLEAN b = FALSE;
+    (void)H_DATABASE_bFetchBoolean(fcid, &b, nullptr, nullptr);
+    return b;
+}
+
+// The transducer whose 2-D picture has its own DODID IR and cone angle.
+constexpr U32 ICE_TRANSDUCER = 27;
+
 } // namespace
+
+void T_BTREMOTE_vFollowSonar2D(void)
+{
+    const bool bDodid = bFlag(FCID("YCFE")) != FALSE;
+    U32 u32Transducer = 0;
+    (void)H_DATABASE_bFetchU32(FCID("YST1"), &u32Transducer, nullptr, nullptr);
+    const MENU_TEXT pName = bDodid ? Remote_2D_DODID_Display_Frequency : Remote_2D_Display_Frequency;
+    const FOURCHARID fcidFrequency = bDodid ? FCID("YCFT") : FCID("SSSV");
+    s_KeyActionSonar2D_Menu[0].pString = pName;
+    s_KeyActionSonar2D_Menu[0].fcid = fcidFrequency;
+    // The ice transducer sets its frequency by itself: its first rows step
+    // its DODID IR and cone angle instead, which no other transducer has.
+    const bool bIceTransducer = u32Transducer == ICE_TRANSDUCER;
+    for (REMOTE_KEY_ACTION *pTable : {s_KeyActionICE_Flasher_Menu, s_KeyActionICE_Sonar2D_Menu}) {
+        pTable[0].pString = pName;
+        pTable[0].fcid = bIceTransducer ? 0 : fcidFrequency;
+        pTable[1].fcid = bIceTransducer ? FCID("SICR") : 0;
+        pTable[2].fcid = bIceTransducer ? FCID("SICA") : 0;
+    }
+}
+
+void T_BTREMOTE_vFollowImaging(void)
+{
+    const bool bComposite = T_N_HISTORY_bGetCompositeDIMode() != FALSE;
+    const bool bSIDodid = bFlag(FCID("YCJE")) != FALSE;
+    // In composite mode the DI picture shares the SI picture's DODID.
+    const bool bDIDodid = bComposite ? bSIDodid : bFlag(FCID("YCIE")) != FALSE;
+    if (bComposite) {
+        s_KeyActionSonarDI_Menu[0].pString = bDIDodid ? Imaging_DODID_Display_Frequency : Imaging_Display_Frequency;
+        s_KeyActionSonarSI_Menu[2].pString = bSIDodid ? Imaging_DODID_Display_Frequency : Imaging_Display_Frequency;
+    } else {
+        s_KeyActionSonarDI_Menu[0].pString = bDIDodid ? DI_DODID_Display_Frequency : DI_Display_Frequency;
+        s_KeyActionSonarSI_Menu[2].pString = bSIDodid ? SI_DODID_Display_Frequency : SI_Display_Frequency;
+    }
+}
 
 void T_BTREMOTE_vSetupAccessoryMenu(void)
 {
@@ -132,6 +181,9 @@ void T_BTREMOTE_vSetupAccessoryMenu(void)
 
 void T_BTREMOTE_vSetupSonar2DMenu(BOOLEAN bEnable)
 {
+    if (bEnable != FALSE) {
+        T_BTREMOTE_vFollowSonar2D();
+    }
     if (bIce()) {
         vSubMenu(s_Flasher, bEnable);
         vSubMenu(s_Ice2D, bEnable);
@@ -142,6 +194,9 @@ void T_BTREMOTE_vSetupSonar2DMenu(BOOLEAN bEnable)
 
 void T_BTREMOTE_vSetupSonarDIMenu(BOOLEAN bEnable)
 {
+    if (bEnable != FALSE) {
+        T_BTREMOTE_vFollowImaging();
+    }
     if (!bIce()) {
         vSubMenu(s_DI, bEnable);
     }
@@ -149,6 +204,9 @@ void T_BTREMOTE_vSetupSonarDIMenu(BOOLEAN bEnable)
 
 void T_BTREMOTE_vSetupSonarSIMenu(BOOLEAN bEnable)
 {
+    if (bEnable != FALSE) {
+        T_BTREMOTE_vFollowImaging();
+    }
     if (!bIce()) {
         vSubMenu(s_SI, bEnable);
     }

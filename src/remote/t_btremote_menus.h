@@ -11,3 +11,8 @@ void T_BTREMOTE_vSetupSonarDIMenu(BOOLEAN bEnable);
 void T_BTREMOTE_vSetupSonarSIMenu(BOOLEAN bEnable);
 void T_BTREMOTE_vSetupChartNavionicsMenu(BOOLEAN bEnable);
 void T_BTREMOTE_vSetupOptionsMenu(BOOLEAN bEnable);
+// The names and settings of the display-frequency actions, and the ice
+// tables' first rows, as the sonar's DODID state, transducers and composite
+// mode now are; run before the lists are registered.
+void T_BTREMOTE_vFollowSonar2D(void);
+void T_BTREMOTE_vFollowImaging(void);

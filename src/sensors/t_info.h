@@ -62,7 +62,7 @@ typedef enum tag_INFO_JUSTIFICATION : U32 {
 // Direction a composite box grows in (the column always passes VIBD_DOWN).
 typedef enum tag_VIB_DIRECTION : U32 {
     VIBD_DOWN = 0,
-    VIBD_UP = 1,
+    VIBD_RIGHT = 1,
 } VIB_DIRECTION;
 
 // The value of a D_POINTER readout descriptor: draws its own box with the

@@ -174,7 +174,7 @@ void s_vDrawBigDigitBox(BITMAP *pBitmap, FOURCHARID fcid, S32 y, S32 w, U32 nLan
     T_INFO_vDrawInfoBar(pBitmap, w, 160, 0, y == 0 ? 0 : y, IBS_SEMITRANSPARENT_ZANTO_DARK_GRAY_BAR);
     if (fcid == FCID("IDTM")) {
         POINT pt{0, static_cast<PIXEL>(y)};
-        IBRF_vRenderTimeOnlyZentaInfoBox(pBitmap, &pt, nLang, w, 160);
+        T_INFO_vNavRenderTimeOnlyZentaInfoBox(pBitmap, &pt, nLang, w, 160);
         return;
     }
     U32 u32Format = SMALL_TENTHS;

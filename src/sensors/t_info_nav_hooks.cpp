@@ -1,6 +1,7 @@
 // The data boxes' way up to the navigation task and the waypoint window,
 // through the tables they install.
 #include <atomic>
+#include <cstring>
 
 #include "t_info_peers.h"
 
@@ -27,6 +28,24 @@ BOOLEAN T_INFO_bNavChartCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit)
     const T_INFO_NAV_HOOKS *pHooks = s_pHooks.load();
     return (pHooks != nullptr && pHooks->pfIsMyChartCursorView != nullptr) ? pHooks->pfIsMyChartCursorView(eView, eSplit)
                                                                            : FALSE;
+}
+
+void T_INFO_vNavRenderTimeOnlyZentaInfoBox(BITMAP *pBitmap, POINT *ppt, U32 nLang, S32 nWidth, S32 nHeight)
+{
+    const T_INFO_NAV_HOOKS *pHooks = s_pHooks.load();
+    if (pHooks != nullptr && pHooks->pfRenderTimeOnlyZentaInfoBox != nullptr) {
+        pHooks->pfRenderTimeOnlyZentaInfoBox(pBitmap, ppt, nLang, nWidth, nHeight);
+    }
+}
+
+void T_INFO_vNavAddAmPm(char *sUnits, const struct tm *pTime)
+{
+    const T_INFO_NAV_HOOKS *pHooks = s_pHooks.load();
+    if (pHooks != nullptr && pHooks->pfAddAmPm != nullptr) {
+        pHooks->pfAddAmPm(sUnits, pTime);
+    } else {
+        std::memset(sUnits, 0, 20);
+    }
 }
 
 void T_INFO_vInstallWindowHooks(const T_INFO_WINDOW_HOOKS *pHooks)

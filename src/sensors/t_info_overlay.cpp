@@ -294,7 +294,7 @@ S32 s_s32SunAndMoonLines(const Pen &pen, LAYER_ID eView, bool bSonar, S32 y)
         std::snprintf(acText, sizeof(acText), b24 ? "%02d:%02d" : "%d:%02d", nHour, tmLocal.tm_min);
         s_vPutAscii(pen, &pt, T_INFO_pFont(32), acText);
         char acAmPm[20] = {};
-        IBRF_vAddAmPm(acAmPm, &tmLocal);
+        T_INFO_vNavAddAmPm(acAmPm, &tmLocal);
         s_vPut(pen, &pt, T_INFO_pFont(21), acAmPm);
     }
     return y + 40;

@@ -1,5 +1,6 @@
 // The water-speed task: paddle-wheel poll, calibration, boat speed, trip log.
 #include "t_speed.h"
+#include "t_speed_triplog.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -111,6 +112,7 @@ void T_SPEED_vHandleSpeedDetected(float fSpeed)
 {
     s_bSpeedDetected = TRUE;
     T_SPEED_vRegisterUnitMenus();
+    T_SPEED_vWriteTripLogReadout();
     H_DATABASE_bUpdateEverythingU32(FCID("BSPD"), FCID("ISPD"), P_NORMAL, D_FCID, Speed, DB_TIMEOUT_NEVER);
     BOOLEAN bOffered = FALSE;
     (void)H_DATABASE_bFetchBoolean(FCID("SFSP"), &bOffered, nullptr, nullptr);

@@ -14,6 +14,7 @@
 #include "l_mbox.h"
 #include "l_queue.h"
 #include "lang_text.h"
+#include "t_nmea_diagview.h"
 #include "t_nmea_internal.h"
 #include "t_uart.h"
 #include "u_assert.h"
@@ -369,6 +370,7 @@ void s_vHandleRunSystem()
     }
     T_NMEA_vCreateMenus();
     if (u32State == STATE_POINT_OF_SALE) {
+        T_NMEA_vRegisterDiagnosticView(Optional_Accessory_Required);
         L_SEMA_Signal(SEMA_GPS_DETECTED);
     } else {
         s_State.bIgnoreInput = FALSE;
@@ -588,7 +590,9 @@ void T_NMEA_vSetDefaultSettings(BOOLEAN bForce)
         {FCID("SGSC"), FALSE, D_UNKNOWN},
     };
     for (const DEFAULT &d : s_aDefaults) {
-        H_DATABASE_bUpdateEverythingU32(d.fcid, d.u32Value, u32Priority, d.eType, nullptr, NO_TIMEOUT);
+        // The view's switch carries the view's name for the Views tab.
+        H_DATABASE_bUpdateEverythingU32(d.fcid, d.u32Value, u32Priority, d.eType,
+                                        d.fcid == FCID("SVGD") ? GPS_Diagnostic_View : nullptr, NO_TIMEOUT);
     }
     s_State.bAlreadyDisconnected = TRUE;
     s_State.bCompassIdentified = FALSE;

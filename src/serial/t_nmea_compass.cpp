@@ -181,6 +181,48 @@ void T_NMEA_vRegisterCompassSuperUserItems()
                                          M_ADVANCED);
 }
 
+void T_NMEA_vUpdateNavCompassMenus()
+{
+    NMEA_MODULE_STATE &st = T_NMEA_State();
+    BOOLEAN bOtherSource = FALSE;
+    (void)H_DATABASE_bFetchBoolean(FCID("IPCD"), &bOtherSource, nullptr, nullptr);
+    if (st.bCompassIdentified != FALSE) {
+        // Once the compass on the port has shown itself the lines stay.
+        if (st.bCompassMenusOn != FALSE) {
+            return;
+        }
+        st.bCompassMenusOn = TRUE;
+    } else {
+        if ((bOtherSource != FALSE) == (st.bCompassMenusOn != FALSE)) {
+            return;
+        }
+        st.bCompassMenusOn = bOtherSource != FALSE ? TRUE : FALSE;
+        if (bOtherSource == FALSE) {
+            (void)U_MENU_bUnregisterMainMenuItem(Heading_Offset, Nav_Tab);
+            (void)U_MENU_bUnregisterMainMenuItem(Heading_Line, Nav_Tab);
+            return;
+        }
+    }
+    static const MENU_LIMITS s_aOffsetLimits[] = {{U_NONE, -30.0F, 30.0F, 1.0F}};
+    (void)U_MENU_bRegisterMainSliderMenu(Heading_Offset, Nav_Tab, MENU_HEADING_OFFSET, FCID("SCHO"), s_aOffsetLimits,
+                                         nullptr, nullptr, nullptr, M_ADVANCED);
+    static const MENU_TEXT s_apOffOn[] = {Off, On};
+    static const U32 s_au32OffOn[] = {FALSE, TRUE};
+    (void)U_MENU_bRegisterMainSelectorMenu(Heading_Line, Nav_Tab, MENU_HEADING_LINE, FCID("SNHL"), 2, s_apOffOn,
+                                           s_au32OffOn, M_ADVANCED);
+    struct READOUT {
+        FOURCHARID fcidReadout;
+        FOURCHARID fcidValue;
+        const char *const *ppcTitle;
+    };
+    static const READOUT s_aReadouts[] = {
+        {FCID("BPTH"), FCID("IPTH"), Pitch}, {FCID("BROL"), FCID("IROL"), Roll}, {FCID("BHDI"), FCID("IHDC"), Heading}};
+    for (const READOUT &r : s_aReadouts) {
+        H_DATABASE_bUpdateEverythingU32(r.fcidReadout, r.fcidValue, P_NORMAL, D_FCID, r.ppcTitle, DB_TIMEOUT_NEVER);
+    }
+    L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
+}
+
 BOOLEAN T_NMEA_bHandleCompassCmd(CMD_ID eCmd, S32 s32Arg)
 {
     switch (eCmd) {

@@ -12,6 +12,7 @@
 #include "l_mutex.h"
 #include "l_queue.h"
 #include "log_me.h"
+#include "t_nmea_diagview.h"
 #include "t_nmea_internal.h"
 #include "t_uart.h"
 #include "u_uart.h"
@@ -349,6 +350,7 @@ void T_NMEA_vGPSDetected(NMEA_PORT_INFO *pPort)
     NMEA_MODULE_STATE &st = T_NMEA_State();
     if (!st.bGPSDetected) {
         st.bGPSDetected = TRUE;
+        T_NMEA_vRegisterDiagnosticView(nullptr);
         // The navigation task waits for this before it starts its timer.
         L_SEMA_Signal(SEMA_GPS_DETECTED);
     }

@@ -60,6 +60,8 @@ BOOLEAN T_NAV_bIsMyBirdsEyeView(LAYER_ID eView);
 // Told that the AIS target with that MMSI left table index nIndex; called
 // inside RES_AIS_DATA, so it takes no lock.
 void T_NAV_vDeleteTargetListIndex(ULONG nMMSI, int nIndex);
+// The key of a satellite channel (1 to 20): "ISA1" .. "ISAK", "ISB1" .. for GLONASS.
+FOURCHARID T_NMEA_fcidSatelliteChannel(int nChannel, bool bGlonass);
 void T_NMEA_vUpdateNavCompassMenus();
 // In super-user mode ("SMSU"): the heading-rate setting "CHDR" with its
 // slider, and the compass calibration line. Called when a compass is first

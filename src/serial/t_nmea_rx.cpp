@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 
 #include <sys/time.h>
 
@@ -609,12 +610,16 @@ void s_vParseGSA(char *p, NMEA_PORT_INFO *pPort, bool bGN)
     }
 }
 
-FOURCHARID s_fcidChannel(int nChannel, bool bGlonass)
+} // namespace
+
+FOURCHARID T_NMEA_fcidSatelliteChannel(int nChannel, bool bGlonass)
 {
     const char c = static_cast<char>(nChannel <= 9 ? '0' + nChannel : 'A' + (nChannel - 10));
     return static_cast<FOURCHARID>('I') | static_cast<FOURCHARID>('S') << 8 |
            static_cast<FOURCHARID>(bGlonass ? 'B' : 'A') << 16 | static_cast<FOURCHARID>(static_cast<U8>(c)) << 24;
 }
+
+namespace {
 
 // A GSV set has at most 9 messages of 4 satellites each; the channel keys
 // cover the first 5 messages.
@@ -661,13 +666,70 @@ void s_vParseGSV(char *p, NMEA_PORT_INFO *pPort, bool bGlonass)
     }
     if (nNumber == nTotal) {
         for (int n = nTotal * GSV_SATS_PER_MESSAGE + 1; n <= GSV_CHANNELS; ++n) {
-            H_DATABASE_bUpdateEverythingU32(s_fcidChannel(n, bGlonass), 0, pPort->GPSWritePriority, D_SAT_DATA,
+            H_DATABASE_bUpdateEverythingU32(T_NMEA_fcidSatelliteChannel(n, bGlonass), 0, pPort->GPSWritePriority, D_SAT_DATA,
                                             nullptr, NMEA_TIMEOUT_S);
         }
     }
 }
 
 // --- Receiver replies and restarts
+// The compass's answer to a test command: its version (test 1) or its
+// calibration data (test 5). A field that is no number leaves its key as it
+// was.
+void s_vParseCompassTestReply(char *p, const char *pcTest, const NMEA_PORT_INFO *pPort)
+{
+    struct FIELD {
+        FOURCHARID fcid;
+        enum { S32_FIELD, U32_FIELD, FLOAT_FIELD } eKind;
+    };
+    static constexpr FIELD s_aVersion[] = {
+        {FCID("JCSV"), FIELD::S32_FIELD}, {FCID("JCHV"), FIELD::S32_FIELD}, {FCID("JCCB"), FIELD::U32_FIELD}};
+    static constexpr FIELD s_aCalibration[] = {
+        {FCID("JCZX"), FIELD::S32_FIELD}, {FCID("JCZY"), FIELD::S32_FIELD},   {FCID("JCZZ"), FIELD::S32_FIELD},
+        {FCID("JCHX"), FIELD::S32_FIELD}, {FCID("JCHY"), FIELD::S32_FIELD},   {FCID("JCSX"), FIELD::FLOAT_FIELD},
+        {FCID("JCSY"), FIELD::FLOAT_FIELD}};
+    long long llTest = 0;
+    if (!s_bInteger(pcTest, 1, 5, &llTest) || (llTest != TEST_SEND_VERSION && llTest != TEST_SEND_CAL_DATA)) {
+        return;
+    }
+    const FIELD *pBegin = llTest == TEST_SEND_VERSION ? std::begin(s_aVersion) : std::begin(s_aCalibration);
+    const FIELD *pEnd = llTest == TEST_SEND_VERSION ? std::end(s_aVersion) : std::end(s_aCalibration);
+    constexpr U32 TEST_REPLY_TIMEOUT_S = 0;
+    for (const FIELD *f = pBegin; f != pEnd; ++f) {
+        char *pField = nullptr;
+        const bool bLast = !s_bField(&p, &pField);
+        if (bLast) {
+            pField = s_pcLastField(&p);
+        }
+        S32 s32 = 0;
+        U32 u32 = 0;
+        float fl = 0.0F;
+        switch (f->eKind) {
+        case FIELD::S32_FIELD:
+            if (s_bS32Field(pField, &s32)) {
+                H_DATABASE_bUpdateEverythingS32(f->fcid, s32, pPort->GPSWritePriority, D_UNKNOWN, nullptr,
+                                                TEST_REPLY_TIMEOUT_S);
+            }
+            break;
+        case FIELD::U32_FIELD:
+            if (s_bU32Field(pField, &u32)) {
+                H_DATABASE_bUpdateEverythingU32(f->fcid, u32, pPort->GPSWritePriority, D_UNKNOWN, nullptr,
+                                                TEST_REPLY_TIMEOUT_S);
+            }
+            break;
+        case FIELD::FLOAT_FIELD:
+            if (s_bFloatField(pField, &fl)) {
+                H_DATABASE_bUpdateEverythingFloat(f->fcid, fl, pPort->GPSWritePriority, D_UNKNOWN, nullptr,
+                                                  TEST_REPLY_TIMEOUT_S);
+            }
+            break;
+        }
+        if (bLast) {
+            return;
+        }
+    }
+}
+
 void s_vParseProprietaryQMX(char *p, NMEA_PORT_INFO *pPort, long lNumber)
 {
     pPort->eGPSType = GPS_TYPE_COMPASS;
@@ -691,8 +753,8 @@ void s_vParseProprietaryQMX(char *p, NMEA_PORT_INFO *pPort, long lNumber)
             H_DATABASE_bUpdateEverythingS32(FCID("IROL"), s32Roll, pPort->GPSWritePriority, D_ELEVATION_ANGLE,
                                             nullptr, NMEA_TIMEOUT_S);
         }
-    } else if (s_bField(&p, &pField)) {
-        (void)pField; // compass test replies: read by the compass set-up
+    } else if (lNumber == 151 && s_bField(&p, &pField)) {
+        s_vParseCompassTestReply(p, pField, pPort);
     }
     if (!T_NMEA_State().bCompassIdentified) {
         T_NMEA_State().bCompassIdentified = TRUE;
@@ -957,6 +1019,6 @@ void T_NMEA_vParseSatelliteDetails(char **ppSentence, int nChannel, NMEA_PORT_IN
     if (nChannel < 1 || nChannel > 20) {
         return;
     }
-    H_DATABASE_bUpdateEverythingU32(s_fcidChannel(nChannel, bGlonass != FALSE), u32Packed,
+    H_DATABASE_bUpdateEverythingU32(T_NMEA_fcidSatelliteChannel(nChannel, bGlonass != FALSE), u32Packed,
                                     static_cast<U32>(pPort->eSourceID), D_SAT_DATA, nullptr, NMEA_TIMEOUT_S);
 }

@@ -590,6 +590,28 @@ const char *s_pcHeader(BOOLEAN *pbRegular, const ICON **ppHelper)
     }
 }
 
+// An express sub-menu names the view family it was opened from by the
+// highlighted icon of that family's tab; none for other menus.
+const ICON *s_pExpressFamilyIcon(void)
+{
+    if (g_tMenu.activeMenu != EXPRESS_SUB_MENU || g_tMenu.menuLevel < 1 || g_tMenu.subMenuCallingItem[0] == nullptr) {
+        return nullptr;
+    }
+    static const struct {
+        MENU_TEXT pTitle;
+        const ICON *pIcon;
+    } s_aFamilies[] = {{View_Sonar, &SonarTab_icon_over}, {View_Radar, &Radar_icon_over},
+                       {View_Track, &ChartTab_icon_over}, {Track, &ChartTab_icon_over},
+                       {View_System, &System_icon_over}};
+    const MENU_TEXT pTitle = g_tMenu.subMenuCallingItem[0]->pMenuTitle;
+    for (const auto &family : s_aFamilies) {
+        if (pTitle == family.pTitle) {
+            return family.pIcon;
+        }
+    }
+    return std::strncmp(U_LANG_pcText(pTitle), "NMEA 2000", 9) == 0 ? &NMEA2K_icon_over : nullptr;
+}
+
 S32 &s_rSubTop(void)
 {
     switch (g_tMenu.activeMenu) {
@@ -641,7 +663,10 @@ void T_MENU_vDrawSubMenuItems(BITMAP *pBitmap)
         s_vBox(pBitmap, 236, x + 1, 441, W, 38, FALSE);
         s_vBox(pBitmap, 239, x + 2, 441, W - 1, 37, FALSE);
         s_vBox(pBitmap, 238, x + 2, 442, W - 2, 36, TRUE);
-        s_vText(pBitmap, 35, x + 9, 452, bRegular ? T_MENU_pFontRegular17() : pBold, pcHeader);
+        const ICON *pFamily = s_pExpressFamilyIcon();
+        s_vIcon(pBitmap, pFamily, x + 9, 440 + (40 - s_s32H(pFamily)) / 2);
+        const S32 s32TextX = pFamily != nullptr ? x + 9 + s_s32W(pFamily) + 12 : x + 9;
+        s_vText(pBitmap, 35, s32TextX, 452, bRegular ? T_MENU_pFontRegular17() : pBold, pcHeader);
     }
     POINT helperAt{0, 0};
     const BOOLEAN bOwnIcon = g_tMenu.activeMenu != INFO_MENU && g_tMenu.activeMenu != FLOATING_MENU;

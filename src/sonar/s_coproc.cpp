@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "h_database.h"
 #include "sonar_hooks.h"
 #include "sonar_neighbours.h"
 
@@ -279,3 +280,92 @@ U32 S_COPROC_u32SetDepth(const MULTI_TX *pBlock)
 {
     return s_u32Get(pBlock->au8Bytes + S_COPROC_SET_DEPTH_OFFSET);
 }
+
+namespace {
+
+// The group, channel and output one pulse of an older layout sends.
+struct OLDER_PULSE {
+    const TX_GROUP *pGroup;
+    U8 u8Channel;
+    U8 u8Output;
+};
+
+OLDER_PULSE s_ResolveOlderPulse(const TX_OLDER_PULSE &p, const TX_OLDER_REQUEST &r)
+{
+    const U8 u8SideChannel = r.whichBeam == RIGHT_SIDE ? 2 : 1;
+    switch (p.eRole) {
+    case TXR_HF: return {&r.hf, p.u8Channel, p.u8Output};
+    case TXR_DOWN: return {&r.hf, p.u8Channel, p.u8Output};
+    case TXR_LF: return {&r.lf, p.u8Channel, p.u8Output};
+    case TXR_F455: return {&r.f455, p.u8Channel, p.u8Output};
+    case TXR_DI: return {&r.di, p.u8Channel, p.u8Output};
+    case TXR_HIGH: return {&r.high, p.u8Channel, p.u8Output};
+    case TXR_TEST: return {&r.di, p.u8Channel, r.u8TestOutput};
+    case TXR_SIDE: return {&r.side, u8SideChannel, u8SideChannel};
+    default: break;
+    }
+    // TXR_BEAM: the beam's own group on the channel that carries it.
+    switch (r.u8Beam) {
+    case 0: return {&r.lf, 0, p.u8Output};
+    case 1: return {&r.hf, 0, p.u8Output};
+    case 2: return {&r.side, 1, p.u8Output};
+    case 3: return {&r.side, 2, p.u8Output};
+    default: return {&r.di, 3, p.u8Output};
+    }
+}
+
+// The DODID gain these builders send; a missing or stale setting sends 0.
+U8 s_u8OlderGain()
+{
+    U32 u32Gain = 0;
+    BOOLEAN bFresh = FALSE;
+    if (H_DATABASE_bFetchU32(FCID("SSCG"), &u32Gain, &bFresh, nullptr) == FALSE || bFresh == FALSE) {
+        return 0;
+    }
+    return static_cast<U8>(u32Gain);
+}
+
+void s_vBuildOlder(MULTI_TX *pBlock, const TX_OLDER_REQUEST &request, const TX_OLDER_LAYOUT &layout)
+{
+    s_vWriteSetDepth(pBlock);
+    const U8 u8Gain = s_u8OlderGain();
+    for (U32 k = 0; k < layout.u8Sequences; ++k) {
+        const TX_OLDER_SEQUENCE &seq = layout.aSequences[k];
+        U8 *pu8Seq = s_pu8Slot(pBlock, k);
+        U32 u32Samples = 0;
+        for (U32 i = 0; i < S_COPROC_OLDER_MAX_PULSES; ++i) {
+            U8 *pu8Pulse = pu8Seq + i * S_COPROC_PULSE_BYTES;
+            if (i >= seq.u8Pulses) {
+                pu8Pulse[TXSEQ_CHANNEL] = S_COPROC_CHANNEL_DISABLED;
+                pu8Pulse[TXSEQ_TX_MODE] = TXMODE_NONE;
+                continue;
+            }
+            const TX_OLDER_PULSE &p = seq.aPulses[i];
+            const OLDER_PULSE sent = s_ResolveOlderPulse(p, request);
+            s_vSetTxPulse(pu8Pulse, sent.u8Channel, *sent.pGroup, sent.u8Output);
+            pu8Pulse[TXSEQ_DUTY_CYCLE] = p.u8DutyCycle;
+            if (p.eRole == TXR_DOWN && request.bTransmit == FALSE) {
+                pu8Pulse[TXSEQ_TX_MODE] = TXMODE_NONE;
+            }
+            u32Samples = std::max(u32Samples, sent.pGroup->u32Samples);
+        }
+        // The gain takes the second pulse's delay byte, which the older
+        // firmware never read.
+        pu8Seq[S_COPROC_OLDER_GAIN_OFFSET] = u8Gain;
+        pu8Seq[TXSEQ_SAMPLE_RATE] = S_COPROC_SAMPLE_PERIOD_US;
+        s_vPut32(pu8Seq + TXSEQ_SAMPLES, u32Samples);
+        s_vPut16(pu8Seq + TXSEQ_NOISE_SAMPLES, S_COPROC_NOISE_SAMPLES);
+        pu8Seq[TXSEQ_BURSTS] = request.u8Bursts;
+    }
+    pBlock->au8Bytes[S_COPROC_COUNT_OFFSET] = layout.u8Sequences;
+}
+
+} // namespace
+
+#define S_COPROC_DEFINE_OLDER(name, index)                                                                        \
+    void S_COPROC_vBuild##name(MULTI_TX *pBlock, const TX_OLDER_REQUEST &request)                                \
+    {                                                                                                            \
+        s_vBuildOlder(pBlock, request, g_asTxOlderLayouts[index]);                                               \
+    }
+S_COPROC_OLDER_BUILDERS(S_COPROC_DEFINE_OLDER)
+#undef S_COPROC_DEFINE_OLDER

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "h_xmitpower.h"
+#include "tx_older_layouts.h"
 #include "types.h"
 
 inline constexpr U32 S_COPROC_SEQUENCE_BYTES = 34;
@@ -130,3 +131,71 @@ void S_COPROC_vWriteTxSequence(const TX_SEQUENCE *pSequence, U8 *pu8Sequence);
 // The sequence count and set depth of a block.
 U8 S_COPROC_u8SequenceCount(const MULTI_TX *pBlock);
 U32 S_COPROC_u32SetDepth(const MULTI_TX *pBlock);
+
+// ---- the older builders
+// Fourteen builders of an earlier coprocessor firmware, kept for the
+// production bench; no ping of the running unit uses them. Their sequences
+// lay two pulses at 11-byte steps from the sequence's start (the second one
+// disabled when the builder sends one), then the DODID gain "SSCG" in byte
+// 21, the sample period, samples and noise samples, and the burst count in
+// byte 32. What each sends is a row of data/sonar/tx_older_builders.txt.
+
+// The request's group that a pulse of a layout sends.
+typedef enum {
+    TXR_HF,   // 200 kHz
+    TXR_LF,   // low frequency
+    TXR_F455, // 455 kHz down-looking
+    TXR_DI,   // DI element
+    TXR_HIGH, // high-frequency imaging element
+    TXR_SIDE, // 455 kHz side-looking element of whichBeam
+    TXR_BEAM, // the requested beam's group, on its channel
+    TXR_TEST, // DI group on the requested output
+    TXR_DOWN, // 200 kHz, in mode 3 when the request says not to transmit
+} TX_OLDER_ROLE;
+
+inline constexpr U8 S_COPROC_FROM_REQUEST = 0xFF; // channel or output chosen by the request
+inline constexpr U32 S_COPROC_OLDER_MAX_SEQUENCES = 2;
+inline constexpr U32 S_COPROC_OLDER_MAX_PULSES = 2;
+inline constexpr U32 S_COPROC_OLDER_GAIN_OFFSET = 21;
+static_assert(S_COPROC_OLDER_MAX_PULSES * S_COPROC_PULSE_BYTES == S_COPROC_OLDER_GAIN_OFFSET + 1,
+              "the gain shares the last byte of the second pulse");
+
+typedef struct tag_TX_OLDER_PULSE {
+    U8 eRole;       // TX_OLDER_ROLE
+    U8 u8Channel;   // coprocessor channel, or S_COPROC_FROM_REQUEST
+    U8 u8Output;    // output that fires it, or S_COPROC_FROM_REQUEST
+    U8 u8DutyCycle; // per cent: 50, or 65
+} TX_OLDER_PULSE;
+
+typedef struct tag_TX_OLDER_SEQUENCE {
+    U8 u8Pulses; // 1 or 2
+    TX_OLDER_PULSE aPulses[S_COPROC_OLDER_MAX_PULSES];
+} TX_OLDER_SEQUENCE;
+
+typedef struct tag_TX_OLDER_LAYOUT {
+    U8 u8Sequences; // 1 or 2, from slot 0
+    TX_OLDER_SEQUENCE aSequences[S_COPROC_OLDER_MAX_SEQUENCES];
+} TX_OLDER_LAYOUT;
+
+// One row per builder, in the order of S_COPROC_OLDER_BUILDERS (generated).
+extern const TX_OLDER_LAYOUT g_asTxOlderLayouts[S_COPROC_OLDER_BUILDER_COUNT];
+
+// What an older builder is asked to send; a builder reads only the groups
+// its layout names.
+typedef struct tag_TX_OLDER_REQUEST {
+    TX_GROUP hf;            // 200 kHz
+    TX_GROUP lf;            // low frequency
+    TX_GROUP f455;          // 455 kHz down-looking
+    TX_GROUP di;            // DI element
+    TX_GROUP high;          // high-frequency imaging element
+    TX_GROUP side;          // 455 kHz side-looking element
+    SIDECHANNELS whichBeam; // side element of the single side pings: LEFT_SIDE or RIGHT_SIDE
+    U8 u8Beam;              // single-beam DI ping: 0 low frequency, 1 200 kHz, 2 left, 3 right, 4 fourth channel
+    U8 u8TestOutput;        // DI sonar test: the output that fires
+    BOOLEAN bTransmit;      // single down-looking ping: FALSE sends it in mode 3
+    U8 u8Bursts;            // burst count of every sequence
+} TX_OLDER_REQUEST;
+
+#define S_COPROC_DECLARE_OLDER(name, index) void S_COPROC_vBuild##name(MULTI_TX *pBlock, const TX_OLDER_REQUEST &request);
+S_COPROC_OLDER_BUILDERS(S_COPROC_DECLARE_OLDER)
+#undef S_COPROC_DECLARE_OLDER

@@ -17,6 +17,12 @@ const RLE_TVG_DESCRIPTOR *const pTvg455kHzTable = &TvgCurve455kHz;
 const RLE_TVG_DESCRIPTOR *const pTvg800kHzTable = &TvgCurve800kHz;
 const RLE_TVG_DESCRIPTOR *const pTvg455kHzTableMaxMode = &TvgCurve455kHzMax;
 const RLE_TVG_DESCRIPTOR *const pTvg800kHzTableMaxMode = &TvgCurve800kHzMax;
+const RLE_TVG_DESCRIPTOR *const pTvg455kHzTableGen2 = &TvgCurve455kHzGen2;
+const RLE_TVG_DESCRIPTOR *const pTvg800kHzTableGen2 = &TvgCurve800kHzGen2;
+const RLE_TVG_DESCRIPTOR *const pTvg1210kHzTableGen2 = &TvgCurve1210kHzGen2;
+const RLE_TVG_DESCRIPTOR *const pTvg455kHzTableMaxModeGen2 = &TvgCurve455kHzMaxGen2;
+const RLE_TVG_DESCRIPTOR *const pTvg800kHzTableMaxModeGen2 = &TvgCurve800kHzMaxGen2;
+const RLE_TVG_DESCRIPTOR *const pTvg1210kHzTableMaxModeGen2 = &TvgCurve1210kHzMaxGen2;
 
 namespace {
 

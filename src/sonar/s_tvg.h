@@ -26,6 +26,14 @@ extern const RLE_TVG_DESCRIPTOR *const pTvg455kHzTable;
 extern const RLE_TVG_DESCRIPTOR *const pTvg800kHzTable;
 extern const RLE_TVG_DESCRIPTOR *const pTvg455kHzTableMaxMode;
 extern const RLE_TVG_DESCRIPTOR *const pTvg800kHzTableMaxMode;
+// Curves of the second-generation imaging elements; no selection reaches
+// them yet.
+extern const RLE_TVG_DESCRIPTOR *const pTvg455kHzTableGen2;
+extern const RLE_TVG_DESCRIPTOR *const pTvg800kHzTableGen2;
+extern const RLE_TVG_DESCRIPTOR *const pTvg1210kHzTableGen2;
+extern const RLE_TVG_DESCRIPTOR *const pTvg455kHzTableMaxModeGen2;
+extern const RLE_TVG_DESCRIPTOR *const pTvg800kHzTableMaxModeGen2;
+extern const RLE_TVG_DESCRIPTOR *const pTvg1210kHzTableMaxModeGen2;
 
 // eWaterType: WATER_TYPE (0 fresh, 1 salt deep, 2 salt shallow).
 void S_TVG_TvgRawSonar(const PING_DESCRIPTOR *pPing, const U8 *pu8RawData, U8 *pu8TvgdData, U8 u8SuppressionLevel,

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "lang_text.h"
 #include "s_transducer.h"
 #include "sonar_hooks.h"
 #include "sonar_neighbours.h"
@@ -25,6 +26,22 @@ bool s_bIn(U32 u32Id, std::initializer_list<U32> ids)
 
 U32 s_u32Transducer() { return g_PingSettings.u32TransducerSelect; }
 
+// The names the menus and the PC link show for the keys that have one; the
+// DODID switches share the menu lines' titles.
+const char *const *s_ppcKeyText(FOURCHARID fcid)
+{
+    switch (fcid) {
+    case FCID("SSSR"): return SI_Range;
+    case FCID("SASR"): return Sweep_Range;
+    case FCID("CSPD"): return Ping_Depth;
+    case FCID("CSSD"): return Ping_Depth_Side;
+    case FCID("SCFE"): return Sonar_2D_DODID_Mode;
+    case FCID("SCIE"): return DI_DODID_Mode;
+    case FCID("SCJE"): return SI_DODID_Mode;
+    default: return nullptr;
+    }
+}
+
 // The keys created at the registration priority P (defaults) or at P_NORMAL
 // (factory reset): a U32 in kHz, a Boolean, and their subscription.
 struct REGISTRAR {
@@ -39,7 +56,8 @@ struct REGISTRAR {
     }
     void vBool(const char (&acKey)[5], BOOLEAN bValue) const
     {
-        H_DATABASE_bUpdateEverythingBoolean(T_N_PING_Key(acKey), bValue, u32Priority, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        const FOURCHARID fcid = T_N_PING_Key(acKey);
+        H_DATABASE_bUpdateEverythingBoolean(fcid, bValue, u32Priority, D_UNKNOWN, s_ppcKeyText(fcid), DB_TIMEOUT_NEVER);
     }
 };
 
@@ -169,8 +187,9 @@ void s_vRegisterGeneral(const REGISTRAR &reg)
     s_vSubscribe({FCID("SUDP")});
     s_vCopy("SSTS", &s.u32TransducerSelect);
     s_vSubscribe({FCID("SSTS"), FCID("SSES")});
-    H_DATABASE_bUpdateEverythingFloat(FCID("SSSR"), 10.0f, P_DEFAULT_SETTING, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingFloat(FCID("SASR"), 10.0f, P_DEFAULT_SETTING, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
+    for (FOURCHARID fcid : {FCID("SSSR"), FCID("SASR")}) {
+        H_DATABASE_bUpdateEverythingFloat(fcid, 10.0f, P_DEFAULT_SETTING, D_DEPTH, s_ppcKeyText(fcid), DB_TIMEOUT_NEVER);
+    }
     s_vSubscribe({FCID("SSSR"), FCID("SASR")});
     reg.vU32("SSF5", 812, D_FREQUENCY);
     reg.vU32("SSF4", 462, D_FREQUENCY);
@@ -185,7 +204,7 @@ void s_vRegisterGeneral(const REGISTRAR &reg)
     }
     for (const char *pc : {"CSPD", "CSSD", "CSIR"}) {
         const FOURCHARID fcid = T_N_PING_Key(pc);
-        H_DATABASE_bUpdateEverythingFloat(fcid, 0.0f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
+        H_DATABASE_bUpdateEverythingFloat(fcid, 0.0f, P_NORMAL, D_DEPTH, s_ppcKeyText(fcid), DB_TIMEOUT_NEVER);
     }
     s_vSubscribe({FCID("SJIG")});
     s_vCopy("SJIG", &s.bJiggingModeOn);

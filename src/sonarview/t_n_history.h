@@ -12,6 +12,8 @@
 // window links; RES_PINGLIST and RES_HISTORY may be taken inside it. RES_TSU
 // guards the sample store and is taken before RES_S_INFO, never inside it.
 // RES_HISTORY guards every ring's pixels and next free column.
+// The shared state, one record per guard, is in t_n_history_state.h; the
+// flasher's key state has a leaf lock of its own there.
 #pragma once
 
 #include <atomic>
@@ -147,61 +149,11 @@ float T_N_HISTORY_fSetting(const char *pcKey, float fDefault);
 
 // ---- Shared state (defined in the t_n_history_*.cpp modules) --------------
 
-extern SONAR_VIEW_INFO SonarViewInfo;          // RES_S_INFO
-extern BEAM_INFO s_sBeamInfo[SONAR_BEAM_COUNT]; // see BEAM_INFO
-extern std::atomic<COLOR> BackGroundColor;     // picture background, set with the 2-D palette
-extern LAYER_ID CurrentView;                   // view the windows are set up for; RES_S_INFO
-extern SPLIT_WINDOW_TYPE CurrentSplit;         // pane active at that set-up; RES_S_INFO
-extern std::atomic<BOOLEAN> bForceResample;    // next intake column resamples without a new ping
-extern BOOLEAN bRtsWindowUpdateable;           // the view's strip is refreshed on SEMA_RTS
-extern std::atomic<BOOLEAN> s_bIsTrueDI;       // the transducer has its own DI channel
-extern std::atomic<BOOLEAN> s_bCursorActive;   // the sonar cursor is shown
-extern WINDOW_LOCATION CursorWindow;           // screen area taking the cursor (set by renderers)
-extern POINT s_CurrentCursorPosition;          // cross-hair, screen pixels, y upwards
 
 // Settings copies kept by the history task (written on its notices, under
 // RES_S_INFO); their keys are named beside each.
-extern U32 s_beamSelect;                 // "SSSV", 5 = blended
-extern U32 db_u32SideBeamView;           // "SSWV", 1-3
-extern U32 db_u32SideBeamViewLower;      // "SSWL", 1-3
-extern U32 db_u32SideBeamViewUpper;      // "SSWU", 1-3
-extern DATA_BOXES_OPTION s_eDataBoxOption; // "SDBO"
-extern BOOLEAN s_bAtLeastOneDataboxOn;   // a sonar data box is in use
-extern U32 s_u32UnZoomedWidth;           // "SSZW"
-extern U32 s_u32DIPingsSource;           // "SDIP"
-extern float s_fCurrentDepth;            // "IDEP", metres
-extern BOOLEAN s_bFlasherICEOn;          // "SICE"
-extern BOOLEAN s_bFlasherCurorOn;        // the flasher's own cursor
-extern BOOLEAN s_bFlasherCursorRegistered; // the history task holds CURSOR for the flasher
-extern BOOLEAN s_bCursorKeysRegistered;  // the history task holds CURSOR for the sonar cursor
-extern U32 s_db_TransducerSelect;        // "SSTS"
-extern U32 s_u32LocalTransducer;         // "SSTS" as last applied
-extern float s_fSIRange;                 // "SSSR", metres
-extern float s_fSIRangeLeftOffset;       // "SIOL", metres
-extern float s_fSIRangeRightOffset;      // "SIOR", metres
-extern BOOLEAN s_bTrackBottomZoom;       // the zoom window follows the bottom
-extern BOOLEAN s_bTerrainMode;           // "SITM"
-extern BOOLEAN s_bDrawDepthLine;         // bottom line drawn in the picture
-extern U32 s_u32KeelsightFilter;         // "SDSL", 0-3
-extern U32 s_u32AmplitudeAdjust;         // taken off 200 kHz samples below the bottom (composite DI)
-extern U32 s_u32DIColor;                 // "SDSC"
-extern U32 s_u32DIGammaCorrection;       // "SDGC"
-extern U32 s_u32SIGammaCorrection;       // "SSGC"
-extern BOOLEAN s_bSelectTvgView;         // "STVG"
-extern BOOLEAN s_bSuperUserMenuSetting;  // "SMSU"
-extern std::atomic<BOOLEAN> s_bCompositeDIMode; // DI picture composed from the side beams
-extern S32 s_eHorizontalWindowActive;   // active pane of the two-pane side view (2 = upper)
-extern S32 s_eHorizontalWindowSplit;    // pane the side renderer is drawing (its drawWindowType)
-extern BOOLEAN s_bSideLineOn;            // "SSVL", refreshed by the side renderer every frame
-extern BOOLEAN s_bFrequencyLabelOn;      // "SCFB"
-extern BOOLEAN s_bSonarDoNotDisplayScale; // lines and scale suppressed
-extern float s_fCurrentDisplayedLowerRange; // last automatic lower range, metres
-extern BOOLEAN sbDiFilterNeedsInit;      // the DI filter's memory is cleared before use
 
 // Grey-scale tables (kept by the history task).
-extern GRAYSCALE_TABLE StandardBeamGrayScaleTable;
-extern GRAYSCALE_TABLE SidescanGrayScaleTable[75];
-extern GRAYSCALE_TABLE KeelsightGrayScaleTable[75];
 
 // What the services ask of the running unit, replaceable by tests: the
 // view task's "view changed while rendering", the millisecond clock of the
@@ -270,9 +222,9 @@ void T_N_HISTORY_vSetDIBeamBlend(void);
 void T_N_HISTORY_vLinkBlend(BEAM beam, BEAM picture, BLENDING_FUNCTION pfBlend);
 void vCombineKeelsightBeams(const U8 *pu8Left, const U8 *pu8Right, const U8 *pu8Down, U8 *pu8Out, float fBottomMetres,
                             BOOLEAN bZoomed);
+// Loads the 32 imaging colours (gamma-adjusted when asked) into
+// acImagingPaletteGammaAdjusted.
 void T_N_HISTORY_vSetSonarColorTable(U32 u32Palette, U32 u32Gamma);
-// The 32 imaging colours last loaded (gamma-adjusted when asked).
-extern COLOR acImagingPaletteGammaAdjusted[32];
 
 // ---- Picture rebuild and history copy --------------------------------------
 
@@ -309,8 +261,6 @@ void T_N_HISTORY_vDrawImagingFreqency(BITMAP *pBitmap, U32 u32x, U32 u32y, U32 u
 void T_N_HISTORY_vDrawSonarCursor(BITMAP *pBitmap, UNIT_TYPE unitsDepth);
 // The short name of a depth unit ("m", "ft", "fthm").
 const char *T_N_HISTORY_pcDepthUnit(U32 u32Units);
-extern U32 s_u32ScaleBoxLeft;        // left edge of the scale boxes last drawn
-extern U32 s_u32Flasher2DZoomIconX;  // x right of the upper box when the scale is on the left
 
 // ---- Sonar cursor -----------------------------------------------------------
 
@@ -364,7 +314,6 @@ typedef struct tag_CIRCULAR_FLASHER_DESCRIPTOR {
     U8 au8LineThickness[3];     // thickness of each circle, pixels
 } CIRCULAR_FLASHER_DESCRIPTOR;
 
-extern CIRCULAR_FLASHER_DESCRIPTOR FlasherDescriptor; // history task and view check write, flasher renderer reads
 extern const S32 s_s32ColorAScopeLength2D[32];        // A-scope bar lengths, 1/256 of the strip width
 
 void vDrawMonoAScopeRTS(BITMAP *pBitmap, const U8 *pu8DirectData, U32 u32XOffset, U32 u32Width);
@@ -394,12 +343,6 @@ typedef struct tag_SI_ZOOM_WINDOW_TYPE {
     GRAYSCALE_TABLE *pGrayScaleTable; // DI grey-scale table
 } SI_ZOOM_WINDOW_TYPE;
 
-extern SI_ZOOM_WINDOW_TYPE DiZoomWin;   // view task only; bForceUpdate also set by the history task
-extern U32 s_u32DiZoomBuffer[48000];    // the magnifier's pixels
-extern S32 s_s32DiActiveDialogItem;     // focused enhance item, 1-3
-extern BOOLEAN s_bDiEnhanceDialogActive; // the enhance panel is open
-extern BOOLEAN s_bDiEnhanceModeNeedsInit; // the panel's texts are fetched again
-
 BOOLEAN T_N_HISTORY_bUpdateDiZoomWindow(WINDOW_SPECIFICATION *psWindowSpec);
 BOOLEAN T_N_HISTORY_bDrawDiZoomWindow(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec, S32 *ps32DiZoomFactor,
                                       S32 *ps32TopOffset);
@@ -410,3 +353,6 @@ void T_N_HISTORY_vRenderDiEnhance(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindo
 // Where the magnified picture stands in a pane for a cursor (the corner of
 // its frame, before the 4-pixel inset).
 POINT T_N_HISTORY_ptDiZoomPlacement(S32 cx, S32 cy, S32 left, S32 right, S32 top, S32 bottom);
+
+// The shared state, one record per guard.
+#include "t_n_history_state.h"

@@ -14,9 +14,6 @@
 #include "t_n_history.h"
 #include "u_assert.h"
 
-COLOR acImagingPaletteGammaAdjusted[32];
-U32 s_u32AmplitudeAdjust = 50;
-
 namespace {
 
 // Imaging palettes 1 to 12, weakest echo first.
@@ -95,7 +92,7 @@ void vDrawColumnInHistory(const COLOR *pNewColumn, SONAR_HISTORY *pHistory, U32 
     for (U32 i = 0; i < count; ++i) {
         pPixels[(first + i) * stride + x] = pNewColumn[i];
     }
-    const COLOR background = BackGroundColor;
+    const COLOR background = g_tHistAtomic.BackGroundColor;
     for (U32 row = first + count; row < H; ++row) {
         pPixels[row * stride + x] = background;
     }
@@ -108,12 +105,12 @@ COLOR colorBlend200(COLOR OriginalColor, U32 u32DepthInSamples, BOOLEAN)
     // 220 m: below that the 200 kHz beam has too little energy to be shown
     // over the low-frequency beam.
     const U32 u32Limit = (440000000u / g_u32SpeedOfSoundInWater + 13) / 26;
-    return u32DepthInSamples < u32Limit ? OriginalColor : BackGroundColor.load();
+    return u32DepthInSamples < u32Limit ? OriginalColor : g_tHistAtomic.BackGroundColor.load();
 }
 
 COLOR colorBlend83(COLOR OriginalColor, U32, BOOLEAN bNoiseTooHigh)
 {
-    return bNoiseTooHigh != FALSE ? BackGroundColor.load() : OriginalColor;
+    return bNoiseTooHigh != FALSE ? g_tHistAtomic.BackGroundColor.load() : OriginalColor;
 }
 
 COLOR colorBlendDILeft(COLOR OriginalColor, U32, BOOLEAN) { return OriginalColor; }
@@ -121,7 +118,7 @@ COLOR colorBlendDIRight(COLOR OriginalColor, U32, BOOLEAN) { return OriginalColo
 
 void T_N_HISTORY_vLinkBlend(BEAM beam, BEAM picture, BLENDING_FUNCTION pfBlend)
 {
-    BEAM_INFO &b = s_sBeamInfo[beam];
+    BEAM_INFO &b = g_tHistInfo.s_sBeamInfo[beam];
     if (picture == BEAM_NONE || pfBlend == nullptr) {
         b.beamBlend.store(BEAM_NONE, std::memory_order_release);
         b.pfBlend.store(nullptr, std::memory_order_release);
@@ -133,7 +130,7 @@ void T_N_HISTORY_vLinkBlend(BEAM beam, BEAM picture, BLENDING_FUNCTION pfBlend)
 
 void T_N_HISTORY_vSetDIBeamBlend(void)
 {
-    const U32 id = s_db_TransducerSelect;
+    const U32 id = g_tHistInfo.s_db_TransducerSelect;
     U32 u32Yst2 = 0;
     H_DATABASE_bFetchU32(FCID("YST2"), &u32Yst2, nullptr, nullptr);
     // Beam 1 goes back to the blended 2-D picture whenever the composite
@@ -141,13 +138,13 @@ void T_N_HISTORY_vSetDIBeamBlend(void)
     // beam from the 2-D picture until the next start.
     T_N_HISTORY_vLinkBlend(BEAM_200KHZ, BEAM_BLENDED_2D, colorBlend200);
     if (bTrueDITransducer(id) != FALSE) {
-        s_bIsTrueDI = TRUE;
+        g_tHistAtomic.s_bIsTrueDI = TRUE;
         T_N_HISTORY_vLinkBlend(BEAM_DOWN_IMAGING, BEAM_DOWN_IMAGING_PICTURE, colorBlendDIRight);
         T_N_HISTORY_vLinkBlend(BEAM_SIDE_LEFT, BEAM_NONE, nullptr);
         T_N_HISTORY_vLinkBlend(BEAM_SIDE_RIGHT, BEAM_NONE, nullptr);
         return;
     }
-    s_bIsTrueDI = FALSE;
+    g_tHistAtomic.s_bIsTrueDI = FALSE;
     if (bCompositeDITransducer(id) != FALSE) {
         T_N_HISTORY_vLinkBlend(BEAM_SIDE_LEFT, BEAM_DOWN_IMAGING_PICTURE, colorBlendDILeft);
         T_N_HISTORY_vLinkBlend(BEAM_SIDE_RIGHT, BEAM_DOWN_IMAGING_PICTURE, colorBlendDIRight);
@@ -165,7 +162,7 @@ void T_N_HISTORY_vSetDIBeamBlend(void)
 void vCombineKeelsightBeams(const U8 *pu8Left, const U8 *pu8Right, const U8 *pu8Down, U8 *pu8Out, float fBottomMetres,
                             BOOLEAN bZoomed)
 {
-    const SONAR_WINDOW *pWindow = s_sBeamInfo[BEAM_DOWN_IMAGING_PICTURE].pMain;
+    const SONAR_WINDOW *pWindow = g_tHistInfo.s_sBeamInfo[BEAM_DOWN_IMAGING_PICTURE].pMain;
     if (pWindow == nullptr || pWindow->u32HistoryHeight > SONAR_HISTORY_ROWS) {
         return;
     }
@@ -188,7 +185,7 @@ void vCombineKeelsightBeams(const U8 *pu8Left, const U8 *pu8Right, const U8 *pu8
         H_DATABASE_bFetchFloat(FCID("SSUD"), &fUpper, nullptr, nullptr);
         H_DATABASE_bFetchFloat(FCID("SSLD"), &fLower, nullptr, nullptr);
         if (fLower <= 0.0f) {
-            fLower = s_fCurrentDisplayedLowerRange;
+            fLower = g_tHistInfo.s_fCurrentDisplayedLowerRange;
         }
         const U32 uu = T_N_HISTORY_u32MetresToSamples(fUpper);
         const U32 ul = T_N_HISTORY_u32MetresToSamples(fLower);
@@ -203,7 +200,7 @@ void vCombineKeelsightBeams(const U8 *pu8Left, const U8 *pu8Right, const U8 *pu8
         if (bDown != FALSE && (bZoomed != FALSE || i > o)) {
             S32 d = pu8Down[i];
             if (bZoomed == FALSE) {
-                d -= static_cast<S32>(s_u32AmplitudeAdjust);
+                d -= static_cast<S32>(g_tHistInfo.s_u32AmplitudeAdjust);
             }
             lo = std::min(lo, d);
             hi = std::max(hi, d);
@@ -219,20 +216,21 @@ void T_N_HISTORY_vSetSonarColorTable(U32 u32Palette, U32 u32Gamma)
     const COLOR *pPalette = kPalettes[(u32Palette >= 1 && u32Palette <= 12 ? u32Palette : 6) - 1];
     for (U32 k = 0; k < 32; ++k) {
         if (u32Gamma == 0) {
-            acImagingPaletteGammaAdjusted[k] = pPalette[k];
+            g_tHistInfo.acImagingPaletteGammaAdjusted[k] = pPalette[k];
             continue;
         }
         const float p = kGammaPositions[k];
         const U32 n = static_cast<U32>(p);
         if (n + 1 > 31) {
-            acImagingPaletteGammaAdjusted[k] = pPalette[n];
+            g_tHistInfo.acImagingPaletteGammaAdjusted[k] = pPalette[n];
             continue;
         }
         const float wa = static_cast<float>(n + 1) - p;
         const float wb = p - static_cast<float>(n);
-        acImagingPaletteGammaAdjusted[k] = static_cast<COLOR>(u32Channel(pPalette[n], pPalette[n + 1], 11, 0x1F, wa, wb) |
-                                                              u32Channel(pPalette[n], pPalette[n + 1], 5, 0x3F, wa, wb) |
-                                                              u32Channel(pPalette[n], pPalette[n + 1], 0, 0x1F, wa, wb));
+        g_tHistInfo.acImagingPaletteGammaAdjusted[k] =
+            static_cast<COLOR>(u32Channel(pPalette[n], pPalette[n + 1], 11, 0x1F, wa, wb) |
+                               u32Channel(pPalette[n], pPalette[n + 1], 5, 0x3F, wa, wb) |
+                               u32Channel(pPalette[n], pPalette[n + 1], 0, 0x1F, wa, wb));
     }
-    COLOR_vSetColorTableSection(SONAR_COLOR_IMAGING_FIRST, 32, acImagingPaletteGammaAdjusted);
+    COLOR_vSetColorTableSection(SONAR_COLOR_IMAGING_FIRST, 32, g_tHistInfo.acImagingPaletteGammaAdjusted);
 }

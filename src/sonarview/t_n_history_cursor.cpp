@@ -23,8 +23,6 @@
 #include "u_nav.h"
 #include "u_view.h"
 
-S32 s_eHorizontalWindowActive = 0;
-
 namespace {
 
 std::atomic<const T_N_HISTORY_NAV_HOOKS *> s_pNavHooks{nullptr};
@@ -59,17 +57,19 @@ BOOLEAN bIn(S32 v, std::initializer_list<S32> values)
 // The store whose columns the 2-D window 0 shows.
 FULL_SCREEN_TSU *pHorizontalStore(void)
 {
-    const BEAM beam = SonarViewInfo.Window[0].Beam;
+    const BEAM beam = g_tHistInfo.SonarViewInfo.Window[0].Beam;
     if (beam <= BEAM_DOWN_IMAGING) {
-        return s_sBeamInfo[beam].pTSUStore;
+        return g_tHistInfo.s_sBeamInfo[beam].pTSUStore;
     }
     if (beam == BEAM_DOWN_IMAGING_PICTURE) {
-        return s_sBeamInfo[s_bIsTrueDI.load() != FALSE ? BEAM_DOWN_IMAGING : BEAM_SIDE_LEFT].pTSUStore;
+        return g_tHistInfo.s_sBeamInfo[g_tHistAtomic.s_bIsTrueDI.load() != FALSE ? BEAM_DOWN_IMAGING : BEAM_SIDE_LEFT]
+            .pTSUStore;
     }
     if (beam == BEAM_BLENDED_2D) {
         for (BEAM b = 0; b <= BEAM_DOWN_IMAGING; ++b) {
-            if (s_sBeamInfo[b].beamBlend.load() == BEAM_BLENDED_2D && s_sBeamInfo[b].pTSUStore != nullptr) {
-                return s_sBeamInfo[b].pTSUStore;
+            if (g_tHistInfo.s_sBeamInfo[b].beamBlend.load() == BEAM_BLENDED_2D &&
+                g_tHistInfo.s_sBeamInfo[b].pTSUStore != nullptr) {
+                return g_tHistInfo.s_sBeamInfo[b].pTSUStore;
             }
         }
     }
@@ -78,8 +78,8 @@ FULL_SCREEN_TSU *pHorizontalStore(void)
 
 void vPublishCursor(void)
 {
-    vPutS32("ICPX", s_CurrentCursorPosition.x);
-    vPutS32("ICPY", s_CurrentCursorPosition.y);
+    vPutS32("ICPX", g_tHistTask.s_CurrentCursorPosition.x);
+    vPutS32("ICPY", g_tHistTask.s_CurrentCursorPosition.y);
 }
 
 TSU_STORE_COLUMN readColumn(FULL_SCREEN_TSU *pStore, U32 u32ColumnsBack)
@@ -130,19 +130,19 @@ U32 T_N_HISTORY_u32CursorStoreIndex(U32 u32NextFree, U32 u32ColumnsBack)
 
 void T_N_HISTORY_vSetCursorActive(void)
 {
-    const WINDOW_LOCATION &w = CursorWindow;
+    const WINDOW_LOCATION &w = g_tHistView.CursorWindow;
     S32 l = w.s32ClipLeft;
     const LAYER_ID eView = U_VIEW_eCurrentView();
     const SPLIT_WINDOW_TYPE eSplit = U_VIEW_eCurrentSplit();
     BOOLEAN bReadouts = TRUE;
     H_DATABASE_bFetchBoolean(FCID("SIRO"), &bReadouts, nullptr, nullptr);
     const BOOLEAN bPlainLeft = (eView == 24 || eView == 36) && bReadouts == FALSE ? TRUE : FALSE;
-    if (s_eDataBoxOption == DATA_BOXES_ON && l < 160 && bPlainLeft == FALSE) {
+    if (g_tHistInfo.s_eDataBoxOption == DATA_BOXES_ON && l < 160 && bPlainLeft == FALSE) {
         l = 160;
     }
-    s_CurrentCursorPosition.x = (l + w.s32ClipRight) / 2;
-    s_CurrentCursorPosition.y = (w.s32ClipTop + w.s32ClipBottom) / 2;
-    CurrentView = eView;
+    g_tHistTask.s_CurrentCursorPosition.x = (l + w.s32ClipRight) / 2;
+    g_tHistTask.s_CurrentCursorPosition.y = (w.s32ClipTop + w.s32ClipBottom) / 2;
+    g_tHistInfo.CurrentView = eView;
     if (T_N_HISTORY_bIsMyCursorView(eView, eSplit) != FALSE) {
         if (bVerticalScrollingWindow(eView, eSplit) != FALSE) {
             vUpdateSonarCursorPositionVerticalScroll();
@@ -151,7 +151,7 @@ void T_N_HISTORY_vSetCursorActive(void)
         }
     }
     U_KEYBOARD_bRegisterKeys(M_HISTORY, KEYBIT_EXIT, KEY_DOWN, TRUE, TRUE, CURSOR_8, REGISTER_VIEW);
-    s_bCursorActive = TRUE;
+    g_tHistAtomic.s_bCursorActive = TRUE;
     vPutBoolean("ICAC", TRUE);
     H_DATABASE_bUpdateEverythingU32(FCID("IDIZ"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
     if (T_N_HISTORY_bIsKeelsightView(eView, eSplit) != FALSE) {
@@ -165,11 +165,11 @@ void T_N_HISTORY_vSetCursorActive(void)
 void vUpdateSonarCursorPositionHorizScroll(S32 s32RightPixel)
 {
     const LAYER_ID eView = U_VIEW_eCurrentView();
-    const S32 x = s_CurrentCursorPosition.x;
+    const S32 x = g_tHistTask.s_CurrentCursorPosition.x;
     S32 right = s32RightPixel;
     if (eView == 32 || eView == 64) {
         const float strip = static_cast<float>(T_N_HISTORY_u32Setting("SZRW", 66)) * T_N_HISTORY_fSetting("SZRT", 1.0f);
-        const float e = 800.0f - static_cast<float>(s_u32UnZoomedWidth) - strip;
+        const float e = 800.0f - static_cast<float>(g_tHistInfo.s_u32UnZoomedWidth) - strip;
         const S32 E = static_cast<S32>(e);
         if (static_cast<float>(x) <= e - 4.0f) {
             right = static_cast<S32>(e - 4.0f);
@@ -215,8 +215,10 @@ void vUpdateCursorDepthHorizScroll(void)
     const BOOLEAN bHaveX = H_DATABASE_bFetchS32(FCID("ICPX"), &px, nullptr, nullptr);
     U32 u32Window = 0;
     if ((eView == 32 || eView == 64) && bHaveX != FALSE) {
-        const float strip = s_bFlasherICEOn != FALSE ? static_cast<float>(T_N_HISTORY_u32Setting("SZRW", 66)) : 0.0f;
-        if (static_cast<float>(px) <= 796.0f - static_cast<float>(s_u32UnZoomedWidth) - strip * T_N_HISTORY_fSetting("SZRT", 1.0f)) {
+        const float strip =
+            g_tHistInfo.s_bFlasherICEOn != FALSE ? static_cast<float>(T_N_HISTORY_u32Setting("SZRW", 66)) : 0.0f;
+        if (static_cast<float>(px) <=
+            796.0f - static_cast<float>(g_tHistInfo.s_u32UnZoomedWidth) - strip * T_N_HISTORY_fSetting("SZRT", 1.0f)) {
             u32Window = 1;
         }
     } else if (eView == 61 && U_VIEW_eCurrentSplit() == SPLIT_RIGHT_WINDOW) {
@@ -225,15 +227,15 @@ void vUpdateCursorDepthHorizScroll(void)
     if (H_DATABASE_bFetchS32(FCID("ICPY"), &py, nullptr, nullptr) == FALSE) {
         return;
     }
-    const SONAR_WINDOW &w = SonarViewInfo.Window[u32Window];
-    const float top = static_cast<float>(CursorWindow.s32ClipTop);
-    const float bottom = static_cast<float>(CursorWindow.s32ClipBottom);
+    const SONAR_WINDOW &w = g_tHistInfo.SonarViewInfo.Window[u32Window];
+    const float top = static_cast<float>(g_tHistView.CursorWindow.s32ClipTop);
+    const float bottom = static_cast<float>(g_tHistView.CursorWindow.s32ClipBottom);
     if (top <= bottom) {
         return;
     }
     const float t = (static_cast<float>(py) - bottom) / (top - bottom);
     float depth = 0.0f;
-    if (SonarViewInfo.bBottomLockZoom != FALSE && u32Window == 1) {
+    if (g_tHistInfo.SonarViewInfo.bBottomLockZoom != FALSE && u32Window == 1) {
         depth = t * (w.fLowerDisplayedMetres + w.fUpperDisplayedMetres) - w.fLowerDisplayedMetres;
     } else {
         depth = w.fLowerDisplayedMetres + t * (w.fUpperDisplayedMetres - w.fLowerDisplayedMetres);
@@ -274,18 +276,18 @@ void T_N_HISTORY_vShiftAcrossTrack(S32 *ps32Longitude, S32 *ps32Latitude, float 
 
 void vUpdateSonarCursorPositionVerticalScroll(void)
 {
-    const BEAM beam = SonarViewInfo.Window[0].Beam == BEAM_LOW_FREQUENCY ? BEAM_LOW_FREQUENCY : BEAM_200KHZ;
-    FULL_SCREEN_TSU *pStore = s_sBeamInfo[beam].pTSUStore;
+    const BEAM beam = g_tHistInfo.SonarViewInfo.Window[0].Beam == BEAM_LOW_FREQUENCY ? BEAM_LOW_FREQUENCY : BEAM_200KHZ;
+    FULL_SCREEN_TSU *pStore = g_tHistInfo.s_sBeamInfo[beam].pTSUStore;
     if (pStore == nullptr) {
         ERROR_vFatal(__FILE__, __LINE__, "No TSUStore for Window 0");
         return;
     }
     vPublishCursor();
     const LAYER_ID eView = U_VIEW_eCurrentView();
-    const S32 y = s_CurrentCursorPosition.y;
+    const S32 y = g_tHistTask.s_CurrentCursorPosition.y;
     S32 k = 479 - y;
-    if (eView == SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY && s_eHorizontalWindowActive != 2) {
-        k = CursorWindow.s32ClipTop - y;
+    if (eView == SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY && g_tHistView.s_eHorizontalWindowActive != 2) {
+        k = g_tHistView.CursorWindow.s32ClipTop - y;
     }
     TSU_STORE_COLUMN column = readColumn(pStore, static_cast<U32>(std::max<S32>(k, 0)));
     if (column.HeadingSource == HEADING_SOURCE_NO_DATA) {
@@ -299,16 +301,16 @@ void vUpdateSonarCursorPositionVerticalScroll(void)
         L_SEMA_Signal(SEMA_VIEW_UPDATE);
         return;
     }
-    U32 u32Side = db_u32SideBeamView;
+    U32 u32Side = g_tHistInfo.db_u32SideBeamView;
     U32 u32Window = 1;
     if (eView == SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY) {
-        const BOOLEAN bUpper = s_eHorizontalWindowActive == 2 ? TRUE : FALSE;
-        u32Side = bUpper != FALSE ? db_u32SideBeamViewUpper : db_u32SideBeamViewLower;
+        const BOOLEAN bUpper = g_tHistView.s_eHorizontalWindowActive == 2 ? TRUE : FALSE;
+        u32Side = bUpper != FALSE ? g_tHistInfo.db_u32SideBeamViewUpper : g_tHistInfo.db_u32SideBeamViewLower;
         u32Window = bUpper != FALSE ? 5 : 3;
     }
-    const SONAR_WINDOW &w = SonarViewInfo.Window[u32Window];
-    const float r = T_N_HISTORY_fSideSlantRange(s_CurrentCursorPosition.x, &CursorWindow, w.fUpperDisplayedMetres,
-                                                w.fLowerDisplayedMetres, u32Side);
+    const SONAR_WINDOW &w = g_tHistInfo.SonarViewInfo.Window[u32Window];
+    const float r = T_N_HISTORY_fSideSlantRange(g_tHistTask.s_CurrentCursorPosition.x, &g_tHistView.CursorWindow,
+                                                w.fUpperDisplayedMetres, w.fLowerDisplayedMetres, u32Side);
     const float d = column.fDepthMetres;
     vPutFloat("ICCD", std::fabs(r), D_DEPTH);
     vPutFloat("ICDP", std::fabs(r) <= 2.0f ? d : 0.0f, D_DEPTH);

@@ -19,12 +19,9 @@
 #include "system_state.h"
 #include "t_messagebox.h"
 #include "t_n_history.h"
+#include "t_n_history_vozir.h"
 #include "u_convert.h"
 
-U32 s_u32LocalTransducer = 0;
-U32 s_u32SIGammaCorrection = 0;
-BOOLEAN s_bSuperUserMenuSetting = FALSE;
-std::atomic<BOOLEAN> s_bCompositeDIMode{FALSE};
 U32 s_u32MaxDI = 0;
 U32 s_u32OldLang = 0;
 BOOLEAN s_bTransducerChanged = FALSE;
@@ -292,23 +289,24 @@ void vAfter(const char *pcKey, const Context &c)
     if (k == FCID("SSSS")) {
         s_u32SideScanContrast = 10;
         s_u32SideScanGamma = 10;
-        s_bSelectTvgView = T_N_HISTORY_bSetting("STVG", TRUE);
-        s_bSuperUserMenuSetting = T_N_HISTORY_bSetting("SMSU", FALSE);
+        g_tHistInfo.s_bSelectTvgView = T_N_HISTORY_bSetting("STVG", TRUE);
+        g_tHistInfo.s_bSuperUserMenuSetting = T_N_HISTORY_bSetting("SMSU", FALSE);
     } else if (k == FCID("SDSS")) {
-        if (s_bSuperUserMenuSetting != FALSE) {
+        if (g_tHistInfo.s_bSuperUserMenuSetting != FALSE) {
             H_DATABASE_bRegisterForDataWithConditions(FCID("SA2D"), M_HISTORY, TRUE, FALSE, FALSE);
-            s_u32AmplitudeAdjust = T_N_HISTORY_u32Setting("SA2D", s_u32AmplitudeAdjust);
+            g_tHistInfo.s_u32AmplitudeAdjust = T_N_HISTORY_u32Setting("SA2D", g_tHistInfo.s_u32AmplitudeAdjust);
         }
         if (T_N_HISTORY_u32Setting("SSTS", 0) == 34) {
-            s_u32AmplitudeAdjust = s_bSelectTvgView != FALSE ? 30 : 40;
+            g_tHistInfo.s_u32AmplitudeAdjust = g_tHistInfo.s_bSelectTvgView != FALSE ? 30 : 40;
             log_me("[%d]%s: %s mode SSF4 amplitude %d ", __LINE__, __func__,
-                   s_bSelectTvgView != FALSE ? "Clear" : "Max", static_cast<int>(s_u32AmplitudeAdjust));
+                   g_tHistInfo.s_bSelectTvgView != FALSE ? "Clear" : "Max",
+                   static_cast<int>(g_tHistInfo.s_u32AmplitudeAdjust));
         }
     } else if (k == FCID("SUDP")) {
         const UNIT_TYPE eDefault = c.bDomestic != FALSE ? U_FEET : U_METRES;
         static constexpr U32 kAllowed[] = {U_FEET, U_FATHOMS};
         H_DATABASE_vCheckForValidUnits(FCID("SUDP"), kAllowed, 2, eDefault);
-        SonarViewInfo.fMinDepthRangeDifference = T_N_HISTORY_fMinDepthRangeDifference(eDefault);
+        g_tHistInfo.SonarViewInfo.fMinDepthRangeDifference = T_N_HISTORY_fMinDepthRangeDifference(eDefault);
         U32 u32Units = T_N_HISTORY_u32Setting("SUDP", eDefault);
         if (u32Units != U_METRES && u32Units != U_FEET && u32Units != U_FATHOMS) {
             // A persisted unit outside the list must not reset the unit on
@@ -317,32 +315,34 @@ void vAfter(const char *pcKey, const Context &c)
             u32Units = U_METRES;
             H_DATABASE_bUpdateValueU32(FCID("SUDP"), u32Units, P_NORMAL);
         }
-        SonarViewInfo.unitsDepth = static_cast<UNIT_TYPE>(u32Units);
+        g_tHistInfo.SonarViewInfo.unitsDepth = static_cast<UNIT_TYPE>(u32Units);
     } else if (k == FCID("SSCI")) {
-        SonarViewInfo.bColorIntensityBar = T_N_HISTORY_bSetting("SSCI", TRUE);
+        g_tHistInfo.SonarViewInfo.bColorIntensityBar = T_N_HISTORY_bSetting("SSCI", TRUE);
     } else if (k == FCID("SSBV")) {
-        SonarViewInfo.BottomView = static_cast<POST_PROCESS_MODE>(std::min<U32>(T_N_HISTORY_u32Setting("SSBV", 0), POST_PROCESS_SIDESCAN));
+        g_tHistInfo.SonarViewInfo.BottomView =
+            static_cast<POST_PROCESS_MODE>(std::min<U32>(T_N_HISTORY_u32Setting("SSBV", 0), POST_PROCESS_SIDESCAN));
     } else if (k == FCID("SSZL")) {
-        SonarViewInfo.u32ZoomLevel = std::min<U32>(T_N_HISTORY_u32Setting("SSZL", 0), 3);
+        g_tHistInfo.SonarViewInfo.u32ZoomLevel = std::min<U32>(T_N_HISTORY_u32Setting("SSZL", 0), 3);
     } else if (k == FCID("SSBL")) {
-        SonarViewInfo.bBottomLockZoom = T_N_HISTORY_bSetting("SSBL", FALSE);
+        g_tHistInfo.SonarViewInfo.bBottomLockZoom = T_N_HISTORY_bSetting("SSBL", FALSE);
     } else if (k == FCID("SSBR")) {
-        SonarViewInfo.fBottomRange = T_N_HISTORY_fSetting("SSBR", 5.0f);
+        g_tHistInfo.SonarViewInfo.fBottomRange = T_N_HISTORY_fSetting("SSBR", 5.0f);
     } else if (k == FCID("SSSP")) {
-        SonarViewInfo.u32ChartSpeed = T_N_HISTORY_u32Setting("SSSP", 5);
+        g_tHistInfo.SonarViewInfo.u32ChartSpeed = T_N_HISTORY_u32Setting("SSSP", 5);
     } else if (k == FCID("SSQL")) {
-        SonarViewInfo.eQuadLayout = static_cast<QUAD_LAYOUT>(std::min<U32>(T_N_HISTORY_u32Setting("SSQL", 1), QUAD_LAYOUT_3_PANE_SLANTED));
+        g_tHistInfo.SonarViewInfo.eQuadLayout =
+            static_cast<QUAD_LAYOUT>(std::min<U32>(T_N_HISTORY_u32Setting("SSQL", 1), QUAD_LAYOUT_3_PANE_SLANTED));
     } else if (k == FCID("SICR")) {
         const U32 u32Ir = T_N_HISTORY_u32Setting("SICR", 0);
         S_TRANSDUCER_vUpdateICEMenus(1, u32Ir == 0 ? TRUE : FALSE, 0);
     } else if (k == FCID("SSSV")) {
-        s_beamSelect = std::min<U32>(T_N_HISTORY_u32Setting("SSSV", 1), BEAM_BLENDED_2D);
+        g_tHistInfo.s_beamSelect = std::min<U32>(T_N_HISTORY_u32Setting("SSSV", 1), BEAM_BLENDED_2D);
     } else if (k == FCID("SSDL")) {
-        SonarViewInfo.u32DepthLines = std::min<U32>(T_N_HISTORY_u32Setting("SSDL", 3), 9);
+        g_tHistInfo.SonarViewInfo.u32DepthLines = std::min<U32>(T_N_HISTORY_u32Setting("SSDL", 3), 9);
     } else if (k == FCID("SSFI")) {
-        SonarViewInfo.bFishID = T_N_HISTORY_bSetting("SSFI", FALSE);
+        g_tHistInfo.SonarViewInfo.bFishID = T_N_HISTORY_bSetting("SSFI", FALSE);
     } else if (k == FCID("SSZW")) {
-        s_u32UnZoomedWidth = std::min<U32>(T_N_HISTORY_u32Setting("SSZW", 320), 800);
+        g_tHistInfo.s_u32UnZoomedWidth = std::min<U32>(T_N_HISTORY_u32Setting("SSZW", 320), 800);
     }
 }
 
@@ -350,7 +350,7 @@ void vCreateAll(const Setting *pFirst, size_t n, const Context &c)
 {
     for (size_t i = 0; i < n; ++i) {
         if (T_N_HISTORY_fcidOf(pFirst[i].pcKey) == FCID("SSRW")) {
-            SonarViewInfo.u32RTSWidth = 0;
+            g_tHistInfo.SonarViewInfo.u32RTSWidth = 0;
         }
         vCreate(pFirst[i], c);
         vAfter(pFirst[i].pcKey, c);
@@ -366,8 +366,8 @@ void vRegisterTransducer(const Context &c)
         const U32 u32Stored = T_N_HISTORY_u32Setting("SSTD", 0);
         u32Transducer = u32Stored != 0 ? u32Stored : S_TRANSDUCER_u32GetDefaultTransducer();
     }
-    s_db_TransducerSelect = u32Transducer;
-    s_u32LocalTransducer = u32Transducer;
+    g_tHistInfo.s_db_TransducerSelect = u32Transducer;
+    g_tHistInfo.s_u32LocalTransducer = u32Transducer;
     vMenuJigging(u32Transducer, u32Transducer);
     if (g_u32HistoryTransducerSettleMs != 0) {
         usleep(g_u32HistoryTransducerSettleMs * 1000);
@@ -385,7 +385,7 @@ void vRegisterLanguageAndTerrain(const Context &c)
 {
     H_DATABASE_bRegisterForDataWithConditions(FCID("SLNG"), M_HISTORY, TRUE, FALSE, FALSE);
     s_u32OldLang = T_N_HISTORY_u32Setting("SLNG", 0);
-    if (s_bSuperUserMenuSetting != FALSE) {
+    if (g_tHistInfo.s_bSuperUserMenuSetting != FALSE) {
         BOOLEAN bFilter = TRUE;
         if (H_DATABASE_bFetchBoolean(FCID("SDLN"), &bFilter, nullptr, nullptr) == FALSE) {
             bFilter = TRUE;
@@ -393,15 +393,16 @@ void vRegisterLanguageAndTerrain(const Context &c)
                                                 D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
         }
         H_DATABASE_bRegisterForDataWithConditions(FCID("SDLN"), M_HISTORY, TRUE, FALSE, FALSE);
-        sbDiFilterNeedsInit = bFilter;
+        g_tHistInfo.sbDiFilterNeedsInit = bFilter;
     } else {
-        sbDiFilterNeedsInit = FALSE;
+        g_tHistInfo.sbDiFilterNeedsInit = FALSE;
     }
     if (c.bReset != FALSE) {
-        s_bTerrainMode = FALSE;
+        g_tHistInfo.s_bTerrainMode = FALSE;
     }
-    H_DATABASE_bUpdateEverythingBoolean(FCID("SITM"), s_bTerrainMode, c.bReset != FALSE ? P_NORMAL : P_DEFAULT_SETTING,
-                                        D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingBoolean(FCID("SITM"), g_tHistInfo.s_bTerrainMode,
+                                        c.bReset != FALSE ? P_NORMAL : P_DEFAULT_SETTING, D_UNKNOWN, nullptr,
+                                        DB_TIMEOUT_NEVER);
     H_DATABASE_bRegisterForDataWithConditions(FCID("SITM"), M_HISTORY, TRUE, FALSE, FALSE);
 }
 
@@ -429,9 +430,9 @@ void T_N_HISTORY_vRegisterDatabaseItems(BOOLEAN bReset)
     }
     H_DATABASE_bRegisterForDataWithConditions(FCID("CZLV"), M_HISTORY, TRUE, FALSE, TRUE);
     H_DATABASE_bRegisterForDataWithConditions(FCID("SICE"), M_HISTORY, TRUE, FALSE, TRUE);
-    s_bFlasherICEOn = T_N_HISTORY_bSetting("SICE", FALSE);
-    S_DEPTH_vSetIceMode(s_bFlasherICEOn);
-    const Context c{bReset, s_bFlasherICEOn, MODEL_bDomesticModel()};
+    g_tHistInfo.s_bFlasherICEOn = T_N_HISTORY_bSetting("SICE", FALSE);
+    S_DEPTH_vSetIceMode(g_tHistInfo.s_bFlasherICEOn);
+    const Context c{bReset, g_tHistInfo.s_bFlasherICEOn, MODEL_bDomesticModel()};
     const U32 prio = bReset != FALSE ? P_NORMAL : P_DEFAULT_SETTING;
     if (T_N_HISTORY_u32Setting("CCST", STATE_NORMAL_RUN) != STATE_POINT_OF_SALE) {
         H_DATABASE_bUpdateValueU32(FCID("SBAK"), c.bIce != FALSE ? 7 : 10, prio);
@@ -440,8 +441,8 @@ void T_N_HISTORY_vRegisterDatabaseItems(BOOLEAN bReset)
     vRegisterTransducer(c);
     vCreateAll(kSettingsAfterTransducer, 2, c);
     H_DATABASE_bRegisterForDataWithConditions(FCID("SSSR"), M_HISTORY, TRUE, FALSE, FALSE);
-    s_fSIRange = T_N_HISTORY_fSetting("SSSR", 30.0f);
-    vMenuSideScanRangeOffset(s_fSIRange >= 16.0f ? TRUE : FALSE);
+    g_tHistInfo.s_fSIRange = T_N_HISTORY_fSetting("SSSR", 30.0f);
+    vMenuSideScanRangeOffset(g_tHistInfo.s_fSIRange >= 16.0f ? TRUE : FALSE);
     vCreateAll(kSettingsAfterTransducer + 2, sizeof kSettingsAfterTransducer / sizeof kSettingsAfterTransducer[0] - 2, c);
     vRegisterLanguageAndTerrain(c);
     vCreateAll(kSettingsLast, sizeof kSettingsLast / sizeof kSettingsLast[0], c);
@@ -451,31 +452,33 @@ void T_N_HISTORY_vRegisterDatabaseItems(BOOLEAN bReset)
         H_DATABASE_bRegisterForDataWithConditions(T_N_HISTORY_fcidOf(pcKey), M_HISTORY, TRUE, FALSE, FALSE);
     }
     H_DATABASE_bRegisterForDataWithConditions(FCID("IDEP"), M_HISTORY, TRUE, TRUE, FALSE);
-    S_TRANSDUCER_vUpdateBeamSelect(s_u32LocalTransducer);
-    s_eDataBoxOption = static_cast<DATA_BOXES_OPTION>(std::min<U32>(T_N_HISTORY_u32Setting("SDBO", DATA_BOXES_OFF), DATA_BOXES_ON));
+    T_N_HISTORY_vReadVozirState();
+    S_TRANSDUCER_vUpdateBeamSelect(g_tHistInfo.s_u32LocalTransducer);
+    g_tHistInfo.s_eDataBoxOption =
+        static_cast<DATA_BOXES_OPTION>(std::min<U32>(T_N_HISTORY_u32Setting("SDBO", DATA_BOXES_OFF), DATA_BOXES_ON));
     if (bReset != FALSE) {
         T_N_HISTORY_vSetDIBeamBlend();
     }
     s_u32MaxDI = T_N_HISTORY_u32Setting("SMDI", 0);
-    s_u32SIGammaCorrection = 0;
-    s_u32DIGammaCorrection = 0;
+    g_tHistInfo.s_u32SIGammaCorrection = 0;
+    g_tHistInfo.s_u32DIGammaCorrection = 0;
     H_DATABASE_bUpdateEverythingU32(FCID("TSMG"), M_HISTORY, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
     H_DATABASE_vSendMailboxAllRegisteredItems(M_HISTORY);
 }
 
 void T_N_HISTORY_vSetCompositeDIMode(void)
 {
-    s_bCompositeDIMode = FALSE;
+    g_tHistAtomic.s_bCompositeDIMode = FALSE;
     switch (T_N_HISTORY_u32Setting("SSTS", 0)) {
     case 5: case 9: case 10: case 16: case 25: case 34:
-        s_bCompositeDIMode = TRUE;
+        g_tHistAtomic.s_bCompositeDIMode = TRUE;
         break;
     default:
         break;
     }
 }
 
-BOOLEAN T_N_HISTORY_bGetCompositeDIMode(void) { return s_bCompositeDIMode.load(); }
+BOOLEAN T_N_HISTORY_bGetCompositeDIMode(void) { return g_tHistAtomic.s_bCompositeDIMode.load(); }
 
 void T_N_HISTORY_vChangeToIceFishing(void)
 {

@@ -9,9 +9,6 @@
 #include "t_n_history.h"
 #include "u_view.h"
 
-CIRCULAR_FLASHER_DESCRIPTOR FlasherDescriptor;
-BOOLEAN s_bSelectTvgView = TRUE;
-
 const S32 s_s32ColorAScopeLength2D[32] = {0,   16,  24,  32,  40,  48,  56,  64,  72,  80,  88,
                                           96,  104, 112, 120, 128, 136, 144, 152, 160, 168, 176,
                                           184, 192, 200, 208, 216, 224, 232, 240, 248, 256};
@@ -50,10 +47,10 @@ BOOLEAN bImagingReturnColour(void)
 void vDrawMonoAScopeRTS(BITMAP *pBitmap, const U8 *pu8DirectData, U32 u32XOffset, U32 u32Width)
 {
     const COLOR ret = gCOLOR_pcolColorTable[bImagingReturnColour() != FALSE ? SONAR_COLOR_HIGHLIGHT : SONAR_COLOR_BOTTOM];
-    const U32 d = s_bSelectTvgView != FALSE ? 180 : 256;
+    const U32 d = g_tHistInfo.s_bSelectTvgView != FALSE ? 180 : 256;
     const U32 s = (u32Width * 65536u) / d;
     POINT corner{static_cast<S32>(u32XOffset), 0};
-    G_BOX_vDrawFilled(pBitmap, BackGroundColor, &corner, u32Width, kRows);
+    G_BOX_vDrawFilled(pBitmap, g_tHistAtomic.BackGroundColor, &corner, u32Width, kRows);
     const S32 left = static_cast<S32>(u32XOffset);
     // The test view's scale of 180 makes strong echoes longer than the
     // strip: they stop at its edge instead of running over the picture.
@@ -71,10 +68,10 @@ void vDrawColorAScopeRTS(const BITMAP *pBitmap, const U8 *pu8DirectData, const U
 {
     BITMAP *pDest = const_cast<BITMAP *>(pBitmap);
     S_GRAYSCALE_vCategorize(const_cast<U8 *>(pu8DirectData), ColorRTSColumn, ColorRTSIndex, kRows,
-                            &StandardBeamGrayScaleTable, 0, s8Gain);
+                            &g_tHistInfo.StandardBeamGrayScaleTable, 0, s8Gain);
     const S32 w = u16Width;
     const S32 left = u16XOffset;
-    const COLOR background = BackGroundColor;
+    const COLOR background = g_tHistAtomic.BackGroundColor;
     for (U32 i = 0; i < kRows; ++i) {
         const S32 y = static_cast<S32>(kRows - 1 - i);
         const S32 index = std::clamp(ColorRTSIndex[i], 0, 31);
@@ -96,7 +93,7 @@ void vDrawColorAScopeRTS(const BITMAP *pBitmap, const U8 *pu8DirectData, const U
 void T_N_HISTORY_vCircularFlasherSetup(BOOLEAN bIceMode)
 {
     const BOOLEAN bFull = U_VIEW_eCurrentView() == SONAR_FLASHER_ICE_PRIORITY ? TRUE : FALSE;
-    CIRCULAR_FLASHER_DESCRIPTOR &f = FlasherDescriptor;
+    CIRCULAR_FLASHER_DESCRIPTOR &f = g_tHistView.FlasherDescriptor;
     f.CenterX = bFull != FALSE ? 400 : (bIceMode != FALSE ? 247 : 236);
     f.CenterY = 240;
     f.au32CircleRadii[0] = 115;

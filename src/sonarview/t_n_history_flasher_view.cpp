@@ -238,15 +238,15 @@ void T_N_HISTORY_vFlasherZoomSamples(const U8 *pu8Wide, U32 u32Pos, U8 *pu8Out)
 
 void T_N_HISTORY_vFlasherCursorStep(BOOLEAN bDown)
 {
-    const U8 before = s_u8cursor_counter;
+    const U8 before = g_tHistFlasher.s_u8cursor_counter;
     U32 step = 1;
     if (static_cast<U32>(before) + 1 <= 10) {
-        s_u8cursor_counter = static_cast<U8>(before + 1);
+        g_tHistFlasher.s_u8cursor_counter = static_cast<U8>(before + 1);
     } else {
         step = 10;
-        s_u8cursor_counter = static_cast<U8>(before - 2);
+        g_tHistFlasher.s_u8cursor_counter = static_cast<U8>(before - 2);
     }
-    U32 c = s_u16FlasherCursorPos;
+    U32 c = g_tHistFlasher.s_u16FlasherCursorPos;
     if (bDown == FALSE) {
         if (c == 0) {
             return;
@@ -258,7 +258,17 @@ void T_N_HISTORY_vFlasherCursorStep(BOOLEAN bDown)
         }
         c = step == 1 ? c + 1 : (c < 1013 ? c + 10 : 1023);
     }
-    s_u16FlasherCursorPos = static_cast<U16>(c);
+    g_tHistFlasher.s_u16FlasherCursorPos = static_cast<U16>(c);
+}
+
+T_N_HISTORY_FLASHER_KEYS T_N_HISTORY_tFlasherFrameKeys(void)
+{
+    std::lock_guard<std::mutex> lock(g_tHistFlasherLock);
+    T_N_HISTORY_FLASHER_KEYS &k = g_tHistFlasher;
+    if (k.s_bFlasherCurorOn != FALSE && k.s_u8FlasherCursorPressed != 0) {
+        T_N_HISTORY_vFlasherCursorStep(k.s_u8FlasherCursorPressed == 5 ? TRUE : FALSE);
+    }
+    return k;
 }
 
 float T_N_HISTORY_fFlasherCursorDepth(U32 c, float U, float L, BOOLEAN bZoom, U32 p)
@@ -389,7 +399,7 @@ void vDrawDepthLabels(BITMAP *pBitmap, float U, float L, BOOLEAN bZoom)
     const S32 h = static_cast<S32>(G_FONTS_u32GetHeight(pF)) - static_cast<S32>(G_FONTS_u32GetDescenderHeight(pF)) -
                   static_cast<S32>(G_FONTS_u32GetAscenderHeight(pF));
     for (U32 i = 0; i < 10; ++i) {
-        const TICKMARK &t = FlasherDescriptor.TickMark[i];
+        const TICKMARK &t = g_tHistView.FlasherDescriptor.TickMark[i];
         if (t.Style == TINY_TICK) {
             continue;
         }
@@ -438,6 +448,7 @@ struct FLASHER_FRAME {
     BOOLEAN bAScope;    // "SZRW" 67: bars across the ring instead of coloured sectors
     BOOLEAN bZoom;      // the zoom ring is on
     U32 u32ZoomPos;     // its position
+    T_N_HISTORY_FLASHER_KEYS keys; // the key state this frame draws
 };
 
 FLASHER_FRAME s_sFlasherSetUp(LAYER_ID eLayer)
@@ -446,18 +457,19 @@ FLASHER_FRAME s_sFlasherSetUp(LAYER_ID eLayer)
     f.bFull = eLayer == SONAR_FLASHER_ICE_PRIORITY ? TRUE : FALSE;
     L_MUTEX_LockWait(RES_S_INFO);
     vVerifyAndUpdateWindowSettings(eLayer);
-    const SONAR_WINDOW &w0 = SonarViewInfo.Window[0];
+    const SONAR_WINDOW &w0 = g_tHistInfo.SonarViewInfo.Window[0];
     f.u32Upper = w0.u32UpperDigits;
     f.u32Lower = w0.u32LowerDigits;
     f.u32UpperSample = w0.u32UpperSample;
     f.u32LowerSample = w0.u32LowerSample;
-    f.RTSBeam = SonarViewInfo.RTSBeam;
-    f.s8Gain = f.RTSBeam <= 4 ? s_sBeamInfo[f.RTSBeam].s8Gain : 0;
+    f.RTSBeam = g_tHistInfo.SonarViewInfo.RTSBeam;
+    f.s8Gain = f.RTSBeam <= 4 ? g_tHistInfo.s_sBeamInfo[f.RTSBeam].s8Gain : 0;
     L_MUTEX_Unlock(RES_S_INFO);
     f.u32Units = T_N_HISTORY_u32Setting(FCID("SUDP"), U_FEET);
     f.bAScope = T_N_HISTORY_u32Setting(FCID("SZRW"), 66) == 67 ? TRUE : FALSE;
-    f.bZoom = s_bFlasherZoomOn;
-    f.u32ZoomPos = s_u8FlasherZoomPos;
+    f.keys = T_N_HISTORY_tFlasherFrameKeys();
+    f.bZoom = f.keys.s_bFlasherZoomOn;
+    f.u32ZoomPos = f.keys.s_u8FlasherZoomPos;
     return f;
 }
 
@@ -477,24 +489,21 @@ void s_vDrawFlasherPicture(BITMAP *pBitmap, const WINDOW_SPECIFICATION *psWindow
         }
     }
     S_GRAYSCALE_vCategorize(s_u8FlasherRts, ColorRTSData, s_FlasherColorRTSIndex, kSectors,
-                            &StandardBeamGrayScaleTable, 0, f.s8Gain);
+                            &g_tHistInfo.StandardBeamGrayScaleTable, 0, f.s8Gain);
 
     if (f.bAScope != FALSE) {
         const POINT origin{0, 0};
         if (f.bFull != FALSE) {
-            G_BOX_vDrawFilled(pBitmap, BackGroundColor, &origin, static_cast<U32>(pBitmap->pixels_wide), 480);
+            G_BOX_vDrawFilled(pBitmap, g_tHistAtomic.BackGroundColor, &origin, static_cast<U32>(pBitmap->pixels_wide),
+                              480);
         } else {
-            G_BOX_vDrawFilled(pBitmap, BackGroundColor, &origin,
+            G_BOX_vDrawFilled(pBitmap, g_tHistAtomic.BackGroundColor, &origin,
                               static_cast<U32>(psWindowSpec->drawWindow.s32ClipRight + 1), 480);
         }
     }
 
-    if (s_bFlasherCurorOn != FALSE && s_u8FlasherCursorPressed != 0) {
-        T_N_HISTORY_vFlasherCursorStep(s_u8FlasherCursorPressed == 5 ? TRUE : FALSE);
-    }
-
     // Ring geometry.
-    const CIRCULAR_FLASHER_DESCRIPTOR &fd = FlasherDescriptor;
+    const CIRCULAR_FLASHER_DESCRIPTOR &fd = g_tHistView.FlasherDescriptor;
     const S32 cx = fd.CenterX;
     const S32 cy = fd.CenterY;
     const S32 R1 = static_cast<S32>(fd.au32CircleRadii[1] + fd.au8LineThickness[1]);
@@ -518,8 +527,8 @@ void s_vDrawFlasherPicture(BITMAP *pBitmap, const WINDOW_SPECIFICATION *psWindow
         cy + R2 <= pBitmap->s32ClipTop && width > 0) {
         vDrawSectors(pBitmap, cx, cy, R1, R2, f.bAScope);
     }
-    if (s_bFlasherCurorOn != FALSE) {
-        vDrawFlasherCursor(pBitmap, cx, cy, s_u16FlasherCursorPos);
+    if (f.keys.s_bFlasherCurorOn != FALSE) {
+        vDrawFlasherCursor(pBitmap, cx, cy, f.keys.s_u16FlasherCursorPos);
     }
     // The dial face: transparent where the ring, the cursor and the labels show.
     vPicture(pBitmap, f.bFull != FALSE ? &Ice_Flasher_Full_Background : &Ice_Flasher_Half_Background, 0, 0);
@@ -529,22 +538,22 @@ void s_vDrawFlasherPicture(BITMAP *pBitmap, const WINDOW_SPECIFICATION *psWindow
 // The depth labels around the ring and the zoom ring's icons.
 void s_vDrawFlasherScales(BITMAP *pBitmap, const FLASHER_FRAME &f)
 {
-    const S32 cx = FlasherDescriptor.CenterX;
-    const S32 cy = FlasherDescriptor.CenterY;
+    const S32 cx = g_tHistView.FlasherDescriptor.CenterX;
+    const S32 cy = g_tHistView.FlasherDescriptor.CenterY;
     // Depth labels.
     const float U = static_cast<float>(f.u32Upper);
     const float L = static_cast<float>(f.u32Lower);
     if (f.bZoom != FALSE && (f.u32Upper != s_u32ZoomUpper || f.u32Lower != s_u32ZoomLower || f.u32ZoomPos != s_u32ZoomPos ||
-                           s_zoomFlasherLevel != s_u32ZoomLevelUsed)) {
+                           f.keys.s_zoomFlasherLevel != s_u32ZoomLevelUsed)) {
         T_N_HISTORY_vFlasherZoomDepthValues(U, L, std::min<U32>(f.u32ZoomPos, 10), s_fZoomDepthValues);
         s_u32ZoomUpper = f.u32Upper;
         s_u32ZoomLower = f.u32Lower;
         s_u32ZoomPos = f.u32ZoomPos;
-        s_u32ZoomLevelUsed = s_zoomFlasherLevel;
+        s_u32ZoomLevelUsed = f.keys.s_zoomFlasherLevel;
     }
     vDrawDepthLabels(pBitmap, U, L, f.bZoom);
     if (f.bZoom != FALSE) {
-        const U32 u32Level = std::min<U32>(s_zoomFlasherLevel, std::size(s_pZoomFlasherIconList480x800) - 1);
+        const U32 u32Level = std::min<U32>(f.keys.s_zoomFlasherLevel, std::size(s_pZoomFlasherIconList480x800) - 1);
         vPicture(pBitmap, s_pZoomFlasherIconList480x800[u32Level], f.bFull != FALSE ? 358 : 206, 379);
         const S32 half = Ice_Flasher_Zoom_Ring_0.nWidth / 2;
         vPicture(pBitmap, s_pZoomArcIconList[std::min<U32>(f.u32ZoomPos, 10)], cx - half, cy - half);
@@ -559,13 +568,14 @@ void s_vDrawFlasherReadouts(BITMAP *pBitmap, const FLASHER_FRAME &f, const char 
     const float U = static_cast<float>(f.u32Upper);
     const float L = static_cast<float>(f.u32Lower);
     // Cursor or zoom readout.
-    if (f.bFull != FALSE && (s_bShowCursorData != FALSE || f.bZoom != FALSE)) {
+    if (f.bFull != FALSE && (f.keys.s_bShowCursorData != FALSE || f.bZoom != FALSE)) {
         const U32 pz = std::min<U32>(f.u32ZoomPos, 10);
-        if (s_bShowCursorData != FALSE) {
+        if (f.keys.s_bShowCursorData != FALSE) {
             const char *pcTitle = "CURSOR";
             vText(pBitmap, pBold(14), 775 - s32Width(pBold(14), pcTitle), 443, colour(35), pcTitle);
-            std::snprintf(ac, sizeof ac, "%.1f",
-                          static_cast<double>(T_N_HISTORY_fFlasherCursorDepth(s_u16FlasherCursorPos, U, L, f.bZoom, pz)));
+            std::snprintf(
+                ac, sizeof ac, "%.1f",
+                static_cast<double>(T_N_HISTORY_fFlasherCursorDepth(f.keys.s_u16FlasherCursorPos, U, L, f.bZoom, pz)));
             vRightPair(pBitmap, 775, 417, ac, 21, pcU, 17, colour(241));
         } else {
             const char *pcTitle = "ZOOM RANGE";
@@ -610,7 +620,7 @@ void s_vDrawFlasherSettings(BITMAP *pBitmap, const FLASHER_FRAME &f)
     char ac[48];
     // Interference rejection, sensitivity and palette.
     const U32 u32Transducer = T_N_HISTORY_u32Setting(FCID("SSTS"), 0);
-    const U32 u32Rejection = s_eInterferenceRejection;
+    const U32 u32Rejection = g_tHistInfo.s_eInterferenceRejection;
     if (u32Transducer == 27) {
         const U32 k = u32Rejection <= 6 ? u32Rejection : 0;
         vPicture(pBitmap, f.bFull != FALSE ? s_pVozirFull[k] : s_pVozirHalf[k], f.bFull != FALSE ? 698 : 408,
@@ -626,7 +636,8 @@ void s_vDrawFlasherSettings(BITMAP *pBitmap, const FLASHER_FRAME &f)
     }
 
     // Cone, and its width at the bottom.
-    const CONE cone = sCone(u32Transducer, u32Rejection, s_eConeAngleSelection, T_N_HISTORY_u32Setting(FCID("SSSV"), 1));
+    const CONE cone =
+        sCone(u32Transducer, u32Rejection, g_tHistInfo.s_eConeAngleSelection, T_N_HISTORY_u32Setting(FCID("SSSV"), 1));
     if (cone.u32Degrees != 0) {
         char acAngle[16];
         std::snprintf(acAngle, sizeof acAngle, "%d\xBA", static_cast<int>(cone.u32Degrees));
@@ -648,7 +659,8 @@ void s_vDrawFlasherSettings(BITMAP *pBitmap, const FLASHER_FRAME &f)
         }
         const U32 u32Suds = T_N_HISTORY_u32Setting(FCID("SUDS"), 0);
         const bool bFeet = u32Suds == 2 || u32Suds == 32;
-        float fCone = s_fCurrentDepth * 2.0f * std::tan(static_cast<float>(cone.u32Degrees) * 3.14159265f / 360.0f);
+        float fCone =
+            g_tHistInfo.s_fCurrentDepth * 2.0f * std::tan(static_cast<float>(cone.u32Degrees) * 3.14159265f / 360.0f);
         if (bFeet) {
             fCone *= 3.2808399f;
         }
@@ -681,8 +693,8 @@ void s_vDrawFlasherSettings(BITMAP *pBitmap, const FLASHER_FRAME &f)
 void s_vDrawFlasherDepth(BITMAP *pBitmap, const FLASHER_FRAME &f, const char *pcU)
 {
     // Depth in the centre.
-    if (s_fCurrentDepth > 0.0f) {
-        float d = s_fCurrentDepth;
+    if (g_tHistInfo.s_fCurrentDepth > 0.0f) {
+        float d = g_tHistInfo.s_fCurrentDepth;
         if (f.u32Units == U_FEET) {
             d *= 3.2808399f;
         } else if (f.u32Units != U_METRES) {
@@ -705,7 +717,7 @@ void s_vDrawFlasherDepth(BITMAP *pBitmap, const FLASHER_FRAME &f, const char *pc
 
 void T_N_HISTORY_vDrawCircularFlasher(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
 {
-    if (s_bFlasherICEOn == FALSE) {
+    if (g_tHistInfo.s_bFlasherICEOn == FALSE) {
         return;
     }
     const FLASHER_FRAME f = s_sFlasherSetUp(psWindowSpec->currentLayer);

@@ -10,8 +10,12 @@ U32 T_N_HISTORY_u32FlasherSectorOfOffset(S32 dx, S32 dy);
 // the zoom window (half the circle at full resolution) at position u32Pos
 // (0 to 10), the rest compressed three times.
 void T_N_HISTORY_vFlasherZoomSamples(const U8 *pu8Wide, U32 u32Pos, U8 *pu8Out);
-// One frame of a held cursor key: moves the cursor and its repeat counter.
+// One frame of a held cursor key: moves the cursor and its repeat counter
+// (the caller holds g_tHistFlasherLock).
 void T_N_HISTORY_vFlasherCursorStep(BOOLEAN bDown);
+// The key state one frame draws, taken under g_tHistFlasherLock after the
+// frame's step of a held cursor key.
+T_N_HISTORY_FLASHER_KEYS T_N_HISTORY_tFlasherFrameKeys(void);
 // The depth at cursor sector c for the range U to L, zoomed at position p.
 float T_N_HISTORY_fFlasherCursorDepth(U32 c, float U, float L, BOOLEAN bZoom, U32 p);
 // The 20 zoomed label values, one every 18 degrees.

@@ -18,9 +18,6 @@
 #include "t_n_history_internal.h"
 #include "u_view.h"
 
-COLOR s_aColorColumnMain[5][800];
-COLOR s_aColorColumnZoom[5][800];
-
 namespace {
 
 // A depth in metres as a sample index: the sonar samples every 26 us, and
@@ -92,15 +89,15 @@ void s_vSnapshot()
 {
     L_MUTEX_LockWait(RES_S_INFO);
     for (U32 i = 0; i < 7; ++i) {
-        s_vTakeWindow(&s_Snap.Main[i], s_sBeamInfo[i].pMain);
-        s_vTakeWindow(&s_Snap.Zoom[i], s_sBeamInfo[i].pZoom);
-        s_vTakeWindow(&s_Snap.Lower[i], s_sBeamInfo[i].pLowerMain);
-        s_vTakeWindow(&s_Snap.Upper[i], s_sBeamInfo[i].pUpperMain);
+        s_vTakeWindow(&s_Snap.Main[i], g_tHistInfo.s_sBeamInfo[i].pMain);
+        s_vTakeWindow(&s_Snap.Zoom[i], g_tHistInfo.s_sBeamInfo[i].pZoom);
+        s_vTakeWindow(&s_Snap.Lower[i], g_tHistInfo.s_sBeamInfo[i].pLowerMain);
+        s_vTakeWindow(&s_Snap.Upper[i], g_tHistInfo.s_sBeamInfo[i].pUpperMain);
     }
-    s_Snap.bBottomLockZoom = SonarViewInfo.bBottomLockZoom;
-    s_Snap.BottomView = SonarViewInfo.BottomView;
-    s_Snap.bFishID = SonarViewInfo.bFishID;
-    s_Snap.eView = CurrentView;
+    s_Snap.bBottomLockZoom = g_tHistInfo.SonarViewInfo.bBottomLockZoom;
+    s_Snap.BottomView = g_tHistInfo.SonarViewInfo.BottomView;
+    s_Snap.bFishID = g_tHistInfo.SonarViewInfo.bFishID;
+    s_Snap.eView = g_tHistInfo.CurrentView;
     L_MUTEX_Unlock(RES_S_INFO);
 }
 
@@ -131,7 +128,7 @@ void vClearColumnInHistory(SONAR_HISTORY *pHistory, U32, U32)
     L_MUTEX_LockWait(pHistory->Resource);
     const U32 u32Rows = static_cast<U32>(pHistory->pBmp->pixels_high_full_screen);
     for (U32 r = 0; r < u32Rows; ++r) {
-        *s_pRow(pHistory, pHistory->u16NextFreeColumn, r) = BackGroundColor;
+        *s_pRow(pHistory, pHistory->u16NextFreeColumn, r) = g_tHistAtomic.BackGroundColor;
     }
     L_MUTEX_Unlock(pHistory->Resource);
 }
@@ -166,7 +163,7 @@ void vBlendColumnInHistory(const COLOR *pNewColumn, SONAR_HISTORY *pHistory, U32
         }
         const COLOR colorNew = pfBlend(pNewColumn[i], u32UpperSample + (u32ShiftedSamplesPerPixel * i) / 256,
                                        bNoiseTooHigh);
-        if (colorNew != BackGroundColor) {
+        if (colorNew != g_tHistAtomic.BackGroundColor) {
             *s_pRow(pHistory, pHistory->u16NextFreeColumn, u32Row) = colorNew;
         }
     }
@@ -273,9 +270,9 @@ EXTRACT s_MainExtract(BEAM Beam, const SONAR_WINDOW &main)
     EXTRACT e{au8MainColumn, main.u32UpperSample,
               main.u32LowerSample > main.u32UpperSample ? main.u32LowerSample - main.u32UpperSample : 0,
               main.u32HistoryHeight};
-    if (s_bTerrainMode != FALSE && s_bImagingTable(Beam) != FALSE) {
+    if (g_tHistInfo.s_bTerrainMode != FALSE && s_bImagingTable(Beam) != FALSE) {
         const float R = main.fLowerDisplayedMetres;
-        const float D = s_fCurrentDepth;
+        const float D = g_tHistInfo.s_fCurrentDepth;
         const float h = R * R > D * D ? std::sqrt(R * R - D * D) : 0.0f;
         e.u32Samples = s_u32MetresToSamples(h);
     }
@@ -295,41 +292,43 @@ void s_vKeelsight(BEAM Beam, U32 u32BottomBlackIndex)
         std::memcpy(au8KeelsightColumn2DSave, au8KeelsightColumn, h);
         return;
     }
-    if (Beam == 2 && s_bIsTrueDI == FALSE) {
+    if (Beam == 2 && g_tHistAtomic.s_bIsTrueDI == FALSE) {
         std::memcpy(au8KeelsightColumnSave, au8KeelsightColumn, h);
         return;
     }
-    if (!((Beam == 3 && s_bIsTrueDI == FALSE) || Beam == 4)) {
+    if (!((Beam == 3 && g_tHistAtomic.s_bIsTrueDI == FALSE) || Beam == 4)) {
         return;
     }
-    if (Beam == 4 && s_bIsTrueDI != FALSE) {
+    if (Beam == 4 && g_tHistAtomic.s_bIsTrueDI != FALSE) {
         std::memcpy(au8KeelsightColumnSave, au8KeelsightColumn, h);
     }
     vCombineKeelsightBeams(au8KeelsightColumnSave, au8KeelsightColumn, au8KeelsightColumn2DSave,
-                           au8KeelsightColumnSave, s_fCurrentDepth, FALSE);
-    if (sbDiFilterNeedsInit != FALSE) {
+                           au8KeelsightColumnSave, g_tHistInfo.s_fCurrentDepth, FALSE);
+    if (g_tHistInfo.sbDiFilterNeedsInit != FALSE) {
         std::memset(su8Filter, 0, sizeof su8Filter);
-        sbDiFilterNeedsInit = FALSE;
+        g_tHistInfo.sbDiFilterNeedsInit = FALSE;
     }
-    if (s_u32KeelsightFilter != 0) {
+    if (g_tHistInfo.s_u32KeelsightFilter != 0) {
         S_FILTER_v2D_Flankview_Filter(h, au8KeelsightColumnSave, au8KeelsightColumnSave,
-                                      static_cast<FILTER_TYPE>(s_u32KeelsightFilter), &s32Line, su8Filter, 480);
+                                      static_cast<FILTER_TYPE>(g_tHistInfo.s_u32KeelsightFilter), &s32Line, su8Filter,
+                                      480);
     }
-    S_GRAYSCALE_vCategorize(au8KeelsightColumnSave, s_aColorColumnKeelsight, nullptr, h, &KeelsightGrayScaleTable[0],
-                            u32BottomBlackIndex, s_sBeamInfo[Beam].s8Gain);
+    S_GRAYSCALE_vCategorize(au8KeelsightColumnSave, s_aColorColumnKeelsight, nullptr, h,
+                            &g_tHistInfo.KeelsightGrayScaleTable[0], u32BottomBlackIndex,
+                            g_tHistInfo.s_sBeamInfo[Beam].s8Gain);
 }
 
 void s_vFish(BEAM Beam)
 {
-    BEAM_INFO &info = s_sBeamInfo[Beam];
+    BEAM_INFO &info = g_tHistInfo.s_sBeamInfo[Beam];
     S_FISHID_vAddFishTargetListToHistory(&info.FishHistory, &info.FishList);
     if (s_Snap.bFishID != FALSE) {
-        S_FISHID_vCheckAlarm(&info.FishHistory, s_FishAlarmSize);
+        S_FISHID_vCheckAlarm(&info.FishHistory, g_tHistInfo.s_FishAlarmSize);
     }
     if (info.beamBlend == NO_PICTURE || info.beamBlend > 6) {
         return;
     }
-    BEAM_INFO &picture = s_sBeamInfo[info.beamBlend];
+    BEAM_INFO &picture = g_tHistInfo.s_sBeamInfo[info.beamBlend];
     if (picture.bFishListDirty == FALSE) {
         S_FISHID_vCopyFishTargetList(&picture.FishList, &info.FishList);
         picture.bFishListDirty = TRUE;
@@ -351,13 +350,13 @@ void s_vColourNewColumn(BEAM Beam, const SONAR_WINDOW &main, const SONAR_WINDOW 
     U32 u32BottomBlackIndex = main.u32HistoryHeight;
     float fDepth = 0.0f;
     if (s_Snap.BottomView == POST_PROCESS_BOTTOM_BLACK && main.Beam != 2 && main.Beam != 3 &&
-        !(s_bIsTrueDI != FALSE && main.Beam == 4)) {
+        !(g_tHistAtomic.s_bIsTrueDI != FALSE && main.Beam == 4)) {
         fDepth = fLookbackForDepth(pTsu, 4);
         if (fDepth > 0.0f) {
             u32BottomBlackIndex = u32DepthToPixel(&main, fDepth, main.u32HistoryHeight);
         }
     }
-    const S8 s8Gain = s_sBeamInfo[Beam].s8Gain;
+    const S8 s8Gain = g_tHistInfo.s_sBeamInfo[Beam].s8Gain;
     S_GRAYSCALE_vCategorize(au8MainColumn, pColorColumnMain, nullptr, main.u32HistoryHeight, pTable,
                             u32BottomBlackIndex, s8Gain);
     if (s_Snap.eView == SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY) {
@@ -371,7 +370,7 @@ void s_vColourNewColumn(BEAM Beam, const SONAR_WINDOW &main, const SONAR_WINDOW 
         }
     }
     s_vKeelsight(Beam, u32BottomBlackIndex);
-    if (s_bDrawDepthLine != FALSE) {
+    if (g_tHistInfo.s_bDrawDepthLine != FALSE) {
         s_vDepthLine(Beam, pCol, main, Beam == 4 ? s_aColorColumnKeelsight : pColorColumnMain);
     }
     if (pZoom != nullptr && pZoom->u32HistoryHeight != 0) {
@@ -388,9 +387,9 @@ const SONAR_WINDOW *s_pCopy(const WINDOW_VIEW &view) { return view.pShared != nu
 BOOLEAN bGetAccumulatorAndResample(BEAM Beam, COLOR *pColorColumnMain, COLOR *pColorColumnZoom, BOOLEAN bResample,
                                    BOOLEAN *pbNoiseTooHigh, COLOR *pColorColumnLower, COLOR *pColorColumnUpper)
 {
-    BEAM_INFO &info = s_sBeamInfo[Beam];
-    const GRAYSCALE_TABLE *pTable = s_bImagingTable(Beam) != FALSE ? &SidescanGrayScaleTable[0]
-                                                                   : &StandardBeamGrayScaleTable;
+    BEAM_INFO &info = g_tHistInfo.s_sBeamInfo[Beam];
+    const GRAYSCALE_TABLE *pTable = s_bImagingTable(Beam) != FALSE ? &g_tHistInfo.SidescanGrayScaleTable[0]
+                                                                   : &g_tHistInfo.StandardBeamGrayScaleTable;
     static const SONAR_WINDOW default_sonar_window{};
     const SONAR_WINDOW *pMain = s_pCopy(s_Snap.Main[Beam]);
     const SONAR_WINDOW *pLower = nullptr;
@@ -453,8 +452,8 @@ GROUP s_Group(U8 u8Beam)
     switch (u8Beam) {
     case 0: return {5, 0, 1, FALSE};
     case 1: return {5, 0, 1, TRUE};
-    case 2: return s_bIsTrueDI != FALSE ? GROUP{NO_PICTURE, 0, 0, FALSE} : GROUP{6, 2, 3, FALSE};
-    case 3: return s_bIsTrueDI != FALSE ? GROUP{NO_PICTURE, 0, 0, FALSE} : GROUP{6, 2, 3, TRUE};
+    case 2: return g_tHistAtomic.s_bIsTrueDI != FALSE ? GROUP{NO_PICTURE, 0, 0, FALSE} : GROUP{6, 2, 3, FALSE};
+    case 3: return g_tHistAtomic.s_bIsTrueDI != FALSE ? GROUP{NO_PICTURE, 0, 0, FALSE} : GROUP{6, 2, 3, TRUE};
     default: return {6, 4, 4, TRUE};
     }
 }
@@ -475,30 +474,30 @@ void s_vOwnWindow(U8 u8Beam, const WINDOW_VIEW &view, const COLOR *pColumn, BOOL
     U32 u32Sides = 0;
     if (bSideWindows != FALSE && s_Snap.eView == SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY && (u8Beam == 2 || u8Beam == 3)) {
         const U32 u32Bit = u8Beam == 2 ? 1 : 2;
-        if ((db_u32SideBeamViewLower & u32Bit) != 0) {
+        if ((g_tHistInfo.db_u32SideBeamViewLower & u32Bit) != 0) {
             aSides[u32Sides++] = {u8Beam == 2 ? 3U : 4U, s_aColorColumnMainLower[u8Beam]};
         }
-        if ((db_u32SideBeamViewUpper & u32Bit) != 0) {
+        if ((g_tHistInfo.db_u32SideBeamViewUpper & u32Bit) != 0) {
             aSides[u32Sides++] = {u8Beam == 2 ? 5U : 6U, s_aColorColumnMainUpper[u8Beam]};
         }
     }
     if (bNewData != FALSE) {
         vDrawColumnInHistory(pColumn, pRing, u32H - 1, u32LowerPixel);
         for (U32 i = 0; i < u32Sides; ++i) {
-            SONAR_WINDOW &w = SonarViewInfo.Window[aSides[i].u32Window];
+            SONAR_WINDOW &w = g_tHistInfo.SonarViewInfo.Window[aSides[i].u32Window];
             if (w.ScreenHistory.pBmp != nullptr) {
                 const U32 h = static_cast<U32>(w.ScreenHistory.pBmp->pixels_high_full_screen);
                 vDrawColumnInHistory(aSides[i].pColumn, &w.ScreenHistory, h - 1,
                                      h - std::min<U32>(w.u32HistoryHeight, h));
             }
         }
-    } else if (u32State == STATE_PLAYBACK && s_sBeamInfo[u8Beam].bPinging == FALSE) {
+    } else if (u32State == STATE_PLAYBACK && g_tHistInfo.s_sBeamInfo[u8Beam].bPinging == FALSE) {
         vClearColumnInHistory(pRing, u32H - 1, 0);
         vAdvanceHistory(pRing);
     } else {
         vDuplicateColumnInHistory(pRing, 0, 0);
         for (U32 i = 0; i < u32Sides; ++i) {
-            SONAR_WINDOW &w = SonarViewInfo.Window[aSides[i].u32Window];
+            SONAR_WINDOW &w = g_tHistInfo.SonarViewInfo.Window[aSides[i].u32Window];
             if (w.ScreenHistory.pBmp != nullptr) {
                 vDuplicateColumnInHistory(&w.ScreenHistory, 0, 0);
             }
@@ -523,34 +522,34 @@ void vProcessAccumulators(U8 u8Beam)
         if (SONAR_HISTORY *p = s_pRing(s_Snap.Zoom[Beam])) {
             vClearColumnInHistory(p, 0, 0);
         }
-        s_sBeamInfo[Beam].bFishListDirty = FALSE;
+        g_tHistInfo.s_sBeamInfo[Beam].bFishListDirty = FALSE;
     }
     BOOLEAN bNoiseTooHigh = FALSE;
     const BOOLEAN bNewData = bGetAccumulatorAndResample(
-        u8Beam, s_aColorColumnMain[u8Beam], s_aColorColumnZoom[u8Beam], bForceResample, &bNoiseTooHigh,
-        s_aColorColumnMainLower[u8Beam], s_aColorColumnMainUpper[u8Beam]);
-    s_vOwnWindow(u8Beam, s_Snap.Main[u8Beam], s_aColorColumnMain[u8Beam], bNewData, TRUE, u32State);
+        u8Beam, g_tHistIntake.s_aColorColumnMain[u8Beam], g_tHistIntake.s_aColorColumnZoom[u8Beam],
+        g_tHistAtomic.bForceResample, &bNoiseTooHigh, s_aColorColumnMainLower[u8Beam], s_aColorColumnMainUpper[u8Beam]);
+    s_vOwnWindow(u8Beam, s_Snap.Main[u8Beam], g_tHistIntake.s_aColorColumnMain[u8Beam], bNewData, TRUE, u32State);
     if (Beam == NO_PICTURE) {
-        s_vOwnWindow(u8Beam, s_Snap.Zoom[u8Beam], s_aColorColumnZoom[u8Beam], bNewData, FALSE, u32State);
+        s_vOwnWindow(u8Beam, s_Snap.Zoom[u8Beam], g_tHistIntake.s_aColorColumnZoom[u8Beam], bNewData, FALSE, u32State);
         return;
     }
     for (U8 i = g.u8Min; i <= g.u8Max; ++i) {
-        const U8 p = s_sBeamInfo[i].beamBlend;
-        if (p > 6 || (u32State == STATE_PLAYBACK && s_sBeamInfo[i].bPinging == FALSE)) {
+        const U8 p = g_tHistInfo.s_sBeamInfo[i].beamBlend;
+        if (p > 6 || (u32State == STATE_PLAYBACK && g_tHistInfo.s_sBeamInfo[i].bPinging == FALSE)) {
             continue;
         }
         if (SONAR_HISTORY *pRing = s_pRing(s_Snap.Main[p])) {
             const SONAR_WINDOW &w = s_Snap.Main[p].Copy;
             const U32 u32H = static_cast<U32>(pRing->pBmp->pixels_high_full_screen);
-            vBlendColumnInHistory(p == 6 ? s_aColorColumnKeelsight : s_aColorColumnMain[i], pRing, u32H - 1,
-                                  u32H - w.u32HistoryHeight, w.u32UpperSample, w.u32LowerSample,
-                                  s_sBeamInfo[i].pfBlend.load(), bNoiseTooHigh);
+            vBlendColumnInHistory(p == 6 ? s_aColorColumnKeelsight : g_tHistIntake.s_aColorColumnMain[i], pRing,
+                                  u32H - 1, u32H - w.u32HistoryHeight, w.u32UpperSample, w.u32LowerSample,
+                                  g_tHistInfo.s_sBeamInfo[i].pfBlend.load(), bNoiseTooHigh);
         }
     }
-    s_vOwnWindow(u8Beam, s_Snap.Zoom[u8Beam], s_aColorColumnZoom[u8Beam], bNewData, FALSE, u32State);
+    s_vOwnWindow(u8Beam, s_Snap.Zoom[u8Beam], g_tHistIntake.s_aColorColumnZoom[u8Beam], bNewData, FALSE, u32State);
     for (U8 i = g.u8Min; i <= g.u8Max; ++i) {
-        const U8 p = s_sBeamInfo[i].beamBlend;
-        if (p > 6 || (u32State == STATE_PLAYBACK && s_sBeamInfo[i].bPinging == FALSE)) {
+        const U8 p = g_tHistInfo.s_sBeamInfo[i].beamBlend;
+        if (p > 6 || (u32State == STATE_PLAYBACK && g_tHistInfo.s_sBeamInfo[i].bPinging == FALSE)) {
             continue;
         }
         if (SONAR_HISTORY *pRing = s_pRing(s_Snap.Zoom[p])) {
@@ -563,8 +562,8 @@ void vProcessAccumulators(U8 u8Beam)
                 u32Upper = d > w.u32UpperSample ? d - w.u32UpperSample : 0;
             }
             const U32 u32H = static_cast<U32>(pRing->pBmp->pixels_high_full_screen);
-            vBlendColumnInHistory(s_aColorColumnZoom[i], pRing, u32H - 1, u32H - w.u32HistoryHeight, u32Upper,
-                                  u32Lower, s_sBeamInfo[i].pfBlend.load(), bNoiseTooHigh);
+            vBlendColumnInHistory(g_tHistIntake.s_aColorColumnZoom[i], pRing, u32H - 1, u32H - w.u32HistoryHeight,
+                                  u32Upper, u32Lower, g_tHistInfo.s_sBeamInfo[i].pfBlend.load(), bNoiseTooHigh);
         }
     }
     if (g.bLast != FALSE) {
@@ -574,7 +573,7 @@ void vProcessAccumulators(U8 u8Beam)
         if (SONAR_HISTORY *p = s_pRing(s_Snap.Zoom[Beam])) {
             vAdvanceHistory(p);
         }
-        BEAM_INFO &picture = s_sBeamInfo[Beam];
+        BEAM_INFO &picture = g_tHistInfo.s_sBeamInfo[Beam];
         if (picture.bFishListDirty != FALSE) {
             S_FISHID_vAddFishTargetListToHistory(&picture.FishHistory, &picture.FishList);
         } else {
@@ -620,23 +619,23 @@ U16 u16GetFreeColumn(const SONAR_HISTORY *pHistory, BOOLEAN bNext)
 void T_N_HISTORY_vResetIntake(void)
 {
     std::fill(std::begin(lastDepthSample), std::end(lastDepthSample), 0);
-    sbDiFilterNeedsInit = TRUE;
+    g_tHistInfo.sbDiFilterNeedsInit = TRUE;
 }
 
 void T_N_HISTORY_vAddColumns(U32 u32NumColumns, U8 Beam, U8)
 {
-    if (s_bCursorActive != FALSE) {
+    if (g_tHistAtomic.s_bCursorActive != FALSE) {
         // The cursor freezes the pictures: what arrives meanwhile is dropped.
         T_N_PROCESS_vClearAllAccumulators();
         return;
     }
     for (U32 i = 0; i < u32NumColumns; ++i) {
         vProcessAccumulators(Beam);
-        bForceResample = FALSE;
+        g_tHistAtomic.bForceResample = FALSE;
     }
     L_MUTEX_LockWait(RES_S_INFO);
-    const LAYER_ID eView = CurrentView;
-    if (SonarViewInfo.Window[0].bManualDepthRange == FALSE) {
+    const LAYER_ID eView = g_tHistInfo.CurrentView;
+    if (g_tHistInfo.SonarViewInfo.Window[0].bManualDepthRange == FALSE) {
         vAutoSelectLowerDepthRange();
         vCalculateDisplayedDepthRanges(FALSE);
         if (eView == SONAR_DUAL_BEAM_VIEW_PRIORITY || eView == SONAR_DUAL_BEAM_ICE_VIEW_PRIORITY) {

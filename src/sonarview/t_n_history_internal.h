@@ -12,18 +12,8 @@
 #include "t_n_process.h"
 #include "u_keyboard.h"
 
-// ---- State of the history task (t_n_history_task.cpp) ----
-// Written by the history task under RES_S_INFO; read by the intake (process
-// thread) and the renderers (view thread). Flags are single words, read as
-// a whole.
-extern U8 s_u8FullScreenSensitivity200kHz;     // "SSS2" as the 2-D grey table uses it
-extern FISH_SIZE_ALARM s_FishAlarmSize;        // "SSFA"
-extern float s_fRtsWidthMultiplier;            // "SSRT": 1.0, 1.5 or 2.0
-extern U32 s_u32SonarZoomRtsWidth;             // "SZRW"
-extern U32 s_u32SonarFlasherZoomRtsWidth;      // "SFRW"
-extern float s_fZoomViewRtsWidthMultiplier;    // "SZRT"
-extern float s_fFlasherZoomViewRtsWidthMultiplier; // "SFRT"
-extern BOOLEAN bTaskIsRunning;                 // FALSE once shut-down was asked for
+// ---- The history task (t_n_history_task.cpp) ----
+// (Its shared state is in t_n_history_state.h.)
 
 // Creates the sonar settings with their defaults (factory defaults when
 // TRUE), subscribes the task, publishes "TSMG" and sends it every current
@@ -46,8 +36,6 @@ BOOLEAN T_N_HISTORY_bZentaImagingCapable(void);
 U32 T_N_HISTORY_u32SupportedBeams(void);
 // The sonar is switched on ("SSEN").
 BOOLEAN s_bSonarEnabled(void);
-extern U32 db_u32ComboViewSonarWindowHeight;   // "CSCH"
-extern U32 db_u32ComboViewSonarWindowWidth;    // "CSCW"
 
 // The DODID, ice and imaging-band settings; FALSE for a key they do not handle.
 BOOLEAN T_N_HISTORY_bDodidSetting(FOURCHARID fcid, DB_DATA_TYPE v);
@@ -58,26 +46,14 @@ void T_N_HISTORY_vWriteDodidDefaults(U32 u32Id, U32 u32ConeAngle, U32 u32Interfe
 void T_N_HISTORY_vResetFlasherState(void);
 void T_N_HISTORY_vFlasherZoomSelect(U32 u32Value);
 void T_N_HISTORY_vFlasherZoomStep(U32 u32Value);
+// A copy of the flasher's key state, taken under its lock.
+T_N_HISTORY_FLASHER_KEYS T_N_HISTORY_tFlasherKeys(void);
 BOOLEAN T_N_HISTORY_bFlasherZoomOn(void);
 U16 T_N_HISTORY_u16FlasherCursorPos(void);
 U8 T_N_HISTORY_u8FlasherZoomPos(void);
 BOOLEAN T_N_HISTORY_bShowFlasherCursorData(void);
-// The flasher's key state: written by the key handling, the cursor position
-// and its repeat counter also by the flasher renderer while a key is held.
-extern U16 s_u16FlasherCursorPos;
-extern U8 s_u8FlasherCursorPressed; // 0 none, 1 moving up, 5 moving down
-extern U8 s_u8cursor_counter;
-extern BOOLEAN s_bShowCursorData;
-extern BOOLEAN s_bFlasherZoomOn;
-extern U32 s_zoomFlasherLevel;
-extern U32 s_eConeAngleSelection;      // "SICA": 0 15/21, 1 21, 2 15 degrees
-extern U32 s_eInterferenceRejection;   // "SICR": 0 off, 1 to 6
-extern U8 s_u8FlasherZoomPos;       // 0 to 10
 
 // ---- Column intake (t_n_history_intake.cpp) ----
-// The colour columns per physical beam, written by the intake only.
-extern COLOR s_aColorColumnMain[5][800];
-extern COLOR s_aColorColumnZoom[5][800];
 // The pixel row of a depth in a window: 0 at or above the upper range, the
 // height below the lower range.
 U32 u32DepthToPixel(const SONAR_WINDOW *pSonarWindow, float fDepth, U32 u32ScreenHeight);

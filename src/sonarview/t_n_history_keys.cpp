@@ -29,13 +29,6 @@ BOOLEAN s_bShowCursor = FALSE;
 } // namespace
 
 // The flasher's key state, read (and the cursor moved) by its renderer.
-U16 s_u16FlasherCursorPos = 0;
-U8 s_u8FlasherCursorPressed = 0;
-U8 s_u8cursor_counter = 0;
-BOOLEAN s_bShowCursorData = FALSE;
-BOOLEAN s_bFlasherZoomOn = FALSE;
-U32 s_zoomFlasherLevel = 0;
-U8 s_u8FlasherZoomPos = 10;
 
 namespace {
 
@@ -84,7 +77,8 @@ BOOLEAN s_bIsDownImageView(LAYER_ID v, SPLIT_WINDOW_TYPE s)
 }
 BOOLEAN s_bIsFlasherView(LAYER_ID v, SPLIT_WINDOW_TYPE s)
 {
-    return s_bFlasherICEOn != FALSE && s_bIn(v, s, {{62, A}, {60, L}, {68, L}, {61, L}}) != FALSE ? TRUE : FALSE;
+    return g_tHistInfo.s_bFlasherICEOn != FALSE && s_bIn(v, s, {{62, A}, {60, L}, {68, L}, {61, L}}) != FALSE ? TRUE
+                                                                                                              : FALSE;
 }
 
 // Steps a stored value by one within its limits; the key is written only
@@ -105,16 +99,28 @@ void s_vStepKey(FOURCHARID fcid, S32 s32Step, S32 s32Min, S32 s32Max)
     s_vGood();
 }
 
+// Takes the flasher's cursor off and forgets a held key; FALSE when the
+// flasher cursor was not on.
+bool s_bEndFlasherCursor()
+{
+    std::lock_guard<std::mutex> lock(g_tHistFlasherLock);
+    T_N_HISTORY_FLASHER_KEYS &k = g_tHistFlasher;
+    if (k.s_bFlasherCurorOn == FALSE || g_tHistInfo.s_bFlasherICEOn == FALSE) {
+        return false;
+    }
+    k.s_bFlasherCurorOn = FALSE;
+    k.s_bShowCursorData = FALSE;
+    k.s_u8cursor_counter = 0;
+    k.s_u8FlasherCursorPressed = 0;
+    return true;
+}
+
 void s_vExit()
 {
-    if (s_bDiEnhanceDialogActive != FALSE) {
+    if (g_tHistTask.s_bDiEnhanceDialogActive != FALSE) {
         T_N_HISTORY_vDestroyDiEnhanceDialog();
-    } else if (s_bFlasherCurorOn != FALSE && s_bFlasherICEOn != FALSE) {
-        s_bFlasherCurorOn = FALSE;
-        s_bShowCursorData = FALSE;
+    } else if (s_bEndFlasherCursor()) {
         log_me("[%d]%s: reset s_u8cursor_counter and s_u8FlasherCursorPressed", __LINE__, "vHandleKeys");
-        s_u8cursor_counter = 0;
-        s_u8FlasherCursorPressed = 0;
         if (L_TIMER_GetRemaining(T_N_HISTORY_pCursorDataTimer()) != 0) {
             L_TIMER_Stop(T_N_HISTORY_pCursorDataTimer());
         }
@@ -122,7 +128,7 @@ void s_vExit()
     } else {
         vMakeCursorInactive();
         s_bShowCursor = FALSE;
-        bForceResample = TRUE;
+        g_tHistAtomic.bForceResample = TRUE;
     }
     s_vGood();
 }
@@ -131,16 +137,16 @@ void s_vDialogCursor(CURSOR_POSITION eDir)
 {
     switch (eDir) {
     case CURSOR_NORTH:
-        if (s_s32DiActiveDialogItem > 1) {
-            --s_s32DiActiveDialogItem;
+        if (g_tHistTask.s_s32DiActiveDialogItem > 1) {
+            --g_tHistTask.s_s32DiActiveDialogItem;
             s_vGood();
         } else {
             s_vBad();
         }
         break;
     case CURSOR_SOUTH:
-        if (s_s32DiActiveDialogItem <= 2) {
-            ++s_s32DiActiveDialogItem;
+        if (g_tHistTask.s_s32DiActiveDialogItem <= 2) {
+            ++g_tHistTask.s_s32DiActiveDialogItem;
             s_vGood();
         } else {
             s_vBad();
@@ -148,7 +154,7 @@ void s_vDialogCursor(CURSOR_POSITION eDir)
         break;
     case CURSOR_EAST: case CURSOR_WEST: {
         S32 s32Min = 0, s32Max = 0;
-        const S32 s32Item = std::clamp<S32>(s_s32DiActiveDialogItem, 1, 3);
+        const S32 s32Item = std::clamp<S32>(g_tHistTask.s_s32DiActiveDialogItem, 1, 3);
         (void)bDiEnhanceLimits(s32Item, &s32Min, &s32Max);
         s_vStepKey(s_fcidDiEnhanceId[s32Item], eDir == CURSOR_EAST ? 1 : -1, s32Min, s32Max);
         break;
@@ -158,33 +164,47 @@ void s_vDialogCursor(CURSOR_POSITION eDir)
     }
 }
 
+// The flasher's state changes under its lock; the clicks, the key
+// registration and the readout timer follow outside it.
 void s_vFlasherCursor(const MSG_KEY_CHANGE *pMsg)
 {
     const CURSOR_POSITION eDir = pMsg->cursor;
-    if (eDir == CURSOR_SOUTH && s_bFlasherCurorOn == FALSE) {
-        s_bFlasherCurorOn = TRUE;
-        s_u8FlasherCursorPressed = 5;
+    std::unique_lock<std::mutex> lock(g_tHistFlasherLock);
+    T_N_HISTORY_FLASHER_KEYS &k = g_tHistFlasher;
+    if (eDir == CURSOR_SOUTH && k.s_bFlasherCurorOn == FALSE) {
+        k.s_bFlasherCurorOn = TRUE;
+        k.s_u8FlasherCursorPressed = 5;
+        lock.unlock();
         (void)U_KEYBOARD_bRegisterKeys(M_HISTORY, KEY_EXIT, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY, REGISTER_VIEW);
         s_vGood();
-    } else if (eDir == CURSOR_NORTH && s_bFlasherCurorOn == FALSE) {
+    } else if (eDir == CURSOR_NORTH && k.s_bFlasherCurorOn == FALSE) {
     } else if (eDir == CURSOR_NORTH || eDir == CURSOR_SOUTH) {
-        const bool bOk = eDir == CURSOR_NORTH ? s_u16FlasherCursorPos > 1 : s_u16FlasherCursorPos <= 1021;
+        const bool bOk = eDir == CURSOR_NORTH ? k.s_u16FlasherCursorPos > 1 : k.s_u16FlasherCursorPos <= 1021;
         if (bOk) {
-            s_u16FlasherCursorPos = eDir == CURSOR_NORTH ? s_u16FlasherCursorPos - 1 : s_u16FlasherCursorPos + 1;
-            s_u8FlasherCursorPressed = eDir == CURSOR_NORTH ? 1 : 5;
-            ++s_u8cursor_counter;
+            k.s_u16FlasherCursorPos = static_cast<U16>(eDir == CURSOR_NORTH ? k.s_u16FlasherCursorPos - 1
+                                                                            : k.s_u16FlasherCursorPos + 1);
+            k.s_u8FlasherCursorPressed = eDir == CURSOR_NORTH ? 1 : 5;
+            ++k.s_u8cursor_counter;
         }
+        lock.unlock();
         s_vClick(bOk ? TRUE : FALSE);
     } else if (eDir == CURSOR_EAST || eDir == CURSOR_WEST) {
-        const bool bOk = pMsg->state == KEY_DOWN && s_bFlasherZoomOn != FALSE &&
-                         (eDir == CURSOR_WEST ? s_u8FlasherZoomPos < 10 : s_u8FlasherZoomPos > 0);
+        const bool bOk = pMsg->state == KEY_DOWN && k.s_bFlasherZoomOn != FALSE &&
+                         (eDir == CURSOR_WEST ? k.s_u8FlasherZoomPos < 10 : k.s_u8FlasherZoomPos > 0);
         if (bOk) {
-            s_u8FlasherZoomPos = eDir == CURSOR_WEST ? s_u8FlasherZoomPos + 1 : s_u8FlasherZoomPos - 1;
+            k.s_u8FlasherZoomPos = static_cast<U8>(eDir == CURSOR_WEST ? k.s_u8FlasherZoomPos + 1
+                                                                       : k.s_u8FlasherZoomPos - 1);
         }
+        lock.unlock();
         s_vClick(bOk ? TRUE : FALSE);
     } else if (eDir == CURSOR_UP) {
-        if (s_u8FlasherCursorPressed != 0) {
-            if (s_u8cursor_counter > 10) {
+        const bool bWasHeld = k.s_u8FlasherCursorPressed != 0;
+        const bool bLongHold = k.s_u8cursor_counter > 10;
+        k.s_u8cursor_counter = 0;
+        k.s_u8FlasherCursorPressed = 0;
+        lock.unlock();
+        if (bWasHeld) {
+            if (bLongHold) {
                 s_vGood();
             }
             TIMER_INFO *pTimer = T_N_HISTORY_pCursorDataTimer();
@@ -194,23 +214,24 @@ void s_vFlasherCursor(const MSG_KEY_CHANGE *pMsg)
                 log_me("[%d]: t_n_history - restart show cursor timer\n", __LINE__);
             } else {
                 L_TIMER_Start(pTimer, 5000, 0, SEMA_TIMER_FLASHER_CURSOR_ON);
-                s_bShowCursorData = TRUE;
+                lock.lock();
+                k.s_bShowCursorData = TRUE;
+                lock.unlock();
                 log_me("[%d]: t_n_history - start show cursor timer\n", __LINE__);
             }
         }
-        s_u8cursor_counter = 0;
-        s_u8FlasherCursorPressed = 0;
     } else {
+        lock.unlock();
         s_vBad();
     }
 }
 
 void s_vPanIceZoom(CURSOR_POSITION eDir)
 {
-    const SONAR_WINDOW &w0 = SonarViewInfo.Window[0];
-    const SONAR_WINDOW &w1 = SonarViewInfo.Window[1];
+    const SONAR_WINDOW &w0 = g_tHistInfo.SonarViewInfo.Window[0];
+    const SONAR_WINDOW &w1 = g_tHistInfo.SonarViewInfo.Window[1];
     if (eDir == CURSOR_NORTH) {
-        s_bTrackBottomZoom = FALSE;
+        g_tHistInfo.s_bTrackBottomZoom = FALSE;
         if (w1.u32UpperDigits != 0) {
             L_MUTEX_LockWait(RES_S_INFO);
             vSetupZoomRange(TRUE, -1);
@@ -220,8 +241,9 @@ void s_vPanIceZoom(CURSOR_POSITION eDir)
             s_vBad();
         }
     } else if (eDir == CURSOR_SOUTH) {
-        s_bTrackBottomZoom = FALSE;
-        const double dDepth = dConvertFromInternal(s_fCurrentDepth, D_DEPTH, SonarViewInfo.unitsDepth);
+        g_tHistInfo.s_bTrackBottomZoom = FALSE;
+        const double dDepth =
+            dConvertFromInternal(g_tHistInfo.s_fCurrentDepth, D_DEPTH, g_tHistInfo.SonarViewInfo.unitsDepth);
         const U32 u32Limit =
             static_cast<U32>(static_cast<double>(std::max<U32>(static_cast<U32>(dDepth), w0.u32LowerDigits)) * 1.25);
         if (u32Limit >= w1.u32LowerDigits) {
@@ -239,13 +261,13 @@ void s_vPanIceZoom(CURSOR_POSITION eDir)
 
 void s_vSonarCursor(const MSG_KEY_CHANGE *pMsg)
 {
-    if (s_bCursorActive == FALSE) {
+    if (g_tHistAtomic.s_bCursorActive == FALSE) {
         T_N_HISTORY_vSetCursorActive();
         return;
     }
     const S32 s32Step = s32CursorStep(pMsg->count);
     const CURSOR_POSITION d = pMsg->cursor;
-    POINT pt = s_CurrentCursorPosition;
+    POINT pt = g_tHistTask.s_CurrentCursorPosition;
     if (d == CURSOR_NORTH || d == CURSOR_NORTH_EAST || d == CURSOR_NORTH_WEST) {
         pt.y += s32Step;
     } else if (d == CURSOR_SOUTH_EAST || d == CURSOR_SOUTH || d == CURSOR_SOUTH_WEST) {
@@ -255,26 +277,28 @@ void s_vSonarCursor(const MSG_KEY_CHANGE *pMsg)
     const bool bLeft = d == CURSOR_SOUTH_WEST || d == CURSOR_WEST || d == CURSOR_NORTH_WEST;
     if (bRight || bLeft) {
         pt.x += bRight ? s32Step : -s32Step;
-        const LAYER_ID eView = CurrentView;
+        const LAYER_ID eView = g_tHistInfo.CurrentView;
         if (bRight && (eView == SONAR_ZOOM_VIEW_PRIORITY || eView == SONAR_ZOOM_ICE_VIEW_PRIORITY)) {
-            const S32 s32Edge = 800 - static_cast<S32>(s_u32UnZoomedWidth);
+            const S32 s32Edge = 800 - static_cast<S32>(g_tHistInfo.s_u32UnZoomedWidth);
             pt.x = s32SkipGap(pt.x, s32Edge - 4, s32Edge, TRUE);
         }
         if (eView == SONAR_DUAL_BEAM_VIEW_PRIORITY || eView == SONAR_DUAL_BEAM_ICE_VIEW_PRIORITY) {
-            const bool bDocked = s_eDataBoxOption == DATA_BOXES_ON;
+            const bool bDocked = g_tHistInfo.s_eDataBoxOption == DATA_BOXES_ON;
             pt.x = s32SkipGap(pt.x, bDocked ? 477 : 397, bDocked ? 481 : 401, bRight ? TRUE : FALSE);
         }
     }
-    pt.x = std::clamp<S32>(pt.x, CursorWindow.s32ClipLeft, std::max(CursorWindow.s32ClipLeft, CursorWindow.s32ClipRight));
-    pt.y = std::clamp<S32>(pt.y, CursorWindow.s32ClipBottom, std::max(CursorWindow.s32ClipBottom, CursorWindow.s32ClipTop));
-    s_CurrentCursorPosition = pt;
-    CurrentView = U_VIEW_eCurrentView();
+    pt.x = std::clamp<S32>(pt.x, g_tHistView.CursorWindow.s32ClipLeft,
+                           std::max(g_tHistView.CursorWindow.s32ClipLeft, g_tHistView.CursorWindow.s32ClipRight));
+    pt.y = std::clamp<S32>(pt.y, g_tHistView.CursorWindow.s32ClipBottom,
+                           std::max(g_tHistView.CursorWindow.s32ClipBottom, g_tHistView.CursorWindow.s32ClipTop));
+    g_tHistTask.s_CurrentCursorPosition = pt;
+    g_tHistInfo.CurrentView = U_VIEW_eCurrentView();
     const SPLIT_WINDOW_TYPE eSplit = U_VIEW_eCurrentSplit();
-    if (T_N_HISTORY_bIsMyCursorView(CurrentView, eSplit) != FALSE) {
-        if (bVerticalScrollingWindow(CurrentView, eSplit) != FALSE) {
+    if (T_N_HISTORY_bIsMyCursorView(g_tHistInfo.CurrentView, eSplit) != FALSE) {
+        if (bVerticalScrollingWindow(g_tHistInfo.CurrentView, eSplit) != FALSE) {
             vUpdateSonarCursorPositionVerticalScroll();
         } else {
-            vUpdateSonarCursorPositionHorizScroll(CursorWindow.s32ClipRight);
+            vUpdateSonarCursorPositionHorizScroll(g_tHistView.CursorWindow.s32ClipRight);
         }
     }
     if (pMsg->count <= 1) {
@@ -287,11 +311,12 @@ void s_vCursorKey(const MSG_KEY_CHANGE *pMsg)
 {
     const LAYER_ID eView = U_VIEW_eCurrentView();
     const SPLIT_WINDOW_TYPE eSplit = U_VIEW_eCurrentSplit();
-    if (s_bDiEnhanceDialogActive != FALSE) {
+    if (g_tHistTask.s_bDiEnhanceDialogActive != FALSE) {
         s_vDialogCursor(pMsg->cursor);
-    } else if (s_bFlasherICEOn != FALSE && s_bIsFlasherView(eView, eSplit) != FALSE) {
+    } else if (g_tHistInfo.s_bFlasherICEOn != FALSE && s_bIsFlasherView(eView, eSplit) != FALSE) {
         s_vFlasherCursor(pMsg);
-    } else if (s_bFlasherICEOn != FALSE && s_bShowCursor == FALSE && SonarViewInfo.bBottomLockZoom == FALSE &&
+    } else if (g_tHistInfo.s_bFlasherICEOn != FALSE && s_bShowCursor == FALSE &&
+               g_tHistInfo.SonarViewInfo.bBottomLockZoom == FALSE &&
                (eView == 32 || eView == 64 || (eView == 61 && eSplit == SPLIT_RIGHT_WINDOW))) {
         s_vPanIceZoom(pMsg->cursor);
     } else {
@@ -307,10 +332,12 @@ void s_vZoomKey(BOOLEAN bIn)
     if (s_bIs2DZoomKeyView(eView, eSplit) != FALSE) {
         s_vStepKey(FCID("SSS2"), s32Step, 1, 20);
     } else if (s_bIsSideImageView(eView, eSplit) != FALSE) {
-        s_bCursorActive != FALSE ? s_vStepKey(FCID("ISIZ"), s32Step, 0, 3) : s_vStepKey(FCID("SSSS"), s32Step, -10, 20);
+        g_tHistAtomic.s_bCursorActive != FALSE ? s_vStepKey(FCID("ISIZ"), s32Step, 0, 3)
+                                               : s_vStepKey(FCID("SSSS"), s32Step, -10, 20);
     } else if (s_bIsDownImageView(eView, eSplit) != FALSE) {
-        s_bCursorActive != FALSE ? s_vStepKey(FCID("IDIZ"), s32Step, 0, 3) : s_vStepKey(FCID("SDSS"), s32Step, -10, 20);
-    } else if (SonarViewInfo.bBottomLockZoom != FALSE) {
+        g_tHistAtomic.s_bCursorActive != FALSE ? s_vStepKey(FCID("IDIZ"), s32Step, 0, 3)
+                                               : s_vStepKey(FCID("SDSS"), s32Step, -10, 20);
+    } else if (g_tHistInfo.SonarViewInfo.bBottomLockZoom != FALSE) {
         s_vBad();
     } else if (s_bIsFlasherView(eView, eSplit) != FALSE) {
         T_N_HISTORY_vFlasherZoomStep(bIn != FALSE ? 1 : 0);
@@ -414,7 +441,6 @@ void s_vFrequencyKey()
 
 } // namespace
 
-
 S32 s32CursorStep(U32 u32Count) { return u32Count <= 1 ? 1 : static_cast<S32>(std::min<U32>(2 * u32Count, 200)); }
 
 S32 s32SkipGap(S32 s32X, S32 s32GapLeft, S32 s32GapRight, BOOLEAN bMovingRight)
@@ -488,27 +514,27 @@ void T_N_HISTORY_vHandleKeys(const MSG_KEY_CHANGE *pMessage)
 
 void vMakeCursorInactive(void)
 {
-    if (s_bCursorActive == FALSE) {
+    if (g_tHistAtomic.s_bCursorActive == FALSE) {
         return;
     }
     (void)U_KEYBOARD_bUnregisterKeys(M_HISTORY, KEY_EXIT);
     (void)U_MENU_bUnregisterHotMenuItem(DI_Zoom, KEELSIGHT_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
-    s_bCursorActive = FALSE;
+    g_tHistAtomic.s_bCursorActive = FALSE;
     (void)H_DATABASE_bUpdateValueBoolean(FCID("ICAC"), FALSE, P_NORMAL);
 }
 
 void vCheckKeyRegistration(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit)
 {
-    if (s_bFlasherCursorRegistered != FALSE) {
+    if (g_tHistTask.s_bFlasherCursorRegistered != FALSE) {
         return;
     }
     const BOOLEAN bMine = T_N_HISTORY_bIsMyCursorView(eView, eSplit);
-    if (bMine != FALSE && s_bCursorKeysRegistered == FALSE) {
+    if (bMine != FALSE && g_tHistTask.s_bCursorKeysRegistered == FALSE) {
         (void)U_KEYBOARD_bRegisterKeys(M_HISTORY, KEY_CURSOR, KEY_DOWN, TRUE, TRUE, CURSOR_8, REGISTER_VIEW);
-        s_bCursorKeysRegistered = TRUE;
-    } else if (bMine == FALSE && s_bCursorKeysRegistered != FALSE) {
+        g_tHistTask.s_bCursorKeysRegistered = TRUE;
+    } else if (bMine == FALSE && g_tHistTask.s_bCursorKeysRegistered != FALSE) {
         (void)U_KEYBOARD_bUnregisterKeys(M_HISTORY, KEY_CURSOR);
-        s_bCursorKeysRegistered = FALSE;
+        g_tHistTask.s_bCursorKeysRegistered = FALSE;
     }
 }
 
@@ -524,14 +550,14 @@ void T_N_HISTORY_vShowCursor(void)
 void T_N_HISTORY_vResetBottomZoom(void)
 {
     s_vGood();
-    s_bTrackBottomZoom = TRUE;
+    g_tHistInfo.s_bTrackBottomZoom = TRUE;
     T_MENU_vRemoveMenus();
 }
 
 void T_N_HISTORY_vCreateDiEnhanceDialog(void)
 {
     s_vGood();
-    s_bDiEnhanceDialogActive = TRUE;
+    g_tHistTask.s_bDiEnhanceDialogActive = TRUE;
     (void)U_KEYBOARD_bRegisterKeys(M_HISTORY, KEYS_DIALOG, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY, REGISTER_DIALOG_BOX);
     (void)U_KEYBOARD_bRegisterKeys(M_HISTORY, KEY_CURSOR, KEY_DOWN, TRUE, TRUE, CURSOR_4, REGISTER_DIALOG_BOX);
     (void)U_VIEW_bRegisterLayer(T_N_HISTORY_vRenderDiEnhance, DI_ENHANCE_LAYER, static_cast<LAYER_ID>(-1), 0, 0, TRUE, nullptr, nullptr,
@@ -541,7 +567,7 @@ void T_N_HISTORY_vCreateDiEnhanceDialog(void)
 
 void T_N_HISTORY_vDestroyDiEnhanceDialog(void)
 {
-    s_bDiEnhanceDialogActive = FALSE;
+    g_tHistTask.s_bDiEnhanceDialogActive = FALSE;
     (void)U_KEYBOARD_bUnregisterKeys(M_HISTORY, KEYS_DIALOG);
     (void)U_KEYBOARD_bUnregisterKeys(M_HISTORY, KEY_CURSOR);
     (void)U_VIEW_bUnRegisterLayer(DI_ENHANCE_LAYER);
@@ -549,51 +575,70 @@ void T_N_HISTORY_vDestroyDiEnhanceDialog(void)
 
 void T_N_HISTORY_vResetFlasherState(void)
 {
-    s_u16FlasherCursorPos = 0;
-    s_bFlasherZoomOn = FALSE;
-    s_bFlasherCurorOn = FALSE;
-    s_bShowCursorData = FALSE;
-    s_u8FlasherZoomPos = 10;
+    std::lock_guard<std::mutex> lock(g_tHistFlasherLock);
+    g_tHistFlasher.s_u16FlasherCursorPos = 0;
+    g_tHistFlasher.s_bFlasherZoomOn = FALSE;
+    g_tHistFlasher.s_bFlasherCurorOn = FALSE;
+    g_tHistFlasher.s_bShowCursorData = FALSE;
+    g_tHistFlasher.s_u8FlasherZoomPos = 10;
 }
 
 void T_N_HISTORY_vFlasherZoomSelect(U32 u32Value)
 {
+    std::lock_guard<std::mutex> lock(g_tHistFlasherLock);
     if (u32Value == 1) {
-        s_bFlasherZoomOn = FALSE;
+        g_tHistFlasher.s_bFlasherZoomOn = FALSE;
     } else if (u32Value == 2) {
-        s_bFlasherZoomOn = TRUE;
+        g_tHistFlasher.s_bFlasherZoomOn = TRUE;
     }
 }
 
 void T_N_HISTORY_vFlasherZoomStep(U32 u32Value)
 {
-    if (s_bFlasherICEOn == FALSE ||
-        (CurrentView != SONAR_FLASHER_ICE_PRIORITY && CurrentView != SONAR_2D_PLUS_FLASHER_ICE_PRIORITY &&
-         CurrentView != SONAR_2D_ZOOM_PLUS_FLASHER_ICE_PRIORITY)) {
+    if (g_tHistInfo.s_bFlasherICEOn == FALSE || (g_tHistInfo.CurrentView != SONAR_FLASHER_ICE_PRIORITY &&
+                                                 g_tHistInfo.CurrentView != SONAR_2D_PLUS_FLASHER_ICE_PRIORITY &&
+                                                 g_tHistInfo.CurrentView != SONAR_2D_ZOOM_PLUS_FLASHER_ICE_PRIORITY)) {
         return;
     }
-    if (u32Value != 0) {
-        if (s_bFlasherZoomOn == FALSE) {
-            s_bFlasherZoomOn = TRUE;
-            s_zoomFlasherLevel = 0;
-            s_vGood();
+    bool bGood = false;
+    bool bBad = false;
+    {
+        std::lock_guard<std::mutex> lock(g_tHistFlasherLock);
+        T_N_HISTORY_FLASHER_KEYS &k = g_tHistFlasher;
+        if (u32Value != 0) {
+            if (k.s_bFlasherZoomOn == FALSE) {
+                k.s_bFlasherZoomOn = TRUE;
+                k.s_zoomFlasherLevel = 0;
+                bGood = true;
+            } else {
+                bBad = true;
+            }
+        } else if (k.s_bFlasherZoomOn != FALSE) {
+            if (k.s_zoomFlasherLevel > 0) {
+                --k.s_zoomFlasherLevel;
+                bGood = true;
+            } else {
+                k.s_bFlasherZoomOn = FALSE;
+            }
         } else {
-            s_vBad();
+            bBad = true;
         }
-    } else if (s_bFlasherZoomOn != FALSE) {
-        if (s_zoomFlasherLevel > 0) {
-            --s_zoomFlasherLevel;
-            s_vGood();
-        } else {
-            s_bFlasherZoomOn = FALSE;
-        }
-    } else {
+    }
+    if (bGood) {
+        s_vGood();
+    } else if (bBad) {
         s_vBad();
     }
 }
 
-// The flasher's zoom and depth cursor, as its renderer reads them.
-BOOLEAN T_N_HISTORY_bFlasherZoomOn(void) { return s_bFlasherZoomOn; }
-U16 T_N_HISTORY_u16FlasherCursorPos(void) { return s_u16FlasherCursorPos; }
-U8 T_N_HISTORY_u8FlasherZoomPos(void) { return s_u8FlasherZoomPos; }
-BOOLEAN T_N_HISTORY_bShowFlasherCursorData(void) { return s_bShowCursorData; }
+// The flasher's zoom and depth cursor, read under its lock.
+T_N_HISTORY_FLASHER_KEYS T_N_HISTORY_tFlasherKeys(void)
+{
+    std::lock_guard<std::mutex> lock(g_tHistFlasherLock);
+    return g_tHistFlasher;
+}
+
+BOOLEAN T_N_HISTORY_bFlasherZoomOn(void) { return T_N_HISTORY_tFlasherKeys().s_bFlasherZoomOn; }
+U16 T_N_HISTORY_u16FlasherCursorPos(void) { return T_N_HISTORY_tFlasherKeys().s_u16FlasherCursorPos; }
+U8 T_N_HISTORY_u8FlasherZoomPos(void) { return T_N_HISTORY_tFlasherKeys().s_u8FlasherZoomPos; }
+BOOLEAN T_N_HISTORY_bShowFlasherCursorData(void) { return T_N_HISTORY_tFlasherKeys().s_bShowCursorData; }

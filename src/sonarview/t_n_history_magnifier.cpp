@@ -18,6 +18,7 @@
 #include "g_string.h"
 #include "h_database.h"
 #include "l_mutex.h"
+#include "lang_text.h"
 #include "lsvc_config.h"
 #include "s_transducer_menus.h"
 #include "shell_peers.h"
@@ -26,14 +27,6 @@
 #include "u_fonts.h"
 #include "u_menu.h"
 #include "u_wstring.h"
-
-SI_ZOOM_WINDOW_TYPE DiZoomWin;
-U32 s_u32DiZoomBuffer[48000];
-S32 s_s32DiActiveDialogItem = 1;
-BOOLEAN s_bDiEnhanceDialogActive = FALSE;
-BOOLEAN s_bDiEnhanceModeNeedsInit = TRUE;
-U32 s_u32DIColor = 6;
-U32 s_u32DIGammaCorrection = 0;
 
 namespace {
 
@@ -78,14 +71,14 @@ BOOLEAN bDiPane(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit)
 // The stores the magnified columns come from.
 void vSources(FULL_SCREEN_TSU *&pLeft, FULL_SCREEN_TSU *&pRight, FULL_SCREEN_TSU *&pDown)
 {
-    if (s_bIsTrueDI.load() != FALSE) {
-        pLeft = pRight = s_sBeamInfo[BEAM_DOWN_IMAGING].pTSUStore;
+    if (g_tHistAtomic.s_bIsTrueDI.load() != FALSE) {
+        pLeft = pRight = g_tHistInfo.s_sBeamInfo[BEAM_DOWN_IMAGING].pTSUStore;
         pDown = nullptr;
         return;
     }
-    pLeft = s_sBeamInfo[BEAM_SIDE_LEFT].pTSUStore;
-    pRight = s_sBeamInfo[BEAM_SIDE_RIGHT].pTSUStore;
-    pDown = T_N_HISTORY_u32Setting("YST2", 0) == 34 ? s_sBeamInfo[BEAM_200KHZ].pTSUStore : nullptr;
+    pLeft = g_tHistInfo.s_sBeamInfo[BEAM_SIDE_LEFT].pTSUStore;
+    pRight = g_tHistInfo.s_sBeamInfo[BEAM_SIDE_RIGHT].pTSUStore;
+    pDown = T_N_HISTORY_u32Setting("YST2", 0) == 34 ? g_tHistInfo.s_sBeamInfo[BEAM_200KHZ].pTSUStore : nullptr;
 }
 
 void vReadStoreColumn(const FULL_SCREEN_TSU *pStore, U32 index, S32 min, S32 max, U8 *pOut, S32 rows)
@@ -122,9 +115,9 @@ struct ZoomColumnPlan {
 
 ZoomColumnPlan planColumn(S32 i, U32 newest, S32 cx, S32 W, double p)
 {
-    const SI_ZOOM_WINDOW_TYPE &z = DiZoomWin;
+    const SI_ZOOM_WINDOW_TYPE &z = g_tHistView.DiZoomWin;
     double X = 8.0 - cx + W * (100.0 / (100.0 - p)) - static_cast<double>(z.ptWindow.x - cx + i) / z.s32ZoomFactor;
-    if (s_eDataBoxOption == DATA_BOXES_ON) {
+    if (g_tHistInfo.s_eDataBoxOption == DATA_BOXES_ON) {
         X += 158.0;
     }
     // A column beyond the store's columns, either way, shows the nearest
@@ -143,14 +136,14 @@ void vMix(const U8 *prev, const U8 *next, U8 *out, S32 rows, double w)
 
 void vDownBelowBottom(S32 rows, S32 min, S32 max)
 {
-    const U32 b = T_N_HISTORY_u32MetresToSamples(s_fCurrentDepth);
+    const U32 b = T_N_HISTORY_u32MetresToSamples(g_tHistInfo.s_fCurrentDepth);
     if (!(static_cast<S32>(b) > min && static_cast<S32>(b) < max)) {
         std::memset(s_au8D, 0, kColumn);
         return;
     }
     const S32 r0 = static_cast<S32>(static_cast<S64>(rows) * (static_cast<S32>(b) - min) / (max - min));
     for (S32 r = 0; r < rows; ++r) {
-        const S32 v = static_cast<S32>(s_au8D[r]) - static_cast<S32>(s_u32AmplitudeAdjust);
+        const S32 v = static_cast<S32>(s_au8D[r]) - static_cast<S32>(g_tHistInfo.s_u32AmplitudeAdjust);
         s_au8D[r] = r < r0 ? 0 : static_cast<U8>(std::max(v, 0));
     }
 }
@@ -159,9 +152,9 @@ void vBuildColumns(S32 rows, S32 min, S32 max, S32 cx, S32 W, double p, U32 newe
 {
     const U32 yst2 = T_N_HISTORY_u32Setting("YST2", 0);
     U32 lastPrev = SONAR_TSU_COLUMNS;
-    U16 *pPixels = reinterpret_cast<U16 *>(DiZoomWin.pBitmap->pBuffer);
-    const U32 stride = DiZoomWin.pBitmap->__u32PixelWidthOfBuffer;
-    for (S32 i = 0; i < DiZoomWin.s32ZoomWidth; ++i) {
+    U16 *pPixels = reinterpret_cast<U16 *>(g_tHistView.DiZoomWin.pBitmap->pBuffer);
+    const U32 stride = g_tHistView.DiZoomWin.pBitmap->__u32PixelWidthOfBuffer;
+    for (S32 i = 0; i < g_tHistView.DiZoomWin.s32ZoomWidth; ++i) {
         const ZoomColumnPlan plan = planColumn(i, newest, cx, W, p);
         if (lastPrev == SONAR_TSU_COLUMNS) {
             T_N_HISTORY_vBuildDiZoomColumn(plan.prev, s_au8PrevL, s_au8PrevR, s_au8PrevD, rows, min, max, min, max, yst2);
@@ -179,28 +172,31 @@ void vBuildColumns(S32 rows, S32 min, S32 max, S32 cx, S32 W, double p, U32 newe
         if (yst2 == 34) {
             vDownBelowBottom(rows, min, max);
         }
-        vCombineKeelsightBeams(s_au8L, s_au8R, s_au8D, s_au8Combined, s_fCurrentDepth, TRUE);
+        vCombineKeelsightBeams(s_au8L, s_au8R, s_au8D, s_au8Combined, g_tHistInfo.s_fCurrentDepth, TRUE);
         if (s_bFilterNeedsInit != FALSE) {
             std::memset(s_au8FilterLines, 0, sizeof s_au8FilterLines);
             s_bFilterNeedsInit = FALSE;
         }
-        const SONAR_WINDOW *pDi = s_sBeamInfo[BEAM_DOWN_IMAGING_PICTURE].pMain;
-        if (s_u32KeelsightFilter != 0 && pDi != nullptr && pDi->u32HistoryHeight <= SONAR_HISTORY_ROWS) {
+        const SONAR_WINDOW *pDi = g_tHistInfo.s_sBeamInfo[BEAM_DOWN_IMAGING_PICTURE].pMain;
+        if (g_tHistInfo.s_u32KeelsightFilter != 0 && pDi != nullptr && pDi->u32HistoryHeight <= SONAR_HISTORY_ROWS) {
             S_FILTER_v2D_Flankview_Filter(static_cast<U32>(rows), s_au8Combined, s_au8Combined,
-                                          static_cast<FILTER_TYPE>(s_u32KeelsightFilter), &s_s32FilterLine,
+                                          static_cast<FILTER_TYPE>(g_tHistInfo.s_u32KeelsightFilter), &s_s32FilterLine,
                                           s_au8FilterLines, 480);
         }
-        S_GRAYSCALE_vCategorize(s_au8Combined, s_acColumn, nullptr, static_cast<U32>(rows), DiZoomWin.pGrayScaleTable, 0,
-                                s_sBeamInfo[BEAM_DOWN_IMAGING_PICTURE].s8Gain);
-        if (SonarViewInfo.u32DepthLines != 0) {
+        S_GRAYSCALE_vCategorize(s_au8Combined, s_acColumn, nullptr, static_cast<U32>(rows),
+                                g_tHistView.DiZoomWin.pGrayScaleTable, 0,
+                                g_tHistInfo.s_sBeamInfo[BEAM_DOWN_IMAGING_PICTURE].s8Gain);
+        if (g_tHistInfo.SonarViewInfo.u32DepthLines != 0) {
             for (S32 k = 0; k < 3; ++k) {
                 if (depthMarks[k] >= 0 && depthMarks[k] < rows) {
-                    s_acColumn[depthMarks[k]] = gCOLOR_pcolColorTable[s_u32DIColor == 2 ? SONAR_COLOR_BOTTOM : SONAR_COLOR_HIGHLIGHT];
+                    s_acColumn[depthMarks[k]] =
+                        gCOLOR_pcolColorTable[g_tHistInfo.s_u32DIColor == 2 ? SONAR_COLOR_BOTTOM
+                                                                            : SONAR_COLOR_HIGHLIGHT];
                 }
             }
         }
         // Entry 0 is the top row of the magnified picture.
-        const U32 H = static_cast<U32>(DiZoomWin.pBitmap->pixels_high_full_screen);
+        const U32 H = static_cast<U32>(g_tHistView.DiZoomWin.pBitmap->pixels_high_full_screen);
         for (S32 j = 0; j < rows && static_cast<U32>(j) < H; ++j) {
             pPixels[(H - 1 - static_cast<U32>(j)) * stride + static_cast<U32>(i)] = s_acColumn[rows - 1 - j];
         }
@@ -267,7 +263,7 @@ void T_N_HISTORY_vBuildDiZoomColumn(U32 u32Index, U8 *u8ZoomColumnL, U8 *u8ZoomC
 
 BOOLEAN T_N_HISTORY_bUpdateDiZoomWindow(WINDOW_SPECIFICATION *psWindowSpec)
 {
-    SI_ZOOM_WINDOW_TYPE &z = DiZoomWin;
+    SI_ZOOM_WINDOW_TYPE &z = g_tHistView.DiZoomWin;
     const LAYER_ID eView = psWindowSpec->currentLayer;
     S32 cx = 0;
     S32 cy = 0;
@@ -287,7 +283,7 @@ BOOLEAN T_N_HISTORY_bUpdateDiZoomWindow(WINDOW_SPECIFICATION *psWindowSpec)
     z.s32ZoomFactor = F;
     z.ptCursor = {cx, cy};
     z.eView = eView;
-    z.pGrayScaleTable = &KeelsightGrayScaleTable[0];
+    z.pGrayScaleTable = &g_tHistInfo.KeelsightGrayScaleTable[0];
     z.bForceUpdate = FALSE;
     const WINDOW_LOCATION &clip = psWindowSpec->drawWindow;
     S32 left = std::max<S32>(clip.s32ClipLeft, static_cast<S32>(SHELL_INFO_u32XOrigin()));
@@ -313,20 +309,23 @@ BOOLEAN T_N_HISTORY_bUpdateDiZoomWindow(WINDOW_SPECIFICATION *psWindowSpec)
     const POINT corner = T_N_HISTORY_ptDiZoomPlacement(cx, cy, left, right, top, bottom);
     z.ptWindow = {corner.x + 4, corner.y + 4};
     if (z.pBitmap == nullptr || z.s32ZoomWidth != zoomW || z.s32ZoomHeight != zoomH) {
-        z.pBitmap = G_BUFFERS_pCreateBitmap(static_cast<U32>(zoomW), static_cast<U32>(zoomH), &s_ZoomBitmap, s_u32DiZoomBuffer);
+        z.pBitmap = G_BUFFERS_pCreateBitmap(static_cast<U32>(zoomW), static_cast<U32>(zoomH), &s_ZoomBitmap,
+                                            g_tHistView.s_u32DiZoomBuffer);
     }
     z.s32ZoomWidth = zoomW;
     z.s32ZoomHeight = zoomH;
     G_BMP_vSet(z.pBitmap, gCOLOR_pcolColorTable[0]);
-    T_N_HISTORY_vSetSonarColorTable(s_u32DIColor, s_u32DIGammaCorrection);
+    T_N_HISTORY_vSetSonarColorTable(g_tHistInfo.s_u32DIColor, g_tHistInfo.s_u32DIGammaCorrection);
     FULL_SCREEN_TSU *pLeft = nullptr;
     FULL_SCREEN_TSU *pRight = nullptr;
     FULL_SCREEN_TSU *pDown = nullptr;
     vSources(pLeft, pRight, pDown);
-    const SONAR_WINDOW *pDi = s_sBeamInfo[BEAM_DOWN_IMAGING_PICTURE].pMain;
+    const SONAR_WINDOW *pDi = g_tHistInfo.s_sBeamInfo[BEAM_DOWN_IMAGING_PICTURE].pMain;
     const U32 yst2 = T_N_HISTORY_u32Setting("YST2", 0);
     if (pDi == nullptr || (pLeft == nullptr && pRight == nullptr) ||
-        (yst2 == 34 && (s_bIsTrueDI.load() != FALSE || s_sBeamInfo[BEAM_200KHZ].pTSUStore == nullptr)) || top <= bottom) {
+        (yst2 == 34 &&
+         (g_tHistAtomic.s_bIsTrueDI.load() != FALSE || g_tHistInfo.s_sBeamInfo[BEAM_200KHZ].pTSUStore == nullptr)) ||
+        top <= bottom) {
         z.bActive = TRUE;
         return TRUE;
     }
@@ -354,7 +353,7 @@ BOOLEAN T_N_HISTORY_bUpdateDiZoomWindow(WINDOW_SPECIFICATION *psWindowSpec)
 BOOLEAN T_N_HISTORY_bDrawDiZoomWindow(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec, S32 *ps32DiZoomFactor,
                                       S32 *ps32TopOffset)
 {
-    const SI_ZOOM_WINDOW_TYPE &z = DiZoomWin;
+    const SI_ZOOM_WINDOW_TYPE &z = g_tHistView.DiZoomWin;
     S32 cx = 0;
     S32 cy = 0;
     const BOOLEAN bCursor = bFetchS32("ICPX", &cx) != FALSE && bFetchS32("ICPY", &cy) != FALSE ? TRUE : FALSE;
@@ -413,7 +412,19 @@ BOOLEAN T_N_HISTORY_bDrawDiZoomWindow(BITMAP *pBitmap, WINDOW_SPECIFICATION *psW
 
 namespace {
 
-const char *const kSharpness[4] = {"Off", "Low", "Med", "High"};
+// The panel's texts in the language they were last fetched in: title, the
+// three item names, and the sharpness names by value.
+const char *s_apcEnhanceText[4] = {};
+const char *s_apcSharpnessText[4] = {};
+
+void vFetchEnhanceTexts()
+{
+    const int n = nCurrentLanguage();
+    const char *const apcPanel[4] = {DI_Enhance[n], Sensitivity[n], Contrast[n], Sharpness[n]};
+    const char *const apcSharpness[4] = {Off[n], Low[n], Sharpness_Med[n], High[n]};
+    std::copy(std::begin(apcPanel), std::end(apcPanel), s_apcEnhanceText);
+    std::copy(std::begin(apcSharpness), std::end(apcSharpness), s_apcSharpnessText);
+}
 
 void vLine(BITMAP *pBitmap, S32 x0, S32 y0, S32 x1, S32 y1, U32 entry)
 {
@@ -455,7 +466,10 @@ void T_N_HISTORY_vRenderDiEnhance(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
 {
     const S32 origin = static_cast<S32>(SHELL_INFO_u32XOrigin());
     const S32 x0 = origin + (534 - origin) / 2;
-    s_bDiEnhanceModeNeedsInit = FALSE;
+    if (g_tHistView.s_bDiEnhanceModeNeedsInit != FALSE || s_apcEnhanceText[0] == nullptr) {
+        vFetchEnhanceTexts();
+        g_tHistView.s_bDiEnhanceModeNeedsInit = FALSE;
+    }
     vOutline(pBitmap, x0, 0, 266, 195, 32);
     vBox(pBitmap, x0 + 1, 1, 264, 193, 237);
     vBox(pBitmap, x0 + 1, 162, 264, 31, 238);
@@ -466,29 +480,24 @@ void T_N_HISTORY_vRenderDiEnhance(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
     vLine(pBitmap, x0 + 1, 162, x0 + 264, 162, 32);
     const BOOLEAN bWide = U_WSTRING_bIsUnicodeLanguage();
     vPanelText(pBitmap, x0 + 10, 170, bWide != FALSE ? arialuni_size19_font_def_ptr : myriad_pro_bold_size19_font_def_ptr,
-               "DI Enhance", SONAR_COLOR_HIGHLIGHT);
+               s_apcEnhanceText[0], SONAR_COLOR_HIGHLIGHT);
     const FONT_DEF *pLabel = bWide != FALSE ? arialuni_size17_font_def_ptr : myriad_pro_size17_font_def_ptr;
     const FONT_DEF *pValue = bWide != FALSE ? arialuni_size17_font_def_ptr : myriad_pro_bold_size17_font_def_ptr;
-    const char *const labels[3] = {"Sensitivity", "Contrast", "Sharpness"};
     S32 s32Sens = 10;
     U32 u32Contrast = 10;
     H_DATABASE_bFetchS32(FCID("SDSS"), &s32Sens, nullptr, nullptr);
     H_DATABASE_bFetchU32(FCID("SDSN"), &u32Contrast, nullptr, nullptr);
-    const U32 u32Sharp = std::min<U32>(s_u32KeelsightFilter, 3);
+    const U32 u32Sharp = std::min<U32>(g_tHistInfo.s_u32KeelsightFilter, 3);
     vLine(pBitmap, x0 + 10, 108, x0 + 254, 108, 236);
     vLine(pBitmap, x0 + 10, 54, x0 + 254, 54, 236);
-    const S32 focus = std::clamp(s_s32DiActiveDialogItem, 1, 3);
+    const S32 focus = std::clamp(g_tHistTask.s_s32DiActiveDialogItem, 1, 3);
     for (S32 item = 1; item <= 3; ++item) {
         const S32 band = (3 - item) * 54;
-        vPanelText(pBitmap, x0 + 10, band + 32, pLabel, labels[item - 1], SONAR_COLOR_HIGHLIGHT);
-        char acValue[16];
-        if (item == 1) {
-            std::snprintf(acValue, sizeof acValue, "%d", s32Sens);
-        } else if (item == 2) {
-            std::snprintf(acValue, sizeof acValue, "%u", u32Contrast);
-        } else {
-            std::snprintf(acValue, sizeof acValue, "%s", kSharpness[u32Sharp]);
-        }
+        vPanelText(pBitmap, x0 + 10, band + 32, pLabel, s_apcEnhanceText[item], SONAR_COLOR_HIGHLIGHT);
+        char acNumber[32]; // room for the wide form of any S32
+        std::snprintf(acNumber, sizeof acNumber, "%d", item == 1 ? s32Sens : static_cast<S32>(u32Contrast));
+        U_WSTRING_vReplaceNarrowWithWide(acNumber);
+        const char *const acValue = item == 3 ? s_apcSharpnessText[u32Sharp] : acNumber;
         const S32 w = static_cast<S32>(G_STRING_u32GetWidth(pValue, acValue));
         S32 yValue = band + 8;
         if (item == focus) {

@@ -9,7 +9,6 @@
 // Written by the history task; read by the intake, the rebuild and the
 // renderers on their own threads. A palette change is followed by a total
 // rebuild, so a frame drawn with a mix of old and new is redrawn at once.
-std::atomic<COLOR> BackGroundColor{0xFFFF};
 
 void T_N_HISTORY_vSet2DColorTable(COLOR_PALETTE_ID)
 {
@@ -22,5 +21,5 @@ void T_N_HISTORY_vSet2DColorTable(COLOR_PALETTE_ID)
     }
     const COLOR *pcPalette = g_apcSonarPaletteBySetting[u32Setting];
     COLOR_vSetColorTableSection(0, SONAR_PALETTE_ENTRIES, pcPalette);
-    BackGroundColor = pcPalette[0];
+    g_tHistAtomic.BackGroundColor = pcPalette[0];
 }

@@ -19,13 +19,6 @@
 #include "u_convert.h"
 #include "u_menu.h"
 
-BOOLEAN s_bTrackBottomZoom = TRUE;
-float s_fCurrentDisplayedLowerRange = 0.0f;
-float s_fSIRange = 30.0f;
-float s_fSIRangeLeftOffset = 0.0f;
-float s_fSIRangeRightOffset = 0.0f;
-U32 s_db_TransducerSelect = 0;
-
 // The clock of the automatic range's 5 s decay; tests hand their own.
 U64 (*g_pfHistoryRangeClock)(void) = L_CLOCK_qwGetTimeInMillis;
 
@@ -47,9 +40,9 @@ float s_fUpperZoomDisplayedDepthMetres = 0.0f;
 float s_fLastDepth = -100.0f;
 float s_fOldLeftLowerDisplayedMetres = 0.0f;
 
-SONAR_WINDOW &window(U32 i) { return SonarViewInfo.Window[i]; }
+SONAR_WINDOW &window(U32 i) { return g_tHistInfo.SonarViewInfo.Window[i]; }
 
-UNIT_TYPE eUnits(void) { return SonarViewInfo.unitsDepth; }
+UNIT_TYPE eUnits(void) { return g_tHistInfo.SonarViewInfo.unitsDepth; }
 
 float fToUnits(float fMetres) { return static_cast<float>(dGenericConvert(fMetres, U_METRES, eUnits())); }
 float fToMetres(float fDigits) { return static_cast<float>(dGenericConvert(fDigits, eUnits(), U_METRES)); }
@@ -69,10 +62,11 @@ void vSetDigitsAndSample(SONAR_WINDOW &w, BOOLEAN bUpper)
 // Window 0's range also shows in the second picture of some split views.
 SONAR_WINDOW *pRangeCopy(void)
 {
-    if (CurrentView == KEELSIGHT_PLUS_2D_VIEW_PRIORITY) {
+    if (g_tHistInfo.CurrentView == KEELSIGHT_PLUS_2D_VIEW_PRIORITY) {
         return &window(1);
     }
-    if (CurrentView == 53 || CurrentView == 39 || CurrentView == 40 || CurrentView == 41) {
+    if (g_tHistInfo.CurrentView == 53 || g_tHistInfo.CurrentView == 39 || g_tHistInfo.CurrentView == 40 ||
+        g_tHistInfo.CurrentView == 41) {
         return &window(3);
     }
     return nullptr;
@@ -129,8 +123,8 @@ void vSideLowerDigits(SONAR_WINDOW &w)
 void vSidePane(U32 a, U32 b, float fOffset)
 {
     float fLower = window(1).fLowerDisplayedMetres;
-    if (window(2).fLowerDisplayedMetres > 16.0f && s_fSIRange > 16.0f && fOffset < 0.0f) {
-        fLower = s_fSIRange + fOffset;
+    if (window(2).fLowerDisplayedMetres > 16.0f && g_tHistInfo.s_fSIRange > 16.0f && fOffset < 0.0f) {
+        fLower = g_tHistInfo.s_fSIRange + fOffset;
     }
     for (U32 i : {a, b}) {
         window(i).fLowerDisplayedMetres = fLower;
@@ -163,19 +157,19 @@ void vAutoSelectLowerDepthRange(void)
 {
     L_MUTEX_LockWait(RES_S_INFO);
     const U64 now = g_pfHistoryRangeClock();
-    if (s_fCurrentDepth >= s_fDeepestDepth) {
-        s_fDeepestDepth = s_fCurrentDepth;
+    if (g_tHistInfo.s_fCurrentDepth >= s_fDeepestDepth) {
+        s_fDeepestDepth = g_tHistInfo.s_fCurrentDepth;
         s_TimeStamp = now;
     } else if (now - s_TimeStamp > kDecayMs) {
-        s_fDeepestDepth = (s_fDeepestDepth - s_fCurrentDepth) * static_cast<float>(kDecayMs) /
-                              static_cast<float>(now - s_TimeStamp) + s_fCurrentDepth;
+        s_fDeepestDepth = (s_fDeepestDepth - g_tHistInfo.s_fCurrentDepth) * static_cast<float>(kDecayMs) /
+                              static_cast<float>(now - s_TimeStamp) + g_tHistInfo.s_fCurrentDepth;
     }
     const float fBasis = std::max(s_fDeepestDepth, window(0).fUpperDisplayedMetres);
     const U32 u32Digits = std::min<U32>(u32Round(fToUnits(fBasis)), 0xFFFF);
     const U16 u16Range = S_DEPTH_u16SelectDepthRange(static_cast<U16>(u32Digits), eUnits());
     window(0).fLowerDisplayedMetres = fToMetres(u16Range);
-    if (window(0).fLowerDisplayedMetres != s_fCurrentDisplayedLowerRange) {
-        s_fCurrentDisplayedLowerRange = window(0).fLowerDisplayedMetres;
+    if (window(0).fLowerDisplayedMetres != g_tHistInfo.s_fCurrentDisplayedLowerRange) {
+        g_tHistInfo.s_fCurrentDisplayedLowerRange = window(0).fLowerDisplayedMetres;
         H_DATABASE_bUpdateEverythingBoolean(FCID("CLDC"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
     }
     L_MUTEX_Unlock(RES_S_INFO);
@@ -212,7 +206,7 @@ void vCalculateDisplayedDepthRanges(BOOLEAN bForceRecalculation)
         if (pCopy != nullptr) {
             pCopy->bTriggerTotalScreenUpdate = TRUE;
         }
-        bForceResample = TRUE;
+        g_tHistAtomic.bForceResample = TRUE;
     }
     L_MUTEX_Unlock(RES_S_INFO);
 }
@@ -222,7 +216,7 @@ namespace {
 void vBottomLockZoom(BOOLEAN bForce)
 {
     SONAR_WINDOW &z = window(1);
-    const U32 span = u32Round(fToUnits(SonarViewInfo.fBottomRange));
+    const U32 span = u32Round(fToUnits(g_tHistInfo.SonarViewInfo.fBottomRange));
     if (bForce == FALSE && span == s_u32OldUpperZoomDepthDigits) {
         return;
     }
@@ -234,7 +228,7 @@ void vBottomLockZoom(BOOLEAN bForce)
     z.fUpperDisplayedMetres = fToMetres(static_cast<float>(span));
     z.fLowerDisplayedMetres = 0.2f * z.fUpperDisplayedMetres;
     z.bTriggerTotalScreenUpdate = TRUE;
-    bForceResample = TRUE;
+    g_tHistAtomic.bForceResample = TRUE;
     s_u32OldUpperZoomDepthDigits = span;
 }
 
@@ -243,28 +237,28 @@ void vBottomLockZoom(BOOLEAN bForce)
 void vSetupZoomRange(BOOLEAN bForceRecalculation, S32 s32ZoomWindowOffset)
 {
     L_MUTEX_LockWait(RES_S_INFO);
-    if (s_fCurrentDepth <= 0.0f) {
+    if (g_tHistInfo.s_fCurrentDepth <= 0.0f) {
         L_MUTEX_Unlock(RES_S_INFO);
         return;
     }
-    if (SonarViewInfo.bBottomLockZoom != FALSE) {
+    if (g_tHistInfo.SonarViewInfo.bBottomLockZoom != FALSE) {
         vBottomLockZoom(bForceRecalculation);
         L_MUTEX_Unlock(RES_S_INFO);
         return;
     }
     SONAR_WINDOW &z = window(1);
-    const U32 level = std::min(SonarViewInfo.u32ZoomLevel, kZoomLevels - 1);
-    const float factor = T_N_HISTORY_fZoomFactor(level, s_bFlasherICEOn);
+    const U32 level = std::min(g_tHistInfo.SonarViewInfo.u32ZoomLevel, kZoomLevels - 1);
+    const float factor = T_N_HISTORY_fZoomFactor(level, g_tHistInfo.s_bFlasherICEOn);
     const float fSpanMetres = std::max(window(0).fLowerDisplayedMetres - window(0).fUpperDisplayedMetres, 0.0f);
     const U32 H = std::max<U32>(u32Round(fToUnits(fSpanMetres / factor)), 1);
     const float Hm = fToMetres(static_cast<float>(H));
     const U32 U = s_u32OldUpperZoomDepthDigits;
     U32 upper = U;
     U32 lower = U + H;
-    if (s_bTrackBottomZoom != FALSE) {
-        const float p = (s_fCurrentDepth - s_fUpperZoomDisplayedDepthMetres) / Hm;
+    if (g_tHistInfo.s_bTrackBottomZoom != FALSE) {
+        const float p = (g_tHistInfo.s_fCurrentDepth - s_fUpperZoomDisplayedDepthMetres) / Hm;
         if (p < 0.6f || p > 0.9f) {
-            const float top = s_fCurrentDepth - (p < 0.6f ? 0.85f : 0.65f) * Hm;
+            const float top = g_tHistInfo.s_fCurrentDepth - (p < 0.6f ? 0.85f : 0.65f) * Hm;
             s_fUpperZoomDisplayedDepthMetres = std::max(top, 0.0f);
         }
         upper = u32Round(fToUnits(s_fUpperZoomDisplayedDepthMetres));
@@ -294,7 +288,7 @@ void vSetupZoomRange(BOOLEAN bForceRecalculation, S32 s32ZoomWindowOffset)
     s_u32OldLowerZoomDepthDigits = lower;
     s_u32LastZoomLevel = level;
     z.bTriggerTotalScreenUpdate = TRUE;
-    bForceResample = TRUE;
+    g_tHistAtomic.bForceResample = TRUE;
     L_MUTEX_Unlock(RES_S_INFO);
 }
 
@@ -305,10 +299,10 @@ void vSetSideBeamRange(void)
         return;
     }
     L_MUTEX_LockWait(RES_S_INFO);
-    if (bSideTransducer(s_db_TransducerSelect) != FALSE) {
-        H_DATABASE_bFetchFloat(FCID("SSSR"), &s_fSIRange, nullptr, nullptr);
+    if (bSideTransducer(g_tHistInfo.s_db_TransducerSelect) != FALSE) {
+        H_DATABASE_bFetchFloat(FCID("SSSR"), &g_tHistInfo.s_fSIRange, nullptr, nullptr);
         for (U32 i : {1u, 3u, 5u}) {
-            window(i).fLowerDisplayedMetres = s_fSIRange;
+            window(i).fLowerDisplayedMetres = g_tHistInfo.s_fSIRange;
             window(i).bManualDepthRange = TRUE;
         }
     } else {
@@ -329,8 +323,8 @@ void vSetSideBeamRange(void)
     H_DATABASE_bFetchU32(FCID("YST3"), &u32Yst3, nullptr, nullptr);
     float fAuto = 0.0f;
     if (window(1).fLowerDisplayedMetres <= 2.0f && u32Yst3 != 16) {
-        if (std::fabs(s_fCurrentDepth - s_fLastDepth) >= 2.0f) {
-            s_fLastDepth = s_fCurrentDepth;
+        if (std::fabs(g_tHistInfo.s_fCurrentDepth - s_fLastDepth) >= 2.0f) {
+            s_fLastDepth = g_tHistInfo.s_fCurrentDepth;
         }
         const float dFeet = static_cast<float>(dGenericConvert(s_fLastDepth, U_METRES, U_FEET));
         fAuto = static_cast<float>(dGenericConvert(fAutoSideRangeFeet(dFeet), U_FEET, U_METRES));
@@ -346,10 +340,10 @@ void vSetSideBeamRange(void)
     w2.bTriggerTotalScreenUpdate = TRUE;
     s_fOldLeftLowerDisplayedMetres = w1.fLowerDisplayedMetres;
     if (eView == SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY) {
-        vSidePane(3, 4, s_fSIRangeRightOffset);
-        vSidePane(5, 6, s_fSIRangeLeftOffset);
+        vSidePane(3, 4, g_tHistInfo.s_fSIRangeRightOffset);
+        vSidePane(5, 6, g_tHistInfo.s_fSIRangeLeftOffset);
     }
-    bForceResample = TRUE;
+    g_tHistAtomic.bForceResample = TRUE;
     L_MUTEX_Unlock(RES_S_INFO);
 }
 
@@ -369,7 +363,7 @@ const U32 ZoomLevelValues[4] = {0, 1, 2, 3};
 
 void vZoomMenuFor(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit)
 {
-    if (SonarViewInfo.bBottomLockZoom != FALSE) {
+    if (g_tHistInfo.SonarViewInfo.bBottomLockZoom != FALSE) {
         U_MENU_bUnregisterHotMenuItem(Zoom_Level, eView, eSplit);
         U_MENU_bRegisterHotSliderMenu(Bottom_Range, &Zoom_icon, MENU_SONAR_ZOOM, FCID("SSBR"), BottomRangeLimits,
                                       nullptr, nullptr, nullptr, M_BASIC, eView, eSplit);
@@ -384,7 +378,7 @@ void vZoomMenuFor(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit)
 
 void vSetupZoomLevelOrBottomRangeMenu(void)
 {
-    if (s_bFlasherICEOn != FALSE) {
+    if (g_tHistInfo.s_bFlasherICEOn != FALSE) {
         vZoomMenuFor(SONAR_ZOOM_ICE_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
         vZoomMenuFor(SONAR_2D_ZOOM_PLUS_FLASHER_ICE_PRIORITY, SPLIT_RIGHT_WINDOW);
     } else {

@@ -18,10 +18,6 @@
 #include "t_view.h"
 #include "u_reset.h"
 
-BOOLEAN s_bDrawDepthLine = TRUE;
-BOOLEAN s_bTerrainMode = FALSE;
-U32 s_u32KeelsightFilter = 0;
-BOOLEAN sbDiFilterNeedsInit = TRUE;
 BOOLEAN (*g_pfHistoryViewChanged)(void) = T_VIEW_bViewChangedWhileRendering;
 
 namespace {
@@ -81,15 +77,15 @@ const GRAYSCALE_TABLE *pTableFor(BEAM beam)
 {
     const U32 id = S_TRANSDUCER_u8CurrentTransducer();
     if ((beam == BEAM_SIDE_LEFT || beam == BEAM_SIDE_RIGHT) && bSideScanTransducer(id) != FALSE) {
-        return &SidescanGrayScaleTable[0];
+        return &g_tHistInfo.SidescanGrayScaleTable[0];
     }
     if (beam == BEAM_DOWN_IMAGING && bTrueDIId(id) != FALSE) {
-        return &SidescanGrayScaleTable[0];
+        return &g_tHistInfo.SidescanGrayScaleTable[0];
     }
     if (beam == BEAM_DOWN_IMAGING_PICTURE) {
-        return &KeelsightGrayScaleTable[0];
+        return &g_tHistInfo.KeelsightGrayScaleTable[0];
     }
-    return &StandardBeamGrayScaleTable;
+    return &g_tHistInfo.StandardBeamGrayScaleTable;
 }
 
 U32 u32StartColumn(const FULL_SCREEN_TSU *pStore, U32 u32Columns)
@@ -131,7 +127,7 @@ U32 u32BottomBlack(const SONAR_WINDOW &w, BEAM beam, const ColumnFacts &f, U32 r
 BOOLEAN bReadColumn(const SONAR_WINDOW &w, BEAM beam, U32 rows, BOOLEAN bBottomLock, U32 u32LockBottom,
                     const BeamCursor &bc, U8 *pu8Out, ColumnFacts &f)
 {
-    const FULL_SCREEN_TSU *pStore = s_sBeamInfo[beam].pTSUStore;
+    const FULL_SCREEN_TSU *pStore = g_tHistInfo.s_sBeamInfo[beam].pTSUStore;
     if (pStore == nullptr || rows == 0) {
         return FALSE;
     }
@@ -156,7 +152,8 @@ BOOLEAN bReadColumn(const SONAR_WINDOW &w, BEAM beam, U32 rows, BOOLEAN bBottomL
             skip = static_cast<U32>(static_cast<U64>(rows) * ((w.u32UpperSample - d) / fac) / span);
             count = (d + w.u32LowerSample) / fac;
         }
-    } else if (bOk != FALSE && s_bTerrainMode != FALSE && (beam == BEAM_SIDE_LEFT || beam == BEAM_SIDE_RIGHT)) {
+    } else if (bOk != FALSE && g_tHistInfo.s_bTerrainMode != FALSE &&
+               (beam == BEAM_SIDE_LEFT || beam == BEAM_SIDE_RIGHT)) {
         const float D = col.fDepthMetres;
         const float R = w.fLowerDisplayedMetres;
         const float ground = R > D ? std::sqrt(R * R - D * D) : 0.0f;
@@ -209,7 +206,7 @@ void vWriteRingColumn(SONAR_HISTORY &h, U32 x, const COLOR *pColumn, U32 rows)
     const U32 H = static_cast<U32>(pBmp->pixels_high_full_screen);
     auto *p = reinterpret_cast<U16 *>(pBmp->pBuffer);
     if (x < stride) {
-        const COLOR background = BackGroundColor;
+        const COLOR background = g_tHistAtomic.BackGroundColor;
         for (U32 row = 0; row < H; ++row) {
             p[row * stride + x] = row < rows ? pColumn[row] : background;
         }
@@ -236,14 +233,15 @@ void vRebuildPhysical(SONAR_WINDOW &w, U32 rows, U32 cols, POST_PROCESS_MODE mod
     U32 ringW = 0;
     U32 x = u32RingStart(w.ScreenHistory, cols, ringW);
     BeamCursor bc;
-    bc.u32Column = u32StartColumn(s_sBeamInfo[beam].pTSUStore, cols);
+    bc.u32Column = u32StartColumn(g_tHistInfo.s_sBeamInfo[beam].pTSUStore, cols);
     const COLOR lineColour = gCOLOR_pcolColorTable[beam <= BEAM_200KHZ ? SONAR_COLOR_BOTTOM : SONAR_COLOR_HIGHLIGHT];
     for (U32 left = cols; left > 0;) {
         ColumnFacts f;
         if (bReadColumn(w, beam, rows, bLock, 0, bc, s_au8Samples, f) != FALSE) {
             const U32 black = u32BottomBlack(w, beam, f, rows, mode, bc);
-            S_GRAYSCALE_vCategorize(s_au8Samples, s_acColours, nullptr, rows, pTable, black, s_sBeamInfo[beam].s8Gain);
-            if (s_bDrawDepthLine != FALSE && beam <= BEAM_SIDE_RIGHT) {
+            S_GRAYSCALE_vCategorize(s_au8Samples, s_acColours, nullptr, rows, pTable, black,
+                                    g_tHistInfo.s_sBeamInfo[beam].s8Gain);
+            if (g_tHistInfo.s_bDrawDepthLine != FALSE && beam <= BEAM_SIDE_RIGHT) {
                 vBottomLine(w, f, lineColour, rows, bc, s_acColours);
             }
             vWriteRingColumn(w.ScreenHistory, x, s_acColours, rows);
@@ -261,12 +259,12 @@ void vRebuildPhysical(SONAR_WINDOW &w, U32 rows, U32 cols, POST_PROCESS_MODE mod
 // ring column x.
 void vBlendInto(SONAR_WINDOW &w, BEAM beam, const COLOR *pColours, U32 rows, U32 x, U32 first, U32 shown)
 {
-    const BLENDING_FUNCTION pf = s_sBeamInfo[beam].pfBlend.load(std::memory_order_acquire);
+    const BLENDING_FUNCTION pf = g_tHistInfo.s_sBeamInfo[beam].pfBlend.load(std::memory_order_acquire);
     if (pf == nullptr) {
         return;
     }
     const U32 step = static_cast<U32>(static_cast<U64>(shown) * 256 / rows);
-    const COLOR background = BackGroundColor;
+    const COLOR background = g_tHistAtomic.BackGroundColor;
     SONAR_HISTORY &h = w.ScreenHistory;
     L_MUTEX_LockWait(h.Resource);
     BITMAP *pBmp = h.pBmp;
@@ -291,7 +289,7 @@ void vClearRingColumn(SONAR_HISTORY &h, U32 x)
 // right one, which is replaced by the mix of both (and the saved 200 kHz).
 BOOLEAN bCombineDI(BEAM beam, U32 rows, float fDepth)
 {
-    if (s_bIsTrueDI.load() == FALSE && beam == BEAM_SIDE_LEFT) {
+    if (g_tHistAtomic.s_bIsTrueDI.load() == FALSE && beam == BEAM_SIDE_LEFT) {
         std::memcpy(s_au8SavedLeft, s_au8Samples, rows);
         return FALSE;
     }
@@ -299,29 +297,31 @@ BOOLEAN bCombineDI(BEAM beam, U32 rows, float fDepth)
         std::memcpy(s_au8Saved200, s_au8Samples, rows);
         return TRUE;
     }
-    if (s_bIsTrueDI.load() != FALSE) {
+    if (g_tHistAtomic.s_bIsTrueDI.load() != FALSE) {
         vCombineKeelsightBeams(s_au8Samples, s_au8Samples, s_au8Saved200, s_au8Samples, fDepth, FALSE);
     } else {
         vCombineKeelsightBeams(s_au8SavedLeft, s_au8Samples, s_au8Saved200, s_au8Samples, fDepth, FALSE);
     }
-    if (sbDiFilterNeedsInit != FALSE) {
+    if (g_tHistInfo.sbDiFilterNeedsInit != FALSE) {
         std::memset(su8Filter, 0, sizeof su8Filter);
         s_s32Line = 0;
-        sbDiFilterNeedsInit = FALSE;
+        g_tHistInfo.sbDiFilterNeedsInit = FALSE;
     }
-    if (s_u32KeelsightFilter != 0 && rows <= SONAR_HISTORY_ROWS) {
-        S_FILTER_v2D_Flankview_Filter(rows, s_au8Samples, s_au8Samples, static_cast<FILTER_TYPE>(s_u32KeelsightFilter),
-                                      &s_s32Line, su8Filter, SONAR_HISTORY_ROWS);
+    if (g_tHistInfo.s_u32KeelsightFilter != 0 && rows <= SONAR_HISTORY_ROWS) {
+        S_FILTER_v2D_Flankview_Filter(rows, s_au8Samples, s_au8Samples,
+                                      static_cast<FILTER_TYPE>(g_tHistInfo.s_u32KeelsightFilter), &s_s32Line, su8Filter,
+                                      SONAR_HISTORY_ROWS);
     }
     return TRUE;
 }
 
 BOOLEAN bContributes(BEAM picture, BEAM beam)
 {
-    if (s_sBeamInfo[beam].beamBlend.load(std::memory_order_acquire) != picture || s_sBeamInfo[beam].pTSUStore == nullptr) {
+    if (g_tHistInfo.s_sBeamInfo[beam].beamBlend.load(std::memory_order_acquire) != picture ||
+        g_tHistInfo.s_sBeamInfo[beam].pTSUStore == nullptr) {
         return FALSE;
     }
-    const BOOLEAN bTrue = s_bIsTrueDI.load();
+    const BOOLEAN bTrue = g_tHistAtomic.s_bIsTrueDI.load();
     if (bTrue != FALSE && (beam == BEAM_SIDE_LEFT || beam == BEAM_SIDE_RIGHT)) {
         return FALSE;
     }
@@ -333,11 +333,11 @@ U32 u32BestLockBottom(const BeamCursor *pCursors)
     U32 d0 = 0;
     U32 d1 = 0;
     L_MUTEX_LockWait(RES_TSU);
-    if (s_sBeamInfo[0].pTSUStore != nullptr) {
-        d0 = s_sBeamInfo[0].pTSUStore->aTsuStore[pCursors[0].u32Column].u32SmoothedDepthInSamples;
+    if (g_tHistInfo.s_sBeamInfo[0].pTSUStore != nullptr) {
+        d0 = g_tHistInfo.s_sBeamInfo[0].pTSUStore->aTsuStore[pCursors[0].u32Column].u32SmoothedDepthInSamples;
     }
-    if (s_sBeamInfo[1].pTSUStore != nullptr) {
-        d1 = s_sBeamInfo[1].pTSUStore->aTsuStore[pCursors[1].u32Column].u32SmoothedDepthInSamples;
+    if (g_tHistInfo.s_sBeamInfo[1].pTSUStore != nullptr) {
+        d1 = g_tHistInfo.s_sBeamInfo[1].pTSUStore->aTsuStore[pCursors[1].u32Column].u32SmoothedDepthInSamples;
     }
     L_MUTEX_Unlock(RES_TSU);
     return T_N_PROCESS_u32SelectBestDepthInSamples(d1, d0);
@@ -363,8 +363,9 @@ void vComposedColumn(SONAR_WINDOW &w, U32 rows, U32 x, POST_PROCESS_MODE mode, B
         if (picture == BEAM_DOWN_IMAGING_PICTURE && bCombineDI(beam, rows, f.fDepthMetres) == FALSE) {
             continue;
         }
-        S_GRAYSCALE_vCategorize(s_au8Samples, s_acColours, nullptr, rows, pTable, black, s_sBeamInfo[beam].s8Gain);
-        if (picture == BEAM_DOWN_IMAGING_PICTURE && s_bDrawDepthLine != FALSE && beam != BEAM_200KHZ) {
+        S_GRAYSCALE_vCategorize(s_au8Samples, s_acColours, nullptr, rows, pTable, black,
+                                g_tHistInfo.s_sBeamInfo[beam].s8Gain);
+        if (picture == BEAM_DOWN_IMAGING_PICTURE && g_tHistInfo.s_bDrawDepthLine != FALSE && beam != BEAM_200KHZ) {
             vBottomLine(w, f, gCOLOR_pcolColorTable[SONAR_COLOR_HIGHLIGHT], rows, bc, s_acColours);
         }
         const U32 first = bLock != FALSE ? 0 : w.u32UpperSample;
@@ -377,8 +378,8 @@ void vRebuildComposed(SONAR_WINDOW &w, U32 rows, U32 cols, POST_PROCESS_MODE mod
 {
     BeamCursor cursors[5];
     for (BEAM beam = 0; beam <= BEAM_DOWN_IMAGING; ++beam) {
-        if (s_sBeamInfo[beam].pTSUStore != nullptr) {
-            cursors[beam].u32Column = u32StartColumn(s_sBeamInfo[beam].pTSUStore, cols);
+        if (g_tHistInfo.s_sBeamInfo[beam].pTSUStore != nullptr) {
+            cursors[beam].u32Column = u32StartColumn(g_tHistInfo.s_sBeamInfo[beam].pTSUStore, cols);
         }
     }
     U32 ringW = 0;
@@ -421,10 +422,11 @@ BOOLEAN bRowDrawn(S32 y, S32 oldestY, DRAW_HISTORY eDraw)
 
 U32 u32SideBeamViewOfPane(void)
 {
-    if (CurrentView != SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY) {
-        return db_u32SideBeamView;
+    if (g_tHistInfo.CurrentView != SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY) {
+        return g_tHistInfo.db_u32SideBeamView;
     }
-    return U_VIEW_eCurrentSplit() == SPLIT_LEFT_WINDOW ? db_u32SideBeamViewUpper : db_u32SideBeamViewLower;
+    return U_VIEW_eCurrentSplit() == SPLIT_LEFT_WINDOW ? g_tHistInfo.db_u32SideBeamViewUpper
+                                                       : g_tHistInfo.db_u32SideBeamViewLower;
 }
 
 } // namespace
@@ -432,7 +434,7 @@ U32 u32SideBeamViewOfPane(void)
 void vTriggerAllTotalScreenUpdate(void)
 {
     L_MUTEX_LockWait(RES_S_INFO);
-    for (SONAR_WINDOW &w : SonarViewInfo.Window) {
+    for (SONAR_WINDOW &w : g_tHistInfo.SonarViewInfo.Window) {
         w.bTriggerTotalScreenUpdate = TRUE;
     }
     L_MUTEX_Unlock(RES_S_INFO);
@@ -448,7 +450,7 @@ void vTotalScreenUpdate(SONAR_WINDOW *pSonarWindow, U32 u32ScreenHeight, U32 u32
     const U32 rows = std::min(u32ScreenHeight, std::min<U32>(kMaxRows, static_cast<U32>(w.ScreenHistory.pBmp->pixels_high_full_screen)));
     const U32 cols = std::min<U32>(u32Width, static_cast<U32>(w.ScreenHistory.pBmp->pixels_wide));
     if (w.Beam <= BEAM_DOWN_IMAGING) {
-        if (s_sBeamInfo[w.Beam].pTSUStore != nullptr) {
+        if (g_tHistInfo.s_sBeamInfo[w.Beam].pTSUStore != nullptr) {
             vRebuildPhysical(w, rows, cols, BottomView, bBottomLockZoom);
         }
     } else if (w.Beam != BEAM_DOWN_IMAGING_PICTURE || rows <= SONAR_HISTORY_ROWS) {
@@ -504,7 +506,7 @@ void vCopyHistoryToBitmapGeneric(BITMAP *pBmp, const SONAR_WINDOW *pWindow, cons
         const S32 dir = pDeepOldest->x >= pShallowYoungest->x ? 1 : -1;
         const S32 len = std::abs(pDeepOldest->x - pShallowYoungest->x) + 1;
         S32 cap = ringH - 1;
-        if (s_bTerrainMode != FALSE && u32SideBeamViewOfPane() == SIDE_BEAM_BOTH) {
+        if (g_tHistInfo.s_bTerrainMode != FALSE && u32SideBeamViewOfPane() == SIDE_BEAM_BOTH) {
             cap = ringH - 1 - (ringH / 2 + 2);
         }
         for (S32 y = pShallowYoungest->y; y >= pDeepOldest->y; --y) {

@@ -15,6 +15,8 @@
 #include "h_database.h"
 #include "u_convert.h"
 #include "t_n_history.h"
+#include "t_n_history_internal.h"
+#include "t_n_history_vozir.h"
 #include "u_fonts.h"
 #include "u_lang.h"
 #include "u_wstring.h"
@@ -23,11 +25,6 @@ void S_FISHID_vDrawStandardFishHistory(BITMAP *pBmp, const FISH_TARGET_HISTORY *
                                        const PIXEL NewestColumn, PIXEL BottomPixel, PIXEL TopPixel,
                                        const U32 u32UpperSamples, const U32 u32LowerSamples, const UNIT_TYPE DepthUnits,
                                        const COLOR NumberColor, const BOOLEAN bSlanted);
-
-U32 s_u32ScaleBoxLeft = 0;
-U32 s_u32Flasher2DZoomIconX = 0;
-BOOLEAN s_bSonarDoNotDisplayScale = FALSE;
-BOOLEAN s_bFrequencyLabelOn = TRUE;
 
 namespace {
 
@@ -75,14 +72,15 @@ void vHLine(BITMAP *pBitmap, S32 x0, S32 x1, S32 y, COLOR c)
 
 BOOLEAN bIsView(std::initializer_list<S32> views)
 {
-    return std::find(views.begin(), views.end(), static_cast<S32>(CurrentView)) != views.end() ? TRUE : FALSE;
+    return std::find(views.begin(), views.end(), static_cast<S32>(g_tHistInfo.CurrentView)) != views.end() ? TRUE
+                                                                                                           : FALSE;
 }
 
 // The x where a depth line starts at row y.
 S32 s32LineStart(U32 u32Left, S32 y, BOOLEAN bTrackChartOnly)
 {
     S32 x0 = static_cast<S32>(u32Left);
-    if (s_eDataBoxOption == DATA_BOXES_ON && u32Left < 160) {
+    if (g_tHistInfo.s_eDataBoxOption == DATA_BOXES_ON && u32Left < 160) {
         const BOOLEAN bTrack = bTrackChartOnly != FALSE ? bIsView({51, 59, 69}) : bIsView({51, 59, 69, 103, 104});
         x0 = std::max(x0, bTrack != FALSE ? SHELL_INFO_nBoxWidth_TrackChartView(y, y) : SHELL_INFO_nBoxWidth_SonarView(y, y));
     }
@@ -156,7 +154,7 @@ void vDrawDepthLines(BITMAP *pBitmap, U32 u32DepthLines, U32 u32LeftPixel, U32 u
     if (T_N_HISTORY_bSonarSimplified() != FALSE || u32DepthLines == 0 || u32LowerDigits <= u32UpperDigits) {
         return;
     }
-    const COLOR background = BackGroundColor;
+    const COLOR background = g_tHistAtomic.BackGroundColor;
     const COLOR line = colour(background == 0xFFFF ? SONAR_COLOR_BOTTOM : SONAR_COLOR_HIGHLIGHT);
     for (U32 i = 0; i < u32DepthLines; ++i) {
         const U32 v = T_N_HISTORY_u32DepthLineTenths(i, u32DepthLines, u32UpperDigits, u32LowerDigits, u32Height);
@@ -195,14 +193,15 @@ void vDrawDepthLinesWhite(BITMAP *pBitmap, U32 u32DepthLines, U32 u32LeftPixel, 
     if (u32DepthLines == 0 || u32LowerDigits <= u32UpperDigits) {
         return;
     }
-    const COLOR line = colour(s_u32DIColor == 2 ? SONAR_COLOR_BOTTOM : SONAR_COLOR_HIGHLIGHT);
+    const COLOR line = colour(g_tHistInfo.s_u32DIColor == 2 ? SONAR_COLOR_BOTTOM : SONAR_COLOR_HIGHLIGHT);
     for (U32 i = 0; i < u32DepthLines; ++i) {
         const U32 v = T_N_HISTORY_u32DepthLineTenths(i, u32DepthLines, u32UpperDigits, u32LowerDigits, u32Height);
         const S32 y = s32LineRow(v, u32Height, u32TopOffset, u32UpperDigits, u32LowerDigits);
         char acText[16];
         T_N_HISTORY_vDepthLineLabel(v, acText, sizeof acText);
         U_WSTRING_vReplaceNarrowWithWide(acText);
-        const S32 x0 = CurrentView == 103 ? static_cast<S32>(u32LeftPixel) : s32LineStart(u32LeftPixel, y, TRUE);
+        const S32 x0 =
+            g_tHistInfo.CurrentView == 103 ? static_cast<S32>(u32LeftPixel) : s32LineStart(u32LeftPixel, y, TRUE);
         const S32 labelX = static_cast<S32>(u32RightPixel) - 1 - static_cast<S32>(u32LabelWidth(acText));
         vHLine(pBitmap, x0, labelX - 4, y, line);
         vLabel(pBitmap, labelX - 3, y, acText);
@@ -238,11 +237,11 @@ void vDrawDepthScale(BITMAP *pBitmap, U32 u32LeftPixel, U32 u32RightPixel, U32 u
     }
     S32 xUpper = right - 1 - wU - shift;
     S32 xLower = right - 1 - wL - shift;
-    s_u32ScaleBoxLeft = static_cast<U32>(std::max(xUpper, 0));
+    g_tHistView.s_u32ScaleBoxLeft = static_cast<U32>(std::max(xUpper, 0));
     if (bDrawOnLeft != FALSE) {
         xUpper = xLower = static_cast<S32>(u32LeftPixel);
-        s_u32ScaleBoxLeft = u32LeftPixel;
-        s_u32Flasher2DZoomIconX = u32LeftPixel + static_cast<U32>(wU) + 5;
+        g_tHistView.s_u32ScaleBoxLeft = u32LeftPixel;
+        g_tHistView.s_u32Flasher2DZoomIconX = u32LeftPixel + static_cast<U32>(wU) + 5;
     }
     if (T_N_HISTORY_bSonarSimplified() == FALSE) {
         const U32 h = 32 > A ? static_cast<U32>(32 - A) : 1;
@@ -251,7 +250,7 @@ void vDrawDepthScale(BITMAP *pBitmap, U32 u32LeftPixel, U32 u32RightPixel, U32 u
         vText(pBitmap, xUpper + 3, yUpper + 3, 21, acUpper, colour(SONAR_COLOR_HIGHLIGHT));
         vText(pBitmap, xLower + 3, yLower + 3, 21, acLower, colour(SONAR_COLOR_HIGHLIGHT));
     }
-    if (bManualFlag != FALSE && CurrentView != SONAR_2D_PLUS_FLASHER_ICE_PRIORITY) {
+    if (bManualFlag != FALSE && g_tHistInfo.CurrentView != SONAR_2D_PLUS_FLASHER_ICE_PRIORITY) {
         POINT at{xLower + 3 - static_cast<S32>(G_ICON_u32GetWidth(&manual_icon)) - 3, yLower + 3 - 3};
         G_ICON_vPut(pBitmap, &manual_icon, &at);
     }
@@ -265,23 +264,23 @@ void vDrawSonarWindow(BITMAP *pBitmap, SONAR_WINDOW *pWindow, U32 u32LeftPixel, 
         const BEAM first = pWindow->Beam == BEAM_BLENDED_2D ? BEAM_LOW_FREQUENCY : pWindow->Beam;
         const BEAM last = pWindow->Beam == BEAM_BLENDED_2D ? BEAM_200KHZ : pWindow->Beam;
         for (BEAM b = first; b <= last; ++b) {
-            S_FISHID_vDrawStandardFishHistory(pBitmap, &s_sBeamInfo[b].FishHistory, static_cast<PIXEL>(u32LeftPixel),
-                                              static_cast<PIXEL>(u32RightPixel), static_cast<PIXEL>(kScreenRows - u32Height),
-                                              479, pWindow->u32UpperSample, pWindow->u32LowerSample, unitsDepth,
-                                              colour(SONAR_COLOR_HIGHLIGHT), FALSE);
+            S_FISHID_vDrawStandardFishHistory(
+                pBitmap, &g_tHistInfo.s_sBeamInfo[b].FishHistory, static_cast<PIXEL>(u32LeftPixel),
+                static_cast<PIXEL>(u32RightPixel), static_cast<PIXEL>(kScreenRows - u32Height), 479,
+                pWindow->u32UpperSample, pWindow->u32LowerSample, unitsDepth, colour(SONAR_COLOR_HIGHLIGHT), FALSE);
         }
     }
-    const BOOLEAN bLeft = CurrentView == SONAR_2D_PLUS_FLASHER_ICE_PRIORITY ? TRUE : FALSE;
+    const BOOLEAN bLeft = g_tHistInfo.CurrentView == SONAR_2D_PLUS_FLASHER_ICE_PRIORITY ? TRUE : FALSE;
     if (pWindow->Beam == BEAM_DOWN_IMAGING_PICTURE) {
         vDrawDepthLinesWhite(pBitmap, u32DepthLines, u32LeftPixel, u32RightPixel, u32Height, 0, pWindow->u32UpperDigits,
                              pWindow->u32LowerDigits);
-    } else if (s_bSonarDoNotDisplayScale == FALSE) {
+    } else if (g_tHistView.s_bSonarDoNotDisplayScale == FALSE) {
         vDrawDepthLines(pBitmap, u32DepthLines, u32LeftPixel, u32RightPixel, u32Height, 0, pWindow->u32UpperDigits,
                         pWindow->u32LowerDigits, bLeft);
     } else {
         return;
     }
-    if (bDrawScale != FALSE && s_bSonarDoNotDisplayScale == FALSE) {
+    if (bDrawScale != FALSE && g_tHistView.s_bSonarDoNotDisplayScale == FALSE) {
         vDrawDepthScale(pBitmap, u32LeftPixel, std::min<U32>(u32RightPixel + 3, 799), pWindow->u32UpperDigits,
                         pWindow->u32LowerDigits, u32Height, 0, pWindow->bManualDepthRange, FALSE, bLeft);
     }
@@ -292,20 +291,6 @@ namespace {
 void vSetLabelShown(BOOLEAN bShown)
 {
     H_DATABASE_bUpdateEverythingBoolean(FCID("CCLO"), bShown, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-}
-
-// One DODID band "low-high" from its limit keys.
-void vBand(char *pc, U32 u32Size, const char *pcLow, const char *pcHigh, const char *pcFormat, BOOLEAN bUnits)
-{
-    const size_t used = std::strlen(pc);
-    if (used >= u32Size) {
-        return;
-    }
-    std::snprintf(pc + used, u32Size - used, pcFormat, T_N_HISTORY_u32Setting(pcLow, 0), T_N_HISTORY_u32Setting(pcHigh, 0));
-    if (bUnits != FALSE) {
-        const size_t n = std::strlen(pc);
-        std::snprintf(pc + n, u32Size - n, " kHz");
-    }
 }
 
 BOOLEAN bIn(U32 v, std::initializer_list<U32> values)
@@ -339,18 +324,9 @@ void T_N_HISTORY_vGet2DFreqencyString(char *sFreq, U32 u32Size, U32 u32VozirType
     }
     sFreq[0] = '\0';
     const U32 t = T_N_HISTORY_u32Setting("SSTS", 0);
-    if (T_N_HISTORY_u32Setting("SCFE", 0) != 0 && u32VozirType != 10) {
-        switch (u32VozirType) {
-        case 11: vBand(sFreq, u32Size, "SCLL", "SCLU", "%u-%u", bAddUnits); break;
-        case 12: vBand(sFreq, u32Size, "SCML", "SCMU", "%u-%u", bAddUnits); break;
-        case 13: vBand(sFreq, u32Size, "SCHL", "SCHU", "%u-%u", bAddUnits); break;
-        case 17: vBand(sFreq, u32Size, "SC4L", "SC4U", "%u-%u", bAddUnits); break;
-        case 14: vBand(sFreq, u32Size, "SCLL", "SCLU", "%u-%u", bAddUnits); vBand(sFreq, u32Size, "SCML", "SCMU", "/%u-%u", bAddUnits); break;
-        case 15: vBand(sFreq, u32Size, "SCLL", "SCLU", "%u-%u", bAddUnits); vBand(sFreq, u32Size, "SCHL", "SCHU", "/%u-%u", bAddUnits); break;
-        case 16: vBand(sFreq, u32Size, "SCML", "SCMU", "%u-%u", bAddUnits); vBand(sFreq, u32Size, "SCHL", "SCHU", "/%u-%u", bAddUnits); break;
-        default: break;
-        }
-        U_WSTRING_vReplaceNarrowWithWide(sFreq);
+    const VozirInfo info = T_N_HISTORY_GetVozirInfo();
+    if (info.bLocalVozirOn != FALSE && u32VozirType != 10) {
+        T_N_HISTORY_vVozir2DBandText(sFreq, u32Size, info, u32VozirType, bAddUnits);
         return;
     }
     const BOOLEAN bFifty = bIn(t, {4, 5, 8, 18, 22, 25});
@@ -378,7 +354,7 @@ void T_N_HISTORY_vGet2DFreqencyString(char *sFreq, U32 u32Size, U32 u32VozirType
 
 void T_N_HISTORY_vDrawSonar2DFreqency(BITMAP *pBitmap, U32 u32x, U32 u32y, U32 u32xEnd, U32 u32VozirType)
 {
-    if (s_bFrequencyLabelOn == FALSE || T_N_HISTORY_bSonarSimplified() != FALSE) {
+    if (g_tHistInfo.s_bFrequencyLabelOn == FALSE || T_N_HISTORY_bSonarSimplified() != FALSE) {
         return;
     }
     char acText[64];
@@ -388,28 +364,13 @@ void T_N_HISTORY_vDrawSonar2DFreqency(BITMAP *pBitmap, U32 u32x, U32 u32y, U32 u
 
 void T_N_HISTORY_vDrawImagingFreqency(BITMAP *pBitmap, U32 u32x, U32 u32y, U32 u32xEnd, U32 eSourceType)
 {
-    if (s_bFrequencyLabelOn == FALSE) {
+    if (g_tHistInfo.s_bFrequencyLabelOn == FALSE) {
         return;
     }
-    const BOOLEAN bSide = eSourceType == 2 || s_bCompositeDIMode.load() != FALSE ? TRUE : FALSE;
-    const U32 u32Choice = T_N_HISTORY_u32Setting(bSide != FALSE ? "SSIF" : "SDIF", 0);
-    char acKey[5] = {'S', 'S', 'F', static_cast<char>('1' + std::min<U32>(u32Choice, 8)), '\0'};
-    const U32 u32Freq = T_N_HISTORY_u32Setting(acKey, 462);
-    const U32 t = T_N_HISTORY_u32Setting(bSide != FALSE ? "YST3" : "YST2", 0);
     char acText[64];
-    switch (u32Freq) {
-    case 462: std::snprintf(acText, sizeof acText, "455 kHz"); break;
-    case 812: std::snprintf(acText, sizeof acText, "800 kHz"); break;
-    case 262: std::snprintf(acText, sizeof acText, "262 kHz"); break;
-    default: std::snprintf(acText, sizeof acText, "1.200 MHz"); break;
-    }
-    if (T_N_HISTORY_u32Setting("SMDI", 0) == 0 && bIn(t, {30, 31, 35, 36}) != FALSE) {
-        if (u32Freq == 1210) std::snprintf(acText, sizeof acText, bSide != FALSE ? "1.050-1.150 MHz" : "1.075-1.175 MHz");
-        if (u32Freq == 812) std::snprintf(acText, sizeof acText, "790-850 kHz");
-        if (u32Freq == 462) std::snprintf(acText, sizeof acText, bSide != FALSE ? "400-500 kHz" : "420-520 kHz");
-    }
-    U_WSTRING_vReplaceNarrowWithWide(acText);
-    vFrequencyBox(pBitmap, u32x, u32y, u32xEnd, acText, 0);
+    const BOOLEAN bNotSupported = T_N_HISTORY_bImagingFrequencyText(acText, sizeof acText, eSourceType,
+                                                                         T_N_HISTORY_bZentaImagingCapable());
+    vFrequencyBox(pBitmap, u32x, u32y, u32xEnd, acText, bNotSupported != FALSE ? 4 : 0);
 }
 
 const char *T_N_HISTORY_pcDepthUnit(U32 u32Units)
@@ -437,16 +398,16 @@ void vCrossLine(BITMAP *pBitmap, POINT a, POINT b, bool bHorizontal)
 
 void T_N_HISTORY_vDrawSonarCursor(BITMAP *pBitmap, UNIT_TYPE unitsDepth)
 {
-    if (s_bCursorActive.load() == FALSE || pBitmap == nullptr) {
+    if (g_tHistAtomic.s_bCursorActive.load() == FALSE || pBitmap == nullptr) {
         return;
     }
     // The history task moves the cross-hair meanwhile: one copy per frame.
-    const WINDOW_LOCATION w = CursorWindow;
+    const WINDOW_LOCATION w = g_tHistView.CursorWindow;
     if (w.s32ClipRight < w.s32ClipLeft || w.s32ClipTop < w.s32ClipBottom) {
         return;
     }
-    const S32 x = std::clamp(s_CurrentCursorPosition.x, w.s32ClipLeft, w.s32ClipRight);
-    const S32 y = std::clamp(s_CurrentCursorPosition.y, w.s32ClipBottom, w.s32ClipTop);
+    const S32 x = std::clamp(g_tHistTask.s_CurrentCursorPosition.x, w.s32ClipLeft, w.s32ClipRight);
+    const S32 y = std::clamp(g_tHistTask.s_CurrentCursorPosition.y, w.s32ClipBottom, w.s32ClipTop);
     vCrossLine(pBitmap, POINT{w.s32ClipLeft, y}, POINT{w.s32ClipRight, y}, true);
     vCrossLine(pBitmap, POINT{x, w.s32ClipBottom}, POINT{x, w.s32ClipTop}, false);
 

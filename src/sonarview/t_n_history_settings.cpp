@@ -18,15 +18,10 @@
 #include "system_state.h"
 #include "t_n_history_internal.h"
 #include "t_n_history_view.h"
+#include "t_n_history_vozir.h"
 #include "u_convert.h"
 
 // ---- Copies of the settings (RES_S_INFO, history task) ----
-U8 s_u8FullScreenSensitivity200kHz = 10;
-FISH_SIZE_ALARM s_FishAlarmSize = FISH_SIZE_ALARM_OFF;
-float s_fRtsWidthMultiplier = 1.0f;
-U32 s_u32SonarZoomRtsWidth = 0;
-U32 s_eConeAngleSelection = 0;      // ICE_CONE_ANGLE: 0 15/21, 1 21, 2 15 degrees
-U32 s_eInterferenceRejection = 0;   // 0 off, 1 to 6
 
 U32 T_N_HISTORY_u32Setting(FOURCHARID fcid, U32 u32Default)
 {
@@ -89,7 +84,11 @@ BOOLEAN s_bSourceVozirOn = FALSE;
 // The shared steps the notices end with.
 enum STEP : U32 { T = 1, F = 2, R = 4, W = 8, P = 16, D = 32, A = 64, G2 = 128, GS = 256, GD = 512 };
 
-BOOLEAN s_bInZoomView() { return CurrentView == 32 || CurrentView == 64 || CurrentView == 61 ? TRUE : FALSE; }
+BOOLEAN s_bInZoomView()
+{
+    return g_tHistInfo.CurrentView == 32 || g_tHistInfo.CurrentView == 64 || g_tHistInfo.CurrentView == 61 ? TRUE
+                                                                                                           : FALSE;
+}
 
 void s_vRangeFollowUp()
 {
@@ -97,22 +96,23 @@ void s_vRangeFollowUp()
     if (s_bInZoomView() != FALSE) {
         vSetupZoomRange(TRUE, 0);
     }
-    if (bSideBeamViewActive(CurrentView) != FALSE) {
+    if (bSideBeamViewActive(g_tHistInfo.CurrentView) != FALSE) {
         vSetSideBeamRange();
     }
-    if (CurrentView == SONAR_DUAL_BEAM_VIEW_PRIORITY || CurrentView == SONAR_DUAL_BEAM_ICE_VIEW_PRIORITY) {
+    if (g_tHistInfo.CurrentView == SONAR_DUAL_BEAM_VIEW_PRIORITY ||
+        g_tHistInfo.CurrentView == SONAR_DUAL_BEAM_ICE_VIEW_PRIORITY) {
         vSetSplitSonarRange();
     }
-    if (s_bCursorActive != FALSE) {
+    if (g_tHistAtomic.s_bCursorActive != FALSE) {
         vUpdateCursorDepthHorizScroll();
     }
 }
 
 void s_vGrey2D()
 {
-    S_GRAYSCALE_vRecalulateGrayScaleTable(&StandardBeamGrayScaleTable, s_u8FullScreenSensitivity200kHz,
-                                          static_cast<U8>(s_u32SonarGamma), 0, SonarViewInfo.BottomView,
-                                          s_u8PalebandLevel, 0);
+    S_GRAYSCALE_vRecalulateGrayScaleTable(&g_tHistInfo.StandardBeamGrayScaleTable,
+                                          g_tHistInfo.s_u8FullScreenSensitivity200kHz, static_cast<U8>(s_u32SonarGamma),
+                                          0, g_tHistInfo.SonarViewInfo.BottomView, s_u8PalebandLevel, 0);
 }
 
 void s_vSteps(U32 u32Steps)
@@ -121,14 +121,15 @@ void s_vSteps(U32 u32Steps)
         s_vGrey2D();
     }
     if ((u32Steps & GS) != 0) {
-        T_N_HISTORY_vSetSonarColorTable(0, s_u32SIGammaCorrection);
-        S_GRAYSCALE_vRecalulateGrayScaleTable(&SidescanGrayScaleTable[0], static_cast<U8>(s_s32SideScanSensitivity + 10),
-                                              0, 0, POST_PROCESS_SIDESCAN, 0, 3);
+        T_N_HISTORY_vSetSonarColorTable(0, g_tHistInfo.s_u32SIGammaCorrection);
+        S_GRAYSCALE_vRecalulateGrayScaleTable(&g_tHistInfo.SidescanGrayScaleTable[0],
+                                              static_cast<U8>(s_s32SideScanSensitivity + 10), 0, 0,
+                                              POST_PROCESS_SIDESCAN, 0, 3);
     }
     if ((u32Steps & GD) != 0) {
-        DiZoomWin.bForceUpdate = TRUE;
-        T_N_HISTORY_vSetSonarColorTable(s_u32DIColor, s_u32DIGammaCorrection);
-        S_GRAYSCALE_vRecalulateGrayScaleTable(&KeelsightGrayScaleTable[0],
+        g_tHistView.DiZoomWin.bForceUpdate = TRUE;
+        T_N_HISTORY_vSetSonarColorTable(g_tHistInfo.s_u32DIColor, g_tHistInfo.s_u32DIGammaCorrection);
+        S_GRAYSCALE_vRecalulateGrayScaleTable(&g_tHistInfo.KeelsightGrayScaleTable[0],
                                               static_cast<U8>(s_s32KeelsightSensitivity + 10),
                                               static_cast<U8>(s_u32KeelsightGamma),
                                               static_cast<U8>(s_u32KeelsightContrast), POST_PROCESS_SIDESCAN, 0, 2);
@@ -139,7 +140,7 @@ void s_vSteps(U32 u32Steps)
     if ((u32Steps & P) != 0) {
         vSelectPingMode();
     }
-    if ((u32Steps & A) != 0 && SonarViewInfo.Window[0].bManualDepthRange == FALSE) {
+    if ((u32Steps & A) != 0 && g_tHistInfo.SonarViewInfo.Window[0].bManualDepthRange == FALSE) {
         vAutoSelectLowerDepthRange();
     }
     if ((u32Steps & D) != 0) {
@@ -149,7 +150,7 @@ void s_vSteps(U32 u32Steps)
         vTriggerAllTotalScreenUpdate();
     }
     if ((u32Steps & F) != 0) {
-        bForceResample = TRUE;
+        g_tHistAtomic.bForceResample = TRUE;
     }
     if ((u32Steps & R) != 0) {
         L_SEMA_Signal(SEMA_VIEW_UPDATE);
@@ -182,17 +183,17 @@ U32 s_u32RelativeGain(S32 s32Value, S8 *ps8Store, BOOLEAN bApplies)
         return 0;
     }
     const S32 s = *ps8Store;
-    s_sBeamInfo[0].s8Gain = s > 19 ? 127 : s < -31 ? -128 : static_cast<S8>(s * 5 + 30);
+    g_tHistInfo.s_sBeamInfo[0].s8Gain = s > 19 ? 127 : s < -31 ? -128 : static_cast<S8>(s * 5 + 30);
     return T | F | R;
 }
 
 void s_vDataBoxCheck(BOOLEAN bForce)
 {
-    if (s_eDataBoxOption != DATA_BOXES_ON && bForce == FALSE) {
+    if (g_tHistInfo.s_eDataBoxOption != DATA_BOXES_ON && bForce == FALSE) {
         return;
     }
     BOOLEAN bAny = FALSE;
-    if (s_eDataBoxOption == DATA_BOXES_ON) {
+    if (g_tHistInfo.s_eDataBoxOption == DATA_BOXES_ON) {
         const bool bNavigating = SHELL_INFO_bFCIDNonZero(FCID("INIP")) != FALSE;
         static constexpr FOURCHARID kNav[] = {FCID("SC50"), FCID("SC51"), FCID("SC52"), FCID("SC53"), FCID("SC54")};
         static constexpr FOURCHARID kSonar[] = {FCID("SIS1"), FCID("SIS2"), FCID("SIS3"), FCID("SIS4"),
@@ -201,8 +202,8 @@ void s_vDataBoxCheck(BOOLEAN bForce)
             bAny = SHELL_INFO_bFCIDNonZero(bNavigating ? kNav[i] : kSonar[i]) != FALSE ? TRUE : bAny;
         }
     }
-    if (bAny != s_bAtLeastOneDataboxOn || bForce != FALSE) {
-        s_bAtLeastOneDataboxOn = bAny;
+    if (bAny != g_tHistInfo.s_bAtLeastOneDataboxOn || bForce != FALSE) {
+        g_tHistInfo.s_bAtLeastOneDataboxOn = bAny;
         log_me("[%d]%s: call vSetupSonarWindows() & vTriggerAllTotalScreenUpdate()\n", __LINE__, "vHandleNewData");
         s_vSteps(W | T | F | R);
     }
@@ -210,8 +211,8 @@ void s_vDataBoxCheck(BOOLEAN bForce)
 
 void s_vLowerRange(float fValue)
 {
-    SONAR_WINDOW &w0 = SonarViewInfo.Window[0];
-    if (T_N_PING_bAutoDepthRange(fValue, SonarViewInfo.unitsDepth) != FALSE) {
+    SONAR_WINDOW &w0 = g_tHistInfo.SonarViewInfo.Window[0];
+    if (T_N_PING_bAutoDepthRange(fValue, g_tHistInfo.SonarViewInfo.unitsDepth) != FALSE) {
         vAutoSelectLowerDepthRange();
         w0.bManualDepthRange = FALSE;
     } else {
@@ -219,15 +220,17 @@ void s_vLowerRange(float fValue)
         w0.bManualDepthRange = TRUE;
         float fUpper = 0.0f;
         (void)H_DATABASE_bFetchFloat(FCID("SSUD"), &fUpper, nullptr, nullptr);
-        if (fUpper > fValue - SonarViewInfo.fMinDepthRangeDifference) {
+        if (fUpper > fValue - g_tHistInfo.SonarViewInfo.fMinDepthRangeDifference) {
             (void)H_DATABASE_bUpdateValueFloat(
-                FCID("SSUD"), std::max(0.0f, fValue - SonarViewInfo.fMinDepthRangeDifference), P_NORMAL);
+                FCID("SSUD"), std::max(0.0f, fValue - g_tHistInfo.SonarViewInfo.fMinDepthRangeDifference), P_NORMAL);
         }
     }
-    const U32 u32Copy = CurrentView == 26 ? 1 : (CurrentView >= 39 && CurrentView <= 41) ? 3 : 0;
+    const U32 u32Copy = g_tHistInfo.CurrentView == 26                                      ? 1
+                        : (g_tHistInfo.CurrentView >= 39 && g_tHistInfo.CurrentView <= 41) ? 3
+                                                                                           : 0;
     if (u32Copy != 0) {
-        SonarViewInfo.Window[u32Copy].bManualDepthRange = w0.bManualDepthRange;
-        SonarViewInfo.Window[u32Copy].fLowerDisplayedMetres = w0.fLowerDisplayedMetres;
+        g_tHistInfo.SonarViewInfo.Window[u32Copy].bManualDepthRange = w0.bManualDepthRange;
+        g_tHistInfo.SonarViewInfo.Window[u32Copy].fLowerDisplayedMetres = w0.fLowerDisplayedMetres;
     }
     s_vSteps(D);
 }
@@ -237,18 +240,20 @@ void s_vUpperRange(float fValue)
     if (s_bInZoomView() != FALSE) {
         return;
     }
-    SONAR_WINDOW &w0 = SonarViewInfo.Window[0];
+    SONAR_WINDOW &w0 = g_tHistInfo.SonarViewInfo.Window[0];
     w0.fUpperDisplayedMetres = fValue;
     vCalculateDisplayedDepthRanges(FALSE);
-    if (w0.bManualDepthRange != FALSE && w0.fLowerDisplayedMetres - SonarViewInfo.fMinDepthRangeDifference < fValue) {
-        w0.fLowerDisplayedMetres = fValue + SonarViewInfo.fMinDepthRangeDifference;
+    if (w0.bManualDepthRange != FALSE &&
+        w0.fLowerDisplayedMetres - g_tHistInfo.SonarViewInfo.fMinDepthRangeDifference < fValue) {
+        w0.fLowerDisplayedMetres = fValue + g_tHistInfo.SonarViewInfo.fMinDepthRangeDifference;
         (void)H_DATABASE_bUpdateValueFloat(FCID("SSLD"), w0.fLowerDisplayedMetres, P_NORMAL);
         vCalculateDisplayedDepthRanges(FALSE);
     }
-    if (CurrentView == SONAR_DUAL_BEAM_VIEW_PRIORITY || CurrentView == SONAR_DUAL_BEAM_ICE_VIEW_PRIORITY) {
+    if (g_tHistInfo.CurrentView == SONAR_DUAL_BEAM_VIEW_PRIORITY ||
+        g_tHistInfo.CurrentView == SONAR_DUAL_BEAM_ICE_VIEW_PRIORITY) {
         vSetSplitSonarRange();
     }
-    if (s_bCursorActive != FALSE) {
+    if (g_tHistAtomic.s_bCursorActive != FALSE) {
         vUpdateCursorDepthHorizScroll();
     }
 }
@@ -264,30 +269,30 @@ void s_vDepthUnits(U32 u32Units)
         eUnits = U_METRES;
         (void)bMinimumDepthRange(eUnits, &fMetres);
     }
-    SonarViewInfo.unitsDepth = eUnits;
-    SonarViewInfo.fMinDepthRangeDifference = fMetres;
+    g_tHistInfo.SonarViewInfo.unitsDepth = eUnits;
+    g_tHistInfo.SonarViewInfo.fMinDepthRangeDifference = fMetres;
     s_vSteps(A | D);
 }
 
 void s_vSelectTransducer(U32 u32Id)
 {
     s_bTransducerWarning = u32Id >= 19 && u32Id <= 25 && s_u32SSTSUpdateTransducer != 0 ? TRUE : FALSE;
-    if (u32Id != s_u32LocalTransducer) {
+    if (u32Id != g_tHistInfo.s_u32LocalTransducer) {
         s_bTransducerChanged = TRUE;
     }
-    if ((u32Id != s_u32LocalTransducer || s_bTransducerChanged != FALSE || s_bIceModeChanged != FALSE) &&
+    if ((u32Id != g_tHistInfo.s_u32LocalTransducer || s_bTransducerChanged != FALSE || s_bIceModeChanged != FALSE) &&
         s_u32SSTSUpdateTransducer != 0) {
         s_bIceModeChanged = FALSE;
         s_bLocalTransducerChange = TRUE;
         s_vWriteU32(FCID("SICR"), 0);
-        T_N_HISTORY_vWriteDodidDefaults(u32Id, s_eConeAngleSelection, s_eInterferenceRejection);
+        T_N_HISTORY_vWriteDodidDefaults(u32Id, g_tHistInfo.s_eConeAngleSelection, g_tHistInfo.s_eInterferenceRejection);
     }
     S_TRANSDUCER_vEnable(static_cast<U8>(u32Id <= 255 ? u32Id : 0));
     T_N_HISTORY_vSetCompositeDIMode();
     S_TRANSDUCER_vUpdateBeamSelect(u32Id);
     s_u32SSTSUpdateTransducer = u32Id;
-    s_u32LocalTransducer = u32Id;
-    s_db_TransducerSelect = u32Id;
+    g_tHistInfo.s_u32LocalTransducer = u32Id;
+    g_tHistInfo.s_db_TransducerSelect = u32Id;
     T_N_HISTORY_vSetDIBeamBlend();
     s_vWriteU32(FCID("SMDI"), 1);
     s_vWriteU32(FCID("YMDI"), 1);
@@ -296,7 +301,7 @@ void s_vSelectTransducer(U32 u32Id)
 
 void s_vBeamSelect(U32 u32Value)
 {
-    s_beamSelect = u8BeamSelect(u32Value);
+    g_tHistInfo.s_beamSelect = u8BeamSelect(u32Value);
     T_N_PROCESS_vClearAllAccumulators();
     s_vSteps(W | P | T);
 }
@@ -310,7 +315,7 @@ void s_vView(LAYER_ID eView)
         (void)H_DATABASE_bUpdateValueBoolean(FCID("CCLO"), FALSE, P_NORMAL);
     }
     vMakeCursorInactive();
-    T_N_HISTORY_vCircularFlasherSetup(s_bFlasherICEOn);
+    T_N_HISTORY_vCircularFlasherSetup(g_tHistInfo.s_bFlasherICEOn);
 }
 
 BOOLEAN s_bOneOf(FOURCHARID fcid, std::initializer_list<FOURCHARID> keys)
@@ -325,7 +330,8 @@ BOOLEAN s_bPictureSetting(FOURCHARID fcid, DB_DATA_TYPE v)
     const S32 s = v.s32Val;
     switch (fcid) {
     case FCID("SSS2"):
-        s_u8FullScreenSensitivity200kHz = u8FullScreenSensitivity(u, s_bSelectTvgView, s_bFlasherICEOn);
+        g_tHistInfo.s_u8FullScreenSensitivity200kHz =
+            u8FullScreenSensitivity(u, g_tHistInfo.s_bSelectTvgView, g_tHistInfo.s_bFlasherICEOn);
         s_vSteps(G2 | T | F | R);
         return TRUE;
     case FCID("S2SG"):
@@ -336,30 +342,32 @@ BOOLEAN s_bPictureSetting(FOURCHARID fcid, DB_DATA_TYPE v)
         return TRUE;
     case FCID("SSWF"): s_u8PalebandLevel = static_cast<U8>(u); s_vSteps(G2 | T | F | R); return TRUE;
     case FCID("SSBV"):
-        SonarViewInfo.BottomView = static_cast<POST_PROCESS_MODE>(u <= POST_PROCESS_SIDESCAN ? u : 0);
+        g_tHistInfo.SonarViewInfo.BottomView = static_cast<POST_PROCESS_MODE>(u <= POST_PROCESS_SIDESCAN ? u : 0);
         s_vSteps(G2 | T | F | R);
         return TRUE;
     case FCID("STVG"):
-        s_bSelectTvgView = s_bBool(v);
-        s_u8FullScreenSensitivity200kHz =
-            u8FullScreenSensitivity(T_N_HISTORY_u32Setting(FCID("SSS2"), 10), s_bSelectTvgView, s_bFlasherICEOn);
+        g_tHistInfo.s_bSelectTvgView = s_bBool(v);
+        g_tHistInfo.s_u8FullScreenSensitivity200kHz = u8FullScreenSensitivity(
+            T_N_HISTORY_u32Setting(FCID("SSS2"), 10), g_tHistInfo.s_bSelectTvgView, g_tHistInfo.s_bFlasherICEOn);
         s_vSteps(G2 | T | F | R);
         return TRUE;
-    case FCID("SA2D"): s_u32AmplitudeAdjust = u; s_vSteps(T | F | R); return TRUE;
+    case FCID("SA2D"): g_tHistInfo.s_u32AmplitudeAdjust = u; s_vSteps(T | F | R); return TRUE;
     case FCID("SSPL"):
         T_N_HISTORY_vSet2DColorTable(u);
         s_vGrey2D();
         for (U32 b = 0; b < 2; ++b) {
-            std::fill(std::begin(s_aColorColumnMain[b]), std::end(s_aColorColumnMain[b]), BackGroundColor.load());
-            std::fill(std::begin(s_aColorColumnZoom[b]), std::end(s_aColorColumnZoom[b]), BackGroundColor.load());
+            std::fill(std::begin(g_tHistIntake.s_aColorColumnMain[b]), std::end(g_tHistIntake.s_aColorColumnMain[b]),
+                      g_tHistAtomic.BackGroundColor.load());
+            std::fill(std::begin(g_tHistIntake.s_aColorColumnZoom[b]), std::end(g_tHistIntake.s_aColorColumnZoom[b]),
+                      g_tHistAtomic.BackGroundColor.load());
         }
         s_vSteps(T | F | R);
         return TRUE;
     case FCID("SSSS"): s_s32SideScanSensitivity = s; s_vSteps(GS | T | F | R); return TRUE;
-    case FCID("SSGC"): s_u32SIGammaCorrection = u; s_vSteps(GS | T | F | R); return TRUE;
+    case FCID("SSGC"): g_tHistInfo.s_u32SIGammaCorrection = u; s_vSteps(GS | T | F | R); return TRUE;
     case FCID("SDSS"): s_s32KeelsightSensitivity = s; s_vSteps(GD | T | F | R); return TRUE;
-    case FCID("SDSC"): s_u32DIColor = u; s_vSteps(GD | T | F | R); return TRUE;
-    case FCID("SDGC"): s_u32DIGammaCorrection = u; s_vSteps(GD | T | F | R); return TRUE;
+    case FCID("SDSC"): g_tHistInfo.s_u32DIColor = u; s_vSteps(GD | T | F | R); return TRUE;
+    case FCID("SDGC"): g_tHistInfo.s_u32DIGammaCorrection = u; s_vSteps(GD | T | F | R); return TRUE;
     case FCID("SDSN"):
         if (u != s_u32KeelsightContrast) {
             s_u32KeelsightContrast = u;
@@ -370,7 +378,7 @@ BOOLEAN s_bPictureSetting(FOURCHARID fcid, DB_DATA_TYPE v)
             s_vSteps(GD | T | F | R);
         }
         return TRUE;
-    case FCID("SDSL"): s_u32KeelsightFilter = std::min<U32>(u, 3); s_vSteps(GD | T | F | R); return TRUE;
+    case FCID("SDSL"): g_tHistInfo.s_u32KeelsightFilter = std::min<U32>(u, 3); s_vSteps(GD | T | F | R); return TRUE;
     case FCID("SDIF"):
         if (s_bFrequencyAccepted(u) != FALSE) {
             s_fcidDIFreq = u;
@@ -384,15 +392,18 @@ BOOLEAN s_bPictureSetting(FOURCHARID fcid, DB_DATA_TYPE v)
             s_vSteps(GS | T | F | R);
         }
         return TRUE;
-    case FCID("SITM"): s_bTerrainMode = s_bBool(v); s_vSteps(T); return TRUE;
-    case FCID("SDLN"): s_bDrawDepthLine = s_bBool(v); s_vSteps(T); return TRUE;
-    case FCID("SSDL"): SonarViewInfo.u32DepthLines = std::min<U32>(u, 9); DiZoomWin.bForceUpdate = TRUE; return TRUE;
-    case FCID("SSCI"): SonarViewInfo.bColorIntensityBar = s_bBool(v); return TRUE;
-    case FCID("SSFI"): SonarViewInfo.bFishID = s_bBool(v); return TRUE;
-    case FCID("SSFA"): s_FishAlarmSize = static_cast<FISH_SIZE_ALARM>(std::min<U32>(u, 3)); return TRUE;
-    case FCID("SSSP"): SonarViewInfo.u32ChartSpeed = u; return TRUE;
+    case FCID("SITM"): g_tHistInfo.s_bTerrainMode = s_bBool(v); s_vSteps(T); return TRUE;
+    case FCID("SDLN"): g_tHistInfo.s_bDrawDepthLine = s_bBool(v); s_vSteps(T); return TRUE;
+    case FCID("SSDL"):
+        g_tHistInfo.SonarViewInfo.u32DepthLines = std::min<U32>(u, 9);
+        g_tHistView.DiZoomWin.bForceUpdate = TRUE;
+        return TRUE;
+    case FCID("SSCI"): g_tHistInfo.SonarViewInfo.bColorIntensityBar = s_bBool(v); return TRUE;
+    case FCID("SSFI"): g_tHistInfo.SonarViewInfo.bFishID = s_bBool(v); return TRUE;
+    case FCID("SSFA"): g_tHistInfo.s_FishAlarmSize = static_cast<FISH_SIZE_ALARM>(std::min<U32>(u, 3)); return TRUE;
+    case FCID("SSSP"): g_tHistInfo.SonarViewInfo.u32ChartSpeed = u; return TRUE;
     case FCID("SCFB"):
-        s_bFrequencyLabelOn = s_bBool(v);
+        g_tHistInfo.s_bFrequencyLabelOn = s_bBool(v);
         if (s_bBool(v) == FALSE) {
             (void)H_DATABASE_bUpdateValueBoolean(FCID("CCLO"), FALSE, P_NORMAL);
         }
@@ -401,10 +412,10 @@ BOOLEAN s_bPictureSetting(FOURCHARID fcid, DB_DATA_TYPE v)
     case FCID("SMDI"): s_u32MaxDI = u; return TRUE;
     case FCID("SCIC"): s_bImagingDIChirpable = s_bBool(v); return TRUE;
     case FCID("SCJC"): s_bImagingSIChirpable = s_bBool(v); return TRUE;
-    case FCID("SLNG"): s_u32OldLang = u; s_bDiEnhanceModeNeedsInit = TRUE; return TRUE;
+    case FCID("SLNG"): s_u32OldLang = u; g_tHistView.s_bDiEnhanceModeNeedsInit = TRUE; return TRUE;
     case FCID("CSPD"): fCurrentPingDepthMetres = v.fVal; return TRUE;
-    case FCID("IDEP"): s_fCurrentDepth = v.fVal; s_vSteps(P); return TRUE;
-    case FCID("SDIP"): s_u32DIPingsSource = u; S_TRANSDUCER_vCrossCheckDIPingsSource(u); return TRUE;
+    case FCID("IDEP"): g_tHistInfo.s_fCurrentDepth = v.fVal; s_vSteps(P); return TRUE;
+    case FCID("SDIP"): g_tHistInfo.s_u32DIPingsSource = u; S_TRANSDUCER_vCrossCheckDIPingsSource(u); return TRUE;
     default:
         return FALSE;
     }
@@ -423,9 +434,9 @@ BOOLEAN s_bRangeSetting(FOURCHARID fcid, DB_DATA_TYPE v)
         return TRUE;
     case FCID("SSS4"):
         db_s32SidebeamSensitivity = v.s32Val;
-        s_sBeamInfo[0].s8Gain = S_TRANSDUCER_u8CurrentTransducer() == 15
+        g_tHistInfo.s_sBeamInfo[0].s8Gain = S_TRANSDUCER_u8CurrentTransducer() == 15
                                     ? static_cast<S8>(std::clamp<S32>(v.s32Val * 5 + 30, -128, 127)) : 0;
-        if (S_TRANSDUCER_u8CurrentTransducer() == s_db_TransducerSelect) {
+        if (S_TRANSDUCER_u8CurrentTransducer() == g_tHistInfo.s_db_TransducerSelect) {
             s_vSteps(T | F | R);
         }
         return TRUE;
@@ -437,27 +448,27 @@ BOOLEAN s_bRangeSetting(FOURCHARID fcid, DB_DATA_TYPE v)
         s_vSteps(A | D);
         return TRUE;
     case FCID("SSZL"):
-        SonarViewInfo.u32ZoomLevel = std::min<U32>(v.u32Val, 3);
+        g_tHistInfo.SonarViewInfo.u32ZoomLevel = std::min<U32>(v.u32Val, 3);
         if (s_bInZoomView() != FALSE) {
             vSetupZoomRange(FALSE, 0);
         }
         return TRUE;
     case FCID("SSBR"):
-        SonarViewInfo.fBottomRange = v.fVal;
+        g_tHistInfo.SonarViewInfo.fBottomRange = v.fVal;
         if (s_bInZoomView() != FALSE) {
             vSetupZoomRange(FALSE, 0);
         }
         return TRUE;
     case FCID("SSBL"):
-        SonarViewInfo.bBottomLockZoom = s_bBool(v);
+        g_tHistInfo.SonarViewInfo.bBottomLockZoom = s_bBool(v);
         if (s_bInZoomView() != FALSE) {
             vSetupZoomRange(TRUE, 0);
         }
         vSetupZoomLevelOrBottomRangeMenu();
         vHandlResetBottomAndShowCursorMenu(s_bBool(v) == FALSE ? TRUE : FALSE);
         return TRUE;
-    case FCID("SIOL"): s_fSIRangeLeftOffset = v.fVal; vSetSideBeamRange(); return TRUE;
-    case FCID("SIOR"): s_fSIRangeRightOffset = v.fVal; vSetSideBeamRange(); return TRUE;
+    case FCID("SIOL"): g_tHistInfo.s_fSIRangeLeftOffset = v.fVal; vSetSideBeamRange(); return TRUE;
+    case FCID("SIOR"): g_tHistInfo.s_fSIRangeRightOffset = v.fVal; vSetSideBeamRange(); return TRUE;
     case FCID("SSSR"): vSetSideBeamRange(); vMenuSideScanRangeOffset(v.u32Val >= 16 ? TRUE : FALSE); return TRUE;
     default:
         return FALSE;
@@ -474,61 +485,68 @@ BOOLEAN s_bWindowSetting(FOURCHARID fcid, DB_DATA_TYPE v)
     }
     if (s_bOneOf(fcid, {FCID("SZC1"), FCID("SZD2"), FCID("SZS2"), FCID("SZD3"), FCID("SZC4"), FCID("SZDH"),
                         FCID("SZCS"), FCID("SZDS"), FCID("SZDZ")}) != FALSE) {
-        DiZoomWin.bForceUpdate = TRUE;
+        g_tHistView.DiZoomWin.bForceUpdate = TRUE;
         s_vSteps(W | T);
         return TRUE;
     }
     switch (fcid) {
     case FCID("SDBO"):
-        s_eDataBoxOption = static_cast<DATA_BOXES_OPTION>(std::min<U32>(u, DATA_BOXES_ON));
+        g_tHistInfo.s_eDataBoxOption = static_cast<DATA_BOXES_OPTION>(std::min<U32>(u, DATA_BOXES_ON));
         s_vDataBoxCheck(TRUE);
         return TRUE;
     case FCID("SIRO"): s_vSteps(W | T); return TRUE;
-    case FCID("SSWL"): db_u32SideBeamViewLower = u32SideBeamChoice(u); s_vSteps(W | P | T | F | R); return TRUE;
-    case FCID("SSWU"): db_u32SideBeamViewUpper = u32SideBeamChoice(u); s_vSteps(W | P | T | F | R); return TRUE;
-    case FCID("SSWV"): db_u32SideBeamView = u32SideBeamChoice(u); s_vSteps(W | P | T | F | R); return TRUE;
+    case FCID("SSWL"):
+        g_tHistInfo.db_u32SideBeamViewLower = u32SideBeamChoice(u);
+        s_vSteps(W | P | T | F | R);
+        return TRUE;
+    case FCID("SSWU"):
+        g_tHistInfo.db_u32SideBeamViewUpper = u32SideBeamChoice(u);
+        s_vSteps(W | P | T | F | R);
+        return TRUE;
+    case FCID("SSWV"): g_tHistInfo.db_u32SideBeamView = u32SideBeamChoice(u); s_vSteps(W | P | T | F | R); return TRUE;
     case FCID("SSQL"):
-        SonarViewInfo.eQuadLayout = static_cast<QUAD_LAYOUT>(std::min<U32>(u, QUAD_LAYOUT_3_PANE_SLANTED));
-        if (CurrentView == SONAR_SIDEVIEW_AND_DOWN) {
+        g_tHistInfo.SonarViewInfo.eQuadLayout = static_cast<QUAD_LAYOUT>(std::min<U32>(u, QUAD_LAYOUT_3_PANE_SLANTED));
+        if (g_tHistInfo.CurrentView == SONAR_SIDEVIEW_AND_DOWN) {
             s_vSteps(W | T | F);
         }
         return TRUE;
     case FCID("CSCH"): case FCID("CSCW"):
-        (fcid == FCID("CSCH") ? db_u32ComboViewSonarWindowHeight : db_u32ComboViewSonarWindowWidth) = u;
-        if (CurrentView == 51 || CurrentView == 69 || CurrentView == 59) {
+        (fcid == FCID("CSCH") ? g_tHistInfo.db_u32ComboViewSonarWindowHeight
+                              : g_tHistInfo.db_u32ComboViewSonarWindowWidth) = u;
+        if (g_tHistInfo.CurrentView == 51 || g_tHistInfo.CurrentView == 69 || g_tHistInfo.CurrentView == 59) {
             s_vSteps(W | T | F);
         }
         return TRUE;
     case FCID("SDBW"):
-        if (s_bOneOf(static_cast<FOURCHARID>(CurrentView), {23, 26, 39, 40, 41, 53, 59}) != FALSE) {
+        if (s_bOneOf(static_cast<FOURCHARID>(g_tHistInfo.CurrentView), {23, 26, 39, 40, 41, 53, 59}) != FALSE) {
             s_vSteps(W | T | F);
         }
         return TRUE;
-    case FCID("SSRW"): SonarViewInfo.u32RTSWidth = u; s_vSteps(T); return TRUE;
-    case FCID("SZRW"): s_u32SonarZoomRtsWidth = u; s_vSteps(T); return TRUE;
+    case FCID("SSRW"): g_tHistInfo.SonarViewInfo.u32RTSWidth = u; s_vSteps(T); return TRUE;
+    case FCID("SZRW"): g_tHistInfo.s_u32SonarZoomRtsWidth = u; s_vSteps(T); return TRUE;
     case FCID("SFRW"):
-        s_u32SonarFlasherZoomRtsWidth = u;
+        g_tHistInfo.s_u32SonarFlasherZoomRtsWidth = u;
         log_me("[%d]%s: (flasher/zoom view) RTS window type = %d", __LINE__, "vHandleNewData", static_cast<int>(u));
         s_vSteps(T);
         return TRUE;
-    case FCID("SSZW"): s_u32UnZoomedWidth = u; s_vSteps(W | T); return TRUE;
+    case FCID("SSZW"): g_tHistInfo.s_u32UnZoomedWidth = u; s_vSteps(W | T); return TRUE;
     case FCID("SSRF"):
         s_u32FlasherRTS = u;
         log_me("[%d]%s: RTS flasher type = %d", __LINE__, "vHandleNewData", static_cast<int>(u));
         s_vSteps(T);
         return TRUE;
-    case FCID("SSRT"): s_fRtsWidthMultiplier = v.fVal; s_vSteps(T); return TRUE;
-    case FCID("SZRT"): s_fZoomViewRtsWidthMultiplier = v.fVal; s_vSteps(T); return TRUE;
-    case FCID("SFRT"): s_fFlasherZoomViewRtsWidthMultiplier = v.fVal; s_vSteps(T); return TRUE;
+    case FCID("SSRT"): g_tHistInfo.s_fRtsWidthMultiplier = v.fVal; s_vSteps(T); return TRUE;
+    case FCID("SZRT"): g_tHistInfo.s_fZoomViewRtsWidthMultiplier = v.fVal; s_vSteps(T); return TRUE;
+    case FCID("SFRT"): g_tHistInfo.s_fFlasherZoomViewRtsWidthMultiplier = v.fVal; s_vSteps(T); return TRUE;
     case FCID("SSSV"): s_vBeamSelect(u); return TRUE;
     case FCID("CVEW"): s_vView(static_cast<LAYER_ID>(v.s32Val)); return TRUE;
     case FCID("CVAS"):
-        vCheckKeyRegistration(CurrentView, static_cast<SPLIT_WINDOW_TYPE>(UNKNOWN_SPLIT));
+        vCheckKeyRegistration(g_tHistInfo.CurrentView, static_cast<SPLIT_WINDOW_TYPE>(UNKNOWN_SPLIT));
         vMakeCursorInactive();
         return TRUE;
     case FCID("SSEN"):
         db_SonarEnabled = s_bBool(v);
-        S_TRANSDUCER_vEnable(s_bBool(v) != FALSE ? static_cast<U8>(s_db_TransducerSelect & 0xFF) : 0);
+        S_TRANSDUCER_vEnable(s_bBool(v) != FALSE ? static_cast<U8>(g_tHistInfo.s_db_TransducerSelect & 0xFF) : 0);
         s_vSteps(P);
         return TRUE;
     case FCID("SSTS"): s_vSelectTransducer(u); return TRUE;
@@ -542,9 +560,6 @@ BOOLEAN s_bWindowSetting(FOURCHARID fcid, DB_DATA_TYPE v)
 }
 
 } // namespace
-
-U32 db_u32ComboViewSonarWindowHeight = 0;
-U32 db_u32ComboViewSonarWindowWidth = 0;
 
 BOOLEAN s_bSonarEnabled(void) { return db_SonarEnabled; }
 
@@ -578,6 +593,7 @@ void T_N_HISTORY_vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
 {
     const FOURCHARID fcid = pMsg->FourCharId;
     const DB_DATA_TYPE v = pMsg->dbValue;
+    T_N_HISTORY_vVozirNotice(fcid, v);
     if (s_bPictureSetting(fcid, v) != FALSE || s_bRangeSetting(fcid, v) != FALSE ||
         s_bWindowSetting(fcid, v) != FALSE) {
         return;
@@ -587,9 +603,6 @@ void T_N_HISTORY_vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
 
 // ---- Ice mode, DODID bands and the transducer's defaults ----
 // The zoom views' strip settings, read by the zoom renderer.
-U32 s_u32SonarFlasherZoomRtsWidth = 0;
-float s_fZoomViewRtsWidthMultiplier = 1.0f;
-float s_fFlasherZoomViewRtsWidthMultiplier = 1.0f;
 
 namespace {
 
@@ -634,25 +647,26 @@ void s_vHighBand(U32 u32Low, U32 u32High)
 
 void s_vConeAngle(U32 u32Angle)
 {
-    s_eConeAngleSelection = std::min<U32>(u32Angle, 2);
-    log_me("[%d]%s: s_eConeAngleSelection = %d", __LINE__, "vHandleNewData", static_cast<int>(s_eConeAngleSelection));
-    if (s_eInterferenceRejection == 0) {
+    g_tHistInfo.s_eConeAngleSelection = std::min<U32>(u32Angle, 2);
+    log_me("[%d]%s: s_eConeAngleSelection = %d", __LINE__, "vHandleNewData",
+           static_cast<int>(g_tHistInfo.s_eConeAngleSelection));
+    if (g_tHistInfo.s_eInterferenceRejection == 0) {
         U32 u32Low = 0, u32High = 0;
-        vInterferenceRejectionBand(0, s_eConeAngleSelection, &u32Low, &u32High);
+        vInterferenceRejectionBand(0, g_tHistInfo.s_eConeAngleSelection, &u32Low, &u32High);
         s_vHighBand(u32Low, u32High);
     }
 }
 
 void s_vInterferenceRejection(U32 u32Value)
 {
-    s_eInterferenceRejection = u32Value;
+    g_tHistInfo.s_eInterferenceRejection = u32Value;
     S_TRANSDUCER_vUpdateICEMenus(1, u32Value == 0 ? TRUE : FALSE, u32Value);
     log_me("[%d]%s: s_eInterferenceRejection = %d", __LINE__, "vHandleNewData", static_cast<int>(u32Value));
     if (u32Value != 0) {
         (void)H_DATABASE_bUpdateValueBoolean(FCID("SCFE"), TRUE, P_NORMAL);
     }
     U32 u32Low = 0, u32High = 0;
-    vInterferenceRejectionBand(u32Value, s_eConeAngleSelection, &u32Low, &u32High);
+    vInterferenceRejectionBand(u32Value, g_tHistInfo.s_eConeAngleSelection, &u32Low, &u32High);
     s_vHighBand(u32Low, u32High);
 }
 
@@ -674,10 +688,10 @@ void s_vIceBand(U32 u32Angle, BOOLEAN bLow, U32 u32Value)
                static_cast<int>(u32High));
         s_vWriteFrequency(keys.fcidHigh, u32High);
     }
-    const U32 u32Id = s_db_TransducerSelect;
+    const U32 u32Id = g_tHistInfo.s_db_TransducerSelect;
     const BOOLEAN bUses = ((u32Id >= 28 && u32Id <= 31) || (u32Id >= 33 && u32Id <= 37) ||
-                           (u32Id == 27 && s_eInterferenceRejection == 0)) ? TRUE : FALSE;
-    if (bUses != FALSE && s_eConeAngleSelection == u32Angle) {
+                           (u32Id == 27 && g_tHistInfo.s_eInterferenceRejection == 0)) ? TRUE : FALSE;
+    if (bUses != FALSE && g_tHistInfo.s_eConeAngleSelection == u32Angle) {
         if (u32Low != u32OldLow || bLow != FALSE) {
             s_vWriteFrequency(FCID("SCHL"), u32Low);
         }
@@ -735,24 +749,24 @@ void s_vVozirSwitch()
     S_TRANSDUCER_vUpdateBeamSelect(u32Id);
     if (s_bLocalVozirOn != FALSE) {
         U32 u32Type = 13;
-        if (s_beamSelect == 0) {
+        if (g_tHistInfo.s_beamSelect == 0) {
             u32Type = u32Id == 15 ? 17 : s_bLowGroup(u32Id) != FALSE ? 11 : 12;
-        } else if (s_beamSelect == 5) {
+        } else if (g_tHistInfo.s_beamSelect == 5) {
             u32Type = s_bLowGroup(u32Id) != FALSE ? 15 : 16;
         }
         s_vWriteU32(FCID("SCFT"), u32Type);
     } else {
-        s_beamSelect = s_u8BeamSelectFromType(s_u32VozirType);
-        s_vWriteU32(FCID("SSSV"), s_beamSelect);
+        g_tHistInfo.s_beamSelect = s_u8BeamSelectFromType(s_u32VozirType);
+        s_vWriteU32(FCID("SSSV"), g_tHistInfo.s_beamSelect);
     }
 }
 
 void s_vIceMode(BOOLEAN bOn)
 {
-    if (bOn == s_bFlasherICEOn) {
+    if (bOn == g_tHistInfo.s_bFlasherICEOn) {
         return;
     }
-    s_bFlasherICEOn = bOn;
+    g_tHistInfo.s_bFlasherICEOn = bOn;
     s_bIceModeChanged = TRUE;
     s_vWriteU32(FCID("SSTS"), S_TRANSDUCER_u32GetDefaultTransducer());
     T_N_HISTORY_vRegisterDatabaseItems(TRUE);
@@ -917,19 +931,19 @@ BOOLEAN T_N_HISTORY_bDodidSetting(FOURCHARID fcid, DB_DATA_TYPE v)
         s_u32VozirType = v.u32Val;
         if (s_bLocalVozirOn != FALSE) {
             s_vWriteU32(FCID("SCMS"), v.u32Val);
-            s_beamSelect = s_u8BeamSelectFromType(v.u32Val);
-            s_vWriteU32(FCID("SSSV"), s_beamSelect);
+            g_tHistInfo.s_beamSelect = s_u8BeamSelectFromType(v.u32Val);
+            s_vWriteU32(FCID("SSSV"), g_tHistInfo.s_beamSelect);
             s_vSteps(W | P | T);
         }
         return TRUE;
     case FCID("SCIE"): case FCID("YCIE"): case FCID("SCJE"): case FCID("YCJE"):
         log_me("[%d]%s: got %.4s\n", __LINE__, "vHandleNewData", reinterpret_cast<const char *>(&fcid));
         if (fcid == FCID("SCIE") || fcid == FCID("YCIE")) {
-            S_TRANSDUCER_vUpdateVozirImagingDIFreqMenu(s_u32LocalTransducer);
-            vMenuDIFrequency(s_u32LocalTransducer);
+            S_TRANSDUCER_vUpdateVozirImagingDIFreqMenu(g_tHistInfo.s_u32LocalTransducer);
+            vMenuDIFrequency(g_tHistInfo.s_u32LocalTransducer);
         } else {
-            S_TRANSDUCER_vUpdateVozirImagingSIFreqMenu(s_u32LocalTransducer);
-            vMenuSIFrequency(s_u32LocalTransducer);
+            S_TRANSDUCER_vUpdateVozirImagingSIFreqMenu(g_tHistInfo.s_u32LocalTransducer);
+            vMenuSIFrequency(g_tHistInfo.s_u32LocalTransducer);
         }
         return TRUE;
     case FCID("CZLV"): T_N_HISTORY_vFlasherZoomSelect(v.u32Val); return TRUE;

@@ -31,9 +31,6 @@ void S_FISHID_vDrawVerticalFishHistory(const FISH_TARGET_HISTORY *pTargetHistory
                                        const POINT *pDeepOldest, const POINT *pShallowYoungest,
                                        U32 u32LowerSample, UNIT_TYPE DepthUnits, BOOLEAN bSlanted);
 
-BOOLEAN s_bSideLineOn = FALSE;
-S32 s_eHorizontalWindowSplit = 0;
-
 namespace {
 
 struct SIDE_BEAM_COPY {
@@ -83,19 +80,20 @@ BOOLEAN s_bTakeBeam(const WINDOW_SPECIFICATION *psWindowSpec, bool bLeftHold, U3
     L_MUTEX_LockWait(RES_S_INFO);
     if (bLeftHold) {
         vVerifyAndUpdateWindowSettings(psWindowSpec->currentLayer);
-        pSettings->BottomView = SonarViewInfo.BottomView;
-        pSettings->unitsDepth = SonarViewInfo.unitsDepth;
-        pSettings->bFishID = SonarViewInfo.bFishID;
-        const U32 u32Stored = psWindowSpec->currentLayer != SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY ? db_u32SideBeamView
-                              : psWindowSpec->drawWindowType == SPLIT_LEFT_WINDOW         ? db_u32SideBeamViewUpper
-                                                                                          : db_u32SideBeamViewLower;
+        pSettings->BottomView = g_tHistInfo.SonarViewInfo.BottomView;
+        pSettings->unitsDepth = g_tHistInfo.SonarViewInfo.unitsDepth;
+        pSettings->bFishID = g_tHistInfo.SonarViewInfo.bFishID;
+        const U32 u32Stored = psWindowSpec->currentLayer != SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY
+                                  ? g_tHistInfo.db_u32SideBeamView
+                              : psWindowSpec->drawWindowType == SPLIT_LEFT_WINDOW ? g_tHistInfo.db_u32SideBeamViewUpper
+                                                                                  : g_tHistInfo.db_u32SideBeamViewLower;
         pSettings->u32Choice = T_N_HISTORY_u32SideBeamView(u32Stored);
     }
     pCopy->u32Index = u32Index;
-    pCopy->window = SonarViewInfo.Window[u32Index];
+    pCopy->window = g_tHistInfo.SonarViewInfo.Window[u32Index];
     const bool bShown = bLeftHold ? s_bShowsLeft(pSettings->u32Choice) : s_bShowsRight(pSettings->u32Choice);
     if (bShown && psWindowSpec->bExpedited == FALSE) {
-        SonarViewInfo.Window[u32Index].bTriggerTotalScreenUpdate = FALSE;
+        g_tHistInfo.SonarViewInfo.Window[u32Index].bTriggerTotalScreenUpdate = FALSE;
     }
     L_MUTEX_Unlock(RES_S_INFO);
     return pCopy->window.ScreenHistory.pBmp != nullptr ? TRUE : FALSE;
@@ -104,7 +102,7 @@ BOOLEAN s_bTakeBeam(const WINDOW_SPECIFICATION *psWindowSpec, bool bLeftHold, U3
 // The picture copy under the ring's mutex, from the live write position.
 void s_vCopyPicture(BITMAP *pBitmap, SIDE_BEAM_COPY &copy, const POINT &deep, const POINT &shallow)
 {
-    SONAR_HISTORY &live = SonarViewInfo.Window[copy.u32Index].ScreenHistory;
+    SONAR_HISTORY &live = g_tHistInfo.SonarViewInfo.Window[copy.u32Index].ScreenHistory;
     L_MUTEX_LockWait(live.Resource);
     copy.window.ScreenHistory.pBmp = live.pBmp;
     copy.window.ScreenHistory.u16NextFreeColumn = live.u16NextFreeColumn;
@@ -165,12 +163,12 @@ BOOLEAN s_bSideSetUp(const WINDOW_SPECIFICATION *psWindowSpec, SIDE_FRAME *pF)
     f.A = static_cast<S32>(f.pFont->u32Ascender);
 
     L_MUTEX_LockWait(RES_S_INFO);
-    const bool bDocked = s_eDataBoxOption == DATA_BOXES_ON;
+    const bool bDocked = g_tHistInfo.s_eDataBoxOption == DATA_BOXES_ON;
     if (f.bStacked) {
-        s_eHorizontalWindowSplit = static_cast<S32>(psWindowSpec->drawWindowType);
-        s_eHorizontalWindowActive = static_cast<S32>(psWindowSpec->activeWindow);
+        g_tHistView.s_eHorizontalWindowSplit = static_cast<S32>(psWindowSpec->drawWindowType);
+        g_tHistView.s_eHorizontalWindowActive = static_cast<S32>(psWindowSpec->activeWindow);
     }
-    f.bTerrain = s_bTerrainMode;
+    f.bTerrain = g_tHistInfo.s_bTerrainMode;
     L_MUTEX_Unlock(RES_S_INFO);
 
     f.s32Right = pane.s32ClipRight;
@@ -191,7 +189,7 @@ BOOLEAN s_bSideSetUp(const WINDOW_SPECIFICATION *psWindowSpec, SIDE_FRAME *pF)
     f.Y = f.bStacked ? pane.s32ClipTop : 480;
     BOOLEAN bSideLines = FALSE;
     (void)H_DATABASE_bFetchBoolean(FCID("SSVL"), &bSideLines, nullptr, nullptr);
-    s_bSideLineOn = bSideLines;
+    g_tHistView.s_bSideLineOn = bSideLines;
     f.pBoat = &Zanto_12_360_boat_icon;
     f.hb = static_cast<S32>(G_ICON_u32GetHeight(f.pBoat));
     f.wb = static_cast<S32>(G_ICON_u32GetWidth(f.pBoat));
@@ -228,13 +226,13 @@ BOOLEAN s_bSideSetUp(const WINDOW_SPECIFICATION *psWindowSpec, SIDE_FRAME *pF)
     if (bCursorAppearsInThisWindow(psWindowSpec) != FALSE) {
         f.bOwnsCursor = !f.bStacked || psWindowSpec->drawWindowType == psWindowSpec->activeWindow;
         if (!f.bStacked) {
-            CursorWindow = pane;
-            CursorWindow.s32ClipLeft = f.s32LeftWindow;
-            CursorWindow.s32ClipTop = 424;
+            g_tHistView.CursorWindow = pane;
+            g_tHistView.CursorWindow.s32ClipLeft = f.s32LeftWindow;
+            g_tHistView.CursorWindow.s32ClipTop = 424;
         } else if (psWindowSpec->drawWindowType == psWindowSpec->activeWindow) {
-            CursorWindow = pane;
-            CursorWindow.s32ClipLeft = f.s32LeftWindow;
-            CursorWindow.s32ClipTop = f.bLowerPane ? pane.s32ClipTop : pane.s32ClipTop - 56;
+            g_tHistView.CursorWindow = pane;
+            g_tHistView.CursorWindow.s32ClipLeft = f.s32LeftWindow;
+            g_tHistView.CursorWindow.s32ClipTop = f.bLowerPane ? pane.s32ClipTop : pane.s32ClipTop - 56;
         }
     }
     return TRUE;
@@ -255,13 +253,14 @@ void s_vDrawSidePicture(BITMAP *pBitmap, SIDE_FRAME &f)
     }
     if (f.settings.bFishID != FALSE) {
         if (f.bLeft && f.left.window.Beam < SONAR_BEAM_COUNT) {
-            S_FISHID_vDrawVerticalFishHistory(&s_sBeamInfo[f.left.window.Beam].FishHistory, pBitmap, &leftDeep,
-                                              &leftShallow, f.left.window.u32LowerSample, f.settings.unitsDepth, TRUE);
+            S_FISHID_vDrawVerticalFishHistory(&g_tHistInfo.s_sBeamInfo[f.left.window.Beam].FishHistory, pBitmap,
+                                              &leftDeep, &leftShallow, f.left.window.u32LowerSample,
+                                              f.settings.unitsDepth, TRUE);
         }
         if (f.bRight && f.right.window.Beam < SONAR_BEAM_COUNT) {
-            S_FISHID_vDrawVerticalFishHistory(&s_sBeamInfo[f.right.window.Beam].FishHistory, pBitmap, &rightDeep,
-                                              &rightShallow, f.right.window.u32LowerSample, f.settings.unitsDepth,
-                                              TRUE);
+            S_FISHID_vDrawVerticalFishHistory(&g_tHistInfo.s_sBeamInfo[f.right.window.Beam].FishHistory, pBitmap,
+                                              &rightDeep, &rightShallow, f.right.window.u32LowerSample,
+                                              f.settings.unitsDepth, TRUE);
         }
     }
 
@@ -291,7 +290,7 @@ void s_vDrawSideLabels(BITMAP *pBitmap, const SIDE_FRAME &f)
         // so the labels keep a line below the numbers.
         y0 = std::min(y0, f.Y - 2 * f.H - 1);
     }
-    const bool bRangeInLabel = f.bCursorActive != FALSE && s_bSideLineOn == FALSE && !f.bLowerPane;
+    const bool bRangeInLabel = f.bCursorActive != FALSE && g_tHistView.s_bSideLineOn == FALSE && !f.bLowerPane;
     if (f.bLeft) {
         if (bRangeInLabel) {
             std::snprintf(acText, sizeof acText, "%d %s", Rl, Left[u32Lang]);
@@ -341,7 +340,7 @@ void s_vDrawSideScales(BITMAP *pBitmap, const SIDE_FRAME &f)
     if (f.bBoth) {
         number(x0 + 2, Rl, false);
         rightNumber();
-        if (s_bSideLineOn != FALSE) {
+        if (g_tHistView.s_bSideLineOn != FALSE) {
             const S32 s = static_cast<U16>(s32Right + 1 - x0) / 8;
             for (S32 k = 1; k <= 7; ++k) {
                 if (k != 4) {
@@ -351,7 +350,7 @@ void s_vDrawSideScales(BITMAP *pBitmap, const SIDE_FRAME &f)
         }
     } else if (f.bLeft) {
         number(x0 + 2, Rl, false);
-        if (s_bSideLineOn != FALSE) {
+        if (g_tHistView.s_bSideLineOn != FALSE) {
             const S32 s = static_cast<U16>(s32Right - x0 + 1) / 8;
             for (S32 k = 1; k <= 7; ++k) {
                 sideLine(x0 + k * s, Rl * (8 - k) / 8);
@@ -359,7 +358,7 @@ void s_vDrawSideScales(BITMAP *pBitmap, const SIDE_FRAME &f)
         }
     } else {
         rightNumber();
-        if (s_bSideLineOn != FALSE) {
+        if (g_tHistView.s_bSideLineOn != FALSE) {
             const S32 s = static_cast<U16>(s32Right - f.s32OriginX) / 8;
             for (S32 k = 1; k <= 7; ++k) {
                 sideLine(x0 + k * s, Rr * k / 8);

@@ -33,10 +33,6 @@
 #include "u_reset.h"
 
 // ---- Records declared with the task (see t_n_history.h) ----
-GRAYSCALE_TABLE StandardBeamGrayScaleTable;
-GRAYSCALE_TABLE SidescanGrayScaleTable[75];
-GRAYSCALE_TABLE KeelsightGrayScaleTable[75];
-BOOLEAN bTaskIsRunning = TRUE;
 
 namespace {
 
@@ -53,7 +49,7 @@ bool s_bExists(FOURCHARID fcid) { return H_DATABASE_bFetch(fcid, nullptr, nullpt
 void s_vInitialiseBeams()
 {
     for (U32 i = 0; i < SONAR_BEAM_COUNT; ++i) {
-        BEAM_INFO &info = s_sBeamInfo[i];
+        BEAM_INFO &info = g_tHistInfo.s_sBeamInfo[i];
         info.bPinging = FALSE;
         info.beamBlend = BEAM_NONE;
         info.pfBlend = nullptr;
@@ -69,8 +65,8 @@ void s_vInitialiseBeams()
     S_TSU_vSetUpStore();
     for (U32 b = 0; b < 5; ++b) {
         for (U32 c = 0; c < 800; ++c) {
-            s_aColorColumnMain[b][c] = BackGroundColor;
-            s_aColorColumnZoom[b][c] = BackGroundColor;
+            g_tHistIntake.s_aColorColumnMain[b][c] = g_tHistAtomic.BackGroundColor;
+            g_tHistIntake.s_aColorColumnZoom[b][c] = g_tHistAtomic.BackGroundColor;
         }
     }
     T_N_HISTORY_vLinkBlend(BEAM_LOW_FREQUENCY, BEAM_BLENDED_2D, colorBlend83);
@@ -81,21 +77,21 @@ void s_vInitialiseBeams()
 void s_vInitialiseHistories()
 {
     for (U32 i = 0; i < SONAR_WINDOW_COUNT; ++i) {
-        SONAR_HISTORY &h = SonarViewInfo.Window[i].ScreenHistory;
+        SONAR_HISTORY &h = g_tHistInfo.SonarViewInfo.Window[i].ScreenHistory;
         h.pBmp = G_BUFFERS_pCreateBitmap(SONAR_HISTORY_COLUMNS, SONAR_HISTORY_ROWS, nullptr, au32HistoryBuffer[i]);
         G_BMP_vSet(h.pBmp, gCOLOR_pcolColorTable[0]);
         h.u16NextFreeColumn = 0;
         h.Resource = RES_HISTORY;
     }
-    DiZoomWin.pBitmap = G_BUFFERS_pCreateBitmap(320, 240, nullptr, s_u32DiZoomBuffer);
-    DiZoomWin.bActive = FALSE;
-    DiZoomWin.bForceUpdate = TRUE;
-    G_BMP_vSet(DiZoomWin.pBitmap, gCOLOR_pcolColorTable[0]);
+    g_tHistView.DiZoomWin.pBitmap = G_BUFFERS_pCreateBitmap(320, 240, nullptr, g_tHistView.s_u32DiZoomBuffer);
+    g_tHistView.DiZoomWin.bActive = FALSE;
+    g_tHistView.DiZoomWin.bForceUpdate = TRUE;
+    G_BMP_vSet(g_tHistView.DiZoomWin.pBitmap, gCOLOR_pcolColorTable[0]);
 }
 
 void s_vDataBoxesInitial()
 {
-    if (s_eDataBoxOption != DATA_BOXES_ON) {
+    if (g_tHistInfo.s_eDataBoxOption != DATA_BOXES_ON) {
         return;
     }
     const bool bNavigating = SHELL_INFO_bFCIDNonZero(FCID("INIP")) != FALSE;
@@ -107,30 +103,30 @@ void s_vDataBoxesInitial()
             bAny = TRUE;
         }
     }
-    s_bAtLeastOneDataboxOn = bAny;
+    g_tHistInfo.s_bAtLeastOneDataboxOn = bAny;
 }
 
 void s_vStartUp()
 {
     log_me("[%d]%s: LWP ID %ld", __LINE__, "T_N_HISTORY_vMain", static_cast<long>(gettid()));
-    StandardBeamGrayScaleTable.ps32IndexTable = StandardBeamGrayScaleIndexTable;
+    g_tHistInfo.StandardBeamGrayScaleTable.ps32IndexTable = StandardBeamGrayScaleIndexTable;
     for (U32 i = 0; i < 75; ++i) {
-        SidescanGrayScaleTable[i].ps32IndexTable = nullptr;
-        KeelsightGrayScaleTable[i].ps32IndexTable = nullptr;
+        g_tHistInfo.SidescanGrayScaleTable[i].ps32IndexTable = nullptr;
+        g_tHistInfo.KeelsightGrayScaleTable[i].ps32IndexTable = nullptr;
     }
     // The depth unit first: the lower-range notice may arrive before the
     // unit's, and "automatic" is judged in the shown unit.
     U32 u32Units = U_METRES;
     (void)H_DATABASE_bFetchU32(FCID("SUDP"), &u32Units, nullptr, nullptr);
     float fMinimum = 0.0f;
-    SonarViewInfo.unitsDepth = bMinimumDepthRange(static_cast<UNIT_TYPE>(u32Units), &fMinimum) != FALSE
+    g_tHistInfo.SonarViewInfo.unitsDepth = bMinimumDepthRange(static_cast<UNIT_TYPE>(u32Units), &fMinimum) != FALSE
                                    ? static_cast<UNIT_TYPE>(u32Units) : U_METRES;
-    (void)bMinimumDepthRange(SonarViewInfo.unitsDepth, &SonarViewInfo.fMinDepthRangeDifference);
+    (void)bMinimumDepthRange(g_tHistInfo.SonarViewInfo.unitsDepth, &g_tHistInfo.SonarViewInfo.fMinDepthRangeDifference);
     // The stored ice mode is where the unit starts, not a change: only a
     // later different value asks for the restart.
     BOOLEAN bIce = FALSE;
     if (H_DATABASE_bFetchBoolean(FCID("SICE"), &bIce, nullptr, nullptr) != FALSE) {
-        s_bFlasherICEOn = bIce != FALSE ? TRUE : FALSE;
+        g_tHistInfo.s_bFlasherICEOn = bIce != FALSE ? TRUE : FALSE;
     }
     T_N_HISTORY_vRegisterDatabaseItems(FALSE);
     s_vDataBoxesInitial();
@@ -155,7 +151,7 @@ void s_vStartUp()
         usleep(5000);
     }
     H_DATABASE_bUpdateValueBoolean(FCID("ICCV"), TRUE, P_NORMAL);
-    T_N_HISTORY_vCircularFlasherSetup(s_bFlasherICEOn);
+    T_N_HISTORY_vCircularFlasherSetup(g_tHistInfo.s_bFlasherICEOn);
 }
 
 void s_vResetPosition()
@@ -173,9 +169,9 @@ void s_vResetPosition()
         return;
     }
     const BOOLEAN bIceModel = MODEL_bIceModel();
-    if (s_bFlasherICEOn != FALSE && bIceModel == FALSE) {
+    if (g_tHistInfo.s_bFlasherICEOn != FALSE && bIceModel == FALSE) {
         T_N_HISTORY_vActionOpenWater();
-    } else if (s_bFlasherICEOn == FALSE && bIceModel != FALSE) {
+    } else if (g_tHistInfo.s_bFlasherICEOn == FALSE && bIceModel != FALSE) {
         T_N_HISTORY_vActionIceFishing();
     }
 }
@@ -184,10 +180,10 @@ void s_vHandleMessage(GENERIC_MESSAGE *pMsg)
 {
     switch (pMsg->Cmd) {
     case CMD_ID_SHUTDOWN:
-        bTaskIsRunning = FALSE;
+        g_tHistTask.bTaskIsRunning = FALSE;
         break;
     case CMD_ID_NEW_DATA:
-        if (bTaskIsRunning != FALSE) {
+        if (g_tHistTask.bTaskIsRunning != FALSE) {
             L_MUTEX_LockWait(RES_S_INFO);
             T_N_HISTORY_vHandleNewData(reinterpret_cast<const MESSAGE_NEW_DATA *>(pMsg));
             L_MUTEX_Unlock(RES_S_INFO);
@@ -195,7 +191,7 @@ void s_vHandleMessage(GENERIC_MESSAGE *pMsg)
         break;
     case CMD_ID_KEY_CHANGE:
         T_N_HISTORY_vHandleKeys(reinterpret_cast<const MSG_KEY_CHANGE *>(pMsg));
-        if (SonarViewInfo.Window[0].bManualDepthRange == FALSE && s_bCursorActive == FALSE) {
+        if (g_tHistInfo.SonarViewInfo.Window[0].bManualDepthRange == FALSE && g_tHistAtomic.s_bCursorActive == FALSE) {
             L_MUTEX_LockWait(RES_S_INFO);
             vAutoSelectLowerDepthRange();
             vCalculateDisplayedDepthRanges(FALSE);
@@ -221,12 +217,13 @@ void s_vWaitList(SEMA *pList)
     pList[n++] = SEMA_MBOX_HISTORY;
     if (s_bSonarEnabled() != FALSE) {
         pList[n++] = SEMA_UPDATE_HISTORY;
-        const LAYER_ID eView = CurrentView;
-        const bool bStrip = SonarViewInfo.u32RTSWidth != 0 && s_u32SonarZoomRtsWidth != 0 && bRtsWindowUpdateable;
+        const LAYER_ID eView = g_tHistInfo.CurrentView;
+        const bool bStrip = g_tHistInfo.SonarViewInfo.u32RTSWidth != 0 && g_tHistInfo.s_u32SonarZoomRtsWidth != 0 &&
+                            g_tHistInfo.bRtsWindowUpdateable;
         const bool bView = eView == CHART_PLUS_2D_ICE_VIEW_PRIORITY || eView == CHART_PLUS_2D_VIEW_PRIORITY ||
                            ((eView == SONAR_2D_PLUS_FLASHER_ICE_PRIORITY ||
                              eView == SONAR_2D_ZOOM_PLUS_FLASHER_ICE_PRIORITY) &&
-                            s_bCursorActive != FALSE);
+                            g_tHistAtomic.s_bCursorActive != FALSE);
         if (bStrip || bView) {
             pList[n++] = SEMA_RTS;
         }
@@ -252,9 +249,9 @@ U32 T_N_HISTORY_u32SupportedBeams(void) { return s_u32SupportedBeams; }
 void T_N_HISTORY_vMain(void)
 {
     T_N_HISTORY_vInstallHooks();
-    bTaskIsRunning = TRUE;
+    g_tHistTask.bTaskIsRunning = TRUE;
     s_vStartUp();
-    while (bTaskIsRunning != FALSE) {
+    while (g_tHistTask.bTaskIsRunning != FALSE) {
         SEMA aList[8];
         s_vWaitList(aList);
         const S32 s32Sema = L_SEMA_WaitMultiple(aList);
@@ -277,7 +274,7 @@ void T_N_HISTORY_vMain(void)
     }
 }
 
-U8 T_N_HISTORY_u8CurrentTransducer(void) { return static_cast<U8>(s_db_TransducerSelect & 0xFF); }
+U8 T_N_HISTORY_u8CurrentTransducer(void) { return static_cast<U8>(g_tHistInfo.s_db_TransducerSelect & 0xFF); }
 
 float T_N_HISTORY_fGetLowerRangeForDisplay(void)
 {
@@ -285,8 +282,9 @@ float T_N_HISTORY_fGetLowerRangeForDisplay(void)
     (void)H_DATABASE_bFetchFloat(FCID("SSLD"), &fSetting, nullptr, nullptr);
     // Before the history task has read the depth unit, the setting is judged in metres.
     float fMinimum = 0.0f;
-    const UNIT_TYPE eUnits =
-        bMinimumDepthRange(SonarViewInfo.unitsDepth, &fMinimum) != FALSE ? SonarViewInfo.unitsDepth : U_METRES;
+    const UNIT_TYPE eUnits = bMinimumDepthRange(g_tHistInfo.SonarViewInfo.unitsDepth, &fMinimum) != FALSE
+                                 ? g_tHistInfo.SonarViewInfo.unitsDepth
+                                 : U_METRES;
     if (T_N_PING_bAutoDepthRange(fSetting, eUnits) != FALSE) {
         // The ping task asks from its own thread: the displayed range is read
         // where the range code publishes it ("CSLD"), under the database's
@@ -296,7 +294,7 @@ float T_N_HISTORY_fGetLowerRangeForDisplay(void)
         if (H_DATABASE_bFetchFloat(FCID("CSLD"), &fDisplayed, &bValid, nullptr) != FALSE && bValid != FALSE) {
             return fDisplayed;
         }
-        return s_fCurrentDisplayedLowerRange;
+        return g_tHistInfo.s_fCurrentDisplayedLowerRange;
     }
     return fSetting;
 }

@@ -69,4 +69,5 @@ void T_N_HISTORY_vDrawZoomSonarFlasherSplit(BITMAP *pBitmap, WINDOW_SPECIFICATIO
 void T_N_HISTORY_vDrawVerticalScrollView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
 void T_N_HISTORY_vDrawKeelsight(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
 void T_N_HISTORY_vDrawKeelsightSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+void T_N_HISTORY_vDrawKeelsightSonarSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
 void T_N_HISTORY_vDrawCircularFlasher(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);

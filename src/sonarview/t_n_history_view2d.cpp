@@ -64,7 +64,7 @@ BOOLEAN T_N_HISTORY_bTakeFrame(WINDOW_SPECIFICATION *psWindowSpec, LAYER_ID eLay
     L_MUTEX_LockWait(RES_S_INFO);
     vVerifyAndUpdateWindowSettings(eLayer);
     for (U32 i = 0; i < u32Count; ++i) {
-        pFrame->aWindows[i] = SonarViewInfo.Window[pu32Windows[i]];
+        pFrame->aWindows[i] = g_tHistInfo.SonarViewInfo.Window[pu32Windows[i]];
         if (pFrame->aWindows[i].ScreenHistory.pBmp == nullptr) {
             L_MUTEX_Unlock(RES_S_INFO);
             return FALSE;
@@ -72,18 +72,19 @@ BOOLEAN T_N_HISTORY_bTakeFrame(WINDOW_SPECIFICATION *psWindowSpec, LAYER_ID eLay
     }
     if (psWindowSpec->bExpedited == FALSE) {
         for (U32 i = 0; i < u32Count; ++i) {
-            SonarViewInfo.Window[pu32Windows[i]].bTriggerTotalScreenUpdate = FALSE;
+            g_tHistInfo.SonarViewInfo.Window[pu32Windows[i]].bTriggerTotalScreenUpdate = FALSE;
         }
     }
-    pFrame->RTSBeam = SonarViewInfo.RTSBeam;
-    pFrame->u32StripKind = SonarViewInfo.u32RTSWidth;
-    pFrame->u32StripWidth = T_N_HISTORY_u32StripWidth(SonarViewInfo.u32RTSWidth, s_fRtsWidthMultiplier);
-    pFrame->u32DepthLines = SonarViewInfo.u32DepthLines;
-    pFrame->BottomView = SonarViewInfo.BottomView;
-    pFrame->unitsDepth = SonarViewInfo.unitsDepth;
-    pFrame->bFishID = SonarViewInfo.bFishID;
-    pFrame->bColorIntensityBar = SonarViewInfo.bColorIntensityBar;
-    pFrame->s8Gain = pFrame->RTSBeam <= 4 ? s_sBeamInfo[pFrame->RTSBeam].s8Gain : 0;
+    pFrame->RTSBeam = g_tHistInfo.SonarViewInfo.RTSBeam;
+    pFrame->u32StripKind = g_tHistInfo.SonarViewInfo.u32RTSWidth;
+    pFrame->u32StripWidth =
+        T_N_HISTORY_u32StripWidth(g_tHistInfo.SonarViewInfo.u32RTSWidth, g_tHistInfo.s_fRtsWidthMultiplier);
+    pFrame->u32DepthLines = g_tHistInfo.SonarViewInfo.u32DepthLines;
+    pFrame->BottomView = g_tHistInfo.SonarViewInfo.BottomView;
+    pFrame->unitsDepth = g_tHistInfo.SonarViewInfo.unitsDepth;
+    pFrame->bFishID = g_tHistInfo.SonarViewInfo.bFishID;
+    pFrame->bColorIntensityBar = g_tHistInfo.SonarViewInfo.bColorIntensityBar;
+    pFrame->s8Gain = pFrame->RTSBeam <= 4 ? g_tHistInfo.s_sBeamInfo[pFrame->RTSBeam].s8Gain : 0;
     L_MUTEX_Unlock(RES_S_INFO);
     return TRUE;
 }
@@ -108,7 +109,8 @@ void T_N_HISTORY_vDrawStrip(BITMAP *pBitmap, const SONAR_FRAME &frame, const SON
 void vDrawFlasherRTS(BITMAP *pBitmap, const U8 *pu8Amplitudes, U32 u32X, U32 u32Width, S8 s8Gain)
 {
     static COLOR s_aStripColours[480];
-    S_GRAYSCALE_vCategorize(pu8Amplitudes, s_aStripColours, nullptr, 480, &StandardBeamGrayScaleTable, 0, s8Gain);
+    S_GRAYSCALE_vCategorize(pu8Amplitudes, s_aStripColours, nullptr, 480, &g_tHistInfo.StandardBeamGrayScaleTable, 0,
+                            s8Gain);
     for (U32 i = 0; i < 480; ++i) {
         const POINT a{static_cast<S32>(u32X), static_cast<S32>(479 - i)};
         const POINT b{static_cast<S32>(u32X + u32Width - 1), static_cast<S32>(479 - i)};
@@ -145,7 +147,7 @@ void T_N_HISTORY_vDrawColorIntensityBar(BITMAP *pBitmap)
 void T_N_HISTORY_vDrawFullScreenSonar(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
 {
     L_MUTEX_LockWait(RES_S_INFO);
-    const bool bNoBeam = s_beamSelect == BEAM_NONE;
+    const bool bNoBeam = g_tHistInfo.s_beamSelect == BEAM_NONE;
     L_MUTEX_Unlock(RES_S_INFO);
     if (bNoBeam) {
         return;
@@ -175,8 +177,8 @@ void T_N_HISTORY_vDrawFullScreenSonar(BITMAP *pBitmap, WINDOW_SPECIFICATION *psW
         u32SonarWidth = w == 0 ? u32ScreenX : u32ScreenX - 3 - w;
         u32Right = u32SonarWidth - 1;
     }
-    CursorWindow = psWindowSpec->drawWindow;
-    CursorWindow.s32ClipRight = static_cast<S32>(u32Left + u32SonarWidth - 1);
+    g_tHistView.CursorWindow = psWindowSpec->drawWindow;
+    g_tHistView.CursorWindow.s32ClipRight = static_cast<S32>(u32Left + u32SonarWidth - 1);
     if (psWindowSpec->bExpedited == FALSE && w0.bTriggerTotalScreenUpdate != FALSE) {
         vTotalScreenUpdate(&w0, 480, u32SonarWidth, frame.BottomView, FALSE);
     }
@@ -184,8 +186,8 @@ void T_N_HISTORY_vDrawFullScreenSonar(BITMAP *pBitmap, WINDOW_SPECIFICATION *psW
     T_N_HISTORY_vDrawStrip(pBitmap, frame, w0, s_u8RtsValuesFull, static_cast<S32>(u32ScreenX - w), w);
     if (eLayer != SONAR_2D_PLUS_FLASHER_ICE_PRIORITY) {
         T_N_HISTORY_vDrawSonar2DFreqency(pBitmap, SHELL_INFO_u32XOrigin(),
-                                         static_cast<U32>(psWindowSpec->drawWindow.s32ClipBottom), s_u32ScaleBoxLeft,
-                                         T_N_HISTORY_u32VozirType());
+                                         static_cast<U32>(psWindowSpec->drawWindow.s32ClipBottom),
+                                         g_tHistView.s_u32ScaleBoxLeft, T_N_HISTORY_u32VozirType());
     }
     T_N_HISTORY_vDrawSonarCursor(pBitmap, frame.unitsDepth);
 }
@@ -212,7 +214,7 @@ void T_N_HISTORY_vDrawSonarSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindow
     const U32 w = frame.RTSBeam <= 4 ? frame.u32StripWidth : 0;
     const bool bOwnsCursor = bCursorAppearsInThisWindow(psWindowSpec) != FALSE;
     if (bOwnsCursor) {
-        CursorWindow = psWindowSpec->drawWindow;
+        g_tHistView.CursorWindow = psWindowSpec->drawWindow;
     }
     const S32 s32Left = psWindowSpec->drawWindow.s32ClipLeft;
     // Without a beam for the strip nothing is drawn there, so the picture
@@ -229,8 +231,8 @@ void T_N_HISTORY_vDrawSonarSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindow
     T_N_HISTORY_vDrawStrip(pBitmap, frame, w0, s_u8RtsValuesSplit,
                            psWindowSpec->drawWindow.s32ClipRight - static_cast<S32>(w) + 1, w);
     T_N_HISTORY_vDrawSonar2DFreqency(pBitmap, SHELL_INFO_u32XOrigin(),
-                                     static_cast<U32>(psWindowSpec->drawWindow.s32ClipBottom), s_u32ScaleBoxLeft,
-                                     T_N_HISTORY_u32VozirType());
+                                     static_cast<U32>(psWindowSpec->drawWindow.s32ClipBottom),
+                                     g_tHistView.s_u32ScaleBoxLeft, T_N_HISTORY_u32VozirType());
     if (bOwnsCursor) {
         T_N_HISTORY_vDrawSonarCursor(pBitmap, frame.unitsDepth);
     }
@@ -253,8 +255,8 @@ void T_N_HISTORY_vDrawMegaDigitsScreenSonar(BITMAP *pBitmap, WINDOW_SPECIFICATIO
     if (w != 0 && frame.RTSBeam <= 4) {
         T_N_HISTORY_vDrawStrip(pBitmap, frame, w0, s_u8RtsValuesMega, static_cast<S32>(800 - w), w);
         T_N_HISTORY_vDrawSonar2DFreqency(pBitmap, SHELL_INFO_u32XOrigin(),
-                                         static_cast<U32>(psWindowSpec->drawWindow.s32ClipBottom), s_u32ScaleBoxLeft,
-                                         T_N_HISTORY_u32VozirType());
+                                         static_cast<U32>(psWindowSpec->drawWindow.s32ClipBottom),
+                                         g_tHistView.s_u32ScaleBoxLeft, T_N_HISTORY_u32VozirType());
     }
     // This view takes the cursor too, in the window the last cursor picture
     // left (its own picture is full-screen, like that of the plain view).
@@ -298,8 +300,9 @@ void s_vDualLabels(BITMAP *pBitmap, S32 s32CentreLine, U32 u32ModelBeams, BOOLEA
     }
     const U32 u32Left = u32Id >= 1 && u32Id <= 37 ? kDualLeftTypes[u32Id - 1] : 10;
     const U32 u32RightType = u32Id >= 1 && u32Id <= 37 ? kDualRightTypes[u32Id - 1] : 10;
-    T_N_HISTORY_vDrawSonar2DFreqency(pBitmap, static_cast<U32>(s32X), 0, s_u32ScaleBoxLeft, u32Left);
-    T_N_HISTORY_vDrawSonar2DFreqency(pBitmap, static_cast<U32>(s32CentreLine + 1), 0, s_u32ScaleBoxLeft, u32RightType);
+    T_N_HISTORY_vDrawSonar2DFreqency(pBitmap, static_cast<U32>(s32X), 0, g_tHistView.s_u32ScaleBoxLeft, u32Left);
+    T_N_HISTORY_vDrawSonar2DFreqency(pBitmap, static_cast<U32>(s32CentreLine + 1), 0, g_tHistView.s_u32ScaleBoxLeft,
+                                     u32RightType);
 }
 
 } // namespace
@@ -309,9 +312,10 @@ void T_N_HISTORY_vDrawDualBeamView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWind
     const U32 u32ModelBeams = S_TRANSDUCER_u32GetBeamsSupportedByModel();
     const S32 s32CentreLine = static_cast<S32>((SHELL_INFO_u32XOrigin() + 800) >> 1);
     L_MUTEX_LockWait(RES_S_INFO);
-    const bool bDocked = s_eDataBoxOption == DATA_BOXES_ON && s_bAtLeastOneDataboxOn != FALSE;
+    const bool bDocked = g_tHistInfo.s_eDataBoxOption == DATA_BOXES_ON && g_tHistInfo.s_bAtLeastOneDataboxOn != FALSE;
     const BOOLEAN bLocalVozirOn = T_N_HISTORY_bLocalVozirOn();
-    const LAYER_ID eLayer = s_bFlasherICEOn != FALSE ? SONAR_DUAL_BEAM_ICE_VIEW_PRIORITY : SONAR_DUAL_BEAM_VIEW_PRIORITY;
+    const LAYER_ID eLayer =
+        g_tHistInfo.s_bFlasherICEOn != FALSE ? SONAR_DUAL_BEAM_ICE_VIEW_PRIORITY : SONAR_DUAL_BEAM_VIEW_PRIORITY;
     L_MUTEX_Unlock(RES_S_INFO);
     const S32 s32ActiveX = bDocked ? static_cast<S32>(SHELL_INFO_u32XOrigin()) : 0;
     const U32 u32ActiveWidth = static_cast<U32>(800 - s32ActiveX);
@@ -323,8 +327,8 @@ void T_N_HISTORY_vDrawDualBeamView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWind
     }
     SONAR_WINDOW &right = frame.aWindows[0];
     SONAR_WINDOW &left = frame.aWindows[1];
-    CursorWindow = psWindowSpec->drawWindow;
-    CursorWindow.s32ClipRight = 799;
+    g_tHistView.CursorWindow = psWindowSpec->drawWindow;
+    g_tHistView.CursorWindow.s32ClipRight = 799;
     if (psWindowSpec->bExpedited == FALSE) {
         if (left.bTriggerTotalScreenUpdate != FALSE) {
             vTotalScreenUpdate(&left, 480, u32ActiveWidth / 2 - 2, frame.BottomView, FALSE);
@@ -340,6 +344,6 @@ void T_N_HISTORY_vDrawDualBeamView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWind
     vDrawDepthLines(pBitmap, frame.u32DepthLines, static_cast<U32>(s32ActiveX), 799, 480, 0, right.u32UpperDigits,
                     right.u32LowerDigits, FALSE);
     s_vDualLabels(pBitmap, s32CentreLine, u32ModelBeams, bLocalVozirOn);
-    s_vFillRect(pBitmap, BackGroundColor, 0, 0, static_cast<U32>(s32ActiveX), 480);
+    s_vFillRect(pBitmap, g_tHistAtomic.BackGroundColor, 0, 0, static_cast<U32>(s32ActiveX), 480);
     T_N_HISTORY_vDrawSonarCursor(pBitmap, frame.unitsDepth);
 }

@@ -17,39 +17,12 @@
 #include "u_keyboard.h"
 #include "u_view.h"
 
-// ---- Shared records ----------------------------------------------------------
-
-SONAR_VIEW_INFO SonarViewInfo;
-BEAM_INFO s_sBeamInfo[SONAR_BEAM_COUNT];
-LAYER_ID CurrentView = NO_VIEW_PRIORITY;
-SPLIT_WINDOW_TYPE CurrentSplit = SPLIT_FULL_WINDOW;
-std::atomic<BOOLEAN> bForceResample{FALSE};
-BOOLEAN bRtsWindowUpdateable = FALSE;
-std::atomic<BOOLEAN> s_bIsTrueDI{FALSE};
-std::atomic<BOOLEAN> s_bCursorActive{FALSE};
-WINDOW_LOCATION CursorWindow{0, 479, 799, 0};
-POINT s_CurrentCursorPosition{400, 240};
-
-U32 s_beamSelect = BEAM_200KHZ;
-U32 db_u32SideBeamView = SIDE_BEAM_BOTH;
-U32 db_u32SideBeamViewLower = SIDE_BEAM_RIGHT;
-U32 db_u32SideBeamViewUpper = SIDE_BEAM_LEFT;
-DATA_BOXES_OPTION s_eDataBoxOption = DATA_BOXES_OFF;
-BOOLEAN s_bAtLeastOneDataboxOn = FALSE;
-U32 s_u32UnZoomedWidth = 320;
-U32 s_u32DIPingsSource = 0;
-float s_fCurrentDepth = 0.0f;
-BOOLEAN s_bFlasherICEOn = FALSE;
-BOOLEAN s_bFlasherCurorOn = FALSE;
-BOOLEAN s_bFlasherCursorRegistered = FALSE;
-BOOLEAN s_bCursorKeysRegistered = FALSE;
-
 namespace {
 
 constexpr U32 kRingRows = SONAR_HISTORY_ROWS;
 constexpr U32 kVerticalRingRows = 800;
 
-SONAR_WINDOW &window(U32 i) { return SonarViewInfo.Window[i]; }
+SONAR_WINDOW &window(U32 i) { return g_tHistInfo.SonarViewInfo.Window[i]; }
 
 BOOLEAN bIsIn(S32 value, std::initializer_list<S32> values)
 {
@@ -60,17 +33,18 @@ BOOLEAN bIsIn(S32 value, std::initializer_list<S32> values)
 void s_vMain2D(U32 u32Window, U32 u32Rows)
 {
     SONAR_WINDOW &w = window(u32Window);
-    w.Beam = static_cast<BEAM>(s_beamSelect);
+    w.Beam = static_cast<BEAM>(g_tHistInfo.s_beamSelect);
     w.u32HistoryHeight = u32Rows;
     w.u32DepthRangeLookback = 40;
     if (w.Beam < SONAR_BEAM_COUNT) {
-        s_sBeamInfo[w.Beam].pMain = &w;
+        g_tHistInfo.s_sBeamInfo[w.Beam].pMain = &w;
     }
 }
 
 void s_vStrip2D(void)
 {
-    SonarViewInfo.RTSBeam = s_beamSelect == BEAM_BLENDED_2D ? BEAM_200KHZ : static_cast<BEAM>(s_beamSelect);
+    g_tHistInfo.SonarViewInfo.RTSBeam =
+        g_tHistInfo.s_beamSelect == BEAM_BLENDED_2D ? BEAM_200KHZ : static_cast<BEAM>(g_tHistInfo.s_beamSelect);
 }
 
 void s_vBeamWindow(U32 u32Window, BEAM beam, U32 u32Rows, BOOLEAN bLink)
@@ -80,7 +54,7 @@ void s_vBeamWindow(U32 u32Window, BEAM beam, U32 u32Rows, BOOLEAN bLink)
     w.u32HistoryHeight = u32Rows;
     w.u32DepthRangeLookback = 40;
     if (bLink != FALSE) {
-        s_sBeamInfo[beam].pMain = &w;
+        g_tHistInfo.s_sBeamInfo[beam].pMain = &w;
     }
 }
 
@@ -105,15 +79,17 @@ void s_vSidePair(U32 u32Left, U32 u32Right, U32 u32Side, U32 u, U32 h1, U32 h2)
 
 void s_vLinkSides(U32 u32Left, U32 u32Right)
 {
-    s_sBeamInfo[BEAM_SIDE_LEFT].pMain = window(u32Left).Beam == BEAM_SIDE_LEFT ? &window(u32Left) : nullptr;
-    s_sBeamInfo[BEAM_SIDE_RIGHT].pMain = window(u32Right).Beam == BEAM_SIDE_RIGHT ? &window(u32Right) : nullptr;
+    g_tHistInfo.s_sBeamInfo[BEAM_SIDE_LEFT].pMain = window(u32Left).Beam == BEAM_SIDE_LEFT ? &window(u32Left) : nullptr;
+    g_tHistInfo.s_sBeamInfo[BEAM_SIDE_RIGHT].pMain =
+        window(u32Right).Beam == BEAM_SIDE_RIGHT ? &window(u32Right) : nullptr;
 }
 
 void s_vSetupSideView24(void)
 {
     s_vBeamWindow(0, BEAM_200KHZ, 240, TRUE);
-    const U32 u32Side = db_u32SideBeamView;
-    const BOOLEAN bNarrow = s_eDataBoxOption == DATA_BOXES_ON && s_bAtLeastOneDataboxOn != FALSE;
+    const U32 u32Side = g_tHistInfo.db_u32SideBeamView;
+    const BOOLEAN bNarrow =
+        g_tHistInfo.s_eDataBoxOption == DATA_BOXES_ON && g_tHistInfo.s_bAtLeastOneDataboxOn != FALSE;
     BOOLEAN bReadouts = TRUE;
     H_DATABASE_bFetchBoolean(FCID("SIRO"), &bReadouts, nullptr, nullptr);
     if (bNarrow != FALSE && bReadouts != FALSE) {
@@ -131,25 +107,26 @@ void s_vSetupSideView29(void)
     S32 s32Percent = 50;
     H_DATABASE_bFetchS32(FCID("SZS2"), &s32Percent, nullptr, nullptr);
     const U32 w = static_cast<U32>(std::max<S32>(T_VIEW_s32SplitViewRightWidth(800, s32Percent), 0));
-    s_vSidePair(1, 2, db_u32SideBeamView, w, w / 2 - 1, w / 2);
+    s_vSidePair(1, 2, g_tHistInfo.db_u32SideBeamView, w, w / 2 - 1, w / 2);
     s_vLinkSides(1, 2);
 }
 
 void s_vSetupSideView36(void)
 {
     s_vMain2D(0, kRingRows);
-    const U32 u = s_eDataBoxOption == DATA_BOXES_ON && s_bAtLeastOneDataboxOn != FALSE ? 640 : 800;
-    s_vSidePair(1, 2, db_u32SideBeamView, u, u / 2 - 1, u / 2);
-    s_vSidePair(3, 4, db_u32SideBeamViewLower, u, u / 2 - 1, u / 2);
-    s_vSidePair(5, 6, db_u32SideBeamViewUpper, u, u / 2 - 1, u / 2);
+    const U32 u =
+        g_tHistInfo.s_eDataBoxOption == DATA_BOXES_ON && g_tHistInfo.s_bAtLeastOneDataboxOn != FALSE ? 640 : 800;
+    s_vSidePair(1, 2, g_tHistInfo.db_u32SideBeamView, u, u / 2 - 1, u / 2);
+    s_vSidePair(3, 4, g_tHistInfo.db_u32SideBeamViewLower, u, u / 2 - 1, u / 2);
+    s_vSidePair(5, 6, g_tHistInfo.db_u32SideBeamViewUpper, u, u / 2 - 1, u / 2);
     // The panes change sides on their own settings; the links stay fixed so
     // that a pane switched to one side later still receives both beams.
-    s_sBeamInfo[BEAM_SIDE_LEFT].pMain = &window(1);
-    s_sBeamInfo[BEAM_SIDE_RIGHT].pMain = &window(2);
-    s_sBeamInfo[BEAM_SIDE_LEFT].pLowerMain = &window(3);
-    s_sBeamInfo[BEAM_SIDE_RIGHT].pLowerMain = &window(4);
-    s_sBeamInfo[BEAM_SIDE_LEFT].pUpperMain = &window(5);
-    s_sBeamInfo[BEAM_SIDE_RIGHT].pUpperMain = &window(6);
+    g_tHistInfo.s_sBeamInfo[BEAM_SIDE_LEFT].pMain = &window(1);
+    g_tHistInfo.s_sBeamInfo[BEAM_SIDE_RIGHT].pMain = &window(2);
+    g_tHistInfo.s_sBeamInfo[BEAM_SIDE_LEFT].pLowerMain = &window(3);
+    g_tHistInfo.s_sBeamInfo[BEAM_SIDE_RIGHT].pLowerMain = &window(4);
+    g_tHistInfo.s_sBeamInfo[BEAM_SIDE_LEFT].pUpperMain = &window(5);
+    g_tHistInfo.s_sBeamInfo[BEAM_SIDE_RIGHT].pUpperMain = &window(6);
 }
 
 void s_vApplyViewTable(LAYER_ID eView)
@@ -164,7 +141,7 @@ void s_vApplyViewTable(LAYER_ID eView)
         break;
     case KEELSIGHT_VIEW_PRIORITY:
         s_vBeamWindow(0, BEAM_DOWN_IMAGING_PICTURE, kRingRows, TRUE);
-        SonarViewInfo.RTSBeam = BEAM_DOWN_IMAGING_PICTURE;
+        g_tHistInfo.SonarViewInfo.RTSBeam = BEAM_DOWN_IMAGING_PICTURE;
         break;
     case SONAR_SIDEVIEW:
         s_vSetupSideView24();
@@ -179,12 +156,12 @@ void s_vApplyViewTable(LAYER_ID eView)
         break;
     case SONAR_ZOOM_VIEW_PRIORITY: case SONAR_2D_ZOOM_PLUS_FLASHER_ICE_PRIORITY: case SONAR_ZOOM_ICE_VIEW_PRIORITY: {
         s_vMain2D(0, kRingRows);
-        window(0).u32DepthRangeLookback = std::min<U32>(s_u32UnZoomedWidth, 200);
+        window(0).u32DepthRangeLookback = std::min<U32>(g_tHistInfo.s_u32UnZoomedWidth, 200);
         SONAR_WINDOW &z = window(1);
         z.Beam = window(0).Beam;
         z.u32HistoryHeight = kRingRows;
         if (z.Beam < SONAR_BEAM_COUNT) {
-            s_sBeamInfo[z.Beam].pZoom = &z;
+            g_tHistInfo.s_sBeamInfo[z.Beam].pZoom = &z;
         }
         s_vStrip2D();
         break;
@@ -234,24 +211,25 @@ void s_vRedimension(SONAR_WINDOW &w)
 // Keys of the flasher and of the sonar cursor that follow the view.
 void s_vFlasherKeyHandOver(LAYER_ID LayerId, SPLIT_WINDOW_TYPE eSplit)
 {
-    const BOOLEAN bWasFlasher = T_N_HISTORY_bIsFlasherView(CurrentView, CurrentSplit);
+    const BOOLEAN bWasFlasher = T_N_HISTORY_bIsFlasherView(g_tHistInfo.CurrentView, g_tHistInfo.CurrentSplit);
     const BOOLEAN bIsFlasher = T_N_HISTORY_bIsFlasherView(LayerId, eSplit);
-    if (bWasFlasher != FALSE && bIsFlasher == FALSE && s_bFlasherICEOn != FALSE) {
-        if (s_bFlasherCurorOn != FALSE) {
+    const BOOLEAN bFlasherCursorOn = T_N_HISTORY_tFlasherKeys().s_bFlasherCurorOn;
+    if (bWasFlasher != FALSE && bIsFlasher == FALSE && g_tHistInfo.s_bFlasherICEOn != FALSE) {
+        if (bFlasherCursorOn != FALSE) {
             U_KEYBOARD_bUnregisterKeys(M_HISTORY, KEYBIT_EXIT);
         }
         U_KEYBOARD_bUnregisterKeys(M_HISTORY, KEYBIT_CURSOR);
-        s_bFlasherCursorRegistered = FALSE;
+        g_tHistTask.s_bFlasherCursorRegistered = FALSE;
         vCheckKeyRegistration(LayerId, eSplit);
     } else if (bWasFlasher == FALSE && bIsFlasher != FALSE) {
-        if (s_bFlasherICEOn == FALSE) {
+        if (g_tHistInfo.s_bFlasherICEOn == FALSE) {
             S_TRANSDUCER_vSet2DSonarColorModeMenu(TRUE);
         } else {
-            if (s_bFlasherCurorOn != FALSE) {
+            if (bFlasherCursorOn != FALSE) {
                 U_KEYBOARD_bRegisterKeys(M_HISTORY, KEYBIT_EXIT, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY, REGISTER_VIEW);
             }
             U_KEYBOARD_bRegisterKeys(M_HISTORY, KEYBIT_CURSOR, KEY_CHANGE, FALSE, FALSE, CURSOR_8, REGISTER_VIEW);
-            s_bFlasherCursorRegistered = TRUE;
+            g_tHistTask.s_bFlasherCursorRegistered = TRUE;
         }
     } else {
         vCheckKeyRegistration(LayerId, eSplit);
@@ -263,10 +241,10 @@ void s_vActivateBeam(BEAM beam)
     L_MUTEX_LockWait(RES_PINGLIST);
     T_N_PING_bAddBeamToPingList(beam, FALSE);
     L_MUTEX_Unlock(RES_PINGLIST);
-    s_sBeamInfo[beam].bPinging = TRUE;
+    g_tHistInfo.s_sBeamInfo[beam].bPinging = TRUE;
 }
 
-void s_vDeactivateBeam(BEAM beam) { s_sBeamInfo[beam].bPinging = FALSE; }
+void s_vDeactivateBeam(BEAM beam) { g_tHistInfo.s_sBeamInfo[beam].bPinging = FALSE; }
 
 LAYER_ID s_eView(LAYER_ID eView) { return eView == static_cast<LAYER_ID>(-3) ? U_VIEW_eCurrentView() : eView; }
 SPLIT_WINDOW_TYPE s_eSplit(SPLIT_WINDOW_TYPE eSplit)
@@ -286,26 +264,26 @@ U32 T_N_HISTORY_u32SideBeamView(U32 u32Stored)
 void vSetupSonarWindows(void)
 {
     L_MUTEX_LockWait(RES_S_INFO);
-    for (BEAM_INFO &b : s_sBeamInfo) {
+    for (BEAM_INFO &b : g_tHistInfo.s_sBeamInfo) {
         b.pMain = b.pZoom = b.pLowerMain = b.pUpperMain = nullptr;
     }
     // The rings are cleared and re-dimensioned under their own lock too, so a
     // column the process task is drawing never lands in a ring half set up.
     L_MUTEX_LockWait(RES_HISTORY);
-    for (SONAR_WINDOW &w : SonarViewInfo.Window) {
+    for (SONAR_WINDOW &w : g_tHistInfo.SonarViewInfo.Window) {
         w.Beam = BEAM_NONE;
         w.bVerticalScroll = FALSE;
         if (w.ScreenHistory.pBmp != nullptr) {
             G_BMP_vSet(w.ScreenHistory.pBmp, gCOLOR_pcolColorTable[0]);
         }
     }
-    SonarViewInfo.RTSBeam = BEAM_NONE;
-    s_vApplyViewTable(CurrentView);
-    for (SONAR_WINDOW &w : SonarViewInfo.Window) {
+    g_tHistInfo.SonarViewInfo.RTSBeam = BEAM_NONE;
+    s_vApplyViewTable(g_tHistInfo.CurrentView);
+    for (SONAR_WINDOW &w : g_tHistInfo.SonarViewInfo.Window) {
         s_vRedimension(w);
     }
     L_MUTEX_Unlock(RES_HISTORY);
-    H_DATABASE_bUpdateEverythingU32(FCID("CSRB"), SonarViewInfo.RTSBeam, P_NORMAL, D_UNKNOWN, nullptr,
+    H_DATABASE_bUpdateEverythingU32(FCID("CSRB"), g_tHistInfo.SonarViewInfo.RTSBeam, P_NORMAL, D_UNKNOWN, nullptr,
                                     DB_TIMEOUT_NEVER);
     L_MUTEX_Unlock(RES_S_INFO);
 }
@@ -314,16 +292,16 @@ void vVerifyAndUpdateWindowSettings(LAYER_ID LayerId)
 {
     L_MUTEX_LockWait(RES_S_INFO);
     const SPLIT_WINDOW_TYPE eSplit = U_VIEW_eCurrentSplit();
-    if (LayerId == CurrentView && eSplit == CurrentSplit) {
+    if (LayerId == g_tHistInfo.CurrentView && eSplit == g_tHistInfo.CurrentSplit) {
         L_MUTEX_Unlock(RES_S_INFO);
         return;
     }
     s_vFlasherKeyHandOver(LayerId, eSplit);
-    T_N_HISTORY_vCircularFlasherSetup(s_bFlasherICEOn);
-    CurrentView = LayerId;
-    CurrentSplit = eSplit;
+    T_N_HISTORY_vCircularFlasherSetup(g_tHistInfo.s_bFlasherICEOn);
+    g_tHistInfo.CurrentView = LayerId;
+    g_tHistInfo.CurrentSplit = eSplit;
     vSetupSonarWindows();
-    bRtsWindowUpdateable = bIsIn(LayerId, {5, 21, 22, 26, 29, 32, 40, 51, 60, 61, 63, 64, 65, 69});
+    g_tHistInfo.bRtsWindowUpdateable = bIsIn(LayerId, {5, 21, 22, 26, 29, 32, 40, 51, 60, 61, 63, 64, 65, 69});
     if (bIsIn(LayerId, {32, 61, 64}) != FALSE) {
         window(0).fUpperDisplayedMetres = 0.0f;
     } else {
@@ -340,15 +318,16 @@ void vVerifyAndUpdateWindowSettings(LAYER_ID LayerId)
         vSetSplitSonarRange();
     }
     vTriggerAllTotalScreenUpdate();
-    bForceResample = TRUE;
+    g_tHistAtomic.bForceResample = TRUE;
     vSelectPingMode();
     L_MUTEX_Unlock(RES_S_INFO);
 }
 
 BOOLEAN bIsBeamInWindow(BEAM beam)
 {
-    const BEAM blend = beam < SONAR_BEAM_COUNT ? s_sBeamInfo[beam].beamBlend.load(std::memory_order_acquire) : BEAM_NONE;
-    for (const SONAR_WINDOW &w : SonarViewInfo.Window) {
+    const BEAM blend =
+        beam < SONAR_BEAM_COUNT ? g_tHistInfo.s_sBeamInfo[beam].beamBlend.load(std::memory_order_acquire) : BEAM_NONE;
+    for (const SONAR_WINDOW &w : g_tHistInfo.SonarViewInfo.Window) {
         if (w.Beam == beam || (blend != BEAM_NONE && w.Beam == blend)) {
             return TRUE;
         }
@@ -366,9 +345,12 @@ void vSelectPingMode(void)
     T_N_PING_vClearPingList(FALSE);
     L_MUTEX_Unlock(RES_PINGLIST);
 
-    const BOOLEAN bDiWithoutLow = s_u32DIPingsSource == 1 && bIsIn(CurrentView, {23, 59}) != FALSE;
-    const BOOLEAN bLow = (s_beamSelect == BEAM_LOW_FREQUENCY || s_beamSelect == BEAM_BLENDED_2D ||
-                          bIsBeamInWindow(BEAM_LOW_FREQUENCY) != FALSE) && bDiWithoutLow == FALSE;
+    const BOOLEAN bDiWithoutLow =
+        g_tHistInfo.s_u32DIPingsSource == 1 && bIsIn(g_tHistInfo.CurrentView, {23, 59}) != FALSE;
+    const BOOLEAN bLow =
+        (g_tHistInfo.s_beamSelect == BEAM_LOW_FREQUENCY || g_tHistInfo.s_beamSelect == BEAM_BLENDED_2D ||
+         bIsBeamInWindow(BEAM_LOW_FREQUENCY) != FALSE) &&
+        bDiWithoutLow == FALSE;
     const BOOLEAN bActive[5] = {
         bLow,
         static_cast<BOOLEAN>(u8Transducer != 19 && u8Transducer != 20 ? TRUE : FALSE),
@@ -399,7 +381,7 @@ void T_N_HISTORY_vCopyDisplayedRange(SONAR_WINDOW &to, const SONAR_WINDOW &from)
 void vSetSplitSonarRange(void)
 {
     L_MUTEX_LockWait(RES_S_INFO);
-    SONAR_WINDOW &slave = bIsIn(CurrentView, {53, 40, 41}) != FALSE ? window(3) : window(1);
+    SONAR_WINDOW &slave = bIsIn(g_tHistInfo.CurrentView, {53, 40, 41}) != FALSE ? window(3) : window(1);
     const SONAR_WINDOW &master = window(0);
     T_N_HISTORY_vCopyDisplayedRange(slave, master);
     slave.bTriggerTotalScreenUpdate = master.bTriggerTotalScreenUpdate;

@@ -128,7 +128,7 @@ U32 s_u32NewestBottom(BEAM beam)
 {
     U32 u32B = 0;
     L_MUTEX_LockWait(RES_TSU);
-    const FULL_SCREEN_TSU *pStore = beam <= 4 ? s_sBeamInfo[beam].pTSUStore : nullptr;
+    const FULL_SCREEN_TSU *pStore = beam <= 4 ? g_tHistInfo.s_sBeamInfo[beam].pTSUStore : nullptr;
     if (pStore != nullptr) {
         const U32 n = pStore->u32NextFreeColumn;
         u32B = pStore->aTsuStore[n == 0 ? TSU_COLUMNS - 1 : n - 1].u32SmoothedDepthInSamples;
@@ -170,12 +170,13 @@ BOOLEAN s_bZoomSetUp(WINDOW_SPECIFICATION *psWindowSpec, bool bFlasher, ZOOM_FRA
     ZOOM_SETTINGS &z = f.z;
     z = ZOOM_SETTINGS{};
     L_MUTEX_LockWait(RES_S_INFO);
-    z.u32UnZoomedWidth = s_u32UnZoomedWidth;
-    z.u32StripKind = bFlasher ? s_u32SonarFlasherZoomRtsWidth : s_u32SonarZoomRtsWidth;
-    z.fMultiplier = bFlasher ? s_fFlasherZoomViewRtsWidthMultiplier : s_fZoomViewRtsWidthMultiplier;
-    z.u32ZoomLevel = SonarViewInfo.u32ZoomLevel;
-    z.bBottomLockZoom = SonarViewInfo.bBottomLockZoom;
-    z.eDataBoxes = s_eDataBoxOption;
+    z.u32UnZoomedWidth = g_tHistInfo.s_u32UnZoomedWidth;
+    z.u32StripKind = bFlasher ? g_tHistInfo.s_u32SonarFlasherZoomRtsWidth : g_tHistInfo.s_u32SonarZoomRtsWidth;
+    z.fMultiplier =
+        bFlasher ? g_tHistInfo.s_fFlasherZoomViewRtsWidthMultiplier : g_tHistInfo.s_fZoomViewRtsWidthMultiplier;
+    z.u32ZoomLevel = g_tHistInfo.SonarViewInfo.u32ZoomLevel;
+    z.bBottomLockZoom = g_tHistInfo.SonarViewInfo.bBottomLockZoom;
+    z.eDataBoxes = g_tHistInfo.s_eDataBoxOption;
     L_MUTEX_Unlock(RES_S_INFO);
     frame.u32StripKind = z.u32StripKind;
     frame.u32StripWidth = T_N_HISTORY_u32StripWidth(z.u32StripKind, z.fMultiplier);
@@ -188,8 +189,8 @@ BOOLEAN s_bZoomSetUp(WINDOW_SPECIFICATION *psWindowSpec, bool bFlasher, ZOOM_FRA
     f.X0 = bFlasher ? 0 : (w != 0 ? f.U + w - 3 : f.U);
     f.bLock = z.bBottomLockZoom != FALSE;
 
-    CursorWindow = psWindowSpec->drawWindow;
-    CursorWindow.s32ClipRight = 800 - w;
+    g_tHistView.CursorWindow = psWindowSpec->drawWindow;
+    g_tHistView.CursorWindow.s32ClipRight = 800 - w;
     if (un.u32UpperDigits == un.u32LowerDigits || un.u32UpperSample == un.u32LowerSample ||
         (f.bLock && zoom.u32UpperSample == 0)) {
         return FALSE;
@@ -246,16 +247,16 @@ void s_vDrawZoomPicture(BITMAP *pBitmap, ZOOM_FRAME &f)
         for (BEAM b = first; b <= last; ++b) {
             if (f.bLock) {
                 // Locked to the bottom of the store the zoomed picture follows.
-                S_FISHID_vDrawBottomLockFishHistory(pBitmap, &s_sBeamInfo[b].FishHistory,
-                                                    s_sBeamInfo[zoomTSUtoUse].pTSUStore, static_cast<PIXEL>(s32FishLeft),
-                                                    static_cast<PIXEL>(s32FishRight), 480, zoom.u32UpperSample,
-                                                    zoom.u32LowerSample, frame.unitsDepth, colour(SONAR_COLOR_HIGHLIGHT));
+                S_FISHID_vDrawBottomLockFishHistory(
+                    pBitmap, &g_tHistInfo.s_sBeamInfo[b].FishHistory, g_tHistInfo.s_sBeamInfo[zoomTSUtoUse].pTSUStore,
+                    static_cast<PIXEL>(s32FishLeft), static_cast<PIXEL>(s32FishRight), 480, zoom.u32UpperSample,
+                    zoom.u32LowerSample, frame.unitsDepth, colour(SONAR_COLOR_HIGHLIGHT));
                 continue;
             }
-            S_FISHID_vDrawStandardFishHistory(pBitmap, &s_sBeamInfo[b].FishHistory, static_cast<PIXEL>(s32FishLeft),
-                                              static_cast<PIXEL>(s32FishRight), 0, 479, zoom.u32UpperSample,
-                                              zoom.u32LowerSample, frame.unitsDepth, colour(SONAR_COLOR_HIGHLIGHT),
-                                              FALSE);
+            S_FISHID_vDrawStandardFishHistory(pBitmap, &g_tHistInfo.s_sBeamInfo[b].FishHistory,
+                                              static_cast<PIXEL>(s32FishLeft), static_cast<PIXEL>(s32FishRight), 0, 479,
+                                              zoom.u32UpperSample, zoom.u32LowerSample, frame.unitsDepth,
+                                              colour(SONAR_COLOR_HIGHLIGHT), FALSE);
         }
     }
 }
@@ -358,7 +359,7 @@ void s_vDrawZoomLabels(BITMAP *pBitmap, const ZOOM_FRAME &f)
         static const ICON *const s_p2DZoomIconList[4] = {&Ice_Flasher_Zoom_Icon_2x, &Ice_Flasher_Zoom_Icon_4x,
                                                           &Ice_Flasher_Zoom_Icon_6x, &Ice_Flasher_Zoom_Icon_8x};
         const ICON *pIcon = s_p2DZoomIconList[u32Level];
-        const POINT at{static_cast<S32>(s_u32Flasher2DZoomIconX) + 10,
+        const POINT at{static_cast<S32>(g_tHistView.s_u32Flasher2DZoomIconX) + 10,
                        480 - static_cast<S32>(G_ICON_u32GetHeight(pIcon))};
         G_ICON_vPut(pBitmap, pIcon, &at);
     }
@@ -414,8 +415,8 @@ void s_vDrawZoom(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec, bool bFlas
     s_vDrawZoomStrips(pBitmap, f);
     if (!bFlasher) {
         T_N_HISTORY_vDrawSonar2DFreqency(pBitmap, SHELL_INFO_u32XOrigin(),
-                                         static_cast<U32>(psWindowSpec->drawWindow.s32ClipBottom), s_u32ScaleBoxLeft,
-                                         T_N_HISTORY_u32VozirType());
+                                         static_cast<U32>(psWindowSpec->drawWindow.s32ClipBottom),
+                                         g_tHistView.s_u32ScaleBoxLeft, T_N_HISTORY_u32VozirType());
     }
     T_N_HISTORY_vDrawSonarCursor(pBitmap, f.frame.unitsDepth);
 }

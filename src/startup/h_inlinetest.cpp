@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <cerrno>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 
@@ -16,9 +14,9 @@
 #include "l_sema.h"
 #include "linuxsvc.h"
 #include "platform_path.h"
+#include "platform_run.h"
 #include "u_mmc.h"
 
-extern char **environ;
 
 namespace {
 
@@ -248,22 +246,8 @@ BOOLEAN H_INLINETEST_bVerifyMapChecksums(const char *pcChecksumList)
     // in the list's folder, where the list's relative names point.
     std::string sFolder(acList);
     sFolder.erase(sFolder.find_last_of('/') + 1);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!sFolder.empty()) {
-        posix_spawn_file_actions_addchdir_np(&actions, sFolder.c_str());
-    }
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    char acTool[] = "md5sum";
-    char acCheck[] = "-c";
-    char *apcArgs[] = {acTool, acCheck, acList, nullptr};
-    pid_t pid = 0;
-    int nStatus = -1;
-    if (posix_spawnp(&pid, acTool, &actions, nullptr, apcArgs, environ) == 0) {
-        while (waitpid(pid, &nStatus, 0) < 0 && errno == EINTR) {
-        }
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    const char *const apcArgs[] = {"md5sum", "-c", acList, nullptr};
+    const int nStatus = PLATFORM_nRunProgramQuietly(apcArgs, sFolder.c_str());
     if (!WIFEXITED(nStatus) || WEXITSTATUS(nStatus) != 0) {
         return FALSE;
     }

@@ -9,6 +9,8 @@
 #include <ctime>
 #include <unistd.h>
 
+#include "board.h"
+
 #include "error.h"
 #include "h_database.h"
 #include "h_memory.h"
@@ -57,6 +59,9 @@ constexpr U32 kAllKeysButPower = 0xFFFE;
 // coprocessor gets this long after power-on to come up.
 constexpr U32 kEarliestOtherStartMs = 6000;
 constexpr U32 kLongestHoldMs = 3000;
+// The switch of the super-user flag is confirmed by a tone after this pause,
+// apart from the clicks of the sequence.
+constexpr U32 kSuperUserToneDelayMs = 500;
 
 TIMER_INFO *s_pTimer = nullptr;        // start-up timer, later the poll timer; start-up task only
 BOOLEAN s_bSystemStarted = FALSE;      // start-up task only
@@ -65,6 +70,7 @@ BOOLEAN s_bIceTranducerConnected = FALSE;
 BOOLEAN s_bIceMode = FALSE;
 BOOLEAN s_bDiagnosticEntered = FALSE;
 BOOLEAN s_bSavedSvst = FALSE;
+U32 s_u32SuperUserRun = 0;             // start-up task only
 U32 u32AgeCountdown = 300;
 
 const struct {
@@ -572,11 +578,32 @@ void T_STARTUP_vHandleCursor(CURSOR_POSITION eCursor)
     }
 }
 
+void s_vSuperUserCursor(CURSOR_POSITION eCursor)
+{
+    const SUPER_USER_STEP eStep = T_STARTUP_eSuperUserCursor(&s_u32SuperUserRun, eCursor,
+                                                             BOARD_SERVICE_SUPERUSER_RUN);
+    if (eStep == SUPER_USER_RUN || eStep == SUPER_USER_BROKEN) {
+        s_vClick(false);
+        return;
+    }
+    const BOOLEAN bOn = eStep == SUPER_USER_ON ? TRUE : FALSE;
+    (void)H_DATABASE_bUpdateValueBoolean(FCID("SMSU"), bOn, P_NORMAL);
+    // Saved now: the service switch must survive a power cut right after it.
+    (void)L_SEMA_Signal(SEMA_NVRAM_UPDATE);
+    L_CLOCK_Sleep(kSuperUserToneDelayMs);
+    (void)L_SEMA_Signal(bOn != FALSE ? SEMA_FISH_ALARM_LARGE : SEMA_FISH_ALARM_SMALL);
+}
+
 void T_STARTUP_vHandleDiagnosticModeKeys(const MSG_KEY_CHANGE *pKey)
 {
     if (pKey->state != KEY_DOWN) {
         return;
     }
+    if (pKey->key == KEYBIT_CURSOR) {
+        s_vSuperUserCursor(pKey->cursor);
+        return;
+    }
+    s_u32SuperUserRun = 0;
     if (pKey->key == KEYBIT_VIEW || pKey->key == KEYBIT_EXIT) {
         LAYER_ID next = U_VIEW_eCurrentView() == DIAGNOSTIC_SELF_TEST ? DIAGNOSTIC_ACCESSORY_CATALOG
                                                                        : DIAGNOSTIC_SELF_TEST;

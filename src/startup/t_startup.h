@@ -6,6 +6,7 @@
 #pragma once
 
 #include "g_types.h"
+#include "h_keyboard.h"
 #include "system_state.h"
 #include "types.h"
 #include "u_view.h"
@@ -101,6 +102,18 @@ int T_STARTUP_nSplitPersonalText(const char *pcText, U32 u32Size,
 // time (capped at 99:59:59), each piece only as far as 55 characters hold.
 void T_STARTUP_vFormatBurnIn(char *pcOut, U32 u32Size, const char *pcFlashState, BOOLEAN bTimeSet,
                              S64 s64Elapsed);
+
+// The cursor sequence of the system-status view that switches the
+// super-user flag: a run of presses down, each refused with the bad click,
+// then right (on) or left (off). *pu32Run counts the run so far; a press off
+// the sequence, or a run pressed too long, starts it again.
+typedef enum tag_SUPER_USER_STEP {
+    SUPER_USER_RUN = 0,    // a press of the run (bad click)
+    SUPER_USER_BROKEN = 1, // the sequence starts again (bad click)
+    SUPER_USER_ON = 2,
+    SUPER_USER_OFF = 3,
+} SUPER_USER_STEP;
+SUPER_USER_STEP T_STARTUP_eSuperUserCursor(U32 *pu32Run, CURSOR_POSITION eCursor, U32 u32RunLength);
 
 // The mailboxes told to run, in their order (25).
 extern const MBOX T_STARTUP_aRunSystemMailboxes[25];

@@ -1,5 +1,5 @@
-// The pure pieces of the start-up: the state decision, the personal text
-// and the burn-in note.
+// The pure pieces of the start-up: the state decision, the personal text,
+// the burn-in note and the super-user sequence.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -90,4 +90,23 @@ void T_STARTUP_vFormatBurnIn(char *pcOut, U32 u32Size, const char *pcFlashState,
         }
         std::strcat(pcOut, pc);
     }
+}
+
+SUPER_USER_STEP T_STARTUP_eSuperUserCursor(U32 *pu32Run, CURSOR_POSITION eCursor, U32 u32RunLength)
+{
+    if (eCursor == CURSOR_SOUTH) {
+        // A run held too long is no run of the sequence; this press begins
+        // the next one.
+        *pu32Run = *pu32Run < u32RunLength ? *pu32Run + 1 : 1;
+        return SUPER_USER_RUN;
+    }
+    const bool bComplete = *pu32Run == u32RunLength;
+    *pu32Run = 0;
+    if (bComplete && eCursor == CURSOR_EAST) {
+        return SUPER_USER_ON;
+    }
+    if (bComplete && eCursor == CURSOR_WEST) {
+        return SUPER_USER_OFF;
+    }
+    return SUPER_USER_BROKEN;
 }

@@ -9,6 +9,8 @@
 #include "color.h"
 #include "g_bmp.h"
 #include "g_box.h"
+#include "g_icon.h"
+#include "g_icons.h"
 #include "g_line.h"
 #include "g_truetype.h"
 #include "h_coproc.h"
@@ -19,6 +21,7 @@
 #include "t_startup_state.h"
 #include "u_movinand.h"
 #include "u_lang.h"
+#include "u_wstring.h"
 #include "version.h"
 
 namespace {
@@ -57,7 +60,8 @@ std::atomic<bool> s_bCoprocStarted{false};
 
 void T_STARTUP_vDisplaySplashScreen(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
 {
-    G_BMP_vSet(pBitmap, s_color(238));
+    const POINT origin{0, 0};
+    G_ICON_vPut(pBitmap, &OV_Zanto9_Startup_Screen_Model, &origin);
     U32 u32Model = 0;
     U32 u32Lang = 0;
     if (H_DATABASE_bFetchU32(FCID("SLNG"), &u32Lang, nullptr, nullptr) == FALSE ||
@@ -65,7 +69,12 @@ void T_STARTUP_vDisplaySplashScreen(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
         (u32Model != 572 && u32Model != 573)) {
         return;
     }
-    s_vCentred(pBitmap, MODEL_pcFetchModelText(static_cast<S32>(u32Model)), 0, kScreenWidth, 240, s_color(35), 44);
+    // The model name is a picture: the same in every language, and no 8-bit
+    // text for the 16-bit drawing of a Unicode language.
+    const ICON *pName = u32Model == 572 ? &OV_Zanto_7_VOZIR_DI_G2 : &OV_Zanto_7x_VOZIR_DI_G2;
+    const POINT name{(kScreenWidth - static_cast<S32>(G_ICON_u32GetWidth(pName))) / 2,
+                     221 - static_cast<S32>(G_ICON_u32GetHeight(pName))};
+    G_ICON_vPut(pBitmap, pName, &name);
     // The coprocessor's boot begins once the splash is first on screen.
     if (!s_bCoprocStarted.exchange(true)) {
         H_COPROC_vInitialize();
@@ -75,10 +84,21 @@ void T_STARTUP_vDisplaySplashScreen(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
         char acLines[STARTUP_PERSONAL_LINES][STARTUP_PERSONAL_LINE_CHARS];
         int n = T_STARTUP_nSplitPersonalText(g_sStartup.personalString, sizeof(g_sStartup.personalString) - 1,
                                              acLines);
-        S32 h = static_cast<S32>(G_TRUETYPE_u32GetWidth("M", 17, G_TRUETYPE_STYLE_BOLD)) + 6;
+        // The personal text is 8-bit whatever the language; a Unicode
+        // language draws 16-bit text only.
+        const bool bWide = U_WSTRING_bIsUnicodeLanguage() != FALSE;
+        char acWide[2 * STARTUP_PERSONAL_LINE_CHARS + 2];
+        auto inLanguage = [&](const char *pc) {
+            if (!bWide) {
+                return pc;
+            }
+            U_WSTRING_vAscii2Unicode(acWide, pc, sizeof(acWide), TRUE);
+            return static_cast<const char *>(acWide);
+        };
+        S32 h = static_cast<S32>(G_TRUETYPE_u32GetWidth(inLanguage("M"), 17, G_TRUETYPE_STYLE_BOLD)) + 6;
         S32 y = 418 - h - n * h / 2;
         for (int i = n - 1; i >= 0; --i, y += h) {
-            s_vCentred(pBitmap, acLines[i], 0, kScreenWidth, y, 0xE600, 17);
+            s_vCentred(pBitmap, inLanguage(acLines[i]), 0, kScreenWidth, y, 0xE600, 17);
         }
     }
     if (g_sStartup.bInAddCountdown.load() != FALSE) {
@@ -99,6 +119,8 @@ void T_STARTUP_vDisplayStartupMenu(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWind
     G_BMP_vSet(pBitmap, s_color(77));
     s_vText(pBitmap, U_LANG_pcText(Startup_Press_Right), 272, psWindowSpec->drawWindow.s32ClipBottom + 63,
             s_color(35), 19);
+    const POINT cursorKey{183, 33};
+    G_ICON_vPut(pBitmap, &CursorKey, &cursorKey);
     const char *apc[3] = {U_LANG_pcText(Startup_Normal), U_LANG_pcText(Startup_Simulator),
                           U_LANG_pcText(Startup_System_Status)};
     S32 widest = 0;

@@ -1,6 +1,8 @@
 // Fuzz target of the navigation store's files as a unit finds them at start:
 // the first byte chooses the file (a waypoint slot, a route, a saved track,
-// the current-track log), the rest is its content. Loading must never
+// the current-track log; from 0xF0 on, the journal of a cut batch, whose CRC
+// the target appends so that its table is read and applied), the rest is its
+// content. Loading must never
 // crash, and whatever it takes into the tables satisfies the table's rules:
 // a known slot status and names that end inside their field, at most 50
 // waypoints in a route, a track's count and first step inside its ring.
@@ -73,6 +75,19 @@ void s_vWrite(const std::string &sPath, const std::uint8_t *pu8Data, std::size_t
     fclose(pFile);
 }
 
+// The journal's CRC (CRC-32, MPEG-2 form), bit by bit.
+std::uint32_t s_u32Crc(const std::uint8_t *pu8Data, std::size_t uSize)
+{
+    std::uint32_t u32Crc = 0xFFFFFFFF;
+    for (std::size_t i = 0; i < uSize; i++) {
+        u32Crc ^= static_cast<std::uint32_t>(pu8Data[i]) << 24;
+        for (int k = 0; k < 8; k++) {
+            u32Crc = (u32Crc & 0x80000000u) ? (u32Crc << 1) ^ 0x04C11DB7u : u32Crc << 1;
+        }
+    }
+    return u32Crc;
+}
+
 bool s_bTerminated(const char *pField, std::size_t uBytes)
 {
     return std::memchr(pField, 0, uBytes) != nullptr;
@@ -88,8 +103,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pu8Data, std::size_t u
     s_vSetUp();
     T_NAV_NVRAM_vErase();
     T_NAV_NVRAM_vInit();
+    const bool bJournal = pu8Data[0] >= 0xF0;
     const std::uint8_t u8Kind = pu8Data[0] % 4;
     pu8Data++, uSize--;
+    if (bJournal) {
+        std::string journal(reinterpret_cast<const char *>(pu8Data), uSize);
+        const std::uint32_t u32Crc = s_u32Crc(pu8Data, uSize);
+        for (int i = 0; i < 4; i++) {
+            journal.push_back(static_cast<char>(u32Crc >> (8 * i)));
+        }
+        s_vWrite(s_Host(NAV_BATCH_JOURNAL), reinterpret_cast<const std::uint8_t *>(journal.data()), journal.size());
+    }
     if (u8Kind == 3) {
         s_vWrite(s_Host(NAV_LOG_PREVIOUS), pu8Data, uSize);
         auto pTrack = std::make_unique<TRACK>();
@@ -98,8 +122,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pu8Data, std::size_t u
         return 0;
     }
     const char *apcDirs[] = {NAV_DIR_WAYPOINTS, NAV_DIR_ROUTES, NAV_DIR_TRACKS};
-    s_vWrite(s_Host(apcDirs[u8Kind]) + "/5", pu8Data, uSize);
+    if (!bJournal) {
+        s_vWrite(s_Host(apcDirs[u8Kind]) + "/5", pu8Data, uSize);
+    }
     T_NAV_vInitTracksWaypointsRoutes();
+    s_vCheck(access(s_Host(NAV_BATCH_JOURNAL).c_str(), F_OK) != 0); // finished or discarded
     const WAYPOINT *pSlot = T_NAV_pGetWaypoint(5);
     const U32 u32Status = pSlot->u8Status;
     s_vCheck(u32Status <= NAV_SLOT_MOB || u32Status == NAV_SLOT_GROUP_HEADER || u32Status == NAV_SLOT_GROUP_BODY ||

@@ -2,8 +2,8 @@
 // (checking what it found), then saves waypoints and routes and logs the
 // current track, or receives the whole store over and over, in a loop until
 // it is killed with SIGKILL at a random moment. After every kill each item file holds a whole record, the one it
-// held before or a newer one, and the next child starts on what was left (its load removes the temporary files
-// a cut receive leaves).
+// held before or a newer one, and the next child starts on what was left (its load finishes or discards the
+// journal a cut receive leaves).
 // The real firmware is started on the files too.
 #include <gtest/gtest.h>
 
@@ -73,10 +73,10 @@ POINT s_ptTrack(S32 k)
     return POINT{10 * k, 5 * k};
 }
 
-// The temporary "<index>.new" files in the item folders.
+// The temporary "<index>.new" files in the item folders, and a batch's journal.
 int s_nTemporaryFiles()
 {
-    int n = 0;
+    int n = Exists(test_support::HostPath(NAV_BATCH_JOURNAL)) ? 1 : 0;
     for (const char *pcDir : {NAV_DIR_WAYPOINTS, NAV_DIR_ROUTES, NAV_DIR_TRACKS}) {
         DIR *pDir = opendir(test_support::HostPath(pcDir).c_str());
         while (pDir != nullptr) {
@@ -395,8 +395,8 @@ TEST(NavStoreProcess, KilledWhileReceivingTheStoreEveryItemIsOldOrNew)
         nRoundsLeavingTemporaries += s_nTemporaryFiles() > 0 ? 1 : 0;
     }
     EXPECT_GT(seenWaypoints[0], 2) << "the receives did complete between the kills";
-    EXPECT_GT(nRoundsLeavingTemporaries, 0) << "some kill did cut a receive between its writes and its renames, "
-                                               "so that the next load had temporaries to remove";
+    EXPECT_GT(nRoundsLeavingTemporaries, 0) << "some kill did cut a receive before its journal was removed, "
+                                               "so that the next load had a journal to finish or discard";
     s_vUnitStarts();
 }
 

@@ -2,6 +2,7 @@
 // the record conversions and upgrades, and whole streams through the store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "linuxsvc.h"
 #include "nav_test_store.h"
 #include "t_nav_twr_store.h"
+#include "t_nav_window_hooks.h"
 
 namespace {
 
@@ -477,3 +479,206 @@ TEST_F(NavTransferStream, AnAbandonedSendReleasesTheStore) {
 }
 
 } // namespace
+
+// ---- Export of the marked items into a separate data space.
+
+namespace export_test {
+
+std::vector<U16> s_marked;
+int s_nHandedOut = 0;
+
+SELECT_EXPORT_DATA *HandOut(SELECT_EXPORT_DATA *pOut) {
+    ++s_nHandedOut;
+    pOut->SelectedExportCount = static_cast<U16>(s_marked.size());
+    std::copy(s_marked.begin(), s_marked.end(), pOut->SelectedExportIDs);
+    s_marked.clear();
+    return pOut;
+}
+
+const NAV_WINDOW_HOOKS s_window = {nullptr, nullptr, HandOut};
+
+// The items of a space's group, its chain walked to its end (the root's
+// shared run stops where the locked one begins).
+std::vector<U16> SpaceItems(NAV_DATA_SPACE *pSpace, U16 group) {
+    std::vector<U16> items;
+    const GROUP_SLOT *pHeader = T_NAV_pGetGroupSlotEX(pSpace, group);
+    if (pHeader == nullptr) return items;
+    U16 body = pHeader->header.u16FirstBodyIndex;
+    for (int steps = 0; body != NAV_UID_NONE && body != NAV_UID_ROOT_LOCKED && steps < 100; ++steps) {
+        const GROUP_SLOT *pBody = T_NAV_pGetGroupSlotEX(pSpace, body);
+        if (pBody == nullptr) break;
+        for (U16 item : pBody->body.u16Item)
+            if (item != NAV_UID_NONE) items.push_back(item);
+        body = pBody->body.u16NextIndex;
+    }
+    return items;
+}
+
+GROUP_HEADER Group(const char *pName, U16 parent) {
+    GROUP_HEADER g;
+    std::memset(&g, 0, sizeof g);
+    g.u8Status = NAV_SLOT_GROUP_HEADER;
+    g.u8Icon = 5;
+    g.u32DateTime = 3;
+    g.u16ParentIndex = parent;
+    g.u16FirstBodyIndex = NAV_UID_NONE;
+    std::strcpy(g.sName, pName);
+    return g;
+}
+
+class NavExport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        nav_test::ResetStore();
+        T_NAV_TWR_vInstallWindowHooks(&s_window);
+        T_NAV_vInitializeNavDataBuffer();
+        m_pSpace = T_NAV_nGetSelectNavDataSpace();
+    }
+    void TearDown() override {
+        T_NAV_vFreeNavDataBuffer();
+        T_NAV_TWR_vInstallWindowHooks(nullptr);
+        s_marked.clear();
+        s_nHandedOut = 0;
+    }
+    // A group of the unit's store filed under parent.
+    static U16 NewGroup(const char *pName, U16 parent) {
+        GROUP_HEADER g = Group(pName, parent);
+        const U16 uid = T_NAV_GROUP_DATA_nNewGroup(&g);
+        EXPECT_TRUE(T_NAV_GROUP_DATA_bAddLink(parent, uid));
+        return uid;
+    }
+    static U16 AddWaypoint(WAYPOINT w) { return T_NAV_u16WaypointAdd(&w, TRUE, FALSE); }
+    U16 SpaceSlotNamed(const char *pName, U8 u8Status) {
+        for (U16 i = 0; i < m_pSpace->u16WaypointCount; ++i)
+            if (m_pSpace->pWaypoint[i].u8Status == u8Status && std::strcmp(m_pSpace->pWaypoint[i].sName, pName) == 0)
+                return i;
+        return NAV_UID_NONE;
+    }
+    NAV_DATA_SPACE *m_pSpace = nullptr;
+};
+
+TEST_F(NavExport, MarkedItemsAreCopiedUnderANewRootEachOnce) {
+    const U16 root = T_NAV_GROUP_DATA_nGetRootGroup();
+    WAYPOINT hidden = nav_test::Waypoint("A", 1, 2);
+    hidden.bHide = 1;
+    const U16 a = AddWaypoint(hidden);
+    WAYPOINT mob = nav_test::Waypoint("MOB", 3, 4);
+    mob.u8Status = NAV_SLOT_MOB;
+    const U16 m = AddWaypoint(mob);
+    const U16 g = NewGroup("G", root);
+    const U16 w = AddWaypoint(nav_test::Waypoint("W", 5, 6));
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(g, w));
+    const U16 sub = NewGroup("S", g);
+    const U16 x = AddWaypoint(nav_test::Waypoint("X", 7, 8));
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(sub, x));
+    ROUTE r = nav_test::Route("R", {a, w});
+    r.bHide = 1;
+    const U16 route = T_NAV_u16RouteAdd(&r);
+    static TRACK track;
+    std::memset(&track, 0, sizeof track);
+    track.sHeader.u16Count = 3;
+    const U16 t = T_NAV_nAddTrack(&track, 77, "TRK", TRUE);
+    ASSERT_LT(t, 50);
+    const U16 trackUid = static_cast<U16>(NAV_UID_TRACK | T_NAV_GROUP_DATA_u16Getu7UnitID() | t);
+    s_marked = {a, m, g, static_cast<U16>(NAV_UID_ROUTE | route), trackUid};
+
+    T_NAV_DATA_vCopySelectedBufferSegment(m_pSpace);
+    EXPECT_EQ(s_nHandedOut, 1);
+    EXPECT_TRUE(LockIsFree());
+
+    const U16 spaceRoot = T_NAV_vGetRootGroupIDEx(m_pSpace);
+    ASSERT_NE(spaceRoot, NAV_UID_NONE);
+    const GROUP_BODY &locked = reinterpret_cast<const GROUP_BODY &>(m_pSpace->pWaypoint[NAV_WAYPOINT_SLOTS - 1]);
+    EXPECT_EQ(locked.u8Status, NAV_SLOT_GROUP_BODY);
+    EXPECT_EQ(locked.bWpNotShared, 1);
+    EXPECT_EQ(locked.u16NextIndex, NAV_UID_NONE);
+    EXPECT_TRUE(T_NAV_GROUP_DATA_bIsGroupNavDataIntegralEX(m_pSpace, spaceRoot));
+
+    // Every waypoint once, shared, as it was otherwise: the route found A
+    // and W where the first copies put them.
+    const U16 sa = SpaceSlotNamed("A", NAV_SLOT_WAYPOINT);
+    const U16 sw = SpaceSlotNamed("W", NAV_SLOT_WAYPOINT);
+    const U16 sx = SpaceSlotNamed("X", NAV_SLOT_WAYPOINT);
+    const U16 sm = SpaceSlotNamed("MOB", NAV_SLOT_MOB);
+    ASSERT_NE(sa, NAV_UID_NONE);
+    ASSERT_NE(sw, NAV_UID_NONE);
+    ASSERT_NE(sx, NAV_UID_NONE);
+    ASSERT_NE(sm, NAV_UID_NONE);
+    EXPECT_EQ(m_pSpace->pWaypoint[sa].bHide, 1);
+    EXPECT_EQ(m_pSpace->pWaypoint[sw].bWpNotShared, 0);
+    EXPECT_EQ(m_pSpace->pWaypoint[sw].pt.y, 6);
+    int points = 0;
+    for (U16 i = 0; i < m_pSpace->u16WaypointCount; ++i)
+        points += m_pSpace->pWaypoint[i].u8Status == NAV_SLOT_WAYPOINT || m_pSpace->pWaypoint[i].u8Status == NAV_SLOT_MOB;
+    EXPECT_EQ(points, 4);
+
+    const std::vector<U16> top = SpaceItems(m_pSpace, spaceRoot);
+    ASSERT_EQ(top.size(), 5U);
+    EXPECT_EQ(top[0], sa);
+    EXPECT_EQ(top[1], sm);
+    const U16 sg = top[2];
+    ASSERT_TRUE(NAV_bIsGroupUid(sg));
+    const GROUP_HEADER &gh = T_NAV_pGetGroupSlotEX(m_pSpace, sg)->header;
+    EXPECT_STREQ(gh.sName, "G");
+    EXPECT_EQ(gh.u16ParentIndex, spaceRoot);
+    EXPECT_EQ(gh.u8Icon, 5);
+    const std::vector<U16> inG = SpaceItems(m_pSpace, sg);
+    ASSERT_EQ(inG.size(), 2U);
+    EXPECT_EQ(inG[0], sw);
+    EXPECT_EQ(T_NAV_pGetGroupSlotEX(m_pSpace, inG[1])->header.u16ParentIndex, sg);
+    EXPECT_EQ(SpaceItems(m_pSpace, inG[1]), std::vector<U16>{sx});
+
+    ASSERT_TRUE(NAV_bIsRouteUid(top[3]));
+    const ROUTE &sr = m_pSpace->pRoute[NAV_u16RouteIndex(top[3])];
+    EXPECT_STREQ(sr.sName, "R");
+    EXPECT_EQ(sr.bHide, 1);
+    ASSERT_EQ(sr.nCount, 2U);
+    EXPECT_EQ(sr.anWaypoint[0], sa);
+    EXPECT_EQ(sr.anWaypoint[1], sw);
+
+    EXPECT_EQ(top[4], trackUid);
+    EXPECT_EQ(m_pSpace->pTrackHeader[t].u16Count, 3);
+    EXPECT_STREQ(m_pSpace->pTrackHeader[t].sName, "TRK");
+    EXPECT_EQ(m_pSpace->pTrackHeader[t].u32DateTime, 77U);
+
+    // The unit's own store is read, not changed.
+    const std::vector<U16> inSource = nav_test::ChainItems(g);
+    EXPECT_EQ(std::count_if(inSource.begin(), inSource.end(), [](U16 uid) { return uid != NAV_UID_NONE; }), 2)
+        << "G still holds W and S";
+    EXPECT_EQ(T_NAV_pGetWaypoint(w)->pt.x, 5);
+}
+
+TEST_F(NavExport, NothingMarkedGivesAnEmptyRootAndNoWindowNothingMarked) {
+    T_NAV_TWR_vInstallWindowHooks(nullptr);
+    s_marked = {0};
+    T_NAV_DATA_vCopySelectedBufferSegment(m_pSpace);
+    const U16 spaceRoot = T_NAV_vGetRootGroupIDEx(m_pSpace);
+    ASSERT_NE(spaceRoot, NAV_UID_NONE);
+    EXPECT_TRUE(SpaceItems(m_pSpace, spaceRoot).empty());
+    EXPECT_EQ(s_nHandedOut, 0);
+}
+
+TEST_F(NavExport, AGroupHoldingItsAncestorIsCopiedOnce) {
+    const U16 root = T_NAV_GROUP_DATA_nGetRootGroup();
+    const U16 outer = NewGroup("OUT", root);
+    const U16 inner = NewGroup("IN", outer);
+    // Damage as a bad import may leave it: the inner group lists the outer.
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(inner, AddWaypoint(nav_test::Waypoint("P", 1, 1))));
+    const U16 body = reinterpret_cast<GROUP_HEADER &>(nav_store::s_Waypoint[NAV_u16GroupSlot(inner)]).u16FirstBodyIndex;
+    ASSERT_TRUE(NAV_bIsGroupUid(body));
+    GROUP_BODY &b = reinterpret_cast<GROUP_BODY &>(nav_store::s_Waypoint[NAV_u16GroupSlot(body)]);
+    for (U16 &item : b.u16Item) {
+        if (item == NAV_UID_NONE) {
+            item = outer;
+            break;
+        }
+    }
+    s_marked = {outer};
+    T_NAV_DATA_vCopySelectedBufferSegment(m_pSpace);
+    int groups = 0;
+    for (U16 i = 0; i < m_pSpace->u16WaypointCount; ++i)
+        groups += m_pSpace->pWaypoint[i].u8Status == NAV_SLOT_GROUP_HEADER;
+    EXPECT_EQ(groups, 3) << "the new root, OUT and IN";
+}
+
+} // namespace export_test

@@ -9,6 +9,7 @@
 #include "item_priority.h"
 #include "nav_test_store.h"
 #include "t_nav_twr_store.h"
+#include "version.h"
 #include "test_root.h"
 
 #include <cstdio>
@@ -99,6 +100,27 @@ TEST_F(NavGroups, StartWithoutATreeLinksEverythingIntoANewRoot) {
     T_NAV_GROUP_DATA_vInitGroups();
     EXPECT_EQ(Root(), root);
     EXPECT_NE(T_NAV_pGetGroupSlot(group), nullptr);
+}
+
+// Settings lost and rebuilt (or a store seeded without them) leave no record
+// that groups were in use; the store's own tree says so and is kept.
+TEST_F(NavGroups, AStartWithoutTheGroupedRecordKeepsAStoredTree) {
+    const U16 root = Root();
+    const U16 group = NewGroup("KEEP", root);
+    const U16 item = AddWaypoint("IN", 10);
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(group, item));
+    (void)VERSION_bDetectVersionChange();
+    ASSERT_TRUE(VERSION_bIsUpgradingToGroupedWaypointManagement());
+    T_NAV_GROUP_DATA_vInitGroups();
+    EXPECT_EQ(Root(), root);
+    EXPECT_EQ(Linked(ChainItems(group)), (std::vector<U16>{item}));
+    EXPECT_EQ(Count(ChainItems(root), group), 1u);
+    EXPECT_EQ(Count(ChainItems(root), item), 0u);
+    // The record written again, as the start-up does.
+    for (FOURCHARID key : {FCID("SFVR"), FCID("SAGS"), FCID("SAGE")})
+        (void)H_DATABASE_bUpdateValueU32(key, key == FCID("SFVR") ? VERSION_NUMBER : 7, P_NORMAL);
+    (void)VERSION_bDetectVersionChange();
+    EXPECT_FALSE(VERSION_bIsUpgradingToGroupedWaypointManagement());
 }
 
 TEST_F(NavGroups, ThirteenthLinkAddsABodyAndHolesAreRefilled) {

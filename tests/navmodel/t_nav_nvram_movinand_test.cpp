@@ -105,10 +105,10 @@ TEST_F(NavFileTest, PointOfSaleWritesOnlyWhenOverridden)
     EXPECT_FALSE(Exists(ItemPath(NAV_DIR_ROUTES, 4))) << "no state known: nothing written";
 }
 
-// Inside a batch a file is replaced only at the commit, and only when its
-// bytes change: a file that already holds them keeps its inode and gets no
-// temporary, also when an earlier write in the batch had changed it.
-TEST_F(NavFileTest, BatchReplacesOnlyChangedFilesAtTheCommit)
+// Inside a batch a file changes only at the commit, and then in place (it
+// keeps its inode, so no blocks are freed); the batch waits in its journal,
+// which the commit removes.
+TEST_F(NavFileTest, BatchWritesChangedFilesInPlaceAtTheCommit)
 {
     const WAYPOINT same = Waypoint("SAME", 1, 1);
     const WAYPOINT before = Waypoint("BEFORE", 2, 2);
@@ -117,17 +117,17 @@ TEST_F(NavFileTest, BatchReplacesOnlyChangedFilesAtTheCommit)
         struct stat st {};
         return ::stat(sPath.c_str(), &st) == 0 ? st.st_ino : 0;
     };
+    const std::string sJournal = test_support::HostPath(NAV_BATCH_JOURNAL);
     struct Case {
         const char *pcName;
         std::vector<const WAYPOINT *> writes; // in the batch, in turn
         const WAYPOINT *pOnFlash;            // after the commit
-        bool bSameFile;
     };
     const Case aCases[] = {
-        {"the same bytes again", {&same}, &same, true},
-        {"changed, then back", {&after, &same}, &same, true},
-        {"changed", {&after}, &after, false},
-        {"changed twice", {&before, &after}, &after, false},
+        {"the same bytes again", {&same}, &same},
+        {"changed, then back", {&after, &same}, &same},
+        {"changed", {&after}, &after},
+        {"changed twice", {&before, &after}, &after},
     };
     for (const Case &c : aCases) {
         SCOPED_TRACE(c.pcName);
@@ -140,15 +140,106 @@ TEST_F(NavFileTest, BatchReplacesOnlyChangedFilesAtTheCommit)
             T_NAV_NVRAM_vSaveWaypoint(pWrite, 40, TRUE);
         }
         EXPECT_EQ(old, ReadFile(sPath)) << "untouched until the commit";
-        EXPECT_EQ(!c.bSameFile, Exists(sPath + ".new"));
-        T_NAV_NVRAM_vCommitBatch();
+        EXPECT_TRUE(Exists(sJournal));
         EXPECT_FALSE(Exists(sPath + ".new"));
-        EXPECT_EQ(c.bSameFile, Inode(sPath) == inode);
+        T_NAV_NVRAM_vCommitBatch();
+        EXPECT_FALSE(Exists(sJournal));
+        EXPECT_EQ(inode, Inode(sPath));
         T_NAV_NVRAM_vSaveWaypoint(c.pOnFlash, 41, TRUE);
         std::vector<U8> expected = ReadFile(ItemPath(NAV_DIR_WAYPOINTS, 41));
         std::vector<U8> found = ReadFile(sPath);
         EXPECT_TRUE(std::equal(expected.begin() + 8, expected.end(), found.begin() + 8, found.end()))
             << "the record the last write gave";
+    }
+}
+
+// A batch's journal as a commit leaves it: the items' bytes, then the table
+// (kind, action 1 write / 2 delete, index, offset, length), the count, the
+// mark and a CRC-32 (MPEG-2 form) of everything before it.
+struct JournalEntry {
+    U8 u8Kind; // 0 waypoint slots, 1 routes, 2 tracks
+    U8 u8Action;
+    U16 u16Index;
+    std::vector<U8> file; // written: the item file's bytes
+};
+
+std::vector<U8> Journal(const std::vector<JournalEntry> &entries)
+{
+    std::vector<U8> bytes;
+    std::vector<U8> table;
+    auto Put32 = [](std::vector<U8> &out, U32 v) {
+        for (int i = 0; i < 4; i++) {
+            out.push_back(static_cast<U8>(v >> (8 * i)));
+        }
+    };
+    for (const JournalEntry &e : entries) {
+        table.insert(table.end(), {e.u8Kind, e.u8Action, static_cast<U8>(e.u16Index), static_cast<U8>(e.u16Index >> 8)});
+        Put32(table, static_cast<U32>(bytes.size()));
+        Put32(table, static_cast<U32>(e.file.size()));
+        bytes.insert(bytes.end(), e.file.begin(), e.file.end());
+    }
+    bytes.insert(bytes.end(), table.begin(), table.end());
+    Put32(bytes, static_cast<U32>(entries.size()));
+    Put32(bytes, 0x314A564E);
+    U32 u32Crc = 0xFFFFFFFF;
+    for (U8 b : bytes) {
+        u32Crc ^= static_cast<U32>(b) << 24;
+        for (int i = 0; i < 8; i++) {
+            u32Crc = (u32Crc & 0x80000000u) ? (u32Crc << 1) ^ 0x04C11DB7u : u32Crc << 1;
+        }
+    }
+    Put32(bytes, u32Crc);
+    return bytes;
+}
+
+// A journal the load meets: a whole one is applied (written items over their
+// files or as new files, deleted ones removed, entries naming no item and a
+// FIFO in an item's place passed over), one cut or damaged before its CRC is
+// discarded with every item left as it was; either way it is gone after.
+TEST_F(NavFileTest, LoadFinishesAWholeJournalAndDiscardsAnUnfinishedOne)
+{
+    const std::string wpts = test_support::HostPath(NAV_DIR_WAYPOINTS);
+    const std::string sJournal = test_support::HostPath(NAV_BATCH_JOURNAL);
+    std::vector<U8> goodRoute(128, 0);
+    goodRoute[0] = 2, goodRoute[4] = 9, goodRoute[8] = 'R';
+    const std::vector<U8> whole = Journal({
+        {0, 1, 50, ItemFile(0x24210, 2, 50, SlotRecord(1, "NEW50"))},
+        {0, 2, 51, {}},
+        {1, 1, 5, ItemFile(0x24210, 3, 5, goodRoute)},
+        {0, 1, 52, ItemFile(0x24210, 2, 52, SlotRecord(1, "NEW52"))},
+        {7, 1, 1, ItemFile(0x24210, 2, 1, SlotRecord(1, "NOKIND"))},
+        {0, 1, 3000, ItemFile(0x24210, 2, 3000, SlotRecord(1, "HIGH"))},
+    });
+    std::vector<U8> damaged = whole;
+    damaged[20] ^= 1;
+    struct Case {
+        const char *pcName;
+        std::vector<U8> journal;
+        bool bApplied;
+    };
+    const Case aCases[] = {
+        {"whole", whole, true},
+        {"cut before its last bytes", Cut(whole, whole.size() - 3), false},
+        {"a byte damaged", damaged, false},
+        {"only a few bytes", Cut(whole, 5), false},
+    };
+    for (const Case &c : aCases) {
+        SCOPED_TRACE(c.pcName);
+        T_NAV_NVRAM_vErase();
+        T_NAV_NVRAM_vInit();
+        WriteFile(wpts + "/50", ItemFile(0x24210, 2, 50, SlotRecord(1, "OLD50")));
+        WriteFile(wpts + "/51", ItemFile(0x24210, 2, 51, SlotRecord(1, "OLD51")));
+        ASSERT_EQ(0, ::mkfifo((wpts + "/52").c_str(), 0644));
+        WriteFile(sJournal, c.journal);
+        Reload();
+        EXPECT_FALSE(Exists(sJournal));
+        EXPECT_STREQ(c.bApplied ? "NEW50" : "OLD50", T_NAV_pGetWaypoint(50)->sName);
+        EXPECT_EQ(!c.bApplied, Exists(wpts + "/51"));
+        EXPECT_EQ(c.bApplied ? 2u : 0u, T_NAV_pGetRoute(5)->nCount);
+        struct stat st {};
+        EXPECT_TRUE(::stat((wpts + "/52").c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) << "left as it is";
+        EXPECT_FALSE(Exists(wpts + "/3000"));
+        ::unlink((wpts + "/52").c_str());
     }
 }
 

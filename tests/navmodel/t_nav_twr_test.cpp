@@ -6,11 +6,18 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
+#include "ais_types.h"
 #include "nav_store_fixture.h"
+#include "nv.h"
+#include "t_nav_data.h"
+#include "t_nav_task_hooks.h"
+#include "t_nav_twr_area.h"
 #include "t_nav_twr_store.h"
 #include "u_crc16.h"
 #include "u_nav.h"
+#include "u_wstring.h"
 
 namespace {
 
@@ -288,6 +295,157 @@ TEST_F(NavWaypointTest, GroupSlotsAreAllocatedWrittenAndFreed)
     T_NAV_vFreeGroupSlot(u16Uid);
     EXPECT_EQ(nullptr, T_NAV_pGetGroupSlot(u16Uid));
     EXPECT_FALSE(Exists(ItemPath(NAV_DIR_WAYPOINTS, u16Slot)));
+}
+
+// A name of 12 bytes, zero-filled after the given ones (16-bit text is
+// written as its big-endian bytes).
+struct Name {
+    char ac[12];
+};
+
+Name NameOf(std::initializer_list<int> bytes)
+{
+    Name name{};
+    int i = 0;
+    for (int b : bytes) {
+        name.ac[i++] = static_cast<char>(b);
+    }
+    return name;
+}
+
+struct NameRuleCase {
+    const char *pcWhat;
+    U32 u32Language;
+    BOOLEAN bImport;
+    Name given;
+    Name stored;
+};
+
+const NameRuleCase s_aNameRuleCases[] = {
+    {"English keeps its name", LANGUAGE_ENGLISH, FALSE, NameOf({'A', 'B'}), NameOf({'A', 'B'})},
+    {"Japanese widens 8-bit text", LANGUAGE_JAPANESE, FALSE, NameOf({'A', 'B'}), NameOf({0, 'A', 0, 'B'})},
+    {"Japanese keeps 16-bit text", LANGUAGE_JAPANESE, FALSE, NameOf({0x30, 0xA2, 0, 'B'}),
+     NameOf({0x30, 0xA2, 0, 'B'})},
+    {"Japanese widens no more than the field holds", LANGUAGE_JAPANESE, FALSE,
+     NameOf({'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'}), NameOf({0, 'A', 0, 'B', 0, 'C', 0, 'D', 0, 'E'})},
+    {"Korean gets the marker", LANGUAGE_KOREAN, FALSE, NameOf({0xD5, 0x5C, 0xAE, 0x00}),
+     NameOf({0xFD, 0xFF, 0xD5, 0x5C, 0xAE, 0x00})},
+    {"simplified Chinese gets the marker", LANGUAGE_CHINESE_SIMPLIFIED, FALSE, NameOf({0x4E, 0x2D}),
+     NameOf({0xFD, 0xFF, 0x4E, 0x2D})},
+    {"traditional Chinese: the marker pushes the last character out", LANGUAGE_CHINESE_TRADITIONAL, FALSE,
+     NameOf({0, '1', 0, '2', 0, '3', 0, '4', 0, '5'}), NameOf({0xFD, 0xFF, 0, '1', 0, '2', 0, '3', 0, '4'})},
+    {"a name with the marker gets none more", LANGUAGE_CHINESE_SIMPLIFIED, FALSE, NameOf({0xFD, 0xFF, 0x4E, 0x2D}),
+     NameOf({0xFD, 0xFF, 0x4E, 0x2D})},
+    {"a symbol code at the front counts as a marker", LANGUAGE_KOREAN, FALSE, NameOf({0xFD, 0xD5, 0, 'A'}),
+     NameOf({0xFD, 0xD5, 0, 'A'})},
+    {"an import in Korean is stored as it came", LANGUAGE_KOREAN, TRUE, NameOf({0x4E, 0x2D}), NameOf({0x4E, 0x2D})},
+    {"an import in Japanese is stored as it came", LANGUAGE_JAPANESE, TRUE, NameOf({'A', 'B'}), NameOf({'A', 'B'})},
+};
+
+class NavNameRulesTest : public NavStoreTest {
+protected:
+    void TearDown() override { SetLanguage(LANGUAGE_ENGLISH); }
+    static void SetLanguage(U32 u32Language)
+    {
+        H_DATABASE_bUpdateValueU32(FCID("SLNG"), u32Language, P_NORMAL);
+        U_WSTRING_vUpdateCurrentLanguage();
+    }
+};
+
+// The same rules whether the add goes to the unit's store or to a data space.
+TEST_F(NavNameRulesTest, JapaneseIsWidenedKoreanAndChineseGetTheMarker)
+{
+    std::vector<WAYPOINT> spaceSlots(NAV_WAYPOINT_SLOTS);
+    NAV_DATA_SPACE space{};
+    space.pWaypoint = spaceSlots.data();
+    space.u16WaypointCount = NAV_WAYPOINT_SLOTS;
+    for (const NameRuleCase &c : s_aNameRuleCases) {
+        SCOPED_TRACE(c.pcWhat);
+        SetLanguage(c.u32Language);
+        WAYPOINT wp = Waypoint("", 1, 1);
+        std::memcpy(wp.sName, c.given.ac, sizeof wp.sName);
+        WAYPOINT toSpace = wp;
+        const U16 u16Slot = T_NAV_nAddWaypoint(&wp, c.bImport);
+        ASSERT_NE(NAV_UID_NONE, u16Slot);
+        // The bytes as stored: the getter widens 8-bit names on reading.
+        EXPECT_EQ(0, std::memcmp(c.stored.ac, nav_store::s_Waypoint[u16Slot].sName, sizeof c.stored.ac));
+        const U16 u16SpaceSlot = T_NAV_nAddWaypointEX(&space, &toSpace, c.bImport);
+        ASSERT_NE(NAV_UID_NONE, u16SpaceSlot);
+        Name inSpace = c.stored;
+        if (c.bImport == FALSE) {
+            inSpace.ac[10] = inSpace.ac[11] = 0;
+        }
+        EXPECT_EQ(0, std::memcmp(inSpace.ac, spaceSlots[u16SpaceSlot].sName, sizeof inSpace.ac));
+    }
+}
+
+// ---- The AIS target table as a fake NMEA task would give it.
+
+std::vector<ais_DeviceInfo> s_aisTargets;
+
+BOOLEAN s_bScanFakeAis(S32 nIndex, ais_DeviceInfo **ppTarget)
+{
+    if (nIndex < 0 || static_cast<size_t>(nIndex) >= s_aisTargets.size()) {
+        return FALSE;
+    }
+    *ppTarget = &s_aisTargets[static_cast<size_t>(nIndex)];
+    return TRUE;
+}
+
+ais_DeviceInfo AisTarget(U32 u32Mmsi, double dLat, double dLon, bool bValid = true, bool bPosition = true)
+{
+    ais_DeviceInfo target{};
+    target.aisInfo.validTarget = bValid;
+    target.aisInfo.MMSI = u32Mmsi;
+    target.aisInfo.Latitude = dLat;
+    target.aisInfo.Longitude = dLon;
+    target.aisInfo.validityFlag[SHIPPOS_FLAG_INDEX] = bPosition;
+    return target;
+}
+
+class NavAisTest : public NavStoreTest {
+protected:
+    void SetUp() override
+    {
+        NavStoreTest::SetUp();
+        s_hooks.pfnScanAisPoints = s_bScanFakeAis;
+        T_NAV_TWR_vInstallTaskHooks(&s_hooks);
+        H_DATABASE_bUpdateValueBoolean(FCID("SAIS"), TRUE, P_NORMAL);
+        POSITION here{45.0, -80.0};
+        nv_DegrToMeter(&here, &m_ptHere);
+    }
+    void TearDown() override
+    {
+        T_NAV_TWR_vInstallTaskHooks(nullptr);
+        s_aisTargets.clear();
+    }
+    // The MMSI of the target found, 0 for none.
+    U32 Nearest(float fMax)
+    {
+        ais_DeviceInfo *pTarget = nullptr;
+        return T_NAV_bFindNearbyAisTarget(&m_ptHere, fMax, &pTarget) != FALSE ? pTarget->aisInfo.MMSI : 0;
+    }
+    static NAV_TASK_HOOKS s_hooks;
+    POINT m_ptHere{};
+};
+NAV_TASK_HOOKS NavAisTest::s_hooks{};
+
+TEST_F(NavAisTest, ClosestTargetWithAPositionWithinTheLimit)
+{
+    EXPECT_EQ(0U, Nearest(0)) << "an empty table";
+    s_aisTargets = {AisTarget(1, 45.0, -79.0), AisTarget(2, 45.1, -80.0), AisTarget(3, 45.01, -80.0, false),
+                    AisTarget(4, 45.0, -80.01, true, false), AisTarget(5, 46.0, -80.0)};
+    EXPECT_EQ(2U, Nearest(0)) << "no limit: the closest valid target with a position";
+    EXPECT_EQ(2U, Nearest(6.5F)) << "6 NM away";
+    EXPECT_EQ(0U, Nearest(5.5F));
+    s_aisTargets.push_back(AisTarget(6, 45.1, -80.0));
+    EXPECT_EQ(6U, Nearest(0)) << "as far as the other: the later one wins";
+    H_DATABASE_bUpdateValueBoolean(FCID("SAIS"), FALSE, P_NORMAL);
+    EXPECT_EQ(0U, Nearest(0)) << "AIS switched off";
+    H_DATABASE_bUpdateValueBoolean(FCID("SAIS"), TRUE, P_NORMAL);
+    const POINT ptOff{0, 16000000};
+    ais_DeviceInfo *pTarget = nullptr;
+    EXPECT_FALSE(T_NAV_bFindNearbyAisTarget(&ptOff, 0, &pTarget)) << "a point beyond the chart";
 }
 
 TEST_F(NavWaypointTest, NamesAreCopiedInsideTheirField)

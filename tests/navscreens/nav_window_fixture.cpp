@@ -3,12 +3,10 @@
 #include <cstring>
 
 #include "l_sema.h"
+#include "u_lang.h"
 #include "t_nav_twr.h"
 
 namespace nav_window_test {
-
-std::vector<NAV_GROUP_MENU> g_vPopups;
-std::vector<std::string> g_vNotes;
 
 namespace {
 TRACK s_tTrack;
@@ -43,8 +41,6 @@ U16 NavWindowTest::NewWaypoint(const char *pcName, S32 x, U16 u16Group, U8 u8Sta
 void NavWindowTest::SetUp()
 {
     NavTaskTest::SetUp();
-    g_vPopups.clear();
-    g_vNotes.clear();
     std::memset(&S, 0, sizeof S);
     t.u16Root = T_NAV_GROUP_DATA_nGetRootGroup();
     t.u16A = NewGroup("A", t.u16Root);
@@ -145,12 +141,52 @@ NavWindowTest::Clicks NavWindowTest::TakeClicks()
     return c;
 }
 
+NAV_GROUP_MENU NavWindowTest::OpenMenu() const
+{
+    const POPUP_MENU_WINDOW *pWindow = T_NAV_GROUP_pMenuWindow();
+    if (pWindow == nullptr || !pWindow->parent.bActive) {
+        return NAV_MENU_COUNT;
+    }
+    for (int i = 0; i < NAV_MENU_COUNT; ++i) {
+        if (T_NAV_GROUP_pMenuHead(static_cast<NAV_GROUP_MENU>(i)) == pWindow->pMenu) {
+            return static_cast<NAV_GROUP_MENU>(i);
+        }
+    }
+    return NAV_MENU_COUNT;
+}
+
+std::string NavWindowTest::Note() const
+{
+    const POPUP_ALARMWINDOW *pNote = S.pPopupAlarmWindow;
+    if (pNote == nullptr || !pNote->parent.bActive || pNote->pStrMessage == nullptr) {
+        return "";
+    }
+    return (pNote->parent.pDrawFunc == T_NAV_GROUP_vDrawAlarmMessageLeft ? "<" : "") + std::string(pNote->pStrMessage);
+}
+
+std::string NavWindowTest::HighlightedMenuText() const
+{
+    const POPUP_MENU_WINDOW *pWindow = T_NAV_GROUP_pMenuWindow();
+    const GROUP_MGR_MENU_ITEM *p = pWindow != nullptr ? pWindow->pMenu : nullptr;
+    for (int i = 0; p != nullptr && i < 256; ++i) {
+        if (p->status == GROUP_MGR_MENU_ITEM_STATE_HIGHLIGHTED) {
+            return U_LANG_pcText(p->strName);
+        }
+        p = p->status == GROUP_MGR_MENU_ITEM_STATE_EXPANDED ? p->first_child : p->next;
+    }
+    return "";
+}
+
+void NavWindowTest::ChooseMenuEntry(const std::vector<std::string> &vPath)
+{
+    for (size_t k = 0; k < vPath.size(); ++k) {
+        for (int i = 0; i < 16 && HighlightedMenuText() != vPath[k]; ++i) {
+            Cursor(CURSOR_SOUTH);
+        }
+        ASSERT_EQ(HighlightedMenuText(), vPath[k]);
+        Cursor(CURSOR_EAST);
+    }
+}
+
 } // namespace nav_window_test
 
-// The window's later steps, caught.
-void T_NAV_GROUP_vOpenPopup(NAV_GROUP_MENU eMenu) { nav_window_test::g_vPopups.push_back(eMenu); }
-void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(const char *pcText, S32) { nav_window_test::g_vNotes.emplace_back(pcText); }
-void T_NAV_GROUP_vSetNavUIRawNoteLeftWithTimeout(const char *pcText, S32)
-{
-    nav_window_test::g_vNotes.emplace_back(std::string("<") + pcText);
-}

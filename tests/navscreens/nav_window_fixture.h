@@ -9,7 +9,6 @@
 //     MOB (man-overboard waypoint), Solo (waypoint)
 //     Empty (group)
 //
-// Every popup the window opens and every note it raises is caught here.
 #pragma once
 
 #include <string>
@@ -20,10 +19,6 @@
 #include "t_nav_group_priv.h"
 
 namespace nav_window_test {
-
-// Caught by the test's definitions of the window's later steps.
-extern std::vector<NAV_GROUP_MENU> g_vPopups;
-extern std::vector<std::string> g_vNotes;
 
 struct Tree {
     U16 u16Root, u16A, u16B, u16C, u16Thirteen, u16Empty;
@@ -53,6 +48,14 @@ protected:
         int good, bad;
     };
     Clicks TakeClicks();
+    // The open menu (NAV_MENU_COUNT: none), the text of its highlighted
+    // entry, and the open note ("<" first for the left-aligned one; empty:
+    // none).
+    NAV_GROUP_MENU OpenMenu() const;
+    std::string HighlightedMenuText() const;
+    std::string Note() const;
+    // Walks the open menu to each text in turn and presses East on it.
+    void ChooseMenuEntry(const std::vector<std::string> &vPath);
 
     Tree t{};
     NAV_GROUP_STATE &S = g_tNavGroup;

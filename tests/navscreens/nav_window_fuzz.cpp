@@ -2,11 +2,14 @@
 // over the waypoint array (28-byte slots from slot 0) and the route table
 // (128-byte records after the slots' share), the root being slot 0. Every
 // group and route of the image is entered in each order, sorted, given a
-// search path, drawn and stepped through with the cursor keys; nothing may
-// crash, hang or read out of bounds.
+// search path, previewed, drawn, stepped through with the cursor keys and
+// its rows toggled into the selection; nothing may crash, hang or read out
+// of bounds.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "g_buffers.h"
@@ -52,6 +55,19 @@ void vBrowse(U16 u16Dir)
         vKey(CURSOR_SOUTH);
         vKey(CURSOR_SOUTH);
         T_NAV_GROUP_vRender(&s_bmp, &spec);
+        // Every row toggled into the selection and back, drawn selected.
+        S.eMode = MODE_MULTI_SELECT;
+        for (U16 u16Row = 0; u16Row < S.u16ShowItemsCount; ++u16Row) {
+            S.u16HighlightIndex = u16Row;
+            T_NAV_GROUP_vSelectItem(0);
+        }
+        T_NAV_GROUP_vRender(&s_bmp, &spec);
+        for (U16 u16Row = 0; u16Row < S.u16ShowItemsCount; ++u16Row) {
+            S.u16HighlightIndex = u16Row;
+            T_NAV_GROUP_vSelectItem(0);
+        }
+        S.eMode = MODE_BROWSE;
+        S.u16SelectedCount = 0;
         vKey(CURSOR_WEST);
         double d = 0.0;
         T_NAV_GROUP_vCalGroupDistance(u16Dir, &d);
@@ -64,6 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static bool s_bInit = false;
     if (!s_bInit) {
+        // The loop cut is written through the store: into a scratch root.
+        static char s_acRoot[] = "/tmp/corvel-navwin-fuzz-XXXXXX";
+        if (mkdtemp(s_acRoot) != nullptr) {
+            setenv("CORVEL_HOST_ROOT", s_acRoot, 1);
+            std::atexit([] { std::filesystem::remove_all(s_acRoot); });
+        }
         L_UTILS_vInitKernel();
         H_DATABASE_vInit();
         G_BUFFERS_pCreateBitmap(800, 480, &s_bmp, s_vPixels.data());

@@ -102,6 +102,68 @@ TEST_F(NavDrawTest, ReviewedScreens)
     T_NAV_GROUP_vOpenDirectory(0);
     Draw();
     EXPECT_EQ(shell_test::CompareWithPng(&m_bmp, "nav_window_empty_group"), "");
+    // The Options menu from the lower bar, "Select Multiple" open.
+    Draw(); // the bar's anchor
+    Cursor(CURSOR_EAST);
+    ASSERT_EQ(OpenMenu(), NAV_MENU_OPTIONS);
+    Cursor(CURSOR_SOUTH);
+    Cursor(CURSOR_EAST);
+    Draw();
+    EXPECT_EQ(shell_test::CompareWithPng(&m_bmp, "nav_window_options_menu"), "");
+    Key(KEYBIT_EXIT);
+    // A waypoint's menu with "Delete" open, and a note.
+    ASSERT_TRUE(T_NAV_GROUP_bEnterGroup(t.u16Root, NAV_UID_NONE));
+    HighlightRowOf(t.u16Solo);
+    Draw(); // the row's anchor
+    Cursor(CURSOR_EAST);
+    Cursor(CURSOR_SOUTH);
+    Cursor(CURSOR_EAST);
+    Draw();
+    EXPECT_EQ(shell_test::CompareWithPng(&m_bmp, "nav_window_waypoint_menu"), "");
+    Key(KEYBIT_EXIT);
+    static const char s_acNote[] = "Waypoint Solo added to Group A";
+    T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(s_acNote, 2);
+    Draw();
+    EXPECT_EQ(shell_test::CompareWithPng(&m_bmp, "nav_window_note"), "");
+}
+
+TEST_F(NavDrawTest, MenusKeepInsideTheScreen)
+{
+    Open();
+    GROUP_MGR_MENU_ITEM *pMenu = T_NAV_GROUP_pMenuHead(NAV_MENU_ROUTE_EDIT_REORDER);
+    pMenu->status = GROUP_MGR_MENU_ITEM_STATE_HIGHLIGHTED;
+    // Two short entries: the inner width is the least, 208; anchored at x
+    // 700 the menu moves left by 700 + 208 - 799 = 109.
+    std::fill(m_vPixels.begin(), m_vPixels.end(), 0);
+    ASSERT_TRUE(T_NAV_GROUP_bMenuDraw(&m_bmp, pMenu, POINT{700, 300}));
+    const S32 x = 700 - 109;
+    EXPECT_EQ(At(x + 1, 250), Entry(32));     // left outline
+    EXPECT_EQ(At(x + 2 + 104, 230), Entry(237)); // list area
+    EXPECT_EQ(At(x + 2 + 208, 250), Entry(32)); // right outline, outer width 210
+    EXPECT_EQ(At(x + 2 + 209, 250), 0);
+    EXPECT_EQ(At(x + 2, 300 - 39 + 1), Entry(241)); // highlighted row's frame
+    // Anchored too low, it moves up until its bottom edge lands on y 1.
+    std::fill(m_vPixels.begin(), m_vPixels.end(), 0);
+    ASSERT_TRUE(T_NAV_GROUP_bMenuDraw(&m_bmp, pMenu, POINT{100, 20}));
+    EXPECT_EQ(At(150, 1), Entry(32));
+    EXPECT_EQ(At(150, 0), 0);
+    EXPECT_FALSE(T_NAV_GROUP_bMenuDraw(&m_bmp, nullptr, POINT{0, 0}));
+    pMenu->status = GROUP_MGR_MENU_ITEM_STATE_IDLE;
+}
+
+TEST_F(NavDrawTest, ThePreviewIsDrawnInsideItsFrame)
+{
+    Open();
+    Draw();
+    // Right column px = 400, H = 400: the clip is x 421..778, y 278..418.
+    EXPECT_EQ(At(421, 278), Entry(100));
+    EXPECT_EQ(At(778, 418), Entry(100));
+    EXPECT_EQ(At(420, 300), Entry(32));
+    // Closed, the plotter's preview is off: the frame shows what was there.
+    T_NAV_GROUP_vShutdown();
+    S.eInputState = STATE_ITEM_LIST;
+    Draw();
+    EXPECT_NE(At(500, 300), Entry(100));
 }
 
 } // namespace

@@ -184,20 +184,18 @@ TEST_F(NavWindowTest, EastInBrowseOpensThePopupOfTheKind)
         {t.u16Route, true, NAV_MENU_ROUTE_OPEN}, {t.u16Track, true, NAV_MENU_TRACK_EDIT},
     };
     for (const auto &c : cases) {
-        g_vPopups.clear();
         HighlightRowOf(c.u16Item);
         Cursor(CURSOR_EAST);
-        ASSERT_EQ(g_vPopups.size(), 1U) << c.u16Item;
-        EXPECT_EQ(g_vPopups[0], c.eMenu);
+        EXPECT_EQ(OpenMenu(), c.eMenu) << c.u16Item;
         EXPECT_EQ(TakeClicks().good, 1);
+        Key(KEYBIT_EXIT);
+        EXPECT_EQ(OpenMenu(), NAV_MENU_COUNT);
     }
     // A waypoint inside a route has the reorder menu.
     ASSERT_TRUE(T_NAV_GROUP_bEnterRoute(t.u16Route, NAV_UID_NONE));
     S.eInputState = STATE_ITEM_LIST;
-    g_vPopups.clear();
     Cursor(CURSOR_EAST);
-    ASSERT_EQ(g_vPopups.size(), 1U);
-    EXPECT_EQ(g_vPopups[0], NAV_MENU_WAYPOINT_REORDER_IN_ROUTE);
+    EXPECT_EQ(OpenMenu(), NAV_MENU_WAYPOINT_REORDER_IN_ROUTE);
 }
 
 TEST_F(NavWindowTest, EastInTheEditModes)
@@ -209,19 +207,17 @@ TEST_F(NavWindowTest, EastInTheEditModes)
     S.u16CurrentEditGroupID = t.u16A;
     HighlightRowOf(t.u16Solo);
     Cursor(CURSOR_EAST);
-    ASSERT_EQ(g_vNotes.size(), 1U);
-    EXPECT_EQ(g_vNotes[0], "Waypoint Solo added to Group A");
+    EXPECT_EQ(Note(), "Waypoint Solo added to Group A");
     EXPECT_EQ(S.u32GroupEditUndoListCount, 1U);
     EXPECT_EQ(TakeClicks().good, 1);
     Cursor(CURSOR_EAST);
-    ASSERT_EQ(g_vNotes.size(), 2U);
-    EXPECT_EQ(g_vNotes[1], "Waypoint Solo is already in the Group A");
+    EXPECT_EQ(Note(), "Waypoint Solo is already in the Group A");
     EXPECT_EQ(TakeClicks().good, 1);
-    // A man-overboard point is never added.
+    // A man-overboard point is never added (and the key dismissed the note).
     HighlightRowOf(t.u16Mob);
     Cursor(CURSOR_EAST);
     EXPECT_EQ(TakeClicks().bad, 1);
-    EXPECT_EQ(g_vNotes.size(), 2U);
+    EXPECT_EQ(Note(), "");
     // A group opens.
     HighlightRowOf(t.u16Thirteen);
     Cursor(CURSOR_EAST);
@@ -232,16 +228,13 @@ TEST_F(NavWindowTest, EastInTheEditModes)
     // waypoint again is refused with the left-aligned note.
     S.eMode = MODE_EDIT_ROUTE;
     S.u16CurrentEditGroupID = t.u16Route;
-    g_vNotes.clear();
     HighlightRowOf(t.au16W[5]);
     Cursor(CURSOR_EAST);
-    ASSERT_EQ(g_vNotes.size(), 1U);
-    EXPECT_EQ(g_vNotes[0], "Waypoint W06 added to route RTE");
+    EXPECT_EQ(Note(), "Waypoint W06 added to route RTE");
     EXPECT_EQ(T_NAV_pGetRoute(NAV_u16RouteIndex(t.u16Route))->nCount, 4U);
     (void)TakeClicks();
     Cursor(CURSOR_EAST);
-    ASSERT_EQ(g_vNotes.size(), 2U);
-    EXPECT_EQ(g_vNotes[1], "<Waypoint W06 was the last added, please select a different waypoint");
+    EXPECT_EQ(Note(), "<Waypoint W06 was the last added, please select a different waypoint");
     EXPECT_EQ(TakeClicks().bad, 1);
 }
 
@@ -252,8 +245,7 @@ TEST_F(NavWindowTest, AGroupLinkRefusedForWantOfRoomIsNotCalledAlreadyThere)
     S.u16CurrentEditGroupID = 0xC000 + 2990; // no group there: the store refuses the link
     HighlightRowOf(t.u16Solo);
     Cursor(CURSOR_EAST);
-    ASSERT_EQ(g_vNotes.size(), 1U);
-    EXPECT_NE(g_vNotes[0].find("not added to Group"), std::string::npos) << g_vNotes[0];
+    EXPECT_NE(Note().find("not added to Group"), std::string::npos) << Note();
     EXPECT_EQ(TakeClicks().bad, 1);
     EXPECT_EQ(S.u32GroupEditUndoListCount, 0U);
 }

@@ -2,46 +2,43 @@
 // boat (stored scales out of range, NaN speeds and headings), raw waypoint
 // records (unterminated names, icons past the table, any status), raw routes
 // (counts past 50, entries naming no waypoint), the current route, the
-// rings' and alarm circles' settings and current-track points; one
-// frame is drawn into a guarded canvas, which must keep its guards.
+// rings' and alarm circles' settings, current-track points and AIS targets; one
+// frame is drawn into a guarded canvas, which must keep its guards. Bytes
+// after the plotter's frame choose the highway views (any heading, scale,
+// AIS targets, the split views with the chart pane's outline) and the popup
+// chart (any window and item list).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 
 #include "color.h"
-#include "fuzz_reader.h"
 #include "guarded_canvas.h"
+#include "nav_fuzz_support.h"
+#include "highway_test_ais.h"
 #include "h_database.h"
 #include "item_priority.h"
 #include "l_utils.h"
 #include "system_state.h"
 #include "t_chart.h"
+#include "t_chart_highway.h"
+#include "t_chart_popup.h"
 #include "t_nav.h"
 #include "t_nav_nvram_movinand.h"
 #include "t_nav_priv.h"
 #include "t_nav_twr.h"
+#include "nv_conv.h"
+#include "test_ais_plain.h"
 #include "u_nav.h"
 
 namespace {
 
-void s_vCheck(bool bHolds)
-{
-    if (!bHolds) {
-        std::abort();
-    }
-}
-
-char s_acRoot[] = "/tmp/chart_overlay_fuzz.XXXXXX";
-
-void s_vRemoveRoot()
-{
-    std::error_code error;
-    std::filesystem::remove_all(s_acRoot, error);
-}
+using nav_fuzz::Reader;
+using nav_fuzz::vCheck;
 
 void s_vInitOnce()
 {
@@ -50,20 +47,10 @@ void s_vInitOnce()
         return;
     }
     bDone = true;
-    s_vCheck(mkdtemp(s_acRoot) != nullptr);
-    std::atexit(s_vRemoveRoot);
-    setenv("CORVEL_HOST_ROOT", s_acRoot, 1);
-    L_UTILS_vInitKernel();
-    H_DATABASE_vInit();
-    // The point-of-sale state writes no item files: every input stays in
-    // memory.
-    H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_POINT_OF_SALE, P_NORMAL, D_UNKNOWN, nullptr,
-                                    DB_TIMEOUT_NEVER);
-    T_NAV_NVRAM_vErase();
-    T_NAV_NVRAM_vInit();
-    nav_task::vStartUp();
+    nav_fuzz::vStartUnit("chart_overlay_fuzz");
     COLOR_vSetStandardPalette();
     T_CHART_vLoadPalettes(1);
+    highway_test::InstallAis(true);
 }
 
 void s_vSetS32(FOURCHARID fcid, S32 v)
@@ -86,13 +73,85 @@ void s_vSetBool(FOURCHARID fcid, BOOLEAN v)
     H_DATABASE_bUpdateEverythingBoolean(fcid, v, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
 }
 
+void s_vDrawHighway(Reader &in, S32 nLat, S32 nLon, test_support::GuardedCanvas &canvas)
+{
+    s_vSetS32(FCID("SNBS"), in.get<S32>());
+    s_vSetFloat(FCID("IHDG"), in.get<float>());
+    s_vSetBool(FCID("SAIS"), in.get<uint8_t>() & 1);
+    s_vSetBool(FCID("SPVO"), in.get<uint8_t>() & 1);
+    s_vSetU32(FCID("SUHD"), in.get<uint8_t>());
+    s_vSetFloat(FCID("IMGV"), in.get<float>());
+    s_vSetU32(FCID("IDTM"), in.get<U32>());
+    s_vSetBool(FCID("CCNC"), in.get<uint8_t>() & 1);
+    highway_test::ClearAis();
+    const U32 nTargets = in.get<uint8_t>() % 8;
+    for (U32 i = 0; i < nTargets; ++i) {
+        POINT pt = {nLon + in.get<int16_t>(), nLat + in.get<int16_t>()};
+        POSITION pos{};
+        (void)nv_MeterToDegr(&pt, &pos);
+        // Now and then a position no conversion takes.
+        if ((in.get<uint8_t>() & 15) == 0) {
+            pos.lat = in.get<double>();
+        }
+        highway_test::AddAisTarget(in.get<U32>(), pos.lat, pos.lon, in.get<uint8_t>(), in.get<uint8_t>() & 1,
+                                   in.get<S32>(), (in.get<uint8_t>() & 1) ? "CALL" : nullptr);
+    }
+    static const LAYER_ID s_aeViews[3] = {BIRDS_EYE_VIEW_PRIORITY, CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY,
+                                          CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY};
+    const LAYER_ID eView = s_aeViews[in.get<uint8_t>() % 3];
+    s_vSetS32(FCID("CVEW"), eView);
+    WINDOW_SPECIFICATION spec{};
+    spec.currentLayer = eView;
+    if (eView == BIRDS_EYE_VIEW_PRIORITY) {
+        spec.activeWindow = SPLIT_FULL_WINDOW;
+        spec.drawWindowType = SPLIT_FULL_WINDOW;
+        spec.drawWindow = WINDOW_LOCATION{0, 479, 799, 0};
+        T_CHART_vDrawHighwayView(&canvas.bmp, &spec);
+    } else {
+        const S32 nSplit = 100 + in.get<uint8_t>() * 2;
+        spec.activeWindow = SPLIT_LEFT_WINDOW;
+        spec.drawWindowType = SPLIT_LEFT_WINDOW;
+        spec.drawWindow = WINDOW_LOCATION{0, 479, nSplit, 0};
+        T_CHART_vDrawHighwayView(&canvas.bmp, &spec);
+        spec.drawWindowType = SPLIT_RIGHT_WINDOW;
+        spec.drawWindow = WINDOW_LOCATION{nSplit + 1, 479, 799, 0};
+        T_CHART_vDrawChartView(&canvas.bmp, &spec);
+    }
+    vCheck(canvas.guardsIntact());
+    highway_test::ClearAis();
+}
+
+void s_vDrawPopup(Reader &in, S32 nLat, S32 nLon, test_support::GuardedCanvas &canvas)
+{
+    s_vSetS32(FCID("INCN"), in.get<S32>());
+    const S32 nLeft = in.get<uint8_t>() * 3;
+    const S32 nBottom = in.get<uint8_t>();
+    const S32 nRight = std::min<S32>(799, nLeft + 1 + in.get<uint8_t>() * 2);
+    const S32 nTop = std::min<S32>(479, nBottom + 1 + in.get<uint8_t>());
+    POINT centre = {nLon + in.get<int16_t>(), nLat + in.get<int16_t>()};
+    U16 au16Items[9] = {};
+    for (U16 &u : au16Items) {
+        u = in.get<U16>();
+    }
+    au16Items[8] = 0xFFFF;
+    T_CHART_vEnableChartInPopupWindow(TRUE);
+    WINDOW_SPECIFICATION spec{};
+    spec.currentLayer = CHART_VIEW_PRIORITY;
+    spec.drawWindow = WINDOW_LOCATION{nLeft, nTop, nRight, nBottom};
+    T_CHART_vDrawChartInPopupWindow(&canvas.bmp, &spec, &centre, au16Items);
+    T_CHART_vEnableChartInPopupWindow(FALSE);
+    vCheck(canvas.guardsIntact());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     s_vInitOnce();
-    test_support::FuzzReader in(data, size);
+    Reader in(data, size);
     T_CHART_vResetForTest();
+    T_CHART_vResetHighwayForTest();
+    T_CHART_vResetPopupForTest();
 
     // Boat and settings; the boat stays where Mercator metres are valid.
     const S32 nLat = in.get<S32>() % 15000000;
@@ -167,6 +226,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     (void)L_MUTEX_Unlock(RES_NAV_DATA);
 
+    // AIS targets as raw records (NaN positions and courses, unterminated
+    // call signs, any ship type) and their settings.
+    s_vSetBool(FCID("SAIS"), in.get<uint8_t>() & 1);
+    s_vSetBool(FCID("SLBL"), in.get<uint8_t>() & 1);
+    s_vSetS32(FCID("STCL"), in.get<S32>());
+    nav_task_test::ClearAisTable();
+    const U32 nTargets = in.get<uint8_t>() % 8;
+    for (U32 i = 0; i < nTargets && in.more(); ++i) {
+        NAV_AIS_TARGET target{};
+        in.take(&target, sizeof target);
+        nav_task_test::AddAisTarget(target);
+    }
+    nav_task_test::InstallAisTable(true);
+
     test_support::GuardedCanvas canvas(800, 480);
     WINDOW_SPECIFICATION spec{};
     spec.currentLayer = (in.get<uint8_t>() & 1) ? CHART_INSTRUMENT_VIEW_PRIORITY : CHART_VIEW_PRIORITY;
@@ -174,6 +247,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     spec.drawWindowType = SPLIT_FULL_WINDOW;
     spec.drawWindow = WINDOW_LOCATION{0, 479, 799, 0};
     T_CHART_vDrawChartView(&canvas.bmp, &spec);
-    s_vCheck(canvas.guardsIntact());
+    vCheck(canvas.guardsIntact());
+
+    const uint8_t u8Mode = in.get<uint8_t>();
+    if ((u8Mode & 1) != 0) {
+        s_vDrawHighway(in, nLat, nLon, canvas);
+    }
+    if ((u8Mode & 2) != 0) {
+        s_vDrawPopup(in, nLat, nLon, canvas);
+    }
     return 0;
 }

@@ -10,23 +10,18 @@
 
 #include "color.h"
 #include "g_truetype.h"
-#include "fuzz_reader.h"
 #include "guarded_canvas.h"
 #include "h_database.h"
 #include "item_priority.h"
 #include "l_utils.h"
+#include "nav_fuzz_support.h"
 #include "t_nav_edit.h"
 #include "t_nav_edit_priv.h"
 #include "test_ais_table.h"
 
 namespace {
 
-void s_vCheck(bool bHolds)
-{
-    if (!bHolds) {
-        std::abort();
-    }
-}
+using nav_fuzz::Reader;
 
 void s_vInitOnce()
 {
@@ -38,7 +33,7 @@ void s_vInitOnce()
     L_UTILS_vInitKernel();
     H_DATABASE_vInit();
     COLOR_vSetStandardPalette();
-    s_vCheck(G_TRUETYPE_bInit());
+    nav_fuzz::vCheck(G_TRUETYPE_bInit());
     nav_task_test::InstallAisTable(true);
 }
 
@@ -57,7 +52,7 @@ void s_vKey(U32 u32Key, CURSOR_POSITION eCursor, U32 u32Count)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     s_vInitOnce();
-    test_support::FuzzReader in(data, size);
+    Reader in(data, size);
     auto &table = nav_task_test::AisTable();
     table.clear();
     const U32 u32Count = in.get<uint8_t>() % 21;
@@ -76,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     WINDOW_SPECIFICATION spec{};
     (void)T_NAV_vAisTargetListSetup();
     T_NAV_vAisRenderTargetList(&canvas.bmp, &spec);
-    s_vCheck(canvas.guardsIntact());
+    nav_fuzz::vCheck(canvas.guardsIntact());
     while (in.more() && T_NAV_EDIT_eState() == NAV_AIS_LIST) {
         const uint8_t u8 = in.get<uint8_t>();
         if ((u8 & 0xC0) == 0xC0 && !table.empty()) {
@@ -93,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             s_vKey(KEYBIT_CURSOR, eDir, 1 + (u8 >> 4));
         }
         T_NAV_vAisRenderTargetList(&canvas.bmp, &spec);
-        s_vCheck(canvas.guardsIntact());
+        nav_fuzz::vCheck(canvas.guardsIntact());
     }
     T_NAV_EDIT_vReset(P_NORMAL);
 
@@ -108,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             s_vKey(KEYBIT_CURSOR, s_aeDir[u8 & 3], 1);
         }
         T_NAV_EDIT_vRender(&canvas.bmp, &spec);
-        s_vCheck(canvas.guardsIntact());
+        nav_fuzz::vCheck(canvas.guardsIntact());
     }
     T_NAV_EDIT_vReset(P_NORMAL);
     table.clear();

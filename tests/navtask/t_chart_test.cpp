@@ -15,7 +15,9 @@
 #include "nv_conv.h"
 #include "t_chart.h"
 #include "t_nav_boat.h"
+#include "t_nav_overlay.h"
 #include "t_nav_waypoints.h"
+#include "test_ais_plain.h"
 #include "g_box.h"
 #include "u_nav.h"
 
@@ -61,6 +63,8 @@ protected:
     void TearDown() override
     {
         G_BUFFERS_vFreeBitmap(pFrame);
+        InstallAisTable(false);
+        ClearAisTable();
         NavTaskTest::TearDown();
     }
 
@@ -211,6 +215,47 @@ const PictureCase kPictures[] = {
          p.AddWaypoint("NEIGHBOURS", p.ptHome.x + 45, p.ptHome.y + 82);
          p.AddWaypoint("ROCK", p.ptHome.x + 300, p.ptHome.y - 80);
          p.AddWaypoint("ROCK2", p.ptHome.x + 301, p.ptHome.y - 80);
+     },
+     CHART_VIEW_PRIORITY},
+    // AIS at scale 16 with labels: a cargo ship under way north-east with its
+    // 2-minute course line, a tug raising the alarm with both approach lines
+    // (to its red cross, and from the boat under way), a target not heard
+    // for 11 minutes drawn grey and upright (no valid course) with its call
+    // sign, and one whose position is not a number, skipped.
+    {"plotter_ais",
+     [](PlotterTest &t) {
+         auto &p = static_cast<PlotterPictureTest &>(t);
+         SetS32(FCID("SNCS"), 16);
+         SetBool(FCID("SAIS"), TRUE);
+         SetBool(FCID("SLBL"), TRUE);
+         SetS32(FCID("STCL"), 120);
+         SetFloat(FCID("ISOG"), 3.0F);
+         SetFloat(FCID("IHDG"), 30.0F);
+         SetU32(FCID("IDTM"), 1000000);
+         auto target = [](U32 mmsi, double lat, double lon, double sog, double cog, U8 type, bool bCourse) {
+             NAV_AIS_TARGET t{};
+             t.u32MMSI = mmsi;
+             t.dLatitude = lat;
+             t.dLongitude = lon;
+             t.dSog = sog;
+             t.dCog = cog;
+             t.u8ShipType = type;
+             t.bCourseValid = bCourse ? TRUE : FALSE;
+             t.s32ReceiveLastTime = 1000000 - 30;
+             return t;
+         };
+         AddAisTarget(target(244123456, 45.011, -0.004, 12.0, 45.0, 75, true));
+         NAV_AIS_TARGET tug = target(244654321, 44.998, 0.024, 6.0, 300.0, 52, true);
+         tug.bAlarm = TRUE;
+         tug.dTcpa = 4.0;
+         AddAisTarget(tug);
+         NAV_AIS_TARGET stale = target(211000111, 45.0095, 0.026, 0.0, 0.0, 99, false);
+         std::memcpy(stale.acCallSign, "DKXY7", 6);
+         stale.s32ReceiveLastTime = 1000000 - 660;
+         AddAisTarget(stale);
+         AddAisTarget(target(1, std::nan(""), 0.0, 1.0, 1.0, 70, true));
+         InstallAisTable(true);
+         (void)p;
      },
      CHART_VIEW_PRIORITY},
     // The 180-degree meridian: the grid and a track cross it in one piece.
@@ -399,6 +444,35 @@ TEST_F(PlotterTest, StoredScaleOutsideTheRangeIsClamped)
 
 // The bar's vertical line is as long as the table's length at the centre's
 // latitude: 1000 m at scale 16 in kilometres.
+// The popup chart's entry: the boat and the listed items only, the list
+// ended by 0xFFFF, uids naming nothing skipped. With decluttering on, each
+// listed waypoint keeps its whole name (no declutter limit), where a slot
+// number taken as the room for the name would cut or drop it.
+TEST_F(PlotterTest, PopupChartDrawsTheListedItemsWithTheirNames)
+{
+    Store();
+    const U16 u16Far = AddWaypoint("NOTLISTED", ptHome.x - 2000, ptHome.y + 1000);
+    ASSERT_NE(u16Far, 0xFFFF);
+    SetBool(FCID("SNWD"), TRUE);
+    COLOR *pPixels = reinterpret_cast<COLOR *>(pFrame->pBuffer);
+    std::fill(pPixels, pPixels + 800 * 480, gCOLOR_pcolColorTable[100]);
+    NAV_VIEW_INFO nvi{};
+    nvi.pBitmap = pFrame;
+    nvi.ptBoatMM = ptHome;
+    nvi.ptCenterMM = ptHome;
+    nvi.CenterOffset = POINT{400, 240};
+    nvi.nChartScale = 17;
+    nvi.nPixelsPerMMM = 1 << (32 - 17);
+    nvi.nWindowWidth = 800;
+    nvi.nWindowHeight = 480;
+    (void)gr_InitGC(&nvi.GrContext, 800, 480, pFrame->pBuffer);
+    (void)gr_SetClipArea(&nvi.GrContext, 0, 0, 800, 480);
+    (void)gr_ResetRotationContext(&nvi.RotContext);
+    U16 aItems[] = {u16A, static_cast<U16>(0x8800 | 0), 0x4123, static_cast<U16>(0x8800 | 49), u16B, 0xFFFF, u16Far};
+    T_NAV_vDrawChartTwrSelected(&nvi, aItems);
+    EXPECT_EQ(MenuPictureMismatch(*pFrame, "plotter_popup_items"), "");
+}
+
 TEST_F(PlotterTest, ScaleBarLengthFollowsTheTable)
 {
     SetU32(FCID("SUDS"), U_KM);

@@ -83,19 +83,25 @@ TEST_F(SonarViewsTest, TheMatrixOfTransducerIceModeSonarAndDemonstration)
     Changes c = Take();
     EXPECT_EQ(c.added, (std::set<std::pair<int, int>>{{CHART_PLUS_2D_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
                                                        {CHART_PLUS_2D_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW}}));
-    // An imaging transducer adds chart + down imaging; once only.
+    // An imaging transducer adds chart + down imaging and chart + stacked
+    // 2-D and imaging (the chart on the left there); once only.
     SetU32(FCID("SSTS"), 15);
     T_NAV_vEnableSonarDisplays(TRUE);
     T_NAV_vEnableSonarDisplays(TRUE);
     c = Take();
-    EXPECT_EQ(Views(c.added), std::set<int>{CHART_PLUS_KEELSIGHT_VIEW_PRIORITY});
-    // Back to a plain one: 59 goes, the 2-D combination stays.
+    EXPECT_EQ(Views(c.added),
+              (std::set<int>{CHART_PLUS_KEELSIGHT_VIEW_PRIORITY, CHART_PLUS_2D_PLUS_KEELSIGHT_VIEW_PRIORITY}));
+    EXPECT_TRUE(c.added.count({CHART_PLUS_2D_PLUS_KEELSIGHT_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW}) == 1);
+    EXPECT_TRUE(c.added.count({CHART_PLUS_2D_PLUS_KEELSIGHT_VIEW_PRIORITY, SPLIT_LEFT_WINDOW}) == 1);
+    // Back to a plain one: both go, the 2-D combination stays.
     SetU32(FCID("SSTS"), 1);
     T_NAV_vEnableSonarDisplays(TRUE);
     c = Take();
     EXPECT_TRUE(c.added.empty());
-    EXPECT_EQ(Views(c.removed), std::set<int>{CHART_PLUS_KEELSIGHT_VIEW_PRIORITY});
-    // Sonar off: every combination goes.
+    EXPECT_EQ(Views(c.removed),
+              (std::set<int>{CHART_PLUS_KEELSIGHT_VIEW_PRIORITY, CHART_PLUS_2D_PLUS_KEELSIGHT_VIEW_PRIORITY}));
+    // Sonar off: every combination goes but the stacked one, which an
+    // imaging transducer keeps.
     SetU32(FCID("SSTS"), 15);
     T_NAV_vEnableSonarDisplays(TRUE);
     Take();

@@ -1,5 +1,9 @@
 #include "test_ais_table.h"
 
+#include <cstring>
+
+#include "test_ais_plain.h"
+
 #include "l_mutex.h"
 
 namespace nav_task_test {
@@ -48,6 +52,29 @@ BOOLEAN bAisHasAlarm(ais_DeviceInfo *pTarget)
 }
 
 } // namespace
+
+void AddAisTarget(const NAV_AIS_TARGET &target)
+{
+    TestAisTarget t{};
+    t.info.aisInfo.MMSI = target.u32MMSI;
+    t.info.aisInfo.Sog = target.dSog;
+    t.info.aisInfo.Latitude = target.dLatitude;
+    t.info.aisInfo.Longitude = target.dLongitude;
+    t.info.aisInfo.Cog = target.dCog;
+    t.info.aisInfo.TCPA = target.dTcpa;
+    t.info.aisInfo.ShipType = target.u8ShipType;
+    std::memcpy(t.info.aisInfo.CallSign, target.acCallSign, sizeof t.info.aisInfo.CallSign);
+    t.info.aisInfo.validityFlag[COG_FLAG_INDEX] = target.bCourseValid ? 1 : 0;
+    t.info.ReceiveLastTime = target.s32ReceiveLastTime;
+    t.info.bAisAlarmActive = target.bAlarm ? 1 : 0;
+    t.bHasAlarm = target.bAlarm != FALSE;
+    AisTable().push_back(t);
+}
+
+void ClearAisTable()
+{
+    AisTable().clear();
+}
 
 void InstallAisTable(bool bInstall)
 {

@@ -14,102 +14,26 @@ menu's pixels do not depend on the sonar behind it). Regenerate them with
 Usage: unit_nav_test.py <corvel executable> <source dir>
 """
 import os
-import shutil
-import signal
-import struct
-import subprocess
 import sys
-import tempfile
 import time
-import zlib
 
 CORVEL, SRC = sys.argv[1], sys.argv[2]
 HERE = os.path.dirname(os.path.abspath(__file__))
 PNG_DIR = os.path.join(HERE, "png")
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import MAIN_MENU, MENU_BOX, NO_MENU, SETUP_LINES_GPS, Unit, decode_png  # noqa: E402
+from unit_drive import MAIN_MENU, MENU_BOX, NO_MENU, SETUP_LINES_GPS, StartedUnit, crop, decode_png, differs, write_png  # noqa: E402
 
 # Regions compared: the main menu's box (Nav tab), the alarm box's strip.
 NAV_TAB_BOX = (198, 0, 402, 258)   # x, y, width, height
 ALARM_STRIP = (0, 0, 800, 34)
 
 
-def write_png(path, width, height, rows):
-    raw = b"".join(b"\x00" + bytes(r) for r in rows)
-
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-                + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
-
-
-def crop(rows, region):
-    x, y, w, h = region
-    return [bytes(r[3 * x:3 * (x + w)]) for r in rows[y:y + h]]
-
-
-def differs(a, b):
-    """The share of pixels that differ by more than 24 in any channel."""
-    bad = total = 0
-    for ra, rb in zip(a, b):
-        for i in range(0, len(ra), 3):
-            total += 1
-            if max(abs(ra[i + k] - rb[i + k]) for k in range(3)) > 24:
-                bad += 1
-    return bad / max(total, 1)
-
-
 def main():
-    root = tempfile.mkdtemp(prefix="corvel-nav-")
-    subprocess.run([os.path.join(SRC, "tools", "seed_identity.py"), root], check=True)
-    env = dict(os.environ, CORVEL_HOST_ROOT=root)
-    env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
-    log = open(root + ".log", "w")
-    unit = subprocess.Popen(os.environ.get("CORVEL_EMULATOR", "").split() + [CORVEL, "quit_sec", "400"],
-                            stdout=log, stderr=log, env=env)
-    replay = None
-
-    def stop():
-        if replay is not None and replay.poll() is None:
-            replay.send_signal(signal.SIGINT)
-            replay.wait(10)
-        unit.send_signal(signal.SIGINT)
-        try:
-            unit.wait(30)
-        except subprocess.TimeoutExpired:
-            unit.kill()
-        log.close()
-
-    def fail(text):
-        print("FAIL:", text)
-        stop()
-        with open(root + ".log") as f:
-            print("\n".join(f.read().splitlines()[-30:]))
-        sys.exit(1)
-
-    tool = os.path.join(SRC, "tools", "unitctl")
-    drive = Unit(tool, root)
-    run = drive.run
-    deadline = time.monotonic() + 60
-    while run("wait", "1")[0] != 0:
-        if time.monotonic() > deadline:
-            fail("the control channel never answered")
-
-    def value(key):
-        code, text = run("get", key)
-        words = text.split()
-        return words[0] if code == 0 and len(words) >= 3 and words[-1] == "valid" else None
-
-    def until(what, limit, check, pause=0.5):
-        end = time.monotonic() + limit
-        while time.monotonic() < end:
-            got = check()
-            if got:
-                return got
-            time.sleep(pause)
-        fail("timed out after %d s waiting for %s" % (limit, what))
+    unit = StartedUnit(CORVEL, SRC, "corvel-nav-")
+    root, run, fail, stop = unit.root, unit.run, unit.fail, unit.stop
+    value, until = unit.word, unit.until
+    drive = unit
+    unit.wait_for_control()
 
     def key(name, effect=MENU_BOX):
         """A key in the open menu, waiting for the menu's picture (or the
@@ -162,9 +86,7 @@ def main():
     if value("QTTG") is not None:
         fail("the navigation data boxes exist before any receiver talked")
 
-    replay = subprocess.Popen([sys.executable, os.path.join(SRC, "tools", "nmea_replay.py"),
-                               os.path.join(SRC, "tests", "serial", "data", "gps-02.nmea"), "--root", root,
-                               "--loop"], stdout=subprocess.DEVNULL)
+    unit.play(os.path.join(SRC, "tests", "serial", "data", "gps-02.nmea"), loop=True)
     until("the GPS detection", 60, lambda: value("QTTG") is not None)
     until("a fix", 60, lambda: value("IPFI") not in (None, "0"))
 
@@ -221,12 +143,14 @@ def main():
         fail("tones of %s ms, not the 150 and 400 ms pulses" % sorted(tones))
     key("exit", effect=lambda: not box())
     run("buzzer", "clear")
+    # The alarm repeats its pulses well within 3 s; a key click that sounds
+    # late is a shorter pulse and no sign of the alarm.
     time.sleep(3)
-    if "start" in run("buzzer")[1]:
-        fail("the tones go on after EXIT")
+    after = durations(run("buzzer")[1])
+    if pulse(150, after) or pulse(400, after):
+        fail("the alarm's tones go on after EXIT: %s ms" % sorted(after))
     stop()
-    shutil.rmtree(root, ignore_errors=True)
-    os.remove(root + ".log")
+    unit.remove_root()
     print("nav tab, track log (%d bytes in the wait), drift alarm and its tones as expected" % grown)
 
 

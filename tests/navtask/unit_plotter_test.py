@@ -13,21 +13,27 @@ The screen is kept as the reviewed picture png/plotter_gps02.png when
 is run from the build folder (look at it before committing); the run itself
 checks geometry, not pixels, since the replay's timing moves the picture.
 
+Then, with the recording played again in a loop, the chart cursor and the
+express menus that follow it: at Zoom 13, East moves the cursor and "Go To" >
+"GoTo Position" navigates there: the leg, the 50 m arrival circle and the
+100 m off-course corridor are drawn around the destination at the screen
+centre. The cursor one pixel from the boat and "GoTo Position" again: the
+"Arrival Alarm" box, navigation over. A mark at the cursor puts the cursor on
+it, the express menu offers its "Waypoint" list, and its "Target" gives three
+labelled rings around it.
+
 Usage: unit_plotter_test.py <corvel executable> <source dir>
 """
 import math
 import os
 import shutil
-import signal
-import subprocess
 import sys
-import tempfile
 import time
 
 CORVEL, SRC = sys.argv[1], sys.argv[2]
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import Unit, decode_png  # noqa: E402
+from unit_drive import EXPRESS_MENU, NO_MENU, StartedUnit, decode_png, within  # noqa: E402
 
 GPS = os.path.join(SRC, "tests", "serial", "data", "gps-02.nmea")
 PIXELS_PER_MM = 4.0          # scale 10: 1 << 22 in Q20
@@ -69,52 +75,10 @@ def segment_distance(p, a, b):
 
 
 def main():
-    root = tempfile.mkdtemp(prefix="corvel-plotter-")
-    subprocess.run([os.path.join(SRC, "tools", "seed_identity.py"), root], check=True)
-    env = dict(os.environ, CORVEL_HOST_ROOT=root)
-    env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
-    log = open(root + ".log", "w")
-    unit = subprocess.Popen(os.environ.get("CORVEL_EMULATOR", "").split() + [CORVEL, "quit_sec", "400"],
-                            stdout=log, stderr=log, env=env)
-    replay = None
-
-    def stop():
-        if replay is not None and replay.poll() is None:
-            replay.send_signal(signal.SIGINT)
-            replay.wait(10)
-        unit.send_signal(signal.SIGINT)
-        try:
-            unit.wait(30)
-        except subprocess.TimeoutExpired:
-            unit.kill()
-        log.close()
-
-    def fail(text):
-        print("FAIL:", text)
-        stop()
-        with open(root + ".log") as f:
-            print("\n".join(f.read().splitlines()[-30:]))
-        sys.exit(1)
-
-    run = Unit(os.path.join(SRC, "tools", "unitctl"), root).run
-    deadline = time.monotonic() + 60
-    while run("wait", "1")[0] != 0:
-        if time.monotonic() > deadline:
-            fail("the control channel never answered")
-
-    def value(key):
-        code, text = run("get", key)
-        words = text.split()
-        return words[0] if code == 0 and len(words) >= 3 and words[-1] == "valid" else None
-
-    def until(what, limit, check, pause=0.5):
-        end = time.monotonic() + limit
-        while time.monotonic() < end:
-            got = check()
-            if got:
-                return got
-            time.sleep(pause)
-        fail("timed out after %d s waiting for %s" % (limit, what))
+    unit = StartedUnit(CORVEL, SRC, "corvel-plotter-")
+    root, run, fail = unit.root, unit.run, unit.fail
+    value, until = unit.word, unit.until
+    unit.wait_for_control()
 
     def key(name, settle=0.5):
         run("key", name, "100")
@@ -133,8 +97,7 @@ def main():
     until("the normal run", 60, lambda: value("CCST") == "3")
     if value("TCRT") is None:
         fail("the chart task did not publish its mailbox")
-    replay = subprocess.Popen([sys.executable, os.path.join(SRC, "tools", "nmea_replay.py"), GPS, "--root", root],
-                              stdout=subprocess.DEVNULL)
+    replay = unit.play(GPS)
     until("a fix", 90, lambda: value("IPFI") not in (None, "0"))
 
     def to_track_view():
@@ -203,9 +166,172 @@ def main():
     if os.environ.get("CORVEL_REGENERATE_PNG"):
         shutil.copy(path, os.path.join(HERE, "png", "plotter_gps02.png"))
         print("wrote", os.path.join(HERE, "png", "plotter_gps02.png"))
-    stop()
     print("Track view at Zoom 10: %d red pixels, the farthest %.1f px from the fixes; boat on the last fix"
           % (len(red), worst))
+    cursor_menus(unit)
+    unit.stop()
+    unit.remove_root()
+
+
+# Pixel colours of the white palette: the alarm circles and corridor, the
+# target rings, the boxes under their labels, the leg; the alarm box.
+def alarm_limit(p):
+    return p[0] > 110 and p[1] < 70 and p[2] < 40
+
+
+def ring(p):
+    return abs(p[0] - 148) < 12 and abs(p[1] - 146) < 12 and abs(p[2] - 173) < 12
+
+
+def label_box(p):
+    return p[0] < 80 and p[1] < 90 and p[2] < 90 and p[1] > 40
+
+
+def amber(p):
+    return p[0] > 200 and 120 < p[1] < 220 and p[2] < 80
+
+
+def pixels(rows, keep):
+    return [(x, y) for y, r in enumerate(rows) for x in range(len(r) // 3) if keep(r[3 * x:3 * x + 3])]
+
+
+def cursor_menus(unit):
+    fail, value = unit.fail, unit.value
+    unit.play(GPS, loop=True)
+    unit.until("a fix again", 60, lambda: unit.word("IPFI") not in (None, "0"))
+
+    def highlighted():
+        """The express menu's highlighted line (54 pixels a line): where its
+        amber frame crosses the menu's left edge."""
+        rows = unit.rows(os.path.join(unit.root, "menu.png"))
+        for y in range(0, 330):
+            if amber(rows[y][3 * 213:3 * 214]):
+                return y // 54
+        return None
+
+    def line(index):
+        for _ in range(20):
+            now = highlighted()
+            if now == index:
+                return
+            unit.run("key", "north" if now is None or now > index else "south", "100")
+            within(3, lambda: highlighted() != now, 0.1)
+        fail("the express menu never reached line %d" % index)
+
+    def last_line():
+        """North from the first line wraps round to the last."""
+        line(0)
+        unit.run("key", "north", "100")
+        if within(3, lambda: highlighted() not in (0, None), 0.1) is None:
+            fail("the express menu did not wrap round to its last line")
+
+    def express(action):
+        try:
+            unit.menu(EXPRESS_MENU)
+            action()
+        except SystemExit as err:
+            fail(str(err))
+
+    def go_to_position(done):
+        """The last express line "Go To", then its first line "GoTo Position"."""
+        def walk():
+            last_line()
+            unit.set_by_key("east", "the Go To menu", lambda: value("CMNU") == 10, 15)
+            unit.set_by_key("east", "GoTo Position", done, 15)
+        express(walk)
+
+    centre = (400, 240)
+
+    def around(points, low, high, right=False):
+        return sum(1 for x, y in points if low <= math.hypot(x - centre[0], y - centre[1]) <= high
+                   and (not right or x > centre[0]))
+
+    # The express menu without a waypoint: Mark, Save and Clear Current
+    # Track, Zoom, Go To. Zoom out to 13 (two pixels a Mercator metre).
+    def zoom():
+        line(3)
+        for want in (11, 12, 13):
+            unit.set_by_key("east", "Zoom %d" % want, lambda: value("SNCS") == want, 15)
+    express(zoom)
+    unit.menu(NO_MENU)
+
+    # One pixel from the boat: arrived at once. EXIT takes away notes and
+    # alarms first, then the cursor.
+    def no_cursor():
+        if value("ICAC") == 0:
+            return True
+        unit.run("key", "exit", "100")
+        return within(2, lambda: value("ICAC") == 0, 0.1)
+    unit.run("key", "east", "100")
+    unit.until("the cursor", 10, lambda: value("ICAC") == 1)
+
+    def arrival_box():
+        """An amber box with a short centred text: "Arrival Alarm", not the
+        long note that navigation started."""
+        band = unit.rows(os.path.join(unit.root, "arrival.png"))[62:82]
+        text = [x for x, y in pixels(band, lambda p: max(p) < 60)]
+        return len(pixels(band, amber)) > 5000 and text and 250 < min(text) < 400
+    go_to_position(lambda: within(3, arrival_box, 0.2))
+    unit.until("the alarm and the cursor to go", 30, no_cursor, 0.1)
+
+    # The cursor 150 to 300 pixels east of the boat; navigation to it.
+    def far_east():
+        gap = (value("ICLN") or 0) - (value("ILON") or 0)
+        if value("ICAC") == 1 and 300 <= gap <= 600:
+            return True
+        unit.run("key", "east", "300")
+        return False
+    unit.until("the cursor 150 pixels east of the boat", 60, far_east, 0.5)
+    go_to_position(lambda: (value("INIP") or 0) != 0)
+    unit.menu(NO_MENU)
+    time.sleep(1.0)
+    rows = unit.rows(os.path.join(unit.root, "goto.png"))
+    limits = pixels(rows, alarm_limit)
+    # 50 m is 28 pixels here, 100 m 56; the leg comes from the west.
+    circle, cap = around(limits, 24, 33, True), around(limits, 50, 62, True)
+    sides = sum(1 for x, y in limits if x < centre[0] - 40 and 48 <= abs(y - centre[1]) <= 64)
+    leg = sum(1 for x, y in pixels(rows, lambda p: max(p) < 60)
+              if centre[0] - 150 < x < centre[0] - 40 and abs(y - centre[1]) <= 20)
+    if circle < 15 or cap < 15 or sides < 40 or leg < 30:
+        fail("GoTo Position: arrival circle %d, corridor end %d and sides %d, leg %d pixels (picture %s)"
+             % (circle, cap, sides, leg, os.path.join(unit.root, "goto.png")))
+
+    unit.until("the note and the cursor to go", 30, no_cursor, 0.1)
+    # A mark north of the boat, where no waypoint is: the cursor stands on it.
+    # While navigating, "Cancel Navigation" is the first line.
+    unit.run("key", "north", "600")
+    unit.until("the cursor", 10, lambda: value("ICAC") == 1 and value("ICWP") == 0xFFFF)
+
+    first = 1 if value("INIP") else 0
+
+    def mark():
+        line(first)
+        unit.set_by_key("east", "a mark under the cursor", lambda: value("ICWP") not in (None, 0xFFFF), 15)
+    express(mark)
+    unit.menu(NO_MENU)
+    slot = value("ICWP")
+
+    # Its "Waypoint" list takes the line of "Mark"; "Target" is its fourth
+    # choice.
+    choices = (591, 50, 3, 210)
+
+    def target():
+        line(first)
+        unit.set_by_key("east", "the waypoint's choices", choices)
+        for _ in range(3):
+            unit.key("south", effect=choices)
+        unit.set_by_key("east", "the target rings", lambda: value("ITWP") == slot, 15)
+    express(target)
+    unit.menu(NO_MENU)
+    time.sleep(1.0)
+    rows = unit.rows(os.path.join(unit.root, "target.png"))
+    rings = pixels(rows, ring)
+    boxes = sum(1 for x, y in pixels(rows, label_box) if abs(x - centre[0]) < 40 and y > centre[1] + 10)
+    if len(rings) < 1500 or boxes < 1000:
+        fail("Target: %d ring pixels, %d pixels of label boxes (picture %s)"
+             % (len(rings), boxes, os.path.join(unit.root, "target.png")))
+    print("GoTo Position: leg, arrival circle and corridor; Arrival Alarm one pixel off the boat; "
+          "three labelled target rings on mark %d" % slot)
 
 
 main()

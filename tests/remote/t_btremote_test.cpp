@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "shell_test_support.h"
 #include "t_btremote.h"
 #include "t_btremote_keys.h"
+#include "t_btremote_menus.h"
+#include "u_menu.h"
 
 namespace {
 
@@ -377,3 +380,256 @@ TEST_F(Remote, MenusMoveTheMenuKeyOffTheDisplayFrequency)
 }
 
 } // namespace
+
+namespace {
+
+// One single centred menu the remote registered for a setting.
+struct CENTRED_MENU {
+    MENU_CONTROL eControl = M_SLIDER;
+    FOURCHARID fcid = 0;
+    std::vector<std::string> choices;
+    std::vector<U32> values;
+    float fMin = 0.0F;
+    float fMax = 0.0F;
+    BOOLEAN bDisplay = FALSE;
+    BOOLEAN bLoop = FALSE;
+};
+
+std::vector<CENTRED_MENU> CentredMenus()
+{
+    std::vector<CENTRED_MENU> out;
+    while (GENERIC_MESSAGE *p = L_MBOX_Receive(M_MENU)) {
+        if (p->Cmd == CMD_ID_REGISTER_SINGLE_CENTERED_MENU_ITEM) {
+            const auto &m = *reinterpret_cast<MSG_ADD_SINGLE_CENTERED_MENU_ITEM *>(p);
+            CENTRED_MENU c;
+            c.eControl = m.descriptor.control;
+            c.bDisplay = m.bDisplayMenu;
+            c.bLoop = m.bLoopSelection;
+            if (c.eControl == M_SELECTION_BOX) {
+                const M_SELECTION_BOX_PARAMETERS &s = m.descriptor.parameters.selector;
+                c.fcid = s.FourCharId;
+                for (U32 i = 0; i < s.numberSelections; ++i) {
+                    c.choices.emplace_back(*s.pSelectionList[i]);
+                    c.values.push_back(s.pSelectionValueArray[i]);
+                }
+            } else {
+                const M_SLIDER_PARAMETERS &s = m.descriptor.parameters.slider;
+                c.fcid = s.FourCharId;
+                c.fMin = s.pLimits[0].fMinimum;
+                c.fMax = s.pLimits[0].fMaximum;
+            }
+            out.push_back(c);
+        }
+        H_MEMORY_vDumpMail(p);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(Remote, MenusOfEachKindForSettingsWithoutTheirOwn)
+{
+    using S = std::vector<std::string>;
+    using V = std::vector<U32>;
+    struct CASE {
+        U32 u32Kind;
+        MENU_CONTROL eControl;
+        S choices; // sliders: none
+        V values;
+        float fMin;
+        float fMax;
+    };
+    const CASE aCases[] = {
+        {1, M_SELECTION_BOX, {"Off", "On"}, {0, 1}, 0, 0},
+        {2, M_SELECTION_BOX, {"Deploy", "Deploy", "Retract"}, {0, 1, 2}, 0, 0},
+        {3, M_SELECTION_BOX, {"Hidden", "Land", "Land+Water"}, {0, 1, 2}, 0, 0},
+        {4, M_SLIDER_VARIABLE_STEP, {}, {}, 6, 360},
+        {5, M_SLIDER, {}, {}, 1, 20},
+        {6, M_SELECTION_BOX, {"Off", "Low", "Med", "High"}, {0, 1, 2, 3}, 0, 0},
+        {7, M_SELECTION_BOX, {"Off", "On"}, {0, 1}, 0, 0},
+        {8, M_SELECTION_BOX, {"Off", "Low", "Medium", "High 1", "High 2"}, {0, 25, 50, 75, 100}, 0, 0},
+        {9, M_SELECTION_BOX, {"Hidden", "Visible"}, {0, 1}, 0, 0},
+        {10, M_SELECTION_BOX, {"Left", "Both", "Right"}, {1, 3, 2}, 0, 0},
+        {11, M_SELECTION_BOX,
+         {"Palette 1", "Palette 2", "Palette 3", "Palette 4", "Palette 5", "Palette 6", "Palette 7", "Palette 8",
+          "Palette 9", "Palette 10", "Palette 11", "Palette 12"},
+         {5, 6, 7, 4, 3, 1, 2, 8, 9, 10, 11, 12}, 0, 0},
+        {14, M_SLIDER, {}, {}, 1, 10},
+    };
+    Quiet();
+    for (const CASE &c : aCases) {
+        const REMOTE_KEY_ACTION a{FALSE, nullptr, FCID("SXYZ"), VISUAL_CONF_MENU, Remote_Zoom, nullptr, c.u32Kind};
+        EXPECT_TRUE(T_BTREMOTE_bAddUnhandledMenu(a, TRUE, FALSE)) << c.u32Kind;
+        const auto menus = CentredMenus();
+        ASSERT_EQ(menus.size(), 1U) << c.u32Kind;
+        EXPECT_EQ(menus[0].eControl, c.eControl) << c.u32Kind;
+        EXPECT_EQ(menus[0].fcid, FCID("SXYZ")) << c.u32Kind;
+        EXPECT_EQ(menus[0].choices, c.choices) << c.u32Kind;
+        EXPECT_EQ(menus[0].values, c.values) << c.u32Kind;
+        EXPECT_EQ(menus[0].fMin, c.fMin) << c.u32Kind;
+        EXPECT_EQ(menus[0].fMax, c.fMax) << c.u32Kind;
+        EXPECT_TRUE(menus[0].bDisplay);
+    }
+    for (U32 u32Kind : {0U, 15U}) {
+        const REMOTE_KEY_ACTION a{FALSE, nullptr, FCID("SXYZ"), VISUAL_CONF_MENU, Remote_Zoom, nullptr, u32Kind};
+        EXPECT_FALSE(T_BTREMOTE_bAddUnhandledMenu(a, TRUE, FALSE)) << u32Kind;
+        EXPECT_TRUE(CentredMenus().empty()) << u32Kind;
+    }
+}
+
+TEST_F(Remote, FrequencyMenusFollowTheTransducerAndDodid)
+{
+    using S = std::vector<std::string>;
+    struct CASE {
+        U32 u32Kind; // 12 DI, 13 SI
+        U32 u32Transducer;
+        bool bDodid;
+        S choices;
+        std::vector<U32> values;
+    };
+    const U32 F4 = FCID("SSF4"), F5 = FCID("SSF5"), F1 = FCID("SSF1");
+    const CASE aCases[] = {
+        {12, 26, false, {"455 kHz", "800 kHz", "ZENTA"}, {F4, F5, F1}},
+        {12, 28, true, {"455 kHz DODID", "800 kHz DODID", "ZENTA DODID"}, {F4, F5, F1}},
+        {13, 28, false, {"455 kHz", "800 kHz"}, {F4, F5}},
+        {13, 37, true, {"455 kHz DODID", "800 kHz DODID", "ZENTA DODID"}, {F4, F5, F1}},
+        {12, 33, false, {"455 kHz", "ZENTA"}, {F4, F1}},
+        {13, 34, true, {"455 kHz DODID", "ZENTA DODID"}, {F4, F1}},
+        {12, 0, false, {"455 kHz", "800 kHz"}, {F4, F5}},
+    };
+    Quiet();
+    for (const CASE &c : aCases) {
+        const bool bDI = c.u32Kind == 12;
+        H_DATABASE_bUpdateEverythingU32(bDI ? FCID("YST2") : FCID("YST3"), c.u32Transducer, P_NORMAL, D_UNKNOWN,
+                                        nullptr, DB_TIMEOUT_NEVER);
+        H_DATABASE_bUpdateEverythingU32(bDI ? FCID("YCIE") : FCID("YCJE"), c.bDodid ? 1 : 0, P_NORMAL, D_UNKNOWN,
+                                        nullptr, DB_TIMEOUT_NEVER);
+        const REMOTE_KEY_ACTION a{FALSE,   nullptr, bDI ? FCID("SDIF") : FCID("SSIF"), VISUAL_CONF_MESSAGEBOX,
+                                  Remote_Zoom, nullptr, c.u32Kind};
+        ASSERT_TRUE(T_BTREMOTE_bAddUnhandledMenu(a, FALSE, TRUE));
+        const auto menus = CentredMenus();
+        ASSERT_EQ(menus.size(), 1U);
+        EXPECT_EQ(menus[0].choices, c.choices) << c.u32Kind << "/" << c.u32Transducer;
+        EXPECT_EQ(menus[0].values, c.values) << c.u32Kind << "/" << c.u32Transducer;
+        EXPECT_FALSE(menus[0].bDisplay);
+        EXPECT_TRUE(menus[0].bLoop);
+    }
+    for (const FOURCHARID fcid : {FCID("YST2"), FCID("YST3"), FCID("YCIE"), FCID("YCJE")}) {
+        H_DATABASE_vDeleteEntry(fcid);
+    }
+}
+
+TEST_F(Remote, PlusOnChartSpeedShowsTheRemotesOwnSlider)
+{
+    H_DATABASE_bUpdateEverythingU32(FCID("SK12"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    T_BTREMOTE_vSetSelected(FCID("SK12"), 1);
+    Quiet();
+    Button(REMOTE_KEY_PLUS, REMOTE_KEY_PRESS, 0);
+    const auto menus = CentredMenus();
+    ASSERT_EQ(menus.size(), 1U) << "the chart speed has no menu of its owner";
+    EXPECT_EQ(menus[0].eControl, M_SLIDER);
+    EXPECT_EQ(menus[0].fcid, FCID("SSSP"));
+    EXPECT_TRUE(menus[0].bDisplay);
+    Button(REMOTE_KEY_PLUS, REMOTE_KEY_RELEASE, 300);
+    T_BTREMOTE_vSetSelected(FCID("SK12"), 0);
+    H_DATABASE_bUpdateEverythingU32(FCID("SK12"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+}
+
+TEST(RemoteBox, ColourListsShowThePaletteName)
+{
+    struct CASE {
+        const char *const *pTitle;
+        U32 u32Choice;
+        const char *pcWant;
+    };
+    const CASE aCases[] = {
+        {Sonar_Colors, 0, "Palette 1"},      {Sonar_Colors, 18, "Palette 19"},
+        {Sonar_Colors, 19, "kept"},          {Remote_Imaging_Colors, 11, "Palette 12"},
+        {Remote_Imaging_Colors, 12, "kept"}, {SI_Colors, 3, "Palette 4"},
+        {RTS_Window, 0, "kept"},
+    };
+    for (const CASE &c : aCases) {
+        char ac[MENU_VALUE_STRING_BYTES] = "kept";
+        T_BTREMOTE_vPaletteName(c.pTitle, c.u32Choice, ac, sizeof ac);
+        EXPECT_STREQ(ac, c.pcWant) << c.u32Choice;
+    }
+}
+
+TEST_F(RemoteScreens, SyncCompleteNotice)
+{
+    T_BTREMOTE_bSyncCompleteFlag() = TRUE;
+    Compare(T_BTREMOTE_vRenderMessageBox, "remote_sync_complete");
+    T_BTREMOTE_bSyncCompleteFlag() = FALSE;
+}
+
+TEST(RemoteTables, DisplayFrequencyActionsFollowTheSonar)
+{
+    struct CASE {
+        bool bDodid2D;
+        U32 u32Transducer2D;
+        const char *const *pName;
+        FOURCHARID fcidNormal;
+        FOURCHARID aIceRows[3];
+    };
+    const CASE aCases[] = {
+        {false, 20, Remote_2D_Display_Frequency, FCID("SSSV"), {FCID("SSSV"), 0, 0}},
+        {true, 20, Remote_2D_DODID_Display_Frequency, FCID("YCFT"), {FCID("YCFT"), 0, 0}},
+        {true, 27, Remote_2D_DODID_Display_Frequency, FCID("YCFT"), {0, FCID("SICR"), FCID("SICA")}},
+    };
+    for (const CASE &c : aCases) {
+        H_DATABASE_bUpdateEverythingU32(FCID("YCFE"), c.bDodid2D ? 1 : 0, P_NORMAL, D_UNKNOWN, nullptr,
+                                        DB_TIMEOUT_NEVER);
+        H_DATABASE_bUpdateEverythingU32(FCID("YST1"), c.u32Transducer2D, P_NORMAL, D_UNKNOWN, nullptr,
+                                        DB_TIMEOUT_NEVER);
+        T_BTREMOTE_vFollowSonar2D();
+        EXPECT_EQ(s_KeyActionSonar2D_Menu[0].pString, c.pName);
+        EXPECT_EQ(s_KeyActionSonar2D_Menu[0].fcid, c.fcidNormal);
+        for (const REMOTE_KEY_ACTION *pTable : {s_KeyActionICE_Flasher_Menu, s_KeyActionICE_Sonar2D_Menu}) {
+            EXPECT_EQ(pTable[0].pString, c.pName);
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(pTable[i].fcid, c.aIceRows[i]) << "transducer " << c.u32Transducer2D << ", row " << i;
+            }
+        }
+    }
+    for (bool bDodid : {false, true}) {
+        H_DATABASE_bUpdateEverythingU32(FCID("YCIE"), bDodid ? 1 : 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        H_DATABASE_bUpdateEverythingU32(FCID("YCJE"), bDodid ? 1 : 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        T_BTREMOTE_vFollowImaging();
+        EXPECT_EQ(s_KeyActionSonarDI_Menu[0].pString, bDodid ? DI_DODID_Display_Frequency : DI_Display_Frequency);
+        EXPECT_EQ(s_KeyActionSonarSI_Menu[2].pString, bDodid ? SI_DODID_Display_Frequency : SI_Display_Frequency);
+    }
+    for (const FOURCHARID fcid : {FCID("YCFE"), FCID("YST1"), FCID("YCIE"), FCID("YCJE")}) {
+        H_DATABASE_vDeleteEntry(fcid);
+    }
+    T_BTREMOTE_vFollowSonar2D();
+    T_BTREMOTE_vFollowImaging();
+}
+
+TEST_F(Remote, SonarChangesRegisterTheMenusAgainWithTheirNewNames)
+{
+    Generic(BLUETOOTH_TYPE_HELLO, 0); // the dongle is heard: the menus are registered
+    Quiet();
+    auto notice = [](FOURCHARID fcid, U32 u32Value) {
+        H_DATABASE_bUpdateEverythingU32(fcid, u32Value, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        MESSAGE_NEW_DATA m{};
+        m.Header.Cmd = CMD_ID_NEW_DATA;
+        m.FourCharId = fcid;
+        m.dbValue.u32Val = u32Value;
+        T_BTREMOTE_vHandleMessage(&m.Header);
+        int nRegistered = 0;
+        for (const auto &r : shell_test::Drain(M_MENU)) {
+            nRegistered += r.eCmd == CMD_ID_REGISTER_MENU_ITEM || r.eCmd == CMD_ID_REGISTER_SUB_MENU ? 1 : 0;
+        }
+        return nRegistered;
+    };
+    EXPECT_GT(notice(FCID("YCFE"), 1), 0) << "2-D DODID on: the 2-D menus again";
+    EXPECT_EQ(s_KeyActionSonar2D_Menu[0].pString, Remote_2D_DODID_Display_Frequency);
+    EXPECT_EQ(notice(FCID("YCFE"), 1), 0) << "the same value again changes nothing";
+    EXPECT_GT(notice(FCID("YCIE"), 1), 0) << "DI DODID on: the DI menus again";
+    EXPECT_EQ(s_KeyActionSonarDI_Menu[0].pString, DI_DODID_Display_Frequency);
+    for (const FOURCHARID fcid : {FCID("YCFE"), FCID("YCIE")}) {
+        H_DATABASE_vDeleteEntry(fcid);
+    }
+    T_BTREMOTE_vFollowSonar2D();
+    T_BTREMOTE_vFollowImaging();
+}

@@ -2,6 +2,8 @@
 // test controls.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "h_database.h"
 #include "item_priority.h"
 #include "l_sema.h"
@@ -9,6 +11,10 @@
 #include "shell_test_support.h"
 #include "system_state.h"
 #include "t_speed.h"
+#include "t_speed_triplog.h"
+#include "g_buffers.h"
+#include "lang_text.h"
+#include "u_convert.h"
 
 namespace {
 
@@ -176,6 +182,57 @@ TEST_F(Speed, PointOfSaleSimulatesWithoutASensor)
     }
     EXPECT_TRUE(sensor_test::IsValid("ISTW"));
     State(STATE_NORMAL_RUN);
+}
+
+TEST_F(Speed, TripLogBoxIsOfferedWithTheFirstSpeed)
+{
+    H_DATABASE_vDeleteEntry(FCID("BTLX"));
+    Poll(2.0f);
+    Poll(2.0f);
+    DB_DATA_TYPE db;
+    DB_ATTRIBUTES attributes{};
+    ASSERT_TRUE(H_DATABASE_bFetch(FCID("BTLX"), &db, nullptr, &attributes));
+    EXPECT_EQ(attributes.DataType, D_POINTER);
+    EXPECT_EQ(attributes.ppcText, Triplog);
+    EXPECT_EQ(reinterpret_cast<INFO_BOX_RENDERING_FUNCTION>(db.vpPointer), &IBRF_vRenderTripLogInfoBox);
+}
+
+// The box against its reviewed pictures (png/triplog_box_*.png, tolerance 8
+// per channel, no pixel over it): a long trip in the large unit, and a short
+// one in the small unit. Regenerate with CORVEL_REGENERATE_PNG=1 ctest -L sensors.
+TEST(TripLogBox, Pictures)
+{
+    struct CASE {
+        const char *pcPicture;
+        float fMetres;
+        U32 u32Seconds;
+    };
+    const CASE aCases[] = {{"triplog_box_long", 123456.0f, 3 * 3600 + 25 * 60 + 7},
+                           {"triplog_box_short", 150.0f, 95}};
+    U_CONVERT_vInitialiseConversionUtility();
+    H_DATABASE_bUpdateEverythingU32(FCID("SUDS"), U_NAUT_MILES_FT, P_NORMAL, D_UNITS, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingU32(FCID("SUSP"), U_KNOTS, P_NORMAL, D_UNITS, nullptr, DB_TIMEOUT_NEVER);
+    for (const CASE &c : aCases) {
+        H_DATABASE_bUpdateEverythingFloat(FCID("ISPD"), 3.0f, P_NORMAL, D_SPEED, nullptr, DB_TIMEOUT_NEVER);
+        H_DATABASE_bUpdateEverythingFloat(FCID("STLD"), c.fMetres, P_NORMAL, D_DISTANCE, nullptr, DB_TIMEOUT_NEVER);
+        H_DATABASE_bUpdateEverythingU32(FCID("STLT"), c.u32Seconds, P_NORMAL, D_TIME, nullptr, DB_TIMEOUT_NEVER);
+        H_DATABASE_bUpdateEverythingFloat(FCID("ITLS"), c.fMetres / static_cast<float>(c.u32Seconds), P_NORMAL,
+                                          D_SPEED, nullptr, DB_TIMEOUT_NEVER);
+        BITMAP *pScreen = shell_test::NewScreen(0);
+        POINT pt{20, 20};
+        IBRF_vRenderTripLogInfoBox(pScreen, &pt, VIBD_DOWN, 0);
+        EXPECT_EQ(shell_test::CompareWithPng(pScreen, c.pcPicture), "") << c.pcPicture;
+        G_BUFFERS_vFreeFullScreenBitmap(pScreen);
+    }
+    // Without a speed there is no box.
+    H_DATABASE_vDeleteEntry(FCID("ISPD"));
+    BITMAP *pScreen = shell_test::NewScreen(0);
+    BITMAP *pEmpty = shell_test::NewScreen(0);
+    POINT pt{20, 20};
+    IBRF_vRenderTripLogInfoBox(pScreen, &pt, VIBD_DOWN, 0);
+    EXPECT_EQ(std::memcmp(pScreen->pBuffer, pEmpty->pBuffer, 800 * 480 * sizeof(COLOR)), 0);
+    G_BUFFERS_vFreeFullScreenBitmap(pScreen);
+    G_BUFFERS_vFreeFullScreenBitmap(pEmpty);
 }
 
 } // namespace

@@ -10,13 +10,16 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
+#include "h_database.h"
 #include "h_memory.h"
 #include "l_mbox.h"
 #include "l_queue.h"
 #include "l_sema.h"
+#include "u_menu.h"
 #include "serial_env.h"
 #include "t_nmea.h"
 #include "t_nmea_internal.h"
@@ -232,3 +235,132 @@ TEST_F(CompassTest, CalibrationEndsWithAnAnsweringAndASilentCompass)
 }
 
 } // namespace
+
+namespace {
+
+FOURCHARID s_Fcid(const char *pc)
+{
+    return static_cast<FOURCHARID>(static_cast<U8>(pc[0])) | static_cast<FOURCHARID>(static_cast<U8>(pc[1])) << 8 |
+           static_cast<FOURCHARID>(static_cast<U8>(pc[2])) << 16 | static_cast<FOURCHARID>(static_cast<U8>(pc[3])) << 24;
+}
+
+// The menu lines registered (+title) and removed (-title) since the last call.
+std::vector<std::string> s_MenuChanges()
+{
+    std::vector<std::string> changes;
+    while (GENERIC_MESSAGE *pMsg = L_MBOX_Receive(M_MENU)) {
+        if (pMsg->Cmd == CMD_ID_REGISTER_MENU_ITEM) {
+            changes.push_back("+" + std::string(*reinterpret_cast<MSG_ADD_MENU_ITEM *>(pMsg)->descriptor.pMenuName));
+        } else if (pMsg->Cmd == CMD_ID_UNREGISTER_MENU_ITEM) {
+            changes.push_back("-" + std::string(*reinterpret_cast<MSG_REMOVE_MENU *>(pMsg)->pMenuName));
+        }
+        H_MEMORY_vDumpMail(pMsg);
+    }
+    return changes;
+}
+
+} // namespace
+
+TEST(CompassMenus, HeadingLinesFollowTheCompassAndTheOtherSource)
+{
+    using V = std::vector<std::string>;
+    const V on = {"+Heading Offset", "+Heading Line"};
+    const V off = {"-Heading Offset", "-Heading Line"};
+    struct STEP {
+        const char *pcWhat;
+        bool bIdentified;
+        int nOtherSource; // "IPCD": -1 absent, else its value
+        V changes;
+    };
+    const STEP aSteps[] = {
+        {"no compass, no other source", false, -1, {}},
+        {"another source reports a compass", false, 1, on},
+        {"it still does", false, 1, {}},
+        {"it no longer does", false, 0, off},
+        {"the compass on the port reports", true, 0, on},
+        {"lines once there for the port's compass stay", true, 0, {}},
+        {"and stay after it is lost", false, 1, {}},
+    };
+    NMEA_MODULE_STATE &st = T_NMEA_State();
+    st.bCompassIdentified = FALSE;
+    st.bCompassMenusOn = FALSE;
+    H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+    (void)s_MenuChanges();
+    for (const STEP &s : aSteps) {
+        st.bCompassIdentified = s.bIdentified ? TRUE : FALSE;
+        if (s.nOtherSource < 0) {
+            H_DATABASE_vDeleteEntry(FCID("IPCD"));
+        } else {
+            H_DATABASE_bUpdateEverythingU32(FCID("IPCD"), static_cast<U32>(s.nOtherSource), P_NORMAL, D_UNKNOWN,
+                                            nullptr, DB_TIMEOUT_NEVER);
+        }
+        T_NMEA_vUpdateNavCompassMenus();
+        EXPECT_EQ(s_MenuChanges(), s.changes) << s.pcWhat;
+    }
+    for (FOURCHARID fcid : {FCID("BPTH"), FCID("BROL"), FCID("BHDI")}) {
+        U32 u32Named = 0;
+        EXPECT_TRUE(H_DATABASE_bFetchU32(fcid, &u32Named, nullptr, nullptr));
+        EXPECT_NE(u32Named, 0U);
+    }
+    U32 u32Named = 0;
+    ASSERT_TRUE(H_DATABASE_bFetchU32(FCID("BPTH"), &u32Named, nullptr, nullptr));
+    EXPECT_EQ(u32Named, FCID("IPTH"));
+    H_DATABASE_vDeleteEntry(FCID("TMNU"));
+    st.bCompassIdentified = FALSE;
+    st.bCompassMenusOn = FALSE;
+    H_DATABASE_vDeleteEntry(FCID("IPCD"));
+}
+
+TEST_F(CompassTest, FirstSentenceOpensTheHeadingLinesAndTestRepliesFillTheirKeys)
+{
+    NMEA_MODULE_STATE &st = T_NMEA_State();
+    st.bCompassIdentified = FALSE;
+    st.bCompassMenusOn = FALSE;
+    H_DATABASE_vDeleteEntry(FCID("IPCD"));
+    H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+    (void)s_MenuChanges();
+    auto parse = [this](const std::string &sBody) {
+        std::string s = s_Sentence(sBody).substr(1);
+        s.resize(s.size() - 2); // without CR LF
+        T_NMEA_vParseSentence(s.data(), m_pPort);
+    };
+    parse("PQMX160,3,-2");
+    const std::vector<std::string> want = {"+Heading Offset", "+Heading Line"};
+    EXPECT_EQ(s_MenuChanges(), want);
+    H_DATABASE_vDeleteEntry(FCID("TMNU"));
+    EXPECT_EQ(Heard(s_Sentence("PQMX153,5").size()), s_Sentence("PQMX153,5"));
+
+    struct KEY {
+        const char *pcKey;
+        double dValue;
+        bool bFloat;
+    };
+    struct CASE {
+        const char *pcBody;
+        std::vector<KEY> keys;
+    };
+    const CASE aCases[] = {
+        {"PQMX151,1,12,-34,56", {{"JCSV", 12, false}, {"JCHV", -34, false}, {"JCCB", 56, false}}},
+        {"PQMX151,5,1,-2,3,4,5,0.5,-0.25",
+         {{"JCZX", 1, false}, {"JCZY", -2, false}, {"JCZZ", 3, false}, {"JCHX", 4, false}, {"JCHY", 5, false},
+          {"JCSX", 0.5, true}, {"JCSY", -0.25, true}}},
+        // A short reply fills what it has.
+        {"PQMX151,1,7", {{"JCSV", 7, false}, {"JCHV", -34, false}}},
+    };
+    for (const CASE &c : aCases) {
+        parse(c.pcBody);
+        for (const KEY &k : c.keys) {
+            DB_DATA_TYPE db;
+            ASSERT_TRUE(H_DATABASE_bFetch(s_Fcid(k.pcKey), &db, nullptr, nullptr)) << c.pcBody << " " << k.pcKey;
+            EXPECT_EQ(k.bFloat ? static_cast<double>(db.fVal) : static_cast<double>(db.s32Val), k.dValue)
+                << c.pcBody << " " << k.pcKey;
+        }
+    }
+    // Replies to the other tests carry nothing the unit keeps.
+    H_DATABASE_vDeleteEntry(FCID("JCSV"));
+    parse("PQMX151,3,9,9,9");
+    DB_DATA_TYPE db;
+    EXPECT_FALSE(H_DATABASE_bFetch(FCID("JCSV"), &db, nullptr, nullptr));
+    st.bCompassIdentified = FALSE;
+    st.bCompassMenusOn = FALSE;
+}

@@ -194,6 +194,24 @@ TEST_F(MenuDrawTest, SubMenu)
     EXPECT_EQ(g_tMenu.activeItemAnchor.y, 386);
 }
 
+TEST_F(MenuDrawTest, ExpressSubMenuHeaderShowsItsViewFamily)
+{
+    // An express line that opens a sub-menu, titled as the view families are.
+    U_MENU_bRegisterHotSubMenuWithNoArrow(View_Sonar, nullptr, MENU_PRIORITY_4, aSubNames, aSubNames, nullptr, 1,
+                                          M_BASIC, SONAR_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
+    Drain();
+    Key(0x04);
+    ASSERT_EQ(g_tMenu.activeMenu, EXPRESS_MENU);
+    for (int i = 0; i < 3; ++i) {
+        Cursor(CURSOR_SOUTH);
+    }
+    PassGuard();
+    Cursor(CURSOR_EAST);
+    Release();
+    ASSERT_EQ(g_tMenu.activeMenu, EXPRESS_SUB_MENU);
+    Check(T_MENU_vDrawSubMenuLayer, "express_sub_menu");
+}
+
 TEST_F(MenuDrawTest, QuickMenu)
 {
     U_MENU_bRegisterQuickSelectorMenu(kLanguage, MENU_SET_LANGUAGE, FCID("SLNG"), 1, aLanguage, aLanguageValues,

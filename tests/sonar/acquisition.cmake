@@ -28,3 +28,7 @@ corvel_add_fuzz_target(sonar_playback_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/sonar_playback_fuzz.cpp
   LIBS corvel_sonar corvel_sonarview
   LABELS sonar-acq)
+
+# The older builders' layout generator refuses rows the block cannot hold.
+add_test(NAME gen_tx_layouts_test COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/gen_tx_layouts_test.py)
+set_tests_properties(gen_tx_layouts_test PROPERTIES LABELS sonar-acq)

@@ -213,3 +213,148 @@ TEST(ReceiveFrameTest, SequenceRoundTrip)
 }
 
 } // namespace
+
+namespace {
+
+// One pulse as the older builders lay it out, in block order (11 bytes).
+std::string PulseHex(U8 u8Channel, U16 u16Start, U16 u16End, U16 u16Cycles, U8 u8Mode, U8 u8Output, U8 u8Duty)
+{
+    char ac[32];
+    std::snprintf(ac, sizeof ac, "%02X%02X%02X%02X%02X%02X%02X%02X%02X%02X", u8Channel, u16Start & 0xFF,
+                  u16Start >> 8, u16End & 0xFF, u16End >> 8, u16Cycles & 0xFF, u16Cycles >> 8, u8Mode, u8Output,
+                  u8Duty);
+    return std::string(ac) + "00"; // delay 0
+}
+
+std::string PulseHex(const TX_GROUP &g, U8 u8Channel, U8 u8Output, U8 u8Duty = 50, U8 u8Mode = TXMODE_TIMER)
+{
+    return PulseHex(u8Channel, g.u16StartKHz, g.u16EndKHz, g.u8Cycles, u8Mode, u8Output, u8Duty);
+}
+
+// The disabled second pulse of a single-pulse sequence: only its channel
+// and mode are written; the rest keeps what the buffer held (zeros here).
+const std::string kNoSecondPulse = "FF000000000000030000" "00";
+
+// A whole older sequence: two pulses (the second's last byte replaced by the
+// gain), sample period 26, samples, 50 noise samples, bytes 29-31 untouched,
+// the burst count, byte 33 untouched.
+std::string OlderSequenceHex(const std::string &first, const std::string &second, U8 u8Gain, U32 u32Samples,
+                             U8 u8Bursts)
+{
+    char ac[40];
+    std::snprintf(ac, sizeof ac, "%02X1A%02X%02X%02X%02X3200000000%02X00", u8Gain, u32Samples & 0xFF,
+                  (u32Samples >> 8) & 0xFF, (u32Samples >> 16) & 0xFF, u32Samples >> 24, u8Bursts);
+    return first + second.substr(0, 20) + ac;
+}
+
+class OlderBuilderTest : public TransmitBlockTest {
+protected:
+    TX_OLDER_REQUEST Request() const
+    {
+        TX_OLDER_REQUEST r{};
+        r.hf = m_hf;
+        r.lf = m_lf;
+        r.f455 = {12, 900, 455, 455, TXPOWER_HI};
+        r.di = {14, 1500, 800, 800, TXPOWER_HI};
+        r.high = {16, 700, 1210, 1210, TXPOWER_LOW};
+        r.side = {10, 600, 462, 462, TXPOWER_HI};
+        r.whichBeam = RIGHT_SIDE;
+        r.u8Beam = 2;
+        r.u8TestOutput = 1;
+        r.bTransmit = TRUE;
+        r.u8Bursts = 3;
+        return r;
+    }
+};
+
+// Every older builder against the layout rule, byte for byte: which groups
+// its sequences send, on which channel and output, with which samples.
+TEST_F(OlderBuilderTest, EveryBuilderFollowsTheLayoutRule)
+{
+    H_DATABASE_bUpdateEverythingU32(FCID("SSCG"), 7, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    const TX_OLDER_REQUEST r = Request();
+    const auto P = [](const TX_GROUP &g, U8 ch, U8 out, U8 duty = 50) { return PulseHex(g, ch, out, duty); };
+    const auto S = [](const std::string &a, const std::string &b, U32 n) { return OlderSequenceHex(a, b, 7, n, 3); };
+    struct CASE {
+        const char *pcName;
+        void (*pfBuild)(MULTI_TX *, const TX_OLDER_REQUEST &);
+        std::string slot0, slot1; // slot 1 empty: one sequence
+    };
+    const CASE cases[] = {
+        {"single down", S_COPROC_vBuildTxSequenceForSingleDown, S(P(r.hf, 0, 0), kNoSecondPulse, 1000), ""},
+        {"200 kHz alternating with LF", S_COPROC_vBuildTxSequence200kHzAltLF, S(P(r.lf, 0, 0), kNoSecondPulse, 1200),
+         S(P(r.hf, 0, 0), kNoSecondPulse, 1000)},
+        {"DI sonar test on output 1", S_COPROC_vBuildTxSequenceForDISonarTest, S(P(r.di, 3, 1), kNoSecondPulse, 1500),
+         ""},
+        {"LF and 200 kHz in one", S_COPROC_vBuildTxSequence200kHzParLF, S(P(r.lf, 0, 0), P(r.hf, 0, 0), 1200), ""},
+        {"200 kHz + DI, 455 kHz + DI", S_COPROC_vBuildTxSequence200kHzAlt455kHzParDIFrequency,
+         S(P(r.hf, 0, 0), P(r.di, 3, 3), 1500), S(P(r.f455, 0, 0), P(r.di, 3, 3), 1500)},
+        {"200 kHz + DI, LF + DI", S_COPROC_vBuildTxSequence200kHzAlt83And50kHzParDIFrequency,
+         S(P(r.hf, 0, 0), P(r.di, 3, 3), 1500), S(P(r.lf, 0, 0), P(r.di, 3, 3), 1500)},
+        {"200 kHz alternating with 455 kHz", S_COPROC_vBuildTxSequence200kHzAltDownLookingPing,
+         S(P(r.hf, 0, 0), kNoSecondPulse, 1000), S(P(r.f455, 0, 0), kNoSecondPulse, 900)},
+        {"200 kHz + DI", S_COPROC_vBuildTxSequence200kHzParDIFrequency, S(P(r.hf, 0, 0), P(r.di, 3, 3), 1500), ""},
+        {"single beam: side left (beam 2)", S_COPROC_vBuildSingleBeamDIPing, S(P(r.side, 1, 0), kNoSecondPulse, 600),
+         ""},
+        {"200 kHz", S_COPROC_vBuildTxSequence200kHz, S(P(r.hf, 0, 0), kNoSecondPulse, 1000), ""},
+        {"200 kHz + high frequency", S_COPROC_vBuildTxSequence200kHzParHighFrequency,
+         S(P(r.hf, 0, 0), P(r.high, 3, 2), 1000), ""},
+        {"200 kHz + high frequency, LF", S_COPROC_vBuildTxSequence200kHzAltLFParHighFrequency,
+         S(P(r.hf, 0, 0), P(r.high, 3, 2), 1000), S(P(r.lf, 0, 0), kNoSecondPulse, 1200)},
+        {"MSS right side, 65 per cent", S_COPROC_vBuildSingleBeamMSSPing455kHzLR,
+         S(P(r.side, 2, 2, 65), kNoSecondPulse, 600), ""},
+        {"SS right side", S_COPROC_vBuildSingleBeamSSPing455kHzLR, S(P(r.side, 2, 2), kNoSecondPulse, 600), ""},
+    };
+    static_assert(sizeof cases / sizeof cases[0] == S_COPROC_OLDER_BUILDER_COUNT, "one case per builder");
+    for (const CASE &c : cases) {
+        SCOPED_TRACE(c.pcName);
+        MULTI_TX block{};
+        c.pfBuild(&block, r);
+        EXPECT_EQ(Slot(block, 0), c.slot0);
+        EXPECT_EQ(Slot(block, 1), c.slot1.empty() ? std::string(68, '0') : c.slot1);
+        EXPECT_EQ(Hex(block, 136, 5), c.slot1.empty() ? "2301000001" : "2301000002");
+    }
+}
+
+TEST_F(OlderBuilderTest, RequestChoicesReachTheirPulse)
+{
+    TX_OLDER_REQUEST r = Request();
+    MULTI_TX block{};
+
+    r.bTransmit = FALSE; // a quiet down-looking ping keeps its pulse in mode 3
+    S_COPROC_vBuildTxSequenceForSingleDown(&block, r);
+    EXPECT_EQ(Hex(block, 0, 11), PulseHex(r.hf, 0, 0, 50, TXMODE_NONE));
+
+    struct BEAM_CASE {
+        U8 u8Beam;
+        const TX_GROUP &group;
+        U8 u8Channel;
+    } beams[] = {{0, r.lf, 0}, {1, r.hf, 0}, {2, r.side, 1}, {3, r.side, 2}, {4, r.di, 3}};
+    for (const BEAM_CASE &b : beams) {
+        SCOPED_TRACE(b.u8Beam);
+        r.u8Beam = b.u8Beam;
+        S_COPROC_vBuildSingleBeamDIPing(&block, r);
+        EXPECT_EQ(Hex(block, 0, 11), PulseHex(b.group, b.u8Channel, 0));
+        EXPECT_EQ(S_COPROC_u8SequenceCount(&block), 1);
+    }
+
+    r.whichBeam = LEFT_SIDE;
+    S_COPROC_vBuildSingleBeamSSPing455kHzLR(&block, r);
+    EXPECT_EQ(Hex(block, 0, 11), PulseHex(r.side, 1, 1));
+
+    r.hf.u16StartKHz = 0; // no frequency: the pulse keeps its place, unfired
+    S_COPROC_vBuildTxSequence200kHz(&block, r);
+    EXPECT_EQ(Hex(block, 0, 1), "FF");
+    EXPECT_EQ(S_COPROC_u8SequenceCount(&block), 1);
+}
+
+TEST_F(OlderBuilderTest, GainIsZeroWithoutTheSetting)
+{
+    MULTI_TX block{};
+    std::memset(block.au8Bytes, 0xAA, sizeof block.au8Bytes);
+    S_COPROC_vBuildTxSequence200kHz(&block, Request());
+    EXPECT_EQ(Hex(block, 21, 1), "00");
+    EXPECT_EQ(Hex(block, 29, 3), "AAAAAA") << "bytes the older layout does not name keep the buffer's";
+}
+
+} // namespace

@@ -108,7 +108,10 @@ TEST(SonarTvg, CurvesReproduceTheirGivenPoints)
         U32 u32Us;
         U8 u8Att;
     } cases[] = {{pTvg200kHzTable, 500, 156}, {pTvg200kHzTable, 1000000, 5}, {pTvg50kHzTable, 5000, 146},
-                 {pTvg455kHzTable, 500, 193},  {pTvg800kHzTableMaxMode, 2000, 62}, {pTvg83kHzTable, 100000, 48}};
+                 {pTvg455kHzTable, 500, 193},  {pTvg800kHzTableMaxMode, 2000, 62}, {pTvg83kHzTable, 100000, 48},
+                 {pTvg455kHzTableGen2, 0, 205}, {pTvg800kHzTableGen2, 5000, 70}, {pTvg1210kHzTableGen2, 1000, 170},
+                 {pTvg455kHzTableMaxModeGen2, 2000, 42}, {pTvg800kHzTableMaxModeGen2, 10000, 12},
+                 {pTvg1210kHzTableMaxModeGen2, 1000000, 5}};
     for (const CASE &c : cases) {
         U32 u32End = 0;
         U8 u8Att = 0;
@@ -123,6 +126,11 @@ TEST(SonarTvg, CurvesReproduceTheirGivenPoints)
     }
     EXPECT_EQ(pTvg200kHzTable->u32TableLength, 198u);
     EXPECT_EQ(pTvg455kHzTable->u32TableLength, 121u);
+    for (const RLE_TVG_DESCRIPTOR *pCurve : {pTvg455kHzTableGen2, pTvg800kHzTableGen2, pTvg1210kHzTableGen2,
+                                             pTvg455kHzTableMaxModeGen2, pTvg800kHzTableMaxModeGen2,
+                                             pTvg1210kHzTableMaxModeGen2}) {
+        EXPECT_EQ(pCurve->u32TableLength, 121u);
+    }
 }
 
 TEST(SonarTvg, InverseAddsTheAttenuationBack)

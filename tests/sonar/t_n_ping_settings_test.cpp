@@ -66,6 +66,32 @@ TEST_F(PingSettingsTest, Defaults)
     EXPECT_EQ(g_PingSettings.u32NoiseFilterValue, 2u) << "no \"SSNF\": menu value 0";
 }
 
+// The keys the menus and the PC link name carry their text tables; the rest
+// have none.
+TEST_F(PingSettingsTest, NamedKeysCarryTheirTexts)
+{
+    Register(FALSE);
+    struct CASE {
+        const char *pc;
+        const char *pcEnglish; // null: no text table
+    };
+    const CASE cases[] = {{"SSSR", "SI Range"},     {"SASR", "360 Range"},     {"CSPD", "Ping Depth"},
+                          {"CSSD", "/Ping Depth Side"}, {"SCFE", "2D DODID Mode"}, {"SCIE", "DI DODID Mode"},
+                          {"SCJE", "SI DODID Mode"}, {"CSIR", nullptr},         {"SCHC", nullptr},
+                          {"SSF4", nullptr}};
+    for (const CASE &c : cases) {
+        const FOURCHARID fcid = c.pc[0] | c.pc[1] << 8 | c.pc[2] << 16 | c.pc[3] << 24;
+        DB_ATTRIBUTES extras{};
+        ASSERT_TRUE(H_DATABASE_bFetch(fcid, nullptr, nullptr, &extras)) << c.pc;
+        if (c.pcEnglish == nullptr) {
+            EXPECT_EQ(extras.ppcText, nullptr) << c.pc;
+        } else {
+            ASSERT_NE(extras.ppcText, nullptr) << c.pc;
+            EXPECT_STREQ(extras.ppcText[0], c.pcEnglish) << c.pc;
+        }
+    }
+}
+
 TEST_F(PingSettingsTest, StoredValuesSurviveDefaultsButNotAFactoryReset)
 {
     Set("SCTL", 450);

@@ -36,13 +36,15 @@ target_link_options(sonar_history_test PRIVATE
   -Wl,--wrap=_Z33T_N_PROCESS_vGetRtsDataForDisplayhPhjjj
   -Wl,--wrap=_Z30vVerifyAndUpdateWindowSettings12tag_LAYER_ID)
 
-# The column intake and a renderer on two tasks once more under
-# ThreadSanitizer, in a build of its own (on the PC only). The TSan build
-# folder is shared with the other TSan tests, one build at a time.
+# The column intake and a renderer, and the flasher's keys and frames, on two
+# threads once more under ThreadSanitizer, in a build of its own (on the PC
+# only). The TSan build folder is shared with the other TSan tests, one build
+# at a time.
 if(NOT CMAKE_CROSSCOMPILING)
   add_test(NAME sonar_history_tsan
     COMMAND ${CMAKE_SOURCE_DIR}/tests/runtime/run_under_tsan.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/tsan
-            sonar_history_test --gtest_filter=Intake.WaitsForARingTheRendererHolds)
+            sonar_history_test
+            --gtest_filter=Intake.WaitsForARingTheRendererHolds:CircularFlasher.KeysAndFramesOnTwoThreads)
   set_tests_properties(sonar_history_tsan PROPERTIES LABELS "sonar-history;tsan" TIMEOUT 1200
     RESOURCE_LOCK tsan_build)
 endif()
@@ -62,4 +64,12 @@ add_test(NAME unit_sonar_ice
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/unit_ice_test.sh $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR}
           ${CMAKE_BINARY_DIR}/generated/sonarsim)
 set_tests_properties(unit_sonar_ice PROPERTIES LABELS "sonar-history" TIMEOUT 240
+  ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")
+
+# The whole unit with a GPS: the chart view with the 2-D picture stacked over
+# the down-looking one is made visible in the Views tab and reached with VIEW.
+add_test(NAME unit_sonar_stacked
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/unit_stacked_test.sh $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR}
+          ${CMAKE_BINARY_DIR}/generated/sonarsim)
+set_tests_properties(unit_sonar_stacked PROPERTIES LABELS "sonar-history" TIMEOUT 420
   ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")

@@ -89,7 +89,7 @@ void ArchScene(BOOLEAN bSmoothed)
         }
     }
     for (BEAM b : {BEAM_LOW_FREQUENCY, BEAM_200KHZ}) {
-        S_FISHID_vInitialiseHistory(&s_sBeamInfo[b].FishHistory);
+        S_FISHID_vInitialiseHistory(&g_tHistInfo.s_sBeamInfo[b].FishHistory);
         for (U32 c = 0; c < 820; ++c) {
             FISH_TARGET_LIST list{};
             for (const ARCH &a : kArches) {
@@ -99,11 +99,11 @@ void ArchScene(BOOLEAN bSmoothed)
                         Fish(T_N_HISTORY_u32MetresToSamples(ArchMetres(a, c)) + 6, b, a.u8Size);
                 }
             }
-            S_FISHID_vAddFishTargetListToHistory(&s_sBeamInfo[b].FishHistory, &list);
+            S_FISHID_vAddFishTargetListToHistory(&g_tHistInfo.s_sBeamInfo[b].FishHistory, &list);
         }
     }
-    SonarViewInfo.bFishID = TRUE;
-    SonarViewInfo.unitsDepth = U_METRES;
+    g_tHistInfo.SonarViewInfo.bFishID = TRUE;
+    g_tHistInfo.SonarViewInfo.unitsDepth = U_METRES;
 }
 
 // A history whose newest column is index u16Newest, with the given fish
@@ -161,23 +161,23 @@ TEST(FishSymbols, FullScreen2DView)
 TEST(FishSymbols, BottomLockZoom)
 {
     ArchScene(TRUE);
-    SONAR_WINDOW &zoom = SonarViewInfo.Window[1];
+    SONAR_WINDOW &zoom = g_tHistInfo.SonarViewInfo.Window[1];
     LayOutWindow(1, BEAM_BLENDED_2D, 15.0f);
-    s_sBeamInfo[BEAM_BLENDED_2D].pMain = &SonarViewInfo.Window[0];
-    s_sBeamInfo[BEAM_BLENDED_2D].pZoom = &zoom;
-    SonarViewInfo.bBottomLockZoom = TRUE;
+    g_tHistInfo.s_sBeamInfo[BEAM_BLENDED_2D].pMain = &g_tHistInfo.SonarViewInfo.Window[0];
+    g_tHistInfo.s_sBeamInfo[BEAM_BLENDED_2D].pZoom = &zoom;
+    g_tHistInfo.SonarViewInfo.bBottomLockZoom = TRUE;
     zoom.u32UpperSample = T_N_HISTORY_u32MetresToSamples(8.0f);
     zoom.u32LowerSample = T_N_HISTORY_u32MetresToSamples(2.0f);
     zoom.u32UpperDigits = 8;
     zoom.u32LowerDigits = 2;
-    SonarViewInfo.Window[0].bTriggerTotalScreenUpdate = TRUE;
+    g_tHistInfo.SonarViewInfo.Window[0].bTriggerTotalScreenUpdate = TRUE;
     zoom.bTriggerTotalScreenUpdate = TRUE;
-    s_u32UnZoomedWidth = 300;
-    s_u32SonarZoomRtsWidth = 0;
+    g_tHistInfo.s_u32UnZoomedWidth = 300;
+    g_tHistInfo.s_u32SonarZoomRtsWidth = 0;
     Screen screen;
     WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_ZOOM_VIEW_PRIORITY);
     T_N_HISTORY_vDrawZoomSonar(screen.p, &spec);
-    SonarViewInfo.bBottomLockZoom = FALSE;
+    g_tHistInfo.SonarViewInfo.bBottomLockZoom = FALSE;
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "fish_zoom_bottom_lock", 8, 400), "");
 }
 

@@ -32,14 +32,14 @@ S32 RunAsTask(std::function<void()> body)
 
 CursorOn::CursorOn(POINT at, float fDepthMetres)
 {
-    s_CurrentCursorPosition = at;
+    g_tHistTask.s_CurrentCursorPosition = at;
     (void)H_DATABASE_bUpdateEverythingFloat(FCID("ICCD"), fDepthMetres, P_NORMAL, D_DEPTH, nullptr, 0);
-    s_bCursorActive = TRUE;
+    g_tHistAtomic.s_bCursorActive = TRUE;
 }
 
 CursorOn::~CursorOn()
 {
-    s_bCursorActive = FALSE;
+    g_tHistAtomic.s_bCursorActive = FALSE;
 }
 
 FAKE_BEAM g_aFake[5];
@@ -74,14 +74,14 @@ void UseTestGreyTable()
     // Amplitude a in echo colour a / 8: weak scatter stays near the
     // background, the bottom is strong.
     for (U32 a = 0; a < 256; ++a) {
-        StandardBeamGrayScaleTable.acColor[a] = gCOLOR_pcolColorTable[a / 8];
+        g_tHistInfo.StandardBeamGrayScaleTable.acColor[a] = gCOLOR_pcolColorTable[a / 8];
     }
-    StandardBeamGrayScaleTable.ePostProcessMode = POST_PROCESS_NONE;
+    g_tHistInfo.StandardBeamGrayScaleTable.ePostProcessMode = POST_PROCESS_NONE;
 }
 
 void LayOutWindow(U32 w, BEAM Beam, float fLowerMetres)
 {
-    SONAR_WINDOW &win = SonarViewInfo.Window[w];
+    SONAR_WINDOW &win = g_tHistInfo.SonarViewInfo.Window[w];
     win.Beam = Beam;
     win.u32HistoryHeight = 480;
     win.fUpperDisplayedMetres = 0.0f;
@@ -92,7 +92,7 @@ void LayOutWindow(U32 w, BEAM Beam, float fLowerMetres)
     win.u32UpperDigits = 0;
     win.u32LowerDigits = static_cast<U32>(fLowerMetres);
     win.bTriggerTotalScreenUpdate = FALSE;
-    s_sBeamInfo[Beam].pMain = &win;
+    g_tHistInfo.s_sBeamInfo[Beam].pMain = &win;
 }
 
 void FreshPictures(float fLowerMetres)
@@ -101,25 +101,25 @@ void FreshPictures(float fLowerMetres)
     g_u32SpeedOfSoundInWater = 1463;
     (void)H_DATABASE_bUpdateEverythingU32(FCID("SSPL"), 1, P_NORMAL, D_UNKNOWN, nullptr, 0);
     T_N_HISTORY_vSet2DColorTable(0);
-    SonarViewInfo = SONAR_VIEW_INFO{};
+    g_tHistInfo.SonarViewInfo = SONAR_VIEW_INFO{};
     T_N_HISTORY_vSetUpPictures();
     UseTestGreyTable();
     for (FAKE_BEAM &f : g_aFake) {
         f = FAKE_BEAM{};
     }
     for (U32 b = 0; b < 5; ++b) {
-        s_sBeamInfo[b].bPinging = b <= 1 ? TRUE : FALSE;
+        g_tHistInfo.s_sBeamInfo[b].bPinging = b <= 1 ? TRUE : FALSE;
     }
     g_u32Clears = 0;
     g_u32VerifyCalls = 0;
-    s_bCursorActive = FALSE;
-    bForceResample = FALSE;
-    s_bDrawDepthLine = FALSE;
-    s_bTerrainMode = FALSE;
-    CurrentView = SONAR_VIEW_PRIORITY;
+    g_tHistAtomic.s_bCursorActive = FALSE;
+    g_tHistAtomic.bForceResample = FALSE;
+    g_tHistInfo.s_bDrawDepthLine = FALSE;
+    g_tHistInfo.s_bTerrainMode = FALSE;
+    g_tHistInfo.CurrentView = SONAR_VIEW_PRIORITY;
     T_N_HISTORY_vResetIntake();
     LayOutWindow(0, BEAM_BLENDED_2D, fLowerMetres);
-    SonarViewInfo.RTSBeam = BEAM_NONE;
+    g_tHistInfo.SonarViewInfo.RTSBeam = BEAM_NONE;
 }
 
 namespace {

@@ -41,14 +41,14 @@ void vTables()
 {
     for (U32 a = 0; a < 256; ++a) {
         s_as32Index[a] = static_cast<S32>(a / 8);
-        StandardBeamGrayScaleTable.acColor[a] = gCOLOR_pcolColorTable[a / 8];
+        g_tHistInfo.StandardBeamGrayScaleTable.acColor[a] = gCOLOR_pcolColorTable[a / 8];
     }
-    StandardBeamGrayScaleTable.ps32IndexTable = s_as32Index;
-    StandardBeamGrayScaleTable.ePostProcessMode = POST_PROCESS_NONE;
+    g_tHistInfo.StandardBeamGrayScaleTable.ps32IndexTable = s_as32Index;
+    g_tHistInfo.StandardBeamGrayScaleTable.ePostProcessMode = POST_PROCESS_NONE;
     T_N_HISTORY_vSetSonarColorTable(6, 0);
     for (U32 a = 0; a < 256; ++a) {
-        KeelsightGrayScaleTable[0].acColor[a] = acImagingPaletteGammaAdjusted[a / 8];
-        SidescanGrayScaleTable[0].acColor[a] = acImagingPaletteGammaAdjusted[a / 8];
+        g_tHistInfo.KeelsightGrayScaleTable[0].acColor[a] = g_tHistInfo.acImagingPaletteGammaAdjusted[a / 8];
+        g_tHistInfo.SidescanGrayScaleTable[0].acColor[a] = g_tHistInfo.acImagingPaletteGammaAdjusted[a / 8];
     }
 }
 
@@ -62,9 +62,9 @@ void ResetWorld()
     g_u32ViewQuestions = 0;
     g_u32ViewChangeAfter = 0;
     g_u32SpeedOfSoundInWater = 1463;
-    BackGroundColor = gCOLOR_pcolColorTable[0];
+    g_tHistAtomic.BackGroundColor = gCOLOR_pcolColorTable[0];
     for (U32 i = 0; i < SONAR_WINDOW_COUNT; ++i) {
-        SONAR_WINDOW &w = SonarViewInfo.Window[i];
+        SONAR_WINDOW &w = g_tHistInfo.SonarViewInfo.Window[i];
         BITMAP *pOld = w.ScreenHistory.pBmp;
         w = SONAR_WINDOW{};
         w.Beam = BEAM_NONE;
@@ -73,7 +73,7 @@ void ResetWorld()
         G_BMP_vSet(w.ScreenHistory.pBmp, gCOLOR_pcolColorTable[0]);
     }
     for (U32 b = 0; b < SONAR_BEAM_COUNT; ++b) {
-        BEAM_INFO &info = s_sBeamInfo[b];
+        BEAM_INFO &info = g_tHistInfo.s_sBeamInfo[b];
         info.bPinging = FALSE;
         T_N_HISTORY_vLinkBlend(static_cast<BEAM>(b), BEAM_NONE, nullptr);
         info.pMain = info.pZoom = info.pLowerMain = info.pUpperMain = nullptr;
@@ -92,20 +92,20 @@ void ResetWorld()
     }
     T_N_HISTORY_vLinkBlend(BEAM_LOW_FREQUENCY, BEAM_BLENDED_2D, colorBlend83);
     T_N_HISTORY_vLinkBlend(BEAM_200KHZ, BEAM_BLENDED_2D, colorBlend200);
-    SonarViewInfo.unitsDepth = U_METRES;
-    SonarViewInfo.u32DepthLines = 3;
-    SonarViewInfo.bBottomLockZoom = FALSE;
-    SonarViewInfo.u32ZoomLevel = 0;
-    SonarViewInfo.BottomView = POST_PROCESS_NONE;
-    CurrentView = NO_VIEW_PRIORITY;
-    CurrentSplit = SPLIT_FULL_WINDOW;
-    s_beamSelect = BEAM_200KHZ;
-    s_bIsTrueDI = FALSE;
-    s_bFlasherICEOn = FALSE;
-    s_eDataBoxOption = DATA_BOXES_OFF;
-    s_bAtLeastOneDataboxOn = FALSE;
-    s_bTerrainMode = FALSE;
-    s_u32DIPingsSource = 0;
+    g_tHistInfo.SonarViewInfo.unitsDepth = U_METRES;
+    g_tHistInfo.SonarViewInfo.u32DepthLines = 3;
+    g_tHistInfo.SonarViewInfo.bBottomLockZoom = FALSE;
+    g_tHistInfo.SonarViewInfo.u32ZoomLevel = 0;
+    g_tHistInfo.SonarViewInfo.BottomView = POST_PROCESS_NONE;
+    g_tHistInfo.CurrentView = NO_VIEW_PRIORITY;
+    g_tHistInfo.CurrentSplit = SPLIT_FULL_WINDOW;
+    g_tHistInfo.s_beamSelect = BEAM_200KHZ;
+    g_tHistAtomic.s_bIsTrueDI = FALSE;
+    g_tHistInfo.s_bFlasherICEOn = FALSE;
+    g_tHistInfo.s_eDataBoxOption = DATA_BOXES_OFF;
+    g_tHistInfo.s_bAtLeastOneDataboxOn = FALSE;
+    g_tHistInfo.s_bTerrainMode = FALSE;
+    g_tHistInfo.s_u32DIPingsSource = 0;
     vTables();
     // Settings an earlier case may have left behind.
     for (FOURCHARID k : {FCID("YST2"), FCID("YST3"), FCID("SDBW"), FCID("SSLD"), FCID("SSUD"), FCID("SICS"),

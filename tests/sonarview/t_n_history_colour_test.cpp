@@ -16,13 +16,13 @@ protected:
     void SetUp() override
     {
         ResetWorld();
-        BackGroundColor = 0x1234;
+        g_tHistAtomic.BackGroundColor = 0x1234;
     }
 };
 
 TEST_F(ColourTest, ColumnsFillTheirRowsAndTheRestIsBackground)
 {
-    SONAR_HISTORY &h = SonarViewInfo.Window[0].ScreenHistory;
+    SONAR_HISTORY &h = g_tHistInfo.SonarViewInfo.Window[0].ScreenHistory;
     std::vector<COLOR> column(480);
     for (U32 i = 0; i < 480; ++i) {
         column[i] = static_cast<COLOR>(i + 1);
@@ -67,20 +67,22 @@ TEST_F(ColourTest, DILinksFollowTheTransducerAndGiveBeamOneBack)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
-        s_db_TransducerSelect = c.id;
+        g_tHistInfo.s_db_TransducerSelect = c.id;
         H_DATABASE_bUpdateEverythingU32(FCID("YST2"), c.yst2, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
         T_N_HISTORY_vSetDIBeamBlend();
-        EXPECT_EQ(s_bIsTrueDI.load(), c.trueDI);
-        EXPECT_EQ(s_sBeamInfo[1].beamBlend.load(), c.b1);
-        EXPECT_EQ(s_sBeamInfo[2].beamBlend.load(), c.b2);
-        EXPECT_EQ(s_sBeamInfo[3].beamBlend.load(), c.b3);
-        EXPECT_EQ(s_sBeamInfo[4].beamBlend.load(), c.b4);
+        EXPECT_EQ(g_tHistAtomic.s_bIsTrueDI.load(), c.trueDI);
+        EXPECT_EQ(g_tHistInfo.s_sBeamInfo[1].beamBlend.load(), c.b1);
+        EXPECT_EQ(g_tHistInfo.s_sBeamInfo[2].beamBlend.load(), c.b2);
+        EXPECT_EQ(g_tHistInfo.s_sBeamInfo[3].beamBlend.load(), c.b3);
+        EXPECT_EQ(g_tHistInfo.s_sBeamInfo[4].beamBlend.load(), c.b4);
         for (U32 b = 1; b <= 4; ++b) {
-            EXPECT_EQ(s_sBeamInfo[b].pfBlend.load() == nullptr, s_sBeamInfo[b].beamBlend.load() == BEAM_NONE) << b;
+            EXPECT_EQ(g_tHistInfo.s_sBeamInfo[b].pfBlend.load() == nullptr,
+                      g_tHistInfo.s_sBeamInfo[b].beamBlend.load() == BEAM_NONE)
+                << b;
         }
     }
-    EXPECT_EQ(s_sBeamInfo[1].pfBlend.load(), &colorBlend200);
-    EXPECT_EQ(s_sBeamInfo[0].beamBlend.load(), BEAM_BLENDED_2D);
+    EXPECT_EQ(g_tHistInfo.s_sBeamInfo[1].pfBlend.load(), &colorBlend200);
+    EXPECT_EQ(g_tHistInfo.s_sBeamInfo[0].beamBlend.load(), BEAM_BLENDED_2D);
 }
 
 TEST_F(ColourTest, CompositeDIMixByBeamWidth)
@@ -109,7 +111,7 @@ TEST_F(ColourTest, CompositeDIBelowTheBottomStaysInASamplesRange)
     H_DATABASE_bUpdateEverythingU32(FCID("SDBW"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
     H_DATABASE_bUpdateEverythingU32(FCID("YST2"), 34, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
     H_DATABASE_bUpdateEverythingFloat(FCID("SSLD"), 40.0f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
-    s_u32AmplitudeAdjust = 50;
+    g_tHistInfo.s_u32AmplitudeAdjust = 50;
     std::vector<U8> left(480, 200), right(480, 200), down(480, 5), out(480, 77);
     vCombineKeelsightBeams(left.data(), right.data(), down.data(), out.data(), 10.0f, FALSE);
     EXPECT_EQ(out[0], 200);   // above the bottom: left and right only
@@ -119,21 +121,21 @@ TEST_F(ColourTest, CompositeDIBelowTheBottomStaysInASamplesRange)
 TEST_F(ColourTest, ImagingPalettesAndGamma)
 {
     T_N_HISTORY_vSetSonarColorTable(2, 0);
-    EXPECT_EQ(acImagingPaletteGammaAdjusted[0], 0x0000);
-    EXPECT_EQ(acImagingPaletteGammaAdjusted[31], 0xFFFF);
+    EXPECT_EQ(g_tHistInfo.acImagingPaletteGammaAdjusted[0], 0x0000);
+    EXPECT_EQ(g_tHistInfo.acImagingPaletteGammaAdjusted[31], 0xFFFF);
     EXPECT_EQ(gCOLOR_pcolColorTable[200], 0x0000);
     EXPECT_EQ(gCOLOR_pcolColorTable[231], 0xFFFF);
     T_N_HISTORY_vSetSonarColorTable(2, 1);
     const COLOR begin[4] = {0x0000, 0x0821, 0x0841, 0x1082};
     const COLOR end[4] = {0xFFDF, 0xFFDF, 0xFFFF, 0xFFFF};
     for (U32 k = 0; k < 4; ++k) {
-        EXPECT_EQ(acImagingPaletteGammaAdjusted[k], begin[k]) << k;
-        EXPECT_EQ(acImagingPaletteGammaAdjusted[28 + k], end[k]) << k;
+        EXPECT_EQ(g_tHistInfo.acImagingPaletteGammaAdjusted[k], begin[k]) << k;
+        EXPECT_EQ(g_tHistInfo.acImagingPaletteGammaAdjusted[28 + k], end[k]) << k;
     }
     for (U32 palette : {0u, 13u, 6u}) {
         T_N_HISTORY_vSetSonarColorTable(palette, 0);
-        EXPECT_EQ(acImagingPaletteGammaAdjusted[1], 0xFFF5) << palette;
-        EXPECT_EQ(acImagingPaletteGammaAdjusted[31], 0x1020) << palette;
+        EXPECT_EQ(g_tHistInfo.acImagingPaletteGammaAdjusted[1], 0xFFF5) << palette;
+        EXPECT_EQ(g_tHistInfo.acImagingPaletteGammaAdjusted[31], 0x1020) << palette;
     }
 }
 

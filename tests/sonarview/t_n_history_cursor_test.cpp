@@ -46,19 +46,19 @@ TEST(CursorTest, HorizontalCursorReadsDepthPositionAndBottom)
     ResetWorld();
     SetView(SONAR_VIEW_PRIORITY);
     vVerifyAndUpdateWindowSettings(SONAR_VIEW_PRIORITY);
-    SONAR_WINDOW &w = SonarViewInfo.Window[0];
+    SONAR_WINDOW &w = g_tHistInfo.SonarViewInfo.Window[0];
     w.fUpperDisplayedMetres = 0.0f;
     w.fLowerDisplayedMetres = 40.0f;
     AddStoreColumns(BEAM_200KHZ, 50, 10.0f, 20.0f);
-    CursorWindow = {0, 479, 799, 0};
-    s_CurrentCursorPosition = {799, 360};   // the newest column, a quarter down
+    g_tHistView.CursorWindow = {0, 479, 799, 0};
+    g_tHistTask.s_CurrentCursorPosition = {799, 360};   // the newest column, a quarter down
     vUpdateSonarCursorPositionHorizScroll(799);
     EXPECT_NEAR(Fetch("ICCD"), 40.0f - 40.0f * 360.0f / 479.0f, 1e-3f);
     EXPECT_NEAR(Fetch("ICDP"), 20.0f, 0.01f);
     S32 lon = 0;
     H_DATABASE_bFetchS32(FCID("ICLN"), &lon, nullptr, nullptr);
     EXPECT_EQ(lon, 1000000 + 49 * 3);
-    s_CurrentCursorPosition = {750, 0};      // 49 columns back: the oldest written
+    g_tHistTask.s_CurrentCursorPosition = {750, 0};      // 49 columns back: the oldest written
     vUpdateSonarCursorPositionHorizScroll(799);
     EXPECT_NEAR(Fetch("ICCD"), 40.0f, 0.05f);
     EXPECT_NEAR(Fetch("ICDP"), 10.0f, 0.01f);
@@ -100,21 +100,21 @@ TEST(CursorTest, SideCursorAboveTheTrackReportsTheRecordedDepth)
 {
     ResetWorld();
     SetView(SONAR_SIDEVIEW);
-    db_u32SideBeamView = SIDE_BEAM_BOTH;
+    g_tHistInfo.db_u32SideBeamView = SIDE_BEAM_BOTH;
     vVerifyAndUpdateWindowSettings(SONAR_SIDEVIEW);
-    SONAR_WINDOW &w1 = SonarViewInfo.Window[1];
+    SONAR_WINDOW &w1 = g_tHistInfo.SonarViewInfo.Window[1];
     w1.fUpperDisplayedMetres = 0.0f;
     w1.fLowerDisplayedMetres = 30.0f;
     AddStoreColumns(BEAM_200KHZ, 10, 8.0f, 8.0f);
-    CursorWindow = {0, 479, 800, 0};
-    s_CurrentCursorPosition = {400, 479};
+    g_tHistView.CursorWindow = {0, 479, 800, 0};
+    g_tHistTask.s_CurrentCursorPosition = {400, 479};
     vUpdateSonarCursorPositionVerticalScroll();
     EXPECT_NEAR(Fetch("ICCD"), 0.0f, 1e-4f);
     EXPECT_NEAR(Fetch("ICDP"), 8.0f, 1e-4f);
     S32 lon = 0;
     H_DATABASE_bFetchS32(FCID("ICLN"), &lon, nullptr, nullptr);
     EXPECT_EQ(lon, 1000000 + 9 * 3);  // the ping's own position: slant shorter than the depth
-    s_CurrentCursorPosition = {700, 479};
+    g_tHistTask.s_CurrentCursorPosition = {700, 479};
     vUpdateSonarCursorPositionVerticalScroll();
     EXPECT_NEAR(Fetch("ICCD"), 22.5f, 1e-3f);
     EXPECT_FLOAT_EQ(Fetch("ICDP"), 0.0f);

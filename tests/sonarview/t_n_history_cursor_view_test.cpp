@@ -44,7 +44,7 @@ bool SameScreen(const BITMAP *a, const BITMAP *b)
 TEST(SonarCursor, DrawnOverThe2DPicture)
 {
     Scene();
-    SonarViewInfo.unitsDepth = U_FEET;
+    g_tHistInfo.SonarViewInfo.unitsDepth = U_FEET;
     WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_VIEW_PRIORITY);
     Screen screen;
     CursorOn cursor(POINT{300, 200}, 12.3f);
@@ -62,12 +62,12 @@ TEST(SonarCursor, DrawnOverThe2DPicture)
 TEST(SonarCursor, DrawnOverTheImagingPictureInsideItsEdges)
 {
     Scene();
-    SonarViewInfo.unitsDepth = U_METRES;
+    g_tHistInfo.SonarViewInfo.unitsDepth = U_METRES;
     WINDOW_SPECIFICATION spec = FullScreenSpec(KEELSIGHT_VIEW_PRIORITY);
     Screen screen;
     CursorOn cursor(POINT{790, 470}, 4.0f);
     T_N_HISTORY_vDrawKeelsight(screen.p, &spec);
-    EXPECT_EQ(CursorWindow.s32ClipRight, 799);
+    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipRight, 799);
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_down_cursor", 8, 200), "");
 }
 
@@ -115,7 +115,7 @@ TEST(SonarCursor, ExitIsTheCursorsWhileItIsOn)
     shell_test::Publish("TKBD", kKeyboard);
     (void)shell_test::Drain(kKeyboard);
     T_N_HISTORY_vSetCursorActive();
-    ASSERT_TRUE(s_bCursorActive.load());
+    ASSERT_TRUE(g_tHistAtomic.s_bCursorActive.load());
     std::vector<shell_test::RECEIVED> got = shell_test::Drain(kKeyboard);
     ASSERT_EQ(got.size(), 1U);
     EXPECT_EQ(got[0].eCmd, CMD_ID_REGISTER_FOR_KEYS);
@@ -125,7 +125,7 @@ TEST(SonarCursor, ExitIsTheCursorsWhileItIsOn)
 
     const MSG_KEY_CHANGE exitKey = shell_test::Key(KEYBIT_EXIT);
     T_N_HISTORY_vHandleKeys(&exitKey);
-    EXPECT_FALSE(s_bCursorActive.load());
+    EXPECT_FALSE(g_tHistAtomic.s_bCursorActive.load());
     BOOLEAN bActive = TRUE;
     ASSERT_TRUE(H_DATABASE_bFetchBoolean(FCID("ICAC"), &bActive, nullptr, nullptr));
     EXPECT_FALSE(bActive);

@@ -65,8 +65,9 @@ TEST_F(DisplayTest, FactoryDefaultsFollowIceAndModel)
         EXPECT_NEAR(F("SFRT"), c.ice != FALSE ? 1.0f : 0.0f, 1e-6f);
         EXPECT_EQ(U("SSDL"), 3u);
         EXPECT_EQ(U("TSMG"), 31u);
-        EXPECT_EQ(SonarViewInfo.unitsDepth, c.domestic != FALSE ? U_FEET : U_METRES);
-        EXPECT_NEAR(SonarViewInfo.fMinDepthRangeDifference, c.domestic != FALSE ? 10 * 0.3048f : 3.0f, 1e-3f);
+        EXPECT_EQ(g_tHistInfo.SonarViewInfo.unitsDepth, c.domestic != FALSE ? U_FEET : U_METRES);
+        EXPECT_NEAR(g_tHistInfo.SonarViewInfo.fMinDepthRangeDifference, c.domestic != FALSE ? 10 * 0.3048f : 3.0f,
+                    1e-3f);
     }
 }
 
@@ -76,7 +77,7 @@ TEST_F(DisplayTest, StoredSettingsSurviveTheStartAndAResetOverwritesThem)
     H_DATABASE_bUpdateEverythingFloat(FCID("SSSR"), 12.0f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
     Register(FALSE, FALSE, FALSE);
     EXPECT_EQ(U("SSDL"), 5u);
-    EXPECT_EQ(SonarViewInfo.u32DepthLines, 5u);
+    EXPECT_EQ(g_tHistInfo.SonarViewInfo.u32DepthLines, 5u);
     Register(FALSE, FALSE, TRUE);
     EXPECT_EQ(U("SSDL"), 3u);
 }
@@ -86,15 +87,15 @@ TEST_F(DisplayTest, StoredIndicesOutsideTheirTablesAreClamped)
     H_DATABASE_bUpdateEverythingU32(FCID("SSDL"), 40, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
     H_DATABASE_bUpdateEverythingU32(FCID("SSZL"), 9, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
     Register(FALSE, FALSE, FALSE);
-    EXPECT_EQ(SonarViewInfo.u32DepthLines, 9u);
-    EXPECT_EQ(SonarViewInfo.u32ZoomLevel, 3u);
+    EXPECT_EQ(g_tHistInfo.SonarViewInfo.u32DepthLines, 9u);
+    EXPECT_EQ(g_tHistInfo.SonarViewInfo.u32ZoomLevel, 3u);
 }
 
 TEST_F(DisplayTest, AStoredUnknownUnitFallsBackToMetres)
 {
     H_DATABASE_bUpdateEverythingU32(FCID("SUDP"), 77, P_NORMAL, D_UNITS, nullptr, DB_TIMEOUT_NEVER);
     Register(FALSE, FALSE, FALSE);
-    EXPECT_EQ(SonarViewInfo.unitsDepth, U_METRES);
+    EXPECT_EQ(g_tHistInfo.SonarViewInfo.unitsDepth, U_METRES);
     EXPECT_EQ(U("SUDP"), U32(U_METRES));
 }
 

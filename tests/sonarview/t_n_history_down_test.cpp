@@ -1,12 +1,14 @@
 // The down-looking imaging views drawn from a synthetic scene of the true
 // imaging beam (a sloping bottom with a fish) and compared with the reviewed
 // pictures in png/ (history.cmake says how to regenerate them), and the
-// pane geometry of the split.
+// pane geometry of the split and of the chart view's stacked pane.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "g_buffers.h"
+#include "g_pixel.h"
+#include "h_database.h"
 #include "shell_test_support.h"
 #include "sonar_history_fixture.h"
 #include "t_n_history_task.h"
@@ -24,18 +26,18 @@ COLOR Opaque(COLOR colour, U32, BOOLEAN) { return colour; }
 void ImagingScene(U32 w)
 {
     FreshPictures(20.0f);
-    s_bIsTrueDI = TRUE;
-    s_sBeamInfo[BEAM_DOWN_IMAGING].pfBlend = Opaque;
-    s_sBeamInfo[BEAM_DOWN_IMAGING].beamBlend = BEAM_DOWN_IMAGING_PICTURE;
+    g_tHistAtomic.s_bIsTrueDI = TRUE;
+    g_tHistInfo.s_sBeamInfo[BEAM_DOWN_IMAGING].pfBlend = Opaque;
+    g_tHistInfo.s_sBeamInfo[BEAM_DOWN_IMAGING].beamBlend = BEAM_DOWN_IMAGING_PICTURE;
     for (U32 a = 0; a < 256; ++a) {
-        KeelsightGrayScaleTable[0].acColor[a] = gCOLOR_pcolColorTable[a / 8];
+        g_tHistInfo.KeelsightGrayScaleTable[0].acColor[a] = gCOLOR_pcolColorTable[a / 8];
     }
-    KeelsightGrayScaleTable[0].ePostProcessMode = POST_PROCESS_NONE;
+    g_tHistInfo.KeelsightGrayScaleTable[0].ePostProcessMode = POST_PROCESS_NONE;
     if (w != 0) {
         LayOutWindow(0, BEAM_BLENDED_2D, 20.0f);
     }
     LayOutWindow(w, BEAM_DOWN_IMAGING_PICTURE, 20.0f);
-    s_sBeamInfo[BEAM_DOWN_IMAGING].bPinging = TRUE;
+    g_tHistInfo.s_sBeamInfo[BEAM_DOWN_IMAGING].bPinging = TRUE;
     SineBottomColumns({BEAM_DOWN_IMAGING});
 }
 
@@ -52,9 +54,9 @@ WINDOW_SPECIFICATION Pane(LAYER_ID eLayer, SPLIT_WINDOW_TYPE eType, WINDOW_LOCAT
 struct TrueDiOff {
     ~TrueDiOff()
     {
-        s_bIsTrueDI = FALSE;
-        s_sBeamInfo[BEAM_DOWN_IMAGING].beamBlend = BEAM_NONE;
-        s_sBeamInfo[BEAM_DOWN_IMAGING].pfBlend = nullptr;
+        g_tHistAtomic.s_bIsTrueDI = FALSE;
+        g_tHistInfo.s_sBeamInfo[BEAM_DOWN_IMAGING].beamBlend = BEAM_NONE;
+        g_tHistInfo.s_sBeamInfo[BEAM_DOWN_IMAGING].pfBlend = nullptr;
     }
 };
 
@@ -66,14 +68,14 @@ TEST(DownImaging, FullScreen)
 {
     TrueDiOff restore;
     ImagingScene(0);
-    SonarViewInfo.bFishID = TRUE;
-    SonarViewInfo.Window[0].bTriggerTotalScreenUpdate = TRUE;
+    g_tHistInfo.SonarViewInfo.bFishID = TRUE;
+    g_tHistInfo.SonarViewInfo.Window[0].bTriggerTotalScreenUpdate = TRUE;
     Screen screen(32);
     WINDOW_SPECIFICATION spec = Pane(KEELSIGHT_VIEW_PRIORITY, SPLIT_FULL_WINDOW, {0, 479, 799, 0});
     T_N_HISTORY_vDrawKeelsight(screen.p, &spec);
-    EXPECT_EQ(CursorWindow.s32ClipLeft, 0);
-    EXPECT_EQ(CursorWindow.s32ClipRight, 799);
-    EXPECT_FALSE(SonarViewInfo.Window[0].bTriggerTotalScreenUpdate);
+    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipLeft, 0);
+    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipRight, 799);
+    EXPECT_FALSE(g_tHistInfo.SonarViewInfo.Window[0].bTriggerTotalScreenUpdate);
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_down_full", 8, 200), "");
 }
 
@@ -84,10 +86,10 @@ TEST(DownImaging, SplitBeside2D)
     TrueDiOff restore;
     ImagingScene(1);
     Screen screen(32);
-    CursorWindow = {0, 479, 399, 0};
+    g_tHistView.CursorWindow = {0, 479, 399, 0};
     WINDOW_SPECIFICATION spec = Pane(KEELSIGHT_PLUS_2D_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, {400, 479, 799, 0});
     T_N_HISTORY_vDrawKeelsightSplit(screen.p, &spec);
-    EXPECT_EQ(CursorWindow.s32ClipRight, 399);
+    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipRight, 399);
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_down_split", 8, 200), "");
 }
 
@@ -99,13 +101,94 @@ TEST(DownImaging, NothingToDrawAndExpedited)
     ImagingScene(0);
     Screen screen(32);
     WINDOW_SPECIFICATION spec = Pane(KEELSIGHT_VIEW_PRIORITY, SPLIT_FULL_WINDOW, {0, 479, 799, 0});
-    BITMAP *pRing = SonarViewInfo.Window[0].ScreenHistory.pBmp;
-    SonarViewInfo.Window[0].ScreenHistory.pBmp = nullptr;
+    BITMAP *pRing = g_tHistInfo.SonarViewInfo.Window[0].ScreenHistory.pBmp;
+    g_tHistInfo.SonarViewInfo.Window[0].ScreenHistory.pBmp = nullptr;
     T_N_HISTORY_vDrawKeelsight(screen.p, &spec);
-    SonarViewInfo.Window[0].ScreenHistory.pBmp = pRing;
+    g_tHistInfo.SonarViewInfo.Window[0].ScreenHistory.pBmp = pRing;
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_down_blank", 0, 0), "");
-    SonarViewInfo.Window[0].bTriggerTotalScreenUpdate = TRUE;
+    g_tHistInfo.SonarViewInfo.Window[0].bTriggerTotalScreenUpdate = TRUE;
     spec.bExpedited = TRUE;
     T_N_HISTORY_vDrawKeelsight(screen.p, &spec);
-    EXPECT_TRUE(SonarViewInfo.Window[0].bTriggerTotalScreenUpdate);
+    EXPECT_TRUE(g_tHistInfo.SonarViewInfo.Window[0].bTriggerTotalScreenUpdate);
+}
+
+namespace {
+
+// The chart view's stacked pane at the right of the screen: the blended 2-D
+// picture in window 0 over 0-20 m, the imaging picture in window 3, both
+// 240 rows. Window 3 had a range of its own (0-40 m) when its columns came
+// in; the next frame must give it the 2-D window's range and rebuild both.
+WINDOW_SPECIFICATION StackedScene()
+{
+    FreshPictures(20.0f);
+    g_tHistAtomic.s_bIsTrueDI = TRUE;
+    g_tHistInfo.s_sBeamInfo[BEAM_DOWN_IMAGING].pfBlend = Opaque;
+    g_tHistInfo.s_sBeamInfo[BEAM_DOWN_IMAGING].beamBlend = BEAM_DOWN_IMAGING_PICTURE;
+    for (U32 a = 0; a < 256; ++a) {
+        g_tHistInfo.KeelsightGrayScaleTable[0].acColor[a] = gCOLOR_pcolColorTable[a / 8];
+    }
+    g_tHistInfo.KeelsightGrayScaleTable[0].ePostProcessMode = POST_PROCESS_NONE;
+    LayOutWindow(0, BEAM_BLENDED_2D, 20.0f);
+    LayOutWindow(3, BEAM_DOWN_IMAGING_PICTURE, 40.0f);
+    g_tHistInfo.SonarViewInfo.Window[0].u32HistoryHeight = 240;
+    g_tHistInfo.SonarViewInfo.Window[3].u32HistoryHeight = 240;
+    g_tHistInfo.s_sBeamInfo[BEAM_DOWN_IMAGING].bPinging = TRUE;
+    SineBottomColumns({BEAM_LOW_FREQUENCY, BEAM_200KHZ, BEAM_DOWN_IMAGING});
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), CHART_PLUS_2D_PLUS_KEELSIGHT_VIEW_PRIORITY, P_NORMAL,
+                                          D_UNKNOWN, nullptr, 0);
+    WINDOW_SPECIFICATION spec = Pane(CHART_PLUS_2D_PLUS_KEELSIGHT_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW,
+                                     {400, 479, 799, 0});
+    spec.activeWindow = SPLIT_RIGHT_WINDOW;
+    return spec;
+}
+
+} // namespace
+
+// 2-D above, imaging below, a divider between them: the imaging half takes
+// the 2-D range in the same frame, both halves are rebuilt, and only the
+// upper half takes the cursor.
+TEST(DownImaging, StackedBeneathThe2DPicture)
+{
+    TrueDiOff restore;
+    WINDOW_SPECIFICATION spec = StackedScene();
+    g_tHistInfo.SonarViewInfo.bFishID = TRUE;
+    g_tHistInfo.SonarViewInfo.u32DepthLines = 3;
+    g_tHistInfo.SonarViewInfo.Window[0].bTriggerTotalScreenUpdate = TRUE;
+    Screen screen(32);
+    T_N_HISTORY_vDrawKeelsightSonarSplit(screen.p, &spec);
+    const SONAR_WINDOW &w0 = g_tHistInfo.SonarViewInfo.Window[0];
+    const SONAR_WINDOW &w3 = g_tHistInfo.SonarViewInfo.Window[3];
+    EXPECT_EQ(w3.fLowerDisplayedMetres, w0.fLowerDisplayedMetres);
+    EXPECT_EQ(w3.u32LowerSample, w0.u32LowerSample);
+    EXPECT_EQ(w3.u32LowerDigits, 20U);
+    EXPECT_FALSE(w0.bTriggerTotalScreenUpdate);
+    EXPECT_FALSE(w3.bTriggerTotalScreenUpdate);
+    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipLeft, 400);
+    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipBottom, 240);
+    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipTop, 479);
+    // The divider's middle rows (y upward) in entry 131.
+    const COLOR divider = gCOLOR_pcolColorTable[SONAR_COLOR_DIVIDER];
+    EXPECT_EQ(G_PIXEL_colorGetPhysicalPixel(screen.p, 600, 479 - 239), divider);
+    EXPECT_EQ(G_PIXEL_colorGetPhysicalPixel(screen.p, 600, 479 - 240), divider);
+    EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_down_stacked", 8, 200), "");
+}
+
+// Drawn while another view is current, the pane leaves the screen alone; an
+// expedited frame keeps the rebuild flag for the next normal frame.
+TEST(DownImaging, StackedOnlyInItsViewAndExpedited)
+{
+    TrueDiOff restore;
+    WINDOW_SPECIFICATION spec = StackedScene();
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), CHART_PLUS_KEELSIGHT_VIEW_PRIORITY, P_NORMAL, D_UNKNOWN,
+                                          nullptr, 0);
+    Screen screen(32);
+    T_N_HISTORY_vDrawKeelsightSonarSplit(screen.p, &spec);
+    EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_down_blank", 0, 0), "");
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), CHART_PLUS_2D_PLUS_KEELSIGHT_VIEW_PRIORITY, P_NORMAL,
+                                          D_UNKNOWN, nullptr, 0);
+    g_tHistInfo.SonarViewInfo.Window[0].bTriggerTotalScreenUpdate = TRUE;
+    spec.bExpedited = TRUE;
+    T_N_HISTORY_vDrawKeelsightSonarSplit(screen.p, &spec);
+    EXPECT_TRUE(g_tHistInfo.SonarViewInfo.Window[0].bTriggerTotalScreenUpdate);
+    EXPECT_TRUE(g_tHistInfo.SonarViewInfo.Window[3].bTriggerTotalScreenUpdate);
 }

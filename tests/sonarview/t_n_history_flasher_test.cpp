@@ -18,7 +18,7 @@ protected:
         ResetWorld();
         pFrame = G_BUFFERS_pCreateBitmap(800, 480, nullptr, nullptr);
         G_BMP_vSet(pFrame, 0x0001);
-        BackGroundColor = 0x0002;
+        g_tHistAtomic.BackGroundColor = 0x0002;
     }
     void TearDown() override { G_BUFFERS_vFreeBitmap(pFrame); }
     U16 At(S32 x, S32 y) const
@@ -45,13 +45,13 @@ TEST_F(StripTest, MonoStripBarLengths)
     amp[0] = 255;
     amp[10] = 128;
     const COLOR ret = gCOLOR_pcolColorTable[SONAR_COLOR_BOTTOM];
-    s_bSelectTvgView = FALSE;
+    g_tHistInfo.s_bSelectTvgView = FALSE;
     vDrawMonoAScopeRTS(pFrame, amp.data(), 700, 66);
     EXPECT_EQ(BarEnd(700, 67, 479, ret), 700 + (255 * 66) / 256);
     EXPECT_EQ(BarEnd(700, 67, 469, ret), 700 + (128 * 66) / 256);
     EXPECT_EQ(At(700, 300), 0x0002);   // empty rows: the background box alone
     EXPECT_EQ(At(766, 300), 0x0001);   // nothing right of the strip
-    s_bSelectTvgView = TRUE;
+    g_tHistInfo.s_bSelectTvgView = TRUE;
     G_BMP_vSet(pFrame, 0x0001);
     vDrawMonoAScopeRTS(pFrame, amp.data(), 700, 66);
     // The TVG view's scale would carry the strongest echoes past the strip:
@@ -68,7 +68,7 @@ TEST_F(StripTest, ColourStripBarsAreCentredAndIndexZeroFillsTheRow)
     amp[1] = 8;     // index 1: 16/256 of 8 is 0 wide
     amp[2] = 128;   // index 16: 136/256 of 66 = 35
     for (U32 a = 0; a < 256; ++a) {
-        StandardBeamGrayScaleTable.acColor[a] = static_cast<COLOR>(0x1000 + a);
+        g_tHistInfo.StandardBeamGrayScaleTable.acColor[a] = static_cast<COLOR>(0x1000 + a);
     }
     vDrawColorAScopeRTS(pFrame, amp.data(), 700, 66, 0);
     EXPECT_EQ(At(700, 479), 0x1000 + 255);
@@ -90,23 +90,23 @@ TEST(FlasherTest, DialGeometryByViewAndMode)
     for (BOOLEAN ice : {FALSE, TRUE}) {
         SetView(SONAR_FLASHER_ICE_PRIORITY);
         T_N_HISTORY_vCircularFlasherSetup(ice);
-        EXPECT_EQ(FlasherDescriptor.CenterX, 400);
-        EXPECT_EQ(FlasherDescriptor.CenterY, 240);
-        EXPECT_EQ(FlasherDescriptor.TickMark[0].Start.x, 400);
-        EXPECT_EQ(FlasherDescriptor.TickMark[0].Start.y, 358);
-        EXPECT_EQ(FlasherDescriptor.TickMark[2].Start.x, 518);
+        EXPECT_EQ(g_tHistView.FlasherDescriptor.CenterX, 400);
+        EXPECT_EQ(g_tHistView.FlasherDescriptor.CenterY, 240);
+        EXPECT_EQ(g_tHistView.FlasherDescriptor.TickMark[0].Start.x, 400);
+        EXPECT_EQ(g_tHistView.FlasherDescriptor.TickMark[0].Start.y, 358);
+        EXPECT_EQ(g_tHistView.FlasherDescriptor.TickMark[2].Start.x, 518);
         for (LAYER_ID v : {SONAR_2D_PLUS_FLASHER_ICE_PRIORITY, SONAR_2D_ZOOM_PLUS_FLASHER_ICE_PRIORITY,
                            CHART_PLUS_FLASHER_ICE_VIEW_PRIORITY}) {
             SetView(v, SPLIT_LEFT_WINDOW);
             T_N_HISTORY_vCircularFlasherSetup(ice);
-            EXPECT_EQ(FlasherDescriptor.CenterX, ice != FALSE ? 247 : 236);
-            EXPECT_EQ(FlasherDescriptor.TickMark[2].Start.x, 518 - 152);
-            EXPECT_EQ(FlasherDescriptor.TickMark[9].Finish.x, 327 - 152);
-            EXPECT_EQ(FlasherDescriptor.TickMark[9].Justification, JUST_BOTTOM_CENTER);
+            EXPECT_EQ(g_tHistView.FlasherDescriptor.CenterX, ice != FALSE ? 247 : 236);
+            EXPECT_EQ(g_tHistView.FlasherDescriptor.TickMark[2].Start.x, 518 - 152);
+            EXPECT_EQ(g_tHistView.FlasherDescriptor.TickMark[9].Finish.x, 327 - 152);
+            EXPECT_EQ(g_tHistView.FlasherDescriptor.TickMark[9].Justification, JUST_BOTTOM_CENTER);
         }
     }
-    EXPECT_EQ(FlasherDescriptor.au32CircleRadii[2], 235u);
-    EXPECT_EQ(FlasherDescriptor.au8LineThickness[1], 4);
+    EXPECT_EQ(g_tHistView.FlasherDescriptor.au32CircleRadii[2], 235u);
+    EXPECT_EQ(g_tHistView.FlasherDescriptor.au8LineThickness[1], 4);
 }
 
 TEST(MagnifierTest, PlacementKeepsTheWindowInsideThePane)
@@ -133,9 +133,9 @@ TEST(MagnifierTest, BuildsFromTheStoreAndDrawsInsideTheFrame)
     ResetWorld();
     SetView(KEELSIGHT_VIEW_PRIORITY);
     vVerifyAndUpdateWindowSettings(KEELSIGHT_VIEW_PRIORITY);
-    s_db_TransducerSelect = 26;
+    g_tHistInfo.s_db_TransducerSelect = 26;
     T_N_HISTORY_vSetDIBeamBlend();
-    SONAR_WINDOW &w = SonarViewInfo.Window[0];
+    SONAR_WINDOW &w = g_tHistInfo.SonarViewInfo.Window[0];
     w.u32UpperSample = 0;
     w.u32LowerSample = T_N_HISTORY_u32MetresToSamples(30.0f);
     AddStoreColumns(BEAM_DOWN_IMAGING, 820, 12.0f, 18.0f);
@@ -148,9 +148,9 @@ TEST(MagnifierTest, BuildsFromTheStoreAndDrawsInsideTheFrame)
     spec.drawWindowType = SPLIT_FULL_WINDOW;
     spec.drawWindow = {0, 479, 799, 0};
     EXPECT_TRUE(T_N_HISTORY_bUpdateDiZoomWindow(&spec));
-    EXPECT_EQ(DiZoomWin.s32ZoomFactor, 2);
-    EXPECT_EQ(DiZoomWin.ptWindow.x, 799 - 799 / 2 + 4);
-    EXPECT_EQ(DiZoomWin.ptWindow.y, 4);
+    EXPECT_EQ(g_tHistView.DiZoomWin.s32ZoomFactor, 2);
+    EXPECT_EQ(g_tHistView.DiZoomWin.ptWindow.x, 799 - 799 / 2 + 4);
+    EXPECT_EQ(g_tHistView.DiZoomWin.ptWindow.y, 4);
     BITMAP *pFrame = G_BUFFERS_pCreateBitmap(800, 480, nullptr, nullptr);
     S32 factor = -1;
     S32 offset = -1;

@@ -5,7 +5,10 @@
 // regenerate them).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "g_buffers.h"
@@ -28,21 +31,21 @@ void Dial(S32 s32CenterX = 400)
 {
     FreshPictures(20.0f);
     T_N_HISTORY_vCircularFlasherSetup(TRUE);
-    const S32 dx = s32CenterX - FlasherDescriptor.CenterX;
-    FlasherDescriptor.CenterX = s32CenterX;
-    for (TICKMARK &t : FlasherDescriptor.TickMark) {
+    const S32 dx = s32CenterX - g_tHistView.FlasherDescriptor.CenterX;
+    g_tHistView.FlasherDescriptor.CenterX = s32CenterX;
+    for (TICKMARK &t : g_tHistView.FlasherDescriptor.TickMark) {
         t.Start.x += dx;
         t.Finish.x += dx;
     }
-    s_bFlasherICEOn = TRUE;
-    s_bFlasherCurorOn = FALSE;
-    s_bFlasherZoomOn = FALSE;
-    s_bShowCursorData = FALSE;
-    s_u8FlasherZoomPos = 10;
-    s_u8FlasherCursorPressed = 0;
-    s_u8cursor_counter = 0;
-    s_fCurrentDepth = 11.0f;
-    SonarViewInfo.RTSBeam = BEAM_200KHZ;
+    g_tHistInfo.s_bFlasherICEOn = TRUE;
+    g_tHistFlasher.s_bFlasherCurorOn = FALSE;
+    g_tHistFlasher.s_bFlasherZoomOn = FALSE;
+    g_tHistFlasher.s_bShowCursorData = FALSE;
+    g_tHistFlasher.s_u8FlasherZoomPos = 10;
+    g_tHistFlasher.s_u8FlasherCursorPressed = 0;
+    g_tHistFlasher.s_u8cursor_counter = 0;
+    g_tHistInfo.s_fCurrentDepth = 11.0f;
+    g_tHistInfo.SonarViewInfo.RTSBeam = BEAM_200KHZ;
     g_aFake[BEAM_200KHZ].vSamples = Column(11.0f, 5.0f);
     (void)H_DATABASE_bUpdateEverythingU32(FCID("SUDP"), U_METRES, P_NORMAL, D_UNKNOWN, nullptr, 0);
     (void)H_DATABASE_bUpdateEverythingU32(FCID("IBAT"), 80, P_NORMAL, D_UNKNOWN, nullptr, 0);
@@ -98,30 +101,30 @@ TEST(CircularFlasher, ZoomedSamples)
 // it stops at 0 going up and reaches 1023 from 1015 in one fast step.
 TEST(CircularFlasher, HeldCursorSteps)
 {
-    s_u16FlasherCursorPos = 500;
-    s_u8cursor_counter = 0;
+    g_tHistFlasher.s_u16FlasherCursorPos = 500;
+    g_tHistFlasher.s_u8cursor_counter = 0;
     std::vector<int> steps;
     for (int f = 0; f < 16; ++f) {
-        const int before = s_u16FlasherCursorPos;
+        const int before = g_tHistFlasher.s_u16FlasherCursorPos;
         T_N_HISTORY_vFlasherCursorStep(TRUE);
-        steps.push_back(s_u16FlasherCursorPos - before);
+        steps.push_back(g_tHistFlasher.s_u16FlasherCursorPos - before);
     }
     EXPECT_EQ(steps, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 10, 1, 1, 10, 1, 1}));
 
-    s_u16FlasherCursorPos = 0;
-    s_u8cursor_counter = 0;
+    g_tHistFlasher.s_u16FlasherCursorPos = 0;
+    g_tHistFlasher.s_u8cursor_counter = 0;
     T_N_HISTORY_vFlasherCursorStep(FALSE);
-    EXPECT_EQ(s_u16FlasherCursorPos, 0);
+    EXPECT_EQ(g_tHistFlasher.s_u16FlasherCursorPos, 0);
 
-    s_u16FlasherCursorPos = 1015;
-    s_u8cursor_counter = 10;
+    g_tHistFlasher.s_u16FlasherCursorPos = 1015;
+    g_tHistFlasher.s_u8cursor_counter = 10;
     T_N_HISTORY_vFlasherCursorStep(TRUE);
-    EXPECT_EQ(s_u16FlasherCursorPos, 1023);
+    EXPECT_EQ(g_tHistFlasher.s_u16FlasherCursorPos, 1023);
 
-    s_u16FlasherCursorPos = 8;
-    s_u8cursor_counter = 10;
+    g_tHistFlasher.s_u16FlasherCursorPos = 8;
+    g_tHistFlasher.s_u8cursor_counter = 10;
     T_N_HISTORY_vFlasherCursorStep(FALSE);
-    EXPECT_EQ(s_u16FlasherCursorPos, 1);
+    EXPECT_EQ(g_tHistFlasher.s_u16FlasherCursorPos, 1);
 }
 
 // Range 20 to 60: sector 511 reads 40. Zoomed at position 10 the window is
@@ -172,29 +175,29 @@ TEST(CircularFlasher, ColourAScopeWithCursor)
 {
     Dial();
     (void)H_DATABASE_bUpdateEverythingU32(FCID("SZRW"), 67, P_NORMAL, D_UNKNOWN, nullptr, 0);
-    s_bFlasherCurorOn = TRUE;
-    s_bShowCursorData = TRUE;
-    s_u16FlasherCursorPos = 300;
+    g_tHistFlasher.s_bFlasherCurorOn = TRUE;
+    g_tHistFlasher.s_bShowCursorData = TRUE;
+    g_tHistFlasher.s_u16FlasherCursorPos = 300;
     // Bar lengths follow the amplitude index, a / 8 as the colours do; a dark
     // background keeps the white labels readable.
     static S32 s_aIndex[256];
     for (U32 a = 0; a < 256; ++a) {
         s_aIndex[a] = static_cast<S32>(a / 8);
     }
-    StandardBeamGrayScaleTable.ps32IndexTable = s_aIndex;
-    BackGroundColor = 0;
+    g_tHistInfo.StandardBeamGrayScaleTable.ps32IndexTable = s_aIndex;
+    g_tHistAtomic.BackGroundColor = 0;
     Screen screen(32);
     WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_FLASHER_ICE_PRIORITY);
     T_N_HISTORY_vDrawCircularFlasher(screen.p, &spec);
-    StandardBeamGrayScaleTable.ps32IndexTable = nullptr;
+    g_tHistInfo.StandardBeamGrayScaleTable.ps32IndexTable = nullptr;
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "flasher_ascope_cursor", 8, 300), "");
 }
 
 TEST(CircularFlasher, ZoomedDial)
 {
     Dial();
-    s_bFlasherZoomOn = TRUE;
-    s_u8FlasherZoomPos = 3;
+    g_tHistFlasher.s_bFlasherZoomOn = TRUE;
+    g_tHistFlasher.s_u8FlasherZoomPos = 3;
     Screen screen(32);
     WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_FLASHER_ICE_PRIORITY);
     T_N_HISTORY_vDrawCircularFlasher(screen.p, &spec);
@@ -224,7 +227,7 @@ TEST(CircularFlasher, ShallowestSampleAtTheTop)
 TEST(CircularFlasher, NothingOrNoRing)
 {
     Dial();
-    s_bFlasherICEOn = FALSE;
+    g_tHistInfo.s_bFlasherICEOn = FALSE;
     Screen screen(32);
     Screen blank(32);
     WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_FLASHER_ICE_PRIORITY);
@@ -240,4 +243,48 @@ TEST(CircularFlasher, NothingOrNoRing)
     EXPECT_EQ(Pixel(screen.p, 100, 240 + 200), Pixel(blank.p, 100, 240 + 200));
     EXPECT_EQ(Pixel(screen.p, 100 + 200, 240), Pixel(blank.p, 100 + 200, 240));
     EXPECT_NE(std::memcmp(screen.p->pBuffer, blank.p->pBuffer, 800 * 480 * 2), 0);
+}
+
+// The history task's keys and the renderer's frames change the flasher's key
+// state from two threads. Each round the key thread switches the cursor on
+// (a held key), moves it and ends it with EXIT; the frame thread meanwhile
+// steps the held key as every frame does. Once EXIT is handled no frame may
+// still step: the cursor is off with no held key or repeat count left, and
+// it never leaves the dial's 1024 sectors.
+TEST(CircularFlasher, KeysAndFramesOnTwoThreads)
+{
+    Dial();
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), SONAR_FLASHER_ICE_PRIORITY, P_NORMAL, D_UNKNOWN, nullptr, 0);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("CVAS"), SPLIT_FULL_WINDOW, P_NORMAL, D_UNKNOWN, nullptr, 0);
+    g_tHistFlasher.s_u16FlasherCursorPos = 1000;
+    std::atomic<bool> bDone{false};
+    std::atomic<U32> u32OffDial{0};
+    std::thread frames([&] {
+        while (!bDone.load()) {
+            if (T_N_HISTORY_tFlasherFrameKeys().s_u16FlasherCursorPos > 1023) {
+                u32OffDial.fetch_add(1);
+            }
+        }
+    });
+    const MSG_KEY_CHANGE south = shell_test::Key(KEYBIT_CURSOR, KEY_DOWN, CURSOR_SOUTH);
+    const MSG_KEY_CHANGE exitKey = shell_test::Key(KEYBIT_EXIT);
+    U32 u32Stale = 0;
+    for (U32 i = 0; i < 2000; ++i) {
+        T_N_HISTORY_vHandleKeys(&south); // the cursor comes on, held
+        T_N_HISTORY_vHandleKeys(&south); // one step, repeat count 1
+        T_N_HISTORY_vHandleKeys(&exitKey);
+        const T_N_HISTORY_FLASHER_KEYS k = T_N_HISTORY_tFlasherKeys();
+        if (k.s_bFlasherCurorOn != FALSE || k.s_u8FlasherCursorPressed != 0 || k.s_u8cursor_counter != 0) {
+            ++u32Stale;
+        }
+        if (i % 100 == 99) {
+            std::lock_guard<std::mutex> lock(g_tHistFlasherLock);
+            g_tHistFlasher.s_u16FlasherCursorPos = 1000; // back from the end of the dial
+        }
+    }
+    bDone = true;
+    frames.join();
+    EXPECT_EQ(u32Stale, 0U);
+    EXPECT_EQ(u32OffDial.load(), 0U);
+    EXPECT_LE(T_N_HISTORY_tFlasherKeys().s_u16FlasherCursorPos, 1023);
 }

@@ -12,7 +12,7 @@ using namespace history_test;
 
 namespace {
 
-SONAR_HISTORY &Ring(U32 w) { return SonarViewInfo.Window[w].ScreenHistory; }
+SONAR_HISTORY &Ring(U32 w) { return g_tHistInfo.SonarViewInfo.Window[w].ScreenHistory; }
 
 COLOR Pixel(U32 w, U32 u32Column, U32 u32Row)
 {
@@ -88,7 +88,7 @@ TEST_F(Intake, RingsWrapAt820Columns)
 // column; during playback a beam that is not pinged scrolls blank.
 TEST_F(Intake, ColumnsWithoutNewDataKeepTheRingsInStep)
 {
-    s_sBeamInfo[BEAM_200KHZ].pMain = &SonarViewInfo.Window[1];
+    g_tHistInfo.s_sBeamInfo[BEAM_200KHZ].pMain = &g_tHistInfo.SonarViewInfo.Window[1];
     LayOutWindow(1, BEAM_200KHZ, 20.0f);
     Give(BEAM_200KHZ, 12.0f);
     T_N_HISTORY_vAddColumns(1, BEAM_200KHZ, 0);
@@ -111,7 +111,7 @@ TEST_F(Intake, ColumnsWithoutNewDataKeepTheRingsInStep)
     for (const CASE &c : aCases) {
         SCOPED_TRACE(static_cast<int>(c.eStatus) * 100 + static_cast<int>(c.u32State));
         (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), c.u32State, P_NORMAL, D_UNKNOWN, nullptr, 0);
-        s_sBeamInfo[BEAM_200KHZ].bPinging = c.bPinging;
+        g_tHistInfo.s_sBeamInfo[BEAM_200KHZ].bPinging = c.bPinging;
         g_aFake[BEAM_200KHZ].eStatus = c.eStatus;
         const U32 u32Before = Ring(1).u16NextFreeColumn;
         const U32 u32Store = TSUStore[1].u32NextFreeColumn;
@@ -131,12 +131,12 @@ TEST_F(Intake, ColumnsWithoutNewDataKeepTheRingsInStep)
 TEST_F(Intake, CursorFreezesThePictures)
 {
     Give(BEAM_200KHZ, 10.0f);
-    s_bCursorActive = TRUE;
+    g_tHistAtomic.s_bCursorActive = TRUE;
     T_N_HISTORY_vAddColumns(4, BEAM_200KHZ, 0);
     EXPECT_EQ(Ring(0).u16NextFreeColumn, 0);
     EXPECT_EQ(TSUStore[1].u32NextFreeColumn, 0U);
     EXPECT_EQ(g_u32Clears, 1U);
-    s_bCursorActive = FALSE;
+    g_tHistAtomic.s_bCursorActive = FALSE;
     T_N_HISTORY_vAddColumns(1, BEAM_200KHZ, 0);
     EXPECT_EQ(Ring(0).u16NextFreeColumn, 1);
 }
@@ -171,9 +171,9 @@ TEST_F(Intake, WaitsForARingTheRendererHolds)
 // tall, and an unknown depth repeats the last pixel.
 TEST_F(Intake, DepthLineFollowsTheBottom)
 {
-    s_sBeamInfo[BEAM_200KHZ].pMain = &SonarViewInfo.Window[1];
+    g_tHistInfo.s_sBeamInfo[BEAM_200KHZ].pMain = &g_tHistInfo.SonarViewInfo.Window[1];
     LayOutWindow(1, BEAM_200KHZ, 20.0f);
-    s_bDrawDepthLine = TRUE;
+    g_tHistInfo.s_bDrawDepthLine = TRUE;
     // A palette without black echo colours, so that only the line is black.
     (void)H_DATABASE_bUpdateValueU32(FCID("SSPL"), 2, P_NORMAL);
     T_N_HISTORY_vSet2DColorTable(0);
@@ -211,21 +211,21 @@ TEST_F(Intake, DepthLineFollowsTheBottom)
 // the top of the zoom column blank and shows the water from the surface.
 TEST_F(Intake, BottomLockZoomWithAShallowBottom)
 {
-    SONAR_WINDOW &zoom = SonarViewInfo.Window[1];
+    SONAR_WINDOW &zoom = g_tHistInfo.SonarViewInfo.Window[1];
     LayOutWindow(1, BEAM_200KHZ, 20.0f);
-    s_sBeamInfo[BEAM_200KHZ].pMain = nullptr;
-    s_sBeamInfo[BEAM_200KHZ].pZoom = &zoom;
+    g_tHistInfo.s_sBeamInfo[BEAM_200KHZ].pMain = nullptr;
+    g_tHistInfo.s_sBeamInfo[BEAM_200KHZ].pZoom = &zoom;
     zoom.u32UpperSample = 200; // samples above the bottom
     zoom.u32LowerSample = 200; // samples below
-    SonarViewInfo.bBottomLockZoom = TRUE;
+    g_tHistInfo.SonarViewInfo.bBottomLockZoom = TRUE;
     Give(BEAM_200KHZ, 2.0f); // 105 samples: shallower than 200
     T_N_HISTORY_vAddColumns(1, BEAM_200KHZ, 0);
     // (200 - 105) / 400 of 480 rows stay amplitude 0, that is background.
     const U32 u32Blank = 480 * (200 - g_aFake[1].u32SmoothedDepth) / 400;
-    EXPECT_EQ(Pixel(1, 0, 0), BackGroundColor.load());
-    EXPECT_EQ(Pixel(1, 0, u32Blank - 1), BackGroundColor.load());
+    EXPECT_EQ(Pixel(1, 0, 0), g_tHistAtomic.BackGroundColor.load());
+    EXPECT_EQ(Pixel(1, 0, u32Blank - 1), g_tHistAtomic.BackGroundColor.load());
     // Right below it the transmit pulse of the surface shows.
-    EXPECT_NE(Pixel(1, 0, u32Blank + 1), BackGroundColor.load());
+    EXPECT_NE(Pixel(1, 0, u32Blank + 1), g_tHistAtomic.BackGroundColor.load());
 }
 
 // A window without a depth span writes nothing and does not fault.
@@ -233,8 +233,8 @@ TEST_F(Intake, EmptyOrReversedSpansWriteNoRows)
 {
     for (const auto &span : {std::pair<U32, U32>{300, 300}, std::pair<U32, U32>{400, 100}}) {
         FreshPictures(20.0f);
-        SonarViewInfo.Window[0].u32UpperSample = span.first;
-        SonarViewInfo.Window[0].u32LowerSample = span.second;
+        g_tHistInfo.SonarViewInfo.Window[0].u32UpperSample = span.first;
+        g_tHistInfo.SonarViewInfo.Window[0].u32LowerSample = span.second;
         Give(BEAM_200KHZ, 10.0f);
         T_N_HISTORY_vAddColumns(1, BEAM_200KHZ, 0);
         EXPECT_EQ(FirstStrongRow(0, 0), -1);

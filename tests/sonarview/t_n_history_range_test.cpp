@@ -19,9 +19,9 @@ protected:
     {
         ResetWorld();
         SetView(SONAR_ZOOM_VIEW_PRIORITY);
-        CurrentView = SONAR_ZOOM_VIEW_PRIORITY;
+        g_tHistInfo.CurrentView = SONAR_ZOOM_VIEW_PRIORITY;
     }
-    SONAR_WINDOW &W(U32 i) { return SonarViewInfo.Window[i]; }
+    SONAR_WINDOW &W(U32 i) { return g_tHistInfo.SonarViewInfo.Window[i]; }
 };
 
 TEST_F(RangeTest, SamplesOfADepthAtBothSpeedsOfSound)
@@ -37,11 +37,11 @@ TEST_F(RangeTest, SamplesOfADepthAtBothSpeedsOfSound)
 TEST_F(RangeTest, AutomaticRangeHoldsTheDeepestDepthForFiveSecondsThenDecays)
 {
     g_u64NowMs = 1000;
-    s_fCurrentDepth = 30.0f;
+    g_tHistInfo.s_fCurrentDepth = 30.0f;
     vAutoSelectLowerDepthRange();
     const float fDeep = W(0).fLowerDisplayedMetres;
     EXPECT_GE(fDeep, 30.0f);
-    s_fCurrentDepth = 10.0f;
+    g_tHistInfo.s_fCurrentDepth = 10.0f;
     g_u64NowMs = 5900;
     vAutoSelectLowerDepthRange();
     EXPECT_FLOAT_EQ(W(0).fLowerDisplayedMetres, fDeep);
@@ -69,10 +69,10 @@ TEST_F(RangeTest, ConversionMarksWindowsAndPublishesTheLowerRange)
 
 TEST_F(RangeTest, BottomLockWithAFifteenFootSpan)
 {
-    SonarViewInfo.unitsDepth = U_FEET;
-    SonarViewInfo.bBottomLockZoom = TRUE;
-    SonarViewInfo.fBottomRange = 15 * kFoot;
-    s_fCurrentDepth = 12.0f;
+    g_tHistInfo.SonarViewInfo.unitsDepth = U_FEET;
+    g_tHistInfo.SonarViewInfo.bBottomLockZoom = TRUE;
+    g_tHistInfo.SonarViewInfo.fBottomRange = 15 * kFoot;
+    g_tHistInfo.s_fCurrentDepth = 12.0f;
     vSetupZoomRange(TRUE, 0);
     EXPECT_EQ(W(1).u32UpperDigits, 15u);
     EXPECT_EQ(W(1).u32LowerDigits, 0u);
@@ -85,7 +85,7 @@ TEST_F(RangeTest, ZoomWindowFollowsTheBottomBetweenSixtyAndNinetyPercent)
     // 0-40 m at zoom 2x: the window is 20 m high.
     W(0).fUpperDisplayedMetres = 0.0f;
     W(0).fLowerDisplayedMetres = 40.0f;
-    s_bTrackBottomZoom = TRUE;
+    g_tHistInfo.s_bTrackBottomZoom = TRUE;
     struct Step { float depth; U32 top; };
     const Step steps[] = {
         {10.0f, 0},   // p 0.5: 10 - 17 lies above the surface, so 0
@@ -96,7 +96,7 @@ TEST_F(RangeTest, ZoomWindowFollowsTheBottomBetweenSixtyAndNinetyPercent)
     };
     for (const Step &s : steps) {
         SCOPED_TRACE(s.depth);
-        s_fCurrentDepth = s.depth;
+        g_tHistInfo.s_fCurrentDepth = s.depth;
         vSetupZoomRange(FALSE, 0);
         EXPECT_EQ(W(1).u32UpperDigits, s.top);
         EXPECT_EQ(W(1).u32LowerDigits, s.top + 20);
@@ -107,10 +107,10 @@ TEST_F(RangeTest, ZoomWindowFollowsTheBottomBetweenSixtyAndNinetyPercent)
 TEST_F(RangeTest, ZeroDepthLeavesTheZoomWindowAlone)
 {
     W(1).u32UpperDigits = 7;
-    s_fCurrentDepth = 0.0f;
+    g_tHistInfo.s_fCurrentDepth = 0.0f;
     vSetupZoomRange(TRUE, 0);
     EXPECT_EQ(W(1).u32UpperDigits, 7u);
-    s_fCurrentDepth = -3.0f;
+    g_tHistInfo.s_fCurrentDepth = -3.0f;
     vSetupZoomRange(TRUE, 1);
     EXPECT_EQ(W(1).u32UpperDigits, 7u);
 }
@@ -119,17 +119,17 @@ TEST_F(RangeTest, UserMovedWindowStaysAtTheSurfaceAndKeepsItsSpanOnLevelJumps)
 {
     W(0).fUpperDisplayedMetres = 0.0f;
     W(0).fLowerDisplayedMetres = 48.0f;
-    s_fCurrentDepth = 5.0f;
-    s_bTrackBottomZoom = TRUE;
+    g_tHistInfo.s_fCurrentDepth = 5.0f;
+    g_tHistInfo.s_bTrackBottomZoom = TRUE;
     vSetupZoomRange(TRUE, 0);                // top at the surface
-    s_bTrackBottomZoom = FALSE;
+    g_tHistInfo.s_bTrackBottomZoom = FALSE;
     vSetupZoomRange(FALSE, -1);
     EXPECT_EQ(W(1).u32UpperDigits, 0u);      // not above the surface
     vSetupZoomRange(FALSE, 3);
     EXPECT_EQ(W(1).u32UpperDigits, 3u);
     for (U32 level : {3u, 0u, 2u, 9u}) {
         SCOPED_TRACE(level);
-        SonarViewInfo.u32ZoomLevel = level;
+        g_tHistInfo.SonarViewInfo.u32ZoomLevel = level;
         vSetupZoomRange(FALSE, 0);
         const U32 H = static_cast<U32>(48.0f / T_N_HISTORY_fZoomFactor(level, FALSE) + 0.5f);
         EXPECT_LT(W(1).u32UpperDigits, W(1).u32LowerDigits);
@@ -142,19 +142,19 @@ TEST_F(RangeTest, UserMovedWindowStaysAtTheSurfaceAndKeepsItsSpanOnLevelJumps)
 TEST_F(RangeTest, AutomaticSideRangeByDepth)
 {
     SetView(SONAR_SIDEVIEW);
-    s_db_TransducerSelect = 1; // no side beams: the side range follows window 0
+    g_tHistInfo.s_db_TransducerSelect = 1; // no side beams: the side range follows window 0
     struct Case { float feet; float rangeFeet; };
     for (const Case c : {Case{10, 50}, Case{30, 120}, Case{45, 150}, Case{100, 240}, Case{15, 75}}) {
         SCOPED_TRACE(c.feet);
         W(0).fLowerDisplayedMetres = 1.0f; // a window-0 range of 2 m or less asks for the automatic one
-        s_fCurrentDepth = c.feet * kFoot;
+        g_tHistInfo.s_fCurrentDepth = c.feet * kFoot;
         vSetSideBeamRange();
         EXPECT_NEAR(W(1).fLowerDisplayedMetres, c.rangeFeet * kFoot, 0.01f);
         EXPECT_FLOAT_EQ(W(2).fLowerDisplayedMetres, W(1).fLowerDisplayedMetres);
         float csir = 0.0f;
         H_DATABASE_bFetchFloat(FCID("CSIR"), &csir, nullptr, nullptr);
         EXPECT_FLOAT_EQ(csir, W(1).fLowerDisplayedMetres);
-        s_fCurrentDepth = -100.0f; // make the next case's depth a jump of 2 m or more
+        g_tHistInfo.s_fCurrentDepth = -100.0f; // make the next case's depth a jump of 2 m or more
         vSetSideBeamRange();
     }
 }
@@ -162,7 +162,7 @@ TEST_F(RangeTest, AutomaticSideRangeByDepth)
 TEST_F(RangeTest, StoredSideRangeOfASideTransducerIsUsedAsItStands)
 {
     SetView(SONAR_SIDEVIEW);
-    s_db_TransducerSelect = 25;
+    g_tHistInfo.s_db_TransducerSelect = 25;
     H_DATABASE_bUpdateEverythingFloat(FCID("SSSR"), 45.0f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
     vSetSideBeamRange();
     EXPECT_FLOAT_EQ(W(1).fLowerDisplayedMetres, 45.0f);

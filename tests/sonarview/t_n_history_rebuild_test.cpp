@@ -17,7 +17,7 @@ protected:
         ResetWorld();
         SetView(SONAR_VIEW_PRIORITY);
         vVerifyAndUpdateWindowSettings(SONAR_VIEW_PRIORITY);
-        SONAR_WINDOW &w = SonarViewInfo.Window[0];
+        SONAR_WINDOW &w = g_tHistInfo.SonarViewInfo.Window[0];
         w.fUpperDisplayedMetres = 0.0f;
         w.fLowerDisplayedMetres = 30.0f;
         w.u32UpperSample = 0;
@@ -28,7 +28,7 @@ protected:
 TEST_F(RebuildTest, AHundredColumnRebuildAsksForAViewChangeAtMultiplesOfSixteen)
 {
     AddStoreColumns(BEAM_200KHZ, 100, 10.0f, 20.0f);
-    SONAR_WINDOW &w = SonarViewInfo.Window[0];
+    SONAR_WINDOW &w = g_tHistInfo.SonarViewInfo.Window[0];
     vTotalScreenUpdate(&w, 480, 100, POST_PROCESS_NONE, FALSE);
     // After the columns that leave 96, 80, 64, 48, 32, 16 and 0 to do.
     EXPECT_EQ(g_u32ViewQuestions, 7u);
@@ -39,7 +39,7 @@ TEST_F(RebuildTest, AHundredColumnRebuildAsksForAViewChangeAtMultiplesOfSixteen)
     vTotalScreenUpdate(&w, 480, 100, POST_PROCESS_NONE, FALSE);
     EXPECT_EQ(g_u32ViewQuestions, 2u);
     // Stopped after 20 columns (4 + 16): ring columns 0-19 drawn, 20 on not.
-    const COLOR bottomColour = StandardBeamGrayScaleTable.acColor[250];
+    const COLOR bottomColour = g_tHistInfo.StandardBeamGrayScaleTable.acColor[250];
     (void)bottomColour;
     bool drawn19 = false;
     bool drawn20 = false;
@@ -57,11 +57,11 @@ TEST_F(RebuildTest, RebuildEndsWithTheNewestStoreColumnAtTheNewestRingColumn)
     AddStoreColumns(BEAM_200KHZ, 30, 25.0f, 25.0f); // wraps the store: next free 20
     // Echo colours that can never be taken for the black bottom line.
     for (U32 a = 0; a < 256; ++a) {
-        StandardBeamGrayScaleTable.acColor[a] = static_cast<COLOR>(0x4000 + a);
+        g_tHistInfo.StandardBeamGrayScaleTable.acColor[a] = static_cast<COLOR>(0x4000 + a);
     }
-    SONAR_WINDOW &w = SonarViewInfo.Window[0];
+    SONAR_WINDOW &w = g_tHistInfo.SonarViewInfo.Window[0];
     w.ScreenHistory.u16NextFreeColumn = 10;
-    s_bDrawDepthLine = TRUE;
+    g_tHistInfo.s_bDrawDepthLine = TRUE;
     vTotalScreenUpdate(&w, 480, 40, POST_PROCESS_NONE, FALSE);
     const U32 row25 = 480 * T_N_HISTORY_u32MetresToSamples(25.0f) / w.u32LowerSample;
     const U32 row5 = 480 * T_N_HISTORY_u32MetresToSamples(5.0f) / w.u32LowerSample;
@@ -75,49 +75,49 @@ TEST_F(RebuildTest, RebuildEndsWithTheNewestStoreColumnAtTheNewestRingColumn)
 TEST_F(RebuildTest, ALostBottomKeepsItsBlackForFiveColumns)
 {
     AddStoreColumns(BEAM_200KHZ, 10, 15.0f, 15.0f);
-    FULL_SCREEN_TSU *pStore = s_sBeamInfo[BEAM_200KHZ].pTSUStore;
+    FULL_SCREEN_TSU *pStore = g_tHistInfo.s_sBeamInfo[BEAM_200KHZ].pTSUStore;
     for (U32 c = 1; c < 10; ++c) {
         pStore->aTsuStore[c].fDepthMetres = 0.0f; // the bottom drops out after column 0
     }
-    StandardBeamGrayScaleTable.ePostProcessMode = POST_PROCESS_BOTTOM_BLACK;
+    g_tHistInfo.StandardBeamGrayScaleTable.ePostProcessMode = POST_PROCESS_BOTTOM_BLACK;
     for (U32 a = 0; a < 256; ++a) {
-        StandardBeamGrayScaleTable.acColor[a] = static_cast<COLOR>(0x4000 + a); // never the black entry
+        g_tHistInfo.StandardBeamGrayScaleTable.acColor[a] = static_cast<COLOR>(0x4000 + a); // never the black entry
     }
-    s_bDrawDepthLine = FALSE;
-    SONAR_WINDOW &w = SonarViewInfo.Window[0];
+    g_tHistInfo.s_bDrawDepthLine = FALSE;
+    SONAR_WINDOW &w = g_tHistInfo.SonarViewInfo.Window[0];
     vTotalScreenUpdate(&w, 480, 10, POST_PROCESS_BOTTOM_BLACK, FALSE);
     const COLOR black = gCOLOR_pcolColorTable[SONAR_COLOR_BOTTOM];
     for (U32 c = 0; c < 10; ++c) {
         SCOPED_TRACE(c);
         EXPECT_EQ(RingPixel(w.ScreenHistory, 790 + c, 470) == black, c <= 5); // ring columns 790-799
     }
-    StandardBeamGrayScaleTable.ePostProcessMode = POST_PROCESS_NONE;
-    s_bDrawDepthLine = TRUE;
+    g_tHistInfo.StandardBeamGrayScaleTable.ePostProcessMode = POST_PROCESS_NONE;
+    g_tHistInfo.s_bDrawDepthLine = TRUE;
 }
 
 TEST_F(RebuildTest, NoisyLowFrequencyColumnsLeaveTheTwoHundredColoursAlone)
 {
-    s_beamSelect = BEAM_BLENDED_2D;
-    CurrentView = NO_VIEW_PRIORITY;
+    g_tHistInfo.s_beamSelect = BEAM_BLENDED_2D;
+    g_tHistInfo.CurrentView = NO_VIEW_PRIORITY;
     vVerifyAndUpdateWindowSettings(SONAR_VIEW_PRIORITY);
-    SONAR_WINDOW &w = SonarViewInfo.Window[0];
+    SONAR_WINDOW &w = g_tHistInfo.SonarViewInfo.Window[0];
     w.u32UpperSample = 0;
     w.u32LowerSample = T_N_HISTORY_u32MetresToSamples(400.0f);
     AddStoreColumns(BEAM_LOW_FREQUENCY, 4, 300.0f, 300.0f);
     AddStoreColumns(BEAM_200KHZ, 4, 300.0f, 300.0f);
     for (U32 c = 0; c < 4; ++c) {
-        s_sBeamInfo[0].pTSUStore->aTsuStore[c].bNoiseTooHighForBlend = TRUE;
+        g_tHistInfo.s_sBeamInfo[0].pTSUStore->aTsuStore[c].bNoiseTooHighForBlend = TRUE;
     }
-    s_bDrawDepthLine = FALSE;
+    g_tHistInfo.s_bDrawDepthLine = FALSE;
     vTotalScreenUpdate(&w, 480, 4, POST_PROCESS_NONE, FALSE);
     // Below 220 m only the low-frequency beam would draw: background there.
-    EXPECT_EQ(RingPixel(w.ScreenHistory, 796, 400), BackGroundColor);
+    EXPECT_EQ(RingPixel(w.ScreenHistory, 796, 400), g_tHistAtomic.BackGroundColor);
     // The surface row is the 200 kHz colour of the column's first block.
     U8 au8Rows[480];
-    const TSU_STORE_COLUMN &col = s_sBeamInfo[BEAM_200KHZ].pTSUStore->aTsuStore[0];
+    const TSU_STORE_COLUMN &col = g_tHistInfo.s_sBeamInfo[BEAM_200KHZ].pTSUStore->aTsuStore[0];
     S_FRESAMPLE_vFastResample(col.au8Data, w.u32LowerSample, col.u32SamplesInStore, au8Rows, 480);
-    EXPECT_EQ(RingPixel(w.ScreenHistory, 796, 0), StandardBeamGrayScaleTable.acColor[au8Rows[0]]);
-    s_bDrawDepthLine = TRUE;
+    EXPECT_EQ(RingPixel(w.ScreenHistory, 796, 0), g_tHistInfo.StandardBeamGrayScaleTable.acColor[au8Rows[0]]);
+    g_tHistInfo.s_bDrawDepthLine = TRUE;
 }
 
 TEST_F(RebuildTest, CopyTakesTheNewestColumnsAroundTheWrap)

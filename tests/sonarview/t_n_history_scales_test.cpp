@@ -62,7 +62,7 @@ TEST(ScalesTest, ALabelThatDoesNotFitIsNotDrawn)
     ResetWorld();
     BITMAP *pFrame = G_BUFFERS_pCreateBitmap(800, 480, nullptr, nullptr);
     H_DATABASE_bUpdateEverythingU32(FCID("SSSV"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    s_bFrequencyLabelOn = TRUE;
+    g_tHistInfo.s_bFrequencyLabelOn = TRUE;
     BOOLEAN bShown = TRUE;
     T_N_HISTORY_vDrawSonar2DFreqency(pFrame, 700, 10, 720, 10);
     H_DATABASE_bFetchBoolean(FCID("CCLO"), &bShown, nullptr, nullptr);

@@ -45,7 +45,7 @@ TEST(Palette, FollowsTheSetting)
         FreshPictures();
         (void)H_DATABASE_bUpdateValueU32(FCID("SSPL"), c.u32Setting, P_NORMAL);
         T_N_HISTORY_vSet2DColorTable(7);
-        EXPECT_EQ(BackGroundColor.load(), c.bg) << c.u32Setting;
+        EXPECT_EQ(g_tHistAtomic.BackGroundColor.load(), c.bg) << c.u32Setting;
         for (U32 k = 0; k < 32; ++k) {
             EXPECT_EQ(gCOLOR_pcolColorTable[k], c.pcPalette[k]) << c.u32Setting << " entry " << k;
         }
@@ -65,9 +65,9 @@ TEST(Settings, PaletteChangeRepaintsTheColourColumns)
     FreshPictures();
     (void)H_DATABASE_bUpdateValueU32(FCID("SSPL"), 8, P_NORMAL);
     Notice("SSPL", 8);
-    EXPECT_EQ(s_aColorColumnMain[0][0], 0x0000);
-    EXPECT_EQ(s_aColorColumnZoom[1][799], 0x0000);
-    EXPECT_TRUE(bForceResample.load());
+    EXPECT_EQ(g_tHistIntake.s_aColorColumnMain[0][0], 0x0000);
+    EXPECT_EQ(g_tHistIntake.s_aColorColumnZoom[1][799], 0x0000);
+    EXPECT_TRUE(g_tHistAtomic.bForceResample.load());
 }
 
 TEST(Settings, SensitivityRisesByFourOnlyWithIceAndTvg)
@@ -89,11 +89,11 @@ TEST(Settings, DerivedIndexesAreClamped)
     EXPECT_EQ(u8BeamSelect(9), 1);
     FreshPictures();
     Notice("SSWL", 7);
-    EXPECT_EQ(db_u32SideBeamViewLower, 3U);
+    EXPECT_EQ(g_tHistInfo.db_u32SideBeamViewLower, 3U);
     Notice("SSZL", 40);
-    EXPECT_EQ(SonarViewInfo.u32ZoomLevel, 3U);
+    EXPECT_EQ(g_tHistInfo.SonarViewInfo.u32ZoomLevel, 3U);
     Notice("SSSV", 77);
-    EXPECT_EQ(s_beamSelect, 1U);
+    EXPECT_EQ(g_tHistInfo.s_beamSelect, 1U);
 }
 
 // A stored depth unit the pictures do not know falls back to metres instead
@@ -106,8 +106,8 @@ TEST(Settings, UnknownDepthUnitFallsBackToMetres)
     EXPECT_FALSE(bMinimumDepthRange(static_cast<UNIT_TYPE>(99), &fMetres));
     FreshPictures();
     Notice("SUDP", 99);
-    EXPECT_EQ(SonarViewInfo.unitsDepth, U_METRES);
-    EXPECT_NEAR(SonarViewInfo.fMinDepthRangeDifference, 2.125f, 0.001f);
+    EXPECT_EQ(g_tHistInfo.SonarViewInfo.unitsDepth, U_METRES);
+    EXPECT_NEAR(g_tHistInfo.SonarViewInfo.fMinDepthRangeDifference, 2.125f, 0.001f);
 }
 
 // The ice bands: a limit beyond the band's end sets both edges to that end;

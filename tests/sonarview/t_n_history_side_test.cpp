@@ -21,7 +21,7 @@ namespace {
 // rows across the track.
 void SideRing(U32 w, BEAM Beam, U32 u32RangeMetres, U32 u32Phase)
 {
-    SONAR_WINDOW &win = SonarViewInfo.Window[w];
+    SONAR_WINDOW &win = g_tHistInfo.SonarViewInfo.Window[w];
     win.Beam = Beam;
     win.bVerticalScroll = TRUE;
     win.u32HistoryHeight = 400;
@@ -67,9 +67,9 @@ void Scene()
         SideRing(w, BEAM_SIDE_LEFT, 30, w * 17);
         SideRing(w + 1, BEAM_SIDE_RIGHT, 30, w * 29);
     }
-    db_u32SideBeamView = SIDE_BEAM_BOTH;
-    db_u32SideBeamViewUpper = SIDE_BEAM_LEFT;
-    db_u32SideBeamViewLower = SIDE_BEAM_RIGHT;
+    g_tHistInfo.db_u32SideBeamView = SIDE_BEAM_BOTH;
+    g_tHistInfo.db_u32SideBeamViewUpper = SIDE_BEAM_LEFT;
+    g_tHistInfo.db_u32SideBeamViewLower = SIDE_BEAM_RIGHT;
     (void)H_DATABASE_bUpdateEverythingU32(FCID("ICAC"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, 0);
     (void)H_DATABASE_bUpdateEverythingU32(FCID("SSVL"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, 0);
 }
@@ -99,9 +99,9 @@ TEST(SideView, BothBeams)
     Screen screen;
     WINDOW_SPECIFICATION spec = Pane(SONAR_SIDEVIEW, SPLIT_FULL_WINDOW, SPLIT_FULL_WINDOW);
     T_N_HISTORY_vDrawVerticalScrollView(screen.p, &spec);
-    EXPECT_EQ(CursorWindow.s32ClipLeft, 0);
-    EXPECT_EQ(CursorWindow.s32ClipTop, 424);
-    EXPECT_EQ(CursorWindow.s32ClipRight, 799);
+    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipLeft, 0);
+    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipTop, 424);
+    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipRight, 799);
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_side_both", 8, 400), "");
 }
 
@@ -110,11 +110,11 @@ TEST(SideView, BothBeams)
 TEST(SideView, TerrainMode)
 {
     Scene();
-    s_bTerrainMode = TRUE;
+    g_tHistInfo.s_bTerrainMode = TRUE;
     Screen screen;
     WINDOW_SPECIFICATION spec = Pane(SONAR_SIDEVIEW, SPLIT_FULL_WINDOW, SPLIT_FULL_WINDOW);
     T_N_HISTORY_vDrawVerticalScrollView(screen.p, &spec);
-    s_bTerrainMode = FALSE;
+    g_tHistInfo.s_bTerrainMode = FALSE;
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_side_terrain", 8, 400), "");
 }
 
@@ -126,17 +126,17 @@ TEST(SideView, StackedPanes)
     Scene();
     (void)H_DATABASE_bUpdateEverythingU32(FCID("SSVL"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, 0);
     Screen screen;
-    CursorWindow = {1, 2, 3, 4};
+    g_tHistView.CursorWindow = {1, 2, 3, 4};
     WINDOW_SPECIFICATION lower = Pane(SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, SPLIT_LEFT_WINDOW);
     T_N_HISTORY_vDrawVerticalScrollView(screen.p, &lower);
-    EXPECT_EQ(CursorWindow.s32ClipLeft, 1) << "the inactive lower pane leaves the cursor window alone";
-    EXPECT_EQ(s_eHorizontalWindowSplit, static_cast<S32>(SPLIT_RIGHT_WINDOW));
+    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipLeft, 1) << "the inactive lower pane leaves the cursor window alone";
+    EXPECT_EQ(g_tHistView.s_eHorizontalWindowSplit, static_cast<S32>(SPLIT_RIGHT_WINDOW));
     WINDOW_SPECIFICATION upper = Pane(SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY, SPLIT_LEFT_WINDOW, SPLIT_LEFT_WINDOW);
     T_N_HISTORY_vDrawVerticalScrollView(screen.p, &upper);
-    EXPECT_EQ(CursorWindow.s32ClipTop, 479 - 56);
-    EXPECT_EQ(CursorWindow.s32ClipBottom, 240);
-    EXPECT_EQ(s_eHorizontalWindowSplit, static_cast<S32>(SPLIT_LEFT_WINDOW));
-    EXPECT_EQ(s_eHorizontalWindowActive, static_cast<S32>(SPLIT_LEFT_WINDOW));
+    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipTop, 479 - 56);
+    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipBottom, 240);
+    EXPECT_EQ(g_tHistView.s_eHorizontalWindowSplit, static_cast<S32>(SPLIT_LEFT_WINDOW));
+    EXPECT_EQ(g_tHistView.s_eHorizontalWindowActive, static_cast<S32>(SPLIT_LEFT_WINDOW));
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_side_stacked", 8, 400), "");
 }
 
@@ -145,24 +145,24 @@ TEST(SideView, StackedPanes)
 TEST(SideView, RebuildFlagsAndMissingRing)
 {
     Scene();
-    db_u32SideBeamView = SIDE_BEAM_LEFT;
+    g_tHistInfo.db_u32SideBeamView = SIDE_BEAM_LEFT;
     Screen screen;
     WINDOW_SPECIFICATION spec = Pane(SONAR_SIDEVIEW, SPLIT_FULL_WINDOW, SPLIT_FULL_WINDOW);
-    SonarViewInfo.Window[1].bTriggerTotalScreenUpdate = TRUE;
-    SonarViewInfo.Window[2].bTriggerTotalScreenUpdate = TRUE;
+    g_tHistInfo.SonarViewInfo.Window[1].bTriggerTotalScreenUpdate = TRUE;
+    g_tHistInfo.SonarViewInfo.Window[2].bTriggerTotalScreenUpdate = TRUE;
     spec.bExpedited = TRUE;
     T_N_HISTORY_vDrawVerticalScrollView(screen.p, &spec);
-    EXPECT_TRUE(SonarViewInfo.Window[1].bTriggerTotalScreenUpdate);
-    EXPECT_TRUE(SonarViewInfo.Window[2].bTriggerTotalScreenUpdate);
+    EXPECT_TRUE(g_tHistInfo.SonarViewInfo.Window[1].bTriggerTotalScreenUpdate);
+    EXPECT_TRUE(g_tHistInfo.SonarViewInfo.Window[2].bTriggerTotalScreenUpdate);
     spec.bExpedited = FALSE;
     T_N_HISTORY_vDrawVerticalScrollView(screen.p, &spec);
-    EXPECT_FALSE(SonarViewInfo.Window[1].bTriggerTotalScreenUpdate);
-    EXPECT_TRUE(SonarViewInfo.Window[2].bTriggerTotalScreenUpdate);
+    EXPECT_FALSE(g_tHistInfo.SonarViewInfo.Window[1].bTriggerTotalScreenUpdate);
+    EXPECT_TRUE(g_tHistInfo.SonarViewInfo.Window[2].bTriggerTotalScreenUpdate);
 
     Screen blank;
-    BITMAP *pRing = SonarViewInfo.Window[1].ScreenHistory.pBmp;
-    SonarViewInfo.Window[1].ScreenHistory.pBmp = nullptr;
+    BITMAP *pRing = g_tHistInfo.SonarViewInfo.Window[1].ScreenHistory.pBmp;
+    g_tHistInfo.SonarViewInfo.Window[1].ScreenHistory.pBmp = nullptr;
     T_N_HISTORY_vDrawVerticalScrollView(blank.p, &spec);
-    SonarViewInfo.Window[1].ScreenHistory.pBmp = pRing;
+    g_tHistInfo.SonarViewInfo.Window[1].ScreenHistory.pBmp = pRing;
     EXPECT_EQ(shell_test::CompareWithPng(blank.p, "sonar_2d_blank", 0, 0), "");
 }

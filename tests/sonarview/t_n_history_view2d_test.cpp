@@ -24,10 +24,10 @@ void Scene(U32 u32Windows = 1)
     FreshPictures(20.0f);
     if (u32Windows > 1) {
         LayOutWindow(1, BEAM_LOW_FREQUENCY, 20.0f);
-        s_sBeamInfo[BEAM_LOW_FREQUENCY].pMain = &SonarViewInfo.Window[1];
+        g_tHistInfo.s_sBeamInfo[BEAM_LOW_FREQUENCY].pMain = &g_tHistInfo.SonarViewInfo.Window[1];
         LayOutWindow(0, BEAM_200KHZ, 20.0f);
-        s_sBeamInfo[BEAM_200KHZ].pMain = &SonarViewInfo.Window[0];
-        s_sBeamInfo[BEAM_BLENDED_2D].pMain = nullptr;
+        g_tHistInfo.s_sBeamInfo[BEAM_200KHZ].pMain = &g_tHistInfo.SonarViewInfo.Window[0];
+        g_tHistInfo.s_sBeamInfo[BEAM_BLENDED_2D].pMain = nullptr;
     }
     SineBottomColumns({BEAM_LOW_FREQUENCY, BEAM_200KHZ});
 }
@@ -40,7 +40,7 @@ TEST(View2D, FullScreen)
     Screen screen;
     WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_VIEW_PRIORITY);
     T_N_HISTORY_vDrawFullScreenSonar(screen.p, &spec);
-    EXPECT_EQ(CursorWindow.s32ClipRight, 799);
+    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipRight, 799);
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_2d_full", 8, 200), "");
 }
 
@@ -49,15 +49,15 @@ TEST(View2D, FullScreen)
 TEST(View2D, FullScreenWithColourBarAndStrip)
 {
     Scene();
-    SonarViewInfo.bColorIntensityBar = TRUE;
-    SonarViewInfo.u32RTSWidth = 66;
-    SonarViewInfo.RTSBeam = BEAM_200KHZ;
-    s_fRtsWidthMultiplier = 1.5f;
+    g_tHistInfo.SonarViewInfo.bColorIntensityBar = TRUE;
+    g_tHistInfo.SonarViewInfo.u32RTSWidth = 66;
+    g_tHistInfo.SonarViewInfo.RTSBeam = BEAM_200KHZ;
+    g_tHistInfo.s_fRtsWidthMultiplier = 1.5f;
     Screen screen;
     WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_VIEW_PRIORITY);
     T_N_HISTORY_vDrawFullScreenSonar(screen.p, &spec);
-    s_fRtsWidthMultiplier = 1.0f;
-    EXPECT_EQ(CursorWindow.s32ClipRight, 763 - 99 - 1);
+    g_tHistInfo.s_fRtsWidthMultiplier = 1.0f;
+    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipRight, 763 - 99 - 1);
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_2d_full_bar_strip", 8, 200), "");
 }
 
@@ -65,8 +65,8 @@ TEST(View2D, FullScreenWithColourBarAndStrip)
 TEST(View2D, BigDigitsWithStrip)
 {
     Scene();
-    SonarViewInfo.u32RTSWidth = 100;
-    SonarViewInfo.RTSBeam = BEAM_200KHZ;
+    g_tHistInfo.SonarViewInfo.u32RTSWidth = 100;
+    g_tHistInfo.SonarViewInfo.RTSBeam = BEAM_200KHZ;
     Screen screen;
     WINDOW_SPECIFICATION spec = FullScreenSpec(MEGA_DIGIT_VIEW_PRIORITY);
     T_N_HISTORY_vDrawMegaDigitsScreenSonar(screen.p, &spec);
@@ -79,7 +79,7 @@ TEST(View2D, DualBeam)
     Screen screen;
     WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_DUAL_BEAM_VIEW_PRIORITY);
     T_N_HISTORY_vDrawDualBeamView(screen.p, &spec);
-    EXPECT_EQ(CursorWindow.s32ClipRight, 799);
+    EXPECT_EQ(g_tHistView.CursorWindow.s32ClipRight, 799);
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_2d_dual_beam", 8, 400), "");
 }
 
@@ -90,15 +90,15 @@ TEST(View2D, NothingToDraw)
     Scene();
     Screen screen;
     WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_VIEW_PRIORITY);
-    const U32 u32Select = s_beamSelect;
-    s_beamSelect = BEAM_NONE;
+    const U32 u32Select = g_tHistInfo.s_beamSelect;
+    g_tHistInfo.s_beamSelect = BEAM_NONE;
     T_N_HISTORY_vDrawFullScreenSonar(screen.p, &spec);
-    s_beamSelect = u32Select;
+    g_tHistInfo.s_beamSelect = u32Select;
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_2d_blank", 0, 0), "");
-    BITMAP *pRing = SonarViewInfo.Window[0].ScreenHistory.pBmp;
-    SonarViewInfo.Window[0].ScreenHistory.pBmp = nullptr;
+    BITMAP *pRing = g_tHistInfo.SonarViewInfo.Window[0].ScreenHistory.pBmp;
+    g_tHistInfo.SonarViewInfo.Window[0].ScreenHistory.pBmp = nullptr;
     T_N_HISTORY_vDrawFullScreenSonar(screen.p, &spec);
-    SonarViewInfo.Window[0].ScreenHistory.pBmp = pRing;
+    g_tHistInfo.SonarViewInfo.Window[0].ScreenHistory.pBmp = pRing;
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_2d_blank", 0, 0), "");
 }
 
@@ -106,15 +106,15 @@ TEST(View2D, NothingToDraw)
 TEST(View2D, ExpeditedFrameKeepsTheRebuildFlag)
 {
     Scene();
-    SonarViewInfo.Window[0].bTriggerTotalScreenUpdate = TRUE;
+    g_tHistInfo.SonarViewInfo.Window[0].bTriggerTotalScreenUpdate = TRUE;
     Screen screen;
     WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_VIEW_PRIORITY);
     spec.bExpedited = TRUE;
     T_N_HISTORY_vDrawFullScreenSonar(screen.p, &spec);
-    EXPECT_TRUE(SonarViewInfo.Window[0].bTriggerTotalScreenUpdate);
+    EXPECT_TRUE(g_tHistInfo.SonarViewInfo.Window[0].bTriggerTotalScreenUpdate);
     spec.bExpedited = FALSE;
     T_N_HISTORY_vDrawFullScreenSonar(screen.p, &spec);
-    EXPECT_FALSE(SonarViewInfo.Window[0].bTriggerTotalScreenUpdate);
+    EXPECT_FALSE(g_tHistInfo.SonarViewInfo.Window[0].bTriggerTotalScreenUpdate);
 }
 
 TEST(View2D, StripWidths)
@@ -136,12 +136,12 @@ TEST(View2D, SplitPaneWithoutAStripBeamLeavesNoGap)
     spec.activeWindow = SPLIT_LEFT_WINDOW;
     spec.drawWindowType = SPLIT_LEFT_WINDOW;
     spec.drawWindow = {0, 479, 398, 0};
-    SonarViewInfo.u32RTSWidth = 0;
+    g_tHistInfo.SonarViewInfo.u32RTSWidth = 0;
     Screen off;
     T_N_HISTORY_vDrawSonarSplit(off.p, &spec);
     for (U32 u32Beam : {5U, 6U, 255U}) {
-        SonarViewInfo.u32RTSWidth = 67;
-        SonarViewInfo.RTSBeam = static_cast<BEAM>(u32Beam);
+        g_tHistInfo.SonarViewInfo.u32RTSWidth = 67;
+        g_tHistInfo.SonarViewInfo.RTSBeam = static_cast<BEAM>(u32Beam);
         Screen noBeam;
         T_N_HISTORY_vDrawSonarSplit(noBeam.p, &spec);
         EXPECT_EQ(std::memcmp(off.p->pBuffer, noBeam.p->pBuffer,

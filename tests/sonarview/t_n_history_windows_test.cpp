@@ -65,31 +65,31 @@ TEST_F(WindowsTest, EachViewSetsItsWindowsAndStrip)
     for (const ViewCase &c : cases) {
         SCOPED_TRACE(testing::Message() << "view " << c.view << " select " << c.beamSelect);
         ResetWorld();
-        s_beamSelect = c.beamSelect;
+        g_tHistInfo.s_beamSelect = c.beamSelect;
         Show(c.view);
-        const SONAR_WINDOW &w0 = SonarViewInfo.Window[0];
+        const SONAR_WINDOW &w0 = g_tHistInfo.SonarViewInfo.Window[0];
         EXPECT_EQ(w0.Beam, c.w0);
         if (c.w0 != BEAM_NONE) {
             EXPECT_EQ(w0.u32HistoryHeight, c.h0);
             EXPECT_EQ(w0.u32DepthRangeLookback, c.lookback0);
-            EXPECT_EQ(s_sBeamInfo[c.w0].pMain, &w0);
+            EXPECT_EQ(g_tHistInfo.s_sBeamInfo[c.w0].pMain, &w0);
         }
-        EXPECT_EQ(SonarViewInfo.Window[1].Beam, c.w1);
+        EXPECT_EQ(g_tHistInfo.SonarViewInfo.Window[1].Beam, c.w1);
         if (c.w1 != BEAM_NONE) {
-            EXPECT_EQ(SonarViewInfo.Window[1].u32HistoryHeight, c.h1);
+            EXPECT_EQ(g_tHistInfo.SonarViewInfo.Window[1].u32HistoryHeight, c.h1);
         }
-        EXPECT_EQ(SonarViewInfo.RTSBeam, c.strip);
+        EXPECT_EQ(g_tHistInfo.SonarViewInfo.RTSBeam, c.strip);
         EXPECT_EQ(Csrb(), c.strip);
     }
 }
 
 TEST_F(WindowsTest, ZoomViewLinksTheZoomWindowAndCapsTheLookBack)
 {
-    s_u32UnZoomedWidth = 150;
+    g_tHistInfo.s_u32UnZoomedWidth = 150;
     Show(SONAR_ZOOM_VIEW_PRIORITY);
-    EXPECT_EQ(SonarViewInfo.Window[0].u32DepthRangeLookback, 150u);
-    EXPECT_EQ(s_sBeamInfo[BEAM_200KHZ].pZoom, &SonarViewInfo.Window[1]);
-    EXPECT_EQ(s_sBeamInfo[BEAM_200KHZ].pMain, &SonarViewInfo.Window[0]);
+    EXPECT_EQ(g_tHistInfo.SonarViewInfo.Window[0].u32DepthRangeLookback, 150u);
+    EXPECT_EQ(g_tHistInfo.s_sBeamInfo[BEAM_200KHZ].pZoom, &g_tHistInfo.SonarViewInfo.Window[1]);
+    EXPECT_EQ(g_tHistInfo.s_sBeamInfo[BEAM_200KHZ].pMain, &g_tHistInfo.SonarViewInfo.Window[0]);
 }
 
 TEST_F(WindowsTest, SideView24WidthsFollowTheSidesAndDataBoxes)
@@ -105,12 +105,12 @@ TEST_F(WindowsTest, SideView24WidthsFollowTheSidesAndDataBoxes)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "side " << c.side << " narrow " << int(c.narrow));
         ResetWorld();
-        db_u32SideBeamView = c.side;
-        s_eDataBoxOption = c.narrow != FALSE ? DATA_BOXES_ON : DATA_BOXES_OFF;
-        s_bAtLeastOneDataboxOn = c.narrow;
+        g_tHistInfo.db_u32SideBeamView = c.side;
+        g_tHistInfo.s_eDataBoxOption = c.narrow != FALSE ? DATA_BOXES_ON : DATA_BOXES_OFF;
+        g_tHistInfo.s_bAtLeastOneDataboxOn = c.narrow;
         H_DATABASE_bUpdateEverythingBoolean(FCID("SIRO"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
         Show(SONAR_SIDEVIEW);
-        const SONAR_WINDOW *w = SonarViewInfo.Window;
+        const SONAR_WINDOW *w = g_tHistInfo.SonarViewInfo.Window;
         EXPECT_EQ(w[0].Beam, BEAM_200KHZ);
         EXPECT_EQ(w[0].u32HistoryHeight, 240u);
         EXPECT_EQ(w[1].u32HistoryHeight, c.w1);
@@ -120,24 +120,24 @@ TEST_F(WindowsTest, SideView24WidthsFollowTheSidesAndDataBoxes)
         EXPECT_TRUE(w[1].bVerticalScroll);
         EXPECT_EQ(w[1].ScreenHistory.pBmp->pixels_wide, 480);
         EXPECT_EQ(w[1].ScreenHistory.pBmp->pixels_high, 800);
-        EXPECT_EQ(s_sBeamInfo[BEAM_SIDE_RIGHT].pMain, c.b2 == BEAM_NONE ? nullptr : &w[2]);
+        EXPECT_EQ(g_tHistInfo.s_sBeamInfo[BEAM_SIDE_RIGHT].pMain, c.b2 == BEAM_NONE ? nullptr : &w[2]);
         EXPECT_EQ(Csrb(), 255u);
     }
 }
 
 TEST_F(WindowsTest, View36LinksBothSidesToAllSixWindowsWhateverThePanesShow)
 {
-    db_u32SideBeamView = SIDE_BEAM_LEFT;
-    db_u32SideBeamViewLower = SIDE_BEAM_RIGHT;
-    db_u32SideBeamViewUpper = SIDE_BEAM_LEFT;
+    g_tHistInfo.db_u32SideBeamView = SIDE_BEAM_LEFT;
+    g_tHistInfo.db_u32SideBeamViewLower = SIDE_BEAM_RIGHT;
+    g_tHistInfo.db_u32SideBeamViewUpper = SIDE_BEAM_LEFT;
     Show(SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY);
-    const SONAR_WINDOW *w = SonarViewInfo.Window;
-    EXPECT_EQ(s_sBeamInfo[BEAM_SIDE_LEFT].pMain, &w[1]);
-    EXPECT_EQ(s_sBeamInfo[BEAM_SIDE_RIGHT].pMain, &w[2]);
-    EXPECT_EQ(s_sBeamInfo[BEAM_SIDE_LEFT].pLowerMain, &w[3]);
-    EXPECT_EQ(s_sBeamInfo[BEAM_SIDE_RIGHT].pLowerMain, &w[4]);
-    EXPECT_EQ(s_sBeamInfo[BEAM_SIDE_LEFT].pUpperMain, &w[5]);
-    EXPECT_EQ(s_sBeamInfo[BEAM_SIDE_RIGHT].pUpperMain, &w[6]);
+    const SONAR_WINDOW *w = g_tHistInfo.SonarViewInfo.Window;
+    EXPECT_EQ(g_tHistInfo.s_sBeamInfo[BEAM_SIDE_LEFT].pMain, &w[1]);
+    EXPECT_EQ(g_tHistInfo.s_sBeamInfo[BEAM_SIDE_RIGHT].pMain, &w[2]);
+    EXPECT_EQ(g_tHistInfo.s_sBeamInfo[BEAM_SIDE_LEFT].pLowerMain, &w[3]);
+    EXPECT_EQ(g_tHistInfo.s_sBeamInfo[BEAM_SIDE_RIGHT].pLowerMain, &w[4]);
+    EXPECT_EQ(g_tHistInfo.s_sBeamInfo[BEAM_SIDE_LEFT].pUpperMain, &w[5]);
+    EXPECT_EQ(g_tHistInfo.s_sBeamInfo[BEAM_SIDE_RIGHT].pUpperMain, &w[6]);
     EXPECT_EQ(w[2].Beam, BEAM_NONE);  // the full pane shows the left side only
     EXPECT_EQ(w[3].Beam, BEAM_NONE);  // the lower pane the right side only
     EXPECT_EQ(w[1].u32HistoryHeight, 800u);
@@ -149,21 +149,21 @@ TEST_F(WindowsTest, View36LinksBothSidesToAllSixWindowsWhateverThePanesShow)
 TEST_F(WindowsTest, SameViewAndPaneDoNothingAPaneChangeRedoesTheSetUp)
 {
     Show(SONAR_VIEW_PRIORITY);
-    SonarViewInfo.Window[0].bTriggerTotalScreenUpdate = FALSE;
+    g_tHistInfo.SonarViewInfo.Window[0].bTriggerTotalScreenUpdate = FALSE;
     vVerifyAndUpdateWindowSettings(SONAR_VIEW_PRIORITY);
-    EXPECT_FALSE(SonarViewInfo.Window[0].bTriggerTotalScreenUpdate);
+    EXPECT_FALSE(g_tHistInfo.SonarViewInfo.Window[0].bTriggerTotalScreenUpdate);
     SetView(SONAR_VIEW_PRIORITY, SPLIT_LEFT_WINDOW);
     vVerifyAndUpdateWindowSettings(SONAR_VIEW_PRIORITY);
-    EXPECT_TRUE(SonarViewInfo.Window[0].bTriggerTotalScreenUpdate);
-    EXPECT_EQ(CurrentSplit, SPLIT_LEFT_WINDOW);
+    EXPECT_TRUE(g_tHistInfo.SonarViewInfo.Window[0].bTriggerTotalScreenUpdate);
+    EXPECT_EQ(g_tHistInfo.CurrentSplit, SPLIT_LEFT_WINDOW);
 }
 
 TEST_F(WindowsTest, SetUpClearsTheRingsAndKeepsTheNextColumnInsideTheNarrowerRing)
 {
-    SonarViewInfo.Window[0].ScreenHistory.u16NextFreeColumn = 815;
+    g_tHistInfo.SonarViewInfo.Window[0].ScreenHistory.u16NextFreeColumn = 815;
     Show(SONAR_VIEW_PRIORITY);
-    EXPECT_EQ(SonarViewInfo.Window[0].ScreenHistory.pBmp->pixels_wide, 800);
-    EXPECT_LT(SonarViewInfo.Window[0].ScreenHistory.u16NextFreeColumn, 800);
+    EXPECT_EQ(g_tHistInfo.SonarViewInfo.Window[0].ScreenHistory.pBmp->pixels_wide, 800);
+    EXPECT_LT(g_tHistInfo.SonarViewInfo.Window[0].ScreenHistory.u16NextFreeColumn, 800);
 }
 
 TEST_F(WindowsTest, PingListFollowsViewsSettingsAndTransducer)
@@ -183,8 +183,8 @@ TEST_F(WindowsTest, PingListFollowsViewsSettingsAndTransducer)
         SCOPED_TRACE(testing::Message() << "transducer " << int(c.transducer) << " view " << c.view);
         ResetWorld();
         S_TRANSDUCER_vEnable(c.transducer);
-        s_beamSelect = c.select;
-        s_u32DIPingsSource = c.dip;
+        g_tHistInfo.s_beamSelect = c.select;
+        g_tHistInfo.s_u32DIPingsSource = c.dip;
         Show(c.view);
         std::vector<BEAM> expected = c.expected;
         // Side and DI beams come with the transducer's own capability.
@@ -197,7 +197,7 @@ TEST_F(WindowsTest, PingListFollowsViewsSettingsAndTransducer)
         }
         EXPECT_EQ(PingList(), expected);
         for (BEAM b : expected) {
-            EXPECT_TRUE(s_sBeamInfo[b].bPinging);
+            EXPECT_TRUE(g_tHistInfo.s_sBeamInfo[b].bPinging);
         }
     }
 }

@@ -20,20 +20,20 @@ namespace {
 void Scene()
 {
     FreshPictures(20.0f);
-    SONAR_WINDOW &zoom = SonarViewInfo.Window[1];
+    SONAR_WINDOW &zoom = g_tHistInfo.SonarViewInfo.Window[1];
     LayOutWindow(1, BEAM_BLENDED_2D, 15.0f);
-    s_sBeamInfo[BEAM_BLENDED_2D].pMain = &SonarViewInfo.Window[0];
-    s_sBeamInfo[BEAM_BLENDED_2D].pZoom = &zoom;
+    g_tHistInfo.s_sBeamInfo[BEAM_BLENDED_2D].pMain = &g_tHistInfo.SonarViewInfo.Window[0];
+    g_tHistInfo.s_sBeamInfo[BEAM_BLENDED_2D].pZoom = &zoom;
     zoom.fUpperDisplayedMetres = 5.0f;
     zoom.u32UpperDigits = 5;
     zoom.u32UpperSample = T_N_HISTORY_u32MetresToSamples(5.0f);
     SineBottomColumns({BEAM_LOW_FREQUENCY, BEAM_200KHZ}, TRUE);
-    SonarViewInfo.Window[0].bTriggerTotalScreenUpdate = TRUE;
+    g_tHistInfo.SonarViewInfo.Window[0].bTriggerTotalScreenUpdate = TRUE;
     zoom.bTriggerTotalScreenUpdate = TRUE;
-    SonarViewInfo.RTSBeam = BEAM_200KHZ;
-    s_u32UnZoomedWidth = 300;
-    s_u32SonarZoomRtsWidth = 0;
-    s_u32SonarFlasherZoomRtsWidth = 0;
+    g_tHistInfo.SonarViewInfo.RTSBeam = BEAM_200KHZ;
+    g_tHistInfo.s_u32UnZoomedWidth = 300;
+    g_tHistInfo.s_u32SonarZoomRtsWidth = 0;
+    g_tHistInfo.s_u32SonarFlasherZoomRtsWidth = 0;
 }
 
 } // namespace
@@ -61,13 +61,13 @@ TEST_P(ZoomView, MatchesReviewedPicture)
 {
     const ZoomCase &c = GetParam();
     Scene();
-    s_u32UnZoomedWidth = c.u32UnZoomed;
-    s_u32SonarZoomRtsWidth = c.u32Strip;
-    s_u32SonarFlasherZoomRtsWidth = c.u32Strip;
-    s_fZoomViewRtsWidthMultiplier = c.u32Strip == 67 ? 1.5f : 1.0f;
+    g_tHistInfo.s_u32UnZoomedWidth = c.u32UnZoomed;
+    g_tHistInfo.s_u32SonarZoomRtsWidth = c.u32Strip;
+    g_tHistInfo.s_u32SonarFlasherZoomRtsWidth = c.u32Strip;
+    g_tHistInfo.s_fZoomViewRtsWidthMultiplier = c.u32Strip == 67 ? 1.5f : 1.0f;
     if (c.bBottomLock != FALSE) {
-        SonarViewInfo.bBottomLockZoom = TRUE;
-        SONAR_WINDOW &zoom = SonarViewInfo.Window[1];
+        g_tHistInfo.SonarViewInfo.bBottomLockZoom = TRUE;
+        SONAR_WINDOW &zoom = g_tHistInfo.SonarViewInfo.Window[1];
         zoom.u32UpperSample = T_N_HISTORY_u32MetresToSamples(4.0f);  // above the bottom
         zoom.u32LowerSample = T_N_HISTORY_u32MetresToSamples(2.0f);  // below it
         zoom.u32UpperDigits = 4;
@@ -80,9 +80,9 @@ TEST_P(ZoomView, MatchesReviewedPicture)
     } else {
         T_N_HISTORY_vDrawZoomSonar(screen.p, &spec);
     }
-    s_fZoomViewRtsWidthMultiplier = 1.0f;
-    SonarViewInfo.bBottomLockZoom = FALSE;
-    EXPECT_FALSE(SonarViewInfo.Window[1].bTriggerTotalScreenUpdate);
+    g_tHistInfo.s_fZoomViewRtsWidthMultiplier = 1.0f;
+    g_tHistInfo.SonarViewInfo.bBottomLockZoom = FALSE;
+    EXPECT_FALSE(g_tHistInfo.SonarViewInfo.Window[1].bTriggerTotalScreenUpdate);
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, c.pcPng, 8, 400), "");
 }
 
@@ -102,13 +102,13 @@ TEST(ZoomViewEdges, NothingToDraw)
     struct CASE { U32 u32LowerDigits; BOOLEAN bLock; U32 u32ZoomUpper; };
     for (const CASE &c : {CASE{0, FALSE, 10}, CASE{20, TRUE, 0}}) {
         Scene();
-        SonarViewInfo.Window[0].u32LowerDigits = c.u32LowerDigits;
-        SonarViewInfo.bBottomLockZoom = c.bLock;
-        SonarViewInfo.Window[1].u32UpperSample = c.u32ZoomUpper;
+        g_tHistInfo.SonarViewInfo.Window[0].u32LowerDigits = c.u32LowerDigits;
+        g_tHistInfo.SonarViewInfo.bBottomLockZoom = c.bLock;
+        g_tHistInfo.SonarViewInfo.Window[1].u32UpperSample = c.u32ZoomUpper;
         Screen screen;
         WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_ZOOM_VIEW_PRIORITY);
         T_N_HISTORY_vDrawZoomSonar(screen.p, &spec);
-        SonarViewInfo.bBottomLockZoom = FALSE;
+        g_tHistInfo.SonarViewInfo.bBottomLockZoom = FALSE;
         EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_2d_blank", 0, 0), "") << c.u32LowerDigits;
     }
 }

@@ -18,6 +18,7 @@ corvel_add_test(sonar_view_test
     ${_sv}/t_n_history_colour_test.cpp
     ${_sv}/t_n_history_rebuild_test.cpp
     ${_sv}/t_n_history_scales_test.cpp
+    ${_sv}/t_n_history_vozir_test.cpp
     ${_sv}/t_n_history_cursor_test.cpp
     ${_sv}/t_n_history_flasher_test.cpp
     ${_sv}/t_n_history_png_test.cpp

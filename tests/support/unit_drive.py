@@ -1,9 +1,16 @@
 """What the whole-unit tests share: the running unit's control channel
-through tools/unitctl, and its screen shots (8-bit RGB PNG files) decoded
-into rows of pixels, three bytes each."""
+through tools/unitctl, a unit started on a fresh root for one test, and its
+screen shots (8-bit RGB PNG files) decoded into rows of pixels, three bytes
+each."""
 import contextlib
 import io
+import os
+import shutil
+import signal
 import struct
+import subprocess
+import sys
+import tempfile
 import time
 import zlib
 
@@ -50,6 +57,35 @@ def decode_png(path):
         rows.append(line)
         prev = line
     return w, h, rows
+
+
+def write_png(path, width, height, rows):
+    """Writes rows of 8-bit RGB pixels as a PNG file."""
+    raw = b"".join(b"\x00" + bytes(r) for r in rows)
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def differs(a, b):
+    """The share of pixels that differ by more than 24 in any channel."""
+    bad = total = 0
+    for ra, rb in zip(a, b):
+        for i in range(0, len(ra), 3):
+            total += 1
+            if max(abs(ra[i + k] - rb[i + k]) for k in range(3)) > 24:
+                bad += 1
+    return bad / max(total, 1)
+
+
+def crop(rows, region):
+    """The rows of a region (x, y, width, height) of a decoded picture."""
+    x, y, w, h = region
+    return [bytes(r[3 * x:3 * (x + w)]) for r in rows[y:y + h]]
 
 
 # The main menu's panel (x, y, width, height of the shot) without a data-box
@@ -161,6 +197,78 @@ class Unit:
         tab's line order (e.g. SETUP_LINES)."""
         for _ in range(lines.index(tab_line) + 1):
             self.key("south", effect=region)
+
+
+class StartedUnit(Unit):
+    """The unit started for one whole-unit test on a fresh host root seeded
+    with a unit identity, under $CORVEL_EMULATOR when set; its log lies
+    beside the root. Processes added to companions (replays) are stopped
+    before it; fail() stops everything and prints the log's end."""
+
+    def __init__(self, corvel, src, prefix, quit_sec=400):
+        root = tempfile.mkdtemp(prefix=prefix)
+        subprocess.run([os.path.join(src, "tools", "seed_identity.py"), root], check=True)
+        super().__init__(os.path.join(src, "tools", "unitctl"), root)
+        self.src = src
+        env = dict(os.environ, CORVEL_HOST_ROOT=root)
+        env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
+        self.log_path = root + ".log"
+        self._log = open(self.log_path, "w")
+        self.process = subprocess.Popen(
+            os.environ.get("CORVEL_EMULATOR", "").split() + [corvel, "quit_sec", str(quit_sec)],
+            stdout=self._log, stderr=self._log, env=env)
+        self.companions = []
+
+    def play(self, nmea, loop=False):
+        """Replays a recorded NMEA file into the unit's GPS port at one
+        epoch a second; stop() ends it before the unit."""
+        args = [sys.executable, os.path.join(self.src, "tools", "nmea_replay.py"), nmea, "--root", self.root]
+        replay = subprocess.Popen(args + (["--loop"] if loop else []), stdout=subprocess.DEVNULL)
+        self.companions.append(replay)
+        return replay
+
+    def stop(self):
+        for companion in self.companions:
+            if companion.poll() is None:
+                companion.send_signal(signal.SIGINT)
+                companion.wait(10)
+        self.process.send_signal(signal.SIGINT)
+        try:
+            self.process.wait(30)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+        self._log.close()
+
+    def fail(self, text):
+        print("FAIL:", text)
+        self.stop()
+        with open(self.log_path) as f:
+            print("\n".join(f.read().splitlines()[-30:]))
+        sys.exit(1)
+
+    def wait_for_control(self, limit=60):
+        """Waits until the control channel answers."""
+        deadline = time.monotonic() + limit
+        while self.run("wait", "1")[0] != 0:
+            if time.monotonic() > deadline:
+                self.fail("the control channel never answered")
+
+    def word(self, key):
+        """A key's value as the unit prints it, None while missing or stale."""
+        code, text = self.run("get", key)
+        words = text.split()
+        return words[0] if code == 0 and len(words) >= 3 and words[-1] == "valid" else None
+
+    def until(self, what, limit, check, pause=0.5):
+        """check()'s first true answer within limit seconds, else fail()."""
+        got = within(limit, check, pause)
+        if got is None:
+            self.fail("timed out after %d s waiting for %s" % (limit, what))
+        return got
+
+    def remove_root(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+        os.remove(self.log_path)
 
 
 def within(limit, check, pause=0.5):

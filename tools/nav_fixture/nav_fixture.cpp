@@ -51,6 +51,37 @@ U16 Waypoint(const char *pcName, S32 x, S32 y, U16 u16Group, U8 u8Status = NAV_S
     return u16;
 }
 
+// A setting the root's stored-settings files hold (the NVRAM task's layout:
+// one little-endian 32-bit value per slot, a bitmap of written slots; an 'S'
+// key's slot is its last three characters as base-36 digits).
+bool bStoredSetting(const char *pcRoot, const char *pcKey, U32 *pu32Value)
+{
+    auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c - 'A' + 10; };
+    const long slot = (digit(pcKey[1]) * 36L + digit(pcKey[2])) * 36L + digit(pcKey[3]);
+    char acPath[4096];
+    std::snprintf(acPath, sizeof acPath, "%s/usr/corvel/nvr_statbit.dat", pcRoot);
+    FILE *pBits = std::fopen(acPath, "rb");
+    std::snprintf(acPath, sizeof acPath, "%s/usr/corvel/nvr_entries.dat", pcRoot);
+    FILE *pEntries = std::fopen(acPath, "rb");
+    U8 abWord[4] = {};
+    U8 abValue[4] = {};
+    const bool bRead = pBits != nullptr && pEntries != nullptr && std::fseek(pBits, slot / 32 * 4, SEEK_SET) == 0 &&
+                       std::fread(abWord, 1, 4, pBits) == 4 && std::fseek(pEntries, slot * 4, SEEK_SET) == 0 &&
+                       std::fread(abValue, 1, 4, pEntries) == 4;
+    if (pBits != nullptr) {
+        std::fclose(pBits);
+    }
+    if (pEntries != nullptr) {
+        std::fclose(pEntries);
+    }
+    const U32 u32Word = abWord[0] | abWord[1] << 8 | abWord[2] << 16 | static_cast<U32>(abWord[3]) << 24;
+    if (!bRead || ((u32Word >> (slot % 32)) & 1) == 0) {
+        return false;
+    }
+    *pu32Value = abValue[0] | abValue[1] << 8 | abValue[2] << 16 | static_cast<U32>(abValue[3]) << 24;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -64,6 +95,18 @@ int main(int argc, char **argv)
     H_DATABASE_vInit();
     // Items are written to their files only outside the point-of-sale state.
     H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    // The unit's identity as the unit will read it: saved tracks are linked
+    // by a uid that carries the unit id derived from it.
+    const struct {
+        FOURCHARID fcid;
+        const char *pcKey;
+    } aIdentity[] = {{FCID("SMDL"), "SMDL"}, {FCID("SENU"), "SENU"}, {FCID("SUID"), "SUID"}};
+    for (const auto &k : aIdentity) {
+        U32 u32Value = 0;
+        if (bStoredSetting(argv[1], k.pcKey, &u32Value)) {
+            H_DATABASE_bUpdateEverythingU32(k.fcid, u32Value, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        }
+    }
     T_NAV_NVRAM_vInit();
     (void)L_MUTEX_LockWait(RES_NAV_DATA);
     T_NAV_vInitTracksWaypointsRoutes();

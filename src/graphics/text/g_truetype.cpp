@@ -63,11 +63,14 @@ constexpr S32 s_s32Height(U32 n)
 static_assert(s_s32Height(17) == 23 && s_s32Height(21) == 28 && s_s32Height(161) == 219);
 
 // The tables below are written by G_TRUETYPE_bInit only (under the font
-// lock), before any text is drawn, and read-only afterwards.
+// lock), before any text is drawn, and read-only afterwards; the widths of
+// "0" alone are written later, each once, under the lock.
 FontFaceDescriptor s_FontFaceDesciptor[FACES];
 FontInfo s_FontInfo[FACES][G_TRUETYPE_SIZES];
-// Width of "0" per row (0 bold, 1 regular, 2 Unicode) and nominal size.
-S32 s_s32FixedWidths[3][256];
+// Width of "0" per row (0 bold, 1 regular, 2 Unicode) and size, measured at
+// its first use under the font lock (-1 until then): measuring all 486 at
+// the start would hint "0" at every size, most never drawn.
+S32 s_as32ZeroWidths[FACES][G_TRUETYPE_SIZES];
 int s_nFaces = 0; // faces set up: 2 on a domestic model, else 3
 
 FT_Library s_FontLibrary = nullptr;
@@ -487,9 +490,26 @@ int s_nFixedRow(U32 u32FontStyle, bool bUnicode)
     return u32FontStyle == G_TRUETYPE_STYLE_REGULAR ? FACE_REGULAR : FACE_BOLD;
 }
 
+U32 s_u32Width(const char *pText, const FONT_DEF *pFont, bool bUnicode, bool bAsciiAllowed = true);
+
+// The fixed width of the digits of a row at a nominal size: the width of "0"
+// at that size, the Unicode row's at the size its text is drawn at.
 S32 s_s32FixedWidth(int nRow, U32 u32Size)
 {
-    return u32Size < 256 ? s_s32FixedWidths[nRow][u32Size] : 0;
+    const U32 u32Drawn = nRow == FACE_UNICODE ? std::min(u32Size, G_TRUETYPE_MAX_UNICODE_SIZE) : u32Size;
+    if (nRow < 0 || nRow >= s_nFaces || u32Drawn < 1 || u32Drawn > G_TRUETYPE_MAX_SIZE) {
+        return 0;
+    }
+    FontLock lock;
+    S32 &s32Width = s_as32ZeroWidths[nRow][u32Drawn];
+    if (s32Width < 0) {
+        static const char s_acZero8[] = "0";
+        static const char s_acZero16[] = {0, '0', 0, 0};
+        const bool bUnicode = nRow == FACE_UNICODE;
+        const FONT_DEF &font = bUnicode ? arialuni_fonts[0][u32Drawn] : myriad_pro_fonts[nRow][u32Drawn];
+        s32Width = S32(s_u32Width(bUnicode ? s_acZero16 : s_acZero8, &font, bUnicode));
+    }
+    return s32Width;
 }
 
 // One character of 8-bit or 16-bit text as its own string.
@@ -525,7 +545,7 @@ void s_vForEachChar(const char *pText, bool bUnicode, STEP &&step)
 
 // bAsciiAllowed FALSE reads 8-bit text through the 8-bit map even in ASCII
 // mode (rotated text knows no ASCII mode).
-U32 s_u32Width(const char *pText, const FONT_DEF *pFont, bool bUnicode, bool bAsciiAllowed = true)
+U32 s_u32Width(const char *pText, const FONT_DEF *pFont, bool bUnicode, bool bAsciiAllowed)
 {
     if (pText == nullptr) {
         return 0;
@@ -637,13 +657,8 @@ BOOLEAN G_TRUETYPE_bInit(void)
     }
     s_bReady = true;
 
-    // Metrics and the width of "0" of every size, each size looked up once:
-    // the cache keeps a single size of the international set, and each
-    // lookup of another one sets its hinting up anew. (The faces open here,
-    // on their first lookup.)
-    static const char s_acZero8[] = "0";
-    static const char s_acZero16[] = {0, '0', 0, 0};
-    static S32 s_as32Zero[FACES][G_TRUETYPE_SIZES];
+    // Metrics of every size, each size looked up once (the faces open here,
+    // on their first lookup); the widths of "0" wait for their first use.
     for (int f = 0; f < s_nFaces; ++f) {
         const bool bUnicode = (f == FACE_UNICODE);
         for (U32 n = 0; n < G_TRUETYPE_SIZES; ++n) {
@@ -654,19 +669,9 @@ BOOLEAN G_TRUETYPE_bInit(void)
                 font.u32Descender = U32(-(size->metrics.descender / 64));
                 font.u32MaxWidth = U32(size->metrics.max_advance / 64);
             }
-            s_as32Zero[f][n] = n >= 1 ? S32(s_u32Width(bUnicode ? s_acZero16 : s_acZero8, &font, bUnicode)) : 0;
         }
     }
-
-    // Width of "0" per style and size for the fixed-width digits; the
-    // Unicode row at the size its text is drawn at.
-    for (U32 k = 0; k < 256; ++k) {
-        for (int nRow = 0; nRow < s_nFaces; ++nRow) {
-            const U32 u32Drawn = nRow == FACE_UNICODE ? std::min(k, G_TRUETYPE_MAX_UNICODE_SIZE) : k;
-            const bool bDrawn = u32Drawn >= 1 && u32Drawn <= G_TRUETYPE_MAX_SIZE;
-            s_s32FixedWidths[nRow][k] = bDrawn ? s_as32Zero[nRow][u32Drawn] : 0;
-        }
-    }
+    std::fill(&s_as32ZeroWidths[0][0], &s_as32ZeroWidths[0][0] + FACES * G_TRUETYPE_SIZES, -1);
     return s_bInitResult = TRUE;
 }
 

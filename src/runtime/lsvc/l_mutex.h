@@ -20,6 +20,19 @@ S32 L_MUTEX_Unlock(RESOURCE res);
 // The owner's task number, 0 when free; -lsMUTEX_INVALID bad number.
 S32 L_MUTEX_GetOwnerTaskID(RESOURCE res);
 
+// Holds a resource for a scope, waiting for it (L_MUTEX_LockWait), and
+// releases the level it took when the scope ends.
+class L_MUTEX_Hold {
+public:
+    explicit L_MUTEX_Hold(RESOURCE res) : m_res(res) { (void)L_MUTEX_LockWait(m_res); }
+    ~L_MUTEX_Hold() { (void)L_MUTEX_Unlock(m_res); }
+    L_MUTEX_Hold(const L_MUTEX_Hold &) = delete;
+    L_MUTEX_Hold &operator=(const L_MUTEX_Hold &) = delete;
+
+private:
+    RESOURCE m_res;
+};
+
 // Prints all resources to the log.
 void L_MUTEX_Debug();
 

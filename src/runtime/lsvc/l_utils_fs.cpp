@@ -8,10 +8,7 @@
 #include "log_me.h"
 
 #ifndef CORVEL_HOST_BUILD
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-extern char **environ;
+#include "platform_run.h"
 #endif
 
 namespace {
@@ -24,30 +21,6 @@ L_LOCK s_dateMutex; // lock level LOCK_LEAF
 // Changes within this distance of the last setting are ignored.
 constexpr S64 SYSDATE_MIN_STEP = 3600;
 
-#ifndef CORVEL_HOST_BUILD
-// Runs "date -u -s <stamp>" without a shell: the stamp is one argument, so
-// nothing in it can become a command; its output goes to /dev/null.
-void s_vRunDate(const char *pcStamp)
-{
-    posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0) {
-        return;
-    }
-    (void)posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    char acDate[] = "date";
-    char acUtc[] = "-u";
-    char acSet[] = "-s";
-    char acStamp[64];
-    std::snprintf(acStamp, sizeof(acStamp), "%s", pcStamp);
-    char *apcArgs[] = {acDate, acUtc, acSet, acStamp, nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "date", &actions, nullptr, apcArgs, environ) == 0) {
-        int nStatus = 0;
-        (void)waitpid(pid, &nStatus, 0);
-    }
-    (void)posix_spawn_file_actions_destroy(&actions);
-}
-#endif
 
 } // namespace
 
@@ -73,7 +46,9 @@ void L_UTILS_vSetSysDate(U32 u32DateTime)
     // A simulated unit must not change the machine's clock: record the request.
     log_me("set system date %s UTC (host: clock not changed)", acStamp);
 #else
-    s_vRunDate(acStamp);
+    // No shell: the stamp is one argument, so nothing in it can become a command.
+    const char *const apcArgs[] = {"date", "-u", "-s", acStamp, nullptr};
+    (void)PLATFORM_nRunProgramQuietly(apcArgs);
 #endif
 }
 

@@ -149,7 +149,7 @@ class SharedReadingAndWritingTest(GeneratorCase):
     def test_board_description_refuses_what_the_drivers_cannot_use(self):
         good = ('panel width 800\npanel height 480\npanel bytes_per_pixel 2\npanel pages 4\n'
                 'panel vsync_hz 60\ndevice FRAME_BUFFER /dev/fb0\nserial 0 /dev/ttyO4 4800\n'
-                'analog 0 /dev/ainput0 battery voltage\n')
+                'analog 0 /dev/ainput0 battery voltage\nservice superuser_run 5\n')
         board = self.write('board.txt', good)
         self.assertEqual(0, self.run_tool('gen_board.py', board, self.out('board.h')).returncode)
         self.assertIn('constexpr U32 BOARD_PANEL_PAGE_BYTES = 768000;', self.read('board.h'))
@@ -157,7 +157,9 @@ class SharedReadingAndWritingTest(GeneratorCase):
                  (good.replace('serial 0', 'serial 1'), 'board.txt:7: serial port 1 is not numbered 0'),
                  (good.replace('panel pages 4\n', ''), 'panel pages missing'),
                  (good.replace(' /dev/fb0', ' dev/fb0'), 'board.txt:6: "dev/fb0" is not an absolute path'),
-                 (good + 'device FRAME_BUFFER /dev/fb1\n', 'board.txt:9: device FRAME_BUFFER given twice'))
+                 (good + 'device FRAME_BUFFER /dev/fb1\n', 'board.txt:10: device FRAME_BUFFER given twice'),
+                 (good.replace('superuser_run 5', 'superuser_run 0'), 'board.txt:9: service superuser_run must be'),
+                 (good.replace('service superuser_run 5\n', ''), 'service superuser_run missing'))
         for text, message in cases:
             result = self.run_tool('gen_board.py', self.write('board.txt', text), self.out('board.h'))
             self.assertEqual(1, result.returncode, text)

@@ -24,3 +24,13 @@ if(CORVEL_PLATFORM STREQUAL "host" AND TARGET corvel)
   set_tests_properties(unit_startup_screens PROPERTIES LABELS "startup" TIMEOUT 300
     ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")
 endif()
+if(CORVEL_PLATFORM STREQUAL "host" AND TARGET corvel)
+  # The super-user switch on the System Status view, across power cuts; its
+  # pictures: CORVEL_REGENERATE_PNG=1 ctest -R unit_superuser
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_test(NAME unit_superuser
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/unit_superuser_test.py $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR})
+  string(JOIN " " _emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
+  set_tests_properties(unit_superuser PROPERTIES LABELS "startup" TIMEOUT 300
+    ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")
+endif()

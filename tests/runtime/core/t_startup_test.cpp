@@ -100,6 +100,53 @@ TEST(StartupBurnIn, ClockIsCappedAndTextBounded)
     EXPECT_STREQ(acSmall, "Burn-In");
 }
 
+// A sequence as the keys give it: 'S' down, 'E' right, 'W' left, 'N' up.
+struct SuperUserCase {
+    const char *pcName;
+    const char *pcPresses;
+    SUPER_USER_STEP eLast;
+    int nSwitches;
+};
+
+const SuperUserCase s_aSuperUserCases[] = {
+    {"the run, then right: on", "SSSSE", SUPER_USER_ON, 1},
+    {"the run, then left: off", "SSSSW", SUPER_USER_OFF, 1},
+    {"a run one short", "SSSE", SUPER_USER_BROKEN, 0},
+    {"a run one too long", "SSSSSE", SUPER_USER_BROKEN, 0},
+    {"a run held on begins again", "SSSSSSSSE", SUPER_USER_ON, 1},
+    {"another direction inside the run starts it again", "SSNSSSSE", SUPER_USER_ON, 1},
+    {"after a switch the run is counted anew", "SSSSESE", SUPER_USER_BROKEN, 1},
+    {"up instead of the switching press", "SSSSN", SUPER_USER_BROKEN, 0},
+    {"right alone", "E", SUPER_USER_BROKEN, 0},
+    {"a press of the run", "S", SUPER_USER_RUN, 0},
+};
+
+CURSOR_POSITION s_eCursor(char c)
+{
+    switch (c) {
+    case 'S': return CURSOR_SOUTH;
+    case 'E': return CURSOR_EAST;
+    case 'W': return CURSOR_WEST;
+    default: return CURSOR_NORTH;
+    }
+}
+
+TEST(StartupSuperUser, ARunDownThenRightOrLeftSwitches)
+{
+    for (const SuperUserCase &c : s_aSuperUserCases) {
+        SCOPED_TRACE(c.pcName);
+        U32 u32Run = 0;
+        SUPER_USER_STEP eStep = SUPER_USER_BROKEN;
+        int nSwitches = 0;
+        for (const char *p = c.pcPresses; *p != 0; ++p) {
+            eStep = T_STARTUP_eSuperUserCursor(&u32Run, s_eCursor(*p), 4);
+            nSwitches += eStep == SUPER_USER_ON || eStep == SUPER_USER_OFF;
+        }
+        EXPECT_EQ(eStep, c.eLast);
+        EXPECT_EQ(nSwitches, c.nSwitches);
+    }
+}
+
 TEST(StartupRelease, RunMessageGoesToTheTwentyFiveMailboxesInOrder)
 {
     const MBOX aExpected[] = {M_DISPLAY, M_KEYB,  M_MENU,  M_NVRAM,   M_VIEWKEY, M_VIEW,         M_COM1A,

@@ -1,0 +1,183 @@
+// The store of the chart benchmarks (see chart_bench_store.h).
+#include "chart_bench_store.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench_host_root.h"
+#include "bench_ratio.h"
+#include "g_buffers.h"
+#include "l_utils.h"
+
+#include "color.h"
+#include "g_truetype.h"
+#include "h_database.h"
+#include "item_priority.h"
+#include "system_state.h"
+#include "t_chart.h"
+#include "t_nav.h"
+#include "t_nav_nvram_movinand.h"
+#include "t_nav_priv.h"
+#include "t_nav_twr.h"
+#include "u_nav.h"
+
+namespace {
+
+void s_vSet(FOURCHARID fcid, S32 v)
+{
+    H_DATABASE_bUpdateEverythingS32(fcid, v, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+}
+
+void s_vSetFloat(FOURCHARID fcid, float v)
+{
+    H_DATABASE_bUpdateEverythingFloat(fcid, v, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+}
+
+// A point of a spiral around the boat, within the screen at scale 17.
+POINT s_ptAround(U32 i)
+{
+    return POINT{BENCH_BOAT_X + static_cast<S32>((i * 7919U) % 24000U) - 12000,
+                 BENCH_BOAT_Y + static_cast<S32>((i * 104729U) % 14000U) - 7000};
+}
+
+} // namespace
+
+void BenchChartStore()
+{
+    H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    T_NAV_NVRAM_vInit();
+    nav_task::vStartUp();
+    (void)G_TRUETYPE_bInit();
+    COLOR_vSetStandardPalette();
+    T_CHART_vLoadPalettes(1);
+    s_vSet(FCID("ILAT"), BENCH_BOAT_Y);
+    s_vSet(FCID("ILON"), BENCH_BOAT_X);
+    s_vSetFloat(FCID("ISOG"), 3.0F);
+    s_vSetFloat(FCID("IHDG"), 60.0F);
+    H_DATABASE_bUpdateEverythingU32(FCID("IPFI"), 2, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    s_vSet(FCID("SNCS"), 17);
+    H_DATABASE_bUpdateEverythingBoolean(FCID("SCUV"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingBoolean(FCID("SNUP"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+
+    std::vector<U16> slots;
+    for (U32 i = 0;; i++) {
+        WAYPOINT wp{};
+        wp.u8Status = NAV_SLOT_WAYPOINT;
+        wp.u8Icon = static_cast<U8>(i % NAV_ICON_COUNT);
+        wp.pt = s_ptAround(i);
+        std::snprintf(wp.sName, sizeof wp.sName, "WP%04u", static_cast<unsigned>(i));
+        const U16 u16Slot = T_NAV_nAddWaypoint(&wp, FALSE);
+        if (u16Slot == NAV_UID_NONE || u16Slot >= NAV_WAYPOINT_SLOTS) {
+            break;
+        }
+        slots.push_back(u16Slot);
+    }
+    for (U32 r = 0; r < NAV_ROUTE_SLOTS && !slots.empty(); r++) {
+        ROUTE route{};
+        route.nCount = NAV_ROUTE_WAYPOINTS;
+        std::snprintf(route.sName, sizeof route.sName, "R%02u", static_cast<unsigned>(r));
+        for (U32 k = 0; k < NAV_ROUTE_WAYPOINTS; k++) {
+            route.anWaypoint[k] = slots[(r * NAV_ROUTE_WAYPOINTS + k) % slots.size()];
+        }
+        (void)T_NAV_nAddRoute(&route);
+    }
+    TRACK &track = nav_task::s_CurrentTrack;
+    U_NAV_vClearTrack(&track.sHeader);
+    for (U32 i = 0; track.sHeader.u16Count < TRACK_MAX_POINTS; i++) {
+        U_NAV_vAddTrackPoint(&track, POINT{BENCH_BOAT_X - 12000 + static_cast<S32>(i % 2400) * 10,
+                                           BENCH_BOAT_Y - 6000 + static_cast<S32>((i * 37) % 1200) * 10},
+                             0, FALSE);
+    }
+    for (U32 t = 0; t < 10; t++) {
+        TRACK saved{};
+        U_NAV_vClearTrack(&saved.sHeader);
+        for (U32 i = 0; saved.sHeader.u16Count < TRACK_MAX_POINTS; i++) {
+            U_NAV_vAddTrackPoint(&saved, POINT{BENCH_BOAT_X - 12000 + static_cast<S32>((i * (t + 3)) % 2400) * 10,
+                                               BENCH_BOAT_Y - 7000 + static_cast<S32>(i % 1400) * 10},
+                                 0, FALSE);
+        }
+        char acName[16];
+        std::snprintf(acName, sizeof acName, "TRK%02u", static_cast<unsigned>(t));
+        (void)T_NAV_nAddTrack(&saved, 1000000 + t, acName, FALSE);
+    }
+}
+
+
+namespace {
+
+BITMAP *s_pFrame = nullptr;
+WINDOW_SPECIFICATION s_Spec{};
+CHART_BENCH_DRAW s_pfnDraw = nullptr;
+
+void BM_FullFrame(benchmark::State &state)
+{
+    for (auto _ : state) {
+        T_CHART_vReRenderAll();
+        s_pfnDraw(s_pFrame, &s_Spec);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_CachedFrame(benchmark::State &state)
+{
+    s_pfnDraw(s_pFrame, &s_Spec);
+    for (auto _ : state) {
+        s_pfnDraw(s_pFrame, &s_Spec);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_PageMemcpy(benchmark::State &state)
+{
+    static std::vector<U16> source(800 * 480, 0x1234);
+    for (auto _ : state) {
+        std::memcpy(s_pFrame->pBuffer, source.data(), source.size() * sizeof(U16));
+        benchmark::ClobberMemory();
+    }
+}
+
+} // namespace
+
+int BenchChartFrameMain(int argc, char **argv, LAYER_ID eView, void (*pfnSetUp)(), CHART_BENCH_DRAW pfnDraw)
+{
+    const std::string sRoot = BenchHostRoot();
+    if (sRoot.empty()) {
+        return 1;
+    }
+    std::system((std::string("mkdir -p ") + sRoot + "/usr/corvel").c_str());
+    L_UTILS_vInitKernel();
+    H_DATABASE_vInit();
+    BenchChartStore();
+    if (pfnSetUp != nullptr) {
+        pfnSetUp();
+    }
+    s_pfnDraw = pfnDraw;
+    s_pFrame = G_BUFFERS_pCreateBitmap(800, 480, nullptr, nullptr);
+    s_Spec.currentLayer = eView;
+    s_Spec.activeWindow = SPLIT_FULL_WINDOW;
+    s_Spec.drawWindowType = SPLIT_FULL_WINDOW;
+    s_Spec.drawWindow = WINDOW_LOCATION{0, 479, 799, 0};
+
+    benchmark::RegisterBenchmark("BM_FullFrame", BM_FullFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_CachedFrame", BM_CachedFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_PageMemcpy", BM_PageMemcpy)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto full = reporter.times.find("BM_FullFrame");
+    auto cached = reporter.times.find("BM_CachedFrame");
+    auto page = reporter.times.find("BM_PageMemcpy");
+    if (full != reporter.times.end() && cached != reporter.times.end() && page != reporter.times.end() &&
+        page->second > 0) {
+        std::printf("\nRatios against a memcpy of one page: full frame %.1f, cached frame %.1f\n",
+                    full->second / page->second, cached->second / page->second);
+    }
+    G_BUFFERS_vFreeBitmap(s_pFrame);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,50 @@
+// The picture cache that the plotter, highway and popup charts share (all on
+// the view task): one saved screen of background and grid, the main and
+// left invalidation states, the layer that last drew, and the popup flag
+// that the menu task sets.
+#pragma once
+
+#include <atomic>
+
+#include "nv_types.h"
+#include "t_chart.h"
+#include "u_datum.h"
+#include "u_view.h"
+
+namespace chart_cache {
+
+inline constexpr S32 SCREEN_WIDTH = 800;
+inline constexpr S32 SCREEN_HEIGHT = 480;
+
+extern U16 s_SavedBuffer[SCREEN_WIDTH * SCREEN_HEIGHT]; // physical rows, view task only
+extern CHART_BITMAP_STATE s_stateMain;
+extern CHART_BITMAP_STATE s_stateLeft;
+extern LAYER_ID s_eView;
+extern std::atomic<BOOLEAN> s_bHasChartInPopupWindow;
+
+// Grid spacing in degrees by chart scale (index scale - 9).
+extern const double dLatLonLineSpacing[15];
+
+// Puts the chart's colour-table sections back when another task loaded the
+// standard table over them (the saved picture is then stale).
+void vCheckPalettes();
+// The bitmap's clip rectangle copied into the saved picture (bSave) or back.
+void vCopyPane(BITMAP *pBitmap, BOOLEAN bSave);
+// The clip rectangle of w filled with colour-table entry u32Colour.
+void vFillPane(BITMAP *pBitmap, const WINDOW_LOCATION &w, U32 u32Colour = 100);
+
+// The pane's bitmap (the frame's, clipped to w) and a chart-drawing context
+// on the frame clipped to the pane; sets nWindowWidth.
+void vInitPane(NAV_VIEW_INFO *pNVI, BITMAP *pBitmap, BITMAP *pPane, const WINDOW_LOCATION &w);
+// A full render's background, grid and scale bar (at the right edge in the
+// instrument views, else at the left), the bar centred on row nBarY.
+void vRenderBackground(NAV_VIEW_INFO *pNVI, const WINDOW_LOCATION &w, LAYER_ID eView, S32 nBarY);
+
+// A new layer (remembered) or a pending invalidation (consumed) forces a
+// full render: the saved picture is marked empty.
+BOOLEAN bFullRenderDue(LAYER_ID eView);
+// The pane centre in degrees of the user's datum ("SDTM", else datum 0), in
+// which the grid lines are spaced; FALSE when it has no degrees.
+BOOLEAN bGridCentre(const NAV_VIEW_INFO *pNVI, POSITION *pCentre, DATUM_PLANE *pDatum);
+
+} // namespace chart_cache

@@ -1,0 +1,238 @@
+#!/usr/bin/env python3
+"""The running unit's "Waypoints, Routes, Tracks" window on a seeded root:
+nav_fixture seeds the tree through the store's own calls (Home: A > B > C,
+Thirteen, Empty, MOB, Solo, route RTE, track TRK); the unit starts on that
+root, gps-02.nmea loops into the GPS port, and the window is opened by keys
+from the Nav tab. Then: the sort orders "Z to A" and "Distance", a group
+opened and left, a waypoint's and a route's Delete > Selected > Yes by the
+popup menus (the route's file goes at once, the waypoint's when the window
+closes), a restart on the same root (the tree and the deletions kept), and
+Go To a waypoint of a group by its menu (the window closes, navigation to
+that waypoint starts).
+
+The first screen and the "Z to A" screen are compared with the reviewed
+pictures in png/ (at most 1 % of the pixels off by more than 24 in a
+channel). Regenerate them with
+  CORVEL_REGENERATE_PNG=1 ctest -R unit_nav_window_test
+(run from the build folder), then look at them before committing.
+
+Usage: unit_nav_window_test.py <corvel executable> <nav_fixture executable> <source dir>
+"""
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+CORVEL, FIXTURE, SRC = sys.argv[1], sys.argv[2], sys.argv[3]
+HERE = os.path.dirname(os.path.abspath(__file__))
+PNG_DIR = os.path.join(HERE, "png")
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from unit_drive import MAIN_MENU, MENU_BOX, NO_MENU, Unit, decode_png, differs, until, write_png  # noqa: E402
+
+SCREEN = (0, 0, 800, 480)
+WINDOW_MENU = 13   # "CMNU" while the window is up
+NAV_TAB_LINES = ["Saved Tracks Defaults", "Waypoint Settings", "Current Track", "Waypoints, Routes, Tracks"]
+
+
+def stored_slot(root, name):
+    """The slot of the waypoint file holding a record named name, None without."""
+    folder = os.path.join(root, "usr", "corvel", "wpts")
+    for entry in os.listdir(folder):
+        data = open(os.path.join(folder, entry), "rb").read()
+        if len(data) >= 8 + 28 and data[8 + 16:8 + 28].split(b"\0")[0] == name.encode():
+            return int(entry)
+    return None
+
+
+class Run:
+    def __init__(self, root):
+        self.root = root
+        env = dict(os.environ, CORVEL_HOST_ROOT=root)
+        env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
+        self.log = open(root + ".log", "a")
+        self.unit = subprocess.Popen(os.environ.get("CORVEL_EMULATOR", "").split() + [CORVEL, "quit_sec", "400"],
+                                     stdout=self.log, stderr=self.log, env=env)
+        self.replay = None
+        self.drive = Unit(os.path.join(SRC, "tools", "unitctl"), root)
+        deadline = time.monotonic() + 60
+        while self.drive.run("wait", "1")[0] != 0:
+            if time.monotonic() > deadline:
+                self.fail("the control channel never answered")
+
+    def stop(self):
+        if self.replay is not None and self.replay.poll() is None:
+            self.replay.send_signal(signal.SIGINT)
+            self.replay.wait(10)
+        self.unit.send_signal(signal.SIGINT)
+        try:
+            self.unit.wait(30)
+        except subprocess.TimeoutExpired:
+            self.unit.kill()
+        self.log.close()
+
+    def fail(self, text):
+        print("FAIL:", text)
+        self.stop()
+        with open(self.root + ".log") as f:
+            print("\n".join(f.read().splitlines()[-30:]))
+        sys.exit(1)
+
+    def step(self, what, fn, *args, **kw):
+        try:
+            return fn(*args, **kw)
+        except SystemExit as err:
+            self.fail("%s: %s" % (what, err))
+
+    def value(self, key):
+        return self.drive.value(key)
+
+    def key(self, name, effect=SCREEN):
+        """A key the window answers on the screen (or with the effect given);
+        pressed again when the unit passed it over."""
+        if isinstance(effect, tuple):
+            return self.step("key " + name, self.drive.set_by_key, name, "the screen to answer " + name, effect)
+        return self.step("key " + name, self.drive.set_by_key, name, "the effect of " + name, effect)
+
+    def until(self, what, limit, check):
+        return self.step(what, until, what, limit, check)
+
+    def open_window(self):
+        """The normal run, a GPS, then the window from the Nav tab by keys."""
+        self.until("the normal run", 60, lambda: self.value("CCST") == 3 and (self.value("CVEW") or 0) >= 20)
+        self.replay = subprocess.Popen([sys.executable, os.path.join(SRC, "tools", "nmea_replay.py"),
+                                        os.path.join(SRC, "tests", "serial", "data", "gps-02.nmea"), "--root",
+                                        self.root, "--loop"], stdout=subprocess.DEVNULL)
+        self.until("the GPS detection", 60, lambda: self.drive.run("get", "QTTG")[1].strip().endswith("valid"))
+        self.step("the main menu", self.drive.menu, MAIN_MENU)
+        # The main menu opens on the Setup tab (or the tab shown last); the
+        # Nav tab is found by its first line.
+        for _ in range(6):
+            if self.value("CMNU") == MAIN_MENU and self.nav_tab_shown():
+                break
+            self.step("a tab west", self.drive.tab, "west")
+        for _ in NAV_TAB_LINES:
+            self.key("south", effect=MENU_BOX)
+        # East may be passed over just after south: pressed until it opens.
+        self.step("the window", self.drive.set_by_key, "east", "the window",
+                  lambda: self.value("CMNU") == WINDOW_MENU)
+
+    def nav_tab_shown(self):
+        """Whether the menu shows the Nav tab: its title box is the second."""
+        rows = self.drive.rows(os.path.join(self.root, "tab.png"))
+        # The Nav tab's arrow icon is drawn in colour inside the selected tab
+        # at (270..300, 8..30); the other tabs' boxes there are grey.
+        if rows is None:
+            return False
+        return any(rows[y][3 * x] > 200 and rows[y][3 * x + 2] < 80 for y in range(8, 30) for x in range(270, 300))
+
+    def shot(self, name):
+        path = os.path.join(self.root, name)
+        rows = self.drive.rows(path)
+        if rows is None:
+            self.fail("no screen shot")
+        return rows
+
+    def compare(self, name):
+        rows = self.shot("got-" + name)
+        path = os.path.join(PNG_DIR, name)
+        if os.environ.get("CORVEL_REGENERATE_PNG"):
+            write_png(path, 800, 480, rows)
+            print("wrote", path)
+            return
+        _, _, want = decode_png(path)
+        share = differs(rows, want)
+        if share > 0.01:
+            self.fail("%s: %.1f %% of the pixels differ (picture kept in %s)" % (name, 100 * share, self.root))
+
+
+def main():
+    root = tempfile.mkdtemp(prefix="corvel-navwin-")
+    subprocess.run([os.path.join(SRC, "tools", "seed_identity.py"), root], check=True)
+    subprocess.run([FIXTURE, root], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    solo = stored_slot(root, "Solo")
+    w01 = stored_slot(root, "W01")
+    routes = os.path.join(root, "usr", "corvel", "routes")
+    route_files = sorted(os.listdir(routes))
+    if solo is None or w01 is None or not route_files:
+        print("FAIL: the fixture stored no Solo, W01 or route")
+        sys.exit(1)
+    solo_file = os.path.join(root, "usr", "corvel", "wpts", str(solo))
+
+    u = Run(root)
+    u.open_window()
+    u.compare("unit_window_home.png")          # Home, A to Z, A highlighted
+    # The sort bar: north twice (lower bar, upper bar), then the orders.
+    u.key("north")
+    u.key("north")
+    u.key("east")
+    u.compare("unit_window_z_to_a.png")
+    for _ in range(3):                         # Newest, Oldest, Distance
+        u.key("east")
+    u.shot("distance.png")
+    for _ in range(4):
+        u.key("west")
+    # Back to the list: south twice; A is the first row. East opens its
+    # menu, East on "Open" opens it; West comes back.
+    u.key("south")
+    u.key("south")
+    u.key("east")
+    u.key("east")
+    opened = u.shot("group_a.png")
+    u.key("west")
+    if u.shot("home_again.png") == opened:
+        u.fail("West left the group open")
+
+    # Solo (row 5: A, Empty, MOB, RTE, Solo, TRK, Thirteen): Delete >
+    # Selected > Yes.
+    for _ in range(4):
+        u.key("south")
+    u.key("east")                              # its menu, on "Edit"
+    u.key("south")                             # "Delete"
+    u.key("east")                              # "Selected"
+    u.key("east")                              # the question
+    u.key("east")                              # Yes
+    if not os.path.exists(solo_file):
+        u.fail("the waypoint's file went before the window closed")
+    # RTE is now the fourth row; its "Delete" is the fifth entry.
+    for _ in range(3):
+        u.key("south")
+    u.key("east")
+    for _ in range(4):
+        u.key("south")
+    u.key("east")
+    u.key("east")
+    u.key("east")
+    u.until("the route's file to go", 10, lambda: not os.listdir(routes))
+    u.key("exit")                              # the lower bar
+    u.key("exit", effect=lambda: u.value("CMNU") == NO_MENU)
+    u.until("the waypoint's file to go", 10, lambda: not os.path.exists(solo_file))
+    u.stop()
+
+    # Restarted on the same root: the deletions and the groups are kept.
+    u = Run(root)
+    u.open_window()
+    if os.path.exists(solo_file) or os.listdir(routes):
+        u.fail("a deleted item came back at the restart")
+    if not os.listdir(os.path.join(root, "usr", "corvel", "tracks")):
+        u.fail("the seeded track was lost")
+    u.shot("restart.png")
+    # Thirteen is the fifth row (A, Empty, MOB, TRK, Thirteen: capitals
+    # first); W01 its first. "Go To" is the seventh entry of a waypoint's
+    # menu.
+    for _ in range(4):
+        u.key("south")
+    u.key("east")
+    u.key("east")
+    u.key("east")
+    for _ in range(6):
+        u.key("south")
+    u.key("east", effect=lambda: u.value("CMNU") == NO_MENU)
+    u.until("navigation to W01", 20, lambda: u.value("INIP") == 1 and u.value("IDWP") == w01)
+    u.stop()
+    print("PASS")
+
+
+if __name__ == "__main__":
+    main()

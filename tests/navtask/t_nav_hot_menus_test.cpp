@@ -1,0 +1,279 @@
+// The express items that follow the cursor, read back from the menu task's
+// own registry: the navigation task's messages are handed to the real menu
+// task code, so "in that pane only" means what the menu would show.
+#include <algorithm>
+#include <vector>
+
+#include "h_memory.h"
+#include "l_mbox.h"
+#include "l_mutex.h"
+#include "lang_text.h"
+#include "nav_task_fixture.h"
+#include "t_menu.h"
+#include "t_menu_state.h"
+#include "t_nav_hot_menus.h"
+#include "t_nav_overlay.h"
+#include "t_nav_peers.h"
+#include "t_nav_target_grid.h"
+
+using namespace nav_task_test;
+
+namespace {
+
+class HotMenuTest : public NavTaskTest {
+protected:
+    void SetUp() override
+    {
+        NavTaskTest::SetUp();
+        H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+        (void)L_MUTEX_LockWait(RES_MENU);
+        T_MENU_vInit();
+        (void)L_MUTEX_Unlock(RES_MENU);
+        DrainMailbox(M_MENU);
+        T_NAV_vResetHotMenus();
+        SetS32(FCID("CVEW"), CHART_VIEW_PRIORITY);
+        SetU32(FCID("CVAS"), SPLIT_FULL_WINDOW);
+        nav_task::s_b_GPSDetected.store(TRUE);
+        for (const nav_task::NAV_PANE &pane : nav_task::s_aNavViews) {
+            (void)U_MENU_bRegisterExpressMenu(pane.eView, pane.eSplit);
+        }
+        nav_task::vUpdateCursorWaypoint(nav_task::NO_SLOT);
+        Apply();
+
+        u16A = AddWaypoint("ALPHA", 1000, 1000);
+        u16B = AddWaypoint("BRAVO", 2000, 1000);
+        u16C = AddWaypoint("CHARLIE", 3000, 1000);
+        s32First = AddRoute("FIRST", {u16A, u16B});
+        s32Second = AddRoute("SECOND", {u16C, u16A});
+    }
+
+    void TearDown() override
+    {
+        Apply();
+        nav_task::s_b_GPSDetected.store(FALSE);
+        NavTaskTest::TearDown();
+    }
+
+    static S32 AddRoute(const char *pcName, std::vector<U16> waypoints)
+    {
+        ROUTE route{};
+        route.nCount = static_cast<U16>(waypoints.size());
+        std::strncpy(route.sName, pcName, sizeof route.sName - 1);
+        std::copy(waypoints.begin(), waypoints.end(), route.anWaypoint);
+        return static_cast<S32>(T_NAV_nAddRoute(&route));
+    }
+
+    // The menu task applies what the navigation task sent.
+    static void Apply()
+    {
+        (void)L_MUTEX_LockWait(RES_MENU);
+        for (GENERIC_MESSAGE *pMsg = L_MBOX_Receive(M_MENU); pMsg != nullptr; pMsg = L_MBOX_Receive(M_MENU)) {
+            T_MENU_vHandleMessage(pMsg);
+            H_MEMORY_vDumpMail(pMsg);
+        }
+        (void)L_MUTEX_Unlock(RES_MENU);
+    }
+
+    // The titles of one pane's express menu.
+    static std::vector<MENU_TEXT> Items(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit)
+    {
+        std::vector<MENU_TEXT> titles;
+        for (const HOT_MENU &hot : g_tMenu.hotMenus) {
+            if (hot.view == eView && hot.type == eSplit) {
+                for (const MENU_ITEM *p = hot.pFirstItem; p != nullptr; p = p->pNextMenu) {
+                    titles.push_back(p->pMenuTitle);
+                }
+            }
+        }
+        return titles;
+    }
+
+    static int Count(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit, MENU_TEXT pTitle)
+    {
+        const std::vector<MENU_TEXT> titles = Items(eView, eSplit);
+        return static_cast<int>(std::count(titles.begin(), titles.end(), pTitle));
+    }
+
+    static int RouteItems(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit)
+    {
+        int n = 0;
+        for (MENU_TEXT p : {Cursor_Route_0, Cursor_Route_1, Cursor_Route_2, Cursor_Route_3, Cursor_Route_4}) {
+            n += Count(eView, eSplit, p);
+        }
+        return n;
+    }
+
+    static const MENU_ITEM *Item(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit, MENU_TEXT pTitle)
+    {
+        for (const HOT_MENU &hot : g_tMenu.hotMenus) {
+            if (hot.view == eView && hot.type == eSplit) {
+                for (const MENU_ITEM *p = hot.pFirstItem; p != nullptr; p = p->pNextMenu) {
+                    if (p->pMenuTitle == pTitle) {
+                        return p;
+                    }
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    static void Cursor(U32 u32Slot)
+    {
+        nav_task::vUpdateCursorWaypoint(u32Slot);
+        Apply();
+    }
+
+    U16 u16A = 0xFFFF;
+    U16 u16B = 0xFFFF;
+    U16 u16C = 0xFFFF;
+    S32 s32First = -1;
+    S32 s32Second = -1;
+};
+
+constexpr LAYER_ID kChart = CHART_VIEW_PRIORITY;
+constexpr SPLIT_WINDOW_TYPE kFull = SPLIT_FULL_WINDOW;
+
+TEST_F(HotMenuTest, SnapOntoAWaypointOfTwoRoutesGivesItsItemsInThatPaneOnly)
+{
+    EXPECT_EQ(Count(kChart, kFull, Mark), 1);
+    Cursor(u16A);
+    EXPECT_EQ(Count(kChart, kFull, Cursor_Waypoint), 1);
+    EXPECT_EQ(Count(kChart, kFull, Cursor_Route_0), 1);
+    EXPECT_EQ(Count(kChart, kFull, Cursor_Route_1), 1);
+    EXPECT_EQ(RouteItems(kChart, kFull), 2);
+    EXPECT_EQ(Count(kChart, kFull, Mark), 0);
+    EXPECT_EQ(GetU32(FCID("IRT0")), static_cast<U32>(s32First));
+    EXPECT_EQ(GetU32(FCID("IRT1")), static_cast<U32>(s32Second));
+    // Every other pane keeps "Mark" and gets none of the cursor's items.
+    for (const nav_task::NAV_PANE &pane : nav_task::s_aNavViews) {
+        if (pane.eView == kChart) {
+            continue;
+        }
+        SCOPED_TRACE(static_cast<int>(pane.eView));
+        EXPECT_EQ(Count(pane.eView, pane.eSplit, Cursor_Waypoint), 0);
+        EXPECT_EQ(RouteItems(pane.eView, pane.eSplit), 0);
+        EXPECT_EQ(Count(pane.eView, pane.eSplit, Mark), 1);
+    }
+
+    Cursor(nav_task::NO_SLOT);
+    EXPECT_EQ(Count(kChart, kFull, Cursor_Waypoint), 0);
+    EXPECT_EQ(RouteItems(kChart, kFull), 0);
+    EXPECT_EQ(Count(kChart, kFull, Mark), 1);
+    EXPECT_EQ(GetU32(FCID("IRT0")), 0xFFFFFFFFU);
+}
+
+TEST_F(HotMenuTest, ARouteBeingTravelledOffersOnlyEditAndDelete)
+{
+    SetS32(FCID("CCRT"), s32Second);
+    Cursor(u16A);
+    const MENU_ITEM *pOther = Item(kChart, kFull, Cursor_Route_0);
+    const MENU_ITEM *pTravelled = Item(kChart, kFull, Cursor_Route_1);
+    ASSERT_NE(pOther, nullptr);
+    ASSERT_NE(pTravelled, nullptr);
+    EXPECT_EQ(pOther->parameters.actionList.numberChoices, 4U);
+    EXPECT_EQ(pTravelled->parameters.actionList.numberChoices, 2U);
+}
+
+TEST_F(HotMenuTest, DeletingARouteFromItsItemRebuildsTheOthers)
+{
+    Cursor(u16A);
+    T_NAV_vDeleteCursoredRoute0();
+    Apply();
+    EXPECT_EQ(T_NAV_pGetRoute(static_cast<U32>(s32First))->nCount, 0);
+    EXPECT_EQ(RouteItems(kChart, kFull), 1);
+    EXPECT_EQ(GetU32(FCID("IRT0")), static_cast<U32>(s32Second));
+    EXPECT_EQ(Count(kChart, kFull, Cursor_Waypoint), 1);
+}
+
+TEST_F(HotMenuTest, AWaypointARouteUsesIsNotDeleted)
+{
+    Cursor(u16A);
+    T_NAV_vDeleteCursorWaypoint();
+    EXPECT_NE(T_NAV_pGetUsedWaypoint(u16A), nullptr);
+    const U16 u16Free = AddWaypoint("LONE", 5000, 5000);
+    Cursor(u16Free);
+    T_NAV_vDeleteCursorWaypoint();
+    Apply();
+    EXPECT_EQ(T_NAV_pGetUsedWaypoint(u16Free), nullptr);
+    // The store cleared the cursor: "Mark" is back.
+    EXPECT_EQ(GetU32(FCID("ICWP")), 0xFFFFU);
+    EXPECT_EQ(Count(kChart, kFull, Mark), 1);
+    EXPECT_EQ(Count(kChart, kFull, Cursor_Waypoint), 0);
+}
+
+TEST_F(HotMenuTest, GoToMenuListsTheRoutesThroughTheWaypoint)
+{
+    struct CASE {
+        const char *pcName;
+        std::vector<S32> routes;
+        S32 s32Travelled;
+        std::vector<MENU_TEXT> expected;
+    };
+    const std::vector<CASE> cases = {
+        {"one route", {s32First}, -1,
+         {GoTo_Position, Forward_From_Point, Reverse_From_Point, Travel_Forward, Travel_Reverse, Nav_Data}},
+        {"one route, travelled", {s32First}, s32First,
+         {GoTo_Position, Forward_From_Point, Reverse_From_Point, Nav_Data}},
+        {"three routes", {s32First, s32Second, 7}, 7, {GoTo_Position, GoTo_Route_0, GoTo_Route_1, GoTo_Route_Travelled, Nav_Data}},
+    };
+    for (const CASE &c : cases) {
+        SCOPED_TRACE(c.pcName);
+        for (U32 k = 0; k < 5; ++k) {
+            nav_task::s_aRoutesUnderCursor[k] = k < c.routes.size() ? c.routes[k] : -1;
+        }
+        SetS32(FCID("CCRT"), c.s32Travelled);
+        MENU_TEXT items[12] = {};
+        const char *pcSecond = nullptr;
+        const U32 n = T_NAV_u32GoToMenuItems(items, 12, &pcSecond);
+        EXPECT_EQ(std::vector<MENU_TEXT>(items, items + n), c.expected);
+        if (c.routes.size() == 1) {
+            ASSERT_NE(pcSecond, nullptr);
+            EXPECT_STREQ(pcSecond, "FIRST");
+        } else {
+            EXPECT_EQ(pcSecond, nullptr);
+        }
+    }
+}
+
+TEST_F(HotMenuTest, TargetAndGridExcludeEachOther)
+{
+    T_NAV_vAddWaypointTarget(u16A);
+    Apply();
+    EXPECT_EQ(GetU32(FCID("ITWP")), u16A);
+    T_NAV_vAddWaypointGrid(u16B);
+    Apply();
+    EXPECT_EQ(GetU32(FCID("ITWP")), 0xFFFFU);
+    EXPECT_EQ(GetU32(FCID("IGWP")), u16B);
+    for (const nav_task::NAV_PANE &pane : nav_task::s_aNavViews) {
+        SCOPED_TRACE(static_cast<int>(pane.eView));
+        EXPECT_EQ(Count(pane.eView, pane.eSplit, Remove_Grid), 1);
+        EXPECT_EQ(Count(pane.eView, pane.eSplit, Remove_Target), 0);
+    }
+    // Rings on the cursor waypoint move there and take the grid away.
+    Cursor(u16C);
+    T_NAV_vTargetCursorWaypoint();
+    Apply();
+    EXPECT_EQ(GetU32(FCID("ITWP")), u16C);
+    EXPECT_EQ(GetU32(FCID("IGWP")), 0xFFFFU);
+    EXPECT_EQ(Count(kChart, kFull, Remove_Target), 1);
+    EXPECT_EQ(Count(kChart, kFull, Remove_Grid), 0);
+    T_NAV_vRemoveTarget();
+    Apply();
+    EXPECT_EQ(GetU32(FCID("ITWP")), 0xFFFFU);
+    EXPECT_EQ(Count(kChart, kFull, Remove_Target), 0);
+}
+
+TEST_F(HotMenuTest, CursorToWaypointFollowsWhetherWaypointsExist)
+{
+    T_NAV_vUpdateCursorToWaypointMenu();
+    Apply();
+    EXPECT_TRUE(T_NAV_bCursorToWaypointMenuCreated());
+    EXPECT_EQ(Count(kChart, kFull, Cursor_To_Waypoint), 1);
+    EXPECT_EQ(Count(BIRDS_EYE_VIEW_PRIORITY, kFull, Cursor_To_Waypoint), 0);
+    T_NAV_vUnregister_CursorTo_Waypoint_Menu();
+    Apply();
+    EXPECT_FALSE(T_NAV_bCursorToWaypointMenuCreated());
+    EXPECT_EQ(Count(kChart, kFull, Cursor_To_Waypoint), 0);
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The running unit with a GPS and the down-imaging transducer it starts
+# with: once the chart views are there, "Chart/Sonar/Down Combo View" is
+# made visible in the main menu's Views tab, and VIEW then reaches the chart
+# view with the 2-D picture stacked over the down-looking one (53). Its
+# right pane shows both pictures with the divider between them.
+# Usage: unit_stacked_test.sh <corvel executable> <source dir> <sonar simulation folder>
+set -euo pipefail
+corvel=$1
+src=$2
+sim=$3
+# shellcheck source=../support/unit_sonar_root.sh
+. "$src/tests/support/unit_sonar_root.sh" stacked
+replay=
+trap 'if [ -n "$replay" ]; then kill "$replay" 2>/dev/null || true; fi
+      if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$root" "$log"' EXIT
+
+start_unit 300
+"$src/tools/unitctl" wait 30 >/dev/null || fail "the control channel never answered"
+python3 "$src/tools/nmea_replay.py" "$src/tests/serial/data/gps-02.nmea" --root "$root" --loop >/dev/null 2>&1 &
+replay=$!
+
+python3 - "$src/tools/unitctl" "$root" "$log" <<'PY' || fail "the stacked chart view"
+import os, sys, time
+tool, root, log = sys.argv[1], sys.argv[2], sys.argv[3]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(tool)), "..", "tests", "support"))
+from unit_drive import MAIN_MENU, MENU_BOX, NO_MENU, Unit, decode_png, until, within  # noqa: E402
+
+STACKED = 53
+unit = Unit(tool, root)
+run, value = unit.run, unit.value
+
+until("the normal run", 60, lambda: value("CCST") == 3 and (value("CVEW") or 0) >= 20)
+# The navigation task registers the combination views once the GPS is seen.
+until("the stacked view's registration", 90,
+      lambda: "register Chart/2D/DI view" in open(log, errors="replace").read())
+assert value("SVC1") == 0, "the stacked view is visible before it was chosen"
+
+# The Views tab, east of Setup, where the main menu opens. Each line is a
+# view's Hidden/Visible choice: east makes a hidden view visible (a visible
+# one does not change), west takes back a view that was not ours. Its lines
+# reach further down the panel than the Setup tab's.
+PANEL = (MENU_BOX[0], 0, MENU_BOX[2], 440)
+unit.menu(MAIN_MENU)
+unit.tab("east")
+
+
+def east_changes():
+    for _ in range(3):  # east may be passed over just after north or south
+        before = unit.area(PANEL)
+        run("key", "east", "100")
+        if within(2, lambda: unit.area(PANEL) != before, 0.1):
+            return True
+    return False
+
+
+for line in range(30):
+    unit.key("south", effect=PANEL)
+    changed = east_changes()
+    if within(3 if changed else 0, lambda: value("SVC1") == 1, 0.1):
+        break
+    if changed:
+        unit.set_by_key("west", "the view of line %d hidden again" % line, PANEL)
+else:
+    raise SystemExit("no line of the Views tab sets SVC1")
+unit.menu(NO_MENU)
+
+seen = []
+while value("CVEW") != STACKED:
+    view = value("CVEW")
+    if view in seen:
+        raise SystemExit("VIEW never reaches %d (views %r)" % (STACKED, seen))
+    seen.append(view)
+    unit.key("view", 150, effect=lambda: value("CVEW") != view)
+
+# The sonar pane is right of the chart. Drawn, it has the divider: its two
+# middle rows (239 and 240 from the top) one colour across the pane, the
+# rows beside them another; and a picture in each half.
+def pane():
+    path = os.path.join(root, "stacked.png")
+    assert run("shot", path)[0] == 0, "no shot"
+    return decode_png(path)[2]
+
+
+def colours(rows, top):
+    return len({bytes(rows[y][3 * x:3 * x + 3]) for y in range(top, top + 236, 3) for x in range(500, 760, 3)})
+
+
+def stacked_drawn():
+    rows = pane()
+    line = lambda y: {bytes(rows[y][3 * x:3 * x + 3]) for x in range(500, 760)}  # noqa: E731
+    middle, beside = line(239) | line(240), line(238) | line(241)
+    drawn = len(middle) == 1 and len(beside) == 1 and middle != beside
+    return drawn and colours(rows, 0) >= 6 and colours(rows, 242) >= 6
+
+
+if not within(30, stacked_drawn, 0.3):
+    rows = pane()
+    raise SystemExit("the stacked pane is not drawn (%d and %d colours in its halves)"
+                     % (colours(rows, 0), colours(rows, 242)))
+print("views on the way: %r, then %d" % (seen, STACKED))
+PY
+
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+pid=
+echo "PASS"
