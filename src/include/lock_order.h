@@ -23,7 +23,9 @@ enum LOCK_LEVEL {
     // Pairs: RES_MENU (menu task, menu layers) before RES_MESSAGEBOX_CONF
     // (the language-mode question is set up while a menu message is
     // handled) and before RES_NAV_DATA (menu lines copy navigation names).
-    // Navigation: RES_NAV_EDIT, then RES_NAV_DATA (every navigation table;
+    // Navigation: RES_NAV_EDIT (the navigation edit dialogs and the waypoint
+    // window's state; recursive: the dialogs' answers retake it), then
+    // RES_NAV_DATA (every navigation table;
     // the menu, view, message-box, remote, NMEA and PC-link threads take it
     // around a whole change or read, set flag, add and clear flag of a mark
     // included), then RES_STATIC_TRACK (the one saved-track buffer) or

@@ -15,17 +15,11 @@
 
 
 // ---- Navigation data screens: no window, no dialogs; every waypoint visible.
-__attribute__((weak)) BOOLEAN T_NAV_EDIT_bHandleKeys(const MSG_KEY_CHANGE *)
-{
-    return FALSE;
-}
-
 __attribute__((weak)) void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void) {}
 __attribute__((weak)) BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32)
 {
     return TRUE;
 }
-__attribute__((weak)) void T_NAV_EDIT_vReset(U32) {}
 __attribute__((weak)) void T_NAV_GROUP_vSetWaypointVisible(U32) {}
 
 // The next free route number as the route dialogs name it.
@@ -49,17 +43,9 @@ __attribute__((weak)) char *T_NAV_GROUP_pGetDefaultRouteName(void)
     return nullptr;
 }
 
-__attribute__((weak)) BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(NAV_POINT_CHOSEN, BOOLEAN, const char *, BOOLEAN,
-                                                              BOOLEAN, BOOLEAN)
-{
-    return FALSE;
-}
-
 __attribute__((weak)) void T_NAV_GROUP_vWaypointSettings_Setup(void) {}
 __attribute__((weak)) void T_NAV_GROUP_vSelectWaypointIconForMark(void) {}
 __attribute__((weak)) void T_NAV_GROUP_vSelectWaypointIconForVesselMark(void) {}
-__attribute__((weak)) void T_NAV_EDIT_vCurrentTrackAppearanceSetup(void) {}
-__attribute__((weak)) void T_NAV_EDIT_vTrackDefaultsSetup(void) {}
 
 // ---- Dialogs of the navigation data screens that the express menus open:
 // none opens yet; a waypoint leaves the two groups every mark is filed in.
@@ -75,11 +61,3 @@ __attribute__((weak)) BOOLEAN T_NAV_EDIT_bSelectWaypointSetup(NAV_WAYPOINT_CHOSE
 {
     return FALSE;
 }
-__attribute__((weak)) BOOLEAN T_NAV_vAisTargetListSetup(void)
-{
-    return FALSE;
-}
-__attribute__((weak)) void T_NAV_EDIT_vAisLimitsSetUp(void) {}
-
-// ---- The AIS target list.
-__attribute__((weak)) void T_NAV_vDeleteTargetListIndex(U32, S32) {}

@@ -547,7 +547,12 @@ void vStartUp()
         vSubscribe(fcidOf(pc), FALSE);
     }
     vCreateBoolean("CCNC", FALSE);
-    vCreateBoolean("SCTV", TRUE);
+    // The current track's visibility is the user's once saved: a start
+    // creates it only on a unit that never stored it.
+    BOOLEAN bTrackVisible = TRUE;
+    if (!H_DATABASE_bFetchBoolean(FCID("SCTV"), &bTrackVisible, nullptr, nullptr)) {
+        vCreateBoolean("SCTV", TRUE);
+    }
     vCreateBoolean("IARO", FALSE);
     vCreateBoolean("IARA", TRUE);
     vCreateBoolean("IAZR", TRUE);

@@ -469,6 +469,11 @@ void T_NAV_vCursorToWaypoint(U32 u32Slot)
 
 namespace nav_task {
 
+void vPublishCursorAt(const POINT &cursor, const POINT &boat, float fHeading)
+{
+    vPublishCursor(cursor, boat, fHeading, TRUE);
+}
+
 void vUpdateCursorWaypoint(U32 u32Slot)
 {
     (void)H_DATABASE_bUpdateValueU32(FCID("ICWP"), u32Slot, P_NORMAL);

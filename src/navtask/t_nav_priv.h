@@ -115,6 +115,9 @@ void vSimulatorStep();
 
 // ---- Cursor (t_nav_cursor.cpp).
 void vUpdateCursorWaypoint(U32 u32Slot);
+// Puts the chart cursor at a point with a heading (cursor keys, distance
+// and bearing from the boat).
+void vPublishCursorAt(const POINT &cursor, const POINT &boat, float fHeading);
 
 // ---- Helpers (t_nav.cpp).
 // Boat position: TRUE when "ILAT" and "ILON" exist and are valid.

@@ -60,6 +60,10 @@ TEST_F(NavStartTest, StoredSettingsStayAndAFactoryResetWritesTheDefaults)
     EXPECT_EQ(GetS32(FCID("SNTI")), 1);
     EXPECT_EQ(GetS32(FCID("SNLT")), 6532084);
     EXPECT_EQ(GetS32(FCID("SNLN")), -117220);
+    // A current track the user hid stays hidden over a restart.
+    SetBool(FCID("SCTV"), FALSE);
+    StartTask();
+    EXPECT_EQ(GetU32(FCID("SCTV")), 0U);
     Send(CMD_ID_RESET_POS);
     EXPECT_EQ(GetFloat(FCID("SNAO")), 100.0F);
     EXPECT_FLOAT_EQ(GetFloat(FCID("SNOS")), 2.2352F);

@@ -1,0 +1,111 @@
+// Fuzz target of the AIS target list and the AIS limits editor: any bytes
+// become up to twenty target records (unterminated names, any ship type,
+// NaN or huge courses, speeds and times), the stored limits, key presses
+// and removal notices; the list and the editor are drawn into guarded
+// canvases, which must keep their guards.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "color.h"
+#include "g_truetype.h"
+#include "guarded_canvas.h"
+#include "h_database.h"
+#include "item_priority.h"
+#include "l_utils.h"
+#include "nav_fuzz_support.h"
+#include "t_nav_edit.h"
+#include "t_nav_edit_priv.h"
+#include "test_ais_table.h"
+
+namespace {
+
+using nav_fuzz::Reader;
+
+void s_vInitOnce()
+{
+    static bool bDone = false;
+    if (bDone) {
+        return;
+    }
+    bDone = true;
+    L_UTILS_vInitKernel();
+    H_DATABASE_vInit();
+    COLOR_vSetStandardPalette();
+    nav_fuzz::vCheck(G_TRUETYPE_bInit());
+    nav_task_test::InstallAisTable(true);
+}
+
+void s_vKey(U32 u32Key, CURSOR_POSITION eCursor, U32 u32Count)
+{
+    MSG_KEY_CHANGE k{};
+    k.key = u32Key;
+    k.state = KEY_DOWN;
+    k.cursor = eCursor;
+    k.count = u32Count;
+    (void)T_NAV_EDIT_bHandleKeys(&k);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    s_vInitOnce();
+    Reader in(data, size);
+    auto &table = nav_task_test::AisTable();
+    table.clear();
+    const U32 u32Count = in.get<uint8_t>() % 21;
+    for (U32 i = 0; i < u32Count; ++i) {
+        nav_task_test::TestAisTarget t{};
+        in.take(&t.info, sizeof t.info);
+        table.push_back(t);
+    }
+    H_DATABASE_bUpdateEverythingBoolean(FCID("SAIS"), in.get<uint8_t>() & 1, P_NORMAL, D_UNKNOWN, nullptr,
+                                        DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingFloat(FCID("SCPA"), in.get<float>(), P_NORMAL, D_UNKNOWN, nullptr,
+                                      DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingU32(FCID("STCP"), in.get<U32>(), P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+
+    test_support::GuardedCanvas canvas(800, 480);
+    WINDOW_SPECIFICATION spec{};
+    (void)T_NAV_vAisTargetListSetup();
+    T_NAV_vAisRenderTargetList(&canvas.bmp, &spec);
+    nav_fuzz::vCheck(canvas.guardsIntact());
+    while (in.more() && T_NAV_EDIT_eState() == NAV_AIS_LIST) {
+        const uint8_t u8 = in.get<uint8_t>();
+        if ((u8 & 0xC0) == 0xC0 && !table.empty()) {
+            // A target leaves, as the NMEA task reports it.
+            const size_t at = in.get<uint8_t>() % table.size();
+            const U32 u32Mmsi = table[at].info.aisInfo.MMSI;
+            table.erase(table.begin() + static_cast<std::ptrdiff_t>(at));
+            nav_edit::vNoteTargetRemoved(u32Mmsi, static_cast<S32>(at));
+        } else if ((u8 & 0xC0) == 0x80) {
+            s_vKey(KEYBIT_EXIT, CURSOR_UP, 1);
+        } else {
+            // East would move the chart cursor: the list's own keys only.
+            const CURSOR_POSITION eDir = (u8 & 1) ? CURSOR_NORTH : CURSOR_SOUTH;
+            s_vKey(KEYBIT_CURSOR, eDir, 1 + (u8 >> 4));
+        }
+        T_NAV_vAisRenderTargetList(&canvas.bmp, &spec);
+        nav_fuzz::vCheck(canvas.guardsIntact());
+    }
+    T_NAV_EDIT_vReset(P_NORMAL);
+
+    // The limits editor over the stored limits, edited by the rest.
+    T_NAV_EDIT_vAisLimitsSetUp();
+    for (int i = 0; i < 64 && in.more() && T_NAV_EDIT_eState() == NAV_EDIT_AIS_CPA_LIMIT; ++i) {
+        const uint8_t u8 = in.get<uint8_t>();
+        static const CURSOR_POSITION s_aeDir[] = {CURSOR_NORTH, CURSOR_EAST, CURSOR_SOUTH, CURSOR_WEST};
+        if ((u8 & 0x70) == 0x70) {
+            s_vKey(0x200, CURSOR_UP, 1);
+        } else {
+            s_vKey(KEYBIT_CURSOR, s_aeDir[u8 & 3], 1);
+        }
+        T_NAV_EDIT_vRender(&canvas.bmp, &spec);
+        nav_fuzz::vCheck(canvas.guardsIntact());
+    }
+    T_NAV_EDIT_vReset(P_NORMAL);
+    table.clear();
+    return 0;
+}
