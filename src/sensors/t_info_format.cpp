@@ -380,7 +380,8 @@ void T_INFO_vFormatTimeAscii(time_t nTime, BOOLEAN bIncludeSeconds, BOOLEAN bInc
     }
     if (sDate != nullptr) {
         U32 u32Format = 0;
-        const int nYear = (tmLocal.tm_year + 1900 - 2000) % 100;
+        // Two digits of any year: 1969 is "69", not "-31".
+        const int nYear = ((tmLocal.tm_year % 100) + 100) % 100;
         if (H_DATABASE_bFetchU32(FCID("SIDF"), &u32Format, nullptr, nullptr) == FALSE) {
             std::strcpy(acWork, DASHES);
         } else if (u32Format == F_DDMMYY) {

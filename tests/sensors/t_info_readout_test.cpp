@@ -167,6 +167,9 @@ TEST_P(ReadoutTest, TimeSpansAndClockTimes)
     T_INFO_vFormatTimeAscii(kMidnight + 17 * 3600, FALSE, FALSE, acTime, acDate, nullptr, FALSE);
     EXPECT_STREQ(acTime, "13:00");
     EXPECT_STREQ(acDate, "03/20/13");
+    // 1400 s after 1970 is still 1969 five hours west.
+    T_INFO_vFormatTimeAscii(1400, FALSE, FALSE, acTime, acDate, nullptr, FALSE);
+    EXPECT_STREQ(acDate, "12/31/69");
     T_INFO_vFormatTimeAscii(0, FALSE, FALSE, acTime, acDate, nullptr, FALSE);
     EXPECT_STREQ(acTime, "");
     EXPECT_STREQ(acDate, "");

@@ -64,7 +64,7 @@ def commands_and_navigation():
     check(u.ask(b"#RQQQQ\r", b"\r") == NAK, "R of a missing key")
     every = u.ask(b"#R\r", b"\r\n", 60)  # every setting: a few kilobytes at 38400 bit/s
     check(every.startswith(b"#") and item(b"SMDL", 573) in every and every.endswith(b"\r\n"),
-          "R lists every S key: %r" % every[-80:])
+          "R lists every S key: %r ... %r (%d bytes)" % (every[:40], every[-40:], len(every)))
     check(u.ask(b"#sSMDL\r") == b"#" + item(b"SMDL", 573) + b"\r\n", "s with a bare key reads it")
     two = item(b"SZZA", 0x12AB) + item(b"SZZB", 7)
     check(u.ask(b"#s" + two + b"\r", ACK + ACK) == ACK + ACK, "two items back to back")

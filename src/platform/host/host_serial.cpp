@@ -15,12 +15,15 @@
 //   stand-in keeps the terminal side open itself (so the master never sees
 //   a hang-up), counts the outside opens of the terminal (inotify), sends
 //   nothing while there are none, and drops a backlog that an open but idle
-//   listener leaves unread. A program that opens the port later starts on a
-//   clean line, as it would on a wire.
+//   listener leaves unread. A listener is idle when it has taken none of the
+//   bytes for a while; one that reads, however slowly, gets every byte, as a
+//   PC's serial driver buffers a wire. A program that opens the port later
+//   starts on a clean line, as it would on a wire.
 #include "host_device.h"
 #include "host_devices.h"
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -34,9 +37,12 @@
 
 namespace {
 
-// Unread bytes at the terminal side beyond which nobody is taken to listen.
+// Unread bytes at the terminal side beyond which an idle listener's backlog
+// is dropped.
 constexpr int BACKLOG_LIMIT = 2048;
-// How long a write may wait for room before its bytes are dropped.
+// How long a listener may take none of the bytes before it counts as idle.
+constexpr std::chrono::milliseconds LISTENER_IDLE{2000};
+// One wait for room in the terminal.
 constexpr int WRITE_WAIT_MS = 100;
 
 class HostSerialPort : public HostDevice {
@@ -115,16 +121,33 @@ public:
         if (!bListened()) {
             return static_cast<ssize_t>(uCount); // into the void
         }
-        int nUnread = 0;
-        if (::ioctl(m_nPeer, FIONREAD, &nUnread) == 0 && nUnread > BACKLOG_LIMIT) {
-            ::tcflush(m_nPeer, TCIFLUSH);
+        std::lock_guard<std::mutex> lock(m_writeMutex);
+        for (;;) {
+            const auto now = std::chrono::steady_clock::now();
+            int nUnread = 0;
+            if (::ioctl(m_nPeer, FIONREAD, &nUnread) == 0) {
+                if (nUnread < m_nUnreadAfterWrite) {
+                    m_tListenerTook = now; // the listener read since the last write
+                }
+                m_nUnreadAfterWrite = nUnread;
+                if (nUnread > BACKLOG_LIMIT && now - m_tListenerTook > LISTENER_IDLE) {
+                    ::tcflush(m_nPeer, TCIFLUSH);
+                    m_nUnreadAfterWrite = 0;
+                }
+            }
+            pollfd pfd = {nFd, POLLOUT, 0};
+            if (::poll(&pfd, 1, WRITE_WAIT_MS) > 0 && (pfd.revents & POLLOUT) != 0) {
+                const ssize_t n = ::write(nFd, pvBuffer, uCount);
+                if (n > 0) {
+                    m_nUnreadAfterWrite += static_cast<int>(n);
+                }
+                return n;
+            }
+            if (now - m_tListenerTook > LISTENER_IDLE) {
+                // Nobody takes the bytes: they leave the wire unheard.
+                return static_cast<ssize_t>(uCount);
+            }
         }
-        pollfd pfd = {nFd, POLLOUT, 0};
-        if (::poll(&pfd, 1, WRITE_WAIT_MS) <= 0 || (pfd.revents & POLLOUT) == 0) {
-            // Nobody takes the bytes: they leave the wire unheard.
-            return static_cast<ssize_t>(uCount);
-        }
-        return ::write(nFd, pvBuffer, uCount);
     }
 
     int nIoctl(int nFd, unsigned long ulRequest, void *pvArgument) override
@@ -192,6 +215,9 @@ private:
     termios m_termios{};                 // the settings as the unit last set them
     std::atomic<bool> m_bReceiverOn{true}; // CREAD of m_termios
     int m_nWatch = -1;                   // inotify of the terminal's opens and closes
+    std::mutex m_writeMutex;             // guards the two below
+    int m_nUnreadAfterWrite = 0;         // bytes the listener had to read after the last write
+    std::chrono::steady_clock::time_point m_tListenerTook{}; // when it last took some
     std::mutex m_watchMutex;             // guards m_nListeners
     int m_nListeners = 0;                // outside opens of the terminal now
 };
