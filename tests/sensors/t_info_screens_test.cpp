@@ -7,8 +7,10 @@
 // folder), then look at every picture before committing it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "g_buffers.h"
 #include "h_database.h"
@@ -17,6 +19,7 @@
 #include "t_info.h"
 #include "t_info_internal.h"
 #include "u_convert.h"
+#include "u_wstring.h"
 
 namespace {
 
@@ -192,3 +195,22 @@ TEST_F(InfoScreens, CursorBars)
 }
 
 } // namespace
+
+TEST_F(InfoScreens, BigDigitsInAUnicodeLanguage)
+{
+    // The room kept for the tenths is measured in the language's own text
+    // form: 16-bit here (an 8-bit measure read past its text). The value
+    // rows of the top box (above its title) show the depth.
+    shell_test::SetLanguage(LANGUAGE_CHINESE_SIMPLIFIED);
+    View(MEGA_DIGIT_VIEW_PRIORITY);
+    Option(DATA_BOXES_OVERLAY);
+    m_spec.u32User = 200;
+    T_INFO_vDrawInfoLayer_Instrumentation_SonarView(m_pScreen, &m_spec);
+    const U16 *pPixels = reinterpret_cast<const U16 *>(m_pScreen->pBuffer);
+    const U32 u32Stride = m_pScreen->__u32PixelWidthOfBuffer;
+    const std::vector<U16> valueRows(pPixels + 6 * u32Stride, pPixels + 125 * u32Stride);
+    const U16 u16Background = valueRows.front();
+    EXPECT_GT(std::count_if(valueRows.begin(), valueRows.end(), [&](U16 u) { return u != u16Background; }), 500);
+    H_DATABASE_vDeleteEntry(FCID("SLNG"));
+    U_WSTRING_vUpdateCurrentLanguage();
+}
