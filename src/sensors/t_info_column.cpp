@@ -353,12 +353,14 @@ void T_INFO_vDrawInfoLayer_ActiveCursor(BITMAP *pBitmap, WINDOW_SPECIFICATION *p
             s_vCursorBar(pBitmap, x, y, nColumns, c, (c + 2) * nColumns + s32Icon + 11 + r,
                          bZoom ? apZoomLabels : apLabels, bZoom ? aZoomKeys : aKeys, nLang);
             if (bZoom) {
-                char acZoom[16];
-                std::snprintf(acZoom, sizeof(acZoom), "%d", static_cast<int>(s32Zoom));
+                char acZoom[34] = {};
+                std::snprintf(acZoom, 16, "%d", static_cast<int>(s32Zoom));
+                U_WSTRING_vReplaceNarrowWithWide(acZoom);
                 POINT ptZoom{static_cast<PIXEL>(x + (c + 2) * nColumns + s32Icon + 11 + r - c + 5),
                              static_cast<PIXEL>(y + 6)};
                 G_STRING_vPut(pBitmap, T_INFO_colEntry(128), &ptZoom, T_INFO_pFont(32), acZoom);
-                G_STRING_vPut(pBitmap, T_INFO_colEntry(128), &ptZoom, T_INFO_pFont(14), "x");
+                G_STRING_vPut(pBitmap, T_INFO_colEntry(128), &ptZoom, T_INFO_pFont(14),
+                              U_WSTRING_bIsUnicodeLanguage() ? "\0x\0" : "x");
             }
         }
         return;
