@@ -112,7 +112,8 @@ void vDrawBottomZoomDepthScale(BITMAP *pBitmap, S32 R, S32 s32ClipLeft, bool bFl
     const U32 u32Span = zoom.u32UpperSample + zoom.u32LowerSample;
     const S32 s32Bottom = u32Span == 0 ? 0 : static_cast<S32>(zoom.u32LowerSample * 480 / u32Span);
     struct LABEL { const char *pc; S32 y; };
-    for (const LABEL &l : {LABEL{acUpper, 478 - g}, LABEL{s_pcZero(), std::clamp(s32Bottom - (g + 4) / 2, 0, 479 - g - 4)}}) {
+    const S32 s32ZeroY = std::clamp(s32Bottom - (g + 4) / 2, 0, 479 - g - 4);
+    for (const LABEL &l : {LABEL{acUpper, 478 - g}, LABEL{s_pcZero(), s32ZeroY}}) {
         const S32 s32Width = static_cast<S32>(G_STRING_u32GetWidth(pFont, l.pc)) + 5;
         const S32 x = bFlasher ? s32ClipLeft : R - 7 - s32Width;
         s_vLabel(pBitmap, pFont, l.pc, x, l.y, g + 4);
@@ -307,8 +308,9 @@ void s_vDrawZoomBand(BITMAP *pBitmap, ZOOM_FRAME &f)
             if (b >= 10 && b <= 478) {
                 const FONT_DEF *pFont = myriad_pro_bold_size14_font_def_ptr;
                 const S32 a = static_cast<S32>(pFont->u32Ascender);
-                const S32 s32Text = static_cast<S32>(G_STRING_u32GetWidth(pFont, s_pcZero()));
-                s_vLabel(pBitmap, pFont, s_pcZero(), 790 - w - s32Text, b - (19 - a) / 2 - 1, s_s32BoxHeight(pFont, 23));
+                const char *pcZero = s_pcZero();
+                const S32 s32Text = static_cast<S32>(G_STRING_u32GetWidth(pFont, pcZero));
+                s_vLabel(pBitmap, pFont, pcZero, 790 - w - s32Text, b - (19 - a) / 2 - 1, s_s32BoxHeight(pFont, 23));
             }
         }
     } else if (!f.bFlasher && U != 0 && zoom.u32UpperDigits < un.u32LowerDigits) {
