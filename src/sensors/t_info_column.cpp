@@ -19,6 +19,7 @@
 #include "t_nav_twr.h"
 #include "u_lang.h"
 #include "u_nav.h"
+#include "u_wstring.h"
 
 namespace {
 
@@ -211,8 +212,11 @@ void s_vDrawBigDigitBox(BITMAP *pBitmap, FOURCHARID fcid, S32 y, S32 w, U32 nLan
     char *pTenths = nullptr;
     const bool bSplit = T_INFO_pSplitTenths(acValue, acWhole, &pTenths, FALSE) != FALSE;
     const FONT_DEF *pTenthsFont = eFormat == LARGE_TENTHS ? p100 : p62;
+    // Room for a typical tenths part, measured in the form the current
+    // language's texts take.
+    const char *pcTypicalTenths = U_WSTRING_bIsUnicodeLanguage() ? "\0.\0" "4\0" : ".4";
     const S32 s32Reserved =
-        eFormat == NO_TENTHS || !bSplit ? 0 : static_cast<S32>(G_STRING_u32GetWidth(pTenthsFont, ".4"));
+        eFormat == NO_TENTHS || !bSplit ? 0 : static_cast<S32>(G_STRING_u32GetWidth(pTenthsFont, pcTypicalTenths));
     POINT pt{static_cast<PIXEL>(w - static_cast<S32>(G_STRING_u32GetWidth(p100, acWhole)) - s32Reserved - 5),
              static_cast<PIXEL>(y + 6)};
     G_STRING_vPut(pBitmap, T_INFO_colEntry(35), &pt, p100, acWhole);
@@ -349,12 +353,14 @@ void T_INFO_vDrawInfoLayer_ActiveCursor(BITMAP *pBitmap, WINDOW_SPECIFICATION *p
             s_vCursorBar(pBitmap, x, y, nColumns, c, (c + 2) * nColumns + s32Icon + 11 + r,
                          bZoom ? apZoomLabels : apLabels, bZoom ? aZoomKeys : aKeys, nLang);
             if (bZoom) {
-                char acZoom[16];
-                std::snprintf(acZoom, sizeof(acZoom), "%d", static_cast<int>(s32Zoom));
+                char acZoom[34] = {};
+                std::snprintf(acZoom, 16, "%d", static_cast<int>(s32Zoom));
+                U_WSTRING_vReplaceNarrowWithWide(acZoom);
                 POINT ptZoom{static_cast<PIXEL>(x + (c + 2) * nColumns + s32Icon + 11 + r - c + 5),
                              static_cast<PIXEL>(y + 6)};
                 G_STRING_vPut(pBitmap, T_INFO_colEntry(128), &ptZoom, T_INFO_pFont(32), acZoom);
-                G_STRING_vPut(pBitmap, T_INFO_colEntry(128), &ptZoom, T_INFO_pFont(14), "x");
+                G_STRING_vPut(pBitmap, T_INFO_colEntry(128), &ptZoom, T_INFO_pFont(14),
+                              U_WSTRING_bIsUnicodeLanguage() ? "\0x\0" : "x");
             }
         }
         return;

@@ -639,7 +639,8 @@ void s_vItemWidths(MENU_ITEM *pItem, BOOLEAN bActiveRow, WIDTHS *pW)
             const ICON *pIcon = nullptr;
             const BOOLEAN bKnown = s_bRefreshNavCopy(p.actionList.FourCharId) &&
                                    T_MENU_bNavName(p.actionList.FourCharId, &pcName, &pIcon);
-            pW->u32Top = t + 20 + (bKnown ? s_u32Width(pReg, "-") + s_u32Width(pReg, pcName) : 0);
+            const char *pcDash = U_WSTRING_bIsUnicodeLanguage() ? "\0-\0" : "-";
+            pW->u32Top = t + 20 + (bKnown ? s_u32Width(pReg, pcDash) + s_u32Width(pReg, pcName) : 0);
         } else {
             pW->u32Top = t + 20 + s_u32Width(pBold, pItem->value_string);
         }

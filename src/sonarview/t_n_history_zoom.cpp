@@ -22,6 +22,7 @@
 #include "t_n_history_view.h"
 #include "u_fonts.h"
 #include "u_lang.h"
+#include "u_wstring.h"
 
 void S_FISHID_vDrawStandardFishHistory(BITMAP *pBmp, const FISH_TARGET_HISTORY *pTargetHistory, const PIXEL OldestColumn,
                                        const PIXEL NewestColumn, PIXEL BottomPixel, PIXEL TopPixel,
@@ -40,6 +41,9 @@ U8 u8RtsValues[480];
 U8 u8ZoomRtsValues[480];
 
 COLOR colour(U32 u32Entry) { return gCOLOR_pcolColorTable[u32Entry]; }
+
+// The bottom-lock scale's "0" in the current language's text form.
+const char *s_pcZero(void) { return U_WSTRING_bIsUnicodeLanguage() ? "\0" "0\0" : "0"; }
 
 void s_vFill(BITMAP *pBitmap, COLOR c, S32 x, S32 y, S32 w, S32 h)
 {
@@ -101,12 +105,15 @@ void vDrawBottomZoomDepthScale(BITMAP *pBitmap, S32 R, S32 s32ClipLeft, bool bFl
     s_vColumn(pBitmap, colour(SONAR_COLOR_HIGHLIGHT), R - 2);
     const FONT_DEF *pFont = myriad_pro_bold_size21_font_def_ptr;
     const S32 g = s_s32BoxHeight(pFont, 28);
-    char acUpper[16];
-    std::snprintf(acUpper, sizeof acUpper, "%u", static_cast<unsigned>(zoom.u32UpperDigits));
+    // Room for the digits widened to 16-bit text in a Unicode language.
+    char acUpper[34] = {};
+    std::snprintf(acUpper, 16, "%u", static_cast<unsigned>(zoom.u32UpperDigits));
+    U_WSTRING_vReplaceNarrowWithWide(acUpper);
     const U32 u32Span = zoom.u32UpperSample + zoom.u32LowerSample;
     const S32 s32Bottom = u32Span == 0 ? 0 : static_cast<S32>(zoom.u32LowerSample * 480 / u32Span);
     struct LABEL { const char *pc; S32 y; };
-    for (const LABEL &l : {LABEL{acUpper, 478 - g}, LABEL{"0", std::clamp(s32Bottom - (g + 4) / 2, 0, 479 - g - 4)}}) {
+    const S32 s32ZeroY = std::clamp(s32Bottom - (g + 4) / 2, 0, 479 - g - 4);
+    for (const LABEL &l : {LABEL{acUpper, 478 - g}, LABEL{s_pcZero(), s32ZeroY}}) {
         const S32 s32Width = static_cast<S32>(G_STRING_u32GetWidth(pFont, l.pc)) + 5;
         const S32 x = bFlasher ? s32ClipLeft : R - 7 - s32Width;
         s_vLabel(pBitmap, pFont, l.pc, x, l.y, g + 4);
@@ -302,8 +309,9 @@ void s_vDrawZoomBand(BITMAP *pBitmap, ZOOM_FRAME &f)
             if (b >= 10 && b <= 478) {
                 const FONT_DEF *pFont = myriad_pro_bold_size14_font_def_ptr;
                 const S32 a = static_cast<S32>(pFont->u32Ascender);
-                const S32 s32Text = static_cast<S32>(G_STRING_u32GetWidth(pFont, "0"));
-                s_vLabel(pBitmap, pFont, "0", 790 - w - s32Text, b - (19 - a) / 2 - 1, s_s32BoxHeight(pFont, 23));
+                const char *pcZero = s_pcZero();
+                const S32 s32Text = static_cast<S32>(G_STRING_u32GetWidth(pFont, pcZero));
+                s_vLabel(pBitmap, pFont, pcZero, 790 - w - s32Text, b - (19 - a) / 2 - 1, s_s32BoxHeight(pFont, 23));
             }
         }
     } else if (!f.bFlasher && U != 0 && zoom.u32UpperDigits < un.u32LowerDigits) {

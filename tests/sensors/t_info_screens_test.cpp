@@ -7,8 +7,10 @@
 // folder), then look at every picture before committing it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "g_buffers.h"
 #include "h_database.h"
@@ -16,7 +18,10 @@
 #include "shell_test_support.h"
 #include "t_info.h"
 #include "t_info_internal.h"
+#include "t_n_history.h"
+#include "t_n_history_state.h"
 #include "u_convert.h"
+#include "u_wstring.h"
 
 namespace {
 
@@ -192,3 +197,52 @@ TEST_F(InfoScreens, CursorBars)
 }
 
 } // namespace
+
+TEST_F(InfoScreens, BigDigitsInAUnicodeLanguage)
+{
+    // The room kept for the tenths is measured in the language's own text
+    // form: 16-bit here (an 8-bit measure read past its text). The value
+    // rows of the top box (above its title) show the depth.
+    shell_test::SetLanguage(LANGUAGE_CHINESE_SIMPLIFIED);
+    View(MEGA_DIGIT_VIEW_PRIORITY);
+    Option(DATA_BOXES_OVERLAY);
+    m_spec.u32User = 200;
+    T_INFO_vDrawInfoLayer_Instrumentation_SonarView(m_pScreen, &m_spec);
+    const U16 *pPixels = reinterpret_cast<const U16 *>(m_pScreen->pBuffer);
+    const U32 u32Stride = m_pScreen->__u32PixelWidthOfBuffer;
+    const std::vector<U16> valueRows(pPixels + 6 * u32Stride, pPixels + 125 * u32Stride);
+    const U16 u16Background = valueRows.front();
+    EXPECT_GT(std::count_if(valueRows.begin(), valueRows.end(), [&](U16 u) { return u != u16Background; }), 500);
+    H_DATABASE_vDeleteEntry(FCID("SLNG"));
+    U_WSTRING_vUpdateCurrentLanguage();
+}
+
+TEST_F(InfoScreens, MagnifierCursorBarInAUnicodeLanguage)
+{
+    // The magnifier's zoom ("2x") beside the cursor bar is drawn in the
+    // language's own text form: 16-bit here (8-bit text read as 16-bit ran
+    // past its end).
+    shell_test::SetLanguage(LANGUAGE_CHINESE_SIMPLIFIED);
+    View(KEELSIGHT_VIEW_PRIORITY);
+    Option(DATA_BOXES_OVERLAY);
+    U32Key(FCID("ICAC"), 1);
+    U32Key(FCID("ICLV"), 0);
+    FloatKey(FCID("ICCD"), static_cast<float>(12.5 * 0.3048), D_DEPTH);
+    BITMAP *pMagnified = G_BUFFERS_pCreateBitmap(100, 100, nullptr, nullptr);
+    SI_ZOOM_WINDOW_TYPE &z = g_tHistView.DiZoomWin;
+    const SI_ZOOM_WINDOW_TYPE saved = z;
+    z.bActive = TRUE;
+    z.pBitmap = pMagnified;
+    z.s32ZoomFactor = 2;
+    z.s32ZoomWidth = 100;
+    z.s32ZoomHeight = 100;
+    z.ptWindow = POINT{600, 200};
+    m_spec.currentLayer = KEELSIGHT_VIEW_PRIORITY;
+    m_spec.drawWindowType = SPLIT_FULL_WINDOW;
+    T_INFO_vDrawInfoLayer_ActiveCursor(m_pScreen, &m_spec, POINT{-2, 0});
+    z = saved;
+    G_BUFFERS_vFreeBitmap(pMagnified);
+    U32Key(FCID("ICAC"), 0);
+    H_DATABASE_vDeleteEntry(FCID("SLNG"));
+    U_WSTRING_vUpdateCurrentLanguage();
+}

@@ -8,6 +8,7 @@
 #include "g_string.h"
 #include "h_memory.h"
 #include "lang_text.h"
+#include "u_wstring.h"
 
 namespace {
 
@@ -201,6 +202,33 @@ TEST_F(MenuTest, UnknownNavigationKeyOfAnActionListIsSkipped)
     const ICON *pIcon = nullptr;
     EXPECT_FALSE(T_MENU_bNavName(FCID("XXXX"), &pcName, &pIcon));
     EXPECT_TRUE(T_MENU_bNavName(FCID("CLWC"), &pcName, &pIcon));
+    g_tMenu.numActiveMenuItems = 0;
+    H_MEMORY_vFree(pItem);
+}
+
+TEST_F(MenuTest, NavigationNameOfAnActionListIsMeasuredInAUnicodeLanguage)
+{
+    // The dash before the name is measured in the language's own text form:
+    // an 8-bit dash measured as 16-bit text read past its end.
+    const TestText kChoice("Go");
+    const MENU_TEXT aChoices[] = {kChoice};
+    MSG_ADD_MENU_ITEM msg{};
+    msg.descriptor.pMenuName = kTitle;
+    msg.descriptor.control = M_ACTION_LIST;
+    msg.descriptor.parameters.actionList.pActionListChoices = aChoices;
+    msg.descriptor.parameters.actionList.numberChoices = 1;
+    msg.descriptor.parameters.actionList.FourCharId = FCID("CLWC");
+    MENU_ITEM *pItem = T_MENU_pMenuItemInitEntry(&msg);
+    g_tMenu.activeMenuList[0] = pItem;
+    g_tMenu.numActiveMenuItems = 1;
+    const U32 u32English = T_MENU_u32FindMinMenuWidths(1);
+    MakeU32(FCID("SLNG"), LANGUAGE_CHINESE_SIMPLIFIED);
+    U_WSTRING_vUpdateCurrentLanguage();
+    // The title has no Chinese text and the route no name: the dash alone.
+    EXPECT_EQ(T_MENU_u32FindMinMenuWidths(1), G_STRING_u32GetWidth(T_MENU_pFontRegular17(), "\0-\0") + 20);
+    MakeU32(FCID("SLNG"), LANGUAGE_ENGLISH);
+    U_WSTRING_vUpdateCurrentLanguage();
+    EXPECT_EQ(T_MENU_u32FindMinMenuWidths(1), u32English);
     g_tMenu.numActiveMenuItems = 0;
     H_MEMORY_vFree(pItem);
 }

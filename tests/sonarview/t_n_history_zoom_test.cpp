@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "g_buffers.h"
 #include "shell_test_support.h"
@@ -111,4 +112,36 @@ TEST(ZoomViewEdges, NothingToDraw)
         g_tHistInfo.SonarViewInfo.bBottomLockZoom = FALSE;
         EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_2d_blank", 0, 0), "") << c.u32LowerDigits;
     }
+}
+
+// In a Unicode language the bottom-lock scale's labels ("4" above, "0" at
+// the bottom) are 16-bit text, drawn as in English.
+TEST(ZoomViewEdges, BottomLockScaleInAUnicodeLanguage)
+{
+    auto scaleColumns = [](U32 u32Language) {
+        Scene();
+        shell_test::SetLanguage(u32Language);
+        g_tHistInfo.s_u32SonarZoomRtsWidth = 100;
+        g_tHistInfo.SonarViewInfo.bBottomLockZoom = TRUE;
+        SONAR_WINDOW &zoom = g_tHistInfo.SonarViewInfo.Window[1];
+        zoom.u32UpperSample = T_N_HISTORY_u32MetresToSamples(4.0f);
+        zoom.u32LowerSample = T_N_HISTORY_u32MetresToSamples(2.0f);
+        zoom.u32UpperDigits = 4;
+        zoom.u32LowerDigits = 2;
+        Screen screen;
+        WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_ZOOM_VIEW_PRIORITY, 0);
+        T_N_HISTORY_vDrawZoomSonar(screen.p, &spec);
+        g_tHistInfo.SonarViewInfo.bBottomLockZoom = FALSE;
+        // The zoomed picture's right edge, where the scale's labels stand.
+        const U16 *pPixels = reinterpret_cast<const U16 *>(screen.p->pBuffer);
+        std::vector<U16> columns;
+        for (S32 y = 0; y < 480; ++y) {
+            const U16 *pRow = pPixels + y * screen.p->__u32PixelWidthOfBuffer;
+            columns.insert(columns.end(), pRow + 250, pRow + 300);
+        }
+        return columns;
+    };
+    const std::vector<U16> chinese = scaleColumns(LANGUAGE_CHINESE_SIMPLIFIED);
+    const std::vector<U16> english = scaleColumns(LANGUAGE_ENGLISH);
+    EXPECT_TRUE(chinese == english);
 }

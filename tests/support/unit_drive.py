@@ -238,15 +238,15 @@ class Unit:
 
 class StartedUnit(Unit):
     """The unit started for one whole-unit test on a fresh host root seeded
-    with a unit identity, under $CORVEL_EMULATOR when set; its log lies
-    beside the root. Processes added to companions (replays) are stopped
-    before it; fail() stops everything and prints the log's end."""
+    with a unit identity (and the further stored settings, "KEY=VALUE"
+    texts as tools/seed_identity.py takes them), under $CORVEL_EMULATOR when
+    set; its log lies beside the root. Processes added to companions
+    (replays) are stopped before it; fail() stops everything and prints the
+    log's end."""
 
     def __init__(self, corvel, src, prefix, quit_sec=400, settings=()):
-        """settings: further stored settings as "KEY=VALUE" words (see
-        tools/seed_identity.py), for a unit that starts set up."""
         root = tempfile.mkdtemp(prefix=prefix)
-        subprocess.run([os.path.join(src, "tools", "seed_identity.py"), root] + list(settings), check=True)
+        subprocess.run([os.path.join(src, "tools", "seed_identity.py"), root, *settings], check=True)
         super().__init__(os.path.join(src, "tools", "unitctl"), root)
         self.src = src
         env = dict(os.environ, CORVEL_HOST_ROOT=root)
