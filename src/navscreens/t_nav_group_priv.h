@@ -262,6 +262,8 @@ void T_NAV_GROUP_vAskConfirm(const char *const *ppcQuestion, void (*pfnYes)(void
 void T_NAV_GROUP_vNavConfYes(void);
 void T_NAV_GROUP_vNavConfNo(void);
 void T_NAV_GROUP_vExitDialog(POPUP_WINDOW *pPopup);
+// Takes the keys and the window's layer (drawn by pfnRender) for every view.
+void T_NAV_GROUP_vRegisterDialog(void (*pfnRender)(BITMAP *, WINDOW_SPECIFICATION *));
 // The navigation task's one-second tick for notes (through its screen hooks).
 void T_NAV_vHandleUpdateNAVUITimer(void);
 
@@ -343,3 +345,7 @@ NAV_GROUP_LATER_ACTIONS(NAV_GROUP_DECLARE_ACTION)
 void T_NAV_GROUP_vNewWaypoint(U32);
 void T_NAV_GROUP_vEditWaypoint(U32);
 void T_NAV_GROUP_vSaveAsWaypoint(U32);
+// "Edit Waypoint" for a waypoint of the chart, over any view.
+BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(U32 u32Slot);
+// The layer of the dialogs opened outside the window: the dialog alone.
+void T_NAV_GROUP_vWaypointSettingsRender(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);

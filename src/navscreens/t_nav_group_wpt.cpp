@@ -10,6 +10,7 @@
 #include "h_database.h"
 #include "item_priority.h"
 #include "lang_text.h"
+#include "l_mutex.h"
 #include "nv_conv.h"
 #include "t_info.h"
 #include "t_nav.h"
@@ -287,19 +288,21 @@ void T_NAV_GROUP_vNewWaypoint(U32)
     vOpenWaypointWindow(Create_New_Waypoint, NAV_UID_NONE);
 }
 
-void T_NAV_GROUP_vEditWaypoint(U32)
+namespace {
+
+// Fills "Edit Waypoint" from a stored waypoint; FALSE (with the note and the
+// bad click) when it is missing or in the navigated route.
+bool bFillEditDialog(U16 u16Uid)
 {
-    const U16 u16Hl = T_NAV_GROUP_u16HighlightedItem();
-    const U16 u16Uid = bIsWaypointUid(u16Hl) ? u16Hl : NAV_UID_NONE;
-    const WAYPOINT *pStored = u16Uid == NAV_UID_NONE ? nullptr : T_NAV_pGetWaypoint(u16Uid);
+    const WAYPOINT *pStored = bIsWaypointUid(u16Uid) ? T_NAV_pGetWaypoint(u16Uid) : nullptr;
     if (pStored == nullptr) {
         T_NAV_GROUP_vClick(FALSE);
-        return;
+        return false;
     }
     if (T_NAV_bWaypointUsedInRoute(u16Uid, T_NAV_pGetCurrentRoute())) {
         T_NAV_vSetNavUINote(Edit_Canceled_By_Nav, nullptr, FALSE);
         T_NAV_GROUP_vClick(FALSE);
-        return;
+        return false;
     }
     s_tWaypoint = *pStored;
     std::memset(s_acName, 0, sizeof s_acName);
@@ -312,7 +315,48 @@ void T_NAV_GROUP_vEditWaypoint(U32)
     std::memcpy(s_strOriginWpLon, s_acLon, sizeof s_strOriginWpLon);
     vFooter(pStored->u32DateTime);
     vOpenWaypointWindow(Edit_Waypoint, u16Uid);
+    return true;
 }
+
+} // namespace
+
+void T_NAV_GROUP_vEditWaypoint(U32)
+{
+    (void)bFillEditDialog(T_NAV_GROUP_u16HighlightedItem());
+}
+
+BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(U32 u32Slot)
+{
+    T_NAV_GROUP_vLockState();
+    const bool bOpened = u32Slot < NAV_WAYPOINT_SLOTS && bFillEditDialog(static_cast<U16>(u32Slot));
+    if (bOpened) {
+        // Taken from the text: the chart's position is only as fine as its format.
+        s_strOriginWpLat[0] = 0;
+        s_strOriginWpLon[0] = 0;
+        S.u16CurrentGroupID = NAV_UID_NONE;
+        s_tWaypointWindow.parent.pDestoryFunc = T_NAV_GROUP_vExitDialog;
+        S.eInputState = STATE_ITEM_LIST;
+        S.eMode = MODE_WAYPOINTSETTINGS;
+    }
+    T_NAV_GROUP_vUnlockState();
+    if (!bOpened) {
+        return FALSE;
+    }
+    T_NAV_GROUP_vRegisterDialog(T_NAV_GROUP_vWaypointSettingsRender);
+    T_NAV_GROUP_vClick(TRUE);
+    return TRUE;
+}
+
+void T_NAV_GROUP_vWaypointSettingsRender(BITMAP *pBmp, WINDOW_SPECIFICATION *)
+{
+    if (g_tNavGroup.eInputState == STATE_SLEEP) {
+        return;
+    }
+    (void)L_MUTEX_LockWait(RES_NAV_DATA);
+    T_NAV_GROUP_vDrawPopups(pBmp);
+    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+}
+
 
 BOOLEAN T_NAV_GROUP_vUpdateEditDataWaypoint(POPUP_EDIT_WINDOW *pWindow)
 {

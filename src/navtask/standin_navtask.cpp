@@ -64,10 +64,6 @@ __attribute__((weak)) void T_NAV_EDIT_vTrackDefaultsSetup(void) {}
 
 // ---- Dialogs of the navigation data screens that the express menus open:
 // none opens yet; a waypoint leaves the two groups every mark is filed in.
-__attribute__((weak)) BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(U32)
-{
-    return FALSE;
-}
 __attribute__((weak)) BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup(U16)
 {
     return FALSE;
@@ -81,11 +77,6 @@ __attribute__((weak)) BOOLEAN T_NAV_vAisTargetListSetup(void)
     return FALSE;
 }
 __attribute__((weak)) void T_NAV_EDIT_vAisLimitsSetUp(void) {}
-__attribute__((weak)) void T_NAV_GROUP_vDeleteAllInstancesFromGroup(U16 u16Group, U16 u16Item)
-{
-    (void)T_NAV_GROUP_DATA_bRemoveLink(u16Group, u16Item);
-    (void)T_NAV_GROUP_DATA_bRemoveLink(T_NAV_GROUP_DATA_nGetDefaultGroup(), u16Item);
-}
 
 // ---- The AIS target list.
 __attribute__((weak)) void T_NAV_vDeleteTargetListIndex(U32, S32) {}

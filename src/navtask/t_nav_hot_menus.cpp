@@ -21,6 +21,7 @@
 #include "t_nav_target_grid.h"
 #include "t_nav_peers.h"
 #include "t_nav_priv.h"
+#include "t_nav_screen_hooks.h"
 #include "u_lang.h"
 #include "u_menu.h"
 
@@ -155,7 +156,7 @@ void vEditRoute(S32 s32Route)
 
 void vEditWaypoint(U32 u32Slot)
 {
-    if (u32Slot < NAV_WAYPOINT_SLOTS && T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(u32Slot)) {
+    if (u32Slot < NAV_WAYPOINT_SLOTS && T_NAV_bScreenEditWaypoint(u32Slot)) {
         vGoodClick();
     } else {
         vBadClick();
@@ -176,7 +177,7 @@ void vDeleteWaypoint(U32 u32Slot)
         vBadClick();
         return;
     }
-    T_NAV_GROUP_vDeleteAllInstancesFromGroup(T_NAV_GROUP_DATA_nGetRootGroup(), static_cast<U16>(u32Slot));
+    T_NAV_vScreenDeleteAllInstancesFromGroup(T_NAV_GROUP_DATA_nGetRootGroup(), static_cast<U16>(u32Slot));
     (void)T_NAV_bDeleteWaypoint(u32Slot, FALSE);
     vGoodClick();
 }

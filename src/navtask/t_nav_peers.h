@@ -53,7 +53,6 @@ void T_NAV_vAisTargetList(void);
 
 // ---- Dialogs of the navigation data screens the express menus open; each
 // returns FALSE when it did not open.
-BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(U32 u32Slot);
 BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup(U16 u16Index);
 typedef void (*NAV_WAYPOINT_CHOSEN)(U32 u32Slot);
 BOOLEAN T_NAV_EDIT_bSelectWaypointSetup(NAV_WAYPOINT_CHOSEN pfnChosen, BOOLEAN bConfirm, const char *pcTitle,
@@ -61,7 +60,6 @@ BOOLEAN T_NAV_EDIT_bSelectWaypointSetup(NAV_WAYPOINT_CHOSEN pfnChosen, BOOLEAN b
 BOOLEAN T_NAV_vAisTargetListSetup(void);
 void T_NAV_EDIT_vAisLimitsSetUp(void);
 // Takes an item out of a group and every group below it.
-void T_NAV_GROUP_vDeleteAllInstancesFromGroup(U16 u16Group, U16 u16Item);
 
 // ---- The AIS target list: a target left the table (no lock may be taken:
 // the table's expiry calls it inside RES_AIS_DATA).

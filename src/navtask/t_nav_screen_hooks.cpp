@@ -3,6 +3,8 @@
 
 #include <atomic>
 
+#include "t_nav_group_data.h"
+
 namespace {
 std::atomic<const NAV_SCREEN_HOOKS *> s_pHooks{nullptr};
 }
@@ -61,4 +63,21 @@ void T_NAV_vScreenUpdateUITimer(void)
     if (p != nullptr && p->pfnUpdateUITimer != nullptr) {
         p->pfnUpdateUITimer();
     }
+}
+
+void T_NAV_vScreenDeleteAllInstancesFromGroup(U16 u16Group, U16 u16Item)
+{
+    const NAV_SCREEN_HOOKS *p = s_pHooks.load();
+    if (p != nullptr && p->pfnDeleteAllInstancesFromGroup != nullptr) {
+        p->pfnDeleteAllInstancesFromGroup(u16Group, u16Item);
+        return;
+    }
+    (void)T_NAV_GROUP_DATA_bRemoveLink(u16Group, u16Item);
+    (void)T_NAV_GROUP_DATA_bRemoveLink(T_NAV_GROUP_DATA_nGetDefaultGroup(), u16Item);
+}
+
+BOOLEAN T_NAV_bScreenEditWaypoint(U32 u32Slot)
+{
+    const NAV_SCREEN_HOOKS *p = s_pHooks.load();
+    return (p != nullptr && p->pfnEditWaypoint != nullptr) ? p->pfnEditWaypoint(u32Slot) : FALSE;
 }

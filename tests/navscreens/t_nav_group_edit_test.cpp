@@ -8,6 +8,7 @@
 #include "item_priority.h"
 #include "lang_text.h"
 #include "nav_window_fixture.h"
+#include "t_nav_screen_hooks.h"
 #include "t_nav_group_edit.h"
 #include "t_nav_twr.h"
 #include "u_nav.h"
@@ -336,6 +337,26 @@ TEST_F(NavDialogTest, SaveAsRefusesTheSameNameAndAddsACopy)
     EXPECT_EQ(pCopy->pt.x, pOrig->pt.x);
     EXPECT_EQ(pCopy->u8Icon, pOrig->u8Icon);
     EXPECT_EQ(pCopy->u32DateTime, pOrig->u32DateTime);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NavDialogTest, TheChartsEditOpensOverAnyViewAndItsExitDropsTheKeys)
+{
+    T_NAV_GROUP_vShutdown();
+    S.u16CurrentGroupID = t.u16Root;
+    EXPECT_FALSE(T_NAV_bScreenEditWaypoint(NAV_WAYPOINT_SLOTS));
+    ASSERT_TRUE(T_NAV_bScreenEditWaypoint(t.u16Solo));
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_EQ(S.eMode, MODE_WAYPOINTSETTINGS);
+    EXPECT_EQ(S.u16CurrentGroupID, NAV_UID_NONE);
+    GoToRow(6);
+    Cursor(CURSOR_EAST);
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_EQ(S.eInputState, STATE_SLEEP);
+    EXPECT_FALSE(Key(KEYBIT_EXIT)) << "the keys went back with the dialog";
 }
 
 } // namespace
