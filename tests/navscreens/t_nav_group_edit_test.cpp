@@ -3,11 +3,15 @@
 // create, edit and save-as paths against the store.
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "g_buffers.h"
 #include "h_database.h"
 #include "item_priority.h"
 #include "lang_text.h"
 #include "nav_window_fixture.h"
+#include "shell_hooks.h"
+#include "shell_test_support.h"
 #include "t_nav_screen_hooks.h"
 #include "t_nav_group_edit.h"
 #include "t_nav_twr.h"
@@ -357,6 +361,57 @@ TEST_F(NavDialogTest, TheChartsEditOpensOverAnyViewAndItsExitDropsTheKeys)
     EXPECT_EQ(Dialog(), nullptr);
     EXPECT_EQ(S.eInputState, STATE_SLEEP);
     EXPECT_FALSE(Key(KEYBIT_EXIT)) << "the keys went back with the dialog";
+}
+
+} // namespace
+
+// ---- Reviewed pictures (tests/navscreens/png; regenerate with
+// CORVEL_REGENERATE_PNG=1 ctest -L nav-dialogs from the build folder, then
+// look at every picture before committing).
+namespace {
+
+U32 s_u32NoColumn() { return 0; }
+
+class NavDialogDrawTest : public NavDialogTest {
+protected:
+    // No data-box column, as the information task would answer.
+    void SetUp() override
+    {
+        static const SHELL_INFO_HOOKS s_Hooks = [] {
+            SHELL_INFO_HOOKS h = SHELL_rInfoHooks();
+            h.pfXOrigin = s_u32NoColumn;
+            return h;
+        }();
+        SHELL_vInstallInfoHooks(&s_Hooks);
+        NavDialogTest::SetUp();
+    }
+    std::string Shot(const char *pcName)
+    {
+        std::vector<U32> vPixels(800 * 480 / 2, 0);
+        BITMAP bmp{};
+        G_BUFFERS_pCreateBitmap(800, 480, &bmp, vPixels.data());
+        WINDOW_SPECIFICATION spec{};
+        T_NAV_GROUP_vRender(&bmp, &spec);
+        return shell_test::CompareWithPng(&bmp, pcName);
+    }
+};
+
+TEST_F(NavDialogDrawTest, NewWaypointDialog)
+{
+    T_NAV_GROUP_vNewWaypoint(0);
+    EXPECT_EQ(Shot("nav_dialog_new_waypoint"), "");
+    GoToRow(2);
+    EXPECT_EQ(Shot("nav_dialog_icon_row"), "");
+}
+
+TEST_F(NavDialogDrawTest, NameEditorPanel)
+{
+    HighlightRowOf(t.u16Solo);
+    T_NAV_GROUP_vEditWaypoint(0);
+    Cursor(CURSOR_EAST);
+    Cursor(CURSOR_EAST);
+    EXPECT_EQ(Shot("nav_dialog_edit_name"), "");
+    EXPECT_TRUE(g_tNavEdit.bEditMenuChange) << "drawing the panel engages the editor";
 }
 
 } // namespace
