@@ -10,6 +10,9 @@ typedef struct tag_NAV_WINDOW_HOOKS {
     void (*pfnRefreshData)(void);           // the stored items changed under the window
     // Shows a note in the window for nTicks seconds; the text must outlive it.
     void (*pfnSetNote)(const char *pcText, S32 nTicks);
+    // The next default waypoint name (8-bit, or 16-bit when bWide); moves
+    // the name counter "SWID" on.
+    const char *(*pfnDefaultWaypointName)(BOOLEAN bWide);
 } NAV_WINDOW_HOOKS;
 
 // Installs the window's table (static data; null removes it).
@@ -17,3 +20,6 @@ void T_NAV_TWR_vInstallWindowHooks(const NAV_WINDOW_HOOKS *pHooks);
 BOOLEAN T_NAV_TWR_bWindowKeepsInputState(void);
 void T_NAV_TWR_vRefreshWindow(void);
 void T_NAV_TWR_vWindowNote(const char *pcText, S32 nTicks);
+// Without the window the name is "WP" and the next number (the bare number
+// widened in the 16-bit languages).
+const char *T_NAV_TWR_pcDefaultWaypointName(BOOLEAN bWide);

@@ -643,6 +643,7 @@ const NAV_WINDOW_HOOKS s_tStoreHooks = {
     T_NAV_GROUP_vKeepInputStateMode,
     T_NAV_GROUP_vRefreshData,
     T_NAV_GROUP_vSetNavUIRawNoteWithTimeout,
+    T_NAV_GROUP_pcDefaultWaypointName,
 };
 const SHELL_WINDOW_HOOKS s_tShellHooks = {T_NAV_GROUP_vShutdown};
 const T_INFO_WINDOW_HOOKS s_tInfoHooks = {T_NAV_GROUP_bIsWPMWindowUp};

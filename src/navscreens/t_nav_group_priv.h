@@ -348,4 +348,6 @@ void T_NAV_GROUP_vSaveAsWaypoint(U32);
 // "Edit Waypoint" for a waypoint of the chart, over any view.
 BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(U32 u32Slot);
 // The layer of the dialogs opened outside the window: the dialog alone.
+// The store's default waypoint name (through its window hooks).
+const char *T_NAV_GROUP_pcDefaultWaypointName(BOOLEAN bWide);
 void T_NAV_GROUP_vWaypointSettingsRender(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);

@@ -76,6 +76,7 @@ char s_acFooter[128];
 char s_acLatMask[TEXT_BYTES] = "S 79 59 999 ";
 char s_acLonMask[TEXT_BYTES] = "W 199 59 999 ";
 char s_acDefaultName[20];
+char s_acDefaultWideName[20];
 
 EDIT_FIELD s_aWaypointFields[] = {
     {Info_Name, 0, EDIT_TYPE_CHAR, NAME_LEN, s_acName, "CCCCCCCCCCC", 0, FALSE, nullptr, nullptr, 0, FALSE},
@@ -235,15 +236,39 @@ void T_NAV_GROUP_vEditIconCategoryChange(POPUP_EDIT_WINDOW *pWindow)
     }
 }
 
-char *T_NAV_GROUP_pcNextWaypointName(void)
+namespace {
+
+// The name counter moves on; its old value stays for EXIT.
+S32 s32NextNameNumber(void)
 {
     const S32 n = T_NAV_s32GetMaxWayPointCounter();
     E.s32OldWaypointCount2Name = n;
+    (void)H_DATABASE_bUpdateValueS32(FCID("SWID"), n + 1, P_NORMAL);
+    return (n + 1) % 1000;
+}
+
+} // namespace
+
+char *T_NAV_GROUP_pGetDefaultWaypointName(void)
+{
+    const S32 n = s32NextNameNumber();
     BOOLEAN bIce = FALSE;
     (void)H_DATABASE_bFetchBoolean(FCID("SICE"), &bIce, nullptr, nullptr);
-    std::snprintf(s_acDefaultName, sizeof s_acDefaultName, bIce ? "IC%03d" : "WP%03d", static_cast<int>((n + 1) % 1000));
-    (void)H_DATABASE_bUpdateValueS32(FCID("SWID"), n + 1, P_NORMAL);
+    std::snprintf(s_acDefaultName, sizeof s_acDefaultName, bIce ? "IC%03d" : "WP%03d", static_cast<int>(n));
     return s_acDefaultName;
+}
+
+char *T_NAV_GROUP_pGetDefaultWaypointNameForUNICODE(void)
+{
+    std::memset(s_acDefaultWideName, 0, sizeof s_acDefaultWideName);
+    std::snprintf(s_acDefaultWideName, 8, "%03d", static_cast<int>(s32NextNameNumber()));
+    U_WSTRING_vReplaceNarrowWithWide(s_acDefaultWideName);
+    return s_acDefaultWideName;
+}
+
+const char *T_NAV_GROUP_pcDefaultWaypointName(BOOLEAN bWide)
+{
+    return bWide ? T_NAV_GROUP_pGetDefaultWaypointNameForUNICODE() : T_NAV_GROUP_pGetDefaultWaypointName();
 }
 
 void T_NAV_GROUP_vNewWaypoint(U32)
@@ -270,7 +295,7 @@ void T_NAV_GROUP_vNewWaypoint(U32)
     s_strOriginWpLon[0] = 0;
     s_tWaypoint.pt = POINT{s32X, s32Y};
     vFillPositionRows(s_tWaypoint.pt);
-    std::snprintf(s_acName, sizeof s_acName, "%s", T_NAV_GROUP_pcNextWaypointName());
+    std::snprintf(s_acName, sizeof s_acName, "%s", T_NAV_GROUP_pGetDefaultWaypointName());
     E.bNewWaypointCreated = 1;
     U32 u32Now = 0;
     (void)H_DATABASE_bFetchU32(FCID("IDTM"), &u32Now, nullptr, nullptr);

@@ -415,3 +415,18 @@ TEST_F(NavDialogDrawTest, NameEditorPanel)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NavDialogTest, TheStoreNamesUnnamedWaypointsThroughTheWindow)
+{
+    (void)H_DATABASE_bUpdateValueU32(FCID("SICE"), TRUE, P_NORMAL);
+    WAYPOINT wp = nav_task_test::Waypoint("", 10, 10, NAV_SLOT_WAYPOINT);
+    std::memset(wp.sName, 0, sizeof wp.sName);
+    const U16 u16Slot = T_NAV_nAddWaypoint(&wp, FALSE);
+    ASSERT_LT(u16Slot, NAV_WAYPOINT_SLOTS);
+    EXPECT_STREQ(T_NAV_pGetWaypoint(u16Slot)->sName, "IC005");
+    EXPECT_EQ(Swid(), 5);
+}
+
+} // namespace
