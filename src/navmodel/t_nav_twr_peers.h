@@ -42,6 +42,4 @@ ROUTE *T_NAV_pGetCurrentRoute(void);
 
 // ---- Navigation data screens (t_nav_group) ----
 // The next default waypoint name (8-bit / 16-bit text); advances "SWID".
-char *T_NAV_GROUP_pGetDefaultWaypointName(void);
-char *T_NAV_GROUP_pGetDefaultWaypointNameForUNICODE(void);
 U16 T_NAV_GROUP_u16FindWaypoint(WAYPOINT *pWaypoint);

@@ -68,7 +68,7 @@ void s_vApplyNameRules(WAYPOINT *pWaypoint)
     const bool bEmpty = bWide ? s_u16First16(pName) == 0 : pName[0] == 0;
     if (bEmpty) {
         const char *pDefault =
-            bWide ? T_NAV_GROUP_pGetDefaultWaypointNameForUNICODE() : T_NAV_GROUP_pGetDefaultWaypointName();
+            T_NAV_TWR_pcDefaultWaypointName(bWide ? TRUE : FALSE);
         if (pDefault != nullptr) {
             std::memset(pName, 0, NAV_WAYPOINT_NAME_BYTES);
             U_WSTRING_vw_strncpy(pName, pDefault, NAV_WAYPOINT_NAME_BYTES, bWide ? TRUE : FALSE);

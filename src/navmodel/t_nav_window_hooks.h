@@ -20,6 +20,9 @@ typedef struct tag_NAV_WINDOW_HOOKS {
     void (*pfnSetNote)(const char *pcText, S32 nTicks);
     // Copies the uids marked for export into *pOut and forgets them.
     SELECT_EXPORT_DATA *(*pfnExportSelectedDataItems)(SELECT_EXPORT_DATA *pOut);
+    // The next default waypoint name (8-bit, or 16-bit when bWide); moves
+    // the name counter "SWID" on.
+    const char *(*pfnDefaultWaypointName)(BOOLEAN bWide);
 } NAV_WINDOW_HOOKS;
 
 // Installs the window's table (static data; null removes it).
@@ -29,3 +32,6 @@ void T_NAV_TWR_vRefreshWindow(void);
 void T_NAV_TWR_vWindowNote(const char *pcText, S32 nTicks);
 // The window's export list; an empty one without the window.
 void T_NAV_TWR_vExportSelectedDataItems(SELECT_EXPORT_DATA *pOut);
+// Without the window the name is "WP" and the next number (the bare number
+// widened in the 16-bit languages).
+const char *T_NAV_TWR_pcDefaultWaypointName(BOOLEAN bWide);

@@ -634,6 +634,7 @@ const NAV_SCREEN_HOOKS s_tHooks = {
     T_NAV_GROUP_vSetCurrentHighlight,
     T_NAV_vHandleUpdateNAVUITimer,
     T_NAV_GROUP_vDeleteAllInstancesFromGroup,
+    T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup,
 };
 
 // The window is part of the program as soon as this library is linked in:
@@ -643,6 +644,7 @@ const NAV_WINDOW_HOOKS s_tStoreHooks = {
     T_NAV_GROUP_vRefreshData,
     T_NAV_GROUP_vSetNavUIRawNoteWithTimeout,
     T_NAV_GROUP_vExportSelectedDataItems,
+    T_NAV_GROUP_pcDefaultWaypointName,
 };
 const SHELL_WINDOW_HOOKS s_tShellHooks = {T_NAV_GROUP_vShutdown};
 const T_INFO_WINDOW_HOOKS s_tInfoHooks = {T_NAV_GROUP_bIsWPMWindowUp};
@@ -747,6 +749,15 @@ void T_NAV_GROUP_vCopyItemName(U16 u16Uid, char *pOut, U32 u32Bytes)
 
 // ---- Opening and closing.
 
+void T_NAV_GROUP_vRegisterDialog(void (*pfnRender)(BITMAP *, WINDOW_SPECIFICATION *))
+{
+    (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEYS_NOT_CURSOR, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY,
+                                   REGISTER_DIALOG_BOX);
+    (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEYBIT_CURSOR, KEY_DOWN, TRUE, TRUE, CURSOR_4, REGISTER_DIALOG_BOX);
+    (void)U_VIEW_bRegisterLayer(pfnRender, NAV_GROUP_MAIN_LAYER, static_cast<LAYER_ID>(-1), 0, 0, TRUE, nullptr,
+                                nullptr, nullptr);
+}
+
 void T_NAV_GROUP_vSetup(void)
 {
     T_MENU_vUpdateActivateMenu(MAIN_GRP_MENU);
@@ -763,11 +774,7 @@ void T_NAV_GROUP_vSetup(void)
     T_NAV_GROUP_vSwitchToBrowseMode();
     T_NAV_GROUP_vComputeChartScale();
     T_NAV_GROUP_vUnlockState();
-    (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEYS_NOT_CURSOR, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY,
-                                   REGISTER_DIALOG_BOX);
-    (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEYBIT_CURSOR, KEY_DOWN, TRUE, TRUE, CURSOR_4, REGISTER_DIALOG_BOX);
-    (void)U_VIEW_bRegisterLayer(T_NAV_GROUP_vRender, NAV_GROUP_MAIN_LAYER, static_cast<LAYER_ID>(-1), 0, 0, TRUE,
-                                nullptr, nullptr, nullptr);
+    T_NAV_GROUP_vRegisterDialog(T_NAV_GROUP_vRender);
     T_CHART_vEnableChartInPopupWindow(TRUE);
     T_NAV_GROUP_vClick(TRUE);
     T_NAV_GROUP_vRedraw();

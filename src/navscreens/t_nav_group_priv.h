@@ -263,6 +263,8 @@ void T_NAV_GROUP_vAskConfirm(const char *const *ppcQuestion, void (*pfnYes)(void
 void T_NAV_GROUP_vNavConfYes(void);
 void T_NAV_GROUP_vNavConfNo(void);
 void T_NAV_GROUP_vExitDialog(POPUP_WINDOW *pPopup);
+// Takes the keys and the window's layer (drawn by pfnRender) for every view.
+void T_NAV_GROUP_vRegisterDialog(void (*pfnRender)(BITMAP *, WINDOW_SPECIFICATION *));
 // The navigation task's one-second tick for notes (through its screen hooks).
 void T_NAV_vHandleUpdateNAVUITimer(void);
 
@@ -324,7 +326,7 @@ void T_NAV_GROUP_vRouteEditChangeWaypointOrder(U16 u16ListIndex, U32 u32Up);
 void T_NAV_GROUP_vEditWaypointSettingsDiag(void);
 // Menu entries of later screens: each gives the bad click until it lands.
 #define NAV_GROUP_LATER_ACTIONS(X)                                                                                    \
-    X(T_NAV_GROUP_vNewGroup) X(T_NAV_GROUP_vNewWaypoint) X(T_NAV_GROUP_vNewRoute)                                     \
+    X(T_NAV_GROUP_vNewGroup) X(T_NAV_GROUP_vNewRoute)                                     \
     X(T_NAV_GROUP_vSelectMultipleAndDelete) X(T_NAV_GROUP_vSelectMultipleAndExport)                                   \
     X(T_NAV_GROUP_vSelectMultipleAndDuplicate) X(T_NAV_GROUP_vSelectMultipleAndMove)                                  \
     X(T_NAV_GROUP_vSelectMultipleAndShow) X(T_NAV_GROUP_vSelectMultipleAndHide)                                       \
@@ -332,7 +334,7 @@ void T_NAV_GROUP_vEditWaypointSettingsDiag(void);
     X(T_NAV_GROUP_vSearchByDate) X(T_NAV_GROUP_vSearchByIcon) X(T_NAV_GROUP_vSearchByIconCategory)                    \
     X(T_NAV_GROUP_vSelectAllAndDelete) X(T_NAV_GROUP_vSelectAllAndExport) X(T_NAV_GROUP_vSelectAllAndShow)            \
     X(T_NAV_GROUP_vSelectAllAndHide) X(T_NAV_GROUP_vAddRemoveGroup) X(T_NAV_GROUP_vEditGroup)                         \
-    X(T_NAV_GROUP_vEditWaypoint) X(T_NAV_GROUP_vCopyHighlightedItem) X(T_NAV_GROUP_vSaveAsWaypoint)                   \
+    X(T_NAV_GROUP_vCopyHighlightedItem)                   \
     X(T_NAV_GROUP_vCutHighlightedItem) X(T_NAV_GROUP_vRouteEditReorder) X(T_NAV_GROUP_vTravelRouteForward)            \
     X(T_NAV_GROUP_vTravelRouteReverse) X(T_NAV_GROUP_vAddRemoveRoute) X(T_NAV_GROUP_vEditRoute)                       \
     X(T_NAV_GROUP_vSaveAsRoute) X(T_NAV_GROUP_vRouteInfo) X(T_NAV_GROUP_vEditTrack) X(T_NAV_GROUP_vSaveAsTrack)       \
@@ -342,3 +344,13 @@ void T_NAV_GROUP_vEditWaypointSettingsDiag(void);
     X(T_NAV_GROUP_vSelectAllAndLock)
 #define NAV_GROUP_DECLARE_ACTION(name) void name(U32);
 NAV_GROUP_LATER_ACTIONS(NAV_GROUP_DECLARE_ACTION)
+// Waypoint dialogs (menu actions).
+void T_NAV_GROUP_vNewWaypoint(U32);
+void T_NAV_GROUP_vEditWaypoint(U32);
+void T_NAV_GROUP_vSaveAsWaypoint(U32);
+// "Edit Waypoint" for a waypoint of the chart, over any view.
+BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(U32 u32Slot);
+// The layer of the dialogs opened outside the window: the dialog alone.
+// The store's default waypoint name (through its window hooks).
+const char *T_NAV_GROUP_pcDefaultWaypointName(BOOLEAN bWide);
+void T_NAV_GROUP_vWaypointSettingsRender(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);

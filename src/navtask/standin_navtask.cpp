@@ -48,11 +48,7 @@ __attribute__((weak)) void T_NAV_GROUP_vSelectWaypointIconForMark(void) {}
 __attribute__((weak)) void T_NAV_GROUP_vSelectWaypointIconForVesselMark(void) {}
 
 // ---- Dialogs of the navigation data screens that the express menus open:
-// none opens yet; a waypoint leaves the two groups every mark is filed in.
-__attribute__((weak)) BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(U32)
-{
-    return FALSE;
-}
+// none of these opens yet.
 __attribute__((weak)) BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup(U16)
 {
     return FALSE;

@@ -148,7 +148,7 @@ void vEditRoute(S32 s32Route)
 
 void vEditWaypoint(U32 u32Slot)
 {
-    if (u32Slot < NAV_WAYPOINT_SLOTS && T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(u32Slot)) {
+    if (u32Slot < NAV_WAYPOINT_SLOTS && T_NAV_bScreenEditWaypoint(u32Slot)) {
         vGoodClick();
     } else {
         vBadClick();

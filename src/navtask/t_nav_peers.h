@@ -53,7 +53,6 @@ void T_NAV_vAisTargetList(void);
 
 // ---- Dialogs of the navigation data screens the express menus open; each
 // returns FALSE when it did not open.
-BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(U32 u32Slot);
 BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup(U16 u16Index);
 typedef void (*NAV_WAYPOINT_CHOSEN)(U32 u32Slot);
 BOOLEAN T_NAV_EDIT_bSelectWaypointSetup(NAV_WAYPOINT_CHOSEN pfnChosen, BOOLEAN bConfirm, const char *pcTitle,

@@ -3,8 +3,8 @@
 // (128-byte records after the slots' share), the root being slot 0. Every
 // group and route of the image is entered in each order, sorted, given a
 // search path, previewed, drawn, stepped through with the cursor keys and
-// its rows toggled into the selection; nothing may crash, hang or read out
-// of bounds.
+// its rows toggled into the selection, its first row opened for editing;
+// nothing may crash, hang or read out of bounds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +24,16 @@ namespace {
 constexpr size_t SLOT_BYTES = 64 * sizeof(WAYPOINT); // the first 64 slots
 std::vector<U32> s_vPixels(800 * 480 / 2);
 BITMAP s_bmp{};
+
+void vKeyBit(U32 u32Key, CURSOR_POSITION e)
+{
+    MSG_KEY_CHANGE k{};
+    k.key = u32Key;
+    k.state = KEY_DOWN;
+    k.count = 1;
+    k.cursor = e;
+    (void)T_NAV_GROUP_bHandleKeys(&k);
+}
 
 void vKey(CURSOR_POSITION e)
 {
@@ -68,6 +78,20 @@ void vBrowse(U16 u16Dir)
         }
         S.eMode = MODE_BROWSE;
         S.u16SelectedCount = 0;
+        // The first row's edit dialog: its name editor drawn, then closed
+        // (the update checks the stored name and position as text).
+        S.u16HighlightIndex = 0;
+        T_NAV_GROUP_vEditWaypoint(0);
+        if (T_NAV_GROUP_bPopupActive()) {
+            vKey(CURSOR_EAST);
+            vKey(CURSOR_EAST);
+            T_NAV_GROUP_vRender(&s_bmp, &spec);
+            vKeyBit(KEYBIT_EXIT, CURSOR_UP);
+            if (T_NAV_GROUP_bPopupActive()) {
+                vKeyBit(KEYBIT_EXIT, CURSOR_UP);
+            }
+            T_NAV_GROUP_vClosePopups();
+        }
         vKey(CURSOR_WEST);
         double d = 0.0;
         T_NAV_GROUP_vCalGroupDistance(u16Dir, &d);

@@ -173,7 +173,7 @@ TEST_F(NavPopupTest, TheSelectionMenuFollowsOpenWithSelectOrDeselect)
 TEST_F(NavPopupTest, EntriesOfLaterScreensGiveTheBadClick)
 {
     Open();
-    OpenItemMenu(t.u16Solo);
+    OpenItemMenu(t.u16Route);
     ChooseMenuEntry({"Edit"});
     EXPECT_EQ(OpenMenu(), NAV_MENU_COUNT);
     const Clicks c = TakeClicks();

@@ -1,0 +1,103 @@
+// The generic edit window of the waypoint management window: a titled box of
+// rows (one per field), a footer and an action row. Every dialog of the
+// window fills an array of fields and a window record and makes it the
+// window's popup; keys, drawing, save and cancel are the engine's.
+#pragma once
+
+#include "t_nav_group_priv.h"
+
+enum GROUP_MGR_EDIT_TYPE : U32 {
+    EDIT_TYPE_INVALID = 0,
+    EDIT_TYPE_SAVE = 10,
+    EDIT_TYPE_STATIC = 32,
+    EDIT_TYPE_00 = 48,
+    EDIT_TYPE_01 = 49,
+    EDIT_TYPE_03 = 51,
+    EDIT_TYPE_05 = 53,
+    EDIT_TYPE_07 = 55,
+    EDIT_TYPE_09 = 57,
+    EDIT_TYPE_ICON_ARRAY = 65,
+    EDIT_TYPE_YESNO = 66,
+    EDIT_TYPE_CHAR = 67,
+    EDIT_TYPE_ICON = 73,
+    EDIT_TYPE_STRING_LIST = 76,
+    EDIT_TYPE_MIXED_CHAR = 77,
+    EDIT_TYPE_COLOR = 79,
+    EDIT_TYPE_NS = 83,
+    EDIT_TYPE_TRACKSTYLE = 84,
+    EDIT_TYPE_CHAR_U = 85,
+    EDIT_TYPE_ICON_VAR = 86,
+    EDIT_TYPE_EW = 87,
+};
+
+struct POPUP_EDIT_WINDOW;
+
+struct EDIT_FIELD {
+    const char *const *name; // label and identity; null ends the array
+    S16 highlight;           // -1 not current, 0 row level, k: cursor on position k-1
+    GROUP_MGR_EDIT_TYPE type;
+    U16 string_len;
+    char *value_string; // text buffer, or the one value byte
+    const char *candidate_mask;
+    S16 left_part_percent;
+    BOOLEAN bInactive;
+    void (*pHookDataFunc)(POPUP_EDIT_WINDOW *pWindow);
+    const void *pDisplayList;
+    U16 nDisplayList;
+    BOOLEAN bDisabled;
+};
+
+struct POPUP_EDIT_WINDOW {
+    POPUP_WINDOW parent;
+    EDIT_FIELD *pEditFields;
+    BOOLEAN bDirty;
+    BOOLEAN (*pUpdateDataFunc)(POPUP_EDIT_WINDOW *pWindow);
+    void (*pSaveFunc)(void *pData, U32 u32Index);
+    void (*pCancelFunc)(U32 u32Index);
+    void *pData;
+    U16 u32Index;
+    BOOLEAN bOutside;
+};
+
+// Engine state the dialogs set.
+struct NAV_EDIT_ENGINE_STATE {
+    BOOLEAN bEditMenuChange; // the character editor is engaged
+    BOOLEAN bMarkFlag;
+    U32 bNewGroupCreated, bNewWaypointCreated, bNewRouteCreated;
+    S32 s32OldGroupCount2Name, s32OldWaypointCount2Name;
+    U8 u8SearchbyFlag;
+    S16 s16SearchByIconCategorySelection;
+};
+extern NAV_EDIT_ENGINE_STATE g_tNavEdit;
+
+BOOLEAN T_NAV_GROUP_bEditWindowHandleKeys(POPUP_WINDOW *pPopup, const MSG_KEY_CHANGE *pKey);
+void T_NAV_GROUP_vEditWindowDraw(POPUP_WINDOW *pPopup, BITMAP *pBitmap);
+U16 T_NAV_GROUP_cEditWindowStepValue(const EDIT_FIELD *pField, U16 u16Old, GROUP_MGR_EDIT_TYPE eType,
+                                     BOOLEAN bForward);
+void T_NAV_GROUP_vEditWindowSaveAndExit(void);
+void T_NAV_GROUP_vEditWindowCancelAndExit(void);
+// Fills the window record's engine part and makes it the current popup:
+// the first selectable row current, the window clean, centred by its size.
+void T_NAV_GROUP_vOpenEditWindow(POPUP_EDIT_WINDOW *pWindow, const char *const *ppTitle, S32 nWidth, S32 nHeight);
+
+// The 8-bit character alphabet of the current language for name rows.
+// The navigation edit dialogs own the per-language tables; until they are
+// part of the program every 8-bit language uses the English one.
+const char *T_NAV_GROUP_pcEditAlphabet(void);
+
+// ---- Waypoint dialogs.
+inline constexpr U16 NAV_ICON_DEFAULT_COUNT = 83;
+extern const U16 ICONCATEGORY_DEFAULT_ARRAY[NAV_ICON_DEFAULT_COUNT];
+U16 T_NAV_GROUP_u16FindIconIndexInCategory(U16 u16Icon);
+void T_NAV_GROUP_vEditIconCategoryChange(POPUP_EDIT_WINDOW *pWindow);
+BOOLEAN T_NAV_GROUP_vUpdateEditDataWaypoint(POPUP_EDIT_WINDOW *pWindow);
+BOOLEAN T_NAV_GROUP_vUpdateSaveAsDataWaypoint(POPUP_EDIT_WINDOW *pWindow);
+void T_NAV_GROUP_vSaveWaypoint(void *pData, U32 u32Index);
+void T_NAV_GROUP_vWaypointSaveAs(void *pData, U32 u32Index);
+// The next default waypoint names ("WP%03d", "IC%03d" in ice-fishing mode;
+// the bare number widened); each moves "SWID" on and keeps its old value for
+// EXIT.
+char *T_NAV_GROUP_pGetDefaultWaypointName(void);
+char *T_NAV_GROUP_pGetDefaultWaypointNameForUNICODE(void);
+// The dialog records (tests look into them).
+POPUP_EDIT_WINDOW *T_NAV_GROUP_pWaypointDialog(void);

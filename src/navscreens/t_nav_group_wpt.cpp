@@ -1,0 +1,509 @@
+// The waypoint dialogs of the waypoint management window: "Create New
+// Waypoint", "Edit Waypoint" and "Save as Waypoint" on the edit window
+// engine, the icon categories of every icon row, and the default names.
+// The dialogs open inside the window's key handling (under its lock); their
+// checks and saves run on the engine's paths.
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "h_database.h"
+#include "item_priority.h"
+#include "lang_text.h"
+#include "l_mutex.h"
+#include "nv_conv.h"
+#include "t_info.h"
+#include "t_nav.h"
+#include "t_nav_alarm.h"
+#include "t_nav_group_data.h"
+#include "t_nav_group_edit.h"
+#include "t_nav_twr.h"
+#include "t_nav_twr_peers.h"
+#include "u_nav.h"
+#include "u_wstring.h"
+
+const U16 ICONCATEGORY_DEFAULT_ARRAY[NAV_ICON_DEFAULT_COUNT] = {
+    0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
+    28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55,
+    56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 0,  72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82};
+
+namespace {
+
+NAV_GROUP_STATE &S = g_tNavGroup;
+NAV_EDIT_ENGINE_STATE &E = g_tNavEdit;
+
+const U16 ICONCATEGORY_ENVIRONMENT_ARRAY[] = {4, 27, 12, 13, 64, 39, 57, 41, 62, 11, 44, 61, 68, 45, 50, 43};
+const U16 ICONCATEGORY_FISH_ARRAY[] = {3, 32, 53, 67, 63, 56, 60, 49, 48};
+const U16 ICONCATEGORY_RECREATION_ARRAY[] = {8, 15, 55, 33, 69, 65, 54};
+const U16 ICONCATEGORY_NAVIGATION_ARRAY[] = {6, 7, 20, 70, 5, 1, 17, 18, 19, 36, 35, 38, 47, 34, 29, 28, 0};
+const U16 ICONCATEGORY_SUPPLIES_ARRAY[] = {16, 10, 14, 25, 26};
+const U16 ICONCATEGORY_ALERTS_ARRAY[] = {9, 11, 51, 52, 30, 58};
+const U16 ICONCATEGORY_GEOMETRY_ARRAY[] = {0, 21, 2, 40, 22, 23, 24};
+const U16 ICONCATEGORY_ICE_ARRAY[] = {82, 31, 37, 46, 66, 81, 80, 78, 79, 42, 75, 76, 74, 73, 72, 77};
+const U16 ICONCATEGORY_MOB_ARRAY[] = {MOB_ICON};
+
+struct Category {
+    const U16 *pList;
+    U16 nCount;
+};
+template <size_t N> constexpr Category Cat(const U16 (&a)[N]) { return Category{a, static_cast<U16>(N)}; }
+const Category s_aCategories[] = {
+    Cat(ICONCATEGORY_DEFAULT_ARRAY),  Cat(ICONCATEGORY_ENVIRONMENT_ARRAY), Cat(ICONCATEGORY_FISH_ARRAY),
+    Cat(ICONCATEGORY_RECREATION_ARRAY), Cat(ICONCATEGORY_NAVIGATION_ARRAY), Cat(ICONCATEGORY_SUPPLIES_ARRAY),
+    Cat(ICONCATEGORY_ALERTS_ARRAY),   Cat(ICONCATEGORY_GEOMETRY_ARRAY),   Cat(ICONCATEGORY_ICE_ARRAY),
+};
+
+const char *const *const s_StringListIconCategory[] = {
+    Category_All,      Category_Environment, Category_Fish, Category_Recreation, Category_Navigation,
+    Category_Supplies, Alterts,              Category_Geometry, Ice_Fishing,
+};
+const char *const *const s_StringListVisibility[] = {Item_Hidden, Visible};
+
+constexpr S32 DIALOG_W = 410;
+constexpr U32 NAME_LEN = 11;
+constexpr U32 TEXT_BYTES = 32;
+
+// The records of the waypoint dialogs (reused by every opening).
+WAYPOINT_V1 s_tWaypoint{};
+char s_acName[2 * NAME_LEN + 2];
+char s_acLat[U_NAV_POSITION_TEXT_BYTES];
+char s_acLon[U_NAV_POSITION_TEXT_BYTES];
+char s_strOriginWpLat[U_NAV_POSITION_TEXT_BYTES];
+char s_strOriginWpLon[U_NAV_POSITION_TEXT_BYTES];
+char s_u8Category, s_u8Icon, s_u8Visibility;
+// Room for the wide forms of the time and date as well.
+char s_acFooter[128];
+char s_acLatMask[TEXT_BYTES] = "S 79 59 999 ";
+char s_acLonMask[TEXT_BYTES] = "W 199 59 999 ";
+char s_acDefaultName[20];
+char s_acDefaultWideName[20];
+
+EDIT_FIELD s_aWaypointFields[] = {
+    {Info_Name, 0, EDIT_TYPE_CHAR, NAME_LEN, s_acName, "CCCCCCCCCCC", 0, FALSE, nullptr, nullptr, 0, FALSE},
+    {Icon_Category, -1, EDIT_TYPE_STRING_LIST, 1, &s_u8Category, "L", 0, FALSE, T_NAV_GROUP_vEditIconCategoryChange,
+     s_StringListIconCategory, 9, FALSE},
+    {Info_Icon, -1, EDIT_TYPE_ICON_ARRAY, 1, &s_u8Icon, "A", 0, FALSE, nullptr, ICONCATEGORY_DEFAULT_ARRAY,
+     NAV_ICON_DEFAULT_COUNT, FALSE},
+    {Visibility, -1, EDIT_TYPE_STRING_LIST, 1, &s_u8Visibility, "L", 0, FALSE, nullptr, s_StringListVisibility, 2,
+     FALSE},
+    {Latitude, -1, EDIT_TYPE_CHAR, 31, s_acLat, s_acLatMask, 0, FALSE, nullptr, nullptr, 0, FALSE},
+    {Longitude, -1, EDIT_TYPE_CHAR, 31, s_acLon, s_acLonMask, 0, FALSE, nullptr, nullptr, 0, FALSE},
+    {Save, -1, EDIT_TYPE_SAVE, 0, nullptr, nullptr, 0, FALSE, nullptr, nullptr, 0, FALSE},
+    {nullptr, -1, EDIT_TYPE_INVALID, 0, nullptr, nullptr, 0, FALSE, nullptr, nullptr, 0, FALSE},
+};
+POPUP_EDIT_WINDOW s_tWaypointWindow{};
+
+WAYPOINT_V1 s_tSaveAsWaypoint{};
+char s_acSaveAsName[2 * NAME_LEN + 2];
+EDIT_FIELD s_aSaveAsFields[] = {
+    {Info_Name, 0, EDIT_TYPE_CHAR, NAME_LEN, s_acSaveAsName, "CCCCCCCCCCC", 0, FALSE, nullptr, nullptr, 0, FALSE},
+    {Save, -1, EDIT_TYPE_SAVE, 0, nullptr, nullptr, 0, FALSE, nullptr, nullptr, 0, FALSE},
+    {nullptr, -1, EDIT_TYPE_INVALID, 0, nullptr, nullptr, 0, FALSE, nullptr, nullptr, 0, FALSE},
+};
+POPUP_EDIT_WINDOW s_tSaveAsWindow{};
+
+NAV_FORMAT_ENUM ePositionFormat(void)
+{
+    U32 u32 = F_DD_MM_MMM;
+    (void)H_DATABASE_bFetchU32(FCID("SIPF"), &u32, nullptr, nullptr);
+    switch (u32) {
+    case F_DD_DDDDD:
+        std::snprintf(s_acLatMask, sizeof s_acLatMask, "%s", "S 79 99999 ");
+        std::snprintf(s_acLonMask, sizeof s_acLonMask, "%s", "W 199 99999 ");
+        break;
+    case F_DD_MM_MMM:
+        std::snprintf(s_acLatMask, sizeof s_acLatMask, "%s", "S 79 59 999 ");
+        std::snprintf(s_acLonMask, sizeof s_acLonMask, "%s", "W 199 59 999 ");
+        break;
+    case F_DD_MM_SS:
+        std::snprintf(s_acLatMask, sizeof s_acLatMask, "%s", "S 79 59 99 ");
+        std::snprintf(s_acLonMask, sizeof s_acLonMask, "%s", "W 199 59 99 ");
+        break;
+    default: return F_DD_MM_MMM;
+    }
+    return static_cast<NAV_FORMAT_ENUM>(u32);
+}
+
+// The position rows from a Mercator point, their lengths those of the texts.
+void vFillPositionRows(const POINT &pt)
+{
+    const NAV_FORMAT_ENUM eFormat = ePositionFormat();
+    POSITION pos{};
+    (void)nv_MeterToDegr(&pt, &pos);
+    char acLat[U_NAV_POSITION_TEXT_BYTES] = {};
+    char acLon[U_NAV_POSITION_TEXT_BYTES] = {};
+    const U32 u32Lang = static_cast<U32>(nCurrentLanguage());
+    U_NAV_vFormatPosition(D_POSITION_LAT, pos.lat, acLat, eFormat, u32Lang, IPS_SPACE);
+    U_NAV_vFormatPosition(D_POSITION_LON, pos.lon, acLon, eFormat, u32Lang, IPS_SPACE);
+    std::memcpy(s_acLat, acLat, sizeof s_acLat);
+    std::memcpy(s_acLon, acLon, sizeof s_acLon);
+    s_aWaypointFields[4].string_len = static_cast<U16>(std::strlen(s_acLat));
+    s_aWaypointFields[5].string_len = static_cast<U16>(std::strlen(s_acLon));
+}
+
+void vFooter(U32 u32DateTime)
+{
+    char acTime[32] = {};
+    char acDate[32] = {};
+    T_INFO_vFormatTime(static_cast<time_t>(u32DateTime), TRUE, TRUE, acTime, acDate, nullptr);
+    std::snprintf(s_acFooter, sizeof s_acFooter, "%s: %s %s", U_LANG_pcText(Created), acTime, acDate);
+    s_tWaypointWindow.parent.ppStrFooter = s_acFooter;
+}
+
+// The name row into a stored name: cleared, copied, trailing spaces gone
+// (the first character always kept).
+void vTakeName(const char *pcRow, char *pcOut)
+{
+    std::memset(pcOut, 0, NAV_WAYPOINT_NAME_BYTES);
+    std::snprintf(pcOut, NAV_WAYPOINT_NAME_BYTES, "%s", pcRow);
+    for (size_t n = std::strlen(pcOut); n > 1 && pcOut[n - 1] == ' '; --n) {
+        pcOut[n - 1] = 0;
+    }
+}
+
+void vOpenWaypointWindow(const char *const *ppTitle, U16 u16Index)
+{
+    POPUP_EDIT_WINDOW &w = s_tWaypointWindow;
+    w.pEditFields = s_aWaypointFields;
+    w.pData = &s_tWaypoint;
+    w.u32Index = u16Index;
+    w.pUpdateDataFunc = T_NAV_GROUP_vUpdateEditDataWaypoint;
+    w.pSaveFunc = T_NAV_GROUP_vSaveWaypoint;
+    w.pCancelFunc = nullptr;
+    w.parent.pDestoryFunc = nullptr;
+    w.parent.pKeyHandleFunc = T_NAV_GROUP_bEditWindowHandleKeys;
+    T_NAV_GROUP_vOpenEditWindow(&w, ppTitle, DIALOG_W, 457);
+}
+
+void vEnableRows(bool bEnabled)
+{
+    for (int i = 1; i <= 5; ++i) {
+        s_aWaypointFields[i].bDisabled = bEnabled ? FALSE : TRUE;
+    }
+}
+
+void vIconRows(U8 u8Icon)
+{
+    s_u8Category = 0;
+    if (u8Icon == MOB_ICON) {
+        s_aWaypointFields[2].pDisplayList = ICONCATEGORY_MOB_ARRAY;
+        s_aWaypointFields[2].nDisplayList = 1;
+        s_u8Icon = 0;
+        return;
+    }
+    s_aWaypointFields[2].pDisplayList = ICONCATEGORY_DEFAULT_ARRAY;
+    s_aWaypointFields[2].nDisplayList = NAV_ICON_DEFAULT_COUNT;
+    s_u8Icon = static_cast<char>(T_NAV_GROUP_u16FindIconIndexInCategory(u8Icon));
+}
+
+U8 u8IconOfRow(const EDIT_FIELD &f)
+{
+    const auto *pList = static_cast<const U16 *>(f.pDisplayList);
+    const U8 u8 = static_cast<U8>(f.value_string[0]);
+    return (pList != nullptr && u8 < f.nDisplayList) ? static_cast<U8>(pList[u8]) : 0;
+}
+
+bool bIsWaypointUid(U16 u16Uid) { return (u16Uid & 0xC000) == 0 && u16Uid < NAV_WAYPOINT_SLOTS; }
+
+} // namespace
+
+POPUP_EDIT_WINDOW *T_NAV_GROUP_pWaypointDialog(void) { return &s_tWaypointWindow; }
+
+U16 T_NAV_GROUP_u16FindIconIndexInCategory(U16 u16Icon)
+{
+    for (U16 i = 0; i < NAV_ICON_DEFAULT_COUNT; ++i) {
+        if (ICONCATEGORY_DEFAULT_ARRAY[i] == u16Icon) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+void T_NAV_GROUP_vEditIconCategoryChange(POPUP_EDIT_WINDOW *pWindow)
+{
+    EDIT_FIELD *a = pWindow->pEditFields;
+    for (int i = 0; a[i].name != nullptr && a[i + 1].name != nullptr; ++i) {
+        if (a[i].type == EDIT_TYPE_STRING_LIST && a[i + 1].type == EDIT_TYPE_ICON_ARRAY) {
+            const U8 u8Category = static_cast<U8>(a[i].value_string[0]);
+            if (u8Category >= sizeof s_aCategories / sizeof s_aCategories[0]) {
+                return;
+            }
+            a[i + 1].pDisplayList = s_aCategories[u8Category].pList;
+            a[i + 1].nDisplayList = s_aCategories[u8Category].nCount;
+            a[i + 1].value_string[0] = 0;
+            return;
+        }
+    }
+}
+
+namespace {
+
+// The name counter moves on; its old value stays for EXIT.
+S32 s32NextNameNumber(void)
+{
+    const S32 n = T_NAV_s32GetMaxWayPointCounter();
+    E.s32OldWaypointCount2Name = n;
+    (void)H_DATABASE_bUpdateValueS32(FCID("SWID"), n + 1, P_NORMAL);
+    return (n + 1) % 1000;
+}
+
+} // namespace
+
+char *T_NAV_GROUP_pGetDefaultWaypointName(void)
+{
+    const S32 n = s32NextNameNumber();
+    BOOLEAN bIce = FALSE;
+    (void)H_DATABASE_bFetchBoolean(FCID("SICE"), &bIce, nullptr, nullptr);
+    std::snprintf(s_acDefaultName, sizeof s_acDefaultName, bIce ? "IC%03d" : "WP%03d", static_cast<int>(n));
+    return s_acDefaultName;
+}
+
+char *T_NAV_GROUP_pGetDefaultWaypointNameForUNICODE(void)
+{
+    std::memset(s_acDefaultWideName, 0, sizeof s_acDefaultWideName);
+    std::snprintf(s_acDefaultWideName, 8, "%03d", static_cast<int>(s32NextNameNumber()));
+    U_WSTRING_vReplaceNarrowWithWide(s_acDefaultWideName);
+    return s_acDefaultWideName;
+}
+
+const char *T_NAV_GROUP_pcDefaultWaypointName(BOOLEAN bWide)
+{
+    return bWide ? T_NAV_GROUP_pGetDefaultWaypointNameForUNICODE() : T_NAV_GROUP_pGetDefaultWaypointName();
+}
+
+void T_NAV_GROUP_vNewWaypoint(U32)
+{
+    s_tWaypoint = WAYPOINT_V1{};
+    std::memset(s_acName, 0, sizeof s_acName);
+    S32 s32X = 0;
+    S32 s32Y = 0;
+    BOOLEAN bXValid = FALSE;
+    BOOLEAN bYValid = FALSE;
+    const bool bFix = H_DATABASE_bFetchS32(FCID("ILAT"), &s32Y, &bYValid, nullptr) &&
+                      H_DATABASE_bFetchS32(FCID("ILON"), &s32X, &bXValid, nullptr) && bXValid && bYValid;
+    if (!bFix) {
+        T_NAV_vSetNavUIError(GPS_Fix_Required);
+        T_NAV_GROUP_vClick(FALSE);
+        return;
+    }
+    if (!T_NAV_vRoomForWptOrGroup(FALSE)) {
+        T_NAV_vSetNavUIError(No_Waypoints);
+        T_NAV_GROUP_vClick(FALSE);
+        return;
+    }
+    s_strOriginWpLat[0] = 0;
+    s_strOriginWpLon[0] = 0;
+    s_tWaypoint.pt = POINT{s32X, s32Y};
+    vFillPositionRows(s_tWaypoint.pt);
+    std::snprintf(s_acName, sizeof s_acName, "%s", T_NAV_GROUP_pGetDefaultWaypointName());
+    E.bNewWaypointCreated = 1;
+    U32 u32Now = 0;
+    (void)H_DATABASE_bFetchU32(FCID("IDTM"), &u32Now, nullptr, nullptr);
+    s_tWaypoint.u32DateTime = u32Now;
+    vFooter(u32Now);
+    U32 u32Default = 0;
+    BOOLEAN bValid = FALSE;
+    if (!H_DATABASE_bFetchU32(FCID("SWDI"), &u32Default, &bValid, nullptr) || !bValid ||
+        u32Default >= NAV_ICON_COUNT) {
+        u32Default = 0;
+    }
+    vIconRows(static_cast<U8>(u32Default));
+    s_u8Visibility = 1;
+    vEnableRows(true);
+    vOpenWaypointWindow(Create_New_Waypoint, NAV_UID_NONE);
+}
+
+namespace {
+
+// Fills "Edit Waypoint" from a stored waypoint; FALSE (with the note and the
+// bad click) when it is missing or in the navigated route.
+bool bFillEditDialog(U16 u16Uid)
+{
+    const WAYPOINT *pStored = bIsWaypointUid(u16Uid) ? T_NAV_pGetWaypoint(u16Uid) : nullptr;
+    if (pStored == nullptr) {
+        T_NAV_GROUP_vClick(FALSE);
+        return false;
+    }
+    if (T_NAV_bWaypointUsedInRoute(u16Uid, T_NAV_pGetCurrentRoute())) {
+        T_NAV_vSetNavUINote(Edit_Canceled_By_Nav, nullptr, FALSE);
+        T_NAV_GROUP_vClick(FALSE);
+        return false;
+    }
+    s_tWaypoint = *pStored;
+    std::memset(s_acName, 0, sizeof s_acName);
+    std::memcpy(s_acName, pStored->sName, NAV_WAYPOINT_NAME_BYTES - 1);
+    vIconRows(pStored->u8Icon);
+    s_u8Visibility = pStored->bHide ? 0 : 1;
+    vEnableRows(pStored->u8Status != NAV_SLOT_MOB);
+    vFillPositionRows(pStored->pt);
+    std::memcpy(s_strOriginWpLat, s_acLat, sizeof s_strOriginWpLat);
+    std::memcpy(s_strOriginWpLon, s_acLon, sizeof s_strOriginWpLon);
+    vFooter(pStored->u32DateTime);
+    vOpenWaypointWindow(Edit_Waypoint, u16Uid);
+    return true;
+}
+
+} // namespace
+
+void T_NAV_GROUP_vEditWaypoint(U32)
+{
+    (void)bFillEditDialog(T_NAV_GROUP_u16HighlightedItem());
+}
+
+BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(U32 u32Slot)
+{
+    T_NAV_GROUP_vLockState();
+    const bool bOpened = u32Slot < NAV_WAYPOINT_SLOTS && bFillEditDialog(static_cast<U16>(u32Slot));
+    if (bOpened) {
+        // Taken from the text: the chart's position is only as fine as its format.
+        s_strOriginWpLat[0] = 0;
+        s_strOriginWpLon[0] = 0;
+        S.u16CurrentGroupID = NAV_UID_NONE;
+        s_tWaypointWindow.parent.pDestoryFunc = T_NAV_GROUP_vExitDialog;
+        S.eInputState = STATE_ITEM_LIST;
+        S.eMode = MODE_WAYPOINTSETTINGS;
+    }
+    T_NAV_GROUP_vUnlockState();
+    if (!bOpened) {
+        return FALSE;
+    }
+    T_NAV_GROUP_vRegisterDialog(T_NAV_GROUP_vWaypointSettingsRender);
+    T_NAV_GROUP_vClick(TRUE);
+    return TRUE;
+}
+
+void T_NAV_GROUP_vWaypointSettingsRender(BITMAP *pBmp, WINDOW_SPECIFICATION *)
+{
+    if (g_tNavGroup.eInputState == STATE_SLEEP) {
+        return;
+    }
+    (void)L_MUTEX_LockWait(RES_NAV_DATA);
+    T_NAV_GROUP_vDrawPopups(pBmp);
+    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+}
+
+
+BOOLEAN T_NAV_GROUP_vUpdateEditDataWaypoint(POPUP_EDIT_WINDOW *pWindow)
+{
+    auto *pWp = static_cast<WAYPOINT_V1 *>(pWindow->pData);
+    EDIT_FIELD *a = pWindow->pEditFields;
+    vTakeName(a[0].value_string, pWp->sName);
+    pWp->u8Icon = u8IconOfRow(a[2]);
+    pWp->bHide = a[3].value_string[0] == 0 ? 1 : 0;
+    if (std::strcmp(pWp->sName, " ") == 0) {
+        return FALSE;
+    }
+    if (std::strcmp(a[4].value_string, s_strOriginWpLat) == 0 && std::strcmp(a[5].value_string, s_strOriginWpLon) == 0) {
+        return TRUE;
+    }
+    const U32 u32Lang = static_cast<U32>(nCurrentLanguage());
+    POSITION pos{};
+    if (!U_NAV_bParsePosition(D_POSITION_LAT, a[4].value_string, &pos.lat, F_DD_MM_MMM, u32Lang) || pos.lat < -80.0 ||
+        pos.lat > 80.0) {
+        return FALSE;
+    }
+    if (!U_NAV_bParsePosition(D_POSITION_LON, a[5].value_string, &pos.lon, F_DD_MM_MMM, u32Lang) ||
+        pos.lon < -180.0 || pos.lon > 180.0) {
+        T_NAV_vSetNavUIError(Invalid_Longitude);
+        return FALSE;
+    }
+    POINT pt{};
+    (void)nv_DegrToMeter(&pos, &pt);
+    pWp->pt = pt;
+    return TRUE;
+}
+
+void T_NAV_GROUP_vSaveWaypoint(void *pData, U32 u32Index)
+{
+    auto *pWp = static_cast<WAYPOINT_V1 *>(pData);
+    s_strOriginWpLat[0] = 0;
+    s_strOriginWpLon[0] = 0;
+    const U16 u16Uid = static_cast<U16>(u32Index);
+    if (u16Uid == NAV_UID_NONE) {
+        E.bNewWaypointCreated = 0;
+        WAYPOINT_V1 tNew = *pWp;
+        tNew.u8Status = pWp->u8Status == NAV_SLOT_MOB ? NAV_SLOT_MOB : NAV_SLOT_WAYPOINT;
+        tNew.u16Depth = 0;
+        T_NAV_TWR_vTemporarilyEnableCLWCUpdateForAllModels(TRUE);
+        const U16 u16Slot = T_NAV_nAddWaypoint(&tNew, FALSE);
+        T_NAV_TWR_vTemporarilyEnableCLWCUpdateForAllModels(FALSE);
+        if (u16Slot != NAV_UID_NONE) {
+            (void)T_NAV_GROUP_DATA_bAddLink(S.u16CurrentGroupID, u16Slot);
+            T_NAV_GROUP_bEnterDirectory(u16Slot);
+        }
+    } else if (const WAYPOINT *pStored = T_NAV_pGetWaypoint(u16Uid); pStored != nullptr) {
+        // A locked waypoint is edited in place like groups and routes: the
+        // stored share bit stays, so no copy replaces it in one directory.
+        WAYPOINT_V1 tCopy = *pStored;
+        pWp->u16Depth = tCopy.u16Depth;
+        pWp->u32DateTime = tCopy.u32DateTime;
+        tCopy.pt = pWp->pt;
+        tCopy.u8Icon = pWp->u8Icon;
+        tCopy.bHide = pWp->bHide;
+        std::memcpy(tCopy.sName, pWp->sName, NAV_WAYPOINT_NAME_BYTES);
+        T_NAV_vSaveWaypoint(u16Uid, &tCopy, FALSE, FALSE);
+        T_NAV_GROUP_bEnterDirectory(u16Uid);
+    }
+    S.eInputState = STATE_ITEM_LIST;
+    T_NAV_vActivateUpdateHideStatus();
+}
+
+void T_NAV_GROUP_vSaveAsWaypoint(U32)
+{
+    const U16 u16Uid = T_NAV_GROUP_u16HighlightedItem();
+    const WAYPOINT *pStored = bIsWaypointUid(u16Uid) ? T_NAV_pGetWaypoint(u16Uid) : nullptr;
+    if (pStored == nullptr) {
+        T_NAV_GROUP_vClick(FALSE);
+        return;
+    }
+    s_tSaveAsWaypoint = WAYPOINT_V1{};
+    std::memset(s_acSaveAsName, 0, sizeof s_acSaveAsName);
+    std::memcpy(s_acSaveAsName, pStored->sName, NAV_WAYPOINT_NAME_BYTES - 1);
+    POPUP_EDIT_WINDOW &w = s_tSaveAsWindow;
+    w.pEditFields = s_aSaveAsFields;
+    w.pData = &s_tSaveAsWaypoint;
+    w.u32Index = u16Uid;
+    w.pUpdateDataFunc = T_NAV_GROUP_vUpdateSaveAsDataWaypoint;
+    w.pSaveFunc = T_NAV_GROUP_vWaypointSaveAs;
+    w.pCancelFunc = nullptr;
+    w.parent.pDestoryFunc = nullptr;
+    w.parent.ppStrFooter = nullptr;
+    w.parent.pKeyHandleFunc = T_NAV_GROUP_bEditWindowHandleKeys;
+    T_NAV_GROUP_vOpenEditWindow(&w, Save_As_Waypoint, DIALOG_W, 148);
+}
+
+BOOLEAN T_NAV_GROUP_vUpdateSaveAsDataWaypoint(POPUP_EDIT_WINDOW *pWindow)
+{
+    auto *pWp = static_cast<WAYPOINT_V1 *>(pWindow->pData);
+    const WAYPOINT *pStored = T_NAV_pGetWaypoint(pWindow->u32Index);
+    if (pStored == nullptr) {
+        return FALSE;
+    }
+    vTakeName(pWindow->pEditFields[0].value_string, pWp->sName);
+    if (std::strncmp(pWp->sName, pStored->sName, NAV_WAYPOINT_NAME_BYTES) == 0) {
+        T_NAV_vSetNavUIError(Must_specify_new_name);
+        return FALSE;
+    }
+    char acName[NAV_WAYPOINT_NAME_BYTES];
+    std::memcpy(acName, pWp->sName, sizeof acName);
+    *pWp = *pStored;
+    pWp->u8Status = pStored->u8Status == NAV_SLOT_MOB ? NAV_SLOT_MOB : NAV_SLOT_WAYPOINT;
+    std::memcpy(pWp->sName, acName, sizeof acName);
+    return TRUE;
+}
+
+void T_NAV_GROUP_vWaypointSaveAs(void *pData, U32 u32Index)
+{
+    const WAYPOINT *pStored = T_NAV_pGetWaypoint(u32Index);
+    if (pStored == nullptr) {
+        return;
+    }
+    WAYPOINT_V1 tCopy = *pStored;
+    std::memcpy(tCopy.sName, static_cast<WAYPOINT_V1 *>(pData)->sName, NAV_WAYPOINT_NAME_BYTES);
+    const U16 u16Slot = T_NAV_nAddWaypoint(&tCopy, FALSE);
+    if (u16Slot != NAV_UID_NONE) {
+        (void)T_NAV_GROUP_DATA_bAddLink(S.u16CurrentGroupID, u16Slot);
+        T_NAV_GROUP_bEnterDirectory(u16Slot);
+    }
+    S.eInputState = STATE_ITEM_LIST;
+}
