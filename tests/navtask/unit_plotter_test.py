@@ -153,17 +153,19 @@ def main():
     # some time after the replay wrote it: a picture of the fix before, taken
     # with the boat read from the last one, puts the whole track one epoch's
     # run (some 6 pixels here) off the fixes. So the boat is waited for, then
-    # two pictures alike in a row, both drawn after it stood there.
+    # two more page flips, so that the page shown was drawn after it stood
+    # there.
     boat = until("the boat on the last recorded fix %s" % (last,), 30, boat_on_last_fix, 0.2)
-    before = [shot()]
 
-    def settled():
-        now = shot()
-        same = now[1] == before[0][1]
-        before[0] = now
-        return same
-    until("the screen to settle on the last fix", 30, settled, 0.3)
-    path, rows = before[0]
+    def pans():
+        words = run("fb")[1].split()
+        return int(words[words.index("pans") + 1]) if "pans" in words else None
+
+    flips = pans()
+    if flips is None:
+        fail("the frame buffer's state has no page flips")
+    until("two pages drawn on the last fix", 30, lambda: (pans() or 0) >= flips + 2, 0.1)
+    path, rows = shot()
     if boat_on_last_fix() != boat:
         fail("the boat left the last recorded fix")
     pixels = [(CENTRE[0] + (x - boat[0]) * PIXELS_PER_MM, CENTRE[1] - (y - boat[1]) * PIXELS_PER_MM)

@@ -164,10 +164,12 @@ class Unit:
             os.write(self.port, probe)
             got = self.read(want, 1.0)
             if want in got:
-                # A loaded unit may answer the probe before this one late:
-                # its answer must not be taken for the next command's.
-                while self.quiet(1.0):
-                    pass
+                if probe == b"\r#T\r":
+                    # A loaded unit may answer the probe before this one
+                    # late: its answer must not be taken for the next
+                    # command's.
+                    while self.quiet(1.0):
+                        pass
                 return got
         self.fatal("port 2 was never handed over")
 
