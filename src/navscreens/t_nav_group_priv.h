@@ -325,25 +325,79 @@ SELECT_EXPORT_DATA *T_NAV_GROUP_vExportSelectedDataItems(SELECT_EXPORT_DATA *pOu
 void T_NAV_GROUP_vRouteEditChangeWaypointOrder(U16 u16ListIndex, U32 u32Up);
 void T_NAV_GROUP_vEditWaypointSettingsDiag(void);
 // Menu entries of later screens: each gives the bad click until it lands.
-#define NAV_GROUP_LATER_ACTIONS(X)                                                                                    \
-    X(T_NAV_GROUP_vNewGroup) X(T_NAV_GROUP_vNewRoute)                                     \
-    X(T_NAV_GROUP_vSelectMultipleAndDelete) X(T_NAV_GROUP_vSelectMultipleAndExport)                                   \
-    X(T_NAV_GROUP_vSelectMultipleAndDuplicate) X(T_NAV_GROUP_vSelectMultipleAndMove)                                  \
-    X(T_NAV_GROUP_vSelectMultipleAndShow) X(T_NAV_GROUP_vSelectMultipleAndHide)                                       \
-    X(T_NAV_GROUP_vSelectMultipleAndSetWaypointIcon) X(T_NAV_GROUP_vSearchByName) X(T_NAV_GROUP_vSearchByDistance)    \
-    X(T_NAV_GROUP_vSearchByDate) X(T_NAV_GROUP_vSearchByIcon) X(T_NAV_GROUP_vSearchByIconCategory)                    \
-    X(T_NAV_GROUP_vSelectAllAndDelete) X(T_NAV_GROUP_vSelectAllAndExport) X(T_NAV_GROUP_vSelectAllAndShow)            \
-    X(T_NAV_GROUP_vSelectAllAndHide) X(T_NAV_GROUP_vAddRemoveGroup) X(T_NAV_GROUP_vEditGroup)                         \
-    X(T_NAV_GROUP_vCopyHighlightedItem)                   \
-    X(T_NAV_GROUP_vCutHighlightedItem) X(T_NAV_GROUP_vRouteEditReorder) X(T_NAV_GROUP_vTravelRouteForward)            \
-    X(T_NAV_GROUP_vTravelRouteReverse) X(T_NAV_GROUP_vAddRemoveRoute) X(T_NAV_GROUP_vEditRoute)                       \
-    X(T_NAV_GROUP_vSaveAsRoute) X(T_NAV_GROUP_vRouteInfo) X(T_NAV_GROUP_vEditTrack) X(T_NAV_GROUP_vSaveAsTrack)       \
-    X(T_NAV_GROUP_vRouteEditDelete) X(T_NAV_GROUP_vSearchJumpTo) X(T_NAV_GROUP_vSearchDeleteEX)                       \
-    X(T_NAV_GROUP_vDeleteSelectedItems) X(T_NAV_GROUP_vShareSelectedItems) X(T_NAV_GROUP_vNoShareSelectedItems)       \
-    X(T_NAV_GROUP_vHideSelectedItems) X(T_NAV_GROUP_vShowSelectedItems) X(T_NAV_GROUP_vSelectAllAndShare)             \
+// One list per screen, so each goes with its screen.
+
+// Search.
+#define NAV_GROUP_LATER_SEARCH(X) \
+    X(T_NAV_GROUP_vSearchByName) \
+    X(T_NAV_GROUP_vSearchByDistance) \
+    X(T_NAV_GROUP_vSearchByDate) \
+    X(T_NAV_GROUP_vSearchByIcon) \
+    X(T_NAV_GROUP_vSearchByIconCategory) \
+    X(T_NAV_GROUP_vSearchJumpTo) \
+    X(T_NAV_GROUP_vSearchDeleteEX)
+
+// Route, track and group dialogs.
+#define NAV_GROUP_LATER_DIALOGS(X) \
+    X(T_NAV_GROUP_vNewGroup) \
+    X(T_NAV_GROUP_vNewRoute) \
+    X(T_NAV_GROUP_vEditGroup) \
+    X(T_NAV_GROUP_vEditRoute) \
+    X(T_NAV_GROUP_vSaveAsRoute) \
+    X(T_NAV_GROUP_vEditTrack) \
+    X(T_NAV_GROUP_vSaveAsTrack)
+
+// Multi-selection, clipboard and paste.
+#define NAV_GROUP_LATER_MULTI(X) \
+    X(T_NAV_GROUP_vSelectMultipleAndDelete) \
+    X(T_NAV_GROUP_vSelectMultipleAndExport) \
+    X(T_NAV_GROUP_vSelectMultipleAndDuplicate) \
+    X(T_NAV_GROUP_vSelectMultipleAndMove) \
+    X(T_NAV_GROUP_vSelectMultipleAndSetWaypointIcon) \
+    X(T_NAV_GROUP_vSelectAllAndDelete) \
+    X(T_NAV_GROUP_vSelectAllAndExport) \
+    X(T_NAV_GROUP_vCopyHighlightedItem) \
+    X(T_NAV_GROUP_vCutHighlightedItem) \
+    X(T_NAV_GROUP_vDeleteSelectedItems)
+
+// Share, lock, show and hide.
+#define NAV_GROUP_LATER_SHARE(X) \
+    X(T_NAV_GROUP_vSelectMultipleAndShow) \
+    X(T_NAV_GROUP_vSelectMultipleAndHide) \
+    X(T_NAV_GROUP_vSelectAllAndShow) \
+    X(T_NAV_GROUP_vSelectAllAndHide) \
+    X(T_NAV_GROUP_vShareSelectedItems) \
+    X(T_NAV_GROUP_vNoShareSelectedItems) \
+    X(T_NAV_GROUP_vHideSelectedItems) \
+    X(T_NAV_GROUP_vShowSelectedItems) \
+    X(T_NAV_GROUP_vSelectAllAndShare) \
     X(T_NAV_GROUP_vSelectAllAndLock)
+
+// Route info and route editing.
+#define NAV_GROUP_LATER_ROUTE_EDIT(X) \
+    X(T_NAV_GROUP_vAddRemoveGroup) \
+    X(T_NAV_GROUP_vAddRemoveRoute) \
+    X(T_NAV_GROUP_vRouteEditReorder) \
+    X(T_NAV_GROUP_vTravelRouteForward) \
+    X(T_NAV_GROUP_vTravelRouteReverse) \
+    X(T_NAV_GROUP_vRouteInfo) \
+    X(T_NAV_GROUP_vRouteEditDelete)
+
 #define NAV_GROUP_DECLARE_ACTION(name) void name(U32);
-NAV_GROUP_LATER_ACTIONS(NAV_GROUP_DECLARE_ACTION)
+NAV_GROUP_LATER_SEARCH(NAV_GROUP_DECLARE_ACTION)
+NAV_GROUP_LATER_DIALOGS(NAV_GROUP_DECLARE_ACTION)
+NAV_GROUP_LATER_MULTI(NAV_GROUP_DECLARE_ACTION)
+NAV_GROUP_LATER_SHARE(NAV_GROUP_DECLARE_ACTION)
+NAV_GROUP_LATER_ROUTE_EDIT(NAV_GROUP_DECLARE_ACTION)
+
+// ---- Copies across the shared and locked areas.
+// A new route made from the record (its waypoints' counterparts where their
+// sharing differs); the new route's identifier, or NAV_UID_NONE.
+U16 T_NAV_GROUP_u16CopyRouteContent(ROUTE *pRoute);
+// A copy of group u16Source and everything below it, in the area
+// bNotShared, inside group u16Target; the new group's identifier or
+// NAV_UID_NONE.
+U16 T_NAV_GROUP_u16CopySelectedGroupContent(U16 u16Source, U16 u16Target, BOOLEAN bNotShared);
 // Waypoint dialogs (menu actions).
 void T_NAV_GROUP_vNewWaypoint(U32);
 void T_NAV_GROUP_vEditWaypoint(U32);
