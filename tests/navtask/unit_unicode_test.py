@@ -38,8 +38,8 @@ def main():
 
     try:
         unit.wait_for_control()
-        if unit.value("SLNG") != CHINESE_SIMPLIFIED:
-            unit.fail("the unit runs in language %s" % unit.value("SLNG"))
+        # The control channel answers before the settings are read from flash.
+        unit.until("the seeded language", 60, lambda: unit.value("SLNG") == CHINESE_SIMPLIFIED)
         unit.key("exit", 200)
         unit.until("the normal run", 60, lambda: unit.value("CCST") == 3)
         unit.play(GPS, loop=True)

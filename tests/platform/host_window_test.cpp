@@ -136,6 +136,11 @@ TEST(HostWindowDeathTest, WithoutADisplayTheUnitSaysSoAndEnds)
 
 #else
 
+// SDL may create and destroy windows of its own while the tree is walked: a
+// child gone between the query and the next request is skipped, not a reason
+// for Xlib's default handler to end the test.
+int s_nIgnoreXError(Display *, XErrorEvent *) { return 0; }
+
 // The window as the X server holds it, each pixel narrowed back to RGB565
 // (the server widens the page's 5-6-5 bits to 8-8-8); empty when there is no
 // window named "Corvel".
@@ -194,6 +199,7 @@ TEST(HostWindowX11, TheWindowShowsThePageOnDisplay)
     ASSERT_NE(nullptr, std::getenv("DISPLAY")) << "run under xvfb-run";
     Display *pDisplay = XOpenDisplay(nullptr);
     ASSERT_NE(nullptr, pDisplay);
+    XSetErrorHandler(s_nIgnoreXError);
 
     // A page of every red, green and blue level, in bands.
     const int nFd = PLATFORM_nOpen("/dev/fb0", O_RDWR);
