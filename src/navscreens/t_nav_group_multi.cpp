@@ -194,7 +194,8 @@ BOOLEAN bTakeNewIcon(POPUP_EDIT_WINDOW *pWindow)
     const EDIT_FIELD &f = pWindow->pEditFields[1];
     const auto *pList = static_cast<const U16 *>(f.pDisplayList);
     const U8 u8Index = static_cast<U8>(f.value_string[0]);
-    *static_cast<U8 *>(pWindow->pData) = (pList != nullptr && u8Index < f.nDisplayList) ? static_cast<U8>(pList[u8Index]) : 0;
+    const bool bListed = pList != nullptr && u8Index < f.nDisplayList;
+    *static_cast<U8 *>(pWindow->pData) = bListed ? static_cast<U8>(pList[u8Index]) : 0;
     return TRUE;
 }
 

@@ -5,6 +5,7 @@
 // change shows. A yes or no answer is given by calling the relay the message
 // box task would call.
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -478,7 +479,8 @@ TEST_F(NavMultiTest, DuplicateAndMoveOfTheHighlightedWaypoint)
         bool bStaysInSource;
         const char *pcNote;
     };
-    for (const Case &c : {Case{"Duplicate", true, "Total 1 items copied."}, Case{"Move", false, "Total 1 items moved."}}) {
+    for (const Case &c :
+         {Case{"Duplicate", true, "Total 1 items copied."}, Case{"Move", false, "Total 1 items moved."}}) {
         SCOPED_TRACE(c.pcEntry);
         const U16 u16Item = NewWaypoint(c.pcEntry, c.bStaysInSource ? 900 : 901, t.u16Thirteen);
         Enter(t.u16Thirteen);
@@ -617,12 +619,17 @@ TEST_F(NavMultiTest, ANewIconForManyWaypoints)
     Done();
     pDialog = reinterpret_cast<POPUP_EDIT_WINDOW *>(S.pPopupWindow);
     ASSERT_NE(pDialog, nullptr);
-    pDialog->pEditFields[1].value_string[0] = 9; // the tenth icon of "All"
+    // The category row steps to "Fish" (West twice), whose list the icon
+    // row then shows; its second icon is 32.
+    Cursor(CURSOR_WEST);
+    Cursor(CURSOR_WEST);
+    ASSERT_EQ(pDialog->pEditFields[1].nDisplayList, 9);
+    pDialog->pEditFields[1].value_string[0] = 1;
     T_NAV_GROUP_vEditWindowSaveAndExit();
-    EXPECT_EQ(T_NAV_pGetWaypoint(t.au16W[0])->u8Icon, ICONCATEGORY_DEFAULT_ARRAY[9]);
-    EXPECT_EQ(T_NAV_pGetWaypoint(t.au16W[1])->u8Icon, ICONCATEGORY_DEFAULT_ARRAY[9]);
+    EXPECT_EQ(T_NAV_pGetWaypoint(t.au16W[0])->u8Icon, 32);
+    EXPECT_EQ(T_NAV_pGetWaypoint(t.au16W[1])->u8Icon, 32);
     EXPECT_EQ(T_NAV_pGetWaypoint(t.au16W[2])->u8Icon, 2);
-    EXPECT_NE(T_NAV_pGetWaypoint(t.u16Mob)->u8Icon, ICONCATEGORY_DEFAULT_ARRAY[9]);
+    EXPECT_EQ(T_NAV_pGetWaypoint(t.u16Mob)->u8Icon, 2);
     EXPECT_EQ(S.eMode, MODE_BROWSE);
     EXPECT_EQ(S.u16SelectedCount, 0);
 }
@@ -668,7 +675,8 @@ TEST_F(NavMultiTest, SelectAllAndDelete)
     ToLowerBar();
     Cursor(CURSOR_EAST);
     ChooseMenuEntry({"Select All and. . .", "Delete"});
-    EXPECT_EQ(Notes().size(), 1U);
+    EXPECT_EQ(Notes(), (std::vector<std::string>{"Some navigation data is being used for navigation and cannot be "
+                                                 "deleted.  Delete all has been canceled."}));
     EXPECT_GE(TakeClicks().bad, 1);
     const std::vector<U16> vBefore = Links(t.u16Root);
     T_NAV_GROUP_vSelectAllAndDeleteShared(0);
@@ -710,51 +718,82 @@ TEST_F(NavMultiTest, AConfirmedExportHandsOutAtMost3000IdentifiersOnce)
 
 // A long change lets go of the store's lock for the notice's pause, so the
 // view task's next frame, which draws the window under that lock, is drawn
-// with the notice while the pause lasts.
-TEST_F(NavMultiTest, TheBusyNoticeIsDrawnDuringThePause)
+// with the notice while the pause lasts. Here a thread of its own stands in
+// for the view task: it waits for the notice, then draws a frame as the view
+// task does while the key is handled on this thread.
+class NavBusyTest : public NavMultiTest {
+protected:
+    void SetUp() override
+    {
+        NavMultiTest::SetUp();
+        shell_test::Publish("TVUE", M_VIEW);
+        m_pScreen = shell_test::NewScreen(237);
+    }
+    void TearDown() override
+    {
+        G_BUFFERS_vFreeFullScreenBitmap(m_pScreen);
+        shell_test::Unpublish("TVUE");
+        NavMultiTest::TearDown();
+    }
+    // TRUE when the frame was drawn while the notice was still up.
+    bool DrawnDuringThePause(const std::function<void()> &fnPress)
+    {
+        (void)shell_test::Drain(M_VIEW);
+        std::atomic<bool> bPressed{false};
+        std::atomic<bool> bDrawnWhileBusy{false};
+        std::thread view([&] {
+            L_TASK_tlsTaskNo = VIEWTASK; // a task of its own for the kernel's locks
+            while (!T_NAV_bIsBusyNotice() && !bPressed.load()) {
+                std::this_thread::yield();
+            }
+            if (bPressed.load()) {
+                return;
+            }
+            (void)L_MUTEX_LockWait(RES_NAV_DATA);
+            WINDOW_SPECIFICATION spec{};
+            T_NAV_GROUP_vRender(m_pScreen, &spec);
+            T_NAV_vBusyNoticeDisplay(m_pScreen, &spec);
+            bDrawnWhileBusy.store(T_NAV_bIsBusyNotice() != FALSE);
+            (void)L_MUTEX_Unlock(RES_NAV_DATA);
+        });
+        fnPress();
+        bPressed.store(true);
+        view.join();
+        // The notice's layer came and went, and the lock is back as it was.
+        std::vector<S32> vLayers;
+        for (const auto &r : shell_test::Drain(M_VIEW)) {
+            if (r.eCmd == CMD_ID_REGISTER_LAYER || r.eCmd == CMD_ID_UNREGISTER_LAYER) {
+                vLayers.push_back(r.eCmd == CMD_ID_REGISTER_LAYER ? r.s32Layer : -r.s32Layer);
+            }
+        }
+        EXPECT_EQ(vLayers, (std::vector<S32>{NOTE_LAYER, -NOTE_LAYER}));
+        EXPECT_EQ(L_MUTEX_GetOwnerTaskID(RES_NAV_DATA), 0);
+        return bDrawnWhileBusy.load();
+    }
+    BITMAP *m_pScreen = nullptr;
+};
+
+TEST_F(NavBusyTest, ThePasteOfTheLowerBar)
 {
-    shell_test::Publish("TVUE", M_VIEW);
     Start("Duplicate");
     Pick(t.u16Solo);
     Enter(t.u16Empty);
     ToLowerBar();
-    (void)shell_test::Drain(M_VIEW);
-
-    std::atomic<bool> bKeyDone{false};
-    std::atomic<bool> bDrawnWhileBusy{false};
-    BITMAP *pScreen = shell_test::NewScreen(237);
-    std::thread view([&] {
-        L_TASK_tlsTaskNo = VIEWTASK; // a task of its own for the kernel's locks
-        while (!T_NAV_bIsBusyNotice() && !bKeyDone.load()) {
-            std::this_thread::yield();
-        }
-        if (bKeyDone.load()) {
-            return;
-        }
-        (void)L_MUTEX_LockWait(RES_NAV_DATA);
-        WINDOW_SPECIFICATION spec{};
-        T_NAV_GROUP_vRender(pScreen, &spec);
-        T_NAV_vBusyNoticeDisplay(pScreen, &spec);
-        bDrawnWhileBusy.store(T_NAV_bIsBusyNotice() != FALSE);
-        (void)L_MUTEX_Unlock(RES_NAV_DATA);
-    });
-    Cursor(CURSOR_EAST); // the paste, on the key path (the lock held twice)
-    bKeyDone.store(true);
-    view.join();
-    EXPECT_TRUE(bDrawnWhileBusy.load());
+    EXPECT_TRUE(DrawnDuringThePause([this] { Cursor(CURSOR_EAST); }));
     EXPECT_TRUE(GroupHolds(t.u16Empty, t.u16Solo));
-    EXPECT_EQ(shell_test::CompareWithPng(pScreen, "nav_multi_busy_notice"), "");
-    G_BUFFERS_vFreeFullScreenBitmap(pScreen);
-    // The notice's layer came and went, and the lock is back as it was.
-    std::vector<S32> vLayers;
-    for (const auto &r : shell_test::Drain(M_VIEW)) {
-        if (r.eCmd == CMD_ID_REGISTER_LAYER || r.eCmd == CMD_ID_UNREGISTER_LAYER) {
-            vLayers.push_back(r.eCmd == CMD_ID_REGISTER_LAYER ? r.s32Layer : -r.s32Layer);
-        }
-    }
-    EXPECT_EQ(vLayers, (std::vector<S32>{NOTE_LAYER, -NOTE_LAYER}));
-    EXPECT_EQ(L_MUTEX_GetOwnerTaskID(RES_NAV_DATA), 0);
-    shell_test::Unpublish("TVUE");
+    EXPECT_EQ(shell_test::CompareWithPng(m_pScreen, "nav_multi_busy_notice"), "");
+}
+
+// The dialog's save runs inside the key handling and the engine's own hold:
+// the lock is held twice there.
+TEST_F(NavBusyTest, TheSaveOfADialog)
+{
+    S.eMode = MODE_MULTI_SELECT;
+    Pick(t.u16Solo);
+    T_NAV_GROUP_vSetIconOfSelectedItems(0);
+    Cursor(CURSOR_SOUTH); // to "Set"
+    EXPECT_TRUE(DrawnDuringThePause([this] { Cursor(CURSOR_EAST); }));
+    EXPECT_EQ(S.eMode, MODE_BROWSE);
 }
 
 } // namespace
