@@ -31,14 +31,15 @@ constexpr MI Entry(const char *const *ppcText, void (*pfn)(U32) = nullptr)
 // ---- The menu trees. Each array is one list of entries; the links between
 // lists and entries are made once at start (vLinkTrees).
 
-// Options menu (lower bar in browse mode).
+// Options menu (lower bar in browse mode). The export entries are left out,
+// as share and lock are: no card export ever follows a confirmed export, so
+// the entry would promise what the unit does not do.
 MI s_MenuNew[] = {Entry(New), Entry(Select_Multiple_Items), Entry(Search_By), Entry(Select_All_And),
                   Entry(Set_As_Default, T_NAV_GROUP_vSetAsDefaultGroup)};
 MI s_MenuNewItems[] = {Entry(New_Group, T_NAV_GROUP_vNewGroup), Entry(New_Waypoint, T_NAV_GROUP_vNewWaypoint),
                        Entry(New_Route, T_NAV_GROUP_vNewRoute)};
 MI s_MenuSelectMultipleAnd[] = {
     Entry(Delete, T_NAV_GROUP_vSelectMultipleAndDelete),
-    Entry(Export, T_NAV_GROUP_vSelectMultipleAndExport),
     Entry(Duplicate, T_NAV_GROUP_vSelectMultipleAndDuplicate),
     Entry(Move, T_NAV_GROUP_vSelectMultipleAndMove),
     Entry(Show, T_NAV_GROUP_vSelectMultipleAndShow),
@@ -52,7 +53,6 @@ MI s_MenuSearchBy[] = {
 };
 MI s_MenuSelectAllAnd[] = {
     Entry(Delete, T_NAV_GROUP_vSelectAllAndDelete),
-    Entry(Export, T_NAV_GROUP_vSelectAllAndExport),
     Entry(Show, T_NAV_GROUP_vSelectAllAndShow),
     Entry(Hide, T_NAV_GROUP_vSelectAllAndHide),
 };

@@ -347,19 +347,6 @@ void T_NAV_GROUP_vEditWaypointSettingsDiag(void);
     X(T_NAV_GROUP_vEditTrack) \
     X(T_NAV_GROUP_vSaveAsTrack)
 
-// Multi-selection, clipboard and paste.
-#define NAV_GROUP_LATER_MULTI(X) \
-    X(T_NAV_GROUP_vSelectMultipleAndDelete) \
-    X(T_NAV_GROUP_vSelectMultipleAndExport) \
-    X(T_NAV_GROUP_vSelectMultipleAndDuplicate) \
-    X(T_NAV_GROUP_vSelectMultipleAndMove) \
-    X(T_NAV_GROUP_vSelectMultipleAndSetWaypointIcon) \
-    X(T_NAV_GROUP_vSelectAllAndDelete) \
-    X(T_NAV_GROUP_vSelectAllAndExport) \
-    X(T_NAV_GROUP_vCopyHighlightedItem) \
-    X(T_NAV_GROUP_vCutHighlightedItem) \
-    X(T_NAV_GROUP_vDeleteSelectedItems)
-
 // Share, lock, show and hide.
 #define NAV_GROUP_LATER_SHARE(X) \
     X(T_NAV_GROUP_vSelectMultipleAndShow) \
@@ -386,9 +373,50 @@ void T_NAV_GROUP_vEditWaypointSettingsDiag(void);
 #define NAV_GROUP_DECLARE_ACTION(name) void name(U32);
 NAV_GROUP_LATER_SEARCH(NAV_GROUP_DECLARE_ACTION)
 NAV_GROUP_LATER_DIALOGS(NAV_GROUP_DECLARE_ACTION)
-NAV_GROUP_LATER_MULTI(NAV_GROUP_DECLARE_ACTION)
 NAV_GROUP_LATER_SHARE(NAV_GROUP_DECLARE_ACTION)
 NAV_GROUP_LATER_ROUTE_EDIT(NAV_GROUP_DECLARE_ACTION)
+
+// ---- Multi-selection, clipboard and paste.
+// Starting a selection (the entries of "Select Multiple and . . .").
+void T_NAV_GROUP_vSelectMultipleAndDelete(U32);
+void T_NAV_GROUP_vSelectMultipleAndExport(U32);
+void T_NAV_GROUP_vSelectMultipleAndDuplicate(U32);
+void T_NAV_GROUP_vSelectMultipleAndMove(U32);
+void T_NAV_GROUP_vSelectMultipleAndSetWaypointIcon(U32);
+// "Select All and. . .".
+void T_NAV_GROUP_vSelectAllAndDelete(U32);
+void T_NAV_GROUP_vSelectAllAndExport(U32);
+void T_NAV_GROUP_vSelectAllAndDeleteShared(U32);
+// The clipboard: one highlighted item, or the selection, made ready to
+// paste; the paste into the directory shown.
+void T_NAV_GROUP_vCopyHighlightedItem(U32);
+void T_NAV_GROUP_vCutHighlightedItem(U32);
+void T_NAV_GROUP_vCopySelectedItems(U32);
+void T_NAV_GROUP_vCutSelectedItems(U32);
+void T_NAV_GROUP_vPasteSelectedItems(void);
+// Deleting the selection: the question, its answers, and the plain delete.
+void T_NAV_GROUP_vDeleteSelectedConfirm(void);
+void T_NAV_GROUP_vDeleteSelectedItemsEx(void);
+void T_NAV_GROUP_vCancelDeleteSelectedItemsEx(void);
+void T_NAV_GROUP_vDeleteSelectedItems(U32);
+// Export: the question and its answers (the identifiers are handed out by
+// T_NAV_GROUP_vExportSelectedDataItems).
+void T_NAV_GROUP_vExportSelectedItems(void);
+void T_NAV_GROUP_vDoExportSelectedItems(void);
+void T_NAV_GROUP_vCancelExportSelectedItems(void);
+// A new icon for the selected waypoints (the icon dialog and its answers),
+// and the icon-only dialog for waypoints and groups.
+void T_NAV_GROUP_vSetWaypointIconForSelectedItems(void);
+void T_NAV_GROUP_vSaveWaypointIconForMultiSelect(void *pData, U32 u32Index);
+void T_NAV_GROUP_vCancelWaypointIconForMultiSelect(U32 u32Index);
+void T_NAV_GROUP_vSetIconOfSelectedItems(U32);
+void T_NAV_GROUP_vDoSetIconOfSelectedItems(U8 *pu8Icon);
+// A text of the current language copied whole into a window buffer (either
+// text form; the last two bytes stay zero).
+void T_NAV_GROUP_vCopyLangText(char *pOut, U32 u32Bytes, const char *const *ppcText);
+// Back to browsing after a selection's work: the directory shown entered
+// again, or the default group when the work removed it.
+void T_NAV_GROUP_vEndSelection(void);
 
 // ---- Copies across the shared and locked areas.
 // A new route made from the record (its waypoints' counterparts where their

@@ -903,7 +903,21 @@ void T_NAV_vStartBusy(void)
     (void)U_VIEW_bRegisterLayer(T_NAV_vBusyNoticeDisplay, NOTE_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr, nullptr,
                                 nullptr);
     T_VIEW_vRequestExpeditedViewUpdate();
+    // The frame that shows the notice also draws the waypoint window, which
+    // reads the store under RES_NAV_DATA. A caller on the key path holds it
+    // twice (the key handling, then the menu action): every level it holds
+    // is let go for the pause and taken back after it, or the frame would
+    // wait out the pause and the notice would never be seen. A thread that
+    // holds none gets -lsMUTEX_BUSY at once and takes nothing back.
+    U32 u32Levels = 0;
+    for (S32 s32Result = -lsMUTEX_NESTED; s32Result == -lsMUTEX_NESTED;) {
+        s32Result = L_MUTEX_Unlock(RES_NAV_DATA);
+        u32Levels += (s32Result == -lsMUTEX_NESTED || s32Result == lsSUCCESS) ? 1 : 0;
+    }
     usleep(1000000);
+    for (U32 i = 0; i < u32Levels; ++i) {
+        (void)L_MUTEX_LockWait(RES_NAV_DATA);
+    }
 }
 
 void T_NAV_vStopBusy(void)

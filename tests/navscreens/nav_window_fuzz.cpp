@@ -98,6 +98,33 @@ void vBrowse(U16 u16Dir)
     }
 }
 
+// A paste over the damaged tree: the rows of one group selected where they
+// stand, then moved or duplicated into another group. Every paste shows the
+// busy notice with its one-second pause, so only an input that ends in 'P'
+// (a move) or 'p' (a duplicate) walks it.
+void vPaste(U16 u16From, U16 u16To, bool bMove)
+{
+    NAV_GROUP_STATE &S = g_tNavGroup;
+    (void)T_NAV_GROUP_bEnterGroup(u16From, 0);
+    S.eInputState = STATE_ITEM_LIST;
+    S.eMode = MODE_MULTI_SELECT;
+    S.u16SelectedCount = 0;
+    for (U16 u16Row = 0; u16Row < S.u16ShowItemsCount; ++u16Row) {
+        S.u16HighlightIndex = u16Row;
+        T_NAV_GROUP_vSelectItem(0);
+    }
+    if (bMove) {
+        T_NAV_GROUP_vCutSelectedItems(0);
+    } else {
+        T_NAV_GROUP_vCopySelectedItems(0);
+    }
+    (void)T_NAV_GROUP_bEnterGroup(u16To, 0);
+    T_NAV_GROUP_vPasteSelectedItems();
+    WINDOW_SPECIFICATION spec{};
+    T_NAV_GROUP_vRender(&s_bmp, &spec);
+    S.eMode = MODE_BROWSE;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -141,6 +168,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             vBrowse(static_cast<U16>(NAV_UID_ROUTE | u16Route));
         }
     }
+
+    // The paste walk (vPaste).
+    if (size > 0 && (data[size - 1] == 'P' || data[size - 1] == 'p')) {
+        U16 u16First = NAV_UID_NONE;
+        U16 u16Last = NAV_UID_NONE;
+        for (U16 u16Slot = 0; u16Slot < 64; ++u16Slot) {
+            if (s_Waypoint[u16Slot].u8Status == NAV_SLOT_GROUP_HEADER) {
+                u16Last = static_cast<U16>(NAV_UID_GROUP | u16Slot);
+                u16First = u16First == NAV_UID_NONE ? u16Last : u16First;
+            }
+        }
+        if (u16First != NAV_UID_NONE) {
+            vPaste(u16Last, u16First, data[size - 1] == 'P');
+        }
+    }
+
     std::memset(&g_tNavGroup, 0, sizeof g_tNavGroup);
     return 0;
 }
