@@ -60,23 +60,9 @@ def main():
     unit.play(GPS, loop=True)
     unit.until("a fix", 90, lambda: word("IPFI") not in (None, "0"))
 
-    def to_track_view():
-        now = word("CVEW")
-        if now == "54":
-            return True
-        unit.run("key", "view", "100")
-        within(5, lambda: word("CVEW") != now, 0.1)
-        return False
-    unit.until("the Track view", 60, to_track_view, 0.1)
-
+    unit.to_view(54)
     # The cursor some hundred metres east of the boat, then navigation to it.
-    def far_east():
-        gap = (value("ICLN") or 0) - (value("ILON") or 0)
-        if value("ICAC") == 1 and 300 <= gap <= 600:
-            return True
-        unit.run("key", "east", "300")
-        return False
-    unit.until("the cursor east of the boat", 60, far_east, 0.5)
+    unit.cursor_east_of_boat()
     try:
         unit.go_to_position(lambda: (value("INIP") or 0) != 0)
         unit.menu(NO_MENU)

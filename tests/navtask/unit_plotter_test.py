@@ -97,15 +97,7 @@ def main():
     replay = unit.play(GPS)
     until("a fix", 90, lambda: value("IPFI") not in (None, "0"))
 
-    def to_track_view():
-        now = value("CVEW")
-        if now == "54":
-            return True
-        run("key", "view", "100")
-        within(5, lambda: value("CVEW") != now, 0.1)
-        return False
-
-    until("the Track view", 60, to_track_view, 0.1)
+    unit.to_view(54)
     # The express menu: Mark, Save and Clear Current Track, Zoom; the slider
     # goes in towards the west.
     def zoom_10():
@@ -267,13 +259,7 @@ def cursor_menus(unit):
     unit.until("the alarm and the cursor to go", 30, no_cursor, 0.1)
 
     # The cursor 150 to 300 pixels east of the boat; navigation to it.
-    def far_east():
-        gap = (value("ICLN") or 0) - (value("ILON") or 0)
-        if value("ICAC") == 1 and 300 <= gap <= 600:
-            return True
-        unit.run("key", "east", "300")
-        return False
-    unit.until("the cursor 150 pixels east of the boat", 60, far_east, 0.5)
+    unit.cursor_east_of_boat()
     go_to_position(lambda: (value("INIP") or 0) != 0)
     unit.menu(NO_MENU)
 

@@ -305,6 +305,29 @@ class StartedUnit(Unit):
             self.fail("timed out after %d s waiting for %s" % (limit, what))
         return got
 
+    def to_view(self, view, limit=60):
+        """Presses VIEW, each press waiting for "CVEW" to move, until the
+        view is shown."""
+        def there():
+            now = self.word("CVEW")
+            if now == str(view):
+                return True
+            self.run("key", "view", "100")
+            within(5, lambda: self.word("CVEW") != now, 0.1)
+            return False
+        self.until("view %d" % view, limit, there, 0.1)
+
+    def cursor_east_of_boat(self, limit=60):
+        """The chart cursor on, 300 to 600 Mercator metres east of the boat
+        (EAST held until it is)."""
+        def placed():
+            gap = (self.value("ICLN") or 0) - (self.value("ILON") or 0)
+            if self.value("ICAC") == 1 and 300 <= gap <= 600:
+                return True
+            self.run("key", "east", "300")
+            return False
+        self.until("the cursor east of the boat", limit, placed, 0.5)
+
     def remove_root(self):
         shutil.rmtree(self.root, ignore_errors=True)
         os.remove(self.log_path)
