@@ -212,6 +212,20 @@ void T_NAV_EDIT_vRender(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
     case NAV_EDIT_SELECT_TWR_POINT:
         nav_edit::vPointPickerRender(pBitmap);
         break;
+
+    case NAV_EDIT_WAYPOINT:
+        T_NAV_vEditWaypointRender(pBitmap);
+        break;
+    case NAV_EDIT_SELECT_ROUTE:
+        T_NAV_vSelectRouteRender(pBitmap);
+        break;
+    case NAV_EDIT_ROUTE:
+        T_NAV_vEditRouteRender(pBitmap);
+        break;
+    case NAV_EDIT_ROUTE_INFO:
+        T_NAV_vRouteInfoRender(pBitmap);
+        break;
+
     default:
         // The list draws through its own layer function; the pickers and
         // editors nothing opens have no drawing here.
@@ -238,6 +252,20 @@ BOOLEAN T_NAV_EDIT_bHandleKeys(const MSG_KEY_CHANGE *pMsg)
     case NAV_EDIT_SELECT_TWR_POINT:
         bTaken = nav_edit::bPointPickerKeys(pMsg);
         break;
+
+    case NAV_EDIT_WAYPOINT:
+        bTaken = nav_edit::bWptEditKeys(pMsg);
+        break;
+    case NAV_EDIT_SELECT_ROUTE:
+        bTaken = nav_edit::bRoutePickerKeys(pMsg);
+        break;
+    case NAV_EDIT_ROUTE:
+        bTaken = T_NAV_vEditRouteHandleKeys(pMsg);
+        break;
+    case NAV_EDIT_ROUTE_INFO:
+        bTaken = nav_edit::bRouteInfoKeys(pMsg);
+        break;
+
     case NAV_EDIT_NONE:
         break;
     default:
