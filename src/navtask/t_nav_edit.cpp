@@ -202,17 +202,6 @@ void T_NAV_EDIT_vRender(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
 {
     vLock();
     switch (s_eNavEditState) {
-    case NAV_EDIT_CURRENT_TRACK_APPEARANCE:
-    case NAV_EDIT_TRACK_DEFAULT:
-        nav_edit::vTrackRender(pBitmap);
-        break;
-    case NAV_EDIT_AIS_CPA_LIMIT:
-        nav_edit::vAisLimitRender(pBitmap);
-        break;
-    case NAV_EDIT_SELECT_TWR_POINT:
-        nav_edit::vPointPickerRender(pBitmap);
-        break;
-
     case NAV_EDIT_WAYPOINT:
         T_NAV_vEditWaypointRender(pBitmap);
         break;
@@ -226,6 +215,16 @@ void T_NAV_EDIT_vRender(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
         T_NAV_vRouteInfoRender(pBitmap);
         break;
 
+    case NAV_EDIT_CURRENT_TRACK_APPEARANCE:
+    case NAV_EDIT_TRACK_DEFAULT:
+        nav_edit::vTrackRender(pBitmap);
+        break;
+    case NAV_EDIT_AIS_CPA_LIMIT:
+        nav_edit::vAisLimitRender(pBitmap);
+        break;
+    case NAV_EDIT_SELECT_TWR_POINT:
+        nav_edit::vPointPickerRender(pBitmap);
+        break;
     default:
         // The list draws through its own layer function; the pickers and
         // editors nothing opens have no drawing here.
@@ -239,20 +238,6 @@ BOOLEAN T_NAV_EDIT_bHandleKeys(const MSG_KEY_CHANGE *pMsg)
     vLock();
     BOOLEAN bTaken = FALSE;
     switch (s_eNavEditState) {
-    case NAV_EDIT_CURRENT_TRACK_APPEARANCE:
-    case NAV_EDIT_TRACK_DEFAULT:
-        bTaken = nav_edit::bTrackKeys(pMsg);
-        break;
-    case NAV_EDIT_AIS_CPA_LIMIT:
-        bTaken = nav_edit::bAisLimitKeys(pMsg);
-        break;
-    case NAV_AIS_LIST:
-        bTaken = nav_edit::bAisListKeys(pMsg);
-        break;
-    case NAV_EDIT_SELECT_TWR_POINT:
-        bTaken = nav_edit::bPointPickerKeys(pMsg);
-        break;
-
     case NAV_EDIT_WAYPOINT:
         bTaken = nav_edit::bWptEditKeys(pMsg);
         break;
@@ -266,6 +251,19 @@ BOOLEAN T_NAV_EDIT_bHandleKeys(const MSG_KEY_CHANGE *pMsg)
         bTaken = nav_edit::bRouteInfoKeys(pMsg);
         break;
 
+    case NAV_EDIT_CURRENT_TRACK_APPEARANCE:
+    case NAV_EDIT_TRACK_DEFAULT:
+        bTaken = nav_edit::bTrackKeys(pMsg);
+        break;
+    case NAV_EDIT_AIS_CPA_LIMIT:
+        bTaken = nav_edit::bAisLimitKeys(pMsg);
+        break;
+    case NAV_AIS_LIST:
+        bTaken = nav_edit::bAisListKeys(pMsg);
+        break;
+    case NAV_EDIT_SELECT_TWR_POINT:
+        bTaken = nav_edit::bPointPickerKeys(pMsg);
+        break;
     case NAV_EDIT_NONE:
         break;
     default:
@@ -326,8 +324,10 @@ void T_NAV_vDrawScrollTab(BITMAP *pBitmap, const POINT *pAnchor, U32 u32Width, B
     const POINT end = {pAnchor->x + static_cast<S32>(u32Width), pAnchor->y};
     G_LINE_vDraw(pBitmap, gCOLOR_pcolColorTable[236], pAnchor, &end);
     const ICON *pIcon = (bUp && bDown) ? &OV_Zanto_Footer_Both : (bUp ? &OV_Zanto_Footer_Up : &OV_Zanto_Footer_Down);
-    const U32 u32IconW = G_ICON_u32GetWidth(pIcon);
-    const POINT at = {pAnchor->x + static_cast<S32>((u32Width - u32IconW) >> 1),
+    // Signed: an icon wider than the line still centres on it instead of
+    // wrapping round to a far-off column.
+    const S32 s32Spare = static_cast<S32>(u32Width) - static_cast<S32>(G_ICON_u32GetWidth(pIcon));
+    const POINT at = {pAnchor->x + s32Spare / 2,
                       pAnchor->y - static_cast<S32>(G_ICON_u32GetHeight(pIcon))};
     G_ICON_vPut(pBitmap, pIcon, &at);
 }

@@ -69,9 +69,6 @@ namespace nav_edit {
 BOOLEAN bWptEditKeys(const MSG_KEY_CHANGE *pMsg);
 BOOLEAN bRoutePickerKeys(const MSG_KEY_CHANGE *pMsg);
 BOOLEAN bRouteInfoKeys(const MSG_KEY_CHANGE *pMsg);
-// The scroll marks under a list: a 40-pixel line from (x, y) with the footer
-// icon centred under it.
-void vScrollMarks(BITMAP *pBitmap, S32 x, S32 y, BOOLEAN bUp, BOOLEAN bDown);
 
 // What the tests look at: the field editor's state, edit position, working
 // copy and position texts; the route picker's row and direction; the route

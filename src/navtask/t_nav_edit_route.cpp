@@ -708,21 +708,6 @@ BOOLEAN bRoutePickerKeys(const MSG_KEY_CHANGE *pMsg)
 
 // ---- Drawing (y upwards).
 
-// The footer icons are wider than the 40-pixel band they are centred in:
-// the centring is signed, unlike the scroll tab's.
-void nav_edit::vScrollMarks(BITMAP *pBitmap, S32 x, S32 y, BOOLEAN bUp, BOOLEAN bDown)
-{
-    if (!bUp && !bDown) {
-        return;
-    }
-    const POINT start = {x, y}, end = {x + 40, y};
-    G_LINE_vDraw(pBitmap, gCOLOR_pcolColorTable[236], &start, &end);
-    const ICON *pIcon = (bUp && bDown) ? &OV_Zanto_Footer_Both : (bUp ? &OV_Zanto_Footer_Up : &OV_Zanto_Footer_Down);
-    const POINT at = {x + (40 - static_cast<S32>(G_ICON_u32GetWidth(pIcon))) / 2,
-                      y - static_cast<S32>(G_ICON_u32GetHeight(pIcon))};
-    G_ICON_vPut(pBitmap, pIcon, &at);
-}
-
 namespace {
 
 void vPanel(BITMAP *pBitmap, S32 x, S32 y, U32 w, U32 h)
@@ -740,6 +725,12 @@ void vTitle(BITMAP *pBitmap, U32 nLang)
 {
     const ARRAY_OF_STRING_PTRS *pTitle = nav_edit::pTitle();
     T_NAV_vDrawTitleBoxString(pBitmap, pTitle != nullptr ? U_LANG_pcTextIn(*pTitle, nLang) : "");
+}
+
+void vScrollMarks(BITMAP *pBitmap, S32 x, S32 y, BOOLEAN bUp, BOOLEAN bDown)
+{
+    const POINT at = {x, y};
+    T_NAV_vDrawScrollTab(pBitmap, &at, 40, bUp, bDown);
 }
 
 // A highlighted entry: filled rounded box with the menu's right arrow.
@@ -841,7 +832,7 @@ void T_NAV_vSelectRouteRender(BITMAP *pBitmap)
         }
     }
     const S32 nFirst = s.bAskDirection ? -1 : 0;
-    nav_edit::vScrollMarks(pBitmap, 630, 110, s.nTop > nFirst ? TRUE : FALSE,
+    vScrollMarks(pBitmap, 630, 110, s.nTop > nFirst ? TRUE : FALSE,
                  s.nTop + PICKER_ROWS < static_cast<S32>(s.nCount) ? TRUE : FALSE);
     if (s.nPosition >= 0 && static_cast<U32>(s.nPosition) < s.nCount) {
         const ROUTE *pRoute = T_NAV_pGetRoute(s.au16SortedIndexes[s.nPosition]);
@@ -944,10 +935,10 @@ void T_NAV_vEditRouteRender(BITMAP *pBitmap)
     vWaypointList(pBitmap, e.Route.anWaypoint, s32RteCount(), e.nRteTop, bRte ? e.nRtePosition : -1, 450, 106,
                   pList);
     (void)L_MUTEX_Unlock(RES_NAV_DATA);
-    nav_edit::vScrollMarks(pBitmap, 346, 42, e.nTop > 0 ? TRUE : FALSE,
-                           e.nTop + LIST_ROWS < static_cast<S32>(e.nCount) ? TRUE : FALSE);
-    nav_edit::vScrollMarks(pBitmap, 480, 42, e.nRteTop > 0 ? TRUE : FALSE,
-                           e.nRteTop + LIST_ROWS < s32RteCount() ? TRUE : FALSE);
+    vScrollMarks(pBitmap, 346, 42, e.nTop > 0 ? TRUE : FALSE,
+                 e.nTop + LIST_ROWS < static_cast<S32>(e.nCount) ? TRUE : FALSE);
+    vScrollMarks(pBitmap, 480, 42, e.nRteTop > 0 ? TRUE : FALSE,
+                 e.nRteTop + LIST_ROWS < s32RteCount() ? TRUE : FALSE);
     if (e.eState < RTE_EDIT_MENU_UP || e.eState > RTE_EDIT_MENU_DEL) {
         return;
     }

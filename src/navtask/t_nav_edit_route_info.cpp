@@ -221,8 +221,9 @@ void T_NAV_vRouteInfoRender(BITMAP *pBitmap)
     G_BOX_vDrawRoundedFilled(pBitmap, c[129], &at, 376, 257, 2);
 
     const S32 nCount = static_cast<S32>(r.Route.nCount);
-    nav_edit::vScrollMarks(pBitmap, 669, 110, r.nRteTop != BOAT_ROW ? TRUE : FALSE,
-                           r.nRteTop + INFO_ROWS < nCount ? TRUE : FALSE);
+    const POINT mark = {669, 110};
+    T_NAV_vDrawScrollTab(pBitmap, &mark, 40, r.nRteTop != BOAT_ROW ? TRUE : FALSE,
+                         r.nRteTop + INFO_ROWS < nCount ? TRUE : FALSE);
 
     (void)L_MUTEX_LockWait(RES_NAV_DATA);
     for (S32 i = 0; i < INFO_ROWS; i++) {
