@@ -541,82 +541,129 @@ void T_NAV_vERCancel(void)
     vUnlock();
 }
 
+namespace {
+
+// What a key of the route editor sounds.
+enum RTE_KEY_CLICK { RTE_CLICK_NONE, RTE_CLICK_GOOD, RTE_CLICK_BAD };
+
+RTE_KEY_CLICK eClickOf(BOOLEAN bGood) { return bGood ? RTE_CLICK_GOOD : RTE_CLICK_BAD; }
+
+// The Name, Waypoints and Save rows; EXIT leaves the editor.
+RTE_KEY_CLICK eRowKey(BOOLEAN bExit, CURSOR_POSITION d)
+{
+    RTE_EDIT &e = s_RteEdit;
+    if (bExit) {
+        vLeave();
+        return RTE_CLICK_NONE;
+    }
+    if (e.eState == RTE_EDIT_NAME) {
+        return eClickOf(bNameRowKey(d));
+    }
+    if (e.eState == RTE_EDIT_WPTS) {
+        return eClickOf(bWptsRowKey(d));
+    }
+    if (d == CURSOR_EAST) {
+        vSaveKey();
+        return RTE_CLICK_NONE;
+    }
+    if (d == CURSOR_NORTH || d == CURSOR_WEST) {
+        e.eState = RTE_EDIT_WPTS;
+    }
+    return RTE_CLICK_GOOD;
+}
+
+// Moves inside the name click on a press's first event only.
+RTE_KEY_CLICK eNameKey(BOOLEAN bExit, CURSOR_POSITION d, BOOLEAN bFirstEvent)
+{
+    RTE_EDIT &e = s_RteEdit;
+    if (bExit) {
+        vTrimName();
+        e.eState = RTE_EDIT_NAME;
+        e.nPosition = 0;
+        return RTE_CLICK_GOOD;
+    }
+    if (d == CURSOR_NORTH || d == CURSOR_SOUTH) {
+        vNameStep(d == CURSOR_NORTH ? TRUE : FALSE);
+    } else if (d == CURSOR_EAST) {
+        vNameRight();
+    } else {
+        vNameLeft();
+    }
+    return bFirstEvent ? RTE_CLICK_GOOD : RTE_CLICK_NONE;
+}
+
+// A move in either list: bad at an end, silent on repeats.
+RTE_KEY_CLICK eListMove(S32 *pnPos, S32 *pnTop, S32 nCount, CURSOR_POSITION d, BOOLEAN bFirstEvent)
+{
+    if (!bMove(pnPos, pnTop, nCount, d == CURSOR_NORTH ? -1 : 1)) {
+        return RTE_CLICK_BAD;
+    }
+    return bFirstEvent ? RTE_CLICK_GOOD : RTE_CLICK_NONE;
+}
+
+RTE_KEY_CLICK eAllListKey(BOOLEAN bExit, CURSOR_POSITION d, BOOLEAN bFirstEvent)
+{
+    RTE_EDIT &e = s_RteEdit;
+    if (bExit || d == CURSOR_WEST) {
+        vResetLists();
+        return RTE_CLICK_GOOD;
+    }
+    if (d == CURSOR_EAST) {
+        return eClickOf(bAppend());
+    }
+    return eListMove(&e.nPosition, &e.nTop, static_cast<S32>(e.nCount), d, bFirstEvent);
+}
+
+RTE_KEY_CLICK eRouteListKey(BOOLEAN bExit, CURSOR_POSITION d, BOOLEAN bFirstEvent)
+{
+    RTE_EDIT &e = s_RteEdit;
+    if (bExit) {
+        vResetLists();
+    } else if (d == CURSOR_WEST) {
+        e.eState = RTE_EDIT_WPTS_ALL;
+    } else if (d == CURSOR_EAST) {
+        e.eState = eMenuOpening();
+    } else {
+        return eListMove(&e.nRtePosition, &e.nRteTop, s32RteCount(), d, bFirstEvent);
+    }
+    return RTE_CLICK_GOOD;
+}
+
+} // namespace
+
 BOOLEAN T_NAV_vEditRouteHandleKeys(const MSG_KEY_CHANGE *pMsg)
 {
+    const BOOLEAN bExit = pMsg->key == KEYBIT_EXIT ? TRUE : FALSE;
+    if (!bExit && pMsg->key != KEYBIT_CURSOR) {
+        return FALSE;
+    }
+    const CURSOR_POSITION d = pMsg->cursor;
+    if (!bExit && d != CURSOR_NORTH && d != CURSOR_EAST && d != CURSOR_SOUTH && d != CURSOR_WEST) {
+        return TRUE; // diagonals are taken without effect
+    }
+    const BOOLEAN bFirstEvent = pMsg->count <= 1 ? TRUE : FALSE;
     vLock();
     RTE_EDIT &e = s_RteEdit;
-    const BOOLEAN bTaken = (pMsg->key == KEYBIT_EXIT || pMsg->key == KEYBIT_CURSOR) ? TRUE : FALSE;
-    const CURSOR_POSITION d = pMsg->cursor;
-    const BOOLEAN bDirection = (d == CURSOR_NORTH || d == CURSOR_EAST || d == CURSOR_SOUTH || d == CURSOR_WEST);
-    if (!bTaken || (pMsg->key == KEYBIT_CURSOR && !bDirection)) {
-        vUnlock();
-        return bTaken;
-    }
-    const BOOLEAN bExit = pMsg->key == KEYBIT_EXIT ? TRUE : FALSE;
-    const BOOLEAN bFirstEvent = pMsg->count <= 1 ? TRUE : FALSE;
-    // Moves inside the lists and the name click on a press's first event only.
-    BOOLEAN bGood = TRUE;
-    BOOLEAN bClick = TRUE;
+    RTE_KEY_CLICK eClick = RTE_CLICK_GOOD;
     switch (e.eState) {
     case RTE_EDIT_NAME:
     case RTE_EDIT_WPTS:
     case RTE_EDIT_SAVE:
-        if (bExit) {
-            vLeave();
-            bClick = FALSE;
-        } else if (e.eState == RTE_EDIT_NAME) {
-            bGood = bNameRowKey(d);
-        } else if (e.eState == RTE_EDIT_WPTS) {
-            bGood = bWptsRowKey(d);
-        } else if (d == CURSOR_EAST) {
-            vSaveKey();
-            bClick = FALSE;
-        } else if (d == CURSOR_NORTH || d == CURSOR_WEST) {
-            e.eState = RTE_EDIT_WPTS;
-        }
+        eClick = eRowKey(bExit, d);
         break;
     case RTE_EDIT_NAME_VALUE:
-        if (bExit) {
-            vTrimName();
-            e.eState = RTE_EDIT_NAME;
-            e.nPosition = 0;
-            break;
-        }
-        if (d == CURSOR_NORTH || d == CURSOR_SOUTH) {
-            vNameStep(d == CURSOR_NORTH ? TRUE : FALSE);
-        } else if (d == CURSOR_EAST) {
-            vNameRight();
-        } else {
-            vNameLeft();
-        }
-        bClick = bFirstEvent;
+        eClick = eNameKey(bExit, d, bFirstEvent);
         break;
     case RTE_EDIT_WPTS_ALL:
-        if (bExit || d == CURSOR_WEST) {
-            vResetLists();
-        } else if (d == CURSOR_EAST) {
-            bGood = bAppend();
-        } else {
-            bGood = bMove(&e.nPosition, &e.nTop, static_cast<S32>(e.nCount), d == CURSOR_NORTH ? -1 : 1);
-            bClick = !bGood || bFirstEvent;
-        }
+        eClick = eAllListKey(bExit, d, bFirstEvent);
         break;
     case RTE_EDIT_WPTS_RTE:
-        if (bExit) {
-            vResetLists();
-        } else if (d == CURSOR_WEST) {
-            e.eState = RTE_EDIT_WPTS_ALL;
-        } else if (d == CURSOR_EAST) {
-            e.eState = eMenuOpening();
-        } else {
-            bGood = bMove(&e.nRtePosition, &e.nRteTop, s32RteCount(), d == CURSOR_NORTH ? -1 : 1);
-            bClick = !bGood || bFirstEvent;
-        }
+        eClick = eRouteListKey(bExit, d, bFirstEvent);
         break;
     case RTE_EDIT_MENU_UP:
     case RTE_EDIT_MENU_DOWN:
     case RTE_EDIT_MENU_DEL:
-        bGood = bMenuKey(bExit ? CURSOR_WEST : d);
+        eClick = eClickOf(bMenuKey(bExit ? CURSOR_WEST : d));
         break;
     default:
         if (bExit) {
@@ -624,8 +671,8 @@ BOOLEAN T_NAV_vEditRouteHandleKeys(const MSG_KEY_CHANGE *pMsg)
         }
         break;
     }
-    if (bClick) {
-        nav_edit::vClick(bGood);
+    if (eClick != RTE_CLICK_NONE) {
+        nav_edit::vClick(eClick == RTE_CLICK_GOOD ? TRUE : FALSE);
     }
     vUnlock();
     return TRUE;
@@ -890,6 +937,10 @@ void vEditedName(BITMAP *pBitmap, S32 y, const FONT_DEF *pFont)
 
 } // namespace
 
+namespace {
+void vDrawWaypointMenu(BITMAP *pBitmap, const FONT_DEF *pList);
+} // namespace
+
 void T_NAV_vEditRouteRender(BITMAP *pBitmap)
 {
     COLOR *const c = gCOLOR_pcolColorTable;
@@ -939,15 +990,23 @@ void T_NAV_vEditRouteRender(BITMAP *pBitmap)
                  e.nTop + LIST_ROWS < static_cast<S32>(e.nCount) ? TRUE : FALSE);
     vScrollMarks(pBitmap, 480, 42, e.nRteTop > 0 ? TRUE : FALSE,
                  e.nRteTop + LIST_ROWS < s32RteCount() ? TRUE : FALSE);
-    if (e.eState < RTE_EDIT_MENU_UP || e.eState > RTE_EDIT_MENU_DEL) {
-        return;
+    if (e.eState >= RTE_EDIT_MENU_UP && e.eState <= RTE_EDIT_MENU_DEL) {
+        vDrawWaypointMenu(pBitmap, pList);
     }
-    // The highlighted route waypoint's menu, beside it.
+}
+
+namespace {
+
+// The highlighted route waypoint's menu, beside it.
+void vDrawWaypointMenu(BITMAP *pBitmap, const FONT_DEF *pList)
+{
+    COLOR *const c = gCOLOR_pcolColorTable;
+    const RTE_EDIT &e = s_RteEdit;
     const S32 yRow = 244 - 28 * (e.nRtePosition - e.nRteTop);
     const ARRAY_OF_STRING_PTRS *apMenu[] = {&Up, &Down, &Delete};
     const S32 x = 562;
     const S32 top = std::min(yRow + 20, 274);
-    at = {x, top - 90};
+    POINT at = {x, top - 90};
     G_BOX_vDrawRoundedFilled(pBitmap, c[129], &at, 104, 90, 4);
     G_BOX_vDrawRounded(pBitmap, c[130], &at, 104, 90, 4);
     for (U32 m = 0; m < 3; m++) {
@@ -959,3 +1018,5 @@ void T_NAV_vEditRouteRender(BITMAP *pBitmap)
         G_STRING_vPut(pBitmap, c[131], &t, pList, U_LANG_pcTextIn(*apMenu[m], e.nLang));
     }
 }
+
+} // namespace

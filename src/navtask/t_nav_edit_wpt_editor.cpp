@@ -755,6 +755,88 @@ void vDrawFooter(BITMAP *pBitmap, const FONT_DEF *pFont)
 
 } // namespace
 
+namespace {
+
+// The icon in its 36-pixel square.
+void vDrawIconValue(BITMAP *pBitmap, BOOLEAN bEdit)
+{
+    COLOR *const c = gCOLOR_pcolColorTable;
+    const U8 u8Icon = s_WptEdit.Waypoint.u8Icon < NAV_ICON_COUNT ? s_WptEdit.Waypoint.u8Icon : 0;
+    const ICON *pIcon = g_NAV_Icons_Large[u8Icon];
+    const POINT sq = {VALUE_X, 176};
+    if (bEdit) {
+        G_BOX_vDrawRoundedFilled(pBitmap, c[128], &sq, 36, 36, 4);
+    }
+    G_BOX_vDrawRounded(pBitmap, c[130], &sq, 36, 36, 4);
+    if (pIcon != nullptr) {
+        const POINT ic = {VALUE_X + (36 - static_cast<S32>(G_ICON_u32GetWidth(pIcon))) / 2,
+                          176 + (36 - static_cast<S32>(G_ICON_u32GetHeight(pIcon))) / 2};
+        G_ICON_vPut(pBitmap, pIcon, &ic);
+    }
+}
+
+// Name, latitude or longitude in its value frame; character by character
+// while it is edited.
+void vDrawTextValue(BITMAP *pBitmap, U32 row, S32 y, BOOLEAN bEdit, const FONT_DEF *pFont)
+{
+    COLOR *const c = gCOLOR_pcolColorTable;
+    const WPT_EDIT &w = s_WptEdit;
+    const POINT frame = {VALUE_X, y - 10};
+    if (bEdit) {
+        G_BOX_vDrawRoundedFilled(pBitmap, c[128], &frame, VALUE_W, VALUE_H, 4);
+    }
+    G_BOX_vDrawRounded(pBitmap, c[130], &frame, VALUE_W, VALUE_H, 4);
+    const char *pText = row == 0 ? w.Waypoint.sName : (row == 1 ? w.sLat : w.sLon);
+    if (bEdit) {
+        const S32 nLimit = row == 0 ? static_cast<S32>(NAV_WAYPOINT_NAME_BYTES) - 2 : static_cast<S32>(sizeof w.sLat) - 2;
+        vDrawEditedText(pBitmap, pText, s32TextBytes(pText, nLimit), y, pFont);
+    } else if (row == 0) {
+        // The name widens in place: room for its 16-bit form.
+        char acName[2 * NAV_WAYPOINT_NAME_BYTES + 2] = {};
+        std::memcpy(acName, w.Waypoint.sName, NAV_WAYPOINT_NAME_BYTES);
+        POINT name = {440, y - 3};
+        T_NAV_EDIT_vRenderWyptRteTrkName(pBitmap, c[131], &name, pFont, acName);
+    } else {
+        POINT text = {440, y};
+        G_STRING_vPut(pBitmap, c[131], &text, pFont, pText);
+    }
+}
+
+// One labelled row; the highlighted label stands on a box.
+void vDrawRow(BITMAP *pBitmap, U32 row, const FONT_DEF *pFont)
+{
+    COLOR *const c = gCOLOR_pcolColorTable;
+    const WPT_EDIT &w = s_WptEdit;
+    static const ARRAY_OF_STRING_PTRS *const apLabel[] = {&Info_Name, &Latitude, &Longitude, &Info_Icon, &Save};
+    static const S32 aY[] = {340, 287, 234, 181, 128};
+    const char *pcLabel = U_LANG_pcTextIn(*apLabel[row], w.nLang);
+    const S32 y = aY[row];
+    if (w.eState == static_cast<WPT_EDIT_STATE>(2 * row + 1)) {
+        const S32 lw = static_cast<S32>(G_STRING_u32GetWidth(pFont, pcLabel)) + 9;
+        const S32 bw = row == 4 ? lw + 16 : lw;
+        const POINT box = {LABEL_X - 5, y - 9};
+        G_BOX_vDrawRoundedFilled(pBitmap, c[128], &box, static_cast<U32>(bw), 31, 4);
+        G_BOX_vDrawRounded(pBitmap, c[130], &box, static_cast<U32>(bw), 31, 4);
+        if (row == 4) {
+            U_MENU_vDrawArrowRight(pBitmap, POINT{LABEL_X + lw - 4, y - 3}, 14, c[131]);
+        }
+    }
+    POINT label = {LABEL_X, y};
+    G_STRING_vPut(pBitmap, c[131], &label, pFont, pcLabel);
+    // A man-overboard mark shows its name alone.
+    if (row == 4 || (bMob() && row != 0)) {
+        return;
+    }
+    const BOOLEAN bEdit = w.eState == static_cast<WPT_EDIT_STATE>(2 * row + 2) ? TRUE : FALSE;
+    if (row == 3) {
+        vDrawIconValue(pBitmap, bEdit);
+    } else {
+        vDrawTextValue(pBitmap, row, y, bEdit, pFont);
+    }
+}
+
+} // namespace
+
 void T_NAV_vEditWaypointRender(BITMAP *pBitmap)
 {
     COLOR *const c = gCOLOR_pcolColorTable;
@@ -768,64 +850,8 @@ void T_NAV_vEditWaypointRender(BITMAP *pBitmap)
     G_BOX_vDrawRoundedFilled(pBitmap, c[131], &at, 380, 320, 5);
     at = {291, 97};
     G_BOX_vDrawRoundedFilled(pBitmap, c[129], &at, 378, 318, 4);
-
-    const ARRAY_OF_STRING_PTRS *apLabel[] = {&Info_Name, &Latitude, &Longitude, &Info_Icon, &Save};
-    const S32 aY[] = {340, 287, 234, 181, 128};
-    const BOOLEAN bMobRows = bMob();
     for (U32 row = 0; row < 5; row++) {
-        const char *pcLabel = U_LANG_pcTextIn(*apLabel[row], w.nLang);
-        const S32 y = aY[row];
-        const BOOLEAN bHigh = w.eState == static_cast<WPT_EDIT_STATE>(2 * row + 1) ? TRUE : FALSE;
-        if (bHigh) {
-            const S32 lw = static_cast<S32>(G_STRING_u32GetWidth(pFont, pcLabel)) + 9;
-            const S32 bw = row == 4 ? lw + 16 : lw;
-            const POINT box = {LABEL_X - 5, y - 9};
-            G_BOX_vDrawRoundedFilled(pBitmap, c[128], &box, static_cast<U32>(bw), 31, 4);
-            G_BOX_vDrawRounded(pBitmap, c[130], &box, static_cast<U32>(bw), 31, 4);
-            if (row == 4) {
-                U_MENU_vDrawArrowRight(pBitmap, POINT{LABEL_X + lw - 4, y - 3}, 14, c[131]);
-            }
-        }
-        POINT label = {LABEL_X, y};
-        G_STRING_vPut(pBitmap, c[131], &label, pFont, pcLabel);
-        if (row == 4 || (bMobRows && row != 0)) {
-            continue;
-        }
-        const BOOLEAN bEdit = w.eState == static_cast<WPT_EDIT_STATE>(2 * row + 2) ? TRUE : FALSE;
-        if (row == 3) {
-            const U8 u8Icon = w.Waypoint.u8Icon < NAV_ICON_COUNT ? w.Waypoint.u8Icon : 0;
-            const ICON *pIcon = g_NAV_Icons_Large[u8Icon];
-            const POINT sq = {VALUE_X, 176};
-            if (bEdit) {
-                G_BOX_vDrawRoundedFilled(pBitmap, c[128], &sq, 36, 36, 4);
-            }
-            G_BOX_vDrawRounded(pBitmap, c[130], &sq, 36, 36, 4);
-            if (pIcon != nullptr) {
-                const POINT ic = {VALUE_X + (36 - static_cast<S32>(G_ICON_u32GetWidth(pIcon))) / 2,
-                                  176 + (36 - static_cast<S32>(G_ICON_u32GetHeight(pIcon))) / 2};
-                G_ICON_vPut(pBitmap, pIcon, &ic);
-            }
-            continue;
-        }
-        const POINT frame = {VALUE_X, y - 10};
-        if (bEdit) {
-            G_BOX_vDrawRoundedFilled(pBitmap, c[128], &frame, VALUE_W, VALUE_H, 4);
-        }
-        G_BOX_vDrawRounded(pBitmap, c[130], &frame, VALUE_W, VALUE_H, 4);
-        const char *pText = row == 0 ? w.Waypoint.sName : (row == 1 ? w.sLat : w.sLon);
-        if (bEdit) {
-            const S32 nLimit = row == 0 ? static_cast<S32>(NAV_WAYPOINT_NAME_BYTES) - 2
-                                        : static_cast<S32>(sizeof w.sLat) - 2;
-            vDrawEditedText(pBitmap, pText, s32TextBytes(pText, nLimit), y, pFont);
-        } else if (row == 0) {
-            char acName[2 * NAV_WAYPOINT_NAME_BYTES + 2] = {};
-            std::memcpy(acName, w.Waypoint.sName, NAV_WAYPOINT_NAME_BYTES);
-            POINT name = {440, y - 3};
-            T_NAV_EDIT_vRenderWyptRteTrkName(pBitmap, c[131], &name, pFont, acName);
-        } else {
-            POINT text = {440, y};
-            G_STRING_vPut(pBitmap, c[131], &text, pFont, pText);
-        }
+        vDrawRow(pBitmap, row, pFont);
     }
     vDrawFooter(pBitmap, nav_edit::pFont17(w.nLang));
 }

@@ -487,6 +487,28 @@ TEST_F(NavRouteTest, PickerOffersDirectionThenHandsTheRouteOver)
     EXPECT_EQ(s_vChosen.size(), 2u);
 }
 
+TEST_F(NavRouteTest, PickerWithAQuestionChoosesOnlyOnYes)
+{
+    const U16 u16R = AddRoute("RT", {au16[0], au16[1]});
+    ASSERT_TRUE(T_NAV_EDIT_bSelectRouteSetup(FALSE, RouteChosen, &Save_Changes, &TITLE));
+    EXPECT_EQ(Press("r"), CLICK_GOOD); // asked: nothing chosen yet
+    EXPECT_TRUE(s_vChosen.empty());
+    EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_SELECT_ROUTE);
+    T_NAV_vSRCancel();
+    EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
+    EXPECT_TRUE(s_vChosen.empty());
+    ASSERT_TRUE(T_NAV_EDIT_bSelectRouteSetup(FALSE, RouteChosen, &Save_Changes, &TITLE));
+    (void)Press("r");
+    T_NAV_vSRSelect();
+    EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
+    ASSERT_EQ(s_vChosen.size(), 1u);
+    EXPECT_EQ(s_vChosen[0].u16Route, u16R);
+    // No operation: the choice is a click.
+    ASSERT_TRUE(T_NAV_EDIT_bSelectRouteSetup(FALSE, nullptr, nullptr, &TITLE));
+    EXPECT_EQ(Press("r"), CLICK_GOOD);
+    EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
+}
+
 TEST_F(NavRouteTest, PickerScrollsNineRoutes)
 {
     for (char c = 'A'; c <= 'I'; c++) {
