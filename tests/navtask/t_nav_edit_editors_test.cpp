@@ -29,6 +29,7 @@
 #include "t_nav_twr.h"
 #include "u_convert.h"
 #include "u_nav.h"
+#include "u_wstring.h"
 
 #ifndef CORVEL_RHUMBSOLVE
 #define CORVEL_RHUMBSOLVE ""
@@ -191,7 +192,20 @@ protected:
         ASSERT_LT(u16Mob, NAV_WAYPOINT_SLOTS);
     }
     void Open(U16 u16Slot) { T_NAV_EDIT_vEditWaypointSetup(u16Slot, Saved, Cancelled, &TITLE); }
-    static std::string Text(BOOLEAN bLat) { return nav_edit::pcWptEditText(bLat); }
+    // The position text; 16-bit text read by its low bytes (all of its
+    // characters are below 0x100).
+    static std::string Text(BOOLEAN bLat)
+    {
+        const char *p = nav_edit::pcWptEditText(bLat);
+        if (!U_WSTRING_bIsUnicodeLanguage()) {
+            return p;
+        }
+        std::string s;
+        for (size_t i = 0; p[i] != 0 || p[i + 1] != 0; i += 2) {
+            s += p[i + 1];
+        }
+        return s;
+    }
     U16 u16Plain = 0, u16Mob = 0;
 };
 
@@ -281,11 +295,14 @@ TEST_F(NavWptEditorTest, PositionDigitsWrapAtTheirLimits)
         {0, false, "u", "W 095\xBA" "00.000'"},
     };
     const U16 u16Slot = AddWaypoint("POS", MM(75.5, 95.0));
-    for (const Case &c : aCases) {
-        Open(u16Slot);
-        (void)Press(c.bLat ? "dr" : "ddr");
-        (void)Press(c.pcKeys);
-        EXPECT_EQ(Text(c.bLat ? TRUE : FALSE), c.pcText) << c.pcKeys;
+    for (U32 u32Lang : {LANGUAGE_ENGLISH, LANGUAGE_JAPANESE}) {
+        shell_test::SetLanguage(u32Lang);
+        for (const Case &c : aCases) {
+            Open(u16Slot);
+            (void)Press(c.bLat ? "dr" : "ddr");
+            (void)Press(c.pcKeys);
+            EXPECT_EQ(Text(c.bLat ? TRUE : FALSE), c.pcText) << c.pcKeys << " in language " << u32Lang;
+        }
     }
 }
 
@@ -389,6 +406,29 @@ TEST_F(NavWptEditorTest, ExitClosesOrLeavesTheChoiceToTheQuestion)
     EXPECT_TRUE(s_vSaved.empty());
     EXPECT_EQ(std::memcmp(T_NAV_pGetWaypoint(u16Plain), &before, sizeof before), 0);
     EXPECT_FALSE(Key(KEYBIT_EXIT));
+}
+
+TEST_F(NavWptEditorTest, JapaneseNamesStepThroughTheKana)
+{
+    shell_test::SetLanguage(LANGUAGE_JAPANESE);
+    Open(u16Plain);
+    const auto Char = [](S32 n) {
+        const char *p = nav_edit::pWptEditWaypoint()->sName;
+        return static_cast<U16>((static_cast<U8>(p[2 * n]) << 8) | static_cast<U8>(p[2 * n + 1]));
+    };
+    EXPECT_EQ(Char(0), 'A'); // widened on opening
+    (void)Press("ru");       // not in the alphabet: its first character
+    EXPECT_EQ(Char(0), 0x30A2);
+    (void)Press("u");
+    EXPECT_EQ(Char(0), 0x30A4);
+    (void)Press("rrr"); // two blanks appended
+    EXPECT_EQ(Char(3), 0x0020);
+    EXPECT_EQ(nav_edit::s32WptEditPosition(), 6);
+    (void)Press("x");
+    EXPECT_EQ(Char(2), 0);
+    T_NAV_vEWSave();
+    const char *pStored = T_NAV_pGetWaypoint(u16Plain)->sName;
+    EXPECT_EQ(std::memcmp(pStored, "\x30\xA4\x00\x42\x00\x00", 6), 0);
 }
 
 TEST_F(NavWptEditorTest, TypeCodesStepAtTheStartOfAKoreanName)
