@@ -106,8 +106,8 @@ void T_NAV_vAisRenderTargetList(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowS
 // or route number and may be null.
 typedef void (*NAV_EDIT_ITEM_DONE)(U32 u32Item);
 typedef void (*NAV_ROUTE_CHOSEN)(U16 u16Route, BOOLEAN bReverse);
-// Opens the field editor on a stored waypoint; a slot outside the store
-// opens nothing.
+// Opens the field editor on a stored waypoint; a slot outside the store or
+// one that holds no waypoint (a free or group slot) opens nothing.
 void T_NAV_EDIT_vEditWaypointSetup(U32 nIndex, NAV_EDIT_ITEM_DONE pSave, NAV_EDIT_ITEM_DONE pCancel,
                                    const ARRAY_OF_STRING_PTRS *pTitle);
 void T_NAV_vEditWaypointRender(BITMAP *pBitmap);

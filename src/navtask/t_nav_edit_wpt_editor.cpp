@@ -527,6 +527,13 @@ void T_NAV_EDIT_vEditWaypointSetup(U32 nIndex, NAV_EDIT_ITEM_DONE pSave, NAV_EDI
     if (nIndex >= NAV_WAYPOINT_SLOTS) {
         return;
     }
+    WAYPOINT wp{};
+    T_NAV_vCopyWaypoint(nIndex, &wp);
+    // A group slot shares the array: its links lie where a waypoint keeps
+    // its position, so editing one as a waypoint would break the tree.
+    if (wp.u8Status != NAV_SLOT_WAYPOINT && wp.u8Status != NAV_SLOT_TEMPORARY && wp.u8Status != NAV_SLOT_MOB) {
+        return;
+    }
     (void)L_MUTEX_LockWait(RES_NAV_EDIT);
     WPT_EDIT &w = s_WptEdit;
     w.nPosition = 0;
@@ -535,7 +542,7 @@ void T_NAV_EDIT_vEditWaypointSetup(U32 nIndex, NAV_EDIT_ITEM_DONE pSave, NAV_EDI
     w.nLang = static_cast<U32>(nCurrentLanguage());
     w.bWide = U_LANG_bIsUnicodeLanguage(w.nLang);
     w.nIndex = nIndex;
-    T_NAV_vCopyWaypoint(nIndex, &w.Waypoint);
+    w.Waypoint = wp;
     vNormaliseName();
     vFormatPositions();
     w.bLatDirty = w.bLonDirty = w.bDirty = FALSE;

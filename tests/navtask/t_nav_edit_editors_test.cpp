@@ -389,6 +389,24 @@ TEST_F(NavWptEditorTest, UnreadableLatitudeRefusesTheSave)
     EXPECT_NE(T_NAV_pGetWaypoint(u16Slot)->pt.y, before.pt.y);
 }
 
+TEST_F(NavWptEditorTest, OnlyAWaypointSlotOpens)
+{
+    const U16 u16Free = static_cast<U16>(u16Mob + 1);
+    ASSERT_EQ(T_NAV_pGetWaypoint(u16Free)->u8Status, NAV_SLOT_FREE);
+    std::vector<U32> vSlots = {u16Free, NAV_WAYPOINT_SLOTS, 0xFFFFU};
+    for (U32 u = 0; u < NAV_WAYPOINT_SLOTS; u++) {
+        if (T_NAV_pGetWaypoint(u)->u8Status == NAV_SLOT_GROUP_HEADER) {
+            vSlots.push_back(u); // the default group
+            break;
+        }
+    }
+    EXPECT_EQ(vSlots.size(), 4u);
+    for (U32 u32Slot : vSlots) {
+        T_NAV_EDIT_vEditWaypointSetup(u32Slot, Saved, Cancelled, &TITLE);
+        EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE) << u32Slot;
+    }
+}
+
 TEST_F(NavWptEditorTest, ExitClosesOrLeavesTheChoiceToTheQuestion)
 {
     Open(u16Plain);
