@@ -202,6 +202,19 @@ void T_NAV_EDIT_vRender(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
 {
     vLock();
     switch (s_eNavEditState) {
+    case NAV_EDIT_WAYPOINT:
+        T_NAV_vEditWaypointRender(pBitmap);
+        break;
+    case NAV_EDIT_SELECT_ROUTE:
+        T_NAV_vSelectRouteRender(pBitmap);
+        break;
+    case NAV_EDIT_ROUTE:
+        T_NAV_vEditRouteRender(pBitmap);
+        break;
+    case NAV_EDIT_ROUTE_INFO:
+        T_NAV_vRouteInfoRender(pBitmap);
+        break;
+
     case NAV_EDIT_CURRENT_TRACK_APPEARANCE:
     case NAV_EDIT_TRACK_DEFAULT:
         nav_edit::vTrackRender(pBitmap);
@@ -225,6 +238,19 @@ BOOLEAN T_NAV_EDIT_bHandleKeys(const MSG_KEY_CHANGE *pMsg)
     vLock();
     BOOLEAN bTaken = FALSE;
     switch (s_eNavEditState) {
+    case NAV_EDIT_WAYPOINT:
+        bTaken = nav_edit::bWptEditKeys(pMsg);
+        break;
+    case NAV_EDIT_SELECT_ROUTE:
+        bTaken = nav_edit::bRoutePickerKeys(pMsg);
+        break;
+    case NAV_EDIT_ROUTE:
+        bTaken = T_NAV_vEditRouteHandleKeys(pMsg);
+        break;
+    case NAV_EDIT_ROUTE_INFO:
+        bTaken = nav_edit::bRouteInfoKeys(pMsg);
+        break;
+
     case NAV_EDIT_CURRENT_TRACK_APPEARANCE:
     case NAV_EDIT_TRACK_DEFAULT:
         bTaken = nav_edit::bTrackKeys(pMsg);
@@ -298,8 +324,10 @@ void T_NAV_vDrawScrollTab(BITMAP *pBitmap, const POINT *pAnchor, U32 u32Width, B
     const POINT end = {pAnchor->x + static_cast<S32>(u32Width), pAnchor->y};
     G_LINE_vDraw(pBitmap, gCOLOR_pcolColorTable[236], pAnchor, &end);
     const ICON *pIcon = (bUp && bDown) ? &OV_Zanto_Footer_Both : (bUp ? &OV_Zanto_Footer_Up : &OV_Zanto_Footer_Down);
-    const U32 u32IconW = G_ICON_u32GetWidth(pIcon);
-    const POINT at = {pAnchor->x + static_cast<S32>((u32Width - u32IconW) >> 1),
+    // Signed: an icon wider than the line still centres on it instead of
+    // wrapping round to a far-off column.
+    const S32 s32Spare = static_cast<S32>(u32Width) - static_cast<S32>(G_ICON_u32GetWidth(pIcon));
+    const POINT at = {pAnchor->x + s32Spare / 2,
                       pAnchor->y - static_cast<S32>(G_ICON_u32GetHeight(pIcon))};
     G_ICON_vPut(pBitmap, pIcon, &at);
 }

@@ -99,3 +99,37 @@ void T_NAV_EDIT_vAisLimitsSaveTCPAUsingCheckKey(void);
 // FALSE when AIS is off or no target is known.
 BOOLEAN T_NAV_vAisTargetListSetup(void);
 void T_NAV_vAisRenderTargetList(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+
+// ---- Waypoint field editor, route picker, route editor and route info
+// page. Nothing in the unit opens them yet. The titles and the picker's
+// question are language texts; the done operations take the waypoint slot
+// or route number and may be null.
+typedef void (*NAV_EDIT_ITEM_DONE)(U32 u32Item);
+typedef void (*NAV_ROUTE_CHOSEN)(U16 u16Route, BOOLEAN bReverse);
+// Opens the field editor on a stored waypoint; a slot outside the store or
+// one that holds no waypoint (a free or group slot) opens nothing.
+void T_NAV_EDIT_vEditWaypointSetup(U32 nIndex, NAV_EDIT_ITEM_DONE pSave, NAV_EDIT_ITEM_DONE pCancel,
+                                   const ARRAY_OF_STRING_PTRS *pTitle);
+void T_NAV_vEditWaypointRender(BITMAP *pBitmap);
+// "Save Changes?" answers; the save refuses (bad click, editor open) while
+// a changed position text does not parse.
+void T_NAV_vEWSaveCommon(void);
+BOOLEAN T_NAV_bEWSave(void);
+void T_NAV_vEWSave(void);
+void T_NAV_vEWCancel(void);
+// FALSE (nothing opened) when no route is stored.
+BOOLEAN T_NAV_EDIT_bSelectRouteSetup(BOOLEAN bAskDirection, NAV_ROUTE_CHOSEN pSelect,
+                                     const ARRAY_OF_STRING_PTRS *pConfirmation, const ARRAY_OF_STRING_PTRS *pTitle);
+void T_NAV_vSelectRouteRender(BITMAP *pBitmap);
+void T_NAV_vSRSelect(void);
+void T_NAV_vSRCancel(void);
+// Opens the route editor on a route number (below 50; others open nothing).
+void T_NAV_EDIT_vEditRouteSetup(U32 nIndex, NAV_EDIT_ITEM_DONE pSave, NAV_EDIT_ITEM_DONE pCancel,
+                                const ARRAY_OF_STRING_PTRS *pTitle);
+void T_NAV_vEditRouteRender(BITMAP *pBitmap);
+BOOLEAN T_NAV_vEditRouteHandleKeys(const MSG_KEY_CHANGE *pMsg);
+void T_NAV_vERSave(void);
+void T_NAV_vERCancel(void);
+// Opens the read-only page of a route number (below 50; others open nothing).
+void T_NAV_EDIT_vRouteInfoSetup(U32 nIndex, const ARRAY_OF_STRING_PTRS *pTitle);
+void T_NAV_vRouteInfoRender(BITMAP *pBitmap);

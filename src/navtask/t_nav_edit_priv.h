@@ -59,3 +59,34 @@ U32 u32PointPickerCount();
 S32 s32PointPickerOrder();
 
 } // namespace nav_edit
+
+// ---- Waypoint field editor (state 6), route picker (7), route editor (8)
+// and route info page (9).
+#include "u_nav_twr.h"
+
+namespace nav_edit {
+
+BOOLEAN bWptEditKeys(const MSG_KEY_CHANGE *pMsg);
+BOOLEAN bRoutePickerKeys(const MSG_KEY_CHANGE *pMsg);
+BOOLEAN bRouteInfoKeys(const MSG_KEY_CHANGE *pMsg);
+
+// What the tests look at: the field editor's state, edit position, working
+// copy and position texts; the route picker's row and direction; the route
+// editor's state, highlights and working copy; the route info page's first
+// row and legs (bearing in the heading unit, distance internal).
+U32 u32WptEditState();
+S32 s32WptEditPosition();
+const WAYPOINT_V1 *pWptEditWaypoint();
+const char *pcWptEditText(BOOLEAN bLat);
+S32 s32RoutePickerPosition();
+S32 s32RoutePickerTop();
+BOOLEAN bRoutePickerReverse();
+U32 u32RouteEditState();
+S32 s32RouteEditPosition();
+S32 s32RouteEditRtePosition();
+const ROUTE_V3 *pRouteEdit();
+S32 s32RouteInfoTop();
+double dRouteInfoBearing(U32 u32Leg);
+double dRouteInfoDistance(U32 u32Leg);
+
+} // namespace nav_edit
