@@ -681,3 +681,70 @@ TEST_F(NavWaypointSettingsTest, TheMarksIconDialogNeedsAFix)
 }
 
 } // namespace
+
+// ---- Reviewed pictures (tests/navscreens/png; regenerate with
+// CORVEL_REGENERATE_PNG=1 ctest -L nav-dialogs from the build folder, then
+// look at every picture before committing).
+#include "g_buffers.h"
+#include "shell_hooks.h"
+#include "shell_test_support.h"
+
+namespace {
+
+U32 s_u32NoColumn() { return 0; }
+
+class NavSearchDrawTest : public NavSearchTest {
+protected:
+    // No data-box column, as the information task would answer.
+    void SetUp() override
+    {
+        static const SHELL_INFO_HOOKS s_Hooks = [] {
+            SHELL_INFO_HOOKS h = SHELL_rInfoHooks();
+            h.pfXOrigin = s_u32NoColumn;
+            return h;
+        }();
+        SHELL_vInstallInfoHooks(&s_Hooks);
+        NavSearchTest::SetUp();
+    }
+    std::string Shot(const char *pcName, void (*pfnRender)(BITMAP *, WINDOW_SPECIFICATION *) = T_NAV_GROUP_vRender)
+    {
+        std::vector<U32> vPixels(800 * 480 / 2, 0);
+        BITMAP bmp{};
+        G_BUFFERS_pCreateBitmap(800, 480, &bmp, vPixels.data());
+        WINDOW_SPECIFICATION spec{};
+        pfnRender(&bmp, &spec);
+        return shell_test::CompareWithPng(&bmp, pcName);
+    }
+};
+
+// The name row of "Search By Name" shows its label; its editor is titled
+// "Name". The distance rows show only their labels.
+TEST_F(NavSearchDrawTest, SearchDialogs)
+{
+    T_NAV_GROUP_vSearchByName(0);
+    std::strcpy(Field(0).value_string, "XP");
+    EXPECT_EQ(Shot("nav_search_by_name"), "");
+    Cursor(CURSOR_EAST);
+    EXPECT_EQ(Shot("nav_search_name_editor"), "");
+    Key(KEYBIT_EXIT);
+    Key(KEYBIT_EXIT);
+    T_NAV_GROUP_vSearchByDistance(0);
+    EXPECT_EQ(Shot("nav_search_by_distance"), "");
+}
+
+TEST_F(NavSearchDrawTest, ResultsWithTheHighlightedResultsPath)
+{
+    Search(T_NAV_GROUP_vSearchByName, {"W0"});
+    HighlightResult(static_cast<U16>(IndexOf({"W02", "RTE"})));
+    EXPECT_EQ(Shot("nav_search_results"), "");
+}
+
+TEST_F(NavSearchDrawTest, WaypointSettingsOverAView)
+{
+    T_NAV_GROUP_vShutdown();
+    SetU32(FCID("SWDI"), 3);
+    T_NAV_vScreenWaypointSettings();
+    EXPECT_EQ(Shot("nav_waypoint_settings", T_NAV_GROUP_vWaypointSettingsRender), "");
+}
+
+} // namespace
