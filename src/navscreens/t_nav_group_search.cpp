@@ -589,6 +589,10 @@ void T_NAV_GROUP_vSearchData(void *pData, U32 nIndex)
     S.eMode = MODE_SEARCH;
     S.eInputState = STATE_ITEM_LIST;
     T_NAV_GROUP_vGetRootPath();
+    // The highlight is on the first result now: the preview follows it.
+    if (S.u16ShowItemsCount > 0) {
+        T_NAV_GROUP_vComputeChartScale();
+    }
 }
 
 void T_NAV_GROUP_vRecursionGetData(U16 indexGroup, U16 u16Parentindex, SEARCHBY_MENU_MODE ByMode)
@@ -763,6 +767,9 @@ void T_NAV_GROUP_vSearchDelete(void)
     S.u16HighLightSearchResultListIndex = 0;
     T_NAV_GROUP_vFillRows();
     T_NAV_GROUP_vGetRootPath();
+    if (S.u16ShowItemsCount > 0) {
+        T_NAV_GROUP_vComputeChartScale();
+    }
     T_NAV_vActivateUpdateHideStatus();
 }
 
