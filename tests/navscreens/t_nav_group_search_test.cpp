@@ -20,6 +20,7 @@
 #include "t_nav_screen_hooks.h"
 #include "t_nav_twr.h"
 #include "unit_type.h"
+#include "u_wstring.h"
 
 #ifndef CORVEL_RHUMBSOLVE
 #define CORVEL_RHUMBSOLVE ""
@@ -94,11 +95,14 @@ protected:
         Cursor(CURSOR_EAST);
         ASSERT_EQ(Dialog(), nullptr);
     }
+    // The item's name in 8-bit text (narrowed in a 16-bit language).
     static std::string Name(U16 u16Uid)
     {
         char ac[32] = {};
+        char acNarrow[32] = {};
         T_NAV_GROUP_vCopyItemName(u16Uid, ac, sizeof ac);
-        return ac;
+        U_WSTRING_vUnicode2Ascii(acNarrow, ac, sizeof acNarrow - 1, FALSE);
+        return acNarrow;
     }
     std::vector<Result> Results() const
     {
@@ -507,6 +511,87 @@ TEST_F(NavSearchTest, AWaypointOfTheNavigatedRouteIsNotDeletedButLeavesTheList)
     Key(KEYBIT_EXIT);
     EXPECT_GE(Row(t.u16Solo), 0);
     nav_task::s_CurrentRoute = ROUTE{};
+}
+
+// ---- Case-blind substring search, both text forms.
+struct StristrCase {
+    const char *pcName;
+    const char *pcSource;
+    const char *pcFind;
+    int nAt;     // offset of the 8-bit match in characters, -1 none
+    int nWideAt; // the same in the 16-bit form
+};
+
+class NavStristrTest : public testing::TestWithParam<StristrCase> {};
+
+std::string Wide(const char *pc)
+{
+    std::string s;
+    for (; *pc != 0; ++pc) {
+        s += '\0';
+        s += *pc;
+    }
+    s += std::string(2, '\0');
+    return s;
+}
+
+TEST_P(NavStristrTest, EightBitAndWide)
+{
+    const StristrCase &c = GetParam();
+    const char *pcHit = stristr(c.pcSource, c.pcFind);
+    EXPECT_EQ(pcHit == nullptr ? -1 : static_cast<int>(pcHit - c.pcSource), c.nAt) << "8-bit";
+    // The wide form: 16-bit characters, letters below 256 compared folded.
+    SetU32(FCID("SLNG"), LANGUAGE_ENGLISH_UNICODE);
+    U_WSTRING_vUpdateCurrentLanguage();
+    const std::string sSource = Wide(c.pcSource);
+    const std::string sFind = Wide(c.pcFind);
+    const char *pcWideHit = U_WSTRING_pw_stristr(sSource.data(), sFind.data());
+    SetU32(FCID("SLNG"), LANGUAGE_ENGLISH);
+    U_WSTRING_vUpdateCurrentLanguage();
+    EXPECT_EQ(pcWideHit == nullptr ? -1 : static_cast<int>(pcWideHit - sSource.data()) / 2, c.nWideAt) << "wide";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NavStristrTest,
+    testing::Values(StristrCase{"EmptyFindsTheStart", "Solo", "", 0, 0}, StristrCase{"Start", "Solo", "so", 0, 0},
+                    StristrCase{"End", "Solo", "LO", 2, 2}, StristrCase{"EarlierCaseWins", "aXbxc", "xC", 3, 3},
+                    StristrCase{"RetryAfterPartial", "aab", "ab", 1, 1},
+                    StristrCase{"Missing", "Solo", "sox", -1, -1},
+                    StristrCase{"LongerThanSource", "So", "Sol", -1, -1},
+                    StristrCase{"SpaceNeverMatchesTheEnd", "ab", "b ", -1, -1},
+                    // The 8-bit form leaves bit 0x20 out after the first
+                    // character ("@" meets a grave accent); the wide one
+                    // folds letters only.
+                    StristrCase{"BitTwentyIgnoredInEightBitOnly", "a`", "a@", 0, -1}),
+    [](const testing::TestParamInfo<StristrCase> &i) { return std::string(i.param.pcName); });
+
+// In a 16-bit language the date text is twice as long as the 12 bytes the
+// first layout gave it; both the dialog's row and the criteria hold it.
+TEST_F(NavSearchTest, InAWideLanguageDatesAndNamesAreComparedAsWideTexts)
+{
+    SetU32(FCID("SLNG"), LANGUAGE_ENGLISH_UNICODE);
+    U_WSTRING_vUpdateCurrentLanguage();
+    T_NAV_pGetWaypoint(t.u16Solo)->u32DateTime = 1699960000U;
+    SetU32(FCID("IDTM"), 1699960000U);
+    T_NAV_GROUP_vSearchByDate(0);
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_EQ(Field(0).string_len, 8);
+    EXPECT_EQ(U_WSTRING_u32w_strlen(Field(0).value_string, TRUE), 16U);
+    GoToRow(1);
+    Cursor(CURSOR_EAST);
+    EXPECT_EQ(ResultNames(), std::vector<std::string>{"Solo"});
+    EXPECT_EQ(U_WSTRING_u32w_strlen(T_NAV_GROUP_pSearchCriteria()->sDateTime, TRUE), 16U);
+
+    T_NAV_GROUP_vSearchByName(0);
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_EQ(Field(0).type, EDIT_TYPE_CHAR_U);
+    EXPECT_EQ(Field(0).string_len, 5);
+    std::memcpy(Field(0).value_string, Wide("OL ").data(), 8);
+    GoToRow(1);
+    Cursor(CURSOR_EAST);
+    EXPECT_EQ(ResultNames(), std::vector<std::string>{"Solo"});
+    SetU32(FCID("SLNG"), LANGUAGE_ENGLISH);
+    U_WSTRING_vUpdateCurrentLanguage();
 }
 
 // ---- A damaged tree: a group linked below itself and a body chain that
