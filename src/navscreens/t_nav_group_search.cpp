@@ -638,7 +638,8 @@ BOOLEAN T_NAV_GROUP_vComparionData(const SEARCHBYMODE *pData, SEARCHBY_MENU_MODE
         }
         return pData->fDistance >= c.fDistanceMin ? TRUE : FALSE;
     case SEARCHBY_ICON: return pData->u8Icon == c.u8Icon ? TRUE : FALSE;
-    case SEARCHBY_ICON_CATEGORY: return T_NAV_GROUP_vComparionIconCategoryData(pData->u8Icon, s_SearchbyIconCategoryFlag);
+    case SEARCHBY_ICON_CATEGORY:
+        return T_NAV_GROUP_vComparionIconCategoryData(pData->u8Icon, s_SearchbyIconCategoryFlag);
     default: return FALSE;
     }
 }

@@ -303,7 +303,8 @@ TEST_P(NavSearchDistanceTest, ListsTheWaypointsBetweenTheLimits)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NavSearchDistanceTest,
-    testing::Values(DistanceCase{"MinTenMaxZeroIgnoresTheMax", U_NAUT_MILES, "10", "0", {"N10.04", "N10.80"}, false, 10, 0},
+    testing::Values(DistanceCase{"MinTenMaxZeroIgnoresTheMax", U_NAUT_MILES, "10", "0", {"N10.04", "N10.80"}, false,
+                                 10, 0},
                     DistanceCase{"NoLimitsListsEveryWaypointWithRouteEntries", U_NAUT_MILES, "0", "0",
                                  {"N9.94", "N10.04", "N10.80"}, true, 0, 0},
                     DistanceCase{"Between", U_NAUT_MILES, "9", "10", {"N9.94"}, false, 9, 10},
