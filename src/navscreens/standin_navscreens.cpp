@@ -4,23 +4,14 @@
 // later screen gives the bad click.
 #include "t_nav_group_priv.h"
 
-__attribute__((weak)) void T_NAV_GROUP_vExitSearch(void)
-{
-    T_NAV_GROUP_vReturnToBrowseState();
-}
 __attribute__((weak)) void T_NAV_GROUP_vDiscardChangesConfirm(void)
 {
     T_NAV_GROUP_vReturnToBrowseState();
 }
 __attribute__((weak)) void T_NAV_GROUP_vRouteEditChangeWaypointOrder(U16, U32) {}
-__attribute__((weak)) void T_NAV_GROUP_vEditWaypointSettingsDiag(void)
-{
-    T_NAV_GROUP_vClick(FALSE);
-}
 
 #define NAV_GROUP_LATER_ACTION(name)                                                                                  \
     __attribute__((weak)) void name(U32) { T_NAV_GROUP_vClick(FALSE); }
-NAV_GROUP_LATER_SEARCH(NAV_GROUP_LATER_ACTION)
 NAV_GROUP_LATER_DIALOGS(NAV_GROUP_LATER_ACTION)
 NAV_GROUP_LATER_SHARE(NAV_GROUP_LATER_ACTION)
 NAV_GROUP_LATER_ROUTE_EDIT(NAV_GROUP_LATER_ACTION)

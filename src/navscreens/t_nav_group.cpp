@@ -635,6 +635,10 @@ const NAV_SCREEN_HOOKS s_tHooks = {
     T_NAV_vHandleUpdateNAVUITimer,
     T_NAV_GROUP_vDeleteAllInstancesFromGroup,
     T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup,
+
+    T_NAV_GROUP_vWaypointSettings_Setup,
+    T_NAV_GROUP_vSelectWaypointIconForMark,
+    T_NAV_GROUP_vSelectWaypointIconForVesselMark,
 };
 
 // The window is part of the program as soon as this library is linked in:

@@ -86,8 +86,37 @@ bool bTitleIs(const POPUP_WINDOW *p, const char *pcEnglish)
     return p->strTitle != nullptr && std::strcmp(U_LANG_pcTextIn(p->strTitle, 0), pcEnglish) == 0;
 }
 
+// The search dialogs' rows: the distance limits in every unit, and the name
+// row of "Search By Name", which shows its label, not its text.
+bool bDistanceLabel(const EDIT_FIELD &f)
+{
+    static const char *const s_apcLabels[] = {"Dist. Max (km)", "Dist Max (Mile)", "Dist. Max (nm)",
+                                              "Dist. Max (sm)", "Dist. Min (km)", "Dist Min (Mile)",
+                                              "Dist. Min (nm)", "Dist. Min (sm)"};
+    for (const char *pc : s_apcLabels) {
+        if (std::strcmp(U_LANG_pcTextIn(f.name, 0), pc) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool bSearchNameRow(const POPUP_WINDOW *p, const EDIT_FIELD &f)
+{
+    return bLabelIs(f, Info_Name) && bTitleIs(p, "Search By Name");
+}
+
 const char *pcPanelTitle(const POPUP_WINDOW *p, const EDIT_FIELD &f)
 {
+    if (bDistanceLabel(f)) {
+        return U_LANG_pcText(Distance);
+    }
+    if (std::strcmp(U_LANG_pcTextIn(f.name, 0), "mm/dd/yy") == 0) {
+        return U_LANG_pcText(Search_Date);
+    }
+    if (bSearchNameRow(p, f)) {
+        return U_LANG_pcText(Info_Name);
+    }
     if (bLabelIs(f, Latitude)) {
         return U_LANG_pcText(Edit_Latitude);
     }
@@ -114,7 +143,8 @@ void vValue(const Pen &pen, const POPUP_EDIT_WINDOW *pW, const EDIT_FIELD &f, S3
     case EDIT_TYPE_CHAR:
     case EDIT_TYPE_CHAR_U:
     case EDIT_TYPE_MIXED_CHAR:
-        if (bLabelIs(f, Info_Name) || bLabelIs(f, Latitude) || bLabelIs(f, Longitude)) {
+        if ((bLabelIs(f, Info_Name) && !bSearchNameRow(&pW->parent, f)) || bLabelIs(f, Latitude) ||
+            bLabelIs(f, Longitude)) {
             pen.Text(x + 10, yMid - 6, false, 35, f.value_string);
         }
         break;
@@ -263,7 +293,8 @@ void T_NAV_GROUP_vEditWindowDraw(POPUP_WINDOW *pPopup, BITMAP *pBmp)
             pen.Line(236, x + 11, yRow + ROW_H, x + w - 12, yRow + ROW_H);
         }
         bFirst = false;
-        const bool bValueAsLabel = (bLabelIs(*f, Info_Name) || bLabelIs(*f, Latitude) || bLabelIs(*f, Longitude)) &&
+        const bool bValueAsLabel = ((bLabelIs(*f, Info_Name) && !bSearchNameRow(pPopup, *f)) ||
+                                    bLabelIs(*f, Latitude) || bLabelIs(*f, Longitude)) &&
                                    f->type != EDIT_TYPE_SAVE;
         if (!bValueAsLabel) {
             pen.Text(x + 11, yRow + ROW_H / 2 - 6, false, f->bDisabled ? 33 : 35, U_LANG_pcText(f->name));

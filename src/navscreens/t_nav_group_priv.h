@@ -327,16 +327,6 @@ void T_NAV_GROUP_vEditWaypointSettingsDiag(void);
 // Menu entries of later screens: each gives the bad click until it lands.
 // One list per screen, so each goes with its screen.
 
-// Search.
-#define NAV_GROUP_LATER_SEARCH(X) \
-    X(T_NAV_GROUP_vSearchByName) \
-    X(T_NAV_GROUP_vSearchByDistance) \
-    X(T_NAV_GROUP_vSearchByDate) \
-    X(T_NAV_GROUP_vSearchByIcon) \
-    X(T_NAV_GROUP_vSearchByIconCategory) \
-    X(T_NAV_GROUP_vSearchJumpTo) \
-    X(T_NAV_GROUP_vSearchDeleteEX)
-
 // Route, track and group dialogs.
 #define NAV_GROUP_LATER_DIALOGS(X) \
     X(T_NAV_GROUP_vNewGroup) \
@@ -371,7 +361,6 @@ void T_NAV_GROUP_vEditWaypointSettingsDiag(void);
     X(T_NAV_GROUP_vRouteEditDelete)
 
 #define NAV_GROUP_DECLARE_ACTION(name) void name(U32);
-NAV_GROUP_LATER_SEARCH(NAV_GROUP_DECLARE_ACTION)
 NAV_GROUP_LATER_DIALOGS(NAV_GROUP_DECLARE_ACTION)
 NAV_GROUP_LATER_SHARE(NAV_GROUP_DECLARE_ACTION)
 NAV_GROUP_LATER_ROUTE_EDIT(NAV_GROUP_DECLARE_ACTION)
@@ -436,3 +425,75 @@ BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(U32 u32Slot);
 // The store's default waypoint name (through its window hooks).
 const char *T_NAV_GROUP_pcDefaultWaypointName(BOOLEAN bWide);
 void T_NAV_GROUP_vWaypointSettingsRender(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+
+// ---- Search: the "Search By" dialogs, the walk over the tree that fills the
+// list with the matches, and the result menu's actions.
+enum SEARCHBY_MENU_MODE : U8 {
+    SEARCHBY_NAME = 0,
+    SEARCHBY_DATE = 1,
+    SEARCHBY_DISTANCE = 2,
+    SEARCHBY_ICON = 3,
+    SEARCHBY_ICON_CATEGORY = 4,
+};
+// Room for a date or name in the 16-bit form as well (two bytes a character
+// and a two-byte terminator).
+inline constexpr U32 NAV_SEARCH_DATE_BYTES = 40;
+inline constexpr U32 NAV_SEARCH_NAME_BYTES = 32;
+// One set of search criteria, or one item's values to compare with them.
+struct SEARCHBYMODE {
+    U8 u8Status;                          // not used by the search
+    double fDistance;                     // the item's distance from the boat, nautical miles
+    double fDistanceMin;                  // lower distance limit, nautical miles
+    double fDistanceMax;                  // upper limit; ignored unless above the lower one
+    U8 u8Icon;                            // icon number (an index into the "All" list in a dialog's record)
+    U16 u16Depth;                         // not used by the search
+    char sDateTime[NAV_SEARCH_DATE_BYTES]; // date text in the current date format and text form
+    POINT pt;                             // not used by the search
+    char sName[NAV_SEARCH_NAME_BYTES];    // name text in the current text form
+    U8 u8IconCategory;                    // ICONCATEGORY_MENU value, 0 every category
+};
+struct POPUP_EDIT_WINDOW;
+void T_NAV_GROUP_vSearchByName(U32);
+void T_NAV_GROUP_vSearchByDate(U32);
+void T_NAV_GROUP_vSearchByDistance(U32);
+void T_NAV_GROUP_vSearchByIcon(U32);
+void T_NAV_GROUP_vSearchByIconCategory(U32);
+BOOLEAN T_NAV_GROUP_bUpdateSearch(POPUP_EDIT_WINDOW *pEditWin);
+void T_NAV_GROUP_vSearchData(void *pData, U32 nIndex);
+void T_NAV_GROUP_vRecursionGetData(U16 indexGroup, U16 u16Parentindex, SEARCHBY_MENU_MODE ByMode);
+BOOLEAN T_NAV_GROUP_vComparionData(const SEARCHBYMODE *pData, SEARCHBY_MENU_MODE ByMode);
+BOOLEAN T_NAV_GROUP_vComparionIconCategoryData(U8 u8Icon, U8 u8Category);
+// Case-blind substring search in the current text form, and in 8-bit text:
+// the first match of pStrTofind in pstrSource, or null.
+const char *U_WSTRING_pw_stristr(const char *pstrSource, const char *pStrTofind);
+const char *stristr(const char *pstrSource, const char *pStrTofind);
+void T_NAV_GROUP_vSearchJumpTo(U32);
+void T_NAV_GROUP_vSearchDeleteEX(U32);
+void T_NAV_GROUP_vSearchDelete(void);
+// The criteria of the search in progress (tests read them).
+const SEARCHBYMODE *T_NAV_GROUP_pSearchCriteria(void);
+
+// ---- Waypoint settings and the icon of a mark.
+struct WAYPOINT_SETTINGS {
+    U8 u8DefaultWaypointIcon; // icon number of new waypoints ("SWDI")
+    BOOLEAN s_bTurnOnSelection; // marking asks for an icon ("STOS")
+};
+struct WAYPOINT_ICON {
+    U8 u8WaypointIconUsed; // icon number chosen
+};
+// "Waypoint Settings" over any view (the navigation menu's action).
+void T_NAV_GROUP_vWaypointSettings_Setup(void);
+// "New Waypoint Icon" for a mark at the cursor (or boat), or at the boat.
+void T_NAV_GROUP_vSelectWaypointIconForMark(void);
+void T_NAV_GROUP_vSelectWaypointIconForVesselMark(void);
+BOOLEAN T_NAV_GROUP_bEditWaypointSettingsWindowHandleKeys(POPUP_WINDOW *pPopup, const MSG_KEY_CHANGE *pKey);
+BOOLEAN T_NAV_GROUP_vUpdateEditWaypointSettings(POPUP_EDIT_WINDOW *pWindow);
+void T_NAV_GROUP_vSaveWaypointSettings(void *pData, U32 u32Index);
+// Also the update of the selection's "Set Waypoint Icon" dialog.
+BOOLEAN T_NAV_GROUP_vUpdateEditWaypointIcon(POPUP_EDIT_WINDOW *pWindow);
+void T_NAV_GROUP_vSaveWaypointIcon(void *pData, U32 u32Index);
+// The nine names of the icon categories ("All" first), and whether an icon
+// number is in a category's list (every icon is in "All").
+const char *const *const *T_NAV_GROUP_ppIconCategoryNames(void);
+inline constexpr U16 NAV_ICON_CATEGORY_COUNT = 9;
+BOOLEAN T_NAV_GROUP_bIconInCategory(U16 u16Icon, U8 u8Category);

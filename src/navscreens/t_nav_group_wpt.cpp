@@ -1,6 +1,7 @@
 // The waypoint dialogs of the waypoint management window: "Create New
 // Waypoint", "Edit Waypoint" and "Save as Waypoint" on the edit window
-// engine, the icon categories of every icon row, and the default names.
+// engine, the icon categories of every icon row, the default names, and
+// "Waypoint Settings" and the mark's "New Waypoint Icon" over any view.
 // The dialogs open inside the window's key handling (under its lock); their
 // checks and saves run on the engine's paths.
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "item_priority.h"
 #include "lang_text.h"
 #include "l_mutex.h"
+#include "log_me.h"
 #include "nv_conv.h"
 #include "t_info.h"
 #include "t_nav.h"
@@ -506,4 +508,225 @@ void T_NAV_GROUP_vWaypointSaveAs(void *pData, U32 u32Index)
         T_NAV_GROUP_bEnterDirectory(u16Slot);
     }
     S.eInputState = STATE_ITEM_LIST;
+}
+
+// ---- The icon categories for the other dialogs of the window.
+
+const char *const *const *T_NAV_GROUP_ppIconCategoryNames(void) { return s_StringListIconCategory; }
+
+BOOLEAN T_NAV_GROUP_bIconInCategory(U16 u16Icon, U8 u8Category)
+{
+    if (u8Category >= sizeof s_aCategories / sizeof s_aCategories[0]) {
+        return FALSE;
+    }
+    const Category &c = s_aCategories[u8Category];
+    for (U16 i = 0; i < c.nCount; ++i) {
+        if (c.pList[i] == u16Icon) {
+            return TRUE;
+        }
+    }
+    // "All" lists icon 0 in place of 71, which is the same picture.
+    return (u8Category == 0 && u16Icon < NAV_ICON_COUNT) ? TRUE : FALSE;
+}
+
+// ---- "Waypoint Settings" and "New Waypoint Icon" for a mark. Both open
+// over any view, on the menu task or the navigation task, and take the keys
+// and the window's layer themselves, as the chart's edit does.
+namespace {
+
+constexpr U8 ICE_DEFAULT_ICON = 82;
+
+const char *const *const s_StringListDefaultSelect[] = {Use_Default_Icon, Select};
+
+WAYPOINT_SETTINGS s_tSettings{};
+char s_u8SettingsCategory;
+char s_u8SettingsIcon;
+// Working copies of "SWDI" and "STOS"; the second is also the value of the
+// "New Waypoint Icon" row.
+U8 s_u8DefaultWaypointIcon = 0;
+BOOLEAN s_bTurnOnSelectionForMark = FALSE;
+EDIT_FIELD s_aSettingsFields[] = {
+    {Icon_Category, 0, EDIT_TYPE_STRING_LIST, 1, &s_u8SettingsCategory, "L", 0, FALSE,
+     T_NAV_GROUP_vEditIconCategoryChange, s_StringListIconCategory, 9, FALSE},
+    {Default_Waypoint_Icon, -1, EDIT_TYPE_ICON_ARRAY, 1, &s_u8SettingsIcon, "A", 0, FALSE, nullptr,
+     ICONCATEGORY_DEFAULT_ARRAY, NAV_ICON_DEFAULT_COUNT, FALSE},
+    {New_Waypoint_Icon, -1, EDIT_TYPE_STRING_LIST, 1, reinterpret_cast<char *>(&s_bTurnOnSelectionForMark), "L", 0,
+     FALSE, nullptr, s_StringListDefaultSelect, 2, FALSE},
+    {Save, -1, EDIT_TYPE_SAVE, 0, nullptr, nullptr, 0, FALSE, nullptr, nullptr, 0, FALSE},
+    {nullptr, -1, EDIT_TYPE_INVALID, 0, nullptr, nullptr, 0, FALSE, nullptr, nullptr, 0, FALSE},
+};
+POPUP_EDIT_WINDOW s_tSettingsWindow{};
+
+WAYPOINT_ICON s_tMarkIcon{};
+char s_u8MarkCategory;
+char s_u8MarkIcon;
+// Where the mark that waits for its icon goes; (0, 0) when none waits.
+POINT posSavedBeforeMark{};
+EDIT_FIELD s_aMarkIconFields[] = {
+    {Icon_Category, 0, EDIT_TYPE_STRING_LIST, 1, &s_u8MarkCategory, "L", 0, FALSE,
+     T_NAV_GROUP_vEditIconCategoryChange, s_StringListIconCategory, 9, FALSE},
+    {Info_Icon, -1, EDIT_TYPE_ICON_ARRAY, 1, &s_u8MarkIcon, "A", 0, FALSE, nullptr, ICONCATEGORY_DEFAULT_ARRAY,
+     NAV_ICON_DEFAULT_COUNT, FALSE},
+    {Save, -1, EDIT_TYPE_SAVE, 0, nullptr, nullptr, 0, FALSE, nullptr, nullptr, 0, FALSE},
+    {nullptr, -1, EDIT_TYPE_INVALID, 0, nullptr, nullptr, 0, FALSE, nullptr, nullptr, 0, FALSE},
+};
+POPUP_EDIT_WINDOW s_tMarkIconWindow{};
+
+// "SWDI" when it holds a valid value.
+bool bFetchDefaultIcon(U8 *pu8Icon)
+{
+    U32 u32 = 0;
+    BOOLEAN bValid = FALSE;
+    if (!H_DATABASE_bFetchU32(FCID("SWDI"), &u32, &bValid, nullptr) || !bValid || u32 > 0xFF) {
+        return false;
+    }
+    *pu8Icon = static_cast<U8>(u32);
+    return true;
+}
+
+// An icon row back on the "All" list at the icon, its category row on "All".
+void vIconRowsAll(EDIT_FIELD *pCategoryRow, EDIT_FIELD *pIconRow, U8 u8Icon)
+{
+    pCategoryRow->value_string[0] = 0;
+    pIconRow->pDisplayList = ICONCATEGORY_DEFAULT_ARRAY;
+    pIconRow->nDisplayList = NAV_ICON_DEFAULT_COUNT;
+    pIconRow->value_string[0] = static_cast<char>(T_NAV_GROUP_u16FindIconIndexInCategory(u8Icon));
+}
+
+void vOpenOverAnyView(POPUP_EDIT_WINDOW *pWindow)
+{
+    pWindow->pCancelFunc = nullptr;
+    pWindow->parent.pDestoryFunc = T_NAV_GROUP_vExitDialog;
+    pWindow->parent.ppStrFooter = nullptr;
+    pWindow->u32Index = NAV_UID_NONE;
+    S.eInputState = STATE_ITEM_LIST;
+    S.eMode = MODE_WAYPOINTSETTINGS;
+}
+
+// "New Waypoint Icon" for a mark at the position the mark will take.
+void vSelectIconForMark(BOOLEAN bVessel, const char *pcFunction)
+{
+    log_me("[%d]%s: in here\n", __LINE__, pcFunction);
+    // Without a fix the navigation task says so, with the bad click.
+    POINT ptMark{0, 0};
+    const bool bPlaced = T_NAV_vGetPosBeforeMark(&ptMark, bVessel) != FALSE;
+    T_NAV_GROUP_vLockState();
+    posSavedBeforeMark = bPlaced ? ptMark : POINT{0, 0};
+    if (bPlaced) {
+        U8 u8Icon = 0;
+        if (!bFetchDefaultIcon(&u8Icon)) {
+            (void)H_DATABASE_bUpdateValueU32(FCID("SWDI"), 0, P_NORMAL);
+        }
+        vIconRowsAll(&s_aMarkIconFields[0], &s_aMarkIconFields[1], u8Icon);
+        s_tMarkIcon = WAYPOINT_ICON{};
+        POPUP_EDIT_WINDOW &w = s_tMarkIconWindow;
+        w.pEditFields = s_aMarkIconFields;
+        w.pData = &s_tMarkIcon;
+        w.pUpdateDataFunc = T_NAV_GROUP_vUpdateEditWaypointIcon;
+        w.pSaveFunc = T_NAV_GROUP_vSaveWaypointIcon;
+        w.parent.pKeyHandleFunc = T_NAV_GROUP_bEditWindowHandleKeys;
+        vOpenOverAnyView(&w);
+        T_NAV_GROUP_vOpenEditWindow(&w, New_Waypoint_Icon, DIALOG_W, 202);
+        E.bMarkFlag = TRUE;
+    }
+    T_NAV_GROUP_vUnlockState();
+    if (!bPlaced) {
+        return;
+    }
+    T_NAV_GROUP_vRegisterDialog(T_NAV_GROUP_vWaypointSettingsRender);
+    T_NAV_GROUP_vClick(TRUE);
+    T_NAV_GROUP_vRedraw();
+}
+
+} // namespace
+
+void T_NAV_GROUP_vWaypointSettings_Setup(void)
+{
+    T_NAV_GROUP_vLockState();
+    T_NAV_GROUP_vEditWaypointSettingsDiag();
+    T_NAV_GROUP_vUnlockState();
+    T_NAV_GROUP_vRegisterDialog(T_NAV_GROUP_vWaypointSettingsRender);
+    T_NAV_GROUP_vClick(TRUE);
+    T_NAV_GROUP_vRedraw();
+}
+
+void T_NAV_GROUP_vEditWaypointSettingsDiag(void)
+{
+    U8 u8Icon = 0;
+    const bool bIconValid = bFetchDefaultIcon(&u8Icon);
+    if (!bIconValid) {
+        BOOLEAN bIce = FALSE;
+        (void)H_DATABASE_bFetchBoolean(FCID("SICE"), &bIce, nullptr, nullptr);
+        u8Icon = bIce ? ICE_DEFAULT_ICON : 0;
+        (void)H_DATABASE_bUpdateValueU32(FCID("SWDI"), u8Icon, P_NORMAL);
+    }
+    vIconRowsAll(&s_aSettingsFields[0], &s_aSettingsFields[1], u8Icon);
+    BOOLEAN bSelect = FALSE;
+    if (!H_DATABASE_bFetchBoolean(FCID("STOS"), &bSelect, nullptr, nullptr) || !bIconValid) {
+        bSelect = FALSE;
+        (void)H_DATABASE_bUpdateValueBoolean(FCID("STOS"), FALSE, P_NORMAL);
+    }
+    s_bTurnOnSelectionForMark = bSelect ? TRUE : FALSE;
+    s_tSettings = WAYPOINT_SETTINGS{};
+    POPUP_EDIT_WINDOW &w = s_tSettingsWindow;
+    w.pEditFields = s_aSettingsFields;
+    w.pData = &s_tSettings;
+    w.pUpdateDataFunc = T_NAV_GROUP_vUpdateEditWaypointSettings;
+    w.pSaveFunc = T_NAV_GROUP_vSaveWaypointSettings;
+    w.parent.pKeyHandleFunc = T_NAV_GROUP_bEditWaypointSettingsWindowHandleKeys;
+    w.bOutside = TRUE;
+    vOpenOverAnyView(&w);
+    T_NAV_GROUP_vOpenEditWindow(&w, Waypoint_Settings, DIALOG_W, 256);
+}
+
+BOOLEAN T_NAV_GROUP_bEditWaypointSettingsWindowHandleKeys(POPUP_WINDOW *pPopup, const MSG_KEY_CHANGE *pKey)
+{
+    (void)T_NAV_GROUP_bEditWindowHandleKeys(pPopup, pKey);
+    return TRUE;
+}
+
+BOOLEAN T_NAV_GROUP_vUpdateEditWaypointSettings(POPUP_EDIT_WINDOW *pWindow)
+{
+    auto *p = static_cast<WAYPOINT_SETTINGS *>(pWindow->pData);
+    p->u8DefaultWaypointIcon = u8IconOfRow(pWindow->pEditFields[1]);
+    p->s_bTurnOnSelection = pWindow->pEditFields[2].value_string[0] != 0 ? TRUE : FALSE;
+    return TRUE;
+}
+
+void T_NAV_GROUP_vSaveWaypointSettings(void *pData, U32)
+{
+    const auto *p = static_cast<const WAYPOINT_SETTINGS *>(pData);
+    s_u8DefaultWaypointIcon = p->u8DefaultWaypointIcon;
+    s_bTurnOnSelectionForMark = p->s_bTurnOnSelection;
+    (void)H_DATABASE_bUpdateValueU32(FCID("SWDI"), s_u8DefaultWaypointIcon, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueBoolean(FCID("STOS"), s_bTurnOnSelectionForMark, P_NORMAL);
+    T_NAV_vActivateUpdateHideStatus();
+    T_NAV_GROUP_vClick(TRUE);
+}
+
+void T_NAV_GROUP_vSelectWaypointIconForMark(void) { vSelectIconForMark(FALSE, __func__); }
+
+void T_NAV_GROUP_vSelectWaypointIconForVesselMark(void) { vSelectIconForMark(TRUE, __func__); }
+
+BOOLEAN T_NAV_GROUP_vUpdateEditWaypointIcon(POPUP_EDIT_WINDOW *pWindow)
+{
+    // The icon row follows the category row in every icon dialog.
+    const EDIT_FIELD *a = pWindow->pEditFields;
+    for (int i = 0; a[i].name != nullptr; ++i) {
+        if (a[i].type == EDIT_TYPE_ICON_ARRAY) {
+            static_cast<WAYPOINT_ICON *>(pWindow->pData)->u8WaypointIconUsed = u8IconOfRow(a[i]);
+            break;
+        }
+    }
+    return TRUE;
+}
+
+void T_NAV_GROUP_vSaveWaypointIcon(void *pData, U32)
+{
+    const U8 u8Icon = static_cast<const WAYPOINT_ICON *>(pData)->u8WaypointIconUsed;
+    T_NAV_TWR_vTemporarilyEnableCLWCUpdateForAllModels(TRUE);
+    T_NAV_vHandleNamedMarkWithoutUpdatingPos(nullptr, u8Icon, &posSavedBeforeMark, nullptr);
+    T_NAV_TWR_vTemporarilyEnableCLWCUpdateForAllModels(FALSE);
+    posSavedBeforeMark = POINT{0, 0};
+    T_NAV_GROUP_vClick(TRUE);
 }

@@ -43,9 +43,6 @@ __attribute__((weak)) char *T_NAV_GROUP_pGetDefaultRouteName(void)
     return nullptr;
 }
 
-__attribute__((weak)) void T_NAV_GROUP_vWaypointSettings_Setup(void) {}
-__attribute__((weak)) void T_NAV_GROUP_vSelectWaypointIconForMark(void) {}
-__attribute__((weak)) void T_NAV_GROUP_vSelectWaypointIconForVesselMark(void) {}
 
 // ---- Dialogs of the navigation data screens that the express menus open:
 // none of these opens yet.

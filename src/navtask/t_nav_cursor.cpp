@@ -699,7 +699,7 @@ void T_NAV_vHandleMarkPreCheck(void)
         return;
     }
     if (bIconSelectionOn()) {
-        T_NAV_GROUP_vSelectWaypointIconForMark();
+        T_NAV_vScreenSelectIconForMark();
         return;
     }
     T_NAV_vHandleMark();
@@ -709,7 +709,7 @@ void T_NAV_vHandleMarkAtPosition(void)
 {
     vCloseMarkMenu();
     if (bIconSelectionOn()) {
-        T_NAV_GROUP_vSelectWaypointIconForVesselMark();
+        T_NAV_vScreenSelectIconForVesselMark();
         return;
     }
     POINT boat{};

@@ -26,9 +26,6 @@ char *T_NAV_GROUP_pGetDefaultRouteName(void);
 typedef void (*NAV_POINT_CHOSEN)(ST_POINT_TYPE_INDEX *pPoint);
 BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(NAV_POINT_CHOSEN pfnChosen, BOOLEAN bConfirm, const char *pcTitle,
                                         BOOLEAN bNetworked, BOOLEAN bRouteEnds, BOOLEAN bFlyOut);
-void T_NAV_GROUP_vWaypointSettings_Setup(void);
-void T_NAV_GROUP_vSelectWaypointIconForMark(void);
-void T_NAV_GROUP_vSelectWaypointIconForVesselMark(void);
 void T_NAV_EDIT_vCurrentTrackAppearanceSetup(void);
 void T_NAV_EDIT_vTrackDefaultsSetup(void);
 

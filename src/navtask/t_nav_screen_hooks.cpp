@@ -81,3 +81,27 @@ BOOLEAN T_NAV_bScreenEditWaypoint(U32 u32Slot)
     const NAV_SCREEN_HOOKS *p = s_pHooks.load();
     return (p != nullptr && p->pfnEditWaypoint != nullptr) ? p->pfnEditWaypoint(u32Slot) : FALSE;
 }
+
+void T_NAV_vScreenWaypointSettings(void)
+{
+    const NAV_SCREEN_HOOKS *p = s_pHooks.load();
+    if (p != nullptr && p->pfnWaypointSettings != nullptr) {
+        p->pfnWaypointSettings();
+    }
+}
+
+void T_NAV_vScreenSelectIconForMark(void)
+{
+    const NAV_SCREEN_HOOKS *p = s_pHooks.load();
+    if (p != nullptr && p->pfnSelectIconForMark != nullptr) {
+        p->pfnSelectIconForMark();
+    }
+}
+
+void T_NAV_vScreenSelectIconForVesselMark(void)
+{
+    const NAV_SCREEN_HOOKS *p = s_pHooks.load();
+    if (p != nullptr && p->pfnSelectIconForVesselMark != nullptr) {
+        p->pfnSelectIconForVesselMark();
+    }
+}

@@ -22,6 +22,13 @@ typedef struct tag_NAV_SCREEN_HOOKS {
     // Opens "Edit Waypoint" for a stored waypoint of the chart; FALSE when
     // refused.
     BOOLEAN (*pfnEditWaypoint)(U32 u32Slot);
+
+    // Waypoint settings and the icon of a mark: "Waypoint Settings" (menu
+    // action), and "New Waypoint Icon" for a mark at the cursor or boat, or
+    // at the boat.
+    void (*pfnWaypointSettings)(void);
+    void (*pfnSelectIconForMark)(void);
+    void (*pfnSelectIconForVesselMark)(void);
 } NAV_SCREEN_HOOKS;
 
 // Installs the screens' table (static data that lives to the end; null
@@ -39,3 +46,9 @@ void T_NAV_vScreenUpdateUITimer(void);
 // Without the screens the item leaves the group and the default group.
 void T_NAV_vScreenDeleteAllInstancesFromGroup(U16 u16Group, U16 u16Item);
 BOOLEAN T_NAV_bScreenEditWaypoint(U32 u32Slot);
+
+// Without the screens these open nothing (and a mark that would ask for its
+// icon is not placed).
+void T_NAV_vScreenWaypointSettings(void);
+void T_NAV_vScreenSelectIconForMark(void);
+void T_NAV_vScreenSelectIconForVesselMark(void);

@@ -329,7 +329,7 @@ void T_NAV_vRegisterSettingsMenus(void)
     (void)U_MENU_bRegisterMainActionMenu(Waypoints_Routes_Tracks, Nav_Tab, MENU_WAYPOINTS_ROUTES_TRACKS,
                                          T_NAV_vScreenSetup, FALSE, M_BASIC);
     (void)U_MENU_bRegisterMainActionMenu(Waypoint_Settings, Nav_Tab, MENU_WAYPOINT_SETTINGS,
-                                         T_NAV_GROUP_vWaypointSettings_Setup, FALSE, M_BASIC);
+                                         T_NAV_vScreenWaypointSettings, FALSE, M_BASIC);
     T_NAV_vRegisterCurrentTrackMenu(s_bTrackEnable.load() ? TRUE : FALSE);
     const U8 u8Transducer = T_N_HISTORY_u8CurrentTransducer();
     for (U8 u8Si : s_au8SiTransducers) {

@@ -4,6 +4,7 @@
 // group and route of the image is entered in each order, sorted, given a
 // search path, previewed, drawn, stepped through with the cursor keys and
 // its rows toggled into the selection, its first row opened for editing;
+// then every kind of search runs from the root over the whole image;
 // nothing may crash, hang or read out of bounds.
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "h_database.h"
 #include "l_utils.h"
 #include "t_nav_group_data.h"
+#include "t_nav_group_edit.h"
 #include "t_nav_group_priv.h"
 #include "t_nav_twr_store.h"
 
@@ -125,6 +127,40 @@ void vPaste(U16 u16From, U16 u16To, bool bMove)
     S.eMode = MODE_BROWSE;
 }
 
+// Every kind of search from the root (slot 0) with criteria that match as
+// much as they can, the results drawn, stepped through, jumped to and
+// deleted: the walk must end on looped chains and groups linked below
+// themselves.
+void vSearchWalk(void)
+{
+    NAV_GROUP_STATE &S = g_tNavGroup;
+    NAV_GROUP_vSetRoot(NAV_UID_GROUP | 0);
+    for (U8 u8Mode = SEARCHBY_NAME; u8Mode <= SEARCHBY_ICON_CATEGORY; ++u8Mode) {
+        SEARCHBYMODE criteria{};
+        criteria.fDistanceMin = 0.0;
+        criteria.fDistanceMax = 0.0;
+        std::memcpy(criteria.sDateTime, "01/01/70", 9);
+        g_tNavEdit.u8SearchbyFlag = u8Mode;
+        T_NAV_GROUP_vSearchData(&criteria, u8Mode);
+        WINDOW_SPECIFICATION spec{};
+        T_NAV_GROUP_vRender(&s_bmp, &spec);
+        vKey(CURSOR_SOUTH);
+        vKey(CURSOR_SOUTH);
+        T_NAV_GROUP_vSearchDelete();
+        T_NAV_GROUP_vRender(&s_bmp, &spec);
+        if (u8Mode % 2 == 0) {
+            T_NAV_GROUP_vSearchJumpTo(0);
+        } else {
+            T_NAV_GROUP_vExitSearch();
+        }
+        T_NAV_GROUP_vRender(&s_bmp, &spec);
+        T_NAV_GROUP_vClosePopups();
+        S.eInputState = STATE_ITEM_LIST;
+    }
+    g_tNavEdit.u8SearchbyFlag = SEARCHBY_NAME;
+    NAV_GROUP_vSetRoot(NAV_UID_NONE);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -182,6 +218,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (u16First != NAV_UID_NONE) {
             vPaste(u16Last, u16First, data[size - 1] == 'P');
         }
+    }
+
+    if (s_Waypoint[0].u8Status == NAV_SLOT_GROUP_HEADER) {
+        vSearchWalk();
     }
 
     std::memset(&g_tNavGroup, 0, sizeof g_tNavGroup);
