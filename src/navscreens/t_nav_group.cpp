@@ -635,6 +635,11 @@ const NAV_SCREEN_HOOKS s_tHooks = {
     T_NAV_vHandleUpdateNAVUITimer,
     T_NAV_GROUP_vDeleteAllInstancesFromGroup,
     T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup,
+
+    // Waypoints on the chart by the group tree.
+    T_NAV_GROUP_vCheckWaypointInVisibleGroup,
+    T_NAV_GROUP_bCheckWaypointIsInVisibleGroup,
+    T_NAV_GROUP_vSetWaypointVisible,
 };
 
 // The window is part of the program as soon as this library is linked in:
@@ -645,6 +650,10 @@ const NAV_WINDOW_HOOKS s_tStoreHooks = {
     T_NAV_GROUP_vSetNavUIRawNoteWithTimeout,
     T_NAV_GROUP_vExportSelectedDataItems,
     T_NAV_GROUP_pcDefaultWaypointName,
+
+    // Copies across the shared and locked areas.
+    T_NAV_GROUP_u16FindWaypoint,
+    T_NAV_GROUP_u16CopyContentForAddLink,
 };
 const SHELL_WINDOW_HOOKS s_tShellHooks = {T_NAV_GROUP_vShutdown};
 const T_INFO_WINDOW_HOOKS s_tInfoHooks = {T_NAV_GROUP_bIsWPMWindowUp};

@@ -22,6 +22,13 @@ typedef struct tag_NAV_SCREEN_HOOKS {
     // Opens "Edit Waypoint" for a stored waypoint of the chart; FALSE when
     // refused.
     BOOLEAN (*pfnEditWaypoint)(U32 u32Slot);
+
+    // Waypoints on the chart by the group tree: recompute every waypoint's
+    // flag (under RES_NAV_DATA), read one, and set one at once (a fresh
+    // mark, before the next recomputation).
+    void (*pfnCheckWaypointInVisibleGroup)(void);
+    BOOLEAN (*pfnCheckWaypointIsInVisibleGroup)(U32 u32Slot);
+    void (*pfnSetWaypointVisible)(S32 s32Slot);
 } NAV_SCREEN_HOOKS;
 
 // Installs the screens' table (static data that lives to the end; null
@@ -39,3 +46,9 @@ void T_NAV_vScreenUpdateUITimer(void);
 // Without the screens the item leaves the group and the default group.
 void T_NAV_vScreenDeleteAllInstancesFromGroup(U16 u16Group, U16 u16Item);
 BOOLEAN T_NAV_bScreenEditWaypoint(U32 u32Slot);
+
+// Without the screens there is no group tree to hide a waypoint: every one
+// counts as visible.
+void T_NAV_vScreenCheckWaypointInVisibleGroup(void);
+BOOLEAN T_NAV_bScreenCheckWaypointIsInVisibleGroup(U32 u32Slot);
+void T_NAV_vScreenSetWaypointVisible(S32 s32Slot);
