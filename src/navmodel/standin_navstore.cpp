@@ -11,9 +11,5 @@
 
 using namespace nav_store;
 
-__attribute__((weak)) U16 T_NAV_GROUP_u16FindWaypoint(WAYPOINT *)
-{
-    return NAV_UID_NONE;
-}
 
 

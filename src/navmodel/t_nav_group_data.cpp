@@ -394,8 +394,9 @@ BOOLEAN LinkIntoGroup(U16 target, U16 link) {
     const bool bRoot = target == s_IdRootGroup;
     const bool bLockedRun = bRoot && T_NAV_bIsNotSharedLink(link);
     if (!bRoot && !NAV_GROUP_bIsTrackUid(link)) {
-        const U16 copy = T_NAV_GROUP_u16CopyContentForAddLink(pHeader->bWpNotShared, target, link);
-        if (NAV_bIsGroupUid(link) && copy != link) return TRUE; // the copy is linked already
+        const U16 copy = T_NAV_TWR_u16WindowCopyContentForAddLink(pHeader->bWpNotShared, target, link);
+        // A group's copy links itself; a copy that could not be made is no link.
+        if (NAV_bIsGroupUid(link) && copy != link) return copy != NAV_UID_NONE ? TRUE : FALSE;
         link = copy;
         if (link == NAV_UID_NONE) return FALSE;
         if ((T_NAV_bIsNotSharedLink(link) != FALSE) != (pHeader->bWpNotShared != 0)) return TRUE;
@@ -1592,7 +1593,7 @@ namespace {
 // The local waypoint of a space's waypoint: an identical one, or a copy.
 U16 LocalWaypoint(const WAYPOINT &spaceWaypoint) {
     WAYPOINT copy = spaceWaypoint;
-    const U16 found = T_NAV_GROUP_u16FindWaypoint(&copy);
+    const U16 found = T_NAV_TWR_u16WindowFindWaypoint(&copy);
     return found != NAV_UID_NONE ? found : T_NAV_nAddWaypoint(&copy, FALSE);
 }
 

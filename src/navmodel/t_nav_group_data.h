@@ -88,11 +88,6 @@ void NAV_GROUP_vSetRoot(U16 uid);
 void NAV_GROUP_vSetDefault(U16 uid);
 void NAV_GROUP_vSetUnitId(U16 id);
 
-// Navigation data screens: in the window's copy modes, copies a waypoint,
-// route or group into the target group's area and returns the copy's uid
-// (the item itself otherwise).
-U16 T_NAV_GROUP_u16CopyContentForAddLink(BOOLEAN bNotShared, U16 target, U16 link);
-
 // Collection of a separate data space from its root: deletes in the space
 // what the root does not reach (a null space: the unit's own collection).
 void T_NAV_GROUP_DATA_vScanGroupForGarbageCollectionEX(NAV_DATA_SPACE *pData, U16 groupID);

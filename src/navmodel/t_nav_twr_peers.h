@@ -40,6 +40,3 @@ void T_NAV_vRemoveTargetNow(void);
 void T_NAV_vRemoveGridNow(void);
 ROUTE *T_NAV_pGetCurrentRoute(void);
 
-// ---- Navigation data screens (t_nav_group) ----
-// The next default waypoint name (8-bit / 16-bit text); advances "SWID".
-U16 T_NAV_GROUP_u16FindWaypoint(WAYPOINT *pWaypoint);

@@ -611,7 +611,7 @@ U16 T_NAV_TWR_u16FindWaypointEX(NAV_DATA_SPACE *pData, WAYPOINT *pWaypoint)
         return NAV_UID_NONE;
     }
     if (pData == nullptr) {
-        return T_NAV_GROUP_u16FindWaypoint(pWaypoint);
+        return T_NAV_TWR_u16WindowFindWaypoint(pWaypoint);
     }
     for (U32 i = 0; pData->pWaypoint != nullptr && i < pData->u16WaypointCount && i < NAV_WAYPOINT_SLOTS; i++) {
         const WAYPOINT &slot = pData->pWaypoint[i];

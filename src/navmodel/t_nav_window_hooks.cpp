@@ -75,3 +75,21 @@ const char *T_NAV_TWR_pcDefaultWaypointName(BOOLEAN bWide)
     (void)H_DATABASE_bUpdateValueS32(FCID("SWID"), nNumber, P_NORMAL);
     return s_acName;
 }
+
+U16 T_NAV_TWR_u16WindowFindWaypoint(WAYPOINT *pWaypoint)
+{
+    const NAV_WINDOW_HOOKS *pHooks = s_pHooks.load();
+    if (pWaypoint == nullptr || pHooks == nullptr || pHooks->pfnFindWaypoint == nullptr) {
+        return NAV_UID_NONE;
+    }
+    return pHooks->pfnFindWaypoint(pWaypoint);
+}
+
+U16 T_NAV_TWR_u16WindowCopyContentForAddLink(BOOLEAN bNotShared, U16 u16Target, U16 u16Item)
+{
+    const NAV_WINDOW_HOOKS *pHooks = s_pHooks.load();
+    if (pHooks == nullptr || pHooks->pfnCopyContentForAddLink == nullptr) {
+        return u16Item;
+    }
+    return pHooks->pfnCopyContentForAddLink(bNotShared, u16Target, u16Item);
+}

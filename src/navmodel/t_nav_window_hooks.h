@@ -4,6 +4,7 @@
 #pragma once
 
 #include "types.h"
+#include "u_nav_twr.h"
 
 // The items the user marked for export in the window, as the window hands
 // them out (at most 3000, fewer than a selection may hold).
@@ -23,6 +24,12 @@ typedef struct tag_NAV_WINDOW_HOOKS {
     // The next default waypoint name (8-bit, or 16-bit when bWide); moves
     // the name counter "SWID" on.
     const char *(*pfnDefaultWaypointName)(BOOLEAN bWide);
+
+    // Copies across the shared and locked areas: the first stored waypoint
+    // equal to the record (hide bit aside), and the item to link into a
+    // group of area bNotShared (the item itself or its counterpart there).
+    U16 (*pfnFindWaypoint)(WAYPOINT *pWaypoint);
+    U16 (*pfnCopyContentForAddLink)(BOOLEAN bNotShared, U16 u16Target, U16 u16Item);
 } NAV_WINDOW_HOOKS;
 
 // Installs the window's table (static data; null removes it).
@@ -35,3 +42,8 @@ void T_NAV_TWR_vExportSelectedDataItems(SELECT_EXPORT_DATA *pOut);
 // Without the window the name is "WP" and the next number (the bare number
 // widened in the 16-bit languages).
 const char *T_NAV_TWR_pcDefaultWaypointName(BOOLEAN bWide);
+
+// Without the window no equal waypoint is found (NAV_UID_NONE) and an item is
+// linked as it is.
+U16 T_NAV_TWR_u16WindowFindWaypoint(WAYPOINT *pWaypoint);
+U16 T_NAV_TWR_u16WindowCopyContentForAddLink(BOOLEAN bNotShared, U16 u16Target, U16 u16Item);

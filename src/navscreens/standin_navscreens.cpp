@@ -13,16 +13,4 @@ __attribute__((weak)) void T_NAV_GROUP_vRouteEditChangeWaypointOrder(U16, U32) {
 #define NAV_GROUP_LATER_ACTION(name)                                                                                  \
     __attribute__((weak)) void name(U32) { T_NAV_GROUP_vClick(FALSE); }
 NAV_GROUP_LATER_DIALOGS(NAV_GROUP_LATER_ACTION)
-NAV_GROUP_LATER_SHARE(NAV_GROUP_LATER_ACTION)
 NAV_GROUP_LATER_ROUTE_EDIT(NAV_GROUP_LATER_ACTION)
-
-
-// Copies across the shared and locked areas: nothing is copied yet.
-__attribute__((weak)) U16 T_NAV_GROUP_u16CopyRouteContent(ROUTE *)
-{
-    return NAV_UID_NONE;
-}
-__attribute__((weak)) U16 T_NAV_GROUP_u16CopySelectedGroupContent(U16, U16, BOOLEAN)
-{
-    return NAV_UID_NONE;
-}

@@ -639,6 +639,10 @@ const NAV_SCREEN_HOOKS s_tHooks = {
     T_NAV_GROUP_vWaypointSettings_Setup,
     T_NAV_GROUP_vSelectWaypointIconForMark,
     T_NAV_GROUP_vSelectWaypointIconForVesselMark,
+    // Waypoints on the chart by the group tree.
+    T_NAV_GROUP_vCheckWaypointInVisibleGroup,
+    T_NAV_GROUP_bCheckWaypointIsInVisibleGroup,
+    T_NAV_GROUP_vSetWaypointVisible,
 };
 
 // The window is part of the program as soon as this library is linked in:
@@ -649,6 +653,10 @@ const NAV_WINDOW_HOOKS s_tStoreHooks = {
     T_NAV_GROUP_vSetNavUIRawNoteWithTimeout,
     T_NAV_GROUP_vExportSelectedDataItems,
     T_NAV_GROUP_pcDefaultWaypointName,
+
+    // Copies across the shared and locked areas.
+    T_NAV_GROUP_u16FindWaypoint,
+    T_NAV_GROUP_u16CopyContentForAddLink,
 };
 const SHELL_WINDOW_HOOKS s_tShellHooks = {T_NAV_GROUP_vShutdown};
 const T_INFO_WINDOW_HOOKS s_tInfoHooks = {T_NAV_GROUP_bIsWPMWindowUp};

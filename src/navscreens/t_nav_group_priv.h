@@ -337,18 +337,6 @@ void T_NAV_GROUP_vEditWaypointSettingsDiag(void);
     X(T_NAV_GROUP_vEditTrack) \
     X(T_NAV_GROUP_vSaveAsTrack)
 
-// Share, lock, show and hide.
-#define NAV_GROUP_LATER_SHARE(X) \
-    X(T_NAV_GROUP_vSelectMultipleAndShow) \
-    X(T_NAV_GROUP_vSelectMultipleAndHide) \
-    X(T_NAV_GROUP_vSelectAllAndShow) \
-    X(T_NAV_GROUP_vSelectAllAndHide) \
-    X(T_NAV_GROUP_vShareSelectedItems) \
-    X(T_NAV_GROUP_vNoShareSelectedItems) \
-    X(T_NAV_GROUP_vHideSelectedItems) \
-    X(T_NAV_GROUP_vShowSelectedItems) \
-    X(T_NAV_GROUP_vSelectAllAndShare) \
-    X(T_NAV_GROUP_vSelectAllAndLock)
 
 // Route info and route editing.
 #define NAV_GROUP_LATER_ROUTE_EDIT(X) \
@@ -362,7 +350,6 @@ void T_NAV_GROUP_vEditWaypointSettingsDiag(void);
 
 #define NAV_GROUP_DECLARE_ACTION(name) void name(U32);
 NAV_GROUP_LATER_DIALOGS(NAV_GROUP_DECLARE_ACTION)
-NAV_GROUP_LATER_SHARE(NAV_GROUP_DECLARE_ACTION)
 NAV_GROUP_LATER_ROUTE_EDIT(NAV_GROUP_DECLARE_ACTION)
 
 // ---- Multi-selection, clipboard and paste.
@@ -415,6 +402,56 @@ U16 T_NAV_GROUP_u16CopyRouteContent(ROUTE *pRoute);
 // bNotShared, inside group u16Target; the new group's identifier or
 // NAV_UID_NONE.
 U16 T_NAV_GROUP_u16CopySelectedGroupContent(U16 u16Source, U16 u16Target, BOOLEAN bNotShared);
+// The first stored waypoint or man-overboard waypoint equal to the record in
+// sharing, status, icon, depth, time, position and name (not in the hide
+// bit); NAV_UID_NONE when there is none.
+U16 T_NAV_GROUP_u16FindWaypoint(WAYPOINT *pWaypoint);
+// The item to link into group u16Target of area bNotShared: the item itself,
+// its counterpart there, or (for a group) the identifier of its copy, which
+// is linked already; NAV_UID_NONE when the item is missing or no copy could
+// be stored.
+U16 T_NAV_GROUP_u16CopyContentForAddLink(BOOLEAN bNotShared, U16 u16Target, U16 u16Item);
+// The group that the last group copy made directly under the root group.
+extern U16 nFirstChildGroupIndex;
+
+// ---- Share, lock, show and hide.
+enum CHANGE_ITEM_MODE : U8 {
+    CHANGE_ITEM_TO_SHARE = 0,
+    CHANGE_ITEM_TO_LOCK = 1,
+    CHANGE_ITEM_TO_HIDE = 2,
+    CHANGE_ITEM_TO_SHOW = 3,
+};
+// Menu and selection-done actions (the share and lock ones are in no menu).
+void T_NAV_GROUP_vSelectMultipleAndShow(U32);
+void T_NAV_GROUP_vSelectMultipleAndHide(U32);
+void T_NAV_GROUP_vShowSelectedItems(U32);
+void T_NAV_GROUP_vHideSelectedItems(U32);
+void T_NAV_GROUP_vSelectAllAndShow(U32);
+void T_NAV_GROUP_vSelectAllAndHide(U32);
+void T_NAV_GROUP_vSelectMultipleAndShare(U32);
+void T_NAV_GROUP_vSelectMultipleAndLock(U32);
+void T_NAV_GROUP_vShareSelectedItems(U32);
+void T_NAV_GROUP_vNoShareSelectedItems(U32);
+void T_NAV_GROUP_vSelectAllAndShare(U32);
+void T_NAV_GROUP_vSelectAllAndLock(U32);
+// Sets (hide) or clears (show) one item's hide bit, or hides or shows a
+// track; then asks for the visibility flags to be worked out again.
+void T_NAV_GROUP_vHideOneItem(U16 u16Item);
+void T_NAV_GROUP_vShowOneItem(U16 u16Item);
+// Changes every item held directly by the group (not what lies in its child
+// groups); -1 when a share or lock found the store full, 1 otherwise.
+S32 T_NAV_GROUP_s32ChangeAllItemShareOrHide(U16 u16Group, CHANGE_ITEM_MODE eMode);
+// Replaces the item's link in u16Parent by its counterpart of area
+// bNotShared, deleting the item when it is linked nowhere else; -1 when the
+// store had no room (the item keeps its link), 1 otherwise.
+S32 T_NAV_GROUP_s32HandleShareLockSelectedItem(U16 u16Item, U16 u16Parent, BOOLEAN bNotShared);
+// The waypoints' flags of lying in a visible part of the group tree: all
+// recomputed from the root, marked below one group, one set at once, one
+// read (FALSE for slots of 3000 and more). The reader holds RES_NAV_DATA.
+void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void);
+void T_NAV_GROUP_vCheckWPVisible(U16 u16Group);
+void T_NAV_GROUP_vSetWaypointVisible(S32 s32Slot);
+BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32 u32Slot);
 // Waypoint dialogs (menu actions).
 void T_NAV_GROUP_vNewWaypoint(U32);
 void T_NAV_GROUP_vEditWaypoint(U32);

@@ -14,13 +14,7 @@
 
 
 
-// ---- Navigation data screens: no window, no dialogs; every waypoint visible.
-__attribute__((weak)) void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void) {}
-__attribute__((weak)) BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32)
-{
-    return TRUE;
-}
-__attribute__((weak)) void T_NAV_GROUP_vSetWaypointVisible(U32) {}
+// ---- Navigation data screens: no window, no dialogs.
 
 // The next free route number as the route dialogs name it.
 __attribute__((weak)) char *T_NAV_GROUP_pGetDefaultRouteName(void)

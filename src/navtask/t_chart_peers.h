@@ -8,9 +8,6 @@
 #include "t_info.h"
 #include "types.h"
 
-// Whether a waypoint's group is shown (the navigation data screens).
-BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32 u32Slot);
-
 // ---- Chart and sonar combination views (t_nav_sonar_views).
 // Imaging transducers: those whose beams include a side-looking or a
 // down-looking imaging beam.

@@ -619,7 +619,7 @@ void vHandleSemaphore(S32 s32Sema)
         break;
     case SEMA_TIMER_WAYPOINT_TIMER:
         if (s_bUpdateHideStatus.exchange(FALSE)) {
-            T_NAV_GROUP_vCheckWaypointInVisibleGroup();
+            T_NAV_vScreenCheckWaypointInVisibleGroup();
         }
         break;
     case SEMA_GPS_DETECTED:

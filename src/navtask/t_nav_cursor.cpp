@@ -551,7 +551,7 @@ void vStoreMark(const char *pcName, BOOLEAN bPlainNameCopy, U8 u8Icon, const POI
         nav_task::vBadClick();
         return;
     }
-    T_NAV_GROUP_vSetWaypointVisible(u16Slot);
+    T_NAV_vScreenSetWaypointVisible(static_cast<S32>(u16Slot));
     (void)T_NAV_GROUP_DATA_bAddLink(u16Group, u16Slot);
     T_NAV_vScreenSetCurrentHighlight(u16Slot);
     (void)L_MUTEX_LockWait(RES_NAV_DATA);

@@ -19,9 +19,7 @@ void T_NAV_vFormatUtcDateTime(U32 u32DateTime, char *pcDate, char *pcTime);
 
 // ---- Navigation data screens.
 BOOLEAN T_NAV_EDIT_bHandleKeys(const MSG_KEY_CHANGE *pKey);
-void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void);
 void T_NAV_EDIT_vReset(U32 u32Priority);
-void T_NAV_GROUP_vSetWaypointVisible(U32 u32Slot);
 char *T_NAV_GROUP_pGetDefaultRouteName(void);
 typedef void (*NAV_POINT_CHOSEN)(ST_POINT_TYPE_INDEX *pPoint);
 BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(NAV_POINT_CHOSEN pfnChosen, BOOLEAN bConfirm, const char *pcTitle,

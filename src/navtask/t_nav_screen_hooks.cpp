@@ -105,3 +105,28 @@ void T_NAV_vScreenSelectIconForVesselMark(void)
         p->pfnSelectIconForVesselMark();
     }
 }
+
+void T_NAV_vScreenCheckWaypointInVisibleGroup(void)
+{
+    const NAV_SCREEN_HOOKS *p = s_pHooks.load();
+    if (p != nullptr && p->pfnCheckWaypointInVisibleGroup != nullptr) {
+        p->pfnCheckWaypointInVisibleGroup();
+    }
+}
+
+BOOLEAN T_NAV_bScreenCheckWaypointIsInVisibleGroup(U32 u32Slot)
+{
+    const NAV_SCREEN_HOOKS *p = s_pHooks.load();
+    if (p == nullptr || p->pfnCheckWaypointIsInVisibleGroup == nullptr) {
+        return TRUE;
+    }
+    return p->pfnCheckWaypointIsInVisibleGroup(u32Slot);
+}
+
+void T_NAV_vScreenSetWaypointVisible(S32 s32Slot)
+{
+    const NAV_SCREEN_HOOKS *p = s_pHooks.load();
+    if (p != nullptr && p->pfnSetWaypointVisible != nullptr) {
+        p->pfnSetWaypointVisible(s32Slot);
+    }
+}

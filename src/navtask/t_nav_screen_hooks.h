@@ -29,6 +29,12 @@ typedef struct tag_NAV_SCREEN_HOOKS {
     void (*pfnWaypointSettings)(void);
     void (*pfnSelectIconForMark)(void);
     void (*pfnSelectIconForVesselMark)(void);
+    // Waypoints on the chart by the group tree: recompute every waypoint's
+    // flag (under RES_NAV_DATA), read one, and set one at once (a fresh
+    // mark, before the next recomputation).
+    void (*pfnCheckWaypointInVisibleGroup)(void);
+    BOOLEAN (*pfnCheckWaypointIsInVisibleGroup)(U32 u32Slot);
+    void (*pfnSetWaypointVisible)(S32 s32Slot);
 } NAV_SCREEN_HOOKS;
 
 // Installs the screens' table (static data that lives to the end; null
@@ -52,3 +58,8 @@ BOOLEAN T_NAV_bScreenEditWaypoint(U32 u32Slot);
 void T_NAV_vScreenWaypointSettings(void);
 void T_NAV_vScreenSelectIconForMark(void);
 void T_NAV_vScreenSelectIconForVesselMark(void);
+// Without the screens there is no group tree to hide a waypoint: every one
+// counts as visible.
+void T_NAV_vScreenCheckWaypointInVisibleGroup(void);
+BOOLEAN T_NAV_bScreenCheckWaypointIsInVisibleGroup(U32 u32Slot);
+void T_NAV_vScreenSetWaypointVisible(S32 s32Slot);

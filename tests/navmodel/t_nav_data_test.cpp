@@ -495,7 +495,7 @@ SELECT_EXPORT_DATA *HandOut(SELECT_EXPORT_DATA *pOut) {
     return pOut;
 }
 
-const NAV_WINDOW_HOOKS s_window = {nullptr, nullptr, nullptr, HandOut, nullptr};
+const NAV_WINDOW_HOOKS s_window = {nullptr, nullptr, nullptr, HandOut, nullptr, nullptr, nullptr};
 
 // The items of a space's group, its chain walked to its end (the root's
 // shared run stops where the locked one begins).

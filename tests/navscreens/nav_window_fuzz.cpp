@@ -161,6 +161,28 @@ void vSearchWalk(void)
     NAV_GROUP_vSetRoot(NAV_UID_NONE);
 }
 
+// The visibility flags worked out from a group, then its items hidden,
+// shown, and each moved to the other area and back with the group as parent.
+void vShareWalk(U16 u16Group)
+{
+    T_NAV_GROUP_vCheckWPVisible(u16Group);
+    for (U32 u32Slot = 0; u32Slot < 64; ++u32Slot) {
+        (void)T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(u32Slot);
+    }
+    (void)T_NAV_GROUP_s32ChangeAllItemShareOrHide(u16Group, CHANGE_ITEM_TO_HIDE);
+    (void)T_NAV_GROUP_s32ChangeAllItemShareOrHide(u16Group, CHANGE_ITEM_TO_SHOW);
+    const GROUP_SLOT *pHead = T_NAV_pGetGroupSlot(u16Group);
+    const GROUP_SLOT *pBody = pHead != nullptr ? T_NAV_pGetGroupSlot(pHead->header.u16FirstBodyIndex) : nullptr;
+    if (pBody == nullptr || pBody->body.u8Status != NAV_SLOT_GROUP_BODY) {
+        return;
+    }
+    const GROUP_BODY body = pBody->body;
+    for (U16 u16Item : body.u16Item) {
+        (void)T_NAV_GROUP_s32HandleShareLockSelectedItem(u16Item, u16Group, TRUE);
+        (void)T_NAV_GROUP_s32HandleShareLockSelectedItem(u16Item, u16Group, FALSE);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -222,6 +244,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     if (s_Waypoint[0].u8Status == NAV_SLOT_GROUP_HEADER) {
         vSearchWalk();
+    }
+
+    for (U16 u16Slot = 0; u16Slot < 64; ++u16Slot) {
+        if (s_Waypoint[u16Slot].u8Status == NAV_SLOT_GROUP_HEADER) {
+            vShareWalk(static_cast<U16>(NAV_UID_GROUP | u16Slot));
+        }
     }
 
     std::memset(&g_tNavGroup, 0, sizeof g_tNavGroup);

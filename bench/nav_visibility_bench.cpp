@@ -1,0 +1,165 @@
+// The recomputation of every waypoint's flag of lying in a visible part of
+// the group tree, over a full store written into the tables themselves (no
+// files): 2700 waypoints, 20 groups nested up to five deep below the root,
+// 50 routes of 50 waypoints, and the bodies that link them, which fill the
+// 3000 slots; some waypoints, routes and one group hidden. Beside it, the
+// least any such pass costs: one read of the 3000 slots' status bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "bench_host_root.h"
+#include "bench_ratio.h"
+#include "h_database.h"
+#include "l_utils.h"
+#include "t_nav_group_data.h"
+#include "t_nav_group_priv.h"
+#include "t_nav_twr_store.h"
+
+namespace {
+
+constexpr U16 WAYPOINTS = 2700;
+constexpr U16 GROUPS = 20;            // the root and 19 groups below it
+constexpr U16 FIRST_GROUP = WAYPOINTS; // header slots follow the waypoints
+constexpr U16 FIRST_BODY = FIRST_GROUP + GROUPS;
+
+U16 s_u16NextBody = FIRST_BODY;
+bool s_bOverflow = false; // the layout asked for more than the 3000 slots
+
+U16 u16Group(U16 u16Index) { return static_cast<U16>(NAV_UID_GROUP | (FIRST_GROUP + u16Index)); }
+
+// Writes a group's header and its chain of bodies holding the items.
+void vWriteGroup(U16 u16Index, U16 u16Parent, const std::vector<U16> &vItems, bool bHidden)
+{
+    using namespace nav_store;
+    GROUP_SLOT *pHeader = reinterpret_cast<GROUP_SLOT *>(&s_Waypoint[FIRST_GROUP + u16Index]);
+    pHeader->header.u8Status = NAV_SLOT_GROUP_HEADER;
+    pHeader->header.bHide = bHidden ? 1 : 0;
+    pHeader->header.u16ParentIndex = u16Parent;
+    pHeader->header.u16FirstBodyIndex = NAV_UID_NONE;
+    std::snprintf(pHeader->header.sName, sizeof pHeader->header.sName, "G%u", static_cast<unsigned>(u16Index));
+    GROUP_SLOT *pLast = nullptr;
+    for (size_t i = 0; i < vItems.size(); i += NAV_GROUP_BODY_ITEMS) {
+        if (s_u16NextBody >= NAV_WAYPOINT_SLOTS) {
+            s_bOverflow = true;
+            return;
+        }
+        const U16 u16Body = s_u16NextBody++;
+        GROUP_SLOT *pBody = reinterpret_cast<GROUP_SLOT *>(&s_Waypoint[u16Body]);
+        pBody->body.u8Status = NAV_SLOT_GROUP_BODY;
+        pBody->body.u16NextIndex = NAV_UID_NONE;
+        for (size_t k = 0; k < NAV_GROUP_BODY_ITEMS; ++k) {
+            pBody->body.u16Item[k] = i + k < vItems.size() ? vItems[i + k] : NAV_UID_NONE;
+        }
+        const U16 u16Uid = static_cast<U16>(NAV_UID_GROUP | u16Body);
+        if (pLast == nullptr) {
+            pHeader->header.u16FirstBodyIndex = u16Uid;
+        } else {
+            pLast->body.u16NextIndex = u16Uid;
+        }
+        pLast = pBody;
+    }
+}
+
+void vSetUp()
+{
+    using namespace nav_store;
+    std::memset(s_Waypoint, 0, sizeof s_Waypoint);
+    std::memset(s_Route, 0, sizeof s_Route);
+    for (U16 i = 0; i < WAYPOINTS; ++i) {
+        WAYPOINT &w = s_Waypoint[i];
+        w.u8Status = NAV_SLOT_WAYPOINT;
+        w.bHide = i % 7 == 0 ? 1 : 0;
+        w.u32DateTime = 1000 + i;
+        w.pt = {i * 100, i * 70};
+        std::snprintf(w.sName, sizeof w.sName, "WP%04u", static_cast<unsigned>(i));
+    }
+    for (U16 r = 0; r < NAV_ROUTE_SLOTS; ++r) {
+        ROUTE &route = s_Route[r];
+        route.nCount = NAV_ROUTE_WAYPOINTS;
+        route.bHide = r % 5 == 0 ? 1 : 0;
+        route.u32DateTime = 5000 + r;
+        for (U32 k = 0; k < NAV_ROUTE_WAYPOINTS; ++k) {
+            route.anWaypoint[k] = static_cast<U16>((r * 53 + k * 7) % WAYPOINTS);
+        }
+    }
+    // Group g (1-19) lies below group (g - 1) / 4 when g > 4, else below the
+    // root: four branches up to five deep. Each group files its own share
+    // of the waypoints; the root files the routes too.
+    const U16 u16PerGroup = WAYPOINTS / GROUPS;
+    for (U16 g = 0; g < GROUPS; ++g) {
+        std::vector<U16> vItems;
+        for (U16 c = 1; c < GROUPS; ++c) {
+            const U16 u16Parent = c > 4 ? static_cast<U16>(c - 4) : 0;
+            if (u16Parent == g) {
+                vItems.push_back(u16Group(c));
+            }
+        }
+        for (U16 i = 0; i < u16PerGroup; ++i) {
+            vItems.push_back(static_cast<U16>(g * u16PerGroup + i));
+        }
+        if (g == 0) {
+            for (U16 r = 0; r < NAV_ROUTE_SLOTS; ++r) {
+                vItems.push_back(static_cast<U16>(NAV_UID_ROUTE | r));
+            }
+        }
+        const U16 u16Parent = g == 0 ? NAV_UID_NONE : u16Group(g > 4 ? static_cast<U16>(g - 4) : 0);
+        vWriteGroup(g, u16Parent, vItems, g == 3);
+    }
+    NAV_GROUP_vSetRoot(u16Group(0));
+}
+
+void BM_Recompute(benchmark::State &state)
+{
+    for (auto _ : state) {
+        T_NAV_GROUP_vCheckWaypointInVisibleGroup();
+        benchmark::DoNotOptimize(T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(1));
+    }
+    if (T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(1) == FALSE) {
+        state.SkipWithError("a shown waypoint of a shown group is not visible");
+    }
+}
+BENCHMARK(BM_Recompute)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_StatusPass(benchmark::State &state)
+{
+    for (auto _ : state) {
+        U32 u32Shown = 0;
+        for (U32 i = 0; i < NAV_WAYPOINT_SLOTS; ++i) {
+            const WAYPOINT &w = nav_store::s_Waypoint[i];
+            u32Shown += (w.u8Status == NAV_SLOT_WAYPOINT && !w.bHide) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(u32Shown);
+    }
+}
+BENCHMARK(BM_StatusPass)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const std::string sRoot = BenchHostRoot();
+    if (sRoot.empty()) {
+        return 1;
+    }
+    L_UTILS_vInitKernel();
+    H_DATABASE_vInit();
+    vSetUp();
+    if (s_bOverflow) {
+        std::printf("the benchmark's store does not fit the 3000 slots\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto ours = reporter.times.find("BM_Recompute");
+    const auto base = reporter.times.find("BM_StatusPass");
+    if (ours != reporter.times.end() && base != reporter.times.end() && base->second > 0) {
+        std::printf("Ratio (visibility of a full store, %u slots used / one pass over the 3000 status bytes): %.1f\n",
+                    static_cast<unsigned>(s_u16NextBody), ours->second / base->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
