@@ -41,7 +41,6 @@ __attribute__((weak)) void T_NAV_GROUP_vDiscardChangesConfirm(void)
 {
     T_NAV_GROUP_vReturnToBrowseState();
 }
-__attribute__((weak)) void T_NAV_GROUP_vRouteEditChangeWaypointOrder(U16, U32) {}
 __attribute__((weak)) void T_NAV_GROUP_vEditWaypointSettingsDiag(void)
 {
     T_NAV_GROUP_vClick(FALSE);
@@ -53,7 +52,6 @@ NAV_GROUP_LATER_SEARCH(NAV_GROUP_LATER_ACTION)
 NAV_GROUP_LATER_DIALOGS(NAV_GROUP_LATER_ACTION)
 NAV_GROUP_LATER_MULTI(NAV_GROUP_LATER_ACTION)
 NAV_GROUP_LATER_SHARE(NAV_GROUP_LATER_ACTION)
-NAV_GROUP_LATER_ROUTE_EDIT(NAV_GROUP_LATER_ACTION)
 
 
 // Copies across the shared and locked areas: nothing is copied yet.
