@@ -19,7 +19,18 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import unit_nav_window_test as window  # noqa: E402  (the same arguments)
-from unit_drive import NO_MENU  # noqa: E402
+from unit_drive import NO_MENU, crop, decode_png, differs  # noqa: E402
+
+
+TITLE_BAR = (0, 0, 800, 40)
+
+
+def window_drawn(u):
+    """Whether the screen shows the window's title bar as the reviewed home
+    screen has it."""
+    rows = u.shot("title.png")
+    _, _, home = decode_png(os.path.join(window.PNG_DIR, "unit_window_home.png"))
+    return differs(crop(rows, TITLE_BAR), crop(home, TITLE_BAR)) < 0.01
 
 
 def main():
@@ -33,20 +44,28 @@ def main():
 
     u = window.Run(root)
     u.open_window()
+    # The window is on screen once its title bar is drawn; from then on only
+    # a key changes the screen, so each key is pressed once and its answer
+    # waited for (a second press of a slow answer would move twice).
+    u.until("the window on screen", 60, lambda: window_drawn(u))
+
+    def press(name, effect=window.SCREEN):
+        u.step("key " + name, u.drive.key, name, 100, effect, 60)
+
     # Home in A to Z: A, Empty, MOB, RTE, ...; RTE is the fourth row. Its
     # menu opens on "Open"; North wraps to the last entry, "Info".
     for _ in range(3):
-        u.key("south")
-    u.key("east")
-    u.key("north")
-    u.key("east")
+        press("south")
+    press("east")
+    press("north")
+    press("east")
     u.compare("unit_route_info.png")
-    u.key("exit")
+    press("exit")
     # "Travel" is the second entry, "Forward" the first of its submenu.
-    u.key("east")
-    u.key("south")
-    u.key("east")
-    u.key("east", effect=lambda: u.value("CMNU") == NO_MENU)
+    press("east")
+    press("south")
+    press("east")
+    press("east", effect=lambda: u.value("CMNU") == NO_MENU)
     u.until("navigation along RTE", 20, lambda: u.value("INIP") == 1 and u.value("IDWP") == w01)
     u.stop()
     print("PASS")
