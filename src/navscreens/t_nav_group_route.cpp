@@ -94,10 +94,12 @@ void T_NAV_GROUP_vAddRemoveGroup(U32 /*u32Unused*/)
         T_NAV_GROUP_vClick(FALSE);
         return;
     }
+    (void)L_MUTEX_LockWait(RES_NAV_DATA);
     vEditTexts(Edit_group, u16Group);
     S.u16CurrentEditGroupID = u16Group;
     S.u32GroupEditUndoListCount = 0;
     S.eMode = MODE_EDIT_GROUP;
+    (void)L_MUTEX_Unlock(RES_NAV_DATA);
 }
 
 void T_NAV_GROUP_vAddRemoveRoute(U32 /*u32Unused*/)
