@@ -322,7 +322,6 @@ void T_NAV_GROUP_vExitSearch(void);
 void T_NAV_GROUP_vDiscardChangesConfirm(void);
 // The identifiers remembered by a confirmed export, handed out once.
 SELECT_EXPORT_DATA *T_NAV_GROUP_vExportSelectedDataItems(SELECT_EXPORT_DATA *pOut);
-void T_NAV_GROUP_vRouteEditChangeWaypointOrder(U16 u16ListIndex, U32 u32Up);
 void T_NAV_GROUP_vEditWaypointSettingsDiag(void);
 // Menu entries of later screens: each gives the bad click until it lands.
 // One list per screen, so each goes with its screen.
@@ -338,19 +337,8 @@ void T_NAV_GROUP_vEditWaypointSettingsDiag(void);
     X(T_NAV_GROUP_vSaveAsTrack)
 
 
-// Route info and route editing.
-#define NAV_GROUP_LATER_ROUTE_EDIT(X) \
-    X(T_NAV_GROUP_vAddRemoveGroup) \
-    X(T_NAV_GROUP_vAddRemoveRoute) \
-    X(T_NAV_GROUP_vRouteEditReorder) \
-    X(T_NAV_GROUP_vTravelRouteForward) \
-    X(T_NAV_GROUP_vTravelRouteReverse) \
-    X(T_NAV_GROUP_vRouteInfo) \
-    X(T_NAV_GROUP_vRouteEditDelete)
-
 #define NAV_GROUP_DECLARE_ACTION(name) void name(U32);
 NAV_GROUP_LATER_DIALOGS(NAV_GROUP_DECLARE_ACTION)
-NAV_GROUP_LATER_ROUTE_EDIT(NAV_GROUP_DECLARE_ACTION)
 
 // ---- Multi-selection, clipboard and paste.
 // Starting a selection (the entries of "Select Multiple and . . .").
@@ -534,3 +522,46 @@ void T_NAV_GROUP_vSaveWaypointIcon(void *pData, U32 u32Index);
 const char *const *const *T_NAV_GROUP_ppIconCategoryNames(void);
 inline constexpr U16 NAV_ICON_CATEGORY_COUNT = 9;
 BOOLEAN T_NAV_GROUP_bIconInCategory(U16 u16Icon, U8 u8Category);
+
+// ---- Route info and route editing.
+// Menu actions: "Add/Remove" on a group or a route, "Reorder" and "Delete"
+// inside a route, "Travel" > "Forward" / "Reverse", and the route's "Info".
+void T_NAV_GROUP_vAddRemoveGroup(U32);
+void T_NAV_GROUP_vAddRemoveRoute(U32);
+void T_NAV_GROUP_vRouteEditReorder(U32);
+void T_NAV_GROUP_vRouteEditDelete(U32);
+void T_NAV_GROUP_vTravelRouteForward(U32);
+void T_NAV_GROUP_vTravelRouteReverse(U32);
+void T_NAV_GROUP_vRouteInfo(U32);
+// Moves the waypoint at list position u16ListIndex of the route shown one
+// place up (u32Up 1) or down (0) in the store's record (memory only until
+// the edit is saved) and refreshes the list.
+void T_NAV_GROUP_vRouteEditChangeWaypointOrder(U16 u16ListIndex, U32 u32Up);
+// The route as it was before an Add/Remove or Reorder edit of it began, and
+// its uid (0xFFFF: none): what "Exit and Discard?" writes back. Changed
+// under RES_NAV_DATA.
+struct NAV_ROUTE_EDIT_BACKUP {
+    ROUTE tRoute;
+    U16 u16Uid;
+};
+extern NAV_ROUTE_EDIT_BACKUP g_tRouteBackupForEdit;
+
+// The route information popup: the route's waypoints with the bearing and
+// distance of every leg. Kept under RES_NAV_DATA (the key path and the
+// drawing hold it); it stays after the popup closes, until the next opening.
+inline constexpr U16 NAV_ROUTE_INFO_ROWS = 6;
+struct NAV_ROUTE_INFO_STATE {
+    U16 u16CurrentGroupIDForRouteInfo;                   // route shown, 0xFFFF none
+    U16 au16ListIDsForRouteInfo[NAV_GROUP_LIST_MAX];     // its waypoint slots in route order
+    U16 u16ListCountForRouteInfo;                        // waypoint count + 1
+    U16 u16HighlightIndexForRouteInfo;                   // highlighted row among the visible ones
+    U16 u16FirstShowItemIndexInListForRouteInfo;         // waypoint in the top visible row
+    U16 u16ShowItemsCountForRouteInfo;                   // visible rows, at most 6
+    double adBRGArray[NAV_ROUTE_WAYPOINTS];              // leg k (waypoint k to k + 1): bearing, degrees
+    double adDTGArray[NAV_ROUTE_WAYPOINTS];              // leg k: distance, internal distance unit
+    U32 u32RouteInfoWidth;                               // popup width as last drawn
+    POINT ptFooterSize;                                  // footer box: popup width x 102
+};
+extern NAV_ROUTE_INFO_STATE g_tNavRouteInfo;
+void T_NAV_GROUP_vRouteInfoWindowDraw(POPUP_WINDOW *pPopup, BITMAP *pBitmap);
+BOOLEAN T_NAV_GROUP_vRouteInfoHandleKeys(POPUP_WINDOW *pPopup, const MSG_KEY_CHANGE *pKey);
