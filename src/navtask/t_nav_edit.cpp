@@ -155,6 +155,13 @@ void vOpen(NAV_EDIT_STATE eNew, const ARRAY_OF_STRING_PTRS *pTitleText, DRAW_FUN
                                 nullptr);
 }
 
+
+void vEnterOver(NAV_EDIT_STATE eNew)
+{
+    s_eNavEditStateSaved = s_eNavEditState;
+    s_eNavEditState = eNew;
+}
+
 } // namespace nav_edit
 
 // ---- Open, close, reset.
@@ -212,6 +219,20 @@ void T_NAV_EDIT_vRender(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
     case NAV_EDIT_SELECT_TWR_POINT:
         nav_edit::vPointPickerRender(pBitmap);
         break;
+
+    case NAV_EDIT_SELECT_TWR_POINT_ACTION:
+        nav_edit::vPointPickerRender(pBitmap);
+        break;
+    case NAV_EDIT_SELECT_WAYPOINT:
+        T_NAV_vSelectWaypointRender(pBitmap);
+        break;
+    case NAV_EDIT_SELECT_TRACK:
+        T_NAV_vSelectTrackRender(pBitmap);
+        break;
+    case NAV_EDIT_TRACK:
+        T_NAV_vEditTrackRender(pBitmap);
+        break;
+
     default:
         // The list draws through its own layer function; the pickers and
         // editors nothing opens have no drawing here.
@@ -238,6 +259,20 @@ BOOLEAN T_NAV_EDIT_bHandleKeys(const MSG_KEY_CHANGE *pMsg)
     case NAV_EDIT_SELECT_TWR_POINT:
         bTaken = nav_edit::bPointPickerKeys(pMsg);
         break;
+
+    case NAV_EDIT_SELECT_TWR_POINT_ACTION:
+        bTaken = nav_edit::bPointActionKeys(pMsg);
+        break;
+    case NAV_EDIT_SELECT_WAYPOINT:
+        bTaken = nav_edit::bWaypointPickerKeys(pMsg);
+        break;
+    case NAV_EDIT_SELECT_TRACK:
+        bTaken = nav_edit::bTrackPickerKeys(pMsg);
+        break;
+    case NAV_EDIT_TRACK:
+        bTaken = nav_edit::bTrackEditorKeys(pMsg);
+        break;
+
     case NAV_EDIT_NONE:
         break;
     default:
@@ -298,8 +333,10 @@ void T_NAV_vDrawScrollTab(BITMAP *pBitmap, const POINT *pAnchor, U32 u32Width, B
     const POINT end = {pAnchor->x + static_cast<S32>(u32Width), pAnchor->y};
     G_LINE_vDraw(pBitmap, gCOLOR_pcolColorTable[236], pAnchor, &end);
     const ICON *pIcon = (bUp && bDown) ? &OV_Zanto_Footer_Both : (bUp ? &OV_Zanto_Footer_Up : &OV_Zanto_Footer_Down);
-    const U32 u32IconW = G_ICON_u32GetWidth(pIcon);
-    const POINT at = {pAnchor->x + static_cast<S32>((u32Width - u32IconW) >> 1),
+    // Signed: an icon wider than the line still centres on it instead of
+    // wrapping round to a far-off column.
+    const S32 s32Spare = static_cast<S32>(u32Width) - static_cast<S32>(G_ICON_u32GetWidth(pIcon));
+    const POINT at = {pAnchor->x + s32Spare / 2,
                       pAnchor->y - static_cast<S32>(G_ICON_u32GetHeight(pIcon))};
     G_ICON_vPut(pBitmap, pIcon, &at);
 }

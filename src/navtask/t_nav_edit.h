@@ -99,3 +99,24 @@ void T_NAV_EDIT_vAisLimitsSaveTCPAUsingCheckKey(void);
 // FALSE when AIS is off or no target is known.
 BOOLEAN T_NAV_vAisTargetListSetup(void);
 void T_NAV_vAisRenderTargetList(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+
+// ---- Track picker and track editor (nothing in this unit opens them).
+// FALSE, and nothing opened, when there is no saved track.
+BOOLEAN T_NAV_EDIT_bSelectTrackSetup(void (*pSelect)(U32), const ARRAY_OF_STRING_PTRS *pConfirmation,
+                                     const ARRAY_OF_STRING_PTRS *pTitle);
+void T_NAV_EDIT_vEditTrackSetup(U32 nIndex, void (*pSave)(U32), void (*pCancel)(U32),
+                                const ARRAY_OF_STRING_PTRS *pTitle);
+// Answers of the track picker's question and the editor's "Save Changes?".
+void T_NAV_vSTSelect(void);
+void T_NAV_vSTCancel(void);
+void T_NAV_vETSave(void);
+void T_NAV_vSelectTrackRender(BITMAP *pBitmap);
+void T_NAV_vEditTrackRender(BITMAP *pBitmap);
+
+// ---- Waypoint and point pickers: drawing (RES_NAV_EDIT held) and the
+// answers of their questions (message box task).
+void T_NAV_vSelectWaypointRender(BITMAP *pBitmap);
+void T_NAV_vSWSelect(void);
+void T_NAV_vSWCancel(void);
+void T_NAV_vSelectTWRPoint(void);
+void T_NAV_vSelectTWRPointAction(void);
