@@ -465,7 +465,6 @@ TEST_F(NavPointActionTest, FlyoutMovesReturnsAndRuns)
     EXPECT_EQ(s_vActions[0], 1u);
     EXPECT_EQ(s_vPoints[0].nType, TWR_POINT_TYPE_WPT);
     EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
-    Registrations();
     T_NAV_EDIT_vResetState_PointAction(); // nothing open: nothing happens
     EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
 }
