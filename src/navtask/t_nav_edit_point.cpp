@@ -350,6 +350,41 @@ namespace {
 
 void vDrawPickerDetails(BITMAP *pBitmap, const PICKER_LOOK &look, S32 s32PanelTop);
 
+// "Sort By" and the order: its name at the right edge, or, while the header
+// is highlighted, the menus' selection control as wide as the widest
+// offered order in the 14-pixel bold face.
+void vDrawHeader(BITMAP *pBitmap, const PICKER_LOOK &look, S32 textY)
+{
+    COLOR *const c = gCOLOR_pcolColorTable;
+    const U32 nLang = look.nLang;
+    const S32 left = look.s32Left;
+    const S32 W = look.s32Width;
+    POINT p = {left + 11, textY};
+    G_STRING_vPut(pBitmap, c[35], &p, pFont17(nLang), U_LANG_pcTextIn(Sort_By, nLang));
+    if (look.pList->nPosition >= 0) {
+        const char *pcOrder = U_LANG_pcTextIn(pOrderName(look.eSortBy), nLang);
+        const S32 w = static_cast<S32>(G_STRING_u32GetWidth(pBold17(nLang), pcOrder));
+        POINT o = {left + W - 11 - w, textY};
+        G_STRING_vPut(pBitmap, c[35], &o, pBold17(nLang), pcOrder);
+        return;
+    }
+    const FONT_DEF *pBold14 =
+        U_LANG_bIsUnicodeLanguage(nLang) ? arialuni_size14_font_def_ptr : myriad_pro_bold_size14_font_def_ptr;
+    MENU_TEXT apChoices[ORDER_NAMES];
+    S32 wMax = 120;
+    for (U32 i = 0; i < look.u32Orders; i++) {
+        apChoices[i] = pOrderName(static_cast<S32>(i));
+        wMax = std::max(wMax, static_cast<S32>(G_STRING_u32GetWidth(pBold14, U_LANG_pcTextIn(apChoices[i], nLang))));
+    }
+    M_SELECTION_BOX_PARAMETERS params{};
+    params.pSelectionList = apChoices;
+    params.numberSelections = look.u32Orders;
+    params.CurSelection = static_cast<U8>(std::clamp<S32>(look.eSortBy, 0, static_cast<S32>(look.u32Orders) - 1));
+    const S32 ctrlW = wMax + 64;
+    const POINT o = {left + (W - ctrlW) / 2, textY - 4};
+    U_MENU_vDrawControlSelectionBox(pBitmap, o, params.CurSelection, &params, static_cast<U32>(ctrlW), 29, c[35]);
+}
+
 } // namespace
 
 // The window hangs from the top of the screen: title bar, header row
@@ -392,34 +427,7 @@ S32 s32DrawPicker(BITMAP *pBitmap, const PICKER_LOOK &look)
         const S32 bottom = y - h;
         const S32 textY = bottom + (h - 12) / 2;
         if (r < 0) {
-            POINT p = {left + 11, textY};
-            G_STRING_vPut(pBitmap, c[35], &p, pFont17(nLang), U_LANG_pcTextIn(Sort_By, nLang));
-            if (l.nPosition >= 0) {
-                const char *pcOrder = U_LANG_pcTextIn(pOrderName(look.eSortBy), nLang);
-                const S32 w = static_cast<S32>(G_STRING_u32GetWidth(pBold17(nLang), pcOrder));
-                POINT o = {left + W - 11 - w, textY};
-                G_STRING_vPut(pBitmap, c[35], &o, pBold17(nLang), pcOrder);
-            } else {
-                // The menus' selection control, as wide as the widest
-                // offered order in the 14-pixel bold face.
-                const FONT_DEF *pBold14 = U_LANG_bIsUnicodeLanguage(nLang) ? arialuni_size14_font_def_ptr
-                                                                           : myriad_pro_bold_size14_font_def_ptr;
-                MENU_TEXT apChoices[ORDER_NAMES];
-                S32 wMax = 120;
-                for (U32 i = 0; i < look.u32Orders; i++) {
-                    apChoices[i] = pOrderName(static_cast<S32>(i));
-                    wMax = std::max(wMax, static_cast<S32>(G_STRING_u32GetWidth(
-                                              pBold14, U_LANG_pcTextIn(apChoices[i], nLang))));
-                }
-                M_SELECTION_BOX_PARAMETERS params{};
-                params.pSelectionList = apChoices;
-                params.numberSelections = look.u32Orders;
-                params.CurSelection = static_cast<U8>(std::clamp<S32>(look.eSortBy, 0, static_cast<S32>(look.u32Orders) - 1));
-                const S32 ctrlW = wMax + 64;
-                const POINT o = {left + (W - ctrlW) / 2, textY - 4};
-                U_MENU_vDrawControlSelectionBox(pBitmap, o, params.CurSelection, &params, static_cast<U32>(ctrlW), 29,
-                                                c[35]);
-            }
+            vDrawHeader(pBitmap, look, textY);
             POINT l1 = {left, bottom}, l2 = {left + W - 1, bottom};
             G_LINE_vDraw(pBitmap, c[32], &l1, &l2);
         } else {

@@ -457,6 +457,12 @@ void vSetCharAt(S32 nByte, U16 u16)
 
 BOOLEAN bIsBlank(U16 u16) { return (u16 == 0x0020 || u16 == 0x3000) ? TRUE : FALSE; }
 
+// A value is being changed: the value states follow their rows' odd states.
+BOOLEAN bInValue()
+{
+    return (s_TrkEdit.eState % 2 == 0 && s_TrkEdit.eState != TRK_EDIT_NONE) ? TRUE : FALSE;
+}
+
 // The row below eRow in the editor (breadcrumbs have no colour).
 TRK_EDIT_STATE eRowBelow(TRK_EDIT_STATE eRow)
 {
@@ -662,7 +668,7 @@ const char *pcTrackEditName() { return s_TrkEdit.sName; }
 BOOLEAN bTrackEditorKeys(const MSG_KEY_CHANGE *pMsg)
 {
     TRK_EDIT &t = s_TrkEdit;
-    const BOOLEAN bValue = (t.eState % 2 == 0 && t.eState != TRK_EDIT_NONE) ? TRUE : FALSE;
+    const BOOLEAN bValue = bInValue();
     if (pMsg->key == KEYBIT_EXIT) {
         if (bValue) {
             vToRow(static_cast<TRK_EDIT_STATE>(t.eState - 1));
@@ -812,6 +818,49 @@ void vDrawEditedName(BITMAP *pBitmap, const FONT_DEF *pFont, S32 s32Baseline)
     }
 }
 
+// A row's value in its box; the box is filled while the value is changed.
+void vDrawEditorValue(BITMAP *pBitmap, const EDIT_ROW &r, const FONT_DEF *pFont, BOOLEAN bEditing)
+{
+    const TRK_EDIT &t = s_TrkEdit;
+    COLOR *const c = gCOLOR_pcolColorTable;
+    const S32 y = r.s32Baseline;
+    const S32 boxX = r.eRow == TRK_EDIT_NAME ? 390 : EDIT_VALUE_X;
+    S32 boxW = 232;
+    if (r.eRow == TRK_EDIT_NAME) {
+        boxW = 275;
+    } else if (r.eRow == TRK_EDIT_VISIBILITY) {
+        boxW = static_cast<S32>(std::max(G_STRING_u32GetWidth(pFont, U_LANG_pcTextIn(Item_Hidden, t.nLang)),
+                                         G_STRING_u32GetWidth(pFont, U_LANG_pcTextIn(Visible, t.nLang)))) +
+               21;
+    }
+    const POINT box = {boxX, y - 5};
+    if (bEditing) {
+        const POINT fill = {boxX + 1, y - 4};
+        G_BOX_vDrawFilled(pBitmap, c[128], &fill, static_cast<U32>(boxW - 2), 31);
+    }
+    G_BOX_vDrawRounded(pBitmap, c[130], &box, static_cast<U32>(boxW), 33, 3);
+    if (r.eRow == TRK_EDIT_NAME) {
+        if (t.eState == TRK_EDIT_NAME_VALUE) {
+            vDrawEditedName(pBitmap, pFont, y);
+        } else {
+            char acName[NAME_BYTES + 2] = {};
+            std::memcpy(acName, t.sName, NAME_BYTES);
+            POINT n = {395, y - 3};
+            T_NAV_EDIT_vRenderWyptRteTrkName(pBitmap, c[131], &n, pFont, acName);
+        }
+    } else if (r.eRow == TRK_EDIT_VISIBILITY) {
+        POINT v = {437, y};
+        G_STRING_vPut(pBitmap, c[131], &v, pFont, U_LANG_pcTextIn(t.bVisible ? Visible : Item_Hidden, t.nLang));
+    } else if (r.eRow == TRK_EDIT_STYLE) {
+        vDrawStyleSample(pBitmap, c[131]);
+    } else {
+        POINT sw = {436, 176};
+        G_BOX_vDraw(pBitmap, c[130], &sw, 224, 25);
+        sw = {437, 177};
+        G_BOX_vDrawFilled(pBitmap, c[148 + t.u32ActualColor], &sw, 222, 23);
+    }
+}
+
 } // namespace
 
 void T_NAV_vEditTrackRender(BITMAP *pBitmap)
@@ -823,7 +872,7 @@ void T_NAV_vEditTrackRender(BITMAP *pBitmap)
         T_NAV_vDrawTitleBox(pBitmap, nav_edit::pTitle(), t.nLang);
     }
     vDrawEditorPanel(pBitmap);
-    const BOOLEAN bValue = (t.eState % 2 == 0 && t.eState != TRK_EDIT_NONE) ? TRUE : FALSE;
+    const BOOLEAN bValue = bInValue();
     const TRK_EDIT_STATE eLitRow = bValue ? static_cast<TRK_EDIT_STATE>(t.eState - 1) : t.eState;
     for (const EDIT_ROW &r : s_aEditRows) {
         if (r.eRow == TRK_EDIT_COLOR && t.u32Style == TRACK_STYLE_BREADCRUMBS) {
@@ -846,42 +895,7 @@ void T_NAV_vEditTrackRender(BITMAP *pBitmap)
             }
             continue;
         }
-        // The value box; filled while its value is being changed.
-        const S32 boxX = r.eRow == TRK_EDIT_NAME ? 390 : EDIT_VALUE_X;
-        S32 boxW = 232;
-        if (r.eRow == TRK_EDIT_NAME) {
-            boxW = 275;
-        } else if (r.eRow == TRK_EDIT_VISIBILITY) {
-            boxW = std::max(G_STRING_u32GetWidth(pFont, U_LANG_pcTextIn(Item_Hidden, t.nLang)),
-                            G_STRING_u32GetWidth(pFont, U_LANG_pcTextIn(Visible, t.nLang))) + 21;
-        }
-        const BOOLEAN bEditing = (bValue && r.eRow == eLitRow) ? TRUE : FALSE;
-        POINT box = {boxX, y - 5};
-        if (bEditing) {
-            const POINT fill = {boxX + 1, y - 4};
-            G_BOX_vDrawFilled(pBitmap, c[128], &fill, static_cast<U32>(boxW - 2), 31);
-        }
-        G_BOX_vDrawRounded(pBitmap, c[130], &box, static_cast<U32>(boxW), 33, 3);
-        if (r.eRow == TRK_EDIT_NAME) {
-            if (t.eState == TRK_EDIT_NAME_VALUE) {
-                vDrawEditedName(pBitmap, pFont, y);
-            } else {
-                char acName[NAME_BYTES + 2] = {};
-                std::memcpy(acName, t.sName, NAME_BYTES);
-                POINT n = {395, y - 3};
-                T_NAV_EDIT_vRenderWyptRteTrkName(pBitmap, c[131], &n, pFont, acName);
-            }
-        } else if (r.eRow == TRK_EDIT_VISIBILITY) {
-            POINT v = {437, y};
-            G_STRING_vPut(pBitmap, c[131], &v, pFont, U_LANG_pcTextIn(t.bVisible ? Visible : Item_Hidden, t.nLang));
-        } else if (r.eRow == TRK_EDIT_STYLE) {
-            vDrawStyleSample(pBitmap, c[131]);
-        } else {
-            POINT sw = {436, 176};
-            G_BOX_vDraw(pBitmap, c[130], &sw, 224, 25);
-            sw = {437, 177};
-            G_BOX_vDrawFilled(pBitmap, c[148 + t.u32ActualColor], &sw, 222, 23);
-        }
+        vDrawEditorValue(pBitmap, r, pFont, (bValue && r.eRow == eLitRow) ? TRUE : FALSE);
     }
     vDrawEditorFooter(pBitmap, pFont);
 }
