@@ -44,7 +44,3 @@ __attribute__((weak)) BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup(U16
 {
     return FALSE;
 }
-__attribute__((weak)) BOOLEAN T_NAV_EDIT_bSelectWaypointSetup(NAV_WAYPOINT_CHOSEN, BOOLEAN, const char *, BOOLEAN)
-{
-    return FALSE;
-}

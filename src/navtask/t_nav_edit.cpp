@@ -155,6 +155,13 @@ void vOpen(NAV_EDIT_STATE eNew, const ARRAY_OF_STRING_PTRS *pTitleText, DRAW_FUN
                                 nullptr);
 }
 
+
+void vEnterOver(NAV_EDIT_STATE eNew)
+{
+    s_eNavEditStateSaved = s_eNavEditState;
+    s_eNavEditState = eNew;
+}
+
 } // namespace nav_edit
 
 // ---- Open, close, reset.
@@ -225,6 +232,20 @@ void T_NAV_EDIT_vRender(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
     case NAV_EDIT_SELECT_TWR_POINT:
         nav_edit::vPointPickerRender(pBitmap);
         break;
+
+    case NAV_EDIT_SELECT_TWR_POINT_ACTION:
+        nav_edit::vPointPickerRender(pBitmap);
+        break;
+    case NAV_EDIT_SELECT_WAYPOINT:
+        T_NAV_vSelectWaypointRender(pBitmap);
+        break;
+    case NAV_EDIT_SELECT_TRACK:
+        T_NAV_vSelectTrackRender(pBitmap);
+        break;
+    case NAV_EDIT_TRACK:
+        T_NAV_vEditTrackRender(pBitmap);
+        break;
+
     default:
         // The list draws through its own layer function; the pickers and
         // editors nothing opens have no drawing here.
@@ -264,6 +285,20 @@ BOOLEAN T_NAV_EDIT_bHandleKeys(const MSG_KEY_CHANGE *pMsg)
     case NAV_EDIT_SELECT_TWR_POINT:
         bTaken = nav_edit::bPointPickerKeys(pMsg);
         break;
+
+    case NAV_EDIT_SELECT_TWR_POINT_ACTION:
+        bTaken = nav_edit::bPointActionKeys(pMsg);
+        break;
+    case NAV_EDIT_SELECT_WAYPOINT:
+        bTaken = nav_edit::bWaypointPickerKeys(pMsg);
+        break;
+    case NAV_EDIT_SELECT_TRACK:
+        bTaken = nav_edit::bTrackPickerKeys(pMsg);
+        break;
+    case NAV_EDIT_TRACK:
+        bTaken = nav_edit::bTrackEditorKeys(pMsg);
+        break;
+
     case NAV_EDIT_NONE:
         break;
     default:

@@ -133,3 +133,24 @@ void T_NAV_vERCancel(void);
 // Opens the read-only page of a route number (below 50; others open nothing).
 void T_NAV_EDIT_vRouteInfoSetup(U32 nIndex, const ARRAY_OF_STRING_PTRS *pTitle);
 void T_NAV_vRouteInfoRender(BITMAP *pBitmap);
+
+// ---- Track picker and track editor (nothing in this unit opens them).
+// FALSE, and nothing opened, when there is no saved track.
+BOOLEAN T_NAV_EDIT_bSelectTrackSetup(void (*pSelect)(U32), const ARRAY_OF_STRING_PTRS *pConfirmation,
+                                     const ARRAY_OF_STRING_PTRS *pTitle);
+void T_NAV_EDIT_vEditTrackSetup(U32 nIndex, void (*pSave)(U32), void (*pCancel)(U32),
+                                const ARRAY_OF_STRING_PTRS *pTitle);
+// Answers of the track picker's question and the editor's "Save Changes?".
+void T_NAV_vSTSelect(void);
+void T_NAV_vSTCancel(void);
+void T_NAV_vETSave(void);
+void T_NAV_vSelectTrackRender(BITMAP *pBitmap);
+void T_NAV_vEditTrackRender(BITMAP *pBitmap);
+
+// ---- Waypoint and point pickers: drawing (RES_NAV_EDIT held) and the
+// answers of their questions (message box task).
+void T_NAV_vSelectWaypointRender(BITMAP *pBitmap);
+void T_NAV_vSWSelect(void);
+void T_NAV_vSWCancel(void);
+void T_NAV_vSelectTWRPoint(void);
+void T_NAV_vSelectTWRPointAction(void);

@@ -1,6 +1,8 @@
 // The point picker behind "Go To": waypoints and saved routes in one list,
 // in the stored order "SNWS" (name, time, distance, or only waypoints,
-// Hold-Fasts or routes), handing the chosen entry to the opener.
+// Hold-Fasts or routes), handing the chosen entry to the opener. Also what
+// it shares with the waypoint picker (the list's moves and its drawing) and
+// the action flyout beside it.
 #include <algorithm>
 #include <cstring>
 
@@ -16,42 +18,67 @@
 #include "nv_conv.h"
 #include "t_info.h"
 #include "t_menu.h"
+#include "t_messagebox.h"
 #include "t_nav_edit_priv.h"
 #include "t_nav_peers.h"
 #include "t_nav_twr.h"
+#include "u_datum.h"
+#include "u_fonts.h"
+#include "u_menu.h"
 #include "u_nav.h"
 #include "u_wstring.h"
 
 namespace {
 
-constexpr S32 PICKER_ROWS = 6; // header and items together
 constexpr S32 LAST_ORDER = NAV_WPT_SORT_BY_ROUTES;
+constexpr S32 TITLE_H = 38;
+constexpr S32 HEADER_H = 55;
+constexpr S32 ROW_H = 40;
+constexpr S32 FOOTER_H = 24;
+constexpr S32 DETAILS_H = 136;
 
 struct TWR_POINT_SEL {
-    S32 nPosition; // -1 the header row
-    S32 nTop;      // -1 while the header row is visible
-    U32 nCount;
+    nav_edit::PICKER_LIST list;
     S32 eSortBy;
     NAV_FORMAT_ENUM ePosFormat;
     U32 nLang;
     NAV_POINT_CHOSEN pSelect;
+    const ARRAY_OF_STRING_PTRS *pConfirmation; // asked before the choice runs, or null
     const char *pcTitle;
-    BOOLEAN bAllowFlyoutPositionMenu;
+    BOOLEAN bAllowFlyoutPositionMenu; // kept from the opener; nothing reads it
 };
 TWR_POINT_SEL s_TwrPointSel{};
 // Every waypoint slot and every route fits (3050 entries at most).
 ST_POINT_TYPE_INDEX s_atPointList[NAV_POINT_LIST_ENTRIES];
 
-const ARRAY_OF_STRING_PTRS *const s_apOrderName[] = {&Info_Name,  &Time,        &Distance,
-                                                    &Sort_Waypoints, &Holdfasts_, &Sort_Routes};
+// The flyout beside the point picker: "GoTo Position" and "Hold-Fast".
+struct TWR_POINT_SEL_ACTION {
+    S32 nPosition;
+    S32 nTop;
+    U32 nCount; // 3 until the flyout is first drawn, then its 2 rows
+    nav_edit::NAV_POINT_ACTION pSelect;
+    const ARRAY_OF_STRING_PTRS *pConfirmation;
+};
+TWR_POINT_SEL_ACTION s_TwrPointSelAction{0, 0, 3, nullptr, nullptr};
+
+const ARRAY_OF_STRING_PTRS *const s_apOrderName[] = {&Info_Name,      &Time,       &Distance,
+                                                    &Sort_Waypoints, &Holdfasts_, &Sort_Routes,
+                                                    &Wakelines};
+constexpr S32 ORDER_NAMES = static_cast<S32>(sizeof s_apOrderName / sizeof s_apOrderName[0]);
 
 void vBuildList()
 {
     TWR_POINT_SEL &s = s_TwrPointSel;
-    s.nCount = 0;
-    T_NAV_vGetSortedPointsList(static_cast<NAV_WPT_SORT_ORDER>(s.eSortBy), &s.nCount, s_atPointList, TRUE, FALSE,
-                               FALSE, FALSE);
-    s.nCount = std::min<U32>(s.nCount, NAV_POINT_LIST_ENTRIES);
+    s.list.nCount = 0;
+    T_NAV_vGetSortedPointsList(static_cast<NAV_WPT_SORT_ORDER>(s.eSortBy), &s.list.nCount, s_atPointList, TRUE,
+                               FALSE, FALSE, FALSE);
+    s.list.nCount = std::min<U32>(s.list.nCount, NAV_POINT_LIST_ENTRIES);
+}
+
+BOOLEAN bItemLit()
+{
+    const nav_edit::PICKER_LIST &l = s_TwrPointSel.list;
+    return (l.nPosition >= 0 && static_cast<U32>(l.nPosition) < l.nCount) ? TRUE : FALSE;
 }
 
 // Choosing: the open menus go first, then the opener's operation, then the
@@ -59,12 +86,12 @@ void vBuildList()
 void vChoose()
 {
     TWR_POINT_SEL &s = s_TwrPointSel;
-    if (s.nPosition < 0 || static_cast<U32>(s.nPosition) >= s.nCount) {
+    if (!bItemLit()) {
         return;
     }
     T_MENU_vRemoveMenus();
     if (s.pSelect != nullptr) {
-        s.pSelect(&s_atPointList[s.nPosition]);
+        s.pSelect(&s_atPointList[s.list.nPosition]);
     } else {
         nav_edit::vClick(TRUE);
     }
@@ -73,36 +100,153 @@ void vChoose()
     }
 }
 
+void vChooseAction()
+{
+    TWR_POINT_SEL_ACTION &a = s_TwrPointSelAction;
+    if (!bItemLit()) {
+        return;
+    }
+    T_MENU_vRemoveMenus();
+    if (a.pSelect != nullptr) {
+        a.pSelect(static_cast<U32>(a.nPosition), &s_atPointList[s_TwrPointSel.list.nPosition]);
+    } else {
+        nav_edit::vClick(TRUE);
+    }
+    T_NAV_EDIT_vResetState();
+}
+
+void vRowName(S32 nRow, char *pcOut, U32 u32Bytes)
+{
+    T_NAV_vGetTwrPointName(&s_atPointList[nRow], pcOut, static_cast<S32>(u32Bytes), TRUE);
+}
+
+void vRowDetails(S32 nRow, U32 *pu32DateTime, POINT *pPoint)
+{
+    T_NAV_vGetTwrPointDateTime(&s_atPointList[nRow], pu32DateTime, pPoint);
+}
+
+void vDrawAction(BITMAP *pBitmap, S32 s32PickerRight, S32 s32RowBottom, U32 nLang)
+{
+    TWR_POINT_SEL_ACTION &a = s_TwrPointSelAction;
+    COLOR *const c = gCOLOR_pcolColorTable;
+    const FONT_DEF *pFont = nav_edit::pFont17(nLang);
+    const ARRAY_OF_STRING_PTRS *apRows[] = {&GoTo_Position, &Holdfast};
+    S32 W = 267;
+    for (const ARRAY_OF_STRING_PTRS *p : {&GoTo_Position, &Circle, &Holdfast}) {
+        W = std::max(W, static_cast<S32>(G_STRING_u32GetWidth(pFont, U_LANG_pcTextIn(*p, nLang))));
+    }
+    W = std::min(W, static_cast<S32>(pBitmap->pixels_wide) - s32PickerRight);
+    a.nCount = 2;
+    if (W <= 8) {
+        return;
+    }
+    constexpr S32 H = 82;
+    const S32 top = s32RowBottom + ROW_H;
+    POINT at = {s32PickerRight, top - H};
+    G_BOX_vDrawFilled(pBitmap, c[238], &at, static_cast<U32>(W), H);
+    G_BOX_vDraw(pBitmap, c[32], &at, static_cast<U32>(W), H);
+    for (S32 k = 0; k < 2; k++) {
+        const S32 bottom = top - 1 - ROW_H * (k + 1);
+        POINT p = {s32PickerRight + 11, bottom + 14};
+        G_STRING_vPut(pBitmap, c[35], &p, pFont, U_LANG_pcTextIn(*apRows[k], nLang));
+        if (k == a.nPosition) {
+            const POINT f = {s32PickerRight + 1, bottom};
+            T_NAV_EDIT_vDrawBoldBox(pBitmap, c[241], &f, static_cast<U32>(W - 2), ROW_H, 3);
+            const S32 aw = static_cast<S32>(G_ICON_u32GetWidth(&OV_Zanto_Action_Arrow));
+            const S32 ah = static_cast<S32>(G_ICON_u32GetHeight(&OV_Zanto_Action_Arrow));
+            const POINT arr = {s32PickerRight + W - 8 - aw, bottom + (ROW_H - ah) / 2};
+            G_ICON_vPut(pBitmap, &OV_Zanto_Action_Arrow, &arr);
+        } else if (k == 0) {
+            POINT l1 = {s32PickerRight + 11, bottom}, l2 = {s32PickerRight + W - 12, bottom};
+            G_LINE_vDraw(pBitmap, c[236], &l1, &l2);
+        }
+    }
+}
+
 } // namespace
 
 BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(NAV_POINT_CHOSEN pfnChosen, BOOLEAN /*bConfirm*/, const char *pcTitle,
                                         BOOLEAN /*bNetworked*/, BOOLEAN /*bRouteEnds*/, BOOLEAN bFlyOut)
 {
+    // No question text travels through this entry: the menus ask none.
+    return nav_edit::bOpenPointPicker(pfnChosen, nullptr, pcTitle, bFlyOut);
+}
+
+void T_NAV_vSelectTWRPoint(void)
+{
     (void)L_MUTEX_LockWait(RES_NAV_EDIT);
-    TWR_POINT_SEL &s = s_TwrPointSel;
-    // An order the picker cannot offer (above "Routes") opens it by name.
-    const U32 u32Order = nav_edit::u32Setting("SNWS", 0, 0xFFFFFFFFU);
-    s.eSortBy = u32Order > static_cast<U32>(LAST_ORDER) ? 0 : static_cast<S32>(u32Order);
-    vBuildList();
-    s.pcTitle = pcTitle;
-    s.bAllowFlyoutPositionMenu = bFlyOut;
-    s.nPosition = -1;
-    s.nTop = -1;
-    s.ePosFormat = static_cast<NAV_FORMAT_ENUM>(nav_edit::u32Setting("SIPF", 6, 0xFFFFFFFFU));
-    s.nLang = static_cast<U32>(nCurrentLanguage());
-    s.pSelect = pfnChosen;
-    nav_edit::vOpen(NAV_EDIT_SELECT_TWR_POINT, nullptr, nullptr);
-    const BOOLEAN bAny = s.nCount != 0 ? TRUE : FALSE;
+    vChoose();
     (void)L_MUTEX_Unlock(RES_NAV_EDIT);
-    return bAny;
+}
+
+void T_NAV_vSelectTWRPointAction(void)
+{
+    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    vChooseAction();
+    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }
 
 namespace nav_edit {
 
-S32 s32PointPickerPosition() { return s_TwrPointSel.nPosition; }
-S32 s32PointPickerTop() { return s_TwrPointSel.nTop; }
-U32 u32PointPickerCount() { return s_TwrPointSel.nCount; }
+BOOLEAN bOpenPointPicker(NAV_POINT_CHOSEN pfnChosen, const ARRAY_OF_STRING_PTRS *pConfirmation, const char *pcTitle,
+                         BOOLEAN bFlyOut)
+{
+    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    TWR_POINT_SEL &s = s_TwrPointSel;
+    // An order the picker cannot offer (above "Routes") opens it by name.
+    const U32 u32Order = u32Setting("SNWS", 0, 0xFFFFFFFFU);
+    s.eSortBy = u32Order > static_cast<U32>(LAST_ORDER) ? 0 : static_cast<S32>(u32Order);
+    vBuildList();
+    s.pcTitle = pcTitle;
+    s.bAllowFlyoutPositionMenu = bFlyOut;
+    s.list.nPosition = -1;
+    s.list.nTop = -1;
+    s.ePosFormat = static_cast<NAV_FORMAT_ENUM>(u32Setting("SIPF", 6, 0xFFFFFFFFU));
+    s.nLang = static_cast<U32>(nCurrentLanguage());
+    s.pSelect = pfnChosen;
+    s.pConfirmation = pConfirmation;
+    vOpen(NAV_EDIT_SELECT_TWR_POINT, nullptr, nullptr);
+    const BOOLEAN bAny = s.list.nCount != 0 ? TRUE : FALSE;
+    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
+    return bAny;
+}
+
+S32 s32PointPickerPosition() { return s_TwrPointSel.list.nPosition; }
+S32 s32PointPickerTop() { return s_TwrPointSel.list.nTop; }
+U32 u32PointPickerCount() { return s_TwrPointSel.list.nCount; }
 S32 s32PointPickerOrder() { return s_TwrPointSel.eSortBy; }
+S32 s32PointActionPosition() { return s_TwrPointSelAction.nPosition; }
+
+const char *const *pOrderName(S32 eSortBy) { return *s_apOrderName[std::clamp(eSortBy, 0, ORDER_NAMES - 1)]; }
+
+void vPickerMove(PICKER_LIST *pList, CURSOR_POSITION eDir, BOOLEAN bFirst)
+{
+    PICKER_LIST &l = *pList;
+    if (eDir == CURSOR_NORTH) {
+        if (l.nPosition < 0) {
+            vClick(FALSE);
+            return;
+        }
+        l.nPosition--;
+        if (l.nPosition < l.nTop) {
+            l.nTop--;
+        }
+    } else if (eDir == CURSOR_SOUTH) {
+        if (l.nPosition + 1 >= static_cast<S32>(l.nCount)) {
+            vClick(FALSE);
+            return;
+        }
+        l.nPosition++;
+        if (l.nPosition > l.nTop + PICKER_ROWS - 1) {
+            l.nTop++;
+        }
+    } else {
+        return;
+    }
+    if (bFirst) {
+        vClick(TRUE);
+    }
+}
 
 BOOLEAN bPointPickerKeys(const MSG_KEY_CHANGE *pMsg)
 {
@@ -115,42 +259,23 @@ BOOLEAN bPointPickerKeys(const MSG_KEY_CHANGE *pMsg)
     if (pMsg->key != KEYBIT_CURSOR) {
         return FALSE;
     }
-    const BOOLEAN bFirst = pMsg->count <= 1 ? TRUE : FALSE;
-    const BOOLEAN bHeader = s.nPosition < 0 ? TRUE : FALSE;
+    const BOOLEAN bHeader = s.list.nPosition < 0 ? TRUE : FALSE;
     switch (pMsg->cursor) {
     case CURSOR_NORTH:
-        if (bHeader) {
-            vClick(FALSE);
-        } else {
-            s.nPosition--;
-            if (s.nPosition < s.nTop) {
-                s.nTop--;
-            }
-            if (bFirst) {
-                vClick(TRUE);
-            }
-        }
-        break;
     case CURSOR_SOUTH:
-        if (s.nPosition + 1 >= static_cast<S32>(s.nCount)) {
-            vClick(FALSE);
-        } else {
-            s.nPosition++;
-            if (s.nPosition > s.nTop + PICKER_ROWS - 1) {
-                s.nTop++;
-            }
-            if (bFirst) {
-                vClick(TRUE);
-            }
-        }
+        vPickerMove(&s.list, pMsg->cursor, pMsg->count <= 1 ? TRUE : FALSE);
         break;
     case CURSOR_EAST:
     case CURSOR_WEST:
         if (!bHeader) {
-            if (pMsg->cursor == CURSOR_EAST) {
-                vChoose();
-            } else {
+            if (pMsg->cursor == CURSOR_WEST) {
                 vClick(FALSE);
+            } else if (s.pConfirmation != nullptr) {
+                T_MESSAGEBOX_vSetupConfMessageWithTitle(U_LANG_pcText(*s.pConfirmation), T_NAV_vSWCancel,
+                                                        T_NAV_vSelectTWRPoint, TRUE, 0);
+                vClick(TRUE);
+            } else {
+                vChoose();
             }
             break;
         }
@@ -169,80 +294,156 @@ BOOLEAN bPointPickerKeys(const MSG_KEY_CHANGE *pMsg)
     return TRUE;
 }
 
-// Header row 55 pixels, item rows 40, hanging from the top of the screen;
-// the details of the highlighted entry in a panel under the list.
-void vPointPickerRender(BITMAP *pBitmap)
+void vEnterPointAction(NAV_POINT_ACTION pfnAction, const ARRAY_OF_STRING_PTRS *pConfirmation)
 {
-    const TWR_POINT_SEL &s = s_TwrPointSel;
-    COLOR *const c = gCOLOR_pcolColorTable;
-    const U32 nLang = s.nLang;
-    T_MENU_vDrawMaskBackground(pBitmap);
+    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    TWR_POINT_SEL_ACTION &a = s_TwrPointSelAction;
+    a.pSelect = pfnAction;
+    a.pConfirmation = pConfirmation;
+    a.nPosition = 0;
+    a.nTop = 0;
+    vEnterOver(NAV_EDIT_SELECT_TWR_POINT_ACTION);
+    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
+}
 
-    // Width: the widest visible row's text, at least 267.
-    char acName[48];
-    S32 W = 267;
-    for (S32 r = std::max(0, s.nTop); r < std::max(0, s.nTop) + PICKER_ROWS && r < static_cast<S32>(s.nCount); r++) {
-        T_NAV_vGetTwrPointName(&s_atPointList[r], acName, sizeof acName - 8, TRUE);
-        W = std::max(W, static_cast<S32>(T_NAV_EDIT_u32GetWidthWaypointName(pFont17(nLang), acName)) + 40);
+BOOLEAN bPointActionKeys(const MSG_KEY_CHANGE *pMsg)
+{
+    TWR_POINT_SEL_ACTION &a = s_TwrPointSelAction;
+    if (pMsg->key == KEYBIT_EXIT) {
+        T_NAV_EDIT_vResetState_PointAction();
+        vClick(TRUE);
+        return TRUE;
     }
-    const S32 X = static_cast<S32>(T_INFO_u32XOrigin());
-    const S32 left = X - 1 + (800 - W - X) / 2;
+    if (pMsg->key != KEYBIT_CURSOR) {
+        return FALSE;
+    }
+    switch (pMsg->cursor) {
+    case CURSOR_WEST:
+        T_NAV_EDIT_vResetState_PointAction();
+        break;
+    case CURSOR_NORTH:
+    case CURSOR_SOUTH: {
+        const S32 nNext = a.nPosition + (pMsg->cursor == CURSOR_NORTH ? -1 : 1);
+        const BOOLEAN bMoves = (nNext >= a.nTop && nNext < static_cast<S32>(a.nCount)) ? TRUE : FALSE;
+        if (bMoves) {
+            a.nPosition = nNext;
+        }
+        vClick(bMoves);
+        break;
+    }
+    case CURSOR_EAST:
+        if (a.pConfirmation != nullptr) {
+            T_MESSAGEBOX_vSetupConfMessageWithTitle(U_LANG_pcText(*a.pConfirmation), T_NAV_vSWCancel,
+                                                    T_NAV_vSelectTWRPointAction, TRUE, 0);
+            vClick(TRUE);
+        } else {
+            vChooseAction();
+        }
+        break;
+    default:
+        break;
+    }
+    return TRUE;
+}
+
+namespace {
+
+void vDrawPickerDetails(BITMAP *pBitmap, const PICKER_LOOK &look, S32 s32PanelTop);
+
+// "Sort By" and the order: its name at the right edge, or, while the header
+// is highlighted, the menus' selection control as wide as the widest
+// offered order in the 14-pixel bold face.
+void vDrawHeader(BITMAP *pBitmap, const PICKER_LOOK &look, S32 textY)
+{
+    COLOR *const c = gCOLOR_pcolColorTable;
+    const U32 nLang = look.nLang;
+    const S32 left = look.s32Left;
+    const S32 W = look.s32Width;
+    POINT p = {left + 11, textY};
+    G_STRING_vPut(pBitmap, c[35], &p, pFont17(nLang), U_LANG_pcTextIn(Sort_By, nLang));
+    if (look.pList->nPosition >= 0) {
+        const char *pcOrder = U_LANG_pcTextIn(pOrderName(look.eSortBy), nLang);
+        const S32 w = static_cast<S32>(G_STRING_u32GetWidth(pBold17(nLang), pcOrder));
+        POINT o = {left + W - 11 - w, textY};
+        G_STRING_vPut(pBitmap, c[35], &o, pBold17(nLang), pcOrder);
+        return;
+    }
+    const FONT_DEF *pBold14 =
+        U_LANG_bIsUnicodeLanguage(nLang) ? arialuni_size14_font_def_ptr : myriad_pro_bold_size14_font_def_ptr;
+    MENU_TEXT apChoices[ORDER_NAMES];
+    S32 wMax = 120;
+    for (U32 i = 0; i < look.u32Orders; i++) {
+        apChoices[i] = pOrderName(static_cast<S32>(i));
+        wMax = std::max(wMax, static_cast<S32>(G_STRING_u32GetWidth(pBold14, U_LANG_pcTextIn(apChoices[i], nLang))));
+    }
+    M_SELECTION_BOX_PARAMETERS params{};
+    params.pSelectionList = apChoices;
+    params.numberSelections = look.u32Orders;
+    params.CurSelection = static_cast<U8>(std::clamp<S32>(look.eSortBy, 0, static_cast<S32>(look.u32Orders) - 1));
+    const S32 ctrlW = wMax + 64;
+    const POINT o = {left + (W - ctrlW) / 2, textY - 4};
+    U_MENU_vDrawControlSelectionBox(pBitmap, o, params.CurSelection, &params, static_cast<U32>(ctrlW), 29, c[35]);
+}
+
+} // namespace
+
+// The window hangs from the top of the screen: title bar, header row
+// (55 pixels, while it is scrolled in), item rows of 40, the scroll marks'
+// band, then the details of the highlighted item.
+S32 s32DrawPicker(BITMAP *pBitmap, const PICKER_LOOK &look)
+{
+    const PICKER_LIST &l = *look.pList;
+    COLOR *const c = gCOLOR_pcolColorTable;
+    const U32 nLang = look.nLang;
+    const S32 left = look.s32Left;
+    const S32 W = look.s32Width;
     const S32 top = pBitmap->pixels_high;
-    const S32 firstRow = s.nTop;
-    S32 nShown = 0;
-    for (S32 r = firstRow; r < firstRow + PICKER_ROWS && r < static_cast<S32>(s.nCount); r++) {
-        nShown++;
+    const S32 nEnd = std::min(l.nTop + PICKER_ROWS, static_cast<S32>(l.nCount));
+    const BOOLEAN bUp = l.nTop != -1 ? TRUE : FALSE;
+    const BOOLEAN bDown = l.nTop + PICKER_ROWS < static_cast<S32>(l.nCount) ? TRUE : FALSE;
+    // The title bar and the two lines under it, then the rows.
+    S32 listH = TITLE_H + 2;
+    for (S32 r = l.nTop; r < nEnd; r++) {
+        listH += r < 0 ? HEADER_H : ROW_H;
     }
-    const BOOLEAN bUp = s.nTop != -1 ? TRUE : FALSE;
-    const BOOLEAN bDown = s.nTop + PICKER_ROWS < static_cast<S32>(s.nCount) ? TRUE : FALSE;
-    S32 listH = 38;
-    for (S32 r = firstRow; r < firstRow + nShown; r++) {
-        listH += r < 0 ? 55 : 40;
-    }
-    const S32 footH = (bUp || bDown) ? 24 : 0;
+    const S32 footH = (bUp || bDown) ? FOOTER_H : 0;
     POINT at = {left, top - listH - footH};
     G_BOX_vDrawFilled(pBitmap, c[238], &at, static_cast<U32>(W), static_cast<U32>(listH + footH));
     G_BOX_vDraw(pBitmap, c[32], &at, static_cast<U32>(W), static_cast<U32>(listH + footH));
-    at = {left + 1, top - 38};
-    G_BOX_vDrawFilled(pBitmap, c[239], &at, static_cast<U32>(W - 2), 37);
-    POINT a = {left, top - 39}, b = {left + W - 1, top - 39};
+    at = {left + 1, top - TITLE_H};
+    G_BOX_vDrawFilled(pBitmap, c[239], &at, static_cast<U32>(W - 2), TITLE_H - 1);
+    POINT a = {left, top - TITLE_H - 1}, b = {left + W - 1, top - TITLE_H - 1};
     G_LINE_vDraw(pBitmap, c[32], &a, &b);
-    a.y = b.y = top - 40;
+    a.y = b.y = top - TITLE_H - 2;
     G_LINE_vDraw(pBitmap, c[236], &a, &b);
-    const char *pcTitle = s.pcTitle != nullptr ? s.pcTitle : "";
-    if (std::strcmp(pcTitle, U_LANG_pcTextIn(Nav_Select_Point_To_Go_To, nLang)) == 0) {
-        pcTitle = U_LANG_pcTextIn(GoTo_, nLang);
-    }
     POINT t = {left + 11, 452};
-    G_STRING_vPut(pBitmap, c[35], &t, pBold17(nLang), pcTitle);
+    G_STRING_vPut(pBitmap, c[35], &t, pBold17(nLang), look.pcTitle);
 
-    S32 y = top - 40;
-    for (S32 r = firstRow; r < firstRow + nShown; r++) {
-        const S32 h = r < 0 ? 55 : 40;
+    char acName[48];
+    S32 y = top - TITLE_H - 2;
+    S32 s32LitBottom = -1;
+    for (S32 r = l.nTop; r < nEnd; r++) {
+        const S32 h = r < 0 ? HEADER_H : ROW_H;
         const S32 bottom = y - h;
         const S32 textY = bottom + (h - 12) / 2;
         if (r < 0) {
-            POINT p = {left + 11, textY};
-            G_STRING_vPut(pBitmap, c[35], &p, pFont17(nLang), U_LANG_pcTextIn(Sort_By, nLang));
-            const char *pcOrder = U_LANG_pcTextIn(*s_apOrderName[std::clamp(s.eSortBy, 0, LAST_ORDER)], nLang);
-            const S32 w = static_cast<S32>(G_STRING_u32GetWidth(pBold17(nLang), pcOrder));
-            POINT o = {s.nPosition < 0 ? left + (W - w) / 2 + 40 : left + W - 11 - w, textY};
-            G_STRING_vPut(pBitmap, c[35], &o, pBold17(nLang), pcOrder);
+            vDrawHeader(pBitmap, look, textY);
             POINT l1 = {left, bottom}, l2 = {left + W - 1, bottom};
             G_LINE_vDraw(pBitmap, c[32], &l1, &l2);
         } else {
-            T_NAV_vGetTwrPointName(&s_atPointList[r], acName, sizeof acName - 8, TRUE);
+            look.pfnName(r, acName, sizeof acName - 8);
             POINT p = {left + 11, textY - 3};
             T_NAV_EDIT_vRenderWyptRteTrkName(pBitmap, c[35], &p, pFont17(nLang), acName);
             POINT l1 = {left + 11, bottom}, l2 = {left + W - 12, bottom};
             G_LINE_vDraw(pBitmap, c[236], &l1, &l2);
         }
-        if (r == s.nPosition) {
+        if (r == l.nPosition) {
+            s32LitBottom = bottom;
             const POINT f = {left + 1, bottom + 1};
             T_NAV_EDIT_vDrawBoldBox(pBitmap, c[241], &f, static_cast<U32>(W - 2), static_cast<U32>(h - 1), 3);
             const S32 aw = static_cast<S32>(G_ICON_u32GetWidth(&OV_Zanto_Action_Arrow));
             const S32 ah = static_cast<S32>(G_ICON_u32GetHeight(&OV_Zanto_Action_Arrow));
-            const POINT arr = {left + W - 4 - aw - 4, bottom + (h - ah) / 2};
+            const POINT arr = {left + W - 8 - aw, bottom + (h - ah) / 2};
             G_ICON_vPut(pBitmap, &OV_Zanto_Action_Arrow, &arr);
         }
         y = bottom;
@@ -253,35 +454,108 @@ void vPointPickerRender(BITMAP *pBitmap)
                          y - footH + (footH - static_cast<S32>(G_ICON_u32GetHeight(pFoot))) / 2};
         G_ICON_vPut(pBitmap, pFoot, &f);
     }
-    if (s.nPosition < 0 || static_cast<U32>(s.nPosition) >= s.nCount) {
-        return;
+    if (l.nPosition >= 0 && static_cast<U32>(l.nPosition) < l.nCount) {
+        vDrawPickerDetails(pBitmap, look, y - footH);
     }
-    // Details: position and creation time of the highlighted entry.
-    const S32 panelTop = y - footH;
-    at = {left, panelTop - 136};
-    G_BOX_vDrawFilled(pBitmap, c[239], &at, static_cast<U32>(W), 136);
-    G_BOX_vDraw(pBitmap, c[32], &at, static_cast<U32>(W), 136);
+    return s32LitBottom;
+}
+
+namespace {
+
+void vDrawPickerDetails(BITMAP *pBitmap, const PICKER_LOOK &look, S32 s32PanelTop)
+{
+    COLOR *const c = gCOLOR_pcolColorTable;
+    const U32 nLang = look.nLang;
+    const S32 left = look.s32Left;
+    const S32 W = look.s32DetailsWidth;
+    POINT at = {left, s32PanelTop - DETAILS_H};
+    G_BOX_vDrawFilled(pBitmap, c[239], &at, static_cast<U32>(W), DETAILS_H);
+    G_BOX_vDraw(pBitmap, c[32], &at, static_cast<U32>(W), DETAILS_H);
+    POINT a = {left + 1, s32PanelTop - 2}, b = {left + W - 2, s32PanelTop - 2};
+    G_LINE_vDraw(pBitmap, c[236], &a, &b);
+
     U32 u32DateTime = 0;
     POINT ptMM{};
     (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    T_NAV_vGetTwrPointDateTime(&s_atPointList[s.nPosition], &u32DateTime, &ptMM);
+    look.pfnDetails(look.pList->nPosition, &u32DateTime, &ptMM);
     (void)L_MUTEX_Unlock(RES_NAV_DATA);
     POSITION pos{};
     (void)nv_MeterToDegr(&ptMM, &pos);
+    U32 u32Datum = 0;
+    if (H_DATABASE_bFetchU32(FCID("SDTM"), &u32Datum, nullptr, nullptr)) {
+        WGS84_2_Datum(pos.lat, pos.lon, &pos.lat, &pos.lon, static_cast<DATUM_PLANE>(u32Datum));
+    }
     char acLat[U_NAV_POSITION_TEXT_BYTES] = {}, acLon[U_NAV_POSITION_TEXT_BYTES] = {};
-    U_NAV_vFormatPosition(D_POSITION_LAT, pos.lat, acLat, s.ePosFormat, nLang, IPS_SPACE);
-    U_NAV_vFormatPosition(D_POSITION_LON, pos.lon, acLon, s.ePosFormat, nLang, IPS_SPACE);
+    U_NAV_vFormatPosition(D_POSITION_LAT, pos.lat, acLat, look.ePosFormat, nLang, IPS_SPACE);
+    U_NAV_vFormatPosition(D_POSITION_LON, pos.lon, acLon, look.ePosFormat, nLang, IPS_SPACE);
+
+    // "Created: <time> " and the date below it; a line that would not fit
+    // beside the date loses the seconds and the trailing blank.
+    const FONT_DEF *pFont = pFont17(nLang);
+    const char *pcCreated = U_LANG_pcTextIn(Created, nLang);
+    const char *pcColon = U_LANG_bIsUnicodeLanguage(nLang) ? ":" : ": ";
     char acTime[40] = {}, acDate[40] = {};
     T_INFO_vFormatTime(static_cast<time_t>(u32DateTime), TRUE, TRUE, acTime, acDate, nullptr);
-    const char *apc[] = {acLat, acLon, acTime, acDate};
-    for (S32 i = 0; i < 4; i++) {
-        POINT p = {left + 11, panelTop - 28 - 30 * i};
-        if (i == 2) {
-            const char *pcCreated = U_LANG_pcTextIn(Created, nLang);
-            G_STRING_vPut(pBitmap, c[35], &p, pFont17(nLang), pcCreated);
-            p = {left + 11 + static_cast<S32>(G_STRING_u32GetWidth(pFont17(nLang), pcCreated)) + 8, p.y};
-        }
-        G_STRING_vPut(pBitmap, c[35], &p, pFont17(nLang), apc[i]);
+    const char *pcBlank = " ";
+    const U32 u32Line = G_STRING_u32GetWidth(pFont, pcCreated) + G_STRING_u32GetWidth(pFont, pcColon) +
+                        G_STRING_u32GetWidth(pFont, acTime) + G_STRING_u32GetWidth(pFont, pcBlank);
+    if (static_cast<S32>(u32Line + G_STRING_u32GetWidth(pFont, acDate)) > W - 32) {
+        T_INFO_vFormatTime(static_cast<time_t>(u32DateTime), FALSE, TRUE, acTime, acDate, nullptr);
+        pcBlank = "";
+    }
+    POINT p = {left + 11, s32PanelTop - 28};
+    G_STRING_vPut(pBitmap, c[35], &p, pFont, acLat);
+    p = {left + 11, s32PanelTop - 58};
+    G_STRING_vPut(pBitmap, c[35], &p, pFont, acLon);
+    p = {left + 11, s32PanelTop - 88};
+    for (const char *pc : {pcCreated, pcColon, static_cast<const char *>(acTime), pcBlank}) {
+        G_STRING_vPut(pBitmap, c[35], &p, pFont, pc);
+    }
+    p = {left + 11, s32PanelTop - 118};
+    G_STRING_vPut(pBitmap, c[35], &p, pFont, acDate);
+}
+
+} // namespace
+
+void vPointPickerRender(BITMAP *pBitmap)
+{
+    const TWR_POINT_SEL &s = s_TwrPointSel;
+    const U32 nLang = s.nLang;
+    T_MENU_vDrawMaskBackground(pBitmap);
+
+    // Width: the widest visible row's text, at least 267.
+    char acName[48];
+    S32 W = 267;
+    const S32 nFirst = std::max(0, s.list.nTop);
+    for (S32 r = nFirst; r < nFirst + PICKER_ROWS && r < static_cast<S32>(s.list.nCount); r++) {
+        vRowName(r, acName, sizeof acName - 8);
+        W = std::max(W, static_cast<S32>(T_NAV_EDIT_u32GetWidthWaypointName(pFont17(nLang), acName)) + 40);
+    }
+    const S32 X = static_cast<S32>(T_INFO_u32XOrigin());
+    const char *pcTitle = s.pcTitle != nullptr ? s.pcTitle : "";
+    if (std::strcmp(pcTitle, U_LANG_pcTextIn(Nav_Select_Point_To_Go_To, nLang)) == 0 ||
+        std::strcmp(pcTitle, U_LANG_pcTextIn(Select_Waypoint_to_Go_To, nLang)) == 0) {
+        pcTitle = U_LANG_pcTextIn(GoTo_, nLang);
+    } else if (std::strcmp(pcTitle, U_LANG_pcTextIn(Select_Point_To_Move_Cursor_To, nLang)) == 0) {
+        pcTitle = U_LANG_pcTextIn(Cursor_To, nLang);
+    } else if (std::strcmp(pcTitle, U_LANG_pcTextIn(Select_Waypoint_to_Target, nLang)) == 0) {
+        pcTitle = U_LANG_pcTextIn(Target, nLang);
+    }
+    PICKER_LOOK look{};
+    look.pList = &s.list;
+    look.s32Left = X - 1 + (800 - W - X) / 2;
+    look.s32Width = W;
+    look.pcTitle = pcTitle;
+    look.nLang = nLang;
+    look.eSortBy = s.eSortBy;
+    look.u32Orders = LAST_ORDER + 1;
+    look.ePosFormat = s.ePosFormat;
+    look.s32DetailsWidth = W;
+    look.pfnName = vRowName;
+    look.pfnDetails = vRowDetails;
+    const S32 s32Lit = s32DrawPicker(pBitmap, look);
+    if (eState() == NAV_EDIT_SELECT_TWR_POINT_ACTION && s32Lit >= 0) {
+        vDrawAction(pBitmap, look.s32Left + W, s32Lit, nLang);
     }
 }
 

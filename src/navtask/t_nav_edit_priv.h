@@ -4,6 +4,8 @@
 #pragma once
 
 #include "t_nav_edit.h"
+#include "t_nav_peers.h"
+#include "u_nav.h"
 
 namespace nav_edit {
 
@@ -41,6 +43,68 @@ void vNoteTargetRemoved(U32 nMMSI, S32 nIndex);
 // The point picker (state 12).
 BOOLEAN bPointPickerKeys(const MSG_KEY_CHANGE *pMsg);
 void vPointPickerRender(BITMAP *pBitmap);
+
+// ---- What the waypoint and point pickers share: a header row (-1) with the
+// sort order above the items, six rows visible, the details of the
+// highlighted item in a panel under the list.
+inline constexpr S32 PICKER_ROWS = 6;
+struct PICKER_LIST {
+    S32 nPosition; // highlighted row, -1 the header
+    S32 nTop;      // first visible row, -1 while the header shows
+    U32 nCount;    // items listed
+};
+// North and south on the list: the highlight moves and scrolls, the good
+// click on a press's first event, the bad one at either end.
+void vPickerMove(PICKER_LIST *pList, CURSOR_POSITION eDir, BOOLEAN bFirst);
+struct PICKER_LOOK {
+    const PICKER_LIST *pList;
+    S32 s32Left;                        // the window's left edge
+    S32 s32Width;                       // its width
+    const char *pcTitle;                // as shown (already shortened)
+    U32 nLang;                          // the picker's language
+    S32 eSortBy;                        // the order shown in the header
+    U32 u32Orders;                      // orders the header's control offers, from 0
+    NAV_FORMAT_ENUM ePosFormat;         // position format of the details
+    S32 s32DetailsWidth;                // details panel width
+    void (*pfnName)(S32 nRow, char *pcOut, U32 u32Bytes);
+    // Creation time and Mercator position of a row; called under RES_NAV_DATA.
+    void (*pfnDetails)(S32 nRow, U32 *pu32DateTime, POINT *pPoint);
+};
+// Returns the bottom of the highlighted row, -1 when it is not shown.
+S32 s32DrawPicker(BITMAP *pBitmap, const PICKER_LOOK &look);
+// The order names of the pickers' header, indexed by NAV_WPT_SORT_ORDER.
+const char *const *pOrderName(S32 eSortBy);
+
+// The waypoint picker (state 5). Opening with a question asked before the
+// choice runs (the public setup passes none).
+BOOLEAN bOpenWaypointPicker(NAV_WAYPOINT_CHOSEN pfnChosen, const ARRAY_OF_STRING_PTRS *pConfirmation,
+                            const char *pcTitle, BOOLEAN bNetworked);
+BOOLEAN bWaypointPickerKeys(const MSG_KEY_CHANGE *pMsg);
+S32 s32WaypointPickerPosition();
+S32 s32WaypointPickerTop();
+U32 u32WaypointPickerCount();
+S32 s32WaypointPickerOrder();
+
+// The point picker with a question; its action menu (state 13), entered
+// from the point picker by nothing in this unit but a test.
+BOOLEAN bOpenPointPicker(NAV_POINT_CHOSEN pfnChosen, const ARRAY_OF_STRING_PTRS *pConfirmation,
+                         const char *pcTitle, BOOLEAN bFlyOut);
+typedef void (*NAV_POINT_ACTION)(U32 u32Action, ST_POINT_TYPE_INDEX *pPoint);
+// Keeps the open state to return to and enters eNew; keys and layer stay.
+void vEnterOver(NAV_EDIT_STATE eNew);
+void vEnterPointAction(NAV_POINT_ACTION pfnAction, const ARRAY_OF_STRING_PTRS *pConfirmation);
+BOOLEAN bPointActionKeys(const MSG_KEY_CHANGE *pMsg);
+S32 s32PointActionPosition();
+
+// The track picker (state 1) and the track editor (state 3).
+BOOLEAN bTrackPickerKeys(const MSG_KEY_CHANGE *pMsg);
+S32 s32TrackPickerPosition();
+S32 s32TrackPickerTop();
+BOOLEAN bTrackEditorKeys(const MSG_KEY_CHANGE *pMsg);
+// The editor's row or value state, edit position and name (16-bit text).
+U32 u32TrackEditState();
+S32 s32TrackEditPosition();
+const char *pcTrackEditName();
 
 // What the tests look at: the AIS limits editor's row or value state, edit
 // position and texts (8-bit or 16-bit as the dialog's language).

@@ -1,7 +1,12 @@
 // The two track-look dialogs: how the current track is drawn, and what
-// newly saved tracks get (with a "Random" colour choice). Values stay in
-// s_TrkEdit until saved; a save writes only the keys that changed.
+// newly saved tracks get (with a "Random" colour choice); and the editor of
+// one saved track (name, visibility, style, colour), which nothing in this
+// unit opens. Values stay in s_TrkEdit until saved; a save writes only what
+// changed.
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "g_box.h"
 #include "g_icon.h"
@@ -12,16 +17,25 @@
 #include "item_priority.h"
 #include "l_mutex.h"
 #include "lang_text.h"
+#include "t_info.h"
+#include "t_messagebox.h"
 #include "t_nav_edit_priv.h"
+#include "t_nav_twr.h"
+#include "u_menu.h"
 #include "u_wstring.h"
 
 namespace {
 
 enum TRK_EDIT_STATE : U32 {
     TRK_EDIT_NONE = 0,
+    TRK_EDIT_NAME = 1,
+    TRK_EDIT_NAME_VALUE = 2,
     TRK_EDIT_VISIBILITY = 3,
+    TRK_EDIT_VISIBILITY_VALUE = 4,
     TRK_EDIT_STYLE = 5,
+    TRK_EDIT_STYLE_VALUE = 6,
     TRK_EDIT_COLOR = 7,
+    TRK_EDIT_COLOR_VALUE = 8,
     TRK_EDIT_SAVE = 9,
 };
 
@@ -30,10 +44,19 @@ constexpr U32 TRACK_STYLE_LAST = 3;
 constexpr U32 MAX_TRACK_COLOR_OPTIONS = 15;  // colours a random choice draws from
 constexpr U32 MAX_DEFAULT_TRACK_COLORS = 16; // the colour setting meaning "Random"
 constexpr U32 LAST_TRACK_COLOR = 15;
+// The editor's name: nine 16-bit characters and the terminator.
+constexpr U32 NAME_BYTES = 20;
+constexpr S32 LAST_NAME_POSITION = 16;
 
 struct TRK_EDIT {
     TRK_EDIT_STATE eState;
-    S32 nPosition;
+    S32 nPosition;          // byte offset of the edited character in sName
+    U32 nIndex;             // the edited saved track's slot (editor)
+    char sName[NAME_BYTES]; // its name, 16-bit big-endian characters
+    U16 u16Count;           // its points (shown only)
+    U32 u32DateTime;        // its creation time (shown only)
+    void (*pSave)(U32);     // after a save, or null
+    void (*pCancel)(U32);   // after leaving unsaved, or null
     U32 nLang;
     BOOLEAN bDirty;
     BOOLEAN bVisible;
@@ -69,6 +92,8 @@ void vOpen(NAV_EDIT_STATE eState, const ARRAY_OF_STRING_PTRS *pTitle)
     s_TrkEdit.nLang = static_cast<U32>(nCurrentLanguage());
     s_TrkEdit.bDirty = FALSE;
     s_TrkEdit.bVisibleDirty = s_TrkEdit.bColorDirty = s_TrkEdit.bStyleDirty = FALSE;
+    s_TrkEdit.pSave = nullptr;
+    s_TrkEdit.pCancel = nullptr;
     nav_edit::vOpen(eState, pTitle, nullptr);
 }
 
@@ -81,11 +106,11 @@ void vSave()
     }
 }
 
-// One value step on the highlighted row; FALSE at a limit.
-BOOLEAN bStep(BOOLEAN bEast)
+// One value step on a row; FALSE at a limit.
+BOOLEAN bStep(TRK_EDIT_STATE eRow, BOOLEAN bEast)
 {
     TRK_EDIT &t = s_TrkEdit;
-    switch (t.eState) {
+    switch (eRow) {
     case TRK_EDIT_VISIBILITY:
         if (t.bVisible == bEast) {
             return FALSE;
@@ -208,6 +233,9 @@ void T_NAV_vECTSave(void)
         (void)H_DATABASE_bUpdateValueBoolean(FCID("SCTV"), t.bVisible, P_NORMAL);
     }
     T_NAV_EDIT_vResetState();
+    if (t.pSave != nullptr) {
+        t.pSave(t.nIndex);
+    }
     nav_edit::vClick(TRUE);
     (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }
@@ -235,6 +263,9 @@ void T_NAV_vETCancel(void)
 {
     (void)L_MUTEX_LockWait(RES_NAV_EDIT);
     T_NAV_EDIT_vResetState();
+    if (s_TrkEdit.pCancel != nullptr) {
+        s_TrkEdit.pCancel(s_TrkEdit.nIndex);
+    }
     nav_edit::vClick(TRUE);
     (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }
@@ -273,7 +304,7 @@ BOOLEAN bTrackKeys(const MSG_KEY_CHANGE *pMsg)
         return TRUE;
     }
     if (eDir == CURSOR_EAST || eDir == CURSOR_WEST) {
-        if (!bStep(eDir == CURSOR_EAST ? TRUE : FALSE)) {
+        if (!bStep(t.eState, eDir == CURSOR_EAST ? TRUE : FALSE)) {
             vClick(FALSE);
         }
     } else {
@@ -407,3 +438,464 @@ void vTrackRender(BITMAP *pBitmap)
 }
 
 } // namespace nav_edit
+
+// ---- The track editor.
+
+namespace {
+
+U16 u16CharAt(S32 nByte)
+{
+    const char *p = s_TrkEdit.sName;
+    return static_cast<U16>((static_cast<U8>(p[nByte]) << 8) | static_cast<U8>(p[nByte + 1]));
+}
+
+void vSetCharAt(S32 nByte, U16 u16)
+{
+    s_TrkEdit.sName[nByte] = static_cast<char>(u16 >> 8);
+    s_TrkEdit.sName[nByte + 1] = static_cast<char>(u16 & 0xFF);
+}
+
+BOOLEAN bIsBlank(U16 u16) { return (u16 == 0x0020 || u16 == 0x3000) ? TRUE : FALSE; }
+
+// A value is being changed: the value states follow their rows' odd states.
+BOOLEAN bInValue()
+{
+    return (s_TrkEdit.eState % 2 == 0 && s_TrkEdit.eState != TRK_EDIT_NONE) ? TRUE : FALSE;
+}
+
+// The row below eRow in the editor (breadcrumbs have no colour).
+TRK_EDIT_STATE eRowBelow(TRK_EDIT_STATE eRow)
+{
+    switch (eRow) {
+    case TRK_EDIT_NAME:
+        return TRK_EDIT_VISIBILITY;
+    case TRK_EDIT_VISIBILITY:
+        return TRK_EDIT_STYLE;
+    case TRK_EDIT_STYLE:
+        return s_TrkEdit.u32Style != TRACK_STYLE_BREADCRUMBS ? TRK_EDIT_COLOR : TRK_EDIT_SAVE;
+    default:
+        return TRK_EDIT_SAVE;
+    }
+}
+
+TRK_EDIT_STATE eRowAbove(TRK_EDIT_STATE eRow)
+{
+    switch (eRow) {
+    case TRK_EDIT_VISIBILITY:
+        return TRK_EDIT_NAME;
+    case TRK_EDIT_STYLE:
+        return TRK_EDIT_VISIBILITY;
+    case TRK_EDIT_COLOR:
+        return TRK_EDIT_STYLE;
+    case TRK_EDIT_SAVE:
+        return s_TrkEdit.u32Style != TRACK_STYLE_BREADCRUMBS ? TRK_EDIT_COLOR : TRK_EDIT_STYLE;
+    default:
+        return eRow;
+    }
+}
+
+void vToRow(TRK_EDIT_STATE eRow)
+{
+    s_TrkEdit.eState = eRow;
+    s_TrkEdit.nPosition = 0;
+}
+
+// The name's characters: north and south step through the alphabet, east
+// and west move along the name.
+void vNameKey(CURSOR_POSITION eDir, BOOLEAN bFirst)
+{
+    TRK_EDIT &t = s_TrkEdit;
+    const S32 n = t.nPosition;
+    switch (eDir) {
+    case CURSOR_NORTH:
+    case CURSOR_SOUTH: {
+        const U16 u16 = u16CharAt(n);
+        vSetCharAt(n, eDir == CURSOR_NORTH ? T_NAV_u16NextWCharInAlphabet(t.nLang, u16)
+                                           : T_NAV_u16PrevWCharInAlphabet(t.nLang, u16));
+        t.bDirty = TRUE;
+        break;
+    }
+    case CURSOR_EAST:
+        if (n + 2 > LAST_NAME_POSITION) {
+            vToRow(TRK_EDIT_VISIBILITY);
+            break;
+        }
+        t.nPosition = n + 2;
+        if (u16CharAt(t.nPosition) == 0) {
+            vSetCharAt(t.nPosition, 0x0020);
+            vSetCharAt(t.nPosition + 2, 0);
+        }
+        break;
+    case CURSOR_WEST:
+        if (bIsBlank(u16CharAt(n)) && u16CharAt(n + 2) == 0) {
+            vSetCharAt(n, 0);
+        }
+        if (n < 2) {
+            vToRow(TRK_EDIT_NAME);
+        } else {
+            t.nPosition = n - 2;
+        }
+        break;
+    default:
+        return;
+    }
+    if (bFirst) {
+        nav_edit::vClick(TRUE);
+    }
+}
+
+// Visibility, style and colour values: north and south change them, east
+// goes on to the next row, west back to the value's row.
+void vValueKey(CURSOR_POSITION eDir)
+{
+    TRK_EDIT &t = s_TrkEdit;
+    const TRK_EDIT_STATE eRow = static_cast<TRK_EDIT_STATE>(t.eState - 1);
+    if (eDir == CURSOR_EAST) {
+        vToRow(eRowBelow(eRow));
+    } else if (eDir == CURSOR_WEST) {
+        vToRow(eRow);
+    } else {
+        // Visibility: south shows. Style: south + 1. Colour: south + 1,
+        // which is the appearance dialogs' west step.
+        const bool bSouth = eDir == CURSOR_SOUTH;
+        const bool bEastStep = eRow == TRK_EDIT_COLOR ? !bSouth : bSouth;
+        if (!bStep(eRow, bEastStep ? TRUE : FALSE)) {
+            nav_edit::vClick(FALSE);
+        }
+    }
+    nav_edit::vClick(TRUE);
+}
+
+void vRowKey(CURSOR_POSITION eDir)
+{
+    TRK_EDIT &t = s_TrkEdit;
+    const TRK_EDIT_STATE eRow = t.eState;
+    if (eRow == TRK_EDIT_SAVE) {
+        if (eDir == CURSOR_EAST) {
+            T_NAV_vETSave();
+            return;
+        }
+        if (eDir == CURSOR_NORTH || eDir == CURSOR_WEST) {
+            vToRow(eRowAbove(eRow));
+        }
+        nav_edit::vClick(TRUE);
+        return;
+    }
+    if (eDir == CURSOR_EAST) {
+        t.eState = static_cast<TRK_EDIT_STATE>(eRow + 1);
+        t.nPosition = 0;
+    } else if (eDir == CURSOR_SOUTH) {
+        vToRow(eRowBelow(eRow));
+    } else if (eRow == TRK_EDIT_NAME) {
+        nav_edit::vClick(FALSE);
+        return;
+    } else {
+        vToRow(eRowAbove(eRow));
+    }
+    nav_edit::vClick(TRUE);
+}
+
+} // namespace
+
+void T_NAV_EDIT_vEditTrackSetup(U32 nIndex, void (*pSave)(U32), void (*pCancel)(U32),
+                                const ARRAY_OF_STRING_PTRS *pTitle)
+{
+    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    TRK_EDIT &t = s_TrkEdit;
+    char acStored[2 * NAV_TRACK_NAME_BYTES + 4] = {};
+    t.u16Count = 0;
+    t.u32DateTime = 0;
+    T_NAV_vCopyTrackInfo(nIndex, acStored, sizeof acStored, &t.u16Count, &t.u32DateTime);
+    // The editor steps 16-bit characters whatever the language; a stored
+    // 8-bit name is widened and cut to nine characters.
+    std::memset(t.sName, 0, sizeof t.sName);
+    U_WSTRING_vAscii2Unicode(t.sName, acStored, sizeof t.sName, TRUE);
+    t.sName[NAME_BYTES - 2] = 0;
+    t.sName[NAME_BYTES - 1] = 0;
+    t.nIndex = nIndex;
+    t.bVisible = T_NAV_bGetTrackVisibility(nIndex);
+    t.u32Style = static_cast<U32>(std::clamp<S32>(T_NAV_nGetTrackStyle(nIndex), 0, static_cast<S32>(TRACK_STYLE_LAST)));
+    t.u32ActualColor = static_cast<U32>(std::clamp<S32>(T_NAV_nGetTrackColor(nIndex), 0, static_cast<S32>(LAST_TRACK_COLOR)));
+    t.bUseRandomColor = FALSE;
+    vOpen(NAV_EDIT_TRACK, pTitle);
+    t.eState = TRK_EDIT_NAME;
+    t.pSave = pSave;
+    t.pCancel = pCancel;
+    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
+}
+
+void T_NAV_vETSave(void)
+{
+    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    const TRK_EDIT &t = s_TrkEdit;
+    // A slot emptied meanwhile is left alone: renaming would write a track
+    // file for it.
+    U16 u16Count = 0;
+    T_NAV_vCopyTrackInfo(t.nIndex, nullptr, 0, &u16Count, nullptr);
+    if (u16Count != 0) {
+        // The store keeps 8-bit names outside the Unicode languages.
+        char acName[NAME_BYTES] = {};
+        if (U_WSTRING_bIsUnicodeLanguage()) {
+            std::memcpy(acName, t.sName, sizeof acName);
+        } else {
+            U_WSTRING_vUnicode2Ascii(acName, t.sName, sizeof acName, TRUE);
+        }
+        T_NAV_vRenameTrack(t.nIndex, acName);
+        if (t.bVisibleDirty) {
+            T_NAV_vSetTrackVisibility(t.nIndex, t.bVisible);
+        }
+        if (t.bStyleDirty) {
+            (void)T_NAV_bSetTrackStyle(t.nIndex, t.u32Style);
+        }
+        if (t.bColorDirty) {
+            (void)T_NAV_bSetTrackColor(t.nIndex, t.u32ActualColor);
+        }
+    }
+    T_NAV_EDIT_vResetState();
+    if (t.pSave != nullptr) {
+        t.pSave(t.nIndex);
+    }
+    nav_edit::vClick(TRUE);
+    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
+}
+
+namespace nav_edit {
+
+U32 u32TrackEditState() { return s_TrkEdit.eState; }
+S32 s32TrackEditPosition() { return s_TrkEdit.nPosition; }
+const char *pcTrackEditName() { return s_TrkEdit.sName; }
+
+BOOLEAN bTrackEditorKeys(const MSG_KEY_CHANGE *pMsg)
+{
+    TRK_EDIT &t = s_TrkEdit;
+    const BOOLEAN bValue = bInValue();
+    if (pMsg->key == KEYBIT_EXIT) {
+        if (bValue) {
+            vToRow(static_cast<TRK_EDIT_STATE>(t.eState - 1));
+            vClick(TRUE);
+        } else if (t.bDirty) {
+            T_MESSAGEBOX_vSetupConfMessageWithTitle(U_LANG_pcText(Save_Changes), T_NAV_vETCancel, T_NAV_vETSave,
+                                                    TRUE, 0);
+            vClick(TRUE);
+        } else {
+            T_NAV_vETCancel();
+        }
+        return TRUE;
+    }
+    if (pMsg->key != KEYBIT_CURSOR) {
+        return FALSE;
+    }
+    const CURSOR_POSITION eDir = pMsg->cursor;
+    if (eDir != CURSOR_NORTH && eDir != CURSOR_SOUTH && eDir != CURSOR_EAST && eDir != CURSOR_WEST) {
+        return TRUE;
+    }
+    if (t.eState == TRK_EDIT_NAME_VALUE) {
+        vNameKey(eDir, pMsg->count <= 1 ? TRUE : FALSE);
+    } else if (bValue) {
+        vValueKey(eDir);
+    } else {
+        vRowKey(eDir);
+    }
+    return TRUE;
+}
+
+} // namespace nav_edit
+
+// ---- The track editor's drawing: a panel right of the data boxes with the
+// rows above and the track's creation and size in a footer.
+
+namespace {
+
+constexpr S32 EDIT_LABEL_X = 300;
+constexpr S32 EDIT_VALUE_X = 432;
+
+struct EDIT_ROW {
+    TRK_EDIT_STATE eRow;
+    const ARRAY_OF_STRING_PTRS *pLabel;
+    S32 s32Baseline;
+};
+const EDIT_ROW s_aEditRows[] = {{TRK_EDIT_NAME, &Info_Name, 357},
+                                {TRK_EDIT_VISIBILITY, &Visibility, 297},
+                                {TRK_EDIT_STYLE, &Track_Style, 237},
+                                {TRK_EDIT_COLOR, &Track_Color, 177},
+                                {TRK_EDIT_SAVE, &Save, 117}};
+
+// A sample of the style, 228 pixels from (436, 247).
+void vDrawStyleSample(BITMAP *pBitmap, COLOR color)
+{
+    constexpr S32 X = 436, Y = 247, LEN = 228;
+    switch (s_TrkEdit.u32Style) {
+    case TRACK_STYLE_BREADCRUMBS:
+        for (S32 x = X; x <= X + LEN; x += 13) {
+            const POINT dot = {x - 1, Y - 1};
+            G_BOX_vDrawFilled(pBitmap, color, &dot, 3, 3);
+        }
+        break;
+    case 1:
+        for (S32 x = X; x < X + LEN; x += 10) {
+            const POINT a = {x, Y}, b = {std::min(x + 5, X + LEN), Y};
+            G_LINE_vDraw(pBitmap, color, &a, &b);
+        }
+        break;
+    default: {
+        const S32 nWidth = s_TrkEdit.u32Style == TRACK_STYLE_LAST ? 2 : 1;
+        for (S32 i = 0; i < nWidth; i++) {
+            const POINT a = {X, Y + i}, b = {X + LEN, Y + i};
+            G_LINE_vDraw(pBitmap, color, &a, &b);
+        }
+        break;
+    }
+    }
+}
+
+void vDrawEditorPanel(BITMAP *pBitmap)
+{
+    COLOR *const c = gCOLOR_pcolColorTable;
+    POINT at = {289, 17};
+    G_BOX_vDrawRoundedFilled(pBitmap, c[128], &at, 382, 396, 6);
+    at = {290, 92};
+    G_BOX_vDrawRounded(pBitmap, c[131], &at, 380, 320, 5);
+    at = {291, 93};
+    G_BOX_vDrawRounded(pBitmap, c[131], &at, 378, 318, 3);
+    at = {292, 94};
+    G_BOX_vDrawFilled(pBitmap, c[129], &at, 376, 316);
+    at = {290, 18};
+    G_BOX_vDrawRounded(pBitmap, c[131], &at, 380, 76, 5);
+    at = {291, 19};
+    G_BOX_vDrawRounded(pBitmap, c[131], &at, 378, 74, 3);
+}
+
+void vDrawEditorFooter(BITMAP *pBitmap, const FONT_DEF *pFont)
+{
+    const TRK_EDIT &t = s_TrkEdit;
+    COLOR *const c = gCOLOR_pcolColorTable;
+    char acTime[40] = {}, acDate[40] = {};
+    T_INFO_vFormatTime(static_cast<time_t>(t.u32DateTime), TRUE, TRUE, acTime, acDate, nullptr);
+    const char *pcCreated = U_LANG_pcTextIn(Created, t.nLang);
+    const U32 u32Line = G_STRING_u32GetWidth(pFont, pcCreated) + G_STRING_u32GetWidth(pFont, ": ") +
+                        G_STRING_u32GetWidth(pFont, acDate) + G_STRING_u32GetWidth(pFont, " ") +
+                        G_STRING_u32GetWidth(pFont, acTime);
+    if (u32Line > 348) {
+        T_INFO_vFormatTime(static_cast<time_t>(t.u32DateTime), FALSE, TRUE, acTime, acDate, nullptr);
+    }
+    POINT p = {306, 32};
+    for (const char *pc : {pcCreated, ": ", static_cast<const char *>(acDate), " ", static_cast<const char *>(acTime)}) {
+        G_STRING_vPut(pBitmap, c[131], &p, pFont, pc);
+    }
+    char acCount[16];
+    std::snprintf(acCount, sizeof acCount, "%d ", static_cast<int>(t.u16Count));
+    p = {306, 62};
+    G_STRING_vPut(pBitmap, c[131], &p, pFont, acCount);
+    G_STRING_vPut(pBitmap, c[131], &p, pFont, U_LANG_pcTextIn(Trackpoints, t.nLang));
+}
+
+// The name character by character, the edited one framed.
+void vDrawEditedName(BITMAP *pBitmap, const FONT_DEF *pFont, S32 s32Baseline)
+{
+    const TRK_EDIT &t = s_TrkEdit;
+    COLOR *const c = gCOLOR_pcolColorTable;
+    POINT p = {395, s32Baseline};
+    for (S32 n = 0; n + 1 < static_cast<S32>(NAME_BYTES); n += 2) {
+        const U16 u16 = u16CharAt(n);
+        if (u16 == 0 && n > t.nPosition) {
+            break;
+        }
+        // One character, as 8-bit text outside the Unicode languages.
+        char acChar[4] = {static_cast<char>(u16 >> 8), static_cast<char>(u16 & 0xFF), 0, 0};
+        if (!U_LANG_bIsUnicodeLanguage(t.nLang)) {
+            acChar[0] = static_cast<char>(u16 & 0xFF);
+            acChar[1] = 0;
+        }
+        const S32 w = u16 != 0 ? static_cast<S32>(G_STRING_u32GetWidth(pFont, acChar)) : 8;
+        if (n == t.nPosition) {
+            const POINT f = {p.x - 2, s32Baseline - 8};
+            G_BOX_vDraw(pBitmap, c[130], &f, static_cast<U32>(w + 5), 29);
+        }
+        if (u16 != 0) {
+            G_STRING_vPut(pBitmap, c[131], &p, pFont, acChar);
+        }
+        p.x += 2;
+    }
+}
+
+// A row's value in its box; the box is filled while the value is changed.
+void vDrawEditorValue(BITMAP *pBitmap, const EDIT_ROW &r, const FONT_DEF *pFont, BOOLEAN bEditing)
+{
+    const TRK_EDIT &t = s_TrkEdit;
+    COLOR *const c = gCOLOR_pcolColorTable;
+    const S32 y = r.s32Baseline;
+    const S32 boxX = r.eRow == TRK_EDIT_NAME ? 390 : EDIT_VALUE_X;
+    S32 boxW = 232;
+    if (r.eRow == TRK_EDIT_NAME) {
+        boxW = 275;
+    } else if (r.eRow == TRK_EDIT_VISIBILITY) {
+        boxW = static_cast<S32>(std::max(G_STRING_u32GetWidth(pFont, U_LANG_pcTextIn(Item_Hidden, t.nLang)),
+                                         G_STRING_u32GetWidth(pFont, U_LANG_pcTextIn(Visible, t.nLang)))) +
+               21;
+    }
+    const POINT box = {boxX, y - 5};
+    if (bEditing) {
+        const POINT fill = {boxX + 1, y - 4};
+        G_BOX_vDrawFilled(pBitmap, c[128], &fill, static_cast<U32>(boxW - 2), 31);
+    }
+    G_BOX_vDrawRounded(pBitmap, c[130], &box, static_cast<U32>(boxW), 33, 3);
+    if (r.eRow == TRK_EDIT_NAME) {
+        if (t.eState == TRK_EDIT_NAME_VALUE) {
+            vDrawEditedName(pBitmap, pFont, y);
+        } else {
+            char acName[NAME_BYTES + 2] = {};
+            std::memcpy(acName, t.sName, NAME_BYTES);
+            POINT n = {395, y - 3};
+            T_NAV_EDIT_vRenderWyptRteTrkName(pBitmap, c[131], &n, pFont, acName);
+        }
+    } else if (r.eRow == TRK_EDIT_VISIBILITY) {
+        POINT v = {437, y};
+        G_STRING_vPut(pBitmap, c[131], &v, pFont, U_LANG_pcTextIn(t.bVisible ? Visible : Item_Hidden, t.nLang));
+    } else if (r.eRow == TRK_EDIT_STYLE) {
+        vDrawStyleSample(pBitmap, c[131]);
+    } else {
+        POINT sw = {436, 176};
+        G_BOX_vDraw(pBitmap, c[130], &sw, 224, 25);
+        sw = {437, 177};
+        G_BOX_vDrawFilled(pBitmap, c[148 + t.u32ActualColor], &sw, 222, 23);
+    }
+}
+
+} // namespace
+
+void T_NAV_vEditTrackRender(BITMAP *pBitmap)
+{
+    const TRK_EDIT &t = s_TrkEdit;
+    COLOR *const c = gCOLOR_pcolColorTable;
+    const FONT_DEF *pFont = nav_edit::pBold17(t.nLang);
+    if (nav_edit::pTitle() != nullptr) {
+        T_NAV_vDrawTitleBox(pBitmap, nav_edit::pTitle(), t.nLang);
+    }
+    vDrawEditorPanel(pBitmap);
+    const BOOLEAN bValue = bInValue();
+    const TRK_EDIT_STATE eLitRow = bValue ? static_cast<TRK_EDIT_STATE>(t.eState - 1) : t.eState;
+    for (const EDIT_ROW &r : s_aEditRows) {
+        if (r.eRow == TRK_EDIT_COLOR && t.u32Style == TRACK_STYLE_BREADCRUMBS) {
+            continue;
+        }
+        const char *pcLabel = U_LANG_pcTextIn(*r.pLabel, t.nLang);
+        const S32 wLabel = static_cast<S32>(G_STRING_u32GetWidth(pFont, pcLabel));
+        const S32 y = r.s32Baseline;
+        if (!bValue && r.eRow == eLitRow) {
+            POINT at = {295, y - 5};
+            G_BOX_vDrawRounded(pBitmap, c[130], &at, static_cast<U32>(wLabel + 9), 33, 3);
+            at = {296, y - 4};
+            G_BOX_vDrawFilled(pBitmap, c[128], &at, static_cast<U32>(wLabel + 7), 31);
+        }
+        POINT p = {EDIT_LABEL_X, y};
+        G_STRING_vPut(pBitmap, c[131], &p, pFont, pcLabel);
+        if (r.eRow == TRK_EDIT_SAVE) {
+            if (eLitRow == TRK_EDIT_SAVE) {
+                U_MENU_vDrawArrowRight(pBitmap, POINT{p.x + 8, y - 4}, 23, c[131]);
+            }
+            continue;
+        }
+        vDrawEditorValue(pBitmap, r, pFont, (bValue && r.eRow == eLitRow) ? TRUE : FALSE);
+    }
+    vDrawEditorFooter(pBitmap, pFont);
+}

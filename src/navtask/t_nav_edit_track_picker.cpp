@@ -1,0 +1,224 @@
+// The track picker: the saved tracks by name, the chosen slot handed to the
+// opener. Nothing in this unit opens it.
+#include <algorithm>
+#include <cstdio>
+
+#include "g_box.h"
+#include "g_string.h"
+#include "l_mutex.h"
+#include "lang_text.h"
+#include "t_info.h"
+#include "t_messagebox.h"
+#include "t_nav_edit_priv.h"
+#include "t_nav_twr.h"
+#include "u_menu.h"
+
+namespace {
+
+constexpr S32 TRACK_ROWS = 6;
+constexpr S32 ROW_H = 32;
+constexpr S32 FIRST_ROW_BOTTOM = 273; // rows go down from here, the sixth ending inside the panel
+
+struct TRK_SEL {
+    S32 nPosition; // highlighted row
+    S32 nTop;      // first visible row
+    U16 au16SortedIndexes[NAV_TRACK_SLOTS];
+    U32 nCount;
+    U32 nLang;
+    void (*pSelect)(U32);
+    const ARRAY_OF_STRING_PTRS *pConfirmation; // asked before pSelect runs, or null
+};
+TRK_SEL s_TrkSel{};
+
+// The picker closes before the opener's operation runs.
+void vChoose()
+{
+    TRK_SEL &s = s_TrkSel;
+    if (s.nPosition < 0 || static_cast<U32>(s.nPosition) >= s.nCount) {
+        return;
+    }
+    const U32 u32Slot = s.au16SortedIndexes[s.nPosition];
+    if (nav_edit::eState() == NAV_EDIT_SELECT_TRACK) {
+        T_NAV_EDIT_vResetState();
+    }
+    if (s.pSelect != nullptr) {
+        s.pSelect(u32Slot);
+    } else {
+        nav_edit::vClick(TRUE);
+    }
+}
+
+void vDrawDetails(BITMAP *pBitmap, U32 u32Slot, const FONT_DEF *pFont)
+{
+    COLOR *const c = gCOLOR_pcolColorTable;
+    POINT at = {289, 7};
+    G_BOX_vDrawRoundedFilled(pBitmap, c[128], &at, 382, 78, 6);
+    G_BOX_vDrawRounded(pBitmap, c[131], &at, 382, 78, 6);
+    at = {290, 8};
+    G_BOX_vDrawRounded(pBitmap, c[131], &at, 380, 76, 5);
+    U16 u16Count = 0;
+    U32 u32DateTime = 0;
+    T_NAV_vCopyTrackInfo(u32Slot, nullptr, 0, &u16Count, &u32DateTime);
+    char acTime[40] = {}, acDate[40] = {};
+    T_INFO_vFormatTime(static_cast<time_t>(u32DateTime), TRUE, TRUE, acTime, acDate, nullptr);
+    const char *pcCreated = U_LANG_pcTextIn(Created, s_TrkSel.nLang);
+    const U32 u32Line = G_STRING_u32GetWidth(pFont, pcCreated) + G_STRING_u32GetWidth(pFont, ": ") +
+                        G_STRING_u32GetWidth(pFont, acDate) + G_STRING_u32GetWidth(pFont, " ") +
+                        G_STRING_u32GetWidth(pFont, acTime);
+    if (u32Line > 348) {
+        T_INFO_vFormatTime(static_cast<time_t>(u32DateTime), FALSE, TRUE, acTime, acDate, nullptr);
+    }
+    POINT p = {306, 22};
+    for (const char *pc : {pcCreated, ": ", static_cast<const char *>(acDate), " ", static_cast<const char *>(acTime)}) {
+        G_STRING_vPut(pBitmap, c[131], &p, pFont, pc);
+    }
+    char acCount[16];
+    std::snprintf(acCount, sizeof acCount, "%d ", static_cast<int>(u16Count));
+    p = {306, 52};
+    G_STRING_vPut(pBitmap, c[131], &p, pFont, acCount);
+    G_STRING_vPut(pBitmap, c[131], &p, pFont, U_LANG_pcTextIn(Trackpoints, s_TrkSel.nLang));
+}
+
+} // namespace
+
+BOOLEAN T_NAV_EDIT_bSelectTrackSetup(void (*pSelect)(U32), const ARRAY_OF_STRING_PTRS *pConfirmation,
+                                     const ARRAY_OF_STRING_PTRS *pTitle)
+{
+    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    TRK_SEL &s = s_TrkSel;
+    U32 u32Count = 0;
+    U16 au16Slots[NAV_TRACK_SLOTS] = {};
+    T_NAV_vGetTracks(&u32Count, au16Slots);
+    if (u32Count == 0) {
+        (void)L_MUTEX_Unlock(RES_NAV_EDIT);
+        return FALSE;
+    }
+    std::copy(au16Slots, au16Slots + NAV_TRACK_SLOTS, s.au16SortedIndexes);
+    s.nCount = std::min<U32>(u32Count, NAV_TRACK_SLOTS);
+    s.nPosition = 0;
+    s.nTop = 0;
+    s.nLang = static_cast<U32>(nCurrentLanguage());
+    s.pSelect = pSelect;
+    s.pConfirmation = pConfirmation;
+    nav_edit::vOpen(NAV_EDIT_SELECT_TRACK, pTitle, nullptr);
+    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
+    return TRUE;
+}
+
+void T_NAV_vSTSelect(void)
+{
+    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    vChoose();
+    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
+}
+
+void T_NAV_vSTCancel(void)
+{
+    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    T_NAV_EDIT_vResetState();
+    nav_edit::vClick(TRUE);
+    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
+}
+
+void T_NAV_vSelectTrackRender(BITMAP *pBitmap)
+{
+    const TRK_SEL &s = s_TrkSel;
+    COLOR *const c = gCOLOR_pcolColorTable;
+    const FONT_DEF *pFont = nav_edit::pBold17(s.nLang);
+    if (nav_edit::pTitle() != nullptr) {
+        T_NAV_vDrawTitleBoxString(pBitmap, U_LANG_pcTextIn(*nav_edit::pTitle(), s.nLang));
+    }
+    POINT at = {343, 109};
+    G_BOX_vDrawRoundedFilled(pBitmap, c[128], &at, 274, 296, 6);
+    at = {344, 110};
+    G_BOX_vDrawRounded(pBitmap, c[131], &at, 272, 294, 5);
+    at = {345, 111};
+    G_BOX_vDrawRoundedFilled(pBitmap, c[129], &at, 270, 292, 4);
+    G_BOX_vDrawRounded(pBitmap, c[131], &at, 270, 292, 4);
+
+    // The headers are read under the store's lock.
+    (void)L_MUTEX_LockWait(RES_NAV_DATA);
+    const S32 nEnd = std::min(s.nTop + TRACK_ROWS, static_cast<S32>(s.nCount));
+    for (S32 r = s.nTop; r < nEnd; r++) {
+        const S32 bottom = FIRST_ROW_BOTTOM - ROW_H * (r - s.nTop);
+        if (r == s.nPosition) {
+            const POINT box = {350, bottom + 1};
+            G_BOX_vDrawRoundedFilled(pBitmap, c[128], &box, 260, 29, 4);
+            G_BOX_vDrawRounded(pBitmap, c[130], &box, 260, 29, 4);
+            U_MENU_vDrawArrowRight(pBitmap, POINT{592, bottom + 4}, 23, c[131]);
+        }
+        char acName[2 * NAV_TRACK_NAME_BYTES + 4] = {};
+        T_NAV_vCopyTrackInfo(s.au16SortedIndexes[r], acName, NAV_TRACK_NAME_BYTES, nullptr, nullptr);
+        POINT p = {356, bottom + 7};
+        T_NAV_EDIT_vRenderWyptRteTrkName(pBitmap, c[131], &p, pFont, acName);
+    }
+    const POINT tab = {615, 110};
+    T_NAV_vDrawScrollTab(pBitmap, &tab, 40, s.nTop > 0 ? TRUE : FALSE,
+                         nEnd < static_cast<S32>(s.nCount) ? TRUE : FALSE);
+    if (s.nPosition >= 0 && static_cast<U32>(s.nPosition) < s.nCount) {
+        vDrawDetails(pBitmap, s.au16SortedIndexes[s.nPosition], pFont);
+    }
+    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+}
+
+namespace nav_edit {
+
+S32 s32TrackPickerPosition() { return s_TrkSel.nPosition; }
+S32 s32TrackPickerTop() { return s_TrkSel.nTop; }
+
+BOOLEAN bTrackPickerKeys(const MSG_KEY_CHANGE *pMsg)
+{
+    TRK_SEL &s = s_TrkSel;
+    if (pMsg->key == KEYBIT_EXIT) {
+        T_NAV_EDIT_vResetState();
+        vClick(TRUE);
+        return TRUE;
+    }
+    if (pMsg->key != KEYBIT_CURSOR) {
+        return FALSE;
+    }
+    const BOOLEAN bFirst = pMsg->count <= 1 ? TRUE : FALSE;
+    switch (pMsg->cursor) {
+    case CURSOR_NORTH:
+        if (s.nPosition <= 0) {
+            vClick(FALSE);
+            break;
+        }
+        s.nPosition--;
+        s.nTop = std::min(s.nTop, s.nPosition);
+        if (bFirst) {
+            vClick(TRUE);
+        }
+        break;
+    case CURSOR_SOUTH:
+        if (s.nPosition + 1 >= static_cast<S32>(s.nCount)) {
+            vClick(FALSE);
+            break;
+        }
+        s.nPosition++;
+        if (s.nPosition > s.nTop + TRACK_ROWS - 1) {
+            s.nTop++;
+        }
+        if (bFirst) {
+            vClick(TRUE);
+        }
+        break;
+    case CURSOR_WEST:
+        vClick(FALSE);
+        break;
+    case CURSOR_EAST:
+        if (s.pConfirmation != nullptr) {
+            T_MESSAGEBOX_vSetupConfMessageWithTitle(U_LANG_pcText(*s.pConfirmation), T_NAV_vSTCancel,
+                                                    T_NAV_vSTSelect, TRUE, 0);
+            vClick(TRUE);
+        } else {
+            vChoose();
+        }
+        break;
+    default:
+        break;
+    }
+    return TRUE;
+}
+
+} // namespace nav_edit
