@@ -37,10 +37,6 @@ __attribute__((weak)) void T_NAV_GROUP_vExitSearch(void)
 {
     T_NAV_GROUP_vReturnToBrowseState();
 }
-__attribute__((weak)) void T_NAV_GROUP_vDiscardChangesConfirm(void)
-{
-    T_NAV_GROUP_vReturnToBrowseState();
-}
 __attribute__((weak)) void T_NAV_GROUP_vRouteEditChangeWaypointOrder(U16, U32) {}
 __attribute__((weak)) void T_NAV_GROUP_vEditWaypointSettingsDiag(void)
 {
@@ -50,7 +46,6 @@ __attribute__((weak)) void T_NAV_GROUP_vEditWaypointSettingsDiag(void)
 #define NAV_GROUP_LATER_ACTION(name)                                                                                  \
     __attribute__((weak)) void name(U32) { T_NAV_GROUP_vClick(FALSE); }
 NAV_GROUP_LATER_SEARCH(NAV_GROUP_LATER_ACTION)
-NAV_GROUP_LATER_DIALOGS(NAV_GROUP_LATER_ACTION)
 NAV_GROUP_LATER_MULTI(NAV_GROUP_LATER_ACTION)
 NAV_GROUP_LATER_SHARE(NAV_GROUP_LATER_ACTION)
 NAV_GROUP_LATER_ROUTE_EDIT(NAV_GROUP_LATER_ACTION)

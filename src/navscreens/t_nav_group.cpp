@@ -635,6 +635,9 @@ const NAV_SCREEN_HOOKS s_tHooks = {
     T_NAV_vHandleUpdateNAVUITimer,
     T_NAV_GROUP_vDeleteAllInstancesFromGroup,
     T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup,
+
+    T_NAV_GROUP_pGetDefaultRouteName,
+    T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup,
 };
 
 // The window is part of the program as soon as this library is linked in:

@@ -337,16 +337,6 @@ void T_NAV_GROUP_vEditWaypointSettingsDiag(void);
     X(T_NAV_GROUP_vSearchJumpTo) \
     X(T_NAV_GROUP_vSearchDeleteEX)
 
-// Route, track and group dialogs.
-#define NAV_GROUP_LATER_DIALOGS(X) \
-    X(T_NAV_GROUP_vNewGroup) \
-    X(T_NAV_GROUP_vNewRoute) \
-    X(T_NAV_GROUP_vEditGroup) \
-    X(T_NAV_GROUP_vEditRoute) \
-    X(T_NAV_GROUP_vSaveAsRoute) \
-    X(T_NAV_GROUP_vEditTrack) \
-    X(T_NAV_GROUP_vSaveAsTrack)
-
 // Multi-selection, clipboard and paste.
 #define NAV_GROUP_LATER_MULTI(X) \
     X(T_NAV_GROUP_vSelectMultipleAndDelete) \
@@ -385,7 +375,6 @@ void T_NAV_GROUP_vEditWaypointSettingsDiag(void);
 
 #define NAV_GROUP_DECLARE_ACTION(name) void name(U32);
 NAV_GROUP_LATER_SEARCH(NAV_GROUP_DECLARE_ACTION)
-NAV_GROUP_LATER_DIALOGS(NAV_GROUP_DECLARE_ACTION)
 NAV_GROUP_LATER_MULTI(NAV_GROUP_DECLARE_ACTION)
 NAV_GROUP_LATER_SHARE(NAV_GROUP_DECLARE_ACTION)
 NAV_GROUP_LATER_ROUTE_EDIT(NAV_GROUP_DECLARE_ACTION)
@@ -408,3 +397,16 @@ BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(U32 u32Slot);
 // The store's default waypoint name (through its window hooks).
 const char *T_NAV_GROUP_pcDefaultWaypointName(BOOLEAN bWide);
 void T_NAV_GROUP_vWaypointSettingsRender(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+
+// Route, track and group dialogs (menu actions).
+void T_NAV_GROUP_vNewGroup(U32);
+void T_NAV_GROUP_vNewRoute(U32);
+void T_NAV_GROUP_vEditGroup(U32);
+void T_NAV_GROUP_vEditRoute(U32);
+void T_NAV_GROUP_vSaveAsRoute(U32);
+void T_NAV_GROUP_vEditTrack(U32);
+void T_NAV_GROUP_vSaveAsTrack(U32);
+// "Edit Route" for a route of the chart, over any view; FALSE when refused.
+BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup(U16 u16Index);
+// The next route's default name, or null when no route slot is free.
+char *T_NAV_GROUP_pGetDefaultRouteName(void);

@@ -22,6 +22,12 @@ typedef struct tag_NAV_SCREEN_HOOKS {
     // Opens "Edit Waypoint" for a stored waypoint of the chart; FALSE when
     // refused.
     BOOLEAN (*pfnEditWaypoint)(U32 u32Slot);
+
+    // Route dialogs: the default name of the next route (null when no route
+    // slot is free), and "Edit Route" for a route of the chart (FALSE when
+    // refused).
+    char *(*pfnDefaultRouteName)(void);
+    BOOLEAN (*pfnEditRoute)(U16 u16Index);
 } NAV_SCREEN_HOOKS;
 
 // Installs the screens' table (static data that lives to the end; null
@@ -39,3 +45,8 @@ void T_NAV_vScreenUpdateUITimer(void);
 // Without the screens the item leaves the group and the default group.
 void T_NAV_vScreenDeleteAllInstancesFromGroup(U16 u16Group, U16 u16Item);
 BOOLEAN T_NAV_bScreenEditWaypoint(U32 u32Slot);
+
+// The next saved route's name; without the screens the first "RTnnn" no
+// stored route carries (null when every number is taken).
+char *T_NAV_pcScreenDefaultRouteName(void);
+BOOLEAN T_NAV_bScreenEditRoute(U16 u16Index);
