@@ -321,7 +321,9 @@ void T_NAV_GROUP_vEditWindowDraw(POPUP_WINDOW *pPopup, BITMAP *pBmp)
         if (f->bInactive) {
             continue;
         }
-        if (yRow < yBodyLow) {
+        // The dialogs' heights count the footer's top edge and the body's
+        // bottom edge as one line: the last row may end one pixel into it.
+        if (yRow + 1 < yBodyLow) {
             break;
         }
         if (!bFirst) {
