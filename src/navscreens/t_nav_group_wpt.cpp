@@ -143,10 +143,7 @@ void vFillPositionRows(const POINT &pt)
 
 void vFooter(U32 u32DateTime)
 {
-    char acTime[32] = {};
-    char acDate[32] = {};
-    T_INFO_vFormatTime(static_cast<time_t>(u32DateTime), TRUE, TRUE, acTime, acDate, nullptr);
-    std::snprintf(s_acFooter, sizeof s_acFooter, "%s: %s %s", U_LANG_pcText(Created), acTime, acDate);
+    T_NAV_GROUP_vFormatCreatedLine(u32DateTime, s_acFooter, sizeof s_acFooter);
     s_tWaypointWindow.parent.ppStrFooter = s_acFooter;
 }
 
