@@ -442,6 +442,43 @@ TEST_F(RouteDialogTest, TheChartsEditRouteOpensOverAnyViewAndClosesTheWindowAfte
     EXPECT_FALSE(Key(KEYBIT_EXIT)) << "the keys went back with the dialog";
 }
 
+// The keyboard keeps every registration: the chart's edits take the keys
+// only when the window does not hold them already.
+TEST_F(RouteDialogTest, TheChartsEditsRegisterTheKeysOnlyOverASleepingWindow)
+{
+    struct Case {
+        const char *pcName;
+        BOOLEAN (*pfnOpen)(const Tree &);
+    };
+    const Case aCases[] = {
+        {"route", [](const Tree &tr) { return T_NAV_bScreenEditRoute(NAV_u16RouteIndex(tr.u16Route)); }},
+        {"waypoint", [](const Tree &tr) { return T_NAV_bScreenEditWaypoint(tr.u16Solo); }},
+    };
+    auto Registrations = [] {
+        int n = 0;
+        for (const auto &m : shell_test::Drain(M_KEYB)) {
+            n += m.eCmd == CMD_ID_REGISTER_FOR_KEYS ? 1 : 0;
+        }
+        return n;
+    };
+    shell_test::Publish("TKBD", M_KEYB);
+    for (const Case &c : aCases) {
+        SCOPED_TRACE(c.pcName);
+        T_NAV_GROUP_vSetup();
+        (void)Registrations();
+        ASSERT_TRUE(c.pfnOpen(t));
+        EXPECT_EQ(Registrations(), 0) << "the window holds the keys already";
+        Key(KEYBIT_EXIT);
+        T_NAV_GROUP_vShutdown();
+        (void)Registrations();
+        ASSERT_TRUE(c.pfnOpen(t));
+        EXPECT_EQ(Registrations(), 2) << "the keys but the cursor, and the cursor";
+        Key(KEYBIT_EXIT);
+        EXPECT_EQ(S.eInputState, STATE_SLEEP);
+    }
+    shell_test::Unpublish("TKBD");
+}
+
 // ---- Reviewed pictures (tests/navscreens/png; regenerate with
 // CORVEL_REGENERATE_PNG=1 ctest -L nav-dialogs from the build folder, then
 // look at every picture before committing).
