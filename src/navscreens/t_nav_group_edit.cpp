@@ -614,7 +614,8 @@ const char s_acNarrowNameMask[] = "CCCCCCCCCCCCCCCCCCC";
 const char s_acWideNameMask[] = "UUUUUUUUUUUUUUUUUUU";
 
 // Appends text to a line being built: 8-bit, or 16-bit big-endian with the
-// 8-bit source widened; two bytes always stay for the terminator.
+// 8-bit source widened; room always stays for the terminator (two bytes in
+// 16-bit text).
 void vAppend(char *pcOut, U32 u32Bytes, U32 *pu32At, const char *pcText, bool bSourceWide, bool bWideOut)
 {
     const U32 u32Unit = bWideOut ? 2U : 1U;
@@ -622,7 +623,7 @@ void vAppend(char *pcOut, U32 u32Bytes, U32 *pu32At, const char *pcText, bool bS
         const U16 u16 = bSourceWide ? static_cast<U16>((static_cast<U8>(pcText[2 * i]) << 8) |
                                                        static_cast<U8>(pcText[2 * i + 1]))
                                     : static_cast<U8>(pcText[i]);
-        if (u16 == 0 || *pu32At + u32Unit + 2 > u32Bytes) {
+        if (u16 == 0 || *pu32At + 2 * u32Unit > u32Bytes) {
             return;
         }
         if (bWideOut) {

@@ -1,5 +1,6 @@
 // The route, track and group dialogs: default names, the refusals, the
 // copies, the edits written back and the discard of a new group or route.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "nav_window_fixture.h"
 #include "shell_hooks.h"
 #include "shell_test_support.h"
+#include "t_nav.h"
 #include "t_nav_group_edit.h"
 #include "t_nav_nvram_movinand.h"
 #include "t_nav_screen_hooks.h"
@@ -268,6 +270,58 @@ TEST_F(RouteDialogTest, ABlankNameSavesNothing)
         EXPECT_TRUE(i == NAV_u16RouteIndex(t.u16Route) || (p->nCount == 0 && p->u32DateTime == 0)) << i;
     }
 }
+
+TEST_F(RouteDialogTest, ARouteInUseIsEditedOnlyFromTheChart)
+{
+    T_NAV_vTravelSavedRoute(NAV_u16RouteIndex(t.u16Route), 0, FALSE);
+    ASSERT_TRUE(T_NAV_bIsRouteActive(NAV_u16RouteIndex(t.u16Route)));
+    HighlightRowOf(t.u16Route);
+    (void)TakeClicks();
+    (void)Errors();
+    T_NAV_GROUP_vEditRoute(0);
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_EQ(TakeClicks().bad, 1);
+    EXPECT_EQ(Errors(), std::vector<std::string>{"The selected data is in use and cannot be edited"});
+    EXPECT_TRUE(T_NAV_bScreenEditRoute(NAV_u16RouteIndex(t.u16Route)));
+    EXPECT_NE(Dialog(), nullptr);
+}
+
+// ---- Name texts: trailing blanks go, the first character stays, in both
+// text forms.
+struct NameCase {
+    const char *pcName;
+    bool bWide;
+    std::string sRow;  // the row's bytes
+    std::string sWant; // the stored name's bytes up to its terminator
+};
+
+class NameTextTest : public testing::TestWithParam<NameCase> {
+protected:
+    void TearDown() override { shell_test::SetLanguage(LANGUAGE_ENGLISH); }
+};
+
+TEST_P(NameTextTest, TakenFromTheRow)
+{
+    const NameCase &c = GetParam();
+    shell_test::SetLanguage(c.bWide ? LANGUAGE_ENGLISH_UNICODE : LANGUAGE_ENGLISH);
+    char acRow[24] = {};
+    std::memcpy(acRow, c.sRow.data(), c.sRow.size());
+    char acOut[NAV_WAYPOINT_NAME_BYTES];
+    std::memset(acOut, 'x', sizeof acOut);
+    T_NAV_GROUP_vTakeNameText(acRow, c.bWide ? TRUE : FALSE, acOut, sizeof acOut);
+    const size_t n = std::min(c.sWant.size() + 2, sizeof acOut);
+    EXPECT_EQ(std::string(acOut, n), (c.sWant + std::string(2, '\0')).substr(0, n));
+    EXPECT_EQ(T_NAV_GROUP_bNameIsBlank(acOut) != FALSE, c.sWant == (c.bWide ? std::string("\0 ", 2) : " "));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NameTextTest,
+    testing::Values(NameCase{"TrailingBlanks", false, "RT9   ", "RT9"}, NameCase{"BlanksOnly", false, "   ", " "},
+                    NameCase{"InnerBlankKept", false, "A B ", "A B"},
+                    NameCase{"CutToTheStoredLength", false, "ABCDEFGHIJKLMNOP", "ABCDEFGHIJK"},
+                    NameCase{"WideTrailingBlanks", true, std::string("\0G\0P\0 \0 ", 8), std::string("\0G\0P", 4)},
+                    NameCase{"WideBlanksOnly", true, std::string("\0 \0 ", 4), std::string("\0 ", 2)}),
+    [](const testing::TestParamInfo<NameCase> &i) { return std::string(i.param.pcName); });
 
 // ---- Copies and edits.
 
