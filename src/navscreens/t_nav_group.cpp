@@ -643,6 +643,8 @@ const NAV_SCREEN_HOOKS s_tHooks = {
     T_NAV_GROUP_vCheckWaypointInVisibleGroup,
     T_NAV_GROUP_bCheckWaypointIsInVisibleGroup,
     T_NAV_GROUP_vSetWaypointVisible,
+    T_NAV_GROUP_pGetDefaultRouteName,
+    T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup,
 };
 
 // The window is part of the program as soon as this library is linked in:

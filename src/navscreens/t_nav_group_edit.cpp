@@ -6,7 +6,9 @@
 // "Save Changes?" come through the window's confirmation relay.
 #include "t_nav_group_edit.h"
 
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "g_box.h"
 #include "g_fonts.h"
@@ -19,7 +21,12 @@
 #include "lang_text.h"
 #include "l_mutex.h"
 #include "shell_hooks.h"
+#include "t_info.h"
 #include "t_messagebox.h"
+#include "t_nav.h"
+#include "t_nav_alarm.h"
+#include "t_nav_group_data.h"
+#include "t_nav_twr.h"
 #include "u_dialog.h"
 #include "u_wstring.h"
 
@@ -597,4 +604,213 @@ void T_NAV_GROUP_vOpenEditWindow(POPUP_EDIT_WINDOW *pW, const char *const *ppTit
     T_NAV_GROUP_vClosePopups();
     pW->parent.bActive = TRUE;
     S.pPopupWindow = &pW->parent;
+}
+
+// ---- Helpers of the dialogs' name rows and footers.
+
+namespace {
+
+const char s_acNarrowNameMask[] = "CCCCCCCCCCCCCCCCCCC";
+const char s_acWideNameMask[] = "UUUUUUUUUUUUUUUUUUU";
+
+// Appends text to a line being built: 8-bit, or 16-bit big-endian with the
+// 8-bit source widened; room always stays for the terminator (two bytes in
+// 16-bit text).
+void vAppend(char *pcOut, U32 u32Bytes, U32 *pu32At, const char *pcText, bool bSourceWide, bool bWideOut)
+{
+    const U32 u32Unit = bWideOut ? 2U : 1U;
+    for (U32 i = 0;; ++i) {
+        const U16 u16 = bSourceWide ? static_cast<U16>((static_cast<U8>(pcText[2 * i]) << 8) |
+                                                       static_cast<U8>(pcText[2 * i + 1]))
+                                    : static_cast<U8>(pcText[i]);
+        if (u16 == 0 || *pu32At + 2 * u32Unit > u32Bytes) {
+            return;
+        }
+        if (bWideOut) {
+            pcOut[*pu32At] = static_cast<char>(u16 >> 8);
+            pcOut[*pu32At + 1] = static_cast<char>(u16 & 0xFF);
+        } else {
+            pcOut[*pu32At] = static_cast<char>(u16);
+        }
+        *pu32At += u32Unit;
+    }
+}
+
+} // namespace
+
+void T_NAV_GROUP_vSetNameRow(EDIT_FIELD *pField, U16 u16NarrowLen, U16 u16WideLen)
+{
+    static_assert(sizeof s_acNarrowNameMask == sizeof s_acWideNameMask);
+    const U16 u16Max = static_cast<U16>(sizeof s_acNarrowNameMask - 1);
+    if (bWide()) {
+        pField->type = EDIT_TYPE_CHAR_U;
+        pField->string_len = u16WideLen < u16Max ? u16WideLen : u16Max;
+        pField->candidate_mask = s_acWideNameMask + (u16Max - pField->string_len);
+    } else {
+        pField->type = EDIT_TYPE_CHAR;
+        pField->string_len = u16NarrowLen < u16Max ? u16NarrowLen : u16Max;
+        pField->candidate_mask = s_acNarrowNameMask + (u16Max - pField->string_len);
+    }
+}
+
+void T_NAV_GROUP_vTakeNameText(const char *pcRow, BOOLEAN bWideRow, char *pcOut, U32 u32Bytes)
+{
+    std::memset(pcOut, 0, u32Bytes);
+    const bool bWideOut = bWide();
+    U32 u32At = 0;
+    vAppend(pcOut, u32Bytes, &u32At, pcRow, bWideRow != FALSE, bWideOut);
+    const U32 u32Unit = bWideOut ? 2U : 1U;
+    // The first character always stays: a row of blanks leaves one blank.
+    while (u32At > u32Unit) {
+        const U32 u32Last = u32At - u32Unit;
+        const bool bBlank = bWideOut ? (pcOut[u32Last] == 0 && pcOut[u32Last + 1] == ' ') : pcOut[u32Last] == ' ';
+        if (!bBlank) {
+            break;
+        }
+        pcOut[u32Last] = 0;
+        if (bWideOut) {
+            pcOut[u32Last + 1] = 0;
+        }
+        u32At = u32Last;
+    }
+}
+
+BOOLEAN T_NAV_GROUP_bNameIsBlank(const char *pcName)
+{
+    if (bWide()) {
+        return (pcName[0] == 0 && pcName[1] == ' ' && pcName[2] == 0 && pcName[3] == 0) ? TRUE : FALSE;
+    }
+    return (pcName[0] == ' ' && pcName[1] == 0) ? TRUE : FALSE;
+}
+
+void T_NAV_GROUP_vFormatCreatedLine(U32 u32DateTime, char *pcOut, U32 u32Bytes)
+{
+    // T_INFO_vFormatTime writes 16-bit texts in a 16-bit language: room for
+    // twice the 8-bit forms.
+    char acTime[64] = {};
+    char acDate[64] = {};
+    T_INFO_vFormatTime(static_cast<time_t>(u32DateTime), TRUE, TRUE, acTime, acDate, nullptr);
+    std::memset(pcOut, 0, u32Bytes);
+    const bool bWideOut = bWide();
+    U32 u32At = 0;
+    vAppend(pcOut, u32Bytes, &u32At, U_LANG_pcText(Created), bWideOut, bWideOut);
+    vAppend(pcOut, u32Bytes, &u32At, ": ", false, bWideOut);
+    vAppend(pcOut, u32Bytes, &u32At, acTime, bWideOut, bWideOut);
+    vAppend(pcOut, u32Bytes, &u32At, " ", false, bWideOut);
+    vAppend(pcOut, u32Bytes, &u32At, acDate, bWideOut, bWideOut);
+}
+
+void T_NAV_GROUP_vFormatCountLine(U32 u32Count, const char *const *ppText, char *pcOut, U32 u32Bytes)
+{
+    char acCount[16];
+    std::snprintf(acCount, sizeof acCount, "%u ", static_cast<unsigned>(u32Count));
+    std::memset(pcOut, 0, u32Bytes);
+    const bool bWideOut = bWide();
+    U32 u32At = 0;
+    vAppend(pcOut, u32Bytes, &u32At, acCount, false, bWideOut);
+    vAppend(pcOut, u32Bytes, &u32At, U_LANG_pcText(ppText), bWideOut, bWideOut);
+}
+
+void T_NAV_GROUP_vOpenEditWindowOverView(POPUP_EDIT_WINDOW *pW, const char *const *ppTitle, S32 nWidth, S32 nHeight)
+{
+    T_NAV_GROUP_vLockState();
+    const bool bKeysHeld = S.eInputState != STATE_SLEEP;
+    T_NAV_GROUP_vOpenEditWindow(pW, ppTitle, nWidth, nHeight);
+    S.eInputState = STATE_ITEM_LIST;
+    S.eMode = MODE_WAYPOINTSETTINGS;
+    T_NAV_GROUP_vUnlockState();
+    if (!bKeysHeld) {
+        T_NAV_GROUP_vRegisterDialog(T_NAV_GROUP_vWaypointSettingsRender);
+    }
+}
+
+// ---- "Exit and Discard?": the undo of a group's or route's edits.
+
+namespace {
+
+void vDiscardGroupEdits(void)
+{
+    for (U32 i = S.u32GroupEditUndoListCount; i > 0; --i) {
+        const U32 u32Entry = S.au32GroupEditUndoList[i - 1];
+        const U16 u16Item = static_cast<U16>(u32Entry & 0xFFFF);
+        if ((u32Entry & 0x80000000U) != 0) {
+            (void)T_NAV_GROUP_DATA_bAddLink(S.u16CurrentEditGroupID, u16Item);
+        } else {
+            (void)T_NAV_GROUP_DATA_bRemoveLink(S.u16CurrentEditGroupID, u16Item);
+        }
+    }
+    S.u32GroupEditUndoListCount = 0;
+    const U16 u16Created = E.u16GroupIndexBackupForDelete;
+    if (u16Created != NAV_UID_NONE) {
+        if (u16Created == T_NAV_GROUP_DATA_nGetDefaultGroup()) {
+            const U16 u16Root = T_NAV_GROUP_DATA_nGetRootGroup();
+            T_NAV_vSetNavUINoteWithTimeout(Delete_Default_Group, nullptr, 2, FALSE);
+            (void)T_NAV_GROUP_DATA_bSetDefaultGroup(u16Root);
+            (void)H_DATABASE_bUpdateValueU32(FCID("SNDG"), u16Root, P_NORMAL);
+        }
+        // Unlinked only: the collection at the window's exit deletes the
+        // group, as it does every item no group holds.
+        const GROUP_SLOT *pSlot = T_NAV_pGetGroupSlot(u16Created);
+        const U16 u16Parent = pSlot != nullptr ? pSlot->header.u16ParentIndex : NAV_UID_NONE;
+        if (u16Parent != NAV_UID_NONE) {
+            (void)T_NAV_GROUP_DATA_bRemoveLink(u16Parent, u16Created);
+        }
+        S.eInputState = STATE_ITEM_LIST;
+        if (S.u16CurrentGroupID == u16Created && NAV_bIsGroupUid(u16Parent)) {
+            S.u16CurrentGroupID = u16Parent;
+            T_NAV_GROUP_vGenerateGroupPath(u16Parent);
+        }
+        T_NAV_GROUP_bEnterDirectory(NAV_UID_NONE);
+        T_NAV_vActivateUpdateHideStatus();
+        E.u16GroupIndexBackupForDelete = NAV_UID_NONE;
+    }
+    T_NAV_GROUP_bEnterDirectory(T_NAV_GROUP_u16HighlightedItem());
+}
+
+void vDiscardRouteEdits(void)
+{
+    const U16 u16Backup = E.u16RouteIndexBackupForEdit;
+    if (NAV_bIsRouteUid(u16Backup)) {
+        ROUTE tRoute = E.tRouteBackupForEdit;
+        (void)T_NAV_bSaveRoute(NAV_u16RouteIndex(u16Backup), &tRoute, FALSE);
+    }
+    const U16 u16Created = E.u16RouteIndexBackupForDelete;
+    if (u16Created != NAV_UID_NONE) {
+        if (E.u16NewAddedItemParentGroupID != NAV_UID_NONE) {
+            (void)T_NAV_GROUP_DATA_bRemoveLink(E.u16NewAddedItemParentGroupID, u16Created);
+        }
+        if (NAV_bIsRouteUid(u16Created)) {
+            (void)T_NAV_bDeleteRoute(NAV_u16RouteIndex(u16Created), FALSE);
+        }
+    }
+    S.eInputState = STATE_ITEM_LIST;
+    if (u16Created != NAV_UID_NONE && S.u16CurrentGroupID == u16Created) {
+        const U16 u16Parent = E.u16NewAddedItemParentGroupID != NAV_UID_NONE ? E.u16NewAddedItemParentGroupID
+                                                                               : S.u16ParentGroupID;
+        S.u16CurrentGroupID = u16Parent;
+        T_NAV_GROUP_vGenerateGroupPath(u16Parent);
+        T_NAV_GROUP_bEnterDirectory(NAV_UID_NONE);
+    } else {
+        T_NAV_GROUP_bEnterDirectory(T_NAV_GROUP_u16HighlightedItem());
+    }
+    E.u16RouteIndexBackupForEdit = NAV_UID_NONE;
+    E.u16RouteIndexBackupForDelete = NAV_UID_NONE;
+    E.u16NewAddedItemParentGroupID = NAV_UID_NONE;
+}
+
+} // namespace
+
+void T_NAV_GROUP_vDiscardChangesConfirm(void)
+{
+    (void)L_MUTEX_LockWait(RES_NAV_DATA);
+    const GROUP_MGR_MODE eMode = S.eMode;
+    if (eMode == MODE_EDIT_GROUP) {
+        vDiscardGroupEdits();
+    } else if (eMode == MODE_EDIT_ROUTE || eMode == MODE_REORDER_WAYPOINT_IN_ROUTE) {
+        vDiscardRouteEdits();
+    }
+    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+    if (eMode == MODE_EDIT_GROUP || eMode == MODE_EDIT_ROUTE || eMode == MODE_REORDER_WAYPOINT_IN_ROUTE) {
+        T_NAV_GROUP_vSwitchToBrowseMode();
+    }
 }

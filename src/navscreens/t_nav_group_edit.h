@@ -57,6 +57,8 @@ struct POPUP_EDIT_WINDOW {
     void *pData;
     U16 u32Index;
     BOOLEAN bOutside;
+    // A second footer line drawn above ppStrFooter; null for one line.
+    const char *pcFooterLine2;
 };
 
 // Engine state the dialogs set.
@@ -67,6 +69,15 @@ struct NAV_EDIT_ENGINE_STATE {
     S32 s32OldGroupCount2Name, s32OldWaypointCount2Name;
     U8 u8SearchbyFlag;
     S16 s16SearchByIconCategorySelection;
+    // What "Exit and Discard?" takes back while a group's or route's
+    // contents are edited: the route as last saved (and its uid), a group
+    // or route created just before (0xFFFF none) and the group the new
+    // route was linked into.
+    ROUTE tRouteBackupForEdit;
+    U16 u16RouteIndexBackupForEdit = NAV_UID_NONE;
+    U16 u16GroupIndexBackupForDelete = NAV_UID_NONE;
+    U16 u16RouteIndexBackupForDelete = NAV_UID_NONE;
+    U16 u16NewAddedItemParentGroupID = NAV_UID_NONE;
 };
 extern NAV_EDIT_ENGINE_STATE g_tNavEdit;
 
@@ -79,6 +90,54 @@ void T_NAV_GROUP_vEditWindowCancelAndExit(void);
 // Fills the window record's engine part and makes it the current popup:
 // the first selectable row current, the window clean, centred by its size.
 void T_NAV_GROUP_vOpenEditWindow(POPUP_EDIT_WINDOW *pWindow, const char *const *ppTitle, S32 nWidth, S32 nHeight);
+
+// Opens a dialog over the current view (the chart's edits) in the waypoint
+// settings mode: the keys and the window's layer are taken only when the
+// window does not hold them already, since the keyboard keeps every
+// registration and the dialog's one release would leave the other behind.
+void T_NAV_GROUP_vOpenEditWindowOverView(POPUP_EDIT_WINDOW *pWindow, const char *const *ppTitle, S32 nWidth,
+                                         S32 nHeight);
+
+// ---- Helpers of the dialogs' name rows and footers.
+// Sets a name row's length and type for the language: 16-bit rows of
+// u16WideLen 'U' positions in a Unicode language, else 8-bit rows of
+// u16NarrowLen 'C' positions.
+void T_NAV_GROUP_vSetNameRow(EDIT_FIELD *pField, U16 u16NarrowLen, U16 u16WideLen);
+// A name row's text into a stored name of u32Bytes: cleared, copied in the
+// row's form (16-bit when bWide), trailing blanks removed down to the
+// second character; a name of blanks only becomes one blank.
+void T_NAV_GROUP_vTakeNameText(const char *pcRow, BOOLEAN bWide, char *pcOut, U32 u32Bytes);
+// TRUE for the name a blank-only row leaves ("no name").
+BOOLEAN T_NAV_GROUP_bNameIsBlank(const char *pcName);
+// "Created: <time> <date>" of a date and time, in the language's text form.
+void T_NAV_GROUP_vFormatCreatedLine(U32 u32DateTime, char *pcOut, U32 u32Bytes);
+// "<count> <text>" (the track dialog's "Trackpoints" line), in the
+// language's text form.
+void T_NAV_GROUP_vFormatCountLine(U32 u32Count, const char *const *ppText, char *pcOut, U32 u32Bytes);
+// Room for the creation line in a 16-bit language.
+inline constexpr U32 NAV_FOOTER_LINE_BYTES = 160;
+
+// ---- Route, track and group dialogs.
+BOOLEAN T_NAV_GROUP_bUpdateEditDataRoute(POPUP_EDIT_WINDOW *pWindow);
+BOOLEAN T_NAV_GROUP_bUpdateSaveAsDataRoute(POPUP_EDIT_WINDOW *pWindow);
+BOOLEAN T_NAV_GROUP_bUpdateEditDataTrack(POPUP_EDIT_WINDOW *pWindow);
+BOOLEAN T_NAV_GROUP_bUpdateEditDataSaveAsTrack(POPUP_EDIT_WINDOW *pWindow);
+BOOLEAN T_NAV_GROUP_bUpdateEditDataGroup(POPUP_EDIT_WINDOW *pWindow);
+void T_NAV_GROUP_vSaveRouteHeader(void *pData, U32 u32Index);
+void T_NAV_GROUP_vSaveAsRouteHeader(void *pData, U32 u32Index);
+void T_NAV_GROUP_vSaveTrack(void *pData, U32 u32Index);
+void T_NAV_GROUP_vDoSaveAsTrack(void *pData, U32 u32Index);
+void T_NAV_GROUP_vSaveGroupHeader(void *pData, U32 u32Index);
+void T_NAV_GROUP_vEditTrackStyleChange(POPUP_EDIT_WINDOW *pWindow);
+void T_NAV_GROUP_vUpdateGroupNameCounter(void);
+
+// The working record of "Edit Track".
+struct TRACK_INFO {
+    TRACK_HEADER_V3 trackHeader;
+    U8 u8TrackVisible; // 0 hidden, 1 visible
+    U8 u8TrackStyle;   // TRACK_STYLE 0-3
+    U8 u8TrackColor;   // the store's colour number
+};
 
 // The 8-bit character alphabet of the current language for name rows.
 // The navigation edit dialogs own the per-language tables; until they are

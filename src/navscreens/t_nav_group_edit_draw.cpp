@@ -127,8 +127,63 @@ const char *pcPanelTitle(const POPUP_WINDOW *p, const EDIT_FIELD &f)
         if (bTitleIs(p, "Edit Waypoint") || bTitleIs(p, "Create New Waypoint") || bTitleIs(p, "Save as Waypoint")) {
             return U_LANG_pcText(Edit_Waypoint_Name);
         }
+        if (bTitleIs(p, "Edit Track") || bTitleIs(p, "Save as Track")) {
+            return U_LANG_pcText(Edit_Track_Name);
+        }
+        if (bTitleIs(p, "Edit Group") || bTitleIs(p, "Create New Group")) {
+            return U_LANG_pcText(Edit_Group_Name);
+        }
+        if (bTitleIs(p, "Edit Route") || bTitleIs(p, "New Route") || bTitleIs(p, "Save as Route")) {
+            return U_LANG_pcText(Edit_Route_Name);
+        }
     }
     return U_LANG_pcText(Edit_Unknown);
+}
+
+// A text value, widened in a buffer of its own in a 16-bit language (an
+// 8-bit row's text stays as the dialog keeps it).
+void vValueText(const Pen &pen, const EDIT_FIELD &f, S32 x, S32 y)
+{
+    if (!U_WSTRING_bIsUnicodeLanguage()) {
+        pen.Text(x, y, false, 35, f.value_string);
+        return;
+    }
+    char acWide[2 * 32 + 2] = {};
+    U_WSTRING_vAscii2Unicode(acWide, f.value_string, sizeof acWide - 2, FALSE);
+    pen.Text(x, y, false, 35, acWide);
+}
+
+const ICON *const s_apTrackColor[] = {
+    &OV_Zanto_Track_Color_Black,      &OV_Zanto_Track_Color_Dark_Red, &OV_Zanto_Track_Color_Light_Green,
+    &OV_Zanto_Track_Color_Beige,      &OV_Zanto_Track_Color_Navy,     &OV_Zanto_Track_Color_Maroon,
+    &OV_Zanto_Track_Color_Light_Blue, &OV_Zanto_Track_Color_Gray,     &OV_Zanto_Track_Color_Dark_Gray,
+    &OV_Zanto_Track_Color_Red,        &OV_Zanto_Track_Color_Lime,     &OV_Zanto_Track_Color_Yellow,
+    &OV_Zanto_Track_Color_Bright_Blue, &OV_Zanto_Track_Color_Magenta, &OV_Zanto_Track_Color_Teal,
+    &OV_Zanto_Track_Color_White,
+};
+const ICON *const s_apTrackStyle[] = {&OV_Zanto_Track_Style_Dot_Large, &OV_Zanto_Track_Style_Dot_Small,
+                                      &OV_Zanto_Track_Style_Line_Small, &OV_Zanto_Track_Style_Line_Large};
+
+// The colour (a swatch on its tray) or the style of a track row: right-aligned
+// 11 pixels in, or centred between the selection arrows on the current row.
+void vTrackLook(const Pen &pen, const EDIT_FIELD &f, S32 x, S32 yMid, S32 w)
+{
+    const U8 u8 = static_cast<U8>(f.value_string[0]);
+    const bool bColour = f.type == EDIT_TYPE_COLOR;
+    const ICON *pBack = bColour ? &OV_Zanto_Track_Color_Tray : s_apTrackStyle[u8 & 3];
+    const ICON *pSwatch = u8 < sizeof s_apTrackColor / sizeof s_apTrackColor[0] ? s_apTrackColor[u8] : s_apTrackColor[0];
+    const S32 s32W = IconW(*pBack);
+    const bool bCurrent = f.highlight >= 0;
+    const S32 xVal = bCurrent ? x + (w - s32W) / 2 : x + w - 11 - s32W;
+    pen.Icon(pBack, xVal, yMid - IconH(*pBack) / 2);
+    if (bColour) {
+        pen.Icon(pSwatch, xVal + (s32W - IconW(*pSwatch)) / 2, yMid - IconH(*pSwatch) / 2);
+    }
+    if (bCurrent) {
+        const S32 yArrow = yMid - IconH(OV_Zanto_Selection_Arrow_Left) / 2;
+        pen.Icon(&OV_Zanto_Selection_Arrow_Left, xVal - 4 - IconW(OV_Zanto_Selection_Arrow_Left), yArrow);
+        pen.Icon(&OV_Zanto_Selection_Arrow_Right, xVal + s32W + 4, yArrow);
+    }
 }
 
 void vValue(const Pen &pen, const POPUP_EDIT_WINDOW *pW, const EDIT_FIELD &f, S32 x, S32 y, S32 w)
@@ -145,8 +200,12 @@ void vValue(const Pen &pen, const POPUP_EDIT_WINDOW *pW, const EDIT_FIELD &f, S3
     case EDIT_TYPE_MIXED_CHAR:
         if ((bLabelIs(f, Info_Name) && !bSearchNameRow(&pW->parent, f)) || bLabelIs(f, Latitude) ||
             bLabelIs(f, Longitude)) {
-            pen.Text(x + 10, yMid - 6, false, 35, f.value_string);
+            vValueText(pen, f, x + 10, yMid - 6);
         }
+        break;
+    case EDIT_TYPE_COLOR:
+    case EDIT_TYPE_TRACKSTYLE:
+        vTrackLook(pen, f, x, yMid, w);
         break;
     case EDIT_TYPE_STRING_LIST: {
         const auto *pList = static_cast<const char *const *const *>(f.pDisplayList);
@@ -268,11 +327,17 @@ void T_NAV_GROUP_vEditWindowDraw(POPUP_WINDOW *pPopup, BITMAP *pBmp)
         pen.Text(x + 10, yTop - TITLE_H + 12, true, 35, U_LANG_pcText(pPopup->strTitle));
     }
     // Footer.
+    // The first line lowest, a second one above it.
     S32 s32FooterH = 0;
-    if (pPopup->ppStrFooter != nullptr && pPopup->ppStrFooter[0] != 0) {
-        s32FooterH = FOOTER_LINE_H + 1;
+    const char *pcFoot = pPopup->ppStrFooter;
+    if (pcFoot != nullptr && (pcFoot[0] != 0 || (U_WSTRING_bIsUnicodeLanguage() && pcFoot[1] != 0))) {
+        const bool bSecond = pW->pcFooterLine2 != nullptr;
+        s32FooterH = FOOTER_LINE_H * (bSecond ? 2 : 1) + 1;
         pen.Bar(x, y0, w, s32FooterH);
         pen.Text(x + 10, y0 + 13, false, 35, pPopup->ppStrFooter);
+        if (bSecond) {
+            pen.Text(x + 10, y0 + 13 + FOOTER_LINE_H, false, 35, pW->pcFooterLine2);
+        }
     }
     // Body.
     const S32 yBodyLow = y0 + s32FooterH;
@@ -286,7 +351,9 @@ void T_NAV_GROUP_vEditWindowDraw(POPUP_WINDOW *pPopup, BITMAP *pBmp)
         if (f->bInactive) {
             continue;
         }
-        if (yRow < yBodyLow) {
+        // The dialogs' heights count the footer's top edge and the body's
+        // bottom edge as one line: the last row may end one pixel into it.
+        if (yRow + 1 < yBodyLow) {
             break;
         }
         if (!bFirst) {

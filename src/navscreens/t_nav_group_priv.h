@@ -326,20 +326,6 @@ void T_NAV_GROUP_vEditWaypointSettingsDiag(void);
 // Menu entries of later screens: each gives the bad click until it lands.
 // One list per screen, so each goes with its screen.
 
-// Route, track and group dialogs.
-#define NAV_GROUP_LATER_DIALOGS(X) \
-    X(T_NAV_GROUP_vNewGroup) \
-    X(T_NAV_GROUP_vNewRoute) \
-    X(T_NAV_GROUP_vEditGroup) \
-    X(T_NAV_GROUP_vEditRoute) \
-    X(T_NAV_GROUP_vSaveAsRoute) \
-    X(T_NAV_GROUP_vEditTrack) \
-    X(T_NAV_GROUP_vSaveAsTrack)
-
-
-#define NAV_GROUP_DECLARE_ACTION(name) void name(U32);
-NAV_GROUP_LATER_DIALOGS(NAV_GROUP_DECLARE_ACTION)
-
 // ---- Multi-selection, clipboard and paste.
 // Starting a selection (the entries of "Select Multiple and . . .").
 void T_NAV_GROUP_vSelectMultipleAndDelete(U32);
@@ -537,14 +523,9 @@ void T_NAV_GROUP_vRouteInfo(U32);
 // place up (u32Up 1) or down (0) in the store's record (memory only until
 // the edit is saved) and refreshes the list.
 void T_NAV_GROUP_vRouteEditChangeWaypointOrder(U16 u16ListIndex, U32 u32Up);
-// The route as it was before an Add/Remove or Reorder edit of it began, and
-// its uid (0xFFFF: none): what "Exit and Discard?" writes back. Changed
-// under RES_NAV_DATA.
-struct NAV_ROUTE_EDIT_BACKUP {
-    ROUTE tRoute;
-    U16 u16Uid;
-};
-extern NAV_ROUTE_EDIT_BACKUP g_tRouteBackupForEdit;
+// The route as it was before an Add/Remove or Reorder edit of it began is
+// kept in the edit engine's state (g_tNavEdit): what "Exit and Discard?"
+// writes back.
 
 // The route information popup: the route's waypoints with the bearing and
 // distance of every leg. Kept under RES_NAV_DATA (the key path and the
@@ -565,3 +546,16 @@ struct NAV_ROUTE_INFO_STATE {
 extern NAV_ROUTE_INFO_STATE g_tNavRouteInfo;
 void T_NAV_GROUP_vRouteInfoWindowDraw(POPUP_WINDOW *pPopup, BITMAP *pBitmap);
 BOOLEAN T_NAV_GROUP_vRouteInfoHandleKeys(POPUP_WINDOW *pPopup, const MSG_KEY_CHANGE *pKey);
+
+// Route, track and group dialogs (menu actions).
+void T_NAV_GROUP_vNewGroup(U32);
+void T_NAV_GROUP_vNewRoute(U32);
+void T_NAV_GROUP_vEditGroup(U32);
+void T_NAV_GROUP_vEditRoute(U32);
+void T_NAV_GROUP_vSaveAsRoute(U32);
+void T_NAV_GROUP_vEditTrack(U32);
+void T_NAV_GROUP_vSaveAsTrack(U32);
+// "Edit Route" for a route of the chart, over any view; FALSE when refused.
+BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup(U16 u16Index);
+// The next route's default name, or null when no route slot is free.
+char *T_NAV_GROUP_pGetDefaultRouteName(void);

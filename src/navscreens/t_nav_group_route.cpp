@@ -16,9 +16,8 @@
 #include "t_nav.h"
 #include "t_nav_alarm.h"
 #include "t_nav_group_data.h"
+#include "t_nav_group_edit.h"
 #include "t_nav_twr.h"
-
-NAV_ROUTE_EDIT_BACKUP g_tRouteBackupForEdit = {ROUTE{}, NAV_UID_NONE};
 
 namespace {
 
@@ -53,8 +52,8 @@ void vBackupRoute(U16 u16Route)
 {
     const U16 u16Index = NAV_u16RouteIndex(u16Route);
     (void)T_NAV_bStoreOldRoute(u16Index);
-    T_NAV_vCopyRoute(u16Index, &g_tRouteBackupForEdit.tRoute);
-    g_tRouteBackupForEdit.u16Uid = u16Route;
+    T_NAV_vCopyRoute(u16Index, &g_tNavEdit.tRouteBackupForEdit);
+    g_tNavEdit.u16RouteIndexBackupForEdit = u16Route;
 }
 
 const ROUTE *pExistingRoute(U16 u16Uid)

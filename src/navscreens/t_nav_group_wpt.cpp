@@ -145,10 +145,7 @@ void vFillPositionRows(const POINT &pt)
 
 void vFooter(U32 u32DateTime)
 {
-    char acTime[32] = {};
-    char acDate[32] = {};
-    T_INFO_vFormatTime(static_cast<time_t>(u32DateTime), TRUE, TRUE, acTime, acDate, nullptr);
-    std::snprintf(s_acFooter, sizeof s_acFooter, "%s: %s %s", U_LANG_pcText(Created), acTime, acDate);
+    T_NAV_GROUP_vFormatCreatedLine(u32DateTime, s_acFooter, sizeof s_acFooter);
     s_tWaypointWindow.parent.ppStrFooter = s_acFooter;
 }
 
@@ -355,6 +352,9 @@ void T_NAV_GROUP_vEditWaypoint(U32)
 BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(U32 u32Slot)
 {
     T_NAV_GROUP_vLockState();
+    // The keyboard keeps every registration: a window that holds the keys
+    // already must not take them twice, or its one release leaves one behind.
+    const bool bKeysHeld = S.eInputState != STATE_SLEEP;
     const bool bOpened = u32Slot < NAV_WAYPOINT_SLOTS && bFillEditDialog(static_cast<U16>(u32Slot));
     if (bOpened) {
         // Taken from the text: the chart's position is only as fine as its format.
@@ -369,7 +369,9 @@ BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(U32 u32Slot)
     if (!bOpened) {
         return FALSE;
     }
-    T_NAV_GROUP_vRegisterDialog(T_NAV_GROUP_vWaypointSettingsRender);
+    if (!bKeysHeld) {
+        T_NAV_GROUP_vRegisterDialog(T_NAV_GROUP_vWaypointSettingsRender);
+    }
     T_NAV_GROUP_vClick(TRUE);
     return TRUE;
 }

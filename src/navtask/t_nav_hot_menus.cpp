@@ -139,7 +139,7 @@ void vUnregisterOnPanes(const NAV_PANE *pPanes, U32 u32Count, MENU_TEXT pName)
 void vEditRoute(S32 s32Route)
 {
     if (s32Route >= 0 && s32Route < static_cast<S32>(NAV_ROUTE_SLOTS) &&
-        T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup(static_cast<U16>(s32Route))) {
+        T_NAV_bScreenEditRoute(static_cast<U16>(s32Route))) {
         vGoodClick();
     } else {
         vBadClick();

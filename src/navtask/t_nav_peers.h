@@ -20,7 +20,6 @@ void T_NAV_vFormatUtcDateTime(U32 u32DateTime, char *pcDate, char *pcTime);
 // ---- Navigation data screens.
 BOOLEAN T_NAV_EDIT_bHandleKeys(const MSG_KEY_CHANGE *pKey);
 void T_NAV_EDIT_vReset(U32 u32Priority);
-char *T_NAV_GROUP_pGetDefaultRouteName(void);
 typedef void (*NAV_POINT_CHOSEN)(ST_POINT_TYPE_INDEX *pPoint);
 BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(NAV_POINT_CHOSEN pfnChosen, BOOLEAN bConfirm, const char *pcTitle,
                                         BOOLEAN bNetworked, BOOLEAN bRouteEnds, BOOLEAN bFlyOut);
@@ -48,7 +47,6 @@ void T_NAV_vAisTargetList(void);
 
 // ---- Dialogs of the navigation data screens the express menus open; each
 // returns FALSE when it did not open.
-BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup(U16 u16Index);
 typedef void (*NAV_WAYPOINT_CHOSEN)(U32 u32Slot);
 BOOLEAN T_NAV_EDIT_bSelectWaypointSetup(NAV_WAYPOINT_CHOSEN pfnChosen, BOOLEAN bConfirm, const char *pcTitle,
                                         BOOLEAN bNetworked);

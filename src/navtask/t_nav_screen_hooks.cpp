@@ -2,8 +2,11 @@
 #include "t_nav_screen_hooks.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstring>
 
 #include "t_nav_group_data.h"
+#include "t_nav_twr.h"
 
 namespace {
 std::atomic<const NAV_SCREEN_HOOKS *> s_pHooks{nullptr};
@@ -129,4 +132,34 @@ void T_NAV_vScreenSetWaypointVisible(S32 s32Slot)
     if (p != nullptr && p->pfnSetWaypointVisible != nullptr) {
         p->pfnSetWaypointVisible(s32Slot);
     }
+}
+
+char *T_NAV_pcScreenDefaultRouteName(void)
+{
+    const NAV_SCREEN_HOOKS *p = s_pHooks.load();
+    if (p != nullptr && p->pfnDefaultRouteName != nullptr) {
+        return p->pfnDefaultRouteName();
+    }
+    static char s_acName[8];
+    for (U32 u32Number = 1; u32Number < 1000; u32Number++) {
+        std::snprintf(s_acName, sizeof s_acName, "RT%03u", static_cast<unsigned>(u32Number));
+        BOOLEAN bUsed = FALSE;
+        for (U32 i = 0; i < NAV_ROUTE_SLOTS && !bUsed; i++) {
+            const ROUTE *pRoute = T_NAV_pGetRoute(i);
+            bUsed = (pRoute != nullptr && pRoute->nCount != 0 &&
+                     std::strncmp(pRoute->sName, s_acName, sizeof pRoute->sName) == 0)
+                        ? TRUE
+                        : FALSE;
+        }
+        if (!bUsed) {
+            return s_acName;
+        }
+    }
+    return nullptr;
+}
+
+BOOLEAN T_NAV_bScreenEditRoute(U16 u16Index)
+{
+    const NAV_SCREEN_HOOKS *p = s_pHooks.load();
+    return (p != nullptr && p->pfnEditRoute != nullptr) ? p->pfnEditRoute(u16Index) : FALSE;
 }

@@ -35,6 +35,11 @@ typedef struct tag_NAV_SCREEN_HOOKS {
     void (*pfnCheckWaypointInVisibleGroup)(void);
     BOOLEAN (*pfnCheckWaypointIsInVisibleGroup)(U32 u32Slot);
     void (*pfnSetWaypointVisible)(S32 s32Slot);
+    // Route dialogs: the default name of the next route (null when no route
+    // slot is free), and "Edit Route" for a route of the chart (FALSE when
+    // refused).
+    char *(*pfnDefaultRouteName)(void);
+    BOOLEAN (*pfnEditRoute)(U16 u16Index);
 } NAV_SCREEN_HOOKS;
 
 // Installs the screens' table (static data that lives to the end; null
@@ -63,3 +68,7 @@ void T_NAV_vScreenSelectIconForVesselMark(void);
 void T_NAV_vScreenCheckWaypointInVisibleGroup(void);
 BOOLEAN T_NAV_bScreenCheckWaypointIsInVisibleGroup(U32 u32Slot);
 void T_NAV_vScreenSetWaypointVisible(S32 s32Slot);
+// The next saved route's name; without the screens the first "RTnnn" no
+// stored route carries (null when every number is taken).
+char *T_NAV_pcScreenDefaultRouteName(void);
+BOOLEAN T_NAV_bScreenEditRoute(U16 u16Index);

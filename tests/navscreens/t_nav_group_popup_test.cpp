@@ -174,7 +174,7 @@ TEST_F(NavPopupTest, EntriesOfLaterScreensGiveTheBadClick)
 {
     Open();
     OpenItemMenu(t.u16Route);
-    ChooseMenuEntry({"Edit"});
+    ChooseMenuEntry({"Add/Remove"});
     EXPECT_EQ(OpenMenu(), NAV_MENU_COUNT);
     const Clicks c = TakeClicks();
     EXPECT_EQ(c.bad, 1);

@@ -15,6 +15,7 @@
 #include "lang_text.h"
 #include "nav_window_fixture.h"
 #include "nv_conv.h"
+#include "t_nav_group_edit.h"
 #include "shell_hooks.h"
 #include "shell_test_support.h"
 #include "t_nav.h"
@@ -355,9 +356,9 @@ TEST_P(NavReorderTest, MovesTheWaypointInMemoryOnly)
     EXPECT_EQ(S.u16FirstShowItemIndexInList + S.u16HighlightIndex, c.u16Highlight);
     EXPECT_EQ(OnFile(u16Route), vBefore) << "written only when the edit is saved";
     // The route as it was is kept for "Exit and Discard?".
-    EXPECT_EQ(g_tRouteBackupForEdit.u16Uid, u16Route);
-    EXPECT_EQ(std::vector<U16>(g_tRouteBackupForEdit.tRoute.anWaypoint,
-                               g_tRouteBackupForEdit.tRoute.anWaypoint + g_tRouteBackupForEdit.tRoute.nCount),
+    EXPECT_EQ(g_tNavEdit.u16RouteIndexBackupForEdit, u16Route);
+    EXPECT_EQ(std::vector<U16>(g_tNavEdit.tRouteBackupForEdit.anWaypoint,
+                               g_tNavEdit.tRouteBackupForEdit.anWaypoint + g_tNavEdit.tRouteBackupForEdit.nCount),
               vBefore);
 }
 
@@ -389,8 +390,8 @@ TEST_F(NavRouteTest, ReorderInsideAnAddRemoveEditKeepsTheBackupFromItsStart)
     ChooseMenuEntry({"Reorder"});
     Cursor(CURSOR_NORTH);
     EXPECT_EQ(Stored(u16Route), (std::vector<U16>{vBefore[0], vBefore[1], t.u16Solo, vBefore[2]}));
-    EXPECT_EQ(std::vector<U16>(g_tRouteBackupForEdit.tRoute.anWaypoint,
-                               g_tRouteBackupForEdit.tRoute.anWaypoint + g_tRouteBackupForEdit.tRoute.nCount),
+    EXPECT_EQ(std::vector<U16>(g_tNavEdit.tRouteBackupForEdit.anWaypoint,
+                               g_tNavEdit.tRouteBackupForEdit.anWaypoint + g_tNavEdit.tRouteBackupForEdit.nCount),
               vBefore);
     // East places the waypoint and returns to the route edit.
     Cursor(CURSOR_EAST);
