@@ -24,9 +24,10 @@ from unit_nav_window_test import FIXTURE, SRC, Run, stored_slot  # noqa: E402
 
 HIDE_BIT = 0x40
 # The Options menu: New, Select Multiple and . . ., Search By, Select All and. . .;
-# below the last: Delete, Export, Show, Hide.
+# below the last: Delete, Show, Hide (no Export: nothing would take the
+# exported items).
 SELECT_ALL_AND = 3
-SHOW, HIDE = 2, 3
+SHOW, HIDE = 1, 2
 
 
 def hidden(root, slot):
