@@ -9,6 +9,7 @@
 #include "t_nav_group_priv.h"
 
 #include "lang_text.h"
+#include "t_nav_group_edit.h"
 #include "t_nav_twr.h"
 
 namespace {
@@ -72,6 +73,18 @@ void vEndRouteEdit(void)
         }
     }
     T_NAV_GROUP_vSwitchToBrowseMode();
+    // The edit is kept: nothing is left for a later discard to take back.
+    g_tNavEdit.u16RouteIndexBackupForEdit = NAV_UID_NONE;
+    g_tNavEdit.u16RouteIndexBackupForDelete = NAV_UID_NONE;
+    g_tNavEdit.u16NewAddedItemParentGroupID = NAV_UID_NONE;
+}
+
+// The end of a group edit keeps the group: a later discard must not take a
+// group created before it away.
+void vEndGroupEdit(void)
+{
+    T_NAV_GROUP_vSwitchToBrowseMode();
+    g_tNavEdit.u16GroupIndexBackupForDelete = NAV_UID_NONE;
 }
 
 // The done step of a selection. Delete, export and the new icon ask first;
@@ -99,7 +112,7 @@ void vEast(void)
 {
     switch (S.eMode) {
     case MODE_BROWSE: T_NAV_GROUP_vOpenPopup(NAV_MENU_OPTIONS); break;
-    case MODE_EDIT_GROUP: T_NAV_GROUP_vSwitchToBrowseMode(); break;
+    case MODE_EDIT_GROUP: vEndGroupEdit(); break;
     case MODE_EDIT_ROUTE:
     case MODE_REORDER_WAYPOINT_IN_ROUTE: vEndRouteEdit(); break;
     case MODE_MULTI_SELECT: vDone(); break;

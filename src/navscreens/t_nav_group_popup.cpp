@@ -15,6 +15,7 @@
 #include "lang_text.h"
 #include "t_messagebox.h"
 #include "t_nav_group_data.h"
+#include "t_nav_group_edit.h"
 
 namespace {
 
@@ -188,6 +189,15 @@ void (*const s_apfnCollectAfter[])(U32) = {
     T_NAV_GROUP_vSelectAllAndLock,    T_NAV_GROUP_vSelectAllAndShow,   T_NAV_GROUP_vSelectAllAndHide,
     T_NAV_GROUP_vRouteEditDelete,     T_NAV_GROUP_vDeleteAllInstancesTrack,
 };
+
+// A Delete inside a route whose edit can still be discarded: the waypoint
+// it took out may be held by that route alone, and the discard puts it back.
+// Collecting now would free its slot under the restored route; the
+// collection when the window closes takes it if the edit is kept.
+bool bRouteDeleteInEdit(void (*pfn)(U32))
+{
+    return pfn == T_NAV_GROUP_vRouteEditDelete && NAV_bIsRouteUid(g_tNavEdit.u16RouteIndexBackupForEdit);
+}
 
 void vIdleList(MI *pFirst)
 {
@@ -393,7 +403,7 @@ BOOLEAN T_NAV_GROUP_bMenuWindowHandleKeys(POPUP_WINDOW *pPopup, const MSG_KEY_CH
             void (*pfn)(U32) = pItem->p2Function;
             (void)L_MUTEX_LockWait(RES_NAV_DATA);
             pfn(0);
-            if (pfn != T_NAV_GROUP_vOpenDirectory) {
+            if (pfn != T_NAV_GROUP_vOpenDirectory && !bRouteDeleteInEdit(pfn)) {
                 for (void (*pfnCollect)(U32) : s_apfnCollectAfter) {
                     if (pfn == pfnCollect) {
                         T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(T_NAV_GROUP_DATA_nGetRootGroup());

@@ -478,6 +478,30 @@ TEST_F(RouteDialogTest, DiscardDeletesANewRoute)
     EXPECT_TRUE(Listed(t.u16Solo));
 }
 
+// A new route kept on the lower bar is no creation any more: discarding a
+// later edit of it restores the route instead of deleting it.
+TEST_F(RouteDialogTest, ANewRouteKeptOnTheLowerBarSurvivesALaterDiscard)
+{
+    T_NAV_GROUP_vNewRoute(0);
+    Save(); // "Plan Route"
+    const U16 u16Route = S.u16CurrentEditGroupID;
+    ASSERT_TRUE(NAV_bIsRouteUid(u16Route));
+    HighlightRowOf(t.u16Solo);
+    Cursor(CURSOR_EAST); // appends Solo
+    Key(KEYBIT_EXIT);    // the lower bar
+    Cursor(CURSOR_EAST); // "Save"
+    ASSERT_EQ(S.eMode, MODE_BROWSE);
+    HighlightRowOf(u16Route);
+    T_NAV_GROUP_vAddRemoveRoute(0);
+    ASSERT_EQ(S.eMode, MODE_EDIT_ROUTE);
+    Key(KEYBIT_EXIT);
+    Key(KEYBIT_EXIT);
+    ASSERT_EQ(S.pfnNavConfYes, T_NAV_GROUP_vDiscardChangesConfirm);
+    T_NAV_GROUP_vNavConfYes();
+    EXPECT_EQ(T_NAV_pGetRoute(NAV_u16RouteIndex(u16Route))->nCount, 1U);
+    EXPECT_TRUE(Listed(u16Route));
+}
+
 // ---- The chart's "Edit Route".
 
 TEST_F(RouteDialogTest, TheChartsEditRouteOpensOverAnyViewAndClosesTheWindowAfter)

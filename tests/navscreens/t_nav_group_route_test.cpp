@@ -477,6 +477,30 @@ INSTANTIATE_TEST_SUITE_P(
                     DeleteCase{"LastRowClamps", {0, 1, 2}, 2, {0, 1}, 1}),
     [](const testing::TestParamInfo<DeleteCase> &i) { return std::string(i.param.pcName); });
 
+// A waypoint that only the edited route holds survives its Delete until the
+// edit ends: "Exit and Discard?" puts it back into the route, so the
+// collection after the Delete must not free its slot.
+TEST_F(NavRouteTest, DiscardAfterDeleteInAnEditKeepsTheRoutesOnlyWaypoint)
+{
+    const U16 u16Route = NewRoute("DISC", Line(3));
+    const std::vector<U16> vBefore = Stored(u16Route);
+    RouteMenu(u16Route, {"Add/Remove"});
+    ASSERT_EQ(S.eMode, MODE_EDIT_ROUTE);
+    Cursor(CURSOR_EAST);
+    ASSERT_EQ(S.u16CurrentGroupID, u16Route);
+    ShowRoute(u16Route, 1);
+    Cursor(CURSOR_EAST);
+    ASSERT_EQ(OpenMenu(), NAV_MENU_ROUTE_EDIT_REORDER);
+    ChooseMenuEntry({"Delete"});
+    ASSERT_EQ(Stored(u16Route), (std::vector<U16>{vBefore[0], vBefore[2]}));
+    T_NAV_GROUP_vDiscardChangesConfirm();
+    EXPECT_EQ(Stored(u16Route), vBefore);
+    const WAYPOINT *pWaypoint = T_NAV_pGetWaypoint(vBefore[1]);
+    ASSERT_NE(pWaypoint, nullptr);
+    EXPECT_EQ(pWaypoint->u8Status, NAV_SLOT_WAYPOINT) << "the route names a freed slot";
+    EXPECT_STREQ(pWaypoint->sName, "DISC-2");
+}
+
 // ---- Add/Remove on a group.
 
 TEST_F(NavRouteTest, AddRemoveOnAGroupEntersTheGroupEdit)
