@@ -824,12 +824,17 @@ void T_NAV_vSaveCurrentRoute(void)
         vGoodClick();
         return;
     }
-    const char *pcName = T_NAV_pcScreenDefaultRouteName();
-    if (pcName == nullptr) {
+    const char *pcDefault = T_NAV_pcScreenDefaultRouteName();
+    if (pcDefault == nullptr) {
         T_NAV_vSetNavUIError(Route_Memory_Full);
         vBadClick();
         return;
     }
+    // The route dialogs give the name in the language's text form (16-bit
+    // in the Unicode languages); the steps below take 8-bit text.
+    char acDefault[sizeof s_CurrentRoute.sName] = {};
+    U_WSTRING_vUnicode2Ascii(acDefault, pcDefault, sizeof acDefault - 1, FALSE);
+    const char *pcName = acDefault;
     std::memset(s_CurrentRoute.sName, 0, sizeof s_CurrentRoute.sName);
     std::strncpy(s_CurrentRoute.sName, pcName, sizeof s_CurrentRoute.sName / 2 - 1);
     U_WSTRING_vReplaceNarrowWithWide(s_CurrentRoute.sName);

@@ -18,6 +18,7 @@
 #include "t_nav_screen_hooks.h"
 #include "t_nav_twr.h"
 #include "u_lang.h"
+#include "u_wstring.h"
 
 using namespace nav_window_test;
 
@@ -500,6 +501,34 @@ TEST_F(RouteDialogTest, ANewRouteKeptOnTheLowerBarSurvivesALaterDiscard)
     T_NAV_GROUP_vNavConfYes();
     EXPECT_EQ(T_NAV_pGetRoute(NAV_u16RouteIndex(u16Route))->nCount, 1U);
     EXPECT_TRUE(Listed(u16Route));
+}
+
+// The navigation task's "Save Current Route" takes its name from the route
+// dialogs, which give it in the language's text form: in a 16-bit language
+// the saved route must still be named, not left blank.
+TEST_F(RouteDialogTest, TheCurrentRouteSavedInAWideLanguageKeepsItsName)
+{
+    shell_test::SetLanguage(LANGUAGE_ENGLISH_UNICODE);
+    Boat(0, 0);
+    ASSERT_TRUE(T_NAV_bWaypointToCurrentRoute(t.u16Solo));
+    const char *pcDefault = T_NAV_GROUP_pGetDefaultRouteName();
+    ASSERT_NE(pcDefault, nullptr);
+    const std::string sWant(pcDefault, U_WSTRING_u32w_strlen(pcDefault, TRUE));
+    ASSERT_EQ(sWant.size() % 2, 0U);
+    std::vector<bool> vUsed;
+    for (U32 i = 0; i < NAV_ROUTE_SLOTS; ++i) {
+        vUsed.push_back(T_NAV_pGetRoute(i)->nCount != 0);
+    }
+    T_NAV_vSaveCurrentRoute();
+    shell_test::SetLanguage(LANGUAGE_ENGLISH);
+    const ROUTE *pSaved = nullptr;
+    for (U32 i = 0; i < NAV_ROUTE_SLOTS && pSaved == nullptr; ++i) {
+        pSaved = (!vUsed[i] && T_NAV_pGetRoute(i)->nCount != 0) ? T_NAV_pGetRoute(i) : nullptr;
+    }
+    ASSERT_NE(pSaved, nullptr);
+    // Stored in the language's 16-bit form, "RTnn" as the dialogs name it.
+    EXPECT_EQ(std::string(pSaved->sName, sWant.size()), sWant);
+    EXPECT_EQ(std::string(pSaved->sName, 4), std::string("\0R\0T", 4));
 }
 
 // ---- The chart's "Edit Route".
