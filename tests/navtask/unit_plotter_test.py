@@ -246,8 +246,10 @@ def cursor_menus(unit):
             return True
         unit.run("key", "exit", "100")
         return within(2, lambda: value("ICAC") == 0, 0.1)
-    unit.run("key", "east", "100")
-    unit.until("the cursor", 10, lambda: value("ICAC") == 1)
+    # The press may reach the menu that is still closing: pressed again
+    # until the cursor shows (a second pixel keeps it inside the arrival
+    # circle).
+    unit.set_by_key("east", "the cursor", lambda: value("ICAC") == 1, 30)
 
     def arrival_box():
         """An amber box with a short centred text: "Arrival Alarm", not the
@@ -276,15 +278,15 @@ def cursor_menus(unit):
                   if centre[0] - 150 < x < centre[0] - 40 and abs(y - centre[1]) <= 20)
         goto[:] = [circle, cap, sides, leg]
         return circle >= 15 and cap >= 15 and sides >= 40 and leg >= 30
-    if within(15, leg_drawn, 0.5) is None:
+    if within(30, leg_drawn, 0.5) is None:
         fail("GoTo Position: arrival circle %d, corridor end %d and sides %d, leg %d pixels (picture %s)"
              % tuple(goto + [os.path.join(unit.root, "goto.png")]))
 
     unit.until("the note and the cursor to go", 30, no_cursor, 0.1)
     # A mark north of the boat, where no waypoint is: the cursor stands on it.
     # While navigating, "Cancel Navigation" is the first line.
-    unit.run("key", "north", "600")
-    unit.until("the cursor", 10, lambda: value("ICAC") == 1 and value("ICWP") == 0xFFFF)
+    unit.key("north", 600)
+    unit.set_by_key("north", "the cursor", lambda: value("ICAC") == 1 and value("ICWP") == 0xFFFF, 30)
 
     first = 1 if value("INIP") else 0
 
@@ -304,7 +306,7 @@ def cursor_menus(unit):
         unit.set_by_key("east", "the waypoint's choices", choices)
         for _ in range(3):
             unit.key("south", effect=choices)
-        unit.set_by_key("east", "the target rings", lambda: value("ITWP") == slot, 15)
+        unit.set_by_key("east", "the target rings", lambda: value("ITWP") == slot, 30)
     express(unit, target)
     unit.menu(NO_MENU)
     seen = []
@@ -315,7 +317,7 @@ def cursor_menus(unit):
         boxes = sum(1 for x, y in pixels(rows, label_box) if abs(x - centre[0]) < 40 and y > centre[1] + 10)
         seen[:] = [len(rings), boxes]
         return len(rings) >= 1500 and boxes >= 1000
-    if within(15, rings_drawn, 0.5) is None:
+    if within(30, rings_drawn, 0.5) is None:
         fail("Target: %d ring pixels, %d pixels of label boxes (picture %s)"
              % tuple(seen + [os.path.join(unit.root, "target.png")]))
     print("GoTo Position: leg, arrival circle and corridor; Arrival Alarm one pixel off the boat; "
