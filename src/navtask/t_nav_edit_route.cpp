@@ -23,7 +23,8 @@
 
 namespace {
 
-constexpr S32 PICKER_ROWS = 8;
+// The route picker shows eight rows (the waypoint and point pickers six).
+constexpr S32 ROUTE_PICKER_ROWS = 8;
 constexpr S32 LIST_ROWS = 8;
 // Route names are edited over their first four characters.
 constexpr S32 ROUTE_NAME_CHARS = 4;
@@ -719,7 +720,7 @@ BOOLEAN bRoutePickerKeys(const MSG_KEY_CHANGE *pMsg)
             break;
         }
         s.nPosition++;
-        if (s.nPosition > s.nTop + PICKER_ROWS - 1) {
+        if (s.nPosition > s.nTop + ROUTE_PICKER_ROWS - 1) {
             s.nTop++;
         }
         if (bFirstEvent) {
@@ -846,7 +847,7 @@ void T_NAV_vSelectRouteRender(BITMAP *pBitmap)
     vTitle(pBitmap, s.nLang);
     vPanel(pBitmap, 328, 109, 304, 263);
     (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    for (S32 i = 0; i < PICKER_ROWS; i++) {
+    for (S32 i = 0; i < ROUTE_PICKER_ROWS; i++) {
         const S32 k = s.nTop + i;
         if (k >= static_cast<S32>(s.nCount)) {
             break;
@@ -880,7 +881,7 @@ void T_NAV_vSelectRouteRender(BITMAP *pBitmap)
     }
     const S32 nFirst = s.bAskDirection ? -1 : 0;
     vScrollMarks(pBitmap, 630, 110, s.nTop > nFirst ? TRUE : FALSE,
-                 s.nTop + PICKER_ROWS < static_cast<S32>(s.nCount) ? TRUE : FALSE);
+                 s.nTop + ROUTE_PICKER_ROWS < static_cast<S32>(s.nCount) ? TRUE : FALSE);
     if (s.nPosition >= 0 && static_cast<U32>(s.nPosition) < s.nCount) {
         const ROUTE *pRoute = T_NAV_pGetRoute(s.au16SortedIndexes[s.nPosition]);
         if (pRoute != nullptr) {

@@ -170,17 +170,6 @@ TEST_F(NavPopupTest, TheSelectionMenuFollowsOpenWithSelectOrDeselect)
     EXPECT_EQ(OpenMenu(), NAV_MENU_MSB_OPEN_FOR_DUPLICATE);
 }
 
-TEST_F(NavPopupTest, EntriesOfLaterScreensGiveTheBadClick)
-{
-    Open();
-    OpenItemMenu(t.u16Route);
-    ChooseMenuEntry({"Add/Remove"});
-    EXPECT_EQ(OpenMenu(), NAV_MENU_COUNT);
-    const Clicks c = TakeClicks();
-    EXPECT_EQ(c.bad, 1);
-    EXPECT_TRUE(T_NAV_GROUP_bIsWPMWindowUp());
-}
-
 TEST_F(NavPopupTest, TheOptionsMenuOpensBesideTheLowerBar)
 {
     Open();

@@ -29,7 +29,8 @@ CORVEL, FIXTURE, SRC = sys.argv[1], sys.argv[2], sys.argv[3]
 HERE = os.path.dirname(os.path.abspath(__file__))
 PNG_DIR = os.path.join(HERE, "png")
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import MAIN_MENU, MENU_BOX, NO_MENU, Unit, decode_png, differs, until, write_png  # noqa: E402
+from unit_drive import (MAIN_MENU, MENU_BOX, NO_MENU, Unit, decode_png, differs, until, within,  # noqa: E402
+                        write_png)
 
 SCREEN = (0, 0, 800, 480)
 WINDOW_MENU = 13   # "CMNU" while the window is up
@@ -134,17 +135,24 @@ class Run:
             self.fail("no screen shot")
         return rows
 
-    def compare(self, name):
-        rows = self.shot("got-" + name)
+    def compare(self, name, limit=20):
+        """The screen against the reviewed picture. The state a key changed
+        is read before the display task has drawn it, so the screen is shot
+        again until it matches; limit bounds the failure, it is no pause."""
         path = os.path.join(PNG_DIR, name)
         if os.environ.get("CORVEL_REGENERATE_PNG"):
+            rows = self.shot("got-" + name)
             write_png(path, 800, 480, rows)
             print("wrote", path)
             return
         _, _, want = decode_png(path)
-        share = differs(rows, want)
-        if share > 0.01:
-            self.fail("%s: %.1f %% of the pixels differ (picture kept in %s)" % (name, 100 * share, self.root))
+        share = [1.0]
+
+        def matches():
+            share[0] = differs(self.shot("got-" + name), want)
+            return share[0] <= 0.01
+        if within(limit, matches, 0.2) is None:
+            self.fail("%s: %.1f %% of the pixels differ (picture kept in %s)" % (name, 100 * share[0], self.root))
 
 
 def main():
