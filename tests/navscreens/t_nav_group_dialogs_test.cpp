@@ -590,28 +590,12 @@ TEST_F(RouteDialogTest, TheChartsEditsRegisterTheKeysOnlyOverASleepingWindow)
 // CORVEL_REGENERATE_PNG=1 ctest -L nav-dialogs from the build folder, then
 // look at every picture before committing).
 
-U32 s_u32NoColumn() { return 0; }
-
 class RouteDialogDrawTest : public RouteDialogTest {
 protected:
     void SetUp() override
     {
-        static const SHELL_INFO_HOOKS s_Hooks = [] {
-            SHELL_INFO_HOOKS h = SHELL_rInfoHooks();
-            h.pfXOrigin = s_u32NoColumn;
-            return h;
-        }();
-        SHELL_vInstallInfoHooks(&s_Hooks);
+        InstallNoDataBoxColumn();
         RouteDialogTest::SetUp();
-    }
-    std::string Shot(const char *pcName)
-    {
-        std::vector<U32> vPixels(800 * 480 / 2, 0);
-        BITMAP bmp{};
-        G_BUFFERS_pCreateBitmap(800, 480, &bmp, vPixels.data());
-        WINDOW_SPECIFICATION spec{};
-        T_NAV_GROUP_vRender(&bmp, &spec);
-        return shell_test::CompareWithPng(&bmp, pcName);
     }
 };
 

@@ -370,29 +370,12 @@ TEST_F(NavDialogTest, TheChartsEditOpensOverAnyViewAndItsExitDropsTheKeys)
 // look at every picture before committing).
 namespace {
 
-U32 s_u32NoColumn() { return 0; }
-
 class NavDialogDrawTest : public NavDialogTest {
 protected:
-    // No data-box column, as the information task would answer.
     void SetUp() override
     {
-        static const SHELL_INFO_HOOKS s_Hooks = [] {
-            SHELL_INFO_HOOKS h = SHELL_rInfoHooks();
-            h.pfXOrigin = s_u32NoColumn;
-            return h;
-        }();
-        SHELL_vInstallInfoHooks(&s_Hooks);
+        InstallNoDataBoxColumn();
         NavDialogTest::SetUp();
-    }
-    std::string Shot(const char *pcName)
-    {
-        std::vector<U32> vPixels(800 * 480 / 2, 0);
-        BITMAP bmp{};
-        G_BUFFERS_pCreateBitmap(800, 480, &bmp, vPixels.data());
-        WINDOW_SPECIFICATION spec{};
-        T_NAV_GROUP_vRender(&bmp, &spec);
-        return shell_test::CompareWithPng(&bmp, pcName);
     }
 };
 

@@ -27,43 +27,6 @@ using nav_task_test::GetU32;
 
 namespace {
 
-bool GroupHolds(U16 u16Group, U16 u16Item)
-{
-    const GROUP_SLOT *pHead = T_NAV_pGetGroupSlot(u16Group);
-    if (pHead == nullptr || pHead->header.u8Status != NAV_SLOT_GROUP_HEADER) {
-        return false;
-    }
-    U16 u16Body = pHead->header.u16FirstBodyIndex;
-    for (int i = 0; i < 3000 && NAV_bIsGroupUid(u16Body); ++i) {
-        const GROUP_SLOT *pBody = T_NAV_pGetGroupSlot(u16Body);
-        for (U16 u : pBody->body.u16Item) {
-            if (u == u16Item) {
-                return true;
-            }
-        }
-        u16Body = pBody->body.u16NextIndex;
-    }
-    return false;
-}
-
-// The items a group links, in chain order.
-std::vector<U16> Links(U16 u16Group)
-{
-    std::vector<U16> v;
-    const GROUP_SLOT *pHead = T_NAV_pGetGroupSlot(u16Group);
-    U16 u16Body = pHead->header.u16FirstBodyIndex;
-    for (int i = 0; i < 3000 && NAV_bIsGroupUid(u16Body); ++i) {
-        const GROUP_SLOT *pBody = T_NAV_pGetGroupSlot(u16Body);
-        for (U16 u : pBody->body.u16Item) {
-            if (u != NAV_UID_NONE) {
-                v.push_back(u);
-            }
-        }
-        u16Body = pBody->body.u16NextIndex;
-    }
-    return v;
-}
-
 bool Stored(U16 u16Slot)
 {
     const WAYPOINT *p = T_NAV_pGetWaypoint(u16Slot);
@@ -308,7 +271,7 @@ TEST_F(NavMultiTest, DuplicatingLinksTheItemsAgainButNoGroup)
     Enter(t.u16Empty);
     (void)Notes();
     Done();
-    EXPECT_EQ(Links(t.u16Empty), (std::vector<U16>{t.au16W[0], t.au16W[1]}));
+    EXPECT_EQ(GroupItems(t.u16Empty), (std::vector<U16>{t.au16W[0], t.au16W[1]}));
     EXPECT_TRUE(GroupHolds(t.u16Thirteen, t.au16W[0]));
     EXPECT_TRUE(GroupHolds(t.u16Root, t.u16A));
     EXPECT_EQ(Notes(), (std::vector<std::string>{"All items except groups will be copied"}));
@@ -358,7 +321,7 @@ TEST_F(NavMultiTest, MovingLinksIntoTheTargetAndOutOfWhereEachWasPicked)
     Enter(t.u16Empty);
     (void)Notes();
     Done();
-    EXPECT_EQ(Links(t.u16Empty), (std::vector<U16>{t.u16Solo, t.u16A, t.au16W[12]}));
+    EXPECT_EQ(GroupItems(t.u16Empty), (std::vector<U16>{t.u16Solo, t.u16A, t.au16W[12]}));
     EXPECT_FALSE(GroupHolds(t.u16Root, t.u16Solo));
     EXPECT_FALSE(GroupHolds(t.u16Root, t.u16A));
     EXPECT_FALSE(GroupHolds(t.u16Thirteen, t.au16W[12]));
@@ -420,7 +383,7 @@ TEST_F(NavMultiTest, MovingALockedWaypointIntoASharedGroupLinksItsSharedCounterp
     Enter(t.u16Empty);
     (void)Notes();
     Done();
-    const std::vector<U16> v = Links(t.u16Empty);
+    const std::vector<U16> v = GroupItems(t.u16Empty);
     ASSERT_EQ(v.size(), 1U);
     const WAYPOINT *pCounterpart = T_NAV_pGetWaypoint(v[0]);
     EXPECT_NE(v[0], u16Locked);
@@ -449,7 +412,7 @@ TEST_F(NavMultiTest, MovingAGroupOfTheOtherAreaLeavesAtMostOneCounterpart)
     Enter(t.u16Empty);
     Done();
     int nCopies = 0;
-    for (U16 u : Links(t.u16Empty)) {
+    for (U16 u : GroupItems(t.u16Empty)) {
         nCopies += NameOf(u) == "Locked" ? 1 : 0;
         EXPECT_NE(u, u16Locked); // the locked group itself never goes in
     }
@@ -467,8 +430,8 @@ TEST_F(NavMultiTest, ASplitSelectionMovesTheItemsLeftInIt)
     ASSERT_EQ(S.u16SelectedCount, 12);
     Enter(t.u16Empty);
     Done();
-    EXPECT_EQ(Links(t.u16Empty).size(), 12U);
-    EXPECT_EQ(Links(t.u16Thirteen), (std::vector<U16>{t.au16W[4]}));
+    EXPECT_EQ(GroupItems(t.u16Empty).size(), 12U);
+    EXPECT_EQ(GroupItems(t.u16Thirteen), (std::vector<U16>{t.au16W[4]}));
     EXPECT_TRUE(GroupHolds(t.u16Root, t.u16Thirteen));
 }
 
@@ -678,9 +641,9 @@ TEST_F(NavMultiTest, SelectAllAndDelete)
     EXPECT_EQ(Notes(), (std::vector<std::string>{"Some navigation data is being used for navigation and cannot be "
                                                  "deleted.  Delete all has been canceled."}));
     EXPECT_GE(TakeClicks().bad, 1);
-    const std::vector<U16> vBefore = Links(t.u16Root);
+    const std::vector<U16> vBefore = GroupItems(t.u16Root);
     T_NAV_GROUP_vSelectAllAndDeleteShared(0);
-    EXPECT_EQ(Links(t.u16Root), vBefore);
+    EXPECT_EQ(GroupItems(t.u16Root), vBefore);
     for (U16 u : {t.u16Solo, t.u16WC, t.au16W[0]}) {
         EXPECT_TRUE(Stored(u));
     }

@@ -3,8 +3,7 @@
 // row), its legs against GeographicLib's RhumbSolve, the re-order mode and
 // its backup, "Delete" inside a route, "Add/Remove" and the Travel actions,
 // on the seeded tree of nav_window_fixture.h plus routes made per case.
-#include <unistd.h>
-
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -15,16 +14,13 @@
 #include "lang_text.h"
 #include "nav_window_fixture.h"
 #include "nv_conv.h"
+#include "rhumb_reference.h"
 #include "t_nav_group_edit.h"
 #include "shell_hooks.h"
 #include "shell_test_support.h"
 #include "t_nav.h"
 #include "t_nav_twr.h"
 #include "u_convert.h"
-
-#ifndef CORVEL_RHUMBSOLVE
-#define CORVEL_RHUMBSOLVE ""
-#endif
 
 using namespace nav_window_test;
 using nav_task_test::GetU32;
@@ -34,19 +30,11 @@ using nav_task_test::SetU32;
 
 namespace {
 
-U32 s_u32NoColumn() { return 0; }
-
 class NavRouteTest : public NavWindowTest {
 protected:
     void SetUp() override
     {
-        // No data-box column, as the information task would answer.
-        static const SHELL_INFO_HOOKS s_Hooks = [] {
-            SHELL_INFO_HOOKS h = SHELL_rInfoHooks();
-            h.pfXOrigin = s_u32NoColumn;
-            return h;
-        }();
-        SHELL_vInstallInfoHooks(&s_Hooks);
+        InstallNoDataBoxColumn();
         NavWindowTest::SetUp();
         SetU32(FCID("SUDS"), U_NAUT_MILES_FT);
         SetU32(FCID("SUHD"), U_DEG_TRUE);
@@ -135,15 +123,6 @@ protected:
             }
         }
         return v;
-    }
-    std::string Shot(const char *pcName)
-    {
-        std::vector<U32> vPixels(800 * 480 / 2, 0);
-        BITMAP bmp{};
-        G_BUFFERS_pCreateBitmap(800, 480, &bmp, vPixels.data());
-        WINDOW_SPECIFICATION spec{};
-        T_NAV_GROUP_vRender(&bmp, &spec);
-        return shell_test::CompareWithPng(&bmp, pcName);
     }
     const NAV_ROUTE_INFO_STATE &R = g_tNavRouteInfo;
 };
@@ -292,33 +271,20 @@ TEST_F(NavRouteTest, InfoLegsAgreeWithRhumbSolveWithinSevenTenthsOfAPercent)
         }
         Key(KEYBIT_EXIT);
     }
-    char path[] = "/tmp/nav_route_rhumbXXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    FILE *in = fdopen(fd, "w");
+    std::vector<std::pair<POINT, POINT>> vPairs;
     for (const Leg &leg : legs) {
-        POSITION a{}, b{};
-        (void)nv_MeterToDegr(&leg.a, &a);
-        (void)nv_MeterToDegr(&leg.b, &b);
-        std::fprintf(in, "%.15g %.15g %.15g %.15g\n", a.lat, a.lon, b.lat, b.lon);
+        vPairs.emplace_back(leg.a, leg.b);
     }
-    std::fclose(in);
-    const std::string command = std::string(CORVEL_RHUMBSOLVE) + " -i -p 9 < " + path;
-    FILE *out = popen(command.c_str(), "r");
-    ASSERT_NE(out, nullptr);
-    size_t n = 0;
-    double dAzimuth = 0.0, dMetres = 0.0, dArea = 0.0;
+    const std::vector<double> vMetres = rhumb_reference::Metres(vPairs);
+    EXPECT_EQ(vMetres.size(), legs.size());
+    const size_t n = std::min(vMetres.size(), legs.size());
     double dWorst = 0.0;
-    while (n < legs.size() && std::fscanf(out, "%lf %lf %lf", &dAzimuth, &dMetres, &dArea) == 3) {
-        const double dReference = dMetres / 1852.0;
-        const double dError = std::fabs(legs[n].dMiles - dReference) / dReference;
+    for (size_t k = 0; k < n; ++k) {
+        const double dReference = vMetres[k] / 1852.0;
+        const double dError = std::fabs(legs[k].dMiles - dReference) / dReference;
         dWorst = std::fmax(dWorst, dError);
-        EXPECT_LT(dError, 0.007) << "leg " << n << ": " << legs[n].dMiles << " NM, RhumbSolve " << dReference;
-        ++n;
+        EXPECT_LT(dError, 0.007) << "leg " << k << ": " << legs[k].dMiles << " NM, RhumbSolve " << dReference;
     }
-    pclose(out);
-    unlink(path);
-    EXPECT_EQ(n, legs.size());
     std::printf("route info legs vs RhumbSolve: %zu legs, worst relative error %.4f%%\n", n, dWorst * 100.0);
 }
 
