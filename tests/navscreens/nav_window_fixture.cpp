@@ -236,6 +236,17 @@ void NavWindowTest::ChooseMenuEntry(const std::vector<std::string> &vPath)
     }
 }
 
+std::vector<std::string> NavWindowTest::AlarmTexts()
+{
+    std::vector<std::string> v;
+    for (const auto &m : nav_task_test::TakeAlarms()) {
+        if (!m.sText.empty()) {
+            v.push_back(m.sText);
+        }
+    }
+    return v;
+}
+
 void NavWindowTest::InstallNoDataBoxColumn()
 {
     static const SHELL_INFO_HOOKS s_Hooks = [] {

@@ -63,6 +63,9 @@ protected:
     NAV_GROUP_MENU OpenMenu() const;
     std::string HighlightedMenuText() const;
     std::string Note() const;
+    // The texts of the alarm messages raised since the last call, the empty
+    // ones left out.
+    static std::vector<std::string> AlarmTexts();
     // Walks the open menu to each text in turn and presses East on it.
     void ChooseMenuEntry(const std::vector<std::string> &vPath);
     // Lays the window out with no data-box column, as the information task

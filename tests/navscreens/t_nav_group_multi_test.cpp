@@ -107,16 +107,6 @@ protected:
         ToLowerBar();
         Cursor(CURSOR_EAST);
     }
-    std::vector<std::string> Notes()
-    {
-        std::vector<std::string> v;
-        for (const auto &m : nav_task_test::TakeAlarms()) {
-            if (!m.sText.empty()) {
-                v.push_back(m.sText);
-            }
-        }
-        return v;
-    }
     U16 LockedWaypoint(const char *pcName, S32 x, U16 u16Group)
     {
         WAYPOINT wp = nav_task_test::Waypoint(pcName, x, 1000);
@@ -269,12 +259,12 @@ TEST_F(NavMultiTest, DuplicatingLinksTheItemsAgainButNoGroup)
     // but a selection may still hold one.
     vAddEntry(t.u16A, t.u16Root);
     Enter(t.u16Empty);
-    (void)Notes();
+    (void)AlarmTexts();
     Done();
     EXPECT_EQ(GroupItems(t.u16Empty), (std::vector<U16>{t.au16W[0], t.au16W[1]}));
     EXPECT_TRUE(GroupHolds(t.u16Thirteen, t.au16W[0]));
     EXPECT_TRUE(GroupHolds(t.u16Root, t.u16A));
-    EXPECT_EQ(Notes(), (std::vector<std::string>{"All items except groups will be copied"}));
+    EXPECT_EQ(AlarmTexts(), (std::vector<std::string>{"All items except groups will be copied"}));
     EXPECT_EQ(S.eMode, MODE_BROWSE);
     EXPECT_EQ(S.eMultiSelectMode, GROUP_MULTI_SELECT_INVALID);
     EXPECT_EQ(S.u16SelectedCount, 0);
@@ -299,7 +289,7 @@ TEST_F(NavMultiTest, PastingIntoARouteTakesWaypointsOnly)
         }
         Enter(t.u16Route);
         const U32 u32Before = T_NAV_pGetRoute(NAV_u16RouteIndex(t.u16Route))->nCount;
-        (void)Notes();
+        (void)AlarmTexts();
         Done();
         const ROUTE *pRoute = T_NAV_pGetRoute(NAV_u16RouteIndex(t.u16Route));
         ASSERT_EQ(pRoute->nCount, u32Before + 1);
@@ -307,7 +297,7 @@ TEST_F(NavMultiTest, PastingIntoARouteTakesWaypointsOnly)
         EXPECT_EQ(GroupHolds(t.u16Root, u16Solo), !c.bMove);
         EXPECT_TRUE(GroupHolds(t.u16Root, t.u16Track));
         EXPECT_TRUE(GroupHolds(t.u16Root, t.u16A));
-        EXPECT_EQ(Notes(), (std::vector<std::string>{c.pcNote}));
+        EXPECT_EQ(AlarmTexts(), (std::vector<std::string>{c.pcNote}));
     }
 }
 
@@ -319,14 +309,14 @@ TEST_F(NavMultiTest, MovingLinksIntoTheTargetAndOutOfWhereEachWasPicked)
     Enter(t.u16Thirteen);
     Pick(t.au16W[12]);
     Enter(t.u16Empty);
-    (void)Notes();
+    (void)AlarmTexts();
     Done();
     EXPECT_EQ(GroupItems(t.u16Empty), (std::vector<U16>{t.u16Solo, t.u16A, t.au16W[12]}));
     EXPECT_FALSE(GroupHolds(t.u16Root, t.u16Solo));
     EXPECT_FALSE(GroupHolds(t.u16Root, t.u16A));
     EXPECT_FALSE(GroupHolds(t.u16Thirteen, t.au16W[12]));
     EXPECT_EQ(T_NAV_pGetGroupSlot(t.u16A)->header.u16ParentIndex, t.u16Empty);
-    EXPECT_EQ(Notes(), (std::vector<std::string>{"Total 3 items moved."}));
+    EXPECT_EQ(AlarmTexts(), (std::vector<std::string>{"Total 3 items moved."}));
     // Nothing moved is lost when the window closes and collects.
     Key(KEYBIT_EXIT);
     Key(KEYBIT_EXIT);
@@ -352,9 +342,9 @@ TEST_F(NavMultiTest, MovingAGroupIntoItselfOrBelowItIsRefused)
         Start("Move");
         Pick(t.*c.pPicked);
         Enter(t.*c.pTarget);
-        (void)Notes();
+        (void)AlarmTexts();
         Done();
-        EXPECT_EQ(Notes(), (std::vector<std::string>{"The items cannot be moved into the desired directory."}));
+        EXPECT_EQ(AlarmTexts(), (std::vector<std::string>{"The items cannot be moved into the desired directory."}));
         EXPECT_TRUE(GroupHolds(t.*c.pPickIn, t.*c.pPicked));
         EXPECT_EQ(T_NAV_pGetGroupSlot(t.*c.pPicked)->header.u16ParentIndex, t.*c.pPickIn);
         EXPECT_EQ(S.eMode, MODE_BROWSE);
@@ -367,9 +357,9 @@ TEST_F(NavMultiTest, MovingAGroupIntoItselfOrBelowItIsRefused)
     Pick(t.u16B);
     Enter(t.u16B);
     ASSERT_EQ(S.u16ParentGroupID, t.u16Thirteen);
-    (void)Notes();
+    (void)AlarmTexts();
     Done();
-    EXPECT_EQ(Notes(), (std::vector<std::string>{"The items cannot be moved into the desired directory."}));
+    EXPECT_EQ(AlarmTexts(), (std::vector<std::string>{"The items cannot be moved into the desired directory."}));
     EXPECT_FALSE(GroupHolds(t.u16B, t.u16B));
     EXPECT_TRUE(GroupHolds(t.u16A, t.u16B));
 }
@@ -381,7 +371,7 @@ TEST_F(NavMultiTest, MovingALockedWaypointIntoASharedGroupLinksItsSharedCounterp
     Start("Move");
     Pick(u16Locked);
     Enter(t.u16Empty);
-    (void)Notes();
+    (void)AlarmTexts();
     Done();
     const std::vector<U16> v = GroupItems(t.u16Empty);
     ASSERT_EQ(v.size(), 1U);
@@ -392,7 +382,7 @@ TEST_F(NavMultiTest, MovingALockedWaypointIntoASharedGroupLinksItsSharedCounterp
     EXPECT_EQ(pCounterpart->pt.x, 800);
     EXPECT_FALSE(GroupHolds(t.u16Root, u16Locked));
     EXPECT_FALSE(Stored(u16Locked)); // linked nowhere: collected
-    EXPECT_EQ(Notes(), (std::vector<std::string>{"Total 1 items moved."}));
+    EXPECT_EQ(AlarmTexts(), (std::vector<std::string>{"Total 1 items moved."}));
 }
 
 TEST_F(NavMultiTest, MovingAGroupOfTheOtherAreaLeavesAtMostOneCounterpart)
@@ -452,11 +442,11 @@ TEST_F(NavMultiTest, DuplicateAndMoveOfTheHighlightedWaypoint)
         ChooseMenuEntry({c.pcEntry});
         ASSERT_EQ(S.eMode, MODE_PASTE);
         Enter(t.u16Empty);
-        (void)Notes();
+        (void)AlarmTexts();
         Done();
         EXPECT_TRUE(GroupHolds(t.u16Empty, u16Item));
         EXPECT_EQ(GroupHolds(t.u16Thirteen, u16Item), c.bStaysInSource);
-        EXPECT_EQ(Notes(), (std::vector<std::string>{c.pcNote}));
+        EXPECT_EQ(AlarmTexts(), (std::vector<std::string>{c.pcNote}));
         EXPECT_EQ(S.eMode, MODE_BROWSE);
     }
     // A man-overboard point is neither duplicated nor moved.
@@ -511,11 +501,11 @@ TEST_P(NavMultiDefaultTest, DeletingTheDefaultGroupOrAGroupAboveItResetsItToHome
     Start("Delete");
     Pick(t.u16A);
     Done();
-    (void)Notes();
+    (void)AlarmTexts();
     T_NAV_GROUP_vNavConfYes();
     EXPECT_EQ(T_NAV_GROUP_DATA_nGetDefaultGroup(), t.u16Root);
     EXPECT_EQ(GetU32(FCID("SNDG")), t.u16Root);
-    EXPECT_EQ(Notes(), (std::vector<std::string>{"The default group will be deleted and reset to Home."}));
+    EXPECT_EQ(AlarmTexts(), (std::vector<std::string>{"The default group will be deleted and reset to Home."}));
     EXPECT_STREQ(S.acInstructionText, "Default Group: Home");
 }
 
@@ -535,10 +525,10 @@ TEST_F(NavMultiTest, DeletingWhatTheRouteNavigatedUsesIsRefused)
         Start("Delete");
         Pick(c.u16Item);
         Done();
-        (void)Notes();
+        (void)AlarmTexts();
         (void)TakeClicks();
         T_NAV_GROUP_vNavConfYes();
-        EXPECT_EQ(Notes(), (std::vector<std::string>{"Some of the selected data is in use and cannot be deleted"}));
+        EXPECT_EQ(AlarmTexts(), (std::vector<std::string>{"Some of the selected data is in use and cannot be deleted"}));
         EXPECT_EQ(TakeClicks().bad, 1);
         EXPECT_TRUE(GroupHolds(t.*c.pDirectory, c.u16Item));
         // The selection waits for another try.
@@ -633,12 +623,12 @@ TEST_F(NavMultiTest, SelectAllAndDelete)
     // nothing at all.
     Boat(500, 1000);
     T_NAV_vTravelSavedRoute(NAV_u16RouteIndex(t.u16Route), 0, FALSE);
-    (void)Notes();
+    (void)AlarmTexts();
     (void)TakeClicks();
     ToLowerBar();
     Cursor(CURSOR_EAST);
     ChooseMenuEntry({"Select All and. . .", "Delete"});
-    EXPECT_EQ(Notes(), (std::vector<std::string>{"Some navigation data is being used for navigation and cannot be "
+    EXPECT_EQ(AlarmTexts(), (std::vector<std::string>{"Some navigation data is being used for navigation and cannot be "
                                                  "deleted.  Delete all has been canceled."}));
     EXPECT_GE(TakeClicks().bad, 1);
     const std::vector<U16> vBefore = GroupItems(t.u16Root);

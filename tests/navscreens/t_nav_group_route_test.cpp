@@ -114,16 +114,6 @@ protected:
         return std::vector<U16>(p->anWaypoint, p->anWaypoint + p->nCount);
     }
     std::vector<U16> Listed() const { return std::vector<U16>(S.au16ListIDs, S.au16ListIDs + S.u16ListCount); }
-    std::vector<std::string> Notes()
-    {
-        std::vector<std::string> v;
-        for (const auto &m : nav_task_test::TakeAlarms()) {
-            if (!m.sText.empty()) {
-                v.push_back(m.sText);
-            }
-        }
-        return v;
-    }
     const NAV_ROUTE_INFO_STATE &R = g_tNavRouteInfo;
 };
 
@@ -380,7 +370,7 @@ TEST_F(NavRouteTest, ANavigatedRouteIsNeitherReorderedNorEdited)
     Fix(-3000, -4000);
     T_NAV_vTravelSavedRoute(NAV_u16RouteIndex(u16Route), 0, FALSE);
     ASSERT_TRUE(T_NAV_bIsRouteActive(NAV_u16RouteIndex(u16Route)));
-    (void)Notes();
+    (void)AlarmTexts();
     RouteMenu(u16Route, {"Add/Remove"});
     EXPECT_EQ(S.eMode, MODE_BROWSE);
     ShowRoute(u16Route, 1);
@@ -388,7 +378,7 @@ TEST_F(NavRouteTest, ANavigatedRouteIsNeitherReorderedNorEdited)
     T_NAV_GROUP_vRouteEditReorder(0);
     EXPECT_EQ(S.eMode, MODE_BROWSE);
     EXPECT_EQ(TakeClicks().bad, 1);
-    const std::vector<std::string> vNotes = Notes();
+    const std::vector<std::string> vNotes = AlarmTexts();
     ASSERT_EQ(vNotes.size(), 2U);
     EXPECT_EQ(vNotes[0], "The selected data is in use and cannot be edited");
     EXPECT_EQ(vNotes[1], "The selected data is in use and cannot be edited");
@@ -503,7 +493,7 @@ TEST_P(NavTravelTest, HandsTheRouteOverAndCloses)
     if (c.bMob) {
         nav_task::s_u16MOBWaypoint.store(t.u16Mob);
     }
-    (void)Notes();
+    (void)AlarmTexts();
     Open();
     HighlightRowOf(u16Route);
     Cursor(CURSOR_EAST);
@@ -513,7 +503,7 @@ TEST_P(NavTravelTest, HandsTheRouteOverAndCloses)
         EXPECT_TRUE(T_NAV_GROUP_bIsWPMWindowUp());
         EXPECT_EQ(S.eInputState, STATE_ITEM_LIST);
         EXPECT_EQ(TakeClicks().bad, 1);
-        EXPECT_EQ(Notes(), std::vector<std::string>{"MOB navigation is in progress"});
+        EXPECT_EQ(AlarmTexts(), std::vector<std::string>{"MOB navigation is in progress"});
         EXPECT_NE(GetU32(FCID("INIP"), 0), 1U);
         return;
     }

@@ -131,16 +131,6 @@ protected:
         const auto it = std::find(v.begin(), v.end(), r);
         return it == v.end() ? -1 : static_cast<int>(it - v.begin());
     }
-    std::vector<std::string> Errors()
-    {
-        std::vector<std::string> v;
-        for (const auto &m : nav_task_test::TakeAlarms()) {
-            if (!m.sText.empty()) {
-                v.push_back(m.sText);
-            }
-        }
-        return v;
-    }
     // Every waypoint of the tree, each route entry counted.
     std::vector<std::string> AllWaypointEntries() const
     {
@@ -496,10 +486,10 @@ TEST_F(NavSearchTest, AWaypointOfTheNavigatedRouteIsNotDeletedButLeavesTheList)
     nav_task::s_CurrentRoute.anWaypoint[1] = t.u16Mob;
     Search(T_NAV_GROUP_vSearchByName, {"Solo"});
     ASSERT_EQ(Results().size(), 1U);
-    (void)Errors();
+    (void)AlarmTexts();
     (void)TakeClicks();
     T_NAV_GROUP_vSearchDelete();
-    EXPECT_EQ(Errors(), std::vector<std::string>{"Waypoint cannot be deleted because it is used in a route"});
+    EXPECT_EQ(AlarmTexts(), std::vector<std::string>{"Waypoint cannot be deleted because it is used in a route"});
     EXPECT_EQ(TakeClicks().bad, 1);
     EXPECT_TRUE(Results().empty());
     EXPECT_EQ(S.u16SearchResultListCount, 0);
@@ -747,11 +737,11 @@ TEST_F(NavWaypointSettingsTest, TheMarksIconDialogNeedsAFix)
 {
     H_DATABASE_vDeleteEntry(FCID("ILAT"));
     H_DATABASE_vDeleteEntry(FCID("ILON"));
-    (void)Errors();
+    (void)AlarmTexts();
     T_NAV_vScreenSelectIconForMark();
     EXPECT_EQ(Dialog(), nullptr);
     EXPECT_EQ(TakeClicks().bad, 1);
-    EXPECT_EQ(Errors(), std::vector<std::string>{"GPS Fix required for this operation"});
+    EXPECT_EQ(AlarmTexts(), std::vector<std::string>{"GPS Fix required for this operation"});
     EXPECT_EQ(S.eInputState, STATE_SLEEP);
 }
 
