@@ -11,11 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "bench_host_root.h"
 #include "bench_ratio.h"
-#include "g_truetype.h"
-#include "h_database.h"
-#include "l_utils.h"
+#include "nav_bench_store.h"
 #include "t_nav_group_data.h"
 #include "t_nav_group_edit.h"
 #include "t_nav_twr_store.h"
@@ -39,42 +36,17 @@ char s_acSink[NAV_WAYPOINT_NAME_BYTES];
 // the waypoints, its child group and some of the routes.
 void vSetUp()
 {
-    using namespace nav_store;
-    std::memset(s_Waypoint, 0, sizeof s_Waypoint);
-    std::memset(s_Route, 0, sizeof s_Route);
-    for (U16 i = 0; i < WAYPOINTS; ++i) {
-        WAYPOINT &w = s_Waypoint[i];
-        const U32 u32Mix = (i * 2654435761U) >> 7;
-        w.u8Status = NAV_SLOT_WAYPOINT;
-        w.u8Icon = static_cast<U8>(u32Mix % NAV_ICON_COUNT);
-        w.u32DateTime = 1000 + u32Mix % 100000;
-        w.pt = {static_cast<S32>(u32Mix % 200000) - 100000, static_cast<S32>((u32Mix >> 8) % 200000) - 100000};
-        std::snprintf(w.sName, sizeof w.sName, "P%07u", static_cast<unsigned>(u32Mix % 10000000));
-    }
-    for (U16 r = 0; r < NAV_ROUTE_SLOTS; ++r) {
-        ROUTE &route = s_Route[r];
-        route.nCount = NAV_ROUTE_WAYPOINTS;
-        route.u32DateTime = 5000 + r;
-        std::snprintf(route.sName, sizeof route.sName, "Route %u", static_cast<unsigned>(r));
-        for (U32 k = 0; k < NAV_ROUTE_WAYPOINTS; ++k) {
-            route.anWaypoint[k] = static_cast<U16>((r * 53 + k * 7) % WAYPOINTS);
-        }
-    }
-    U16 u16Slot = WAYPOINTS;
+    BenchNavClearStore();
+    BenchNavScatteredWaypoints(WAYPOINTS);
+    BenchNavFullRoutes(WAYPOINTS);
     std::vector<U16> vHeaders;
     for (U16 g = 0; g < GROUPS; ++g) {
-        vHeaders.push_back(static_cast<U16>(NAV_UID_GROUP | (u16Slot + g * (1 + BODIES_PER_GROUP))));
+        vHeaders.push_back(static_cast<U16>(NAV_UID_GROUP | (WAYPOINTS + g * (1 + BODIES_PER_GROUP))));
     }
     for (U16 g = 0; g < GROUPS; ++g) {
         const U16 u16Header = static_cast<U16>(vHeaders[g] & 0x3FFF);
-        GROUP_SLOT *pHeader = reinterpret_cast<GROUP_SLOT *>(&s_Waypoint[u16Header]);
-        pHeader->header.u8Status = NAV_SLOT_GROUP_HEADER;
-        pHeader->header.u32DateTime = 5;
         // Chains of five: every fifth group hangs from the root (group 0).
         const U16 u16Parent = g == 0 ? NAV_UID_NONE : (g % 5 == 1 ? vHeaders[0] : vHeaders[g - 1]);
-        pHeader->header.u16ParentIndex = u16Parent;
-        pHeader->header.u16FirstBodyIndex = static_cast<U16>(NAV_UID_GROUP | (u16Header + 1));
-        std::snprintf(pHeader->header.sName, sizeof pHeader->header.sName, "Group %u", static_cast<unsigned>(g));
         std::vector<U16> vLinks;
         for (U16 k = 0; k < PER_GROUP; ++k) {
             vLinks.push_back(static_cast<U16>(g * PER_GROUP + k));
@@ -88,16 +60,10 @@ void vSetUp()
         for (U16 r = g; r < NAV_ROUTE_SLOTS; r = static_cast<U16>(r + GROUPS)) {
             vLinks.push_back(static_cast<U16>(NAV_UID_ROUTE | r));
         }
-        for (U16 b = 0; b < BODIES_PER_GROUP; ++b) {
-            GROUP_SLOT *pBody = reinterpret_cast<GROUP_SLOT *>(&s_Waypoint[u16Header + 1 + b]);
-            pBody->body.u8Status = NAV_SLOT_GROUP_BODY;
-            pBody->body.u16NextIndex =
-                b + 1 < BODIES_PER_GROUP ? static_cast<U16>(NAV_UID_GROUP | (u16Header + 2 + b)) : NAV_UID_NONE;
-            for (U32 k = 0; k < NAV_GROUP_BODY_ITEMS; ++k) {
-                const U32 u32Link = b * NAV_GROUP_BODY_ITEMS + k;
-                pBody->body.u16Item[k] = u32Link < vLinks.size() ? vLinks[u32Link] : NAV_UID_NONE;
-            }
-        }
+        char acName[16];
+        std::snprintf(acName, sizeof acName, "Group %u", static_cast<unsigned>(g));
+        U16 u16NextBody = static_cast<U16>(u16Header + 1);
+        (void)BenchNavWriteGroup({u16Header, u16Parent, 5, false, acName}, vLinks, BODIES_PER_GROUP, &u16NextBody);
     }
     s_u16Root = vHeaders[0];
     NAV_GROUP_vSetRoot(s_u16Root);
@@ -148,13 +114,9 @@ BENCHMARK(BM_CopyEachName)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    const std::string sRoot = BenchHostRoot();
-    if (sRoot.empty()) {
+    if (!BenchNavStart(true)) {
         return 1;
     }
-    L_UTILS_vInitKernel();
-    H_DATABASE_vInit();
-    (void)G_TRUETYPE_bInit();
     vSetUp();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

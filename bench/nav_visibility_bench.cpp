@@ -10,10 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "bench_host_root.h"
 #include "bench_ratio.h"
-#include "h_database.h"
-#include "l_utils.h"
+#include "nav_bench_store.h"
 #include "t_nav_group_data.h"
 #include "t_nav_group_priv.h"
 #include "t_nav_twr_store.h"
@@ -30,44 +28,10 @@ bool s_bOverflow = false; // the layout asked for more than the 3000 slots
 
 U16 u16Group(U16 u16Index) { return static_cast<U16>(NAV_UID_GROUP | (FIRST_GROUP + u16Index)); }
 
-// Writes a group's header and its chain of bodies holding the items.
-void vWriteGroup(U16 u16Index, U16 u16Parent, const std::vector<U16> &vItems, bool bHidden)
-{
-    using namespace nav_store;
-    GROUP_SLOT *pHeader = reinterpret_cast<GROUP_SLOT *>(&s_Waypoint[FIRST_GROUP + u16Index]);
-    pHeader->header.u8Status = NAV_SLOT_GROUP_HEADER;
-    pHeader->header.bHide = bHidden ? 1 : 0;
-    pHeader->header.u16ParentIndex = u16Parent;
-    pHeader->header.u16FirstBodyIndex = NAV_UID_NONE;
-    std::snprintf(pHeader->header.sName, sizeof pHeader->header.sName, "G%u", static_cast<unsigned>(u16Index));
-    GROUP_SLOT *pLast = nullptr;
-    for (size_t i = 0; i < vItems.size(); i += NAV_GROUP_BODY_ITEMS) {
-        if (s_u16NextBody >= NAV_WAYPOINT_SLOTS) {
-            s_bOverflow = true;
-            return;
-        }
-        const U16 u16Body = s_u16NextBody++;
-        GROUP_SLOT *pBody = reinterpret_cast<GROUP_SLOT *>(&s_Waypoint[u16Body]);
-        pBody->body.u8Status = NAV_SLOT_GROUP_BODY;
-        pBody->body.u16NextIndex = NAV_UID_NONE;
-        for (size_t k = 0; k < NAV_GROUP_BODY_ITEMS; ++k) {
-            pBody->body.u16Item[k] = i + k < vItems.size() ? vItems[i + k] : NAV_UID_NONE;
-        }
-        const U16 u16Uid = static_cast<U16>(NAV_UID_GROUP | u16Body);
-        if (pLast == nullptr) {
-            pHeader->header.u16FirstBodyIndex = u16Uid;
-        } else {
-            pLast->body.u16NextIndex = u16Uid;
-        }
-        pLast = pBody;
-    }
-}
-
 void vSetUp()
 {
     using namespace nav_store;
-    std::memset(s_Waypoint, 0, sizeof s_Waypoint);
-    std::memset(s_Route, 0, sizeof s_Route);
+    BenchNavClearStore();
     for (U16 i = 0; i < WAYPOINTS; ++i) {
         WAYPOINT &w = s_Waypoint[i];
         w.u8Status = NAV_SLOT_WAYPOINT;
@@ -76,14 +40,9 @@ void vSetUp()
         w.pt = {i * 100, i * 70};
         std::snprintf(w.sName, sizeof w.sName, "WP%04u", static_cast<unsigned>(i));
     }
+    BenchNavFullRoutes(WAYPOINTS);
     for (U16 r = 0; r < NAV_ROUTE_SLOTS; ++r) {
-        ROUTE &route = s_Route[r];
-        route.nCount = NAV_ROUTE_WAYPOINTS;
-        route.bHide = r % 5 == 0 ? 1 : 0;
-        route.u32DateTime = 5000 + r;
-        for (U32 k = 0; k < NAV_ROUTE_WAYPOINTS; ++k) {
-            route.anWaypoint[k] = static_cast<U16>((r * 53 + k * 7) % WAYPOINTS);
-        }
+        s_Route[r].bHide = r % 5 == 0 ? 1 : 0;
     }
     // Group g (1-19) lies below group (g - 1) / 4 when g > 4, else below the
     // root: four branches up to five deep. Each group files its own share
@@ -106,7 +65,13 @@ void vSetUp()
             }
         }
         const U16 u16Parent = g == 0 ? NAV_UID_NONE : u16Group(g > 4 ? static_cast<U16>(g - 4) : 0);
-        vWriteGroup(g, u16Parent, vItems, g == 3);
+        char acName[8];
+        std::snprintf(acName, sizeof acName, "G%u", static_cast<unsigned>(g));
+        if (!BenchNavWriteGroup({static_cast<U16>(FIRST_GROUP + g), u16Parent, 0, g == 3, acName}, vItems, 0,
+                                &s_u16NextBody)) {
+            s_bOverflow = true;
+            return;
+        }
     }
     NAV_GROUP_vSetRoot(u16Group(0));
 }
@@ -140,12 +105,9 @@ BENCHMARK(BM_StatusPass)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    const std::string sRoot = BenchHostRoot();
-    if (sRoot.empty()) {
+    if (!BenchNavStart(false)) {
         return 1;
     }
-    L_UTILS_vInitKernel();
-    H_DATABASE_vInit();
     vSetUp();
     if (s_bOverflow) {
         std::printf("the benchmark's store does not fit the 3000 slots\n");

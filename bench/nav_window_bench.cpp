@@ -12,12 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "bench_host_root.h"
 #include "bench_ratio.h"
 #include "g_buffers.h"
-#include "g_truetype.h"
 #include "h_database.h"
-#include "l_utils.h"
+#include "nav_bench_store.h"
 #include "t_nav_group_priv.h"
 #include "t_nav_twr_store.h"
 
@@ -36,32 +34,14 @@ BITMAP s_bmp{};
 // names, dates, icons and positions, its header and its chain of bodies.
 void vSetUp()
 {
-    using namespace nav_store;
-    std::memset(s_Waypoint, 0, sizeof s_Waypoint);
+    BenchNavClearStore();
+    BenchNavScatteredWaypoints(WAYPOINTS);
+    std::vector<U16> vItems;
     for (U16 i = 0; i < WAYPOINTS; ++i) {
-        WAYPOINT &w = s_Waypoint[i];
-        const U32 u32Mix = (i * 2654435761U) >> 7;
-        w.u8Status = NAV_SLOT_WAYPOINT;
-        w.u8Icon = static_cast<U8>(u32Mix % NAV_ICON_COUNT);
-        w.u32DateTime = 1000 + u32Mix % 100000;
-        w.pt = {static_cast<S32>(u32Mix % 200000) - 100000, static_cast<S32>((u32Mix >> 8) % 200000) - 100000};
-        std::snprintf(w.sName, sizeof w.sName, "P%07u", static_cast<unsigned>(u32Mix % 10000000));
+        vItems.push_back(i);
     }
-    GROUP_SLOT *pHeader = reinterpret_cast<GROUP_SLOT *>(&s_Waypoint[HEADER_SLOT]);
-    pHeader->header.u8Status = NAV_SLOT_GROUP_HEADER;
-    pHeader->header.u32DateTime = 5;
-    pHeader->header.u16ParentIndex = NAV_UID_NONE;
-    pHeader->header.u16FirstBodyIndex = NAV_UID_GROUP | (HEADER_SLOT + 1);
-    std::strcpy(pHeader->header.sName, "Big");
-    for (U16 b = 0; b < BODIES; ++b) {
-        GROUP_SLOT *pBody = reinterpret_cast<GROUP_SLOT *>(&s_Waypoint[HEADER_SLOT + 1 + b]);
-        pBody->body.u8Status = NAV_SLOT_GROUP_BODY;
-        pBody->body.u16NextIndex = b + 1 < BODIES ? static_cast<U16>(NAV_UID_GROUP | (HEADER_SLOT + 2 + b)) : NAV_UID_NONE;
-        for (U32 k = 0; k < NAV_GROUP_BODY_ITEMS; ++k) {
-            const U32 u32Item = b * NAV_GROUP_BODY_ITEMS + k;
-            pBody->body.u16Item[k] = u32Item < WAYPOINTS ? static_cast<U16>(u32Item) : NAV_UID_NONE;
-        }
-    }
+    U16 u16NextBody = HEADER_SLOT + 1;
+    (void)BenchNavWriteGroup({HEADER_SLOT, NAV_UID_NONE, 5, false, "Big"}, vItems, BODIES, &u16NextBody);
     g_tNavGroup.u16MaxShowItems = NAV_GROUP_ROWS_SHOWN;
     g_tNavGroup.eInputState = STATE_ITEM_LIST;
     g_tNavGroup.eMode = MODE_BROWSE;
@@ -141,13 +121,9 @@ BENCHMARK(BM_PageCopy)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    const std::string sRoot = BenchHostRoot();
-    if (sRoot.empty()) {
+    if (!BenchNavStart(true)) {
         return 1;
     }
-    L_UTILS_vInitKernel();
-    H_DATABASE_vInit();
-    (void)G_TRUETYPE_bInit();
     vSetUp();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

@@ -1,8 +1,12 @@
 #include "nav_window_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "g_buffers.h"
 #include "l_sema.h"
+#include "shell_hooks.h"
+#include "shell_test_support.h"
 #include "u_lang.h"
 #include "t_nav_twr.h"
 
@@ -10,21 +14,65 @@ namespace nav_window_test {
 
 namespace {
 TRACK s_tTrack;
+
+U32 s_u32NoColumn() { return 0; }
+} // namespace
+
+std::vector<U16> GroupItems(U16 u16Group)
+{
+    std::vector<U16> v;
+    const GROUP_SLOT *pHead = T_NAV_pGetGroupSlot(u16Group);
+    EXPECT_NE(pHead, nullptr) << u16Group << " is no group slot";
+    if (pHead == nullptr || pHead->header.u8Status != NAV_SLOT_GROUP_HEADER) {
+        return v;
+    }
+    // The bound stops a chain that loops back on itself.
+    U16 u16Body = pHead->header.u16FirstBodyIndex;
+    for (int i = 0; i < 3000 && NAV_bIsGroupUid(u16Body); ++i) {
+        const GROUP_SLOT *pBody = T_NAV_pGetGroupSlot(u16Body);
+        if (pBody == nullptr || pBody->body.u8Status != NAV_SLOT_GROUP_BODY) {
+            break;
+        }
+        for (U16 u : pBody->body.u16Item) {
+            if (u != NAV_UID_NONE) {
+                v.push_back(u);
+            }
+        }
+        u16Body = pBody->body.u16NextIndex;
+    }
+    return v;
 }
 
-U16 NavWindowTest::NewGroup(const char *pcName, U16 u16Parent)
+bool GroupHolds(U16 u16Group, U16 u16Item)
+{
+    const std::vector<U16> v = GroupItems(u16Group);
+    return std::find(v.begin(), v.end(), u16Item) != v.end();
+}
+
+GROUP_HEADER NavWindowTest::GroupHeader(const char *pcName, U16 u16Parent, U32 u32DateTime)
 {
     GROUP_HEADER h;
     std::memset(&h, 0, sizeof h);
     h.u8Status = NAV_SLOT_GROUP_HEADER;
-    h.u32DateTime = 5;
+    h.u32DateTime = u32DateTime;
     h.u16ParentIndex = u16Parent;
     h.u16FirstBodyIndex = NAV_UID_NONE;
     std::strncpy(h.sName, pcName, sizeof h.sName - 1);
-    const U16 u16Uid = T_NAV_GROUP_DATA_nNewGroup(&h);
+    return h;
+}
+
+U16 NavWindowTest::AddGroup(const GROUP_HEADER &h)
+{
+    GROUP_HEADER tCopy = h;
+    const U16 u16Uid = T_NAV_GROUP_DATA_nNewGroup(&tCopy);
     EXPECT_NE(u16Uid, NAV_UID_NONE);
-    EXPECT_TRUE(T_NAV_GROUP_DATA_bAddLink(u16Parent, u16Uid));
+    EXPECT_TRUE(T_NAV_GROUP_DATA_bAddLink(h.u16ParentIndex, u16Uid));
     return u16Uid;
+}
+
+U16 NavWindowTest::NewGroup(const char *pcName, U16 u16Parent)
+{
+    return AddGroup(GroupHeader(pcName, u16Parent, 5));
 }
 
 U16 NavWindowTest::NewWaypoint(const char *pcName, S32 x, U16 u16Group, U8 u8Status)
@@ -188,5 +236,35 @@ void NavWindowTest::ChooseMenuEntry(const std::vector<std::string> &vPath)
     }
 }
 
-} // namespace nav_window_test
+std::vector<std::string> NavWindowTest::AlarmTexts()
+{
+    std::vector<std::string> v;
+    for (const auto &m : nav_task_test::TakeAlarms()) {
+        if (!m.sText.empty()) {
+            v.push_back(m.sText);
+        }
+    }
+    return v;
+}
 
+void NavWindowTest::InstallNoDataBoxColumn()
+{
+    static const SHELL_INFO_HOOKS s_Hooks = [] {
+        SHELL_INFO_HOOKS h = SHELL_rInfoHooks();
+        h.pfXOrigin = s_u32NoColumn;
+        return h;
+    }();
+    SHELL_vInstallInfoHooks(&s_Hooks);
+}
+
+std::string NavWindowTest::Shot(const char *pcName, void (*pfnRender)(BITMAP *, WINDOW_SPECIFICATION *))
+{
+    std::vector<U32> vPixels(800 * 480 / 2, 0);
+    BITMAP bmp{};
+    G_BUFFERS_pCreateBitmap(800, 480, &bmp, vPixels.data());
+    WINDOW_SPECIFICATION spec{};
+    pfnRender(&bmp, &spec);
+    return shell_test::CompareWithPng(&bmp, pcName);
+}
+
+} // namespace nav_window_test

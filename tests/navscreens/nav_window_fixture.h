@@ -20,6 +20,11 @@
 
 namespace nav_window_test {
 
+// The items a group's chain links, in chain order (empty when the uid does
+// not hold a group header), and whether one of them is u16Item.
+std::vector<U16> GroupItems(U16 u16Group);
+bool GroupHolds(U16 u16Group, U16 u16Item);
+
 struct Tree {
     U16 u16Root, u16A, u16B, u16C, u16Thirteen, u16Empty;
     U16 au16W[13];
@@ -33,6 +38,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The header of a new group under u16Parent; AddGroup stores it and
+    // links it there.
+    static GROUP_HEADER GroupHeader(const char *pcName, U16 u16Parent, U32 u32DateTime);
+    static U16 AddGroup(const GROUP_HEADER &h);
     U16 NewGroup(const char *pcName, U16 u16Parent);
     U16 NewWaypoint(const char *pcName, S32 x, U16 u16Group, U8 u8Status = NAV_SLOT_WAYPOINT);
     // Opens the window on the default group.
@@ -54,8 +63,19 @@ protected:
     NAV_GROUP_MENU OpenMenu() const;
     std::string HighlightedMenuText() const;
     std::string Note() const;
+    // The texts of the alarm messages raised since the last call, the empty
+    // ones left out.
+    static std::vector<std::string> AlarmTexts();
     // Walks the open menu to each text in turn and presses East on it.
     void ChooseMenuEntry(const std::vector<std::string> &vPath);
+    // Lays the window out with no data-box column, as the information task
+    // answers when no data box is shown; a test installs it before SetUp so
+    // the window opens with it.
+    static void InstallNoDataBoxColumn();
+    // Renders the window (or another render function) on a fresh 800x480
+    // picture and compares it with the reviewed PNG; empty when they agree.
+    static std::string Shot(const char *pcName,
+                            void (*pfnRender)(BITMAP *, WINDOW_SPECIFICATION *) = T_NAV_GROUP_vRender);
 
     Tree t{};
     NAV_GROUP_STATE &S = g_tNavGroup;

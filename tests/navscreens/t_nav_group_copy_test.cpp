@@ -33,19 +33,10 @@ protected:
     }
     U16 LockedGroup(const char *pcName, U16 u16Parent, U8 u8Icon = 4)
     {
-        GROUP_HEADER h;
-        std::memset(&h, 0, sizeof h);
-        h.u8Status = NAV_SLOT_GROUP_HEADER;
+        GROUP_HEADER h = GroupHeader(pcName, u16Parent, 4242);
         h.bWpNotShared = 1;
         h.u8Icon = u8Icon;
-        h.u32DateTime = 4242;
-        h.u16ParentIndex = u16Parent;
-        h.u16FirstBodyIndex = NAV_UID_NONE;
-        std::strncpy(h.sName, pcName, sizeof h.sName - 1);
-        const U16 u16Uid = T_NAV_GROUP_DATA_nNewGroup(&h);
-        EXPECT_NE(u16Uid, NAV_UID_NONE);
-        EXPECT_TRUE(T_NAV_GROUP_DATA_bAddLink(u16Parent, u16Uid));
-        return u16Uid;
+        return AddGroup(h);
     }
     ROUTE Route(const char *pcName, bool bLocked, const std::vector<U16> &vWaypoints)
     {
@@ -71,25 +62,6 @@ protected:
         const GROUP_SLOT *p = T_NAV_pGetGroupSlot(u16Group);
         EXPECT_NE(p, nullptr);
         return p != nullptr ? p->header : GROUP_HEADER{};
-    }
-    // The items of a group's chain in body order.
-    static std::vector<U16> Items(U16 u16Group)
-    {
-        std::vector<U16> v;
-        U16 u16Body = Header(u16Group).u16FirstBodyIndex;
-        for (int i = 0; i < 100 && NAV_bIsGroupUid(u16Body); ++i) {
-            const GROUP_SLOT *p = T_NAV_pGetGroupSlot(u16Body);
-            if (p == nullptr || p->body.u8Status != NAV_SLOT_GROUP_BODY) {
-                break;
-            }
-            for (U16 u16 : p->body.u16Item) {
-                if (u16 != NAV_UID_NONE) {
-                    v.push_back(u16);
-                }
-            }
-            u16Body = p->body.u16NextIndex;
-        }
-        return v;
     }
     // A counterpart is the same waypoint in the other area: everything but
     // the sharing flag is equal.
@@ -239,11 +211,11 @@ TEST_F(NavGroupCopyTest, ALockedGroupIsCopiedIntoTheSharedAreaLevelByLevel)
     EXPECT_EQ(h.u32DateTime, 4242U);
     EXPECT_EQ(h.u16ParentIndex, t.u16Root);
     EXPECT_STREQ(h.sName, "L");
-    const std::vector<U16> vRoot = Items(t.u16Root);
+    const std::vector<U16> vRoot = GroupItems(t.u16Root);
     EXPECT_NE(std::find(vRoot.begin(), vRoot.end(), u16New), vRoot.end());
 
     // Body order: the waypoint, the route, the track, the child group.
-    const std::vector<U16> vItems = Items(u16New);
+    const std::vector<U16> vItems = GroupItems(u16New);
     ASSERT_EQ(vItems.size(), 4U);
     ExpectCounterpart(vItems[0], u16LW, false);
     EXPECT_EQ(Copy(vItems[0]).bHide, 1);
@@ -255,7 +227,7 @@ TEST_F(NavGroupCopyTest, ALockedGroupIsCopiedIntoTheSharedAreaLevelByLevel)
     ExpectCounterpart(pRoute->anWaypoint[1], u16LX, false);
     // Tracks belong to no area: both groups list the same one.
     EXPECT_EQ(vItems[2], t.u16Track);
-    const std::vector<U16> vL = Items(u16L);
+    const std::vector<U16> vL = GroupItems(u16L);
     EXPECT_NE(std::find(vL.begin(), vL.end(), t.u16Track), vL.end());
 
     const U16 u16NewL2 = vItems[3];
@@ -263,17 +235,17 @@ TEST_F(NavGroupCopyTest, ALockedGroupIsCopiedIntoTheSharedAreaLevelByLevel)
     EXPECT_EQ(Header(u16NewL2).bWpNotShared, 0);
     EXPECT_EQ(Header(u16NewL2).u16ParentIndex, u16New);
     EXPECT_STREQ(Header(u16NewL2).sName, "L2");
-    const std::vector<U16> vL2 = Items(u16NewL2);
+    const std::vector<U16> vL2 = GroupItems(u16NewL2);
     ASSERT_EQ(vL2.size(), 1U);
     EXPECT_EQ(Header(vL2[0]).u16ParentIndex, u16NewL2);
     EXPECT_STREQ(Header(vL2[0]).sName, "L3");
-    const std::vector<U16> vL3 = Items(vL2[0]);
+    const std::vector<U16> vL3 = GroupItems(vL2[0]);
     ASSERT_EQ(vL3.size(), 1U);
     ExpectCounterpart(vL3[0], u16WL3, false);
 
     // The source is left as it was.
     EXPECT_EQ(Header(u16L).bWpNotShared, 1);
-    EXPECT_EQ(Items(u16L).size(), 4U);
+    EXPECT_EQ(GroupItems(u16L).size(), 4U);
 }
 
 TEST_F(NavGroupCopyTest, CopyingTheDefaultGroupMakesTheCopyTheDefault)
@@ -302,8 +274,8 @@ TEST_F(NavGroupCopyTest, AGroupThatHoldsItselfIsCopiedOnce)
     ASSERT_TRUE(T_NAV_bSetGroupSlot(Header(u16L3).u16FirstBodyIndex, &body));
     const U16 u16New = T_NAV_GROUP_u16CopySelectedGroupContent(u16L, t.u16Root, FALSE);
     ASSERT_TRUE(NAV_bIsGroupUid(u16New));
-    const U16 u16NewL3 = Items(Items(u16New)[3])[0];
-    EXPECT_EQ(Items(u16NewL3).size(), 1U);
+    const U16 u16NewL3 = GroupItems(GroupItems(u16New)[3])[0];
+    EXPECT_EQ(GroupItems(u16NewL3).size(), 1U);
 }
 
 // ---- The counterpart a link asks for.
@@ -314,13 +286,13 @@ TEST_F(NavGroupCopyTest, ALinkIntoAGroupOfTheOtherAreaFilesACounterpartBeforeThe
     // A locked waypoint marked into a shared group.
     const U16 u16Mark = LockedWaypoint("Mark", 90, NAV_UID_NONE);
     ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(t.u16Empty, u16Mark));
-    std::vector<U16> v = Items(t.u16Empty);
+    std::vector<U16> v = GroupItems(t.u16Empty);
     ASSERT_EQ(v.size(), 1U);
     ExpectCounterpart(v[0], u16Mark, false);
 
     // A locked group: its shared copy is linked, the original stays where it is.
     ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(t.u16Empty, u16L2));
-    v = Items(t.u16Empty);
+    v = GroupItems(t.u16Empty);
     ASSERT_EQ(v.size(), 2U);
     EXPECT_EQ(Header(v[1]).bWpNotShared, 0);
     EXPECT_STREQ(Header(v[1]).sName, "L2");
@@ -328,7 +300,7 @@ TEST_F(NavGroupCopyTest, ALinkIntoAGroupOfTheOtherAreaFilesACounterpartBeforeThe
 
     // A locked route: a shared route whose waypoints are shared.
     ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(t.u16Empty, u16LR));
-    v = Items(t.u16Empty);
+    v = GroupItems(t.u16Empty);
     ASSERT_EQ(v.size(), 3U);
     ASSERT_TRUE(NAV_bIsRouteUid(v[2]));
     const ROUTE *pRoute = T_NAV_pGetRoute(NAV_u16RouteIndex(v[2]));

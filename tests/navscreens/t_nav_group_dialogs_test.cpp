@@ -34,7 +34,7 @@ protected:
         (void)H_DATABASE_bUpdateValueU32(FCID("IDTM"), 1700000000U, P_NORMAL);
         Open();
         g_tNavEdit = NAV_EDIT_ENGINE_STATE{};
-        (void)Errors();
+        (void)AlarmTexts();
     }
     void TearDown() override
     {
@@ -76,16 +76,6 @@ protected:
         g_tNavEdit.bEditMenuChange = TRUE; // as the view task's drawing of the editor does
         Cursor(CURSOR_SOUTH);
         Key(KEYBIT_EXIT);
-    }
-    std::vector<std::string> Errors()
-    {
-        std::vector<std::string> v;
-        for (const auto &m : nav_task_test::TakeAlarms()) {
-            if (!m.sText.empty()) {
-                v.push_back(m.sText);
-            }
-        }
-        return v;
     }
     S32 Sgid() const
     {
@@ -205,7 +195,7 @@ TEST_F(RouteDialogTest, SaveAsWithTheSourcesNameIsRefusedAndTheDialogStays)
         Save();
         EXPECT_NE(Dialog(), nullptr);
         EXPECT_EQ(TakeClicks().bad, 1);
-        EXPECT_EQ(Errors(), std::vector<std::string>{"You must specify a new name"});
+        EXPECT_EQ(AlarmTexts(), std::vector<std::string>{"You must specify a new name"});
         Dialog()->parent.bActive = FALSE;
     }
 }
@@ -221,7 +211,7 @@ TEST_F(RouteDialogTest, AFullStoreRefusesWithItsOutOfMemoryError)
     T_NAV_GROUP_vNewRoute(0);
     EXPECT_EQ(Dialog(), nullptr);
     EXPECT_EQ(TakeClicks().bad, 1);
-    EXPECT_EQ(Errors(), std::vector<std::string>{"No more routes can be saved. Out of route memory."});
+    EXPECT_EQ(AlarmTexts(), std::vector<std::string>{"No more routes can be saved. Out of route memory."});
 
     struct Case {
         U16 u16Source;
@@ -236,7 +226,7 @@ TEST_F(RouteDialogTest, AFullStoreRefusesWithItsOutOfMemoryError)
         c.pfnOpen(0);
         EXPECT_EQ(Dialog(), nullptr);
         EXPECT_EQ(TakeClicks().bad, 1);
-        EXPECT_EQ(Errors(), std::vector<std::string>{c.pcError});
+        EXPECT_EQ(AlarmTexts(), std::vector<std::string>{c.pcError});
     }
 }
 
@@ -254,7 +244,7 @@ TEST_F(RouteDialogTest, NewRouteAndGroupAreRefusedOutsideAGroup)
     T_NAV_GROUP_vNewRoute(0);
     EXPECT_EQ(Dialog(), nullptr);
     EXPECT_EQ(TakeClicks().bad, 1);
-    EXPECT_EQ(Errors(), std::vector<std::string>{"GPS Fix required for this operation"});
+    EXPECT_EQ(AlarmTexts(), std::vector<std::string>{"GPS Fix required for this operation"});
 }
 
 TEST_F(RouteDialogTest, ABlankNameSavesNothing)
@@ -278,11 +268,11 @@ TEST_F(RouteDialogTest, ARouteInUseIsEditedOnlyFromTheChart)
     ASSERT_TRUE(T_NAV_bIsRouteActive(NAV_u16RouteIndex(t.u16Route)));
     HighlightRowOf(t.u16Route);
     (void)TakeClicks();
-    (void)Errors();
+    (void)AlarmTexts();
     T_NAV_GROUP_vEditRoute(0);
     EXPECT_EQ(Dialog(), nullptr);
     EXPECT_EQ(TakeClicks().bad, 1);
-    EXPECT_EQ(Errors(), std::vector<std::string>{"The selected data is in use and cannot be edited"});
+    EXPECT_EQ(AlarmTexts(), std::vector<std::string>{"The selected data is in use and cannot be edited"});
     EXPECT_TRUE(T_NAV_bScreenEditRoute(NAV_u16RouteIndex(t.u16Route)));
     EXPECT_NE(Dialog(), nullptr);
 }
@@ -590,28 +580,12 @@ TEST_F(RouteDialogTest, TheChartsEditsRegisterTheKeysOnlyOverASleepingWindow)
 // CORVEL_REGENERATE_PNG=1 ctest -L nav-dialogs from the build folder, then
 // look at every picture before committing).
 
-U32 s_u32NoColumn() { return 0; }
-
 class RouteDialogDrawTest : public RouteDialogTest {
 protected:
     void SetUp() override
     {
-        static const SHELL_INFO_HOOKS s_Hooks = [] {
-            SHELL_INFO_HOOKS h = SHELL_rInfoHooks();
-            h.pfXOrigin = s_u32NoColumn;
-            return h;
-        }();
-        SHELL_vInstallInfoHooks(&s_Hooks);
+        InstallNoDataBoxColumn();
         RouteDialogTest::SetUp();
-    }
-    std::string Shot(const char *pcName)
-    {
-        std::vector<U32> vPixels(800 * 480 / 2, 0);
-        BITMAP bmp{};
-        G_BUFFERS_pCreateBitmap(800, 480, &bmp, vPixels.data());
-        WINDOW_SPECIFICATION spec{};
-        T_NAV_GROUP_vRender(&bmp, &spec);
-        return shell_test::CompareWithPng(&bmp, pcName);
     }
 };
 

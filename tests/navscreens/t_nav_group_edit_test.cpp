@@ -125,16 +125,6 @@ protected:
             Cursor(CURSOR_SOUTH);
         }
     }
-    std::vector<std::string> Errors()
-    {
-        std::vector<std::string> v;
-        for (const auto &m : nav_task_test::TakeAlarms()) {
-            if (!m.sText.empty()) {
-                v.push_back(m.sText);
-            }
-        }
-        return v;
-    }
 };
 
 TEST_F(NavDialogTest, NewWaypointProposesTheNextNameAndExitRollsTheCounterBack)
@@ -164,11 +154,11 @@ TEST_F(NavDialogTest, IceFishingNamesAndNoFixRefuses)
 
     H_DATABASE_vDeleteEntry(FCID("ILAT"));
     (void)TakeClicks();
-    (void)Errors();
+    (void)AlarmTexts();
     T_NAV_GROUP_vNewWaypoint(0);
     EXPECT_EQ(Dialog(), nullptr);
     EXPECT_EQ(TakeClicks().bad, 1);
-    EXPECT_EQ(Errors(), std::vector<std::string>{"GPS Fix required for this operation"});
+    EXPECT_EQ(AlarmTexts(), std::vector<std::string>{"GPS Fix required for this operation"});
 }
 
 TEST_F(NavDialogTest, SavedNewWaypointIsStoredLinkedAndHighlighted)
@@ -234,7 +224,7 @@ TEST_F(NavDialogTest, BadPositionsAreRefusedAndTheDialogStays)
     HighlightRowOf(t.u16Solo);
     T_NAV_GROUP_vEditWaypoint(0);
     ASSERT_NE(Dialog(), nullptr);
-    (void)Errors();
+    (void)AlarmTexts();
     // A longitude above 180 degrees passes the mask and is refused.
     std::memcpy(Row(5).value_string, "W 190", 5);
     GoToRow(6);
@@ -242,13 +232,13 @@ TEST_F(NavDialogTest, BadPositionsAreRefusedAndTheDialogStays)
     Cursor(CURSOR_EAST);
     EXPECT_NE(Dialog(), nullptr);
     EXPECT_EQ(TakeClicks().bad, 1);
-    EXPECT_EQ(Errors(), std::vector<std::string>{"Invalid Longitude"});
+    EXPECT_EQ(AlarmTexts(), std::vector<std::string>{"Invalid Longitude"});
     // A latitude beyond 80 degrees is refused without a message.
     std::memcpy(Row(5).value_string, "W 080", 5);
     std::memcpy(Row(4).value_string, "N 85", 4);
     Cursor(CURSOR_EAST);
     EXPECT_NE(Dialog(), nullptr);
-    EXPECT_TRUE(Errors().empty());
+    EXPECT_TRUE(AlarmTexts().empty());
     // 79 degrees 59 minutes passes.
     std::memcpy(Row(4).value_string, "N 79", 4);
     Cursor(CURSOR_EAST);
@@ -320,11 +310,11 @@ TEST_F(NavDialogTest, SaveAsRefusesTheSameNameAndAddsACopy)
     T_NAV_GROUP_vSaveAsWaypoint(0);
     ASSERT_NE(Dialog(), nullptr);
     EXPECT_STREQ(Row(0).value_string, "Solo");
-    (void)Errors();
+    (void)AlarmTexts();
     Cursor(CURSOR_SOUTH);
     Cursor(CURSOR_EAST);
     EXPECT_NE(Dialog(), nullptr);
-    EXPECT_EQ(Errors(), std::vector<std::string>{"You must specify a new name"});
+    EXPECT_EQ(AlarmTexts(), std::vector<std::string>{"You must specify a new name"});
     Cursor(CURSOR_NORTH);
     EngageName();
     Cursor(CURSOR_SOUTH); // 'S' -> 'R'
@@ -370,29 +360,12 @@ TEST_F(NavDialogTest, TheChartsEditOpensOverAnyViewAndItsExitDropsTheKeys)
 // look at every picture before committing).
 namespace {
 
-U32 s_u32NoColumn() { return 0; }
-
 class NavDialogDrawTest : public NavDialogTest {
 protected:
-    // No data-box column, as the information task would answer.
     void SetUp() override
     {
-        static const SHELL_INFO_HOOKS s_Hooks = [] {
-            SHELL_INFO_HOOKS h = SHELL_rInfoHooks();
-            h.pfXOrigin = s_u32NoColumn;
-            return h;
-        }();
-        SHELL_vInstallInfoHooks(&s_Hooks);
+        InstallNoDataBoxColumn();
         NavDialogTest::SetUp();
-    }
-    std::string Shot(const char *pcName)
-    {
-        std::vector<U32> vPixels(800 * 480 / 2, 0);
-        BITMAP bmp{};
-        G_BUFFERS_pCreateBitmap(800, 480, &bmp, vPixels.data());
-        WINDOW_SPECIFICATION spec{};
-        T_NAV_GROUP_vRender(&bmp, &spec);
-        return shell_test::CompareWithPng(&bmp, pcName);
     }
 };
 

@@ -27,43 +27,6 @@ using nav_task_test::GetU32;
 
 namespace {
 
-bool GroupHolds(U16 u16Group, U16 u16Item)
-{
-    const GROUP_SLOT *pHead = T_NAV_pGetGroupSlot(u16Group);
-    if (pHead == nullptr || pHead->header.u8Status != NAV_SLOT_GROUP_HEADER) {
-        return false;
-    }
-    U16 u16Body = pHead->header.u16FirstBodyIndex;
-    for (int i = 0; i < 3000 && NAV_bIsGroupUid(u16Body); ++i) {
-        const GROUP_SLOT *pBody = T_NAV_pGetGroupSlot(u16Body);
-        for (U16 u : pBody->body.u16Item) {
-            if (u == u16Item) {
-                return true;
-            }
-        }
-        u16Body = pBody->body.u16NextIndex;
-    }
-    return false;
-}
-
-// The items a group links, in chain order.
-std::vector<U16> Links(U16 u16Group)
-{
-    std::vector<U16> v;
-    const GROUP_SLOT *pHead = T_NAV_pGetGroupSlot(u16Group);
-    U16 u16Body = pHead->header.u16FirstBodyIndex;
-    for (int i = 0; i < 3000 && NAV_bIsGroupUid(u16Body); ++i) {
-        const GROUP_SLOT *pBody = T_NAV_pGetGroupSlot(u16Body);
-        for (U16 u : pBody->body.u16Item) {
-            if (u != NAV_UID_NONE) {
-                v.push_back(u);
-            }
-        }
-        u16Body = pBody->body.u16NextIndex;
-    }
-    return v;
-}
-
 bool Stored(U16 u16Slot)
 {
     const WAYPOINT *p = T_NAV_pGetWaypoint(u16Slot);
@@ -143,16 +106,6 @@ protected:
     {
         ToLowerBar();
         Cursor(CURSOR_EAST);
-    }
-    std::vector<std::string> Notes()
-    {
-        std::vector<std::string> v;
-        for (const auto &m : nav_task_test::TakeAlarms()) {
-            if (!m.sText.empty()) {
-                v.push_back(m.sText);
-            }
-        }
-        return v;
     }
     U16 LockedWaypoint(const char *pcName, S32 x, U16 u16Group)
     {
@@ -306,12 +259,12 @@ TEST_F(NavMultiTest, DuplicatingLinksTheItemsAgainButNoGroup)
     // but a selection may still hold one.
     vAddEntry(t.u16A, t.u16Root);
     Enter(t.u16Empty);
-    (void)Notes();
+    (void)AlarmTexts();
     Done();
-    EXPECT_EQ(Links(t.u16Empty), (std::vector<U16>{t.au16W[0], t.au16W[1]}));
+    EXPECT_EQ(GroupItems(t.u16Empty), (std::vector<U16>{t.au16W[0], t.au16W[1]}));
     EXPECT_TRUE(GroupHolds(t.u16Thirteen, t.au16W[0]));
     EXPECT_TRUE(GroupHolds(t.u16Root, t.u16A));
-    EXPECT_EQ(Notes(), (std::vector<std::string>{"All items except groups will be copied"}));
+    EXPECT_EQ(AlarmTexts(), (std::vector<std::string>{"All items except groups will be copied"}));
     EXPECT_EQ(S.eMode, MODE_BROWSE);
     EXPECT_EQ(S.eMultiSelectMode, GROUP_MULTI_SELECT_INVALID);
     EXPECT_EQ(S.u16SelectedCount, 0);
@@ -336,7 +289,7 @@ TEST_F(NavMultiTest, PastingIntoARouteTakesWaypointsOnly)
         }
         Enter(t.u16Route);
         const U32 u32Before = T_NAV_pGetRoute(NAV_u16RouteIndex(t.u16Route))->nCount;
-        (void)Notes();
+        (void)AlarmTexts();
         Done();
         const ROUTE *pRoute = T_NAV_pGetRoute(NAV_u16RouteIndex(t.u16Route));
         ASSERT_EQ(pRoute->nCount, u32Before + 1);
@@ -344,7 +297,7 @@ TEST_F(NavMultiTest, PastingIntoARouteTakesWaypointsOnly)
         EXPECT_EQ(GroupHolds(t.u16Root, u16Solo), !c.bMove);
         EXPECT_TRUE(GroupHolds(t.u16Root, t.u16Track));
         EXPECT_TRUE(GroupHolds(t.u16Root, t.u16A));
-        EXPECT_EQ(Notes(), (std::vector<std::string>{c.pcNote}));
+        EXPECT_EQ(AlarmTexts(), (std::vector<std::string>{c.pcNote}));
     }
 }
 
@@ -356,14 +309,14 @@ TEST_F(NavMultiTest, MovingLinksIntoTheTargetAndOutOfWhereEachWasPicked)
     Enter(t.u16Thirteen);
     Pick(t.au16W[12]);
     Enter(t.u16Empty);
-    (void)Notes();
+    (void)AlarmTexts();
     Done();
-    EXPECT_EQ(Links(t.u16Empty), (std::vector<U16>{t.u16Solo, t.u16A, t.au16W[12]}));
+    EXPECT_EQ(GroupItems(t.u16Empty), (std::vector<U16>{t.u16Solo, t.u16A, t.au16W[12]}));
     EXPECT_FALSE(GroupHolds(t.u16Root, t.u16Solo));
     EXPECT_FALSE(GroupHolds(t.u16Root, t.u16A));
     EXPECT_FALSE(GroupHolds(t.u16Thirteen, t.au16W[12]));
     EXPECT_EQ(T_NAV_pGetGroupSlot(t.u16A)->header.u16ParentIndex, t.u16Empty);
-    EXPECT_EQ(Notes(), (std::vector<std::string>{"Total 3 items moved."}));
+    EXPECT_EQ(AlarmTexts(), (std::vector<std::string>{"Total 3 items moved."}));
     // Nothing moved is lost when the window closes and collects.
     Key(KEYBIT_EXIT);
     Key(KEYBIT_EXIT);
@@ -389,9 +342,9 @@ TEST_F(NavMultiTest, MovingAGroupIntoItselfOrBelowItIsRefused)
         Start("Move");
         Pick(t.*c.pPicked);
         Enter(t.*c.pTarget);
-        (void)Notes();
+        (void)AlarmTexts();
         Done();
-        EXPECT_EQ(Notes(), (std::vector<std::string>{"The items cannot be moved into the desired directory."}));
+        EXPECT_EQ(AlarmTexts(), (std::vector<std::string>{"The items cannot be moved into the desired directory."}));
         EXPECT_TRUE(GroupHolds(t.*c.pPickIn, t.*c.pPicked));
         EXPECT_EQ(T_NAV_pGetGroupSlot(t.*c.pPicked)->header.u16ParentIndex, t.*c.pPickIn);
         EXPECT_EQ(S.eMode, MODE_BROWSE);
@@ -404,9 +357,9 @@ TEST_F(NavMultiTest, MovingAGroupIntoItselfOrBelowItIsRefused)
     Pick(t.u16B);
     Enter(t.u16B);
     ASSERT_EQ(S.u16ParentGroupID, t.u16Thirteen);
-    (void)Notes();
+    (void)AlarmTexts();
     Done();
-    EXPECT_EQ(Notes(), (std::vector<std::string>{"The items cannot be moved into the desired directory."}));
+    EXPECT_EQ(AlarmTexts(), (std::vector<std::string>{"The items cannot be moved into the desired directory."}));
     EXPECT_FALSE(GroupHolds(t.u16B, t.u16B));
     EXPECT_TRUE(GroupHolds(t.u16A, t.u16B));
 }
@@ -418,9 +371,9 @@ TEST_F(NavMultiTest, MovingALockedWaypointIntoASharedGroupLinksItsSharedCounterp
     Start("Move");
     Pick(u16Locked);
     Enter(t.u16Empty);
-    (void)Notes();
+    (void)AlarmTexts();
     Done();
-    const std::vector<U16> v = Links(t.u16Empty);
+    const std::vector<U16> v = GroupItems(t.u16Empty);
     ASSERT_EQ(v.size(), 1U);
     const WAYPOINT *pCounterpart = T_NAV_pGetWaypoint(v[0]);
     EXPECT_NE(v[0], u16Locked);
@@ -429,7 +382,7 @@ TEST_F(NavMultiTest, MovingALockedWaypointIntoASharedGroupLinksItsSharedCounterp
     EXPECT_EQ(pCounterpart->pt.x, 800);
     EXPECT_FALSE(GroupHolds(t.u16Root, u16Locked));
     EXPECT_FALSE(Stored(u16Locked)); // linked nowhere: collected
-    EXPECT_EQ(Notes(), (std::vector<std::string>{"Total 1 items moved."}));
+    EXPECT_EQ(AlarmTexts(), (std::vector<std::string>{"Total 1 items moved."}));
 }
 
 TEST_F(NavMultiTest, MovingAGroupOfTheOtherAreaLeavesAtMostOneCounterpart)
@@ -449,7 +402,7 @@ TEST_F(NavMultiTest, MovingAGroupOfTheOtherAreaLeavesAtMostOneCounterpart)
     Enter(t.u16Empty);
     Done();
     int nCopies = 0;
-    for (U16 u : Links(t.u16Empty)) {
+    for (U16 u : GroupItems(t.u16Empty)) {
         nCopies += NameOf(u) == "Locked" ? 1 : 0;
         EXPECT_NE(u, u16Locked); // the locked group itself never goes in
     }
@@ -467,8 +420,8 @@ TEST_F(NavMultiTest, ASplitSelectionMovesTheItemsLeftInIt)
     ASSERT_EQ(S.u16SelectedCount, 12);
     Enter(t.u16Empty);
     Done();
-    EXPECT_EQ(Links(t.u16Empty).size(), 12U);
-    EXPECT_EQ(Links(t.u16Thirteen), (std::vector<U16>{t.au16W[4]}));
+    EXPECT_EQ(GroupItems(t.u16Empty).size(), 12U);
+    EXPECT_EQ(GroupItems(t.u16Thirteen), (std::vector<U16>{t.au16W[4]}));
     EXPECT_TRUE(GroupHolds(t.u16Root, t.u16Thirteen));
 }
 
@@ -489,11 +442,11 @@ TEST_F(NavMultiTest, DuplicateAndMoveOfTheHighlightedWaypoint)
         ChooseMenuEntry({c.pcEntry});
         ASSERT_EQ(S.eMode, MODE_PASTE);
         Enter(t.u16Empty);
-        (void)Notes();
+        (void)AlarmTexts();
         Done();
         EXPECT_TRUE(GroupHolds(t.u16Empty, u16Item));
         EXPECT_EQ(GroupHolds(t.u16Thirteen, u16Item), c.bStaysInSource);
-        EXPECT_EQ(Notes(), (std::vector<std::string>{c.pcNote}));
+        EXPECT_EQ(AlarmTexts(), (std::vector<std::string>{c.pcNote}));
         EXPECT_EQ(S.eMode, MODE_BROWSE);
     }
     // A man-overboard point is neither duplicated nor moved.
@@ -548,11 +501,11 @@ TEST_P(NavMultiDefaultTest, DeletingTheDefaultGroupOrAGroupAboveItResetsItToHome
     Start("Delete");
     Pick(t.u16A);
     Done();
-    (void)Notes();
+    (void)AlarmTexts();
     T_NAV_GROUP_vNavConfYes();
     EXPECT_EQ(T_NAV_GROUP_DATA_nGetDefaultGroup(), t.u16Root);
     EXPECT_EQ(GetU32(FCID("SNDG")), t.u16Root);
-    EXPECT_EQ(Notes(), (std::vector<std::string>{"The default group will be deleted and reset to Home."}));
+    EXPECT_EQ(AlarmTexts(), (std::vector<std::string>{"The default group will be deleted and reset to Home."}));
     EXPECT_STREQ(S.acInstructionText, "Default Group: Home");
 }
 
@@ -572,10 +525,10 @@ TEST_F(NavMultiTest, DeletingWhatTheRouteNavigatedUsesIsRefused)
         Start("Delete");
         Pick(c.u16Item);
         Done();
-        (void)Notes();
+        (void)AlarmTexts();
         (void)TakeClicks();
         T_NAV_GROUP_vNavConfYes();
-        EXPECT_EQ(Notes(), (std::vector<std::string>{"Some of the selected data is in use and cannot be deleted"}));
+        EXPECT_EQ(AlarmTexts(), (std::vector<std::string>{"Some of the selected data is in use and cannot be deleted"}));
         EXPECT_EQ(TakeClicks().bad, 1);
         EXPECT_TRUE(GroupHolds(t.*c.pDirectory, c.u16Item));
         // The selection waits for another try.
@@ -670,17 +623,17 @@ TEST_F(NavMultiTest, SelectAllAndDelete)
     // nothing at all.
     Boat(500, 1000);
     T_NAV_vTravelSavedRoute(NAV_u16RouteIndex(t.u16Route), 0, FALSE);
-    (void)Notes();
+    (void)AlarmTexts();
     (void)TakeClicks();
     ToLowerBar();
     Cursor(CURSOR_EAST);
     ChooseMenuEntry({"Select All and. . .", "Delete"});
-    EXPECT_EQ(Notes(), (std::vector<std::string>{"Some navigation data is being used for navigation and cannot be "
+    EXPECT_EQ(AlarmTexts(), (std::vector<std::string>{"Some navigation data is being used for navigation and cannot be "
                                                  "deleted.  Delete all has been canceled."}));
     EXPECT_GE(TakeClicks().bad, 1);
-    const std::vector<U16> vBefore = Links(t.u16Root);
+    const std::vector<U16> vBefore = GroupItems(t.u16Root);
     T_NAV_GROUP_vSelectAllAndDeleteShared(0);
-    EXPECT_EQ(Links(t.u16Root), vBefore);
+    EXPECT_EQ(GroupItems(t.u16Root), vBefore);
     for (U16 u : {t.u16Solo, t.u16WC, t.au16W[0]}) {
         EXPECT_TRUE(Stored(u));
     }

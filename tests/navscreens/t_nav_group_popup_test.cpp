@@ -28,22 +28,6 @@ bool Listed(const NAV_GROUP_STATE &s, U16 u16Uid)
     return false;
 }
 
-bool GroupHolds(U16 u16Group, U16 u16Item)
-{
-    const GROUP_SLOT *pHead = T_NAV_pGetGroupSlot(u16Group);
-    U16 u16Body = pHead->header.u16FirstBodyIndex;
-    for (int i = 0; i < 3000 && NAV_bIsGroupUid(u16Body); ++i) {
-        const GROUP_SLOT *pBody = T_NAV_pGetGroupSlot(u16Body);
-        for (U16 u : pBody->body.u16Item) {
-            if (u == u16Item) {
-                return true;
-            }
-        }
-        u16Body = pBody->body.u16NextIndex;
-    }
-    return false;
-}
-
 bool WaypointStored(U16 u16Slot)
 {
     const WAYPOINT *p = T_NAV_pGetWaypoint(u16Slot);

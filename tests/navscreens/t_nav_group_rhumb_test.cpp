@@ -3,8 +3,6 @@
 // the chart, short and long legs.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -12,11 +10,7 @@
 #include <vector>
 
 #include "nav_window_fixture.h"
-#include "nv_conv.h"
-
-#ifndef CORVEL_RHUMBSOLVE
-#define CORVEL_RHUMBSOLVE ""
-#endif
+#include "rhumb_reference.h"
 
 namespace {
 
@@ -50,28 +44,15 @@ TEST(NavWindowRhumbTest, DistanceKeysAgreeWithRhumbSolveWithinSevenTenthsOfAPerc
         T_NAV_GROUP_vCalDistance(leg.to.x, leg.to.y, &leg.dKey);
         legs.push_back(leg);
     }
-    char path[] = "/tmp/nav_window_rhumbXXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    FILE *in = fdopen(fd, "w");
+    std::vector<std::pair<POINT, POINT>> vPairs;
     for (const Leg &leg : legs) {
-        POSITION a{}, b{};
-        (void)nv_MeterToDegr(&leg.boat, &a);
-        (void)nv_MeterToDegr(&leg.to, &b);
-        std::fprintf(in, "%.15g %.15g %.15g %.15g\n", a.lat, a.lon, b.lat, b.lon);
+        vPairs.emplace_back(leg.boat, leg.to);
     }
-    std::fclose(in);
-    const std::string command = std::string(CORVEL_RHUMBSOLVE) + " -i -p 9 < " + path;
-    FILE *out = popen(command.c_str(), "r");
-    ASSERT_NE(out, nullptr);
-    size_t n = 0;
-    double dAzimuth = 0.0, dMetres = 0.0, dArea = 0.0;
-    while (n < legs.size() && std::fscanf(out, "%lf %lf %lf", &dAzimuth, &dMetres, &dArea) == 3) {
-        legs[n++].dReference = dMetres / 1852.0;
+    const std::vector<double> vMetres = rhumb_reference::Metres(vPairs);
+    ASSERT_EQ(vMetres.size(), legs.size());
+    for (size_t n = 0; n < legs.size(); ++n) {
+        legs[n].dReference = vMetres[n] / 1852.0;
     }
-    pclose(out);
-    unlink(path);
-    ASSERT_EQ(n, legs.size());
     double dWorst = 0.0;
     for (const Leg &leg : legs) {
         const double dError = std::fabs(leg.dKey - leg.dReference) / leg.dReference;

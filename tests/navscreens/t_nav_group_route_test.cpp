@@ -3,8 +3,7 @@
 // row), its legs against GeographicLib's RhumbSolve, the re-order mode and
 // its backup, "Delete" inside a route, "Add/Remove" and the Travel actions,
 // on the seeded tree of nav_window_fixture.h plus routes made per case.
-#include <unistd.h>
-
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -15,16 +14,13 @@
 #include "lang_text.h"
 #include "nav_window_fixture.h"
 #include "nv_conv.h"
+#include "rhumb_reference.h"
 #include "t_nav_group_edit.h"
 #include "shell_hooks.h"
 #include "shell_test_support.h"
 #include "t_nav.h"
 #include "t_nav_twr.h"
 #include "u_convert.h"
-
-#ifndef CORVEL_RHUMBSOLVE
-#define CORVEL_RHUMBSOLVE ""
-#endif
 
 using namespace nav_window_test;
 using nav_task_test::GetU32;
@@ -34,19 +30,11 @@ using nav_task_test::SetU32;
 
 namespace {
 
-U32 s_u32NoColumn() { return 0; }
-
 class NavRouteTest : public NavWindowTest {
 protected:
     void SetUp() override
     {
-        // No data-box column, as the information task would answer.
-        static const SHELL_INFO_HOOKS s_Hooks = [] {
-            SHELL_INFO_HOOKS h = SHELL_rInfoHooks();
-            h.pfXOrigin = s_u32NoColumn;
-            return h;
-        }();
-        SHELL_vInstallInfoHooks(&s_Hooks);
+        InstallNoDataBoxColumn();
         NavWindowTest::SetUp();
         SetU32(FCID("SUDS"), U_NAUT_MILES_FT);
         SetU32(FCID("SUHD"), U_DEG_TRUE);
@@ -126,25 +114,6 @@ protected:
         return std::vector<U16>(p->anWaypoint, p->anWaypoint + p->nCount);
     }
     std::vector<U16> Listed() const { return std::vector<U16>(S.au16ListIDs, S.au16ListIDs + S.u16ListCount); }
-    std::vector<std::string> Notes()
-    {
-        std::vector<std::string> v;
-        for (const auto &m : nav_task_test::TakeAlarms()) {
-            if (!m.sText.empty()) {
-                v.push_back(m.sText);
-            }
-        }
-        return v;
-    }
-    std::string Shot(const char *pcName)
-    {
-        std::vector<U32> vPixels(800 * 480 / 2, 0);
-        BITMAP bmp{};
-        G_BUFFERS_pCreateBitmap(800, 480, &bmp, vPixels.data());
-        WINDOW_SPECIFICATION spec{};
-        T_NAV_GROUP_vRender(&bmp, &spec);
-        return shell_test::CompareWithPng(&bmp, pcName);
-    }
     const NAV_ROUTE_INFO_STATE &R = g_tNavRouteInfo;
 };
 
@@ -292,33 +261,20 @@ TEST_F(NavRouteTest, InfoLegsAgreeWithRhumbSolveWithinSevenTenthsOfAPercent)
         }
         Key(KEYBIT_EXIT);
     }
-    char path[] = "/tmp/nav_route_rhumbXXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    FILE *in = fdopen(fd, "w");
+    std::vector<std::pair<POINT, POINT>> vPairs;
     for (const Leg &leg : legs) {
-        POSITION a{}, b{};
-        (void)nv_MeterToDegr(&leg.a, &a);
-        (void)nv_MeterToDegr(&leg.b, &b);
-        std::fprintf(in, "%.15g %.15g %.15g %.15g\n", a.lat, a.lon, b.lat, b.lon);
+        vPairs.emplace_back(leg.a, leg.b);
     }
-    std::fclose(in);
-    const std::string command = std::string(CORVEL_RHUMBSOLVE) + " -i -p 9 < " + path;
-    FILE *out = popen(command.c_str(), "r");
-    ASSERT_NE(out, nullptr);
-    size_t n = 0;
-    double dAzimuth = 0.0, dMetres = 0.0, dArea = 0.0;
+    const std::vector<double> vMetres = rhumb_reference::Metres(vPairs);
+    EXPECT_EQ(vMetres.size(), legs.size());
+    const size_t n = std::min(vMetres.size(), legs.size());
     double dWorst = 0.0;
-    while (n < legs.size() && std::fscanf(out, "%lf %lf %lf", &dAzimuth, &dMetres, &dArea) == 3) {
-        const double dReference = dMetres / 1852.0;
-        const double dError = std::fabs(legs[n].dMiles - dReference) / dReference;
+    for (size_t k = 0; k < n; ++k) {
+        const double dReference = vMetres[k] / 1852.0;
+        const double dError = std::fabs(legs[k].dMiles - dReference) / dReference;
         dWorst = std::fmax(dWorst, dError);
-        EXPECT_LT(dError, 0.007) << "leg " << n << ": " << legs[n].dMiles << " NM, RhumbSolve " << dReference;
-        ++n;
+        EXPECT_LT(dError, 0.007) << "leg " << k << ": " << legs[k].dMiles << " NM, RhumbSolve " << dReference;
     }
-    pclose(out);
-    unlink(path);
-    EXPECT_EQ(n, legs.size());
     std::printf("route info legs vs RhumbSolve: %zu legs, worst relative error %.4f%%\n", n, dWorst * 100.0);
 }
 
@@ -414,7 +370,7 @@ TEST_F(NavRouteTest, ANavigatedRouteIsNeitherReorderedNorEdited)
     Fix(-3000, -4000);
     T_NAV_vTravelSavedRoute(NAV_u16RouteIndex(u16Route), 0, FALSE);
     ASSERT_TRUE(T_NAV_bIsRouteActive(NAV_u16RouteIndex(u16Route)));
-    (void)Notes();
+    (void)AlarmTexts();
     RouteMenu(u16Route, {"Add/Remove"});
     EXPECT_EQ(S.eMode, MODE_BROWSE);
     ShowRoute(u16Route, 1);
@@ -422,7 +378,7 @@ TEST_F(NavRouteTest, ANavigatedRouteIsNeitherReorderedNorEdited)
     T_NAV_GROUP_vRouteEditReorder(0);
     EXPECT_EQ(S.eMode, MODE_BROWSE);
     EXPECT_EQ(TakeClicks().bad, 1);
-    const std::vector<std::string> vNotes = Notes();
+    const std::vector<std::string> vNotes = AlarmTexts();
     ASSERT_EQ(vNotes.size(), 2U);
     EXPECT_EQ(vNotes[0], "The selected data is in use and cannot be edited");
     EXPECT_EQ(vNotes[1], "The selected data is in use and cannot be edited");
@@ -537,7 +493,7 @@ TEST_P(NavTravelTest, HandsTheRouteOverAndCloses)
     if (c.bMob) {
         nav_task::s_u16MOBWaypoint.store(t.u16Mob);
     }
-    (void)Notes();
+    (void)AlarmTexts();
     Open();
     HighlightRowOf(u16Route);
     Cursor(CURSOR_EAST);
@@ -547,7 +503,7 @@ TEST_P(NavTravelTest, HandsTheRouteOverAndCloses)
         EXPECT_TRUE(T_NAV_GROUP_bIsWPMWindowUp());
         EXPECT_EQ(S.eInputState, STATE_ITEM_LIST);
         EXPECT_EQ(TakeClicks().bad, 1);
-        EXPECT_EQ(Notes(), std::vector<std::string>{"MOB navigation is in progress"});
+        EXPECT_EQ(AlarmTexts(), std::vector<std::string>{"MOB navigation is in progress"});
         EXPECT_NE(GetU32(FCID("INIP"), 0), 1U);
         return;
     }

@@ -2,9 +2,8 @@
 // dialog, the result list with containers, Jump To, Delete and leaving the
 // results; the 10 km edge against GeographicLib's RhumbSolve; and the
 // waypoint settings and mark icon dialogs opened over any view.
-#include <unistd.h>
-
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,15 +15,12 @@
 #include "lang_text.h"
 #include "nav_window_fixture.h"
 #include "nv_conv.h"
+#include "rhumb_reference.h"
 #include "t_nav_group_edit.h"
 #include "t_nav_screen_hooks.h"
 #include "t_nav_twr.h"
 #include "unit_type.h"
 #include "u_wstring.h"
-
-#ifndef CORVEL_RHUMBSOLVE
-#define CORVEL_RHUMBSOLVE ""
-#endif
 
 using namespace nav_window_test;
 using nav_task_test::SetBool;
@@ -134,16 +130,6 @@ protected:
         const std::vector<Result> v = Results();
         const auto it = std::find(v.begin(), v.end(), r);
         return it == v.end() ? -1 : static_cast<int>(it - v.begin());
-    }
-    std::vector<std::string> Errors()
-    {
-        std::vector<std::string> v;
-        for (const auto &m : nav_task_test::TakeAlarms()) {
-            if (!m.sText.empty()) {
-                v.push_back(m.sText);
-            }
-        }
-        return v;
     }
     // Every waypoint of the tree, each route entry counted.
     std::vector<std::string> AllWaypointEntries() const
@@ -500,10 +486,10 @@ TEST_F(NavSearchTest, AWaypointOfTheNavigatedRouteIsNotDeletedButLeavesTheList)
     nav_task::s_CurrentRoute.anWaypoint[1] = t.u16Mob;
     Search(T_NAV_GROUP_vSearchByName, {"Solo"});
     ASSERT_EQ(Results().size(), 1U);
-    (void)Errors();
+    (void)AlarmTexts();
     (void)TakeClicks();
     T_NAV_GROUP_vSearchDelete();
-    EXPECT_EQ(Errors(), std::vector<std::string>{"Waypoint cannot be deleted because it is used in a route"});
+    EXPECT_EQ(AlarmTexts(), std::vector<std::string>{"Waypoint cannot be deleted because it is used in a route"});
     EXPECT_EQ(TakeClicks().bad, 1);
     EXPECT_TRUE(Results().empty());
     EXPECT_EQ(S.u16SearchResultListCount, 0);
@@ -619,23 +605,18 @@ TEST_F(NavSearchTest, TenKilometresReachesTheWaypointsRhumbSolvePutsWithin)
     SetS32(FCID("ILAT"), ptBoat.y);
     SetS32(FCID("ILON"), ptBoat.x);
     SetU32(FCID("SUDS"), U_KM);
-    char path[] = "/tmp/nav_search_rhumbXXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    FILE *in = fdopen(fd, "w");
+    std::vector<std::string> vLines;
     for (int i = 0; i < 8; ++i) {
         for (double dMetres : {9950.0, 10050.0}) {
-            std::fprintf(in, "%.15g %.15g %d %.3f\n", boat.lat, boat.lon, i * 45 + 10, dMetres);
+            char ac[96];
+            std::snprintf(ac, sizeof ac, "%.15g %.15g %d %.3f", boat.lat, boat.lon, i * 45 + 10, dMetres);
+            vLines.push_back(ac);
         }
     }
-    std::fclose(in);
-    const std::string command = std::string(CORVEL_RHUMBSOLVE) + " -p 9 < " + path;
-    FILE *out = popen(command.c_str(), "r");
-    ASSERT_NE(out, nullptr);
+    const std::vector<std::array<double, 3>> vAt = rhumb_reference::Solve("-p 9", vLines);
     std::vector<std::string> vInside;
-    double dLat = 0.0, dLon = 0.0, dArea = 0.0;
-    for (int n = 0; n < 16 && std::fscanf(out, "%lf %lf %lf", &dLat, &dLon, &dArea) == 3; ++n) {
-        const POSITION at{dLat, dLon};
+    for (size_t n = 0; n < vAt.size(); ++n) {
+        const POSITION at{vAt[n][0], vAt[n][1]};
         POINT pt{};
         (void)nv_DegrToMeter(&at, &pt);
         const char acName[3] = {n % 2 == 0 ? 'I' : 'O', static_cast<char>('0' + n / 2), 0};
@@ -648,8 +629,6 @@ TEST_F(NavSearchTest, TenKilometresReachesTheWaypointsRhumbSolvePutsWithin)
             vInside.push_back(acName);
         }
     }
-    pclose(out);
-    unlink(path);
     ASSERT_EQ(vInside.size(), 8U);
     Search(T_NAV_GROUP_vSearchByDistance, {"0", "10"});
     EXPECT_NEAR(T_NAV_GROUP_pSearchCriteria()->fDistanceMax, 5.39957, 1e-9);
@@ -758,11 +737,11 @@ TEST_F(NavWaypointSettingsTest, TheMarksIconDialogNeedsAFix)
 {
     H_DATABASE_vDeleteEntry(FCID("ILAT"));
     H_DATABASE_vDeleteEntry(FCID("ILON"));
-    (void)Errors();
+    (void)AlarmTexts();
     T_NAV_vScreenSelectIconForMark();
     EXPECT_EQ(Dialog(), nullptr);
     EXPECT_EQ(TakeClicks().bad, 1);
-    EXPECT_EQ(Errors(), std::vector<std::string>{"GPS Fix required for this operation"});
+    EXPECT_EQ(AlarmTexts(), std::vector<std::string>{"GPS Fix required for this operation"});
     EXPECT_EQ(S.eInputState, STATE_SLEEP);
 }
 
@@ -777,29 +756,12 @@ TEST_F(NavWaypointSettingsTest, TheMarksIconDialogNeedsAFix)
 
 namespace {
 
-U32 s_u32NoColumn() { return 0; }
-
 class NavSearchDrawTest : public NavSearchTest {
 protected:
-    // No data-box column, as the information task would answer.
     void SetUp() override
     {
-        static const SHELL_INFO_HOOKS s_Hooks = [] {
-            SHELL_INFO_HOOKS h = SHELL_rInfoHooks();
-            h.pfXOrigin = s_u32NoColumn;
-            return h;
-        }();
-        SHELL_vInstallInfoHooks(&s_Hooks);
+        InstallNoDataBoxColumn();
         NavSearchTest::SetUp();
-    }
-    std::string Shot(const char *pcName, void (*pfnRender)(BITMAP *, WINDOW_SPECIFICATION *) = T_NAV_GROUP_vRender)
-    {
-        std::vector<U32> vPixels(800 * 480 / 2, 0);
-        BITMAP bmp{};
-        G_BUFFERS_pCreateBitmap(800, 480, &bmp, vPixels.data());
-        WINDOW_SPECIFICATION spec{};
-        pfnRender(&bmp, &spec);
-        return shell_test::CompareWithPng(&bmp, pcName);
     }
 };
 

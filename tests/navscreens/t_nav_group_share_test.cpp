@@ -56,41 +56,9 @@ protected:
     }
     U16 LockedGroup(const char *pcName, U16 u16Parent)
     {
-        GROUP_HEADER h;
-        std::memset(&h, 0, sizeof h);
-        h.u8Status = NAV_SLOT_GROUP_HEADER;
+        GROUP_HEADER h = GroupHeader(pcName, u16Parent, 77);
         h.bWpNotShared = 1;
-        h.u32DateTime = 77;
-        h.u16ParentIndex = u16Parent;
-        h.u16FirstBodyIndex = NAV_UID_NONE;
-        std::strncpy(h.sName, pcName, sizeof h.sName - 1);
-        const U16 u16Uid = T_NAV_GROUP_DATA_nNewGroup(&h);
-        EXPECT_NE(u16Uid, NAV_UID_NONE);
-        EXPECT_TRUE(T_NAV_GROUP_DATA_bAddLink(u16Parent, u16Uid));
-        return u16Uid;
-    }
-    static std::vector<U16> Items(U16 u16Group)
-    {
-        std::vector<U16> v;
-        U16 u16Body = T_NAV_pGetGroupSlot(u16Group)->header.u16FirstBodyIndex;
-        for (int i = 0; i < 400 && NAV_bIsGroupUid(u16Body); ++i) {
-            const GROUP_SLOT *p = T_NAV_pGetGroupSlot(u16Body);
-            if (p == nullptr || p->body.u8Status != NAV_SLOT_GROUP_BODY) {
-                break;
-            }
-            for (U16 u16 : p->body.u16Item) {
-                if (u16 != NAV_UID_NONE) {
-                    v.push_back(u16);
-                }
-            }
-            u16Body = p->body.u16NextIndex;
-        }
-        return v;
-    }
-    static bool Holds(U16 u16Group, U16 u16Item)
-    {
-        const std::vector<U16> v = Items(u16Group);
-        return std::find(v.begin(), v.end(), u16Item) != v.end();
+        return AddGroup(h);
     }
     static bool Stored(U16 u16Slot)
     {
@@ -273,19 +241,19 @@ TEST_F(NavShareTest, SharingALockedWaypointReplacesOnlyTheGivenParentsLink)
     ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(t.u16Root, u16W));
     ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(u16L, u16W));
     EXPECT_EQ(T_NAV_GROUP_s32HandleShareLockSelectedItem(u16W, t.u16Root, FALSE), 1);
-    EXPECT_FALSE(Holds(t.u16Root, u16W));
-    EXPECT_TRUE(Holds(u16L, u16W));
+    EXPECT_FALSE(GroupHolds(t.u16Root, u16W));
+    EXPECT_TRUE(GroupHolds(u16L, u16W));
     EXPECT_TRUE(Stored(u16W));
     WAYPOINT shared{};
     T_NAV_vCopyWaypoint(u16W, &shared);
     shared.bWpNotShared = 0;
     const U16 u16Shared = T_NAV_GROUP_u16FindWaypoint(&shared);
     ASSERT_NE(u16Shared, NAV_UID_NONE);
-    EXPECT_TRUE(Holds(t.u16Root, u16Shared));
+    EXPECT_TRUE(GroupHolds(t.u16Root, u16Shared));
 
     // Shared already: nothing to do.
     EXPECT_EQ(T_NAV_GROUP_s32HandleShareLockSelectedItem(u16Shared, t.u16Root, FALSE), 1);
-    EXPECT_TRUE(Holds(t.u16Root, u16Shared));
+    EXPECT_TRUE(GroupHolds(t.u16Root, u16Shared));
 }
 
 TEST_F(NavShareTest, SharingReusesAStoredCounterpartAndDeletesWhatIsLinkedNowhere)
@@ -299,7 +267,7 @@ TEST_F(NavShareTest, SharingReusesAStoredCounterpartAndDeletesWhatIsLinkedNowher
     ASSERT_LT(u16Twin, NAV_WAYPOINT_SLOTS);
     const int nBefore = StoredWaypoints();
     EXPECT_EQ(T_NAV_GROUP_s32HandleShareLockSelectedItem(u16W, t.u16Root, FALSE), 1);
-    EXPECT_TRUE(Holds(t.u16Root, u16Twin));
+    EXPECT_TRUE(GroupHolds(t.u16Root, u16Twin));
     EXPECT_FALSE(Stored(u16W));
     EXPECT_EQ(StoredWaypoints(), nBefore - 1);
 }
@@ -308,12 +276,12 @@ TEST_F(NavShareTest, LockingAGroupMovesItsCopyInAndTheDefaultGroupFollows)
 {
     ASSERT_TRUE(T_NAV_GROUP_DATA_bSetDefaultGroup(t.u16Thirteen));
     EXPECT_EQ(T_NAV_GROUP_s32HandleShareLockSelectedItem(t.u16Thirteen, t.u16Root, TRUE), 1);
-    EXPECT_FALSE(Holds(t.u16Root, t.u16Thirteen));
+    EXPECT_FALSE(GroupHolds(t.u16Root, t.u16Thirteen));
     const U16 u16Copy = T_NAV_GROUP_DATA_nGetDefaultGroup();
     ASSERT_NE(u16Copy, t.u16Thirteen);
-    EXPECT_TRUE(Holds(t.u16Root, u16Copy));
+    EXPECT_TRUE(GroupHolds(t.u16Root, u16Copy));
     EXPECT_EQ(T_NAV_pGetGroupSlot(u16Copy)->header.bWpNotShared, 1);
-    const std::vector<U16> vItems = Items(u16Copy);
+    const std::vector<U16> vItems = GroupItems(u16Copy);
     ASSERT_EQ(vItems.size(), 13U);
     for (U16 u16Item : vItems) {
         EXPECT_EQ(T_NAV_pGetWaypoint(u16Item)->bWpNotShared, 1);
@@ -348,7 +316,7 @@ TEST_F(NavShareTest, SharingARouteWithoutAFreeRouteSlotKeepsItAndSaysSo)
     Select({{u16Route, t.u16Root}, {t.u16Solo, t.u16Root}});
     S.pfnMultiSelectDone();
     EXPECT_TRUE(NoteShown("Out of waypoint/route memory."));
-    EXPECT_TRUE(Holds(t.u16Root, u16Route));
+    EXPECT_TRUE(GroupHolds(t.u16Root, u16Route));
     EXPECT_EQ(T_NAV_pGetRoute(u16Index)->bRtNotShared, 1U);
     EXPECT_EQ(S.eMode, MODE_BROWSE);
     EXPECT_EQ(S.u16CurrentGroupID, t.u16Root);
@@ -395,7 +363,7 @@ TEST_F(NavShareTest, LockingAndSharingEverythingMovesTheRootsItemsAndBack)
     EXPECT_EQ(S.eMode, MODE_BROWSE);
     EXPECT_EQ(S.u16CurrentGroupID, t.u16Root);
     int nLocked = 0;
-    for (U16 u16Item : Items(t.u16Root)) {
+    for (U16 u16Item : GroupItems(t.u16Root)) {
         if (u16Item == t.u16Mob || NAV_GROUP_bIsTrackUid(u16Item)) {
             continue;
         }
@@ -406,7 +374,7 @@ TEST_F(NavShareTest, LockingAndSharingEverythingMovesTheRootsItemsAndBack)
     EXPECT_FALSE(Stored(t.u16Solo));
 
     T_NAV_GROUP_vSelectAllAndShare(0);
-    for (U16 u16Item : Items(t.u16Root)) {
+    for (U16 u16Item : GroupItems(t.u16Root)) {
         if (!NAV_GROUP_bIsTrackUid(u16Item)) {
             EXPECT_FALSE(T_NAV_bIsNotSharedLink(u16Item)) << u16Item;
         }

@@ -14,13 +14,11 @@ most 1 % of the pixels off by more than 24 in a channel). Regenerate it with
 Usage: unit_nav_hide_test.py <corvel executable> <nav_fixture executable> <source dir>
 """
 import os
-import subprocess
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from unit_nav_window_test import FIXTURE, SRC, Run, stored_slot  # noqa: E402
+from unit_nav_window_test import Run, fixture_slots, seeded_root  # noqa: E402
 
 HIDE_BIT = 0x40
 # The Options menu: New, Select Multiple and . . ., Search By, Select All and. . .;
@@ -50,13 +48,8 @@ def select_all_and(u, entry):
 
 
 def main():
-    root = tempfile.mkdtemp(prefix="corvel-navhide-")
-    subprocess.run([os.path.join(SRC, "tools", "seed_identity.py"), root], check=True)
-    subprocess.run([FIXTURE, root], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    slots = {name: stored_slot(root, name) for name in ("A", "Solo", "MOB", "W05")}
-    if None in slots.values():
-        print("FAIL: the fixture stored no", [n for n, s in slots.items() if s is None])
-        sys.exit(1)
+    root = seeded_root("corvel-navhide-")
+    slots = fixture_slots(root, "A", "Solo", "MOB", "W05")
 
     u = Run(root)
     u.open_window()                            # Home, A highlighted

@@ -10,11 +10,9 @@ Usage: unit_nav_route_dialogs_test.py <corvel executable> <nav_fixture executabl
 """
 import os
 import struct
-import subprocess
 import sys
-import tempfile
 
-from unit_nav_window_test import FIXTURE, SRC, Run, stored_slot  # noqa: E402
+from unit_nav_window_test import Run, fixture_slots, seeded_root  # noqa: E402
 
 ROUTE_FILE_HEADER = 8  # the item file's record header before the route
 
@@ -32,12 +30,11 @@ def route_waypoints(path):
 
 
 def main():
-    root = tempfile.mkdtemp(prefix="corvel-navroute-")
-    subprocess.run([os.path.join(SRC, "tools", "seed_identity.py"), root], check=True)
-    subprocess.run([FIXTURE, root], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    solo, w01 = stored_slot(root, "Solo"), stored_slot(root, "W01")
+    root = seeded_root("corvel-navroute-")
+    slots = fixture_slots(root, "Solo", "W01")
+    solo, w01 = slots["Solo"], slots["W01"]
     new_route = os.path.join(root, "usr", "corvel", "routes", "1")
-    if solo is None or w01 is None or os.path.exists(new_route):
+    if os.path.exists(new_route):
         print("FAIL: the fixture's tree is not as expected")
         sys.exit(1)
 

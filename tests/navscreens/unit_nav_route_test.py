@@ -13,9 +13,7 @@ Regenerate the picture with
 Usage: unit_nav_route_test.py <corvel executable> <nav_fixture executable> <source dir>
 """
 import os
-import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import unit_nav_window_test as window  # noqa: E402  (the same arguments)
@@ -34,13 +32,8 @@ def window_drawn(u):
 
 
 def main():
-    root = tempfile.mkdtemp(prefix="corvel-navroute-")
-    subprocess.run([os.path.join(window.SRC, "tools", "seed_identity.py"), root], check=True)
-    subprocess.run([window.FIXTURE, root], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    w01 = window.stored_slot(root, "W01")
-    if w01 is None:
-        print("FAIL: the fixture stored no W01")
-        sys.exit(1)
+    root = window.seeded_root("corvel-navroute-")
+    w01 = window.fixture_slots(root, "W01")["W01"]
 
     u = window.Run(root)
     u.open_window()

@@ -14,13 +14,11 @@ channel); regenerate them with
 Usage: unit_nav_search_test.py <corvel executable> <nav_fixture executable> <source dir>
 """
 import os
-import subprocess
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from unit_nav_window_test import FIXTURE, SRC, Run, WINDOW_MENU  # noqa: E402
+from unit_nav_window_test import WINDOW_MENU, Run, seeded_root  # noqa: E402
 
 # The name editor's alphabet after the blank it starts on: "-", "/", "+",
 # then "A".."Z"; before it, "9" down to "0".
@@ -36,10 +34,7 @@ def presses(char):
 
 
 def main():
-    root = tempfile.mkdtemp(prefix="corvel-navsearch-")
-    subprocess.run([os.path.join(SRC, "tools", "seed_identity.py"), root], check=True)
-    subprocess.run([FIXTURE, root], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    u = Run(root)
+    u = Run(seeded_root("corvel-navsearch-"))
     u.open_window()
     u.key("exit")                              # the lower bar, "Options"
     u.key("east")                              # its menu, on "New"

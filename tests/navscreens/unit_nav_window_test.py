@@ -19,18 +19,16 @@ channel). Regenerate them with
 Usage: unit_nav_window_test.py <corvel executable> <nav_fixture executable> <source dir>
 """
 import os
-import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 CORVEL, FIXTURE, SRC = sys.argv[1], sys.argv[2], sys.argv[3]
 HERE = os.path.dirname(os.path.abspath(__file__))
 PNG_DIR = os.path.join(HERE, "png")
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import (MAIN_MENU, MENU_BOX, NO_MENU, Unit, decode_png, differs, until, within,  # noqa: E402
-                        write_png)
+from unit_drive import (MAIN_MENU, MENU_BOX, NO_MENU, StartedUnit, decode_png, differs, until,  # noqa: E402
+                        within, write_png)
 
 SCREEN = (0, 0, 800, 480)
 WINDOW_MENU = 13   # "CMNU" while the window is up
@@ -47,38 +45,38 @@ def stored_slot(root, name):
     return None
 
 
+def seeded_root(prefix):
+    """A fresh root with a unit identity and nav_fixture's tree in it."""
+    root = tempfile.mkdtemp(prefix=prefix)
+    subprocess.run([os.path.join(SRC, "tools", "seed_identity.py"), root], check=True)
+    subprocess.run([FIXTURE, root], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return root
+
+
+def fixture_slots(root, *names):
+    """The slots of the seeded waypoints and groups named; the test fails at
+    once when the fixture stored one of them nowhere."""
+    slots = {name: stored_slot(root, name) for name in names}
+    missing = [name for name, slot in slots.items() if slot is None]
+    if missing:
+        print("FAIL: the fixture stored no", ", ".join(missing))
+        sys.exit(1)
+    return slots
+
+
 class Run:
+    """The unit started (again) on a seeded root, driven through its window."""
+
     def __init__(self, root):
         self.root = root
-        env = dict(os.environ, CORVEL_HOST_ROOT=root)
-        env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
-        self.log = open(root + ".log", "a")
-        self.unit = subprocess.Popen(os.environ.get("CORVEL_EMULATOR", "").split() + [CORVEL, "quit_sec", "400"],
-                                     stdout=self.log, stderr=self.log, env=env)
-        self.replay = None
-        self.drive = Unit(os.path.join(SRC, "tools", "unitctl"), root)
-        deadline = time.monotonic() + 60
-        while self.drive.run("wait", "1")[0] != 0:
-            if time.monotonic() > deadline:
-                self.fail("the control channel never answered")
+        self.drive = StartedUnit(CORVEL, SRC, None, root=root)
+        self.drive.wait_for_control()
 
     def stop(self):
-        if self.replay is not None and self.replay.poll() is None:
-            self.replay.send_signal(signal.SIGINT)
-            self.replay.wait(10)
-        self.unit.send_signal(signal.SIGINT)
-        try:
-            self.unit.wait(30)
-        except subprocess.TimeoutExpired:
-            self.unit.kill()
-        self.log.close()
+        self.drive.stop()
 
     def fail(self, text):
-        print("FAIL:", text)
-        self.stop()
-        with open(self.root + ".log") as f:
-            print("\n".join(f.read().splitlines()[-30:]))
-        sys.exit(1)
+        self.drive.fail(text)
 
     def step(self, what, fn, *args, **kw):
         try:
@@ -102,9 +100,7 @@ class Run:
     def open_window(self):
         """The normal run, a GPS, then the window from the Nav tab by keys."""
         self.until("the normal run", 60, lambda: self.value("CCST") == 3 and (self.value("CVEW") or 0) >= 20)
-        self.replay = subprocess.Popen([sys.executable, os.path.join(SRC, "tools", "nmea_replay.py"),
-                                        os.path.join(SRC, "tests", "serial", "data", "gps-02.nmea"), "--root",
-                                        self.root, "--loop"], stdout=subprocess.DEVNULL)
+        self.drive.play(os.path.join(SRC, "tests", "serial", "data", "gps-02.nmea"), loop=True)
         self.until("the GPS detection", 60, lambda: self.drive.run("get", "QTTG")[1].strip().endswith("valid"))
         self.step("the main menu", self.drive.menu, MAIN_MENU)
         # The main menu opens on the Setup tab (or the tab shown last); the
@@ -156,15 +152,12 @@ class Run:
 
 
 def main():
-    root = tempfile.mkdtemp(prefix="corvel-navwin-")
-    subprocess.run([os.path.join(SRC, "tools", "seed_identity.py"), root], check=True)
-    subprocess.run([FIXTURE, root], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    solo = stored_slot(root, "Solo")
-    w01 = stored_slot(root, "W01")
+    root = seeded_root("corvel-navwin-")
+    slots = fixture_slots(root, "Solo", "W01")
+    solo, w01 = slots["Solo"], slots["W01"]
     routes = os.path.join(root, "usr", "corvel", "routes")
-    route_files = sorted(os.listdir(routes))
-    if solo is None or w01 is None or not route_files:
-        print("FAIL: the fixture stored no Solo, W01 or route")
+    if not os.listdir(routes):
+        print("FAIL: the fixture stored no route")
         sys.exit(1)
     solo_file = os.path.join(root, "usr", "corvel", "wpts", str(solo))
 

@@ -242,17 +242,20 @@ class StartedUnit(Unit):
     texts as tools/seed_identity.py takes them), under $CORVEL_EMULATOR when
     set; its log lies beside the root. Processes added to companions
     (replays) are stopped before it; fail() stops everything and prints the
-    log's end."""
+    log's end. Given a root made before (a restart on the same store), it
+    starts there instead, its log continued."""
 
-    def __init__(self, corvel, src, prefix, quit_sec=400, settings=()):
-        root = tempfile.mkdtemp(prefix=prefix)
-        subprocess.run([os.path.join(src, "tools", "seed_identity.py"), root, *settings], check=True)
+    def __init__(self, corvel, src, prefix, quit_sec=400, settings=(), root=None):
+        restart = root is not None
+        if not restart:
+            root = tempfile.mkdtemp(prefix=prefix)
+            subprocess.run([os.path.join(src, "tools", "seed_identity.py"), root, *settings], check=True)
         super().__init__(os.path.join(src, "tools", "unitctl"), root)
         self.src = src
         env = dict(os.environ, CORVEL_HOST_ROOT=root)
         env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
         self.log_path = root + ".log"
-        self._log = open(self.log_path, "w")
+        self._log = open(self.log_path, "a" if restart else "w")
         self.process = subprocess.Popen(
             os.environ.get("CORVEL_EMULATOR", "").split() + [corvel, "quit_sec", str(quit_sec)],
             stdout=self._log, stderr=self._log, env=env)
