@@ -29,6 +29,25 @@ U32 u32Setting(const char *pcKey, U32 u32Default, U32 u32Max);
 // Asks "Save Changes?" through the message box task (answers run there).
 void vAskSaveChanges(void (*pNo)(), void (*pYes)());
 
+// ---- What the list dialogs (pickers and the route info page) share.
+// The start of their key handling: EXIT closes the dialog with a good click,
+// a key other than the cursor is left to others. TRUE when the key is
+// settled here, *pbTaken then being the answer for the dispatch.
+BOOLEAN bListKeySettled(const MSG_KEY_CHANGE *pMsg, BOOLEAN *pbTaken);
+// North and south on a list of u32Count rows whose first row is nFirstRow
+// (-1 for a header or direction row above the items), nRows of them
+// visible from *pnTop: the highlight moves and scrolls with a good click on
+// a press's first event; the ends sound the bad one even on a repeat.
+void vListMove(S32 *pnPosition, S32 *pnTop, S32 nFirstRow, U32 u32Count, S32 nRows, CURSOR_POSITION eDir,
+               BOOLEAN bFirst);
+// The choice of a picker that closes before the opener's operation runs
+// (so that the operation may open a dialog of its own); without an
+// operation the choice is a good click.
+void vCloseThenChoose(NAV_EDIT_STATE eOwn, void (*pSelect)(U32), U32 u32Item);
+// East on an item: the opener's question when there is one (its answers
+// run on the message box task), else the choice at once.
+void vAskOrChoose(const ARRAY_OF_STRING_PTRS *pConfirmation, void (*pNo)(), void (*pYes)(), void (*pfnChoose)());
+
 // Track looks (states 2 and 4).
 BOOLEAN bTrackKeys(const MSG_KEY_CHANGE *pMsg);
 void vTrackRender(BITMAP *pBitmap);
@@ -53,9 +72,32 @@ struct PICKER_LIST {
     S32 nTop;      // first visible row, -1 while the header shows
     U32 nCount;    // items listed
 };
-// North and south on the list: the highlight moves and scrolls, the good
-// click on a press's first event, the bad one at either end.
-void vPickerMove(PICKER_LIST *pList, CURSOR_POSITION eDir, BOOLEAN bFirst);
+// TRUE while an item (not the header) is highlighted.
+BOOLEAN bPickerItemLit(const PICKER_LIST &list);
+// The keys both pickers take the same way: north and south move, east or
+// west on the header steps the order (stored as "SNWS"), east on an item
+// asks or chooses, west on an item is refused.
+struct PICKER_KEYS {
+    PICKER_LIST *pList;
+    S32 *peSortBy;                                    // the order shown, stepped here
+    S32 (*pfnNextOrder)(S32 eSortBy, BOOLEAN bRight); // -1 where the order cannot move
+    void (*pfnRebuild)();                             // lists the items in the new order
+    const ARRAY_OF_STRING_PTRS *pConfirmation;        // asked before the choice, or null
+    void (*pfnYes)();                                 // the question's yes
+    void (*pfnChoose)();                              // the choice without a question
+};
+BOOLEAN bPickerKeys(const MSG_KEY_CHANGE *pMsg, const PICKER_KEYS &keys);
+// The picker's width: the widest visible row's name and its margins, at
+// least s32Min.
+S32 s32PickerWidth(const PICKER_LIST &list, S32 s32Min, U32 nLang,
+                   void (*pfnName)(S32 nRow, char *pcOut, U32 u32Bytes));
+// A long opener's title shown in its short form: the first entry whose long
+// text (in nLang) is the title gives its short one; a null title shows "".
+struct SHORT_TITLE {
+    const ARRAY_OF_STRING_PTRS *pLong;
+    const ARRAY_OF_STRING_PTRS *pShort;
+};
+const char *pcShortTitle(const char *pcTitle, U32 nLang, const SHORT_TITLE *pTable, U32 u32Entries);
 struct PICKER_LOOK {
     const PICKER_LIST *pList;
     S32 s32Left;                        // the window's left edge

@@ -23,7 +23,8 @@
 
 namespace {
 
-constexpr S32 PICKER_ROWS = 8;
+// The route picker's visible rows (the direction row among them).
+constexpr S32 ROUTE_ROWS = 8;
 constexpr S32 LIST_ROWS = 8;
 // Route names are edited over their first four characters.
 constexpr S32 ROUTE_NAME_CHARS = 4;
@@ -691,50 +692,22 @@ const ROUTE_V3 *pRouteEdit() { return &s_RteEdit.Route; }
 BOOLEAN bRoutePickerKeys(const MSG_KEY_CHANGE *pMsg)
 {
     RTE_SEL &s = s_RteSel;
-    if (pMsg->key == KEYBIT_EXIT) {
-        T_NAV_EDIT_vResetState();
-        vClick(TRUE);
-        return TRUE;
+    BOOLEAN bTaken = FALSE;
+    if (bListKeySettled(pMsg, &bTaken)) {
+        return bTaken;
     }
-    if (pMsg->key != KEYBIT_CURSOR) {
-        return FALSE;
-    }
-    const BOOLEAN bFirstEvent = pMsg->count <= 1 ? TRUE : FALSE;
-    const S32 nFirstRow = s.bAskDirection ? -1 : 0;
     switch (pMsg->cursor) {
     case CURSOR_NORTH:
-        if (s.nPosition <= nFirstRow) {
-            vClick(FALSE);
-            break;
-        }
-        s.nPosition--;
-        s.nTop = std::min(s.nTop, s.nPosition);
-        if (bFirstEvent) {
-            vClick(TRUE);
-        }
-        break;
     case CURSOR_SOUTH:
-        if (s.nPosition + 1 >= static_cast<S32>(s.nCount)) {
-            vClick(FALSE);
-            break;
-        }
-        s.nPosition++;
-        if (s.nPosition > s.nTop + PICKER_ROWS - 1) {
-            s.nTop++;
-        }
-        if (bFirstEvent) {
-            vClick(TRUE);
-        }
+        vListMove(&s.nPosition, &s.nTop, s.bAskDirection ? -1 : 0, s.nCount, ROUTE_ROWS, pMsg->cursor,
+                  pMsg->count <= 1 ? TRUE : FALSE);
         break;
     case CURSOR_EAST:
         if (s.nPosition < 0) {
             vClick(s.bReverse ? FALSE : TRUE);
             s.bReverse = TRUE;
-        } else if (s.pConfirmation != nullptr) {
-            T_NAV_CONF_vSetup(U_LANG_pcText(*s.pConfirmation), T_NAV_vSRSelect, T_NAV_vSRCancel);
-            vClick(TRUE);
         } else {
-            vSelectHighlighted();
+            vAskOrChoose(s.pConfirmation, T_NAV_vSRCancel, T_NAV_vSRSelect, vSelectHighlighted);
         }
         break;
     case CURSOR_WEST:
@@ -846,7 +819,7 @@ void T_NAV_vSelectRouteRender(BITMAP *pBitmap)
     vTitle(pBitmap, s.nLang);
     vPanel(pBitmap, 328, 109, 304, 263);
     (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    for (S32 i = 0; i < PICKER_ROWS; i++) {
+    for (S32 i = 0; i < ROUTE_ROWS; i++) {
         const S32 k = s.nTop + i;
         if (k >= static_cast<S32>(s.nCount)) {
             break;
@@ -880,7 +853,7 @@ void T_NAV_vSelectRouteRender(BITMAP *pBitmap)
     }
     const S32 nFirst = s.bAskDirection ? -1 : 0;
     vScrollMarks(pBitmap, 630, 110, s.nTop > nFirst ? TRUE : FALSE,
-                 s.nTop + PICKER_ROWS < static_cast<S32>(s.nCount) ? TRUE : FALSE);
+                 s.nTop + ROUTE_ROWS < static_cast<S32>(s.nCount) ? TRUE : FALSE);
     if (s.nPosition >= 0 && static_cast<U32>(s.nPosition) < s.nCount) {
         const ROUTE *pRoute = T_NAV_pGetRoute(s.au16SortedIndexes[s.nPosition]);
         if (pRoute != nullptr) {
