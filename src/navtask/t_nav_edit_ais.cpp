@@ -336,6 +336,10 @@ void T_NAV_EDIT_vAisLimitsSetUp(void)
     a.nPosition = 0;
     a.nLang = static_cast<U32>(nCurrentLanguage());
     a.bCPADirty = a.bTCPADirty = FALSE;
+    // A limit never saved (or since removed) shows as zero, not as what an
+    // earlier opening stored.
+    a.fCPA = 0.0F;
+    a.nTCPA = 0;
     (void)H_DATABASE_bFetchFloat(FCID("SCPA"), &a.fCPA, nullptr, nullptr);
     (void)H_DATABASE_bFetchU32(FCID("STCP"), &a.nTCPA, nullptr, nullptr);
     vFormatTexts();

@@ -497,6 +497,13 @@ TEST_F(NavEditTest, LimitsOpenAsPaddedTexts)
         EXPECT_EQ(Narrow(nav_edit::pcAisLimitText(TRUE)), c.pcCpa);
         EXPECT_EQ(Narrow(nav_edit::pcAisLimitText(FALSE)), c.pcTcpa);
     }
+    // Limits no longer stored open as zero, not as the last opening showed.
+    H_DATABASE_vDeleteEntry(shell_test::Fcid("SCPA"));
+    H_DATABASE_vDeleteEntry(shell_test::Fcid("STCP"));
+    T_NAV_EDIT_vAisLimitsSetUp();
+    EXPECT_EQ(Narrow(nav_edit::pcAisLimitText(TRUE)), "00.00NM");
+    EXPECT_EQ(Narrow(nav_edit::pcAisLimitText(FALSE)), "00:00");
+    SetU32("STCP", 5999);
     shell_test::SetLanguage(LANGUAGE_KOREAN);
     T_NAV_EDIT_vAisLimitsSetUp();
     EXPECT_TRUE(U_WSTRING_bIsWideText(nav_edit::pcAisLimitText(FALSE)));
