@@ -75,6 +75,17 @@ protected:
         std::strncpy(wp.sName, pcName, sizeof wp.sName - 1);
         return T_NAV_nAddWaypoint(&wp, FALSE);
     }
+    static U16 AddRoute(const char *pcName, const std::vector<U16> &vSlots)
+    {
+        ROUTE r{};
+        r.nCount = static_cast<U32>(vSlots.size());
+        r.u32DateTime = 1000000000;
+        std::strncpy(r.sName, pcName, sizeof r.sName - 1);
+        for (size_t i = 0; i < vSlots.size(); i++) {
+            r.anWaypoint[i] = vSlots[i];
+        }
+        return T_NAV_nAddRoute(&r);
+    }
 
     static BOOLEAN Key(U32 u32Key, CURSOR_POSITION eCursor = CURSOR_UP, U32 u32Count = 1)
     {

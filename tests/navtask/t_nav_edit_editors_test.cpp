@@ -81,17 +81,6 @@ protected:
     {
         return StoreWaypoint(pcName, pt, 1000000000, u8Status, u8Icon);
     }
-    static U16 AddRoute(const char *pcName, const std::vector<U16> &vSlots)
-    {
-        ROUTE r{};
-        r.nCount = static_cast<U32>(vSlots.size());
-        r.u32DateTime = 1000000000;
-        std::strncpy(r.sName, pcName, sizeof r.sName - 1);
-        for (size_t i = 0; i < vSlots.size(); i++) {
-            r.anWaypoint[i] = vSlots[i];
-        }
-        return T_NAV_nAddRoute(&r);
-    }
     // Presses a key string: u d l r (cursor), x (EXIT); the last click.
     static shell_test::CLICK Press(const char *pcKeys)
     {

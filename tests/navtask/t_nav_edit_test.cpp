@@ -671,31 +671,14 @@ protected:
         NavEditTest::SetUp();
         s_vChosen.clear();
         H_DATABASE_vDeleteEntry(shell_test::Fcid("SNWS"));
-        SetU32("CCST", STATE_NORMAL_RUN);
-        T_NAV_NVRAM_vErase();
-        T_NAV_NVRAM_vInit();
-        // The task's start loads the empty store (its slot bookkeeping).
-        H_DATABASE_vDeleteEntry(shell_test::Fcid("TNAV"));
-        nav_task::vStartUp();
-        (void)shell_test::Drain(M_NAV);
+        FreshStore();
         const char *apc[] = {"ECHO", "ALPHA", "DELTA", "BRAVO", "CHARLIE", "HOLD1", "HOLD2"};
         for (U32 i = 0; i < 7; i++) {
-            WAYPOINT wp{};
-            wp.u8Status = NAV_SLOT_WAYPOINT;
-            wp.pt = POINT{1000 * static_cast<S32>(i), 5000000};
-            wp.u32DateTime = 1000000000 + 3600 * i;
-            wp.u8Icon = i >= 5 ? 71 : 2;
-            std::strncpy(wp.sName, apc[i], sizeof wp.sName - 1);
-            au16Slot[i] = T_NAV_nAddWaypoint(&wp, FALSE);
+            au16Slot[i] = StoreWaypoint(apc[i], POINT{1000 * static_cast<S32>(i), 5000000}, 1000000000 + 3600 * i,
+                                        NAV_SLOT_WAYPOINT, i >= 5 ? 71 : 2);
             ASSERT_LT(au16Slot[i], NAV_WAYPOINT_SLOTS) << apc[i];
         }
-        ROUTE r{};
-        r.nCount = 2;
-        r.u32DateTime = 1000000000;
-        std::strncpy(r.sName, "RT001", sizeof r.sName - 1);
-        r.anWaypoint[0] = au16Slot[0];
-        r.anWaypoint[1] = au16Slot[1];
-        (void)T_NAV_nAddRoute(&r);
+        (void)AddRoute("RT001", {au16Slot[0], au16Slot[1]});
     }
     static BOOLEAN Open()
     {
