@@ -36,14 +36,8 @@ constexpr S32 ROW_H = 40;
 constexpr S32 FOOTER_H = 24;
 constexpr S32 DETAILS_H = 136;
 
-struct TWR_POINT_SEL {
-    nav_edit::PICKER_LIST list;
-    S32 eSortBy;
-    NAV_FORMAT_ENUM ePosFormat;
-    U32 nLang;
+struct TWR_POINT_SEL : nav_edit::PICKER_STATE {
     NAV_POINT_CHOSEN pSelect;
-    const ARRAY_OF_STRING_PTRS *pConfirmation; // asked before the choice runs, or null
-    const char *pcTitle;
     BOOLEAN bAllowFlyoutPositionMenu; // kept from the opener; nothing reads it
 };
 TWR_POINT_SEL s_TwrPointSel{};
@@ -201,14 +195,9 @@ BOOLEAN bOpenPointPicker(NAV_POINT_CHOSEN pfnChosen, const ARRAY_OF_STRING_PTRS 
     const U32 u32Order = u32Setting("SNWS", 0, 0xFFFFFFFFU);
     s.eSortBy = u32Order > static_cast<U32>(LAST_ORDER) ? 0 : static_cast<S32>(u32Order);
     vBuildList();
-    s.pcTitle = pcTitle;
+    vPickerStart(&s, pConfirmation, pcTitle);
     s.bAllowFlyoutPositionMenu = bFlyOut;
-    s.list.nPosition = -1;
-    s.list.nTop = -1;
-    s.ePosFormat = static_cast<NAV_FORMAT_ENUM>(u32Setting("SIPF", 6, 0xFFFFFFFFU));
-    s.nLang = static_cast<U32>(nCurrentLanguage());
     s.pSelect = pfnChosen;
-    s.pConfirmation = pConfirmation;
     vOpen(NAV_EDIT_SELECT_TWR_POINT, nullptr, nullptr);
     const BOOLEAN bAny = s.list.nCount != 0 ? TRUE : FALSE;
     (void)L_MUTEX_Unlock(RES_NAV_EDIT);
@@ -223,6 +212,17 @@ S32 s32PointActionPosition() { return s_TwrPointSelAction.nPosition; }
 
 const char *const *pOrderName(S32 eSortBy) { return *s_apOrderName[std::clamp(eSortBy, 0, ORDER_NAMES - 1)]; }
 
+void vPickerStart(PICKER_STATE *pState, const ARRAY_OF_STRING_PTRS *pConfirmation, const char *pcTitle)
+{
+    PICKER_STATE &s = *pState;
+    s.list.nPosition = -1;
+    s.list.nTop = -1;
+    s.ePosFormat = static_cast<NAV_FORMAT_ENUM>(u32Setting("SIPF", 6, 0xFFFFFFFFU));
+    s.nLang = static_cast<U32>(nCurrentLanguage());
+    s.pConfirmation = pConfirmation;
+    s.pcTitle = pcTitle;
+}
+
 BOOLEAN bPickerItemLit(const PICKER_LIST &list)
 {
     return (list.nPosition >= 0 && static_cast<U32>(list.nPosition) < list.nCount) ? TRUE : FALSE;
@@ -234,7 +234,8 @@ BOOLEAN bPickerKeys(const MSG_KEY_CHANGE *pMsg, const PICKER_KEYS &keys)
     if (bListKeySettled(pMsg, &bTaken)) {
         return bTaken;
     }
-    PICKER_LIST &l = *keys.pList;
+    PICKER_STATE &s = *keys.pState;
+    PICKER_LIST &l = s.list;
     switch (pMsg->cursor) {
     case CURSOR_NORTH:
     case CURSOR_SOUTH:
@@ -246,16 +247,16 @@ BOOLEAN bPickerKeys(const MSG_KEY_CHANGE *pMsg, const PICKER_KEYS &keys)
             if (pMsg->cursor == CURSOR_WEST) {
                 vClick(FALSE);
             } else {
-                vAskOrChoose(keys.pConfirmation, T_NAV_vSWCancel, keys.pfnYes, keys.pfnChoose);
+                vAskOrChoose(s.pConfirmation, T_NAV_vSWCancel, keys.pfnYes, keys.pfnChoose);
             }
             break;
         }
-        const S32 eNext = keys.pfnNextOrder(*keys.peSortBy, pMsg->cursor == CURSOR_EAST ? TRUE : FALSE);
+        const S32 eNext = keys.pfnNextOrder(s.eSortBy, pMsg->cursor == CURSOR_EAST ? TRUE : FALSE);
         if (eNext < 0) {
             vClick(FALSE);
             break;
         }
-        *keys.peSortBy = eNext;
+        s.eSortBy = eNext;
         (void)H_DATABASE_bUpdateValueU32(FCID("SNWS"), static_cast<U32>(eNext), P_NORMAL);
         keys.pfnRebuild();
         vClick(TRUE);
@@ -280,6 +281,25 @@ S32 s32PickerWidth(const PICKER_LIST &list, S32 s32Min, U32 nLang,
     return W;
 }
 
+PICKER_LOOK lookPicker(const PICKER_STATE &state, S32 s32Left, S32 s32Width, const char *pcTitle, U32 u32Orders,
+                       void (*pfnName)(S32 nRow, char *pcOut, U32 u32Bytes),
+                       void (*pfnDetails)(S32 nRow, U32 *pu32DateTime, POINT *pPoint))
+{
+    PICKER_LOOK look{};
+    look.pList = &state.list;
+    look.s32Left = s32Left;
+    look.s32Width = s32Width;
+    look.pcTitle = pcTitle;
+    look.nLang = state.nLang;
+    look.eSortBy = state.eSortBy;
+    look.u32Orders = u32Orders;
+    look.ePosFormat = state.ePosFormat;
+    look.s32DetailsWidth = s32Width;
+    look.pfnName = pfnName;
+    look.pfnDetails = pfnDetails;
+    return look;
+}
+
 const char *pcShortTitle(const char *pcTitle, U32 nLang, const SHORT_TITLE *pTable, U32 u32Entries)
 {
     if (pcTitle == nullptr) {
@@ -296,8 +316,7 @@ const char *pcShortTitle(const char *pcTitle, U32 nLang, const SHORT_TITLE *pTab
 BOOLEAN bPointPickerKeys(const MSG_KEY_CHANGE *pMsg)
 {
     TWR_POINT_SEL &s = s_TwrPointSel;
-    const PICKER_KEYS keys = {&s.list, &s.eSortBy, s32NextOrder, vBuildList, s.pConfirmation, T_NAV_vSelectTWRPoint,
-                              vChoose};
+    const PICKER_KEYS keys = {&s, s32NextOrder, vBuildList, T_NAV_vSelectTWRPoint, vChoose};
     return bPickerKeys(pMsg, keys);
 }
 
@@ -532,18 +551,8 @@ void vPointPickerRender(BITMAP *pBitmap)
                                            {&Select_Point_To_Move_Cursor_To, &Cursor_To},
                                            {&Select_Waypoint_to_Target, &Target}};
     const char *pcTitle = pcShortTitle(s.pcTitle, nLang, s_aShort, sizeof s_aShort / sizeof s_aShort[0]);
-    PICKER_LOOK look{};
-    look.pList = &s.list;
-    look.s32Left = X - 1 + (800 - W - X) / 2;
-    look.s32Width = W;
-    look.pcTitle = pcTitle;
-    look.nLang = nLang;
-    look.eSortBy = s.eSortBy;
-    look.u32Orders = LAST_ORDER + 1;
-    look.ePosFormat = s.ePosFormat;
-    look.s32DetailsWidth = W;
-    look.pfnName = vRowName;
-    look.pfnDetails = vRowDetails;
+    const PICKER_LOOK look =
+        lookPicker(s, X - 1 + (800 - W - X) / 2, W, pcTitle, LAST_ORDER + 1, vRowName, vRowDetails);
     const S32 s32Lit = s32DrawPicker(pBitmap, look);
     if (eState() == NAV_EDIT_SELECT_TWR_POINT_ACTION && s32Lit >= 0) {
         vDrawAction(pBitmap, look.s32Left + W, s32Lit, nLang);

@@ -72,17 +72,27 @@ struct PICKER_LIST {
     S32 nTop;      // first visible row, -1 while the header shows
     U32 nCount;    // items listed
 };
+// What both pickers hold while open; each adds its opener's operation.
+struct PICKER_STATE {
+    PICKER_LIST list;
+    S32 eSortBy;                               // the order listed (NAV_WPT_SORT_ORDER)
+    NAV_FORMAT_ENUM ePosFormat;                // position format of the details
+    U32 nLang;                                 // the language at opening
+    const ARRAY_OF_STRING_PTRS *pConfirmation; // asked before the choice runs, or null
+    const char *pcTitle;                       // the opener's title, or null
+};
+// The opening's common part: the header highlighted at the top, the
+// position format and the language as they are now.
+void vPickerStart(PICKER_STATE *pState, const ARRAY_OF_STRING_PTRS *pConfirmation, const char *pcTitle);
 // TRUE while an item (not the header) is highlighted.
 BOOLEAN bPickerItemLit(const PICKER_LIST &list);
 // The keys both pickers take the same way: north and south move, east or
 // west on the header steps the order (stored as "SNWS"), east on an item
 // asks or chooses, west on an item is refused.
 struct PICKER_KEYS {
-    PICKER_LIST *pList;
-    S32 *peSortBy;                                    // the order shown, stepped here
+    PICKER_STATE *pState;
     S32 (*pfnNextOrder)(S32 eSortBy, BOOLEAN bRight); // -1 where the order cannot move
     void (*pfnRebuild)();                             // lists the items in the new order
-    const ARRAY_OF_STRING_PTRS *pConfirmation;        // asked before the choice, or null
     void (*pfnYes)();                                 // the question's yes
     void (*pfnChoose)();                              // the choice without a question
 };
@@ -112,6 +122,11 @@ struct PICKER_LOOK {
     // Creation time and Mercator position of a row; called under RES_NAV_DATA.
     void (*pfnDetails)(S32 nRow, U32 *pu32DateTime, POINT *pPoint);
 };
+// The look of an open picker s32Width wide from s32Left (its details panel
+// as wide) offering the orders from 0 below u32Orders.
+PICKER_LOOK lookPicker(const PICKER_STATE &state, S32 s32Left, S32 s32Width, const char *pcTitle, U32 u32Orders,
+                       void (*pfnName)(S32 nRow, char *pcOut, U32 u32Bytes),
+                       void (*pfnDetails)(S32 nRow, U32 *pu32DateTime, POINT *pPoint));
 // Returns the bottom of the highlighted row, -1 when it is not shown.
 S32 s32DrawPicker(BITMAP *pBitmap, const PICKER_LOOK &look);
 // The order names of the pickers' header, indexed by NAV_WPT_SORT_ORDER.

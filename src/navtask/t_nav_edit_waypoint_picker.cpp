@@ -18,14 +18,8 @@ namespace {
 constexpr S32 LAST_WAYPOINT_ORDER = NAV_WPT_SORT_BY_WAYPOINTS;
 constexpr U32 MIN_WIDTH = 268;
 
-struct WPT_SEL {
-    nav_edit::PICKER_LIST list;
-    S32 eSortBy;
-    NAV_FORMAT_ENUM ePosFormat;
-    U32 nLang;
+struct WPT_SEL : nav_edit::PICKER_STATE {
     NAV_WAYPOINT_CHOSEN pSelect;
-    const ARRAY_OF_STRING_PTRS *pConfirmation; // asked before the choice runs, or null
-    const char *pcTitle;
 };
 WPT_SEL s_WptSel{};
 // The listed slots in display order.
@@ -118,18 +112,11 @@ void T_NAV_vSelectWaypointRender(BITMAP *pBitmap)
         s.list, static_cast<S32>(std::max(T_MENU_u32GetMinMenuWidth(), MIN_WIDTH)) + 1, nLang, vRowName);
     const U32 u32GotoMenuWidth = static_cast<U32>(W - 1);
     const S32 X = static_cast<S32>(T_INFO_u32XOrigin());
-    nav_edit::PICKER_LOOK look{};
-    look.pList = &s.list;
-    look.s32Left = X - 1 + (800 - static_cast<S32>(u32GotoMenuWidth) - X) / 2;
-    look.s32Width = W;
-    look.pcTitle = pcShownTitle(s.pcTitle, nLang);
-    look.nLang = nLang;
-    look.eSortBy = s.eSortBy;
-    look.u32Orders = static_cast<U32>(s.eSortBy >= LAST_WAYPOINT_ORDER ? LAST_WAYPOINT_ORDER + 1 : LAST_WAYPOINT_ORDER);
-    look.ePosFormat = s.ePosFormat;
-    look.s32DetailsWidth = W;
-    look.pfnName = vRowName;
-    look.pfnDetails = vRowDetails;
+    const U32 u32Orders =
+        static_cast<U32>(s.eSortBy >= LAST_WAYPOINT_ORDER ? LAST_WAYPOINT_ORDER + 1 : LAST_WAYPOINT_ORDER);
+    const nav_edit::PICKER_LOOK look =
+        nav_edit::lookPicker(s, X - 1 + (800 - static_cast<S32>(u32GotoMenuWidth) - X) / 2, W,
+                             pcShownTitle(s.pcTitle, nLang), u32Orders, vRowName, vRowDetails);
     (void)nav_edit::s32DrawPicker(pBitmap, look);
 }
 
@@ -152,13 +139,8 @@ BOOLEAN bOpenWaypointPicker(NAV_WAYPOINT_CHOSEN pfnChosen, const ARRAY_OF_STRING
         (void)L_MUTEX_Unlock(RES_NAV_EDIT);
         return FALSE;
     }
-    s.list.nPosition = -1;
-    s.list.nTop = -1;
-    s.ePosFormat = static_cast<NAV_FORMAT_ENUM>(u32Setting("SIPF", 6, 0xFFFFFFFFU));
-    s.nLang = static_cast<U32>(nCurrentLanguage());
+    vPickerStart(&s, pConfirmation, pcTitle);
     s.pSelect = pfnChosen;
-    s.pConfirmation = pConfirmation;
-    s.pcTitle = pcTitle;
     vOpen(NAV_EDIT_SELECT_WAYPOINT, nullptr, nullptr);
     (void)L_MUTEX_Unlock(RES_NAV_EDIT);
     return TRUE;
@@ -172,8 +154,7 @@ S32 s32WaypointPickerOrder() { return s_WptSel.eSortBy; }
 BOOLEAN bWaypointPickerKeys(const MSG_KEY_CHANGE *pMsg)
 {
     WPT_SEL &s = s_WptSel;
-    const PICKER_KEYS keys = {&s.list, &s.eSortBy, s32NextOrder, vRebuildList, s.pConfirmation, T_NAV_vSWSelect,
-                              vChoose};
+    const PICKER_KEYS keys = {&s, s32NextOrder, vRebuildList, T_NAV_vSWSelect, vChoose};
     return bPickerKeys(pMsg, keys);
 }
 
