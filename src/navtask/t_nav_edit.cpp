@@ -207,6 +207,13 @@ void vListMove(S32 *pnPosition, S32 *pnTop, S32 nFirstRow, U32 u32Count, S32 nRo
     }
 }
 
+void vLocked(void (*pfn)())
+{
+    vLock();
+    pfn();
+    vUnlock();
+}
+
 void vCloseThenChoose(NAV_EDIT_STATE eOwn, void (*pSelect)(U32), U32 u32Item)
 {
     if (s_eNavEditState == eOwn) {

@@ -170,19 +170,9 @@ BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(NAV_POINT_CHOSEN pfnChosen, BOOLEAN /*bC
     return nav_edit::bOpenPointPicker(pfnChosen, nullptr, pcTitle, bFlyOut);
 }
 
-void T_NAV_vSelectTWRPoint(void)
-{
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
-    vChoose();
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
-}
+void T_NAV_vSelectTWRPoint(void) { nav_edit::vLocked(vChoose); }
 
-void T_NAV_vSelectTWRPointAction(void)
-{
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
-    vChooseAction();
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
-}
+void T_NAV_vSelectTWRPointAction(void) { nav_edit::vLocked(vChooseAction); }
 
 namespace nav_edit {
 

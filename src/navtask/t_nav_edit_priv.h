@@ -40,6 +40,9 @@ BOOLEAN bListKeySettled(const MSG_KEY_CHANGE *pMsg, BOOLEAN *pbTaken);
 // a press's first event; the ends sound the bad one even on a repeat.
 void vListMove(S32 *pnPosition, S32 *pnTop, S32 nFirstRow, U32 u32Count, S32 nRows, CURSOR_POSITION eDir,
                BOOLEAN bFirst);
+// Runs pfn holding RES_NAV_EDIT: the answers of the dialogs' questions come
+// from the message box task.
+void vLocked(void (*pfn)());
 // The choice of a picker that closes before the opener's operation runs
 // (so that the operation may open a dialog of its own); without an
 // operation the choice is a good click.

@@ -455,12 +455,7 @@ BOOLEAN T_NAV_EDIT_bSelectRouteSetup(BOOLEAN bAskDirection, NAV_ROUTE_CHOSEN pSe
     return TRUE;
 }
 
-void T_NAV_vSRSelect(void)
-{
-    vLock();
-    vSelectHighlighted();
-    vUnlock();
-}
+void T_NAV_vSRSelect(void) { nav_edit::vLocked(vSelectHighlighted); }
 
 void T_NAV_vSRCancel(void)
 {

@@ -94,12 +94,7 @@ BOOLEAN T_NAV_EDIT_bSelectTrackSetup(void (*pSelect)(U32), const ARRAY_OF_STRING
     return TRUE;
 }
 
-void T_NAV_vSTSelect(void)
-{
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
-    vChoose();
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
-}
+void T_NAV_vSTSelect(void) { nav_edit::vLocked(vChoose); }
 
 void T_NAV_vSTCancel(void)
 {

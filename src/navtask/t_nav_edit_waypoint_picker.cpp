@@ -86,12 +86,7 @@ BOOLEAN T_NAV_EDIT_bSelectWaypointSetup(NAV_WAYPOINT_CHOSEN pfnChosen, BOOLEAN /
     return nav_edit::bOpenWaypointPicker(pfnChosen, nullptr, pcTitle, bNetworked);
 }
 
-void T_NAV_vSWSelect(void)
-{
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
-    vChoose();
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
-}
+void T_NAV_vSWSelect(void) { nav_edit::vLocked(vChoose); }
 
 void T_NAV_vSWCancel(void)
 {
