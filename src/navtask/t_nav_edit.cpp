@@ -207,6 +207,13 @@ void vListMove(S32 *pnPosition, S32 *pnTop, S32 nFirstRow, U32 u32Count, S32 nRo
     }
 }
 
+void vCloseOwn(NAV_EDIT_STATE eOwn)
+{
+    if (s_eNavEditState == eOwn) {
+        T_NAV_EDIT_vResetState();
+    }
+}
+
 void vLocked(void (*pfn)())
 {
     vLock();
@@ -216,9 +223,7 @@ void vLocked(void (*pfn)())
 
 void vCloseThenChoose(NAV_EDIT_STATE eOwn, void (*pSelect)(U32), U32 u32Item)
 {
-    if (s_eNavEditState == eOwn) {
-        T_NAV_EDIT_vResetState();
-    }
+    vCloseOwn(eOwn);
     if (pSelect != nullptr) {
         pSelect(u32Item);
     } else {

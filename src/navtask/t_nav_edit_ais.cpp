@@ -177,12 +177,7 @@ U32 u32TextLen(const char *p)
     return n;
 }
 
-void vCloseLimits()
-{
-    if (nav_edit::eState() == NAV_EDIT_AIS_CPA_LIMIT) {
-        T_NAV_EDIT_vResetState();
-    }
-}
+void vCloseLimits() { nav_edit::vCloseOwn(NAV_EDIT_AIS_CPA_LIMIT); }
 
 void vAskSave() { nav_edit::vAskSaveChanges(T_NAV_vAisLimitsCancel, T_NAV_vAisLimitsSave); }
 

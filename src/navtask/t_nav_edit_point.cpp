@@ -93,9 +93,7 @@ void vChoose()
     } else {
         nav_edit::vClick(TRUE);
     }
-    if (nav_edit::eState() == NAV_EDIT_SELECT_TWR_POINT) {
-        T_NAV_EDIT_vResetState();
-    }
+    nav_edit::vCloseOwn(NAV_EDIT_SELECT_TWR_POINT);
 }
 
 void vChooseAction()

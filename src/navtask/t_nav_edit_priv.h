@@ -40,6 +40,9 @@ BOOLEAN bListKeySettled(const MSG_KEY_CHANGE *pMsg, BOOLEAN *pbTaken);
 // a press's first event; the ends sound the bad one even on a repeat.
 void vListMove(S32 *pnPosition, S32 *pnTop, S32 nFirstRow, U32 u32Count, S32 nRows, CURSOR_POSITION eDir,
                BOOLEAN bFirst);
+// Closes dialog eOwn when it is still the open one: an answer or choice
+// that comes after another dialog took its place leaves that one open.
+void vCloseOwn(NAV_EDIT_STATE eOwn);
 // Runs pfn holding RES_NAV_EDIT: the answers of the dialogs' questions come
 // from the message box task.
 void vLocked(void (*pfn)());

@@ -91,9 +91,7 @@ void vSelectHighlighted()
         return;
     }
     const U16 u16Route = s.au16SortedIndexes[s.nPosition];
-    if (nav_edit::eState() == NAV_EDIT_SELECT_ROUTE) {
-        T_NAV_EDIT_vResetState();
-    }
+    nav_edit::vCloseOwn(NAV_EDIT_SELECT_ROUTE);
     if (s.pSelect != nullptr) {
         s.pSelect(u16Route, s.bReverse);
     } else {
@@ -291,9 +289,7 @@ void vDeleteHighlighted()
 
 void vCloseEditor()
 {
-    if (nav_edit::eState() == NAV_EDIT_ROUTE) {
-        T_NAV_EDIT_vResetState();
-    }
+    nav_edit::vCloseOwn(NAV_EDIT_ROUTE);
 }
 
 void vLeaveUnchanged()
@@ -460,9 +456,7 @@ void T_NAV_vSRSelect(void) { nav_edit::vLocked(vSelectHighlighted); }
 void T_NAV_vSRCancel(void)
 {
     vLock();
-    if (nav_edit::eState() == NAV_EDIT_SELECT_ROUTE) {
-        T_NAV_EDIT_vResetState();
-    }
+    nav_edit::vCloseOwn(NAV_EDIT_SELECT_ROUTE);
     nav_edit::vClick(TRUE);
     vUnlock();
 }

@@ -456,9 +456,7 @@ BOOLEAN bEditedPoint(POINT *pPoint)
 
 void vClose()
 {
-    if (nav_edit::eState() == NAV_EDIT_WAYPOINT) {
-        T_NAV_EDIT_vResetState();
-    }
+    nav_edit::vCloseOwn(NAV_EDIT_WAYPOINT);
 }
 
 // Saves and closes; FALSE (nothing saved, the editor stays) when a changed
