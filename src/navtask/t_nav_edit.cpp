@@ -221,12 +221,18 @@ void vLocked(void (*pfn)())
     vUnlock();
 }
 
-void vCloseThenChoose(NAV_EDIT_STATE eOwn, void (*pSelect)(U32), U32 u32Item)
+void vCloseThenHand(NAV_EDIT_STATE eOwn, void (*pfnDone)(U32), U32 u32Item)
 {
     vCloseOwn(eOwn);
-    if (pSelect != nullptr) {
-        pSelect(u32Item);
-    } else {
+    if (pfnDone != nullptr) {
+        pfnDone(u32Item);
+    }
+}
+
+void vCloseThenChoose(NAV_EDIT_STATE eOwn, void (*pSelect)(U32), U32 u32Item)
+{
+    vCloseThenHand(eOwn, pSelect, u32Item);
+    if (pSelect == nullptr) {
         vClick(TRUE);
     }
 }

@@ -46,9 +46,11 @@ void vCloseOwn(NAV_EDIT_STATE eOwn);
 // Runs pfn holding RES_NAV_EDIT: the answers of the dialogs' questions come
 // from the message box task.
 void vLocked(void (*pfn)());
-// The choice of a picker that closes before the opener's operation runs
-// (so that the operation may open a dialog of its own); without an
-// operation the choice is a good click.
+// Closes dialog eOwn (as vCloseOwn) before the opener's operation, if
+// any, gets the item: the operation may open a dialog of its own.
+void vCloseThenHand(NAV_EDIT_STATE eOwn, void (*pfnDone)(U32), U32 u32Item);
+// A picker's choice: as vCloseThenHand, and without an operation a good
+// click.
 void vCloseThenChoose(NAV_EDIT_STATE eOwn, void (*pSelect)(U32), U32 u32Item);
 // East on an item: the opener's question when there is one (its answers
 // run on the message box task), else the choice at once.

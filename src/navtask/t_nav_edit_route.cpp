@@ -292,13 +292,7 @@ void vCloseEditor()
     nav_edit::vCloseOwn(NAV_EDIT_ROUTE);
 }
 
-void vLeaveUnchanged()
-{
-    vCloseEditor();
-    if (s_RteEdit.pCancel != nullptr) {
-        s_RteEdit.pCancel(s_RteEdit.nIndex);
-    }
-}
+void vLeaveUnchanged() { nav_edit::vCloseThenHand(NAV_EDIT_ROUTE, s_RteEdit.pCancel, s_RteEdit.nIndex); }
 
 void vLeave()
 {
@@ -515,10 +509,7 @@ void T_NAV_vERSave(void)
         vUnlock();
         return;
     }
-    vCloseEditor();
-    if (e.pSave != nullptr) {
-        e.pSave(e.nIndex);
-    }
+    nav_edit::vCloseThenHand(NAV_EDIT_ROUTE, e.pSave, e.nIndex);
     nav_edit::vClick(TRUE);
     vUnlock();
 }
