@@ -7,6 +7,7 @@
 // the view task, the confirmation answers on the message box task.
 #include "t_nav_edit.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "g_box.h"
@@ -22,6 +23,7 @@
 #include "layer_id.h"
 #include "t_info.h"
 #include "t_nav.h"
+#include "t_nav_conf.h"
 #include "t_nav_priv.h"
 #include "t_nav_edit_priv.h"
 #include "u_fonts.h"
@@ -155,11 +157,94 @@ void vOpen(NAV_EDIT_STATE eNew, const ARRAY_OF_STRING_PTRS *pTitleText, DRAW_FUN
                                 nullptr);
 }
 
-
 void vEnterOver(NAV_EDIT_STATE eNew)
 {
     s_eNavEditStateSaved = s_eNavEditState;
     s_eNavEditState = eNew;
+}
+
+BOOLEAN bListKeySettled(const MSG_KEY_CHANGE *pMsg, BOOLEAN *pbTaken)
+{
+    if (pMsg->key == KEYBIT_EXIT) {
+        T_NAV_EDIT_vResetState();
+        vClick(TRUE);
+        *pbTaken = TRUE;
+        return TRUE;
+    }
+    if (pMsg->key != KEYBIT_CURSOR) {
+        *pbTaken = FALSE;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void vListMove(S32 *pnPosition, S32 *pnTop, S32 nFirstRow, U32 u32Count, S32 nRows, CURSOR_POSITION eDir,
+               BOOLEAN bFirst)
+{
+    S32 &nPosition = *pnPosition;
+    S32 &nTop = *pnTop;
+    if (eDir == CURSOR_NORTH) {
+        if (nPosition <= nFirstRow) {
+            vClick(FALSE);
+            return;
+        }
+        nPosition--;
+        nTop = std::min(nTop, nPosition);
+    } else if (eDir == CURSOR_SOUTH) {
+        if (nPosition + 1 >= static_cast<S32>(u32Count)) {
+            vClick(FALSE);
+            return;
+        }
+        nPosition++;
+        if (nPosition > nTop + nRows - 1) {
+            nTop++;
+        }
+    } else {
+        return;
+    }
+    if (bFirst) {
+        vClick(TRUE);
+    }
+}
+
+void vCloseOwn(NAV_EDIT_STATE eOwn)
+{
+    if (s_eNavEditState == eOwn) {
+        T_NAV_EDIT_vResetState();
+    }
+}
+
+void vLocked(void (*pfn)())
+{
+    vLock();
+    pfn();
+    vUnlock();
+}
+
+void vCloseThenHand(NAV_EDIT_STATE eOwn, void (*pfnDone)(U32), U32 u32Item)
+{
+    vCloseOwn(eOwn);
+    if (pfnDone != nullptr) {
+        pfnDone(u32Item);
+    }
+}
+
+void vCloseThenChoose(NAV_EDIT_STATE eOwn, void (*pSelect)(U32), U32 u32Item)
+{
+    vCloseThenHand(eOwn, pSelect, u32Item);
+    if (pSelect == nullptr) {
+        vClick(TRUE);
+    }
+}
+
+void vAskOrChoose(const ARRAY_OF_STRING_PTRS *pConfirmation, void (*pNo)(), void (*pYes)(), void (*pfnChoose)())
+{
+    if (pConfirmation == nullptr) {
+        pfnChoose();
+        return;
+    }
+    T_NAV_CONF_vSetup(U_LANG_pcText(*pConfirmation), pYes, pNo);
+    vClick(TRUE);
 }
 
 } // namespace nav_edit

@@ -177,12 +177,7 @@ U32 u32TextLen(const char *p)
     return n;
 }
 
-void vCloseLimits()
-{
-    if (nav_edit::eState() == NAV_EDIT_AIS_CPA_LIMIT) {
-        T_NAV_EDIT_vResetState();
-    }
-}
+void vCloseLimits() { nav_edit::vCloseOwn(NAV_EDIT_AIS_CPA_LIMIT); }
 
 void vAskSave() { nav_edit::vAskSaveChanges(T_NAV_vAisLimitsCancel, T_NAV_vAisLimitsSave); }
 
@@ -336,6 +331,10 @@ void T_NAV_EDIT_vAisLimitsSetUp(void)
     a.nPosition = 0;
     a.nLang = static_cast<U32>(nCurrentLanguage());
     a.bCPADirty = a.bTCPADirty = FALSE;
+    // A limit never saved (or since removed) shows as zero, not as what an
+    // earlier opening stored.
+    a.fCPA = 0.0F;
+    a.nTCPA = 0;
     (void)H_DATABASE_bFetchFloat(FCID("SCPA"), &a.fCPA, nullptr, nullptr);
     (void)H_DATABASE_bFetchU32(FCID("STCP"), &a.nTCPA, nullptr, nullptr);
     vFormatTexts();

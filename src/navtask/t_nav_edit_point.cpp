@@ -1,8 +1,8 @@
 // The point picker behind "Go To": waypoints and saved routes in one list,
 // in the stored order "SNWS" (name, time, distance, or only waypoints,
 // Hold-Fasts or routes), handing the chosen entry to the opener. Also what
-// it shares with the waypoint picker (the list's moves and its drawing) and
-// the action flyout beside it.
+// it shares with the waypoint picker (its keys, width, title and drawing)
+// and the action flyout beside it.
 #include <algorithm>
 #include <cstring>
 
@@ -18,7 +18,6 @@
 #include "nv_conv.h"
 #include "t_info.h"
 #include "t_menu.h"
-#include "t_messagebox.h"
 #include "t_nav_edit_priv.h"
 #include "t_nav_peers.h"
 #include "t_nav_twr.h"
@@ -37,14 +36,8 @@ constexpr S32 ROW_H = 40;
 constexpr S32 FOOTER_H = 24;
 constexpr S32 DETAILS_H = 136;
 
-struct TWR_POINT_SEL {
-    nav_edit::PICKER_LIST list;
-    S32 eSortBy;
-    NAV_FORMAT_ENUM ePosFormat;
-    U32 nLang;
+struct TWR_POINT_SEL : nav_edit::PICKER_STATE {
     NAV_POINT_CHOSEN pSelect;
-    const ARRAY_OF_STRING_PTRS *pConfirmation; // asked before the choice runs, or null
-    const char *pcTitle;
     BOOLEAN bAllowFlyoutPositionMenu; // kept from the opener; nothing reads it
 };
 TWR_POINT_SEL s_TwrPointSel{};
@@ -75,10 +68,15 @@ void vBuildList()
     s.list.nCount = std::min<U32>(s.list.nCount, NAV_POINT_LIST_ENTRIES);
 }
 
-BOOLEAN bItemLit()
+BOOLEAN bItemLit() { return nav_edit::bPickerItemLit(s_TwrPointSel.list); }
+
+// Every order from "Name" to "Routes" is offered: a step stops at either end.
+S32 s32NextOrder(S32 eSortBy, BOOLEAN bRight)
 {
-    const nav_edit::PICKER_LIST &l = s_TwrPointSel.list;
-    return (l.nPosition >= 0 && static_cast<U32>(l.nPosition) < l.nCount) ? TRUE : FALSE;
+    if (bRight) {
+        return eSortBy < LAST_ORDER ? eSortBy + 1 : -1;
+    }
+    return eSortBy > 0 ? eSortBy - 1 : -1;
 }
 
 // Choosing: the open menus go first, then the opener's operation, then the
@@ -95,9 +93,7 @@ void vChoose()
     } else {
         nav_edit::vClick(TRUE);
     }
-    if (nav_edit::eState() == NAV_EDIT_SELECT_TWR_POINT) {
-        T_NAV_EDIT_vResetState();
-    }
+    nav_edit::vCloseOwn(NAV_EDIT_SELECT_TWR_POINT);
 }
 
 void vChooseAction()
@@ -172,19 +168,9 @@ BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(NAV_POINT_CHOSEN pfnChosen, BOOLEAN /*bC
     return nav_edit::bOpenPointPicker(pfnChosen, nullptr, pcTitle, bFlyOut);
 }
 
-void T_NAV_vSelectTWRPoint(void)
-{
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
-    vChoose();
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
-}
+void T_NAV_vSelectTWRPoint(void) { nav_edit::vLocked(vChoose); }
 
-void T_NAV_vSelectTWRPointAction(void)
-{
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
-    vChooseAction();
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
-}
+void T_NAV_vSelectTWRPointAction(void) { nav_edit::vLocked(vChooseAction); }
 
 namespace nav_edit {
 
@@ -197,14 +183,9 @@ BOOLEAN bOpenPointPicker(NAV_POINT_CHOSEN pfnChosen, const ARRAY_OF_STRING_PTRS 
     const U32 u32Order = u32Setting("SNWS", 0, 0xFFFFFFFFU);
     s.eSortBy = u32Order > static_cast<U32>(LAST_ORDER) ? 0 : static_cast<S32>(u32Order);
     vBuildList();
-    s.pcTitle = pcTitle;
+    vPickerStart(&s, pConfirmation, pcTitle);
     s.bAllowFlyoutPositionMenu = bFlyOut;
-    s.list.nPosition = -1;
-    s.list.nTop = -1;
-    s.ePosFormat = static_cast<NAV_FORMAT_ENUM>(u32Setting("SIPF", 6, 0xFFFFFFFFU));
-    s.nLang = static_cast<U32>(nCurrentLanguage());
     s.pSelect = pfnChosen;
-    s.pConfirmation = pConfirmation;
     vOpen(NAV_EDIT_SELECT_TWR_POINT, nullptr, nullptr);
     const BOOLEAN bAny = s.list.nCount != 0 ? TRUE : FALSE;
     (void)L_MUTEX_Unlock(RES_NAV_EDIT);
@@ -219,79 +200,112 @@ S32 s32PointActionPosition() { return s_TwrPointSelAction.nPosition; }
 
 const char *const *pOrderName(S32 eSortBy) { return *s_apOrderName[std::clamp(eSortBy, 0, ORDER_NAMES - 1)]; }
 
-void vPickerMove(PICKER_LIST *pList, CURSOR_POSITION eDir, BOOLEAN bFirst)
+void vPickerStart(PICKER_STATE *pState, const ARRAY_OF_STRING_PTRS *pConfirmation, const char *pcTitle)
 {
-    PICKER_LIST &l = *pList;
-    if (eDir == CURSOR_NORTH) {
-        if (l.nPosition < 0) {
-            vClick(FALSE);
-            return;
-        }
-        l.nPosition--;
-        if (l.nPosition < l.nTop) {
-            l.nTop--;
-        }
-    } else if (eDir == CURSOR_SOUTH) {
-        if (l.nPosition + 1 >= static_cast<S32>(l.nCount)) {
-            vClick(FALSE);
-            return;
-        }
-        l.nPosition++;
-        if (l.nPosition > l.nTop + PICKER_ROWS - 1) {
-            l.nTop++;
-        }
-    } else {
-        return;
+    PICKER_STATE &s = *pState;
+    s.list.nPosition = -1;
+    s.list.nTop = -1;
+    s.ePosFormat = static_cast<NAV_FORMAT_ENUM>(u32Setting("SIPF", 6, 0xFFFFFFFFU));
+    s.nLang = static_cast<U32>(nCurrentLanguage());
+    s.pConfirmation = pConfirmation;
+    s.pcTitle = pcTitle;
+}
+
+BOOLEAN bPickerItemLit(const PICKER_LIST &list)
+{
+    return (list.nPosition >= 0 && static_cast<U32>(list.nPosition) < list.nCount) ? TRUE : FALSE;
+}
+
+BOOLEAN bPickerKeys(const MSG_KEY_CHANGE *pMsg, const PICKER_KEYS &keys)
+{
+    BOOLEAN bTaken = FALSE;
+    if (bListKeySettled(pMsg, &bTaken)) {
+        return bTaken;
     }
-    if (bFirst) {
+    PICKER_STATE &s = *keys.pState;
+    PICKER_LIST &l = s.list;
+    switch (pMsg->cursor) {
+    case CURSOR_NORTH:
+    case CURSOR_SOUTH:
+        vListMove(&l.nPosition, &l.nTop, -1, l.nCount, PICKER_ROWS, pMsg->cursor, pMsg->count <= 1 ? TRUE : FALSE);
+        break;
+    case CURSOR_EAST:
+    case CURSOR_WEST: {
+        if (bPickerItemLit(l)) {
+            if (pMsg->cursor == CURSOR_WEST) {
+                vClick(FALSE);
+            } else {
+                vAskOrChoose(s.pConfirmation, T_NAV_vSWCancel, keys.pfnYes, keys.pfnChoose);
+            }
+            break;
+        }
+        const S32 eNext = keys.pfnNextOrder(s.eSortBy, pMsg->cursor == CURSOR_EAST ? TRUE : FALSE);
+        if (eNext < 0) {
+            vClick(FALSE);
+            break;
+        }
+        s.eSortBy = eNext;
+        (void)H_DATABASE_bUpdateValueU32(FCID("SNWS"), static_cast<U32>(eNext), P_NORMAL);
+        keys.pfnRebuild();
         vClick(TRUE);
+        break;
     }
+    default:
+        break;
+    }
+    return TRUE;
+}
+
+S32 s32PickerWidth(const PICKER_LIST &list, S32 s32Min, U32 nLang,
+                   void (*pfnName)(S32 nRow, char *pcOut, U32 u32Bytes))
+{
+    char acName[48];
+    S32 W = s32Min;
+    const S32 nFirst = std::max(0, list.nTop);
+    for (S32 r = nFirst; r < nFirst + PICKER_ROWS && r < static_cast<S32>(list.nCount); r++) {
+        pfnName(r, acName, sizeof acName - 8);
+        W = std::max(W, static_cast<S32>(T_NAV_EDIT_u32GetWidthWaypointName(pFont17(nLang), acName)) + 40);
+    }
+    return W;
+}
+
+PICKER_LOOK lookPicker(const PICKER_STATE &state, S32 s32Left, S32 s32Width, const char *pcTitle, U32 u32Orders,
+                       void (*pfnName)(S32 nRow, char *pcOut, U32 u32Bytes),
+                       void (*pfnDetails)(S32 nRow, U32 *pu32DateTime, POINT *pPoint))
+{
+    PICKER_LOOK look{};
+    look.pList = &state.list;
+    look.s32Left = s32Left;
+    look.s32Width = s32Width;
+    look.pcTitle = pcTitle;
+    look.nLang = state.nLang;
+    look.eSortBy = state.eSortBy;
+    look.u32Orders = u32Orders;
+    look.ePosFormat = state.ePosFormat;
+    look.s32DetailsWidth = s32Width;
+    look.pfnName = pfnName;
+    look.pfnDetails = pfnDetails;
+    return look;
+}
+
+const char *pcShortTitle(const char *pcTitle, U32 nLang, const SHORT_TITLE *pTable, U32 u32Entries)
+{
+    if (pcTitle == nullptr) {
+        return "";
+    }
+    for (U32 i = 0; i < u32Entries; i++) {
+        if (std::strcmp(pcTitle, U_LANG_pcTextIn(*pTable[i].pLong, nLang)) == 0) {
+            return U_LANG_pcTextIn(*pTable[i].pShort, nLang);
+        }
+    }
+    return pcTitle;
 }
 
 BOOLEAN bPointPickerKeys(const MSG_KEY_CHANGE *pMsg)
 {
     TWR_POINT_SEL &s = s_TwrPointSel;
-    if (pMsg->key == KEYBIT_EXIT) {
-        T_NAV_EDIT_vResetState();
-        vClick(TRUE);
-        return TRUE;
-    }
-    if (pMsg->key != KEYBIT_CURSOR) {
-        return FALSE;
-    }
-    const BOOLEAN bHeader = s.list.nPosition < 0 ? TRUE : FALSE;
-    switch (pMsg->cursor) {
-    case CURSOR_NORTH:
-    case CURSOR_SOUTH:
-        vPickerMove(&s.list, pMsg->cursor, pMsg->count <= 1 ? TRUE : FALSE);
-        break;
-    case CURSOR_EAST:
-    case CURSOR_WEST:
-        if (!bHeader) {
-            if (pMsg->cursor == CURSOR_WEST) {
-                vClick(FALSE);
-            } else if (s.pConfirmation != nullptr) {
-                T_MESSAGEBOX_vSetupConfMessageWithTitle(U_LANG_pcText(*s.pConfirmation), T_NAV_vSWCancel,
-                                                        T_NAV_vSelectTWRPoint, TRUE, 0);
-                vClick(TRUE);
-            } else {
-                vChoose();
-            }
-            break;
-        }
-        if (pMsg->cursor == CURSOR_EAST ? s.eSortBy >= LAST_ORDER : s.eSortBy <= 0) {
-            vClick(FALSE);
-            break;
-        }
-        s.eSortBy += pMsg->cursor == CURSOR_EAST ? 1 : -1;
-        (void)H_DATABASE_bUpdateValueU32(FCID("SNWS"), static_cast<U32>(s.eSortBy), P_NORMAL);
-        vBuildList();
-        vClick(TRUE);
-        break;
-    default:
-        break;
-    }
-    return TRUE;
+    const PICKER_KEYS keys = {&s, s32NextOrder, vBuildList, T_NAV_vSelectTWRPoint, vChoose};
+    return bPickerKeys(pMsg, keys);
 }
 
 void vEnterPointAction(NAV_POINT_ACTION pfnAction, const ARRAY_OF_STRING_PTRS *pConfirmation)
@@ -332,13 +346,7 @@ BOOLEAN bPointActionKeys(const MSG_KEY_CHANGE *pMsg)
         break;
     }
     case CURSOR_EAST:
-        if (a.pConfirmation != nullptr) {
-            T_MESSAGEBOX_vSetupConfMessageWithTitle(U_LANG_pcText(*a.pConfirmation), T_NAV_vSWCancel,
-                                                    T_NAV_vSelectTWRPointAction, TRUE, 0);
-            vClick(TRUE);
-        } else {
-            vChooseAction();
-        }
+        vAskOrChoose(a.pConfirmation, T_NAV_vSWCancel, T_NAV_vSelectTWRPointAction, vChooseAction);
         break;
     default:
         break;
@@ -524,35 +532,15 @@ void vPointPickerRender(BITMAP *pBitmap)
     T_MENU_vDrawMaskBackground(pBitmap);
 
     // Width: the widest visible row's text, at least 267.
-    char acName[48];
-    S32 W = 267;
-    const S32 nFirst = std::max(0, s.list.nTop);
-    for (S32 r = nFirst; r < nFirst + PICKER_ROWS && r < static_cast<S32>(s.list.nCount); r++) {
-        vRowName(r, acName, sizeof acName - 8);
-        W = std::max(W, static_cast<S32>(T_NAV_EDIT_u32GetWidthWaypointName(pFont17(nLang), acName)) + 40);
-    }
+    const S32 W = s32PickerWidth(s.list, 267, nLang, vRowName);
     const S32 X = static_cast<S32>(T_INFO_u32XOrigin());
-    const char *pcTitle = s.pcTitle != nullptr ? s.pcTitle : "";
-    if (std::strcmp(pcTitle, U_LANG_pcTextIn(Nav_Select_Point_To_Go_To, nLang)) == 0 ||
-        std::strcmp(pcTitle, U_LANG_pcTextIn(Select_Waypoint_to_Go_To, nLang)) == 0) {
-        pcTitle = U_LANG_pcTextIn(GoTo_, nLang);
-    } else if (std::strcmp(pcTitle, U_LANG_pcTextIn(Select_Point_To_Move_Cursor_To, nLang)) == 0) {
-        pcTitle = U_LANG_pcTextIn(Cursor_To, nLang);
-    } else if (std::strcmp(pcTitle, U_LANG_pcTextIn(Select_Waypoint_to_Target, nLang)) == 0) {
-        pcTitle = U_LANG_pcTextIn(Target, nLang);
-    }
-    PICKER_LOOK look{};
-    look.pList = &s.list;
-    look.s32Left = X - 1 + (800 - W - X) / 2;
-    look.s32Width = W;
-    look.pcTitle = pcTitle;
-    look.nLang = nLang;
-    look.eSortBy = s.eSortBy;
-    look.u32Orders = LAST_ORDER + 1;
-    look.ePosFormat = s.ePosFormat;
-    look.s32DetailsWidth = W;
-    look.pfnName = vRowName;
-    look.pfnDetails = vRowDetails;
+    static const SHORT_TITLE s_aShort[] = {{&Nav_Select_Point_To_Go_To, &GoTo_},
+                                           {&Select_Waypoint_to_Go_To, &GoTo_},
+                                           {&Select_Point_To_Move_Cursor_To, &Cursor_To},
+                                           {&Select_Waypoint_to_Target, &Target}};
+    const char *pcTitle = pcShortTitle(s.pcTitle, nLang, s_aShort, sizeof s_aShort / sizeof s_aShort[0]);
+    const PICKER_LOOK look =
+        lookPicker(s, X - 1 + (800 - W - X) / 2, W, pcTitle, LAST_ORDER + 1, vRowName, vRowDetails);
     const S32 s32Lit = s32DrawPicker(pBitmap, look);
     if (eState() == NAV_EDIT_SELECT_TWR_POINT_ACTION && s32Lit >= 0) {
         vDrawAction(pBitmap, look.s32Left + W, s32Lit, nLang);

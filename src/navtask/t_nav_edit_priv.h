@@ -29,6 +29,33 @@ U32 u32Setting(const char *pcKey, U32 u32Default, U32 u32Max);
 // Asks "Save Changes?" through the message box task (answers run there).
 void vAskSaveChanges(void (*pNo)(), void (*pYes)());
 
+// ---- What the list dialogs (pickers and the route info page) share.
+// The start of their key handling: EXIT closes the dialog with a good click,
+// a key other than the cursor is left to others. TRUE when the key is
+// settled here, *pbTaken then being the answer for the dispatch.
+BOOLEAN bListKeySettled(const MSG_KEY_CHANGE *pMsg, BOOLEAN *pbTaken);
+// North and south on a list of u32Count rows whose first row is nFirstRow
+// (-1 for a header or direction row above the items), nRows of them
+// visible from *pnTop: the highlight moves and scrolls with a good click on
+// a press's first event; the ends sound the bad one even on a repeat.
+void vListMove(S32 *pnPosition, S32 *pnTop, S32 nFirstRow, U32 u32Count, S32 nRows, CURSOR_POSITION eDir,
+               BOOLEAN bFirst);
+// Closes dialog eOwn when it is still the open one: an answer or choice
+// that comes after another dialog took its place leaves that one open.
+void vCloseOwn(NAV_EDIT_STATE eOwn);
+// Runs pfn holding RES_NAV_EDIT: the answers of the dialogs' questions come
+// from the message box task.
+void vLocked(void (*pfn)());
+// Closes dialog eOwn (as vCloseOwn) before the opener's operation, if
+// any, gets the item: the operation may open a dialog of its own.
+void vCloseThenHand(NAV_EDIT_STATE eOwn, void (*pfnDone)(U32), U32 u32Item);
+// A picker's choice: as vCloseThenHand, and without an operation a good
+// click.
+void vCloseThenChoose(NAV_EDIT_STATE eOwn, void (*pSelect)(U32), U32 u32Item);
+// East on an item: the opener's question when there is one (its answers
+// run on the message box task), else the choice at once.
+void vAskOrChoose(const ARRAY_OF_STRING_PTRS *pConfirmation, void (*pNo)(), void (*pYes)(), void (*pfnChoose)());
+
 // Track looks (states 2 and 4).
 BOOLEAN bTrackKeys(const MSG_KEY_CHANGE *pMsg);
 void vTrackRender(BITMAP *pBitmap);
@@ -53,9 +80,42 @@ struct PICKER_LIST {
     S32 nTop;      // first visible row, -1 while the header shows
     U32 nCount;    // items listed
 };
-// North and south on the list: the highlight moves and scrolls, the good
-// click on a press's first event, the bad one at either end.
-void vPickerMove(PICKER_LIST *pList, CURSOR_POSITION eDir, BOOLEAN bFirst);
+// What both pickers hold while open; each adds its opener's operation.
+struct PICKER_STATE {
+    PICKER_LIST list;
+    S32 eSortBy;                               // the order listed (NAV_WPT_SORT_ORDER)
+    NAV_FORMAT_ENUM ePosFormat;                // position format of the details
+    U32 nLang;                                 // the language at opening
+    const ARRAY_OF_STRING_PTRS *pConfirmation; // asked before the choice runs, or null
+    const char *pcTitle;                       // the opener's title, or null
+};
+// The opening's common part: the header highlighted at the top, the
+// position format and the language as they are now.
+void vPickerStart(PICKER_STATE *pState, const ARRAY_OF_STRING_PTRS *pConfirmation, const char *pcTitle);
+// TRUE while an item (not the header) is highlighted.
+BOOLEAN bPickerItemLit(const PICKER_LIST &list);
+// The keys both pickers take the same way: north and south move, east or
+// west on the header steps the order (stored as "SNWS"), east on an item
+// asks or chooses, west on an item is refused.
+struct PICKER_KEYS {
+    PICKER_STATE *pState;
+    S32 (*pfnNextOrder)(S32 eSortBy, BOOLEAN bRight); // -1 where the order cannot move
+    void (*pfnRebuild)();                             // lists the items in the new order
+    void (*pfnYes)();                                 // the question's yes
+    void (*pfnChoose)();                              // the choice without a question
+};
+BOOLEAN bPickerKeys(const MSG_KEY_CHANGE *pMsg, const PICKER_KEYS &keys);
+// The picker's width: the widest visible row's name and its margins, at
+// least s32Min.
+S32 s32PickerWidth(const PICKER_LIST &list, S32 s32Min, U32 nLang,
+                   void (*pfnName)(S32 nRow, char *pcOut, U32 u32Bytes));
+// A long opener's title shown in its short form: the first entry whose long
+// text (in nLang) is the title gives its short one; a null title shows "".
+struct SHORT_TITLE {
+    const ARRAY_OF_STRING_PTRS *pLong;
+    const ARRAY_OF_STRING_PTRS *pShort;
+};
+const char *pcShortTitle(const char *pcTitle, U32 nLang, const SHORT_TITLE *pTable, U32 u32Entries);
 struct PICKER_LOOK {
     const PICKER_LIST *pList;
     S32 s32Left;                        // the window's left edge
@@ -70,6 +130,11 @@ struct PICKER_LOOK {
     // Creation time and Mercator position of a row; called under RES_NAV_DATA.
     void (*pfnDetails)(S32 nRow, U32 *pu32DateTime, POINT *pPoint);
 };
+// The look of an open picker s32Width wide from s32Left (its details panel
+// as wide) offering the orders from 0 below u32Orders.
+PICKER_LOOK lookPicker(const PICKER_STATE &state, S32 s32Left, S32 s32Width, const char *pcTitle, U32 u32Orders,
+                       void (*pfnName)(S32 nRow, char *pcOut, U32 u32Bytes),
+                       void (*pfnDetails)(S32 nRow, U32 *pu32DateTime, POINT *pPoint));
 // Returns the bottom of the highlighted row, -1 when it is not shown.
 S32 s32DrawPicker(BITMAP *pBitmap, const PICKER_LOOK &look);
 // The order names of the pickers' header, indexed by NAV_WPT_SORT_ORDER.

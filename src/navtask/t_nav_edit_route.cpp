@@ -23,8 +23,8 @@
 
 namespace {
 
-// The route picker shows eight rows (the waypoint and point pickers six).
-constexpr S32 ROUTE_PICKER_ROWS = 8;
+// The route picker's visible rows (the direction row among them).
+constexpr S32 ROUTE_ROWS = 8;
 constexpr S32 LIST_ROWS = 8;
 // Route names are edited over their first four characters.
 constexpr S32 ROUTE_NAME_CHARS = 4;
@@ -91,9 +91,7 @@ void vSelectHighlighted()
         return;
     }
     const U16 u16Route = s.au16SortedIndexes[s.nPosition];
-    if (nav_edit::eState() == NAV_EDIT_SELECT_ROUTE) {
-        T_NAV_EDIT_vResetState();
-    }
+    nav_edit::vCloseOwn(NAV_EDIT_SELECT_ROUTE);
     if (s.pSelect != nullptr) {
         s.pSelect(u16Route, s.bReverse);
     } else {
@@ -291,18 +289,10 @@ void vDeleteHighlighted()
 
 void vCloseEditor()
 {
-    if (nav_edit::eState() == NAV_EDIT_ROUTE) {
-        T_NAV_EDIT_vResetState();
-    }
+    nav_edit::vCloseOwn(NAV_EDIT_ROUTE);
 }
 
-void vLeaveUnchanged()
-{
-    vCloseEditor();
-    if (s_RteEdit.pCancel != nullptr) {
-        s_RteEdit.pCancel(s_RteEdit.nIndex);
-    }
-}
+void vLeaveUnchanged() { nav_edit::vCloseThenHand(NAV_EDIT_ROUTE, s_RteEdit.pCancel, s_RteEdit.nIndex); }
 
 void vLeave()
 {
@@ -455,19 +445,12 @@ BOOLEAN T_NAV_EDIT_bSelectRouteSetup(BOOLEAN bAskDirection, NAV_ROUTE_CHOSEN pSe
     return TRUE;
 }
 
-void T_NAV_vSRSelect(void)
-{
-    vLock();
-    vSelectHighlighted();
-    vUnlock();
-}
+void T_NAV_vSRSelect(void) { nav_edit::vLocked(vSelectHighlighted); }
 
 void T_NAV_vSRCancel(void)
 {
     vLock();
-    if (nav_edit::eState() == NAV_EDIT_SELECT_ROUTE) {
-        T_NAV_EDIT_vResetState();
-    }
+    nav_edit::vCloseOwn(NAV_EDIT_SELECT_ROUTE);
     nav_edit::vClick(TRUE);
     vUnlock();
 }
@@ -526,10 +509,7 @@ void T_NAV_vERSave(void)
         vUnlock();
         return;
     }
-    vCloseEditor();
-    if (e.pSave != nullptr) {
-        e.pSave(e.nIndex);
-    }
+    nav_edit::vCloseThenHand(NAV_EDIT_ROUTE, e.pSave, e.nIndex);
     nav_edit::vClick(TRUE);
     vUnlock();
 }
@@ -692,50 +672,22 @@ const ROUTE_V3 *pRouteEdit() { return &s_RteEdit.Route; }
 BOOLEAN bRoutePickerKeys(const MSG_KEY_CHANGE *pMsg)
 {
     RTE_SEL &s = s_RteSel;
-    if (pMsg->key == KEYBIT_EXIT) {
-        T_NAV_EDIT_vResetState();
-        vClick(TRUE);
-        return TRUE;
+    BOOLEAN bTaken = FALSE;
+    if (bListKeySettled(pMsg, &bTaken)) {
+        return bTaken;
     }
-    if (pMsg->key != KEYBIT_CURSOR) {
-        return FALSE;
-    }
-    const BOOLEAN bFirstEvent = pMsg->count <= 1 ? TRUE : FALSE;
-    const S32 nFirstRow = s.bAskDirection ? -1 : 0;
     switch (pMsg->cursor) {
     case CURSOR_NORTH:
-        if (s.nPosition <= nFirstRow) {
-            vClick(FALSE);
-            break;
-        }
-        s.nPosition--;
-        s.nTop = std::min(s.nTop, s.nPosition);
-        if (bFirstEvent) {
-            vClick(TRUE);
-        }
-        break;
     case CURSOR_SOUTH:
-        if (s.nPosition + 1 >= static_cast<S32>(s.nCount)) {
-            vClick(FALSE);
-            break;
-        }
-        s.nPosition++;
-        if (s.nPosition > s.nTop + ROUTE_PICKER_ROWS - 1) {
-            s.nTop++;
-        }
-        if (bFirstEvent) {
-            vClick(TRUE);
-        }
+        vListMove(&s.nPosition, &s.nTop, s.bAskDirection ? -1 : 0, s.nCount, ROUTE_ROWS, pMsg->cursor,
+                  pMsg->count <= 1 ? TRUE : FALSE);
         break;
     case CURSOR_EAST:
         if (s.nPosition < 0) {
             vClick(s.bReverse ? FALSE : TRUE);
             s.bReverse = TRUE;
-        } else if (s.pConfirmation != nullptr) {
-            T_NAV_CONF_vSetup(U_LANG_pcText(*s.pConfirmation), T_NAV_vSRSelect, T_NAV_vSRCancel);
-            vClick(TRUE);
         } else {
-            vSelectHighlighted();
+            vAskOrChoose(s.pConfirmation, T_NAV_vSRCancel, T_NAV_vSRSelect, vSelectHighlighted);
         }
         break;
     case CURSOR_WEST:
@@ -847,7 +799,7 @@ void T_NAV_vSelectRouteRender(BITMAP *pBitmap)
     vTitle(pBitmap, s.nLang);
     vPanel(pBitmap, 328, 109, 304, 263);
     (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    for (S32 i = 0; i < ROUTE_PICKER_ROWS; i++) {
+    for (S32 i = 0; i < ROUTE_ROWS; i++) {
         const S32 k = s.nTop + i;
         if (k >= static_cast<S32>(s.nCount)) {
             break;
@@ -881,7 +833,7 @@ void T_NAV_vSelectRouteRender(BITMAP *pBitmap)
     }
     const S32 nFirst = s.bAskDirection ? -1 : 0;
     vScrollMarks(pBitmap, 630, 110, s.nTop > nFirst ? TRUE : FALSE,
-                 s.nTop + ROUTE_PICKER_ROWS < static_cast<S32>(s.nCount) ? TRUE : FALSE);
+                 s.nTop + ROUTE_ROWS < static_cast<S32>(s.nCount) ? TRUE : FALSE);
     if (s.nPosition >= 0 && static_cast<U32>(s.nPosition) < s.nCount) {
         const ROUTE *pRoute = T_NAV_pGetRoute(s.au16SortedIndexes[s.nPosition]);
         if (pRoute != nullptr) {

@@ -269,13 +269,9 @@ double dRouteInfoDistance(U32 u32Leg) { return u32Leg < NAV_ROUTE_WAYPOINTS ? s_
 BOOLEAN bRouteInfoKeys(const MSG_KEY_CHANGE *pMsg)
 {
     RTE_INFO &r = s_RteInfo;
-    if (pMsg->key == KEYBIT_EXIT) {
-        T_NAV_EDIT_vResetState();
-        vClick(TRUE);
-        return TRUE;
-    }
-    if (pMsg->key != KEYBIT_CURSOR) {
-        return FALSE;
+    BOOLEAN bTaken = FALSE;
+    if (bListKeySettled(pMsg, &bTaken)) {
+        return bTaken;
     }
     const BOOLEAN bFirstEvent = pMsg->count <= 1 ? TRUE : FALSE;
     switch (pMsg->cursor) {

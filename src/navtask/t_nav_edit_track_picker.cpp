@@ -8,7 +8,6 @@
 #include "l_mutex.h"
 #include "lang_text.h"
 #include "t_info.h"
-#include "t_messagebox.h"
 #include "t_nav_edit_priv.h"
 #include "t_nav_twr.h"
 #include "u_menu.h"
@@ -30,21 +29,11 @@ struct TRK_SEL {
 };
 TRK_SEL s_TrkSel{};
 
-// The picker closes before the opener's operation runs.
 void vChoose()
 {
-    TRK_SEL &s = s_TrkSel;
-    if (s.nPosition < 0 || static_cast<U32>(s.nPosition) >= s.nCount) {
-        return;
-    }
-    const U32 u32Slot = s.au16SortedIndexes[s.nPosition];
-    if (nav_edit::eState() == NAV_EDIT_SELECT_TRACK) {
-        T_NAV_EDIT_vResetState();
-    }
-    if (s.pSelect != nullptr) {
-        s.pSelect(u32Slot);
-    } else {
-        nav_edit::vClick(TRUE);
+    const TRK_SEL &s = s_TrkSel;
+    if (s.nPosition >= 0 && static_cast<U32>(s.nPosition) < s.nCount) {
+        nav_edit::vCloseThenChoose(NAV_EDIT_SELECT_TRACK, s.pSelect, s.au16SortedIndexes[s.nPosition]);
     }
 }
 
@@ -105,12 +94,7 @@ BOOLEAN T_NAV_EDIT_bSelectTrackSetup(void (*pSelect)(U32), const ARRAY_OF_STRING
     return TRUE;
 }
 
-void T_NAV_vSTSelect(void)
-{
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
-    vChoose();
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
-}
+void T_NAV_vSTSelect(void) { nav_edit::vLocked(vChoose); }
 
 void T_NAV_vSTCancel(void)
 {
@@ -169,51 +153,20 @@ S32 s32TrackPickerTop() { return s_TrkSel.nTop; }
 BOOLEAN bTrackPickerKeys(const MSG_KEY_CHANGE *pMsg)
 {
     TRK_SEL &s = s_TrkSel;
-    if (pMsg->key == KEYBIT_EXIT) {
-        T_NAV_EDIT_vResetState();
-        vClick(TRUE);
-        return TRUE;
+    BOOLEAN bTaken = FALSE;
+    if (bListKeySettled(pMsg, &bTaken)) {
+        return bTaken;
     }
-    if (pMsg->key != KEYBIT_CURSOR) {
-        return FALSE;
-    }
-    const BOOLEAN bFirst = pMsg->count <= 1 ? TRUE : FALSE;
     switch (pMsg->cursor) {
     case CURSOR_NORTH:
-        if (s.nPosition <= 0) {
-            vClick(FALSE);
-            break;
-        }
-        s.nPosition--;
-        s.nTop = std::min(s.nTop, s.nPosition);
-        if (bFirst) {
-            vClick(TRUE);
-        }
-        break;
     case CURSOR_SOUTH:
-        if (s.nPosition + 1 >= static_cast<S32>(s.nCount)) {
-            vClick(FALSE);
-            break;
-        }
-        s.nPosition++;
-        if (s.nPosition > s.nTop + TRACK_ROWS - 1) {
-            s.nTop++;
-        }
-        if (bFirst) {
-            vClick(TRUE);
-        }
+        vListMove(&s.nPosition, &s.nTop, 0, s.nCount, TRACK_ROWS, pMsg->cursor, pMsg->count <= 1 ? TRUE : FALSE);
         break;
     case CURSOR_WEST:
         vClick(FALSE);
         break;
     case CURSOR_EAST:
-        if (s.pConfirmation != nullptr) {
-            T_MESSAGEBOX_vSetupConfMessageWithTitle(U_LANG_pcText(*s.pConfirmation), T_NAV_vSTCancel,
-                                                    T_NAV_vSTSelect, TRUE, 0);
-            vClick(TRUE);
-        } else {
-            vChoose();
-        }
+        vAskOrChoose(s.pConfirmation, T_NAV_vSTCancel, T_NAV_vSTSelect, vChoose);
         break;
     default:
         break;

@@ -2,16 +2,11 @@
 // first) by name, time or distance in the stored order "SNWS", handing the
 // chosen slot to the opener.
 #include <algorithm>
-#include <cstring>
 
-#include "g_string.h"
-#include "h_database.h"
-#include "item_priority.h"
 #include "l_mutex.h"
 #include "lang_text.h"
 #include "t_info.h"
 #include "t_menu.h"
-#include "t_messagebox.h"
 #include "t_nav_edit_priv.h"
 #include "t_nav_peers.h"
 #include "t_nav_twr.h"
@@ -23,14 +18,8 @@ namespace {
 constexpr S32 LAST_WAYPOINT_ORDER = NAV_WPT_SORT_BY_WAYPOINTS;
 constexpr U32 MIN_WIDTH = 268;
 
-struct WPT_SEL {
-    nav_edit::PICKER_LIST list;
-    S32 eSortBy;
-    NAV_FORMAT_ENUM ePosFormat;
-    U32 nLang;
+struct WPT_SEL : nav_edit::PICKER_STATE {
     NAV_WAYPOINT_CHOSEN pSelect;
-    const ARRAY_OF_STRING_PTRS *pConfirmation; // asked before the choice runs, or null
-    const char *pcTitle;
 };
 WPT_SEL s_WptSel{};
 // The listed slots in display order.
@@ -45,29 +34,16 @@ void vBuildList(BOOLEAN bNetworked)
     s.list.nCount = std::min<U32>(s.list.nCount, NAV_WAYPOINT_SLOTS);
 }
 
-BOOLEAN bItemLit()
-{
-    const nav_edit::PICKER_LIST &l = s_WptSel.list;
-    return (l.nPosition >= 0 && static_cast<U32>(l.nPosition) < l.nCount) ? TRUE : FALSE;
-}
-
-// The picker closes before the opener's operation runs.
 void vChoose()
 {
-    WPT_SEL &s = s_WptSel;
-    if (!bItemLit()) {
-        return;
-    }
-    const U32 u32Slot = s_au16SortedIndexes[s.list.nPosition];
-    if (nav_edit::eState() == NAV_EDIT_SELECT_WAYPOINT) {
-        T_NAV_EDIT_vResetState();
-    }
-    if (s.pSelect != nullptr) {
-        s.pSelect(u32Slot);
-    } else {
-        nav_edit::vClick(TRUE);
+    const WPT_SEL &s = s_WptSel;
+    if (nav_edit::bPickerItemLit(s.list)) {
+        nav_edit::vCloseThenChoose(NAV_EDIT_SELECT_WAYPOINT, s.pSelect, s_au16SortedIndexes[s.list.nPosition]);
     }
 }
+
+// A new order lists the networked waypoints too, whatever the opening asked.
+void vRebuildList() { vBuildList(TRUE); }
 
 // Right: 0 -> 1 -> 2, and "Waypoints" back to 1; left: 2 -> 1 -> 0, and
 // "Waypoints" to 1. -1 where the order cannot move.
@@ -95,21 +71,10 @@ void vRowDetails(S32 nRow, U32 *pu32DateTime, POINT *pPoint)
 
 const char *pcShownTitle(const char *pcTitle, U32 nLang)
 {
-    if (pcTitle == nullptr) {
-        return "";
-    }
-    struct SHORT_TITLE {
-        const ARRAY_OF_STRING_PTRS *pLong, *pShort;
-    };
-    static const SHORT_TITLE s_aShort[] = {{&Select_Waypoint_To_Cursor_To, &Cursor_To},
-                                 {&Select_Waypoint_to_Go_To, &GoTo_},
-                                 {&Select_Waypoint_to_Target, &Target}};
-    for (const SHORT_TITLE &t : s_aShort) {
-        if (std::strcmp(pcTitle, U_LANG_pcTextIn(*t.pLong, nLang)) == 0) {
-            return U_LANG_pcTextIn(*t.pShort, nLang);
-        }
-    }
-    return pcTitle;
+    static const nav_edit::SHORT_TITLE s_aShort[] = {{&Select_Waypoint_To_Cursor_To, &Cursor_To},
+                                                     {&Select_Waypoint_to_Go_To, &GoTo_},
+                                                     {&Select_Waypoint_to_Target, &Target}};
+    return nav_edit::pcShortTitle(pcTitle, nLang, s_aShort, sizeof s_aShort / sizeof s_aShort[0]);
 }
 
 } // namespace
@@ -121,12 +86,7 @@ BOOLEAN T_NAV_EDIT_bSelectWaypointSetup(NAV_WAYPOINT_CHOSEN pfnChosen, BOOLEAN /
     return nav_edit::bOpenWaypointPicker(pfnChosen, nullptr, pcTitle, bNetworked);
 }
 
-void T_NAV_vSWSelect(void)
-{
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
-    vChoose();
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
-}
+void T_NAV_vSWSelect(void) { nav_edit::vLocked(vChoose); }
 
 void T_NAV_vSWCancel(void)
 {
@@ -143,29 +103,15 @@ void T_NAV_vSelectWaypointRender(BITMAP *pBitmap)
 {
     const WPT_SEL &s = s_WptSel;
     const U32 nLang = s.nLang;
-    const FONT_DEF *pFont = nav_edit::pFont17(nLang);
-    U32 u32GotoMenuWidth = std::max(T_MENU_u32GetMinMenuWidth(), MIN_WIDTH);
-    S32 W = static_cast<S32>(u32GotoMenuWidth) + 1;
-    char acName[48];
-    const S32 nFirst = std::max(0, s.list.nTop);
-    for (S32 r = nFirst; r < nFirst + nav_edit::PICKER_ROWS && r < static_cast<S32>(s.list.nCount); r++) {
-        vRowName(r, acName, sizeof acName - 8);
-        W = std::max(W, static_cast<S32>(T_NAV_EDIT_u32GetWidthWaypointName(pFont, acName)) + 40);
-    }
-    u32GotoMenuWidth = static_cast<U32>(W - 1);
+    const S32 W = nav_edit::s32PickerWidth(
+        s.list, static_cast<S32>(std::max(T_MENU_u32GetMinMenuWidth(), MIN_WIDTH)) + 1, nLang, vRowName);
+    const U32 u32GotoMenuWidth = static_cast<U32>(W - 1);
     const S32 X = static_cast<S32>(T_INFO_u32XOrigin());
-    nav_edit::PICKER_LOOK look{};
-    look.pList = &s.list;
-    look.s32Left = X - 1 + (800 - static_cast<S32>(u32GotoMenuWidth) - X) / 2;
-    look.s32Width = W;
-    look.pcTitle = pcShownTitle(s.pcTitle, nLang);
-    look.nLang = nLang;
-    look.eSortBy = s.eSortBy;
-    look.u32Orders = static_cast<U32>(s.eSortBy >= LAST_WAYPOINT_ORDER ? LAST_WAYPOINT_ORDER + 1 : LAST_WAYPOINT_ORDER);
-    look.ePosFormat = s.ePosFormat;
-    look.s32DetailsWidth = W;
-    look.pfnName = vRowName;
-    look.pfnDetails = vRowDetails;
+    const U32 u32Orders =
+        static_cast<U32>(s.eSortBy >= LAST_WAYPOINT_ORDER ? LAST_WAYPOINT_ORDER + 1 : LAST_WAYPOINT_ORDER);
+    const nav_edit::PICKER_LOOK look =
+        nav_edit::lookPicker(s, X - 1 + (800 - static_cast<S32>(u32GotoMenuWidth) - X) / 2, W,
+                             pcShownTitle(s.pcTitle, nLang), u32Orders, vRowName, vRowDetails);
     (void)nav_edit::s32DrawPicker(pBitmap, look);
 }
 
@@ -188,13 +134,8 @@ BOOLEAN bOpenWaypointPicker(NAV_WAYPOINT_CHOSEN pfnChosen, const ARRAY_OF_STRING
         (void)L_MUTEX_Unlock(RES_NAV_EDIT);
         return FALSE;
     }
-    s.list.nPosition = -1;
-    s.list.nTop = -1;
-    s.ePosFormat = static_cast<NAV_FORMAT_ENUM>(u32Setting("SIPF", 6, 0xFFFFFFFFU));
-    s.nLang = static_cast<U32>(nCurrentLanguage());
+    vPickerStart(&s, pConfirmation, pcTitle);
     s.pSelect = pfnChosen;
-    s.pConfirmation = pConfirmation;
-    s.pcTitle = pcTitle;
     vOpen(NAV_EDIT_SELECT_WAYPOINT, nullptr, nullptr);
     (void)L_MUTEX_Unlock(RES_NAV_EDIT);
     return TRUE;
@@ -208,48 +149,8 @@ S32 s32WaypointPickerOrder() { return s_WptSel.eSortBy; }
 BOOLEAN bWaypointPickerKeys(const MSG_KEY_CHANGE *pMsg)
 {
     WPT_SEL &s = s_WptSel;
-    if (pMsg->key == KEYBIT_EXIT) {
-        T_NAV_EDIT_vResetState();
-        vClick(TRUE);
-        return TRUE;
-    }
-    if (pMsg->key != KEYBIT_CURSOR) {
-        return FALSE;
-    }
-    switch (pMsg->cursor) {
-    case CURSOR_NORTH:
-    case CURSOR_SOUTH:
-        vPickerMove(&s.list, pMsg->cursor, pMsg->count <= 1 ? TRUE : FALSE);
-        break;
-    case CURSOR_EAST:
-    case CURSOR_WEST: {
-        if (bItemLit()) {
-            if (pMsg->cursor == CURSOR_WEST) {
-                vClick(FALSE);
-            } else if (s.pConfirmation != nullptr) {
-                T_MESSAGEBOX_vSetupConfMessageWithTitle(U_LANG_pcText(*s.pConfirmation), T_NAV_vSWCancel,
-                                                        T_NAV_vSWSelect, TRUE, 0);
-                vClick(TRUE);
-            } else {
-                vChoose();
-            }
-            break;
-        }
-        const S32 eNext = s32NextOrder(s.eSortBy, pMsg->cursor == CURSOR_EAST ? TRUE : FALSE);
-        if (eNext < 0) {
-            vClick(FALSE);
-            break;
-        }
-        s.eSortBy = eNext;
-        (void)H_DATABASE_bUpdateValueU32(FCID("SNWS"), static_cast<U32>(eNext), P_NORMAL);
-        vBuildList(TRUE);
-        vClick(TRUE);
-        break;
-    }
-    default:
-        break;
-    }
-    return TRUE;
+    const PICKER_KEYS keys = {&s, s32NextOrder, vRebuildList, T_NAV_vSWSelect, vChoose};
+    return bPickerKeys(pMsg, keys);
 }
 
 } // namespace nav_edit

@@ -456,9 +456,7 @@ BOOLEAN bEditedPoint(POINT *pPoint)
 
 void vClose()
 {
-    if (nav_edit::eState() == NAV_EDIT_WAYPOINT) {
-        T_NAV_EDIT_vResetState();
-    }
+    nav_edit::vCloseOwn(NAV_EDIT_WAYPOINT);
 }
 
 // Saves and closes; FALSE (nothing saved, the editor stays) when a changed
@@ -472,20 +470,11 @@ BOOLEAN bSaveCommon()
     }
     w.Waypoint.pt = pt;
     T_NAV_vSaveWaypoint(w.nIndex, &w.Waypoint, FALSE, FALSE);
-    vClose();
-    if (w.pSave != nullptr) {
-        w.pSave(w.nIndex);
-    }
+    nav_edit::vCloseThenHand(NAV_EDIT_WAYPOINT, w.pSave, w.nIndex);
     return TRUE;
 }
 
-void vLeave()
-{
-    vClose();
-    if (s_WptEdit.pCancel != nullptr) {
-        s_WptEdit.pCancel(s_WptEdit.nIndex);
-    }
-}
+void vLeave() { nav_edit::vCloseThenHand(NAV_EDIT_WAYPOINT, s_WptEdit.pCancel, s_WptEdit.nIndex); }
 
 void vFormatPositions()
 {

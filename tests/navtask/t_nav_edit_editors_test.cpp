@@ -18,6 +18,7 @@
 #include "h_database.h"
 #include "item_priority.h"
 #include "lang_text.h"
+#include "nav_edit_fixture.h"
 #include "nv_conv.h"
 #include "shell_hooks.h"
 #include "shell_test_support.h"
@@ -41,9 +42,6 @@ using shell_test::CLICK_BAD;
 using shell_test::CLICK_GOOD;
 using shell_test::CLICK_NONE;
 
-U32 s_u32XOrigin = 0;
-U32 s_u32Origin() { return s_u32XOrigin; }
-
 // What the done operations were handed.
 std::vector<U32> s_vSaved, s_vCancelled;
 void Saved(U32 u) { s_vSaved.push_back(u); }
@@ -59,83 +57,30 @@ const ARRAY_OF_STRING_PTRS &TITLE = Info_Name;
 
 // A fresh store with named waypoints; the keyboard, view and alarm tasks are
 // mailboxes.
-class NavEditorsTest : public testing::Test {
+class NavEditorsTest : public nav_edit_test::NavEditFixture {
 protected:
     void SetUp() override
     {
-        shell_test::SetLanguage(LANGUAGE_ENGLISH);
-        shell_test::Publish("TKBD", M_KEYB);
-        shell_test::Publish("TVUE", M_VIEW);
+        NavEditFixture::SetUp();
         shell_test::Publish("TALR", M_ALARM);
-        static const SHELL_INFO_HOOKS s_Hooks = [] {
-            SHELL_INFO_HOOKS h = SHELL_rInfoHooks();
-            h.pfXOrigin = s_u32Origin;
-            return h;
-        }();
-        SHELL_vInstallInfoHooks(&s_Hooks);
-        T_NAV_EDIT_vReset(P_NORMAL);
         for (const char *pc : {"SNWS", "SIPF", "SDTM", "IMGV", "ILAT", "ILON", "ILTD", "ILND"}) {
             H_DATABASE_vDeleteEntry(shell_test::Fcid(pc));
         }
         SetU32("SUHD", U_DEG_TRUE);
         SetU32("SUDS", U_NAUT_MILES_FT);
         SetU32("SUDP", U_METRES);
-        SetU32("CCST", STATE_NORMAL_RUN);
-        T_NAV_NVRAM_vErase();
-        T_NAV_NVRAM_vInit();
-        // The task's start loads the empty store (its slot bookkeeping).
-        H_DATABASE_vDeleteEntry(shell_test::Fcid("TNAV"));
-        nav_task::vStartUp();
-        (void)shell_test::Drain(M_NAV);
-        (void)shell_test::Drain(M_KEYB);
-        (void)shell_test::Drain(M_VIEW);
+        FreshStore();
         (void)shell_test::Drain(M_ALARM);
-        (void)shell_test::TakeClick();
+        Quiet();
         s_vSaved.clear();
         s_vCancelled.clear();
         s_vChosen.clear();
-        m_vPixels.assign(800 * 480 / 2, 0);
-        G_BUFFERS_pCreateBitmap(800, 480, &m_bmp, m_vPixels.data());
-    }
-    void TearDown() override
-    {
-        T_NAV_EDIT_vReset(P_NORMAL);
-        shell_test::SetLanguage(LANGUAGE_ENGLISH);
     }
 
-    static void SetU32(const char *pc, U32 u)
-    {
-        (void)H_DATABASE_bUpdateEverythingU32(shell_test::Fcid(pc), u, P_NORMAL, D_UNKNOWN, nullptr,
-                                              DB_TIMEOUT_NEVER);
-    }
     static U16 AddWaypoint(const char *pcName, POINT pt, U8 u8Status = NAV_SLOT_WAYPOINT, U8 u8Icon = 2)
     {
-        WAYPOINT wp{};
-        wp.u8Status = u8Status;
-        wp.u8Icon = u8Icon;
-        wp.pt = pt;
-        wp.u32DateTime = 1000000000;
-        std::strncpy(wp.sName, pcName, sizeof wp.sName - 1);
-        return T_NAV_nAddWaypoint(&wp, FALSE);
+        return StoreWaypoint(pcName, pt, 1000000000, u8Status, u8Icon);
     }
-    static U16 AddRoute(const char *pcName, const std::vector<U16> &vSlots)
-    {
-        ROUTE r{};
-        r.nCount = static_cast<U32>(vSlots.size());
-        r.u32DateTime = 1000000000;
-        std::strncpy(r.sName, pcName, sizeof r.sName - 1);
-        for (size_t i = 0; i < vSlots.size(); i++) {
-            r.anWaypoint[i] = vSlots[i];
-        }
-        return T_NAV_nAddRoute(&r);
-    }
-    static BOOLEAN Key(U32 u32Key, CURSOR_POSITION eCursor = CURSOR_UP, U32 u32Count = 1)
-    {
-        MSG_KEY_CHANGE k = shell_test::Key(u32Key, KEY_DOWN, eCursor);
-        k.count = u32Count;
-        return T_NAV_EDIT_bHandleKeys(&k);
-    }
-    static BOOLEAN Cursor(CURSOR_POSITION e, U32 u32Count = 1) { return Key(KEYBIT_CURSOR, e, u32Count); }
     // Presses a key string: u d l r (cursor), x (EXIT); the last click.
     static shell_test::CLICK Press(const char *pcKeys)
     {
@@ -159,15 +104,6 @@ protected:
         }
         return n;
     }
-    void Draw()
-    {
-        std::fill(m_vPixels.begin(), m_vPixels.end(), 0);
-        WINDOW_SPECIFICATION spec{};
-        T_NAV_EDIT_vRender(&m_bmp, &spec);
-    }
-
-    std::vector<U32> m_vPixels;
-    BITMAP m_bmp{};
 };
 
 // ---- Waypoint field editor.

@@ -17,6 +17,7 @@
 #include "item_priority.h"
 #include "l_mbox.h"
 #include "lang_text.h"
+#include "nav_edit_fixture.h"
 #include "shell_hooks.h"
 #include "shell_test_support.h"
 #include "system_state.h"
@@ -37,8 +38,6 @@ namespace {
 using shell_test::CLICK_BAD;
 using shell_test::CLICK_GOOD;
 using shell_test::CLICK_NONE;
-
-U32 s_u32Origin() { return 0; }
 
 // What the openers' operations were handed, and whether the dialog was
 // still open when they ran.
@@ -69,83 +68,42 @@ TRACK s_Track;
 
 // A fresh store of the test's own; the keyboard and view tasks are
 // mailboxes nobody reads.
-class NavPickerTest : public testing::Test {
+class NavPickerTest : public nav_edit_test::NavEditFixture {
 protected:
     void SetUp() override
     {
-        shell_test::SetLanguage(LANGUAGE_ENGLISH);
-        shell_test::Publish("TKBD", M_KEYB);
-        shell_test::Publish("TVUE", M_VIEW);
-        static const SHELL_INFO_HOOKS s_Hooks = [] {
-            SHELL_INFO_HOOKS h = SHELL_rInfoHooks();
-            h.pfXOrigin = s_u32Origin;
-            return h;
-        }();
-        SHELL_vInstallInfoHooks(&s_Hooks);
-        T_NAV_EDIT_vReset(P_NORMAL);
+        NavEditFixture::SetUp();
         T_MESSAGEBOX_vReset();
         for (const char *pc : {"SNWS", "SDTM", "ICWP", "SNDS", "SNRC", "SNDV"}) {
             H_DATABASE_vDeleteEntry(shell_test::Fcid(pc));
         }
-        SetU32("CCST", STATE_NORMAL_RUN);
-        T_NAV_NVRAM_vErase();
-        T_NAV_NVRAM_vInit();
-        H_DATABASE_vDeleteEntry(shell_test::Fcid("TNAV"));
-        nav_task::vStartUp();
-        (void)shell_test::Drain(M_NAV);
-        (void)shell_test::Drain(M_KEYB);
-        (void)shell_test::Drain(M_VIEW);
-        (void)shell_test::TakeClick();
+        FreshStore();
+        Quiet();
         s_vSlots.clear();
         s_vPoints.clear();
         s_vActions.clear();
         s_vStateAtCall.clear();
         s_vSaved.clear();
         s_vCancelled.clear();
-        m_vPixels.assign(800 * 480 / 2, 0);
-        G_BUFFERS_pCreateBitmap(800, 480, &m_bmp, m_vPixels.data());
     }
     void TearDown() override
     {
-        T_NAV_EDIT_vReset(P_NORMAL);
+        NavEditFixture::TearDown();
         T_MESSAGEBOX_vReset();
         shell_test::Unpublish("TALR");
-        shell_test::SetLanguage(LANGUAGE_ENGLISH);
     }
 
-    static BOOLEAN Key(U32 u32Key, CURSOR_POSITION eCursor = CURSOR_UP, U32 u32Count = 1)
-    {
-        MSG_KEY_CHANGE k = shell_test::Key(u32Key, KEY_DOWN, eCursor);
-        k.count = u32Count;
-        return T_NAV_EDIT_bHandleKeys(&k);
-    }
-    static BOOLEAN Cursor(CURSOR_POSITION e, U32 u32Count = 1) { return Key(KEYBIT_CURSOR, e, u32Count); }
     // The head question answered with a key of the message box.
     static void Answer(CURSOR_POSITION e)
     {
         MSG_KEY_CHANGE k = shell_test::Key(KEYBIT_CURSOR, KEY_DOWN, e);
         T_MESSAGEBOX_vHandleMessage(&k.header);
     }
-    static U32 U32Of(const char *pc, U32 u32Missing = 0xDEAD)
-    {
-        U32 u = u32Missing;
-        (void)H_DATABASE_bFetchU32(shell_test::Fcid(pc), &u, nullptr, nullptr);
-        return u;
-    }
-    static void SetU32(const char *pc, U32 u)
-    {
-        (void)H_DATABASE_bUpdateEverythingU32(shell_test::Fcid(pc), u, P_NORMAL, D_UNKNOWN, nullptr,
-                                              DB_TIMEOUT_NEVER);
-    }
+    // The u32Index-th waypoint: 1000 m further east and an hour later.
     static U16 AddWaypoint(const char *pcName, U32 u32Index, U8 u8Icon = 2)
     {
-        WAYPOINT wp{};
-        wp.u8Status = NAV_SLOT_WAYPOINT;
-        wp.pt = POINT{1000 * static_cast<S32>(u32Index), 5000000};
-        wp.u32DateTime = 1000000000 + 3600 * u32Index;
-        wp.u8Icon = u8Icon;
-        std::strncpy(wp.sName, pcName, sizeof wp.sName - 1);
-        return T_NAV_nAddWaypoint(&wp, FALSE);
+        return StoreWaypoint(pcName, POINT{1000 * static_cast<S32>(u32Index), 5000000}, 1000000000 + 3600 * u32Index,
+                             NAV_SLOT_WAYPOINT, u8Icon);
     }
     static U16 AddTrack(const char *pcName, U16 u16Points)
     {
@@ -165,21 +123,6 @@ protected:
         }
         return n;
     }
-    void Draw()
-    {
-        std::fill(m_vPixels.begin(), m_vPixels.end(), 0);
-        WINDOW_SPECIFICATION spec{};
-        T_NAV_EDIT_vRender(&m_bmp, &spec);
-    }
-    COLOR At(S32 x, S32 y) const
-    {
-        const COLOR *p = reinterpret_cast<const COLOR *>(m_vPixels.data());
-        return p[static_cast<size_t>(479 - y) * 800 + static_cast<size_t>(x)];
-    }
-    static COLOR Entry(U32 u32) { return gCOLOR_pcolColorTable[u32]; }
-
-    std::vector<U32> m_vPixels;
-    BITMAP m_bmp{};
 };
 
 // ---- Waypoint picker.

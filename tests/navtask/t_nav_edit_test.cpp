@@ -17,6 +17,7 @@
 #include "h_database.h"
 #include "item_priority.h"
 #include "lang_text.h"
+#include "nav_edit_fixture.h"
 #include "layer_id.h"
 #include "shell_hooks.h"
 #include "shell_test_support.h"
@@ -40,12 +41,6 @@ struct Asked {
 };
 std::vector<Asked> s_vAsked;
 
-U32 s_u32XOrigin = 0;
-U32 s_u32Origin() { return s_u32XOrigin; }
-
-constexpr MBOX M_TEST_KBD = M_KEYB;
-constexpr MBOX M_TEST_VIEW = M_VIEW;
-
 } // namespace
 
 void nav_edit::vAskSaveChanges(void (*pNo)(), void (*pYes)()) { s_vAsked.push_back({pNo, pYes}); }
@@ -57,57 +52,24 @@ using shell_test::CLICK_BAD;
 using shell_test::CLICK_GOOD;
 using shell_test::CLICK_NONE;
 
-class NavEditTest : public testing::Test {
+class NavEditTest : public nav_edit_test::NavEditFixture {
 protected:
     void SetUp() override
     {
-        shell_test::SetLanguage(LANGUAGE_ENGLISH);
-        shell_test::Publish("TKBD", M_TEST_KBD);
-        shell_test::Publish("TVUE", M_TEST_VIEW);
-        static const SHELL_INFO_HOOKS s_Hooks = [] {
-            SHELL_INFO_HOOKS h = SHELL_rInfoHooks();
-            h.pfXOrigin = s_u32Origin;
-            return h;
-        }();
-        SHELL_vInstallInfoHooks(&s_Hooks);
-        s_u32XOrigin = 0;
-        T_NAV_EDIT_vReset(P_NORMAL);
+        NavEditFixture::SetUp();
         for (const char *pc : {"SCTV", "SNCP", "SNCC", "SNDV", "SNDS", "SNRC", "SNDC", "SCPA", "STCP", "SAIS"}) {
             H_DATABASE_vDeleteEntry(shell_test::Fcid(pc));
         }
-        (void)shell_test::Drain(M_TEST_KBD);
-        (void)shell_test::Drain(M_TEST_VIEW);
-        (void)shell_test::TakeClick();
+        Quiet();
         s_vAsked.clear();
-        m_vPixels.assign(800 * 480 / 2, 0);
-        G_BUFFERS_pCreateBitmap(800, 480, &m_bmp, m_vPixels.data());
     }
     void TearDown() override
     {
-        T_NAV_EDIT_vReset(P_NORMAL);
+        NavEditFixture::TearDown();
         nav_task_test::InstallAisTable(false);
         nav_task_test::AisTable().clear();
-        shell_test::SetLanguage(LANGUAGE_ENGLISH);
     }
 
-    static BOOLEAN Key(U32 u32Key, CURSOR_POSITION eCursor = CURSOR_UP, U32 u32Count = 1)
-    {
-        MSG_KEY_CHANGE k = shell_test::Key(u32Key, KEY_DOWN, eCursor);
-        k.count = u32Count;
-        return T_NAV_EDIT_bHandleKeys(&k);
-    }
-    static BOOLEAN Cursor(CURSOR_POSITION e, U32 u32Count = 1) { return Key(KEYBIT_CURSOR, e, u32Count); }
-    static U32 U32Of(const char *pc, U32 u32Missing = 0xDEAD)
-    {
-        U32 u = u32Missing;
-        (void)H_DATABASE_bFetchU32(shell_test::Fcid(pc), &u, nullptr, nullptr);
-        return u;
-    }
-    static void SetU32(const char *pc, U32 u)
-    {
-        (void)H_DATABASE_bUpdateEverythingU32(shell_test::Fcid(pc), u, P_NORMAL, D_UNKNOWN, nullptr,
-                                              DB_TIMEOUT_NEVER);
-    }
     // Key and layer registrations sent since the last call.
     struct Regs {
         int keys, unkeys, layers, unlayers;
@@ -115,28 +77,16 @@ protected:
     static Regs TakeRegs()
     {
         Regs r{0, 0, 0, 0};
-        for (const auto &m : shell_test::Drain(M_TEST_KBD)) {
+        for (const auto &m : shell_test::Drain(M_KEYB)) {
             r.keys += m.eCmd == CMD_ID_REGISTER_FOR_KEYS;
             r.unkeys += m.eCmd == CMD_ID_UNREGISTER_FOR_KEYS;
         }
-        for (const auto &m : shell_test::Drain(M_TEST_VIEW)) {
+        for (const auto &m : shell_test::Drain(M_VIEW)) {
             r.layers += m.eCmd == CMD_ID_REGISTER_LAYER && m.s32Layer == NAV_EDIT_LAYER;
             r.unlayers += m.eCmd == CMD_ID_UNREGISTER_LAYER && m.s32Layer == NAV_EDIT_LAYER;
         }
         return r;
     }
-    void Draw(DRAW_FUNCTION pfn = T_NAV_EDIT_vRender)
-    {
-        std::fill(m_vPixels.begin(), m_vPixels.end(), 0);
-        WINDOW_SPECIFICATION spec{};
-        pfn(&m_bmp, &spec);
-    }
-    COLOR At(S32 x, S32 y) const
-    {
-        const COLOR *p = reinterpret_cast<const COLOR *>(m_vPixels.data());
-        return p[static_cast<size_t>(479 - y) * 800 + static_cast<size_t>(x)];
-    }
-    static COLOR Entry(U32 u32) { return gCOLOR_pcolColorTable[u32]; }
     bool Blank() const
     {
         for (U32 u : m_vPixels) {
@@ -146,9 +96,6 @@ protected:
         }
         return true;
     }
-
-    std::vector<U32> m_vPixels;
-    BITMAP m_bmp{};
 };
 
 // ---- The frame.
@@ -497,6 +444,13 @@ TEST_F(NavEditTest, LimitsOpenAsPaddedTexts)
         EXPECT_EQ(Narrow(nav_edit::pcAisLimitText(TRUE)), c.pcCpa);
         EXPECT_EQ(Narrow(nav_edit::pcAisLimitText(FALSE)), c.pcTcpa);
     }
+    // Limits no longer stored open as zero, not as the last opening showed.
+    H_DATABASE_vDeleteEntry(shell_test::Fcid("SCPA"));
+    H_DATABASE_vDeleteEntry(shell_test::Fcid("STCP"));
+    T_NAV_EDIT_vAisLimitsSetUp();
+    EXPECT_EQ(Narrow(nav_edit::pcAisLimitText(TRUE)), "00.00NM");
+    EXPECT_EQ(Narrow(nav_edit::pcAisLimitText(FALSE)), "00:00");
+    SetU32("STCP", 5999);
     shell_test::SetLanguage(LANGUAGE_KOREAN);
     T_NAV_EDIT_vAisLimitsSetUp();
     EXPECT_TRUE(U_WSTRING_bIsWideText(nav_edit::pcAisLimitText(FALSE)));
@@ -717,31 +671,14 @@ protected:
         NavEditTest::SetUp();
         s_vChosen.clear();
         H_DATABASE_vDeleteEntry(shell_test::Fcid("SNWS"));
-        SetU32("CCST", STATE_NORMAL_RUN);
-        T_NAV_NVRAM_vErase();
-        T_NAV_NVRAM_vInit();
-        // The task's start loads the empty store (its slot bookkeeping).
-        H_DATABASE_vDeleteEntry(shell_test::Fcid("TNAV"));
-        nav_task::vStartUp();
-        (void)shell_test::Drain(M_NAV);
+        FreshStore();
         const char *apc[] = {"ECHO", "ALPHA", "DELTA", "BRAVO", "CHARLIE", "HOLD1", "HOLD2"};
         for (U32 i = 0; i < 7; i++) {
-            WAYPOINT wp{};
-            wp.u8Status = NAV_SLOT_WAYPOINT;
-            wp.pt = POINT{1000 * static_cast<S32>(i), 5000000};
-            wp.u32DateTime = 1000000000 + 3600 * i;
-            wp.u8Icon = i >= 5 ? 71 : 2;
-            std::strncpy(wp.sName, apc[i], sizeof wp.sName - 1);
-            au16Slot[i] = T_NAV_nAddWaypoint(&wp, FALSE);
+            au16Slot[i] = StoreWaypoint(apc[i], POINT{1000 * static_cast<S32>(i), 5000000}, 1000000000 + 3600 * i,
+                                        NAV_SLOT_WAYPOINT, i >= 5 ? 71 : 2);
             ASSERT_LT(au16Slot[i], NAV_WAYPOINT_SLOTS) << apc[i];
         }
-        ROUTE r{};
-        r.nCount = 2;
-        r.u32DateTime = 1000000000;
-        std::strncpy(r.sName, "RT001", sizeof r.sName - 1);
-        r.anWaypoint[0] = au16Slot[0];
-        r.anWaypoint[1] = au16Slot[1];
-        (void)T_NAV_nAddRoute(&r);
+        (void)AddRoute("RT001", {au16Slot[0], au16Slot[1]});
     }
     static BOOLEAN Open()
     {
