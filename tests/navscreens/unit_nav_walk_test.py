@@ -117,8 +117,8 @@ def stored(path):
 
 
 def lower_bar_options(u, from_list=True):
-    """From the list (or, on an empty list, from the lower bar it starts
-    on): the lower bar, then its Options menu on "New"."""
+    """From the list (or from the lower bar, where an empty list and a
+    route saved there leave the window): its Options menu on "New"."""
     if from_list:
         u.key("exit")
     u.key("east")
@@ -133,7 +133,7 @@ def new_waypoint(u, from_list=True):
 
 
 def save_dialog(u):
-    for i in range(ROWS_TO_SAVE):
+    for _ in range(ROWS_TO_SAVE):
         u.key("south")
     u.key("east")
 
