@@ -31,10 +31,10 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from unit_nav_window_test import SRC, Run, WINDOW_MENU, stored_slot  # noqa: E402
+from unit_nav_window_test import PNG_DIR, SRC, Run, WINDOW_MENU, stored_slot  # noqa: E402
 from unit_nav_route_dialogs_test import route_waypoints  # noqa: E402
 from unit_nav_search_test import presses  # noqa: E402
-from unit_drive import NO_MENU, amber, within  # noqa: E402
+from unit_drive import NO_MENU, amber, decode_png, differs, within  # noqa: E402
 
 SHUT_DOWN_STATUS = 10
 # The waypoint dialogs' rows below the name: Icon Category, Icon,
@@ -46,6 +46,10 @@ ROWS_TO_SAVE = 6
 # go) change by themselves, so a key's answer is looked for elsewhere.
 PREVIEW = (418, 58, 362, 148)
 TITLE_HEIGHT = 40
+# What tells one run from another on the pictures: the preview, the info
+# panel's position and times, and a waypoint dialog's position rows and
+# time footer (the boat is where the looping GPS record has got to).
+RUN_DEPENDENT = (PREVIEW, (600, 210, 200, 230), (198, 268, 404, 212))
 # The list's rows: the first one's middle and the pitch.
 FIRST_ROW_Y, ROW_PITCH = 168, 41
 
@@ -102,10 +106,35 @@ class Walk(Run):
             return within(6, lambda: self.still_parts() != before, 0.1)
         return self.until("the screen to answer " + name, 30, step)
 
+    def compare(self, name, limit=20):
+        """The screen against the reviewed picture outside the parts that
+        depend on the run; shot again until it matches (limit bounds the
+        failure)."""
+        if os.environ.get("CORVEL_REGENERATE_PNG"):
+            return super().compare(name, limit)
+        _, _, want = decode_png(os.path.join(PNG_DIR, name))
+        share = [1.0]
+
+        def matches():
+            got = self.shot("got-" + name)
+            share[0] = differs(blank(got), blank(want))
+            return share[0] <= 0.01
+        if within(limit, matches, 0.2) is None:
+            self.fail("%s: %.1f %% of the pixels differ (picture kept in %s)" % (name, 100 * share[0], self.root))
+
     def fail(self, text):
         """Keeps the screen the walk stopped on beside the log."""
         self.drive.run("shot", os.path.join(self.root, "failed.png"))
         super().fail(text)
+
+
+def blank(rows):
+    """The rows with the run-dependent parts painted black."""
+    out = [bytearray(r) for r in rows]
+    for x, y, w, h in RUN_DEPENDENT:
+        for r in out[y:y + h]:
+            r[3 * x:3 * (x + w)] = bytes(3 * w)
+    return out
 
 
 def file_of(root, kind, slot):
