@@ -832,11 +832,12 @@ void T_NAV_vSaveCurrentRoute(void)
     }
     // The route dialogs give the name in the language's text form (16-bit
     // in the Unicode languages); the steps below take 8-bit text.
-    char acDefault[sizeof s_CurrentRoute.sName] = {};
+    // Half the record: the name is widened into it below.
+    char acDefault[sizeof s_CurrentRoute.sName / 2] = {};
     U_WSTRING_vUnicode2Ascii(acDefault, pcDefault, sizeof acDefault - 1, FALSE);
     const char *pcName = acDefault;
     std::memset(s_CurrentRoute.sName, 0, sizeof s_CurrentRoute.sName);
-    std::strncpy(s_CurrentRoute.sName, pcName, sizeof s_CurrentRoute.sName / 2 - 1);
+    std::memcpy(s_CurrentRoute.sName, pcName, std::min(std::strlen(pcName), sizeof s_CurrentRoute.sName / 2 - 1));
     U_WSTRING_vReplaceNarrowWithWide(s_CurrentRoute.sName);
     ROUTE saved{};
     std::memcpy(saved.sName, pcName, std::min(std::strlen(pcName), sizeof saved.sName - 1));

@@ -24,7 +24,6 @@ channel); regenerate them with
 Usage: unit_nav_walk_test.py <corvel executable> <nav_fixture executable> <source dir>
 """
 import os
-import signal
 import subprocess
 import sys
 import tempfile
@@ -80,16 +79,10 @@ class Walk(Run):
 
     def power_off(self):
         """The power key held until the unit has shut down; its status."""
-        if self.replay is not None and self.replay.poll() is None:
-            self.replay.send_signal(signal.SIGINT)
-            self.replay.wait(10)
-        self.drive.run("press", "power")
-        got = within(60, lambda: self.unit.poll() is not None, 0.2)
-        self.drive.run("release", "power")
-        if got is None:
+        status = self.drive.power_off()
+        if status is None:
             self.fail("no shut-down with the power key held")
-        self.log.close()
-        return self.unit.returncode
+        return status
 
     def key(self, name, effect=None):
         """A key the window answers on the screen outside the preview (or

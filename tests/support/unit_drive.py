@@ -281,6 +281,21 @@ class StartedUnit(Unit):
             self.process.kill()
         self._log.close()
 
+    def power_off(self, limit=60):
+        """Ends the replays, then holds the power key until the unit has
+        shut down in order; its exit status, None when it kept running."""
+        for companion in self.companions:
+            if companion.poll() is None:
+                companion.send_signal(signal.SIGINT)
+                companion.wait(10)
+        self.run("press", "power")
+        ended = within(limit, lambda: self.process.poll() is not None, 0.2)
+        self.run("release", "power")
+        if ended is None:
+            return None
+        self._log.close()
+        return self.process.returncode
+
     def fail(self, text):
         print("FAIL:", text)
         self.stop()
