@@ -112,36 +112,7 @@ void vChangeHide(U16 u16Item, bool bHide)
     }
 }
 
-// ---- The busy notice.
-
-// The notice is drawn by a frame, which needs RES_NAV_DATA: every level this
-// thread holds is let go while the notice starts, then taken again.
-void vStartBusy(void)
-{
-    U32 u32Levels = 0;
-    for (U32 i = 0; i < 64; ++i) {
-        const S32 s32Result = L_MUTEX_Unlock(RES_NAV_DATA);
-        if (s32Result != 0 && s32Result != -lsMUTEX_NESTED) {
-            break;
-        }
-        u32Levels++;
-        if (s32Result == 0) {
-            break;
-        }
-    }
-    T_NAV_vStartBusy();
-    for (U32 i = 0; i < u32Levels; ++i) {
-        (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    }
-}
-
 // ---- Starting a selection.
-
-void vCopyText(char *pOut, U32 u32Bytes, const char *const *ppcText)
-{
-    std::memset(pOut, 0, u32Bytes);
-    U_WSTRING_vw_strncpy(pOut, U_LANG_pcText(ppcText), u32Bytes - 2, FALSE);
-}
 
 void vAppendText(char *pOut, U32 u32Bytes, const char *pcText)
 {
@@ -159,8 +130,8 @@ void vStartSelection(const char *const *ppcVerb, void (*pfnDone)(void), GROUP_MG
     S.eMode = MODE_MULTI_SELECT;
     S.eInputState = STATE_ITEM_LIST;
     S.u16HighlightIndex = 0;
-    vCopyText(S.acLowSelectionBarText, sizeof S.acLowSelectionBarText, Done);
-    vCopyText(S.acInstructionText, sizeof S.acInstructionText, Select_Items_To);
+    T_NAV_GROUP_vCopyLangText(S.acLowSelectionBarText, sizeof S.acLowSelectionBarText, Done);
+    T_NAV_GROUP_vCopyLangText(S.acInstructionText, sizeof S.acInstructionText, Select_Items_To);
     vAppendText(S.acInstructionText, sizeof S.acInstructionText,
                 U_WSTRING_bIsUnicodeLanguage() ? s_acWideSpace : s_acSpace);
     vAppendText(S.acInstructionText, sizeof S.acInstructionText, U_LANG_pcText(ppcVerb));
@@ -177,7 +148,7 @@ void vLockSelectedDone(void) { T_NAV_GROUP_vNoShareSelectedItems(0); }
 
 void vChangeSelectedHide(bool bHide)
 {
-    vStartBusy();
+    T_NAV_vStartBusy(); // lets go of RES_NAV_DATA for its pause
     for (U16 i = 0; i < S.u16SelectedCount && i < NAV_GROUP_LIST_MAX; ++i) {
         if (S.au16SelectedIDs[i] != NAV_UID_NONE && S.au16SelectedIDParents[i] != NAV_UID_NONE) {
             vChangeHide(S.au16SelectedIDs[i], bHide);
@@ -191,7 +162,7 @@ void vChangeSelectedHide(bool bHide)
 
 void vChangeRootHide(CHANGE_ITEM_MODE eMode)
 {
-    vStartBusy();
+    T_NAV_vStartBusy(); // lets go of RES_NAV_DATA for its pause
     (void)T_NAV_GROUP_s32ChangeAllItemShareOrHide(T_NAV_GROUP_DATA_nGetRootGroup(), eMode);
     T_NAV_vStopBusy();
     T_NAV_GROUP_vSwitchToBrowseMode();
@@ -226,7 +197,7 @@ void vOutOfMemory(void)
 
 void vMoveSelected(BOOLEAN bNotShared)
 {
-    vStartBusy();
+    T_NAV_vStartBusy(); // lets go of RES_NAV_DATA for its pause
     S32 s32Result = 1;
     for (U16 i = 0; i < S.u16SelectedCount && i < NAV_GROUP_LIST_MAX && s32Result >= 0; ++i) {
         if (S.au16SelectedIDs[i] != NAV_UID_NONE && S.au16SelectedIDParents[i] != NAV_UID_NONE) {
@@ -246,7 +217,7 @@ void vMoveSelected(BOOLEAN bNotShared)
 void vMoveAll(CHANGE_ITEM_MODE eMode)
 {
     T_NAV_TWR_vSetMultiWaypointFlag(TRUE);
-    vStartBusy();
+    T_NAV_vStartBusy(); // lets go of RES_NAV_DATA for its pause
     (void)T_NAV_TWR_bDisableShareLockSeperator(TRUE);
     const S32 s32Result = T_NAV_GROUP_s32ChangeAllItemShareOrHide(T_NAV_GROUP_DATA_nGetRootGroup(), eMode);
     T_NAV_vStopBusy();
