@@ -37,7 +37,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 PNG_DIR = os.path.join(HERE, "png")
 DATA = os.path.join(SRC, "tests", "serial", "data")
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import MAIN_MENU, MENU_BOX, NO_MENU, StartedUnit, amber, crop, decode_png, differs, within, write_png  # noqa: E402
+from unit_drive import MAIN_MENU, NO_MENU, StartedUnit, amber, crop, decode_png, differs, within, write_png  # noqa: E402
 
 BAUD = 38400
 # The AIS menu opens at the main menu's left edge: its highlighted line is
@@ -45,6 +45,7 @@ BAUD = 38400
 SUB_FRAME_X = 196
 SUB_TOP = 40
 SUB_ROW = 54
+ACC_FRAME_X = 223
 TRACK_LINE, LIMITS_LINE, LIST_LINE = 0, 1, 2
 # The limits editor with the text being edited over it (and the AIS menu's
 # lines above it: nothing of the sonar picture).
@@ -162,38 +163,46 @@ class Walk:
         return log is not None and (BAD in log) == (want == BAD)
 
     def menu_click_is(self, name, effect, want):
-        """The same for a menu action: the menu passes east and west over
-        without a click just after north or south, so the key is pressed
-        again until it clicked and its effect showed."""
+        """The same for a key in the menu, which passes east and west over
+        without a click just after north or south: the key is pressed again
+        only while no click came of it."""
         heard = [None]
 
         def step():
             self.unit.run("buzzer", "clear")
             self.unit.run("key", name, "100")
-
-            def answered():
-                heard[0] = self.heard(want)
-                return heard[0] is not None and effect()
-            return within(5, answered, 0.1)
-        self.unit.until("the click of %s" % name, 40, step, 0.1)
+            heard[0] = within(5, lambda: self.heard(want), 0.1)
+            return heard[0]
+        self.unit.until("a click of %s" % name, 40, step, 0.1)
+        self.unit.until("the effect of %s" % name, 20, effect, 0.1)
         return (BAD in heard[0]) == (want == BAD)
+
+    def menu_step(self, name, effect):
+        if not self.menu_click_is(name, effect, GOOD):
+            self.unit.fail("%s in the menu gave the bad click" % name)
 
     def editor_row(self):
         """The limits editor's framed row, None while the editor is shut."""
         return self.amber_row(SUB_FRAME_X, 242, SUB_ROW, 405)
 
+    def accessories_line(self):
+        """Whether the Accessories tab's one line, "AIS", is framed (that
+        tab's box is narrower than the others: its frame stands at x 223)."""
+        return self.amber_row(ACC_FRAME_X, SUB_TOP, SUB_ROW, SUB_TOP + SUB_ROW) == 0
+
     def open_ais_menu(self):
-        """Main menu, the Accessories tab (two east of Setup), its "AIS"."""
+        """Main menu, the Accessories tab (two east of Setup, each move
+        told by its click), its "AIS"."""
         self.guard(self.unit.menu, MAIN_MENU)
-        self.guard(self.unit.tab, "east")
-        self.guard(self.unit.tab, "east")
-        self.guard(self.unit.key, "south", 100, MENU_BOX)
-        self.guard(self.unit.set_by_key, "east", "the AIS menu", lambda: self.sub_line() is not None)
+        self.menu_step("east", lambda: True)
+        self.menu_step("east", lambda: True)
+        self.guard(self.unit.key, "south", 100, self.accessories_line)
+        self.menu_step("east", lambda: self.sub_line() is not None)
 
     def limits_editor(self):
         """"CPA Limits" opened: its "CPA" row framed inside the editor."""
         self.to_sub_line(LIMITS_LINE)
-        self.guard(self.unit.set_by_key, "east", "the limits editor", lambda: self.editor_row() == 0)
+        self.menu_step("east", lambda: self.editor_row() == 0)
 
     def compare(self, name, region):
         path = os.path.join(self.unit.root, "compare.png")
@@ -320,7 +329,7 @@ def first_run(unit, port, pos, names):
     unit.until("the editor closed", 20, lambda: walk.editor_row() is None, 0.2)
 
     walk.to_sub_line(TRACK_LINE)
-    walk.guard(unit.set_by_key, "east", "tracking on", lambda: unit.word("SAIS") == "1")
+    walk.menu_step("east", lambda: unit.word("SAIS") == "1")
     rows = fill_table(unit, port, pos, names)
 
     walk.to_sub_line(LIST_LINE)
