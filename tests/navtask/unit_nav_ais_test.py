@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The running unit's AIS menus, driven by keys, across a restart.
 
-ais-01.nmea is sent into port 2 at 38400 bit/s pacing; its first sentence
-brings Accessories > AIS. With "Tracking Target" off the table stays empty
+ais-01.nmea is sent into port 2 at 38400 bit/s pacing, each time followed
+by a rate-of-turn sentence whose number in "IROT" tells that the unit has
+taken everything before it; the first sentence brings Accessories > AIS. With "Tracking Target" off the table stays empty
 and "Target List" gives the bad key click. "CPA Limits": CPA 00.50NM and
 TCPA 01:05 entered digit by digit, each text shot while edited, then
 "Save" and "yes": "SCPA" reads 0.5 and "STCP" 65. "Tracking Target" on and
@@ -82,6 +83,7 @@ class AisPort:
         attrs[4] = attrs[5] = termios.B38400
         termios.tcsetattr(self.fd, termios.TCSANOW, attrs)
         self.stop = threading.Event()
+        self.sent = 0
         threading.Thread(target=self._drain, daemon=True).start()
 
     def _drain(self):
@@ -91,14 +93,28 @@ class AisPort:
             except OSError:
                 time.sleep(0.05)
 
-    def send_recording(self):
-        """ais-01.nmea once, at the port's own pacing (a receiver's rate)."""
-        with open(os.path.join(DATA, "ais-01.nmea"), "rb") as f:
-            for line in f.read().splitlines():
-                if line.strip():
-                    out = line.rstrip() + b"\r\n"
-                    os.write(self.fd, out)
-                    time.sleep(len(out) * 10.0 / BAUD)
+    def send_recording(self, unit):
+        """ais-01.nmea once, at the port's own pacing (a receiver's rate),
+        then a rate-of-turn sentence with a number of its own: the unit
+        reads a port's sentences in order, so once "IROT" shows that number
+        every AIS sentence before it has been taken."""
+        self.sent += 1
+        marker = "TIROT,%d.0,A" % self.sent
+        check = 0
+        for c in marker.encode():
+            check ^= c
+        lines = open(os.path.join(DATA, "ais-01.nmea"), "rb").read().splitlines()
+        lines.append(("$%s*%02X" % (marker, check)).encode())
+        for line in lines:
+            if line.strip():
+                out = line.rstrip() + b"\r\n"
+                os.write(self.fd, out)
+                time.sleep(len(out) * 10.0 / BAUD)
+
+        def taken():
+            words = unit.run("get", "IROT")[1].split()
+            return len(words) >= 2 and words[0] == "%d" % self.sent
+        unit.until("the recording taken", 60, taken, 0.1)
 
     def close(self):
         self.stop.set()
@@ -238,7 +254,7 @@ def fill_table(unit, port, pos, names):
     the table (a fragment lost to a full queue comes again next time)."""
     rows = []
     for _ in range(3):
-        port.send_recording()
+        port.send_recording(unit)
         rows = table(unit)
         if set(pos) | set(names) <= {m for m, _ in rows}:
             break
@@ -306,7 +322,7 @@ def first_run(unit, port, pos, names):
     walk = Walk(unit)
     # The first AIS sentence brings the AIS menu; tracking is off: nothing
     # decoded, and the list does not open.
-    port.send_recording()
+    port.send_recording(unit)
     if table(unit):
         unit.fail("targets decoded with tracking off")
     walk.open_ais_menu()
