@@ -362,11 +362,7 @@ void T_NAV_vRenderTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN bCurrentTrac
                     // The point mark: a small square, a little larger on
                     // the current track.
                     const S32 nSide = bCurrentTrack ? 3 : 2;
-                    for (S32 dy = 0; dy < nSide; ++dy) {
-                        for (S32 dx = 0; dx < nSide; ++dx) {
-                            (void)gr_SetPixel(gc, p.x - 1 + dx, p.y - 1 + dy);
-                        }
-                    }
+                    (void)gr_SetPixelBlock(gc, p.x - 1, p.y - 1, nSide, nSide);
                 }
                 lastDot = p;
             }

@@ -201,6 +201,59 @@ def pixels(rows, keep):
     return [(x, y) for y, r in enumerate(rows) for x in range(len(r) // 3) if keep(r[3 * x:3 * x + 3])]
 
 
+# The choices a waypoint's express line opens beside the menu: their lines
+# are CHOICE_ROW pixels apart from CHOICE_TOP down, and the highlight
+# frame's left side runs down column CHOICE_EDGE. "Target" is the fourth
+# (Edit, Delete, Go To, Target, Grid).
+CHOICE_EDGE, CHOICE_TOP, CHOICE_ROW, CHOICES = 591, 55, 39, 5
+TARGET_CHOICE = 3
+
+
+def choice_highlight(unit):
+    """The highlighted line of the open choices, None while none shows.
+    (The helpers below run inside express(): they end with SystemExit.)"""
+    rows = unit.rows(os.path.join(unit.root, "choices.png"))
+    if rows is None:
+        return None
+    x = CHOICE_EDGE
+    lit = [y for y in range(CHOICE_TOP - CHOICE_ROW // 2, CHOICE_TOP + CHOICES * CHOICE_ROW)
+           if amber(rows[y][3 * x:3 * x + 3])]
+    if len(lit) < CHOICE_ROW - 4:
+        return None
+    return (lit[0] - CHOICE_TOP + CHOICE_ROW // 2) // CHOICE_ROW
+
+
+def open_choices(unit):
+    """East on the highlighted line until its choices show, on their first
+    line. The menu passes east over in the half second after north or south,
+    so a press may need another; but a second press the menu took would
+    carry out the first choice, so east is pressed again only when the
+    choices have not shown long after the previous press."""
+    for _ in range(6):
+        assert unit.run("key", "east", "100")[0] == 0
+        if within(5, lambda: choice_highlight(unit) is not None, 0.1):
+            if choice_highlight(unit) != 0:
+                raise SystemExit("the choices opened on line %s, not on their first" % choice_highlight(unit))
+            return
+    raise SystemExit("the waypoint's choices never opened")
+
+
+def choice_line(unit, want):
+    """South (or north) through the open choices, one line a press, each
+    press waiting until the frame has left the line it stood on, until the
+    frame stands on line want: a press the menu took twice is walked back."""
+    for _ in range(3 * CHOICES):
+        now = choice_highlight(unit)
+        if now == want:
+            return
+        if now is None:
+            raise SystemExit("the choices closed on the way to line %d" % want)
+        assert unit.run("key", "south" if now < want else "north", "100")[0] == 0
+        if within(30, lambda: choice_highlight(unit) != now, 0.1) is None:
+            raise SystemExit("the choices' frame stayed on line %d" % now)
+    raise SystemExit("the choices' frame never reached line %d" % want)
+
+
 def express(unit, action):
     """Opens the express menu and does action in it; a step that times out
     fails the test with the unit's log."""
@@ -299,13 +352,10 @@ def cursor_menus(unit):
 
     # Its "Waypoint" list takes the line of "Mark"; "Target" is its fourth
     # choice.
-    choices = (591, 50, 3, 210)
-
     def target():
         line(first)
-        unit.set_by_key("east", "the waypoint's choices", choices)
-        for _ in range(3):
-            unit.key("south", effect=choices)
+        open_choices(unit)
+        choice_line(unit, TARGET_CHOICE)
         unit.set_by_key("east", "the target rings", lambda: value("ITWP") == slot, 30)
     express(unit, target)
     unit.menu(NO_MENU)

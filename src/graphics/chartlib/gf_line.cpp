@@ -12,6 +12,55 @@ namespace {
 // The brush's reach from its centre: a square of side 2r + 1.
 S64 s_Radius(const GR_CONTEXT *gc) { return gc->PixelSize > 1 ? S64{gc->PixelSize} - 1 : 0; }
 
+// The brush walk of gf_DrawBrushLine for a line whose band (every square
+// along it) lies wholly inside the clip area, in replace mode: the same
+// squares and edges as gf_PutBrushPixel, but the buffer's address, width
+// and colour pair are held in locals and no pixel is tested, since a word
+// written through the buffer pointer could otherwise be any field of the
+// context and every write would fetch them all again.
+void s_vBrushInside(GRCONTEXTPTR gc, WALK w, S64 r) {
+    U32 *const pBase = gc->vsptr;
+    const S64 stride = gc->scrdim.rowsize;
+    const U32 pair = Pair(gc->colour);
+    const S64 cpx = gc->cp.px, cpy = gc->cp.py;
+    auto put = [&](U32 *pWord, U32 mask) { *pWord = (*pWord & ~mask) | (pair & mask); };
+    auto row = [&](S64 y, S64 xlo, S64 xhi) {
+        U32 *pLine = pBase + y * stride;
+        if (xlo & 1) {
+            put(pLine + xlo / 2, 0xFFFF0000u);
+            ++xlo;
+        }
+        for (; xlo + 1 <= xhi; xlo += 2) pLine[xlo / 2] = pair;
+        if (xlo == xhi) put(pLine + xlo / 2, 0x0000FFFFu);
+    };
+    auto column = [&](S64 x, S64 ylo, S64 yhi) {
+        U32 *pWord = pBase + ylo * stride + x / 2;
+        const U32 mask = (x & 1) ? 0xFFFF0000u : 0x0000FFFFu;
+        for (S64 y = ylo; y <= yhi; ++y, pWord += stride) put(pWord, mask);
+    };
+    for (S64 i = 0; i < w.major; ++i) {
+        S64 sx = 0, sy = 0;
+        if (i > 0) {
+            const S64 px = w.x, py = w.y;
+            w.Next();
+            sx = w.x - px;
+            sy = w.y - py;
+        }
+        const S64 X = w.x, Y = w.y;
+        if (X == cpx && Y == cpy) {
+            for (S64 y = Y - r; y <= Y + r; ++y) row(y, X - r, X + r);
+        } else if (sx != 0 && sy != 0) {
+            if (sx > 0) row(Y + sy * r, X - r, X + r - 1);
+            else row(Y + sy * r, X - r + 1, X + r);
+            column(X + sx * r, Y - r, Y + r);
+        } else if (sx != 0) {
+            column(X + sx * r, Y - r, Y + r);
+        } else if (sy != 0) {
+            row(Y + sy * r, X - r, X + r);
+        }
+    }
+}
+
 } // namespace
 
 UINT32 gf_DrawAbsLine(GRCONTEXTPTR gc, SINT x, SINT row) {
@@ -98,6 +147,12 @@ UINT32 gf_DrawBrushLine(GRCONTEXTPTR gc, SINT x0, SINT y0, SINT x1, SINT y1) {
     const S64 r = s_Radius(gc);
     WALK w;
     w.Init(x0, y0, x1, y1);
+    if (gc->mode == GL_MODE_REPLACE && Min(x0, x1) - r >= clip.xlo && Max(x0, x1) + r <= clip.xhi &&
+        Min(y0, y1) - r >= clip.ylo && Max(y0, y1) + r <= clip.yhi) {
+        s_vBrushInside(gc, w, r);
+        gc->cp = PIXELPOS{x1, y1};
+        return GL_OK;
+    }
     // Every point's square is tested pixel by pixel; points whose square
     // cannot reach the clip area along the major axis are passed over in one
     // jump, so a long line far outside costs no more than the visible part.

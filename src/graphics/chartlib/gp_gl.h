@@ -205,6 +205,11 @@ UINT32 gr_SetClipArea(GRCONTEXTPTR gc, SINT x, SINT y, SINT width, SINT height);
 UINT32 gr_DrawAbsLine(GRCONTEXTPTR gc, SINT x, SINT y);
 UINT32 gr_ClipAndDrawAbsLine(GRCONTEXTPTR gc, SINT x, SINT y, SINT clip);
 UINT32 gr_SetPixel(GRCONTEXTPTR gc, SINT x, SINT y);
+// The same as gr_SetPixel on every point of the block of w columns from x
+// and h logical rows from y, row by row from y up, each row from x right
+// (the pen ends on the last point); GL_OK when any point was inside the clip
+// area, else GL_CLIPPED (also for an empty block, which leaves the pen).
+UINT32 gr_SetPixelBlock(GRCONTEXTPTR gc, SINT x, SINT y, SINT w, SINT h);
 
 // --- Patterns (gl_set) ---
 UINT32 gr_InitPattern(const UCHAR *data, PTTRNTYPE type, SINT width, SINT height, SINT size);

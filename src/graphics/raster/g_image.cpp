@@ -127,6 +127,47 @@ void s_vPut255(BITMAP *pDest, const Clip &clip, S64 x, S64 y, const Rgba &px)
     *p = (px.a == 255) ? s_colorOpaque(px) : s_colorBlend255(px, *p);
 }
 
+// The icon reader's walk for a picture wholly inside the clip window, its
+// bottom row at pBottom, rows s64Stride pixels apart: the same pixels as
+// s_vWalk with s_vPut255, but a run word repeating an invisible pixel (the
+// space around a symbol) is passed over whole instead of position by
+// position, and no position is tested against the clip.
+void s_vPutIconInside(const Picture &pic, PIXEL16 *pBottom, S64 s64Stride)
+{
+    if (pic.data == nullptr || pic.width <= 0 || pic.height <= 0) {
+        return;
+    }
+    auto put = [](PIXEL16 *p, const Rgba &px) {
+        if (px.a != 0) {
+            *p = (px.a == 255) ? s_colorOpaque(px) : s_colorBlend255(px, *p);
+        }
+    };
+    const U8 *p = pic.data;
+    Rgba last{0, 0, 0, 255};
+    for (S64 row = 0; row < pic.height; ++row) {
+        PIXEL16 *const pRow = pBottom - row * s64Stride;
+        S64 c = 0;
+        while (c < pic.width) {
+            const Rgba w = s_Read(p);
+            p += 4;
+            if (!s_bIsRun(w)) {
+                last = w;
+                put(pRow + c, last);
+                ++c;
+                continue;
+            }
+            const S64 end = std::min<S64>(pic.width, c + s_u32RunLength(w));
+            if (last.a == 0) {
+                c = std::max(c, end);
+                continue;
+            }
+            for (; c < end; ++c) {
+                put(pRow + c, last);
+            }
+        }
+    }
+}
+
 // Writer of the all-or-nothing readers: positions inside the logical size
 // (checked unsigned, as negative positions must fail) and the 256 rule.
 void s_vPut256(BITMAP *pDest, const Clip &clip, S64 x, S64 y, const Rgba &px)
@@ -311,8 +352,20 @@ void G_IMAGE32_vPutOld(BITMAP *pDest, const ICON *pIcon, const POINT *pptLowerLe
     if (clip.empty()) {
         return;
     }
-    s_vWalk(s_Picture(pIcon), [&](S64 row, S64 c, const Rgba &px) {
-        s_vPut255(pDest, clip, pptLowerLeft->x + c, pptLowerLeft->y + row, px);
+    const Picture pic = s_Picture(pIcon);
+    const S64 x0 = pptLowerLeft->x;
+    const S64 y0 = pptLowerLeft->y;
+    if (pic.width > 0 && pic.height > 0 && clip.contains(x0, y0) &&
+        clip.contains(x0 + pic.width - 1, y0 + pic.height - 1)) {
+        // Wholly inside the clip (the usual waypoint icon): the bottom row's
+        // address once and no test per pixel; a store through the buffer
+        // could otherwise be any field of the bitmap and make every pixel
+        // fetch them again.
+        s_vPutIconInside(pic, pixelAt(pDest, x0, y0), S64(pDest->__u32PixelWidthOfBuffer));
+        return;
+    }
+    s_vWalk(pic, [&](S64 row, S64 c, const Rgba &px) {
+        s_vPut255(pDest, clip, x0 + c, y0 + row, px);
     });
 }
 

@@ -319,6 +319,62 @@ TEST_F(GfPatternLine, ClippedDashedLineDrawsItsBoundaryEnd) {
     EXPECT_EQ(gf_DrawPttrnLine(&c.gc, 12, 6, 20, 6, 1), GL_CLIPPED);
 }
 
+// A block of points is the same as its points set one by one, row by row
+// from the bottom: the pixels, the pen and the answer, inside the clip area
+// and cut by each edge of it, in the raster modes, and with a pattern
+// (which advances per point) or a brush (which stamps its square per point)
+// in use.
+TEST_F(GfPatternLine, PixelBlockIsItsPointsOneByOne) {
+    struct Case {
+        const char *name;
+        SINT x, y, w, h;
+        UCHAR mode;
+        bool dashed;
+        SINT brush;
+    };
+    // Clip area: columns 4 .. 19, rows 4 .. 19 (logical y 4 .. 19 too).
+    const Case cases[] = {
+        {"inside", 8, 9, 3, 3, GL_MODE_REPLACE, false, 1},
+        {"inside, from an odd column", 9, 9, 2, 2, GL_MODE_REPLACE, false, 1},
+        {"cut on the left", 3, 9, 3, 2, GL_MODE_REPLACE, false, 1},
+        {"cut on the right", 18, 9, 3, 2, GL_MODE_REPLACE, false, 1},
+        {"cut at the bottom", 8, 3, 2, 3, GL_MODE_REPLACE, false, 1},
+        {"cut at the top", 8, 18, 2, 3, GL_MODE_REPLACE, false, 1},
+        {"wholly outside", 30, 9, 2, 2, GL_MODE_REPLACE, false, 1},
+        {"xor", 8, 9, 3, 3, GL_MODE_XOR, false, 1},
+        {"or", 9, 8, 3, 2, GL_MODE_OR, false, 1},
+        {"dashed", 6, 6, 6, 3, GL_MODE_REPLACE, true, 1},
+        {"brush", 8, 9, 2, 2, GL_MODE_REPLACE, false, 2},
+        {"empty", 8, 9, 0, 3, GL_MODE_REPLACE, false, 1},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        Canvas block(24, 24);
+        Canvas single(24, 24);
+        for (Canvas *c : {&block, &single}) {
+            std::fill(c->words.begin(), c->words.end(), 0x0F0F0F0Fu);
+            c->SetClip(4, 4, 19, 19);
+            gr_SetGMode(&c->gc, k.mode);
+            gr_SetColor(&c->gc, Direct(0x3C3C));
+            if (k.dashed) Dashed(*c, 0);
+            if (k.brush > 1) {
+                gr_SetDrawingTool(&c->gc, BRUSH);
+                gr_SetPixelSize(&c->gc, k.brush);
+            }
+            c->gc.cp = PIXELPOS{1, 1};
+        }
+        UINT32 rc = GL_CLIPPED;
+        for (SINT dy = 0; dy < k.h; ++dy)
+            for (SINT dx = 0; dx < k.w; ++dx)
+                if (gr_SetPixel(&single.gc, k.x + dx, k.y + dy) == GL_OK) rc = GL_OK;
+        EXPECT_EQ(gr_SetPixelBlock(&block.gc, k.x, k.y, k.w, k.h), rc);
+        EXPECT_EQ(block.words, single.words);
+        EXPECT_EQ(block.gc.cp.px, single.gc.cp.px);
+        EXPECT_EQ(block.gc.cp.py, single.gc.cp.py);
+        EXPECT_EQ(block.gc.ptrnattrib.curbit, single.gc.ptrnattrib.curbit);
+    }
+}
+
 TEST_F(GfPatternLine, AnyPatternDataIsAccepted) {
     // A type with no data draws solid; a type of 3-byte patterns wraps after
     // 3 bytes; a zoom of 0 counts as 1.
@@ -447,6 +503,54 @@ TEST(GfBrushLine, NoPixelIsDrawnTwice) {
             EXPECT_EQ(xorred.Lit(), replace.Lit()) << xorred.Picture(0, 0, 47, 47);
             EXPECT_TRUE(replace.Lit().count({20 - size + 1, 20 - size + 1}));
         }
+    }
+}
+
+// Lines whose whole band lies inside the clip area (drawn without a test per
+// pixel), lines whose band just touches the clip edge and lines one pixel
+// beyond it, from odd and even columns, over a background that every pixel
+// of the buffer holds: the line's pixels take the colour and every other
+// pixel (the other half of each word included) keeps the background. The
+// line's pixels are those the general path draws with XOR over a blank
+// buffer inside the same clip area.
+TEST(GfBrushLine, BandAtTheClipEdgeOverABackground) {
+    struct Case {
+        const char *name;
+        SINT size, x0, y0, x1, y1;
+    };
+    // Clip area: columns 4 .. 27, rows 4 .. 27.
+    const Case cases[] = {
+        {"inside, from an even column", 2, 10, 10, 20, 14},
+        {"inside, from an odd column, leftward", 2, 21, 9, 7, 12},
+        {"inside, steep upward", 3, 15, 25, 18, 7},
+        {"inside, exact diagonal", 2, 7, 7, 24, 24},
+        {"band on the left and right edges", 2, 5, 16, 26, 18},
+        {"band on the top and bottom edges", 3, 13, 6, 15, 25},
+        {"band one past the left edge", 2, 4, 16, 20, 16},
+        {"band one past the bottom edge", 3, 14, 10, 16, 26},
+        {"band one past the right edge, odd column", 2, 9, 11, 27, 13},
+    };
+    const U16 background = 0x1111;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        Canvas drawn(32, 32);
+        Canvas xorred(32, 32);
+        std::fill(drawn.words.begin(), drawn.words.end(), background * 0x10001u);
+        gr_SetGMode(&xorred.gc, GL_MODE_XOR);
+        for (Canvas *c : {&drawn, &xorred}) {
+            c->SetClip(4, 4, 27, 27);
+            gr_SetPixelSize(&c->gc, k.size);
+            gr_SetDrawingTool(&c->gc, BRUSH);
+            gr_SetColor(&c->gc, Direct(0xF00F));
+            c->gc.cp = PIXELPOS{k.x0, k.y0};
+            EXPECT_EQ(gf_DrawAbsLine(&c->gc, k.x1, k.y1), GL_OK);
+            EXPECT_EQ(c->gc.cp.px, k.x1);
+            EXPECT_EQ(c->gc.cp.py, k.y1);
+        }
+        const PIXELS line = xorred.Lit();
+        ASSERT_FALSE(line.empty());
+        EXPECT_EQ(drawn.Lit(0xF00F), line) << drawn.Picture(0, 0, 31, 31);
+        EXPECT_EQ(drawn.Lit(background).size(), 32u * 32u - line.size());
     }
 }
 

@@ -128,6 +128,55 @@ TEST(GImage32, UprightPicturesAreAllOrNothingIconsArePerPixel)
     }
 }
 
+// An icon wholly inside the clip window and the same icon cut by each edge:
+// every pixel it keeps lands where it lands uncut (bottom row first, columns
+// from the left, transparent ones leaving the background) and nothing else
+// changes.
+TEST(GImage32, IconInsideAndCutPutTheSamePixels)
+{
+    const Px kHalf{255, 0, 0, 128};
+    const std::vector<U8> data = stream({kRed, kClear, kBlue, kHalf, run(2), kGreen, kBlue, kRed});
+    const ICON ico = icon(data, 3, 3);
+    const COLOR bg = 0x0841;
+    Canvas whole(16, 16, bg);
+    const POINT home{5, 6};
+    G_IMAGE32_vPutOld(&whole.bmp, &ico, &home);
+    const COLOR half = COLOR(((31 * 128 + 1 * 127) / 255) << 11 | ((2 * 127) / 255) << 5 | ((1 * 127) / 255));
+    const COLOR expected[3][3] = {{0xF800, bg, 0x001F}, {half, half, half}, {0x07E0, 0x001F, 0xF800}};
+    for (S32 row = 0; row < 3; ++row) {
+        for (S32 c = 0; c < 3; ++c) {
+            EXPECT_EQ(whole.at(home.x + c, home.y + row), expected[row][c]) << c << "," << row;
+        }
+    }
+    EXPECT_EQ(whole.changedAnywhere(bg), 8u);
+    struct Case {
+        const char *what;
+        POINT at;
+    };
+    // Clip window x 2..9, y 2..9.
+    const Case cases[] = {{"inside, on the low corner", {2, 2}}, {"inside, on the high corner", {7, 7}},
+                          {"cut on the left", {1, 4}},           {"cut on the right", {8, 4}},
+                          {"cut at the bottom", {4, 1}},         {"cut at the top", {4, 8}}};
+    for (const Case &k : cases) {
+        Canvas cut(12, 12, bg);
+        cut.clip(2, 2, 9, 9);
+        G_IMAGE32_vPutOld(&cut.bmp, &ico, &k.at);
+        size_t kept = 0;
+        for (S32 row = 0; row < 3; ++row) {
+            for (S32 c = 0; c < 3; ++c) {
+                const S32 x = k.at.x + c;
+                const S32 y = k.at.y + row;
+                if (x < 2 || x > 9 || y < 2 || y > 9) {
+                    continue;
+                }
+                EXPECT_EQ(cut.at(x, y), expected[row][c]) << k.what << " " << c << "," << row;
+                kept += expected[row][c] != bg ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(cut.changedAnywhere(bg), kept) << k.what;
+    }
+}
+
 TEST(GImage32, RotationTurnsAboutTheCentreOntoTheAnchor)
 {
     // A 3 x 1 picture: red, green, blue from the left.
