@@ -331,6 +331,18 @@ void T_NAV_vStartTrackPen(NAV_VIEW_INFO *pNVI, U32 u32Style, U32 u32Color)
     }
 }
 
+void T_NAV_vPutTrackDot(GR_CONTEXT *gc, POINT p, BOOLEAN bCurrentTrack)
+{
+    // A small square from (x - 1, y - 1), a little larger on the current
+    // track.
+    const S32 nSide = bCurrentTrack ? 3 : 2;
+    for (S32 dy = 0; dy < nSide; ++dy) {
+        for (S32 dx = 0; dx < nSide; ++dx) {
+            (void)gr_SetPixel(gc, p.x - 1 + dx, p.y - 1 + dy);
+        }
+    }
+}
+
 void T_NAV_vRenderTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN bCurrentTrack, U32 u32Style, U32 u32Color)
 {
     if (pTrack == nullptr) {
@@ -359,14 +371,7 @@ void T_NAV_vRenderTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN bCurrentTrac
         if (u32Style == 0) {
             if (std::abs(p.x - lastDot.x) > 3 || std::abs(p.y - lastDot.y) > 3) {
                 if (e == TRACKPOINT_NORMAL) {
-                    // The point mark: a small square, a little larger on
-                    // the current track.
-                    const S32 nSide = bCurrentTrack ? 3 : 2;
-                    for (S32 dy = 0; dy < nSide; ++dy) {
-                        for (S32 dx = 0; dx < nSide; ++dx) {
-                            (void)gr_SetPixel(gc, p.x - 1 + dx, p.y - 1 + dy);
-                        }
-                    }
+                    T_NAV_vPutTrackDot(gc, p, bCurrentTrack);
                 }
                 lastDot = p;
             }
