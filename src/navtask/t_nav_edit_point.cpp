@@ -161,11 +161,23 @@ void vDrawAction(BITMAP *pBitmap, S32 s32PickerRight, S32 s32RowBottom, U32 nLan
 
 } // namespace
 
-BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(NAV_POINT_CHOSEN pfnChosen, BOOLEAN /*bConfirm*/, const char *pcTitle,
-                                        BOOLEAN /*bNetworked*/, BOOLEAN /*bRouteEnds*/, BOOLEAN bFlyOut)
+BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(NAV_POINT_CHOSEN pfnChosen, const ARRAY_OF_STRING_PTRS *pConfirmation,
+                                        const char *pcTitle, BOOLEAN /*bNetworked*/, BOOLEAN /*bRouteEnds*/,
+                                        BOOLEAN bFlyOut)
 {
-    // No question text travels through this entry: the menus ask none.
-    return nav_edit::bOpenPointPicker(pfnChosen, nullptr, pcTitle, bFlyOut);
+    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    TWR_POINT_SEL &s = s_TwrPointSel;
+    // An order the picker cannot offer (above "Routes") opens it by name.
+    const U32 u32Order = nav_edit::u32Setting("SNWS", 0, 0xFFFFFFFFU);
+    s.eSortBy = u32Order > static_cast<U32>(LAST_ORDER) ? 0 : static_cast<S32>(u32Order);
+    vBuildList();
+    nav_edit::vPickerStart(&s, pConfirmation, pcTitle);
+    s.bAllowFlyoutPositionMenu = bFlyOut;
+    s.pSelect = pfnChosen;
+    nav_edit::vOpen(NAV_EDIT_SELECT_TWR_POINT, nullptr, nullptr);
+    const BOOLEAN bAny = s.list.nCount != 0 ? TRUE : FALSE;
+    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
+    return bAny;
 }
 
 void T_NAV_vSelectTWRPoint(void) { nav_edit::vLocked(vChoose); }
@@ -173,24 +185,6 @@ void T_NAV_vSelectTWRPoint(void) { nav_edit::vLocked(vChoose); }
 void T_NAV_vSelectTWRPointAction(void) { nav_edit::vLocked(vChooseAction); }
 
 namespace nav_edit {
-
-BOOLEAN bOpenPointPicker(NAV_POINT_CHOSEN pfnChosen, const ARRAY_OF_STRING_PTRS *pConfirmation, const char *pcTitle,
-                         BOOLEAN bFlyOut)
-{
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
-    TWR_POINT_SEL &s = s_TwrPointSel;
-    // An order the picker cannot offer (above "Routes") opens it by name.
-    const U32 u32Order = u32Setting("SNWS", 0, 0xFFFFFFFFU);
-    s.eSortBy = u32Order > static_cast<U32>(LAST_ORDER) ? 0 : static_cast<S32>(u32Order);
-    vBuildList();
-    vPickerStart(&s, pConfirmation, pcTitle);
-    s.bAllowFlyoutPositionMenu = bFlyOut;
-    s.pSelect = pfnChosen;
-    vOpen(NAV_EDIT_SELECT_TWR_POINT, nullptr, nullptr);
-    const BOOLEAN bAny = s.list.nCount != 0 ? TRUE : FALSE;
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
-    return bAny;
-}
 
 S32 s32PointPickerPosition() { return s_TwrPointSel.list.nPosition; }
 S32 s32PointPickerTop() { return s_TwrPointSel.list.nTop; }

@@ -140,20 +140,15 @@ S32 s32DrawPicker(BITMAP *pBitmap, const PICKER_LOOK &look);
 // The order names of the pickers' header, indexed by NAV_WPT_SORT_ORDER.
 const char *const *pOrderName(S32 eSortBy);
 
-// The waypoint picker (state 5). Opening with a question asked before the
-// choice runs (the public setup passes none).
-BOOLEAN bOpenWaypointPicker(NAV_WAYPOINT_CHOSEN pfnChosen, const ARRAY_OF_STRING_PTRS *pConfirmation,
-                            const char *pcTitle, BOOLEAN bNetworked);
+// The waypoint picker (state 5).
 BOOLEAN bWaypointPickerKeys(const MSG_KEY_CHANGE *pMsg);
 S32 s32WaypointPickerPosition();
 S32 s32WaypointPickerTop();
 U32 u32WaypointPickerCount();
 S32 s32WaypointPickerOrder();
 
-// The point picker with a question; its action menu (state 13), entered
-// from the point picker by nothing in this unit but a test.
-BOOLEAN bOpenPointPicker(NAV_POINT_CHOSEN pfnChosen, const ARRAY_OF_STRING_PTRS *pConfirmation,
-                         const char *pcTitle, BOOLEAN bFlyOut);
+// The point picker's action menu (state 13), entered from the point picker
+// by nothing in this unit but a test.
 typedef void (*NAV_POINT_ACTION)(U32 u32Action, ST_POINT_TYPE_INDEX *pPoint);
 // Keeps the open state to return to and enters eNew; keys and layer stay.
 void vEnterOver(NAV_EDIT_STATE eNew);

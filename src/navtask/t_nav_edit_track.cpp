@@ -20,6 +20,8 @@
 #include "t_info.h"
 #include "t_messagebox.h"
 #include "t_nav_edit_priv.h"
+#include "t_nav_lines.h"
+#include "t_nav_overlay.h"
 #include "t_nav_twr.h"
 #include "u_menu.h"
 #include "u_wstring.h"
@@ -720,32 +722,34 @@ const EDIT_ROW s_aEditRows[] = {{TRK_EDIT_NAME, &Info_Name, 357},
                                 {TRK_EDIT_COLOR, &Track_Color, 177},
                                 {TRK_EDIT_SAVE, &Save, 117}};
 
-// A sample of the style, 228 pixels from (436, 247).
+// A sample of the style, 228 pixels from (436, 247), drawn with the
+// plotter's own track pen and point mark (a saved track's) so that it looks
+// as the track will on the chart: dots every 13 pixels, a dashed thin line,
+// a thin line or a wide line. It keeps the dialog's text colour: the Color
+// row shows the colour, and a track colour may vanish on the panel.
 void vDrawStyleSample(BITMAP *pBitmap, COLOR color)
 {
-    constexpr S32 X = 436, Y = 247, LEN = 228;
-    switch (s_TrkEdit.u32Style) {
-    case TRACK_STYLE_BREADCRUMBS:
-        for (S32 x = X; x <= X + LEN; x += 13) {
-            const POINT dot = {x - 1, Y - 1};
-            G_BOX_vDrawFilled(pBitmap, color, &dot, 3, 3);
+    constexpr S32 X = 436, Y = 247, LEN = 228, DOT_STEP = 13;
+    NAV_VIEW_INFO nvi{};
+    nvi.pBitmap = pBitmap;
+    GR_CONTEXT *gc = &nvi.GrContext;
+    (void)gr_InitGC(gc, pBitmap->pixels_wide, pBitmap->pixels_high, pBitmap->pBuffer);
+    (void)gr_SetClipArea(gc, pBitmap->s32ClipLeft, pBitmap->s32ClipBottom,
+                         pBitmap->s32ClipRight - pBitmap->s32ClipLeft + 1,
+                         pBitmap->s32ClipTop - pBitmap->s32ClipBottom + 1);
+    T_NAV_vInitLinePatterns();
+    T_NAV_vStartTrackPen(&nvi, s_TrkEdit.u32Style, 0);
+    (void)gr_SetColor(gc, static_cast<SINT>(0x80000000U | color));
+    if (s_TrkEdit.u32Style == TRACK_STYLE_BREADCRUMBS) {
+        for (S32 x = X; x < X + LEN; x += DOT_STEP) {
+            T_NAV_vPutTrackDot(gc, POINT{x, Y}, FALSE);
         }
-        break;
-    case 1:
-        for (S32 x = X; x < X + LEN; x += 10) {
-            const POINT a = {x, Y}, b = {std::min(x + 5, X + LEN), Y};
-            G_LINE_vDraw(pBitmap, color, &a, &b);
-        }
-        break;
-    default: {
-        const S32 nWidth = s_TrkEdit.u32Style == TRACK_STYLE_LAST ? 2 : 1;
-        for (S32 i = 0; i < nWidth; i++) {
-            const POINT a = {X, Y + i}, b = {X + LEN, Y + i};
-            G_LINE_vDraw(pBitmap, color, &a, &b);
-        }
-        break;
+    } else {
+        // A line leaves its end pixel out: X + LEN is the first pixel past.
+        (void)gr_SetAbsPenPos(gc, X, Y);
+        (void)gr_DrawAbsLine(gc, X + LEN, Y);
     }
-    }
+    T_NAV_vResetPen(&nvi);
 }
 
 void vDrawEditorPanel(BITMAP *pBitmap)

@@ -79,11 +79,28 @@ const char *pcShownTitle(const char *pcTitle, U32 nLang)
 
 } // namespace
 
-BOOLEAN T_NAV_EDIT_bSelectWaypointSetup(NAV_WAYPOINT_CHOSEN pfnChosen, BOOLEAN /*bConfirm*/, const char *pcTitle,
-                                        BOOLEAN bNetworked)
+BOOLEAN T_NAV_EDIT_bSelectWaypointSetup(NAV_WAYPOINT_CHOSEN pfnChosen, const ARRAY_OF_STRING_PTRS *pConfirmation,
+                                        const char *pcTitle, BOOLEAN bNetworked)
 {
-    // No question text travels through this entry: the menus ask none.
-    return nav_edit::bOpenWaypointPicker(pfnChosen, nullptr, pcTitle, bNetworked);
+    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    WPT_SEL &s = s_WptSel;
+    const S32 eWas = s.eSortBy;
+    const U32 u32WasCount = s.list.nCount;
+    s.eSortBy = static_cast<S32>(nav_edit::u32Setting("SNWS", 0, static_cast<U32>(LAST_WAYPOINT_ORDER)));
+    vBuildList(bNetworked);
+    if (s.list.nCount == 0) {
+        // Nothing opens; an empty list writes no slot, so an open picker
+        // keeps what it showed.
+        s.eSortBy = eWas;
+        s.list.nCount = u32WasCount;
+        (void)L_MUTEX_Unlock(RES_NAV_EDIT);
+        return FALSE;
+    }
+    nav_edit::vPickerStart(&s, pConfirmation, pcTitle);
+    s.pSelect = pfnChosen;
+    nav_edit::vOpen(NAV_EDIT_SELECT_WAYPOINT, nullptr, nullptr);
+    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
+    return TRUE;
 }
 
 void T_NAV_vSWSelect(void) { nav_edit::vLocked(vChoose); }
@@ -116,30 +133,6 @@ void T_NAV_vSelectWaypointRender(BITMAP *pBitmap)
 }
 
 namespace nav_edit {
-
-BOOLEAN bOpenWaypointPicker(NAV_WAYPOINT_CHOSEN pfnChosen, const ARRAY_OF_STRING_PTRS *pConfirmation,
-                            const char *pcTitle, BOOLEAN bNetworked)
-{
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
-    WPT_SEL &s = s_WptSel;
-    const S32 eWas = s.eSortBy;
-    const U32 u32WasCount = s.list.nCount;
-    s.eSortBy = static_cast<S32>(u32Setting("SNWS", 0, static_cast<U32>(LAST_WAYPOINT_ORDER)));
-    vBuildList(bNetworked);
-    if (s.list.nCount == 0) {
-        // Nothing opens; an empty list writes no slot, so an open picker
-        // keeps what it showed.
-        s.eSortBy = eWas;
-        s.list.nCount = u32WasCount;
-        (void)L_MUTEX_Unlock(RES_NAV_EDIT);
-        return FALSE;
-    }
-    vPickerStart(&s, pConfirmation, pcTitle);
-    s.pSelect = pfnChosen;
-    vOpen(NAV_EDIT_SELECT_WAYPOINT, nullptr, nullptr);
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
-    return TRUE;
-}
 
 S32 s32WaypointPickerPosition() { return s_WptSel.list.nPosition; }
 S32 s32WaypointPickerTop() { return s_WptSel.list.nTop; }

@@ -468,7 +468,7 @@ BOOLEAN T_NAV_bCursorToWaypointMenuCreated(void)
 
 void T_NAV_vSelectWaypointToCursorTo(void)
 {
-    if (T_NAV_EDIT_bSelectWaypointSetup(T_NAV_vCursorToWaypoint, FALSE, U_LANG_pcText(Select_Waypoint_To_Cursor_To),
+    if (T_NAV_EDIT_bSelectWaypointSetup(T_NAV_vCursorToWaypoint, nullptr, U_LANG_pcText(Select_Waypoint_To_Cursor_To),
                                         TRUE)) {
         vGoodClick();
     } else {

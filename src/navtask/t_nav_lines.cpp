@@ -331,6 +331,14 @@ void T_NAV_vStartTrackPen(NAV_VIEW_INFO *pNVI, U32 u32Style, U32 u32Color)
     }
 }
 
+void T_NAV_vPutTrackDot(GR_CONTEXT *gc, POINT p, BOOLEAN bCurrentTrack)
+{
+    // A small square from (x - 1, y - 1), a little larger on the current
+    // track.
+    const S32 nSide = bCurrentTrack ? 3 : 2;
+    (void)gr_SetPixelBlock(gc, p.x - 1, p.y - 1, nSide, nSide);
+}
+
 void T_NAV_vRenderTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN bCurrentTrack, U32 u32Style, U32 u32Color)
 {
     if (pTrack == nullptr) {
@@ -359,10 +367,7 @@ void T_NAV_vRenderTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN bCurrentTrac
         if (u32Style == 0) {
             if (std::abs(p.x - lastDot.x) > 3 || std::abs(p.y - lastDot.y) > 3) {
                 if (e == TRACKPOINT_NORMAL) {
-                    // The point mark: a small square, a little larger on
-                    // the current track.
-                    const S32 nSide = bCurrentTrack ? 3 : 2;
-                    (void)gr_SetPixelBlock(gc, p.x - 1, p.y - 1, nSide, nSide);
+                    T_NAV_vPutTrackDot(gc, p, bCurrentTrack);
                 }
                 lastDot = p;
             }

@@ -19,3 +19,5 @@ BOOLEAN T_NAV_bCurrentTrackHidden(void);
 // swapped where it would vanish on the palette's background), dashed for
 // style 1, wide for style 3.
 void T_NAV_vStartTrackPen(NAV_VIEW_INFO *pNVI, U32 u32Style, U32 u32Color);
+// The point mark of a track in dot style at pixel p, in the context's colour.
+void T_NAV_vPutTrackDot(GR_CONTEXT *gc, POINT p, BOOLEAN bCurrentTrack);

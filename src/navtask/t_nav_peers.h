@@ -7,6 +7,7 @@
 #include "t_nav_twr.h"
 #include "types.h"
 #include "u_keyboard.h"
+#include "u_lang.h"
 #include "u_view.h"
 
 // ---- Plotter.
@@ -20,9 +21,15 @@ void T_NAV_vFormatUtcDateTime(U32 u32DateTime, char *pcDate, char *pcTime);
 // ---- Navigation data screens.
 BOOLEAN T_NAV_EDIT_bHandleKeys(const MSG_KEY_CHANGE *pKey);
 void T_NAV_EDIT_vReset(U32 u32Priority);
+// The point picker: waypoints and saved routes, the chosen entry handed to
+// pfnChosen. pConfirmation, when not null, is asked (in the language of the
+// moment) before pfnChosen runs; "no" closes the picker. bNetworked and
+// bRouteEnds change nothing on this unit; bFlyOut is only kept. Opens even
+// on an empty list, returning FALSE then.
 typedef void (*NAV_POINT_CHOSEN)(ST_POINT_TYPE_INDEX *pPoint);
-BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(NAV_POINT_CHOSEN pfnChosen, BOOLEAN bConfirm, const char *pcTitle,
-                                        BOOLEAN bNetworked, BOOLEAN bRouteEnds, BOOLEAN bFlyOut);
+BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(NAV_POINT_CHOSEN pfnChosen, const ARRAY_OF_STRING_PTRS *pConfirmation,
+                                        const char *pcTitle, BOOLEAN bNetworked, BOOLEAN bRouteEnds,
+                                        BOOLEAN bFlyOut);
 void T_NAV_EDIT_vCurrentTrackAppearanceSetup(void);
 void T_NAV_EDIT_vTrackDefaultsSetup(void);
 
@@ -47,9 +54,11 @@ void T_NAV_vAisTargetList(void);
 
 // ---- Dialogs of the navigation data screens the express menus open; each
 // returns FALSE when it did not open.
+// The waypoint picker: the chosen slot handed to pfnChosen, after the
+// question pConfirmation when it is not null (as the point picker's).
 typedef void (*NAV_WAYPOINT_CHOSEN)(U32 u32Slot);
-BOOLEAN T_NAV_EDIT_bSelectWaypointSetup(NAV_WAYPOINT_CHOSEN pfnChosen, BOOLEAN bConfirm, const char *pcTitle,
-                                        BOOLEAN bNetworked);
+BOOLEAN T_NAV_EDIT_bSelectWaypointSetup(NAV_WAYPOINT_CHOSEN pfnChosen, const ARRAY_OF_STRING_PTRS *pConfirmation,
+                                        const char *pcTitle, BOOLEAN bNetworked);
 BOOLEAN T_NAV_vAisTargetListSetup(void);
 void T_NAV_EDIT_vAisLimitsSetUp(void);
 // Takes an item out of a group and every group below it.

@@ -429,7 +429,7 @@ void T_NAV_vHandleGoTo_NavData(void)
         vBadClick();
         return;
     }
-    (void)T_NAV_EDIT_bSelectTWRPointSetup(T_NAV_vGoToPoint, FALSE, Nav_Select_Point_To_Go_To[nCurrentLanguage()],
+    (void)T_NAV_EDIT_bSelectTWRPointSetup(T_NAV_vGoToPoint, nullptr, Nav_Select_Point_To_Go_To[nCurrentLanguage()],
                                           TRUE, TRUE, TRUE);
     vGoodClick();
 }

@@ -141,7 +141,7 @@ protected:
     }
     static BOOLEAN Open(NAV_WAYPOINT_CHOSEN pfn = Chosen)
     {
-        return T_NAV_EDIT_bSelectWaypointSetup(pfn, FALSE, U_LANG_pcText(Select_Waypoint_To_Cursor_To), TRUE);
+        return T_NAV_EDIT_bSelectWaypointSetup(pfn, nullptr, U_LANG_pcText(Select_Waypoint_To_Cursor_To), TRUE);
     }
     std::vector<U16> m_vSlot; // by name
 };
@@ -313,68 +313,162 @@ TEST_F(NavWaypointPickerTest, CursorToMovesTheCursorOntoTheChoice)
     EXPECT_EQ(U32Of("ICWP"), m_vSlot[1]);
 }
 
-// A question before the choice: "no" closes, "yes" chooses what is lit
-// when it comes; without an operation the choice only clicks.
-TEST_F(NavWaypointPickerTest, QuestionBeforeTheChoice)
+TEST_F(NavWaypointPickerTest, WithoutAnOperationTheChoiceOnlyClicks)
 {
     AddWaypoints(2);
-    ASSERT_TRUE(nav_edit::bOpenWaypointPicker(Chosen, &Save_Changes, "Pick", TRUE));
-    EXPECT_TRUE(Cursor(CURSOR_SOUTH));
-    EXPECT_TRUE(Cursor(CURSOR_EAST));
-    EXPECT_EQ(T_MESSAGEBOX_u32Count(0), 1u);
-    EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_SELECT_WAYPOINT);
-    Answer(CURSOR_WEST);
-    EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
-    EXPECT_TRUE(s_vSlots.empty());
-
-    ASSERT_TRUE(nav_edit::bOpenWaypointPicker(Chosen, &Save_Changes, "Pick", TRUE));
-    EXPECT_TRUE(Cursor(CURSOR_SOUTH));
-    EXPECT_TRUE(Cursor(CURSOR_EAST));
-    EXPECT_TRUE(Cursor(CURSOR_SOUTH)); // the highlight moves while asked
-    Answer(CURSOR_EAST);
-    ASSERT_EQ(s_vSlots.size(), 1u);
-    EXPECT_EQ(s_vSlots[0], m_vSlot[1]);
-    EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
-
     ASSERT_TRUE(Open(nullptr));
     EXPECT_TRUE(Cursor(CURSOR_SOUTH));
     (void)shell_test::TakeClick();
     EXPECT_TRUE(Cursor(CURSOR_EAST));
     EXPECT_EQ(shell_test::TakeClick(), CLICK_GOOD);
     EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
+    EXPECT_EQ(T_MESSAGEBOX_u32Count(0), 0u);
 }
 
-// ---- Point picker: its question and the action flyout.
+// ---- The opener's question, for both pickers opened through their setups.
+
+// A question of the test's own: English, and German for the language case.
+const ARRAY_OF_STRING_PTRS s_Ask = {"Go there?", nullptr, nullptr, nullptr, nullptr, "Dorthin?"};
+
+class NavPickerQuestionTest : public NavPickerTest {
+protected:
+    void SetUp() override
+    {
+        NavPickerTest::SetUp();
+        m_u16Alpha = AddWaypoint("ALPHA", 0);
+        m_u16Bravo = AddWaypoint("BRAVO", 1);
+    }
+    struct PICKER {
+        const char *pcName;
+        BOOLEAN (*pfnOpen)(const ARRAY_OF_STRING_PTRS *pAsk);
+        NAV_EDIT_STATE eOpen;
+        NAV_EDIT_STATE eAtCall; // the waypoint picker closes first, the point picker after
+    };
+    static const PICKER s_aPickers[2];
+    // The slots the operation was handed, whichever picker ran it.
+    static std::vector<U32> Handed()
+    {
+        std::vector<U32> v = s_vSlots;
+        for (const ST_POINT_TYPE_INDEX &p : s_vPoints) {
+            EXPECT_EQ(p.nType, TWR_POINT_TYPE_WPT);
+            v.push_back(p.nIndex);
+        }
+        return v;
+    }
+    // Both lists, by name: the header, ALPHA, BRAVO; BRAVO lit, then east.
+    static void ChooseBravo()
+    {
+        EXPECT_TRUE(Cursor(CURSOR_SOUTH));
+        EXPECT_TRUE(Cursor(CURSOR_SOUTH));
+        EXPECT_TRUE(Cursor(CURSOR_EAST));
+    }
+    U16 m_u16Alpha = 0;
+    U16 m_u16Bravo = 0;
+};
+
+const NavPickerQuestionTest::PICKER NavPickerQuestionTest::s_aPickers[2] = {
+    {"waypoint picker",
+     [](const ARRAY_OF_STRING_PTRS *pAsk) {
+         return T_NAV_EDIT_bSelectWaypointSetup(Chosen, pAsk, U_LANG_pcText(Select_Waypoint_To_Cursor_To), TRUE);
+     },
+     NAV_EDIT_SELECT_WAYPOINT, NAV_EDIT_NONE},
+    {"point picker",
+     [](const ARRAY_OF_STRING_PTRS *pAsk) {
+         return T_NAV_EDIT_bSelectTWRPointSetup(PointChosen, pAsk, U_LANG_pcText(Nav_Select_Point_To_Go_To), TRUE,
+                                                FALSE, FALSE);
+     },
+     NAV_EDIT_SELECT_TWR_POINT, NAV_EDIT_SELECT_TWR_POINT},
+};
+
+// The box carries the opener's text in the language of the moment; the
+// picker stays open under it and nothing is chosen yet.
+TEST_F(NavPickerQuestionTest, QuestionShowsTheOpenersText)
+{
+    struct Case {
+        U32 u32Lang;
+        const char *pcShown;
+        const char *pcNotShown;
+    } const aCases[] = {{LANGUAGE_ENGLISH, "Go there?", "Dorthin?"}, {LANGUAGE_GERMAN, "Dorthin?", "Go there?"}};
+    for (const PICKER &picker : s_aPickers) {
+        for (const Case &c : aCases) {
+            SCOPED_TRACE(testing::Message() << picker.pcName << ", language " << c.u32Lang);
+            shell_test::SetLanguage(c.u32Lang);
+            ASSERT_TRUE(picker.pfnOpen(&s_Ask));
+            ChooseBravo();
+            EXPECT_EQ(shell_test::TakeClick(), CLICK_GOOD);
+            EXPECT_EQ(T_NAV_EDIT_eState(), picker.eOpen);
+            EXPECT_TRUE(Handed().empty());
+            ASSERT_EQ(T_MESSAGEBOX_u32Count(0), 1u);
+            // A removal by text takes only a box with that very statement.
+            T_MESSAGEBOX_vRemoveAllMatching(c.pcNotShown);
+            EXPECT_EQ(T_MESSAGEBOX_u32Count(0), 1u);
+            T_MESSAGEBOX_vRemoveAllMatching(c.pcShown);
+            EXPECT_EQ(T_MESSAGEBOX_u32Count(0), 0u);
+            EXPECT_TRUE(Key(KEYBIT_EXIT));
+            EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
+        }
+    }
+}
+
+// "no" closes and hands nothing; "yes" hands what is lit when the answer
+// comes; without a question the choice is handed at once.
+TEST_F(NavPickerQuestionTest, AnswersDecideTheChoice)
+{
+    struct Case {
+        const char *pcWhat;
+        const ARRAY_OF_STRING_PTRS *pAsk;
+        BOOLEAN bUpWhileAsked;   // the highlight moves to ALPHA before the answer
+        CURSOR_POSITION eAnswer; // CURSOR_UP: none asked
+        int nHanded;             // 0 nothing, 1 ALPHA, 2 BRAVO
+    } const aCases[] = {
+        {"no", &s_Ask, FALSE, CURSOR_WEST, 0},
+        {"yes", &s_Ask, FALSE, CURSOR_EAST, 2},
+        {"yes after a move", &s_Ask, TRUE, CURSOR_EAST, 1},
+        {"no question", nullptr, FALSE, CURSOR_UP, 2},
+    };
+    for (const PICKER &picker : s_aPickers) {
+        for (const Case &c : aCases) {
+            SCOPED_TRACE(testing::Message() << picker.pcName << ", " << c.pcWhat);
+            s_vSlots.clear();
+            s_vPoints.clear();
+            s_vStateAtCall.clear();
+            ASSERT_TRUE(picker.pfnOpen(c.pAsk));
+            ChooseBravo();
+            EXPECT_EQ(T_MESSAGEBOX_u32Count(0), c.pAsk != nullptr ? 1u : 0u);
+            if (c.pAsk != nullptr) {
+                EXPECT_TRUE(Handed().empty());
+                if (c.bUpWhileAsked) {
+                    EXPECT_TRUE(Cursor(CURSOR_NORTH));
+                }
+                Answer(c.eAnswer);
+                EXPECT_EQ(T_MESSAGEBOX_u32Count(0), 0u);
+            }
+            const std::vector<U32> vWant =
+                c.nHanded == 0 ? std::vector<U32>{} : std::vector<U32>{c.nHanded == 1 ? m_u16Alpha : m_u16Bravo};
+            EXPECT_EQ(Handed(), vWant);
+            if (!vWant.empty()) {
+                EXPECT_EQ(s_vStateAtCall, std::vector<NAV_EDIT_STATE>{picker.eAtCall});
+            }
+            EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
+        }
+    }
+}
+
+// ---- Point picker: the action flyout.
 
 class NavPointActionTest : public NavPickerTest {
 protected:
     void SetUp() override
     {
         NavPickerTest::SetUp();
-        m_u16Alpha = AddWaypoint("ALPHA", 0);
+        (void)AddWaypoint("ALPHA", 0);
         (void)AddWaypoint("BRAVO", 1);
     }
-    U16 m_u16Alpha = 0;
 };
-
-TEST_F(NavPointActionTest, QuestionBeforeTheChoice)
-{
-    ASSERT_TRUE(nav_edit::bOpenPointPicker(PointChosen, &Save_Changes, "Pick", FALSE));
-    EXPECT_TRUE(Cursor(CURSOR_SOUTH));
-    EXPECT_TRUE(Cursor(CURSOR_EAST));
-    EXPECT_EQ(T_MESSAGEBOX_u32Count(0), 1u);
-    EXPECT_TRUE(s_vPoints.empty());
-    Answer(CURSOR_EAST);
-    ASSERT_EQ(s_vPoints.size(), 1u);
-    EXPECT_EQ(s_vPoints[0].nIndex, m_u16Alpha);
-    // The operation runs before the picker closes.
-    EXPECT_EQ(s_vStateAtCall[0], NAV_EDIT_SELECT_TWR_POINT);
-    EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
-}
 
 TEST_F(NavPointActionTest, FlyoutMovesReturnsAndRuns)
 {
-    ASSERT_TRUE(nav_edit::bOpenPointPicker(PointChosen, nullptr, "Pick", TRUE));
+    ASSERT_TRUE(T_NAV_EDIT_bSelectTWRPointSetup(PointChosen, nullptr, "Pick", TRUE, FALSE, TRUE));
     EXPECT_TRUE(Cursor(CURSOR_SOUTH));
     nav_edit::vEnterPointAction(ActionChosen, nullptr);
     EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_SELECT_TWR_POINT_ACTION);
@@ -595,6 +689,49 @@ TEST_F(NavTrackEditorTest, ValuesStepWithinTheirLimits)
     EXPECT_EQ(T_NAV_nGetTrackColor(m_u16Slot), 15);
     EXPECT_EQ(StoredName(), "AB") << "an 8-bit name stays 8-bit";
     EXPECT_EQ(s_vSaved, std::vector<U32>{m_u16Slot});
+}
+
+// The Style row's sample, 228 pixels from (436, 247), looks as the plotter
+// draws a saved track of that style: 2-pixel dots every 13 pixels, a line
+// dashed 4 on and 4 off, a thin line, a 3-pixel wide line.
+TEST_F(NavTrackEditorTest, StyleSampleIsDrawnAsThePlotterDrawsTheStyle)
+{
+    struct Case {
+        U32 u32Style;
+        std::vector<POINT> vLit;
+        std::vector<POINT> vUnlit;
+        const char *pcPng; // the styles no other picture shows
+    } const aCases[] = {
+        {0,
+         {{435, 246}, {436, 247}, {448, 246}, {449, 247}, {656, 246}, {657, 247}},
+         {{437, 247}, {442, 247}, {436, 248}, {662, 247}},
+         "nav_edit_track_editor_dots"},
+        {1,
+         {{436, 247}, {443, 247}, {446, 247}, {451, 247}},
+         {{439, 247}, {442, 247}, {447, 247}, {436, 248}},
+         nullptr},
+        {2, {{436, 247}, {550, 247}, {662, 247}}, {{550, 246}, {550, 248}}, nullptr},
+        {3,
+         {{436, 246}, {550, 246}, {550, 247}, {550, 248}, {662, 248}},
+         {{550, 245}, {550, 249}},
+         "nav_edit_track_editor_wide"},
+    };
+    for (const Case &c : aCases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.u32Style);
+        ASSERT_TRUE(T_NAV_bSetTrackStyle(m_u16Slot, c.u32Style));
+        Open();
+        Draw();
+        for (const POINT &p : c.vLit) {
+            EXPECT_EQ(At(p.x, p.y), Entry(131)) << p.x << ", " << p.y;
+        }
+        for (const POINT &p : c.vUnlit) {
+            EXPECT_NE(At(p.x, p.y), Entry(131)) << p.x << ", " << p.y;
+        }
+        if (c.pcPng != nullptr) {
+            EXPECT_EQ(shell_test::CompareWithPng(&m_bmp, c.pcPng), "");
+        }
+        EXPECT_TRUE(Key(KEYBIT_EXIT));
+    }
 }
 
 TEST_F(NavTrackEditorTest, ExitAsksOnlyAfterAChange)

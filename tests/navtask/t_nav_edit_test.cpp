@@ -682,7 +682,7 @@ protected:
     }
     static BOOLEAN Open()
     {
-        return T_NAV_EDIT_bSelectTWRPointSetup(Chosen, FALSE, U_LANG_pcText(Nav_Select_Point_To_Go_To), TRUE, TRUE,
+        return T_NAV_EDIT_bSelectTWRPointSetup(Chosen, nullptr, U_LANG_pcText(Nav_Select_Point_To_Go_To), TRUE, TRUE,
                                                TRUE);
     }
     U16 au16Slot[7]{};
