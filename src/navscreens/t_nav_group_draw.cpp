@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "g_box.h"
 #include "g_fonts.h"
@@ -21,6 +22,7 @@
 #include "nv_conv.h"
 #include "shell_hooks.h"
 #include "shell_peers.h"
+#include "t_info.h"
 #include "t_nav_group_data.h"
 #include "t_nav_peers.h"
 #include "t_nav_twr.h"
@@ -363,15 +365,16 @@ void vInfoRow(BITMAP *pBmp, const Frame &f, S32 s32Offset, const char *const *pp
     }
 }
 
+// The creation time as the unit's clock settings show it everywhere else:
+// local time ("SLTZ", "SDST"), 12- or 24-hour, the date order chosen. The
+// texts come back in the language's own form.
 void vDateRows(BITMAP *pBmp, const Frame &f, S32 s32Offset, U32 u32DateTime)
 {
-    char acDate[32] = {};
-    char acTime[32] = {};
-    T_NAV_vFormatUtcDateTime(u32DateTime, acDate, acTime);
-    char acBuf[64];
-    vInfoRow(pBmp, f, s32Offset, Created, pcLit(acTime, acBuf, sizeof acBuf));
-    char acBuf2[64];
-    vInfoRow(pBmp, f, s32Offset - 27, nullptr, pcLit(acDate, acBuf2, sizeof acBuf2));
+    char acDate[T_INFO_VALUE_SIZE] = {};
+    char acTime[T_INFO_VALUE_SIZE] = {};
+    T_INFO_vFormatTime(static_cast<time_t>(u32DateTime), TRUE, TRUE, acTime, acDate, nullptr);
+    vInfoRow(pBmp, f, s32Offset, Created, acTime);
+    vInfoRow(pBmp, f, s32Offset - 27, nullptr, acDate);
 }
 
 const char *pcVisibility(bool bHidden) { return U_LANG_pcText(bHidden ? Item_Hidden : Visible); }

@@ -166,4 +166,58 @@ TEST_F(NavDrawTest, ThePreviewIsDrawnInsideItsFrame)
     EXPECT_NE(At(500, 300), Entry(100));
 }
 
+// The information panel's creation time follows the unit's clock settings
+// as every other time on screen does: a zone of -5 hours shows an item made
+// at 03:53:08 UTC as one made at 22:53:08 the day before, and the panel
+// drawn with the zone is the panel of an item made 5 hours earlier drawn
+// without one. The 12- or 24-hour choice changes what is drawn.
+constexpr U32 CLOCK_12H = 0; // "SITF"
+constexpr U32 CLOCK_24H = 4;
+struct ClockCase {
+    const char *pcWhat;
+    S32 s32Zone;   // "SLTZ", minutes
+    BOOLEAN bDst;  // "SDST"
+    U32 u32Format; // "SITF"
+    S32 s32Shift;  // added to the item's time
+};
+struct ClockPair {
+    ClockCase a, b;
+    bool bSame;
+};
+
+TEST_F(NavDrawTest, CreationTimeInThePanelIsLocalTimeInTheChosenFormat)
+{
+    constexpr U32 UTC_035308 = 1797220388U; // 14 Dec 2026, 03:53:08 UTC
+    static const ClockPair s_aPairs[] = {
+        {{"zone -5 h", -300, FALSE, CLOCK_12H, 0}, {"5 h earlier, no zone", 0, FALSE, CLOCK_12H, -5 * 3600}, true},
+        {{"zone -5 h, summer time", -300, TRUE, CLOCK_12H, 0},
+         {"4 h earlier, no zone", 0, FALSE, CLOCK_12H, -4 * 3600},
+         true},
+        {{"zone -5 h", -300, FALSE, CLOCK_12H, 0}, {"the same time, no zone", 0, FALSE, CLOCK_12H, 0}, false},
+        {{"12-hour", 0, FALSE, CLOCK_12H, 0}, {"24-hour", 0, FALSE, CLOCK_24H, 0}, false},
+    };
+    nav_task_test::SetU32(FCID("SIDF"), 0);
+    Open();
+    HighlightRowOf(t.u16A);
+    ASSERT_EQ(S.eInputState, STATE_ITEM_LIST);
+    // The panel's rows above the preview: name, visibility, time, date.
+    auto panel = [&](const ClockCase &c) {
+        nav_task_test::SetS32(FCID("SLTZ"), c.s32Zone);
+        nav_task_test::SetBool(FCID("SDST"), c.bDst);
+        nav_task_test::SetU32(FCID("SITF"), c.u32Format);
+        T_NAV_pGetGroupSlot(t.u16A)->header.u32DateTime = static_cast<U32>(static_cast<S32>(UTC_035308) + c.s32Shift);
+        Draw();
+        std::vector<COLOR> v;
+        for (S32 y = 150; y < 260; ++y) {
+            for (S32 x = 400; x < 800; ++x) {
+                v.push_back(At(x, y));
+            }
+        }
+        return v;
+    };
+    for (const ClockPair &p : s_aPairs) {
+        EXPECT_EQ(panel(p.a) == panel(p.b), p.bSame) << p.a.pcWhat << " against " << p.b.pcWhat;
+    }
+}
+
 } // namespace

@@ -1,15 +1,22 @@
 #!/usr/bin/env python3
 """Hiding and showing in the running unit's "Waypoints, Routes, Tracks"
 window on the seeded root of unit_nav_window_test.py (Home: A > B > C,
-Thirteen, Empty, MOB, Solo, route RTE, track TRK): Options > "Select All
-and. . ." > "Hide" sets the hide bit in the slot files of what Home holds
-(the man-overboard waypoint is left), the info panel of group A reads
-"Hidden", and "Show" clears the bits again.
+Thirteen, Empty, MOB, Solo, route RTE, track TRK), gps-02.nmea looping into
+the GPS port, all by keys:
+ 1. Options > "Select Multiple and . . ." > "Hide", group A picked by its
+    "Select" entry, "Done" on the lower bar: A's slot file has its hide bit,
+    nothing else in Home nor inside A got one, and A's info panel reads
+    "Hidden".
+ 2. The power key held (an orderly shut-down), the unit started again on the
+    same root: A is still hidden, on file and in its panel.
+ 3. "Select Multiple and . . ." > "Show" on A: the bit is cleared, the panel
+    reads "Visible" again, and so it stays across a second shut-down.
 
-The screen with A's panel is compared with the reviewed picture in png/ (at
-most 1 % of the pixels off by more than 24 in a channel). Regenerate it with
+The screens with A's panel are compared with the reviewed pictures in png/
+(at most 1 % of the pixels off by more than 24 in a channel). Regenerate
+them with
   CORVEL_REGENERATE_PNG=1 ctest -R unit_nav_hide_test
-(run from the build folder), then look at it before committing.
+(run from the build folder), then look at them before committing.
 
 Usage: unit_nav_hide_test.py <corvel executable> <nav_fixture executable> <source dir>
 """
@@ -21,11 +28,11 @@ sys.path.insert(0, HERE)
 from unit_nav_window_test import Run, fixture_slots, seeded_root  # noqa: E402
 
 HIDE_BIT = 0x40
-# The Options menu: New, Select Multiple and . . ., Search By, Select All and. . .;
-# below the last: Delete, Show, Hide (no Export: nothing would take the
-# exported items).
-SELECT_ALL_AND = 3
-SHOW, HIDE = 1, 2
+# The Options menu: New, Select Multiple and . . ., Search By, Select All
+# and. . ., Set As Default. "Select Multiple and . . ." holds Delete,
+# Duplicate, Move, Show, Hide, Set Waypoint Icon.
+SELECT_MULTIPLE_AND = 1
+SHOW, HIDE = 3, 4
 
 
 def hidden(root, slot):
@@ -34,38 +41,55 @@ def hidden(root, slot):
     return bool(data[8] & HIDE_BIT)
 
 
-def select_all_and(u, entry):
-    """From the list: the lower bar, its Options menu, "Select All and. . ."
-    and the entry below it."""
-    u.key("exit")                              # the lower bar
-    u.key("east")                              # Options, on "New"
-    for _ in range(SELECT_ALL_AND):
-        u.key("south")
-    u.key("east")                              # its list, on "Delete"
+def hidden_ones(root, slots):
+    return sorted(name for name, slot in slots.items() if hidden(root, slot))
+
+
+def select_multiple_and(u, entry):
+    """From the list, A highlighted: the lower bar, its Options menu,
+    "Select Multiple and . . ." and the entry below it; then A picked by the
+    "Select" of its menu, and "Done" on the lower bar."""
+    u.press("exit")                            # the lower bar
+    u.press("east")                            # Options, on "New"
+    for _ in range(SELECT_MULTIPLE_AND):
+        u.press("south")
+    u.press("east")                            # its list, on "Delete"
     for _ in range(entry):
-        u.key("south")
-    u.key("east")                              # runs, the menu closes
+        u.press("south")
+    u.press("east")                            # selecting; the list, on A
+    u.press("east")                            # A's menu: Open, Select
+    u.press("south")
+    u.press("east")                            # A marked
+    u.press("exit")                            # the lower bar: "Done"
+    u.drive.run("key", "east", "100")          # the busy notice, then back
 
 
 def main():
     root = seeded_root("corvel-navhide-")
-    slots = fixture_slots(root, "A", "Solo", "MOB", "W05")
+    slots = fixture_slots(root, "A", "B", "WC", "Solo", "MOB", "W05", "Thirteen", "Empty")
 
     u = Run(root)
     u.open_window()                            # Home, A highlighted
-    select_all_and(u, HIDE)
-    u.until("A and Solo hidden on file", 20, lambda: hidden(root, slots["A"]) and hidden(root, slots["Solo"]))
-    if hidden(root, slots["MOB"]):
-        u.fail("the man-overboard waypoint was hidden")
-    if hidden(root, slots["W05"]):
-        u.fail("a waypoint inside a group got a hide bit of its own")
-    u.key("south")                             # the list, A's panel
+    select_multiple_and(u, HIDE)
+    u.until("A hidden on file", 20, lambda: hidden(root, slots["A"]))
+    if hidden_ones(root, slots) != ["A"]:
+        u.fail("hidden on file: %s, not A alone" % hidden_ones(root, slots))
+    u.press("south")                           # the list, A's panel
     u.compare("unit_hide_group_a.png")
+    u.power_off()
 
-    select_all_and(u, SHOW)
-    u.until("A and Solo shown on file", 20,
-            lambda: not hidden(root, slots["A"]) and not hidden(root, slots["Solo"]))
-    u.stop()
+    u = Run(root)
+    u.open_window()
+    if hidden_ones(root, slots) != ["A"]:
+        u.fail("after the restart hidden on file: %s, not A alone" % hidden_ones(root, slots))
+    u.compare("unit_hide_group_a.png")
+    select_multiple_and(u, SHOW)
+    u.until("A shown on file", 20, lambda: not hidden(root, slots["A"]))
+    u.press("south")
+    u.compare("unit_window_home.png")
+    u.power_off()
+    if hidden_ones(root, slots):
+        u.fail("hidden on file after the shut-down: %s" % hidden_ones(root, slots))
     print("PASS")
 
 

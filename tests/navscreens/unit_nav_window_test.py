@@ -124,6 +124,38 @@ class Run:
             return False
         return any(rows[y][3 * x] > 200 and rows[y][3 * x + 2] < 80 for y in range(8, 30) for x in range(270, 300))
 
+    # The chart preview's box and the title bar (where the GPS alarms come
+    # and go) change by themselves, so a key's answer is looked for on the
+    # rest of the screen.
+    PREVIEW = (418, 58, 362, 148)
+    TITLE_HEIGHT = 40
+
+    def still_parts(self):
+        """The screen below the title bar with the preview cut out, None
+        when the unit refused the shot."""
+        rows = self.drive.rows(os.path.join(self.root, "still.png"))
+        if rows is None:
+            return None
+        x, y, w, h = self.PREVIEW
+        return [bytes(r[:3 * x]) + bytes(r[3 * (x + w):]) if y <= i < y + h else bytes(r)
+                for i, r in enumerate(rows) if i >= self.TITLE_HEIGHT]
+
+    def press(self, name, limit=60):
+        """One press of a key the window answers on the screen, and that
+        answer. The key is pressed once only: pressed again while a slow
+        answer is on its way it would act twice. limit bounds the failure."""
+        before = self.still_parts()
+        if self.drive.run("key", name, "100")[0] != 0:
+            self.fail("the unit refused the key " + name)
+        self.until("the screen to answer " + name, limit, lambda: self.still_parts() not in (None, before))
+
+    def power_off(self, status=10):
+        """Holds the power key until the unit has shut down in order (exit
+        status 10)."""
+        got = self.drive.power_off()
+        if got != status:
+            self.fail("the power key ended the unit with status %s" % got)
+
     def shot(self, name):
         path = os.path.join(self.root, name)
         rows = self.drive.rows(path)
