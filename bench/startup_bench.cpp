@@ -33,13 +33,19 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The fixed waits of the start sequence on the way to the menu's first
-// frame: 100 µs after each of the seven task starts, up to one 25 ms key
-// poll before MENU reaches the start-up task, and up to one 100 ms frame
-// pacing interval before the menu's frame. (The start also loads the outline
-// fonts and the stored settings, which the NVRAM task must finish first.)
+// frame: 100 µs after each of the seven task starts, and up to one 25 ms key
+// poll before MENU reaches the start-up task (a press made while the
+// transducer test runs waits for the test, not for the poll, unless the
+// poll comes later). The menu's frame is not paced: the view change draws
+// at once. (The start also loads the outline fonts and the stored settings,
+// which the NVRAM task must finish first.)
 constexpr double kTaskStartSleepsMs = 7 * 0.1;
 constexpr double kKeyPollMs = 25;
-constexpr double kFramePacingMs = 100;
+// The transducer test listens on the coprocessor before the menu can open:
+// the frame it discards and its first attempt (a finished unit's transducer
+// answers through its temperature sensor), each 256 noise and 32 echo
+// samples of 26 µs: the device's own time, which no code of the unit shortens.
+constexpr double kTransducerTestListenMs = 2 * (256 + 32) * 26 / 1000.0;
 
 pid_t s_Spawn(const std::vector<std::string> &args, const std::vector<std::string> &extraEnv)
 {
@@ -145,14 +151,24 @@ long s_lPans(Channel &ch)
 // so a new frame counts when the view is the menu within a few milliseconds
 // of it. A press the start-up task did not take (the view still the splash
 // after 60 ms) is repeated. The time the frame was seen (at most one poll
-// late), or nothing.
-bool s_bAwaitMenuFrame(Channel &ch, Clock::time_point deadline, Clock::time_point *pSeen)
+// late), or nothing; on the way, when the transducer test's result ("ITXD"
+// 0 or 1) was first seen.
+bool s_bAwaitMenuFrame(Channel &ch, Clock::time_point deadline, Clock::time_point *pSeen, Clock::time_point *pDetected)
 {
     auto bMenuView = [&ch] { return ch.ask("get CVEW").rfind("OK 2 ", 0) == 0; };
+    bool bDetected = false;
+    auto vWatchDetection = [&] {
+        if (!bDetected) {
+            const std::string s = ch.ask("get ITXD");
+            bDetected = s.rfind("OK 0 ", 0) == 0 || s.rfind("OK 1 ", 0) == 0;
+            *pDetected = Clock::now();
+        }
+    };
     long lShown = s_lPans(ch);
     (void)ch.ask("press menu");
     Clock::time_point pressed = Clock::now();
     while (Clock::now() < deadline) {
+        vWatchDetection();
         const long lPans = s_lPans(ch);
         if (lPans != lShown) {
             const Clock::time_point frame = Clock::now();
@@ -191,11 +207,12 @@ void BM_ProcessStartToStartupMenu(benchmark::State &state)
         const Clock::time_point deadline = start + std::chrono::seconds(30);
         Channel ch;
         Clock::time_point seen;
+        Clock::time_point detected;
         // The splash is up once the start-up task holds the keys (its view
         // is the splash, 1); a press before that is nobody's and is repeated.
         const bool bDone = ch.connect(sRoot + "/unitctl.sock", deadline) &&
                            s_bAwait(ch, "get CCST", "OK 1 ", deadline) && s_bAwait(ch, "get TMNU", "OK 15 ", deadline) &&
-                           s_bAwaitMenuFrame(ch, deadline, &seen);
+                           s_bAwaitMenuFrame(ch, deadline, &seen, &detected);
         kill(pid, SIGTERM);
         s_nWait(pid);
         std::error_code error;
@@ -205,10 +222,14 @@ void BM_ProcessStartToStartupMenu(benchmark::State &state)
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(seen - start).count());
+        // One start per repetition: its split goes into the repetition's
+        // counters, whose median the aggregate reports.
+        state.counters["transducer_result_ms"] = std::chrono::duration<double, std::milli>(detected - start).count();
+        state.counters["result_to_menu_ms"] = std::chrono::duration<double, std::milli>(seen - detected).count();
     }
     state.counters["fixed_task_start_sleeps_ms"] = kTaskStartSleepsMs;
     state.counters["fixed_key_poll_ms_at_most"] = kKeyPollMs;
-    state.counters["fixed_frame_pacing_ms_at_most"] = kFramePacingMs;
+    state.counters["device_transducer_test_ms"] = kTransducerTestListenMs;
 }
 // The median of many starts: a start now and then waits for a busy machine.
 BENCHMARK(BM_ProcessStartToStartupMenu)
@@ -237,6 +258,7 @@ public:
             if (run.benchmark_name().find("StartupMenu") != std::string::npos) {
                 if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                     m_dStartup = d;
+                    m_dResultToMenu = s_dCounter(run, "result_to_menu_ms");
                 }
             } else if (run.benchmark_name().find("Baseline") != std::string::npos) {
                 m_dBaseline = d;
@@ -248,12 +270,25 @@ public:
         ConsoleReporter::Finalize();
         if (m_dStartup > 0 && m_dBaseline > 0) {
             std::printf("start-up menu (median) / bare process start = %.1f (aim 20)\n", m_dStartup / m_dBaseline);
+            // What is left once the coprocessor's listening is taken out:
+            // the process start, the unit's own start work, the key poll
+            // and the menu's frame.
+            const double dOwn = m_dStartup - kTransducerTestListenMs;
+            std::printf("start-up menu without the transducer test's %.1f ms of listening (median) / bare process "
+                        "start = %.1f (%.1f ms; of it %.1f ms from the test's result to the menu's frame)\n",
+                        kTransducerTestListenMs, dOwn / m_dBaseline, dOwn, m_dResultToMenu);
         }
     }
 
 private:
+    static double s_dCounter(const Run &run, const char *pcName)
+    {
+        const auto it = run.counters.find(pcName);
+        return it != run.counters.end() ? static_cast<double>(it->second) : 0;
+    }
     double m_dStartup = 0;
     double m_dBaseline = 0;
+    double m_dResultToMenu = 0;
 };
 
 } // namespace

@@ -1092,10 +1092,11 @@ namespace {
 // the file as the batch made of it so far inside a batch (its bytes in the
 // journal when it was written). False for a missing file, one cut short or
 // one whose header is not a track's.
-bool s_bReadTrackFile(S32 nIndex, iovec *pParts, size_t uParts)
+bool s_bReadTrackFile(S32 nIndex, const iovec *pParts, size_t uParts)
 {
+    constexpr size_t kMaxParts = 4; // the file's header and at most three parts
     char acPath[PLATFORM_MAX_PATH];
-    if (nIndex < 0 || nIndex >= static_cast<S32>(NAV_TRACK_SLOTS) ||
+    if (uParts == 0 || uParts >= kMaxParts || nIndex < 0 || nIndex >= static_cast<S32>(NAV_TRACK_SLOTS) ||
         !s_bItemPath(NAV_DIR_TRACKS, static_cast<U32>(nIndex), "", acPath, sizeof acPath)) {
         return false;
     }
@@ -1110,11 +1111,12 @@ bool s_bReadTrackFile(S32 nIndex, iovec *pParts, size_t uParts)
     if (fd < 0) {
         return false;
     }
+    // The file's header and the caller's parts in one read: a whole send
+    // reads every track, and each call into the system counts there.
     U8 au8File[NAV_FILE_HEADER_BYTES];
-    iovec file = {au8File, sizeof au8File};
-    const off_t llAt = bJournal ? static_cast<off_t>(*pu32At) : -1;
-    const bool bWhole = s_bReadParts(fd, &file, 1, llAt) &&
-                        s_bReadParts(fd, pParts, uParts, bJournal ? llAt + NAV_FILE_HEADER_BYTES : -1);
+    iovec aAll[kMaxParts] = {{au8File, sizeof au8File}};
+    std::copy(pParts, pParts + uParts, aAll + 1);
+    const bool bWhole = s_bReadParts(fd, aAll, uParts + 1, bJournal ? static_cast<off_t>(*pu32At) : -1);
     if (!bJournal) {
         close(fd);
     }

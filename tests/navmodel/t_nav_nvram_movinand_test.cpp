@@ -345,6 +345,51 @@ TEST_F(NavFileTest, FullTrackLoadsAndAShortOneIsEmpty)
     T_NAV_NVRAM_vReleaseTrack();
 }
 
+// The send reads a track's record as it lies after the file's header: the
+// whole file gives its bytes; a file cut anywhere, one of another kind or
+// version, or none at all is refused.
+TEST_F(NavFileTest, TrackRecordReadForTheSendIsWholeOrRefused)
+{
+    auto pTrack = std::make_unique<TRACK>();
+    for (S32 i = 0; i < 40; i++) {
+        U_NAV_vAddTrackPoint(pTrack.get(), POINT{i * 30, -i * 20}, 3, FALSE);
+    }
+    T_NAV_NVRAM_vSaveTrack(pTrack.get(), 2, FALSE);
+    const std::vector<U8> whole = ReadFile(ItemPath(NAV_DIR_TRACKS, 2));
+    ASSERT_EQ(NAV_FILE_HEADER_BYTES + NAV_TRACK_RECORD_BYTES, whole.size());
+    std::vector<U8> record(NAV_TRACK_RECORD_BYTES);
+    ASSERT_TRUE(T_NAV_NVRAM_bReadTrackRecord(2, record.data()));
+    EXPECT_TRUE(std::equal(record.begin(), record.end(), whole.begin() + NAV_FILE_HEADER_BYTES));
+
+    struct Case {
+        const char *pcWhat;
+        size_t uKeep;   // bytes of the file kept
+        size_t uByte;   // a byte of the header changed (npos: none)
+    };
+    constexpr size_t npos = static_cast<size_t>(-1);
+    const Case aCases[] = {
+        {"the header only", NAV_FILE_HEADER_BYTES, npos},
+        {"cut inside the header", 5, npos},
+        {"one byte short", whole.size() - 1, npos},
+        {"empty", 0, npos},
+        {"another kind", whole.size(), 4},
+        {"another layout version", whole.size(), 0},
+    };
+    for (const Case &c : aCases) {
+        std::vector<U8> bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.uKeep));
+        if (c.uByte != npos) {
+            bytes[c.uByte] ^= 0x5A;
+        }
+        WriteFile(ItemPath(NAV_DIR_TRACKS, 6), bytes);
+        EXPECT_FALSE(T_NAV_NVRAM_bReadTrackRecord(6, record.data())) << c.pcWhat;
+    }
+    ::unlink(ItemPath(NAV_DIR_TRACKS, 6).c_str());
+    EXPECT_FALSE(T_NAV_NVRAM_bReadTrackRecord(6, record.data())) << "no file";
+    EXPECT_FALSE(T_NAV_NVRAM_bReadTrackRecord(-1, record.data())) << "an index below the table";
+    EXPECT_FALSE(T_NAV_NVRAM_bReadTrackRecord(static_cast<S32>(NAV_TRACK_SLOTS), record.data()))
+        << "an index past the table";
+}
+
 // The log as the navigation task writes it: each new ring entry appended.
 class NavLogTest : public NavStoreTest {
 protected:
