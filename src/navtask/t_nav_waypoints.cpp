@@ -77,13 +77,8 @@ void vOutlinedText(BITMAP *pB, POINT L, const char *pc)
     }();
     const COLOR colOutline = colTable(bWhitePalette ? 35 : 32);
     const COLOR colText = colTable(bWhitePalette ? 32 : 35);
-    static const S32 aOffsets[4][2] = {{-1, -1}, {1, 1}, {-1, 1}, {1, -1}};
-    for (const auto &o : aOffsets) {
-        POINT at = {L.x + o[0], L.y + o[1]};
-        G_STRING_vPut(pB, colOutline, &at, pLabelFont(), pc);
-    }
     POINT at = L;
-    G_STRING_vPut(pB, colText, &at, pLabelFont(), pc);
+    G_STRING_vPutWithOutline(pB, colText, &at, pLabelFont(), pc, colOutline);
 }
 
 // Shortens the label to the room right of the icon; FALSE when not even the

@@ -70,6 +70,17 @@ void G_STRING_vPutWithOutline(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, co
         return;
     }
     FontLock lock;
+    // A plain string (no symbol code) is drawn from one walk of its glyphs.
+    int nParts = 0;
+    bool bPlain = true;
+    s_vParts(pString, [&](const char *pText) {
+        ++nParts;
+        bPlain = bPlain && pText == pString;
+    });
+    if (nParts == 1 && bPlain &&
+        G_TRUETYPE_M_bPutOutlined(pDest, pString, pAnchor, colorFont, colorOutline, pFont) != FALSE) {
+        return;
+    }
     static constexpr POINT s_aOffsets[] = {{-1, -1}, {+1, +1}, {-1, +1}, {+1, -1}};
     for (const POINT &offset : s_aOffsets) {
         POINT ptOutline = {pAnchor->x + offset.x, pAnchor->y + offset.y};

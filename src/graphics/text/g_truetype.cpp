@@ -462,6 +462,199 @@ void s_vPut(BITMAP *pBmp, const char *pText, POINT *pAnchor, COLOR colorText, co
     }
 }
 
+// ---- Outlined text from one glyph run ------------------------------------
+
+// Outlined text is the text drawn five times: in the outline colour moved by
+// each diagonal, then in the text colour on the anchor. Walking the string
+// five times (character maps, kerning, cache look-ups) cost more than the
+// blending, so the run is walked once into a coverage mask and the five
+// passes are stamped from it pixel by pixel, in the same order and with the
+// same blend, which gives the same pixels. The mask lives under the font
+// lock; it is all zero between calls.
+constexpr S32 RUN_MASK_W = 512;      // columns: the run plus two zero columns each side
+constexpr S32 RUN_MASK_H = 64;       // rows, top first
+constexpr S32 RUN_MASK_BASELINE = 44; // mask row of the baseline's buffer row
+constexpr S32 RUN_MASK_LEFT = 2;     // mask column of the text's start
+U8 s_au8RunMask[RUN_MASK_H][RUN_MASK_W];
+
+struct OUTLINE_PASS {
+    S32 dx, dy; // move of the anchor (y up)
+    bool bText; // text colour (else outline colour)
+};
+constexpr OUTLINE_PASS s_aOutlinePasses[5] = {
+    {-1, -1, false}, {+1, +1, false}, {-1, +1, false}, {+1, -1, false}, {0, 0, true}};
+
+// The used part of the mask, in mask rows and columns (inclusive).
+struct RUN_BOX {
+    S32 r0 = RUN_MASK_H, r1 = -1, c0 = RUN_MASK_W, c1 = -1;
+};
+
+void s_vClearRunMask(const RUN_BOX &box)
+{
+    for (S32 r = box.r0; r <= box.r1; ++r) {
+        std::memset(&s_au8RunMask[r][box.c0], 0, size_t(box.c1 - box.c0 + 1));
+    }
+}
+
+// Walks the text into the mask. FALSE (mask left all zero) when a glyph
+// falls outside the mask or two glyphs cover the same pixel: blended one
+// after the other those give other pixels than their combined coverage.
+bool s_bFillRunMask(const FONT_CTX &ctx, const char *pText, bool bUnicode, RUN_BOX &box, S32 &s32End)
+{
+    bool bOk = true;
+    s32End = s_nWalk(ctx, pText, bUnicode, [&](S32 s32Pen, const GLYPH &glyph) {
+        if (glyph.pu8Coverage == nullptr || glyph.w <= 0 || glyph.h <= 0) {
+            return true;
+        }
+        const S32 r0 = RUN_MASK_BASELINE - glyph.top;
+        const S32 c0 = RUN_MASK_LEFT + s32Pen;
+        if (r0 < 2 || r0 + glyph.h + 2 > RUN_MASK_H || c0 < 2 || c0 + glyph.w + 2 > RUN_MASK_W) {
+            bOk = false;
+            return false;
+        }
+        for (S32 r = 0; r < glyph.h && bOk; ++r) {
+            const U8 *pSrc = glyph.pu8Coverage + r * glyph.pitch;
+            U8 *pDst = &s_au8RunMask[r0 + r][c0];
+            for (S32 c = 0; c < glyph.w; ++c) {
+                if (pSrc[c] != 0) {
+                    bOk = bOk && pDst[c] == 0;
+                    pDst[c] = pSrc[c];
+                }
+            }
+        }
+        box = {std::min(box.r0, r0), std::max(box.r1, r0 + glyph.h - 1), std::min(box.c0, c0),
+               std::max(box.c1, c0 + glyph.w - 1)};
+        return bOk;
+    });
+    if (!bOk && box.r1 >= 0) {
+        s_vClearRunMask(box);
+    }
+    return bOk;
+}
+
+// Stamps the active passes from the mask onto the buffer, the anchor's
+// start column at x and its baseline at buffer row s64BaseRow.
+void s_vStampRun(const BITMAP *pBmp, const CLIP &clip, S64 x, S64 s64BaseRow, const RUN_BOX &box,
+                 const bool abActive[5], COLOR colorText, COLOR colorOutline)
+{
+    // Every pass lies within the used box grown by one pixel; the mask keeps
+    // two zero rows and columns around the box, so every read of a pass moved
+    // by one more pixel stays inside the mask.
+    const S64 s64H = S64(pBmp->pixels_high_full_screen);
+    const S64 row0 = std::max<S64>(s64BaseRow + box.r0 - 1 - RUN_MASK_BASELINE, s64H - 1 - clip.top);
+    const S64 row1 = std::min<S64>(s64BaseRow + box.r1 + 1 - RUN_MASK_BASELINE, s64H - 1 - clip.bottom);
+    const S64 col0 = std::max<S64>(x + box.c0 - 1 - RUN_MASK_LEFT, clip.left);
+    const S64 col1 = std::min<S64>(x + box.c1 + 1 - RUN_MASK_LEFT, clip.right);
+    S32 anPass[5];
+    COLOR acolPass[5];
+    LANES16 avR[5], avG[5], avB[5];
+    int nPasses = 0;
+    for (int p = 0; p < 5; ++p) {
+        if (abActive[p]) {
+            const COLOR c = s_aOutlinePasses[p].bText ? colorText : colorOutline;
+            anPass[nPasses] = p;
+            acolPass[nPasses] = c;
+            avR[nPasses] = LANES16{} + U16(c >> 11);
+            avG[nPasses] = LANES16{} + U16((c >> 5) & 0x3F);
+            avB[nPasses++] = LANES16{} + U16(c & 0x1F);
+        }
+    }
+    PIXEL16 *const pBase = reinterpret_cast<PIXEL16 *>(pBmp->pBuffer);
+    const S64 s64Stride = S64(pBmp->__u32PixelWidthOfBuffer);
+    for (S64 row = row0; row <= row1; ++row) {
+        // Pass p reads the mask at (row - its baseline row, col - its start).
+        const U8 *apSrc[5];
+        for (int i = 0; i < nPasses; ++i) {
+            const OUTLINE_PASS &pass = s_aOutlinePasses[anPass[i]];
+            apSrc[i] = &s_au8RunMask[row - s64BaseRow + pass.dy + RUN_MASK_BASELINE]
+                                    [col0 - x - pass.dx + RUN_MASK_LEFT];
+        }
+        PIXEL16 *pDst = pBase + row * s64Stride + col0;
+        const S64 s64N = col1 - col0 + 1;
+        S64 col = 0;
+        // Eight pixels at a time: no pass covering them is skipped; else the
+        // passes are blended in turn on all eight (coverage 0 keeps a pixel,
+        // 255 gives the colour, both exactly).
+        for (; col + 8 <= s64N; col += 8) {
+            // Passes before the last one that covers all eight fully leave
+            // no trace; passes with no coverage change nothing.
+            U64 au64Cover[5];
+            U64 u64Any = 0;
+            int nFirst = 0;
+            for (int i = 0; i < nPasses; ++i) {
+                au64Cover[i] = *reinterpret_cast<const COVERAGE_WORD *>(apSrc[i] + col);
+                u64Any |= au64Cover[i];
+                nFirst = au64Cover[i] == ~U64(0) ? i : nFirst;
+            }
+            if (u64Any == 0) {
+                continue;
+            }
+            LANES16 v = au64Cover[nFirst] == ~U64(0) ? LANES16{} + U16(acolPass[nFirst])
+                                                      : *reinterpret_cast<const PIXELS8 *>(pDst + col);
+            for (int i = nFirst; i < nPasses; ++i) {
+                if (au64Cover[i] == 0 || au64Cover[i] == ~U64(0)) {
+                    continue;
+                }
+                const LANES16 a = __builtin_convertvector(*reinterpret_cast<const COVERAGE8 *>(apSrc[i] + col), LANES16);
+                v = s_Blend(a, v, avR[i], avG[i], avB[i]);
+            }
+            *reinterpret_cast<PIXELS8 *>(pDst + col) = v;
+        }
+        for (; col < s64N; ++col) {
+            U32 u32Pixel = pDst[col];
+            bool bTouched = false;
+            for (int i = 0; i < nPasses; ++i) {
+                const U32 a = apSrc[i][col];
+                if (a == 255) {
+                    u32Pixel = acolPass[i];
+                    bTouched = true;
+                } else if (a != 0) {
+                    const U32 c = acolPass[i];
+                    u32Pixel = s_Blend<U32>(a, u32Pixel, c >> 11, (c >> 5) & 0x3F, c & 0x1F);
+                    bTouched = true;
+                }
+            }
+            if (bTouched) {
+                pDst[col] = PIXEL16(u32Pixel);
+            }
+        }
+    }
+}
+
+// Outlined text in one walk; FALSE, with nothing drawn, when the run does
+// not fit the mask and the caller must draw the five passes.
+bool s_bPutOutlined(BITMAP *pBmp, const char *pText, POINT *pAnchor, COLOR colorText, COLOR colorOutline,
+                    const FONT_DEF *pFont)
+{
+    // A pass whose start column lies outside the clip columns, or past the
+    // bitmap, draws nothing (as a plain call would).
+    bool abActive[5];
+    bool bAny = false;
+    for (int p = 0; p < 5; ++p) {
+        const S64 s64X = S64(pAnchor->x) + s_aOutlinePasses[p].dx;
+        abActive[p] = s64X >= pBmp->s32ClipLeft && s64X <= pBmp->s32ClipRight && s64X < pBmp->pixels_wide;
+        bAny = bAny || abActive[p];
+    }
+    FONT_CTX ctx;
+    if (!bAny || !s_bOpenFont(pFont, ctx)) {
+        return true;
+    }
+    RUN_BOX box;
+    S32 s32End = 0;
+    if (!s_bFillRunMask(ctx, pText, U_WSTRING_bIsUnicodeLanguage() != FALSE, box, s32End)) {
+        return false;
+    }
+    if (box.r1 >= 0) {
+        const S64 s64BaseRow = S64(pBmp->pixels_high_full_screen) - S64(pAnchor->y);
+        s_vStampRun(pBmp, s_clipOf(pBmp), pAnchor->x, s64BaseRow, box, abActive, colorText, colorOutline);
+        s_vClearRunMask(box);
+    }
+    if (abActive[4]) {
+        pAnchor->x = PIXEL(std::clamp<S64>(S64(pAnchor->x) + s32End, INT32_MIN, INT32_MAX));
+    }
+    return true;
+}
+
 // ---- Size and style ------------------------------------------------------
 
 bool s_bIsDigitLike(U32 u32Char)
@@ -695,6 +888,16 @@ U32 G_TRUETYPE_M_u32GetWidth(const char *pText, const FONT_DEF *pFontPtr)
 void G_TRUETYPE_M_vPut(BITMAP *pBmp, const char *pText, POINT *pAnchor, COLOR colorText, const FONT_DEF *pFontPtr)
 {
     s_vPut(pBmp, pText, pAnchor, colorText, pFontPtr, true);
+}
+
+BOOLEAN G_TRUETYPE_M_bPutOutlined(BITMAP *pBmp, const char *pText, POINT *pAnchor, COLOR colorText,
+                                  COLOR colorOutline, const FONT_DEF *pFontPtr)
+{
+    if (pBmp == nullptr || pText == nullptr || pAnchor == nullptr) {
+        return TRUE;
+    }
+    FontLock lock;
+    return s_bPutOutlined(pBmp, pText, pAnchor, colorText, colorOutline, pFontPtr) ? TRUE : FALSE;
 }
 
 void G_TRUETYPE_M_vPutRotated(BITMAP *pBmp, const char *pText, const POINT *pptAnchor, COLOR colorText,

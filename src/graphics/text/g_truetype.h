@@ -53,6 +53,13 @@ U32 G_TRUETYPE_M_u32GetWidth(const char *pText, const FONT_DEF *pFontPtr);
 // outside the clip rectangle's columns.
 void G_TRUETYPE_M_vPut(BITMAP *pBmp, const char *pText, POINT *pAnchor, COLOR colorText,
                        const FONT_DEF *pFontPtr);
+// The text in colorOutline moved by each diagonal pixel, then in colorText
+// on the anchor, which is left at the end of the text: the same pixels as
+// five G_TRUETYPE_M_vPut calls in that order. FALSE, with nothing drawn and
+// the anchor kept, when the text is too long or tall for the one-walk path
+// (or its glyphs overlap); the caller then draws the five calls itself.
+BOOLEAN G_TRUETYPE_M_bPutOutlined(BITMAP *pBmp, const char *pText, POINT *pAnchor, COLOR colorText,
+                                  COLOR colorOutline, const FONT_DEF *pFontPtr);
 // 8-bit text turned by dRotateAngle radians (anticlockwise) about
 // pptRotateCenter (relative to the text's start on its baseline), which
 // lands on pptAnchor.

@@ -138,6 +138,62 @@ TEST_F(StringTest, OutlinedTextFramesTheTextInTheOutlineColour)
     EXPECT_EQ(inner[3] + 1, outer[3]);
 }
 
+// Outlined text is drawn from one walk of its glyphs; it must give exactly
+// the pixels (and anchor) of the four outline passes and the text pass drawn
+// one by one, also where a pass's start falls outside the clip columns, the
+// clip cuts rows, glyphs overlap, or the text is too big for the one walk.
+TEST_F(StringTest, OutlinedTextMatchesItsFivePassesPixelForPixel)
+{
+    struct Clip {
+        S32 left, bottom, right, top;
+    };
+    const Clip kWhole = {0, 0, 239, 99};
+    const struct {
+        U32 language;
+        std::string text;
+        const FONT_DEF *font;
+        POINT anchor;
+        Clip clip;
+    } cases[] = {
+        {LANGUAGE_ENGLISH, "Wreck 42", myriad_pro_bold_size14_font_def_ptr, {10, 40}, kWhole},
+        {LANGUAGE_ENGLISH, "AVAWAY To", myriad_pro_bold_size26_font_def_ptr, {10, 40}, kWhole}, // kerning
+        {LANGUAGE_ENGLISH, "il1", myriad_pro_size17_font_def_ptr, {20, 40}, {20, 0, 239, 99}},  // -1 pass out
+        {LANGUAGE_ENGLISH, "Buoy", myriad_pro_size17_font_def_ptr, {19, 40}, {20, 0, 239, 99}}, // only +1 passes
+        {LANGUAGE_ENGLISH, "Buoy", myriad_pro_size17_font_def_ptr, {120, 40}, {0, 0, 120, 99}}, // +1 pass out
+        {LANGUAGE_ENGLISH, "Rocks", myriad_pro_bold_size21_font_def_ptr, {5, 40}, {0, 38, 30, 50}},
+        {LANGUAGE_ENGLISH, "Edge", myriad_pro_bold_size21_font_def_ptr, {200, 2}, kWhole},     // cut by the bitmap
+        {LANGUAGE_ENGLISH, "Big", myriad_pro_size133_font_def_ptr, {5, 10}, kWhole},           // too tall: passes
+        {LANGUAGE_KOREAN, W(u"\xC591\xC2DD 12"), arialuni_size14_font_def_ptr, {10, 40}, kWhole},
+        {LANGUAGE_KOREAN, W(u"\xFDD2" u"AB"), arialuni_size14_font_def_ptr, {10, 40}, kWhole}, // symbol code
+    };
+    for (const auto &c : cases) {
+        setLanguage(c.language);
+        SCOPED_TRACE(testing::Message() << c.language << " at " << c.anchor.x << "," << c.anchor.y);
+        Canvas once(240, 100), passes(240, 100);
+        for (Canvas *canvas : {&once, &passes}) {
+            // A background of many colours, so that every blend shows.
+            for (S32 y = 0; y < 100; ++y) {
+                for (S32 x = 0; x < 240; ++x) {
+                    canvas->set(x, y, COLOR((x * 2654435761u + y * 40503u) >> 7));
+                }
+            }
+            canvas->clip(c.clip.left, c.clip.bottom, c.clip.right, c.clip.top);
+        }
+        for (const auto &[text, outline] : {std::pair{kWhite, kBlack}, std::pair{COLOR(0x07E0), kRed}}) {
+            POINT a = c.anchor, b = c.anchor;
+            G_STRING_vPutWithOutline(&once.bmp, text, &a, c.font, c.text.c_str(), outline);
+            for (const POINT offset : {POINT{-1, -1}, POINT{1, 1}, POINT{-1, 1}, POINT{1, -1}}) {
+                POINT at = {b.x + offset.x, b.y + offset.y};
+                G_STRING_vPut(&passes.bmp, outline, &at, c.font, c.text.c_str());
+            }
+            G_STRING_vPut(&passes.bmp, text, &b, c.font, c.text.c_str());
+            EXPECT_EQ(b.x, a.x);
+        }
+        EXPECT_TRUE(samePixels(once, passes));
+        EXPECT_TRUE(once.guardsIntact());
+    }
+}
+
 // Two tasks draw at once, through sizes that replace each other in the
 // caches: the font lock keeps every picture as it is when drawn alone.
 std::atomic<int> s_nRounds[2];
