@@ -148,14 +148,16 @@ CYCLE_STEPS = set(zip(COLOUR_CYCLE, COLOUR_CYCLE[1:] + COLOUR_CYCLE[:1]))
 
 def colour_steps(u, limit=120):
     """Watches the display test's colours: the colours shown and each step
-    the screen made from one page flip to the next, until two steps of the
-    cycle were seen (any two fix the order of its four colours) and every
-    colour. A shot taken while the flip count stood still shows that flip's
-    colour; a loaded machine may shoot more slowly than the colours turn, so
-    only shots of neighbouring flips make a step. A step that skips colours
-    proves nothing (the display task may fold two turns into one draw when
-    it runs late), so it is not counted; limit bounds the failure. The watch
-    starts at the first green: what the screen showed before is no step."""
+    the screen made between two page flips at most two apart, until two
+    steps of the cycle were seen (any two fix the order of its four colours)
+    and every colour. A shot taken while the flip count stood still shows
+    that flip's colour; a loaded machine may shoot more slowly than the
+    colours turn, and the unit redraws a colour once right after some turns
+    (too soon for a shot), so shots of flips further apart make no step. A
+    step that skips colours proves nothing (the display task may fold two
+    turns into one draw when it runs late), so it is not counted; limit
+    bounds the failure. The watch starts at the first green: what the
+    screen showed before is no step."""
     by_flip, steps, first = {}, set(), []
 
     def watch():
@@ -168,7 +170,7 @@ def colour_steps(u, limit=120):
         if not first or flip < first[0]:
             return False
         by_flip[flip] = colour
-        for a, b in ((flip - 1, flip), (flip, flip + 1)):
+        for a, b in ((flip - 2, flip), (flip - 1, flip), (flip, flip + 1), (flip, flip + 2)):
             if a in by_flip and b in by_flip and by_flip[a] != by_flip[b]:
                 steps.add((by_flip[a], by_flip[b]))
         return len(steps & CYCLE_STEPS) >= 2 and set(COLOUR_CYCLE) <= set(by_flip.values())
