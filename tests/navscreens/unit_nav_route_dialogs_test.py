@@ -12,7 +12,11 @@ import os
 import struct
 import sys
 
+from unit_nav_search_test import press  # noqa: E402
 from unit_nav_window_test import Run, fixture_slots, seeded_root  # noqa: E402
+
+# A bound for the navigation task's file writes on a loaded machine (no pause).
+FILE_LIMIT = 60
 
 ROUTE_FILE_HEADER = 8  # the item file's record header before the route
 
@@ -41,27 +45,27 @@ def main():
     u = Run(root)
     u.open_window()
     # Home, A to Z: A, Empty, MOB, RTE, Solo, TRK, Thirteen; A highlighted.
-    u.key("north")                             # the lower bar, "Options"
-    u.key("east")                              # its menu, on "New"
-    u.key("east")                              # New Group, New Waypoint, New Route
-    u.key("south")
-    u.key("south")
-    u.key("east")                              # the dialog, on the name RT002
-    u.key("south")                             # Visibility
-    u.key("south")                             # Plan Route
-    u.key("east")
-    u.until("the new route's file", 10, lambda: route_waypoints(new_route) == [])
+    press(u, "north")                          # the lower bar, "Options"
+    press(u, "east")                           # its menu, on "New"
+    press(u, "east")                           # New Group, New Waypoint, New Route
+    press(u, "south")
+    press(u, "south")
+    press(u, "east")                           # the dialog, on the name RT002
+    press(u, "south")                          # Visibility
+    press(u, "south")                          # Plan Route
+    press(u, "east")
+    u.until("the new route's file", FILE_LIMIT, lambda: route_waypoints(new_route) == [])
     # The list again, RT002 highlighted (A, Empty, MOB, RT002, RTE, Solo,
     # TRK, Thirteen): Solo two rows down, Thirteen two more.
-    u.key("south")
-    u.key("south")
-    u.key("east")                              # Solo appended
-    u.until("Solo in the route", 10, lambda: route_waypoints(new_route) == [solo])
-    u.key("south")
-    u.key("south")
-    u.key("east")                              # Thirteen opened, W01 first
-    u.key("east")                              # W01 appended
-    u.until("two waypoints in the route", 10, lambda: route_waypoints(new_route) == [solo, w01])
+    press(u, "south")
+    press(u, "south")
+    press(u, "east")                           # Solo appended
+    u.until("Solo in the route", FILE_LIMIT, lambda: route_waypoints(new_route) == [solo])
+    press(u, "south")
+    press(u, "south")
+    press(u, "east")                           # Thirteen opened, W01 first
+    press(u, "east")                           # W01 appended
+    u.until("two waypoints in the route", FILE_LIMIT, lambda: route_waypoints(new_route) == [solo, w01])
     u.stop()
     print("PASS")
 

@@ -23,7 +23,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import unit_peer  # noqa: E402
-from unit_drive import decode_png  # noqa: E402
+from unit_drive import decode_png, within  # noqa: E402
 from unit_peer import Unit, check, failures  # noqa: E402
 
 CORVEL, SRC = sys.argv[1], sys.argv[2]
@@ -51,10 +51,20 @@ def shot(u, name):
     return path
 
 
-def same_as_reviewed(u, name):
-    path = shot(u, name)
-    result = subprocess.run([sys.executable, os.path.join(SRC, "tests", "runtime", "core", "png_compare.py"), path,
-                             os.path.join(PNG_DIR, "inline_%s.png" % name)])
+def same_as_reviewed(u, name, limit=30):
+    """The screen against its reviewed picture. The state that calls for it
+    may be read before the display task has drawn it, so the screen is shot
+    again until it matches; limit bounds the failure, it is no pause."""
+    result = None
+
+    def matches():
+        nonlocal result
+        result = subprocess.run([sys.executable, os.path.join(SRC, "tests", "runtime", "core", "png_compare.py"),
+                                 shot(u, name), os.path.join(PNG_DIR, "inline_%s.png" % name)],
+                                capture_output=True, text=True)
+        return result.returncode == 0
+    if not within(limit, matches, 0.2):
+        print(result.stdout + result.stderr, end="")
     check(result.returncode == 0, "the %s screen as reviewed" % name)
 
 
@@ -117,8 +127,8 @@ def keypad(u):
     for key in ("view", "menu", "exit", "power", "north", "south", "east", "west"):
         for verb in ("press", "release"):
             u.cmd("%s %s" % (verb, key))
-            out += u.read(b"Released" if verb == "release" else b"Pressed", 5)
-    out += u.read(b"Pass\r\n", 5)
+            out += u.read(b"Released" if verb == "release" else b"Pressed", 30)
+    out += u.read(b"Pass\r\n", 30)
     check(b"Pass\r\n" in out, "the keypad test passes after its 16 steps")
     # The screen sends its prompt at each draw (draws of quick key events
     # may fold into one, so not every prompt need appear).
@@ -126,21 +136,57 @@ def keypad(u):
           "the screen sends the prompt: %r" % out[:300])
 
 
+def page_flips(u):
+    m = re.search(r"pans (\d+)", u.cmd("fb"))
+    return int(m.group(1)) if m else -1
+
+
+# The display test's colours in the order it shows them, round and round.
+COLOUR_CYCLE = [(0, 255, 0), (255, 0, 0), (0, 0, 0), (0, 0, 255)]
+CYCLE_STEPS = set(zip(COLOUR_CYCLE, COLOUR_CYCLE[1:] + COLOUR_CYCLE[:1]))
+
+
+def colour_steps(u, limit=120):
+    """Watches the display test's colours: the colours shown and each step
+    the screen made between two page flips at most two apart, until two
+    steps of the cycle were seen (any two fix the order of its four colours)
+    and every colour. A shot taken while the flip count stood still shows
+    that flip's colour; a loaded machine may shoot more slowly than the
+    colours turn, and the unit redraws a colour once right after some turns
+    (too soon for a shot), so shots of flips further apart make no step. A
+    step that skips colours proves nothing (the display task may fold two
+    turns into one draw when it runs late), so it is not counted; limit
+    bounds the failure. The watch starts at the first green: what the
+    screen showed before is no step."""
+    by_flip, steps, first = {}, set(), []
+
+    def watch():
+        flip = page_flips(u)
+        colour = centre(u)
+        if page_flips(u) != flip:
+            return False
+        if not first and colour == COLOUR_CYCLE[0]:
+            first.append(flip)
+        if not first or flip < first[0]:
+            return False
+        by_flip[flip] = colour
+        for a, b in ((flip - 2, flip), (flip - 1, flip), (flip, flip + 1), (flip, flip + 2)):
+            if a in by_flip and b in by_flip and by_flip[a] != by_flip[b]:
+                steps.add((by_flip[a], by_flip[b]))
+        return len(steps & CYCLE_STEPS) >= 2 and set(COLOUR_CYCLE) <= set(by_flip.values())
+    within(limit, watch, 0)
+    return set(by_flip.values()), steps
+
+
 def display(u):
     check(command(u, b"#t2,0\r") == b"", "display test mode 0")
-    palette = {(0, 255, 0), (255, 0, 0), (0, 0, 0), (0, 0, 255)}
-    seen = []
-    end = time.monotonic() + 10
-    while len(seen) < 4 and time.monotonic() < end:
-        c = centre(u)
-        if c in palette and (not seen or seen[-1] != c):
-            seen.append(c)
-    check(seen == [(0, 255, 0), (255, 0, 0), (0, 0, 0), (0, 0, 255)], "green, red, black, blue: %r" % seen)
+    colours, steps = colour_steps(u)
+    check(len(steps & CYCLE_STEPS) >= 2 and set(COLOUR_CYCLE) <= colours,
+          "green, red, black, blue round and round: colours %r, steps %r" % (sorted(colours), sorted(steps)))
     check(command(u, b"#t2,2,255,255,255\r") == b"", "display test mode 2")
-    time.sleep(0.5)
-    check(centre(u) == (255, 255, 255), "mode 2 white")
+    check(within(30, lambda: centre(u) == (255, 255, 255), 0.1), "mode 2 white")
     u.cmd("key menu 100")
-    check(b"Pass\r\n" in u.read(b"Pass\r\n", 5), "menu passes the display test")
+    check(b"Pass\r\n" in u.read(b"Pass\r\n", 30), "menu passes the display test")
 
 
 def sensors(u):
@@ -191,8 +237,8 @@ def sonar(u):
     command(u, b"#S\r")
     before = sonar_frames(u)
     check(command(u, b"#t7,0,200,0,0,1,255,0,100,255,0\r") == b"", "sonar test with time-out 0")
-    time.sleep(1.5)
-    check(u.quiet(0.5) == b"", "time-out 0 sends no result line")
+    check(within(30, lambda: sonar_frames(u) > before, 0.1), "time-out 0 pings")
+    check(u.quiet(1.5) == b"", "time-out 0 sends no result line")
     check(sonar_frames(u) == before + 1, "time-out 0 pings once")
     window = command(u, b"#t21,0,200,0,0,10,100\r")
     check(window.count(b", ") == 18 and b">> " in window, "the tuning window: %r" % window)
@@ -204,11 +250,8 @@ def sonar(u):
     check(u.proc.poll() is None, "the unit runs on")
 
 
-def serve_peer(path, stop):
-    server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-    server.bind(path)
-    server.listen(1)
-    server.settimeout(0.2)
+def serve_peer(server, stop):
+    """Echoes what a Bluetooth client sends on the listening socket server."""
     while not stop.is_set():
         try:
             conn, _ = server.accept()
@@ -230,9 +273,13 @@ def links(u):
     with open(os.path.join(folder, address + ".rssi"), "w") as f:
         f.write("3 0 -42\n")
     stop = threading.Event()
-    peer = threading.Thread(target=serve_peer, args=(os.path.join(folder, address), stop))
+    # The peer listens before the test asks for it.
+    server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    server.bind(os.path.join(folder, address))
+    server.listen(1)
+    server.settimeout(0.2)
+    peer = threading.Thread(target=serve_peer, args=(server, stop))
     peer.start()
-    time.sleep(0.3)
     check(command(u, b"#t47," + address.encode() + b"\r") == b"Bluetooth Test--Pass--RSSI value: -42",
           "Bluetooth against the peer")
     stop.set()
@@ -240,9 +287,9 @@ def links(u):
     check(command(u, b"#t47,AA:BB:CC:DD:EE:11\r") == b"Bluetooth Test--Fail--RSSI value: 9999", "no peer")
     check(command(u, b"#t47,../../x\r") == b"Bluetooth Test--Fail--RSSI value: 9999", "a bad address")
     u.write(b"#t18\r")
-    got = u.read(b"%TEST PASSED\n", 5)
+    got = u.read(b"%TEST PASSED\n", 30)
     u.write(b"%TEST PASSED\n")
-    got += u.read(b"\r\n", 5)
+    got += u.read(b"\r\n", 30)
     check(b"External NMEA Test Pass %TEST PASSED\n\r\n" in got, "the NMEA loop-back: %r" % got)
     got = command(u, b"#t18\r", 5)
     check(got.endswith(b"External NMEA Test Fail"), "no loop-back: %r" % got)
@@ -260,7 +307,7 @@ def finish(u):
         frequency = struct.unpack_from("<h", data, 40)[0]
         check(beams >= 1 and frequency == 200, "the stored parameters: %d beams, row 0 at %d" % (beams, frequency))
     u.write(b"#x\r")
-    check(b"#ACK\r\n" in u.read(b"#ACK\r\n", 5), "x answers #ACK")
+    check(b"#ACK\r\n" in u.read(b"#ACK\r\n", 30), "x answers #ACK")
     check(u.wait_exit(30) is not None, "x ends the process")
 
 

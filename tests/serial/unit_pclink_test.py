@@ -21,7 +21,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import unit_peer  # noqa: E402
+from unit_drive import within  # noqa: E402
 from unit_peer import Unit, check, failures  # noqa: E402
 
 CORVEL, SRC = sys.argv[1], sys.argv[2]
@@ -206,11 +208,55 @@ def reflash(name, model, version, accepted):
         check(got == image, "%s: the image without its padding (%d bytes)" % (name, len(got)))
         check(os.stat(u.path("/tmp/corvel_update.bin")).st_mode & 0o777 == 0o600, "%s: image mode 0600" % name)
     else:
-        time.sleep(1.0)
+        # The refusal is logged once the image has been checked.
+        logged = within(60, lambda: b"software image refused" in open(u.root + ".log", "rb").read(), 0.1)
+        check(logged, "%s: the log says why" % name)
         check(u.proc.poll() is None, "%s: a refused image leaves the unit running" % name)
         check(u.get("SZZD") == 77 and u.get("SSRD") in (None, 0), "%s: a refused image resets nothing" % name)
-        check(b"software image refused" in open(u.root + ".log", "rb").read(), "%s: the log says why" % name)
     u.stop()
+
+
+def tones(u):
+    """The buzzer's starts and stops since it was last cleared, oldest
+    first, as (kind, hertz) pairs."""
+    reply = u.cmd("buzzer").split()
+    lines = [u.ctl.line() for _ in range(int(reply[1]) if len(reply) > 1 and reply[1].isdigit() else 0)]
+    return [("start", int(w[2])) if w[1] == "start" else ("stop", 0) for w in (t.split() for t in lines)]
+
+
+BAD_CLICK_LAST = ("start", 990)  # the bad click's second, lower pulse
+
+
+def bad_click_ended(events):
+    """Whether the bad click among events has sounded to its end (its last
+    pulse stopped): the tone task plays no click while a tone sounds."""
+    if BAD_CLICK_LAST not in events:
+        return False
+    return ("stop", 0) in events[events.index(BAD_CLICK_LAST):]
+
+
+def refused_with_bad_click(u, key, limit=60):
+    """Presses key until the buzzer sounds, then whether it was the bad
+    click (and the tones heard). The tone task passes over a click that
+    comes while a tone still sounds (the end of the last click), so the key
+    is pressed again only while no tone at all followed it; a good click or
+    any other tone ends the wait. limit bounds the failure."""
+    end = time.monotonic() + limit
+    heard = []
+    while not heard and time.monotonic() < end:
+        u.cmd("buzzer clear")
+        u.cmd("key %s 100" % key)
+        if within(10, lambda: any(kind == "start" for kind, _ in tones(u))):
+            heard = tones(u)
+    if heard and heard[0] == ("start", 1010):
+        # The bad click starts on the good click's pitch: its second pulse
+        # tells the two apart.
+        within(max(end - time.monotonic(), 1), lambda: len(tones(u)) >= 3)
+        heard = tones(u)
+    if BAD_CLICK_LAST in heard:
+        within(max(end - time.monotonic(), 1), lambda: bad_click_ended(tones(u)))
+        heard = tones(u)
+    return bad_click_ended(heard), heard
 
 
 def view_and_keys():
@@ -218,27 +264,29 @@ def view_and_keys():
     u = Unit("view")
     u.start_normal()
     u.connect()
-    end = time.monotonic() + 10
+    end = time.monotonic() + 30
     while u.get("CVEW") != 6 and time.monotonic() < end:
         time.sleep(0.1)
-    time.sleep(1)
+    # "CVEW" moves before the display task has drawn the view: the screen is
+    # shot again until it is as reviewed (the bound is no pause).
     shot = u.path("pc_connect.png")
-    with open(shot, "wb") as f:
-        reply = u.cmd("shot").split()
-        f.write(u.ctl.data(int(reply[2])))
-    compare = subprocess.run([sys.executable, os.path.join(SRC, "tests", "runtime", "core", "png_compare.py"), shot,
-                              os.path.join(SRC, "tests", "serial", "png", "pc_connect.png")])
+    reviewed = os.path.join(SRC, "tests", "serial", "png", "pc_connect.png")
+    compare = None
+
+    def as_reviewed():
+        nonlocal compare
+        with open(shot, "wb") as f:
+            reply = u.cmd("shot").split()
+            f.write(u.ctl.data(int(reply[2])))
+        compare = subprocess.run([sys.executable, os.path.join(SRC, "tests", "runtime", "core", "png_compare.py"),
+                                  shot, reviewed], capture_output=True, text=True)
+        return compare.returncode == 0
+    if not within(30, as_reviewed, 0.2):
+        print(compare.stdout + compare.stderr, end="")
     check(compare.returncode == 0, "the PC-connect view as reviewed")
     for key in ("menu", "view", "east"):
-        u.cmd("buzzer clear")
-        u.cmd("key %s 100" % key)
-        tones = []
-        end = time.monotonic() + 5
-        while not any("start 990" in t for t in tones) and time.monotonic() < end:
-            time.sleep(0.1)
-            reply = u.cmd("buzzer").split()
-            tones = [u.ctl.line() for _ in range(int(reply[1]) if len(reply) > 1 and reply[1].isdigit() else 0)]
-        check(any("start 990" in t for t in tones), "%s gives the bad click: %r" % (key, tones))
+        bad, heard = refused_with_bad_click(u, key)
+        check(bad, "%s gives the bad click: %r" % (key, heard))
         check(u.get("CVEW") == 6, "%s leaves the PC-connect view" % key)
     check(u.ask(b"#Q\r", b"\r") == ACK, "Q answers")
     check(u.wait_state(3, 10), "Q leaves the PC-connect state")
