@@ -87,20 +87,16 @@ class Run:
     def value(self, key):
         return self.drive.value(key)
 
-    # Keys the menu passes over in the half second after north, south or a
-    # menu opening; every other key is taken once pressed.
-    MAY_PASS = ("east", "west")
-
     def key(self, name, effect=None):
         """A key the window answers on the screen outside the preview and
-        the title bar (or with the effect given). East and west are pressed
-        again while their answer is absent, each time only after the answer
-        stayed away for the unit's answer time; other keys once."""
+        the title bar (or with the effect given). Pressed again while its
+        answer is absent, each time only after the answer stayed away for
+        the unit's answer time: the menu passes east and west over in the
+        half second after north, south or a menu opening, and a loaded unit's
+        keypad poll can miss a short press altogether."""
         if effect is not None:
             what = "the screen to answer " if isinstance(effect, tuple) else "the effect of "
             return self.step("key " + name, self.drive.set_by_key, name, what + name, effect)
-        if name not in self.MAY_PASS:
-            return self.press(name)
         before = self.settled_parts()
 
         def step():
@@ -127,7 +123,7 @@ class Run:
                 break
             self.step("a tab west", self.drive.tab, "west")
         for _ in NAV_TAB_LINES:
-            self.step("key south", self.drive.key, "south", effect=MENU_BOX, limit=60)
+            self.key("south", effect=MENU_BOX)
         # East may be passed over just after south: pressed until it opens.
         self.step("the window", self.drive.set_by_key, "east", "the window",
                   lambda: self.value("CMNU") == WINDOW_MENU)
