@@ -49,19 +49,19 @@ def select_multiple_and(u, entry):
     """From the list, A highlighted: the lower bar, its Options menu,
     "Select Multiple and . . ." and the entry below it; then A picked by the
     "Select" of its menu, and "Done" on the lower bar."""
-    u.press("exit")                            # the lower bar
-    u.press("east")                            # Options, on "New"
+    u.key("exit")                            # the lower bar
+    u.key("east")                            # Options, on "New"
     for _ in range(SELECT_MULTIPLE_AND):
-        u.press("south")
-    u.press("east")                            # its list, on "Delete"
+        u.key("south")
+    u.key("east")                            # its list, on "Delete"
     for _ in range(entry):
-        u.press("south")
-    u.press("east")                            # selecting; the list, on A
-    u.press("east")                            # A's menu: Open, Select
-    u.press("south")
-    u.press("east")                            # A marked
-    u.press("exit")                            # the lower bar: "Done"
-    u.drive.run("key", "east", "100")          # the busy notice, then back
+        u.key("south")
+    u.key("east")                            # selecting; the list, on A
+    u.key("east")                            # A's menu: Open, Select
+    u.key("south")
+    u.key("east")                            # A marked
+    u.key("exit")                            # the lower bar: "Done"
+    u.key("east")          # the busy notice, then back
 
 
 def main():
@@ -71,10 +71,10 @@ def main():
     u = Run(root)
     u.open_window()                            # Home, A highlighted
     select_multiple_and(u, HIDE)
-    u.until("A hidden on file", 20, lambda: hidden(root, slots["A"]))
+    u.until("A hidden on file", 60, lambda: hidden(root, slots["A"]))
     if hidden_ones(root, slots) != ["A"]:
         u.fail("hidden on file: %s, not A alone" % hidden_ones(root, slots))
-    u.press("south")                           # the list, A's panel
+    u.key("south")                           # the list, A's panel
     u.compare("unit_hide_group_a.png")
     u.power_off()
 
@@ -84,8 +84,8 @@ def main():
         u.fail("after the restart hidden on file: %s, not A alone" % hidden_ones(root, slots))
     u.compare("unit_hide_group_a.png")
     select_multiple_and(u, SHOW)
-    u.until("A shown on file", 20, lambda: not hidden(root, slots["A"]))
-    u.press("south")
+    u.until("A shown on file", 60, lambda: not hidden(root, slots["A"]))
+    u.key("south")
     u.compare("unit_window_home.png")
     u.power_off()
     if hidden_ones(root, slots):

@@ -82,7 +82,7 @@ class RouteRun(window.Run):
 
     def presses(self, name, times):
         for _ in range(times):
-            self.press(name)
+            self.key(name)
 
     def route(self):
         """RTE's waypoints on file, by name."""
@@ -92,7 +92,7 @@ class RouteRun(window.Run):
         return [self.names.get(slot, slot) for slot in got["waypoints"]]
 
     def until_route(self, what, want):
-        self.until(what, 20, lambda: self.route() == want)
+        self.until(what, 60, lambda: self.route() == want)
 
     def check_record(self):
         """What an edit of the waypoints leaves alone."""
@@ -105,11 +105,11 @@ class RouteRun(window.Run):
     def info(self, picture):
         """RTE highlighted in Home: its menu, "Info" (NORTH wraps to the last
         entry), the picture, EXIT."""
-        self.press("east")
-        self.press("north")
-        self.press("east")
+        self.key("east")
+        self.key("north")
+        self.key("east")
         self.compare(picture)
-        self.press("exit")
+        self.key("exit")
 
 
 def main():
@@ -129,35 +129,35 @@ def main():
     u.info("unit_route_info.png")
 
     # "Add/Remove", then into RTE: W01 highlighted, its "Delete".
-    u.press("east")
+    u.key("east")
     u.presses("south", ADD_REMOVE)
-    u.press("east")
-    u.press("east")                            # RTE opens
-    u.press("east")                            # Reorder, Delete
-    u.press("south")
-    u.press("east")
+    u.key("east")
+    u.key("east")                            # RTE opens
+    u.key("east")                            # Reorder, Delete
+    u.key("south")
+    u.key("east")
     u.until_route("the first W01 out of RTE's file", ["W02", "W01"])
     # Back in Home on RTE; Thirteen opens on W01; W03 appended.
-    u.press("west")
+    u.key("west")
     u.presses("south", THIRTEEN_ROW - RTE_ROW)
-    u.press("east")
+    u.key("east")
     u.presses("south", 2)
-    u.press("east")
+    u.key("east")
     u.until_route("W03 appended in RTE's file", ["W02", "W01", "W03"])
     # Back in RTE: W03 moved one place up and placed.
-    u.press("west")
+    u.key("west")
     u.presses("north", THIRTEEN_ROW - RTE_ROW)
-    u.press("east")
+    u.key("east")
     u.presses("south", 2)
-    u.press("east")                            # Reorder, Delete
-    u.press("east")                            # the re-order mode
-    u.press("north")
+    u.key("east")                            # Reorder, Delete
+    u.key("east")                            # the re-order mode
+    u.key("north")
     u.compare("unit_route_reorder.png")
-    u.press("east")                            # placed
+    u.key("east")                            # placed
     if u.route() != ["W02", "W01", "W03"]:
         u.fail("the move reached the file before the save: %s" % u.route())
-    u.press("exit")                            # the lower bar, "Save RTE"
-    u.drive.run("key", "east", "100")
+    u.key("exit")                            # the lower bar, "Save RTE"
+    u.key("east")
     u.until_route("the new order in RTE's file", ["W02", "W03", "W01"])
     u.check_record()
     u.power_off()
@@ -168,12 +168,12 @@ def main():
     u.presses("south", RTE_ROW)
     u.info("unit_route_info_edited.png")
     # "Travel" is the second entry, "Forward" the first of its submenu.
-    u.press("east")
-    u.press("south")
-    u.press("east")
-    u.drive.run("key", "east", "100")
-    u.until("the window closed", 20, lambda: u.value("CMNU") == NO_MENU)
-    u.until("navigation along RTE from W02", 20, lambda: u.value("INIP") == 1 and u.value("IDWP") == slots["W02"])
+    u.key("east")
+    u.key("south")
+    u.key("east")
+    u.key("east")
+    u.until("the window closed", 60, lambda: u.value("CMNU") == NO_MENU)
+    u.until("navigation along RTE from W02", 60, lambda: u.value("INIP") == 1 and u.value("IDWP") == slots["W02"])
     u.stop()
     print("PASS")
 

@@ -87,12 +87,25 @@ class Run:
     def value(self, key):
         return self.drive.value(key)
 
-    def key(self, name, effect=SCREEN):
-        """A key the window answers on the screen (or with the effect given);
-        pressed again when the unit passed it over."""
-        if isinstance(effect, tuple):
-            return self.step("key " + name, self.drive.set_by_key, name, "the screen to answer " + name, effect)
-        return self.step("key " + name, self.drive.set_by_key, name, "the effect of " + name, effect)
+    def key(self, name, effect=None):
+        """A key the window answers on the screen outside the preview and
+        the title bar (or with the effect given). Pressed again while its
+        answer is absent, each time only after the answer stayed away for
+        the unit's answer time: the menu passes east and west over in the
+        half second after north, south or a menu opening, and a loaded unit's
+        keypad poll can miss a short press altogether."""
+        if effect is not None:
+            what = "the screen to answer " if isinstance(effect, tuple) else "the effect of "
+            return self.step("key " + name, self.drive.set_by_key, name, what + name, effect)
+        before = self.settled_parts()
+
+        def step():
+            if self.still_parts() not in (None, before):
+                return True
+            if self.drive.run("key", name, "100")[0] != 0:
+                self.fail("the unit refused the key " + name)
+            return within(self.drive.ANSWER_SEC, lambda: self.still_parts() not in (None, before), 0.1)
+        return self.until("the screen to answer " + name, 60, step)
 
     def until(self, what, limit, check):
         return self.step(what, until, what, limit, check)
@@ -140,11 +153,26 @@ class Run:
         return [bytes(r[:3 * x]) + bytes(r[3 * (x + w):]) if y <= i < y + h else bytes(r)
                 for i, r in enumerate(rows) if i >= self.TITLE_HEIGHT]
 
+    def settled_parts(self, limit=20):
+        """The still parts once two shots in a row agree: a loaded unit may
+        still be drawing the answer to the key before, which would pass for
+        the answer to the next one. limit bounds the wait; the last shot is
+        taken when the screen never settles."""
+        last = [self.still_parts()]
+
+        def same():
+            now = self.still_parts()
+            agreed = now is not None and now == last[0]
+            last[0] = now
+            return agreed
+        within(limit, same, 0.1)
+        return last[0]
+
     def press(self, name, limit=60):
         """One press of a key the window answers on the screen, and that
         answer. The key is pressed once only: pressed again while a slow
         answer is on its way it would act twice. limit bounds the failure."""
-        before = self.still_parts()
+        before = self.settled_parts()
         if self.drive.run("key", name, "100")[0] != 0:
             self.fail("the unit refused the key " + name)
         self.until("the screen to answer " + name, limit, lambda: self.still_parts() not in (None, before))
@@ -237,10 +265,10 @@ def main():
     u.key("east")
     u.key("east")
     u.key("east")
-    u.until("the route's file to go", 10, lambda: not os.listdir(routes))
+    u.until("the route's file to go", 60, lambda: not os.listdir(routes))
     u.key("exit")                              # the lower bar
     u.key("exit", effect=lambda: u.value("CMNU") == NO_MENU)
-    u.until("the waypoint's file to go", 10, lambda: not os.path.exists(solo_file))
+    u.until("the waypoint's file to go", 60, lambda: not os.path.exists(solo_file))
     u.stop()
 
     # Restarted on the same root: the deletions and the groups are kept.
@@ -262,7 +290,7 @@ def main():
     for _ in range(6):
         u.key("south")
     u.key("east", effect=lambda: u.value("CMNU") == NO_MENU)
-    u.until("navigation to W01", 20, lambda: u.value("INIP") == 1 and u.value("IDWP") == w01)
+    u.until("navigation to W01", 60, lambda: u.value("INIP") == 1 and u.value("IDWP") == w01)
     u.stop()
     print("PASS")
 

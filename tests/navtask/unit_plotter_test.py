@@ -147,19 +147,30 @@ def main():
     # run (some 6 pixels here) off the fixes. So the boat is waited for, then
     # two more page flips, so that the page shown was drawn after it stood
     # there.
-    boat = until("the boat on the last recorded fix %s" % (last,), 30, boat_on_last_fix, 0.2)
-
     def pans():
         words = run("fb")[1].split()
         return int(words[words.index("pans") + 1]) if "pans" in words else None
 
-    flips = pans()
-    if flips is None:
+    def settled_on_last_fix():
+        """The boat and the screen shot once the boat stood still on the last
+        fix for two page flips (read again before and after the shot), None
+        while it still moves: a loaded unit may take in the last epoch, or
+        smooth the boat onto it, after it first came within reach."""
+        boat = boat_on_last_fix()
+        flips = pans()
+        if boat is None or flips is None:
+            return None
+        if within(30, lambda: (pans() or 0) >= flips + 2, 0.1) is None:
+            return None
+        if boat_on_last_fix() != boat:
+            return None
+        path, rows = shot()
+        return (boat, path, rows) if boat_on_last_fix() == boat else None
+
+    until("the boat on the last recorded fix %s" % (last,), 60, boat_on_last_fix, 0.2)
+    if pans() is None:
         fail("the frame buffer's state has no page flips")
-    until("two pages drawn on the last fix", 30, lambda: (pans() or 0) >= flips + 2, 0.1)
-    path, rows = shot()
-    if boat_on_last_fix() != boat:
-        fail("the boat left the last recorded fix")
+    boat, path, rows = until("the boat standing on the last recorded fix", 90, settled_on_last_fix, 0.2)
     pixels = [(CENTRE[0] + (x - boat[0]) * PIXELS_PER_MM, CENTRE[1] - (y - boat[1]) * PIXELS_PER_MM)
               for x, y in track]
     red = [(x, y) for y, r in enumerate(rows) for x in range(len(r) // 3)

@@ -207,10 +207,19 @@ class Unit:
         self.set_by_key("east", "the Go To menu", lambda: self.value("CMNU") == 10, 15)
         self.set_by_key("east", "GoTo Position", done, 15)
 
+    # How long a press's answer is looked for before the press counts as
+    # passed over. A press the menu took is answered within a fraction of a
+    # second on a quiet machine and within a few seconds on a loaded one; a
+    # press again while the answer is still on its way would act twice.
+    ANSWER_SEC = 6
+
     def set_by_key(self, name, what, check, limit=30):
         """Presses name until check() is true: for keys the menu may ignore
         for a moment (east and west in the half second after north or south).
-        Given a screen region instead of check, until that region changed."""
+        Given a screen region instead of check, until that region changed.
+        A press is repeated only after its answer stayed away for
+        ANSWER_SEC; limit bounds the failure and is stretched to allow two
+        presses at least."""
         if isinstance(check, tuple):
             region, before = check, self.area(check)
             check = lambda: self.area(region) != before  # noqa: E731
@@ -219,8 +228,8 @@ class Unit:
             if check():
                 return True
             assert self.run("key", name, "100")[0] == 0, name
-            return within(2, check, 0.1)
-        return until(what, limit, step, 0.1)
+            return within(self.ANSWER_SEC, check, 0.1)
+        return until(what, max(limit, 2 * self.ANSWER_SEC + 1), step, 0.1)
 
     def tab(self, direction, region=MENU_BOX):
         """Moves the main menu one tab east or west. Like east and west on a
