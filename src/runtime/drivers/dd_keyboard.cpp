@@ -2,7 +2,9 @@
 //
 // The "keyboard" thread writes single bytes of the switch array; readers copy
 // the array without a lock. The bytes are atomics so that each is written
-// and read whole.
+// and read whole. A press is also kept on record until the key poll has read
+// it: a poll held off for longer than a short press would otherwise see
+// neither the press nor its release, and the key would be lost.
 #include "dd_keyboard.h"
 
 #include <atomic>
@@ -45,6 +47,8 @@ constexpr U64 fk_timeouts[2] = {250, 100};
 constexpr U64 FAKE_KEY_START_MS = 200;
 
 std::atomic<U8> s_state[DD_KEYBOARD_NUM_SWITCHES]; // written by the "keyboard" thread
+// 1 from a press until DD_KEYBOARD_vGetState has reported the switch pressed.
+std::atomic<U8> s_pressSeen[DD_KEYBOARD_NUM_SWITCHES];
 std::atomic<bool> s_bThreadStarted{false};
 
 // Fake-key state: only the keyboard task reads the switches.
@@ -100,6 +104,9 @@ void DD_KEYBOARD_vHandleEvent(U16 u16Type, U16 u16Code, S32 s32Value)
     const S32 s32Switch = DD_KEYBOARD_s32SwitchOfCode(u16Code);
     if (s32Switch >= 0) {
         s_state[s32Switch].store(static_cast<U8>(s32Value));
+        if (s32Value == 1) {
+            s_pressSeen[s32Switch].store(1);
+        }
     }
 }
 
@@ -108,8 +115,9 @@ void DD_KEYBOARD_vInit()
     if (s_bThreadStarted.exchange(true)) {
         return;
     }
-    for (auto &state : s_state) {
-        state.store(0);
+    for (U32 i = 0; i < DD_KEYBOARD_NUM_SWITCHES; ++i) {
+        s_state[i].store(0);
+        s_pressSeen[i].store(0);
     }
     if (L_UTILS_threadCreateSimpleThread("keyboard", DD_KEYBOARD_vThread, nullptr) == 0) {
         s_bThreadStarted.store(false);
@@ -127,8 +135,18 @@ void DD_KEYBOARD_vGetState(BOOLEAN *pbList)
         }
     }
     for (U32 i = 0; i < DD_KEYBOARD_NUM_SWITCHES; ++i) {
-        pbList[i] = s_state[i].load();
+        // A press already released reads pressed once, released next time.
+        const U8 u8Seen = s_pressSeen[i].exchange(0);
+        pbList[i] = (s_state[i].load() | u8Seen) != 0 ? TRUE : FALSE;
     }
+}
+
+BOOLEAN DD_KEYBOARD_bIsDown(U32 u32Switch)
+{
+    if (u32Switch >= DD_KEYBOARD_NUM_SWITCHES) {
+        return FALSE;
+    }
+    return s_state[u32Switch].load() != 0 ? TRUE : FALSE;
 }
 
 void DD_KEYBOARD_vPhasedScan()

@@ -19,8 +19,11 @@ constexpr U32 DD_KEYBOARD_EAST = 12;
 // Clears the switches and starts the "keyboard" thread; later calls do nothing.
 void DD_KEYBOARD_vInit();
 // Applies the fake-key toggle when due, then copies the 13 switch states
-// (1 pressed, 0 released) into pbList.
+// (1 pressed, 0 released) into pbList. A switch pressed and released since
+// the last call reads pressed once. The key poll is its one caller.
 void DD_KEYBOARD_vGetState(BOOLEAN *pbList);
+// Whether a switch is held now, without taking a recorded press.
+BOOLEAN DD_KEYBOARD_bIsDown(U32 u32Switch);
 // Nothing to do on this board.
 void DD_KEYBOARD_vPhasedScan();
 

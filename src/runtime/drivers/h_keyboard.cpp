@@ -185,9 +185,8 @@ BOOLEAN H_KEYBOARD_bIsDown(HKEY_ID hKey)
 
 BOOLEAN H_KEYBOARD_bIsPowerPressed()
 {
-    BOOLEAN abSwitch[DD_KEYBOARD_NUM_SWITCHES];
-    DD_KEYBOARD_vGetState(abSwitch);
-    return abSwitch[DD_KEYBOARD_POWER] ? TRUE : FALSE;
+    // Reads the held state only: a press on record stays for the key poll.
+    return DD_KEYBOARD_bIsDown(DD_KEYBOARD_POWER);
 }
 
 void H_KEYBOARD_vSetCursorKeyMode(U32 u32Mode)

@@ -24,6 +24,8 @@ constexpr U16 CODE_NORTH = 105;
 constexpr U16 CODE_SOUTH = 108;
 constexpr U16 CODE_WEST = 23;
 constexpr U16 CODE_EAST = 49;
+// The input event type of a key (the kernel header's names clash with ours).
+constexpr U16 EVENT_KEY = 1;
 
 struct EVENT {
     HKEY_ID hKey;
@@ -192,6 +194,22 @@ TEST_F(KeypadTest, KeyHeldAtStartGivesNoPressButItsRelease)
     ASSERT_EQ(v.size(), 1u);
     EXPECT_EQ(v[0].hKey, HKEY_VIEW);
     EXPECT_EQ(v[0].eState, KEY_UP);
+}
+
+// A key poll held off for longer than a short press (a loaded system) still
+// sees the press, then its release; the power check does not take it away.
+TEST_F(KeypadTest, PressAndReleaseBetweenTwoPollsAreBothSeen)
+{
+    for (U16 u16Code : {CODE_MENU, CODE_POWER}) {
+        DD_KEYBOARD_vHandleEvent(EVENT_KEY, u16Code, 1);
+        DD_KEYBOARD_vHandleEvent(EVENT_KEY, u16Code, 0);
+        EXPECT_FALSE(H_KEYBOARD_bIsPowerPressed());
+        const std::vector<EVENT> v = Poll(30);
+        ASSERT_EQ(v.size(), 2u) << u16Code;
+        EXPECT_EQ(v[0].hKey, v[1].hKey);
+        EXPECT_EQ(v[0].eState, KEY_DOWN);
+        EXPECT_EQ(v[1].eState, KEY_UP);
+    }
 }
 
 TEST_F(KeypadTest, DeviceAutoRepeatChangesNothing)
