@@ -96,7 +96,8 @@ class Run:
         keypad poll can miss a short press altogether."""
         if effect is not None:
             what = "the screen to answer " if isinstance(effect, tuple) else "the effect of "
-            return self.step("key " + name, self.drive.set_by_key, name, what + name, effect)
+            return self.step("key " + name, self.drive.set_by_key, name, what + name, effect,
+                             again=self.drive.ANSWER_SEC)
         before = self.settled_parts()
 
         def step():

@@ -208,17 +208,21 @@ class Unit:
         self.set_by_key("east", "GoTo Position", done, 15)
 
     # How long a press's answer is looked for before the press counts as
-    # passed over. A press the menu took is answered within a fraction of a
-    # second on a quiet machine and within a few seconds on a loaded one; a
-    # press again while the answer is still on its way would act twice.
+    # passed over where the screen never passes a key over (the waypoint
+    # window): answered within a fraction of a second on a quiet machine and
+    # within a few seconds on a loaded one; a press again while the answer is
+    # still on its way would act twice.
     ANSWER_SEC = 6
+    # The same for menu lines that pass east and west over for a moment:
+    # pressed again soon, since most presses there are the ones passed over.
+    MENU_AGAIN_SEC = 2
 
-    def set_by_key(self, name, what, check, limit=30):
+    def set_by_key(self, name, what, check, limit=30, again=MENU_AGAIN_SEC):
         """Presses name until check() is true: for keys the menu may ignore
         for a moment (east and west in the half second after north or south).
         Given a screen region instead of check, until that region changed.
-        A press is repeated only after its answer stayed away for
-        ANSWER_SEC; limit bounds the failure and is stretched to allow two
+        A press is repeated only after its answer stayed away for again
+        seconds; limit bounds the failure and is stretched to allow two
         presses at least."""
         if isinstance(check, tuple):
             region, before = check, self.area(check)
@@ -228,8 +232,8 @@ class Unit:
             if check():
                 return True
             assert self.run("key", name, "100")[0] == 0, name
-            return within(self.ANSWER_SEC, check, 0.1)
-        return until(what, max(limit, 2 * self.ANSWER_SEC + 1), step, 0.1)
+            return within(again, check, 0.1)
+        return until(what, max(limit, 2 * again + 1), step, 0.1)
 
     def tab(self, direction, region=MENU_BOX):
         """Moves the main menu one tab east or west. Like east and west on a
