@@ -35,20 +35,15 @@ from unit_nav_route_dialogs_test import route_waypoints  # noqa: E402
 from unit_nav_search_test import presses  # noqa: E402
 from unit_drive import NO_MENU, amber, decode_png, differs, within  # noqa: E402
 
-SHUT_DOWN_STATUS = 10
 # The waypoint dialogs' rows below the name: Icon Category, Icon,
 # Visibility, Latitude, Longitude, then "Save".
 ROWS_TO_SAVE = 6
 
 
-# The chart preview's box and the title bar (where the GPS alarms come and
-# go) change by themselves, so a key's answer is looked for elsewhere.
-PREVIEW = (418, 58, 362, 148)
-TITLE_HEIGHT = 40
 # What tells one run from another on the pictures: the preview, the info
 # panel's position and times, and a waypoint dialog's position rows and
 # time footer (the boat is where the looping GPS record has got to).
-RUN_DEPENDENT = (PREVIEW, (600, 210, 200, 230), (198, 268, 404, 212))
+RUN_DEPENDENT = (Run.PREVIEW, (600, 210, 200, 230), (198, 268, 404, 212))
 # The list's rows: the first one's middle and the pitch.
 FIRST_ROW_Y, ROW_PITCH = 168, 41
 
@@ -68,13 +63,6 @@ class Walk(Run):
                          [self.highlighted_row()])[0]
         for _ in range(abs(want - now)):
             self.key("south" if want > now else "north")
-
-    def power_off(self):
-        """The power key held until the unit has shut down; its status."""
-        status = self.drive.power_off()
-        if status is None:
-            self.fail("no shut-down with the power key held")
-        return status
 
     def compare(self, name, limit=20):
         """The screen against the reviewed picture outside the parts that
@@ -255,10 +243,7 @@ def main():
     u.until("WP002's file to go", 60, lambda: not os.path.exists(file_of(root, "wpts", wp002)))
 
     # 8. An orderly shut-down and a restart on the same root.
-    status = u.power_off()
-    if status != SHUT_DOWN_STATUS:
-        print("FAIL: the power key ended the unit with status %s" % status)
-        sys.exit(1)
+    u.power_off()
     u = Walk(root)
     u.open_window()
     if os.listdir(routes) or stored_slot(root, "WP002") is not None or stored_slot(root, "XP001") != wp001:
