@@ -149,22 +149,24 @@ def setup_panel(root, name, out):
     drive.menu(MAIN_MENU)
     shot = os.path.join(out, name + "-shot.png")
     got = os.path.join(out, name + ".png")
-    last = [None]
+    want = os.path.join(HERE, "png", name + ".png")
 
-    def settled():
-        # The panel is drawn by the view task's next frames: taken once two
-        # shots in a row agree.
+    def matches():
+        # The panel is drawn by the view task's next frames, and a loaded
+        # unit may show an earlier frame for a while: shot again until the
+        # panel matches the reviewed picture; the last shot is kept.
         rows = drive.rows(shot)
-        panel = crop(rows, SETUP_PANEL) if rows is not None else None
-        same, last[0] = panel is not None and panel == last[0], panel
-        return same
-    until("the Setup panel to settle", 30, settled, 0.3)
-    write_png(got, SETUP_PANEL[2], SETUP_PANEL[3], last[0])
-    result = subprocess.run([os.path.join(HERE, "png_compare.py"), got, os.path.join(HERE, "png", name + ".png")])
-    unit.cut()
-    if result.returncode != 0:
+        if rows is None:
+            return False
+        write_png(got, SETUP_PANEL[2], SETUP_PANEL[3], crop(rows, SETUP_PANEL))
+        return subprocess.run([os.path.join(HERE, "png_compare.py"), got, want],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+    if within(30, matches, 0.3) is None:
+        subprocess.run([os.path.join(HERE, "png_compare.py"), got, want])
+        unit.cut()
         print("FAIL: %s differs from its reviewed picture (kept in %s)" % (name, out))
         sys.exit(1)
+    unit.cut()
 
 
 def main():
