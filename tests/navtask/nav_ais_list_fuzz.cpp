@@ -2,7 +2,9 @@
 // become up to twenty target records (unterminated names, any ship type,
 // NaN or huge courses, speeds and times), the stored limits, key presses
 // and removal notices; the list and the editor are drawn into guarded
-// canvases, which must keep their guards.
+// canvases, which must keep their guards. The "Save Changes?" question is
+// answered here, from the bytes, as the message box would answer it: a
+// question left unanswered would keep its message box record for ever.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +24,12 @@
 namespace {
 
 using nav_fuzz::Reader;
+
+struct Question {
+    void (*pNo)();
+    void (*pYes)();
+};
+Question s_asked{};
 
 void s_vInitOnce()
 {
@@ -48,6 +56,8 @@ void s_vKey(U32 u32Key, CURSOR_POSITION eCursor, U32 u32Count)
 }
 
 } // namespace
+
+void nav_edit::vAskSaveChanges(void (*pNo)(), void (*pYes)()) { s_asked = {pNo, pYes}; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -101,6 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             s_vKey(0x200, CURSOR_UP, 1);
         } else {
             s_vKey(KEYBIT_CURSOR, s_aeDir[u8 & 3], 1);
+        }
+        if (s_asked.pYes != nullptr) {
+            const Question asked = s_asked;
+            s_asked = {};
+            ((u8 & 0x80) ? asked.pYes : asked.pNo)();
         }
         T_NAV_EDIT_vRender(&canvas.bmp, &spec);
         nav_fuzz::vCheck(canvas.guardsIntact());
