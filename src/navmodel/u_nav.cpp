@@ -594,6 +594,61 @@ TRACKPOINT_TYPE U_NAV_eScanTrack(TRACK *pTrack, U16 *pu16Iterator, POINT *ppt, U
     return eType;
 }
 
+void U_NAV_vStartTrackScan(U_NAV_TRACK_SCAN *pScan) { *pScan = U_NAV_TRACK_SCAN{}; }
+
+U32 U_NAV_u32ScanTrackBatch(const TRACK *pTrack, U_NAV_TRACK_SCAN *pScan, POINT *aPoints, TRACKPOINT_TYPE *aeType,
+                            U32 nMax) {
+    const TRACK_HEADER *pHeader = &pTrack->sHeader;
+    const U32 nCount = pHeader->u16Count;
+    U32 n = 0;
+    if (pScan->u32Next == 0 && nCount > 0 && nMax > 0) {
+        pScan->pt = pHeader->ptFirst;
+        pScan->u32Next = 1;
+        pScan->u32Index = pHeader->u16FirstDelta % N;
+        pScan->u32Age = 0;
+        aPoints[0] = pScan->pt;
+        aeType[0] = TRACKPOINT_NORMAL;
+        n = 1;
+    }
+    // The step to point k lies at ring index (first + k - 1) mod N, its age
+    // is (k - 1) mod N: both move on by one per step, wrapping at N, so the
+    // loop needs no division. A marker counts only when both its halves are
+    // steps in use (as U_NAV_bTrackDeltaIsGapPoint decides).
+    U32 it = pScan->u32Next;
+    U32 index = pScan->u32Index;
+    U32 age = pScan->u32Age;
+    POINT pt = pScan->pt;
+    const TRACK_DELTA_DEPTH_TRIPLE *aDelta = pTrack->aDelta;
+    while (n < nMax && it != 0 && it < nCount) {
+        TRACKPOINT_TYPE eType = TRACKPOINT_NORMAL;
+        if (aDelta[index].x == s_s16GapFirst && nCount >= 3 && age + 1 < nCount - 1 &&
+            aDelta[index].y == s_s16GapFirst && aDelta[index + 1 < N ? index + 1 : 0].x == s_s16GapSecond &&
+            aDelta[index + 1 < N ? index + 1 : 0].y == s_s16GapSecond) {
+            it += 2;
+            index = index + 2 < N ? index + 2 : index + 2 - N;
+            age = age + 2 < N ? age + 2 : age + 2 - N;
+            eType = TRACKPOINT_GAP;
+            if (it >= nCount) {
+                break; // a marker with no point after it: the end
+            }
+        }
+        pt = s_ptAddStep(pt, aDelta[index]);
+        aPoints[n] = pt;
+        aeType[n] = eType;
+        n++;
+        it++;
+        index = index + 1 < N ? index + 1 : 0;
+        age = age + 1 < N ? age + 1 : 0;
+    }
+    // Past the end the scan stays there (an empty track stays at 0 and
+    // gives nothing).
+    pScan->u32Next = it < nCount ? it : nCount;
+    pScan->u32Index = index;
+    pScan->u32Age = age;
+    pScan->pt = pt;
+    return n;
+}
+
 BOOLEAN U_NAV_bRemoveTrackPoint(TRACK *pTrack, POINT ptRemove) {
     TRACK_HEADER *pHeader = &pTrack->sHeader;
     const U32 nCount = pHeader->u16Count;

@@ -16,6 +16,8 @@
 // segment parameters in Q30 (box clipping) and Q16 (intersection, highway).
 #pragma once
 
+#include <cstdint>
+
 #include "data_type.h"
 #include "gp_rotcontext.h"
 #include "types.h"
@@ -37,6 +39,58 @@ void U_NAV_vConvertMMToHighwayViewPixel(POINT *pPoint, S32 nAltitude, GP_ROTCONT
                                         POINT *pCenterOffset, S32 nPixelsPerMMM, S32 nEyeOffsetMM);
 // Rotation by the context's Q10 sine and cosine, rounded.
 void U_NAV_vRotatePoint(const GP_ROTCONTEXT *pRotInfo, POINT *pptBefore, POINT *pptAfter);
+
+// U_NAV_vConvertMMToPixel for many points in one view: the rotation, the
+// scale and the centre are read once, and each point costs a few multiplies
+// with no call. The results are those of U_NAV_vConvertMMToPixel, bit for
+// bit (the same rounding, the same sixteenths of an MM at large scales, the
+// same saturation of an absurd product).
+struct U_NAV_PIXEL_PROJECTOR {
+    S64 qwCos;       // Q10 cosine of the rotation (1024 without one)
+    S64 qwSin;       // Q10 sine of the rotation (0 without one)
+    S64 qwScale;     // Q20 pixels per unit of the scaled offset
+    S64 qwCentreX;   // pixel of the view centre
+    S64 qwCentreY;
+    bool bSixteenths; // offsets are taken in sixteenths of an MM
+    bool bRotate;     // the rotation changes a point (not a plain north-up turn)
+
+    U_NAV_PIXEL_PROJECTOR(const GP_ROTCONTEXT *pRotContext, const POINT *pCenterOffset, S32 nPixelsPerMMM)
+        : qwCos(pRotContext != nullptr ? pRotContext->IntCosAngle : 1024),
+          qwSin(pRotContext != nullptr ? pRotContext->IntSinAngle : 0),
+          qwScale(nPixelsPerMMM > 65536 ? (nPixelsPerMMM >> 4) : nPixelsPerMMM), qwCentreX(pCenterOffset->x),
+          qwCentreY(pCenterOffset->y), bSixteenths(nPixelsPerMMM > 65536),
+          // (1024 x + 512) >> 10 is x: a context at no angle turns nothing.
+          bRotate(qwCos != 1024 || qwSin != 0)
+    {
+    }
+
+    POINT ptPixel(POINT pt) const
+    {
+        S64 x = pt.x;
+        S64 y = pt.y;
+        if (bSixteenths) {
+            x *= 16;
+            y *= 16;
+        }
+        if (bRotate) {
+            const S64 rx = (x * qwCos - y * qwSin + 512) >> 10;
+            y = (x * qwSin + y * qwCos + 512) >> 10;
+            x = rx;
+        }
+        return POINT{static_cast<S32>(qwScaleQ20(x) + qwCentreX), static_cast<S32>(qwScaleQ20(y) + qwCentreY)};
+    }
+
+private:
+    // (v x scale + 0.5) >> 20, the product saturated to 64 bits.
+    S64 qwScaleQ20(S64 v) const
+    {
+        S64 p;
+        if (__builtin_mul_overflow(v, qwScale, &p)) {
+            p = (v < 0) != (qwScale < 0) ? INT64_MIN : INT64_MAX;
+        }
+        return (p > INT64_MAX - 0x80000 ? p : p + 0x80000) >> 20;
+    }
+};
 
 // Sine and cosine of an angle in whole degrees (any value), Q16.
 S32 U_NAV_nIntSin(S32 nAngle);
@@ -88,6 +142,22 @@ void U_NAV_vAddTrackPoint(TRACK *pTrack, POINT ptNew, U16 u16Depth, BOOLEAN bGap
 // ppt each time (each call adds the next step to it). TRACKPOINT_INVALID at
 // the end.
 TRACKPOINT_TYPE U_NAV_eScanTrack(TRACK *pTrack, U16 *pu16Iterator, POINT *ppt, U16 *pu16Depth);
+// A scan that walks a whole track in batches, for drawing: the same points
+// and types as U_NAV_eScanTrack called from iterator 0, but the ring
+// position is carried from point to point rather than found again for each.
+// The depth is not given. Start it with U_NAV_vStartTrackScan; the track
+// must not change while it runs.
+struct U_NAV_TRACK_SCAN {
+    U32 u32Next;  // the next point's position in the scan (0 = the base point)
+    U32 u32Index; // ring index of the step to the next point
+    U32 u32Age;   // that step's age: 0 = the oldest step, counted modulo the ring
+    POINT pt;     // the point last given
+};
+void U_NAV_vStartTrackScan(U_NAV_TRACK_SCAN *pScan);
+// Up to nMax further points into aPoints and their types into aeType; the
+// number given, 0 at the end.
+U32 U_NAV_u32ScanTrackBatch(const TRACK *pTrack, U_NAV_TRACK_SCAN *pScan, POINT *aPoints, TRACKPOINT_TYPE *aeType,
+                            U32 nMax);
 // TRUE when the step at ring index nDeltaIndex is the first half of a gap
 // marker in use.
 BOOLEAN U_NAV_bTrackDeltaIsGapPoint(const TRACK *pTrack, U16 nDeltaIndex);

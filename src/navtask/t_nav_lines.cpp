@@ -350,39 +350,48 @@ void T_NAV_vRenderTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN bCurrentTrac
     GR_CONTEXT *gc = &pNVI->GrContext;
     T_NAV_vStartTrackPen(pNVI, u32Style, u32Color);
     const S32 nHalf = nWindowBitmap(pNVI);
-    U16 u16It = 0;
-    POINT pt{};
-    U16 u16Depth = 0;
+    const T_NAV_PROJECTOR proj(pNVI);
     bool bLastVisible = false;
     bool bLastNormal = false;
     POINT lastDot = {-1000, -1000};
-    for (TRACKPOINT_TYPE e = U_NAV_eScanTrack(pTrack, &u16It, &pt, &u16Depth); e != TRACKPOINT_INVALID;
-         e = U_NAV_eScanTrack(pTrack, &u16It, &pt, &u16Depth)) {
-        const POINT off = T_NAV_ptOffsetFromCenter(pNVI, pt);
-        if (!bInside(off, nHalf)) {
-            bLastVisible = false;
-            continue;
-        }
-        const POINT p = T_NAV_ptOffsetToPixel(pNVI, off);
-        if (u32Style == 0) {
-            if (std::abs(p.x - lastDot.x) > 3 || std::abs(p.y - lastDot.y) > 3) {
-                if (e == TRACKPOINT_NORMAL) {
-                    T_NAV_vPutTrackDot(gc, p, bCurrentTrack);
-                }
-                lastDot = p;
+    // A track holds tens of thousands of points: they are scanned in batches
+    // and projected inline. A point off the pane is not projected at all and
+    // breaks the line (the next visible point only moves the pen).
+    constexpr U32 nBatch = 128;
+    POINT aPoints[nBatch];
+    TRACKPOINT_TYPE aeTypes[nBatch];
+    U_NAV_TRACK_SCAN scan;
+    U_NAV_vStartTrackScan(&scan);
+    for (U32 n = U_NAV_u32ScanTrackBatch(pTrack, &scan, aPoints, aeTypes, nBatch); n > 0;
+         n = U_NAV_u32ScanTrackBatch(pTrack, &scan, aPoints, aeTypes, nBatch)) {
+        for (U32 i = 0; i < n; i++) {
+            const POINT off = proj.ptOffset(aPoints[i]);
+            if (!bInside(off, nHalf)) {
+                bLastVisible = false;
+                continue;
             }
-        } else if (e == TRACKPOINT_NORMAL && bLastVisible) {
-            (void)gr_DrawAbsLine(gc, p.x, p.y);
-        } else {
-            (void)gr_SetAbsPenPos(gc, p.x, p.y);
+            const POINT p = proj.ptPixel(off);
+            const TRACKPOINT_TYPE e = aeTypes[i];
+            if (u32Style == 0) {
+                if (std::abs(p.x - lastDot.x) > 3 || std::abs(p.y - lastDot.y) > 3) {
+                    if (e == TRACKPOINT_NORMAL) {
+                        T_NAV_vPutTrackDot(gc, p, bCurrentTrack);
+                    }
+                    lastDot = p;
+                }
+            } else if (e == TRACKPOINT_NORMAL && bLastVisible) {
+                (void)gr_DrawAbsLine(gc, p.x, p.y);
+            } else {
+                (void)gr_SetAbsPenPos(gc, p.x, p.y);
+            }
+            bLastVisible = true;
+            bLastNormal = e == TRACKPOINT_NORMAL;
         }
-        bLastVisible = true;
-        bLastNormal = e == TRACKPOINT_NORMAL;
     }
     if (bCurrentTrack && u32Style != 0 && bLastVisible) {
-        const POINT off = T_NAV_ptOffsetFromCenter(pNVI, pNVI->ptBoatMM);
+        const POINT off = proj.ptOffset(pNVI->ptBoatMM);
         if (bInside(off, nHalf)) {
-            const POINT p = T_NAV_ptOffsetToPixel(pNVI, off);
+            const POINT p = proj.ptPixel(off);
             if (bLastNormal) {
                 (void)gr_DrawAbsLine(gc, p.x, p.y);
             } else {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "t_chart.h"
+#include "u_nav.h"
 #include "u_nav_twr.h"
 
 // Half the world's width and the whole of it, Mercator metres.
@@ -23,6 +24,38 @@ S32 T_NAV_nClipLimitMM(const NAV_VIEW_INFO *pNVI);
 BOOLEAN T_NAV_bInsideClipLimit(const NAV_VIEW_INFO *pNVI, POINT ptOffset);
 // An offset turned into the pane's pixel.
 POINT T_NAV_ptOffsetToPixel(const NAV_VIEW_INFO *pNVI, POINT ptOffset);
+
+// T_NAV_ptOffsetFromCenter and T_NAV_ptOffsetToPixel for the many points of
+// one pane (a track's): the view's constants are read once and each point
+// costs no call. The results are theirs, bit for bit.
+struct T_NAV_PROJECTOR {
+    S64 qwCentreX;                   // the pane centre, Mercator metres
+    S64 qwCentreY;
+    U_NAV_PIXEL_PROJECTOR Pixel;     // offset -> pixel
+
+    explicit T_NAV_PROJECTOR(const NAV_VIEW_INFO *pNVI)
+        : qwCentreX(pNVI->ptCenterMM.x), qwCentreY(pNVI->ptCenterMM.y),
+          Pixel(&pNVI->RotContext, &pNVI->CenterOffset, pNVI->nPixelsPerMMM)
+    {
+    }
+
+    POINT ptOffset(POINT ptMM) const
+    {
+        S64 dx = ptMM.x - qwCentreX;
+        if (dx > NAV_HALF_WORLD_MM) {
+            dx -= NAV_WORLD_MM;
+        } else if (dx < -NAV_HALF_WORLD_MM) {
+            dx += NAV_WORLD_MM;
+        }
+        S64 dy = ptMM.y - qwCentreY;
+        dx = dx < -0x3FFFFFFF ? -0x3FFFFFFF : (dx > 0x3FFFFFFF ? 0x3FFFFFFF : dx);
+        dy = dy < -0x3FFFFFFF ? -0x3FFFFFFF : (dy > 0x3FFFFFFF ? 0x3FFFFFFF : dy);
+        return POINT{static_cast<S32>(dx), static_cast<S32>(dy)};
+    }
+
+    POINT ptPixel(POINT ptOffset) const { return Pixel.ptPixel(ptOffset); }
+};
+
 // The record of a slot that holds a waypoint (stored, temporary or man
 // overboard); null for a free slot, a group slot or a number past the table.
 const WAYPOINT *T_NAV_pGetUsedWaypoint(U32 u32Slot);

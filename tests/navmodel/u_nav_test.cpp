@@ -5,12 +5,18 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace {
 
 // A rotation context with only the fields the projections read.
+// The chart scales the plotter draws at.
+constexpr S32 CHART_SCALE_MIN_FOR_TEST = 9;
+constexpr S32 CHART_SCALE_MAX_FOR_TEST = 23;
+
 GP_ROTCONTEXT Rotation(double degrees) {
     GP_ROTCONTEXT rot = {};
     rot.IntSinAngle = static_cast<SLONG>(std::sin(degrees * M_PI / 180.0) * 1024.0);
@@ -173,6 +179,45 @@ TEST(UNavProjectionTest, PlainChart) {
     U_NAV_vRotatePoint(&rot, &before, &after);
     EXPECT_EQ(after.x, -3);
     EXPECT_EQ(after.y, 10);
+}
+
+// The projector hoists the view's constants; every point must come out as
+// U_NAV_vConvertMMToPixel puts it, over every chart scale, several turns
+// (none, a context at no angle, odd angles in every quadrant), the rounding
+// halves, the pane's edges, far outside and absurd offsets that saturate.
+TEST(UNavProjectionTest, ProjectorMatchesConversion) {
+    const POINT centres[] = {{400, 240}, {0, 0}, {-17, 901}};
+    const double turns[] = {NAN, 0.0, 30.0, 90.0, 135.5, 180.0, 271.0, -45.0};
+    std::vector<S32> ppms;
+    for (S32 scale = CHART_SCALE_MIN_FOR_TEST; scale <= CHART_SCALE_MAX_FOR_TEST; ++scale) {
+        ppms.push_back(1 << (32 - scale));
+    }
+    ppms.insert(ppms.end(), {65536, 65537, 1, INT32_MAX});
+    const S32 coords[] = {0,      1,       -1,      15,          16,         -16,        17,        511,
+                          -512,   12345,   -98765,  0x3FFFFFFF,  -0x3FFFFFFF, INT32_MAX, INT32_MIN, 1 << 27,
+                          -(1 << 27) + 1};
+    for (const POINT &centre : centres) {
+        for (const double turn : turns) {
+            const GP_ROTCONTEXT rot = Rotation(std::isnan(turn) ? 0.0 : turn);
+            const GP_ROTCONTEXT *pRot = std::isnan(turn) ? nullptr : &rot;
+            for (const S32 ppm : ppms) {
+                const U_NAV_PIXEL_PROJECTOR proj(pRot, &centre, ppm);
+                for (const S32 x : coords) {
+                    for (const S32 y : coords) {
+                        POINT want = {x, y};
+                        U_NAV_vConvertMMToPixel(&want, pRot, &centre, ppm);
+                        const POINT got = proj.ptPixel(POINT{x, y});
+                        if (got.x != want.x || got.y != want.y) {
+                            ADD_FAILURE() << "(" << x << ", " << y << ") turn " << turn << " ppm " << ppm
+                                          << " centre " << centre.x << "," << centre.y << ": " << got.x << ","
+                                          << got.y << " not " << want.x << "," << want.y;
+                            return;
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(UNavProjectionTest, HighwayPerspective) {
@@ -635,6 +680,109 @@ TEST_F(UNavTrackTest, DamagedCountComesBack) {
     U_NAV_vAddTrackPoint(t(), POINT{10, 0}, 0, FALSE);
     EXPECT_LE(h().u16Count, TRACK_MAX_POINTS);
     EXPECT_LE(Scan(t()).size(), TRACK_MAX_POINTS);
+}
+
+// The batch scan must give what U_NAV_eScanTrack gives, point for point and
+// type for type, whatever the batch size: over plain and gapped tracks, the
+// wrap of the ring (a marker straddling it), markers at the end or in an
+// unused slot, the 180-degree meridian, the northern limit and a damaged
+// header whose count runs past the ring.
+TEST_F(UNavTrackTest, BatchScanMatchesScan) {
+    auto addRun = [&](S32 x0, S32 y0, S32 n, S32 dx, S32 dy, S32 gapEvery) {
+        for (S32 i = 0; i < n; i++) {
+            U_NAV_vAddTrackPoint(t(), POINT{x0 + i * dx, y0 + (i * dy) % 7000}, static_cast<U16>(i),
+                                 gapEvery > 0 && i % gapEvery == gapEvery - 1 ? TRUE : FALSE);
+        }
+    };
+    auto ring = [&](U16 first, U16 count, POINT base) {
+        h().u16FirstDelta = first;
+        h().u16Count = count;
+        h().ptFirst = base;
+        for (U32 i = 0; i < TRACK_DELTA_COUNT; i++) {
+            t()->aDelta[i] = {static_cast<S16>(i % 61 - 30), static_cast<S16>(i % 37 - 18), 0};
+        }
+    };
+    auto marker = [&](U32 index) {
+        t()->aDelta[index % TRACK_DELTA_COUNT] = {0x7FFF, 0x7FFF, 0};
+        t()->aDelta[(index + 1) % TRACK_DELTA_COUNT] = {-32768, -32768, 0};
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> build;
+    };
+    const Case cases[] = {
+        {"empty", [] {}},
+        {"one point", [&] { addRun(5, 6, 1, 0, 0, 0); }},
+        {"a short line", [&] { addRun(-500, 300, 40, 25, 37, 0); }},
+        {"gaps, one split over several pieces",
+         [&] {
+             addRun(0, 0, 30, 10, 10, 7);
+             U_NAV_vAddTrackPoint(t(), POINT{200000, 9000}, 1, TRUE);
+             addRun(200010, 9000, 5, 10, 0, 0);
+         }},
+        {"across the 180-degree meridian", [&] { addRun(20037000, 1000, 200, 300, 11, 50); }},
+        {"a full ring with gaps, wrapped twice", [&] { addRun(0, 0, 3 * TRACK_MAX_POINTS, 3, 7, 997); }},
+        {"a marker straddling the wrap",
+         [&] {
+             ring(TRACK_DELTA_COUNT - 1, 6, POINT{100, 100});
+             marker(TRACK_DELTA_COUNT - 1);
+         }},
+        {"a marker with no point after it",
+         [&] {
+             ring(10, 5, POINT{0, 0});
+             marker(13);
+         }},
+        {"marker values in the unused slot after the newest step",
+         [&] {
+             ring(TRACK_DELTA_COUNT - 2, 5, POINT{0, 0});
+             marker(1);
+         }},
+        {"two markers in a row",
+         [&] {
+             ring(0, 12, POINT{0, 0});
+             marker(3);
+             marker(5);
+         }},
+        {"the northern limit", [&] {
+             ring(0, 400, POINT{0, 15433198 - 3000});
+             for (U32 i = 0; i < 400; i++) {
+                 t()->aDelta[i].y = static_cast<S16>(i < 200 ? 32767 : -32767);
+             }
+         }},
+        {"a damaged count past the ring",
+         [&] {
+             ring(50000 % TRACK_DELTA_COUNT, 60000, POINT{-20038000, 0});
+             marker(7);
+             marker(21000);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::memset(t(), 0, sizeof *t());
+        c.build();
+        const std::vector<Scanned> want = Scan(t());
+        for (const U32 nBatch : {1u, 2u, 3u, 128u, 100000u}) {
+            SCOPED_TRACE(nBatch);
+            std::vector<POINT> pts(nBatch);
+            std::vector<TRACKPOINT_TYPE> types(nBatch);
+            U_NAV_TRACK_SCAN scan;
+            U_NAV_vStartTrackScan(&scan);
+            size_t k = 0;
+            bool bSame = true;
+            for (U32 n = U_NAV_u32ScanTrackBatch(t(), &scan, pts.data(), types.data(), nBatch); n > 0 && bSame;
+                 n = U_NAV_u32ScanTrackBatch(t(), &scan, pts.data(), types.data(), nBatch)) {
+                ASSERT_LE(n, nBatch);
+                for (U32 i = 0; i < n && bSame; i++, k++) {
+                    bSame = k < want.size() && pts[i].x == want[k].pt.x && pts[i].y == want[k].pt.y &&
+                            types[i] == want[k].type;
+                }
+            }
+            EXPECT_TRUE(bSame) << "differs at point " << k - 1;
+            EXPECT_EQ(k, want.size());
+            // Once ended it stays ended.
+            EXPECT_EQ(U_NAV_u32ScanTrackBatch(t(), &scan, pts.data(), types.data(), nBatch), 0u);
+        }
+    }
 }
 
 TEST_F(UNavTrackTest, RemovePoint) {

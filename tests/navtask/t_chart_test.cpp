@@ -3,6 +3,7 @@
 //   CORVEL_UPDATE_PICTURES=1 build/test/tests/navtask/nav_plotter_test
 // and look at each picture before committing), the picture cache, the GPS
 // notes, auto range and the scale bar's length.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -493,6 +494,59 @@ TEST_F(PlotterTest, ScaleBarLengthFollowsTheTable)
     EXPECT_EQ(T_NAV_pGetScaleBarLengths(24), nullptr);
     SetU32(FCID("SUDS"), U_STAT_MILES);
     EXPECT_EQ(T_NAV_pGetScaleBarLengths(21)->nMeters, 32187U);
+}
+
+// The overlay's inline projector must place every point where
+// T_NAV_ptOffsetFromCenter and T_NAV_ptOffsetToPixel put it: each chart
+// scale, north up and turned, centres either side of the 180-degree meridian
+// and at the northern limit, points on the pane's edges, far outside and
+// across the meridian.
+TEST(PlotterProjectorTest, MatchesTheOffsetAndPixelFunctions)
+{
+    const POINT centres[] = {{0, 0}, {NAV_HALF_WORLD_MM - 1500, 5000000}, {-NAV_HALF_WORLD_MM + 20, -3000},
+                             {123456, 15433198}};
+    const double turns[] = {0.0, 1.0, 33.0, 90.0, 179.0, 200.5, 359.0};
+    for (const POINT centre : centres) {
+        for (const double turn : turns) {
+            for (S32 scale = CHART_SCALE_MIN; scale <= CHART_SCALE_MAX; ++scale) {
+                NAV_VIEW_INFO nvi{};
+                nvi.ptCenterMM = centre;
+                nvi.CenterOffset = POINT{400, 240};
+                nvi.nPixelsPerMMM = 1 << (32 - scale);
+                (void)gr_ResetRotationContext(&nvi.RotContext);
+                (void)gr_SetRotationAngle(&nvi.RotContext, turn);
+                const T_NAV_PROJECTOR proj(&nvi);
+                // The pane's half side in MM, and the points around it.
+                const S32 h = static_cast<S32>((S64{800} << 20) / nvi.nPixelsPerMMM);
+                const S64 aDelta[] = {0, 1, -1, h - 1, h, h + 1, -h, -h - 1, 8 * h, 40000000, -40000000,
+                                      INT32_MAX, S64{INT32_MIN} * 2,
+                                      // Exactly half the world either way.
+                                      NAV_HALF_WORLD_MM, NAV_HALF_WORLD_MM + 1, -NAV_HALF_WORLD_MM,
+                                      -NAV_HALF_WORLD_MM - 1};
+                for (const S64 dx : aDelta) {
+                    for (const S64 dy : aDelta) {
+                        // Positions as the store keeps them: eastings wrapped
+                        // into the world, northings as they come.
+                        S64 x = centre.x + dx;
+                        x = x > NAV_HALF_WORLD_MM ? x - NAV_WORLD_MM : (x < -NAV_HALF_WORLD_MM ? x + NAV_WORLD_MM : x);
+                        const S64 y = std::clamp<S64>(centre.y + dy, INT32_MIN, INT32_MAX);
+                        const POINT mm = {static_cast<S32>(std::clamp<S64>(x, INT32_MIN, INT32_MAX)),
+                                          static_cast<S32>(y)};
+                        const POINT wantOff = T_NAV_ptOffsetFromCenter(&nvi, mm);
+                        const POINT gotOff = proj.ptOffset(mm);
+                        const POINT wantPx = T_NAV_ptOffsetToPixel(&nvi, wantOff);
+                        const POINT gotPx = proj.ptPixel(wantOff);
+                        if (gotOff.x != wantOff.x || gotOff.y != wantOff.y || gotPx.x != wantPx.x ||
+                            gotPx.y != wantPx.y) {
+                            ADD_FAILURE() << "centre " << centre.x << "," << centre.y << " turn " << turn
+                                          << " scale " << scale << " point " << mm.x << "," << mm.y;
+                            return;
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 } // namespace
