@@ -357,7 +357,7 @@ void T_NAV_vRenderTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN bCurrentTrac
     // A track holds tens of thousands of points: they are scanned in batches
     // and projected inline. A point off the pane is not projected at all and
     // breaks the line (the next visible point only moves the pen).
-    constexpr U32 nBatch = 128;
+    constexpr U32 nBatch = 64;
     POINT aPoints[nBatch];
     TRACKPOINT_TYPE aeTypes[nBatch];
     U_NAV_TRACK_SCAN scan;
