@@ -354,40 +354,29 @@ void T_NAV_vRenderTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN bCurrentTrac
     bool bLastVisible = false;
     bool bLastNormal = false;
     POINT lastDot = {-1000, -1000};
-    // A track holds tens of thousands of points: they are scanned in batches
-    // and projected inline. A point off the pane is not projected at all and
-    // breaks the line (the next visible point only moves the pen).
-    constexpr U32 nBatch = 64;
-    POINT aPoints[nBatch];
-    TRACKPOINT_TYPE aeTypes[nBatch];
-    U_NAV_TRACK_SCAN scan;
-    U_NAV_vStartTrackScan(&scan);
-    for (U32 n = U_NAV_u32ScanTrackBatch(pTrack, &scan, aPoints, aeTypes, nBatch); n > 0;
-         n = U_NAV_u32ScanTrackBatch(pTrack, &scan, aPoints, aeTypes, nBatch)) {
-        for (U32 i = 0; i < n; i++) {
-            const POINT off = proj.ptOffset(aPoints[i]);
-            if (!bInside(off, nHalf)) {
-                bLastVisible = false;
-                continue;
-            }
-            const POINT p = proj.ptPixel(off);
-            const TRACKPOINT_TYPE e = aeTypes[i];
-            if (u32Style == 0) {
-                if (std::abs(p.x - lastDot.x) > 3 || std::abs(p.y - lastDot.y) > 3) {
-                    if (e == TRACKPOINT_NORMAL) {
-                        T_NAV_vPutTrackDot(gc, p, bCurrentTrack);
-                    }
-                    lastDot = p;
-                }
-            } else if (e == TRACKPOINT_NORMAL && bLastVisible) {
-                (void)gr_DrawAbsLine(gc, p.x, p.y);
-            } else {
-                (void)gr_SetAbsPenPos(gc, p.x, p.y);
-            }
-            bLastVisible = true;
-            bLastNormal = e == TRACKPOINT_NORMAL;
+    // A point off the pane is not projected at all and breaks the line (the
+    // next visible point only moves the pen).
+    T_NAV_vForEachTrackOffset(pTrack, proj, [&](POINT off, TRACKPOINT_TYPE e) {
+        if (!bInside(off, nHalf)) {
+            bLastVisible = false;
+            return;
         }
-    }
+        const POINT p = proj.ptPixel(off);
+        if (u32Style == 0) {
+            if (std::abs(p.x - lastDot.x) > 3 || std::abs(p.y - lastDot.y) > 3) {
+                if (e == TRACKPOINT_NORMAL) {
+                    T_NAV_vPutTrackDot(gc, p, bCurrentTrack);
+                }
+                lastDot = p;
+            }
+        } else if (e == TRACKPOINT_NORMAL && bLastVisible) {
+            (void)gr_DrawAbsLine(gc, p.x, p.y);
+        } else {
+            (void)gr_SetAbsPenPos(gc, p.x, p.y);
+        }
+        bLastVisible = true;
+        bLastNormal = e == TRACKPOINT_NORMAL;
+    });
     if (bCurrentTrack && u32Style != 0 && bLastVisible) {
         const POINT off = proj.ptOffset(pNVI->ptBoatMM);
         if (bInside(off, nHalf)) {

@@ -56,6 +56,26 @@ struct T_NAV_PROJECTOR {
     POINT ptPixel(POINT ptOffset) const { return Pixel.ptPixel(ptOffset); }
 };
 
+// Calls fn(offset, type) for every point of a track in order, the offset
+// from the pane centre as T_NAV_ptOffsetFromCenter gives it. A track holds
+// tens of thousands of points: they are scanned in batches (on the stack,
+// small enough for the view task) and offset inline.
+template <typename FN>
+void T_NAV_vForEachTrackOffset(const TRACK *pTrack, const T_NAV_PROJECTOR &proj, FN &&fn)
+{
+    constexpr U32 nBatch = 64;
+    POINT aPoints[nBatch];
+    TRACKPOINT_TYPE aeTypes[nBatch];
+    U_NAV_TRACK_SCAN scan;
+    U_NAV_vStartTrackScan(&scan);
+    for (U32 n = U_NAV_u32ScanTrackBatch(pTrack, &scan, aPoints, aeTypes, nBatch); n > 0;
+         n = U_NAV_u32ScanTrackBatch(pTrack, &scan, aPoints, aeTypes, nBatch)) {
+        for (U32 i = 0; i < n; i++) {
+            fn(proj.ptOffset(aPoints[i]), aeTypes[i]);
+        }
+    }
+}
+
 // The record of a slot that holds a waypoint (stored, temporary or man
 // overboard); null for a free slot, a group slot or a number past the table.
 const WAYPOINT *T_NAV_pGetUsedWaypoint(U32 u32Slot);

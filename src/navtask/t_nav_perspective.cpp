@@ -124,16 +124,12 @@ void T_NAV_vRenderPerspectiveTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN b
         return;
     }
     GR_CONTEXT *gc = &pNVI->GrContext;
-    U16 u16It = 0;
-    POINT pt{};
-    U16 u16Depth = 0;
+    const T_NAV_PROJECTOR proj(pNVI);
     if (u32Style == 0) {
         POINT last = {-1000, -1000};
-        for (TRACKPOINT_TYPE e = U_NAV_eScanTrack(pTrack, &u16It, &pt, &u16Depth); e != TRACKPOINT_INVALID;
-             e = U_NAV_eScanTrack(pTrack, &u16It, &pt, &u16Depth)) {
-            const POINT off = T_NAV_ptOffsetFromCenter(pNVI, pt);
+        T_NAV_vForEachTrackOffset(pTrack, proj, [&](POINT off, TRACKPOINT_TYPE e) {
             if (!T_NAV_bPerspectiveVisible(pNVI, off)) {
-                continue;
+                return;
             }
             const POINT p = T_NAV_ptPerspectivePixel(pNVI, off);
             if (std::abs(p.x - last.x) > 3 || std::abs(p.y - last.y) > 3) {
@@ -142,7 +138,7 @@ void T_NAV_vRenderPerspectiveTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN b
                     vTrackDot(pNVI, p, bCurrentTrack);
                 }
             }
-        }
+        });
         return;
     }
     if (pTrack->sHeader.u16Count < (bCurrentTrack ? 1 : 2)) {
@@ -155,9 +151,9 @@ void T_NAV_vRenderPerspectiveTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN b
     POINT a{};
     U32 ua = 0;
     TRACKPOINT_TYPE ea = TRACKPOINT_INVALID;
-    for (TRACKPOINT_TYPE e = U_NAV_eScanTrack(pTrack, &u16It, &pt, &u16Depth); e != TRACKPOINT_INVALID;
-         e = U_NAV_eScanTrack(pTrack, &u16It, &pt, &u16Depth)) {
-        const POINT b = T_NAV_ptOffsetFromCenter(pNVI, pt);
+    // Every step is handed on, whether its ends are visible or not: a line
+    // between two points outside the view may still cross it.
+    T_NAV_vForEachTrackOffset(pTrack, proj, [&](POINT b, TRACKPOINT_TYPE e) {
         const U32 ub = T_NAV_u32PerspectiveTests(pNVI, b);
         if (bFirst) {
             if (ub == PERSPECTIVE_VISIBLE) {
@@ -171,9 +167,9 @@ void T_NAV_vRenderPerspectiveTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN b
         a = b;
         ua = ub;
         ea = e;
-    }
+    });
     if (bCurrentTrack && !bFirst) {
-        const POINT b = T_NAV_ptOffsetFromCenter(pNVI, pNVI->ptBoatMM);
+        const POINT b = proj.ptOffset(pNVI->ptBoatMM);
         vStep(pNVI, a, ua, b, T_NAV_u32PerspectiveTests(pNVI, b), ea == TRACKPOINT_NORMAL);
     }
     T_NAV_vResetPen(pNVI);
