@@ -4,6 +4,8 @@
 //   Solid/Polyline          gr_DrawAbsLine, solid
 //   Dashed/Polyline         gr_DrawAbsLine with the plotter's dashed pattern (0xCC)
 //   Brush/Polyline          gr_DrawAbsLine with the brush, pen size 3
+//   Wide/Polyline           gr_DrawAbsLine with the brush, pen size 2 (the plotter's
+//                           wide route and track lines)
 //   Wavy/Polyline, Ticked/Polyline   the reserved pattern selections
 //   Plain/LongClipped       G_LINE_vDraw of one line crossing the page from far outside
 //   Brush/LongClipped       the same line with the brush, pen size 3 (a wide route leg
@@ -70,7 +72,7 @@ void PlainPolyline(benchmark::State &state) {
     SetRate(state, kSegments);
 }
 
-enum KIND { KIND_SOLID, KIND_DASHED, KIND_BRUSH, KIND_WAVY, KIND_TICKED };
+enum KIND { KIND_SOLID, KIND_DASHED, KIND_BRUSH, KIND_WIDE, KIND_WAVY, KIND_TICKED };
 
 void Setup(Page &page, KIND kind) {
     static const UCHAR dashed[8] = {0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC};
@@ -82,7 +84,8 @@ void Setup(Page &page, KIND kind) {
         gr_SetPatternStatus(&page.gc, 1);
         break;
     case KIND_BRUSH:
-        gr_SetPixelSize(&page.gc, 3);
+    case KIND_WIDE:
+        gr_SetPixelSize(&page.gc, kind == KIND_BRUSH ? 3 : 2);
         gr_SetDrawingTool(&page.gc, BRUSH);
         break;
     case KIND_WAVY:
@@ -136,6 +139,7 @@ BENCHMARK(PlainPolyline)->Name("Plain/Polyline");
 BENCHMARK_CAPTURE(KindPolyline, solid, KIND_SOLID)->Name("Solid/Polyline");
 BENCHMARK_CAPTURE(KindPolyline, dashed, KIND_DASHED)->Name("Dashed/Polyline");
 BENCHMARK_CAPTURE(KindPolyline, brush, KIND_BRUSH)->Name("Brush/Polyline");
+BENCHMARK_CAPTURE(KindPolyline, wide, KIND_WIDE)->Name("Wide/Polyline");
 BENCHMARK_CAPTURE(KindPolyline, wavy, KIND_WAVY)->Name("Wavy/Polyline");
 BENCHMARK_CAPTURE(KindPolyline, ticked, KIND_TICKED)->Name("Ticked/Polyline");
 BENCHMARK(PlainLongClipped)->Name("Plain/LongClipped");
