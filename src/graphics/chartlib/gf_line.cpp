@@ -1,6 +1,8 @@
 // Chart-drawing library: lines from the pen, the solid line, the brush
 // (thick) line and its square, single pixels.
+#include <bit>
 #include <cassert>
+#include <cstring>
 
 #include "gf_raster.h"
 #include "gp_gl.h"
@@ -29,29 +31,30 @@ struct SPANS {
     U32 pair;     // the colour in both halves of a word
     RECT clip;    // the clip area within the buffer
 
+    // The span's end pixels are stored on their own and the whole words
+    // between them after: no word is read, and no branch depends on the
+    // parity of the ends, which a brush span takes at random. Reading the
+    // end words back was what a line over a page out of the cache waited on.
     void Row(S64 y, S64 xlo, S64 xhi) const {
         if (y < clip.ylo || y > clip.yhi) return;
         xlo = Max(xlo, clip.xlo);
         xhi = Min(xhi, clip.xhi);
         if (xlo > xhi) return;
         U32 *const pLine = pBase + y * stride;
-        U32 *const pFirst = pLine + xlo / 2;
-        U32 *const pLast = pLine + xhi / 2;
-        // The halves of the end words that the span covers, chosen without
-        // a branch: a brush span starts and ends on either parity at random,
-        // and a mispredicted branch costs more than the whole short span.
-        const U32 firstMask = 0xFFFFFFFFu << ((xlo & 1) * 16);
-        const U32 lastMask = 0xFFFFFFFFu >> ((~xhi & 1) * 16);
-        if (pFirst == pLast) {
-            Put(pFirst, firstMask & lastMask);
-            return;
-        }
-        Put(pFirst, firstMask);
-        for (U32 *pWord = pFirst + 1; pWord < pLast; ++pWord) *pWord = pair;
-        Put(pLast, lastMask);
+        Pixel(pLine, xlo);
+        Pixel(pLine, xhi);
+        U32 *const pEnd = pLine + (xhi + 1) / 2;
+        for (U32 *pWord = pLine + (xlo + 1) / 2; pWord < pEnd; ++pWord) *pWord = pair;
     }
-    void Put(U32 *pWord, U32 mask) const { *pWord = (*pWord & ~mask) | (pair & mask); }
+    // Pixel x alone, as a 16-bit store: on a little-endian processor the
+    // low half of word x / 2 (pixel x even) is the two bytes at 2x, the
+    // high half (x odd) the two bytes at 2x too.
+    void Pixel(U32 *pLine, S64 x) const {
+        const U16 px = static_cast<U16>(pair);
+        std::memcpy(reinterpret_cast<unsigned char *>(pLine) + 2 * x, &px, sizeof px);
+    }
 };
+static_assert(std::endian::native == std::endian::little, "SPANS::Pixel stores a word's halves by their byte address");
 
 // The steps first .. last of the walk whose squares can reach the clip area
 // along the major axis (none when last < first): the points before and
