@@ -641,6 +641,32 @@ TEST(GfBrushLine, SpansDrawWhatTheBrushWalkDraws) {
     }
 }
 
+// With a pattern on, a line from the pen is the thin dashed line whatever
+// the tool and pen size: the brush (and its spans) never draws it.
+TEST(GfBrushLine, DashedLineWithTheBrushIsTheThinDashedLine) {
+    static const UCHAR dashed[8] = {0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC};
+    gr_InitPattern(dashed, 49, 8, 8, 8);
+    const SINT ends[][2] = {{30, 12}, {11, 30}, {2, 3}, {16, 16}, {40, 14}};
+    for (SINT size : {2, 3}) {
+        for (const auto &e : ends) {
+            SCOPED_TRACE(testing::Message() << "size " << size << " to " << e[0] << "," << e[1]);
+            Canvas brush(32, 32);
+            Canvas thin(32, 32);
+            for (Canvas *c : {&brush, &thin}) {
+                gr_SetPatternType(&c->gc, 49);
+                gr_SetPatternStatus(&c->gc, 1);
+                c->gc.cp = PIXELPOS{16, 16};
+            }
+            gr_SetPixelSize(&brush.gc, size);
+            gr_SetDrawingTool(&brush.gc, BRUSH);
+            gf_DrawAbsLine(&brush.gc, e[0], e[1]);
+            gf_DrawPttrnLine(&thin.gc, 16, 16, e[0], e[1], 1);
+            EXPECT_EQ(brush.Lit(), thin.Lit()) << brush.Picture(0, 0, 31, 31);
+        }
+    }
+    gr_InitPattern(nullptr, 49, 0, 0, 0);
+}
+
 TEST(GfBrushLine, PixelsOutsideTheClipAreaAreNotDrawn) {
     Canvas c(32, 32);
     c.SetClip(5, 5, 20, 20);
