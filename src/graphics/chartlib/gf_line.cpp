@@ -210,7 +210,10 @@ UINT32 gf_DrawBrushLine(GRCONTEXTPTR gc, SINT x0, SINT y0, SINT x1, SINT y1) {
         gc->cp = PIXELPOS{x1, y1};
         return GL_OK;
     }
-    // Otherwise every point's edge is drawn and tested pixel by pixel.
+    // Otherwise every point's edge is drawn and tested pixel by pixel: in
+    // another raster operation, for a wider brush, and for a start away from
+    // the pen, whose first square is not drawn while a later point that lies
+    // on the pen gets its whole square, so the drawn pixels are no union.
     if (first > 0 && first <= last && !w.Seek(x0, y0, first - 1)) {
         while (w.step < first - 1) w.Next();
     }
