@@ -4,7 +4,13 @@
 //   Solid/Polyline          gr_DrawAbsLine, solid
 //   Dashed/Polyline         gr_DrawAbsLine with the plotter's dashed pattern (0xCC)
 //   Brush/Polyline          gr_DrawAbsLine with the brush, pen size 3
+//   Wide/Polyline           gr_DrawAbsLine with the brush, pen size 2 (the plotter's
+//                           wide route and track lines)
 //   Wavy/Polyline, Ticked/Polyline   the reserved pattern selections
+//   Wide/Track              gr_DrawAbsLine with the brush, pen size 2, over a polyline
+//                           of short, nearly level steps (11 or 12 pixels along, 0 or
+//                           1 across) inside the page, like the chart frame's saved
+//                           tracks drawn in the wide style
 //   Plain/LongClipped       G_LINE_vDraw of one line crossing the page from far outside
 //   Brush/LongClipped       the same line with the brush, pen size 3 (a wide route leg
 //                           to a far waypoint at a large zoom)
@@ -53,6 +59,31 @@ const std::vector<POINT> &Polyline() {
     return points;
 }
 
+// Logical points of a track-like polyline (kSegments + 1 of them): short
+// steps that turn back at the page's edges.
+const std::vector<POINT> &Track() {
+    static const std::vector<POINT> points = [] {
+        std::vector<POINT> p;
+        U32 seed = 54321;
+        auto next = [&seed](S32 range) {
+            seed = seed * 1103515245u + 12345u;
+            return static_cast<S32>((seed >> 8) % static_cast<U32>(range));
+        };
+        POINT at{kW / 2, kH / 2};
+        S32 dx = 9, dy = 5;
+        for (int i = 0; i <= kSegments; ++i) {
+            p.push_back(at);
+            dx = (dx > 0 ? 1 : -1) * (11 + next(2));
+            dy = (dy > 0 ? 1 : -1) * next(2);
+            if (at.x + dx < 10 || at.x + dx >= kW - 10) dx = -dx;
+            if (at.y + dy < 10 || at.y + dy >= kH - 10) dy = -dy;
+            at = POINT{at.x + dx, at.y + dy};
+        }
+        return p;
+    }();
+    return points;
+}
+
 const POINT kFarStart{-100000, -40000};
 const POINT kFarEnd{120000, 60000};
 
@@ -70,7 +101,7 @@ void PlainPolyline(benchmark::State &state) {
     SetRate(state, kSegments);
 }
 
-enum KIND { KIND_SOLID, KIND_DASHED, KIND_BRUSH, KIND_WAVY, KIND_TICKED };
+enum KIND { KIND_SOLID, KIND_DASHED, KIND_BRUSH, KIND_WIDE, KIND_WAVY, KIND_TICKED };
 
 void Setup(Page &page, KIND kind) {
     static const UCHAR dashed[8] = {0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC};
@@ -82,7 +113,8 @@ void Setup(Page &page, KIND kind) {
         gr_SetPatternStatus(&page.gc, 1);
         break;
     case KIND_BRUSH:
-        gr_SetPixelSize(&page.gc, 3);
+    case KIND_WIDE:
+        gr_SetPixelSize(&page.gc, kind == KIND_BRUSH ? 3 : 2);
         gr_SetDrawingTool(&page.gc, BRUSH);
         break;
     case KIND_WAVY:
@@ -94,10 +126,9 @@ void Setup(Page &page, KIND kind) {
     }
 }
 
-void KindPolyline(benchmark::State &state, KIND kind) {
+void KindPolyline(benchmark::State &state, KIND kind, const std::vector<POINT> &p) {
     Page page;
     Setup(page, kind);
-    const std::vector<POINT> &p = Polyline();
     for (auto _ : state) {
         gr_SetAbsPenPos(&page.gc, p[0].x, p[0].y);
         for (int i = 0; i < kSegments; ++i) {
@@ -133,11 +164,13 @@ void BrushLongClipped(benchmark::State &state) {
 } // namespace
 
 BENCHMARK(PlainPolyline)->Name("Plain/Polyline");
-BENCHMARK_CAPTURE(KindPolyline, solid, KIND_SOLID)->Name("Solid/Polyline");
-BENCHMARK_CAPTURE(KindPolyline, dashed, KIND_DASHED)->Name("Dashed/Polyline");
-BENCHMARK_CAPTURE(KindPolyline, brush, KIND_BRUSH)->Name("Brush/Polyline");
-BENCHMARK_CAPTURE(KindPolyline, wavy, KIND_WAVY)->Name("Wavy/Polyline");
-BENCHMARK_CAPTURE(KindPolyline, ticked, KIND_TICKED)->Name("Ticked/Polyline");
+BENCHMARK_CAPTURE(KindPolyline, solid, KIND_SOLID, Polyline())->Name("Solid/Polyline");
+BENCHMARK_CAPTURE(KindPolyline, dashed, KIND_DASHED, Polyline())->Name("Dashed/Polyline");
+BENCHMARK_CAPTURE(KindPolyline, brush, KIND_BRUSH, Polyline())->Name("Brush/Polyline");
+BENCHMARK_CAPTURE(KindPolyline, wide, KIND_WIDE, Polyline())->Name("Wide/Polyline");
+BENCHMARK_CAPTURE(KindPolyline, wavy, KIND_WAVY, Polyline())->Name("Wavy/Polyline");
+BENCHMARK_CAPTURE(KindPolyline, ticked, KIND_TICKED, Polyline())->Name("Ticked/Polyline");
+BENCHMARK_CAPTURE(KindPolyline, track, KIND_WIDE, Track())->Name("Wide/Track");
 BENCHMARK(PlainLongClipped)->Name("Plain/LongClipped");
 BENCHMARK(BrushLongClipped)->Name("Brush/LongClipped");
 

@@ -1,6 +1,8 @@
 // Chart-drawing library: lines from the pen, the solid line, the brush
 // (thick) line and its square, single pixels.
+#include <bit>
 #include <cassert>
+#include <cstring>
 
 #include "gf_raster.h"
 #include "gp_gl.h"
@@ -12,53 +14,100 @@ namespace {
 // The brush's reach from its centre: a square of side 2r + 1.
 S64 s_Radius(const GR_CONTEXT *gc) { return gc->PixelSize > 1 ? S64{gc->PixelSize} - 1 : 0; }
 
-// The brush walk of gf_DrawBrushLine for a line whose band (every square
-// along it) lies wholly inside the clip area, in replace mode: the same
-// squares and edges as gf_PutBrushPixel, but the buffer's address, width
-// and colour pair are held in locals and no pixel is tested, since a word
-// written through the buffer pointer could otherwise be any field of the
-// context and every write would fetch them all again.
-void s_vBrushInside(GRCONTEXTPTR gc, WALK w, S64 r) {
-    U32 *const pBase = gc->vsptr;
-    const S64 stride = gc->scrdim.rowsize;
-    const U32 pair = Pair(gc->colour);
-    const S64 cpx = gc->cp.px, cpy = gc->cp.py;
-    auto put = [&](U32 *pWord, U32 mask) { *pWord = (*pWord & ~mask) | (pair & mask); };
-    auto row = [&](S64 y, S64 xlo, S64 xhi) {
-        U32 *pLine = pBase + y * stride;
-        if (xlo & 1) {
-            put(pLine + xlo / 2, 0xFFFF0000u);
-            ++xlo;
-        }
-        for (; xlo + 1 <= xhi; xlo += 2) pLine[xlo / 2] = pair;
-        if (xlo == xhi) put(pLine + xlo / 2, 0x0000FFFFu);
-    };
-    auto column = [&](S64 x, S64 ylo, S64 yhi) {
-        U32 *pWord = pBase + ylo * stride + x / 2;
-        const U32 mask = (x & 1) ? 0xFFFF0000u : 0x0000FFFFu;
-        for (S64 y = ylo; y <= yhi; ++y, pWord += stride) put(pWord, mask);
-    };
-    for (S64 i = 0; i < w.major; ++i) {
-        S64 sx = 0, sy = 0;
-        if (i > 0) {
-            const S64 px = w.x, py = w.y;
-            w.Next();
-            sx = w.x - px;
-            sy = w.y - py;
-        }
-        const S64 X = w.x, Y = w.y;
-        if (X == cpx && Y == cpy) {
-            for (S64 y = Y - r; y <= Y + r; ++y) row(y, X - r, X + r);
-        } else if (sx != 0 && sy != 0) {
-            if (sx > 0) row(Y + sy * r, X - r, X + r - 1);
-            else row(Y + sy * r, X - r + 1, X + r);
-            column(X + sx * r, Y - r, Y + r);
-        } else if (sx != 0) {
-            column(X + sx * r, Y - r, Y + r);
-        } else if (sy != 0) {
-            row(Y + sy * r, X - r, X + r);
-        }
+// Brushes up to this reach are drawn as row spans (the plotter's wide lines
+// have reach 1 and 2); wider ones keep the walk square by square. The ring
+// of run starts below must hold the runs of 2r + 1 rows.
+constexpr S64 kSpanReachMax = 7;
+constexpr S64 kRuns = 16;
+static_assert(2 * kSpanReachMax + 1 <= kRuns && (kRuns & (kRuns - 1)) == 0, "ring size a power of two");
+
+// Row spans in replace mode, cut to the clip area. The buffer's address,
+// width and colour pair are held here rather than read from the context: a
+// word written through the buffer pointer could otherwise be any field of
+// the context, and every write would fetch them all again.
+struct SPANS {
+    U32 *pBase;   // the drawn buffer
+    S64 stride;   // words per row
+    U32 pair;     // the colour in both halves of a word
+    RECT clip;    // the clip area within the buffer
+
+    // The span's end pixels are stored on their own and the whole words
+    // between them after: no word is read, and no branch depends on the
+    // parity of the ends, which a brush span takes at random. Reading the
+    // end words back was what a line over a page out of the cache waited on.
+    void Row(S64 y, S64 xlo, S64 xhi) const {
+        if (y < clip.ylo || y > clip.yhi) return;
+        xlo = Max(xlo, clip.xlo);
+        xhi = Min(xhi, clip.xhi);
+        if (xlo > xhi) return;
+        U32 *const pLine = pBase + y * stride;
+        Pixel(pLine, xlo);
+        Pixel(pLine, xhi);
+        U32 *const pEnd = pLine + (xhi + 1) / 2;
+        for (U32 *pWord = pLine + (xlo + 1) / 2; pWord < pEnd; ++pWord) *pWord = pair;
     }
+    // Pixel x alone, as a 16-bit store: on a little-endian processor the
+    // low half of word x / 2 (pixel x even) is the two bytes at 2x, the
+    // high half (x odd) the two bytes at 2x too.
+    void Pixel(U32 *pLine, S64 x) const {
+        const U16 px = static_cast<U16>(pair);
+        std::memcpy(reinterpret_cast<unsigned char *>(pLine) + 2 * x, &px, sizeof px);
+    }
+};
+static_assert(std::endian::native == std::endian::little, "SPANS::Pixel stores a word's halves by their byte address");
+
+// The steps first .. last of the walk whose squares can reach the clip area
+// along the major axis (none when last < first): the points before and
+// after lie wholly outside it and are passed over in one jump, so a long
+// line far outside costs no more than its visible part.
+void s_vReach(const WALK &w, S64 x0, S64 y0, const RECT &clip, S64 r, S64 *pFirst, S64 *pLast) {
+    *pFirst = 0;
+    *pLast = -1;
+    if (clip.Empty() || w.major <= 0) return;
+    const S64 m0 = w.xMajor ? x0 : y0;
+    const S64 s = w.xMajor ? w.sx : w.sy;
+    const S64 lo = (w.xMajor ? clip.xlo : clip.ylo) - r;
+    const S64 hi = (w.xMajor ? clip.xhi : clip.yhi) + r;
+    // Steps i with m0 + s i within [lo, hi].
+    *pFirst = Max(0, s > 0 ? lo - m0 : m0 - hi);
+    *pLast = Min(w.major - 1, s > 0 ? hi - m0 : m0 - lo);
+}
+
+// The brush line drawn from the pen in replace mode, from the walk's point
+// (the first of n): the square on the pen and the edges the steps uncover
+// are together the union of the squares on every point, and that union is
+// written once, row by row, instead of square by square.
+//
+// The points with one y form a run; the walk moves x by at most one per
+// step and never back, so the runs of consecutive rows touch and row y is
+// covered by the runs within r rows of it as one span, from the first
+// point of the earliest of those runs to the last point of the latest,
+// widened by r on both sides. Row u (counted from the first run's row along
+// the walk) is written once run u + r is complete, or at the end.
+void s_vBrushSpans(GRCONTEXTPTR gc, WALK w, S64 n, S64 r, const RECT &clip) {
+    const SPANS out{gc->vsptr, gc->scrdim.rowsize, Pair(gc->colour), clip};
+    const S64 yFirst = w.y;
+    const S64 dy = w.sy != 0 ? w.sy : 1; // a level line is one run
+    S64 aStart[kRuns];                   // first x of the last runs, by run number
+    S64 runs = 0;                        // runs complete
+    S64 y = w.y, xStart = w.x, xEnd = w.x;
+    auto row = [&](S64 u, S64 xLatest) {
+        const S64 xEarliest = aStart[Max(0, u - r) & (kRuns - 1)];
+        out.Row(yFirst + dy * u, Min(xEarliest, xLatest) - r, Max(xEarliest, xLatest) + r);
+    };
+    for (S64 i = 1; i < n; ++i) {
+        w.Next();
+        if (w.y != y) {
+            aStart[runs & (kRuns - 1)] = xStart;
+            row(runs - r, xEnd);
+            ++runs;
+            y = w.y;
+            xStart = w.x;
+        }
+        xEnd = w.x;
+    }
+    aStart[runs & (kRuns - 1)] = xStart;
+    for (S64 u = runs - r; u <= runs + r; ++u) row(u, xEnd);
 }
 
 } // namespace
@@ -147,30 +196,24 @@ UINT32 gf_DrawBrushLine(GRCONTEXTPTR gc, SINT x0, SINT y0, SINT x1, SINT y1) {
     const S64 r = s_Radius(gc);
     WALK w;
     w.Init(x0, y0, x1, y1);
-    if (gc->mode == GL_MODE_REPLACE && Min(x0, x1) - r >= clip.xlo && Max(x0, x1) + r <= clip.xhi &&
-        Min(y0, y1) - r >= clip.ylo && Max(y0, y1) + r <= clip.yhi) {
-        s_vBrushInside(gc, w, r);
+    S64 first = 0;
+    S64 last = -1;
+    s_vReach(w, x0, y0, clip, r, &first, &last);
+    // Where every pixel ends the same however often it is written (replace
+    // mode) and the line starts on the pen (so its first square is whole),
+    // the union of the squares is drawn as spans. The point where the walk
+    // enters the clip area is then a start like any other: the square
+    // before it lies wholly outside.
+    if (first <= last && gc->mode == GL_MODE_REPLACE && x0 == gc->cp.px && y0 == gc->cp.py && r <= kSpanReachMax) {
+        if (first > 0) (void)w.Seek(x0, y0, first);
+        s_vBrushSpans(gc, w, last - first + 1, r, clip);
         gc->cp = PIXELPOS{x1, y1};
         return GL_OK;
     }
-    // Every point's square is tested pixel by pixel; points whose square
-    // cannot reach the clip area along the major axis are passed over in one
-    // jump, so a long line far outside costs no more than the visible part.
-    S64 first = 0;
-    S64 last = w.major - 1;
-    if (!clip.Empty() && w.major > 0) {
-        const S64 m0 = w.xMajor ? x0 : y0;
-        const S64 s = w.xMajor ? w.sx : w.sy;
-        const S64 lo = (w.xMajor ? clip.xlo : clip.ylo) - r;
-        const S64 hi = (w.xMajor ? clip.xhi : clip.yhi) + r;
-        // Steps i with m0 + s i within [lo, hi].
-        S64 a = s > 0 ? lo - m0 : m0 - hi;
-        S64 b = s > 0 ? hi - m0 : m0 - lo;
-        first = Max(first, a);
-        last = Min(last, b);
-    } else {
-        last = -1;
-    }
+    // Otherwise every point's edge is drawn and tested pixel by pixel: in
+    // another raster operation, for a wider brush, and for a start away from
+    // the pen, whose first square is not drawn while a later point that lies
+    // on the pen gets its whole square, so the drawn pixels are no union.
     if (first > 0 && first <= last && !w.Seek(x0, y0, first - 1)) {
         while (w.step < first - 1) w.Next();
     }

@@ -554,6 +554,119 @@ TEST(GfBrushLine, BandAtTheClipEdgeOverABackground) {
     }
 }
 
+// The brush line as the library defines it, point by point through
+// gf_PutBrushPixel from a pen at (penx, peny): what gf_DrawBrushLine must
+// draw however it draws it.
+void BrushByPoints(Canvas &c, SINT penx, SINT peny, SINT x0, SINT y0, SINT x1, SINT y1) {
+    c.gc.cp = PIXELPOS{penx, peny};
+    if (x0 == x1 && y0 == y1) return;
+    gf_raster::WALK w;
+    w.Init(x0, y0, x1, y1);
+    for (S64 i = 0; i < w.major; ++i) {
+        S64 sx = 0, sy = 0;
+        if (i > 0) {
+            const S64 px = w.x, py = w.y;
+            w.Next();
+            sx = w.x - px;
+            sy = w.y - py;
+        }
+        gf_PutBrushPixel(&c.gc, static_cast<SINT>(w.x), static_cast<SINT>(w.y), static_cast<SINT>(sx), static_cast<SINT>(sy));
+    }
+    c.gc.cp = PIXELPOS{x1, y1};
+}
+
+// Every brush width the span drawing takes and the first it leaves to the
+// walk, lines in all eight octants, level, upright and exact diagonals, of
+// length 0 and 1, from even and odd columns, inside the clip area and
+// crossing each of its edges (the buffer's edge too), long lines from far
+// outside; in replace mode from the pen, and in the cases that must keep
+// the point-by-point drawing (XOR mode, a start away from the pen). The
+// buffer holds a different value in every pixel, so a half-word written in
+// place of its neighbour or a pixel drawn beyond the clip area shows.
+TEST(GfBrushLine, SpansDrawWhatTheBrushWalkDraws) {
+    const SINT sizes[] = {2, 3, 4, 8, 9};
+    struct Clip {
+        const char *name;
+        int xlo, rowlo, xhi, rowhi;
+    };
+    const Clip clips[] = {{"clip area", 6, 5, 33, 30}, {"whole buffer", 0, 0, 39, 35}};
+    const SINT starts[][2] = {{18, 16}, {19, 15}, {7, 17},  {32, 18}, {20, 6},  {19, 29},
+                              {2, 17},  {37, 16}, {19, 1},  {20, 34}, {-400, 9}, {21, -300}};
+    const SINT ends[][2] = {{9, 4},   {4, 9},   {-4, 9}, {-9, 4}, {-9, -4}, {-4, -9}, {4, -9},  {9, -4},
+                            {13, 0},  {0, 13},  {-13, 0}, {0, -13}, {7, 7},  {-7, 7},  {-7, -7}, {7, -7},
+                            {1, 0},   {-1, 1},  {0, -1},  {0, 0},   {31, 3}, {-3, 29}, {850, 20}, {-12, 640}};
+    struct Way {
+        const char *name;
+        UCHAR mode;
+        bool bPenOnStart;
+    };
+    const Way ways[] = {{"replace from the pen", GL_MODE_REPLACE, true},
+                        {"xor from the pen", GL_MODE_XOR, true},
+                        {"replace, pen elsewhere", GL_MODE_REPLACE, false}};
+    Canvas drawn(40, 36);
+    Canvas expected(40, 36);
+    for (const Clip &k : clips) {
+        for (const Way &way : ways) {
+            for (SINT size : sizes) {
+                for (const auto &s : starts) {
+                    for (const auto &e : ends) {
+                        const SINT x1 = s[0] + e[0], y1 = s[1] + e[1];
+                        SCOPED_TRACE(testing::Message() << k.name << ", " << way.name << ", size " << size << ", from "
+                                                        << s[0] << "," << s[1] << " to " << x1 << "," << y1);
+                        const SINT penx = way.bPenOnStart ? s[0] : 20, peny = way.bPenOnStart ? s[1] : 18;
+                        for (Canvas *c : {&drawn, &expected}) {
+                            for (size_t i = 0; i < c->words.size(); ++i) c->words[i] = static_cast<U32>(i * 0x00030001u + 0x5A5A0101u);
+                            c->SetClip(k.xlo, k.rowlo, k.xhi, k.rowhi);
+                            gr_SetGMode(&c->gc, way.mode);
+                            gr_SetPixelSize(&c->gc, size);
+                            gr_SetDrawingTool(&c->gc, BRUSH);
+                            gr_SetColor(&c->gc, Direct(0xF00F));
+                        }
+                        drawn.gc.cp = PIXELPOS{penx, peny};
+                        EXPECT_EQ(gf_DrawBrushLine(&drawn.gc, s[0], s[1], x1, y1), GL_OK);
+                        BrushByPoints(expected, penx, peny, s[0], s[1], x1, y1);
+                        if (drawn.words != expected.words) {
+                            PIXELS differ;
+                            for (int row = 0; row < 36; ++row)
+                                for (int x = 0; x < 40; ++x)
+                                    if (drawn.At(x, row) != expected.At(x, row)) differ.insert({x, row});
+                            ADD_FAILURE() << "pixels that differ: " << Describe(differ);
+                        }
+                        EXPECT_EQ(drawn.gc.cp.px, expected.gc.cp.px);
+                        EXPECT_EQ(drawn.gc.cp.py, expected.gc.cp.py);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// With a pattern on, a line from the pen is the thin dashed line whatever
+// the tool and pen size: the brush (and its spans) never draws it.
+TEST(GfBrushLine, DashedLineWithTheBrushIsTheThinDashedLine) {
+    static const UCHAR dashed[8] = {0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC};
+    gr_InitPattern(dashed, 49, 8, 8, 8);
+    const SINT ends[][2] = {{30, 12}, {11, 30}, {2, 3}, {16, 16}, {40, 14}};
+    for (SINT size : {2, 3}) {
+        for (const auto &e : ends) {
+            SCOPED_TRACE(testing::Message() << "size " << size << " to " << e[0] << "," << e[1]);
+            Canvas brush(32, 32);
+            Canvas thin(32, 32);
+            for (Canvas *c : {&brush, &thin}) {
+                gr_SetPatternType(&c->gc, 49);
+                gr_SetPatternStatus(&c->gc, 1);
+                c->gc.cp = PIXELPOS{16, 16};
+            }
+            gr_SetPixelSize(&brush.gc, size);
+            gr_SetDrawingTool(&brush.gc, BRUSH);
+            gf_DrawAbsLine(&brush.gc, e[0], e[1]);
+            gf_DrawPttrnLine(&thin.gc, 16, 16, e[0], e[1], 1);
+            EXPECT_EQ(brush.Lit(), thin.Lit()) << brush.Picture(0, 0, 31, 31);
+        }
+    }
+    gr_InitPattern(nullptr, 49, 0, 0, 0);
+}
+
 TEST(GfBrushLine, PixelsOutsideTheClipAreaAreNotDrawn) {
     Canvas c(32, 32);
     c.SetClip(5, 5, 20, 20);
