@@ -12,6 +12,7 @@
 
 #include "g_buffers.h"
 #include "g_icon.h"
+#include "g_image_runs.h"
 #include "g_icons.h"
 #include "g_icons_index.h"
 #include "g_icons_reference.h"
@@ -122,6 +123,50 @@ TEST(IconSet, LargeWaypointTableFollowsTheWaypointIconNumbers)
     EXPECT_EQ(g_NAV_Icons_Large[30], &MOB_icon);
     EXPECT_EQ(g_NAV_Icons_Large[70], &Bridge_icon);
     EXPECT_EQ(g_NAV_Icons_Large[82], &Waypoint_ice);
+}
+
+// The RGBA icons are drawn from runs derived once per icon: the large
+// waypoint icons (thousands of them in a busy chart) all find room for
+// theirs, and every RGBA icon of the set, by runs or not, puts the pixels of
+// the per-pixel reader over a background of different colours, placed
+// inside the clip window and cut by each edge.
+TEST(IconSet, RgbaIconsDrawnByRunsPutThePixelsOfThePerPixelReader)
+{
+    for (const ICON *p : g_NAV_Icons_Large) {
+        EXPECT_TRUE(G_IMAGE32_bHasRuns(p)) << "large waypoint icon " << (p - g_NAV_Icons_Large[0]);
+    }
+    for (const G_ICONS_INDEX_ENTRY &e : g_asIconsIndex) {
+        if (e.eCompression != ICON_PNG_IMAGE32 || e.nWidth * e.nHeight > 64 * 64) {
+            continue;
+        }
+        SCOPED_TRACE(e.pcName);
+        const S32 w = e.nWidth + 8, h = e.nHeight + 8;
+        // Clip window: two pixels in from each side.
+        const POINT places[] = {{4, 4}, {0, 3}, {8, 5}, {3, 0}, {5, 8}, {-3, -2}, {9, 9}};
+        for (const POINT &at : places) {
+            Canvas fast(static_cast<U32>(w), static_cast<U32>(h)), slow(static_cast<U32>(w), static_cast<U32>(h));
+            for (Canvas *c : {&fast, &slow}) {
+                for (S32 y = 0; y < h; ++y) {
+                    for (S32 x = 0; x < w; ++x) {
+                        c->set(x, y, COLOR(0x9E37 * U32(x + 1) + 0x79B9 * U32(y + 3)));
+                    }
+                }
+                c->clip(2, 2, w - 3, h - 3);
+            }
+            G_ICON_vPut(&fast.bmp, e.pIcon, &at);
+            G_IMAGE32_vPutOldPerPixel(&slow.bmp, e.pIcon, &at);
+            ASSERT_TRUE(fast.guardsIntact());
+            int wrong = 0;
+            for (S32 y = 0; y < h && wrong < 5; ++y) {
+                for (S32 x = 0; x < w && wrong < 5; ++x) {
+                    if (fast.at(x, y) != slow.at(x, y)) {
+                        ++wrong;
+                        ADD_FAILURE() << "at (" << at.x << ", " << at.y << "), pixel (" << x << ", " << y << ")";
+                    }
+                }
+            }
+        }
+    }
 }
 
 // What the drawing calls must make of one source pixel over the background:
