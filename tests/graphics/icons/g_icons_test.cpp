@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "g_buffers.h"
@@ -166,6 +168,58 @@ TEST(IconSet, RgbaIconsDrawnByRunsPutThePixelsOfThePerPixelReader)
                 }
             }
         }
+    }
+}
+
+// Several tasks draw the large waypoint icons at once, each icon at its
+// first use (every test case runs in a process of its own): whichever task
+// derives an icon's runs, every task gets the pixels of the per-pixel reader,
+// and afterwards every icon is drawn by its runs.
+TEST(IconSet, TasksDrawingIconsAtOnceGetThePixelsOfThePerPixelReader)
+{
+    constexpr int kTasks = 4;
+    constexpr S32 kSide = 48;
+    constexpr size_t kIcons = std::size(g_NAV_Icons_Large);
+    auto background = [](Canvas &c) {
+        for (S32 y = 0; y < kSide; ++y) {
+            for (S32 x = 0; x < kSide; ++x) {
+                c.set(x, y, COLOR(0x9E37 * U32(x + 1) + 0x79B9 * U32(y + 3)));
+            }
+        }
+    };
+    const POINT at = {2, 2};
+    std::vector<std::vector<COLOR>> reference;
+    for (const ICON *p : g_NAV_Icons_Large) {
+        Canvas c(kSide, kSide);
+        background(c);
+        G_IMAGE32_vPutOldPerPixel(&c.bmp, p, &at);
+        reference.emplace_back(c.pixels(), c.pixels() + c.bufferPixels());
+    }
+    std::atomic<int> nWrong{0};
+    std::atomic<int> nReady{0};
+    auto task = [&](int n) {
+        ++nReady;
+        while (nReady.load() < kTasks) {
+            std::this_thread::yield(); // start together, so that first uses meet
+        }
+        for (size_t k = 0; k < kIcons; ++k) {
+            const size_t i = (k * 7 + size_t(n) * 13) % kIcons; // each task its own order
+            Canvas c(kSide, kSide);
+            background(c);
+            G_ICON_vPut(&c.bmp, g_NAV_Icons_Large[i], &at);
+            nWrong += !std::equal(reference[i].begin(), reference[i].end(), c.pixels()) ? 1 : 0;
+        }
+    };
+    std::vector<std::thread> tasks;
+    for (int n = 0; n < kTasks; ++n) {
+        tasks.emplace_back(task, n);
+    }
+    for (std::thread &t : tasks) {
+        t.join();
+    }
+    EXPECT_EQ(nWrong.load(), 0);
+    for (const ICON *p : g_NAV_Icons_Large) {
+        EXPECT_TRUE(G_IMAGE32_bHasRuns(p));
     }
 }
 
