@@ -562,12 +562,6 @@ bool s_bFillRunMask(const FONT_CTX &ctx, const char *pText, bool bUnicode, RUN_B
     return bOk;
 }
 
-// Whether every coverage byte of the word is 0 or 255.
-inline bool s_bOnlyEmptyOrFull(U64 u64Cover)
-{
-    return u64Cover == ((u64Cover & HIGH_BITS) >> 7) * 0xFF;
-}
-
 // The colour of one pass in 16-bit lanes, channel by channel.
 struct PASS_COLOUR {
     LANES16 r, g, b;
@@ -580,21 +574,12 @@ struct CHANNELS8 {
     LANES16 r, g, b;
 };
 
-// One pass over eight pixels of coverage u64Cover (neither all 0 nor all
-// 255): the blend of s_Blend, channel by channel. A pass whose coverage is
-// only 0 and 255 keeps or replaces each pixel, so its colour is taken
-// where it is 255 without a blend (the same pixels, as the blend gives the
-// colour at 255 and the old pixel at 0).
+// One pass over eight pixels of coverage u64Cover: the blend of s_Blend,
+// channel by channel (coverage 0 keeps a pixel and 255 gives the colour,
+// both exactly, so the eight need no selection).
 inline void s_vBlendPass(CHANNELS8 &v, U64 u64Cover, const PASS_COLOUR &c)
 {
     const LANES16 a = __builtin_convertvector(reinterpret_cast<const COVERAGE8 &>(u64Cover), LANES16);
-    if (s_bOnlyEmptyOrFull(u64Cover)) {
-        const LANES16 m = LANES16(a == 255);
-        v.r = (v.r & ~m) | (c.r & m);
-        v.g = (v.g & ~m) | (c.g & m);
-        v.b = (v.b & ~m) | (c.b & m);
-        return;
-    }
     const LANES16 na = 255 - a;
     v.r = s_Div255(a * c.r + na * v.r);
     v.g = s_Div255(a * c.g + na * v.g);
@@ -602,9 +587,10 @@ inline void s_vBlendPass(CHANNELS8 &v, U64 u64Cover, const PASS_COLOUR &c)
 }
 
 // Eight pixels under the passes whose coverage words are au64Cover (the
-// mask at these pixels, one word per active pass): the pixels are read only
-// where no pass covers them fully, and passes before the last one that
-// covers all eight fully leave no trace.
+// mask at these pixels, one word per active pass). Passes before the last
+// one that covers all eight fully leave no trace, so the blending starts
+// from that pass's colour, and the old pixels are read only when there is
+// no such pass.
 inline LANES16 s_vStampEight(const PIXEL16 *pDst, const U64 au64Cover[5], const PASS_COLOUR acol[5], int nPasses)
 {
     int nFirst = -1;
