@@ -4,10 +4,16 @@
 // passes the clip rectangle cut to the buffer.
 #include "g_image.h"
 
+#include <link.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "board.h"
+#include "g_image_runs.h"
 #include "g_raster.h"
 
 using namespace g_raster;
@@ -183,6 +189,319 @@ void s_vPut256(BITMAP *pDest, const Clip &clip, S64 x, S64 y, const Rgba &px)
     *p = (px.a == 255) ? s_colorOpaque(px) : s_colorBlend256(px, *p);
 }
 
+// ---- Icon runs ------------------------------------------------------------
+//
+// Most pixels of an icon are fully transparent or fully opaque. The runs of
+// a picture hold, row by row, its visible spans: opaque ones with their
+// colours converted once, translucent ones with their alpha and converted
+// channels, so a blit copies the first and blends only the second.
+
+enum RUN_KIND : U16 { RUN_COPY = 0, RUN_BLEND = 1 };
+
+struct IconSpan {
+    U16 u16Col;   // first column
+    U16 u16Len;   // pixels
+    U16 u16Kind;  // RUN_COPY or RUN_BLEND
+    U16 u16Pad;
+    U32 u32First; // index of its first pixel in the colour or blend array
+};
+
+struct IconRuns {
+    S64 width;
+    S64 height;
+    const U32 *pu32RowSpans; // height + 1 entries: row r's spans are [r] up to [r + 1]
+    const IconSpan *pSpans;
+    const U32 *pu32Blend;    // alpha << 24 | source channels as RGB565
+    const PIXEL16 *pColours; // opaque pixels, RGB565
+};
+
+// Pictures above this size are left to the per-pixel form (the columns
+// must fit the span fields; waypoint icons are 44 x 44).
+constexpr S64 RUN_MAX_SIDE = 1024;
+
+struct RunCounts {
+    U32 u32Spans = 0;
+    U32 u32Opaque = 0;
+    U32 u32Blend = 0;
+};
+
+// Calls span(row, column, pixels, kind) for every visible span and pixel(row,
+// column, rgba) for each of its pixels, in stream order; the same positions
+// and pixels as the per-pixel walk.
+template <typename Span, typename Pixel>
+void s_vWalkSpans(const Picture &pic, Span &&span, Pixel &&pixel)
+{
+    S64 spanRow = -1, spanCol = 0, spanLen = 0;
+    U16 spanKind = RUN_COPY;
+    auto flush = [&] {
+        if (spanLen > 0) {
+            span(spanRow, spanCol, spanLen, spanKind);
+        }
+        spanLen = 0;
+    };
+    s_vWalk(pic, [&](S64 row, S64 c, const Rgba &px) {
+        if (px.a == 0) {
+            flush();
+            return;
+        }
+        const U16 kind = (px.a == 255) ? RUN_COPY : RUN_BLEND;
+        if (spanLen == 0 || row != spanRow || kind != spanKind || c != spanCol + spanLen) {
+            flush();
+            spanRow = row;
+            spanCol = c;
+            spanKind = kind;
+        }
+        ++spanLen;
+        pixel(row, c, px);
+    });
+    flush();
+}
+
+// Storage of the runs: the record, row index, spans, blend words, colours.
+struct RunLayout {
+    U32 u32Rows, u32Spans, u32Blend, u32Colours, u32Bytes;
+};
+
+RunLayout s_Layout(const Picture &pic, const RunCounts &n)
+{
+    auto up = [](U32 u, U32 a) { return (u + a - 1) / a * a; };
+    RunLayout l{};
+    l.u32Rows = up(U32(sizeof(IconRuns)), 8);
+    l.u32Spans = up(l.u32Rows + U32(pic.height + 1) * 4, 8);
+    l.u32Blend = l.u32Spans + n.u32Spans * U32(sizeof(IconSpan));
+    l.u32Colours = l.u32Blend + n.u32Blend * 4;
+    l.u32Bytes = up(l.u32Colours + n.u32Opaque * 2, 8);
+    return l;
+}
+
+RunCounts s_Count(const Picture &pic)
+{
+    RunCounts n;
+    s_vWalkSpans(
+        pic, [&](S64, S64, S64, U16) { ++n.u32Spans; },
+        [&](S64, S64, const Rgba &px) { ++(px.a == 255 ? n.u32Opaque : n.u32Blend); });
+    return n;
+}
+
+U32 s_u32RunBytes(const Picture &pic)
+{
+    if (pic.data == nullptr || pic.width <= 0 || pic.height <= 0 || pic.width > RUN_MAX_SIDE ||
+        pic.height > RUN_MAX_SIDE) {
+        return 0;
+    }
+    return s_Layout(pic, s_Count(pic)).u32Bytes;
+}
+
+// Builds the runs into pvStorage of s_u32RunBytes(pic) bytes.
+const IconRuns *s_pBuildRuns(const Picture &pic, void *pvStorage)
+{
+    const RunLayout l = s_Layout(pic, s_Count(pic));
+    U8 *const pu8 = static_cast<U8 *>(pvStorage);
+    U32 *const pRows = reinterpret_cast<U32 *>(pu8 + l.u32Rows);
+    IconSpan *const pSpans = reinterpret_cast<IconSpan *>(pu8 + l.u32Spans);
+    U32 *const pBlend = reinterpret_cast<U32 *>(pu8 + l.u32Blend);
+    PIXEL16 *const pColours = reinterpret_cast<PIXEL16 *>(pu8 + l.u32Colours);
+    U32 nSpans = 0, nBlend = 0, nOpaque = 0;
+    S64 nextRow = 0;
+    auto rowsUpTo = [&](S64 row) {
+        for (; nextRow <= row; ++nextRow) {
+            pRows[nextRow] = nSpans;
+        }
+    };
+    s_vWalkSpans(
+        pic,
+        [&](S64 row, S64 c, S64 len, U16 kind) {
+            rowsUpTo(row);
+            const U32 u32First = (kind == RUN_COPY ? nOpaque : nBlend) - U32(len);
+            pSpans[nSpans++] = IconSpan{U16(c), U16(len), kind, 0, u32First};
+        },
+        [&](S64, S64, const Rgba &px) {
+            if (px.a == 255) {
+                pColours[nOpaque++] = s_colorOpaque(px);
+            } else {
+                pBlend[nBlend++] = (px.a << 24) | s_colorOpaque(px);
+            }
+        });
+    rowsUpTo(pic.height);
+    IconRuns *const pRuns = reinterpret_cast<IconRuns *>(pu8);
+    *pRuns = IconRuns{pic.width, pic.height, pRows, pSpans, pBlend, pColours};
+    return pRuns;
+}
+
+// Puts the runs with their lower-left pixel at (x0, y0), inside the clip:
+// the same pixels as the per-pixel writer with the 255 rule.
+void s_vPutRuns(BITMAP *pDest, const IconRuns &runs, S64 x0, S64 y0)
+{
+    const Clip clip = clipOf(pDest);
+    if (clip.empty()) {
+        return;
+    }
+    // Everything the loop reads is in locals: a store through the buffer
+    // could otherwise be any field of the bitmap or of the runs and make
+    // every span fetch them again.
+    const S64 row0 = std::max<S64>(0, clip.bottom - y0);
+    const S64 row1 = std::min<S64>(runs.height - 1, clip.top - y0);
+    const S64 c0 = clip.left - x0;
+    const S64 c1 = clip.right - x0;
+    const U32 *const pRows = runs.pu32RowSpans;
+    const IconSpan *const pSpans = runs.pSpans;
+    const U32 *const pBlend = runs.pu32Blend;
+    const PIXEL16 *const pColours = runs.pColours;
+    for (S64 row = row0; row <= row1; ++row) {
+        // The row's first pixel: spans are addressed from it by their buffer
+        // column, which the clip keeps inside the row.
+        PIXEL16 *const pLine = pixelAt(pDest, 0, y0 + row);
+        for (U32 i = pRows[row]; i < pRows[row + 1]; ++i) {
+            const IconSpan span = pSpans[i];
+            const S64 a = std::max<S64>(span.u16Col, c0);
+            const S64 b = std::min<S64>(S64(span.u16Col) + span.u16Len - 1, c1);
+            if (a > b) {
+                continue;
+            }
+            const S64 skip = a - span.u16Col;
+            if (span.u16Kind == RUN_COPY) {
+                std::memcpy(pLine + (x0 + a), pColours + span.u32First + skip, size_t(b - a + 1) * sizeof(PIXEL16));
+                continue;
+            }
+            const U32 *pw = pBlend + span.u32First + skip;
+            PIXEL16 *const pRow = pLine + (x0 + a);
+            for (S64 c = 0; c <= b - a; ++c) {
+                const U32 w = *pw++;
+                const U32 al = w >> 24;
+                const U32 na = 255 - al;
+                const PIXEL16 d = pRow[c];
+                const U32 r = (al * ((w >> 11) & 0x1F) + na * (d >> 11)) / 255;
+                const U32 g = (al * ((w >> 5) & 0x3F) + na * ((d >> 5) & 0x3F)) / 255;
+                const U32 bl = (al * (w & 0x1F) + na * (d & 0x1F)) / 255;
+                pRow[c] = PIXEL16((r << 11) | (g << 5) | bl);
+            }
+        }
+    }
+}
+
+// The runs of the built-in icons, derived at first use. Only icons that are
+// constant data of the program are kept (their record and pixels can never
+// change under the key), and only icon-sized ones: a large picture is drawn
+// seldom and would take the room of many icons. A table entry is claimed
+// once and never given back, so readers need no lock; a claimed entry whose
+// runs are not yet published (or found no room) is drawn pixel by pixel.
+// The storage holds the runs of every icon of the built-in set that
+// qualifies (about 1.5 MB); only the part in use takes memory.
+constexpr U32 RUN_SLOTS = 512;                  // icons kept
+constexpr S64 RUN_MAX_KEPT_PIXELS = 64 * 64;    // largest icon kept
+constexpr U32 RUN_ARENA_BYTES = 2 * 1024 * 1024; // storage of all runs
+
+struct RunSlot {
+    std::atomic<const ICON *> key{nullptr};
+    std::atomic<const IconRuns *> runs{nullptr};
+};
+RunSlot s_aRunSlots[RUN_SLOTS];
+alignas(16) U8 s_au8RunArena[RUN_ARENA_BYTES];
+std::atomic<U32> s_u32RunArenaUsed{0};
+
+// Address ranges of the program that never change once it runs: loaded
+// segments without write access and the parts made read-only after
+// relocation (where the records of constant pointer tables live).
+struct ConstRanges {
+    static constexpr int MAX = 64;
+    std::uintptr_t lo[MAX];
+    std::uintptr_t hi[MAX];
+    int n = 0;
+};
+
+int s_nAddConstRanges(struct dl_phdr_info *pInfo, size_t, void *pv)
+{
+    ConstRanges &r = *static_cast<ConstRanges *>(pv);
+    for (int i = 0; i < pInfo->dlpi_phnum; ++i) {
+        const ElfW(Phdr) &ph = pInfo->dlpi_phdr[i];
+        const bool bConst = (ph.p_type == PT_LOAD && (ph.p_flags & PF_W) == 0) || ph.p_type == PT_GNU_RELRO;
+        if (bConst && r.n < ConstRanges::MAX) {
+            r.lo[r.n] = pInfo->dlpi_addr + ph.p_vaddr;
+            r.hi[r.n++] = pInfo->dlpi_addr + ph.p_vaddr + ph.p_memsz;
+        }
+    }
+    return 0;
+}
+
+bool s_bIsConstant(const void *pv, std::size_t uBytes)
+{
+    static const ConstRanges s_Ranges = [] {
+        ConstRanges r;
+        dl_iterate_phdr(s_nAddConstRanges, &r);
+        return r;
+    }();
+    const auto u = reinterpret_cast<std::uintptr_t>(pv);
+    for (int i = 0; i < s_Ranges.n; ++i) {
+        if (u >= s_Ranges.lo[i] && u <= s_Ranges.hi[i] && uBytes <= s_Ranges.hi[i] - u) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Room in the arena, or null when it is used up.
+void *s_pvRunStorage(U32 u32Bytes)
+{
+    U32 u32Used = s_u32RunArenaUsed.load(std::memory_order_relaxed);
+    do {
+        if (u32Bytes > RUN_ARENA_BYTES - u32Used) {
+            return nullptr;
+        }
+    } while (!s_u32RunArenaUsed.compare_exchange_weak(u32Used, u32Used + u32Bytes, std::memory_order_relaxed));
+    return s_au8RunArena + u32Used;
+}
+
+// Whether the runs of an icon may be kept: its record and its pixels are
+// constant data of the program.
+bool s_bMayKeepRuns(const ICON *pIcon)
+{
+    return S64(pIcon->nWidth) * pIcon->nHeight <= RUN_MAX_KEPT_PIXELS && s_bIsConstant(pIcon, sizeof(ICON)) &&
+           pIcon->pBitmap != nullptr && s_bIsConstant(pIcon->pBitmap, 4);
+}
+
+// Derives and publishes the runs of an icon in the slot it has claimed.
+const IconRuns *s_pPublishRuns(RunSlot &slot, const ICON *pIcon)
+{
+    const Picture pic = s_Picture(pIcon);
+    const U32 u32Bytes = s_u32RunBytes(pic);
+    void *const pv = u32Bytes == 0 ? nullptr : s_pvRunStorage(u32Bytes);
+    if (pv == nullptr) {
+        return nullptr;
+    }
+    const IconRuns *pRuns = s_pBuildRuns(pic, pv);
+    slot.runs.store(pRuns, std::memory_order_release);
+    return pRuns;
+}
+
+// The runs of an icon drawn by runs, or null for the per-pixel form.
+const IconRuns *s_pCachedRuns(const ICON *pIcon)
+{
+    const auto u = reinterpret_cast<std::uintptr_t>(pIcon);
+    U32 h = U32((u >> 3) * 0x9E3779B97F4A7C15ull >> 40) % RUN_SLOTS;
+    for (U32 n = 0; n < RUN_SLOTS; ++n, h = (h + 1) % RUN_SLOTS) {
+        RunSlot &slot = s_aRunSlots[h];
+        const ICON *pKey = slot.key.load(std::memory_order_acquire);
+        if (pKey == pIcon) {
+            return slot.runs.load(std::memory_order_acquire);
+        }
+        if (pKey != nullptr) {
+            continue;
+        }
+        if (!s_bMayKeepRuns(pIcon)) {
+            return nullptr;
+        }
+        // Claim the free slot; when another task claimed it first, go on
+        // looking (it may have claimed it for this icon).
+        if (slot.key.compare_exchange_strong(pKey, pIcon, std::memory_order_acq_rel)) {
+            return s_pPublishRuns(slot, pIcon);
+        }
+        if (pKey == pIcon) {
+            return slot.runs.load(std::memory_order_acquire);
+        }
+    }
+    return nullptr;
+}
+
 // Whether the whole picture lies inside the clip rectangle.
 bool s_bWhollyInside(const Clip &clip, const POINT &at, const Picture &pic)
 {
@@ -348,6 +667,19 @@ void G_IMAGE32_vPutOld(BITMAP *pDest, const ICON *pIcon, const POINT *pptLowerLe
     if (pDest == nullptr || pIcon == nullptr || pptLowerLeft == nullptr) {
         return;
     }
+    const IconRuns *pRuns = s_pCachedRuns(pIcon);
+    if (pRuns == nullptr) {
+        G_IMAGE32_vPutOldPerPixel(pDest, pIcon, pptLowerLeft);
+        return;
+    }
+    s_vPutRuns(pDest, *pRuns, pptLowerLeft->x, pptLowerLeft->y);
+}
+
+void G_IMAGE32_vPutOldPerPixel(BITMAP *pDest, const ICON *pIcon, const POINT *pptLowerLeft)
+{
+    if (pDest == nullptr || pIcon == nullptr || pptLowerLeft == nullptr) {
+        return;
+    }
     const Clip clip = clipOf(pDest);
     if (clip.empty()) {
         return;
@@ -367,6 +699,28 @@ void G_IMAGE32_vPutOld(BITMAP *pDest, const ICON *pIcon, const POINT *pptLowerLe
     s_vWalk(pic, [&](S64 row, S64 c, const Rgba &px) {
         s_vPut255(pDest, clip, x0 + c, y0 + row, px);
     });
+}
+
+U32 G_IMAGE32_u32RunBytes(const ICON *pIcon)
+{
+    return pIcon == nullptr ? 0 : s_u32RunBytes(s_Picture(pIcon));
+}
+
+BOOLEAN G_IMAGE32_bPutOldByRuns(BITMAP *pDest, const ICON *pIcon, const POINT *pptLowerLeft, void *pvStorage,
+                                U32 u32Bytes)
+{
+    if (pDest == nullptr || pIcon == nullptr || pptLowerLeft == nullptr || pvStorage == nullptr ||
+        u32Bytes == 0 || u32Bytes != G_IMAGE32_u32RunBytes(pIcon)) {
+        return FALSE;
+    }
+    const IconRuns *pRuns = s_pBuildRuns(s_Picture(pIcon), pvStorage);
+    s_vPutRuns(pDest, *pRuns, pptLowerLeft->x, pptLowerLeft->y);
+    return TRUE;
+}
+
+BOOLEAN G_IMAGE32_bHasRuns(const ICON *pIcon)
+{
+    return (pIcon != nullptr && s_pCachedRuns(pIcon) != nullptr) ? TRUE : FALSE;
 }
 
 void G_IMAGE32_vPutRotated(BITMAP *pDest, const IMAGE32 *pImage, const POINT *pptAnchor,

@@ -355,11 +355,13 @@ typedef U16 __attribute__((vector_size(16), may_alias, aligned(2))) PIXELS8;
 typedef U8 __attribute__((vector_size(8), may_alias, aligned(1))) COVERAGE8;
 typedef U64 __attribute__((may_alias, aligned(1))) COVERAGE_WORD;
 
-// x / 255 for x up to 255 x 63 (a channel's weighted sum), exactly.
+// x / 255 (a channel's weighted sum, at most 255 x 63). The compiler makes
+// the division by the constant a multiply and a shift, also on 16-bit lanes,
+// which is shorter than adding and shifting by hand.
 template <typename T>
 inline T s_Div255(T x)
 {
-    return (x + 1 + (x >> 8)) >> 8;
+    return x / 255;
 }
 
 // One channel blend, a * text + (255 - a) * old, over 255; it gives the old
@@ -496,6 +498,19 @@ void s_vClearRunMask(const RUN_BOX &box)
     }
 }
 
+// Coverage bytes of eight mask pixels, one per byte, the first pixel in the
+// lowest byte.
+constexpr U64 ALL_COVERED = ~U64(0);
+constexpr U64 HIGH_BITS = 0x8080808080808080ull;
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "coverage words are read first pixel lowest");
+
+// The high bit of every byte of the word that is not 0.
+inline U64 s_u64Inked(U64 u64)
+{
+    constexpr U64 LOW7 = 0x7F7F7F7F7F7F7F7Full;
+    return (((u64 & LOW7) + LOW7) | u64) & HIGH_BITS;
+}
+
 // Walks the text into the mask. FALSE (mask left all zero) when a glyph
 // falls outside the mask or two glyphs cover the same pixel: blended one
 // after the other those give other pixels than their combined coverage.
@@ -515,7 +530,22 @@ bool s_bFillRunMask(const FONT_CTX &ctx, const char *pText, bool bUnicode, RUN_B
         for (S32 r = 0; r < glyph.h && bOk; ++r) {
             const U8 *pSrc = glyph.pu8Coverage + r * glyph.pitch;
             U8 *pDst = &s_au8RunMask[r0 + r][c0];
-            for (S32 c = 0; c < glyph.w; ++c) {
+            S32 c = 0;
+            // Eight pixels at a time: a pixel both glyphs cover is one whose
+            // byte is not 0 in both words; where only one does, or neither,
+            // the two words combine by OR.
+            for (; c + 8 <= glyph.w; c += 8) {
+                U64 u64Src, u64Dst;
+                std::memcpy(&u64Src, pSrc + c, 8);
+                if (u64Src == 0) {
+                    continue;
+                }
+                std::memcpy(&u64Dst, pDst + c, 8);
+                bOk = bOk && (s_u64Inked(u64Src) & s_u64Inked(u64Dst)) == 0;
+                u64Dst |= u64Src;
+                std::memcpy(pDst + c, &u64Dst, 8);
+            }
+            for (; c < glyph.w; ++c) {
                 if (pSrc[c] != 0) {
                     bOk = bOk && pDst[c] == 0;
                     pDst[c] = pSrc[c];
@@ -532,6 +562,61 @@ bool s_bFillRunMask(const FONT_CTX &ctx, const char *pText, bool bUnicode, RUN_B
     return bOk;
 }
 
+// The colour of one pass in 16-bit lanes, channel by channel.
+struct PASS_COLOUR {
+    LANES16 r, g, b;
+    COLOR color;
+};
+
+// Eight pixels as channels: the passes are blended on the channels and
+// packed once at the end, rather than unpacked and packed again per pass.
+struct CHANNELS8 {
+    LANES16 r, g, b;
+};
+
+// One pass over eight pixels of coverage u64Cover: the blend of s_Blend,
+// channel by channel (coverage 0 keeps a pixel and 255 gives the colour,
+// both exactly, so the eight need no selection).
+inline void s_vBlendPass(CHANNELS8 &v, U64 u64Cover, const PASS_COLOUR &c)
+{
+    const LANES16 a = __builtin_convertvector(reinterpret_cast<const COVERAGE8 &>(u64Cover), LANES16);
+    const LANES16 na = 255 - a;
+    v.r = s_Div255(a * c.r + na * v.r);
+    v.g = s_Div255(a * c.g + na * v.g);
+    v.b = s_Div255(a * c.b + na * v.b);
+}
+
+// Eight pixels under the passes whose coverage words are au64Cover (the
+// mask at these pixels, one word per active pass). Passes before the last
+// one that covers all eight fully leave no trace, so the blending starts
+// from that pass's colour, and the old pixels are read only when there is
+// no such pass.
+inline LANES16 s_vStampEight(const PIXEL16 *pDst, const U64 au64Cover[5], const PASS_COLOUR acol[5], int nPasses)
+{
+    int nFirst = -1;
+    for (int i = 0; i < nPasses; ++i) {
+        nFirst = au64Cover[i] == ALL_COVERED ? i : nFirst;
+    }
+    CHANNELS8 v;
+    if (nFirst >= 0) {
+        v = {acol[nFirst].r, acol[nFirst].g, acol[nFirst].b};
+    } else {
+        const LANES16 old = *reinterpret_cast<const PIXELS8 *>(pDst);
+        v = {old >> 11, (old >> 5) & 0x3F, old & 0x1F};
+    }
+    for (int i = nFirst + 1; i < nPasses; ++i) {
+        if (au64Cover[i] == 0) {
+            continue;
+        }
+        if (au64Cover[i] == ALL_COVERED) {
+            v = {acol[i].r, acol[i].g, acol[i].b};
+            continue;
+        }
+        s_vBlendPass(v, au64Cover[i], acol[i]);
+    }
+    return (v.r << 11) | (v.g << 5) | v.b;
+}
+
 // Stamps the active passes from the mask onto the buffer, the anchor's
 // start column at x and its baseline at buffer row s64BaseRow.
 void s_vStampRun(const BITMAP *pBmp, const CLIP &clip, S64 x, S64 s64BaseRow, const RUN_BOX &box,
@@ -546,21 +631,19 @@ void s_vStampRun(const BITMAP *pBmp, const CLIP &clip, S64 x, S64 s64BaseRow, co
     const S64 col0 = std::max<S64>(x + box.c0 - 1 - RUN_MASK_LEFT, clip.left);
     const S64 col1 = std::min<S64>(x + box.c1 + 1 - RUN_MASK_LEFT, clip.right);
     S32 anPass[5];
-    COLOR acolPass[5];
-    LANES16 avR[5], avG[5], avB[5];
+    PASS_COLOUR acol[5];
     int nPasses = 0;
     for (int p = 0; p < 5; ++p) {
         if (abActive[p]) {
             const COLOR c = s_aOutlinePasses[p].bText ? colorText : colorOutline;
             anPass[nPasses] = p;
-            acolPass[nPasses] = c;
-            avR[nPasses] = LANES16{} + U16(c >> 11);
-            avG[nPasses] = LANES16{} + U16((c >> 5) & 0x3F);
-            avB[nPasses++] = LANES16{} + U16(c & 0x1F);
+            acol[nPasses++] = {LANES16{} + U16(c >> 11), LANES16{} + U16((c >> 5) & 0x3F),
+                               LANES16{} + U16(c & 0x1F), c};
         }
     }
     PIXEL16 *const pBase = reinterpret_cast<PIXEL16 *>(pBmp->pBuffer);
     const S64 s64Stride = S64(pBmp->__u32PixelWidthOfBuffer);
+    const S64 s64N = col1 - col0 + 1;
     for (S64 row = row0; row <= row1; ++row) {
         // Pass p reads the mask at (row - its baseline row, col - its start).
         const U8 *apSrc[5];
@@ -570,35 +653,37 @@ void s_vStampRun(const BITMAP *pBmp, const CLIP &clip, S64 x, S64 s64BaseRow, co
                                     [col0 - x - pass.dx + RUN_MASK_LEFT];
         }
         PIXEL16 *pDst = pBase + row * s64Stride + col0;
-        const S64 s64N = col1 - col0 + 1;
+        // Eight pixels at a time; a group no pass covers is skipped.
         S64 col = 0;
-        // Eight pixels at a time: no pass covering them is skipped; else the
-        // passes are blended in turn on all eight (coverage 0 keeps a pixel,
-        // 255 gives the colour, both exactly).
+        U64 au64Cover[5];
         for (; col + 8 <= s64N; col += 8) {
-            // Passes before the last one that covers all eight fully leave
-            // no trace; passes with no coverage change nothing.
-            U64 au64Cover[5];
             U64 u64Any = 0;
-            int nFirst = 0;
             for (int i = 0; i < nPasses; ++i) {
                 au64Cover[i] = *reinterpret_cast<const COVERAGE_WORD *>(apSrc[i] + col);
                 u64Any |= au64Cover[i];
-                nFirst = au64Cover[i] == ~U64(0) ? i : nFirst;
             }
-            if (u64Any == 0) {
-                continue;
+            if (u64Any != 0) {
+                *reinterpret_cast<PIXELS8 *>(pDst + col) = s_vStampEight(pDst + col, au64Cover, acol, nPasses);
             }
-            LANES16 v = au64Cover[nFirst] == ~U64(0) ? LANES16{} + U16(acolPass[nFirst])
-                                                      : *reinterpret_cast<const PIXELS8 *>(pDst + col);
-            for (int i = nFirst; i < nPasses; ++i) {
-                if (au64Cover[i] == 0 || au64Cover[i] == ~U64(0)) {
-                    continue;
-                }
-                const LANES16 a = __builtin_convertvector(*reinterpret_cast<const COVERAGE8 *>(apSrc[i] + col), LANES16);
-                v = s_Blend(a, v, avR[i], avG[i], avB[i]);
+        }
+        if (col == s64N) {
+            continue;
+        }
+        if (s64N >= 8) {
+            // The last pixels: the eight that end the row, with the coverage
+            // of those already stamped taken as 0, so they keep what the
+            // group before wrote.
+            const S64 s64Back = 8 - (s64N - col);
+            const U64 u64Keep = ALL_COVERED << (8 * s64Back);
+            U64 u64Any = 0;
+            for (int i = 0; i < nPasses; ++i) {
+                au64Cover[i] = *reinterpret_cast<const COVERAGE_WORD *>(apSrc[i] + s64N - 8) & u64Keep;
+                u64Any |= au64Cover[i];
             }
-            *reinterpret_cast<PIXELS8 *>(pDst + col) = v;
+            if (u64Any != 0) {
+                *reinterpret_cast<PIXELS8 *>(pDst + s64N - 8) = s_vStampEight(pDst + s64N - 8, au64Cover, acol, nPasses);
+            }
+            continue;
         }
         for (; col < s64N; ++col) {
             U32 u32Pixel = pDst[col];
@@ -606,10 +691,10 @@ void s_vStampRun(const BITMAP *pBmp, const CLIP &clip, S64 x, S64 s64BaseRow, co
             for (int i = 0; i < nPasses; ++i) {
                 const U32 a = apSrc[i][col];
                 if (a == 255) {
-                    u32Pixel = acolPass[i];
+                    u32Pixel = acol[i].color;
                     bTouched = true;
                 } else if (a != 0) {
-                    const U32 c = acolPass[i];
+                    const U32 c = acol[i].color;
                     u32Pixel = s_Blend<U32>(a, u32Pixel, c >> 11, (c >> 5) & 0x3F, c & 0x1F);
                     bTouched = true;
                 }

@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "g_buffers.h"
 #include "g_icon.h"
+#include "g_image_runs.h"
 #include "g_icons.h"
 #include "g_icons_index.h"
 #include "g_icons_reference.h"
@@ -122,6 +125,102 @@ TEST(IconSet, LargeWaypointTableFollowsTheWaypointIconNumbers)
     EXPECT_EQ(g_NAV_Icons_Large[30], &MOB_icon);
     EXPECT_EQ(g_NAV_Icons_Large[70], &Bridge_icon);
     EXPECT_EQ(g_NAV_Icons_Large[82], &Waypoint_ice);
+}
+
+// The RGBA icons are drawn from runs derived once per icon: the large
+// waypoint icons (thousands of them in a busy chart) all find room for
+// theirs, and every RGBA icon of the set, by runs or not, puts the pixels of
+// the per-pixel reader over a background of different colours, placed
+// inside the clip window and cut by each edge.
+TEST(IconSet, RgbaIconsDrawnByRunsPutThePixelsOfThePerPixelReader)
+{
+    for (const ICON *p : g_NAV_Icons_Large) {
+        EXPECT_TRUE(G_IMAGE32_bHasRuns(p)) << "large waypoint icon " << (p - g_NAV_Icons_Large[0]);
+    }
+    for (const G_ICONS_INDEX_ENTRY &e : g_asIconsIndex) {
+        if (e.eCompression != ICON_PNG_IMAGE32 || e.nWidth * e.nHeight > 64 * 64) {
+            continue;
+        }
+        SCOPED_TRACE(e.pcName);
+        const S32 w = e.nWidth + 8, h = e.nHeight + 8;
+        // Clip window: two pixels in from each side.
+        const POINT places[] = {{4, 4}, {0, 3}, {8, 5}, {3, 0}, {5, 8}, {-3, -2}, {9, 9}};
+        for (const POINT &at : places) {
+            Canvas fast(static_cast<U32>(w), static_cast<U32>(h)), slow(static_cast<U32>(w), static_cast<U32>(h));
+            for (Canvas *c : {&fast, &slow}) {
+                for (S32 y = 0; y < h; ++y) {
+                    for (S32 x = 0; x < w; ++x) {
+                        c->set(x, y, COLOR(0x9E37 * U32(x + 1) + 0x79B9 * U32(y + 3)));
+                    }
+                }
+                c->clip(2, 2, w - 3, h - 3);
+            }
+            G_ICON_vPut(&fast.bmp, e.pIcon, &at);
+            G_IMAGE32_vPutOldPerPixel(&slow.bmp, e.pIcon, &at);
+            ASSERT_TRUE(fast.guardsIntact());
+            int wrong = 0;
+            for (S32 y = 0; y < h && wrong < 5; ++y) {
+                for (S32 x = 0; x < w && wrong < 5; ++x) {
+                    if (fast.at(x, y) != slow.at(x, y)) {
+                        ++wrong;
+                        ADD_FAILURE() << "at (" << at.x << ", " << at.y << "), pixel (" << x << ", " << y << ")";
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Several tasks draw the large waypoint icons at once, each icon at its
+// first use (every test case runs in a process of its own): whichever task
+// derives an icon's runs, every task gets the pixels of the per-pixel reader,
+// and afterwards every icon is drawn by its runs.
+TEST(IconSet, TasksDrawingIconsAtOnceGetThePixelsOfThePerPixelReader)
+{
+    constexpr int kTasks = 4;
+    constexpr S32 kSide = 48;
+    constexpr size_t kIcons = std::size(g_NAV_Icons_Large);
+    auto background = [](Canvas &c) {
+        for (S32 y = 0; y < kSide; ++y) {
+            for (S32 x = 0; x < kSide; ++x) {
+                c.set(x, y, COLOR(0x9E37 * U32(x + 1) + 0x79B9 * U32(y + 3)));
+            }
+        }
+    };
+    const POINT at = {2, 2};
+    std::vector<std::vector<COLOR>> reference;
+    for (const ICON *p : g_NAV_Icons_Large) {
+        Canvas c(kSide, kSide);
+        background(c);
+        G_IMAGE32_vPutOldPerPixel(&c.bmp, p, &at);
+        reference.emplace_back(c.pixels(), c.pixels() + c.bufferPixels());
+    }
+    std::atomic<int> nWrong{0};
+    std::atomic<int> nReady{0};
+    auto task = [&](int n) {
+        ++nReady;
+        while (nReady.load() < kTasks) {
+            std::this_thread::yield(); // start together, so that first uses meet
+        }
+        for (size_t k = 0; k < kIcons; ++k) {
+            const size_t i = (k * 7 + size_t(n) * 13) % kIcons; // each task its own order
+            Canvas c(kSide, kSide);
+            background(c);
+            G_ICON_vPut(&c.bmp, g_NAV_Icons_Large[i], &at);
+            nWrong += !std::equal(reference[i].begin(), reference[i].end(), c.pixels()) ? 1 : 0;
+        }
+    };
+    std::vector<std::thread> tasks;
+    for (int n = 0; n < kTasks; ++n) {
+        tasks.emplace_back(task, n);
+    }
+    for (std::thread &t : tasks) {
+        t.join();
+    }
+    EXPECT_EQ(nWrong.load(), 0);
+    for (const ICON *p : g_NAV_Icons_Large) {
+        EXPECT_TRUE(G_IMAGE32_bHasRuns(p));
+    }
 }
 
 // What the drawing calls must make of one source pixel over the background:

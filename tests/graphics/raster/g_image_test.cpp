@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "g_image.h"
+#include "g_image_runs.h"
 #include "raster_canvas.h"
 
 using namespace raster_test;
@@ -175,6 +178,111 @@ TEST(GImage32, IconInsideAndCutPutTheSamePixels)
         }
         EXPECT_EQ(cut.changedAnywhere(bg), kept) << k.what;
     }
+}
+
+// Fills a canvas with a different colour at every pixel, so that a blend
+// that read the wrong pixel, or a pixel written twice, shows.
+void Pattern(Canvas &canvas)
+{
+    for (S32 y = 0; y < canvas.bmp.pixels_high; ++y) {
+        for (S32 x = 0; x < canvas.bmp.pixels_wide; ++x) {
+            canvas.set(x, y, COLOR(0x9E37 * U32(x + 1) + 0x79B9 * U32(y + 3)));
+        }
+    }
+}
+
+// The icon reader's runs (opaque spans copied, translucent ones blended,
+// invisible ones left out) put exactly the pixels of the per-pixel reader:
+// for pictures with every kind of span and run word, placed inside the clip
+// window and cut by each of its edges, corners and the buffer's own edge.
+TEST(GImage32, IconRunsPutThePixelsOfThePerPixelReader)
+{
+    const Px kHalf{255, 40, 0, 128};
+    const Px kFaint{10, 200, 90, 1};
+    const Px kAlmost{90, 10, 250, 254};
+    const Px kGrey{128, 128, 128, 255};
+    struct Picture {
+        const char *what;
+        std::vector<U8> data;
+        S32 w, h;
+    };
+    const Picture pictures[] = {
+        {"one opaque pixel", stream({kRed}), 1, 1},
+        {"one translucent pixel", stream({kHalf}), 1, 1},
+        {"one invisible pixel", stream({kClear}), 1, 1},
+        {"each kind of pixel side by side",
+         stream({kRed, kHalf, kClear, kFaint, kAlmost, kGreen, kGreen, kClear, kBlue, kGrey}), 5, 2},
+        // Rows of 7: a run of an invisible pixel, of an opaque one, of a
+        // translucent one, a run cut at the row end (the next row starts
+        // with the next word), a run of length 0 and a run before any real
+        // pixel (opaque black).
+        {"run words",
+         stream({run(3), kRed, kClear, run(2), kGreen,                     // row 0
+                 kHalf, run(4), kBlue, kBlue,                             // row 1
+                 kAlmost, kClear, run(0), kGrey, run(40),                 // row 2
+                 kFaint, run(6),                                          // row 3
+                 kClear, kRed, run(1), kClear, run(1), kHalf, kGreen}),  // row 4
+         7, 5},
+    };
+    struct Place {
+        const char *what;
+        POINT at;
+    };
+    // Canvas 20 x 16; clip window x 3..14, y 2..11 (or the whole canvas).
+    const Place places[] = {
+        {"inside", {5, 4}},          {"on the low corner", {3, 2}},   {"on the high corner", {8, 7}},
+        {"cut on the left", {1, 5}}, {"cut on the right", {12, 5}},  {"cut at the bottom", {6, 0}},
+        {"cut at the top", {6, 10}}, {"cut at a corner", {-2, -3}}, {"outside to the left", {-9, 4}},
+        {"outside above", {5, 30}},  {"far outside", {-70000, 90000}},
+    };
+    for (const Picture &pic : pictures) {
+        const ICON ico = icon(pic.data, pic.w, pic.h);
+        const U32 u32Bytes = G_IMAGE32_u32RunBytes(&ico);
+        ASSERT_GT(u32Bytes, 0u) << pic.what;
+        std::vector<std::max_align_t> storage(u32Bytes / sizeof(std::max_align_t) + 1);
+        for (const Place &place : places) {
+            for (bool bClipped : {true, false}) {
+                SCOPED_TRACE(std::string(pic.what) + ", " + place.what + (bClipped ? ", clipped" : ""));
+                Canvas byRuns(20, 16), perPixel(20, 16);
+                for (Canvas *c : {&byRuns, &perPixel}) {
+                    Pattern(*c);
+                    if (bClipped) {
+                        c->clip(3, 2, 14, 11);
+                    }
+                }
+                ASSERT_TRUE(G_IMAGE32_bPutOldByRuns(&byRuns.bmp, &ico, &place.at, storage.data(), u32Bytes));
+                G_IMAGE32_vPutOldPerPixel(&perPixel.bmp, &ico, &place.at);
+                EXPECT_TRUE(byRuns.guardsIntact());
+                for (S32 y = 0; y < 16; ++y) {
+                    for (S32 x = 0; x < 20; ++x) {
+                        ASSERT_EQ(byRuns.at(x, y), perPixel.at(x, y)) << "at " << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+    // Nothing to derive from a picture without pixels.
+    const std::vector<U8> none;
+    const ICON empty = icon(none, 0, 3);
+    EXPECT_EQ(G_IMAGE32_u32RunBytes(&empty), 0u);
+}
+
+// A picture made by the caller is drawn as it is at each call, never from
+// runs derived from what it held before.
+TEST(GImage32, CallersIconIsDrawnAsItIsNow)
+{
+    std::vector<U8> data = stream({kRed, kRed});
+    const ICON ico = icon(data, 2, 1);
+    const POINT at{1, 1};
+    Canvas canvas(4, 4, 0x0000);
+    G_IMAGE32_vPutOld(&canvas.bmp, &ico, &at);
+    EXPECT_EQ(canvas.at(2, 1), 0xF800);
+    EXPECT_FALSE(G_IMAGE32_bHasRuns(&ico));
+    data[4 + 0] = 0;
+    data[4 + 2] = 255; // second pixel now blue
+    G_IMAGE32_vPutOld(&canvas.bmp, &ico, &at);
+    EXPECT_EQ(canvas.at(1, 1), 0xF800);
+    EXPECT_EQ(canvas.at(2, 1), 0x001F);
 }
 
 TEST(GImage32, RotationTurnsAboutTheCentreOntoTheAnchor)

@@ -5,7 +5,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "g_string.h"
 #include "g_truetype.h"
@@ -148,13 +150,14 @@ TEST_F(StringTest, OutlinedTextMatchesItsFivePassesPixelForPixel)
         S32 left, bottom, right, top;
     };
     const Clip kWhole = {0, 0, 239, 99};
-    const struct {
+    struct Case {
         U32 language;
         std::string text;
         const FONT_DEF *font;
         POINT anchor;
         Clip clip;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {LANGUAGE_ENGLISH, "Wreck 42", myriad_pro_bold_size14_font_def_ptr, {10, 40}, kWhole},
         {LANGUAGE_ENGLISH, "AVAWAY To", myriad_pro_bold_size26_font_def_ptr, {10, 40}, kWhole}, // kerning
         {LANGUAGE_ENGLISH, "il1", myriad_pro_size17_font_def_ptr, {20, 40}, {20, 0, 239, 99}},  // -1 pass out
@@ -165,7 +168,17 @@ TEST_F(StringTest, OutlinedTextMatchesItsFivePassesPixelForPixel)
         {LANGUAGE_ENGLISH, "Big", myriad_pro_size133_font_def_ptr, {5, 10}, kWhole},           // too tall: passes
         {LANGUAGE_KOREAN, W(u"\xC591\xC2DD 12"), arialuni_size14_font_def_ptr, {10, 40}, kWhole},
         {LANGUAGE_KOREAN, W(u"\xFDD2" u"AB"), arialuni_size14_font_def_ptr, {10, 40}, kWhole}, // symbol code
+        {LANGUAGE_ENGLISH, "i", myriad_pro_bold_size14_font_def_ptr, {30, 40}, kWhole},         // narrower than 8
+        {LANGUAGE_ENGLISH, "WWW", myriad_pro_bold_size14_font_def_ptr, {30, 40}, kWhole},       // glyphs touch
     };
+    // Rows are stamped eight pixels at a time: clip columns that end the
+    // text's rows at every remainder of eight, on either side.
+    for (S32 k = 0; k < 8; ++k) {
+        cases.push_back({LANGUAGE_ENGLISH, "Wreck 42", myriad_pro_bold_size14_font_def_ptr, {30, 40},
+                         {0, 0, 50 + k, 99}});
+        cases.push_back({LANGUAGE_ENGLISH, "Wreck 42", myriad_pro_bold_size14_font_def_ptr, {30, 40},
+                         {31 + k, 0, 239, 99}});
+    }
     for (const auto &c : cases) {
         setLanguage(c.language);
         SCOPED_TRACE(testing::Message() << c.language << " at " << c.anchor.x << "," << c.anchor.y);
