@@ -31,30 +31,16 @@ struct SPANS {
     U32 pair;     // the colour in both halves of a word
     RECT clip;    // the clip area within the buffer
 
-    // The span's end pixels are stored on their own and the whole words
-    // between them after: no word is read, and no branch depends on the
-    // parity of the ends, which a brush span takes at random. Reading the
-    // end words back was what a line over a page out of the cache waited on.
+    // No word is read (StoreSpan): reading the end words back was what a
+    // line over a page out of the cache waited on.
     void Row(S64 y, S64 xlo, S64 xhi) const {
         if (y < clip.ylo || y > clip.yhi) return;
         xlo = Max(xlo, clip.xlo);
         xhi = Min(xhi, clip.xhi);
         if (xlo > xhi) return;
-        U32 *const pLine = pBase + y * stride;
-        Pixel(pLine, xlo);
-        Pixel(pLine, xhi);
-        U32 *const pEnd = pLine + (xhi + 1) / 2;
-        for (U32 *pWord = pLine + (xlo + 1) / 2; pWord < pEnd; ++pWord) *pWord = pair;
-    }
-    // Pixel x alone, as a 16-bit store: on a little-endian processor the
-    // low half of word x / 2 (pixel x even) is the two bytes at 2x, the
-    // high half (x odd) the two bytes at 2x too.
-    void Pixel(U32 *pLine, S64 x) const {
-        const U16 px = static_cast<U16>(pair);
-        std::memcpy(reinterpret_cast<unsigned char *>(pLine) + 2 * x, &px, sizeof px);
+        StoreSpan(pBase + y * stride, xlo, xhi, pair);
     }
 };
-static_assert(std::endian::native == std::endian::little, "SPANS::Pixel stores a word's halves by their byte address");
 
 // The steps first .. last of the walk whose squares can reach the clip area
 // along the major axis (none when last < first): the points before and

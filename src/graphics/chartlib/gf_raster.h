@@ -8,7 +8,9 @@
 // library write outside its buffer.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "gp_gl.h"
 
@@ -74,6 +76,21 @@ inline void Span(GR_CONTEXT *gc, S64 row, S64 xlo, S64 xhi, U32 colour) {
     for (; xlo + 1 <= xhi; xlo += 2) ApplyOp(pLine + xlo / 2, 0xFFFFFFFFu, pair, gc->mode);
     if (xlo == xhi) ApplyOp(pLine + xlo / 2, 0x0000FFFFu, pair, gc->mode);
 }
+
+// Columns xlo .. xhi (xlo <= xhi) of the row at pLine in replace mode, the
+// colour in both halves of `pair`: the end pixels stored on their own as
+// 16-bit halves (on a little-endian processor pixel x is the two bytes at
+// 2x, whichever half of its word it is) and the whole words between after.
+// No word is read back: a store that misses the cache does not hold up what
+// follows, a read of the word around an end pixel does.
+inline void StoreSpan(U32 *pLine, S64 xlo, S64 xhi, U32 pair) {
+    const U16 px = static_cast<U16>(pair);
+    std::memcpy(reinterpret_cast<unsigned char *>(pLine) + 2 * xlo, &px, sizeof px);
+    std::memcpy(reinterpret_cast<unsigned char *>(pLine) + 2 * xhi, &px, sizeof px);
+    U32 *const pEnd = pLine + (xhi + 1) / 2;
+    for (U32 *pWord = pLine + (xlo + 1) / 2; pWord < pEnd; ++pWord) *pWord = pair;
+}
+static_assert(std::endian::native == std::endian::little, "StoreSpan stores a word's halves by their byte address");
 
 // A pixel tested against the clip area; FALSE when it lay outside.
 inline bool PlotClipped(GR_CONTEXT *gc, const RECT &clip, S64 x, S64 row, U32 colour) {

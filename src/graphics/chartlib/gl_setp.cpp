@@ -32,10 +32,20 @@ UINT32 gr_SetPixelBlock(GRCONTEXTPTR gc, SINT x, SINT y, SINT w, SINT h) {
     const RECT clip = Clip(gc);
     const S64 xlo = Max(x, clip.xlo);
     const S64 xend = Min(xhi, clip.xhi);
+    // In replace mode (a track's dots) the rows are stored without reading
+    // the words, from the buffer address, width and colour read once: a
+    // word written through the buffer could otherwise be any field of the
+    // context.
+    const bool bReplace = gc->mode == GL_MODE_REPLACE;
+    U32 *const pBase = gc->vsptr;
+    const S64 stride = gc->scrdim.rowsize;
+    const S64 ph = gc->pixdim.ph;
+    const U32 pair = Pair(gc->colour);
     for (S64 py = y; py <= ytop && xlo <= xend; ++py) {
-        const S64 row = S64{gc->pixdim.ph} - 1 - py;
+        const S64 row = ph - 1 - py;
         if (row < clip.ylo || row > clip.yhi) continue;
-        Span(gc, row, xlo, xend, gc->colour);
+        if (bReplace) StoreSpan(pBase + row * stride, xlo, xend, pair);
+        else Span(gc, row, xlo, xend, gc->colour);
         rc = GL_OK;
     }
     gc->cp = PIXELPOS{sat(xhi), RowOf(gc, sat(ytop))};

@@ -336,6 +336,13 @@ TEST_F(GfPatternLine, PixelBlockIsItsPointsOneByOne) {
     const Case cases[] = {
         {"inside", 8, 9, 3, 3, GL_MODE_REPLACE, false, 1},
         {"inside, from an odd column", 9, 9, 2, 2, GL_MODE_REPLACE, false, 1},
+        {"one pixel, even column", 8, 9, 1, 1, GL_MODE_REPLACE, false, 1},
+        {"one pixel, odd column", 9, 9, 1, 1, GL_MODE_REPLACE, false, 1},
+        {"odd column to odd column", 9, 9, 3, 3, GL_MODE_REPLACE, false, 1},
+        {"odd column to even column", 9, 9, 4, 2, GL_MODE_REPLACE, false, 1},
+        {"the clip area's whole width", 4, 9, 16, 1, GL_MODE_REPLACE, false, 1},
+        {"cut at the bottom left corner", 3, 3, 3, 3, GL_MODE_REPLACE, false, 1},
+        {"cut at the top right corner", 18, 18, 3, 3, GL_MODE_REPLACE, false, 1},
         {"cut on the left", 3, 9, 3, 2, GL_MODE_REPLACE, false, 1},
         {"cut on the right", 18, 9, 3, 2, GL_MODE_REPLACE, false, 1},
         {"cut at the bottom", 8, 3, 2, 3, GL_MODE_REPLACE, false, 1},
