@@ -1,8 +1,6 @@
 // Chart-drawing library: lines from the pen, the solid line, the brush
 // (thick) line and its square, single pixels.
-#include <bit>
 #include <cassert>
-#include <cstring>
 
 #include "gf_raster.h"
 #include "gp_gl.h"
