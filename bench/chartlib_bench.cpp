@@ -30,6 +30,16 @@ constexpr S32 kW = 800;
 constexpr S32 kH = 480;
 constexpr int kSegments = 1000;
 
+// The benchmarks' fixed pseudo-random sequence: next(range) in [0, range).
+struct Lcg {
+    U32 seed;
+    S32 operator()(S32 range)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<S32>((seed >> 8) % static_cast<U32>(range));
+    }
+};
+
 struct Page {
     std::vector<U32> words = std::vector<U32>(kW * kH / 2);
     BITMAP bmp{};
@@ -48,11 +58,7 @@ struct Page {
 const std::vector<POINT> &Polyline() {
     static const std::vector<POINT> points = [] {
         std::vector<POINT> p;
-        U32 seed = 12345;
-        auto next = [&seed](S32 range) {
-            seed = seed * 1103515245u + 12345u;
-            return static_cast<S32>((seed >> 8) % static_cast<U32>(range));
-        };
+        Lcg next{12345};
         for (int i = 0; i <= kSegments; ++i) p.push_back(POINT{next(960) - 80, next(600) - 60});
         return p;
     }();
@@ -64,11 +70,7 @@ const std::vector<POINT> &Polyline() {
 const std::vector<POINT> &Track() {
     static const std::vector<POINT> points = [] {
         std::vector<POINT> p;
-        U32 seed = 54321;
-        auto next = [&seed](S32 range) {
-            seed = seed * 1103515245u + 12345u;
-            return static_cast<S32>((seed >> 8) % static_cast<U32>(range));
-        };
+        Lcg next{54321};
         POINT at{kW / 2, kH / 2};
         S32 dx = 9, dy = 5;
         for (int i = 0; i <= kSegments; ++i) {
