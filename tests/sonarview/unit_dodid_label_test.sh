@@ -26,7 +26,7 @@ python3 - "$src/tools/unitctl" "$root" "$src/tests/sonarview/png" <<'PY' || fail
 import os, shutil, sys
 tool, root, reviewed_dir = sys.argv[1], sys.argv[2], sys.argv[3]
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(tool)), "..", "tests", "support"))
-from unit_drive import Unit, decode_png as decode, until  # noqa: E402
+from unit_drive import Unit, decode_png as decode, until, within  # noqa: E402
 
 unit = Unit(tool, root)
 LABEL = (0, 440, 260, 40)   # x, y, width, height: the corner the labels sit in
@@ -68,19 +68,27 @@ def check(view, name):
     show_view(view)
     reviewed = os.path.join(reviewed_dir, name + ".png")
     shot = os.path.join(root, name + ".png")
-
-    def label_shown():
-        # The label comes with the first frames of the view.
-        return unit.run("shot", shot)[0] == 0 and unit.value("CCLO") == 1
-    until("the label of view %d" % view, 20, label_shown)
     if os.environ.get("CORVEL_REGENERATE_PNG"):
+        # The label comes with the first frames of the view.
+        until("the label of view %d" % view, 20,
+              lambda: unit.run("shot", shot)[0] == 0 and unit.value("CCLO") == 1)
         shutil.copyfile(shot, reviewed)
-    rows = decode(shot)[2]
     reviewed_rows = decode(reviewed)[2]
     box = box_of(reviewed_rows)
-    n = differing(rows, reviewed_rows, box)
-    print("view %d: label box %r, %d pixels read differently from %s" % (view, box, n, reviewed))
-    assert n <= TOLERANCE, (view, n)
+    last = [None]
+
+    # A loaded unit may still show the view's first frames, drawn before the
+    # history task's DODID state reached the label: shots are taken until one
+    # reads as the reviewed label; a wrong label never does.
+    def label_matches():
+        if unit.run("shot", shot)[0] != 0 or unit.value("CCLO") != 1:
+            return False
+        last[0] = differing(decode(shot)[2], reviewed_rows, box)
+        return last[0] <= TOLERANCE
+    if within(30, label_matches, 0.5) is None:
+        raise SystemExit("view %d: label box %r, %s pixels read differently from %s"
+                         % (view, box, last[0], reviewed))
+    print("view %d: label box %r, %d pixels read differently from %s" % (view, box, last[0], reviewed))
 
 
 print("2-D: DODID type %s, high band %s-%s kHz" % (unit.value("SCFT"), unit.value("SCHL"), unit.value("SCHU")))
