@@ -130,21 +130,7 @@ void U_NAV_vRotatePoint(const GP_ROTCONTEXT *pRotInfo, POINT *pptBefore, POINT *
 
 void U_NAV_vConvertMMToPixel(POINT *pPoint, const GP_ROTCONTEXT *pRotContext, const POINT *pCenterOffset,
                              S32 nPixelsPerMMM) {
-    S64 x = pPoint->x;
-    S64 y = pPoint->y;
-    S64 nScale = nPixelsPerMMM;
-    // At large scales the rotation would round at whole MM, visibly: work in
-    // sixteenths of an MM instead.
-    if (nPixelsPerMMM > 65536) {
-        x *= 16;
-        y *= 16;
-        nScale = nPixelsPerMMM >> 4;
-    }
-    if (pRotContext != nullptr) {
-        s_vRotate(pRotContext, x, y, &x, &y);
-    }
-    pPoint->x = static_cast<S32>(s_qwScaleQ20(x, nScale) + pCenterOffset->x);
-    pPoint->y = static_cast<S32>(s_qwScaleQ20(y, nScale) + pCenterOffset->y);
+    *pPoint = U_NAV_PIXEL_PROJECTOR(pRotContext, pCenterOffset, nPixelsPerMMM).ptPixel(*pPoint);
 }
 
 void U_NAV_vConvertMMToPixelNoRotation(POINT *pPoint, const POINT *pCenterOffset, S32 nPixelsPerMMM) {

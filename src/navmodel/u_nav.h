@@ -40,11 +40,12 @@ void U_NAV_vConvertMMToHighwayViewPixel(POINT *pPoint, S32 nAltitude, GP_ROTCONT
 // Rotation by the context's Q10 sine and cosine, rounded.
 void U_NAV_vRotatePoint(const GP_ROTCONTEXT *pRotInfo, POINT *pptBefore, POINT *pptAfter);
 
-// U_NAV_vConvertMMToPixel for many points in one view: the rotation, the
-// scale and the centre are read once, and each point costs a few multiplies
-// with no call. The results are those of U_NAV_vConvertMMToPixel, bit for
-// bit (the same rounding, the same sixteenths of an MM at large scales, the
-// same saturation of an absurd product).
+// The arithmetic of U_NAV_vConvertMMToPixel (which calls it), for many
+// points in one view: the rotation, the scale and the centre are read once,
+// and each point costs a few multiplies with no call. At large scales
+// (over 65536 pixels per 2^20 MM) the offsets are taken in sixteenths of an
+// MM, or the rotation would round at whole MM, visibly; an absurd product
+// saturates.
 struct U_NAV_PIXEL_PROJECTOR {
     S64 qwCos;       // Q10 cosine of the rotation (1024 without one)
     S64 qwSin;       // Q10 sine of the rotation (0 without one)

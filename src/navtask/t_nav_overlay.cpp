@@ -545,17 +545,7 @@ void vRenderCursorWaypoint(NAV_VIEW_INFO *pNVI)
 
 POINT T_NAV_ptOffsetFromCenter(const NAV_VIEW_INFO *pNVI, POINT ptMM)
 {
-    S64 dx = static_cast<S64>(ptMM.x) - pNVI->ptCenterMM.x;
-    if (dx > NAV_HALF_WORLD_MM) {
-        dx -= NAV_WORLD_MM;
-    } else if (dx < -NAV_HALF_WORLD_MM) {
-        dx += NAV_WORLD_MM;
-    }
-    S64 dy = static_cast<S64>(ptMM.y) - pNVI->ptCenterMM.y;
-    // Beyond any clip limit either way; kept in 32 bits.
-    dx = std::clamp<S64>(dx, -0x3FFFFFFF, 0x3FFFFFFF);
-    dy = std::clamp<S64>(dy, -0x3FFFFFFF, 0x3FFFFFFF);
-    return POINT{static_cast<S32>(dx), static_cast<S32>(dy)};
+    return T_NAV_PROJECTOR::ptOffsetFrom(pNVI->ptCenterMM, ptMM);
 }
 
 S32 T_NAV_nClipLimitMM(const NAV_VIEW_INFO *pNVI)
@@ -571,8 +561,7 @@ BOOLEAN T_NAV_bInsideClipLimit(const NAV_VIEW_INFO *pNVI, POINT ptOffset)
 
 POINT T_NAV_ptOffsetToPixel(const NAV_VIEW_INFO *pNVI, POINT ptOffset)
 {
-    U_NAV_vConvertMMToPixel(&ptOffset, &pNVI->RotContext, &pNVI->CenterOffset, pNVI->nPixelsPerMMM);
-    return ptOffset;
+    return U_NAV_PIXEL_PROJECTOR(&pNVI->RotContext, &pNVI->CenterOffset, pNVI->nPixelsPerMMM).ptPixel(ptOffset);
 }
 
 const WAYPOINT *T_NAV_pGetUsedWaypoint(U32 u32Slot)

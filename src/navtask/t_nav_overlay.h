@@ -25,33 +25,35 @@ BOOLEAN T_NAV_bInsideClipLimit(const NAV_VIEW_INFO *pNVI, POINT ptOffset);
 // An offset turned into the pane's pixel.
 POINT T_NAV_ptOffsetToPixel(const NAV_VIEW_INFO *pNVI, POINT ptOffset);
 
-// T_NAV_ptOffsetFromCenter and T_NAV_ptOffsetToPixel for the many points of
-// one pane (a track's): the view's constants are read once and each point
-// costs no call. The results are theirs, bit for bit.
+// The arithmetic of T_NAV_ptOffsetFromCenter and T_NAV_ptOffsetToPixel
+// (which call it), for the many points of one pane (a track's): the view's
+// constants are read once and each point costs no call.
 struct T_NAV_PROJECTOR {
-    S64 qwCentreX;                   // the pane centre, Mercator metres
-    S64 qwCentreY;
+    POINT ptCentre;                  // the pane centre, Mercator metres
     U_NAV_PIXEL_PROJECTOR Pixel;     // offset -> pixel
 
     explicit T_NAV_PROJECTOR(const NAV_VIEW_INFO *pNVI)
-        : qwCentreX(pNVI->ptCenterMM.x), qwCentreY(pNVI->ptCenterMM.y),
-          Pixel(&pNVI->RotContext, &pNVI->CenterOffset, pNVI->nPixelsPerMMM)
+        : ptCentre(pNVI->ptCenterMM), Pixel(&pNVI->RotContext, &pNVI->CenterOffset, pNVI->nPixelsPerMMM)
     {
     }
 
-    POINT ptOffset(POINT ptMM) const
+    // Offset of ptMM from ptCentreMM, x the short way across 180 degrees.
+    static POINT ptOffsetFrom(POINT ptCentreMM, POINT ptMM)
     {
-        S64 dx = ptMM.x - qwCentreX;
+        S64 dx = S64{ptMM.x} - ptCentreMM.x;
         if (dx > NAV_HALF_WORLD_MM) {
             dx -= NAV_WORLD_MM;
         } else if (dx < -NAV_HALF_WORLD_MM) {
             dx += NAV_WORLD_MM;
         }
-        S64 dy = ptMM.y - qwCentreY;
+        S64 dy = S64{ptMM.y} - ptCentreMM.y;
+        // Beyond any clip limit either way; kept in 32 bits.
         dx = dx < -0x3FFFFFFF ? -0x3FFFFFFF : (dx > 0x3FFFFFFF ? 0x3FFFFFFF : dx);
         dy = dy < -0x3FFFFFFF ? -0x3FFFFFFF : (dy > 0x3FFFFFFF ? 0x3FFFFFFF : dy);
         return POINT{static_cast<S32>(dx), static_cast<S32>(dy)};
     }
+
+    POINT ptOffset(POINT ptMM) const { return ptOffsetFrom(ptCentre, ptMM); }
 
     POINT ptPixel(POINT ptOffset) const { return Pixel.ptPixel(ptOffset); }
 };

@@ -13,10 +13,6 @@
 namespace {
 
 // A rotation context with only the fields the projections read.
-// The chart scales the plotter draws at.
-constexpr S32 CHART_SCALE_MIN_FOR_TEST = 9;
-constexpr S32 CHART_SCALE_MAX_FOR_TEST = 23;
-
 GP_ROTCONTEXT Rotation(double degrees) {
     GP_ROTCONTEXT rot = {};
     rot.IntSinAngle = static_cast<SLONG>(std::sin(degrees * M_PI / 180.0) * 1024.0);
@@ -137,41 +133,61 @@ TEST(UNavTrigTest, ScalingByLatitude) {
 
 // --- Projection --------------------------------------------------------------
 
-TEST(UNavProjectionTest, PlainChart) {
-    const POINT centre = {400, 240};
+// Each case through the conversion, the projector that draws many points of
+// one view, and (without a context) the conversion without rotation: one
+// arithmetic, so the fixed pixels below catch a fault in it wherever it is
+// reached from. The values follow (rotate(mm) x ppm + 2^19) >> 20 + centre,
+// the rotation rounded at whole MM, or at sixteenths of an MM above 65536
+// pixels per 2^20 MM.
+TEST(UNavProjectionTest, FixedPixels) {
     struct Case {
         const char *name;
         POINT mm;
         S32 ppm;
         double rotation; // NAN: no context
+        POINT centre;
         POINT px;
     };
     const Case cases[] = {
-        {"scale 17: 32 MM is a pixel", {32, 64}, 32768, NAN, {401, 242}},
-        {"a half pixel rounds up", {16, -16}, 32768, NAN, {401, 240}},
-        {"just under a half pixel", {15, -17}, 32768, NAN, {400, 239}},
-        {"one pixel per MM", {-7, 9}, 1 << 20, NAN, {393, 249}},
-        {"a quarter turn", {100, 0}, 1 << 20, 90.0, {400, 340}},
-        {"a half turn", {100, 50}, 1 << 20, 180.0, {300, 190}},
+        {"scale 17: 32 MM is a pixel", {32, 64}, 32768, NAN, {400, 240}, {401, 242}},
+        {"a half pixel rounds up", {16, -16}, 32768, NAN, {400, 240}, {401, 240}},
+        {"just under a half pixel", {15, -17}, 32768, NAN, {400, 240}, {400, 239}},
+        {"one pixel per MM", {-7, 9}, 1 << 20, NAN, {400, 240}, {393, 249}},
+        {"scale 9", {1000, -1000}, 1 << 23, NAN, {400, 240}, {8400, -7760}},
+        {"scale 23", {12345, -98765}, 1 << 9, NAN, {400, 240}, {406, 192}},
+        {"a quarter turn", {100, 0}, 1 << 20, 90.0, {400, 240}, {400, 340}},
+        {"a half turn", {100, 50}, 1 << 20, 180.0, {300, 190}, {200, 140}},
         // At 16 pixels per MM the rotation rounds at 1/16 MM, not at whole MM.
-        {"fine rotation", {1, 0}, 1 << 24, 30.0, {414, 248}},
-        {"no turn", {5, 6}, 1 << 20, 0.0, {405, 246}},
+        {"fine rotation", {1, 0}, 1 << 24, 30.0, {400, 240}, {414, 248}},
+        // 9 MM turned is 8 whole MM ahead: a pixel at 1/16 pixel per MM; in
+        // sixteenths it is 125/16 MM, under a half pixel.
+        {"whole MM up to 65536", {0, 9}, 65536, 30.0, {400, 240}, {400, 241}},
+        {"sixteenths past 65536", {0, 9}, 65537, 30.0, {400, 240}, {400, 240}},
+        {"a context at no angle", {511, -512}, 1 << 15, 0.0, {400, 240}, {416, 224}},
+        {"second quadrant", {12345, -98765}, 1 << 15, 135.5, {0, 0}, {1886, 2470}},
+        {"fourth quadrant", {12345, -98765}, 1 << 15, 271.0, {-17, 901}, {-3094, 464}},
+        {"turned back", {-98765, 12345}, 1 << 12, -45.0, {400, 240}, {161, 547}},
+        {"the clip limit at scale 17", {25600, -25600}, 1 << 15, 33.0, {400, 240}, {1505, 5}},
+        {"far out at the finest scale", {0x3FFFFFFF, -0x3FFFFFFF}, 1, 200.5, {400, 240}, {-917, 841}},
+        {"absurd offsets", {INT32_MAX, INT32_MIN}, INT32_MAX, 45.0, {-17, 901}, {-47761, -507}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        const GP_ROTCONTEXT rot = Rotation(std::isnan(c.rotation) ? 0.0 : c.rotation);
+        const GP_ROTCONTEXT *pRot = std::isnan(c.rotation) ? nullptr : &rot;
         POINT pt = c.mm;
-        if (std::isnan(c.rotation)) {
-            U_NAV_vConvertMMToPixel(&pt, nullptr, &centre, c.ppm);
-            POINT pt2 = c.mm;
-            U_NAV_vConvertMMToPixelNoRotation(&pt2, &centre, c.ppm);
-            EXPECT_EQ(pt2.x, pt.x);
-            EXPECT_EQ(pt2.y, pt.y);
-        } else {
-            const GP_ROTCONTEXT rot = Rotation(c.rotation);
-            U_NAV_vConvertMMToPixel(&pt, &rot, &centre, c.ppm);
-        }
+        U_NAV_vConvertMMToPixel(&pt, pRot, &c.centre, c.ppm);
         EXPECT_EQ(pt.x, c.px.x);
         EXPECT_EQ(pt.y, c.px.y);
+        const POINT fromProjector = U_NAV_PIXEL_PROJECTOR(pRot, &c.centre, c.ppm).ptPixel(c.mm);
+        EXPECT_EQ(fromProjector.x, c.px.x);
+        EXPECT_EQ(fromProjector.y, c.px.y);
+        if (pRot == nullptr) {
+            POINT pt2 = c.mm;
+            U_NAV_vConvertMMToPixelNoRotation(&pt2, &c.centre, c.ppm);
+            EXPECT_EQ(pt2.x, c.px.x);
+            EXPECT_EQ(pt2.y, c.px.y);
+        }
     }
     const GP_ROTCONTEXT rot = Rotation(90.0);
     POINT before = {10, 3};
@@ -179,45 +195,6 @@ TEST(UNavProjectionTest, PlainChart) {
     U_NAV_vRotatePoint(&rot, &before, &after);
     EXPECT_EQ(after.x, -3);
     EXPECT_EQ(after.y, 10);
-}
-
-// The projector hoists the view's constants; every point must come out as
-// U_NAV_vConvertMMToPixel puts it, over every chart scale, several turns
-// (none, a context at no angle, odd angles in every quadrant), the rounding
-// halves, the pane's edges, far outside and absurd offsets that saturate.
-TEST(UNavProjectionTest, ProjectorMatchesConversion) {
-    const POINT centres[] = {{400, 240}, {0, 0}, {-17, 901}};
-    const double turns[] = {NAN, 0.0, 30.0, 90.0, 135.5, 180.0, 271.0, -45.0};
-    std::vector<S32> ppms;
-    for (S32 scale = CHART_SCALE_MIN_FOR_TEST; scale <= CHART_SCALE_MAX_FOR_TEST; ++scale) {
-        ppms.push_back(1 << (32 - scale));
-    }
-    ppms.insert(ppms.end(), {65536, 65537, 1, INT32_MAX});
-    const S32 coords[] = {0,      1,       -1,      15,          16,         -16,        17,        511,
-                          -512,   12345,   -98765,  0x3FFFFFFF,  -0x3FFFFFFF, INT32_MAX, INT32_MIN, 1 << 27,
-                          -(1 << 27) + 1};
-    for (const POINT &centre : centres) {
-        for (const double turn : turns) {
-            const GP_ROTCONTEXT rot = Rotation(std::isnan(turn) ? 0.0 : turn);
-            const GP_ROTCONTEXT *pRot = std::isnan(turn) ? nullptr : &rot;
-            for (const S32 ppm : ppms) {
-                const U_NAV_PIXEL_PROJECTOR proj(pRot, &centre, ppm);
-                for (const S32 x : coords) {
-                    for (const S32 y : coords) {
-                        POINT want = {x, y};
-                        U_NAV_vConvertMMToPixel(&want, pRot, &centre, ppm);
-                        const POINT got = proj.ptPixel(POINT{x, y});
-                        if (got.x != want.x || got.y != want.y) {
-                            ADD_FAILURE() << "(" << x << ", " << y << ") turn " << turn << " ppm " << ppm
-                                          << " centre " << centre.x << "," << centre.y << ": " << got.x << ","
-                                          << got.y << " not " << want.x << "," << want.y;
-                            return;
-                        }
-                    }
-                }
-            }
-        }
-    }
 }
 
 TEST(UNavProjectionTest, HighwayPerspective) {

@@ -496,56 +496,61 @@ TEST_F(PlotterTest, ScaleBarLengthFollowsTheTable)
     EXPECT_EQ(T_NAV_pGetScaleBarLengths(21)->nMeters, 32187U);
 }
 
-// The overlay's inline projector must place every point where
-// T_NAV_ptOffsetFromCenter and T_NAV_ptOffsetToPixel put it: each chart
-// scale, north up and turned, centres either side of the 180-degree meridian
-// and at the northern limit, points on the pane's edges, far outside and
-// across the meridian.
-TEST(PlotterProjectorTest, MatchesTheOffsetAndPixelFunctions)
+// Positions to offsets from the pane centre and offsets to pixels, each
+// through the functions the elements call and through the projector that
+// draws a track's points: fixed values, so a fault in the one arithmetic is
+// caught wherever it is reached from. Eastings are taken the short way
+// across 180 degrees (exactly half the world stays as it is), offsets are
+// held within +-(2^30 - 1), and pixels follow the chart scale and the turn.
+TEST(PlotterProjectorTest, OffsetsAndPixelsOfPositions)
 {
-    const POINT centres[] = {{0, 0}, {NAV_HALF_WORLD_MM - 1500, 5000000}, {-NAV_HALF_WORLD_MM + 20, -3000},
-                             {123456, 15433198}};
-    const double turns[] = {0.0, 1.0, 33.0, 90.0, 179.0, 200.5, 359.0};
-    for (const POINT centre : centres) {
-        for (const double turn : turns) {
-            for (S32 scale = CHART_SCALE_MIN; scale <= CHART_SCALE_MAX; ++scale) {
-                NAV_VIEW_INFO nvi{};
-                nvi.ptCenterMM = centre;
-                nvi.CenterOffset = POINT{400, 240};
-                nvi.nPixelsPerMMM = 1 << (32 - scale);
-                (void)gr_ResetRotationContext(&nvi.RotContext);
-                (void)gr_SetRotationAngle(&nvi.RotContext, turn);
-                const T_NAV_PROJECTOR proj(&nvi);
-                // The pane's half side in MM, and the points around it.
-                const S32 h = static_cast<S32>((S64{800} << 20) / nvi.nPixelsPerMMM);
-                const S64 aDelta[] = {0, 1, -1, h - 1, h, h + 1, -h, -h - 1, 8 * h, 40000000, -40000000,
-                                      INT32_MAX, S64{INT32_MIN} * 2,
-                                      // Exactly half the world either way.
-                                      NAV_HALF_WORLD_MM, NAV_HALF_WORLD_MM + 1, -NAV_HALF_WORLD_MM,
-                                      -NAV_HALF_WORLD_MM - 1};
-                for (const S64 dx : aDelta) {
-                    for (const S64 dy : aDelta) {
-                        // Positions as the store keeps them: eastings wrapped
-                        // into the world, northings as they come.
-                        S64 x = centre.x + dx;
-                        x = x > NAV_HALF_WORLD_MM ? x - NAV_WORLD_MM : (x < -NAV_HALF_WORLD_MM ? x + NAV_WORLD_MM : x);
-                        const S64 y = std::clamp<S64>(centre.y + dy, INT32_MIN, INT32_MAX);
-                        const POINT mm = {static_cast<S32>(std::clamp<S64>(x, INT32_MIN, INT32_MAX)),
-                                          static_cast<S32>(y)};
-                        const POINT wantOff = T_NAV_ptOffsetFromCenter(&nvi, mm);
-                        const POINT gotOff = proj.ptOffset(mm);
-                        const POINT wantPx = T_NAV_ptOffsetToPixel(&nvi, wantOff);
-                        const POINT gotPx = proj.ptPixel(wantOff);
-                        if (gotOff.x != wantOff.x || gotOff.y != wantOff.y || gotPx.x != wantPx.x ||
-                            gotPx.y != wantPx.y) {
-                            ADD_FAILURE() << "centre " << centre.x << "," << centre.y << " turn " << turn
-                                          << " scale " << scale << " point " << mm.x << "," << mm.y;
-                            return;
-                        }
-                    }
-                }
-            }
-        }
+    struct Case {
+        const char *name;
+        POINT centre;  // the pane centre, MM
+        double turn;   // degrees
+        S32 scale;     // chart scale
+        POINT mm;      // the position
+        POINT off;     // its offset from the centre
+        POINT px;      // its pixel
+    };
+    const Case cases[] = {
+        {"north up at scale 17", {0, 0}, 0.0, 17, {3200, -3200}, {3200, -3200}, {500, 140}},
+        {"east across 180", {NAV_HALF_WORLD_MM - 1500, 5000000}, 33.0, 17, {-NAV_HALF_WORLD_MM + 500, 5000100},
+         {2000, 100}, {451, 277}},
+        {"west across 180", {-NAV_HALF_WORLD_MM + 20, -3000}, 90.0, 12, {NAV_HALF_WORLD_MM, -3000}, {-20, 0},
+         {400, 220}},
+        {"exactly half the world east", {0, 0}, 0.0, 23, {NAV_HALF_WORLD_MM, 0}, {NAV_HALF_WORLD_MM, 0}, {10184, 240}},
+        {"exactly half the world west", {0, 0}, 0.0, 23, {-NAV_HALF_WORLD_MM, 0}, {-NAV_HALF_WORLD_MM, 0}, {-9384, 240}},
+        {"one past half the world", {-1, 0}, 0.0, 23, {NAV_HALF_WORLD_MM, 0}, {-NAV_HALF_WORLD_MM + 1, 0}, {-9384, 240}},
+        {"far south is held", {123456, 15433198}, 0.0, 23, {123456, INT32_MIN}, {0, -0x3FFFFFFF}, {400, -524048}},
+        {"far north is held", {0, -15433198}, 1.0, 23, {0, INT32_MAX}, {0, 0x3FFFFFFF}, {-8304, 524016}},
+        {"the pane edge at scale 9", {123456, 15433198}, 200.5, 9, {123456 + 100, 15433198 - 100}, {100, -100},
+         {-629, 710}},
+        {"turned nearly full", {5000, 5000}, 359.0, 20, {5000 + 3276, 5000 + 819}, {3276, 819}, {413, 243}},
+        {"a finer turn at scale 14", {5000, 5000}, 179.0, 14, {5000 - 70000, 5000 + 12345}, {-70000, 12345},
+         {17832, -3134}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NAV_VIEW_INFO nvi{};
+        nvi.ptCenterMM = c.centre;
+        nvi.CenterOffset = POINT{400, 240};
+        nvi.nPixelsPerMMM = 1 << (32 - c.scale);
+        (void)gr_ResetRotationContext(&nvi.RotContext);
+        (void)gr_SetRotationAngle(&nvi.RotContext, c.turn);
+        const T_NAV_PROJECTOR proj(&nvi);
+        const POINT off = T_NAV_ptOffsetFromCenter(&nvi, c.mm);
+        EXPECT_EQ(off.x, c.off.x);
+        EXPECT_EQ(off.y, c.off.y);
+        const POINT projOff = proj.ptOffset(c.mm);
+        EXPECT_EQ(projOff.x, c.off.x);
+        EXPECT_EQ(projOff.y, c.off.y);
+        const POINT px = T_NAV_ptOffsetToPixel(&nvi, c.off);
+        EXPECT_EQ(px.x, c.px.x);
+        EXPECT_EQ(px.y, c.px.y);
+        const POINT projPx = proj.ptPixel(c.off);
+        EXPECT_EQ(projPx.x, c.px.x);
+        EXPECT_EQ(projPx.y, c.px.y);
     }
 }
 
