@@ -81,6 +81,25 @@ struct U_NAV_PIXEL_PROJECTOR {
         return POINT{static_cast<S32>(qwScaleQ20(x) + qwCentreX), static_cast<S32>(qwScaleQ20(y) + qwCentreY)};
     }
 
+    // The largest step d (MM on each axis, -1 for none) such that any two
+    // offsets within d of each other on both axes (and whose pixels fit 32
+    // bits) come out within nPixels of each other on both axes: the
+    // turn stretches a step by at most (|cos| + |sin|) / 1024, and the two
+    // roundings (the turn's, the scale's) each move a pixel by less than
+    // the scale of one unit and one pixel, so |pixel step| < stretched
+    // step + units + 1, which is nPixels + 1 at the most.
+    S32 s32StepWithin(S32 nPixels) const
+    {
+        const S64 qwStretch = ((qwCos < 0 ? -qwCos : qwCos) + (qwSin < 0 ? -qwSin : qwSin)) * (bSixteenths ? 16 : 1) *
+                              qwScale;
+        const S64 qwRoom = (S64{nPixels} << 30) - (qwScale << 10);
+        if (qwStretch <= 0 || qwRoom < 0) {
+            return -1;
+        }
+        const S64 qwStep = qwRoom / qwStretch;
+        return qwStep > INT32_MAX ? INT32_MAX : static_cast<S32>(qwStep);
+    }
+
 private:
     // (v x scale + 0.5) >> 20, the product saturated to 64 bits.
     S64 qwScaleQ20(S64 v) const

@@ -101,6 +101,156 @@ void vLine(NAV_VIEW_INFO *pNVI, POINT a, POINT b, S32 nLimit)
     (void)gr_DrawAbsLine(&pNVI->GrContext, pb.x, pb.y);
 }
 
+// The pixels a track mark can touch: the context's logical area (its
+// buffer, and so its clip area, lies inside) widened by the brush's reach.
+// A mark wholly beyond one side of it draws nothing.
+struct TRACK_AREA {
+    S32 nLeft, nRight, nLow, nHigh; // inclusive, logical pixels
+
+    TRACK_AREA(const GR_CONTEXT *gc, S32 nReach)
+        : nLeft(-nReach), nRight(gc->pixdim.pw - 1 + nReach), nLow(-nReach), nHigh(gc->pixdim.ph - 1 + nReach)
+    {
+    }
+
+    bool bBeyond(POINT a, POINT b) const
+    {
+        return (a.x < nLeft && b.x < nLeft) || (a.x > nRight && b.x > nRight) || (a.y < nLow && b.y < nLow) ||
+               (a.y > nHigh && b.y > nHigh);
+    }
+};
+
+// A track in dot style: a dot where the track has moved more than 3 pixels
+// on either axis from the last dot. Most points of a long track lie that
+// close: a point whose offset is within the projector's 3-pixel step of the
+// last dot's is passed over unprojected, and a dot off the context's pixels
+// is not handed to the library (its pen is put where the dot would have
+// left it, at the end).
+void vTrackDots(const TRACK *pTrack, GR_CONTEXT *gc, const T_NAV_PROJECTOR &proj, S32 nHalf, BOOLEAN bCurrentTrack)
+{
+    const S32 nSide = bCurrentTrack ? 3 : 2;
+    const S32 nNear = proj.Pixel.s32StepWithin(3);
+    const TRACK_AREA area(gc, 0);
+    POINT lastDot = {-1000, -1000};
+    POINT lastDotOff = {0, 0};
+    bool bHaveDot = false;
+    bool bPenPending = false;
+    POINT pen = {0, 0};
+    T_NAV_vForEachTrackOffset(pTrack, proj, [&](POINT off, TRACKPOINT_TYPE e) {
+        if (!bInside(off, nHalf)) {
+            return;
+        }
+        if (bHaveDot && std::abs(off.x - lastDotOff.x) <= nNear && std::abs(off.y - lastDotOff.y) <= nNear) {
+            return;
+        }
+        const POINT p = proj.ptPixel(off);
+        if (std::abs(p.x - lastDot.x) <= 3 && std::abs(p.y - lastDot.y) <= 3) {
+            return;
+        }
+        lastDot = p;
+        lastDotOff = off;
+        bHaveDot = true;
+        if (e != TRACKPOINT_NORMAL) {
+            return;
+        }
+        // The block's corners, as T_NAV_vPutTrackDot puts it.
+        const POINT lo = {p.x - 1, p.y - 1};
+        const POINT hi = {p.x - 2 + nSide, p.y - 2 + nSide};
+        if (area.bBeyond(lo, hi)) {
+            pen = hi;
+            bPenPending = true;
+            return;
+        }
+        T_NAV_vPutTrackDot(gc, p, bCurrentTrack);
+        bPenPending = false;
+    });
+    if (bPenPending) {
+        (void)gr_SetAbsPenPos(gc, pen.x, pen.y);
+    }
+}
+
+// The pen of a track in line style. A solid or brush line wholly beyond one
+// side of the context's pixels, and a brush line to the pixel the pen is
+// on, draw nothing: they only move the pen, which is put there when the next
+// line is drawn (or at the end). A dashed line is always drawn: its pattern
+// runs on along short lines off the pixels too.
+struct TRACK_PEN {
+    GR_CONTEXT *gc;
+    TRACK_AREA area;
+    bool bDashed;      // the pattern is on
+    bool bBrush;       // a brush wider than a pixel
+    POINT pen;         // where the pen is, or is to be put
+    bool bPenPending;  // pen not yet put there
+
+    TRACK_PEN(GR_CONTEXT *pGc, bool bWide)
+        : gc(pGc), area(pGc, bWide ? pGc->PixelSize - 1 : 0), bDashed(pGc->ptrnattrib.status != 0), bBrush(bWide),
+          pen{0, 0}, bPenPending(false)
+    {
+    }
+
+    void vMoveTo(POINT p)
+    {
+        pen = p;
+        bPenPending = true;
+    }
+
+    void vLineTo(POINT p)
+    {
+        if (!bDashed && (area.bBeyond(pen, p) || (bBrush && p.x == pen.x && p.y == pen.y))) {
+            vMoveTo(p);
+            return;
+        }
+        vPutPen();
+        (void)gr_DrawAbsLine(gc, p.x, p.y);
+        pen = p;
+    }
+
+    void vPutPen()
+    {
+        if (bPenPending) {
+            (void)gr_SetAbsPenPos(gc, pen.x, pen.y);
+            bPenPending = false;
+        }
+    }
+};
+
+// A track in line style: a point off the pane is not projected at all and
+// breaks the line (the next visible point only moves the pen); the current
+// track is drawn on to the boat.
+void vTrackLines(const TRACK *pTrack, NAV_VIEW_INFO *pNVI, const T_NAV_PROJECTOR &proj, S32 nHalf,
+                 BOOLEAN bCurrentTrack)
+{
+    GR_CONTEXT *gc = &pNVI->GrContext;
+    TRACK_PEN pen(gc, gc->DrTool == BRUSH && gc->PixelSize > 1 && gc->ptrnattrib.status == 0);
+    bool bLastVisible = false;
+    bool bLastNormal = false;
+    T_NAV_vForEachTrackOffset(pTrack, proj, [&](POINT off, TRACKPOINT_TYPE e) {
+        if (!bInside(off, nHalf)) {
+            bLastVisible = false;
+            return;
+        }
+        const POINT p = proj.ptPixel(off);
+        if (e == TRACKPOINT_NORMAL && bLastVisible) {
+            pen.vLineTo(p);
+        } else {
+            pen.vMoveTo(p);
+        }
+        bLastVisible = true;
+        bLastNormal = e == TRACKPOINT_NORMAL;
+    });
+    if (bCurrentTrack && bLastVisible) {
+        const POINT off = proj.ptOffset(pNVI->ptBoatMM);
+        if (bInside(off, nHalf)) {
+            const POINT p = proj.ptPixel(off);
+            if (bLastNormal) {
+                pen.vLineTo(p);
+            } else {
+                pen.vMoveTo(p);
+            }
+        }
+    }
+    pen.vPutPen();
+}
+
 } // namespace
 
 void T_NAV_vInitLinePatterns(void)
@@ -347,46 +497,13 @@ void T_NAV_vRenderTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN bCurrentTrac
     if (bCurrentTrack && T_NAV_bCurrentTrackHidden()) {
         return;
     }
-    GR_CONTEXT *gc = &pNVI->GrContext;
     T_NAV_vStartTrackPen(pNVI, u32Style, u32Color);
     const S32 nHalf = nWindowBitmap(pNVI);
     const T_NAV_PROJECTOR proj(pNVI);
-    bool bLastVisible = false;
-    bool bLastNormal = false;
-    POINT lastDot = {-1000, -1000};
-    // A point off the pane is not projected at all and breaks the line (the
-    // next visible point only moves the pen).
-    T_NAV_vForEachTrackOffset(pTrack, proj, [&](POINT off, TRACKPOINT_TYPE e) {
-        if (!bInside(off, nHalf)) {
-            bLastVisible = false;
-            return;
-        }
-        const POINT p = proj.ptPixel(off);
-        if (u32Style == 0) {
-            if (std::abs(p.x - lastDot.x) > 3 || std::abs(p.y - lastDot.y) > 3) {
-                if (e == TRACKPOINT_NORMAL) {
-                    T_NAV_vPutTrackDot(gc, p, bCurrentTrack);
-                }
-                lastDot = p;
-            }
-        } else if (e == TRACKPOINT_NORMAL && bLastVisible) {
-            (void)gr_DrawAbsLine(gc, p.x, p.y);
-        } else {
-            (void)gr_SetAbsPenPos(gc, p.x, p.y);
-        }
-        bLastVisible = true;
-        bLastNormal = e == TRACKPOINT_NORMAL;
-    });
-    if (bCurrentTrack && u32Style != 0 && bLastVisible) {
-        const POINT off = proj.ptOffset(pNVI->ptBoatMM);
-        if (bInside(off, nHalf)) {
-            const POINT p = proj.ptPixel(off);
-            if (bLastNormal) {
-                (void)gr_DrawAbsLine(gc, p.x, p.y);
-            } else {
-                (void)gr_SetAbsPenPos(gc, p.x, p.y);
-            }
-        }
+    if (u32Style == 0) {
+        vTrackDots(pTrack, &pNVI->GrContext, proj, nHalf, bCurrentTrack);
+    } else {
+        vTrackLines(pTrack, pNVI, proj, nHalf, bCurrentTrack);
     }
     T_NAV_vResetPen(pNVI);
 }
