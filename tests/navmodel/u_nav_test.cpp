@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -195,6 +196,73 @@ TEST(UNavProjectionTest, FixedPixels) {
     U_NAV_vRotatePoint(&rot, &before, &after);
     EXPECT_EQ(after.x, -3);
     EXPECT_EQ(after.y, 10);
+}
+
+// The step within which two offsets come out within n pixels of each other:
+// fixed values where they follow plainly from the scale and the turn, and
+// pairs of offsets that far apart, from many places and in every direction,
+// never further apart in pixels than the step promises.
+TEST(UNavProjectionTest, StepWithinPixels) {
+    struct Case {
+        const char *name;
+        S32 ppm;
+        double rotation; // NAN: no context
+        S32 pixels;
+        S32 step;        // -1: none; kAny: not checked by value
+    };
+    constexpr S32 kAny = INT32_MIN;
+    const Case cases[] = {
+        // 32 MM a pixel: (3 x 2^30 - 2^15 x 2^10) / (1024 x 2^15) = 95 MM.
+        {"scale 17, north up", 1 << 15, NAN, 3, 95},
+        {"a context at no angle", 1 << 15, 0.0, 3, 95},
+        // 2048 MM a pixel: 3 x 2048 - 2 MM.
+        {"scale 23", 1 << 9, NAN, 3, 6143},
+        {"one pixel", 1 << 15, NAN, 1, 31},
+        // A pixel per MM, in sixteenths: 3 - 1/16 MM.
+        {"one pixel per MM", 1 << 20, NAN, 3, 2},
+        // Three pixels per MM: only the same offset is certain.
+        {"three pixels per MM", 3 << 20, NAN, 3, 0},
+        {"turned 45 degrees", 1 << 15, 45.0, 3, kAny},
+        {"turned 200.5 degrees", 1 << 13, 200.5, 3, kAny},
+        {"sixteenths, turned", 1 << 19, 33.0, 3, kAny},
+        {"scale 9, turned", 1 << 23, 271.0, 3, kAny},
+        // The rounding of a unit alone is over the pixels allowed.
+        {"no room", 1 << 20, NAN, 0, -1},
+    };
+    const POINT centre = {400, 240};
+    U32 r = 12345;
+    auto next = [&r](S32 n) {
+        r = r * 1103515245u + 12345u;
+        return static_cast<S32>((r >> 4) % static_cast<U32>(2 * n + 1)) - n;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const GP_ROTCONTEXT rot = Rotation(std::isnan(c.rotation) ? 0.0 : c.rotation);
+        const U_NAV_PIXEL_PROJECTOR proj(std::isnan(c.rotation) ? nullptr : &rot, &centre, c.ppm);
+        const S32 step = proj.s32StepWithin(c.pixels);
+        if (c.step != kAny) {
+            EXPECT_EQ(step, c.step);
+        }
+        if (step < 0) {
+            continue;
+        }
+        // Not needlessly small where the scale leaves room: at least a
+        // third of the pixels allowed.
+        if (c.ppm <= (1 << 20)) {
+            EXPECT_GE(S64{step} * c.ppm * 3, S64{c.pixels} << 20);
+        }
+        S32 nWorst = 0;
+        for (int i = 0; i < 20000; ++i) {
+            const POINT a = {next(1 << 20), next(1 << 20)};
+            // Corners of the step's square half the time, anywhere in it else.
+            const POINT b = (i & 1) ? POINT{a.x + (next(1) < 0 ? -step : step), a.y + (next(1) < 0 ? -step : step)}
+                                    : POINT{a.x + next(step), a.y + next(step)};
+            const POINT pa = proj.ptPixel(a);
+            const POINT pb = proj.ptPixel(b);
+            nWorst = std::max({nWorst, std::abs(pa.x - pb.x), std::abs(pa.y - pb.y)});
+        }
+        EXPECT_LE(nWorst, c.pixels);
+    }
 }
 
 TEST(UNavProjectionTest, HighwayPerspective) {
