@@ -83,11 +83,13 @@ struct U_NAV_PIXEL_PROJECTOR {
 
     // The largest step d (MM on each axis, -1 for none) such that any two
     // offsets within d of each other on both axes (and whose pixels fit 32
-    // bits) come out within nPixels of each other on both axes: the
-    // turn stretches a step by at most (|cos| + |sin|) / 1024, and the two
-    // roundings (the turn's, the scale's) each move a pixel by less than
-    // the scale of one unit and one pixel, so |pixel step| < stretched
-    // step + units + 1, which is nPixels + 1 at the most.
+    // bits) come out within nPixels of each other on both axes. The turn
+    // stretches a step by at most (|cos| + |sin|) / 1024; it rounds each
+    // point to a unit (an MM, or a sixteenth at large scales) and the scale
+    // rounds it to a pixel, so two points' pixels differ by less than the
+    // stretched step in pixels, plus a unit in pixels, plus 1: d keeps the
+    // first two within nPixels, and the difference, a whole number, within
+    // nPixels too.
     S32 s32StepWithin(S32 nPixels) const
     {
         const S64 qwStretch = ((qwCos < 0 ? -qwCos : qwCos) + (qwSin < 0 ? -qwSin : qwSin)) * (bSixteenths ? 16 : 1) *
