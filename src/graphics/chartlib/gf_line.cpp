@@ -57,41 +57,112 @@ void s_vReach(const WALK &w, S64 x0, S64 y0, const RECT &clip, S64 r, S64 *pFirs
     *pLast = Min(w.major - 1, s > 0 ? hi - m0 : m0 - lo);
 }
 
-// The brush line drawn from the pen in replace mode, from the walk's point
-// (the first of n): the square on the pen and the edges the steps uncover
-// are together the union of the squares on every point, and that union is
-// written once, row by row, instead of square by square.
+// The row spans of the brush line drawn from the pen in replace mode: the
+// square on the pen and the edges the steps uncover are together the union
+// of the squares on every point, and that union is written once, row by
+// row, instead of square by square.
 //
 // The points with one y form a run; the walk moves x by at most one per
 // step and never back, so the runs of consecutive rows touch and row y is
 // covered by the runs within r rows of it as one span, from the first
 // point of the earliest of those runs to the last point of the latest,
-// widened by r on both sides. Row u (counted from the first run's row along
-// the walk) is written once run u + r is complete, or at the end.
-void s_vBrushSpans(GRCONTEXTPTR gc, WALK w, S64 n, S64 r, const RECT &clip) {
-    const SPANS out{gc->vsptr, gc->scrdim.rowsize, Pair(gc->colour), clip};
-    const S64 yFirst = w.y;
-    const S64 dy = w.sy != 0 ? w.sy : 1; // a level line is one run
-    S64 aStart[kRuns];                   // first x of the last runs, by run number
-    S64 runs = 0;                        // runs complete
-    S64 y = w.y, xStart = w.x, xEnd = w.x;
-    auto row = [&](S64 u, S64 xLatest) {
-        const S64 xEarliest = aStart[Max(0, u - r) & (kRuns - 1)];
-        out.Row(yFirst + dy * u, Min(xEarliest, xLatest) - r, Max(xEarliest, xLatest) + r);
-    };
-    for (S64 i = 1; i < n; ++i) {
-        w.Next();
-        if (w.y != y) {
-            aStart[runs & (kRuns - 1)] = xStart;
-            row(runs - r, xEnd);
-            ++runs;
-            y = w.y;
-            xStart = w.x;
-        }
-        xEnd = w.x;
+// widened by r on both sides. The walk hands over its runs in order
+// (Add); row u (counted from the first run's row along the walk) is written
+// once run u + r is added, the last 2r rows at the end (Finish).
+class ROWS {
+public:
+    ROWS(const SPANS &out, S64 r, S64 yFirst, S64 dy) : m_out(out), m_r(r), m_yFirst(yFirst), m_dy(dy) {}
+
+    void Add(S64 xStart, S64 xEnd) {
+        m_aStart[m_runs & (kRuns - 1)] = xStart;
+        Row(m_runs - m_r, xEnd);
+        ++m_runs;
+        m_xEnd = xEnd;
     }
-    aStart[runs & (kRuns - 1)] = xStart;
-    for (S64 u = runs - r; u <= runs + r; ++u) row(u, xEnd);
+
+    void Finish() {
+        for (S64 u = m_runs - m_r; u < m_runs + m_r; ++u) Row(u, m_xEnd);
+    }
+
+private:
+    void Row(S64 u, S64 xLatest) const {
+        const S64 xEarliest = m_aStart[Max(0, u - m_r) & (kRuns - 1)];
+        m_out.Row(m_yFirst + m_dy * u, Min(xEarliest, xLatest) - m_r, Max(xEarliest, xLatest) + m_r);
+    }
+
+    const SPANS m_out;
+    const S64 m_r;      // the brush's reach
+    const S64 m_yFirst; // the first run's row
+    const S64 m_dy;     // row step from run to run
+    S64 m_aStart[kRuns]; // first x of the last runs, by run number
+    S64 m_runs = 0;      // runs added
+    S64 m_xEnd = 0;      // last x of the last run
+};
+
+// A steep walk's n points from its current one: every point is a run of
+// its own. The minor step is chosen without a branch: which way it goes
+// follows the line's slope, which a processor cannot foretell.
+void s_vSteepRuns(const WALK &w, S64 n, ROWS *pRows) {
+    const S64 up = 2 * w.minor;
+    const S64 down = 2 * (w.minor - w.major);
+    S64 x = w.x, d = w.d;
+    for (S64 i = 0; i < n; ++i) {
+        pRows->Add(x, x);
+        const bool bMinor = d >= 0;
+        x += bMinor ? w.sx : 0;
+        d += bMinor ? down : up;
+    }
+}
+
+// A shallow walk's n points from its current one, a run at a time. With
+// the decision value d, the walk stays on its row while d < 0, adding
+// 2 minor = D each step, and leaves it on the step where d >= 0 (adding
+// D - 2 major). Once on a row, d lies in [D - 2 major, D - 2 major + D), so
+// with 2 major = q D + rem and rho the value d reaches at the row's last
+// point (0 <= rho < D), the next row holds q + 1 points when rho < rem and
+// q otherwise, and its rho is rho - rem, plus D when that is negative:
+// each run's length comes from two additions instead of a step per point.
+void s_vShallowRuns(const WALK &w, S64 n, ROWS *pRows) {
+    const S64 sx = w.sx;
+    if (w.minor == 0) {
+        pRows->Add(w.x, w.x + sx * (n - 1));
+        return;
+    }
+    const S64 D = 2 * w.minor;
+    const S64 q = 2 * w.major / D;
+    const S64 rem = 2 * w.major % D;
+    // The current row: the points left on it after the current one.
+    S64 rho = w.d;
+    S64 more = 0;
+    if (rho < 0) {
+        more = (D - 1 - rho) / D;
+        rho += more * D;
+    }
+    S64 x = w.x;
+    for (S64 left = n;;) {
+        const S64 len = Min(more + 1, left);
+        const S64 xEnd = x + sx * (len - 1);
+        pRows->Add(x, xEnd);
+        left -= len;
+        if (left == 0) break;
+        x = xEnd + sx;
+        const bool bLong = rho < rem;
+        more = bLong ? q : q - 1;
+        rho += bLong ? D - rem : -rem;
+    }
+}
+
+// The brush line drawn from the pen in replace mode, from the walk's point
+// (the first of n), as row spans.
+void s_vBrushSpans(GRCONTEXTPTR gc, const WALK &w, S64 n, S64 r, const RECT &clip) {
+    const SPANS out{gc->vsptr, gc->scrdim.rowsize, Pair(gc->colour), clip};
+    ROWS rows(out, r, w.y, w.sy != 0 ? w.sy : 1); // a level line is one run
+    if (w.xMajor) {
+        s_vShallowRuns(w, n, &rows);
+    } else {
+        s_vSteepRuns(w, n, &rows);
+    }
+    rows.Finish();
 }
 
 } // namespace
