@@ -1,6 +1,7 @@
 // Chart-drawing library: lines from the pen, the solid line, the brush
 // (thick) line and its square, single pixels.
 #include <cassert>
+#include <utility>
 
 #include "gf_raster.h"
 #include "gp_gl.h"
@@ -13,11 +14,8 @@ namespace {
 S64 s_Radius(const GR_CONTEXT *gc) { return gc->PixelSize > 1 ? S64{gc->PixelSize} - 1 : 0; }
 
 // Brushes up to this reach are drawn as row spans (the plotter's wide lines
-// have reach 1 and 2); wider ones keep the walk square by square. The ring
-// of run starts below must hold the runs of 2r + 1 rows.
+// have reach 1 and 2); wider ones keep the walk square by square.
 constexpr S64 kSpanReachMax = 7;
-constexpr S64 kRuns = 16;
-static_assert(2 * kSpanReachMax + 1 <= kRuns && (kRuns & (kRuns - 1)) == 0, "ring size a power of two");
 
 // Row spans in replace mode, cut to the clip area. The buffer's address,
 // width and colour pair are held here rather than read from the context: a
@@ -67,42 +65,46 @@ void s_vReach(const WALK &w, S64 x0, S64 y0, const RECT &clip, S64 r, S64 *pFirs
 // covered by the runs within r rows of it as one span, from the first
 // point of the earliest of those runs to the last point of the latest,
 // widened by r on both sides. The walk hands over its runs in order
-// (Add); row u (counted from the first run's row along the walk) is written
-// once run u + r is added, the last 2r rows at the end (Finish).
+// (Add); the row r rows behind the run added is written then, the last 2r
+// rows at the end (Finish). The reach is a constant of the type, so the
+// first points of the last 2r + 1 runs stay in registers, shifted along.
+template <S64 kR>
 class ROWS {
 public:
-    ROWS(const SPANS &out, S64 r, S64 yFirst, S64 dy) : m_out(out), m_r(r), m_yFirst(yFirst), m_dy(dy) {}
+    ROWS(const SPANS &out, S64 xFirst, S64 yFirst, S64 dy) : m_out(out), m_dy(dy), m_y(yFirst - kR * dy) {
+        // Rows before the first run's reach back no further than it.
+        for (S64 &x : m_aStart) x = xFirst;
+    }
 
     void Add(S64 xStart, S64 xEnd) {
-        m_aStart[m_runs & (kRuns - 1)] = xStart;
-        Row(m_runs - m_r, xEnd);
-        ++m_runs;
+        for (S64 i = 0; i < 2 * kR; ++i) m_aStart[i] = m_aStart[i + 1];
+        m_aStart[2 * kR] = xStart;
+        Row(m_aStart[0], xEnd);
         m_xEnd = xEnd;
     }
 
     void Finish() {
-        for (S64 u = m_runs - m_r; u < m_runs + m_r; ++u) Row(u, m_xEnd);
+        for (S64 i = 1; i <= 2 * kR; ++i) Row(m_aStart[i], m_xEnd);
     }
 
 private:
-    void Row(S64 u, S64 xLatest) const {
-        const S64 xEarliest = m_aStart[Max(0, u - m_r) & (kRuns - 1)];
-        m_out.Row(m_yFirst + m_dy * u, Min(xEarliest, xLatest) - m_r, Max(xEarliest, xLatest) + m_r);
+    void Row(S64 xEarliest, S64 xLatest) {
+        m_out.Row(m_y, Min(xEarliest, xLatest) - kR, Max(xEarliest, xLatest) + kR);
+        m_y += m_dy;
     }
 
     const SPANS m_out;
-    const S64 m_r;      // the brush's reach
-    const S64 m_yFirst; // the first run's row
-    const S64 m_dy;     // row step from run to run
-    S64 m_aStart[kRuns]; // first x of the last runs, by run number
-    S64 m_runs = 0;      // runs added
-    S64 m_xEnd = 0;      // last x of the last run
+    const S64 m_dy;              // row step from run to run
+    S64 m_y;                     // the row written next
+    S64 m_aStart[2 * kR + 1];    // first x of the last 2r + 1 runs, the earliest first
+    S64 m_xEnd = 0;              // last x of the last run
 };
 
 // A steep walk's n points from its current one: every point is a run of
 // its own. The minor step is chosen without a branch: which way it goes
 // follows the line's slope, which a processor cannot foretell.
-void s_vSteepRuns(const WALK &w, S64 n, ROWS *pRows) {
+template <class ROWS_T>
+void s_vSteepRuns(const WALK &w, S64 n, ROWS_T *pRows) {
     const S64 up = 2 * w.minor;
     const S64 down = 2 * (w.minor - w.major);
     S64 x = w.x, d = w.d;
@@ -122,7 +124,8 @@ void s_vSteepRuns(const WALK &w, S64 n, ROWS *pRows) {
 // point (0 <= rho < D), the next row holds q + 1 points when rho < rem and
 // q otherwise, and its rho is rho - rem, plus D when that is negative:
 // each run's length comes from two additions instead of a step per point.
-void s_vShallowRuns(const WALK &w, S64 n, ROWS *pRows) {
+template <class ROWS_T>
+void s_vShallowRuns(const WALK &w, S64 n, ROWS_T *pRows) {
     const S64 sx = w.sx;
     if (w.minor == 0) {
         pRows->Add(w.x, w.x + sx * (n - 1));
@@ -152,17 +155,23 @@ void s_vShallowRuns(const WALK &w, S64 n, ROWS *pRows) {
     }
 }
 
-// The brush line drawn from the pen in replace mode, from the walk's point
-// (the first of n), as row spans.
-void s_vBrushSpans(GRCONTEXTPTR gc, const WALK &w, S64 n, S64 r, const RECT &clip) {
-    const SPANS out{gc->vsptr, gc->scrdim.rowsize, Pair(gc->colour), clip};
-    ROWS rows(out, r, w.y, w.sy != 0 ? w.sy : 1); // a level line is one run
+// The brush line of reach kR drawn from the pen in replace mode, from the
+// walk's point (the first of n), as row spans.
+template <S64 kR>
+void s_vBrushSpans(const SPANS &out, const WALK &w, S64 n) {
+    ROWS<kR> rows(out, w.x, w.y, w.sy != 0 ? w.sy : 1); // a level line is one run
     if (w.xMajor) {
         s_vShallowRuns(w, n, &rows);
     } else {
         s_vSteepRuns(w, n, &rows);
     }
     rows.Finish();
+}
+
+// The above for reach r, one of kReach (0 .. kSpanReachMax).
+template <S64... kReach>
+void s_vBrushSpansOfReach(const SPANS &out, const WALK &w, S64 n, S64 r, std::integer_sequence<S64, kReach...>) {
+    (void)((r == kReach && (s_vBrushSpans<kReach>(out, w, n), true)) || ...);
 }
 
 } // namespace
@@ -261,7 +270,8 @@ UINT32 gf_DrawBrushLine(GRCONTEXTPTR gc, SINT x0, SINT y0, SINT x1, SINT y1) {
     // before it lies wholly outside.
     if (first <= last && gc->mode == GL_MODE_REPLACE && x0 == gc->cp.px && y0 == gc->cp.py && r <= kSpanReachMax) {
         if (first > 0) (void)w.Seek(x0, y0, first);
-        s_vBrushSpans(gc, w, last - first + 1, r, clip);
+        const SPANS out{gc->vsptr, gc->scrdim.rowsize, Pair(gc->colour), clip};
+        s_vBrushSpansOfReach(out, w, last - first + 1, r, std::make_integer_sequence<S64, kSpanReachMax + 1>{});
         gc->cp = PIXELPOS{x1, y1};
         return GL_OK;
     }
