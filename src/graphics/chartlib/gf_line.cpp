@@ -1,7 +1,6 @@
 // Chart-drawing library: lines from the pen, the solid line, the brush
 // (thick) line and its square, single pixels.
 #include <cassert>
-#include <utility>
 
 #include "gf_raster.h"
 #include "gp_gl.h"
@@ -13,9 +12,12 @@ namespace {
 // The brush's reach from its centre: a square of side 2r + 1.
 S64 s_Radius(const GR_CONTEXT *gc) { return gc->PixelSize > 1 ? S64{gc->PixelSize} - 1 : 0; }
 
-// Brushes up to this reach are drawn as row spans (the plotter's wide lines
-// have reach 1 and 2); wider ones keep the walk square by square.
-constexpr S64 kSpanReachMax = 7;
+// Brushes of these reaches are drawn as row spans: the wide lines the
+// views draw (pen sizes 2 and 3). Each reach has a copy of the span code of
+// its own, so the others, which no view draws with, keep the walk square by
+// square.
+constexpr S64 kSpanReachMin = 1;
+constexpr S64 kSpanReachMax = 2;
 
 // Row spans in replace mode, cut to the clip area. The buffer's address,
 // width and colour pair are held here rather than read from the context: a
@@ -101,8 +103,8 @@ private:
 };
 
 // A steep walk's n points from its current one: every point is a run of
-// its own. The minor step is chosen without a branch: which way it goes
-// follows the line's slope, which a processor cannot foretell.
+// its own. (Taking the minor step through a mask instead of the branch the
+// compiler makes was tried, and measured slower in the plotter's frame.)
 template <class ROWS_T>
 void s_vSteepRuns(const WALK &w, S64 n, ROWS_T *pRows) {
     const S64 up = 2 * w.minor;
@@ -168,10 +170,14 @@ void s_vBrushSpans(const SPANS &out, const WALK &w, S64 n) {
     rows.Finish();
 }
 
-// The above for reach r, one of kReach (0 .. kSpanReachMax).
-template <S64... kReach>
-void s_vBrushSpansOfReach(const SPANS &out, const WALK &w, S64 n, S64 r, std::integer_sequence<S64, kReach...>) {
-    (void)((r == kReach && (s_vBrushSpans<kReach>(out, w, n), true)) || ...);
+// The above for reach r (kSpanReachMin .. kSpanReachMax).
+void s_vBrushSpansOfReach(const SPANS &out, const WALK &w, S64 n, S64 r) {
+    static_assert(kSpanReachMin == 1 && kSpanReachMax == 2, "a copy for each reach drawn as spans");
+    if (r == 1) {
+        s_vBrushSpans<1>(out, w, n);
+    } else {
+        s_vBrushSpans<2>(out, w, n);
+    }
 }
 
 } // namespace
@@ -268,10 +274,11 @@ UINT32 gf_DrawBrushLine(GRCONTEXTPTR gc, SINT x0, SINT y0, SINT x1, SINT y1) {
     // the union of the squares is drawn as spans. The point where the walk
     // enters the clip area is then a start like any other: the square
     // before it lies wholly outside.
-    if (first <= last && gc->mode == GL_MODE_REPLACE && x0 == gc->cp.px && y0 == gc->cp.py && r <= kSpanReachMax) {
+    if (first <= last && gc->mode == GL_MODE_REPLACE && x0 == gc->cp.px && y0 == gc->cp.py && r >= kSpanReachMin &&
+        r <= kSpanReachMax) {
         if (first > 0) (void)w.Seek(x0, y0, first);
         const SPANS out{gc->vsptr, gc->scrdim.rowsize, Pair(gc->colour), clip};
-        s_vBrushSpansOfReach(out, w, last - first + 1, r, std::make_integer_sequence<S64, kSpanReachMax + 1>{});
+        s_vBrushSpansOfReach(out, w, last - first + 1, r);
         gc->cp = PIXELPOS{x1, y1};
         return GL_OK;
     }
