@@ -19,7 +19,9 @@ S64 s_Radius(const GR_CONTEXT *gc) { return gc->PixelSize > 1 ? S64{gc->PixelSiz
 constexpr S64 kSpanReachMin = 1;
 constexpr S64 kSpanReachMax = 2;
 
-// Row spans in replace mode, cut to the clip area. The buffer's address,
+// Row spans in replace mode, cut to the clip area unless the whole band of
+// the line lies inside it (kCut false: a line wholly on the screen, as
+// most are, is then drawn without tests per row). The buffer's address,
 // width and colour pair are held here rather than read from the context: a
 // word written through the buffer pointer could otherwise be any field of
 // the context, and every write would fetch them all again.
@@ -31,11 +33,14 @@ struct SPANS {
 
     // No word is read (StoreSpan): reading the end words back was what a
     // line over a page out of the cache waited on.
+    template <bool kCut>
     void Row(S64 y, S64 xlo, S64 xhi) const {
-        if (y < clip.ylo || y > clip.yhi) return;
-        xlo = Max(xlo, clip.xlo);
-        xhi = Min(xhi, clip.xhi);
-        if (xlo > xhi) return;
+        if constexpr (kCut) {
+            if (y < clip.ylo || y > clip.yhi) return;
+            xlo = Max(xlo, clip.xlo);
+            xhi = Min(xhi, clip.xhi);
+            if (xlo > xhi) return;
+        }
         StoreSpan(pBase + y * stride, xlo, xhi, pair);
     }
 };
@@ -70,7 +75,7 @@ void s_vReach(const WALK &w, S64 x0, S64 y0, const RECT &clip, S64 r, S64 *pFirs
 // (Add); the row r rows behind the run added is written then, the last 2r
 // rows at the end (Finish). The reach is a constant of the type, so the
 // first points of the last 2r + 1 runs stay in registers, shifted along.
-template <S64 kR>
+template <S64 kR, bool kCut>
 class ROWS {
 public:
     ROWS(const SPANS &out, S64 xFirst, S64 yFirst, S64 dy) : m_out(out), m_dy(dy), m_y(yFirst - kR * dy) {
@@ -91,7 +96,7 @@ public:
 
 private:
     void Row(S64 xEarliest, S64 xLatest) {
-        m_out.Row(m_y, Min(xEarliest, xLatest) - kR, Max(xEarliest, xLatest) + kR);
+        m_out.Row<kCut>(m_y, Min(xEarliest, xLatest) - kR, Max(xEarliest, xLatest) + kR);
         m_y += m_dy;
     }
 
@@ -159,9 +164,9 @@ void s_vShallowRuns(const WALK &w, S64 n, ROWS_T *pRows) {
 
 // The brush line of reach kR drawn from the pen in replace mode, from the
 // walk's point (the first of n), as row spans.
-template <S64 kR>
+template <S64 kR, bool kCut>
 void s_vBrushSpans(const SPANS &out, const WALK &w, S64 n) {
-    ROWS<kR> rows(out, w.x, w.y, w.sy != 0 ? w.sy : 1); // a level line is one run
+    ROWS<kR, kCut> rows(out, w.x, w.y, w.sy != 0 ? w.sy : 1); // a level line is one run
     if (w.xMajor) {
         s_vShallowRuns(w, n, &rows);
     } else {
@@ -170,13 +175,14 @@ void s_vBrushSpans(const SPANS &out, const WALK &w, S64 n) {
     rows.Finish();
 }
 
-// The above for reach r (kSpanReachMin .. kSpanReachMax).
-void s_vBrushSpansOfReach(const SPANS &out, const WALK &w, S64 n, S64 r) {
+// The above for reach r (kSpanReachMin .. kSpanReachMax), the spans cut to
+// the clip area unless the band is wholly inside it.
+void s_vBrushSpansOfReach(const SPANS &out, const WALK &w, S64 n, S64 r, bool bInside) {
     static_assert(kSpanReachMin == 1 && kSpanReachMax == 2, "a copy for each reach drawn as spans");
     if (r == 1) {
-        s_vBrushSpans<1>(out, w, n);
+        bInside ? s_vBrushSpans<1, false>(out, w, n) : s_vBrushSpans<1, true>(out, w, n);
     } else {
-        s_vBrushSpans<2>(out, w, n);
+        bInside ? s_vBrushSpans<2, false>(out, w, n) : s_vBrushSpans<2, true>(out, w, n);
     }
 }
 
@@ -278,7 +284,11 @@ UINT32 gf_DrawBrushLine(GRCONTEXTPTR gc, SINT x0, SINT y0, SINT x1, SINT y1) {
         r <= kSpanReachMax) {
         if (first > 0) (void)w.Seek(x0, y0, first);
         const SPANS out{gc->vsptr, gc->scrdim.rowsize, Pair(gc->colour), clip};
-        s_vBrushSpansOfReach(out, w, last - first + 1, r);
+        // Every point lies in the rectangle of the two ends, so the squares
+        // lie within it widened by r.
+        const RECT band{Min(x0, x1) - r, Max(x0, x1) + r, Min(y0, y1) - r, Max(y0, y1) + r};
+        const bool bInside = band.xlo >= clip.xlo && band.xhi <= clip.xhi && band.ylo >= clip.ylo && band.yhi <= clip.yhi;
+        s_vBrushSpansOfReach(out, w, last - first + 1, r, bInside);
         gc->cp = PIXELPOS{x1, y1};
         return GL_OK;
     }
