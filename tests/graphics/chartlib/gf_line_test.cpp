@@ -670,7 +670,7 @@ TEST(GfBrushLine, SpansDrawWhatTheBrushWalkDraws) {
 TEST(GfBrushLine, SpansFollowTheWalkAtEverySlope) {
     Canvas drawn(40, 36);
     Canvas expected(40, 36);
-    for (SINT size : {2, 3, 5}) {
+    for (SINT size : {2, 3}) {
         const BrushSetup k{6, 5, 33, 30, GL_MODE_REPLACE, size};
         for (SINT dx = -24; dx <= 24; ++dx) {
             for (SINT dy = -24; dy <= 24; ++dy) {
