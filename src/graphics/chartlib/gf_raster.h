@@ -86,7 +86,10 @@ inline void Span(GR_CONTEXT *gc, S64 row, S64 xlo, S64 xhi, U32 colour) {
 // bytes, one from the first pixel and one ending at the last, overlapping
 // in between: each lands on whole pixels, and every pixel gets the colour
 // whichever half of the pair falls on it. Two stores instead of two halves
-// and the words between, and no count of words to work out. Longer spans
+// and the words between, and no count of words to work out. The stores are
+// at any even address, so the buffer must be ordinary memory, which takes
+// them unaligned (on the board too, with alignment checks off as Linux
+// leaves them), never a device mapping. Longer spans
 // store their end pixels on their own as 16-bit halves (on a little-endian
 // processor pixel x is the two bytes at 2x, whichever half of its word it
 // is) and the whole words between after.
