@@ -12,14 +12,16 @@ namespace {
 // The brush's reach from its centre: a square of side 2r + 1.
 S64 s_Radius(const GR_CONTEXT *gc) { return gc->PixelSize > 1 ? S64{gc->PixelSize} - 1 : 0; }
 
-// Brushes up to this reach are drawn as row spans (the plotter's wide lines
-// have reach 1 and 2); wider ones keep the walk square by square. The ring
-// of run starts below must hold the runs of 2r + 1 rows.
-constexpr S64 kSpanReachMax = 7;
-constexpr S64 kRuns = 16;
-static_assert(2 * kSpanReachMax + 1 <= kRuns && (kRuns & (kRuns - 1)) == 0, "ring size a power of two");
+// Brushes of these reaches are drawn as row spans: the wide lines the
+// views draw (pen sizes 2 and 3). Each reach has a copy of the span code of
+// its own, so the others, which no view draws with, keep the walk square by
+// square.
+constexpr S64 kSpanReachMin = 1;
+constexpr S64 kSpanReachMax = 2;
 
-// Row spans in replace mode, cut to the clip area. The buffer's address,
+// Row spans in replace mode, cut to the clip area unless the whole band of
+// the line lies inside it (kCut false: a line wholly on the screen, as
+// most are, is then drawn without tests per row). The buffer's address,
 // width and colour pair are held here rather than read from the context: a
 // word written through the buffer pointer could otherwise be any field of
 // the context, and every write would fetch them all again.
@@ -31,11 +33,14 @@ struct SPANS {
 
     // No word is read (StoreSpan): reading the end words back was what a
     // line over a page out of the cache waited on.
+    template <bool kCut>
     void Row(S64 y, S64 xlo, S64 xhi) const {
-        if (y < clip.ylo || y > clip.yhi) return;
-        xlo = Max(xlo, clip.xlo);
-        xhi = Min(xhi, clip.xhi);
-        if (xlo > xhi) return;
+        if constexpr (kCut) {
+            if (y < clip.ylo || y > clip.yhi) return;
+            xlo = Max(xlo, clip.xlo);
+            xhi = Min(xhi, clip.xhi);
+            if (xlo > xhi) return;
+        }
         StoreSpan(pBase + y * stride, xlo, xhi, pair);
     }
 };
@@ -57,41 +62,128 @@ void s_vReach(const WALK &w, S64 x0, S64 y0, const RECT &clip, S64 r, S64 *pFirs
     *pLast = Min(w.major - 1, s > 0 ? hi - m0 : m0 - lo);
 }
 
-// The brush line drawn from the pen in replace mode, from the walk's point
-// (the first of n): the square on the pen and the edges the steps uncover
-// are together the union of the squares on every point, and that union is
-// written once, row by row, instead of square by square.
+// The row spans of the brush line drawn from the pen in replace mode: the
+// square on the pen and the edges the steps uncover are together the union
+// of the squares on every point, and that union is written once, row by
+// row, instead of square by square.
 //
 // The points with one y form a run; the walk moves x by at most one per
 // step and never back, so the runs of consecutive rows touch and row y is
 // covered by the runs within r rows of it as one span, from the first
 // point of the earliest of those runs to the last point of the latest,
-// widened by r on both sides. Row u (counted from the first run's row along
-// the walk) is written once run u + r is complete, or at the end.
-void s_vBrushSpans(GRCONTEXTPTR gc, WALK w, S64 n, S64 r, const RECT &clip) {
-    const SPANS out{gc->vsptr, gc->scrdim.rowsize, Pair(gc->colour), clip};
-    const S64 yFirst = w.y;
-    const S64 dy = w.sy != 0 ? w.sy : 1; // a level line is one run
-    S64 aStart[kRuns];                   // first x of the last runs, by run number
-    S64 runs = 0;                        // runs complete
-    S64 y = w.y, xStart = w.x, xEnd = w.x;
-    auto row = [&](S64 u, S64 xLatest) {
-        const S64 xEarliest = aStart[Max(0, u - r) & (kRuns - 1)];
-        out.Row(yFirst + dy * u, Min(xEarliest, xLatest) - r, Max(xEarliest, xLatest) + r);
-    };
-    for (S64 i = 1; i < n; ++i) {
-        w.Next();
-        if (w.y != y) {
-            aStart[runs & (kRuns - 1)] = xStart;
-            row(runs - r, xEnd);
-            ++runs;
-            y = w.y;
-            xStart = w.x;
-        }
-        xEnd = w.x;
+// widened by r on both sides. The walk hands over its runs in order
+// (Add); the row r rows behind the run added is written then, the last 2r
+// rows at the end (Finish). The reach is a constant of the type, so the
+// first points of the last 2r + 1 runs stay in registers, shifted along.
+template <S64 kR, bool kCut>
+class ROWS {
+public:
+    ROWS(const SPANS &out, S64 xFirst, S64 yFirst, S64 dy) : m_out(out), m_dy(dy), m_y(yFirst - kR * dy) {
+        // Rows before the first run's reach back no further than it.
+        for (S64 &x : m_aStart) x = xFirst;
     }
-    aStart[runs & (kRuns - 1)] = xStart;
-    for (S64 u = runs - r; u <= runs + r; ++u) row(u, xEnd);
+
+    void Add(S64 xStart, S64 xEnd) {
+        for (S64 i = 0; i < 2 * kR; ++i) m_aStart[i] = m_aStart[i + 1];
+        m_aStart[2 * kR] = xStart;
+        Row(m_aStart[0], xEnd);
+        m_xEnd = xEnd;
+    }
+
+    void Finish() {
+        for (S64 i = 1; i <= 2 * kR; ++i) Row(m_aStart[i], m_xEnd);
+    }
+
+private:
+    void Row(S64 xEarliest, S64 xLatest) {
+        m_out.Row<kCut>(m_y, Min(xEarliest, xLatest) - kR, Max(xEarliest, xLatest) + kR);
+        m_y += m_dy;
+    }
+
+    const SPANS m_out;
+    const S64 m_dy;              // row step from run to run
+    S64 m_y;                     // the row written next
+    S64 m_aStart[2 * kR + 1];    // first x of the last 2r + 1 runs, the earliest first
+    S64 m_xEnd = 0;              // last x of the last run
+};
+
+// A steep walk's n points from its current one: every point is a run of
+// its own. (Taking the minor step through a mask instead of the branch the
+// compiler makes was tried, and measured slower in the plotter's frame.)
+template <class ROWS_T>
+void s_vSteepRuns(const WALK &w, S64 n, ROWS_T *pRows) {
+    const S64 up = 2 * w.minor;
+    const S64 down = 2 * (w.minor - w.major);
+    S64 x = w.x, d = w.d;
+    for (S64 i = 0; i < n; ++i) {
+        pRows->Add(x, x);
+        const bool bMinor = d >= 0;
+        x += bMinor ? w.sx : 0;
+        d += bMinor ? down : up;
+    }
+}
+
+// A shallow walk's n points from its current one, a run at a time. With
+// the decision value d, the walk stays on its row while d < 0, adding
+// 2 minor = D each step, and leaves it on the step where d >= 0 (adding
+// D - 2 major). Once on a row, d lies in [D - 2 major, D - 2 major + D), so
+// with 2 major = q D + rem and rho the value d reaches at the row's last
+// point (0 <= rho < D), the next row holds q + 1 points when rho < rem and
+// q otherwise, and its rho is rho - rem, plus D when that is negative:
+// each run's length comes from two additions instead of a step per point.
+template <class ROWS_T>
+void s_vShallowRuns(const WALK &w, S64 n, ROWS_T *pRows) {
+    const S64 sx = w.sx;
+    if (w.minor == 0) {
+        pRows->Add(w.x, w.x + sx * (n - 1));
+        return;
+    }
+    const S64 D = 2 * w.minor;
+    const S64 q = 2 * w.major / D;
+    const S64 rem = 2 * w.major % D;
+    // The current row: the points left on it after the current one.
+    S64 rho = w.d;
+    S64 more = 0;
+    if (rho < 0) {
+        more = (D - 1 - rho) / D;
+        rho += more * D;
+    }
+    S64 x = w.x;
+    for (S64 left = n;;) {
+        const S64 len = Min(more + 1, left);
+        const S64 xEnd = x + sx * (len - 1);
+        pRows->Add(x, xEnd);
+        left -= len;
+        if (left == 0) break;
+        x = xEnd + sx;
+        const bool bLong = rho < rem;
+        more = bLong ? q : q - 1;
+        rho += bLong ? D - rem : -rem;
+    }
+}
+
+// The brush line of reach kR drawn from the pen in replace mode, from the
+// walk's point (the first of n), as row spans.
+template <S64 kR, bool kCut>
+void s_vBrushSpans(const SPANS &out, const WALK &w, S64 n) {
+    ROWS<kR, kCut> rows(out, w.x, w.y, w.sy != 0 ? w.sy : 1); // a level line is one run
+    if (w.xMajor) {
+        s_vShallowRuns(w, n, &rows);
+    } else {
+        s_vSteepRuns(w, n, &rows);
+    }
+    rows.Finish();
+}
+
+// The above for reach r (kSpanReachMin .. kSpanReachMax), the spans cut to
+// the clip area unless the band is wholly inside it.
+void s_vBrushSpansOfReach(const SPANS &out, const WALK &w, S64 n, S64 r, bool bInside) {
+    static_assert(kSpanReachMin == 1 && kSpanReachMax == 2, "a copy for each reach drawn as spans");
+    if (r == 1) {
+        bInside ? s_vBrushSpans<1, false>(out, w, n) : s_vBrushSpans<1, true>(out, w, n);
+    } else {
+        bInside ? s_vBrushSpans<2, false>(out, w, n) : s_vBrushSpans<2, true>(out, w, n);
+    }
 }
 
 } // namespace
@@ -188,9 +280,15 @@ UINT32 gf_DrawBrushLine(GRCONTEXTPTR gc, SINT x0, SINT y0, SINT x1, SINT y1) {
     // the union of the squares is drawn as spans. The point where the walk
     // enters the clip area is then a start like any other: the square
     // before it lies wholly outside.
-    if (first <= last && gc->mode == GL_MODE_REPLACE && x0 == gc->cp.px && y0 == gc->cp.py && r <= kSpanReachMax) {
+    if (first <= last && gc->mode == GL_MODE_REPLACE && x0 == gc->cp.px && y0 == gc->cp.py && r >= kSpanReachMin &&
+        r <= kSpanReachMax) {
         if (first > 0) (void)w.Seek(x0, y0, first);
-        s_vBrushSpans(gc, w, last - first + 1, r, clip);
+        const SPANS out{gc->vsptr, gc->scrdim.rowsize, Pair(gc->colour), clip};
+        // Every point lies in the rectangle of the two ends, so the squares
+        // lie within it widened by r.
+        const RECT band{Min(x0, x1) - r, Max(x0, x1) + r, Min(y0, y1) - r, Max(y0, y1) + r};
+        const bool bInside = band.xlo >= clip.xlo && band.xhi <= clip.xhi && band.ylo >= clip.ylo && band.yhi <= clip.yhi;
+        s_vBrushSpansOfReach(out, w, last - first + 1, r, bInside);
         gc->cp = PIXELPOS{x1, y1};
         return GL_OK;
     }

@@ -78,14 +78,37 @@ inline void Span(GR_CONTEXT *gc, S64 row, S64 xlo, S64 xhi, U32 colour) {
 }
 
 // Columns xlo .. xhi (xlo <= xhi) of the row at pLine in replace mode, the
-// colour in both halves of `pair`: the end pixels stored on their own as
-// 16-bit halves (on a little-endian processor pixel x is the two bytes at
-// 2x, whichever half of its word it is) and the whole words between after.
-// No word is read back: a store that misses the cache does not hold up what
-// follows, a read of the word around an end pixel does.
+// colour in both halves of `pair`. No word is read back: a store that
+// misses the cache does not hold up what follows, a read of the word around
+// an end pixel does.
+//
+// Up to eight pixels (a wide line's row mostly) take two stores of 4 or 8
+// bytes, one from the first pixel and one ending at the last, overlapping
+// in between: each lands on whole pixels, and every pixel gets the colour
+// whichever half of the pair falls on it. Two stores instead of two halves
+// and the words between, and no count of words to work out. The stores are
+// at any even address, so the buffer must be ordinary memory, which takes
+// them unaligned (on the board too, with alignment checks off as Linux
+// leaves them), never a device mapping. Longer spans
+// store their end pixels on their own as 16-bit halves (on a little-endian
+// processor pixel x is the two bytes at 2x, whichever half of its word it
+// is) and the whole words between after.
 inline void StoreSpan(U32 *pLine, S64 xlo, S64 xhi, U32 pair) {
+    unsigned char *const pFirst = reinterpret_cast<unsigned char *>(pLine) + 2 * xlo;
+    const S64 more = xhi - xlo; // pixels after the first
+    if (more >= 1 && more <= 3) {
+        std::memcpy(pFirst, &pair, sizeof pair);
+        std::memcpy(pFirst + 2 * more - 2, &pair, sizeof pair);
+        return;
+    }
+    if (more >= 4 && more <= 7) {
+        const U64 quad = U64{pair} * 0x100000001u;
+        std::memcpy(pFirst, &quad, sizeof quad);
+        std::memcpy(pFirst + 2 * more - 6, &quad, sizeof quad);
+        return;
+    }
     const U16 px = static_cast<U16>(pair);
-    std::memcpy(reinterpret_cast<unsigned char *>(pLine) + 2 * xlo, &px, sizeof px);
+    std::memcpy(pFirst, &px, sizeof px);
     std::memcpy(reinterpret_cast<unsigned char *>(pLine) + 2 * xhi, &px, sizeof px);
     U32 *const pEnd = pLine + (xhi + 1) / 2;
     for (U32 *pWord = pLine + (xlo + 1) / 2; pWord < pEnd; ++pWord) *pWord = pair;

@@ -582,14 +582,46 @@ void BrushByPoints(Canvas &c, SINT penx, SINT peny, SINT x0, SINT y0, SINT x1, S
     c.gc.cp = PIXELPOS{x1, y1};
 }
 
+// Draws the brush line from (x0, y0) to (x1, y1) with the pen at (penx,
+// peny) in `drawn`, and point by point in `expected`, both over a buffer
+// holding a different value in every pixel (so a half-word written in place
+// of its neighbour or a pixel drawn beyond the clip area shows), and reports
+// the pixels where they differ.
+struct BrushSetup {
+    int xlo, rowlo, xhi, rowhi; // clip area
+    UCHAR mode;
+    SINT size;
+};
+void ExpectBrushAsByPoints(Canvas &drawn, Canvas &expected, const BrushSetup &k, SINT penx, SINT peny, SINT x0, SINT y0,
+                           SINT x1, SINT y1) {
+    for (Canvas *c : {&drawn, &expected}) {
+        for (size_t i = 0; i < c->words.size(); ++i) c->words[i] = static_cast<U32>(i * 0x00030001u + 0x5A5A0101u);
+        c->SetClip(k.xlo, k.rowlo, k.xhi, k.rowhi);
+        gr_SetGMode(&c->gc, k.mode);
+        gr_SetPixelSize(&c->gc, k.size);
+        gr_SetDrawingTool(&c->gc, BRUSH);
+        gr_SetColor(&c->gc, Direct(0xF00F));
+    }
+    drawn.gc.cp = PIXELPOS{penx, peny};
+    EXPECT_EQ(gf_DrawBrushLine(&drawn.gc, x0, y0, x1, y1), GL_OK);
+    BrushByPoints(expected, penx, peny, x0, y0, x1, y1);
+    if (drawn.words != expected.words) {
+        PIXELS differ;
+        for (int row = 0; row < expected.Height(); ++row)
+            for (int x = 0; x < expected.Width(); ++x)
+                if (drawn.At(x, row) != expected.At(x, row)) differ.insert({x, row});
+        ADD_FAILURE() << "pixels that differ: " << Describe(differ);
+    }
+    EXPECT_EQ(drawn.gc.cp.px, expected.gc.cp.px);
+    EXPECT_EQ(drawn.gc.cp.py, expected.gc.cp.py);
+}
+
 // Every brush width the span drawing takes and the first it leaves to the
 // walk, lines in all eight octants, level, upright and exact diagonals, of
 // length 0 and 1, from even and odd columns, inside the clip area and
 // crossing each of its edges (the buffer's edge too), long lines from far
 // outside; in replace mode from the pen, and in the cases that must keep
-// the point-by-point drawing (XOR mode, a start away from the pen). The
-// buffer holds a different value in every pixel, so a half-word written in
-// place of its neighbour or a pixel drawn beyond the clip area shows.
+// the point-by-point drawing (XOR mode, a start away from the pen).
 TEST(GfBrushLine, SpansDrawWhatTheBrushWalkDraws) {
     const SINT sizes[] = {2, 3, 4, 8, 9};
     struct Clip {
@@ -621,28 +653,37 @@ TEST(GfBrushLine, SpansDrawWhatTheBrushWalkDraws) {
                         SCOPED_TRACE(testing::Message() << k.name << ", " << way.name << ", size " << size << ", from "
                                                         << s[0] << "," << s[1] << " to " << x1 << "," << y1);
                         const SINT penx = way.bPenOnStart ? s[0] : 20, peny = way.bPenOnStart ? s[1] : 18;
-                        for (Canvas *c : {&drawn, &expected}) {
-                            for (size_t i = 0; i < c->words.size(); ++i) c->words[i] = static_cast<U32>(i * 0x00030001u + 0x5A5A0101u);
-                            c->SetClip(k.xlo, k.rowlo, k.xhi, k.rowhi);
-                            gr_SetGMode(&c->gc, way.mode);
-                            gr_SetPixelSize(&c->gc, size);
-                            gr_SetDrawingTool(&c->gc, BRUSH);
-                            gr_SetColor(&c->gc, Direct(0xF00F));
-                        }
-                        drawn.gc.cp = PIXELPOS{penx, peny};
-                        EXPECT_EQ(gf_DrawBrushLine(&drawn.gc, s[0], s[1], x1, y1), GL_OK);
-                        BrushByPoints(expected, penx, peny, s[0], s[1], x1, y1);
-                        if (drawn.words != expected.words) {
-                            PIXELS differ;
-                            for (int row = 0; row < 36; ++row)
-                                for (int x = 0; x < 40; ++x)
-                                    if (drawn.At(x, row) != expected.At(x, row)) differ.insert({x, row});
-                            ADD_FAILURE() << "pixels that differ: " << Describe(differ);
-                        }
-                        EXPECT_EQ(drawn.gc.cp.px, expected.gc.cp.px);
-                        EXPECT_EQ(drawn.gc.cp.py, expected.gc.cp.py);
+                        ExpectBrushAsByPoints(drawn, expected, BrushSetup{k.xlo, k.rowlo, k.xhi, k.rowhi, way.mode, size},
+                                              penx, peny, s[0], s[1], x1, y1);
                     }
                 }
+            }
+        }
+    }
+}
+
+// The spans follow the walk a row at a time: a shallow line's rows hold
+// runs of points whose lengths alternate with its slope, a steep line's
+// column steps come where the walk's would. Every slope up to 24 pixels
+// each way from inside the clip area; and long lines at many slopes from
+// far outside, which the walk enters part way along a run.
+TEST(GfBrushLine, SpansFollowTheWalkAtEverySlope) {
+    Canvas drawn(40, 36);
+    Canvas expected(40, 36);
+    for (SINT size : {2, 3}) {
+        const BrushSetup k{6, 5, 33, 30, GL_MODE_REPLACE, size};
+        for (SINT dx = -24; dx <= 24; ++dx) {
+            for (SINT dy = -24; dy <= 24; ++dy) {
+                SCOPED_TRACE(testing::Message() << "size " << size << ", by " << dx << "," << dy);
+                ExpectBrushAsByPoints(drawn, expected, k, 19, 17, 19, 17, 19 + dx, 17 + dy);
+            }
+        }
+        for (SINT minor = 1; minor <= 60; ++minor) {
+            for (const SINT major : {97, 331, 1000}) {
+                SCOPED_TRACE(testing::Message() << "size " << size << ", from afar, slope " << minor << "/" << major);
+                // Across the clip area, shallow and steep, both ways.
+                ExpectBrushAsByPoints(drawn, expected, k, -major + 20, 10, -major + 20, 10, major + 20, 10 + 2 * minor);
+                ExpectBrushAsByPoints(drawn, expected, k, 25, major + 17, 25, major + 17, 25 - minor, -major + 17);
             }
         }
     }

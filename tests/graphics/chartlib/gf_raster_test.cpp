@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chartlib_canvas.h"
+#include "gf_raster.h"
 #include "gp_gl.h"
 
 namespace {
@@ -93,6 +94,31 @@ TEST(GfSpans, HalfWordWritesAndReads) {
     EXPECT_EQ(c.At(2, 0), 0x1234);
     EXPECT_EQ(c.At(3, 0), 0xBEEF);
     EXPECT_EQ(c.At(4, 0), 0); // outside
+}
+
+// A span stored in replace mode takes exactly its pixels, whatever its
+// length and whichever half of a word it starts and ends in: every start
+// along a row and every length, past the longest stored as two overlapping
+// stores, the row's first and last pixels among the ends. The row lies
+// between guard words and every pixel holds a different value, so a store
+// that reaches one pixel too far, or one that leaves a pixel out, shows.
+TEST(GfSpans, StoredSpanTakesExactlyItsPixels) {
+    constexpr int kWidth = 26;
+    const U32 pair = 0xC3A5C3A5u;
+    for (int xlo = 0; xlo < kWidth; ++xlo) {
+        for (int xhi = xlo; xhi < kWidth; ++xhi) {
+            SCOPED_TRACE(testing::Message() << "columns " << xlo << " .. " << xhi);
+            std::vector<U32> stored(kWidth / 2 + 2);
+            for (size_t i = 0; i < stored.size(); ++i) stored[i] = static_cast<U32>(i * 0x00030001u + 0x5A5A0101u);
+            std::vector<U32> expected = stored;
+            for (int x = xlo; x <= xhi; ++x) {
+                U32 &word = expected[1 + x / 2];
+                word = (x & 1) ? (word & 0x0000FFFFu) | (pair & 0xFFFF0000u) : (word & 0xFFFF0000u) | (pair & 0x0000FFFFu);
+            }
+            gf_raster::StoreSpan(stored.data() + 1, xlo, xhi, pair);
+            EXPECT_EQ(stored, expected);
+        }
+    }
 }
 
 // --- Bitmaps ---
