@@ -1191,10 +1191,11 @@ BOOLEAN T_NAV_NVRAM_bReadTrackRecord(S32 nIndex, U8 *pu8Record, int nFolder)
     iovec record = {pu8Record, NAV_TRACK_RECORD_BYTES};
     TRACK_HEADER header;
     Reader r{pu8Record};
-    if (!s_bReadTrackFile(nIndex, &record, 1, nFolder) || (s_vReadTrackHeader(r, &header), !s_bTrackHeaderValid(header))) {
+    if (!s_bReadTrackFile(nIndex, &record, 1, nFolder)) {
         return FALSE;
     }
-    return TRUE;
+    s_vReadTrackHeader(r, &header);
+    return s_bTrackHeaderValid(header) ? TRUE : FALSE;
 }
 
 void T_NAV_NVRAM_vReleaseTrack(void)
