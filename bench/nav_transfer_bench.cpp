@@ -2,7 +2,9 @@
 // 3000 slots used: waypoints filed in groups, the groups' headers and bodies;
 // 50 routes of 50 waypoints; 50 tracks of full rings), in the same run as its
 // baselines:
-//   send    beside copying the same bytes segment by segment (aim: 2x at most);
+//   send    beside copying the same bytes segment by segment (aim: 2x at most),
+//           and beside the kernel reading the track files alone (what of the
+//           send is the system's and what is the send's own);
 //   receive beside writing the same item files plainly, one open, write and
 //           close each, nothing forced to storage (aim: 3x at most), and
 //           beside the same plus one flush of the file system (what a
@@ -17,6 +19,7 @@
 // what a receive that replaced each file would pay.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -193,6 +196,41 @@ void BM_CopySameBytes(benchmark::State &state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s_Stream.size()));
 }
 
+// What the send cannot go below here, and the copy does not include: the
+// kernel handing over the track files, each opened by its name in the
+// folder, read whole in one call into one buffer and closed, as the send
+// reads them (it then puts each in wire order while handing it out).
+void BM_ReadTrackFiles(benchmark::State &state)
+{
+    std::vector<std::string> names;
+    size_t uLongest = 0;
+    for (const ItemFile &file : s_Files) {
+        if (file.sName.rfind("tracks/", 0) == 0) {
+            names.push_back(file.sName.substr(std::strlen("tracks/")));
+            uLongest = std::max(uLongest, file.bytes.size());
+        }
+    }
+    std::vector<U8> buffer(uLongest);
+    const int fdFolder = open(s_Host(NAV_DIR_TRACKS).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (auto _ : state) {
+        for (const std::string &name : names) {
+            const int fd = openat(fdFolder, name.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || read(fd, buffer.data(), buffer.size()) <= 0) {
+                state.SkipWithError("cannot read the track files");
+            }
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+    if (fdFolder >= 0) {
+        close(fdFolder);
+    }
+    state.counters["files"] = static_cast<double>(names.size());
+}
+
 void BM_ReceiveStore(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -290,6 +328,7 @@ void BM_WriteOverSameFilesAndFlush(benchmark::State &state)
 
 BENCHMARK(BM_SendStore)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CopySameBytes)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ReadTrackFiles)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ReceiveStore)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
 BENCHMARK(BM_ReceiveChangedStore)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
 BENCHMARK(BM_WriteSameFiles)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -321,6 +360,9 @@ int main(int argc, char **argv)
         const char *pcOurs, *pcBase, *pcText;
     };
     for (const RATIO &r : {RATIO{"BM_SendStore", "BM_CopySameBytes", "send / copying the same bytes (aim 2)"},
+                           RATIO{"BM_ReadTrackFiles", "BM_CopySameBytes",
+                                 "reading the track files alone / copying the same bytes"},
+                           RATIO{"BM_SendStore", "BM_ReadTrackFiles", "send / reading the track files alone"},
                            RATIO{"BM_ReceiveStore", "BM_WriteSameFiles", "receive / writing the same files (aim 3)"},
                            RATIO{"BM_ReceiveStore", "BM_WriteSameFilesAndFlush",
                                  "receive / writing the same files and one flush"},

@@ -241,6 +241,7 @@ U32 s_nFillBufferPosition = 0;
 U32 s_nFillBufferLength = 0;
 NAV_DATA_SPACE *s_pFillSpace = nullptr; // tables of the stream being sent; null: the unit's own
 U32 s_nFillStepsEnd = 0; // a track record's steps, still in host order, end here; 0 for other records
+int s_nFillTrackFolder = -1; // the saved tracks' folder, open while the send is (-1: read by path)
 
 // --------------------------------------------------------------- receive state
 U8 *s_pu8SaveBuffer = nullptr;
@@ -252,6 +253,8 @@ void CloseSend() {
     if (s_pu8FillBuffer == nullptr) return;
     H_MEMORY_vFree(s_pu8FillBuffer);
     s_pu8FillBuffer = nullptr;
+    T_NAV_NVRAM_vCloseTrackFolder(s_nFillTrackFolder);
+    s_nFillTrackFolder = -1;
     s_eFillBufferState = FBS_DONE;
     s_nFillBufferPosition = s_nFillBufferLength = 0;
     (void)L_MUTEX_Unlock(RES_NAV_DATA);
@@ -278,7 +281,7 @@ bool BuildRecord(bool bGrouped) {
         // the record, its header put in wire order here and its steps on
         // the way out (FillSegment).
         U8 *pPayload = p + NAV_DATA_HEADER_SIZE;
-        if (!T_NAV_NVRAM_bReadTrackRecord(index, pPayload)) return false;
+        if (!T_NAV_NVRAM_bReadTrackRecord(index, pPayload, s_nFillTrackFolder)) return false;
         PutHeader(p, NAV_DATA_TYPE_TRACK, 0, index);
         // A space's track keeps its points in the unit's file of the same
         // index; its header is the space's own.
@@ -490,6 +493,9 @@ void T_NAV_DATA_vFillBufferInit() {
     s_nFillIndex = 0;
     s_nFillBufferPosition = s_nFillBufferLength = 0;
     (void)L_MUTEX_LockWait(RES_NAV_DATA);
+    // Every track file is opened by its name in the folder: the system
+    // walks the folder's path once per send, not once per track.
+    s_nFillTrackFolder = T_NAV_NVRAM_nOpenTrackFolder();
 }
 
 U32 T_NAV_DATA_u32FillBufferSegment(U8 *pu8Buffer, void * /*pParam*/) {

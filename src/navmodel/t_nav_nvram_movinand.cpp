@@ -1088,16 +1088,29 @@ void T_NAV_NVRAM_vDeleteTrack(U16 u16Index, BOOLEAN bOverridePointOfSale)
 
 namespace {
 
+// Opens saved track nIndex's file for reading: relative to the tracks'
+// folder when the caller holds it open (nFolder >= 0), by its whole path
+// otherwise. -1 when it cannot be opened.
+int s_nOpenTrackFile(U32 u32Index, int nFolder)
+{
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    if (nFolder >= 0) {
+        char acName[12];
+        const int n = std::snprintf(acName, sizeof acName, "%u", u32Index);
+        return n > 0 && static_cast<size_t>(n) < sizeof acName ? openat(nFolder, acName, kFlags) : -1;
+    }
+    char acPath[PLATFORM_MAX_PATH];
+    return s_bItemPath(NAV_DIR_TRACKS, u32Index, "", acPath, sizeof acPath) ? open(acPath, kFlags) : -1;
+}
+
 // Reads saved track nIndex's file after its 8-byte header into the parts:
 // the file as the batch made of it so far inside a batch (its bytes in the
 // journal when it was written). False for a missing file, one cut short or
 // one whose header is not a track's.
-bool s_bReadTrackFile(S32 nIndex, const iovec *pParts, size_t uParts)
+bool s_bReadTrackFile(S32 nIndex, const iovec *pParts, size_t uParts, int nFolder = -1)
 {
     constexpr size_t kMaxParts = 4; // the file's header and at most three parts
-    char acPath[PLATFORM_MAX_PATH];
-    if (uParts == 0 || uParts >= kMaxParts || nIndex < 0 || nIndex >= static_cast<S32>(NAV_TRACK_SLOTS) ||
-        !s_bItemPath(NAV_DIR_TRACKS, static_cast<U32>(nIndex), "", acPath, sizeof acPath)) {
+    if (uParts == 0 || uParts >= kMaxParts || nIndex < 0 || nIndex >= static_cast<S32>(NAV_TRACK_SLOTS)) {
         return false;
     }
     U32 *pu32At = nullptr;
@@ -1107,7 +1120,7 @@ bool s_bReadTrackFile(S32 nIndex, const iovec *pParts, size_t uParts)
         return false;
     }
     const bool bJournal = ePending == Pending::WRITTEN;
-    const int fd = bJournal ? s_Batch.fdJournal : open(acPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = bJournal ? s_Batch.fdJournal : s_nOpenTrackFile(static_cast<U32>(nIndex), nFolder);
     if (fd < 0) {
         return false;
     }
@@ -1157,7 +1170,20 @@ TRACK *T_NAV_NVRAM_pLoadTrack(S32 nIndex)
     return &s_StaticTrack;
 }
 
-BOOLEAN T_NAV_NVRAM_bReadTrackRecord(S32 nIndex, U8 *pu8Record)
+int T_NAV_NVRAM_nOpenTrackFolder(void)
+{
+    char acPath[PLATFORM_MAX_PATH];
+    return s_bMap(NAV_DIR_TRACKS, acPath, sizeof acPath) ? open(acPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+}
+
+void T_NAV_NVRAM_vCloseTrackFolder(int nFolder)
+{
+    if (nFolder >= 0) {
+        close(nFolder);
+    }
+}
+
+BOOLEAN T_NAV_NVRAM_bReadTrackRecord(S32 nIndex, U8 *pu8Record, int nFolder)
 {
     if (pu8Record == nullptr) {
         return FALSE;
@@ -1165,10 +1191,11 @@ BOOLEAN T_NAV_NVRAM_bReadTrackRecord(S32 nIndex, U8 *pu8Record)
     iovec record = {pu8Record, NAV_TRACK_RECORD_BYTES};
     TRACK_HEADER header;
     Reader r{pu8Record};
-    if (!s_bReadTrackFile(nIndex, &record, 1) || (s_vReadTrackHeader(r, &header), !s_bTrackHeaderValid(header))) {
+    if (!s_bReadTrackFile(nIndex, &record, 1, nFolder)) {
         return FALSE;
     }
-    return TRUE;
+    s_vReadTrackHeader(r, &header);
+    return s_bTrackHeaderValid(header) ? TRUE : FALSE;
 }
 
 void T_NAV_NVRAM_vReleaseTrack(void)

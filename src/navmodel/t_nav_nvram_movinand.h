@@ -107,8 +107,15 @@ void T_NAV_NVRAM_vReleaseTrack(void);
 // Reads saved track nIndex's record (NAV_TRACK_RECORD_BYTES, the file's
 // little-endian bytes after its header) into pu8Record, as the send does;
 // FALSE, the bytes undefined, for a missing or damaged file. Needs no
-// track lock: the caller's buffer is its own.
-BOOLEAN T_NAV_NVRAM_bReadTrackRecord(S32 nIndex, U8 *pu8Record);
+// track lock: the caller's buffer is its own. nFolder: the tracks' folder
+// from T_NAV_NVRAM_nOpenTrackFolder, or -1 to open the file by its path.
+BOOLEAN T_NAV_NVRAM_bReadTrackRecord(S32 nIndex, U8 *pu8Record, int nFolder = -1);
+// The saved tracks' folder, opened for a run of track reads (a whole send),
+// so that each file is opened by its name in it rather than by its whole
+// path; -1 when it cannot be opened (the reads then go by path). The caller
+// closes it with T_NAV_NVRAM_vCloseTrackFolder (which takes -1 too).
+int T_NAV_NVRAM_nOpenTrackFolder(void);
+void T_NAV_NVRAM_vCloseTrackFolder(int nFolder);
 
 // Appends the ring entry nDeltaIndex of the current track to the log (a gap
 // marker and its point when bGapPoint); nLastDeltaIndex is the ring index of

@@ -345,9 +345,10 @@ TEST_F(NavFileTest, FullTrackLoadsAndAShortOneIsEmpty)
     T_NAV_NVRAM_vReleaseTrack();
 }
 
-// The send reads a track's record as it lies after the file's header: the
-// whole file gives its bytes; a file cut anywhere, one of another kind or
-// version, or none at all is refused.
+// The send reads a track's record as it lies after the file's header, by
+// the file's path or by its name in the tracks' folder held open for the
+// send: the whole file gives its bytes; a file cut anywhere, one of another
+// kind or version, or none at all is refused.
 TEST_F(NavFileTest, TrackRecordReadForTheSendIsWholeOrRefused)
 {
     auto pTrack = std::make_unique<TRACK>();
@@ -357,9 +358,8 @@ TEST_F(NavFileTest, TrackRecordReadForTheSendIsWholeOrRefused)
     T_NAV_NVRAM_vSaveTrack(pTrack.get(), 2, FALSE);
     const std::vector<U8> whole = ReadFile(ItemPath(NAV_DIR_TRACKS, 2));
     ASSERT_EQ(NAV_FILE_HEADER_BYTES + NAV_TRACK_RECORD_BYTES, whole.size());
-    std::vector<U8> record(NAV_TRACK_RECORD_BYTES);
-    ASSERT_TRUE(T_NAV_NVRAM_bReadTrackRecord(2, record.data()));
-    EXPECT_TRUE(std::equal(record.begin(), record.end(), whole.begin() + NAV_FILE_HEADER_BYTES));
+    const int nFolder = T_NAV_NVRAM_nOpenTrackFolder();
+    ASSERT_GE(nFolder, 0);
 
     struct Case {
         const char *pcWhat;
@@ -375,19 +375,26 @@ TEST_F(NavFileTest, TrackRecordReadForTheSendIsWholeOrRefused)
         {"another kind", whole.size(), 4},
         {"another layout version", whole.size(), 0},
     };
-    for (const Case &c : aCases) {
-        std::vector<U8> bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.uKeep));
-        if (c.uByte != npos) {
-            bytes[c.uByte] ^= 0x5A;
+    for (const int nWay : {-1, nFolder}) {
+        SCOPED_TRACE(nWay < 0 ? "by path" : "in the open folder");
+        std::vector<U8> record(NAV_TRACK_RECORD_BYTES);
+        ASSERT_TRUE(T_NAV_NVRAM_bReadTrackRecord(2, record.data(), nWay));
+        EXPECT_TRUE(std::equal(record.begin(), record.end(), whole.begin() + NAV_FILE_HEADER_BYTES));
+        for (const Case &c : aCases) {
+            std::vector<U8> bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.uKeep));
+            if (c.uByte != npos) {
+                bytes[c.uByte] ^= 0x5A;
+            }
+            WriteFile(ItemPath(NAV_DIR_TRACKS, 6), bytes);
+            EXPECT_FALSE(T_NAV_NVRAM_bReadTrackRecord(6, record.data(), nWay)) << c.pcWhat;
         }
-        WriteFile(ItemPath(NAV_DIR_TRACKS, 6), bytes);
-        EXPECT_FALSE(T_NAV_NVRAM_bReadTrackRecord(6, record.data())) << c.pcWhat;
+        ::unlink(ItemPath(NAV_DIR_TRACKS, 6).c_str());
+        EXPECT_FALSE(T_NAV_NVRAM_bReadTrackRecord(6, record.data(), nWay)) << "no file";
+        EXPECT_FALSE(T_NAV_NVRAM_bReadTrackRecord(-1, record.data(), nWay)) << "an index below the table";
+        EXPECT_FALSE(T_NAV_NVRAM_bReadTrackRecord(static_cast<S32>(NAV_TRACK_SLOTS), record.data(), nWay))
+            << "an index past the table";
     }
-    ::unlink(ItemPath(NAV_DIR_TRACKS, 6).c_str());
-    EXPECT_FALSE(T_NAV_NVRAM_bReadTrackRecord(6, record.data())) << "no file";
-    EXPECT_FALSE(T_NAV_NVRAM_bReadTrackRecord(-1, record.data())) << "an index below the table";
-    EXPECT_FALSE(T_NAV_NVRAM_bReadTrackRecord(static_cast<S32>(NAV_TRACK_SLOTS), record.data()))
-        << "an index past the table";
+    T_NAV_NVRAM_vCloseTrackFolder(nFolder);
 }
 
 // The log as the navigation task writes it: each new ring entry appended.
