@@ -354,6 +354,18 @@ typedef U16 LANES16 __attribute__((vector_size(16)));
 typedef U16 __attribute__((vector_size(16), may_alias, aligned(2))) PIXELS8;
 typedef U8 __attribute__((vector_size(8), may_alias, aligned(1))) COVERAGE8;
 typedef U64 __attribute__((may_alias, aligned(1))) COVERAGE_WORD;
+typedef U8 BYTES16 __attribute__((vector_size(16)));
+typedef U64 WORDS2 __attribute__((vector_size(16)));
+
+// Eight coverage bytes (the first pixel in the lowest byte) in 16-bit lanes:
+// the word in the low half of a vector, its bytes interleaved with zeros
+// (one unpack; a plain conversion of an 8-byte vector takes several moves
+// and shuffles).
+inline LANES16 s_vCoverageLanes(U64 u64Cover)
+{
+    const BYTES16 b = BYTES16(WORDS2{u64Cover, 0});
+    return LANES16(__builtin_shufflevector(b, BYTES16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+}
 
 // x / 255 (a channel's weighted sum, at most 255 x 63). The compiler makes
 // the division by the constant a multiply and a shift, also on 16-bit lanes,
@@ -419,7 +431,7 @@ void s_vBlendGlyph(const BITMAP *pBmp, const CLIP &clip, S64 s64Left, S64 s64Bot
                 *reinterpret_cast<PIXELS8 *>(pDst + c) = vText;
                 continue;
             }
-            const LANES16 a = __builtin_convertvector(*reinterpret_cast<const COVERAGE8 *>(pSrc + c), LANES16);
+            const LANES16 a = s_vCoverageLanes(u64Cover);
             const LANES16 old = *reinterpret_cast<const PIXELS8 *>(pDst + c);
             *reinterpret_cast<PIXELS8 *>(pDst + c) = s_Blend(a, old, vR, vG, vB);
         }
@@ -511,6 +523,23 @@ inline U64 s_u64Inked(U64 u64)
     return (((u64 & LOW7) + LOW7) | u64) & HIGH_BITS;
 }
 
+// ORs eight coverage bytes into the mask at pDst; FALSE when a pixel both
+// cover is not 0 in both. A pixel only one covers, or neither, combines by
+// OR. The mask's margins (two columns right of the run, and the rows below)
+// let the word reach past the glyph's last column.
+inline bool s_bOrEight(U8 *pDst, U64 u64Src)
+{
+    if (u64Src == 0) {
+        return true;
+    }
+    U64 u64Dst;
+    std::memcpy(&u64Dst, pDst, 8);
+    const bool bOk = (s_u64Inked(u64Src) & s_u64Inked(u64Dst)) == 0;
+    u64Dst |= u64Src;
+    std::memcpy(pDst, &u64Dst, 8);
+    return bOk;
+}
+
 // Walks the text into the mask. FALSE (mask left all zero) when a glyph
 // falls outside the mask or two glyphs cover the same pixel: blended one
 // after the other those give other pixels than their combined coverage.
@@ -531,25 +560,25 @@ bool s_bFillRunMask(const FONT_CTX &ctx, const char *pText, bool bUnicode, RUN_B
             const U8 *pSrc = glyph.pu8Coverage + r * glyph.pitch;
             U8 *pDst = &s_au8RunMask[r0 + r][c0];
             S32 c = 0;
-            // Eight pixels at a time: a pixel both glyphs cover is one whose
-            // byte is not 0 in both words; where only one does, or neither,
-            // the two words combine by OR.
             for (; c + 8 <= glyph.w; c += 8) {
-                U64 u64Src, u64Dst;
+                U64 u64Src;
                 std::memcpy(&u64Src, pSrc + c, 8);
-                if (u64Src == 0) {
-                    continue;
-                }
-                std::memcpy(&u64Dst, pDst + c, 8);
-                bOk = bOk && (s_u64Inked(u64Src) & s_u64Inked(u64Dst)) == 0;
-                u64Dst |= u64Src;
-                std::memcpy(pDst + c, &u64Dst, 8);
+                bOk = s_bOrEight(pDst + c, u64Src) && bOk;
             }
-            for (; c < glyph.w; ++c) {
-                if (pSrc[c] != 0) {
-                    bOk = bOk && pDst[c] == 0;
-                    pDst[c] = pSrc[c];
+            if (c < glyph.w) {
+                // The last pixels of the row as one word, zero past the end
+                // of the row: from the eight bytes that end the row when it
+                // has as many, else byte by byte (the bitmap may end there).
+                U64 u64Src = 0;
+                if (glyph.w >= 8) {
+                    std::memcpy(&u64Src, pSrc + glyph.w - 8, 8);
+                    u64Src >>= 8 * (c - (glyph.w - 8));
+                } else {
+                    for (S32 i = glyph.w - 1; i >= 0; --i) {
+                        u64Src = (u64Src << 8) | pSrc[i];
+                    }
                 }
+                bOk = s_bOrEight(pDst + c, u64Src) && bOk;
             }
         }
         box = {std::min(box.r0, r0), std::max(box.r1, r0 + glyph.h - 1), std::min(box.c0, c0),
@@ -579,7 +608,7 @@ struct CHANNELS8 {
 // both exactly, so the eight need no selection).
 inline void s_vBlendPass(CHANNELS8 &v, U64 u64Cover, const PASS_COLOUR &c)
 {
-    const LANES16 a = __builtin_convertvector(reinterpret_cast<const COVERAGE8 &>(u64Cover), LANES16);
+    const LANES16 a = s_vCoverageLanes(u64Cover);
     const LANES16 na = 255 - a;
     v.r = s_Div255(a * c.r + na * v.r);
     v.g = s_Div255(a * c.g + na * v.g);
