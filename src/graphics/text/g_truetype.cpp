@@ -285,12 +285,12 @@ static_assert(KEPT_W % 8 == 0, "rows of a copy are read in words of 8 bytes");
 
 struct KEPT_GLYPH {
     const FontInfo *pInfo = nullptr; // font (face and size); null: slot free
-    U32 u32Code = 0;
-    U8 u8Map = 0;
-    bool bImage = false; // the glyph has a bitmap (else it advances nothing)
-    FT_UInt uGlyph = 0;  // 0: no glyph for the character
-    GLYPH glyph{};
-    alignas(8) U8 au8Coverage[KEPT_H][KEPT_W];
+    U32 u32Code = 0;                 // character code as read from the text
+    U8 u8Map = 0;                    // map it was read through (MAP_UNICODE or 0 .. 2)
+    bool bImage = false;             // the glyph has a bitmap (else it advances nothing)
+    FT_UInt uGlyph = 0;              // 0: no glyph for the character
+    GLYPH glyph{};                   // its metrics, pu8Coverage on au8Coverage (or null)
+    alignas(8) U8 au8Coverage[KEPT_H][KEPT_W]; // rows top first, 0 past the glyph's width
 };
 KEPT_GLYPH s_aKept[KEPT_SLOTS];
 
