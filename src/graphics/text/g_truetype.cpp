@@ -3,7 +3,8 @@
 //
 // Every string is walked once per call (s_nWalk): each character is mapped
 // to a glyph, kerned against the glyph before and handed, with its bitmap,
-// to the caller's step (measuring sums, drawing blends). The walk and every
+// to the caller's step (measuring sums, drawing blends). Small glyphs are
+// kept, with a copy of their bitmap, once looked up (s_aKept). The walk and every
 // FreeType call run under RES_TRUETYPE_FONT: FreeType's library, faces and
 // caches are not thread-safe, and a small bitmap handed out by the cache is
 // valid only until the next cache call.
@@ -222,18 +223,20 @@ struct GLYPH {
     S32 top;
     S32 pitch;
     const U8 *pu8Coverage; // null for a glyph without pixels
+    bool bPadded = false;  // every row readable in words of 8 bytes, 0 past w
 };
 
-// Glyph index of one character: 16-bit text and ASCII mode read the code
-// through the font's own face's Unicode map; 8-bit text through the
-// selected 8-bit character map, by index, in the map cache.
-FT_UInt s_uGlyphIndex(const FONT_CTX &ctx, U32 u32Code, bool bUnicode)
+// The face's Unicode map, as a map number (the 8-bit character maps are 0 .. 2).
+constexpr U8 MAP_UNICODE = 3;
+
+// Glyph index of one character in a map: MAP_UNICODE, the font's own
+// face's Unicode map, or a character map by index, in the map cache.
+FT_UInt s_uGlyphIndex(const FONT_CTX &ctx, U32 u32Code, U8 u8Map)
 {
-    if (bUnicode || ctx.bAscii) {
+    if (u8Map == MAP_UNICODE) {
         return FT_Get_Char_Index(ctx.face, u32Code);
     }
-    return FTC_CMapCache_Lookup(s_cmap_cache, ctx.pInfo->scaler.face_id, s_nCharmap.load(std::memory_order_relaxed),
-                                u32Code);
+    return FTC_CMapCache_Lookup(s_cmap_cache, ctx.pInfo->scaler.face_id, u8Map, u32Code);
 }
 
 // The glyph's bitmap from the small-bitmap cache. The cache keeps only
@@ -262,6 +265,82 @@ bool s_bGlyphImage(const FONT_CTX &ctx, FT_UInt uGlyph, GLYPH &glyph)
     }
     const bool bGray = sbit->format == FT_PIXEL_MODE_GRAY && sbit->pitch > 0;
     glyph = {S32(sbit->width), S32(sbit->height), S32(sbit->top), S32(sbit->pitch), bGray ? sbit->buffer : nullptr};
+    return true;
+}
+
+// ---- Glyphs kept as drawn ------------------------------------------------
+
+// Names on the chart are drawn by the thousand in every frame with the same
+// few small glyphs, and looking each one up in FreeType's caches (character
+// map, then small bitmap) cost more than copying its pixels. A glyph of a
+// small size is therefore kept once looked up: its index and a copy of its
+// coverage, rows padded with zeros to whole words. What is kept follows from
+// the constant font data alone (a character's glyph in one face, size and
+// character map never changes), so entries are only ever replaced, by
+// another glyph of the same slot. Under the font lock.
+constexpr S32 KEPT_W = 24;      // widest glyph kept, and the pitch of a copy
+constexpr S32 KEPT_H = 28;      // tallest glyph kept
+constexpr U32 KEPT_SLOTS = 64;  // a power of 2
+static_assert(KEPT_W % 8 == 0, "rows of a copy are read in words of 8 bytes");
+
+struct KEPT_GLYPH {
+    const FontInfo *pInfo = nullptr; // font (face and size); null: slot free
+    U32 u32Code = 0;                 // character code as read from the text
+    U8 u8Map = 0;                    // map it was read through (MAP_UNICODE or 0 .. 2)
+    bool bImage = false;             // the glyph has a bitmap (else it advances nothing)
+    FT_UInt uGlyph = 0;              // 0: no glyph for the character
+    GLYPH glyph{};                   // its metrics, pu8Coverage on au8Coverage (or null)
+    alignas(8) U8 au8Coverage[KEPT_H][KEPT_W]; // rows top first, 0 past the glyph's width
+};
+KEPT_GLYPH s_aKept[KEPT_SLOTS];
+
+// The slot of a character: of the two slots of its set, the one that holds
+// it, else the one used less lately (which is then taken for it).
+U8 s_au8LastUsed[KEPT_SLOTS / 2];
+
+KEPT_GLYPH &s_Slot(const FontInfo *pInfo, U32 u32Code, U8 u8Map, bool &bKept)
+{
+    const U64 u64Key = (U64(reinterpret_cast<std::uintptr_t>(pInfo) / sizeof(FontInfo)) << 20) ^
+                       (U64(u32Code) << 2) ^ u8Map;
+    const U32 u32Set = U32((u64Key * 0x9E3779B97F4A7C15ull) >> 59);
+    static_assert(KEPT_SLOTS == 64, "32 sets of two: the set is the top 5 bits of the hash");
+    for (U32 w = 0; w < 2; ++w) {
+        KEPT_GLYPH &slot = s_aKept[2 * u32Set + w];
+        if (slot.pInfo == pInfo && slot.u32Code == u32Code && slot.u8Map == u8Map) {
+            s_au8LastUsed[u32Set] = U8(w);
+            bKept = true;
+            return slot;
+        }
+    }
+    bKept = false;
+    const U32 w = 1u - s_au8LastUsed[u32Set];
+    s_au8LastUsed[u32Set] = U8(w);
+    return s_aKept[2 * u32Set + w];
+}
+
+// Keeps a looked-up glyph when it fits a slot; FALSE (nothing kept) for a
+// glyph too large, or whose bitmap could not be had.
+bool s_bKeep(KEPT_GLYPH &slot, const FONT_CTX &ctx, U32 u32Code, U8 u8Map, FT_UInt uGlyph, bool bImage,
+             const GLYPH &glyph)
+{
+    if (uGlyph != 0 && (!bImage || glyph.w < 0 || glyph.h < 0 || glyph.w > KEPT_W || glyph.h > KEPT_H)) {
+        return false;
+    }
+    slot.pInfo = ctx.pInfo;
+    slot.u32Code = u32Code;
+    slot.u8Map = u8Map;
+    slot.bImage = bImage;
+    slot.uGlyph = uGlyph;
+    slot.glyph = glyph;
+    slot.glyph.pitch = KEPT_W;
+    slot.glyph.bPadded = true;
+    if (bImage && glyph.pu8Coverage != nullptr) {
+        for (S32 r = 0; r < glyph.h; ++r) {
+            std::memcpy(slot.au8Coverage[r], glyph.pu8Coverage + r * glyph.pitch, size_t(glyph.w));
+            std::memset(slot.au8Coverage[r] + glyph.w, 0, size_t(KEPT_W - glyph.w));
+        }
+        slot.glyph.pu8Coverage = &slot.au8Coverage[0][0];
+    }
     return true;
 }
 
@@ -296,8 +375,14 @@ S32 s_nWalk(const FONT_CTX &ctx, const char *pText, bool bUnicode, STEP &&step)
             uPrevious = 0;
             continue;
         }
-        const FT_UInt uGlyph = s_uGlyphIndex(ctx, u32Code, bUnicode);
+        const U8 u8Map = (bUnicode || ctx.bAscii) ? MAP_UNICODE : U8(s_nCharmap.load(std::memory_order_relaxed));
+        bool bKept;
+        KEPT_GLYPH &slot = s_Slot(ctx.pInfo, u32Code, u8Map, bKept);
+        const FT_UInt uGlyph = bKept ? slot.uGlyph : s_uGlyphIndex(ctx, u32Code, u8Map);
         if (uGlyph == 0) {
+            if (!bKept) {
+                s_bKeep(slot, ctx, u32Code, u8Map, 0, false, GLYPH{});
+            }
             uPrevious = 0;
             continue;
         }
@@ -308,7 +393,17 @@ S32 s_nWalk(const FONT_CTX &ctx, const char *pText, bool bUnicode, STEP &&step)
             }
         }
         GLYPH glyph;
-        if (s_bGlyphImage(ctx, uGlyph, glyph)) {
+        bool bImage;
+        if (bKept) {
+            glyph = slot.glyph;
+            bImage = slot.bImage;
+        } else {
+            bImage = s_bGlyphImage(ctx, uGlyph, glyph);
+            if (s_bKeep(slot, ctx, u32Code, u8Map, uGlyph, bImage, glyph)) {
+                glyph = slot.glyph;
+            }
+        }
+        if (bImage) {
             if (!step(s32Pen, glyph)) {
                 break;
             }
@@ -354,6 +449,18 @@ typedef U16 LANES16 __attribute__((vector_size(16)));
 typedef U16 __attribute__((vector_size(16), may_alias, aligned(2))) PIXELS8;
 typedef U8 __attribute__((vector_size(8), may_alias, aligned(1))) COVERAGE8;
 typedef U64 __attribute__((may_alias, aligned(1))) COVERAGE_WORD;
+typedef U8 BYTES16 __attribute__((vector_size(16)));
+typedef U64 WORDS2 __attribute__((vector_size(16)));
+
+// Eight coverage bytes (the first pixel in the lowest byte) in 16-bit lanes:
+// the word in the low half of a vector, its bytes interleaved with zeros
+// (one unpack; a plain conversion of an 8-byte vector takes several moves
+// and shuffles).
+inline LANES16 s_vCoverageLanes(U64 u64Cover)
+{
+    const BYTES16 b = BYTES16(WORDS2{u64Cover, 0});
+    return LANES16(__builtin_shufflevector(b, BYTES16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+}
 
 // x / 255 (a channel's weighted sum, at most 255 x 63). The compiler makes
 // the division by the constant a multiply and a shift, also on 16-bit lanes,
@@ -419,7 +526,7 @@ void s_vBlendGlyph(const BITMAP *pBmp, const CLIP &clip, S64 s64Left, S64 s64Bot
                 *reinterpret_cast<PIXELS8 *>(pDst + c) = vText;
                 continue;
             }
-            const LANES16 a = __builtin_convertvector(*reinterpret_cast<const COVERAGE8 *>(pSrc + c), LANES16);
+            const LANES16 a = s_vCoverageLanes(u64Cover);
             const LANES16 old = *reinterpret_cast<const PIXELS8 *>(pDst + c);
             *reinterpret_cast<PIXELS8 *>(pDst + c) = s_Blend(a, old, vR, vG, vB);
         }
@@ -511,6 +618,23 @@ inline U64 s_u64Inked(U64 u64)
     return (((u64 & LOW7) + LOW7) | u64) & HIGH_BITS;
 }
 
+// ORs eight coverage bytes into the mask at pDst; FALSE when a pixel both
+// cover is not 0 in both. A pixel only one covers, or neither, combines by
+// OR. The mask's margins (two columns right of the run, and the rows below)
+// let the word reach past the glyph's last column.
+inline bool s_bOrEight(U8 *pDst, U64 u64Src)
+{
+    if (u64Src == 0) {
+        return true;
+    }
+    U64 u64Dst;
+    std::memcpy(&u64Dst, pDst, 8);
+    const bool bOk = (s_u64Inked(u64Src) & s_u64Inked(u64Dst)) == 0;
+    u64Dst |= u64Src;
+    std::memcpy(pDst, &u64Dst, 8);
+    return bOk;
+}
+
 // Walks the text into the mask. FALSE (mask left all zero) when a glyph
 // falls outside the mask or two glyphs cover the same pixel: blended one
 // after the other those give other pixels than their combined coverage.
@@ -530,26 +654,29 @@ bool s_bFillRunMask(const FONT_CTX &ctx, const char *pText, bool bUnicode, RUN_B
         for (S32 r = 0; r < glyph.h && bOk; ++r) {
             const U8 *pSrc = glyph.pu8Coverage + r * glyph.pitch;
             U8 *pDst = &s_au8RunMask[r0 + r][c0];
+            // A kept glyph's rows are zero past its last column up to a
+            // whole word.
+            const S32 s32Words = glyph.bPadded ? glyph.w + 7 : glyph.w;
             S32 c = 0;
-            // Eight pixels at a time: a pixel both glyphs cover is one whose
-            // byte is not 0 in both words; where only one does, or neither,
-            // the two words combine by OR.
-            for (; c + 8 <= glyph.w; c += 8) {
-                U64 u64Src, u64Dst;
+            for (; c + 8 <= s32Words; c += 8) {
+                U64 u64Src;
                 std::memcpy(&u64Src, pSrc + c, 8);
-                if (u64Src == 0) {
-                    continue;
-                }
-                std::memcpy(&u64Dst, pDst + c, 8);
-                bOk = bOk && (s_u64Inked(u64Src) & s_u64Inked(u64Dst)) == 0;
-                u64Dst |= u64Src;
-                std::memcpy(pDst + c, &u64Dst, 8);
+                bOk = s_bOrEight(pDst + c, u64Src) && bOk;
             }
-            for (; c < glyph.w; ++c) {
-                if (pSrc[c] != 0) {
-                    bOk = bOk && pDst[c] == 0;
-                    pDst[c] = pSrc[c];
+            if (c < glyph.w) {
+                // The last pixels of the row as one word, zero past the end
+                // of the row: from the eight bytes that end the row when it
+                // has as many, else byte by byte (the bitmap may end there).
+                U64 u64Src = 0;
+                if (glyph.w >= 8) {
+                    std::memcpy(&u64Src, pSrc + glyph.w - 8, 8);
+                    u64Src >>= 8 * (c - (glyph.w - 8));
+                } else {
+                    for (S32 i = glyph.w - 1; i >= 0; --i) {
+                        u64Src = (u64Src << 8) | pSrc[i];
+                    }
                 }
+                bOk = s_bOrEight(pDst + c, u64Src) && bOk;
             }
         }
         box = {std::min(box.r0, r0), std::max(box.r1, r0 + glyph.h - 1), std::min(box.c0, c0),
@@ -579,7 +706,7 @@ struct CHANNELS8 {
 // both exactly, so the eight need no selection).
 inline void s_vBlendPass(CHANNELS8 &v, U64 u64Cover, const PASS_COLOUR &c)
 {
-    const LANES16 a = __builtin_convertvector(reinterpret_cast<const COVERAGE8 &>(u64Cover), LANES16);
+    const LANES16 a = s_vCoverageLanes(u64Cover);
     const LANES16 na = 255 - a;
     v.r = s_Div255(a * c.r + na * v.r);
     v.g = s_Div255(a * c.g + na * v.g);
@@ -587,24 +714,16 @@ inline void s_vBlendPass(CHANNELS8 &v, U64 u64Cover, const PASS_COLOUR &c)
 }
 
 // Eight pixels under the passes whose coverage words are au64Cover (the
-// mask at these pixels, one word per active pass). Passes before the last
-// one that covers all eight fully leave no trace, so the blending starts
-// from that pass's colour, and the old pixels are read only when there is
-// no such pass.
+// mask at these pixels, one word per active pass). A pass that covers none
+// of the eight is skipped and one that covers all eight fully sets their
+// colour. (Looking for the last fully covering pass first, to start from it
+// without reading the old pixels, cost more than it saved: eight pixels of a
+// name seldom have one.)
 inline LANES16 s_vStampEight(const PIXEL16 *pDst, const U64 au64Cover[5], const PASS_COLOUR acol[5], int nPasses)
 {
-    int nFirst = -1;
+    const LANES16 old = *reinterpret_cast<const PIXELS8 *>(pDst);
+    CHANNELS8 v = {old >> 11, (old >> 5) & 0x3F, old & 0x1F};
     for (int i = 0; i < nPasses; ++i) {
-        nFirst = au64Cover[i] == ALL_COVERED ? i : nFirst;
-    }
-    CHANNELS8 v;
-    if (nFirst >= 0) {
-        v = {acol[nFirst].r, acol[nFirst].g, acol[nFirst].b};
-    } else {
-        const LANES16 old = *reinterpret_cast<const PIXELS8 *>(pDst);
-        v = {old >> 11, (old >> 5) & 0x3F, old & 0x1F};
-    }
-    for (int i = nFirst + 1; i < nPasses; ++i) {
         if (au64Cover[i] == 0) {
             continue;
         }

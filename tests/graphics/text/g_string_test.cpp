@@ -179,6 +179,33 @@ TEST_F(StringTest, OutlinedTextMatchesItsFivePassesPixelForPixel)
         cases.push_back({LANGUAGE_ENGLISH, "Wreck 42", myriad_pro_bold_size14_font_def_ptr, {30, 40},
                          {31 + k, 0, 239, 99}});
     }
+    // Names of every length up to a dozen characters in the fonts that draw
+    // waypoint and route names (glyphs narrower and wider than eight pixels,
+    // rows ending anywhere in a word), whole and cut by each clip edge.
+    const std::u16string kName8 = u"WP0123 ilMQ8";
+    const std::u16string kName16 = u"\xC591\xC2DD" u"W1i \x6C34\x6DF1" u"Mq7.";
+    const struct {
+        U32 language;
+        bool bWide;
+        const FONT_DEF *font;
+    } kLabelFonts[] = {
+        {LANGUAGE_ENGLISH, false, myriad_pro_bold_size14_font_def_ptr},
+        {LANGUAGE_ENGLISH, false, myriad_pro_bold_size17_font_def_ptr},
+        {LANGUAGE_KOREAN, true, arialuni_size14_font_def_ptr},
+        {LANGUAGE_KOREAN, true, arialuni_size17_font_def_ptr},
+    };
+    for (const auto &f : kLabelFonts) {
+        for (size_t n = 1; n <= kName8.size(); ++n) {
+            const std::u16string name = (f.bWide ? kName16 : kName8).substr(0, n);
+            const std::string text = f.bWide ? W(name) : std::string(name.begin(), name.end());
+            cases.push_back({f.language, text, f.font, {12, 40}, kWhole});
+        }
+        const std::u16string name = f.bWide ? kName16 : kName8;
+        const std::string text = f.bWide ? W(name) : std::string(name.begin(), name.end());
+        for (const Clip clip : {Clip{40, 0, 239, 99}, Clip{0, 0, 60, 99}, Clip{0, 0, 239, 46}, Clip{0, 44, 239, 99}}) {
+            cases.push_back({f.language, text, f.font, {12, 40}, clip});
+        }
+    }
     for (const auto &c : cases) {
         setLanguage(c.language);
         SCOPED_TRACE(testing::Message() << c.language << " at " << c.anchor.x << "," << c.anchor.y);
@@ -192,7 +219,11 @@ TEST_F(StringTest, OutlinedTextMatchesItsFivePassesPixelForPixel)
             }
             canvas->clip(c.clip.left, c.clip.bottom, c.clip.right, c.clip.top);
         }
-        for (const auto &[text, outline] : {std::pair{kWhite, kBlack}, std::pair{COLOR(0x07E0), kRed}}) {
+        // Text and outline colours: light on dark and the reverse, colours
+        // of every channel, and one colour for both.
+        for (const auto &[text, outline] :
+             {std::pair{kWhite, kBlack}, std::pair{COLOR(0x07E0), kRed}, std::pair{kBlack, kWhite},
+              std::pair{COLOR(0x1A6B), COLOR(0xE5D4)}, std::pair{COLOR(0x8410), COLOR(0x8410)}}) {
             POINT a = c.anchor, b = c.anchor;
             G_STRING_vPutWithOutline(&once.bmp, text, &a, c.font, c.text.c_str(), outline);
             for (const POINT offset : {POINT{-1, -1}, POINT{1, 1}, POINT{-1, 1}, POINT{1, -1}}) {

@@ -300,6 +300,70 @@ TEST_F(TrueTypeTest, FontSetsAndAsciiModeChooseTheCharacterOfAByte)
     }
 }
 
+// Glyphs of the small sizes are kept once looked up. A kept glyph stays the
+// glyph of its own face, size and character map: the same byte read through
+// other maps and drawn in other fonts in between, and drawn again after
+// enough other glyphs to take every place over, matches FreeType's own
+// rendering each time.
+TEST_F(TrueTypeTest, KeptSmallGlyphsStayTheGlyphsOfTheirFontAndMap)
+{
+    const struct {
+        U32 language;
+        BOOLEAN ascii;
+        RefFace face;
+        U32 n; // nominal size
+        std::string text;
+        U32 unicode;
+    } cases[] = {
+        {LANGUAGE_ENGLISH, FALSE, REF_BOLD, 14, "\x24", 0x03B2},   // set 0: Greek beta
+        {LANGUAGE_ENGLISH, TRUE, REF_BOLD, 14, "\x24", 0x0024},    // ASCII mode: dollar sign
+        {LANGUAGE_RUSSIAN, FALSE, REF_BOLD, 14, "\x5D", 0x0410},   // set 1: Cyrillic A
+        {LANGUAGE_GREEK, FALSE, REF_BOLD, 14, "\x5D", 0x03B8},     // set 0: Greek theta
+        {LANGUAGE_ENGLISH, FALSE, REF_REGULAR, 14, "\x24", 0x03B2}, // the other face
+        {LANGUAGE_ENGLISH, FALSE, REF_BOLD, 17, "\x24", 0x03B2},    // another size
+        {LANGUAGE_ENGLISH, FALSE, REF_BOLD, 14, "W", 'W'},
+        {LANGUAGE_KOREAN, FALSE, REF_UNICODE, 14, W(u"\xAC00"), 0xAC00},
+        {LANGUAGE_KOREAN, FALSE, REF_UNICODE, 14, W(u"$"), '$'},
+        {LANGUAGE_KOREAN, FALSE, REF_UNICODE, 17, W(u"\x6C34"), 0x6C34},
+    };
+    // Every byte in both 8-bit faces and a run of Han characters: more glyphs
+    // of the small sizes than there are places to keep them.
+    std::string eightBit, sixteenBit;
+    for (U32 b = 0x21; b < 0x100; ++b) {
+        eightBit.push_back(char(b));
+    }
+    for (char16_t c = 0x6C00; c < 0x6C80; ++c) {
+        sixteenBit += W(std::u16string(1, c)).substr(0, 2);
+    }
+    sixteenBit.append(2, '\0');
+    for (int round = 0; round < 3; ++round) {
+        for (const auto &c : cases) {
+            setLanguage(c.language);
+            G_TRUETYPE_vSetASCIIMode(c.ascii);
+            const FONT_DEF *font = c.face == REF_UNICODE ? &arialuni_fonts[0][c.n]
+                                                         : &myriad_pro_fonts[c.face == REF_BOLD ? 0 : 1][c.n];
+            Canvas canvas(80, 60, kGray);
+            POINT anchor = {6, 20};
+            G_TRUETYPE_M_vPut(&canvas.bmp, c.text.c_str(), &anchor, kText, font);
+            SCOPED_TRACE(testing::Message() << "round " << round << " U+" << std::hex << c.unicode << " size "
+                                            << std::dec << c.n);
+            expectGlyphAlone(canvas, refGlyph(c.face, -1, c.unicode, 15 * c.n / 11), 6, 20, kText, kGray);
+        }
+        G_TRUETYPE_vSetASCIIMode(FALSE);
+        Canvas scratch(2000, 40);
+        for (U32 n : {14u, 17u}) {
+            setLanguage(LANGUAGE_ENGLISH);
+            for (int f = 0; f < 2; ++f) {
+                POINT anchor = {0, 20};
+                G_TRUETYPE_M_vPut(&scratch.bmp, eightBit.c_str(), &anchor, kText, &myriad_pro_fonts[f][n]);
+            }
+            setLanguage(LANGUAGE_KOREAN);
+            POINT anchor = {0, 20};
+            G_TRUETYPE_M_vPut(&scratch.bmp, sixteenBit.c_str(), &anchor, kText, &arialuni_fonts[0][n]);
+        }
+    }
+}
+
 TEST_F(TrueTypeTest, SixteenBitTextIsBigEndian)
 {
     setLanguage(LANGUAGE_CHINESE_SIMPLIFIED);
