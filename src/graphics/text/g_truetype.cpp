@@ -736,6 +736,189 @@ inline LANES16 s_vStampEight(const PIXEL16 *pDst, const U64 au64Cover[5], const 
     return (v.r << 11) | (v.g << 5) | v.b;
 }
 
+// Stamps one row from column col on, eight pixels at a time; pass i reads
+// its coverage at apSrc[i] + column.
+inline void s_vStampRow8(PIXEL16 *pDst, const U8 *const apSrc[5], S64 col, S64 s64N, const PASS_COLOUR acol[5],
+                         int nPasses)
+{
+    // A group no pass covers is skipped.
+    U64 au64Cover[5];
+    for (; col + 8 <= s64N; col += 8) {
+        U64 u64Any = 0;
+        for (int i = 0; i < nPasses; ++i) {
+            au64Cover[i] = *reinterpret_cast<const COVERAGE_WORD *>(apSrc[i] + col);
+            u64Any |= au64Cover[i];
+        }
+        if (u64Any != 0) {
+            *reinterpret_cast<PIXELS8 *>(pDst + col) = s_vStampEight(pDst + col, au64Cover, acol, nPasses);
+        }
+    }
+    if (col == s64N) {
+        return;
+    }
+    if (s64N >= 8) {
+        // The last pixels: the eight that end the row, with the coverage
+        // of those already stamped taken as 0, so they keep what the
+        // group before wrote.
+        const S64 s64Back = 8 - (s64N - col);
+        const U64 u64Keep = ALL_COVERED << (8 * s64Back);
+        U64 u64Any = 0;
+        for (int i = 0; i < nPasses; ++i) {
+            au64Cover[i] = *reinterpret_cast<const COVERAGE_WORD *>(apSrc[i] + s64N - 8) & u64Keep;
+            u64Any |= au64Cover[i];
+        }
+        if (u64Any != 0) {
+            *reinterpret_cast<PIXELS8 *>(pDst + s64N - 8) = s_vStampEight(pDst + s64N - 8, au64Cover, acol, nPasses);
+        }
+        return;
+    }
+    for (; col < s64N; ++col) {
+        U32 u32Pixel = pDst[col];
+        bool bTouched = false;
+        for (int i = 0; i < nPasses; ++i) {
+            const U32 a = apSrc[i][col];
+            if (a == 255) {
+                u32Pixel = acol[i].color;
+                bTouched = true;
+            } else if (a != 0) {
+                const U32 c = acol[i].color;
+                u32Pixel = s_Blend<U32>(a, u32Pixel, c >> 11, (c >> 5) & 0x3F, c & 0x1F);
+                bTouched = true;
+            }
+        }
+        if (bTouched) {
+            pDst[col] = PIXEL16(u32Pixel);
+        }
+    }
+}
+
+// The rows of a stamp: the buffer at its first row and column, and the mask
+// of each active pass at the same place.
+struct STAMP_ROWS {
+    PIXEL16 *pDst;
+    S64 s64Stride;
+    const U8 *apSrc[5];
+    S64 s64Rows, s64N;
+    PASS_COLOUR acol[5];
+    int nPasses;
+};
+
+void s_vStampRows8(const STAMP_ROWS &rows)
+{
+    const U8 *apSrc[5];
+    for (S64 r = 0; r < rows.s64Rows; ++r) {
+        for (int i = 0; i < rows.nPasses; ++i) {
+            apSrc[i] = rows.apSrc[i] + r * RUN_MASK_W;
+        }
+        s_vStampRow8(rows.pDst + r * rows.s64Stride, apSrc, 0, rows.s64N, rows.acol, rows.nPasses);
+    }
+}
+
+#if defined(__x86_64__)
+// On PCs whose processor has AVX2 the stamp goes sixteen pixels at a time in
+// 256-bit lanes; the build itself targets every x86-64, so this body alone
+// is compiled for AVX2 and chosen at run time. Its blends are those of the
+// eight-pixel body lane for lane, so both give the same pixels.
+typedef U16 WIDE16 __attribute__((vector_size(32)));
+typedef U16 __attribute__((vector_size(32), may_alias, aligned(2))) PIXELS16;
+typedef U8 __attribute__((vector_size(16), may_alias, aligned(1))) COVERAGE16;
+
+struct CHANNELS16 {
+    WIDE16 r, g, b;
+};
+
+struct WIDE_COLOUR {
+    WIDE16 r, g, b;
+};
+
+__attribute__((target("avx2"), always_inline)) inline WIDE16 s_vStampSixteen(const PIXEL16 *pDst, const BYTES16 avCover[5],
+                                                                 const WIDE_COLOUR acol[5], int nPasses)
+{
+    const WIDE16 old = *reinterpret_cast<const PIXELS16 *>(pDst);
+    CHANNELS16 v = {old >> 11, (old >> 5) & 0x3F, old & 0x1F};
+    for (int i = 0; i < nPasses; ++i) {
+        const WORDS2 w = WORDS2(avCover[i]);
+        if ((w[0] | w[1]) == 0) {
+            continue;
+        }
+        if ((w[0] & w[1]) == ALL_COVERED) {
+            v = {acol[i].r, acol[i].g, acol[i].b};
+            continue;
+        }
+        const WIDE16 a = __builtin_convertvector(avCover[i], WIDE16);
+        const WIDE16 na = 255 - a;
+        // The division of s_Div255, written out: a template instance would
+        // take these lanes outside the AVX2 body.
+        v.r = (a * acol[i].r + na * v.r) / 255;
+        v.g = (a * acol[i].g + na * v.g) / 255;
+        v.b = (a * acol[i].b + na * v.b) / 255;
+    }
+    return (v.r << 11) | (v.g << 5) | v.b;
+}
+
+__attribute__((target("avx2"))) void s_vStampRows16(const STAMP_ROWS &rows)
+{
+    WIDE_COLOUR acol[5];
+    for (int i = 0; i < rows.nPasses; ++i) {
+        const COLOR c = rows.acol[i].color;
+        acol[i] = {WIDE16{} + U16(c >> 11), WIDE16{} + U16((c >> 5) & 0x3F), WIDE16{} + U16(c & 0x1F)};
+    }
+    const S64 s64N = rows.s64N;
+    const U8 *apSrc[5];
+    BYTES16 avCover[5];
+    for (S64 r = 0; r < rows.s64Rows; ++r) {
+        for (int i = 0; i < rows.nPasses; ++i) {
+            apSrc[i] = rows.apSrc[i] + r * RUN_MASK_W;
+        }
+        PIXEL16 *const pDst = rows.pDst + r * rows.s64Stride;
+        S64 col = 0;
+        for (; col + 16 <= s64N; col += 16) {
+            BYTES16 vAny = {};
+            for (int i = 0; i < rows.nPasses; ++i) {
+                avCover[i] = *reinterpret_cast<const COVERAGE16 *>(apSrc[i] + col);
+                vAny |= avCover[i];
+            }
+            const WORDS2 w = WORDS2(vAny);
+            if ((w[0] | w[1]) != 0) {
+                *reinterpret_cast<PIXELS16 *>(pDst + col) = s_vStampSixteen(pDst + col, avCover, acol, rows.nPasses);
+            }
+        }
+        if (col == s64N) {
+            continue;
+        }
+        if (s64N < 16) {
+            s_vStampRow8(pDst, apSrc, col, s64N, rows.acol, rows.nPasses);
+            continue;
+        }
+        // The last pixels: the sixteen that end the row, those already
+        // stamped with coverage 0 so they keep what the group before wrote.
+        BYTES16 vKeep;
+        for (int k = 0; k < 16; ++k) {
+            vKeep[k] = k < 16 - (s64N - col) ? 0 : 0xFF;
+        }
+        BYTES16 vAny = {};
+        for (int i = 0; i < rows.nPasses; ++i) {
+            avCover[i] = *reinterpret_cast<const COVERAGE16 *>(apSrc[i] + s64N - 16) & vKeep;
+            vAny |= avCover[i];
+        }
+        const WORDS2 w = WORDS2(vAny);
+        if ((w[0] | w[1]) != 0) {
+            *reinterpret_cast<PIXELS16 *>(pDst + s64N - 16) =
+                s_vStampSixteen(pDst + s64N - 16, avCover, acol, rows.nPasses);
+        }
+    }
+}
+
+// The wide body when the processor has AVX2 and it is not turned off.
+// (Set up before constructors run, so the feature table is read first.)
+bool s_bHasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}
+std::atomic<bool> s_bWideStamp{s_bHasAvx2()};
+#endif
+
 // Stamps the active passes from the mask onto the buffer, the anchor's
 // start column at x and its baseline at buffer row s64BaseRow.
 void s_vStampRun(const BITMAP *pBmp, const CLIP &clip, S64 x, S64 s64BaseRow, const RUN_BOX &box,
@@ -749,80 +932,33 @@ void s_vStampRun(const BITMAP *pBmp, const CLIP &clip, S64 x, S64 s64BaseRow, co
     const S64 row1 = std::min<S64>(s64BaseRow + box.r1 + 1 - RUN_MASK_BASELINE, s64H - 1 - clip.bottom);
     const S64 col0 = std::max<S64>(x + box.c0 - 1 - RUN_MASK_LEFT, clip.left);
     const S64 col1 = std::min<S64>(x + box.c1 + 1 - RUN_MASK_LEFT, clip.right);
-    S32 anPass[5];
-    PASS_COLOUR acol[5];
-    int nPasses = 0;
+    if (row0 > row1 || col0 > col1) {
+        return;
+    }
+    STAMP_ROWS rows;
+    rows.nPasses = 0;
     for (int p = 0; p < 5; ++p) {
         if (abActive[p]) {
             const COLOR c = s_aOutlinePasses[p].bText ? colorText : colorOutline;
-            anPass[nPasses] = p;
-            acol[nPasses++] = {LANES16{} + U16(c >> 11), LANES16{} + U16((c >> 5) & 0x3F),
-                               LANES16{} + U16(c & 0x1F), c};
+            const OUTLINE_PASS &pass = s_aOutlinePasses[p];
+            // Pass p reads the mask at (row - its baseline row, col - its start).
+            rows.apSrc[rows.nPasses] = &s_au8RunMask[row0 - s64BaseRow + pass.dy + RUN_MASK_BASELINE]
+                                                    [col0 - x - pass.dx + RUN_MASK_LEFT];
+            rows.acol[rows.nPasses++] = {LANES16{} + U16(c >> 11), LANES16{} + U16((c >> 5) & 0x3F),
+                                         LANES16{} + U16(c & 0x1F), c};
         }
     }
-    PIXEL16 *const pBase = reinterpret_cast<PIXEL16 *>(pBmp->pBuffer);
-    const S64 s64Stride = S64(pBmp->__u32PixelWidthOfBuffer);
-    const S64 s64N = col1 - col0 + 1;
-    for (S64 row = row0; row <= row1; ++row) {
-        // Pass p reads the mask at (row - its baseline row, col - its start).
-        const U8 *apSrc[5];
-        for (int i = 0; i < nPasses; ++i) {
-            const OUTLINE_PASS &pass = s_aOutlinePasses[anPass[i]];
-            apSrc[i] = &s_au8RunMask[row - s64BaseRow + pass.dy + RUN_MASK_BASELINE]
-                                    [col0 - x - pass.dx + RUN_MASK_LEFT];
-        }
-        PIXEL16 *pDst = pBase + row * s64Stride + col0;
-        // Eight pixels at a time; a group no pass covers is skipped.
-        S64 col = 0;
-        U64 au64Cover[5];
-        for (; col + 8 <= s64N; col += 8) {
-            U64 u64Any = 0;
-            for (int i = 0; i < nPasses; ++i) {
-                au64Cover[i] = *reinterpret_cast<const COVERAGE_WORD *>(apSrc[i] + col);
-                u64Any |= au64Cover[i];
-            }
-            if (u64Any != 0) {
-                *reinterpret_cast<PIXELS8 *>(pDst + col) = s_vStampEight(pDst + col, au64Cover, acol, nPasses);
-            }
-        }
-        if (col == s64N) {
-            continue;
-        }
-        if (s64N >= 8) {
-            // The last pixels: the eight that end the row, with the coverage
-            // of those already stamped taken as 0, so they keep what the
-            // group before wrote.
-            const S64 s64Back = 8 - (s64N - col);
-            const U64 u64Keep = ALL_COVERED << (8 * s64Back);
-            U64 u64Any = 0;
-            for (int i = 0; i < nPasses; ++i) {
-                au64Cover[i] = *reinterpret_cast<const COVERAGE_WORD *>(apSrc[i] + s64N - 8) & u64Keep;
-                u64Any |= au64Cover[i];
-            }
-            if (u64Any != 0) {
-                *reinterpret_cast<PIXELS8 *>(pDst + s64N - 8) = s_vStampEight(pDst + s64N - 8, au64Cover, acol, nPasses);
-            }
-            continue;
-        }
-        for (; col < s64N; ++col) {
-            U32 u32Pixel = pDst[col];
-            bool bTouched = false;
-            for (int i = 0; i < nPasses; ++i) {
-                const U32 a = apSrc[i][col];
-                if (a == 255) {
-                    u32Pixel = acol[i].color;
-                    bTouched = true;
-                } else if (a != 0) {
-                    const U32 c = acol[i].color;
-                    u32Pixel = s_Blend<U32>(a, u32Pixel, c >> 11, (c >> 5) & 0x3F, c & 0x1F);
-                    bTouched = true;
-                }
-            }
-            if (bTouched) {
-                pDst[col] = PIXEL16(u32Pixel);
-            }
-        }
+    rows.s64Stride = S64(pBmp->__u32PixelWidthOfBuffer);
+    rows.pDst = reinterpret_cast<PIXEL16 *>(pBmp->pBuffer) + row0 * rows.s64Stride + col0;
+    rows.s64Rows = row1 - row0 + 1;
+    rows.s64N = col1 - col0 + 1;
+#if defined(__x86_64__)
+    if (s_bWideStamp.load(std::memory_order_relaxed)) {
+        s_vStampRows16(rows);
+        return;
     }
+#endif
+    s_vStampRows8(rows);
 }
 
 // Outlined text in one walk; FALSE, with nothing drawn, when the run does
@@ -1092,6 +1228,17 @@ U32 G_TRUETYPE_M_u32GetWidth(const char *pText, const FONT_DEF *pFontPtr)
 void G_TRUETYPE_M_vPut(BITMAP *pBmp, const char *pText, POINT *pAnchor, COLOR colorText, const FONT_DEF *pFontPtr)
 {
     s_vPut(pBmp, pText, pAnchor, colorText, pFontPtr, true);
+}
+
+BOOLEAN G_TRUETYPE_bSetWideBlends(BOOLEAN bWide)
+{
+#if defined(__x86_64__)
+    s_bWideStamp.store(bWide != FALSE && s_bHasAvx2(), std::memory_order_relaxed);
+    return s_bWideStamp.load(std::memory_order_relaxed) ? TRUE : FALSE;
+#else
+    (void)bWide;
+    return FALSE;
+#endif
 }
 
 BOOLEAN G_TRUETYPE_M_bPutOutlined(BITMAP *pBmp, const char *pText, POINT *pAnchor, COLOR colorText,

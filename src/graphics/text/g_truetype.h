@@ -60,6 +60,10 @@ void G_TRUETYPE_M_vPut(BITMAP *pBmp, const char *pText, POINT *pAnchor, COLOR co
 // (or its glyphs overlap); the caller then draws the five calls itself.
 BOOLEAN G_TRUETYPE_M_bPutOutlined(BITMAP *pBmp, const char *pText, POINT *pAnchor, COLOR colorText,
                                   COLOR colorOutline, const FONT_DEF *pFontPtr);
+// Test switch: with FALSE outlined text is stamped by the body every build
+// has; with TRUE by the wider one where the processor has it (on by
+// default there). TRUE when the wider body is in use.
+BOOLEAN G_TRUETYPE_bSetWideBlends(BOOLEAN bWide);
 // 8-bit text turned by dRotateAngle radians (anticlockwise) about
 // pptRotateCenter (relative to the text's start on its baseline), which
 // lands on pptAnchor.

@@ -140,6 +140,19 @@ TEST_F(StringTest, OutlinedTextFramesTheTextInTheOutlineColour)
     EXPECT_EQ(inner[3] + 1, outer[3]);
 }
 
+// Each case once per stamp body.
+template <typename Case>
+std::vector<std::pair<Case, BOOLEAN>> withBothBodies(const std::vector<Case> &cases)
+{
+    std::vector<std::pair<Case, BOOLEAN>> both;
+    for (const BOOLEAN bWide : {FALSE, TRUE}) {
+        for (const Case &c : cases) {
+            both.emplace_back(c, bWide);
+        }
+    }
+    return both;
+}
+
 // Outlined text is drawn from one walk of its glyphs; it must give exactly
 // the pixels (and anchor) of the four outline passes and the text pass drawn
 // one by one, also where a pass's start falls outside the clip columns, the
@@ -171,9 +184,9 @@ TEST_F(StringTest, OutlinedTextMatchesItsFivePassesPixelForPixel)
         {LANGUAGE_ENGLISH, "i", myriad_pro_bold_size14_font_def_ptr, {30, 40}, kWhole},         // narrower than 8
         {LANGUAGE_ENGLISH, "WWW", myriad_pro_bold_size14_font_def_ptr, {30, 40}, kWhole},       // glyphs touch
     };
-    // Rows are stamped eight pixels at a time: clip columns that end the
-    // text's rows at every remainder of eight, on either side.
-    for (S32 k = 0; k < 8; ++k) {
+    // Rows are stamped eight or sixteen pixels at a time: clip columns that
+    // end the text's rows at every remainder of sixteen, on either side.
+    for (S32 k = 0; k < 16; ++k) {
         cases.push_back({LANGUAGE_ENGLISH, "Wreck 42", myriad_pro_bold_size14_font_def_ptr, {30, 40},
                          {0, 0, 50 + k, 99}});
         cases.push_back({LANGUAGE_ENGLISH, "Wreck 42", myriad_pro_bold_size14_font_def_ptr, {30, 40},
@@ -206,9 +219,13 @@ TEST_F(StringTest, OutlinedTextMatchesItsFivePassesPixelForPixel)
             cases.push_back({f.language, text, f.font, {12, 40}, clip});
         }
     }
-    for (const auto &c : cases) {
+    // Both stamp bodies: the one every build has and, where the processor
+    // has it, the wider one (left on afterwards, as it is by default).
+    for (const auto &[c, bWide] : withBothBodies(cases)) {
+        const BOOLEAN bWideInUse = G_TRUETYPE_bSetWideBlends(bWide);
         setLanguage(c.language);
-        SCOPED_TRACE(testing::Message() << c.language << " at " << c.anchor.x << "," << c.anchor.y);
+        SCOPED_TRACE(testing::Message() << c.language << " at " << c.anchor.x << "," << c.anchor.y
+                                        << (bWideInUse ? " wide" : " eight at a time"));
         Canvas once(240, 100), passes(240, 100);
         for (Canvas *canvas : {&once, &passes}) {
             // A background of many colours, so that every blend shows.
