@@ -4,6 +4,7 @@
 #include "t_nav_lines.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 
 #include "g_box.h"
@@ -124,7 +125,9 @@ struct TRACK_AREA {
 // close: a point whose offset is within the projector's 3-pixel step of the
 // last dot's is passed over unprojected, and a dot off the context's pixels
 // is not handed to the library (its pen is put where the dot would have
-// left it, at the end).
+// left it, at the end). The dots on the pixels are handed over in batches,
+// in walk order: one call checks the clip area and the pen's settings for
+// many dots, where each dot's own call cost far more than its few pixels.
 void vTrackDots(const TRACK *pTrack, GR_CONTEXT *gc, const T_NAV_PROJECTOR &proj, S32 nHalf, BOOLEAN bCurrentTrack)
 {
     const S32 nSide = bCurrentTrack ? 3 : 2;
@@ -135,6 +138,8 @@ void vTrackDots(const TRACK *pTrack, GR_CONTEXT *gc, const T_NAV_PROJECTOR &proj
     bool bHaveDot = false;
     bool bPenPending = false;
     POINT pen = {0, 0};
+    PIXELPOS aBatch[256];
+    S32 nBatch = 0;
     T_NAV_vForEachTrackOffset(pTrack, proj, [&](POINT off, TRACKPOINT_TYPE e) {
         if (!bInside(off, nHalf)) {
             return;
@@ -160,9 +165,16 @@ void vTrackDots(const TRACK *pTrack, GR_CONTEXT *gc, const T_NAV_PROJECTOR &proj
             bPenPending = true;
             return;
         }
-        T_NAV_vPutTrackDot(gc, p, bCurrentTrack);
+        if (nBatch == static_cast<S32>(std::size(aBatch))) {
+            (void)gr_SetPixelBlocks(gc, aBatch, nBatch, nSide, nSide);
+            nBatch = 0;
+        }
+        aBatch[nBatch++] = PIXELPOS{lo.x, lo.y};
         bPenPending = false;
     });
+    if (nBatch > 0) {
+        (void)gr_SetPixelBlocks(gc, aBatch, nBatch, nSide, nSide);
+    }
     if (bPenPending) {
         (void)gr_SetAbsPenPos(gc, pen.x, pen.y);
     }

@@ -51,3 +51,68 @@ UINT32 gr_SetPixelBlock(GRCONTEXTPTR gc, SINT x, SINT y, SINT w, SINT h) {
     gc->cp = PIXELPOS{sat(xhi), RowOf(gc, sat(ytop))};
     return rc;
 }
+
+namespace {
+
+// Replace-mode blocks of W columns: one wholly inside the clip area has its
+// rows stored straight (the width a constant, so each row is one or two
+// fixed stores); one cut by the clip area keeps its visible part of each
+// row. The buffer address, width, height and colour are read once by the
+// caller, as in gr_SetPixelBlock. Returns whether any point was visible.
+template <S64 W>
+bool s_bStoreBlocks(U32 *pBase, S64 stride, S64 ph, const gf_raster::RECT &clip, U32 pair, const PIXELPOS *pOrigins,
+                    SINT count, S64 w, S64 h) {
+    using namespace gf_raster;
+    bool bAny = false;
+    const S64 cols = W > 0 ? W : w;
+    for (SINT i = 0; i < count; ++i) {
+        const S64 x = pOrigins[i].px;
+        const S64 xhi = x + cols - 1;
+        const S64 rowLow = ph - 1 - pOrigins[i].py; // the block's first row, its lowest on the screen
+        const S64 rowTop = rowLow - (h - 1);
+        if (x >= clip.xlo && xhi <= clip.xhi && rowTop >= clip.ylo && rowLow <= clip.yhi) {
+            U32 *pRow = pBase + rowLow * stride;
+            for (S64 k = 0; k < h; ++k, pRow -= stride) StoreSpan(pRow, x, xhi, pair);
+            bAny = true;
+            continue;
+        }
+        const S64 xlo = Max(x, clip.xlo);
+        const S64 xend = Min(xhi, clip.xhi);
+        if (xlo > xend) continue;
+        for (S64 row = Max(rowTop, clip.ylo); row <= Min(rowLow, clip.yhi); ++row) {
+            StoreSpan(pBase + row * stride, xlo, xend, pair);
+            bAny = true;
+        }
+    }
+    return bAny;
+}
+
+} // namespace
+
+UINT32 gr_SetPixelBlocks(GRCONTEXTPTR gc, const PIXELPOS *origins, SINT count, SINT w, SINT h) {
+    using namespace gf_raster;
+    if (w <= 0 || h <= 0 || count <= 0 || origins == nullptr) return GL_CLIPPED;
+    UINT32 rc = GL_CLIPPED;
+    if (gc->mode != GL_MODE_REPLACE || gc->ptrnattrib.status != 0 || (gc->DrTool == BRUSH && gc->PixelSize > 1)) {
+        // Other modes read the words, a pattern advances and a brush stamps
+        // point by point: block by block.
+        for (SINT i = 0; i < count; ++i)
+            if (gr_SetPixelBlock(gc, origins[i].px, origins[i].py, w, h) == GL_OK) rc = GL_OK;
+        return rc;
+    }
+    const RECT clip = Clip(gc);
+    U32 *const pBase = gc->vsptr;
+    const S64 stride = gc->scrdim.rowsize;
+    const S64 ph = gc->pixdim.ph;
+    const U32 pair = Pair(gc->colour);
+    bool bAny;
+    // The track's dots are 2 and 3 wide.
+    if (w == 2) bAny = s_bStoreBlocks<2>(pBase, stride, ph, clip, pair, origins, count, w, h);
+    else if (w == 3) bAny = s_bStoreBlocks<3>(pBase, stride, ph, clip, pair, origins, count, w, h);
+    else bAny = s_bStoreBlocks<0>(pBase, stride, ph, clip, pair, origins, count, w, h);
+    // The pen where the last block's last point leaves it.
+    auto sat = [](S64 v) { return static_cast<SINT>(v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : v)); };
+    const PIXELPOS last = origins[count - 1];
+    gc->cp = PIXELPOS{sat(S64{last.px} + w - 1), RowOf(gc, sat(S64{last.py} + h - 1))};
+    return bAny ? GL_OK : rc;
+}

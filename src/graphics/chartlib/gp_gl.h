@@ -210,6 +210,11 @@ UINT32 gr_SetPixel(GRCONTEXTPTR gc, SINT x, SINT y);
 // (the pen ends on the last point); GL_OK when any point was inside the clip
 // area, else GL_CLIPPED (also for an empty block, which leaves the pen).
 UINT32 gr_SetPixelBlock(GRCONTEXTPTR gc, SINT x, SINT y, SINT w, SINT h);
+// The same as gr_SetPixelBlock on the count blocks of w x h from the logical
+// origins (px, py) in turn: the pixels, and the pen on the last block's last
+// point; GL_OK when any point of any block was inside the clip area, else
+// GL_CLIPPED (also for no blocks or an empty size, which leave the pen).
+UINT32 gr_SetPixelBlocks(GRCONTEXTPTR gc, const PIXELPOS *origins, SINT count, SINT w, SINT h);
 
 // --- Patterns (gl_set) ---
 UINT32 gr_InitPattern(const UCHAR *data, PTTRNTYPE type, SINT width, SINT height, SINT size);

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
+#include <vector>
+#include <string>
 
 #include "chartlib_canvas.h"
 #include "gf_raster.h"
@@ -380,6 +383,85 @@ TEST_F(GfPatternLine, PixelBlockIsItsPointsOneByOne) {
         EXPECT_EQ(block.gc.cp.py, single.gc.cp.py);
         EXPECT_EQ(block.gc.ptrnattrib.curbit, single.gc.ptrnattrib.curbit);
     }
+}
+
+// Blocks handed over together are the same as the blocks set one by one:
+// the pixels, the pen and the answer, for each size, with blocks inside,
+// overlapping, on and cut by each edge of the clip area (or of an odd-width
+// buffer), and far outside, in the raster modes and with a pattern or a
+// brush in use. The pen ends on the last block, inside or outside.
+TEST_F(GfPatternLine, PixelBlocksAreTheirBlocksOneByOne) {
+    const SINT big = std::numeric_limits<SINT>::max();
+    const SINT small = std::numeric_limits<SINT>::min();
+    // Logical origins; the clip area is columns and rows 4 .. 19 when set.
+    const std::vector<PIXELPOS> spread = {
+        {8, 9},  {9, 10},  {4, 4},   {16, 16}, {3, 9},    {18, 9},     {9, 3},     {9, 18},   {2, 2},
+        {19, 19}, {20, 9}, {9, -4},  {0, 0},   {21, 22},  {22, 0},     {big - 1, 5}, {5, small}, {12, 12},
+    };
+    std::vector<PIXELPOS> endingOutside = spread;
+    endingOutside.push_back(PIXELPOS{40, 7});
+    const std::vector<PIXELPOS> allOutside = {{40, 7}, {-9, 9}, {small, big}, {9, 30}};
+    struct Setting {
+        const char *name;
+        UCHAR mode;
+        bool dashed;
+        SINT brush;
+        bool clipped; // the clip area set inside the buffer, else the whole buffer
+    };
+    const Setting settings[] = {
+        {"replace", GL_MODE_REPLACE, false, 1, true},
+        {"replace, whole odd-width buffer", GL_MODE_REPLACE, false, 1, false},
+        {"xor", GL_MODE_XOR, false, 1, true},
+        {"or", GL_MODE_OR, false, 1, false},
+        {"and", GL_MODE_AND, false, 1, true},
+        {"dashed", GL_MODE_REPLACE, true, 1, true},
+        {"brush", GL_MODE_REPLACE, false, 2, true},
+        {"brush at the buffer's edge", GL_MODE_REPLACE, false, 3, false},
+    };
+    const std::pair<const char *, const std::vector<PIXELPOS> *> lists[] = {
+        {"ending inside", &spread}, {"ending outside", &endingOutside}, {"all outside", &allOutside}};
+    for (const Setting &k : settings) {
+        for (const auto &[listName, pList] : lists) {
+            for (SINT size = 1; size <= 4; ++size) {
+                for (const SINT h : {size, 1, 3}) {
+                    SCOPED_TRACE(std::string(k.name) + ", " + listName + ", " + std::to_string(size) + " x " +
+                                 std::to_string(h));
+                    Canvas batch(23, 24);
+                    Canvas single(23, 24);
+                    for (Canvas *c : {&batch, &single}) {
+                        std::fill(c->words.begin(), c->words.end(), 0x0F0F0F0Fu);
+                        if (k.clipped) c->SetClip(4, 4, 19, 19);
+                        gr_SetGMode(&c->gc, k.mode);
+                        gr_SetColor(&c->gc, Direct(0x3C3C));
+                        if (k.dashed) Dashed(*c, 0);
+                        if (k.brush > 1) {
+                            gr_SetDrawingTool(&c->gc, BRUSH);
+                            gr_SetPixelSize(&c->gc, k.brush);
+                        }
+                        c->gc.cp = PIXELPOS{1, 1};
+                    }
+                    UINT32 rc = GL_CLIPPED;
+                    for (const PIXELPOS &o : *pList)
+                        if (gr_SetPixelBlock(&single.gc, o.px, o.py, size, h) == GL_OK) rc = GL_OK;
+                    EXPECT_EQ(gr_SetPixelBlocks(&batch.gc, pList->data(), static_cast<SINT>(pList->size()), size, h),
+                              rc);
+                    EXPECT_EQ(batch.words, single.words) << batch.Picture(0, 0, 22, 23);
+                    EXPECT_EQ(batch.gc.cp.px, single.gc.cp.px);
+                    EXPECT_EQ(batch.gc.cp.py, single.gc.cp.py);
+                    EXPECT_EQ(batch.gc.ptrnattrib.curbit, single.gc.ptrnattrib.curbit);
+                }
+            }
+        }
+    }
+    // No blocks, or blocks of no size: nothing drawn, the pen left.
+    Canvas c(23, 24);
+    c.gc.cp = PIXELPOS{1, 1};
+    EXPECT_EQ(gr_SetPixelBlocks(&c.gc, spread.data(), 0, 2, 2), GL_CLIPPED);
+    EXPECT_EQ(gr_SetPixelBlocks(&c.gc, spread.data(), static_cast<SINT>(spread.size()), 0, 2), GL_CLIPPED);
+    EXPECT_EQ(gr_SetPixelBlocks(&c.gc, spread.data(), static_cast<SINT>(spread.size()), 2, -1), GL_CLIPPED);
+    EXPECT_EQ(c.Lit(), PIXELS{});
+    EXPECT_EQ(c.gc.cp.px, 1);
+    EXPECT_EQ(c.gc.cp.py, 1);
 }
 
 TEST_F(GfPatternLine, AnyPatternDataIsAccepted) {
