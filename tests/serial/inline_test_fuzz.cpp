@@ -71,10 +71,14 @@ bool s_bWanted(const std::uint8_t *pu8, std::size_t uSize)
             return false;
         }
         if (c == 't') {
-            const long lTest = std::strtol(std::string(reinterpret_cast<const char *>(pu8 + i + 2),
-                                                       std::min<std::size_t>(uSize - i - 2, 6))
-                                               .c_str(),
-                                           nullptr, 10);
+            // The test number as the server splits it: separators before the
+            // first number are passed over, and "F..." reads as 1.
+            std::size_t uAt = i + 2;
+            while (uAt < uSize && pu8[uAt] == ',') {
+                ++uAt;
+            }
+            const std::string sFirst(reinterpret_cast<const char *>(pu8 + uAt), std::min<std::size_t>(uSize - uAt, 6));
+            const long lTest = sFirst.rfind('F', 0) == 0 ? 1 : std::strtol(sFirst.c_str(), nullptr, 10);
             // 8-12 wait on a sensor up to a time the data gives; 18 waits
             // for a loop-back; 46 and 47 reach devices.
             if ((lTest >= 8 && lTest <= 12) || lTest == 18 || lTest == 46 || lTest == 47) {
