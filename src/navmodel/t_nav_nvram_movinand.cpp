@@ -215,10 +215,21 @@ bool s_bMap(const char *pcBoardPath, char *pcOut, size_t uSize)
     return PLATFORM_bMapPath(pcBoardPath, pcOut, uSize) != FALSE;
 }
 
+// An item's file name in its folder: its index, then the suffix.
+bool s_bItemName(U32 u32Index, const char *pcSuffix, char *pcOut, size_t uSize)
+{
+    const int n = std::snprintf(pcOut, uSize, "%u%s", u32Index, pcSuffix);
+    return n > 0 && static_cast<size_t>(n) < uSize;
+}
+
 bool s_bItemPath(const char *pcDir, U32 u32Index, const char *pcSuffix, char *pcOut, size_t uSize)
 {
+    char acName[32];
     char acBoard[PLATFORM_MAX_PATH];
-    int n = std::snprintf(acBoard, sizeof acBoard, "%s/%u%s", pcDir, u32Index, pcSuffix);
+    if (!s_bItemName(u32Index, pcSuffix, acName, sizeof acName)) {
+        return false;
+    }
+    int n = std::snprintf(acBoard, sizeof acBoard, "%s/%s", pcDir, acName);
     return n > 0 && static_cast<size_t>(n) < sizeof acBoard && s_bMap(acBoard, pcOut, uSize);
 }
 
@@ -1096,8 +1107,7 @@ int s_nOpenTrackFile(U32 u32Index, int nFolder)
     constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
     if (nFolder >= 0) {
         char acName[12];
-        const int n = std::snprintf(acName, sizeof acName, "%u", u32Index);
-        return n > 0 && static_cast<size_t>(n) < sizeof acName ? openat(nFolder, acName, kFlags) : -1;
+        return s_bItemName(u32Index, "", acName, sizeof acName) ? openat(nFolder, acName, kFlags) : -1;
     }
     char acPath[PLATFORM_MAX_PATH];
     return s_bItemPath(NAV_DIR_TRACKS, u32Index, "", acPath, sizeof acPath) ? open(acPath, kFlags) : -1;

@@ -102,6 +102,18 @@ void vLine(NAV_VIEW_INFO *pNVI, POINT a, POINT b, S32 nLimit)
     (void)gr_DrawAbsLine(&pNVI->GrContext, pb.x, pb.y);
 }
 
+// A track's dot: a small square from (x - 1, y - 1), a little larger on the
+// current track.
+S32 nDotSide(BOOLEAN bCurrentTrack)
+{
+    return bCurrentTrack ? 3 : 2;
+}
+
+POINT ptDotCorner(POINT p)
+{
+    return POINT{p.x - 1, p.y - 1};
+}
+
 // The pixels a track mark can touch: the context's logical area (its
 // buffer, and so its clip area, lies inside) widened by the brush's reach.
 // A mark wholly beyond one side of it draws nothing.
@@ -130,7 +142,7 @@ struct TRACK_AREA {
 // many dots, where each dot's own call cost far more than its few pixels.
 void vTrackDots(const TRACK *pTrack, GR_CONTEXT *gc, const T_NAV_PROJECTOR &proj, S32 nHalf, BOOLEAN bCurrentTrack)
 {
-    const S32 nSide = bCurrentTrack ? 3 : 2;
+    const S32 nSide = nDotSide(bCurrentTrack);
     const S32 nNear = proj.Pixel.s32StepWithin(3);
     const TRACK_AREA area(gc, 0);
     POINT lastDot = {-1000, -1000};
@@ -157,9 +169,8 @@ void vTrackDots(const TRACK *pTrack, GR_CONTEXT *gc, const T_NAV_PROJECTOR &proj
         if (e != TRACKPOINT_NORMAL) {
             return;
         }
-        // The block's corners, as T_NAV_vPutTrackDot puts it.
-        const POINT lo = {p.x - 1, p.y - 1};
-        const POINT hi = {p.x - 2 + nSide, p.y - 2 + nSide};
+        const POINT lo = ptDotCorner(p);
+        const POINT hi = {lo.x + nSide - 1, lo.y + nSide - 1};
         if (area.bBeyond(lo, hi)) {
             pen = hi;
             bPenPending = true;
@@ -495,10 +506,9 @@ void T_NAV_vStartTrackPen(NAV_VIEW_INFO *pNVI, U32 u32Style, U32 u32Color)
 
 void T_NAV_vPutTrackDot(GR_CONTEXT *gc, POINT p, BOOLEAN bCurrentTrack)
 {
-    // A small square from (x - 1, y - 1), a little larger on the current
-    // track.
-    const S32 nSide = bCurrentTrack ? 3 : 2;
-    (void)gr_SetPixelBlock(gc, p.x - 1, p.y - 1, nSide, nSide);
+    const POINT lo = ptDotCorner(p);
+    const S32 nSide = nDotSide(bCurrentTrack);
+    (void)gr_SetPixelBlock(gc, lo.x, lo.y, nSide, nSide);
 }
 
 void T_NAV_vRenderTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN bCurrentTrack, U32 u32Style, U32 u32Color)

@@ -13,10 +13,16 @@ UINT32 gr_SetPixel(GRCONTEXTPTR gc, SINT x, SINT y) {
     return GL_OK;
 }
 
+namespace {
+
+// A logical coordinate kept within the context's 32 bits.
+SINT sat(S64 v) { return static_cast<SINT>(v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : v)); }
+
+} // namespace
+
 UINT32 gr_SetPixelBlock(GRCONTEXTPTR gc, SINT x, SINT y, SINT w, SINT h) {
     using namespace gf_raster;
     if (w <= 0 || h <= 0) return GL_CLIPPED;
-    auto sat = [](S64 v) { return static_cast<SINT>(v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : v)); };
     const S64 xhi = S64{x} + w - 1;
     const S64 ytop = S64{y} + h - 1;
     UINT32 rc = GL_CLIPPED;
@@ -111,7 +117,6 @@ UINT32 gr_SetPixelBlocks(GRCONTEXTPTR gc, const PIXELPOS *origins, SINT count, S
     else if (w == 3) bAny = s_bStoreBlocks<3>(pBase, stride, ph, clip, pair, origins, count, w, h);
     else bAny = s_bStoreBlocks<0>(pBase, stride, ph, clip, pair, origins, count, w, h);
     // The pen where the last block's last point leaves it.
-    auto sat = [](S64 v) { return static_cast<SINT>(v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : v)); };
     const PIXELPOS last = origins[count - 1];
     gc->cp = PIXELPOS{sat(S64{last.px} + w - 1), RowOf(gc, sat(S64{last.py} + h - 1))};
     return bAny ? GL_OK : rc;

@@ -261,6 +261,19 @@ protected:
         gr_SetPatternIndex(&c.gc, index);
         gr_SetPatternStatus(&c.gc, 1);
     }
+    // A canvas of a known fill, ready for blocks in the given mode, with a
+    // pattern or a brush as asked, the pen on (1, 1).
+    void PrepareBlocks(Canvas &c, UCHAR mode, bool dashed, SINT brush) {
+        std::fill(c.words.begin(), c.words.end(), 0x0F0F0F0Fu);
+        gr_SetGMode(&c.gc, mode);
+        gr_SetColor(&c.gc, Direct(0x3C3C));
+        if (dashed) Dashed(c, 0);
+        if (brush > 1) {
+            gr_SetDrawingTool(&c.gc, BRUSH);
+            gr_SetPixelSize(&c.gc, brush);
+        }
+        c.gc.cp = PIXELPOS{1, 1};
+    }
 };
 
 TEST_F(GfPatternLine, DashedPatternDrawsTheListedColumns) {
@@ -362,16 +375,8 @@ TEST_F(GfPatternLine, PixelBlockIsItsPointsOneByOne) {
         Canvas block(24, 24);
         Canvas single(24, 24);
         for (Canvas *c : {&block, &single}) {
-            std::fill(c->words.begin(), c->words.end(), 0x0F0F0F0Fu);
             c->SetClip(4, 4, 19, 19);
-            gr_SetGMode(&c->gc, k.mode);
-            gr_SetColor(&c->gc, Direct(0x3C3C));
-            if (k.dashed) Dashed(*c, 0);
-            if (k.brush > 1) {
-                gr_SetDrawingTool(&c->gc, BRUSH);
-                gr_SetPixelSize(&c->gc, k.brush);
-            }
-            c->gc.cp = PIXELPOS{1, 1};
+            PrepareBlocks(*c, k.mode, k.dashed, k.brush);
         }
         UINT32 rc = GL_CLIPPED;
         for (SINT dy = 0; dy < k.h; ++dy)
@@ -429,16 +434,8 @@ TEST_F(GfPatternLine, PixelBlocksAreTheirBlocksOneByOne) {
                     Canvas batch(23, 24);
                     Canvas single(23, 24);
                     for (Canvas *c : {&batch, &single}) {
-                        std::fill(c->words.begin(), c->words.end(), 0x0F0F0F0Fu);
                         if (k.clipped) c->SetClip(4, 4, 19, 19);
-                        gr_SetGMode(&c->gc, k.mode);
-                        gr_SetColor(&c->gc, Direct(0x3C3C));
-                        if (k.dashed) Dashed(*c, 0);
-                        if (k.brush > 1) {
-                            gr_SetDrawingTool(&c->gc, BRUSH);
-                            gr_SetPixelSize(&c->gc, k.brush);
-                        }
-                        c->gc.cp = PIXELPOS{1, 1};
+                        PrepareBlocks(*c, k.mode, k.dashed, k.brush);
                     }
                     UINT32 rc = GL_CLIPPED;
                     for (const PIXELPOS &o : *pList)
