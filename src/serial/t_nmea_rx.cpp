@@ -143,12 +143,26 @@ bool s_bConvertedField(const char *pc, DATA_TYPE eType, UNIT_TYPE eUnit, float *
     return s_bReal(pc, static_cast<double>(FLT_MAX), &d) && s_bFloat(dConvertToInternal(d, eType, eUnit), pf);
 }
 
-// A heading or course: at most one turn either way, so that one step of
-// 360 brings it into [0, 360).
+// An angle added to or taken from a heading (deviation, variation): at
+// most one turn either way, so that one step of 360 brings the sum into
+// [0, 360).
 bool s_bAngleField(const char *pc, float *pf)
 {
     double d = 0;
     return s_bReal(pc, 360.0, &d) && s_bFloat(d, pf);
+}
+
+// A course or heading as sent: 0 to 360. A negative one is no direction a
+// receiver or compass reports; written as it stands it would be the
+// heading every readout, bearing and alarm takes. 360 is north.
+bool s_bDirectionField(const char *pc, float *pf)
+{
+    double d = 0;
+    if (!s_bReal(pc, 360.0, &d) || d < 0.0) {
+        return false;
+    }
+    *pf = d == 360.0 ? 0.0f : static_cast<float>(d);
+    return true;
 }
 
 // An integer field within [llMin, llMax] (64 bits: a long is 32 on the
@@ -326,13 +340,31 @@ void s_vPublishSpeedAndHeading(NMEA_PORT_INFO *pPort, float v, float k, bool bCo
     s_vWriteFloat("IHDG", fHeading, pPort, D_HEADING);
 }
 
+// A time of day a receiver can send: second 60 is a leap second.
+bool s_bTimeOfDay(int nHour, int nMinute, int nSecond)
+{
+    return nHour <= 23 && nMinute <= 59 && nSecond <= 60;
+}
+
+// A calendar date of the years 2000-2099. The calendar conversion would
+// carry any day or month over into the next (month 99 is eight years on),
+// and that time would set the unit's clock and age out every AIS target.
+bool s_bDate(int nDay, int nMonth, int nYear)
+{
+    static const int anDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (nMonth < 1 || nMonth > 12 || nDay < 1 || nDay > anDays[nMonth - 1]) {
+        return false;
+    }
+    return nMonth != 2 || nDay <= 28 || nYear % 4 == 0;
+}
+
 void s_vRmcDate(const char *pcDate, int nHour, int nMinute, int nSecond, const NMEA_PORT_INFO *pPort)
 {
     int nDay = 0;
     int nMonth = 0;
     int nYear = 0;
     if (std::strlen(pcDate) < 6 || !s_bTwoDigits(pcDate, &nDay) || !s_bTwoDigits(pcDate + 2, &nMonth) ||
-        !s_bTwoDigits(pcDate + 4, &nYear)) {
+        !s_bTwoDigits(pcDate + 4, &nYear) || !s_bDate(nDay, nMonth, nYear)) {
         return;
     }
     struct tm t = {};
@@ -377,7 +409,7 @@ void s_vRmcSpeedAndCourse(NMEA_PORT_INFO *pPort, const char *pcSog, const char *
     char *pcEnd = nullptr;
     (void)std::strtod(pcCog, &pcEnd);
     float k = 0;
-    const bool bCourseValid = s_bAngleField(pcCog, &k) && (k > 0 || pcEnd != pcCog);
+    const bool bCourseValid = s_bDirectionField(pcCog, &k) && (k > 0 || pcEnd != pcCog);
     bool bAveraged = false;
     SPEED_STATE *pState = s_pSpeedState(pPort->eSourceID);
     if (bCourseValid) {
@@ -432,8 +464,10 @@ void s_vParseRMC(char *p, NMEA_PORT_INFO *pPort)
         return;
     }
     s_vRmcSpeedAndCourse(pPort, pcSog, pcCog);
+    // A time of day that cannot be leaves the clock alone; the fix it came
+    // with is still a fix.
     char *pcDate = nullptr;
-    if (s_bField(&p, &pcDate)) {
+    if (s_bTimeOfDay(nHour, nMinute, nSecond) && s_bField(&p, &pcDate)) {
         s_vRmcDate(pcDate, nHour, nMinute, nSecond, pPort);
     }
 }
@@ -494,7 +528,7 @@ void s_vParseHDG(char *p, NMEA_PORT_INFO *pPort)
         return;
     }
     float h = 0;
-    if (!s_bAngleField(pField, &h)) {
+    if (!s_bDirectionField(pField, &h)) {
         return;
     }
     S32 s32Offset = 0;
@@ -538,7 +572,7 @@ void s_vParseSingleHeading(char *p, NMEA_PORT_INFO *pPort, const char *pcKey)
         return;
     }
     float f = 0;
-    if (s_bAngleField(pField, &f)) {
+    if (s_bDirectionField(pField, &f)) {
         s_vWriteFloat(pcKey, f, pPort, D_HEADING);
     }
 }

@@ -273,6 +273,80 @@ TEST_F(NmeaTest, NumbersThatAreNoValuesAreRefused)
     EXPECT_FLOAT_EQ(f, 12.0f);
 }
 
+// A time or date that cannot be is not taken as the GPS time (it would set
+// the clock and age out every AIS target); the fix it came with still is.
+TEST_F(NmeaTest, ImpossibleTimesAndDatesAreNotTheGpsTime)
+{
+    struct Case {
+        const char *pcTime;
+        const char *pcDate;
+        U32 u32Time; // "IDTM" written, 0 for none
+    };
+    const Case cases[] = {
+        {"225446", "191124", 1732056886u},
+        {"235960", "311224", 1735689600u}, // a leap second: the next minute's first
+        {"000000", "290224", 1709164800u},
+        {"225446", "999999", 0},
+        {"225446", "001124", 0},
+        {"225446", "321124", 0},
+        {"225446", "191324", 0},
+        {"225446", "190024", 0},
+        {"225446", "310424", 0},
+        {"225446", "290225", 0},
+        {"246199", "191124", 0},
+        {"240000", "191124", 0},
+        {"226000", "191124", 0},
+        {"225461", "191124", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.pcTime) + " " + c.pcDate);
+        for (const char *pc : {"IDTM", "ITME", "ILAT"}) {
+            H_DATABASE_vDeleteEntry(FCID_of(pc));
+        }
+        Feed(WithChecksum(std::string("$GPRMC,") + c.pcTime + ",A,4916.45,N,12311.12,W,000.5,054.7," + c.pcDate +
+                          ",020.3,E"));
+        EXPECT_TRUE(s_bValid(FCID("ILAT")));
+        U32 u32 = 0;
+        EXPECT_EQ(H_DATABASE_bFetchU32(FCID("IDTM"), &u32, nullptr, nullptr), c.u32Time != 0 ? TRUE : FALSE);
+        EXPECT_EQ(u32, c.u32Time);
+        EXPECT_EQ(H_DATABASE_bFetchU32(FCID("ITME"), &u32, nullptr, nullptr), c.u32Time != 0 ? TRUE : FALSE);
+    }
+}
+
+// Courses and headings are directions, 0 to 360: a negative one, or one
+// past a full turn, is refused and the key keeps its value.
+TEST_F(NmeaTest, CoursesAndHeadingsOutsideATurnAreRefused)
+{
+    struct Case {
+        const char *pcSentence;
+        const char *pcKey;
+        float fValue; // the key's value afterwards
+    };
+    const Case cases[] = {
+        {"$GPRMC,225446,A,4916.45,N,12311.12,W,010.0,-84.4,191124,020.3,E", "IHDG", 12.0f},
+        {"$GPRMC,225446,A,4916.45,N,12311.12,W,010.0,360.1,191124,020.3,E", "IHDG", 12.0f},
+        {"$GPRMC,225446,A,4916.45,N,12311.12,W,010.0,275.5,191124,020.3,E", "IHDG", 275.5f},
+        {"$GPRMC,225446,A,4916.45,N,12311.12,W,010.0,360.0,191124,020.3,E", "IHDG", 0.0f},
+        {"$HEHDT,-0.5,T", "IHDT", 12.0f},
+        {"$HEHDT,360,T", "IHDT", 0.0f},
+        {"$HCHDM,-120.5,M", "IHDM", 12.0f},
+        {"$HCHDG,-98.3,,,,", "IHDM", 12.0f},
+        {"$HCHDG,98.3,,,,", "IHDM", 98.3f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pcSentence);
+        H_DATABASE_vDeleteEntry(FCID_of(c.pcKey));
+        H_DATABASE_bUpdateEverythingFloat(FCID_of(c.pcKey), 12.0f, P_EXTERNAL_GPS, D_HEADING, nullptr, 4);
+        // A new position each time, so that the course is not the one kept
+        // for a receiver standing still.
+        m_pPort->RMC_pre_Lat = 0;
+        Feed(WithChecksum(c.pcSentence));
+        float f = -1;
+        ASSERT_TRUE(H_DATABASE_bFetchFloat(FCID_of(c.pcKey), &f, nullptr, nullptr));
+        EXPECT_FLOAT_EQ(f, c.fValue);
+    }
+}
+
 // The position lives 4 s. A GGA without a fix says so ("IPFI" 0) and does
 // not refresh the position from the stored last one.
 TEST_F(NmeaTest, FixIsLostAfterFourSeconds)
