@@ -42,6 +42,21 @@ int s_nFindBang(const char *pc)
     return -1;
 }
 
+// Every character of a payload is one of the 64 of the six-bit armouring
+// ('0' to 'W', '`' to 'w'). Any other is a damaged sentence: decoded, it
+// would read as some six-bit value and give a target made of noise.
+bool s_bArmoured(const char *pcPayload)
+{
+    for (const char *pc = pcPayload; *pc != '\0'; ++pc) {
+        const bool bLow = *pc >= '0' && *pc <= 'W';
+        const bool bHigh = *pc >= '`' && *pc <= 'w';
+        if (!bLow && !bHigh) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The code of the three letters at pc (ending early at CR or comma).
 enCode_ais s_eCodeOf(const char *pc)
 {
@@ -382,6 +397,9 @@ U32 AISManager::ais_DecodeSentence(const char *pc, unsigned &uCount, unsigned &u
     const bool bFill = bNum(aF[5], 0, 5);
     if (bFill) {
         data.FillBits = static_cast<unsigned>(ut_atoi(aF[5]));
+    }
+    if (!s_bArmoured(aF[4])) {
+        uMask |= 32;
     }
     if (uMask == 0) {
         uCount = data.FragmentCount;

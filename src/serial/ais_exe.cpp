@@ -36,6 +36,14 @@ void s_vMoveEntry(ais_DeviceInfo &dest, const ais_DeviceInfo &src)
     dest.bAisAlarmCleared = src.bAisAlarmCleared;
 }
 
+// Parts 2 and 3 of a static data report (type 24) are reserved: they carry
+// no field, so a vessel first heard through one would be a target with
+// neither position nor name. They only ever update a known target.
+bool s_bMakesTarget(const AISMessage &msg)
+{
+    return msg.MessageType != 24 || msg.PartNumber <= 1;
+}
+
 } // namespace
 
 void ais_vSetRemoveHook(AIS_REMOVE_HOOK pfnHook)
@@ -87,7 +95,7 @@ U32 ais_DecodeVDM(AISPOOL *pPool, unsigned *puCount, unsigned *puNumber, char *p
             }
         }
         if (i == pPool->NumOfTargets) {
-            u32Result = ais_InsertTarget(pPool, &rec, ulTime);
+            u32Result = s_bMakesTarget(*data.pMessage) ? ais_InsertTarget(pPool, &rec, ulTime) : AIS_ERR_FORM;
         }
     }
     s_vDestroy(data.pMessage);

@@ -200,7 +200,11 @@ BOOLEAN T_NMEA_bAisCheckTimeout(ais_DeviceInfo *pAisInfo, UINT index)
         !H_DATABASE_bFetchU32(FCID("IDTM"), &u32Now, nullptr, nullptr)) {
         return FALSE;
     }
-    if (u32Now - static_cast<U32>(pAisInfo->ReceiveLastTime) < AIS_EXPIRY_SEC) {
+    // A GPS time earlier than the target's last reception (a receiver reset,
+    // a replayed log) counts as no time elapsed: subtracted as it stands, it
+    // would age every target at once.
+    const U32 u32Last = static_cast<U32>(pAisInfo->ReceiveLastTime);
+    if (u32Now <= u32Last || u32Now - u32Last < AIS_EXPIRY_SEC) {
         return FALSE;
     }
     const ULONG ulMmsi = pAisInfo->aisInfo.MMSI;

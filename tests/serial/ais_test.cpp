@@ -820,6 +820,57 @@ TEST_F(AisTest, TableKeepsMmsiOrderMergesAndRemoves)
     EXPECT_EQ(e.ReceiveLastTime, 1020);
 }
 
+// Type 24 parts 2 and 3 are reserved and carry no field: they never bring
+// a vessel into the table, and a known one keeps its name and position.
+TEST_F(AisTest, ReservedStaticPartsAddNoTarget)
+{
+    for (U32 u32Part : {2u, 3u}) {
+        SCOPED_TRACE(u32Part);
+        SetUp();
+        const auto [sPayload, uFill] = s_Static24(503000111, u32Part);
+        EXPECT_EQ(Feed(s_Body(sPayload, uFill), 100), AIS_ERR_FORM);
+        EXPECT_EQ(m_Pool.NumOfTargets, 0u);
+        const auto [sA, uA] = s_Static24(503000111, 0);
+        ASSERT_EQ(Feed(s_Body(sA, uA), 110), AIS_SUCCESS);
+        ASSERT_EQ(Feed(s_Body(sPayload, uFill), 120), AIS_SUCCESS);
+        ASSERT_EQ(m_Pool.NumOfTargets, 1u);
+        EXPECT_EQ(s_Text(m_Pool.TargetStruct[0].aisInfo.Name), "SEA BIRD");
+        EXPECT_EQ(m_Pool.TargetStruct[0].ReceiveLastTime, 120);
+    }
+    // Part B of a vessel not yet named is a real report: it is kept.
+    SetUp();
+    const auto [sB, uB] = s_Static24(503000112, 1);
+    EXPECT_EQ(Feed(s_Body(sB, uB)), AIS_SUCCESS);
+    EXPECT_EQ(m_Pool.NumOfTargets, 1u);
+}
+
+// A payload character outside the six-bit armouring is a damaged sentence:
+// neither decoded nor assembled.
+TEST_F(AisTest, CharactersOutsideTheArmouringAreRefused)
+{
+    const std::string sPay = "15RTgt0PAso;90TKcjM8h6g208CQ";
+    for (char c : {'X', '_', '\\', 'x', '~', ' ', '!', '\x80'}) {
+        SCOPED_TRACE(static_cast<int>(static_cast<U8>(c)));
+        SetUp();
+        std::string sBad = sPay;
+        sBad[5] = c;
+        EXPECT_EQ(Feed("AIVDM,1,1,,A," + sBad + ",0"), AIS_ERR_FIELD);
+        EXPECT_EQ(m_Pool.NumOfTargets, 0u);
+        // In a later fragment the whole message goes.
+        const auto [s5, u5] = s_Static5(244000001, "DAMAGED", 30, 0);
+        ASSERT_EQ(Feed("AIVDM,2,1,1,A," + s5.substr(0, 60) + ",0"), AIS_SUCCESS);
+        std::string sTail = s5.substr(60);
+        sTail[1] = c;
+        EXPECT_EQ(Feed("AIVDM,2,2,1,A," + sTail + "," + std::to_string(u5)), AIS_ERR_FIELD);
+        EXPECT_EQ(m_Pool.NumOfTargets, 0u);
+    }
+    // The first and last characters of both ranges are armouring.
+    std::string sEdges = sPay;
+    sEdges.replace(8, 4, "0W`w");
+    EXPECT_EQ(Feed("AIVDM,1,1,,A," + sEdges + ",0"), AIS_SUCCESS);
+    EXPECT_EQ(m_Pool.NumOfTargets, 1u);
+}
+
 TEST_F(AisTest, FullTableEvictsTheTargetHeardLongestAgo)
 {
     for (ULONG i = 0; i < AIS_MAX_TARGETS; ++i) {
@@ -1013,7 +1064,9 @@ TEST_F(AisUnitTest, TargetsExpireAfter960SecondsOfGpsTime)
         U32 u32Now;
         std::vector<ULONG> vLeft;
     };
-    const Step aSteps[] = {{1959, {100, 200, 300}}, {1960, {200}}, {999, {}}};
+    // A GPS time that steps back (a receiver reset, a looped log) counts as
+    // no time elapsed; the targets age again once it has passed them.
+    const Step aSteps[] = {{1959, {100, 200, 300}}, {1960, {200}}, {999, {200}}, {0, {200}}, {2459, {200}}, {2460, {}}};
     for (const Step &st : aSteps) {
         SCOPED_TRACE(st.u32Now);
         H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), st.u32Now, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
