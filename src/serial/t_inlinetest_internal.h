@@ -67,6 +67,14 @@ typedef struct tag_INLINETEST_SERVICES {
     void (*pfnPowerDown)();
 } INLINETEST_SERVICES;
 
+// The longest a sensor test (speed, temperatures, battery) waits for a
+// passing reading. The test task answers nothing else meanwhile, and a
+// station's sensor is read within seconds; the time-out is the station's
+// number, so without a bound one line could hold the task for 24 days.
+inline constexpr U32 INLINETEST_SENSOR_WAIT_MAX_MS = 60000;
+// The wait of a sensor test for a time-out as given: 0 reads once.
+U32 T_INLINETEST_u32SensorWaitMs(S32 s32TimeoutMs);
+
 // Null puts the unit's own services back.
 void T_INLINETEST_vSetServices(const INLINETEST_SERVICES *pServices);
 const INLINETEST_SERVICES *T_INLINETEST_pServices();
@@ -78,6 +86,10 @@ void T_INLINETEST_vResetReceiver();
 // Sonar test: one ping on the beam row's beam, its evaluation, and the tick
 // of the test timer that does both.
 void T_INLINETEST_vPingForSonarTestData(U8 u8Beam, U32 *pU32WaitTime);
+// The transmit block of that ping (beams 0 to 3), from the state's current
+// beam row, power and cycles.
+struct tag_MULTI_TX;
+void T_INLINETEST_vBuildTestPing(U8 u8Beam, struct tag_MULTI_TX *pBlock);
 void T_INLINETEST_vCheckSonarTestResults();
 void T_INLINETEST_vSonarTick();
 // The sample buffers of the sonar test ping.

@@ -3,7 +3,10 @@
 // All run on the production-test task's thread.
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "h_coproc.h"
@@ -48,20 +51,63 @@ const BEAM_ORDER aBeamOrder[BEAM_ROWS] = {
 };
 
 S32 sc_ints[MAX_PARAMS];
+// The same numbers before they were cut to 32 bits (strtoll saturates), so
+// that a parameter can be checked against the range of what it becomes.
+long long sc_lls[MAX_PARAMS];
 char *sc_strs[MAX_PARAMS];
 
 // Splits the data at ',' into at most 16 numbers ('F...' counts as 1).
 void s_vScanInts(const char *pcData)
 {
     std::memset(sc_ints, 0, sizeof sc_ints);
+    std::memset(sc_lls, 0, sizeof sc_lls);
     char ac[INLINETEST_BUFFER_BYTES];
     std::snprintf(ac, sizeof ac, "%s", pcData);
     U32 n = 0;
     for (char *pcSave = nullptr, *pc = strtok_r(ac, ",", &pcSave); pc != nullptr && n < MAX_PARAMS;
          pc = strtok_r(nullptr, ",", &pcSave)) {
-        sc_ints[n++] = pc[0] == 'F' ? 1 : static_cast<S32>(std::strtol(pc, nullptr, 10));
+        sc_lls[n] = pc[0] == 'F' ? 1 : std::strtoll(pc, nullptr, 10);
+        sc_ints[n] = static_cast<S32>(sc_lls[n]);
+        ++n;
     }
 }
+
+// The inclusive range of one parameter of the sonar tests.
+typedef struct tag_PARAM_RANGE {
+    U32 u32Index;    // entry of the parameter list
+    long long llMin; // smallest value taken
+    long long llMax; // largest value taken
+} PARAM_RANGE;
+
+// Each parameter within the range of what it is stored in or sent as: the
+// frequency goes to the coprocessor as a 16-bit kHz value, the receiver and
+// the cycles as bytes, the power as one of the power levels. A value beyond
+// them would be cut to some other value, or (the power) be no level at all.
+bool s_bParamsInRange(const PARAM_RANGE *pRanges, U32 u32Count)
+{
+    for (U32 i = 0; i < u32Count; ++i) {
+        const long long ll = sc_lls[pRanges[i].u32Index];
+        if (ll < pRanges[i].llMin || ll > pRanges[i].llMax) {
+            return false;
+        }
+    }
+    return true;
+}
+
+constexpr long long S16_LO = INT16_MIN;
+constexpr long long S16_HI = INT16_MAX;
+
+// [2] frequency, [3] receiver, [4] bandwidth of the row [1]: both sonar
+// tests.
+constexpr PARAM_RANGE aBeamRanges[] = {{2, 0, S16_HI}, {3, 0, UINT8_MAX}, {4, S16_LO, S16_HI}};
+// The sonar test's limits, time-out and (when given, above 0) ping set-up.
+constexpr PARAM_RANGE aSonarRanges[] = {
+    {5, S16_LO, S16_HI},   {6, S16_LO, S16_HI},       {7, S16_LO, S16_HI},     {8, S16_LO, S16_HI},
+    {9, S16_LO, S16_HI},   {10, 0, INT32_MAX},        {11, INT32_MIN, TXPOWER_HI}, {12, INT32_MIN, INT32_MAX},
+    {13, INT32_MIN, UINT8_MAX},
+};
+// The tuning's depth and mode.
+constexpr PARAM_RANGE aTuningRanges[] = {{5, INT32_MIN, INT32_MAX}, {6, INT32_MIN, INT32_MAX}};
 
 // The same split as texts, into pcCopy (which the pointers point into).
 U32 scan_strs(char *pcCopy)
@@ -116,12 +162,12 @@ void s_vResult(TEST_RESULT e)
     L_MUTEX_Unlock(RES_INLINETEST);
 }
 
-// Reads until PASS or the time-out (rounded down to 10 ms) has passed; once
-// when the time-out is 0.
+// Reads until PASS or the time-out (rounded down to 10 ms, at most
+// INLINETEST_SENSOR_WAIT_MAX_MS) has passed; once when the time-out is 0.
 template <typename READ>
 TEST_RESULT s_eSensorWait(S32 s32TimeoutMs, READ read)
 {
-    const U32 u32Limit = s32TimeoutMs > 0 ? static_cast<U32>(s32TimeoutMs) / 10 * 10 : 0;
+    const U32 u32Limit = T_INLINETEST_u32SensorWaitMs(s32TimeoutMs);
     TICKS ticksStart = 0;
     (void)L_TIMER_GetElapsed(&ticksStart);
     for (;;) {
@@ -243,13 +289,21 @@ void s_vExternalNmea(U8 *pu8Buffer)
 
 void s_vSonarTest(U8 *pu8Buffer)
 {
-    s_vStopTimer();
     const S32 s32Row = sc_ints[1];
     if (s32Row < 0 || s32Row >= static_cast<S32>(BEAM_ROWS)) {
         // A row outside the tables has no beam and no limits: nothing runs.
+        s_vStopTimer();
         s_vAnswer(pu8Buffer, "FAIL");
         return;
     }
+    // Nothing is stored, and a test under way goes on, unless every
+    // parameter can be what it is stored as.
+    if (!s_bParamsInRange(aBeamRanges, std::size(aBeamRanges)) ||
+        !s_bParamsInRange(aSonarRanges, std::size(aSonarRanges))) {
+        s_vAnswer(pu8Buffer, "#NAK");
+        return;
+    }
+    s_vStopTimer();
     L_MUTEX_LockWait(RES_INLINETEST);
     INLINETEST_STATE &s = g_sInlineTest;
     V3_BEAM_DATA &beam = s.testParams.aBeamData[s32Row];
@@ -289,6 +343,11 @@ void s_vSonarTuning(U8 *pu8Buffer)
     const S32 s32Row = sc_ints[1];
     if (s32Row < 0 || s32Row >= static_cast<S32>(BEAM_ROWS)) {
         s_vAnswer(pu8Buffer, "FAIL");
+        return;
+    }
+    if (!s_bParamsInRange(aBeamRanges, std::size(aBeamRanges)) ||
+        !s_bParamsInRange(aTuningRanges, std::size(aTuningRanges))) {
+        s_vAnswer(pu8Buffer, "#NAK");
         return;
     }
     s_vSetTest(TEST_SONAR_TUNING, true);
@@ -429,13 +488,16 @@ void T_INLINETEST_vGetParameters(const U8 *pu8In, V3_TEST_PARAMETERS *p)
     }
 }
 
-void T_INLINETEST_vPingForSonarTestData(U8 u8Beam, U32 *)
+U32 T_INLINETEST_u32SensorWaitMs(S32 s32TimeoutMs)
 {
-    std::memset(g_au8InlineSonarData, 0, sizeof g_au8InlineSonarData);
-    std::memset(g_au8InlineNoiseData, 0, sizeof g_au8InlineNoiseData);
-    if (u8Beam > 3) {
-        return; // the down-imaging row has no test ping
+    if (s32TimeoutMs <= 0) {
+        return 0;
     }
+    return std::min(static_cast<U32>(s32TimeoutMs), INLINETEST_SENSOR_WAIT_MAX_MS) / 10 * 10;
+}
+
+void T_INLINETEST_vBuildTestPing(U8 u8Beam, MULTI_TX *pBlock)
+{
     const V3_BEAM_DATA &row = g_sInlineTest.testParams.aBeamData[g_sInlineTest.u8CurrentBeam];
     U32 u32NoiseFilter = 0;
     (void)H_DATABASE_bFetchU32(FCID("SSNF"), &u32NoiseFilter, nullptr, nullptr);
@@ -447,12 +509,26 @@ void T_INLINETEST_vPingForSonarTestData(U8 u8Beam, U32 *)
     const TX_GROUP lf{u8Cycles, u8Beam == 0 ? SONAR_SAMPLES : 0, u16Freq, u16Freq, ePower};
     const TX_GROUP side{u8Cycles, (u8Beam == 2 || u8Beam == 3) ? SONAR_SAMPLES : 0, u16Freq, u16Freq, ePower};
     const TX_GROUP none{0, 0, 0, 0, TXPOWER_AUTO};
+    // Beam 2 is the left element (rows 2 and 3), beam 3 the right (row 4):
+    // each row's test must hear its own element alone.
+    const SIDECHANNELS eSide = u8Beam == 2 ? LEFT_SIDE : u8Beam == 3 ? RIGHT_SIDE : BOTH;
+    S_COPROC_vBuildTxSequenceForAllBeamsSingleTx(pBlock, hf, lf, side, none, eSide, bIce ? 27 : 15, bIce,
+                                                 static_cast<U8>(u32NoiseFilter));
+}
+
+void T_INLINETEST_vPingForSonarTestData(U8 u8Beam, U32 *)
+{
+    std::memset(g_au8InlineSonarData, 0, sizeof g_au8InlineSonarData);
+    std::memset(g_au8InlineNoiseData, 0, sizeof g_au8InlineNoiseData);
+    if (u8Beam > 3) {
+        return; // the down-imaging row has no test ping
+    }
     U8 *pBlock = gpu8NonCachedDataBlock;
     if (pBlock == nullptr) {
         return;
     }
-    S_COPROC_vBuildTxSequenceForAllBeamsSingleTx(reinterpret_cast<MULTI_TX *>(pBlock), hf, lf, side, none, BOTH,
-                                                 bIce ? 27 : 15, bIce, static_cast<U8>(u32NoiseFilter));
+    T_INLINETEST_vBuildTestPing(u8Beam, reinterpret_cast<MULTI_TX *>(pBlock));
+    const V3_BEAM_DATA &row = g_sInlineTest.testParams.aBeamData[g_sInlineTest.u8CurrentBeam];
     (void)H_COPROC_s32Transfer(pBlock, H_COPROC_BLOCK_BYTES, SEND_TO_COPROC);
     if (H_COPROC_s32Transfer(pBlock, H_COPROC_BUFFER_BYTES, RECEIVE_FROM_COPROC) < 1) {
         ERROR_error(__FILE__, __LINE__, "Failed to communicate with coprocessor");

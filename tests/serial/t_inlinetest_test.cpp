@@ -1,0 +1,143 @@
+// The sonar tests of the production-test 't' command run on the test
+// thread with the ping stood in: parameters are checked against what they
+// are stored and sent as, the test ping fires the beam asked, and the
+// sensor tests' wait is bounded.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "s_coproc.h"
+#include "t_inlinetest_internal.h"
+
+namespace {
+
+U8 s_u8Pinged = 0xFF;
+
+void s_vSend(const U8 *, U32) {}
+BOOLEAN s_bGetByte(U8 *, U32)
+{
+    return FALSE;
+}
+int s_nRun(char *const *, const char *)
+{
+    return -1;
+}
+void s_vPing(U8 u8Beam)
+{
+    s_u8Pinged = u8Beam;
+}
+void s_vNothing() {}
+
+const INLINETEST_SERVICES s_sServices = {s_vSend, s_bGetByte, s_nRun, s_vPing, s_vNothing, s_vNothing};
+
+class InlineSonarTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        T_INLINETEST_vSetServices(&s_sServices);
+        std::memset(&g_sInlineTest.testParams, 0, sizeof g_sInlineTest.testParams);
+        g_sInlineTest.s32TxPower = TXPOWER_MED;
+        g_sInlineTest.s32TxCycles = 10;
+        g_sInlineTest.s32timeBetweenPingsMs = 100;
+        s_u8Pinged = 0xFF;
+    }
+    void TearDown() override
+    {
+        if (g_pInlineTestTimer != nullptr) {
+            L_TIMER_Stop(g_pInlineTestTimer);
+        }
+        T_INLINETEST_vSetServices(nullptr);
+    }
+    // The data of a 't' command in, its answer out.
+    static std::string Run(const std::string &sData)
+    {
+        U8 au8[INLINETEST_BUFFER_BYTES] = {};
+        std::memcpy(au8, sData.data(), sData.size());
+        (void)T_INLINETEST_bRunTest(au8);
+        return reinterpret_cast<const char *>(au8);
+    }
+};
+
+// Test 7's parameters: [1] row, [2] frequency, [3] receiver, [4] bandwidth,
+// [5]-[9] limits, [10] time-out, [11] power, [12] ping period, [13] cycles.
+TEST_F(InlineSonarTest, SonarParametersBeyondWhatTheyBecomeAreRefused)
+{
+    struct Case {
+        const char *pcName;
+        const char *pcData;
+        bool bTaken;
+    };
+    const Case cases[] = {
+        {"in range", "7,3,455,1,10,20,200,1,100,30,1000,3,50,255", true},
+        {"power and the rest not given", "7,3,455,1,10,20,200,1,100,30,1000,0,-5,-7", true},
+        {"power no level", "7,3,455,1,10,20,200,1,100,30,1000,4,50,12", false},
+        {"power 2^31 - 1", "7,3,455,1,10,20,200,1,100,30,1000,2147483647,50,12", false},
+        {"cycles beyond a byte", "7,3,455,1,10,20,200,1,100,30,1000,3,50,256", false},
+        {"frequency beyond 16 bits", "7,3,40000,1,10,20,200,1,100,30,1000,3,50,12", false},
+        {"negative frequency", "7,3,-455,1,10,20,200,1,100,30,1000,3,50,12", false},
+        {"receiver beyond a byte", "7,3,455,256,10,20,200,1,100,30,1000,3,50,12", false},
+        {"signal limit beyond 16 bits", "7,3,455,1,10,20,32768,1,100,30,1000,3,50,12", false},
+        {"noise floor below 16 bits", "7,3,455,1,10,20,200,1,100,-32769,1000,3,50,12", false},
+        {"negative time-out", "7,3,455,1,10,20,200,1,100,30,-1,3,50,12", false},
+        {"time-out beyond 32 bits", "7,3,455,1,10,20,200,1,100,30,4294968296,3,50,12", false},
+        {"period beyond 64 bits", "7,3,455,1,10,20,200,1,100,30,1000,3,99999999999999999999,12", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pcName);
+        SetUp();
+        EXPECT_EQ(Run(c.pcData), c.bTaken ? "" : "#NAK");
+        const V3_BEAM_DATA &row = g_sInlineTest.testParams.aBeamData[3];
+        EXPECT_EQ(row.s16TransmitFrequency, c.bTaken ? 455 : 0);
+        EXPECT_EQ(row.s16MaxSignalLevel, c.bTaken ? 200 : 0);
+        const bool bSetUp = c.bTaken && std::string(c.pcData).find(",3,50,255") != std::string::npos;
+        EXPECT_EQ(g_sInlineTest.s32TxPower, bSetUp ? TXPOWER_HI : TXPOWER_MED);
+        EXPECT_EQ(g_sInlineTest.s32TxCycles, bSetUp ? 255 : 10);
+        EXPECT_EQ(g_sInlineTest.s32timeBetweenPingsMs, bSetUp ? 50 : 100);
+    }
+    // The tuning (21) stores the same three beam values and pings at once.
+    EXPECT_EQ(Run("21,4,70000,2,10,5,0"), "#NAK");
+    EXPECT_EQ(s_u8Pinged, 0xFF) << "no ping with a refused frequency";
+    EXPECT_EQ(g_sInlineTest.testParams.aBeamData[4].s16TransmitFrequency, 0);
+    EXPECT_EQ(Run("21,4,800,2,10,5,0"), "0");
+    EXPECT_EQ(s_u8Pinged, 3);
+    EXPECT_EQ(g_sInlineTest.testParams.aBeamData[4].s16TransmitFrequency, 800);
+}
+
+// Rows 3 and 4 test the left and the right side-looking element: a test
+// ping there must transmit on that side only.
+TEST_F(InlineSonarTest, TestPingFiresOnlyTheBeamAsked)
+{
+    struct Case {
+        U8 u8Beam;
+        U8 u8Channel; // channel of the one sequence: 1 left side, 2 right
+    };
+    for (const Case &c : {Case{0, 0}, Case{1, 0}, Case{2, 1}, Case{3, 2}}) {
+        SCOPED_TRACE(static_cast<int>(c.u8Beam));
+        g_sInlineTest.u8CurrentBeam = 3;
+        g_sInlineTest.testParams.aBeamData[3].s16TransmitFrequency = 455;
+        MULTI_TX block{};
+        T_INLINETEST_vBuildTestPing(c.u8Beam, &block);
+        EXPECT_EQ(S_COPROC_u8SequenceCount(&block), 1);
+        if (c.u8Beam >= 2) {
+            EXPECT_EQ(block.au8Bytes[0], c.u8Channel);
+        }
+    }
+}
+
+// A sensor test holds the test task until its reading passes or its time
+// runs out; the time is the station's number, bounded to one minute.
+TEST(InlineSensorWait, TimeOutIsBoundedToAMinute)
+{
+    struct Case {
+        S32 s32Given;
+        U32 u32Wait;
+    };
+    for (const Case &c : {Case{0, 0}, Case{-5, 0}, Case{INT32_MIN, 0}, Case{9, 0}, Case{15, 10}, Case{2500, 2500},
+                          Case{60000, 60000}, Case{60009, 60000}, Case{INT32_MAX, 60000}}) {
+        EXPECT_EQ(T_INLINETEST_u32SensorWaitMs(c.s32Given), c.u32Wait) << c.s32Given;
+    }
+}
+
+} // namespace
