@@ -116,9 +116,11 @@ BOOLEAN s_bIntegerValue, s_bRealValue, s_bBooleanValueTrue, s_bBooleanValueFalse
 // The member name waiting for its value (inside an object).
 char s_acPendingKey[JSON_DECODER_KEY_MAX + 1];
 
-// Tree being built: its root and the container values now go into.
+// Tree being built: its root, the container values now go into, and the
+// nodes made so far.
 JSON_decoder s_pRoot;
 JSON_decoder s_pCurrent;
+int s_nNodes;
 
 void JSON_clear_key()
 {
@@ -139,21 +141,24 @@ void s_vClearAll()
     JSON_clear_value();
     s_acPendingKey[0] = '\0';
     s_pRoot = s_pCurrent = nullptr;
+    s_nNodes = 0;
 }
 
 // A new node of the type, hung under the current container with the pending
 // member name (inside an object) or an empty one; the root when there is no
-// container yet. Null when the container is full or memory runs out.
+// container yet. Null when the container is full, the text has all the
+// nodes it may have, or memory runs out.
 JSON_decoder s_pNewNode(JSON_type_t eType)
 {
     JSON_decoder parent = s_pCurrent;
-    if (parent != nullptr && parent->iCount >= JSON_DECODER_SLOTS) {
+    if ((parent != nullptr && parent->iCount >= JSON_DECODER_SLOTS) || s_nNodes >= JSON_DECODER_NODES_MAX) {
         return nullptr;
     }
     auto *jo = static_cast<JSON_decoder>(std::calloc(1, sizeof(JSON_decoder_value_s)));
     if (jo == nullptr) {
         return nullptr;
     }
+    ++s_nNodes;
     jo->type = eType;
     if (parent != nullptr) {
         if (parent->type == JSON_TYPE_OBJECT) {
@@ -201,16 +206,61 @@ U32 s_u32Hex4(const char *p)
     return u32;
 }
 
+// The length of the well-formed UTF-8 sequence at p (1 for ASCII), or 0:
+// a stray continuation byte, a lead byte without its continuations, an
+// overlong form, a surrogate or a code point beyond U+10FFFF. The checker
+// lets every byte of 128 or more into a string; the readers of the tree
+// take its strings as UTF-8 text.
+int s_nUtf8Length(const unsigned char *p, const unsigned char *pEnd)
+{
+    const unsigned char c = *p;
+    if (c < 0x80) {
+        return 1;
+    }
+    int n = 0;
+    unsigned char uLo = 0x80; // range of the second byte
+    unsigned char uHi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        uLo = (c == 0xE0) ? 0xA0 : 0x80;
+        uHi = (c == 0xED) ? 0x9F : 0xBF;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        uLo = (c == 0xF0) ? 0x90 : 0x80;
+        uHi = (c == 0xF4) ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (pEnd - p < n || p[1] < uLo || p[1] > uHi) {
+        return 0;
+    }
+    for (int i = 2; i < n; ++i) {
+        if (p[i] < 0x80 || p[i] > 0xBF) {
+            return 0;
+        }
+    }
+    return n;
+}
+
 // The string held in the text buffer with its escapes decoded. FALSE for a
-// text a zero-terminated string cannot carry: a NUL character (\u0000) or
-// a surrogate that is not one half of a pair.
+// text a zero-terminated UTF-8 string cannot carry: a NUL character
+// (\u0000), a surrogate that is not one half of a pair, or bytes that are
+// no UTF-8.
 bool s_bDecodeText(std::string &out)
 {
     const char *p = s_acText + 1;
     const char *const pEnd = s_acText + s_nTextCount;
     while (p < pEnd) {
         if (*p != '\\') {
-            out += *p++;
+            const int n = s_nUtf8Length(reinterpret_cast<const unsigned char *>(p),
+                                        reinterpret_cast<const unsigned char *>(pEnd));
+            if (n == 0) {
+                return false;
+            }
+            out.append(p, static_cast<std::size_t>(n));
+            p += n;
             continue;
         }
         const char c = p[1];

@@ -4,11 +4,12 @@
 // The syntax is checked character by character by the published checker's
 // class and transition tables; the checker's actions at brackets, quotes,
 // commas and colons build the tree. A text is read whole or not at all: any
-// syntax error, a document that is not closed at the end of the text, or a
-// text beyond the node layout's limits (JSON_DECODER_SLOTS children per
-// node, JSON_DECODER_KEY_MAX characters per member name, JSON_DECODER_TEXT_MAX
-// characters per string as written, JSON_DECODER_DEPTH - 1 nesting levels)
-// gives null.
+// syntax error, a string that is not well-formed UTF-8, a document that is
+// not closed at the end of the text, or a text beyond the node layout's
+// limits (JSON_DECODER_SLOTS children per node, JSON_DECODER_KEY_MAX
+// characters per member name, JSON_DECODER_TEXT_MAX characters per string as
+// written, JSON_DECODER_DEPTH - 1 nesting levels, JSON_DECODER_NODES_MAX
+// nodes in all) gives null.
 //
 // Tree shape: the root is the document's OBJECT or ARRAY node. Each member of
 // an object is one child carrying the member's name in `key`; each element
@@ -49,6 +50,12 @@ constexpr int JSON_DECODER_TEXT_MAX = 1023;
 // Entries of the checker's mode stack: the document's end mark and
 // JSON_DECODER_DEPTH - 1 levels of nesting.
 constexpr int JSON_DECODER_DEPTH = 200;
+// Nodes of one text, the root included. A node takes about 1.7 KB, and the
+// other limits alone let a text of a megabyte grow a tree of half a
+// gigabyte. A peer message needs at most 35 (the root, 8 header members and
+// 26 parameters); 256 still holds an object filled to JSON_DECODER_SLOTS
+// members or JSON_DECODER_DEPTH - 1 nested containers.
+constexpr int JSON_DECODER_NODES_MAX = 256;
 
 typedef struct JSON_decoder_value_s {
     JSON_type_t type;                          // what the node holds

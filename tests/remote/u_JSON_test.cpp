@@ -247,6 +247,21 @@ TEST(JsonReader, RefusedTexts)
         {R"(["\u0000"])", false},
         {R"(["\ud800"])", false},
         {R"(["\udc00\ud800"])", false},
+        // Nodes in all, the root included: 256 are read, 257 are not.
+        {"[" + nest(127) + "," + nest(128) + "]", true},
+        {"[" + nest(128) + "," + nest(128) + "]", false},
+        // Raw bytes of a string are UTF-8, and nothing else.
+        {"[\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x90\x9F \xF4\x8F\xBF\xBF\"]", true},
+        {"[\"\x80\"]", false},
+        {"[\"\xC3\"]", false},
+        {"[\"\xC3(\"]", false},
+        {"[\"\xC0\xAF\"]", false},
+        {"[\"\xE0\x80\xAF\"]", false},
+        {"[\"\xED\xA0\x80\"]", false},
+        {"[\"\xF4\x90\x80\x80\"]", false},
+        {"[\"\xE2\x82\"]", false},
+        {"[\"\xFF\"]", false},
+        {"{\"\xFE\":1}", false},
     };
     for (const auto &c : cases) {
         Tree t(c.sText);
