@@ -492,7 +492,10 @@ void AISManager::setSog_PosAccuracy_Cog(aisTargetINFO &rec, double dSog, enPosAc
     }
     rec.PosAccuracy = eAcc;
     rec.validityFlag[POSACC_FLAG_INDEX] = TRUE;
-    if (u32Cog == 3600) {
+    // 3600 is "not available"; the 12-bit field's values above it are none
+    // the standard uses, and read as tenths they would be courses past a
+    // full turn.
+    if (u32Cog >= 3600) {
         rec.validityFlag[COG_FLAG_INDEX] = FALSE;
     } else {
         rec.Cog = u32Cog * 0.1;

@@ -562,6 +562,9 @@ TEST_F(AisTest, ComposedPositionReportsMatchGpsdecode)
         {"latitude 90 exactly, turn 127", {3, 244123458, 16 - 1, 127, 0, 0, 108000000, 54000000, 0, 359, 59}},
         {"southern latitude 33.5, turn 129", {1, 244123459, 3, 129, 5, 1, -108000000, -20100000, 3599, 0, 0}},
         {"position not available", {1, 244123460, 0, 0, 100, 0, 108600000, 54600000, 100, 10, 1}},
+        // Beyond a full turn a course or heading is no direction.
+        {"course 3601, heading 360", {1, 244123461, 0, 0, 100, 0, 600000, 600000, 3601, 360, 1}},
+        {"course 4095, heading 510", {1, 244123462, 0, 0, 100, 0, 600000, 600000, 4095, 510, 1}},
     };
     AISManager mgr;
     for (const Case &c : aCases) {
@@ -582,7 +585,7 @@ TEST_F(AisTest, ComposedPositionReportsMatchGpsdecode)
         if (c.p.u32Sog != 1023) {
             EXPECT_NEAR(d.rec.Sog, c.p.u32Sog * 0.1, 1e-9);
         }
-        EXPECT_EQ(s_bFlag(d.rec, COG_FLAG_INDEX), c.p.u32Cog != 3600);
+        EXPECT_EQ(s_bFlag(d.rec, COG_FLAG_INDEX), c.p.u32Cog < 3600);
         EXPECT_EQ(s_bFlag(d.rec, TRUEHEAD_FLAG_INDEX), c.p.u32Heading < 360);
         EXPECT_EQ(s_bFlag(d.rec, UTCSEC_FLAG_INDEX), c.p.u32Second <= 59);
         const bool bPos = c.p.s32Lat != 54600000 && c.p.s32Lon != 108600000;
