@@ -235,12 +235,9 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ours = reporter.times.find("BM_UnitDecodeVDM");
-    const auto bits = reporter.times.find("BM_BaselineBitArray");
-    if (ours != reporter.times.end() && bits != reporter.times.end() && bits->second > 0) {
-        std::printf("\nRatio (unit decoder / bit-array decoder, same %zu sentences): %.2f\n", s_Sentences().size(),
-                    ours->second / bits->second);
-    }
+    const std::string sWhat =
+        "unit decoder / bit-array decoder, same " + std::to_string(s_Sentences().size()) + " sentences";
+    BENCH_vResult(sWhat.c_str(), reporter.dRatio("BM_UnitDecodeVDM", "BM_BaselineBitArray"));
     benchmark::Shutdown();
     if (!sRoot.empty()) {
         std::string sCleanup = "rm -rf " + sRoot;

@@ -143,7 +143,8 @@ void BM_PageMemcpy(benchmark::State &state)
 
 } // namespace
 
-int BenchChartFrameMain(int argc, char **argv, LAYER_ID eView, void (*pfnSetUp)(), CHART_BENCH_DRAW pfnDraw)
+int BenchChartFrameMain(int argc, char **argv, LAYER_ID eView, void (*pfnSetUp)(), CHART_BENCH_DRAW pfnDraw,
+                        double dCachedAimMs)
 {
     const std::string sRoot = BenchHostRoot();
     if (sRoot.empty()) {
@@ -169,14 +170,11 @@ int BenchChartFrameMain(int argc, char **argv, LAYER_ID eView, void (*pfnSetUp)(
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto full = reporter.times.find("BM_FullFrame");
-    auto cached = reporter.times.find("BM_CachedFrame");
-    auto page = reporter.times.find("BM_PageMemcpy");
-    if (full != reporter.times.end() && cached != reporter.times.end() && page != reporter.times.end() &&
-        page->second > 0) {
-        std::printf("\nRatios against a memcpy of one page: full frame %.1f, cached frame %.1f\n",
-                    full->second / page->second, cached->second / page->second);
-    }
+    BENCH_vResult("full frame / memcpy of a page", reporter.dRatio("BM_FullFrame", "BM_PageMemcpy"));
+    BENCH_vResult("cached frame / memcpy of a page", reporter.dRatio("BM_CachedFrame", "BM_PageMemcpy"));
+    // Registered in milliseconds.
+    BENCH_vResult("cached frame", reporter.dTime("BM_CachedFrame"), " ms",
+                  dCachedAimMs > 0 ? BENCH_AIM_BELOW : BENCH_AIM_NONE, dCachedAimMs);
     G_BUFFERS_vFreeBitmap(s_pFrame);
     benchmark::Shutdown();
     return 0;

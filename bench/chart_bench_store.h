@@ -5,7 +5,8 @@
 // Call after the kernel and the database are up, in a bench host root.
 // BenchChartFrameMain does it all: a fresh host root, the store, the
 // caller's own set-up, then full and cached frames of one full-screen layer
-// beside a memcpy of a page, with the ratios printed.
+// beside a memcpy of a page, with the ratios printed; dCachedAimMs, when not
+// 0, is the aim for the cached frame's time.
 #pragma once
 
 #include "g_types.h"
@@ -18,4 +19,5 @@ inline constexpr S32 BENCH_BOAT_Y = 5600000;
 void BenchChartStore();
 
 typedef void (*CHART_BENCH_DRAW)(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
-int BenchChartFrameMain(int argc, char **argv, LAYER_ID eView, void (*pfnSetUp)(), CHART_BENCH_DRAW pfnDraw);
+int BenchChartFrameMain(int argc, char **argv, LAYER_ID eView, void (*pfnSetUp)(), CHART_BENCH_DRAW pfnDraw,
+                        double dCachedAimMs);

@@ -10,5 +10,5 @@
 
 int main(int argc, char **argv)
 {
-    return BenchChartFrameMain(argc, argv, CHART_VIEW_PRIORITY, nullptr, T_CHART_vDrawChartView);
+    return BenchChartFrameMain(argc, argv, CHART_VIEW_PRIORITY, nullptr, T_CHART_vDrawChartView, 10.0);
 }

@@ -20,6 +20,7 @@
 
 #include <vector>
 
+#include "bench_ratio.h"
 #include "g_buffers.h"
 #include "g_line.h"
 #include "gp_gl.h"
@@ -176,4 +177,16 @@ BENCHMARK_CAPTURE(KindPolyline, track, KIND_WIDE, Track())->Name("Wide/Track");
 BENCHMARK(PlainLongClipped)->Name("Plain/LongClipped");
 BENCHMARK(BrushLongClipped)->Name("Brush/LongClipped");
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    for (const char *pcKind : {"Solid", "Dashed", "Brush", "Wide", "Wavy", "Ticked"}) {
+        const std::string sLine = std::string(pcKind) + "/Polyline";
+        BENCH_vResult((sLine + " / Plain/Polyline").c_str(), reporter.dRatio(sLine, "Plain/Polyline"));
+    }
+    BENCH_vResult("Brush/LongClipped / Plain/LongClipped", reporter.dRatio("Brush/LongClipped", "Plain/LongClipped"));
+    return 0;
+}

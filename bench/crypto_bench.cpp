@@ -113,12 +113,8 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char *pcName : {"Aes128", "Aes256", "Sha1"}) {
-        const auto ours = reporter.times.find(std::string(pcName) + "_Ours");
-        const auto theirs = reporter.times.find(std::string(pcName) + "_Openssl");
-        if (ours != reporter.times.end() && theirs != reporter.times.end() && theirs->second > 0) {
-            std::printf("Ratio %s (ours / OpenSSL, time for the same 4 KiB): %.2f\n", pcName,
-                        ours->second / theirs->second);
-        }
+        const std::string sWhat = std::string(pcName) + " ours / OpenSSL, the same 4 KiB";
+        BENCH_vResult(sWhat.c_str(), reporter.dRatio(std::string(pcName) + "_Ours", std::string(pcName) + "_Openssl"));
     }
     benchmark::Shutdown();
     return 0;

@@ -136,11 +136,9 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double dBase = reporter.times["BM_MemcpyPage"];
     for (const char *pc : {"BM_Column", "BM_SonarOverlay"}) {
-        if (dBase > 0 && reporter.times[pc] > 0) {
-            std::printf("ratio %s / BM_MemcpyPage: %.2f (each includes one page copy)\n", pc, reporter.times[pc] / dBase);
-        }
+        const std::string sWhat = std::string(pc) + " / BM_MemcpyPage (each includes one page copy)";
+        BENCH_vResult(sWhat.c_str(), reporter.dRatio(pc, "BM_MemcpyPage"));
     }
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "dd_keyboard.h"
 #include "dd_lcd.h"
 #include "h_coproc.h"
@@ -113,4 +114,18 @@ BENCHMARK(BM_IdleWithAllDevicesOpen)->MeasureProcessCPUTime()->UseRealTime()->It
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    BENCH_vResult("coprocessor frame at 30 m / the same frame without the echo wait",
+                  reporter.dRatio("BM_SonarFramesAt30m", "BM_SonarFramesBaselineNoEchoWait"));
+    const char *pcIdle = "BM_IdleWithAllDevicesOpen";
+    if (reporter.dTime(pcIdle) > 0) {
+        BENCH_vResult("idle CPU with every device open", 100.0 * reporter.cpuTimes[pcIdle] / reporter.dTime(pcIdle),
+                      " % of a core", BENCH_AIM_BELOW, 2);
+    }
+    return 0;
+}

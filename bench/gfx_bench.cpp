@@ -18,10 +18,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "g_bmp.h"
 #include "g_box.h"
 #include "g_buffers.h"
@@ -148,27 +148,6 @@ void CopyMemcpy(benchmark::State &state)
 }
 BENCHMARK(CopyMemcpy);
 
-// Keeps each run's time (the median when repeated) by its full name.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (!run.error_occurred && (run.aggregate_name.empty() || run.aggregate_name == "median")) {
-                times[run.run_name.str()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatio(const std::string &ours, const std::string &base)
-    {
-        if (times.count(ours) != 0 && times.count(base) != 0 && times[base] > 0) {
-            std::printf("%-22s / %-26s %6.3f\n", ours.c_str(), base.c_str(), times[ours] / times[base]);
-        }
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -176,12 +155,15 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nRatios (time of ours / time of the baseline):\n");
     for (const char *size : {"787/473", "500/473", "400/300", "160/96", "56/21"}) {
-        reporter.PrintRatio(std::string("Fill/") + size, std::string("FillMemset/") + size);
-        reporter.PrintRatio(std::string("Fill/") + size, std::string("FillPixman/") + size);
+        const std::string sFill = std::string("Fill/") + size;
+        BENCH_vResult((sFill + " / memset").c_str(), reporter.dRatio(sFill, std::string("FillMemset/") + size), "x",
+                      BENCH_AIM_BELOW, 1.1);
+        BENCH_vResult((sFill + " / pixman_fill").c_str(), reporter.dRatio(sFill, std::string("FillPixman/") + size),
+                      "x", BENCH_AIM_BELOW, 1.0);
     }
-    reporter.PrintRatio("CopyScreen", "CopyMemcpy");
+    // 1.0 within the measurement's spread.
+    BENCH_vResult("page copy / memcpy", reporter.dRatio("CopyScreen", "CopyMemcpy"), "x", BENCH_AIM_BELOW, 1.05);
     benchmark::Shutdown();
     return 0;
 }

@@ -191,13 +191,11 @@ BENCHMARK(BM_HelperUpdate);
 
 RatioReporter *s_pReporter = nullptr;
 
-void s_vRatio(const char *pcWhat, const char *pcCase, const char *pcBase)
+void s_vRatio(const char *pcWhat, const char *pcCase, const char *pcBase, BENCH_AIM eAim = BENCH_AIM_NONE,
+              double dAim = 0)
 {
-    const auto itCase = s_pReporter->times.find(pcCase);
-    const auto itBase = s_pReporter->times.find(pcBase);
-    if (itCase != s_pReporter->times.end() && itBase != s_pReporter->times.end() && itBase->second > 0) {
-        std::printf("%-36s %5.2fx %s\n", pcWhat, itCase->second / itBase->second, pcBase);
-    }
+    const std::string sWhat = std::string(pcWhat) + " / " + pcBase;
+    BENCH_vResult(sWhat.c_str(), s_pReporter->dRatio(pcCase, pcBase), "x", eAim, dAim);
 }
 
 } // namespace
@@ -223,11 +221,10 @@ int main(int argc, char **argv)
     }
     L_SEMA_Wait(kPassDone);
     benchmark::RunSpecifiedBenchmarks(&reporter, "^BM_Helper");
-    std::printf("\nratios (task thread unless said):\n");
-    s_vRatio("fetch", "BM_TaskFetch", "BM_BaselineFetch");
-    s_vRatio("update", "BM_TaskUpdate", "BM_BaselineUpdate");
-    s_vRatio("update, subscriber, no notice", "BM_TaskUpdateSubscribedNoNotice", "BM_BaselineUpdate");
-    s_vRatio("RES_DATABASE lock and unlock", "BM_TaskLockOnly", "BM_BaselineLockOnly");
+    s_vRatio("fetch on a task thread", "BM_TaskFetch", "BM_BaselineFetch");
+    s_vRatio("update on a task thread", "BM_TaskUpdate", "BM_BaselineUpdate", BENCH_AIM_BELOW, 1.5);
+    s_vRatio("update on a task thread, subscriber, no notice", "BM_TaskUpdateSubscribedNoNotice", "BM_BaselineUpdate");
+    s_vRatio("RES_DATABASE lock and unlock on a task thread", "BM_TaskLockOnly", "BM_BaselineLockOnly");
     s_vRatio("fetch, thread that is no task", "BM_HelperFetch", "BM_BaselineFetch");
     s_vRatio("update, thread that is no task", "BM_HelperUpdate", "BM_BaselineUpdate");
     benchmark::Shutdown();

@@ -25,5 +25,5 @@ void s_vSetUp()
 
 int main(int argc, char **argv)
 {
-    return BenchChartFrameMain(argc, argv, BIRDS_EYE_VIEW_PRIORITY, s_vSetUp, T_CHART_vDrawHighwayView);
+    return BenchChartFrameMain(argc, argv, BIRDS_EYE_VIEW_PRIORITY, s_vSetUp, T_CHART_vDrawHighwayView, 0);
 }

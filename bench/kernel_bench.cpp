@@ -12,13 +12,12 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <map>
-#include <set>
 #include <pthread.h>
 #include <string>
 #include <thread>
 #include <time.h>
 
+#include "bench_ratio.h"
 #include "linuxsvc.h"
 
 namespace {
@@ -198,39 +197,9 @@ void BM_CondvarDeadlineLateness(benchmark::State &state)
 }
 BENCHMARK(BM_CondvarDeadlineLateness)->UseManualTime()->Iterations(3000);
 
-// Collects the time per iteration of each benchmark to print ratios: the
-// median when the run was repeated, else the mean.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.error_occurred) {
-                continue;
-            }
-            const std::string name = run.run_name.str();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                times[name] = run.GetAdjustedRealTime();
-                medians.insert(name);
-            } else if (run.run_type == Run::RT_Iteration && medians.count(name) == 0) {
-                times[name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-private:
-    std::set<std::string> medians;
-};
-
 void s_vPrintRatio(const RatioReporter &reporter, const char *ours, const char *bare, const char *what)
 {
-    auto a = reporter.times.find(ours);
-    auto b = reporter.times.find(bare);
-    if (a != reporter.times.end() && b != reporter.times.end() && b->second > 0) {
-        std::printf("%-44s %8.2f (kernel %.0f ns, bare %.0f ns)\n", what, a->second / b->second, a->second, b->second);
-    }
+    BENCH_vResult(what, reporter.dRatio(ours, bare));
 }
 
 } // namespace
@@ -240,7 +209,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nRatios (kernel / bare primitive, 1.0 = the floor):\n");
     s_vPrintRatio(reporter, "BM_SemaPingPong/real_time", "BM_CondvarPingPong/real_time",
                   "semaphore round trip vs condvar ping-pong");
     s_vPrintRatio(reporter, "BM_TimerExpiryLateness/iterations:3000/manual_time",

@@ -9,10 +9,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "color.h"
 #include "g_buffers.h"
 #include "g_icons.h"
@@ -124,21 +124,6 @@ void PageMemcpy(benchmark::State &state)
 }
 BENCHMARK(PageMemcpy);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> rates;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            auto it = run.counters.find("frames/s");
-            if (it != run.counters.end() && (run.aggregate_name.empty() || run.aggregate_name == "median")) {
-                rates[run.run_name.str()] = it->second;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -146,12 +131,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double dMenu = reporter.rates["MainMenuLayer"];
-    const double dCopy = reporter.rates["PageMemcpy"];
-    if (dMenu > 0 && dCopy > 0) {
-        std::printf("\nRatio (one main-menu frame / one page memcpy, time): %.2f (%.3g vs %.3g frames/s)\n",
-                    dCopy / dMenu, dMenu, dCopy);
-    }
+    BENCH_vResult("one main-menu frame / one page memcpy", reporter.dRatio("MainMenuLayer", "PageMemcpy"));
     benchmark::Shutdown();
     return 0;
 }

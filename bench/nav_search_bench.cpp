@@ -121,13 +121,10 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ours = reporter.times.find("BM_NameSearch");
-    const auto base = reporter.times.find("BM_CopyEachName");
-    if (ours != reporter.times.end() && base != reporter.times.end() && base->second > 0) {
-        std::printf("Ratio (name search over %u waypoints, %u groups, %u routes / a walk copying each name): %.1f\n",
-                    static_cast<unsigned>(WAYPOINTS), static_cast<unsigned>(GROUPS),
-                    static_cast<unsigned>(NAV_ROUTE_SLOTS), ours->second / base->second);
-    }
+    const std::string sWhat = "name search over " + std::to_string(WAYPOINTS) + " waypoints, " +
+                              std::to_string(GROUPS) + " groups, " + std::to_string(NAV_ROUTE_SLOTS) +
+                              " routes / a walk copying each name";
+    BENCH_vResult(sWhat.c_str(), reporter.dRatio("BM_NameSearch", "BM_CopyEachName"));
     benchmark::Shutdown();
     return 0;
 }

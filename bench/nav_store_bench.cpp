@@ -127,12 +127,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ours = reporter.times.find("BM_StartUpLoad");
-    auto bare = reporter.times.find("BM_PlainRead");
-    if (ours != reporter.times.end() && bare != reporter.times.end() && bare->second > 0) {
-        std::printf("\nRatio (start-up load of 3000 slots, 50 routes, 50 tracks / plain read of the same bytes): %.2f\n",
-                    ours->second / bare->second);
-    }
+    BENCH_vResult("start-up load of 3000 slots, 50 routes, 50 tracks / plain read of the same bytes",
+                  reporter.dRatio("BM_StartUpLoad", "BM_PlainRead"));
     benchmark::Shutdown();
     return 0;
 }

@@ -160,13 +160,9 @@ int main(int argc, char **argv)
     // Each tick logged its point (the log rolls over at its size limit).
     std::printf("\nCurrent-track log written during the run: %d bytes now, %d before\n",
                 static_cast<int>(T_NAV_NVRAM_s32CurrentTrackOffset()), static_cast<int>(s32LogBefore));
-    auto ours = reporter.times.find("BM_NavTick");
-    auto bare = reporter.times.find("BM_DatabaseTrafficAlone");
-    if (ours != reporter.times.end() && bare != reporter.times.end() && bare->second > 0) {
-        std::printf("\nRatio (one navigation tick: 50-entry route, full track ring, 150 AIS targets / its database "
-                    "traffic alone): %.2f\n",
-                    ours->second / bare->second);
-    }
+    BENCH_vResult("one navigation tick (50-entry route, full track ring, 150 AIS targets) / its database "
+                  "traffic alone",
+                  reporter.dRatio("BM_NavTick", "BM_DatabaseTrafficAlone"));
     benchmark::Shutdown();
     std::string cleanup = std::string("rm -rf ") + sRoot;
     return std::system(cleanup.c_str()) == 0 ? 0 : 1;

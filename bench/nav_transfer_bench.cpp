@@ -358,23 +358,23 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     struct RATIO {
         const char *pcOurs, *pcBase, *pcText;
+        double dAim; // 0: for reference
     };
-    for (const RATIO &r : {RATIO{"BM_SendStore", "BM_CopySameBytes", "send / copying the same bytes (aim 2)"},
+    for (const RATIO &r : {RATIO{"BM_SendStore", "BM_CopySameBytes", "send / copying the same bytes", 2},
                            RATIO{"BM_ReadTrackFiles", "BM_CopySameBytes",
                                  "reading the track files alone / copying the same bytes"},
                            RATIO{"BM_SendStore", "BM_ReadTrackFiles", "send / reading the track files alone"},
-                           RATIO{"BM_ReceiveStore", "BM_WriteSameFiles", "receive / writing the same files (aim 3)"},
+                           RATIO{"BM_ReceiveStore", "BM_WriteSameFiles", "receive / writing the same files", 3},
                            RATIO{"BM_ReceiveStore", "BM_WriteSameFilesAndFlush",
                                  "receive / writing the same files and one flush"},
                            RATIO{"BM_ReceiveChangedStore", "BM_WriteSameFiles",
-                                 "receive, every item changed / writing the same files (aim 3)"},
+                                 "receive, every item changed / writing the same files", 3},
                            RATIO{"BM_ReceiveChangedStore", "BM_WriteSameFilesAndFlush",
                                  "receive, every item changed / writing the same files and one flush"},
                            RATIO{"BM_ReceiveChangedStore", "BM_WriteOverSameFilesAndFlush",
                                  "receive, every item changed / writing them over the old ones and one flush"}}) {
-        if (reporter.times.count(r.pcOurs) != 0 && reporter.times.count(r.pcBase) != 0 && reporter.times[r.pcBase] > 0) {
-            std::printf("Ratio (%s): %.2f\n", r.pcText, reporter.times[r.pcOurs] / reporter.times[r.pcBase]);
-        }
+        BENCH_vResult(r.pcText, reporter.dRatio(r.pcOurs, r.pcBase), "x", r.dAim > 0 ? BENCH_AIM_BELOW : BENCH_AIM_NONE,
+                      r.dAim);
     }
     benchmark::Shutdown();
     return 0;

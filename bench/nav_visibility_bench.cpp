@@ -116,12 +116,9 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ours = reporter.times.find("BM_Recompute");
-    const auto base = reporter.times.find("BM_StatusPass");
-    if (ours != reporter.times.end() && base != reporter.times.end() && base->second > 0) {
-        std::printf("Ratio (visibility of a full store, %u slots used / one pass over the 3000 status bytes): %.1f\n",
-                    static_cast<unsigned>(s_u16NextBody), ours->second / base->second);
-    }
+    const std::string sWhat = "visibility of a full store, " + std::to_string(s_u16NextBody) +
+                              " slots used / one pass over the 3000 status bytes";
+    BENCH_vResult(sWhat.c_str(), reporter.dRatio("BM_Recompute", "BM_StatusPass"));
     benchmark::Shutdown();
     return 0;
 }

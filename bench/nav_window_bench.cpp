@@ -128,22 +128,15 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto base = reporter.times.find("BM_StableSortOfPrecomputedKeys");
     const char *apcOrders[] = {"A to Z", "Z to A", "Newest", "Oldest", "Distance", "Icon"};
     for (int i = SORTBY_ATOZ; i <= SORTBY_ICON; ++i) {
-        const auto ours = reporter.times.find("BM_EnterGroup/" + std::to_string(i));
-        if (ours != reporter.times.end() && base != reporter.times.end() && base->second > 0) {
-            std::printf("Ratio (entering a %u-waypoint group, %s / stable_sort of its uids on precomputed keys): "
-                        "%.1f\n",
-                        static_cast<unsigned>(WAYPOINTS), apcOrders[i], ours->second / base->second);
-        }
+        const std::string sWhat = "entering a " + std::to_string(WAYPOINTS) + "-waypoint group, " + apcOrders[i] +
+                                  " / stable_sort of its uids on precomputed keys";
+        BENCH_vResult(sWhat.c_str(),
+                      reporter.dRatio("BM_EnterGroup/" + std::to_string(i), "BM_StableSortOfPrecomputedKeys"));
     }
-    const auto frame = reporter.times.find("BM_Frame");
-    const auto copy = reporter.times.find("BM_PageCopy");
-    if (frame != reporter.times.end() && copy != reporter.times.end() && copy->second > 0) {
-        std::printf("Ratio (one window frame, 3100 selected / memcpy of an 800 x 480 page): %.1f\n",
-                    frame->second / copy->second);
-    }
+    BENCH_vResult("one window frame, 3100 selected / memcpy of an 800 x 480 page",
+                  reporter.dRatio("BM_Frame", "BM_PageCopy"));
     benchmark::Shutdown();
     return 0;
 }

@@ -13,11 +13,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "nv.h"
 
 namespace {
@@ -105,35 +105,17 @@ void GeographicLib_RhumbInverse(benchmark::State &state) {
 }
 BENCHMARK(GeographicLib_RhumbInverse);
 
-// Keeps each run's time (the median when repeated) by its name.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &run : runs) {
-            if (!run.error_occurred && (run.aggregate_name.empty() || run.aggregate_name == "median")) {
-                times[run.run_name.str()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nRatios (our time / GeographicLib's):\n");
-    const std::pair<const char *, const char *> pairs[] = {
-        {"Nv_DegreesToMercatorAndBack", "GeographicLib_MercatorAndBack"},
-        {"Nv_RhumbBearingAndDistance", "GeographicLib_RhumbInverse"}};
-    for (const auto &[ours, base] : pairs) {
-        if (reporter.times.count(ours) != 0 && reporter.times.count(base) != 0 && reporter.times[base] > 0) {
-            std::printf("%-28s %6.3f\n", ours, reporter.times[ours] / reporter.times[base]);
-        }
-    }
+    BENCH_vResult("degrees to Mercator and back / GeographicLib",
+                  reporter.dRatio("Nv_DegreesToMercatorAndBack", "GeographicLib_MercatorAndBack"), "x",
+                  BENCH_AIM_BELOW, 0.5);
+    BENCH_vResult("rhumb bearing and distance / GeographicLib",
+                  reporter.dRatio("Nv_RhumbBearingAndDistance", "GeographicLib_RhumbInverse"));
     benchmark::Shutdown();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "l_utils.h"
 #include "t_nmea.h"
 
@@ -122,7 +123,10 @@ int main(int argc, char **argv)
     L_UTILS_vInitKernel();
     T_NMEA_vSetSystemState(STATE_NORMAL_RUN);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    BENCH_vResult("unit reader / getline+strtod parser", reporter.dRatio("BM_UnitReader", "BM_BaselineSplitStrtod"), "x",
+                  BENCH_AIM_BELOW, 1.0);
     benchmark::Shutdown();
     return 0;
 }

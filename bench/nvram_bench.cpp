@@ -91,12 +91,9 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ours = reporter.times.find("BM_SaveChangedSettings");
-    auto bare = reporter.times.find("BM_OneWriteAndFsync");
-    if (ours != reporter.times.end() && bare != reporter.times.end() && bare->second > 0) {
-        std::printf("\nRatio (save batch of %u changed settings / one write+fsync of the same bytes): %.2f\n",
-                    kSettings, ours->second / bare->second);
-    }
+    const std::string sWhat =
+        "save batch of " + std::to_string(kSettings) + " changed settings / one write+fsync of the same bytes";
+    BENCH_vResult(sWhat.c_str(), reporter.dRatio("BM_SaveChangedSettings", "BM_OneWriteAndFsync"));
     benchmark::Shutdown();
     return 0;
 }

@@ -191,12 +191,9 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double dOurs = reporter.times["BM_BuildAndParsePerPing"];
-    const double dCopy = reporter.times["BM_MemcpyFrame"];
-    if (dCopy > 0) {
-        std::printf("\nRatio: block build + frame read per ping vs memcpy of the %u-byte frame: %.2f "
-                    "(%.0f ns vs %.0f ns)\n", kFrameBytes, dOurs / dCopy, dOurs, dCopy);
-    }
+    const std::string sWhat =
+        "block build + frame read per ping / memcpy of the " + std::to_string(kFrameBytes) + "-byte frame";
+    BENCH_vResult(sWhat.c_str(), reporter.dRatio("BM_BuildAndParsePerPing", "BM_MemcpyFrame"));
     struct CHAIN {
         const char *pcName;
         const char *pcWhat;
@@ -204,7 +201,7 @@ int main(int argc, char **argv)
     } chains[] = {{"BM_ChainTwoFrequency30m", "30 m two-frequency ping (83 + 200 kHz)", kTwoFrequencySamples},
                   {"BM_ChainLongPing", "89,000-sample ping", kLongSamples}};
     for (const CHAIN &c : chains) {
-        const double dUs = reporter.times[c.pcName]; // in the run's unit, microseconds
+        const double dUs = reporter.dTime(c.pcName); // in the run's unit, microseconds
         const double dWaterUs = c.u32Samples * 26.0;
         if (dUs > 0) {
             std::printf("Per-ping chain, %s: %.0f pings/s; the ping listens %.1f ms, the chain takes %.3f ms: "

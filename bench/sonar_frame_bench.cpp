@@ -111,13 +111,10 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double dCopy = reporter.times["BM_MemcpyPage"];
     for (const char *pcName : {"BM_FullScreen2D", "BM_Split2D"}) {
-        const double dOurs = reporter.times[pcName];
-        if (dCopy > 0 && dOurs > 0) {
-            std::printf("Ratio: %s vs memcpy of a page: %.2f (%.0f us vs %.0f us; aim under 2000 us)\n", pcName,
-                        dOurs / dCopy, dOurs / 1000.0, dCopy / 1000.0);
-        }
+        BENCH_vResult((std::string(pcName) + " / memcpy of a page").c_str(), reporter.dRatio(pcName, "BM_MemcpyPage"));
+        // The run's times are in nanoseconds.
+        BENCH_vResult(pcName, reporter.dTime(pcName) / 1000.0, " us", BENCH_AIM_BELOW, 2000);
     }
     benchmark::Shutdown();
     return 0;

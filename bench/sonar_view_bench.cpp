@@ -5,11 +5,11 @@
 // The ratios of the first two to the memcpy are printed last.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "color.h"
 #include "g_bmp.h"
 #include "g_buffers.h"
@@ -30,9 +30,6 @@ std::vector<U32> s_source(kW * kH / 2, 0x4A694A69);
 std::vector<U8> s_slots(SONAR_TSU_COLUMNS * 2048u);
 FULL_SCREEN_TSU s_store;
 BITMAP s_pageBitmap{};
-double s_dRebuildNs = 0;
-double s_dCopyNs = 0;
-double s_dMemcpyNs = 0;
 
 BOOLEAN bNeverChanged() { return FALSE; }
 
@@ -76,23 +73,20 @@ void s_vSetUp()
 }
 
 template <typename Body>
-double s_dTime(benchmark::State &state, Body &&body)
+void s_vTime(benchmark::State &state, Body &&body)
 {
-    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         body();
         benchmark::ClobberMemory();
     }
-    const double dNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBytes);
-    return state.iterations() > 0 ? dNs / double(state.iterations()) : 0;
 }
 
 void BM_Rebuild(benchmark::State &state)
 {
     s_vSetUp();
     SONAR_WINDOW &w = g_tHistInfo.SonarViewInfo.Window[0];
-    s_dRebuildNs = s_dTime(state, [&w] { vTotalScreenUpdate(&w, kH, kW, POST_PROCESS_NONE, FALSE); });
+    s_vTime(state, [&w] { vTotalScreenUpdate(&w, kH, kW, POST_PROCESS_NONE, FALSE); });
 }
 BENCHMARK(BM_Rebuild);
 
@@ -101,13 +95,13 @@ void BM_CopyToPage(benchmark::State &state)
     s_vSetUp();
     SONAR_WINDOW &w = g_tHistInfo.SonarViewInfo.Window[0];
     w.ScreenHistory.u16NextFreeColumn = 300; // the copy goes round the ring's wrap
-    s_dCopyNs = s_dTime(state, [&w] { vCopyHistoryToBitmap(&s_pageBitmap, &w.ScreenHistory, kW, kW - 1); });
+    s_vTime(state, [&w] { vCopyHistoryToBitmap(&s_pageBitmap, &w.ScreenHistory, kW, kW - 1); });
 }
 BENCHMARK(BM_CopyToPage);
 
 void BM_MemcpyPicture(benchmark::State &state)
 {
-    s_dMemcpyNs = s_dTime(state, [] { std::memcpy(s_page.data(), s_source.data(), kBytes); });
+    s_vTime(state, [] { std::memcpy(s_page.data(), s_source.data(), kBytes); });
 }
 BENCHMARK(BM_MemcpyPicture);
 
@@ -116,17 +110,10 @@ BENCHMARK(BM_MemcpyPicture);
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (s_dMemcpyNs > 0) {
-        if (s_dRebuildNs > 0) {
-            std::printf("ratio Rebuild / MemcpyPicture: %.1f (%.2f ms against %.3f ms)\n", s_dRebuildNs / s_dMemcpyNs,
-                        s_dRebuildNs / 1e6, s_dMemcpyNs / 1e6);
-        }
-        if (s_dCopyNs > 0) {
-            std::printf("ratio CopyToPage / MemcpyPicture: %.2f (%.3f ms against %.3f ms)\n", s_dCopyNs / s_dMemcpyNs,
-                        s_dCopyNs / 1e6, s_dMemcpyNs / 1e6);
-        }
-    }
+    BENCH_vResult("picture rebuild / memcpy of the picture", reporter.dRatio("BM_Rebuild", "BM_MemcpyPicture"));
+    BENCH_vResult("copy to the page / memcpy of the picture", reporter.dRatio("BM_CopyToPage", "BM_MemcpyPicture"));
     return 0;
 }

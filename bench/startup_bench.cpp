@@ -25,6 +25,7 @@
 #include <fcntl.h>
 
 #include "bench_host_root.h"
+#include "bench_ratio.h"
 
 extern char **environ;
 
@@ -248,7 +249,7 @@ void BM_ProcessStartBaseline(benchmark::State &state)
 BENCHMARK(BM_ProcessStartBaseline)->Unit(benchmark::kMillisecond);
 
 // Prints the start-up against the bare process start of the same run.
-class RatioReporter : public benchmark::ConsoleReporter {
+class StartupReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
@@ -269,7 +270,7 @@ public:
     {
         ConsoleReporter::Finalize();
         if (m_dStartup > 0 && m_dBaseline > 0) {
-            std::printf("start-up menu (median) / bare process start = %.1f (aim 20)\n", m_dStartup / m_dBaseline);
+            BENCH_vResult("start-up menu / bare process start", m_dStartup / m_dBaseline, "x", BENCH_AIM_BELOW, 20);
             // What is left once the coprocessor's listening is taken out:
             // the process start, the unit's own start work, the key poll
             // and the menu's frame.
@@ -296,7 +297,7 @@ private:
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    StartupReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -13,10 +13,10 @@
 #include FT_FREETYPE_H
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "g_buffers.h"
 #include "g_fontdata.h"
 #include "g_string.h"
@@ -158,22 +158,6 @@ void PlainFreeTypeUnicode(benchmark::State &state)
 }
 BENCHMARK(PlainFreeTypeUnicode);
 
-// Keeps each run's glyph rate for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> rates;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            auto it = run.counters.find("glyphs/s");
-            // Single runs, or the median of repetitions.
-            if (it != run.counters.end() && (run.aggregate_name.empty() || run.aggregate_name == "median")) {
-                rates[run.run_name.str()] = it->second;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 
@@ -182,14 +166,14 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nRatios (cached / plain FreeType, glyphs per second):\n");
+    // Speed-ups in glyphs per second, aimed above 8 for Latin and CJK alike.
     const std::pair<const char *, const char *> pairs[] = {{"CachedLine", "PlainFreeType"},
                                                           {"CachedLineUnicode", "PlainFreeTypeUnicode"}};
     for (const auto &[cached, plain] : pairs) {
-        if (reporter.rates.count(cached) && reporter.rates.count(plain) && reporter.rates[plain] > 0) {
-            std::printf("%-20s %8.1f (%.3g vs %.3g glyphs/s)\n", cached, reporter.rates[cached] / reporter.rates[plain],
-                        reporter.rates[cached], reporter.rates[plain]);
-        }
+        const double dPlain = reporter.dCounter(plain, "glyphs/s");
+        const std::string sWhat = std::string("glyph rate ") + cached + " / " + plain;
+        BENCH_vResult(sWhat.c_str(), dPlain > 0 ? reporter.dCounter(cached, "glyphs/s") / dPlain : 0, "x",
+                      BENCH_AIM_ABOVE, 8);
     }
     benchmark::Shutdown();
     return 0;

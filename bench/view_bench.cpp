@@ -5,11 +5,11 @@
 // Both report frames per second; the ratio of their times is printed last.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "g_bmp.h"
 #include "g_buffers.h"
 #include "h_database.h"
@@ -30,8 +30,6 @@ constexpr int kLayers = 5;
 std::vector<U32> s_page(kWords);
 std::vector<U32> s_picture(kWords, 0x4A694A69);
 BITMAP s_pictureBitmap{};
-double s_dComposeNs = 0;
-double s_dMemcpyNs = 0;
 
 U32 *s_pu32Get() { return s_page.data(); }
 void s_vShow(BITMAP *) {}
@@ -68,28 +66,25 @@ void s_vSetUp()
 }
 
 template <typename Body>
-double s_dTimeFrames(benchmark::State &state, Body &&body)
+void s_vTimeFrames(benchmark::State &state, Body &&body)
 {
-    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         body();
         benchmark::ClobberMemory();
     }
-    const double dNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    return state.iterations() > 0 ? dNs / double(state.iterations()) : 0;
 }
 
 void BM_ComposeFrame(benchmark::State &state)
 {
     s_vSetUp();
-    s_dComposeNs = s_dTimeFrames(state, [] { T_VIEW_vHandleRefreshDisplay(); });
+    s_vTimeFrames(state, [] { T_VIEW_vHandleRefreshDisplay(); });
 }
 BENCHMARK(BM_ComposeFrame);
 
 void BM_MemcpyLayers(benchmark::State &state)
 {
-    s_dMemcpyNs = s_dTimeFrames(state, [] {
+    s_vTimeFrames(state, [] {
         for (int i = 0; i < kLayers; ++i) {
             std::memcpy(s_page.data(), s_picture.data(), kWords * sizeof(U32));
         }
@@ -102,11 +97,9 @@ BENCHMARK(BM_MemcpyLayers);
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (s_dComposeNs > 0 && s_dMemcpyNs > 0) {
-        std::printf("ratio ComposeFrame / MemcpyLayers: %.2f (%.0f against %.0f frames per second)\n",
-                    s_dComposeNs / s_dMemcpyNs, 1e9 / s_dComposeNs, 1e9 / s_dMemcpyNs);
-    }
+    BENCH_vResult("frame composition / memcpy of its layers", reporter.dRatio("BM_ComposeFrame", "BM_MemcpyLayers"));
     return 0;
 }
