@@ -398,13 +398,15 @@ NVR_STATE H_NVRAM_eInit(void)
     if (!s_bMakeDirectory(L_UTILS_cpGetPathnamePtr())) {
         return STATE_HARDWARE_FAILURE;
     }
-    char acPath[PLATFORM_MAX_PATH];
-    struct stat st {};
-    if (!s_bHostPath(corvel_filenames[nfFCID_STATBIT], "", acPath, sizeof acPath) || stat(acPath, &st) != 0 ||
-        st.st_size == 0) {
-        return STATE_VIRGIN;
+    for (NVRAM_FILENAMES_ED eFile : {nfFCID_STATBIT, nfFCID_ENTRIES}) {
+        char acPath[PLATFORM_MAX_PATH];
+        struct stat st {};
+        if (s_bHostPath(corvel_filenames[eFile], "", acPath, sizeof acPath) && stat(acPath, &st) == 0 &&
+            st.st_size != 0) {
+            return STATE_ACTIVE;
+        }
     }
-    return STATE_ACTIVE;
+    return STATE_VIRGIN;
 }
 
 BOOLEAN H_NVRAM_bWriteFCIDs(const NVR_ENTRY *pEntries, U32 u32Count, U32 *pu32Refused)
@@ -485,6 +487,15 @@ BOOLEAN H_NVRAM_bGetItemByNumber(U32 u32Slot, NVR_ENTRY *pEntry)
     }
     // A marked slot beyond the end of a cut-short file cannot be read.
     if (4 * u32Slot + 4 > s_Entries.u32Length) {
+        return FALSE;
+    }
+    pEntry->data = DB_xU32(s_u32Get32(s_au8Entries + 4 * u32Slot));
+    return TRUE;
+}
+
+BOOLEAN H_NVRAM_bPeekSlot(U32 u32Slot, NVR_ENTRY *pEntry)
+{
+    if (u32Slot >= H_NVRAM_SLOTS || !s_bLoadEntries() || 4 * u32Slot + 4 > s_Entries.u32Length) {
         return FALSE;
     }
     pEntry->data = DB_xU32(s_u32Get32(s_au8Entries + 4 * u32Slot));

@@ -91,7 +91,9 @@ U32 H_NVRAM_u32XlatID(FOURCHARID id);
 FOURCHARID H_NVRAM_fcidXlatNumber(U32 u32Slot);
 
 // Creates the data directory and "/tmp/corvel" when missing and says what
-// state the store is in. Opens nothing.
+// state the store is in: STATE_VIRGIN only when neither the bitmap nor the
+// entries hold anything (entries without a bitmap are damage, not a fresh
+// store: they may still hold the unit's identity). Opens nothing.
 NVR_STATE H_NVRAM_eInit(void);
 
 // FALSE (logged) when something other than a plain file (a folder, a pipe,
@@ -112,6 +114,10 @@ BOOLEAN H_NVRAM_bWriteFCIDs(const NVR_ENTRY *pEntries, U32 u32Count, U32 *pu32Re
 BOOLEAN H_NVRAM_bGetItemByID(NVR_ENTRY *pEntry);
 // Reads slot n when it was written: TRUE when read.
 BOOLEAN H_NVRAM_bGetItemByNumber(U32 u32Slot, NVR_ENTRY *pEntry);
+// The value in the slot's place of the entries file whether or not the
+// bitmap marks it: TRUE when the file reaches that far. Only for reading
+// what a damaged bitmap no longer marks; a hole reads as 0.
+BOOLEAN H_NVRAM_bPeekSlot(U32 u32Slot, NVR_ENTRY *pEntry);
 // Reads header row n: its key and stored value; FALSE past the rows, for an
 // end-marker row (id 0xFFFFFFFF) and for a key never stored.
 BOOLEAN H_NVRAM_bReadUnitHeaderEntry(U32 u32Row, NVR_ENTRY *pEntry);

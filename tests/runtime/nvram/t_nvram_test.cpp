@@ -144,6 +144,61 @@ TEST_F(NvramStart, ImplausibleBitmapIsRebuiltKeepingTheIdentity)
     EXPECT_EQ(0u, H_NVRAM_u32UnknownMarks());
 }
 
+// A bitmap replaced by junk, cut to nothing or cut short no longer marks the
+// identity, although the entries file still holds it: the identity is read
+// from the entries then, written into the rebuilt files, and the log names
+// what was kept. Values the entries cannot tell from a hole (0) or from
+// "none" (all ones) are not taken for identity.
+TEST_F(NvramStart, IdentityIsReadFromTheEntriesWhenTheBitmapIsDamaged)
+{
+    const std::string dir = test_support::DataDir();
+    struct Damage {
+        const char *pcWhat;
+        std::vector<unsigned char> bits;
+    };
+    const Damage aDamages[] = {
+        {"512 bytes of 0xFF", std::vector<unsigned char>(512, 0xFF)},
+        {"0 bytes", {}},
+        {"2000 bytes", std::vector<unsigned char>(2000, 0)},
+    };
+    for (const Damage &damage : aDamages) {
+        SCOPED_TRACE(damage.pcWhat);
+        H_DATABASE_vInit();
+        H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2);
+        s_vStore({{FCID("NVER"), T_NVRAM_LAYOUT_VERSION}, {FCID("SMDL"), 573}, {FCID("SENU"), 789},
+                  {FCID("SENB"), 788}, {FCID("SEDU"), 12345}, {FCID("SETB"), 0}, {FCID("SCOM"), 0xFFFFFFFF},
+                  {FCID("CREV"), 2}, {FCID("SLNG"), 3}});
+        std::vector<unsigned char> bits = damage.bits;
+        if (!bits.empty() && bits[0] == 0) {
+            // The cut copy keeps what the first 2000 bytes marked.
+            const std::vector<unsigned char> whole = nvram_disk::Read(dir + "/nvr_statbit.dat");
+            std::copy(whole.begin(), whole.begin() + static_cast<long>(bits.size()), bits.begin());
+        }
+        FILE *pBits = fopen((dir + "/nvr_statbit.dat").c_str(), "wb");
+        ASSERT_NE(nullptr, pBits);
+        if (!bits.empty()) {
+            fwrite(bits.data(), 1, bits.size(), pBits);
+        }
+        fclose(pBits);
+
+        testing::internal::CaptureStdout();
+        T_NVRAM_vInitHardware();
+        const std::string sLog = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(573, s_llDb(FCID("SMDL")));
+        EXPECT_EQ(789, s_llDb(FCID("SENU")));
+        EXPECT_EQ(788, s_llDb(FCID("SENB")));
+        EXPECT_EQ(12345, s_llDb(FCID("SEDU")));
+        EXPECT_EQ(2, s_llDb(FCID("CREV")));
+        EXPECT_EQ(-1, s_llDb(FCID("SETB"))); // 0 reads like a hole
+        EXPECT_EQ(-1, s_llDb(FCID("SLNG")));
+        EXPECT_NE(std::string::npos, sLog.find("identity kept: CREV SMDL SENB SENU SEDU;")) << sLog;
+        EXPECT_NE(std::string::npos, sLog.find("SETB")) << sLog;
+        EXPECT_EQ(std::string::npos, sLog.find("unit identity kept")) << sLog;
+        EXPECT_EQ(T_NVRAM_LAYOUT_VERSION, s_Disk().Value(FCID("NVER")));
+        EXPECT_EQ(0u, H_NVRAM_u32UnknownMarks());
+    }
+}
+
 // A rebuild keeps a stored model number only when it is a model.
 TEST_F(NvramStart, RebuildDropsAModelNumberThatIsNoModel)
 {
