@@ -5,6 +5,7 @@
 // lock.
 #include "t_pcc.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -154,8 +155,11 @@ void s_vShiftBaudrate(U32 u32Rate)
 {
     static const FOURCHARID s_aKeep[] = {FCID("TPCC"), FCID("TVUE"), FCID("TDSP"), 0};
     (void)U_SHUTDOWN_vShutdown(s_aKeep);
-    if (eWhat == KILL_NVR || eWhat == KILL_ALL) {
-        (void)H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2);
+    // The settings go, the unit's identity stays, as a factory reset keeps
+    // it: a PC program must not leave a finished unit in burn-in.
+    if ((eWhat == KILL_NVR || eWhat == KILL_ALL) &&
+        H_NVRAM_bScratchKeepingIdentity(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2) == FALSE) {
+        log_me("PCC: the stored settings could not be erased");
     }
     if (eWhat == KILL_NAV || eWhat == KILL_ALL) {
         T_NAV_NVRAM_vErase();
@@ -869,8 +873,16 @@ BOOLEAN T_PCC_bWriteSettings(U8 *pu8Buffer)
         U_HEX_v2Hex(pItem + 6, au8Value, 4);
         const U32 u32Value = static_cast<U32>(au8Value[0]) << 24 | static_cast<U32>(au8Value[1]) << 16 |
                              static_cast<U32>(au8Value[2]) << 8 | au8Value[3];
+        // Only the user's settings: the identity, the system's state and
+        // keys no setting uses are refused (each would be kept across a
+        // restart, and brick the unit or be taken for damage there), and so
+        // is a value that is not 8 hexadecimal digits.
+        bool bHex = true;
+        for (size_t i = 6; i < ITEM_CHARS; ++i) {
+            bHex = bHex && std::isxdigit(pItem[i]) != 0;
+        }
         bool bTaken = false;
-        if (U_LINK_bKeyRefused(fcid) == FALSE) {
+        if (bHex && U_LINK_bPCMayWrite(fcid) != FALSE) {
             bTaken = H_DATABASE_bUpdateValueU32(fcid, u32Value, P_NORMAL) == FALSE;
         }
         s_vSendText(bTaken ? ACK : NAK);

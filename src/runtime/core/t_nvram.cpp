@@ -212,8 +212,7 @@ void T_NVRAM_vProcessVersionChange()
     s_vRebuild();
 }
 
-// Damaged files (no version, or a bitmap that marks far more than the store
-// ever writes): start afresh, but keep the unit's identity (model, revision,
+// Damaged files (no version): start afresh, but keep the unit's identity (model, revision,
 // serial number) as far as it can still be read, marked or not, so that the
 // unit does not fall back to burn-in. The log names what was kept and what
 // was not found.
@@ -366,12 +365,13 @@ void T_NVRAM_vInitHardware(void)
     NVR_ENTRY entry{};
     BOOLEAN bStored = H_NVRAM_bReadUnitHeaderEntry(T_NVRAM_u32FetchItemNumber(FCID("NVER")), &entry);
     if (bStored && entry.data.u32Val == T_NVRAM_LAYOUT_VERSION) {
+        // Marks of no known key (an older software's keys, a peer's, or
+        // damage) are dropped; the known settings stay whatever their count.
         const U32 u32Unknown = H_NVRAM_u32UnknownMarks();
-        if (u32Unknown > H_NVRAM_MAX_UNKNOWN_MARKS) {
-            log_me("NVRAM: damaged bitmap (%u marks of no known key)", u32Unknown);
-            s_vRebuildDamaged();
-        } else if (u32Unknown > 0) {
-            log_me("NVRAM: %u marks of no known key skipped", u32Unknown);
+        if (u32Unknown > 0) {
+            const bool bDropped = H_NVRAM_bDropUnknownMarks() != FALSE;
+            log_me("NVRAM: %u marks of no known key %s; the known settings kept", u32Unknown,
+                   bDropped ? "dropped" : "skipped (the bitmap cannot be rewritten)");
         }
         return;
     }
