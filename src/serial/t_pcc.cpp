@@ -129,6 +129,10 @@ S32 s_nBacklight = DISPLAY_BACKLIGHT_LOW;
 
 U_LINK_RECEIVER s_rx;
 
+// The image being received passed the largest image: the rest of it is not
+// staged and it is not installed (the PC link's thread only).
+bool s_bImageRefused = false;
+
 SEMA s_aWaitList[5] = {SEMA_MBOX_PCC, SEMA_PC_CONNECT, 0, 0, 0};
 
 // ---- The unit's own services.
@@ -505,7 +509,9 @@ void s_vReFlash()
     s_eUpdateState = PCC_UPDATE_DOWNLOAD;
     L_SEMA_Signal(SEMA_VIEW_UPDATE);
     S32 s32Size = XMODEM_BLOCK;
-    const BOOLEAN bReceived = s_pServices->pfnReceive(PC_PORT, pu8Buffer, &s32Size, T_PCC_vSaveXmodemBlock, pFile);
+    s_bImageRefused = false;
+    const BOOLEAN bReceived = s_pServices->pfnReceive(PC_PORT, pu8Buffer, &s32Size, T_PCC_vSaveXmodemBlock, pFile) &&
+                              !s_bImageRefused;
     char acTrailer[TRAILER_BYTES] = {};
     bool bTrailer = false;
     if (bReceived) {
@@ -514,6 +520,10 @@ void s_vReFlash()
     }
     std::fclose(pFile);
     H_MEMORY_vFree(pu8Buffer);
+    char acStaged[PLATFORM_MAX_PATH];
+    if (s_bImageRefused && s_bMapped(UPDATE_IMAGE, acStaged)) {
+        (void)unlink(acStaged); // gives the RAM back
+    }
     if (!bReceived) {
         return;
     }
@@ -616,10 +626,20 @@ void T_PCC_vTrimImage(FILE *pFile)
 void T_PCC_vSaveXmodemBlock(U32 u32Count, U8 *pu8Buffer, void *pParam)
 {
     auto *pFile = static_cast<FILE *>(pParam);
-    if (pFile == nullptr) {
+    if (pFile == nullptr || s_bImageRefused) {
         return;
     }
     if (u32Count > 0) {
+        // Staged in RAM on the board: an image longer than the largest one
+        // is refused the moment it passes the limit, and the PC is told
+        // (the transfer is cancelled).
+        const long lStaged = std::ftell(pFile);
+        if (lStaged < 0 || static_cast<U64>(lStaged) + u32Count > T_PCC_MAX_IMAGE_BYTES) {
+            log_me("PCC: software image refused: longer than %u bytes", T_PCC_MAX_IMAGE_BYTES);
+            s_bImageRefused = true;
+            U_XMODEM_vAbortReceive();
+            return;
+        }
         (void)std::fwrite(pu8Buffer, 1, u32Count, pFile);
         return;
     }

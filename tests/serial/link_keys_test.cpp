@@ -4,7 +4,9 @@
 // line is answered #NAK and leaves the key as it was.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <sys/stat.h>
 
 #include "h_database.h"
 #include "item_priority.h"
@@ -147,6 +149,30 @@ TEST_F(LinkKeys, StationWritesWholeNumbersInTheKeysRange)
         EXPECT_NE(std::string::npos, s_sSent.find(c.bAcknowledged ? "#ACK\r\n" : "#NAK\r\n")) << s_sSent;
         EXPECT_EQ(c.llAfter, s_llKey(c.pcKey));
     }
+}
+
+} // namespace
+
+namespace {
+
+// A software image is staged in RAM on the board: a block that would take
+// it past the largest image is not written, the transfer is cancelled (CAN
+// to the PC) and nothing after it is staged.
+TEST(ImageStaging, StopsAtTheLargestImage)
+{
+    FILE *pFile = std::tmpfile();
+    ASSERT_NE(nullptr, pFile);
+    U8 au8Block[1024] = {};
+    const long lNearEnd = static_cast<long>(T_PCC_MAX_IMAGE_BYTES) - 1000;
+    ASSERT_EQ(0, std::fseek(pFile, lNearEnd, SEEK_SET));
+    T_PCC_vSaveXmodemBlock(1024, au8Block, pFile); // past the limit: refused
+    T_PCC_vSaveXmodemBlock(128, au8Block, pFile);  // after a refusal: not staged
+    std::fflush(pFile);
+    EXPECT_EQ(lNearEnd, std::ftell(pFile));
+    struct stat st {};
+    ASSERT_EQ(0, fstat(fileno(pFile), &st));
+    EXPECT_GE(lNearEnd, st.st_size);
+    std::fclose(pFile);
 }
 
 } // namespace
