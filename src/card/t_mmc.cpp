@@ -21,6 +21,7 @@
 #include "linuxsvc.h"
 #include "t_mmc_message.h"
 #include "t_mmc_picture.h"
+#include "u_decimal.h"
 #include "u_file.h"
 #include "u_mmc.h"
 #include "u_reset.h"
@@ -120,32 +121,38 @@ SAVE_STATUS s_eLoad(char *pcPath, bool bPng, BITMAP *pBitmap)
     return eResult;
 }
 
-// The value of the first line "<keyword>=<word>" of the header block, or
-// false. Lines end with NUL, the list with an empty line; a block without one
-// ends at its last byte.
-bool s_bHeaderValue(const char *pcBuffer, const char *pcKeyword, char (&acValue)[64])
+// Header block lines end with NUL, the list with an empty line; a block
+// without one ends at its last byte.
+//
+// The whole text after "keyword=" on the first line that begins so, into
+// acLine (the line copied so that a line cut by the block's end is still
+// read as a terminated text); null when no line does.
+const char *s_pcHeaderLine(const char *pcBuffer, const char *pcKeyword, char (&acLine)[513])
 {
     if (pcBuffer == nullptr) {
-        return false;
+        return nullptr;
     }
     constexpr size_t kBlock = 512;
-    char acFormat[32];
-    std::snprintf(acFormat, sizeof acFormat, "%s=%%63s", pcKeyword);
     const size_t uKeyword = std::strlen(pcKeyword);
     size_t uPos = 0;
     while (uPos < kBlock && pcBuffer[uPos] != '\0') {
         const size_t uLine = strnlen(pcBuffer + uPos, kBlock - uPos);
-        // The line is copied so that a line cut by the block's end is still
-        // read as a terminated text.
-        char acLine[kBlock + 1];
         std::memcpy(acLine, pcBuffer + uPos, uLine);
         acLine[uLine] = '\0';
         if (std::strncmp(acLine, pcKeyword, uKeyword) == 0 && acLine[uKeyword] == '=') {
-            return std::sscanf(acLine, acFormat, acValue) == 1;
+            return acLine + uKeyword + 1;
         }
         uPos += uLine + 1;
     }
-    return false;
+    return nullptr;
+}
+
+// The first word of that text, or false.
+bool s_bHeaderValue(const char *pcBuffer, const char *pcKeyword, char (&acValue)[64])
+{
+    char acLine[513];
+    const char *pcValue = s_pcHeaderLine(pcBuffer, pcKeyword, acLine);
+    return pcValue != nullptr && std::sscanf(pcValue, "%63s", acValue) == 1;
 }
 
 void s_vHandleLoad(MSG_LOAD_BITMAP *pMsg)
@@ -214,11 +221,14 @@ BOOLEAN T_MMC_bVerifyNewCodeModel(const char *pBuffer)
 
 U32 T_MMC_u32FetchNewCodeVersion(const char *pcBuffer)
 {
-    char acValue[64] = {};
-    if (!s_bHeaderValue(pcBuffer, "version", acValue)) {
+    // The whole value, digits only, within 32 bits: read alike on the board
+    // and on a PC, whose strtoul would saturate or wrap a longer number.
+    char acLine[513];
+    S64 s64Version = 0;
+    if (U_DECIMAL_bParse(s_pcHeaderLine(pcBuffer, "version", acLine), 0, 0xFFFFFFFF, &s64Version) == FALSE) {
         return 0;
     }
-    return static_cast<U32>(std::strtoul(acValue, nullptr, 10));
+    return static_cast<U32>(s64Version);
 }
 
 void T_MMC_vMain(void)

@@ -209,8 +209,10 @@ BOOLEAN s_bWriteDatabaseItem(U8 *pu8Buffer)
     bool bTaken = false;
     if (std::strlen(pc) >= 5) {
         const FOURCHARID fcid = U_LINK_fcidOf(pu8Buffer);
-        const S32 s32Value = static_cast<S32>(std::strtol(pc + 5, nullptr, 10));
-        if (U_LINK_bKeyRefused(fcid) == FALSE) {
+        // The whole field, in the key's range, for a registered setting or
+        // an identity key only: read alike on the board and on a PC.
+        S32 s32Value = 0;
+        if (U_LINK_bStationValue(fcid, pc + 5, &s32Value) != FALSE) {
             (void)H_DATABASE_bUpdateValueS32(fcid, s32Value, P_TESTMODE);
             S32 s32Back = 0;
             bTaken = H_DATABASE_bFetchS32(fcid, &s32Back, nullptr, nullptr) != FALSE && s32Back == s32Value;

@@ -5,6 +5,7 @@
 // lock.
 #include "t_pcc.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -128,6 +129,10 @@ S32 s_nBacklight = DISPLAY_BACKLIGHT_LOW;
 
 U_LINK_RECEIVER s_rx;
 
+// The image being received passed the largest image: the rest of it is not
+// staged and it is not installed (the PC link's thread only).
+bool s_bImageRefused = false;
+
 SEMA s_aWaitList[5] = {SEMA_MBOX_PCC, SEMA_PC_CONNECT, 0, 0, 0};
 
 // ---- The unit's own services.
@@ -154,8 +159,11 @@ void s_vShiftBaudrate(U32 u32Rate)
 {
     static const FOURCHARID s_aKeep[] = {FCID("TPCC"), FCID("TVUE"), FCID("TDSP"), 0};
     (void)U_SHUTDOWN_vShutdown(s_aKeep);
-    if (eWhat == KILL_NVR || eWhat == KILL_ALL) {
-        (void)H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2);
+    // The settings go, the unit's identity stays, as a factory reset keeps
+    // it: a PC program must not leave a finished unit in burn-in.
+    if ((eWhat == KILL_NVR || eWhat == KILL_ALL) &&
+        H_NVRAM_bScratchKeepingIdentity(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2) == FALSE) {
+        log_me("PCC: the stored settings could not be erased");
     }
     if (eWhat == KILL_NAV || eWhat == KILL_ALL) {
         T_NAV_NVRAM_vErase();
@@ -501,7 +509,9 @@ void s_vReFlash()
     s_eUpdateState = PCC_UPDATE_DOWNLOAD;
     L_SEMA_Signal(SEMA_VIEW_UPDATE);
     S32 s32Size = XMODEM_BLOCK;
-    const BOOLEAN bReceived = s_pServices->pfnReceive(PC_PORT, pu8Buffer, &s32Size, T_PCC_vSaveXmodemBlock, pFile);
+    s_bImageRefused = false;
+    const BOOLEAN bReceived = s_pServices->pfnReceive(PC_PORT, pu8Buffer, &s32Size, T_PCC_vSaveXmodemBlock, pFile) &&
+                              !s_bImageRefused;
     char acTrailer[TRAILER_BYTES] = {};
     bool bTrailer = false;
     if (bReceived) {
@@ -510,6 +520,10 @@ void s_vReFlash()
     }
     std::fclose(pFile);
     H_MEMORY_vFree(pu8Buffer);
+    char acStaged[PLATFORM_MAX_PATH];
+    if (s_bImageRefused && s_bMapped(UPDATE_IMAGE, acStaged)) {
+        (void)unlink(acStaged); // gives the RAM back
+    }
     if (!bReceived) {
         return;
     }
@@ -612,10 +626,20 @@ void T_PCC_vTrimImage(FILE *pFile)
 void T_PCC_vSaveXmodemBlock(U32 u32Count, U8 *pu8Buffer, void *pParam)
 {
     auto *pFile = static_cast<FILE *>(pParam);
-    if (pFile == nullptr) {
+    if (pFile == nullptr || s_bImageRefused) {
         return;
     }
     if (u32Count > 0) {
+        // Staged in RAM on the board: an image longer than the largest one
+        // is refused the moment it passes the limit, and the PC is told
+        // (the transfer is cancelled).
+        const long lStaged = std::ftell(pFile);
+        if (lStaged < 0 || static_cast<U64>(lStaged) + u32Count > T_PCC_MAX_IMAGE_BYTES) {
+            log_me("PCC: software image refused: longer than %u bytes", T_PCC_MAX_IMAGE_BYTES);
+            s_bImageRefused = true;
+            U_XMODEM_vAbortReceive();
+            return;
+        }
         (void)std::fwrite(pu8Buffer, 1, u32Count, pFile);
         return;
     }
@@ -869,8 +893,16 @@ BOOLEAN T_PCC_bWriteSettings(U8 *pu8Buffer)
         U_HEX_v2Hex(pItem + 6, au8Value, 4);
         const U32 u32Value = static_cast<U32>(au8Value[0]) << 24 | static_cast<U32>(au8Value[1]) << 16 |
                              static_cast<U32>(au8Value[2]) << 8 | au8Value[3];
+        // Only the user's settings: the identity, the system's state and
+        // keys no setting uses are refused (each would be kept across a
+        // restart, and brick the unit or be taken for damage there), and so
+        // is a value that is not 8 hexadecimal digits.
+        bool bHex = true;
+        for (size_t i = 6; i < ITEM_CHARS; ++i) {
+            bHex = bHex && std::isxdigit(pItem[i]) != 0;
+        }
         bool bTaken = false;
-        if (U_LINK_bKeyRefused(fcid) == FALSE) {
+        if (bHex && U_LINK_bPCMayWrite(fcid) != FALSE) {
             bTaken = H_DATABASE_bUpdateValueU32(fcid, u32Value, P_NORMAL) == FALSE;
         }
         s_vSendText(bTaken ? ACK : NAK);

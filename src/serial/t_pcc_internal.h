@@ -32,6 +32,10 @@ BOOLEAN T_PCC_bHandleBytes(const U8 *pu8Data, U32 u32Count);
 // Back to waiting for '#', dropping a line in progress.
 void T_PCC_vResetReceiver();
 
+// The largest software image the unit takes: it is staged in "/tmp", which
+// is RAM on the board, so a longer one is refused as soon as it passes this.
+inline constexpr U32 T_PCC_MAX_IMAGE_BYTES = 32u * 1024 * 1024;
+
 // Checks a received image's 512-byte trailer: TRUE when it names this unit's
 // model and a version that is not 0 and not the running one (*pu32Version).
 // pcWhy: why it was refused.

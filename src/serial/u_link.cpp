@@ -8,6 +8,10 @@
 #include "l_mbox.h"
 #include "l_queue.h"
 #include "linuxsvc.h"
+#include "model.h"
+#include "setting_keys.h"
+#include "t_nvram.h"
+#include "u_decimal.h"
 
 void U_LINK_vSendPort2(const U8 *pu8Data, U32 u32Count)
 {
@@ -32,6 +36,53 @@ BOOLEAN U_LINK_bKeyRefused(FOURCHARID fcid)
         return FALSE;
     }
     return extras.DataType == D_POINTER || extras.DataType == D_MAILBOX ? TRUE : FALSE;
+}
+
+namespace {
+
+bool s_bRegisteredSetting(FOURCHARID fcid)
+{
+    for (const SETTING_KEY &key : g_aSettingKeys) {
+        if (key.fcid == fcid) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool s_bIdentityKey(FOURCHARID fcid)
+{
+    return T_NVRAM_u32FetchItemNumber(fcid) != 0xFFFFFFFF;
+}
+
+} // namespace
+
+BOOLEAN U_LINK_bPCMayWrite(FOURCHARID fcid)
+{
+    if (!s_bRegisteredSetting(fcid) || s_bIdentityKey(fcid) || fcid == FCID("SIMT") || fcid == FCID("SFVR")) {
+        return FALSE;
+    }
+    return U_LINK_bKeyRefused(fcid) == FALSE ? TRUE : FALSE;
+}
+
+BOOLEAN U_LINK_bStationValue(FOURCHARID fcid, const char *pcValue, S32 *ps32Value)
+{
+    const bool bIdentity = s_bIdentityKey(fcid) && fcid != FCID("NVER");
+    if ((!bIdentity && !s_bRegisteredSetting(fcid)) || U_LINK_bKeyRefused(fcid) != FALSE) {
+        return FALSE;
+    }
+    S64 s64Value = 0;
+    const S64 s64Min = bIdentity ? 0 : -S64{0x80000000};
+    const S64 s64Max = bIdentity ? S64{0xFFFFFFFE} : S64{0xFFFFFFFF};
+    if (U_DECIMAL_bParse(pcValue, s64Min, s64Max, &s64Value) == FALSE) {
+        return FALSE;
+    }
+    const S32 s32Value = static_cast<S32>(static_cast<U32>(s64Value & 0xFFFFFFFF));
+    if (fcid == FCID("SMDL") && MODEL_bKnownModel(s32Value) == FALSE) {
+        return FALSE;
+    }
+    *ps32Value = s32Value;
+    return TRUE;
 }
 
 void U_LINK_vBroadcastResetPos()

@@ -16,6 +16,22 @@ FOURCHARID U_LINK_fcidOf(const U8 *pu8);
 // A key no link may write: the task mailboxes ('T' keys, which tasks send
 // messages to) and values that hold a pointer or a mailbox number.
 BOOLEAN U_LINK_bKeyRefused(FOURCHARID fcid);
+// A key the PC link's 's' may write: a registered setting (one the settings
+// store keeps) that is neither refused above nor one of the unit's system
+// keys: its identity (layout version, revision, model, serial-number
+// halves and the other identity rows), its international type and its
+// stored software version. State keys such as "CCST" are no settings. A
+// PC program writes the user's settings; the identity is the factory's, and
+// a state key would move the unit out of PC-connect mode under the PC.
+BOOLEAN U_LINK_bPCMayWrite(FOURCHARID fcid);
+// The production test's 'w': the value text for the key, read whole. TRUE
+// with *ps32Value (the 32-bit pattern to store) when the station may write
+// the key with that value: a registered setting or an identity key (the
+// layout version is the store's own), not refused above, and a decimal
+// number in the key's range: an identity key 0 to 4294967294 (all ones
+// means none: the unit would start in burn-in), the model a model of the
+// model table; any other key a signed or unsigned 32-bit number.
+BOOLEAN U_LINK_bStationValue(FOURCHARID fcid, const char *pcValue, S32 *ps32Value);
 // CMD_ID_RESET_POS (priority 3, no acknowledge) to the mailbox of every 'T'
 // key but the keyboard task's.
 void U_LINK_vBroadcastResetPos();

@@ -105,9 +105,14 @@ def commands(u):
     for line in (b"#v\r", b"#v,app\r"):
         check(command(u, line) == b"app version 2.110", "%r answers the version" % line)
     check(command(u, b"#v,xyz\r") == b",xyz", "v with another word echoes it")
-    check(command(u, b"#wSZZA=5\r") == b"#ACK" and command(u, b"#rSZZA\r") == b"5", "w writes a key")
-    check(command(u, b"#wSZZA,-7\r") == b"#ACK" and command(u, b"#rSZZA\r") == b"-7", "w with a negative number")
+    check(command(u, b"#wS150=5\r") == b"#ACK" and command(u, b"#rS150\r") == b"5", "w writes a key")
+    check(command(u, b"#wS150,-7\r") == b"#ACK" and command(u, b"#rS150\r") == b"-7", "w with a negative number")
     check(command(u, b"#wTTST=3\r") == b"#NAK", "w refuses a task mailbox key")
+    # The identity in its range only, read whole; no state keys, no keys of no setting.
+    for line in (b"#wSENB=-1\r", b"#wSENB=99999999999\r", b"#wSENB=abc\r", b"#wSENB=12junk\r",
+                 b"#wCCST=3\r", b"#wSZZA=1\r"):
+        check(command(u, line) == b"#NAK", "%r is refused" % line)
+    check(command(u, b"#rSENB\r") == b"789" and command(u, b"#rSZZA\r") == b"#NAK", "the refused keys are unchanged")
     check(command(u, b"#ltrue\r") == b"Error in system command!", "l on a unit not provisioned for the factory")
     flag = u.path("/etc/corvel/factory_unit")
     os.makedirs(os.path.dirname(flag), exist_ok=True)

@@ -68,25 +68,29 @@ def commands_and_navigation():
     check(every.startswith(b"#") and item(b"SMDL", 573) in every and every.endswith(b"\r\n"),
           "R lists every S key: %r ... %r (%d bytes)" % (every[:40], every[-40:], len(every)))
     check(u.ask(b"#sSMDL\r") == b"#" + item(b"SMDL", 573) + b"\r\n", "s with a bare key reads it")
-    two = item(b"SZZA", 0x12AB) + item(b"SZZB", 7)
+    two = item(b"S150", 0x12AB) + item(b"S151", 7)
     check(u.ask(b"#s" + two + b"\r", ACK + ACK) == ACK + ACK, "two items back to back")
-    check(u.get("SZZA") == 0x12AB and u.get("SZZB") == 7, "both items written")
-    check(u.ask(b"#s" + item(b"SZZA", 1) + b"," + item(b"SZZB", 0xabcdef) + b"\r", ACK + ACK) == ACK + ACK,
+    check(u.get("S150") == 0x12AB and u.get("S151") == 7, "both items written")
+    check(u.ask(b"#s" + item(b"S150", 1) + b"," + item(b"S151", 0xabcdef) + b"\r", ACK + ACK) == ACK + ACK,
           "two items with a ','")
-    check(u.get("SZZA") == 1 and u.get("SZZB") == 0xABCDEF, "lower-case digits are read")
+    check(u.get("S150") == 1 and u.get("S151") == 0xABCDEF, "lower-case digits are read")
+    # Keys that are no setting, the identity and the state: refused.
+    refused = u.ask(b"#s" + item(b"SZZA", 1) + item(b"SENU", 0xFFFFFFFF) + item(b"CCST", 3) + b"\r", NAK * 3, 5)
+    check(refused == NAK * 3, "no setting, identity and state keys are refused: %r" % refused)
+    check(u.get("SZZA") is None and u.get("SENU") == 789 and u.get("CCST") == 8, "the refused keys are unchanged")
     # The mailbox keys are what tasks send messages to: never written by a link.
     turt = u.get("TURT")
-    refused = u.ask(b"#s" + item(b"TURT", 99) + item(b"SZZC", 3) + b"\r", NAK + ACK, 3)
+    refused = u.ask(b"#s" + item(b"TURT", 99) + item(b"S152", 3) + b"\r", NAK + ACK, 3)
     check(refused == NAK + ACK, "a task mailbox key is refused: %r" % refused)
-    check(u.get("TURT") == turt and u.get("SZZC") == 3, "the refused key is unchanged, the next one written")
+    check(u.get("TURT") == turt and u.get("S152") == 3, "the refused key is unchanged, the next one written")
 
     # 600 characters of data: the first 511 (36 whole items) run, the rest
     # of the line is dropped, and the next line is served.
-    long_line = b"".join(item(b"SL%02d" % i, i) for i in range(43))[:600]
+    long_line = b"".join(item(b"S1%02d" % (i + 1), i) for i in range(43))[:600]
     answers = u.ask(b"#s" + long_line + b"\r", ACK * 36, 5)
     check(answers + u.quiet() == ACK * 36, "600 data characters run with the first 511 (%d answers)" % answers.count(ACK))
-    check(u.get("SL35") == 35 and u.get("SL36") is None,
-          "item 36 is the last one written: %r %r" % (u.get("SL35"), u.get("SL36")))
+    check(u.get("S136") == 35 and u.get("S137") is None,
+          "item 36 is the last one written: %r %r" % (u.get("S136"), u.get("S137")))
     check(u.ask(b"#T\r") == b"#1234567890\r\n", "the line after an overlong one is served")
 
     # Identity, model, version, space, personalisation.
@@ -103,7 +107,7 @@ def commands_and_navigation():
 
     # A wrong erase word: no answer, nothing happens.
     check(u.ask(b"#Wnav\r", seconds=0.5) == b"", "W with a wrong word gives no answer")
-    check(u.proc.poll() is None and u.get("SZZA") == 1, "W with a wrong word changes nothing")
+    check(u.proc.poll() is None and u.get("S150") == 1, "W with a wrong word changes nothing")
 
     # Navigation items in (with groups) and out again.
     stream = waypoint_stream([b"ALPHA", b"BRAVO"])
@@ -191,7 +195,7 @@ def reflash(name, model, version, accepted):
     u = Unit(name)
     u.start_normal()
     u.connect()
-    check(u.ask(b"#s" + item(b"SZZD", 77) + b"\r", b"\r") == ACK, "a setting before the image")
+    check(u.ask(b"#s" + item(b"S153", 77) + b"\r", b"\r") == ACK, "a setting before the image")
     body = bytes((i * 7) & 0x7F for i in range(3000))
     image = body + trailer(model, version)
     src = u.path("image.bin")
@@ -212,7 +216,7 @@ def reflash(name, model, version, accepted):
         logged = within(60, lambda: b"software image refused" in open(u.root + ".log", "rb").read(), 0.1)
         check(logged, "%s: the log says why" % name)
         check(u.proc.poll() is None, "%s: a refused image leaves the unit running" % name)
-        check(u.get("SZZD") == 77 and u.get("SSRD") in (None, 0), "%s: a refused image resets nothing" % name)
+        check(u.get("S153") == 77 and u.get("SSRD") in (None, 0), "%s: a refused image resets nothing" % name)
     u.stop()
 
 

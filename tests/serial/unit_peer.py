@@ -45,12 +45,14 @@ def check(cond, text):
 class Unit:
     """One run of the unit in its own host root, with the PC on port 2."""
 
-    def __init__(self, name):
-        self.root = tempfile.mkdtemp(prefix="corvel-serial-%s-" % name)
+    def __init__(self, name, root=None):
+        """root: the host root of an earlier run, to start the unit again
+        with what that run stored (its log is appended to)."""
+        self.root = root or tempfile.mkdtemp(prefix="corvel-serial-%s-" % name)
         subprocess.run([os.path.join(SRC, "tools", "seed_identity.py"), self.root], check=True)
         env = dict(os.environ, CORVEL_HOST_ROOT=self.root)
         env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
-        self.log = open(self.root + ".log", "w")
+        self.log = open(self.root + ".log", "a" if root else "w")
         self.proc = subprocess.Popen(os.environ.get("CORVEL_EMULATOR", "").split() + [CORVEL, "quit_sec", "300"],
                                      stdout=self.log, stderr=self.log, env=env)
         self.ctl = None

@@ -398,13 +398,15 @@ NVR_STATE H_NVRAM_eInit(void)
     if (!s_bMakeDirectory(L_UTILS_cpGetPathnamePtr())) {
         return STATE_HARDWARE_FAILURE;
     }
-    char acPath[PLATFORM_MAX_PATH];
-    struct stat st {};
-    if (!s_bHostPath(corvel_filenames[nfFCID_STATBIT], "", acPath, sizeof acPath) || stat(acPath, &st) != 0 ||
-        st.st_size == 0) {
-        return STATE_VIRGIN;
+    for (NVRAM_FILENAMES_ED eFile : {nfFCID_STATBIT, nfFCID_ENTRIES}) {
+        char acPath[PLATFORM_MAX_PATH];
+        struct stat st {};
+        if (s_bHostPath(corvel_filenames[eFile], "", acPath, sizeof acPath) && stat(acPath, &st) == 0 &&
+            st.st_size != 0) {
+            return STATE_ACTIVE;
+        }
     }
-    return STATE_ACTIVE;
+    return STATE_VIRGIN;
 }
 
 BOOLEAN H_NVRAM_bWriteFCIDs(const NVR_ENTRY *pEntries, U32 u32Count, U32 *pu32Refused)
@@ -485,6 +487,15 @@ BOOLEAN H_NVRAM_bGetItemByNumber(U32 u32Slot, NVR_ENTRY *pEntry)
     }
     // A marked slot beyond the end of a cut-short file cannot be read.
     if (4 * u32Slot + 4 > s_Entries.u32Length) {
+        return FALSE;
+    }
+    pEntry->data = DB_xU32(s_u32Get32(s_au8Entries + 4 * u32Slot));
+    return TRUE;
+}
+
+BOOLEAN H_NVRAM_bPeekSlot(U32 u32Slot, NVR_ENTRY *pEntry)
+{
+    if (u32Slot >= H_NVRAM_SLOTS || !s_bLoadEntries() || 4 * u32Slot + 4 > s_Entries.u32Length) {
         return FALSE;
     }
     pEntry->data = DB_xU32(s_u32Get32(s_au8Entries + 4 * u32Slot));
@@ -581,6 +592,38 @@ U32 H_NVRAM_u32UnknownMarks(void)
         }
     }
     return u32Count;
+}
+
+BOOLEAN H_NVRAM_bDropUnknownMarks(void)
+{
+    if (!s_bLoadStatbit()) {
+        return FALSE;
+    }
+    U32 au32Bits[H_NVRAM_STATBIT_WORDS];
+    std::memcpy(au32Bits, fcid_statbits, sizeof au32Bits);
+    bool bChanged = false;
+    for (U32 w = 0; w < H_NVRAM_STATBIT_WORDS; w++) {
+        for (U32 u32Bits = fcid_statbits[w]; u32Bits != 0; u32Bits &= u32Bits - 1) {
+            const U32 u32Bit = static_cast<U32>(__builtin_ctz(u32Bits));
+            if (!H_NVRAM_bKnownSlot(32 * w + u32Bit)) {
+                au32Bits[w] &= ~(1u << u32Bit);
+                bChanged = true;
+            }
+        }
+    }
+    if (!bChanged) {
+        return TRUE;
+    }
+    U8 au8Bytes[kStatbitBytes];
+    for (U32 w = 0; w < H_NVRAM_STATBIT_WORDS; w++) {
+        s_vPut32(au8Bytes + 4 * w, au32Bits[w]);
+    }
+    if (!s_bReplaceFile(nfFCID_STATBIT, au8Bytes, s_Statbit.u32Length)) {
+        return FALSE;
+    }
+    std::memcpy(fcid_statbits, au32Bits, sizeof au32Bits);
+    s_vSyncDataDirectory();
+    return TRUE;
 }
 
 BOOLEAN H_NVRAM_bReadSEntry(U32 u32Index, NVR_ENTRY *pEntry)
@@ -694,6 +737,55 @@ BOOLEAN H_NVRAM_bScratchNVR(U32 u32Code1, U32 u32Code2)
     s_vSyncDataDirectory();
     s_bMakeDirectory(L_UTILS_cpGetPathnamePtr());
     s_bMakeDirectory(corvel_tmp_path);
+    return TRUE;
+}
+
+BOOLEAN H_NVRAM_bScratchKeepingIdentity(U32 u32Code1, U32 u32Code2)
+{
+    if (u32Code1 != H_NVRAM_SCRATCH_CODE1 || u32Code2 != H_NVRAM_SCRATCH_CODE2 || !s_bLoadEntries() ||
+        !s_bLoadStatbit()) {
+        return FALSE;
+    }
+    std::memset(s_au8EntriesStage, 0, sizeof s_au8EntriesStage);
+    U32 au32Bits[H_NVRAM_STATBIT_WORDS] = {};
+    U32 u32Length = 0;
+    U32 u32BitLength = 0;
+    for (const UNIT_HEADER_CONTROL &row : s_4chHeader) {
+        const U32 u32Slot = H_NVRAM_u32XlatID(row.id);
+        if (row.id == H_NVRAM_HEADER_END || u32Slot >= H_NVRAM_SLOTS || !s_bIsWritten(u32Slot) ||
+            4 * u32Slot + 4 > s_Entries.u32Length) {
+            continue;
+        }
+        std::memcpy(s_au8EntriesStage + 4 * u32Slot, s_au8Entries + 4 * u32Slot, 4);
+        u32Length = std::max(u32Length, 4 * u32Slot + 4);
+        au32Bits[u32Slot / 32] |= 1u << (u32Slot % 32);
+        u32BitLength = std::max(u32BitLength, 4 * (u32Slot / 32) + 4);
+    }
+    // The kept slots hold the same values in the old entries: the new bitmap
+    // goes first, and every moment of the two replacements reads the same
+    // identity.
+    U8 au8Bytes[kStatbitBytes];
+    for (U32 w = 0; w < H_NVRAM_STATBIT_WORDS; w++) {
+        s_vPut32(au8Bytes + 4 * w, au32Bits[w]);
+    }
+    if (!s_bReplaceFile(nfFCID_STATBIT, au8Bytes, u32BitLength)) {
+        return FALSE;
+    }
+    std::memcpy(fcid_statbits, au32Bits, sizeof au32Bits);
+    s_Statbit.u32Length = u32BitLength;
+    s_vSyncDataDirectory();
+    if (!s_bReplaceFile(nfFCID_ENTRIES, s_au8EntriesStage, u32Length)) {
+        return FALSE;
+    }
+    std::memcpy(s_au8Entries, s_au8EntriesStage, sizeof s_au8Entries);
+    s_Entries.u32Length = u32Length;
+    for (NVRAM_FILENAMES_ED eFile : {nfSONAR_DATA, nfPERSONAL_DATA}) {
+        char acPath[PLATFORM_MAX_PATH];
+        if (s_bHostPath(corvel_filenames[eFile], "", acPath, sizeof acPath)) {
+            unlink(acPath);
+        }
+    }
+    s_vSyncDataDirectory();
     return TRUE;
 }
 

@@ -91,7 +91,9 @@ U32 H_NVRAM_u32XlatID(FOURCHARID id);
 FOURCHARID H_NVRAM_fcidXlatNumber(U32 u32Slot);
 
 // Creates the data directory and "/tmp/corvel" when missing and says what
-// state the store is in. Opens nothing.
+// state the store is in: STATE_VIRGIN only when neither the bitmap nor the
+// entries hold anything (entries without a bitmap are damage, not a fresh
+// store: they may still hold the unit's identity). Opens nothing.
 NVR_STATE H_NVRAM_eInit(void);
 
 // FALSE (logged) when something other than a plain file (a folder, a pipe,
@@ -112,6 +114,10 @@ BOOLEAN H_NVRAM_bWriteFCIDs(const NVR_ENTRY *pEntries, U32 u32Count, U32 *pu32Re
 BOOLEAN H_NVRAM_bGetItemByID(NVR_ENTRY *pEntry);
 // Reads slot n when it was written: TRUE when read.
 BOOLEAN H_NVRAM_bGetItemByNumber(U32 u32Slot, NVR_ENTRY *pEntry);
+// The value in the slot's place of the entries file whether or not the
+// bitmap marks it: TRUE when the file reaches that far. Only for reading
+// what a damaged bitmap no longer marks; a hole reads as 0.
+BOOLEAN H_NVRAM_bPeekSlot(U32 u32Slot, NVR_ENTRY *pEntry);
 // Reads header row n: its key and stored value; FALSE past the rows, for an
 // end-marker row (id 0xFFFFFFFF) and for a key never stored.
 BOOLEAN H_NVRAM_bReadUnitHeaderEntry(U32 u32Row, NVR_ENTRY *pEntry);
@@ -133,9 +139,10 @@ BOOLEAN H_NVRAM_bKnownSlot(U32 u32Slot);
 // Marks of the bitmap that hold no known key (the bitmap is loaded when
 // needed; 0 when it cannot be read).
 U32 H_NVRAM_u32UnknownMarks(void);
-// More unknown marks than this make the bitmap implausible: the store itself
-// marks only known slots, so so many are damage, not old keys.
-inline constexpr U32 H_NVRAM_MAX_UNKNOWN_MARKS = 64;
+// Clears the marks of no known key (the bitmap file replaced whole); the
+// marks of known keys and every value stay. TRUE when done (or nothing to
+// clear); FALSE, nothing changed, when the bitmap cannot be read or written.
+BOOLEAN H_NVRAM_bDropUnknownMarks(void);
 
 // The fixed blocks, read or written whole; TRUE on success.
 BOOLEAN H_NVRAM_bReadSonarData(SONAR_DATA_BLOCK *pBlock);
@@ -154,5 +161,12 @@ void H_NVRAM_vFlashWriteBack(void);
 void H_NVRAM_vCloseFiles(void);
 // Erases all four files when both guard codes match; TRUE when erased.
 BOOLEAN H_NVRAM_bScratchNVR(U32 u32Code1, U32 u32Code2);
+// Erases the stored settings and the two blocks but keeps the stored rows of
+// the unit header (the identity and the layout version), as a factory reset
+// keeps the unit's identity; needs both guard codes. The bitmap is replaced
+// before the entries, so a cut anywhere leaves the identity readable. TRUE
+// when done; FALSE, nothing changed, when the files cannot be read or
+// written.
+BOOLEAN H_NVRAM_bScratchKeepingIdentity(U32 u32Code1, U32 u32Code2);
 // When the key has a stored value, writes it into the database at P_NORMAL.
 void H_NVRAM_vVersionChangeFindAndSave(FOURCHARID id);

@@ -5,6 +5,7 @@
 #include "t_nvram.h"
 
 #include <initializer_list>
+#include <string>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -167,19 +168,33 @@ bool s_bWriteVersion()
 }
 
 // Puts a stored identity value into the database for the header pass to
-// write back into the new files. A model number the model table does not
-// know is damage, not a model: the start-up task's default replaces it.
-void s_vKeepIdentity(FOURCHARID id)
+// write back into the new files; FALSE when nothing was kept. A model number
+// the model table does not know is damage, not a model: the start-up task's
+// default replaces it. With bFromEntries, a value the bitmap does not mark
+// (a damaged or cut-short bitmap) is taken from the entries file, except 0
+// and all ones, which cannot be told from a hole or from "none".
+bool s_bKeepIdentity(FOURCHARID id, bool bFromEntries)
 {
     NVR_ENTRY entry{id, {}};
     if (!H_NVRAM_bGetItemByID(&entry)) {
-        return;
+        U32 u32Slot = 0;
+        entry.id = id;
+        if (!bFromEntries || !H_NVRAM_bSlotOfKey(id, &u32Slot) || !H_NVRAM_bPeekSlot(u32Slot, &entry) ||
+            entry.data.u32Val == 0 || entry.data.u32Val == 0xFFFFFFFF) {
+            return false;
+        }
     }
     if (id == FCID("SMDL") && !MODEL_bKnownModel(entry.data.s32Val)) {
         log_me("NVRAM: stored model number %u is no model: not kept", entry.data.u32Val);
-        return;
+        return false;
     }
-    H_DATABASE_bUpdateValue(id, entry.data, P_NORMAL);
+    T_NVRAM_vSetItem(id, entry.data);
+    return true;
+}
+
+void s_vKeepIdentity(FOURCHARID id)
+{
+    (void)s_bKeepIdentity(id, false);
 }
 
 void s_vRebuild()
@@ -197,17 +212,24 @@ void T_NVRAM_vProcessVersionChange()
     s_vRebuild();
 }
 
-// Damaged files (no version, or a bitmap that marks far more than the store
-// ever writes): start afresh, but keep the unit's identity (model, revision,
-// serial number) as far as it can still be read, so that the unit does not
-// fall back to burn-in.
+// Damaged files (no version): start afresh, but keep the unit's identity (model, revision,
+// serial number) as far as it can still be read, marked or not, so that the
+// unit does not fall back to burn-in. The log names what was kept and what
+// was not found.
 void s_vRebuildDamaged()
 {
+    std::string sKept;
+    std::string sLost;
     for (const UNIT_HEADER_CONTROL &row : s_4chHeader) {
-        if (row.id != H_NVRAM_HEADER_END && row.id != FCID("NVER")) {
-            s_vKeepIdentity(row.id);
+        if (row.id == H_NVRAM_HEADER_END || row.id == FCID("NVER")) {
+            continue;
         }
+        const char acKey[] = {static_cast<char>(row.id), static_cast<char>(row.id >> 8),
+                              static_cast<char>(row.id >> 16), static_cast<char>(row.id >> 24), '\0'};
+        (s_bKeepIdentity(row.id, true) ? sKept : sLost).append(" ").append(acKey);
     }
+    log_me("NVRAM: files rebuilt, identity kept:%s; not found:%s", sKept.empty() ? " none" : sKept.c_str(),
+           sLost.empty() ? " none" : sLost.c_str());
     s_vRebuild();
 }
 
@@ -343,12 +365,13 @@ void T_NVRAM_vInitHardware(void)
     NVR_ENTRY entry{};
     BOOLEAN bStored = H_NVRAM_bReadUnitHeaderEntry(T_NVRAM_u32FetchItemNumber(FCID("NVER")), &entry);
     if (bStored && entry.data.u32Val == T_NVRAM_LAYOUT_VERSION) {
+        // Marks of no known key (an older software's keys, a peer's, or
+        // damage) are dropped; the known settings stay whatever their count.
         const U32 u32Unknown = H_NVRAM_u32UnknownMarks();
-        if (u32Unknown > H_NVRAM_MAX_UNKNOWN_MARKS) {
-            log_me("NVRAM: damaged bitmap (%u marks of no known key): files rebuilt, unit identity kept", u32Unknown);
-            s_vRebuildDamaged();
-        } else if (u32Unknown > 0) {
-            log_me("NVRAM: %u marks of no known key skipped", u32Unknown);
+        if (u32Unknown > 0) {
+            const bool bDropped = H_NVRAM_bDropUnknownMarks() != FALSE;
+            log_me("NVRAM: %u marks of no known key %s; the known settings kept", u32Unknown,
+                   bDropped ? "dropped" : "skipped (the bitmap cannot be rewritten)");
         }
         return;
     }
@@ -359,7 +382,7 @@ void T_NVRAM_vInitHardware(void)
         log_me("NVRAM: layout version 0x%08X found, files rebuilt", entry.data.u32Val);
         T_NVRAM_vProcessVersionChange();
     } else {
-        log_me("NVRAM - no NVR version number: files rebuilt, unit identity kept");
+        log_me("NVRAM - no NVR version number");
         s_vRebuildDamaged();
     }
 }

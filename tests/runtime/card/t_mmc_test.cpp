@@ -262,6 +262,7 @@ std::string s_Header(std::initializer_list<const char *> lines)
 TEST_F(Card, UpdateImageHeaderNamesTheModelAndTheVersion)
 {
     (void)H_DATABASE_bUpdateValueU32(FCID("SMDL"), 573, P_NORMAL);
+    const std::string sManyDigits = "version=" + std::string(70, '9');
     const struct {
         const char *pcName;
         std::string header;
@@ -275,6 +276,18 @@ TEST_F(Card, UpdateImageHeaderNamesTheModelAndTheVersion)
         {"keyword must be whole", s_Header({"models=all", "versions=5"}), FALSE, 0},
         {"lines after the end are not read", s_Header({"name=x", "", "model=all"}), FALSE, 0},
         {"nothing", s_Header({}), FALSE, 0},
+        // The version is read whole and within 32 bits, alike on the board
+        // and on a PC (no saturation, no wrap, no stray characters).
+        {"version beyond 32 bits", s_Header({"model=all", "version=99999999999"}), TRUE, 0},
+        {"version of 2^32", s_Header({"model=all", "version=4294967296"}), TRUE, 0},
+        {"version with a point", s_Header({"model=all", "version=2.110"}), TRUE, 0},
+        {"version with a sign", s_Header({"model=all", "version=-2110"}), TRUE, 0},
+        {"version with a plus", s_Header({"model=all", "version=+2110"}), TRUE, 0},
+        {"version with a blank after it", s_Header({"model=all", "version=2110 x"}), TRUE, 0},
+        {"version of letters", s_Header({"model=all", "version=abc"}), TRUE, 0},
+        {"empty version", s_Header({"model=all", "version="}), TRUE, 0},
+        {"version of many digits", s_Header({"model=all", sManyDigits.c_str()}), TRUE, 0},
+        {"largest 32-bit version", s_Header({"model=all", "version=4294967295"}), TRUE, 4294967295u},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.pcName);
@@ -283,8 +296,8 @@ TEST_F(Card, UpdateImageHeaderNamesTheModelAndTheVersion)
     }
     // A block without its ending stops at its last byte.
     std::string unended(512, 'a');
-    std::memcpy(unended.data() + 500, "version=77", 10);
-    unended[499] = '\0';
+    std::memcpy(unended.data() + 502, "version=77", 10);
+    unended[501] = '\0';
     EXPECT_EQ(T_MMC_u32FetchNewCodeVersion(unended.data()), 77u);
     EXPECT_FALSE(T_MMC_bVerifyNewCodeModel(unended.data()));
 

@@ -1,7 +1,8 @@
 // Fuzz target of the stored-settings files as a unit finds them at start:
 // any bytes, cut into a bitmap file and an entries file. Loading and walking
 // them must never crash; every key a walk returns has a slot of its own,
-// comes in increasing slot order and reads back as the walk gave it.
+// comes in increasing slot order and reads back as the walk gave it; once the
+// marks of no known key are dropped, none is left.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -90,6 +91,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pu8Data, std::size_t u
     for (U32 u32Row = 0; u32Row < H_NVRAM_HEADER_ROWS; u32Row++) {
         NVR_ENTRY entry{};
         H_NVRAM_bReadUnitHeaderEntry(u32Row, &entry);
+        // What a damaged bitmap no longer marks is read from the entries.
+        H_NVRAM_bPeekSlot(H_NVRAM_u32XlatID(s_4chHeader[u32Row].id), &entry);
+    }
+    // The start drops the marks of no known key and keeps the rest.
+    if (H_NVRAM_bDropUnknownMarks()) {
+        s_vCheck(H_NVRAM_u32UnknownMarks() == 0);
+        s_vWalk(H_NVRAM_bReadSEntry);
     }
     return 0;
 }

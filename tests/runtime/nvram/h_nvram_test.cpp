@@ -270,6 +270,36 @@ TEST_F(NvramFiles, EraseNeedsBothGuardCodes)
     EXPECT_EQ((Found{{FCID("S002"), 2}}), s_Walk(H_NVRAM_bReadSEntry));
 }
 
+// The settings wipe of a PC program erases the user's settings and blocks
+// but keeps the unit's identity rows (and the layout version), as a factory
+// reset does; the files read back after a restart as holding only those.
+TEST_F(NvramFiles, SettingsWipeKeepsTheIdentity)
+{
+    for (const auto &[id, value] : std::initializer_list<std::pair<FOURCHARID, U32>>{
+             {FCID("NVER"), 0xFFFFFFF8}, {FCID("CREV"), 2}, {FCID("SMDL"), 573}, {FCID("SENU"), 789},
+             {FCID("SEDU"), 12345}, {FCID("SMAC"), 0}, {FCID("SLNG"), 3}, {FCID("S001"), 1}, {FCID("FFST"), 4}}) {
+        ASSERT_TRUE(s_bWrite(id, value));
+    }
+    SONAR_DATA_BLOCK sonar{};
+    PERSONALIZATION_DATA_BLOCK person{};
+    ASSERT_TRUE(H_NVRAM_bWriteSonarData(&sonar));
+    ASSERT_TRUE(H_NVRAM_bWritePersonalizationData(&person));
+
+    EXPECT_FALSE(H_NVRAM_bScratchKeepingIdentity(0, H_NVRAM_SCRATCH_CODE2));
+    EXPECT_EQ(3, s_llStored(FCID("SLNG")));
+    ASSERT_TRUE(H_NVRAM_bScratchKeepingIdentity(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2));
+    H_NVRAM_vCloseFiles();
+    for (const char *pcName : {"sonar.dat", "personal.dat"}) {
+        struct stat st {};
+        EXPECT_NE(0, stat(s_Path(pcName).c_str(), &st)) << pcName;
+    }
+    using Found = std::vector<std::pair<FOURCHARID, U32>>;
+    EXPECT_EQ((Found{{FCID("SEDU"), 12345}, {FCID("SENU"), 789}, {FCID("SMAC"), 0}, {FCID("SMDL"), 573}}),
+              s_Walk(H_NVRAM_bReadSEntry));
+    EXPECT_EQ((Found{{FCID("NVER"), 0xFFFFFFF8}, {FCID("CREV"), 2}}), s_Walk(H_NVRAM_bReadFEntry));
+    EXPECT_EQ(STATE_ACTIVE, H_NVRAM_eInit());
+}
+
 TEST_F(NvramFiles, BlocksAreReadAndWrittenWhole)
 {
     SONAR_DATA_BLOCK sonar{};

@@ -118,30 +118,114 @@ TEST_F(NvramStart, DamagedFilesAreRebuiltNotFatal)
     }
 }
 
-// 512 bytes of 0xFF over the start of the bitmap mark 4096 slots that hold
-// no setting: loading them made a key for each until the allocator was
-// empty. So many marks of no known key are damage: the files are rebuilt and
-// the unit keeps its identity (which lies beyond the damage).
-TEST_F(NvramStart, ImplausibleBitmapIsRebuiltKeepingTheIdentity)
+// Marks of slots no setting uses (keys an older software or a careless peer
+// wrote, or 512 bytes of 0xFF over the start of the bitmap: 4096 marks) are
+// dropped at start; the known settings, the identity and the blocks stay.
+// Loading such marks made a key for each until the allocator was empty;
+// rebuilding the files for them cost the user every setting.
+TEST_F(NvramStart, UnknownMarksAreDroppedTheKnownSettingsKept)
 {
-    s_vStore({{FCID("NVER"), T_NVRAM_LAYOUT_VERSION}, {FCID("SMDL"), 573}, {FCID("SENU"), 789},
-              {FCID("CREV"), 2}, {FCID("SLNG"), 3}});
-    FILE *pBits = fopen((test_support::DataDir() + "/nvr_statbit.dat").c_str(), "r+b");
-    ASSERT_NE(nullptr, pBits);
-    const std::vector<unsigned char> ones(512, 0xFF);
-    fwrite(ones.data(), 1, ones.size(), pBits);
-    fclose(pBits);
-    ASSERT_LT(H_NVRAM_MAX_UNKNOWN_MARKS, H_NVRAM_u32UnknownMarks());
+    const char *const apcDamage[] = {"72 keys of no setting", "512 bytes of 0xFF over the bitmap's start"};
+    for (const char *pcDamage : apcDamage) {
+        SCOPED_TRACE(pcDamage);
+        H_DATABASE_vInit();
+        H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2);
+        s_vStore({{FCID("NVER"), T_NVRAM_LAYOUT_VERSION}, {FCID("SMDL"), 573}, {FCID("SENU"), 789},
+                  {FCID("CREV"), 2}, {FCID("SLNG"), 3}});
+        PERSONALIZATION_DATA_BLOCK person{};
+        person.data[0] = 0x4A;
+        ASSERT_TRUE(H_NVRAM_bWritePersonalizationData(&person));
+        if (pcDamage == apcDamage[0]) {
+            for (U32 i = 0; i < 72; i++) {
+                const char acKey[] = {'S', 'Y', static_cast<char>('A' + i / 10), static_cast<char>('0' + i % 10)};
+                const FOURCHARID id = static_cast<FOURCHARID>(acKey[0]) | static_cast<FOURCHARID>(acKey[1]) << 8 |
+                                      static_cast<FOURCHARID>(acKey[2]) << 16 |
+                                      static_cast<FOURCHARID>(acKey[3]) << 24;
+                ASSERT_TRUE(H_NVRAM_bWriteFCID(NVR_ENTRY{id, DB_xU32(i)}));
+            }
+            H_NVRAM_vCloseFiles();
+        } else {
+            FILE *pBits = fopen((test_support::DataDir() + "/nvr_statbit.dat").c_str(), "r+b");
+            ASSERT_NE(nullptr, pBits);
+            const std::vector<unsigned char> ones(512, 0xFF);
+            fwrite(ones.data(), 1, ones.size(), pBits);
+            fclose(pBits);
+        }
+        ASSERT_LE(72u, H_NVRAM_u32UnknownMarks());
 
-    T_NVRAM_vInitHardware();
-    EXPECT_EQ(573, s_llDb(FCID("SMDL")));
-    EXPECT_EQ(789, s_llDb(FCID("SENU")));
-    EXPECT_EQ(2, s_llDb(FCID("CREV")));
-    EXPECT_EQ(-1, s_llDb(FCID("SLNG")));
-    nvram_disk::Store disk = s_Disk();
-    EXPECT_EQ(T_NVRAM_LAYOUT_VERSION, disk.Value(FCID("NVER")));
-    EXPECT_EQ(-1, disk.Value(FCID("S000")));
-    EXPECT_EQ(0u, H_NVRAM_u32UnknownMarks());
+        testing::internal::CaptureStdout();
+        T_NVRAM_vInitHardware();
+        const std::string sLog = testing::internal::GetCapturedStdout();
+        EXPECT_NE(std::string::npos, sLog.find("of no known key dropped")) << sLog;
+        H_NVRAM_vCloseFiles(); // as at the next start
+        EXPECT_EQ(0u, H_NVRAM_u32UnknownMarks());
+        nvram_disk::Store disk = s_Disk();
+        EXPECT_EQ(T_NVRAM_LAYOUT_VERSION, disk.Value(FCID("NVER")));
+        EXPECT_EQ(3, disk.Value(FCID("SLNG")));
+        EXPECT_EQ(789, disk.Value(FCID("SENU")));
+        EXPECT_EQ(573, disk.Value(FCID("SMDL")));
+        EXPECT_EQ(2, disk.Value(FCID("CREV")));
+        EXPECT_EQ(-1, disk.Value(FCID("SYA0")));
+        EXPECT_EQ(-1, disk.Value(FCID("S000")));
+        PERSONALIZATION_DATA_BLOCK back{};
+        EXPECT_TRUE(H_NVRAM_bReadPersonalizationData(&back));
+        EXPECT_EQ(0x4A, back.data[0]);
+    }
+}
+
+// A bitmap replaced by junk, cut to nothing or cut short no longer marks the
+// identity, although the entries file still holds it: the identity is read
+// from the entries then, written into the rebuilt files, and the log names
+// what was kept. Values the entries cannot tell from a hole (0) or from
+// "none" (all ones) are not taken for identity.
+TEST_F(NvramStart, IdentityIsReadFromTheEntriesWhenTheBitmapIsDamaged)
+{
+    const std::string dir = test_support::DataDir();
+    struct Damage {
+        const char *pcWhat;
+        std::vector<unsigned char> bits;
+    };
+    const Damage aDamages[] = {
+        {"512 bytes of 0xFF", std::vector<unsigned char>(512, 0xFF)},
+        {"0 bytes", {}},
+        {"2000 bytes", std::vector<unsigned char>(2000, 0)},
+    };
+    for (const Damage &damage : aDamages) {
+        SCOPED_TRACE(damage.pcWhat);
+        H_DATABASE_vInit();
+        H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2);
+        s_vStore({{FCID("NVER"), T_NVRAM_LAYOUT_VERSION}, {FCID("SMDL"), 573}, {FCID("SENU"), 789},
+                  {FCID("SENB"), 788}, {FCID("SEDU"), 12345}, {FCID("SETB"), 0}, {FCID("SCOM"), 0xFFFFFFFF},
+                  {FCID("CREV"), 2}, {FCID("SLNG"), 3}});
+        std::vector<unsigned char> bits = damage.bits;
+        if (!bits.empty() && bits[0] == 0) {
+            // The cut copy keeps what the first 2000 bytes marked.
+            const std::vector<unsigned char> whole = nvram_disk::Read(dir + "/nvr_statbit.dat");
+            std::copy(whole.begin(), whole.begin() + static_cast<long>(bits.size()), bits.begin());
+        }
+        FILE *pBits = fopen((dir + "/nvr_statbit.dat").c_str(), "wb");
+        ASSERT_NE(nullptr, pBits);
+        if (!bits.empty()) {
+            fwrite(bits.data(), 1, bits.size(), pBits);
+        }
+        fclose(pBits);
+
+        testing::internal::CaptureStdout();
+        T_NVRAM_vInitHardware();
+        const std::string sLog = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(573, s_llDb(FCID("SMDL")));
+        EXPECT_EQ(789, s_llDb(FCID("SENU")));
+        EXPECT_EQ(788, s_llDb(FCID("SENB")));
+        EXPECT_EQ(12345, s_llDb(FCID("SEDU")));
+        EXPECT_EQ(2, s_llDb(FCID("CREV")));
+        EXPECT_EQ(-1, s_llDb(FCID("SETB"))); // 0 reads like a hole
+        EXPECT_EQ(-1, s_llDb(FCID("SLNG")));
+        EXPECT_NE(std::string::npos, sLog.find("identity kept: CREV SMDL SENB SENU SEDU;")) << sLog;
+        EXPECT_NE(std::string::npos, sLog.find("SETB")) << sLog;
+        EXPECT_EQ(std::string::npos, sLog.find("unit identity kept")) << sLog;
+        EXPECT_EQ(T_NVRAM_LAYOUT_VERSION, s_Disk().Value(FCID("NVER")));
+        EXPECT_EQ(0u, H_NVRAM_u32UnknownMarks());
+    }
 }
 
 // A rebuild keeps a stored model number only when it is a model.

@@ -1,0 +1,178 @@
+// Which keys the PC link's 's' and the production test's 'w' write, and how
+// 'w' reads its number: each line is run through the link's receiver with
+// the port stood in for, then the answer and the key are checked. A refused
+// line is answered #NAK and leaves the key as it was.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+
+#include "h_database.h"
+#include "item_priority.h"
+#include "t_inlinetest_internal.h"
+#include "t_pcc_internal.h"
+
+namespace {
+
+std::string s_sSent;
+
+void s_vSend(const U8 *pu8, U32 u32Count)
+{
+    s_sSent.append(reinterpret_cast<const char *>(pu8), u32Count);
+}
+
+BOOLEAN s_bReceive(U8, BYTE *, S32 *, RECEIVE_BLOCK_FUNCTION *, void *)
+{
+    return FALSE;
+}
+BOOLEAN s_bTransmit(U8, BYTE *, S32, TRANSMIT_BLOCK_FUNCTION *, void *)
+{
+    return FALSE;
+}
+void s_vShift(U32) {}
+void s_vWipe(WHAT_2_KILL) {}
+void s_vNothing() {}
+void s_vPause(U32) {}
+BOOLEAN s_bGetByte(U8 *, U32)
+{
+    return FALSE;
+}
+int s_nRun(char *const *, const char *)
+{
+    return -1;
+}
+void s_vPing(U8) {}
+
+const PCC_SERVICES s_sPcc = {s_vSend, s_bReceive, s_bTransmit, s_vShift, s_vWipe, s_vNothing, s_vPause};
+const INLINETEST_SERVICES s_sStation = {s_vSend, s_bGetByte, s_nRun, s_vPing, s_vNothing, s_vNothing};
+
+FOURCHARID s_fcid(const char *pcKey)
+{
+    return static_cast<FOURCHARID>(static_cast<U8>(pcKey[0])) | static_cast<FOURCHARID>(static_cast<U8>(pcKey[1])) << 8 |
+           static_cast<FOURCHARID>(static_cast<U8>(pcKey[2])) << 16 |
+           static_cast<FOURCHARID>(static_cast<U8>(pcKey[3])) << 24;
+}
+
+// The key's value, or -1 when it does not exist.
+long long s_llKey(const char *pcKey)
+{
+    U32 u32 = 0;
+    const FOURCHARID fcid = s_fcid(pcKey);
+    return H_DATABASE_bFetchU32(fcid, &u32, nullptr, nullptr) ? static_cast<long long>(u32) : -1;
+}
+
+class LinkKeys : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        H_DATABASE_vInit();
+        for (const auto &[pcKey, u32Value] : std::initializer_list<std::pair<const char *, U32>>{
+                 {"SMDL", 573}, {"SENU", 789}, {"SENB", 789}, {"CREV", 0}, {"SIMT", 1}, {"CCST", 8}, {"SLNG", 0}}) {
+            (void)H_DATABASE_bUpdateEverythingU32(s_fcid(pcKey), u32Value, P_NORMAL, D_UNKNOWN, nullptr,
+                                                  DB_TIMEOUT_NEVER);
+        }
+        T_PCC_vSetServices(&s_sPcc);
+        T_INLINETEST_vSetServices(&s_sStation);
+        s_sSent.clear();
+    }
+    void TearDown() override
+    {
+        T_PCC_vResetReceiver();
+        T_INLINETEST_vResetReceiver();
+        T_PCC_vSetServices(nullptr);
+        T_INLINETEST_vSetServices(nullptr);
+    }
+};
+
+struct Case {
+    const char *pcLine;  // the command line without '#', letter and line end
+    const char *pcKey;   // the key it names
+    long long llAfter;   // the key's value afterwards (-1: does not exist)
+    bool bAcknowledged;
+};
+
+TEST_F(LinkKeys, PCWritesOnlyTheUsersSettings)
+{
+    const Case aCases[] = {
+        {"SENU0xFFFFFFFF", "SENU", 789, false}, // the serial number: burn-in at the next start
+        {"SENB0x00000001", "SENB", 789, false},
+        {"SMDL0x00000000", "SMDL", 573, false}, // the model
+        {"CREV0x00000003", "CREV", 0, false},   // the revision
+        {"NVER0x00000000", "NVER", -1, false},  // the store's layout version
+        {"SIMT0x00000002", "SIMT", 1, false},   // the international type
+        {"CCST0x00000003", "CCST", 8, false},   // the state: out of PC-connect mode under the PC
+        {"SZZA0x00000001", "SZZA", -1, false},  // no setting: damage at the next start
+        {"SLNG0xZZ000002", "SLNG", 0, false},   // not hexadecimal
+        {"SLNG0x00000002", "SLNG", 2, true},
+    };
+    for (const Case &c : aCases) {
+        SCOPED_TRACE(c.pcLine);
+        s_sSent.clear();
+        const std::string sLine = std::string("#s") + c.pcLine + "\r";
+        (void)T_PCC_bHandleBytes(reinterpret_cast<const U8 *>(sLine.data()), static_cast<U32>(sLine.size()));
+        EXPECT_EQ(c.bAcknowledged ? "#ACK\n\r" : "#NAK\n\r", s_sSent);
+        EXPECT_EQ(c.llAfter, s_llKey(c.pcKey));
+    }
+}
+
+TEST_F(LinkKeys, StationWritesWholeNumbersInTheKeysRange)
+{
+    const Case aCases[] = {
+        {"SENB=-1", "SENB", 789, false},           // all ones: no serial number
+        {"SENB=4294967295", "SENB", 789, false},   // the same, unsigned
+        {"SENB=99999999999", "SENB", 789, false},  // wraps on a PC, saturates on the board
+        {"SENB=abc", "SENB", 789, false},
+        {"SENB=12junk", "SENB", 789, false},
+        {"SENB=", "SENB", 789, false},
+        {"SENB= 12", "SENB", 789, false},
+        {"SENB=+12", "SENB", 789, false},
+        {"SENB=4294967294", "SENB", 4294967294, true},
+        {"SENB=790", "SENB", 790, true},           // the factory writes the identity
+        {"SMDL=12345678", "SMDL", 573, false},     // no model
+        {"SMDL=573", "SMDL", 573, true},
+        {"CREV=2", "CREV", 2, true},
+        {"NVER=1", "NVER", -1, false},
+        {"CCST=3", "CCST", 8, false},              // a state key
+        {"SZZA=1", "SZZA", -1, false},             // no setting
+        {"SLNG=4294967296", "SLNG", 0, false},     // beyond 32 bits
+        {"SLNG=-2147483649", "SLNG", 0, false},
+        {"SLNG=-1", "SLNG", 4294967295, true},     // an ordinary key: any 32-bit number
+        {"SLNG=4294967295", "SLNG", 4294967295, true},
+        {"SLNG=3", "SLNG", 3, true},
+    };
+    for (const Case &c : aCases) {
+        SCOPED_TRACE(c.pcLine);
+        s_sSent.clear();
+        const std::string sLine = std::string("#w") + c.pcLine + "\r";
+        T_INLINETEST_vHandleBytes(reinterpret_cast<const U8 *>(sLine.data()), static_cast<U32>(sLine.size()));
+        EXPECT_NE(std::string::npos, s_sSent.find(c.bAcknowledged ? "#ACK\r\n" : "#NAK\r\n")) << s_sSent;
+        EXPECT_EQ(c.llAfter, s_llKey(c.pcKey));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A software image is staged in RAM on the board: a block that would take
+// it past the largest image is not written, the transfer is cancelled (CAN
+// to the PC) and nothing after it is staged.
+TEST(ImageStaging, StopsAtTheLargestImage)
+{
+    FILE *pFile = std::tmpfile();
+    ASSERT_NE(nullptr, pFile);
+    U8 au8Block[1024] = {};
+    const long lNearEnd = static_cast<long>(T_PCC_MAX_IMAGE_BYTES) - 1000;
+    ASSERT_EQ(0, std::fseek(pFile, lNearEnd, SEEK_SET));
+    T_PCC_vSaveXmodemBlock(1024, au8Block, pFile); // past the limit: refused
+    T_PCC_vSaveXmodemBlock(128, au8Block, pFile);  // after a refusal: not staged
+    std::fflush(pFile);
+    EXPECT_EQ(lNearEnd, std::ftell(pFile));
+    struct stat st {};
+    ASSERT_EQ(0, fstat(fileno(pFile), &st));
+    EXPECT_GE(lNearEnd, st.st_size);
+    std::fclose(pFile);
+}
+
+} // namespace
