@@ -617,6 +617,33 @@ TEST_F(NavTransferStream, DamagedStreamIsReportedAndKeepsWhatCameWhole) {
     EXPECT_TRUE(LockIsFree());
 }
 
+// A PC program may send items without a date; the start-up collection
+// sweeps undated items as half-written ones, so they are stored with the
+// receiving time and are still there after two starts.
+TEST_F(NavTransferStream, UndatedItemsAreKeptThroughTwoStarts) {
+    std::vector<U8> slot = SlotRecord(40);
+    std::fill(slot.begin() + 12, slot.begin() + 16, 0); // date 0
+    std::vector<U8> route = Header(NAV_DATA_TYPE_ROUTE, 3, 136, 2);
+    AppendBE32(route, 1);
+    AppendBE32(route, 0); // date 0
+    const char name[20] = "TO MARK";
+    route.insert(route.end(), name, name + 20);
+    AppendBE16(route, 40);
+    route.resize(136, 0);
+    std::vector<U8> stream = slot;
+    stream.insert(stream.end(), route.begin(), route.end());
+    stream.resize(NAV_DATA_SEGMENT, 0x1A);
+    Receive(stream);
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        T_NAV_vInitTracksWaypointsRoutes(); // the start-up load from the item files
+        EXPECT_EQ(T_NAV_pGetWaypoint(40)->u8Status, NAV_SLOT_WAYPOINT);
+        EXPECT_NE(T_NAV_pGetWaypoint(40)->u32DateTime, 0u);
+        EXPECT_EQ(T_NAV_pGetRoute(2)->nCount, 1u);
+        EXPECT_NE(T_NAV_pGetRoute(2)->u32DateTime, 0u);
+    }
+}
+
 TEST_F(NavTransferStream, AnAbandonedSendReleasesTheStore) {
     U8 segment[NAV_DATA_SEGMENT];
     T_NAV_DATA_vFillBufferInit();
