@@ -2,13 +2,13 @@
 // delete-all, storing a received record, and the whole-store backup,
 // restore and rewrite.
 #include <cstring>
+#include <ctime>
 #include <unistd.h>
 
 #include "h_database.h"
 #include "t_nav_window_hooks.h"
 #include "h_memory.h"
 #include "item_priority.h"
-#include "log_me.h"
 #include "t_nav_nvram_movinand.h"
 #include "t_nav_twr.h"
 #include "t_nav_twr_peers.h"
@@ -196,8 +196,8 @@ U32 s_u32ReceivedDate(U32 u32Sent)
     if (u32Now != 0) {
         return u32Now;
     }
-    const S32 s32Clock = lm_gettime(nullptr);
-    return s32Clock > 0 ? static_cast<U32>(s32Clock) : 1;
+    const std::time_t tClock = std::time(nullptr);
+    return tClock > 0 ? static_cast<U32>(tClock) : 1;
 }
 
 } // namespace
