@@ -608,6 +608,18 @@ bool RecordTaken(const U8 *pRecord) {
     }
 }
 
+// A record open in the reader whose kind or version the store never takes
+// is refused at its header, not after the megabytes its size may announce.
+void CheckOpenRecord(NAV_DATA_CHECK *pCheck) {
+    const NAV_DATA_READER &r = pCheck->reader;
+    if (r.nLength == 0) return;
+    const U8 type = r.pu8Record[0];
+    const U8 version = r.pu8Record[1];
+    const bool bKnown = type == NAV_DATA_TYPE_SLOT ||
+                        ((type == NAV_DATA_TYPE_TRACK || type == NAV_DATA_TYPE_ROUTE) && version <= NAV_DATA_VERSION);
+    if (!bKnown) ++pCheck->u32Refused;
+}
+
 void CheckRecord(U8 *pu8Record, void *pContext) {
     auto *pCheck = static_cast<NAV_DATA_CHECK *>(pContext);
     if (RecordTaken(pu8Record)) ++pCheck->u32Records;
@@ -650,6 +662,7 @@ BOOLEAN T_NAV_DATA_bCheckBytes(NAV_DATA_CHECK *pCheck, const U8 *pu8Data, U32 u3
     } else if (CheckSound(pCheck)) {
         ReleasePad(pCheck, pCheck->u32HeldPad);
         T_NAV_DATA_vReadBytes(&pCheck->reader, pu8Data, last, CheckRecord, pCheck);
+        CheckOpenRecord(pCheck);
         pCheck->u32HeldPad = u32Count - last;
     }
     return CheckSound(pCheck) ? TRUE : FALSE;
@@ -657,7 +670,8 @@ BOOLEAN T_NAV_DATA_bCheckBytes(NAV_DATA_CHECK *pCheck, const U8 *pu8Data, U32 u3
 
 BOOLEAN T_NAV_DATA_bCheckEnd(NAV_DATA_CHECK *pCheck, U32 u32LastBlock) {
     if (CheckSound(pCheck)) ReleasePad(pCheck, pCheck->u32HeldPad - std::min(pCheck->u32HeldPad, u32LastBlock));
-    if (pCheck->reader.nPosition != 0) {
+    if (CheckSound(pCheck)) CheckOpenRecord(pCheck);
+    if (CheckSound(pCheck) && pCheck->reader.nPosition != 0) {
         pCheck->u32Cut = 1;
         pCheck->reader.nPosition = pCheck->reader.nLength = 0;
     }
