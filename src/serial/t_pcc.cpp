@@ -144,9 +144,15 @@ void s_vShiftBaudrate(U32 u32Rate)
     pMsg->Header.Cmd = CMD_ID_CHANGE_BAUD_RATE;
     pMsg->baud_rate = u32Rate;
     pMsg->uart = PC_PORT;
-    L_MBOX_Send(static_cast<MBOX>(u32Mbox), pMsg, NORMAL_PRIORITY, SEMA_PC_CONNECT);
-    (void)L_SEMA_Wait(SEMA_PC_CONNECT);
+    // A send that failed leaves the block here and nothing to wait for: the
+    // rate stays as it is.
+    const S32 s32Sent = L_MBOX_SendWait(static_cast<MBOX>(u32Mbox), pMsg, NORMAL_PRIORITY, SEMA_PC_CONNECT);
     H_MEMORY_vFree(pMsg);
+    if (s32Sent != lsSUCCESS) {
+        log_me("PCC: the rate change to %u could not be sent (%d)", static_cast<unsigned>(u32Rate),
+               static_cast<int>(s32Sent));
+        return;
+    }
     usleep(2000);
 }
 
@@ -961,9 +967,9 @@ BOOLEAN T_PCC_bPersonalize(U8 *pu8Buffer)
     msg.Header.Cmd = bWrite ? CMD_ID_WRITE_PERSONALIZED : CMD_ID_READ_PERSONALIZED;
     msg.pPersonData = &block;
     msg.bSuccess = FALSE;
-    L_MBOX_Send(static_cast<MBOX>(u32Mbox), &msg, NORMAL_PRIORITY, SEMA_PC_CONNECT);
-    (void)L_SEMA_Wait(SEMA_PC_CONNECT);
-    if (msg.bSuccess == FALSE) {
+    // A send that failed is a refusal, not a wait for an answer that never comes.
+    if (L_MBOX_SendWait(static_cast<MBOX>(u32Mbox), &msg, NORMAL_PRIORITY, SEMA_PC_CONNECT) != lsSUCCESS ||
+        msg.bSuccess == FALSE) {
         s_vSendText(NAK);
     } else if (bWrite) {
         s_vSendText(ACK);
