@@ -38,6 +38,7 @@ constexpr U8 WAYPOINT1_ICON = 0;
 constexpr S32 WORLD_X_MAX = 20038300;
 constexpr S32 WORLD_WIDTH = 40076600;
 constexpr S32 WORLD_Y_MAX = 15433198;
+constexpr U8 PAD_BYTE = 0x1A; // the carrier's filling of its last block
 
 // Payload offsets of the version-3 track.
 constexpr U32 TRACK_NAME = 40;
@@ -197,6 +198,7 @@ void UpgradeTrack(U8 *pDest, const U8 *pSrc, U32 ring) {
     S64 x = h.ptFirst.x;
     S64 y = h.ptFirst.y;
     const U32 n = std::min<U32>(h.u16Count, ring);
+    h.u16Count = static_cast<U16>(n); // the steps it carries, not the ones it claims
     U32 j = GetU16(pSrc + 2) % ring; // a start outside the ring would read past it
     for (U32 i = 0; i < n; ++i) {
         const S16 dx = static_cast<S16>(GetU16(pSrc + 24 + 4 * j));
@@ -534,9 +536,14 @@ U32 T_NAV_DATA_u32RecordLength(const U8 *pu8Header) {
 
 void T_NAV_DATA_vReadSegment(NAV_DATA_READER *pReader, const U8 *pu8Segment, NAV_DATA_RECORD_SINK pfnStore,
                              void *pContext) {
+    T_NAV_DATA_vReadBytes(pReader, pu8Segment, NAV_DATA_SEGMENT, pfnStore, pContext);
+}
+
+void T_NAV_DATA_vReadBytes(NAV_DATA_READER *pReader, const U8 *pu8Segment, U32 u32Count, NAV_DATA_RECORD_SINK pfnStore,
+                           void *pContext) {
     U32 at = 0;
-    while (at < NAV_DATA_SEGMENT) {
-        const U32 left = NAV_DATA_SEGMENT - at;
+    while (at < u32Count) {
+        const U32 left = u32Count - at;
         if (pReader->nLength == 0) {
             const U32 n = std::min<U32>(4 - pReader->nPosition, left);
             std::memcpy(pReader->pu8Record + pReader->nPosition, pu8Segment + at, n);
@@ -553,7 +560,7 @@ void T_NAV_DATA_vReadSegment(NAV_DATA_READER *pReader, const U8 *pu8Segment, NAV
             }
             continue;
         }
-        const U32 n = std::min<U32>(static_cast<U32>(pReader->nLength - pReader->nPosition), NAV_DATA_SEGMENT - at);
+        const U32 n = std::min<U32>(static_cast<U32>(pReader->nLength - pReader->nPosition), u32Count - at);
         std::memcpy(pReader->pu8Record + pReader->nPosition, pu8Segment + at, n);
         pReader->nPosition += static_cast<S32>(n);
         at += n;
@@ -562,6 +569,113 @@ void T_NAV_DATA_vReadSegment(NAV_DATA_READER *pReader, const U8 *pu8Segment, NAV
             pReader->nPosition = pReader->nLength = 0;
         }
     }
+}
+
+namespace {
+
+bool PointInWorld(const U8 *p) {
+    const S32 x = static_cast<S32>(GetBE32(p));
+    const S32 y = static_cast<S32>(GetBE32(p + 4));
+    return x >= -WORLD_X_MAX && x <= WORLD_X_MAX && y >= -WORLD_Y_MAX && y <= WORLD_Y_MAX;
+}
+
+// Whether the store takes the record (wire order) as it is. An old track
+// whose count is past its ring is taken: it keeps the steps it carries.
+bool RecordTaken(const U8 *pRecord) {
+    const U8 type = pRecord[0];
+    const U8 version = pRecord[1];
+    const U32 index = GetBE16(pRecord + 4);
+    const U8 *p = pRecord + NAV_DATA_HEADER_SIZE;
+    switch (type) {
+    case NAV_DATA_TYPE_TRACK:
+        if (index >= TRACK_COUNT || version > NAV_DATA_VERSION || !PointInWorld(p + 8) || !PointInWorld(p + 16)) {
+            return false;
+        }
+        return version < NAV_DATA_VERSION ||
+               (GetBE16(p) <= TRACK_MAX_POINTS && GetBE16(p + 2) < TRACK_DELTA_COUNT && PointInWorld(p + 24) &&
+                PointInWorld(p + 32));
+    case NAV_DATA_TYPE_SLOT: {
+        const U8 status = p[0] & 0x3F;
+        if (index >= SLOT_COUNT) return false;
+        if (status == STATUS_GROUP_HEADER || status == STATUS_GROUP_BODY) return true;
+        return (status == STATUS_WAYPOINT || status == STATUS_MOB) && version <= NAV_DATA_VERSION && PointInWorld(p + 8);
+    }
+    case NAV_DATA_TYPE_ROUTE:
+        return index < ROUTE_COUNT && version <= NAV_DATA_VERSION &&
+               (GetBE32(p) & 0x3FFFFFFF) <= (version == NAV_DATA_VERSION ? ROUTE_MAX_WAYPOINTS : ROUTE_V1_WAYPOINTS);
+    default:
+        return false;
+    }
+}
+
+// A record open in the reader whose kind or version the store never takes
+// is refused at its header, not after the megabytes its size may announce.
+void CheckOpenRecord(NAV_DATA_CHECK *pCheck) {
+    const NAV_DATA_READER &r = pCheck->reader;
+    if (r.nLength == 0) return;
+    const U8 type = r.pu8Record[0];
+    const U8 version = r.pu8Record[1];
+    const bool bKnown = type == NAV_DATA_TYPE_SLOT ||
+                        ((type == NAV_DATA_TYPE_TRACK || type == NAV_DATA_TYPE_ROUTE) && version <= NAV_DATA_VERSION);
+    if (!bKnown) ++pCheck->u32Refused;
+}
+
+void CheckRecord(U8 *pu8Record, void *pContext) {
+    auto *pCheck = static_cast<NAV_DATA_CHECK *>(pContext);
+    if (RecordTaken(pu8Record)) ++pCheck->u32Records;
+    else ++pCheck->u32Refused;
+}
+
+bool CheckSound(const NAV_DATA_CHECK *pCheck) {
+    return pCheck->reader.u32Invalid == 0 && pCheck->u32Refused == 0 &&
+           pCheck->u32Bytes <= NAV_DATA_STREAM_MAX + NAV_DATA_SEGMENT;
+}
+
+// Held padding that turned out to be data.
+void ReleasePad(NAV_DATA_CHECK *pCheck, U32 u32Count) {
+    static const U8 s_au8Pad[64] = {0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A,
+                                    0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A,
+                                    0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A,
+                                    0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A,
+                                    0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A, 0x1A};
+    while (u32Count > 0) {
+        const U32 n = std::min<U32>(u32Count, sizeof s_au8Pad);
+        T_NAV_DATA_vReadBytes(&pCheck->reader, s_au8Pad, n, CheckRecord, pCheck);
+        u32Count -= n;
+    }
+    pCheck->u32HeldPad = 0;
+}
+
+} // namespace
+
+void T_NAV_DATA_vCheckBegin(NAV_DATA_CHECK *pCheck, U8 *pu8Record) {
+    *pCheck = NAV_DATA_CHECK{};
+    pCheck->reader.pu8Record = pu8Record;
+}
+
+BOOLEAN T_NAV_DATA_bCheckBytes(NAV_DATA_CHECK *pCheck, const U8 *pu8Data, U32 u32Count) {
+    pCheck->u32Bytes += u32Count;
+    U32 last = u32Count;
+    while (last > 0 && pu8Data[last - 1] == PAD_BYTE) --last;
+    if (last == 0) {
+        pCheck->u32HeldPad += u32Count;
+    } else if (CheckSound(pCheck)) {
+        ReleasePad(pCheck, pCheck->u32HeldPad);
+        T_NAV_DATA_vReadBytes(&pCheck->reader, pu8Data, last, CheckRecord, pCheck);
+        CheckOpenRecord(pCheck);
+        pCheck->u32HeldPad = u32Count - last;
+    }
+    return CheckSound(pCheck) ? TRUE : FALSE;
+}
+
+BOOLEAN T_NAV_DATA_bCheckEnd(NAV_DATA_CHECK *pCheck, U32 u32LastBlock) {
+    if (CheckSound(pCheck)) ReleasePad(pCheck, pCheck->u32HeldPad - std::min(pCheck->u32HeldPad, u32LastBlock));
+    if (CheckSound(pCheck)) CheckOpenRecord(pCheck);
+    if (CheckSound(pCheck) && pCheck->reader.nPosition != 0) {
+        pCheck->u32Cut = 1;
+        pCheck->reader.nPosition = pCheck->reader.nLength = 0;
+    }
+    return CheckSound(pCheck) && pCheck->u32Cut == 0 && pCheck->u32Records > 0 ? TRUE : FALSE;
 }
 
 void T_NAV_DATA_vSaveBufferInit() {

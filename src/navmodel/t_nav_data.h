@@ -73,6 +73,42 @@ typedef struct tag_NAV_DATA_READER {
 } NAV_DATA_READER;
 void T_NAV_DATA_vReadSegment(NAV_DATA_READER *pReader, const U8 *pu8Segment, NAV_DATA_RECORD_SINK pfnStore,
                              void *pContext);
+// The same reader over any number of bytes (an invalid header skips the rest
+// of them).
+void T_NAV_DATA_vReadBytes(NAV_DATA_READER *pReader, const U8 *pu8Data, U32 u32Count, NAV_DATA_RECORD_SINK pfnStore,
+                           void *pContext);
+
+// The longest stream a whole store makes: every track, slot and route.
+inline constexpr U32 NAV_DATA_STREAM_MAX =
+    50 * NAV_DATA_RECORD_MAX + 3000 * (NAV_DATA_HEADER_SIZE + NAV_DATA_SLOT_SIZE) +
+    50 * (NAV_DATA_HEADER_SIZE + NAV_DATA_ROUTE_SIZE);
+
+// A received stream judged whole before it replaces the store: every record
+// one the store takes entire (a known kind and version, its own size, an
+// index inside its table, a slot status a sender sends, counts inside their
+// arrays, positions inside the Mercator world), at least one record, nothing
+// cut by the end of the data. The carrier's 0x1A padding of the last block is
+// not data: a record that needs it to be complete was cut. (A last record
+// that really ends in 0x1A bytes cannot be told from a cut one and is taken
+// as cut.)
+typedef struct tag_NAV_DATA_CHECK {
+    NAV_DATA_READER reader; // on the caller's buffer of NAV_DATA_RECORD_MAX bytes
+    U32 u32Bytes;           // bytes taken, padding included
+    U32 u32HeldPad;         // 0x1A bytes not yet read: padding if the data end after them
+    U32 u32Records;         // records the store would take
+    U32 u32Refused;         // whole records it would not take
+    U32 u32Cut;             // a last record cut by the end of the data (0 or 1)
+} NAV_DATA_CHECK;
+void T_NAV_DATA_vCheckBegin(NAV_DATA_CHECK *pCheck, U8 *pu8Record);
+// FALSE once the stream can no longer be taken (an invalid header, a record
+// the store would not take, more bytes than the longest whole store and a
+// block of padding): the rest need not be received.
+BOOLEAN T_NAV_DATA_bCheckBytes(NAV_DATA_CHECK *pCheck, const U8 *pu8Data, U32 u32Count);
+// At the end of the data; u32LastBlock: the length of the carrier's last
+// block, whose trailing 0x1A bytes are its padding. TRUE: the stream may
+// replace the store.
+BOOLEAN T_NAV_DATA_bCheckEnd(NAV_DATA_CHECK *pCheck, U32 u32LastBlock);
+
 // Length of a record from its first 4 bytes (wire order): 0 for an invalid
 // header (a size that is not the one its type and version have, a size 0 that
 // is not a version-3 track, a size below the header's own 8 bytes).

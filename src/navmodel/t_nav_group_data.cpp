@@ -806,8 +806,11 @@ U16 FindRoot() {
 void RebuildTree() {
     for (U32 slot = 0; slot < 3000; ++slot) {
         const WAYPOINT *p = T_NAV_pGetWaypoint(slot);
-        if (p != nullptr && (p->u8Status == ST_HEADER || p->u8Status == ST_BODY || p->u8Status == ST_RESERVED))
+        if (p != nullptr && (p->u8Status == ST_HEADER || p->u8Status == ST_BODY || p->u8Status == ST_RESERVED)) {
+            log_me("navigation store: %s/%u, a group slot (status %u) of a tree without its root, deleted",
+                   NAV_DIR_WAYPOINTS, static_cast<unsigned>(slot), static_cast<unsigned>(p->u8Status));
             T_NAV_vDeleteGpWpSlot(slot);
+        }
     }
     T_NAV_TWR_vStatisticWaypointStore(FALSE);
     T_NAV_TWR_vStatisticRouteStore(FALSE);
@@ -1120,20 +1123,33 @@ void MergeDuplicateRoutes() {
             if (same(i, j)) (void)T_NAV_GROUP_DATA_bRemoveDuplicateItemReference(TRUE, FALSE, i, j);
 }
 
+// What the sweep deletes is said, one line a file: an item the user was once
+// told was stored must not go without a trace.
 void Sweep() {
     for (U32 i = 0; i < 50; ++i)
-        if (s_pu8Check[CHECK_ROUTES + i] == 0 && RouteUsed(T_NAV_pGetRoute(i))) (void)T_NAV_bDeleteRoute(i, FALSE);
+        if (s_pu8Check[CHECK_ROUTES + i] == 0 && RouteUsed(T_NAV_pGetRoute(i))) {
+            log_me("navigation store: %s/%u, a route in no group or undated or with a lost waypoint, deleted",
+                   NAV_DIR_ROUTES, static_cast<unsigned>(i));
+            (void)T_NAV_bDeleteRoute(i, FALSE);
+        }
     for (U32 slot = 0; slot < 3000; ++slot) {
         const WAYPOINT *p = T_NAV_pGetWaypoint(slot);
         if (s_pu8Check[slot] != 0 || p == nullptr || p->u8Status == ST_FREE || p->u8Status == ST_TEMPORARY) continue;
-        if (p->u8Status == ST_HEADER || p->u8Status == ST_BODY || p->u8Status == ST_RESERVED)
+        const bool bGroupSlot = p->u8Status == ST_HEADER || p->u8Status == ST_BODY || p->u8Status == ST_RESERVED;
+        log_me("navigation store: %s/%u, %s (status %u) in no group%s, deleted", NAV_DIR_WAYPOINTS,
+               static_cast<unsigned>(slot), bGroupSlot ? "a group slot" : "a waypoint",
+               static_cast<unsigned>(p->u8Status), bGroupSlot || p->u32DateTime != 0 ? "" : " or undated");
+        if (bGroupSlot)
             T_NAV_vFreeGroupSlot(static_cast<U16>(NAV_UID_GROUP | slot)); // file and all
         else
             (void)T_NAV_bDeleteWaypoint(slot, FALSE);
     }
     for (U32 i = 0; i < 50; ++i) {
         const TRACK_HEADER *p = T_NAV_pGetTrackHeader(i);
-        if (s_pu8Check[CHECK_TRACKS + i] == 0 && p != nullptr && p->u16Count != 0) T_NAV_vDeleteTrack(i, FALSE);
+        if (s_pu8Check[CHECK_TRACKS + i] == 0 && p != nullptr && p->u16Count != 0) {
+            log_me("navigation store: %s/%u, a track in no group, deleted", NAV_DIR_TRACKS, static_cast<unsigned>(i));
+            T_NAV_vDeleteTrack(i, FALSE);
+        }
     }
 }
 

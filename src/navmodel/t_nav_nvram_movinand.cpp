@@ -812,8 +812,12 @@ bool s_bStoreRecord(const DirKind &kind, void *pNavData, U32 u32Index, U8 u8Vers
 
 enum class Entry { LOADED, SKIPPED, REMOVED, REFUSED };
 
-Entry s_eScanEntry(const DirKind &kind, const char *pcPath, U32 u32Name, void *pNavData, S32 *ps32Out)
+// *ppcWhy: for an item not loaded, why (null when the scan passes over it
+// without a word: not a regular file, not openable).
+Entry s_eScanEntry(const DirKind &kind, const char *pcPath, U32 u32Name, void *pNavData, S32 *ps32Out,
+                   const char **ppcWhy)
 {
+    *ppcWhy = nullptr;
     // Without O_NONBLOCK a FIFO under an item's name would hold the load
     // until something wrote to it.
     int fd = open(pcPath, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
@@ -830,6 +834,7 @@ Entry s_eScanEntry(const DirKind &kind, const char *pcPath, U32 u32Name, void *p
     size_t uGot = s_uReadAll(fd, au8Buffer, uWant);
     close(fd);
     if (uGot < NAV_FILE_HEADER_BYTES) {
+        *ppcWhy = "cut short inside its header";
         return Entry::REFUSED; // cut short: kept, the slot stays empty
     }
     Reader r{au8Buffer};
@@ -840,6 +845,7 @@ Entry s_eScanEntry(const DirKind &kind, const char *pcPath, U32 u32Name, void *p
         return Entry::REMOVED;
     }
     if (header.u8Type != kind.u8Type) {
+        *ppcWhy = "holds another kind of item";
         return Entry::SKIPPED;
     }
     if (header.u16Index >= kind.u32Slots) {
@@ -847,17 +853,25 @@ Entry s_eScanEntry(const DirKind &kind, const char *pcPath, U32 u32Name, void *p
             unlink(pcPath);
             return Entry::REMOVED;
         }
+        *ppcWhy = "holds an index out of range";
         return Entry::SKIPPED;
     }
     if (u32Name != header.u16Index) {
+        *ppcWhy = "holds another item's index";
         return Entry::SKIPPED; // a file under another item's name is not that item
     }
-    if (uGot < uWant) {
+    // Only a track's header is read here; its steps are read when the track
+    // is: a file cut after its header would be a track without its points.
+    if (uGot < uWant || static_cast<U64>(st.st_size) < kind.uFile) {
+        *ppcWhy = "cut short";
         return Entry::REFUSED;
     }
-    return s_bStoreRecord(kind, pNavData, header.u16Index, header.u8Version, au8Buffer + NAV_FILE_HEADER_BYTES, ps32Out)
-               ? Entry::LOADED
-               : Entry::REFUSED;
+    if (!s_bStoreRecord(kind, pNavData, header.u16Index, header.u8Version, au8Buffer + NAV_FILE_HEADER_BYTES,
+                        ps32Out)) {
+        *ppcWhy = "damaged";
+        return Entry::REFUSED;
+    }
+    return Entry::LOADED;
 }
 
 } // namespace
@@ -873,6 +887,20 @@ void T_NAV_NVRAM_vInit(void)
         if (pDir != nullptr) {
             closedir(pDir);
             continue;
+        }
+        struct stat st {};
+        if (lstat(acPath, &st) == 0 && !S_ISDIR(st.st_mode)) {
+            // Something else under the folder's name: kept aside for a look,
+            // so that the items can be stored again.
+            const std::string sAside = std::string(acPath) + ".damaged";
+            if (rename(acPath, sAside.c_str()) == 0) {
+                log_me("navigation store: %s was not a folder; kept as %s.damaged, the folder made anew", pcDir,
+                       pcDir);
+            } else {
+                log_me("navigation store: %s is not a folder and cannot be moved aside (%s): its items are neither "
+                       "loaded nor stored",
+                       pcDir, std::strerror(errno));
+            }
         }
         mkdir(acPath, 0777);
     }
@@ -1012,12 +1040,16 @@ void T_NAV_NVRAM_vScanData(void *pNavData, const char *pDirName, S32 *s32Out)
             continue; // ".", ".." and foreign names are never touched
         }
         std::string sEntry = std::string(acPath) + "/" + pEntry->d_name;
-        switch (s_eScanEntry(*pKind, sEntry.c_str(), u32Name, pNavData, s32Out)) {
+        const char *pcWhy = nullptr;
+        switch (s_eScanEntry(*pKind, sEntry.c_str(), u32Name, pNavData, s32Out, &pcWhy)) {
         case Entry::LOADED:
             s_ScanReport.u32Loaded++;
             break;
         case Entry::SKIPPED:
             s_ScanReport.u32Skipped++;
+            if (pcWhy != nullptr) {
+                log_me("navigation store: %s/%s %s, not loaded (kept)", pDirName, pEntry->d_name, pcWhy);
+            }
             break;
         case Entry::REMOVED:
             s_ScanReport.u32Removed++;
@@ -1025,7 +1057,8 @@ void T_NAV_NVRAM_vScanData(void *pNavData, const char *pDirName, S32 *s32Out)
             break;
         case Entry::REFUSED:
             s_ScanReport.u32Refused++;
-            log_me("navigation store: damaged item %s/%s not loaded", pDirName, pEntry->d_name);
+            log_me("navigation store: damaged item %s/%s not loaded (%s, kept)", pDirName, pEntry->d_name,
+                   pcWhy != nullptr ? pcWhy : "damaged");
             break;
         }
     }
@@ -1343,6 +1376,8 @@ S32 T_NAV_NVRAM_vScanCurrentTrackFile(TRACK *pTrack, const char *pFullFileName)
     if (file.size() < 10) {
         if (!file.empty()) {
             unlink(acPath); // a base cut short: nothing to rebuild from
+            log_me("navigation store: current track log %s cut inside its start (%zu bytes), deleted", pFullFileName,
+                   file.size());
         }
         return 0;
     }
@@ -1372,6 +1407,8 @@ S32 T_NAV_NVRAM_vScanCurrentTrackFile(TRACK *pTrack, const char *pFullFileName)
                                static_cast<S16>(file[8] | file[9] << 8) == s_s16GapSecond;
     if (bBaseIsMarker || x < -s_nMaxEasting || x > s_nMaxEasting || y <= -s_nNorthingLimit || y >= s_nNorthingLimit) {
         unlink(acPath);
+        log_me("navigation store: current track log %s %s, deleted", pFullFileName,
+               bBaseIsMarker ? "holds only a gap where its start belongs" : "starts outside the world");
         return 0;
     }
     size_t k = 0;

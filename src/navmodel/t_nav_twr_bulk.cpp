@@ -2,6 +2,7 @@
 // delete-all, storing a received record, and the whole-store backup,
 // restore and rewrite.
 #include <cstring>
+#include <ctime>
 #include <unistd.h>
 
 #include "h_database.h"
@@ -180,6 +181,27 @@ void T_NAV_vDeleteAllTracksWaypointsRoutes(BOOLEAN bOverridePointOfSale)
     T_NAV_vUnregister_Last_Saved_Route_Menu();
 }
 
+namespace {
+
+// The date a received item without one is stored with: the start-up
+// collection takes an undated item for a half-written one and sweeps it, and
+// the PC was told it was stored. The unit's time, or the clock's before the
+// unit has one.
+U32 s_u32ReceivedDate(U32 u32Sent)
+{
+    if (u32Sent != 0) {
+        return u32Sent;
+    }
+    const U32 u32Now = u32DateTimeNow();
+    if (u32Now != 0) {
+        return u32Now;
+    }
+    const std::time_t tClock = std::time(nullptr);
+    return tClock > 0 ? static_cast<U32>(tClock) : 1;
+}
+
+} // namespace
+
 void T_NAV_vConvertAndSaveItem(U8 *pu8Record)
 {
     if (pu8Record == nullptr) {
@@ -198,6 +220,9 @@ void T_NAV_vConvertAndSaveItem(U8 *pu8Record)
         if (slot.u8Status != NAV_SLOT_GROUP_BODY) {
             slot.sName[NAV_WAYPOINT_NAME_BYTES - 1] = 0;
         }
+        if (slot.u8Status == NAV_SLOT_WAYPOINT || slot.u8Status == NAV_SLOT_MOB) {
+            slot.u32DateTime = s_u32ReceivedDate(slot.u32DateTime);
+        }
         s_Waypoint[u16Index] = slot;
         if (s_nMaxUsedWaypointIndex < u16Index + 1) {
             s_nMaxUsedWaypointIndex = u16Index + 1;
@@ -211,6 +236,7 @@ void T_NAV_vConvertAndSaveItem(U8 *pu8Record)
             return; // a count past the array is refused, not trusted
         }
         route.sName[NAV_ROUTE_NAME_BYTES - 1] = 0;
+        route.u32DateTime = s_u32ReceivedDate(route.u32DateTime);
         s_Route[u16Index] = route;
         T_NAV_NVRAM_vSaveRoute(&route, u16Index, TRUE);
         s_RouteBackup[u16Index] = route;
@@ -219,6 +245,7 @@ void T_NAV_vConvertAndSaveItem(U8 *pu8Record)
         T_NAV_DATA_nConvertRecord(nullptr, pTrack, pu8Record);
         if (pTrack->sHeader.u16Count <= TRACK_MAX_POINTS && pTrack->sHeader.u16FirstDelta < TRACK_DELTA_COUNT) {
             pTrack->sHeader.sName[NAV_TRACK_NAME_BYTES - 1] = 0;
+            pTrack->sHeader.u32DateTime = s_u32ReceivedDate(pTrack->sHeader.u32DateTime);
             T_NAV_NVRAM_vSaveTrack(pTrack, u16Index, TRUE);
             s_TrackHeader[u16Index] = pTrack->sHeader;
             T_NAV_vSetTrackVisibility(u16Index, TRUE);

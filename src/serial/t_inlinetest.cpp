@@ -246,8 +246,9 @@ BOOLEAN s_bClearUserInfo(U8 *pu8Buffer)
         MSG_PERSONALIZED msg{};
         msg.Header.Cmd = CMD_ID_WRITE_PERSONALIZED;
         msg.pPersonData = &block;
-        L_MBOX_Send(static_cast<MBOX>(u32Mbox), &msg, NORMAL_PRIORITY, SEMA_TEST_CONNECT);
-        (void)L_SEMA_Wait(SEMA_TEST_CONNECT);
+        if (L_MBOX_SendWait(static_cast<MBOX>(u32Mbox), &msg, NORMAL_PRIORITY, SEMA_TEST_CONNECT) != lsSUCCESS) {
+            log_me("INLINETEST: the personalisation could not be cleared");
+        }
     }
     T_NAV_vDeleteAllTracksWaypointsRoutes(TRUE);
     s_vAnswer(pu8Buffer, "#ACK");
@@ -500,8 +501,7 @@ void shutdown_task_doit(MBOX mbox)
     static GENERIC_MESSAGE s_msg;
     std::memset(&s_msg, 0, sizeof s_msg);
     s_msg.Cmd = CMD_ID_SHUTDOWN;
-    L_MBOX_Send(mbox, &s_msg, NORMAL_PRIORITY, SEMA_SONAR_SHUTDOWN);
-    (void)L_SEMA_WaitTicks(SEMA_SONAR_SHUTDOWN, 1000);
+    (void)L_MBOX_SendWaitTicks(mbox, &s_msg, NORMAL_PRIORITY, SEMA_SONAR_SHUTDOWN, 1000);
 }
 
 void T_INLINETEST_vShutDownConflictingTasks()

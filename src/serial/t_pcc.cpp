@@ -149,9 +149,15 @@ void s_vShiftBaudrate(U32 u32Rate)
     pMsg->Header.Cmd = CMD_ID_CHANGE_BAUD_RATE;
     pMsg->baud_rate = u32Rate;
     pMsg->uart = PC_PORT;
-    L_MBOX_Send(static_cast<MBOX>(u32Mbox), pMsg, NORMAL_PRIORITY, SEMA_PC_CONNECT);
-    (void)L_SEMA_Wait(SEMA_PC_CONNECT);
+    // A send that failed leaves the block here and nothing to wait for: the
+    // rate stays as it is.
+    const S32 s32Sent = L_MBOX_SendWait(static_cast<MBOX>(u32Mbox), pMsg, NORMAL_PRIORITY, SEMA_PC_CONNECT);
     H_MEMORY_vFree(pMsg);
+    if (s32Sent != lsSUCCESS) {
+        log_me("PCC: the rate change to %u could not be sent (%d)", static_cast<unsigned>(u32Rate),
+               static_cast<int>(s32Sent));
+        return;
+    }
     usleep(2000);
 }
 
@@ -199,6 +205,7 @@ void s_vPause(U32 u32Ms)
 const PCC_SERVICES s_sUnitServices = {
     U_LINK_vSendPort2, U_XMODEM_bReceive,     U_XMODEM_bTransmit,     s_vShiftBaudrate,
     s_vWipeService,    s_vEndForUpdateService, s_vPause,
+    U_XMODEM_bReceiveChecked,
 };
 const PCC_SERVICES *s_pServices = &s_sUnitServices;
 
@@ -398,10 +405,61 @@ void s_vStep(U8 u8, BOOLEAN *pbResult)
 
 // ---- XMODEM block functions.
 
+// A navigation stream on its way in: written to the staging file and judged
+// block by block, so that a stream the store would not take whole is refused
+// before it replaces anything, and as soon as it shows (a PC sending
+// megabytes of something else is stopped at its first block).
+struct NAV_STAGING {
+    FILE *pFile;
+    NAV_DATA_CHECK check;
+    U32 u32LastBlock;      // the length of the latest block: its padding ends the data
+    bool bSound;           // nothing so far the store would not take
+    int nWriteError;       // errno of a failed staging write; 0 none
+};
+
 void s_vStageBlock(U32 u32Count, U8 *pu8Buffer, void *pParam)
 {
-    if (u32Count > 0 && pParam != nullptr) {
-        (void)std::fwrite(pu8Buffer, 1, u32Count, static_cast<FILE *>(pParam));
+    auto *pStaging = static_cast<NAV_STAGING *>(pParam);
+    if (u32Count == 0 || pu8Buffer == nullptr || pStaging == nullptr || pStaging->nWriteError != 0) {
+        return;
+    }
+    errno = 0;
+    if (std::fwrite(pu8Buffer, 1, u32Count, pStaging->pFile) != u32Count) {
+        pStaging->nWriteError = errno != 0 ? errno : EIO;
+        return;
+    }
+    pStaging->u32LastBlock = u32Count;
+    if (pStaging->bSound) {
+        pStaging->bSound = T_NAV_DATA_bCheckBytes(&pStaging->check, pu8Buffer, u32Count) != FALSE;
+    }
+}
+
+BOOLEAN s_bCheckStaging(BOOLEAN bEnd, void *pParam)
+{
+    auto *pStaging = static_cast<NAV_STAGING *>(pParam);
+    if (bEnd && pStaging->nWriteError == 0 && std::fflush(pStaging->pFile) != 0) {
+        pStaging->nWriteError = errno != 0 ? errno : EIO;
+    }
+    if (bEnd && pStaging->nWriteError == 0 && pStaging->bSound) {
+        pStaging->bSound = T_NAV_DATA_bCheckEnd(&pStaging->check, pStaging->u32LastBlock) != FALSE;
+    }
+    return pStaging->nWriteError == 0 && pStaging->bSound ? TRUE : FALSE;
+}
+
+void s_vLogRefusal(const NAV_STAGING &staging)
+{
+    const NAV_DATA_CHECK &c = staging.check;
+    if (staging.nWriteError != 0) {
+        log_me("PCC: navigation stream refused, the staging write failed (%s); the items are kept",
+               std::strerror(staging.nWriteError));
+    } else if (!staging.bSound) {
+        log_me("PCC: navigation stream refused (%u bytes, %u records whole, %u not taken, %u invalid headers, %u cut, "
+               "longest store %u bytes); the items are kept",
+               static_cast<unsigned>(c.u32Bytes), static_cast<unsigned>(c.u32Records),
+               static_cast<unsigned>(c.u32Refused), static_cast<unsigned>(c.reader.u32Invalid),
+               static_cast<unsigned>(c.u32Cut), static_cast<unsigned>(NAV_DATA_STREAM_MAX));
+    } else {
+        log_me("PCC: navigation transfer incomplete, the items are kept");
     }
 }
 
@@ -433,19 +491,29 @@ void s_vReceiveNavItems()
     if (s_bMapped(NAV_STAGING_DIR, acDir)) {
         (void)mkdir(acDir, 0700);
     }
-    FILE *pFile = s_pOpenFresh(NAV_STAGING_FILE);
+    NAV_STAGING staging{};
+    staging.pFile = s_pOpenFresh(NAV_STAGING_FILE);
+    staging.bSound = true;
     auto *pu8Buffer = static_cast<U8 *>(H_MEMORY_pvMalloc(XMODEM_BLOCK));
-    if (pFile == nullptr) {
+    auto *pu8Record = static_cast<U8 *>(H_MEMORY_pvMalloc(NAV_DATA_RECORD_MAX));
+    if (staging.pFile == nullptr || pu8Record == nullptr) {
         // Nowhere to keep the stream: refuse it rather than lose the items.
         U_XMODEM_vAbortReceive();
+        H_MEMORY_vFree(pu8Record);
     } else {
+        T_NAV_DATA_vCheckBegin(&staging.check, pu8Record);
         S32 s32Size = XMODEM_BLOCK;
-        if (s_pServices->pfnReceive(PC_PORT, pu8Buffer, &s32Size, s_vStageBlock, pFile) && std::fflush(pFile) == 0) {
-            s_vReplaceNavItems(pFile, pu8Buffer);
+        const BOOLEAN bTaken =
+            s_pServices->pfnReceiveChecked(PC_PORT, pu8Buffer, &s32Size, s_vStageBlock, s_bCheckStaging, &staging);
+        H_MEMORY_vFree(pu8Record);
+        if (bTaken) {
+            s_vReplaceNavItems(staging.pFile, pu8Buffer);
         } else {
-            log_me("PCC: navigation transfer incomplete, the items are kept");
+            s_vLogRefusal(staging);
         }
-        std::fclose(pFile);
+    }
+    if (staging.pFile != nullptr) {
+        std::fclose(staging.pFile);
         char acPath[PLATFORM_MAX_PATH];
         if (s_bMapped(NAV_STAGING_FILE, acPath)) {
             (void)unlink(acPath);
@@ -931,9 +999,9 @@ BOOLEAN T_PCC_bPersonalize(U8 *pu8Buffer)
     msg.Header.Cmd = bWrite ? CMD_ID_WRITE_PERSONALIZED : CMD_ID_READ_PERSONALIZED;
     msg.pPersonData = &block;
     msg.bSuccess = FALSE;
-    L_MBOX_Send(static_cast<MBOX>(u32Mbox), &msg, NORMAL_PRIORITY, SEMA_PC_CONNECT);
-    (void)L_SEMA_Wait(SEMA_PC_CONNECT);
-    if (msg.bSuccess == FALSE) {
+    // A send that failed is a refusal, not a wait for an answer that never comes.
+    if (L_MBOX_SendWait(static_cast<MBOX>(u32Mbox), &msg, NORMAL_PRIORITY, SEMA_PC_CONNECT) != lsSUCCESS ||
+        msg.bSuccess == FALSE) {
         s_vSendText(NAK);
     } else if (bWrite) {
         s_vSendText(ACK);

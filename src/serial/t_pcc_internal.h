@@ -22,6 +22,9 @@ typedef struct tag_PCC_SERVICES {
     void (*pfnEndForUpdate)();
     // Waits the milliseconds.
     void (*pfnPause)(U32 u32Ms);
+    // A receive whose blocks and end are judged before they are acknowledged.
+    BOOLEAN (*pfnReceiveChecked)(U8 u8Port, BYTE *pcBuffer, S32 *ps32Size, RECEIVE_BLOCK_FUNCTION *pfnBlock,
+                                 RECEIVE_CHECK_FUNCTION *pfnCheck, void *pParam);
 } PCC_SERVICES;
 
 // Null puts the unit's own services back.

@@ -55,8 +55,9 @@ BOOLEAN s_bNvram(MSG_SONAR_DATA *pMsg, CMD_ID eCmd, SONAR_DATA_BLOCK *pBlock)
     std::memset(pMsg, 0, sizeof *pMsg);
     pMsg->Header.Cmd = eCmd;
     pMsg->pSonarData = pBlock;
-    L_MBOX_Send(static_cast<MBOX>(u32Mbox), pMsg, NORMAL_PRIORITY, SEMA_TEST_PARAMS);
-    (void)L_SEMA_Wait(SEMA_TEST_PARAMS);
+    if (L_MBOX_SendWait(static_cast<MBOX>(u32Mbox), pMsg, NORMAL_PRIORITY, SEMA_TEST_PARAMS) != lsSUCCESS) {
+        return FALSE;
+    }
     return pMsg->bSuccess;
 }
 

@@ -97,7 +97,9 @@ void U_LINK_vBroadcastResetPos()
         auto *pMsg = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
         std::memset(pMsg, 0, sizeof *pMsg);
         pMsg->Cmd = CMD_ID_RESET_POS;
-        L_MBOX_Send(mbox, pMsg, NORMAL_PRIORITY, 0);
+        if (L_MBOX_Send(mbox, pMsg, NORMAL_PRIORITY, 0) != lsSUCCESS) {
+            H_MEMORY_vFree(pMsg); // not taken: the block is still the sender's
+        }
     }
 }
 

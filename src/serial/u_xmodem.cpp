@@ -48,7 +48,13 @@ U8 *s_pu8Buffer = nullptr;
 S32 s_s32BytesRemainingInBuffer = 0;
 TRANSMIT_BLOCK_FUNCTION *s_pfnTransmitBlock = nullptr;
 RECEIVE_BLOCK_FUNCTION *s_pfnReceiveBlock = nullptr;
+RECEIVE_CHECK_FUNCTION *s_pfnReceiveCheck = nullptr;
 void *s_pParam = nullptr;
+
+bool s_bChecked(BOOLEAN bEnd)
+{
+    return s_pfnReceiveCheck == nullptr || s_pfnReceiveCheck(bEnd, s_pParam) != FALSE;
+}
 
 XMODEM_STAT s_eReceiveCharacter(U8 *pu8Char, U32 u32TimeoutMs)
 {
@@ -232,13 +238,17 @@ BOOLEAN s_bReceiveFile(S32 *ps32Count)
     }
     for (;;) {
         if (eFirst == XMODEM_EOT) {
+            if (!s_bChecked(TRUE)) {
+                s_vSendCancel();
+                return FALSE;
+            }
             return s_bAckEot();
         }
         if (eFirst != XMODEM_SOH && eFirst != XMODEM_STX) {
             return FALSE;
         }
         const XMODEM_STAT eBlock = s_eReceiveBlock(&state, eFirst == XMODEM_STX ? BLOCK_1K : BLOCK_128);
-        if (eBlock == XMODEM_OVERFLOW) {
+        if (eBlock == XMODEM_OVERFLOW || (eBlock == XMODEM_OK && !s_bChecked(FALSE))) {
             s_vSendCancel();
             return FALSE;
         }
@@ -389,10 +399,17 @@ void s_vBegin(U8 u8Port, BYTE *pcBuffer, S32 s32Size, TRANSMIT_BLOCK_FUNCTION *p
 BOOLEAN U_XMODEM_bReceive(U8 u8Port, BYTE *pcBuffer, S32 *ps32SizeOfBufferBytes, RECEIVE_BLOCK_FUNCTION *pfnBlock,
                           void *pParam)
 {
+    return U_XMODEM_bReceiveChecked(u8Port, pcBuffer, ps32SizeOfBufferBytes, pfnBlock, nullptr, pParam);
+}
+
+BOOLEAN U_XMODEM_bReceiveChecked(U8 u8Port, BYTE *pcBuffer, S32 *ps32SizeOfBufferBytes, RECEIVE_BLOCK_FUNCTION *pfnBlock,
+                                 RECEIVE_CHECK_FUNCTION *pfnCheck, void *pParam)
+{
     if (u8Port >= 3 || pcBuffer == nullptr || ps32SizeOfBufferBytes == nullptr) {
         return FALSE;
     }
     s_vBegin(u8Port, pcBuffer, *ps32SizeOfBufferBytes, nullptr, pfnBlock, pParam);
+    s_pfnReceiveCheck = pfnCheck;
     S32 s32Count = 0;
     const BOOLEAN bDone = s_bReceiveFile(&s32Count);
     L_MUTEX_Unlock(RES_XMODEM);

@@ -23,11 +23,21 @@ typedef U32 TRANSMIT_BLOCK_FUNCTION(U8 *pu8Buffer, void *pParam);
 // transfer is over, whatever its outcome.
 typedef void RECEIVE_BLOCK_FUNCTION(U32 u32Count, U8 *pu8Buffer, void *pParam);
 
+// Judges a receive in progress: after each block it consumed (bEnd FALSE)
+// and when the sender ends the file, before its end is acknowledged (bEnd
+// TRUE). FALSE refuses the file: the sender gets eight CANs instead of the
+// acknowledgement and the receive ends with FALSE.
+typedef BOOLEAN RECEIVE_CHECK_FUNCTION(BOOLEAN bEnd, void *pParam);
+
 // TRUE when the sender ended the file with EOT. *ps32SizeOfBufferBytes: the
 // buffer's size on entry; on return the received bytes (without a block
 // function) or the last block's length (with one).
 BOOLEAN U_XMODEM_bReceive(U8 u8Port, BYTE *pcBuffer, S32 *ps32SizeOfBufferBytes, RECEIVE_BLOCK_FUNCTION *pfnBlock,
                           void *pParam);
+// The same with a check: TRUE when the sender ended the file and the check
+// took it.
+BOOLEAN U_XMODEM_bReceiveChecked(U8 u8Port, BYTE *pcBuffer, S32 *ps32SizeOfBufferBytes, RECEIVE_BLOCK_FUNCTION *pfnBlock,
+                                 RECEIVE_CHECK_FUNCTION *pfnCheck, void *pParam);
 // TRUE when the receiver acknowledged the end of the file.
 BOOLEAN U_XMODEM_bTransmit(U8 u8Port, BYTE *pcBuffer, S32 s32SizeOfBufferBytes, TRANSMIT_BLOCK_FUNCTION *pfnBlock,
                            void *pParam);

@@ -171,6 +171,143 @@ std::vector<U8> ToHost(std::vector<U8> record) {
     return record;
 }
 
+// A stream judged as the PC link does before it replaces the store: fed in
+// the carrier's blocks, the last one padded with 0x1A.
+struct Judged {
+    BOOLEAN bSound;
+    bool bStoppedEarly; // a block was refused before the end
+    NAV_DATA_CHECK check;
+};
+
+Judged Judge(const std::vector<U8> &stream, U32 block = NAV_DATA_SEGMENT) {
+    static std::vector<U8> buffer(NAV_DATA_RECORD_MAX);
+    Judged j{};
+    T_NAV_DATA_vCheckBegin(&j.check, buffer.data());
+    U32 last = block;
+    for (size_t at = 0; at < stream.size(); at += block) {
+        std::vector<U8> b(block, 0x1A);
+        std::memcpy(b.data(), stream.data() + at, std::min<size_t>(block, stream.size() - at));
+        if (T_NAV_DATA_bCheckBytes(&j.check, b.data(), block) == FALSE) {
+            j.bStoppedEarly = at + block < stream.size();
+            j.bSound = FALSE;
+            return j;
+        }
+    }
+    j.bSound = T_NAV_DATA_bCheckEnd(&j.check, last);
+    return j;
+}
+
+std::vector<U8> Concat(std::initializer_list<std::vector<U8>> parts) {
+    std::vector<U8> v;
+    for (const auto &p : parts) v.insert(v.end(), p.begin(), p.end());
+    return v;
+}
+
+std::vector<U8> SlotAt(U16 index, S32 x, S32 y, U8 status = 1) {
+    std::vector<U8> r = SlotRecord(index);
+    r[8] = status;
+    for (int i = 0; i < 4; ++i) {
+        r[16 + i] = static_cast<U8>(static_cast<U32>(x) >> (24 - 8 * i));
+        r[20 + i] = static_cast<U8>(static_cast<U32>(y) >> (24 - 8 * i));
+    }
+    return r;
+}
+
+std::vector<U8> RouteRecord(U8 version, U32 count) {
+    const U32 payload = version == 3 ? NAV_DATA_ROUTE_SIZE : NAV_DATA_ROUTE_V1_SIZE;
+    std::vector<U8> r = Header(NAV_DATA_TYPE_ROUTE, version, static_cast<U16>(8 + payload), 0);
+    AppendBE32(r, count);
+    AppendBE32(r, 77);
+    r.resize(8 + payload, 0);
+    return r;
+}
+
+TEST(NavTransferCheck, StreamsThatDoNotReadWholeAreRefused) {
+    std::vector<U8> garbage(1200);
+    U32 seed = 12345;
+    for (U8 &b : garbage) {
+        seed = seed * 1103515245 + 12345;
+        b = static_cast<U8>(seed >> 16);
+    }
+    const std::vector<U8> slot = SlotRecord(4);
+    const std::vector<U8> cut(slot.begin(), slot.begin() + 20);
+    struct Case {
+        const char *what;
+        std::vector<U8> stream;
+        BOOLEAN bSound;
+        U32 records, refused, cut;
+    };
+    const std::vector<Case> cases = {
+        {"one waypoint", slot, TRUE, 1, 0, 0},
+        {"a group header and body", Concat({SlotAt(0, 0, 0, 16), SlotAt(1, 0, 0, 17)}), TRUE, 2, 0, 0},
+        {"a route of each version", Concat({RouteRecord(1, 20), RouteRecord(3, 50)}), TRUE, 2, 0, 0},
+        {"the world's corners", Concat({SlotAt(1, 20038300, 15433198), SlotAt(2, -20038300, -15433198)}), TRUE, 2, 0, 0},
+        {"empty", {}, FALSE, 0, 0, 0},
+        {"1200 bytes of garbage", garbage, FALSE, 0, 0, 0},
+        {"2048 bytes of 0x02", std::vector<U8>(2048, 0x02), FALSE, 0, 0, 0},
+        // The padding must not complete a cut record: it would be a waypoint
+        // at x 0x1A1A1A1A with a name of 0x1A bytes.
+        {"a last record cut by the end", Concat({slot, cut}), FALSE, 1, 0, 1},
+        {"x outside the world", SlotAt(1, 20038301, 0), FALSE, 0, 1, 0},
+        {"y outside the world", SlotAt(1, 0, -15433199), FALSE, 0, 1, 0},
+        {"slot index 3000", SlotRecord(3000), FALSE, 0, 1, 0},
+        {"a free slot", SlotAt(1, 0, 0, 0), FALSE, 0, 1, 0},
+        {"a waypoint of version 4", SlotRecord(1, 4), FALSE, 0, 1, 0},
+        {"an unknown kind", Concat({Header(9, 1, 20, 0), std::vector<U8>(12, 0)}), FALSE, 0, 1, 0},
+        {"a route of 51 waypoints", RouteRecord(3, 51), FALSE, 0, 1, 0},
+        {"an old route of 21 waypoints", RouteRecord(1, 21), FALSE, 0, 1, 0},
+        {"a good record, then a bad one", Concat({slot, SlotRecord(3000)}), FALSE, 1, 1, 0},
+    };
+    for (const Case &c : cases) {
+        for (const U32 block : {NAV_DATA_SEGMENT, 128u}) {
+            SCOPED_TRACE(std::string(c.what) + " in blocks of " + std::to_string(block));
+            const Judged j = Judge(c.stream, block);
+            EXPECT_EQ(j.bSound, c.bSound);
+            if (j.bSound == FALSE && c.bSound == FALSE && c.records + c.refused + c.cut == 0) continue;
+            EXPECT_EQ(j.check.u32Records, c.records);
+            EXPECT_EQ(j.check.u32Refused, c.refused);
+            EXPECT_EQ(j.check.u32Cut, c.cut);
+        }
+    }
+}
+
+TEST(NavTransferCheck, PaddingIsTheLastBlocksOnly) {
+    // In 128-byte blocks slot 24's name (record bytes 24-35) runs across the
+    // end of block 7: its 0x1A bytes there are data, not padding.
+    std::vector<U8> stream;
+    for (U16 i = 0; i < 26; ++i) {
+        std::vector<U8> slot = SlotRecord(i);
+        if (i == 24) std::fill(slot.begin() + 24, slot.end(), 0x1A);
+        stream = Concat({stream, slot});
+    }
+    ASSERT_EQ((24 * 36 + 32) % 128, 0);
+    const Judged j = Judge(stream, 128);
+    EXPECT_EQ(j.bSound, TRUE);
+    EXPECT_EQ(j.check.u32Records, 26u);
+}
+
+TEST(NavTransferCheck, AStreamLongerThanTheLargestStoreIsRefusedAsTheLimitPasses) {
+    std::vector<U8> track = Header(NAV_DATA_TYPE_TRACK, 3, 0, 0);
+    track.resize(NAV_DATA_RECORD_MAX, 0);
+    track[8 + 1] = 1; // one point at the origin
+    static std::vector<U8> buffer(NAV_DATA_RECORD_MAX);
+    NAV_DATA_CHECK check{};
+    T_NAV_DATA_vCheckBegin(&check, buffer.data());
+    U32 taken = 0;
+    bool refused = false;
+    for (int n = 0; n < 60 && !refused; ++n) {
+        for (U32 at = 0; at < track.size() && !refused; at += NAV_DATA_SEGMENT) {
+            const U32 count = std::min<U32>(NAV_DATA_SEGMENT, static_cast<U32>(track.size() - at));
+            refused = T_NAV_DATA_bCheckBytes(&check, track.data() + at, count) == FALSE;
+            taken += count;
+        }
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(check.u32Refused, 0u);
+    EXPECT_GT(taken, NAV_DATA_STREAM_MAX + NAV_DATA_SEGMENT);
+    EXPECT_LE(taken, NAV_DATA_STREAM_MAX + 2 * NAV_DATA_SEGMENT);
+}
+
 TEST(NavTransferConvert, RouteVersionOneBecomesARouteOfFiftyEntries) {
     std::vector<U8> r = Header(NAV_DATA_TYPE_ROUTE, 1, 76, 2);
     AppendBE32(r, 20);
@@ -255,6 +392,17 @@ TEST(NavTransferConvert, TrackUpgradeFromAStartAtTheEndsOfTheRange) {
         EXPECT_EQ(t.sHeader.ptLowerLeft.x, c.lowerLeftX) << c.x0 << "," << c.y0;
         EXPECT_EQ(t.sHeader.ptUpperRight.x, c.upperRightX) << c.x0 << "," << c.y0;
         EXPECT_EQ(t.sHeader.ptUpperRight.y, c.upperRightY) << c.x0 << "," << c.y0;
+    }
+}
+
+TEST(NavTransferConvert, OldTrackClaimingMoreStepsThanItsRingKeepsTheStepsItCarries) {
+    for (const U8 version : {1, 2}) {
+        const U16 ring = version == 2 ? 1999 : 699;
+        const std::vector<U8> host = ToHost(OldTrack(version, static_cast<U16>(ring + 300), 0, 0, 1));
+        std::vector<U8> out(sizeof(TRACK), 0xEE);
+        (void)T_NAV_DATA_nConvertRecord(nullptr, out.data(), host.data());
+        const TRACK &t = *reinterpret_cast<const TRACK *>(out.data());
+        EXPECT_EQ(t.sHeader.u16Count, ring) << int(version);
     }
 }
 
@@ -467,6 +615,33 @@ TEST_F(NavTransferStream, DamagedStreamIsReportedAndKeepsWhatCameWhole) {
     EXPECT_EQ(T_NAV_pGetWaypoint(20)->u8Status, NAV_SLOT_WAYPOINT);
     EXPECT_STREQ(T_NAV_pGetWaypoint(20)->sName, "MARK");
     EXPECT_TRUE(LockIsFree());
+}
+
+// A PC program may send items without a date; the start-up collection
+// sweeps undated items as half-written ones, so they are stored with the
+// receiving time and are still there after two starts.
+TEST_F(NavTransferStream, UndatedItemsAreKeptThroughTwoStarts) {
+    std::vector<U8> slot = SlotRecord(40);
+    std::fill(slot.begin() + 12, slot.begin() + 16, 0); // date 0
+    std::vector<U8> route = Header(NAV_DATA_TYPE_ROUTE, 3, 136, 2);
+    AppendBE32(route, 1);
+    AppendBE32(route, 0); // date 0
+    const char name[20] = "TO MARK";
+    route.insert(route.end(), name, name + 20);
+    AppendBE16(route, 40);
+    route.resize(136, 0);
+    std::vector<U8> stream = slot;
+    stream.insert(stream.end(), route.begin(), route.end());
+    stream.resize(NAV_DATA_SEGMENT, 0x1A);
+    Receive(stream);
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        T_NAV_vInitTracksWaypointsRoutes(); // the start-up load from the item files
+        EXPECT_EQ(T_NAV_pGetWaypoint(40)->u8Status, NAV_SLOT_WAYPOINT);
+        EXPECT_NE(T_NAV_pGetWaypoint(40)->u32DateTime, 0u);
+        EXPECT_EQ(T_NAV_pGetRoute(2)->nCount, 1u);
+        EXPECT_NE(T_NAV_pGetRoute(2)->u32DateTime, 0u);
+    }
 }
 
 TEST_F(NavTransferStream, AnAbandonedSendReleasesTheStore) {

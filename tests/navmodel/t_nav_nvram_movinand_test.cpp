@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <sys/stat.h>
@@ -264,8 +265,9 @@ TEST_F(NavFileTest, DamagedStoreLoadsTheGoodItems)
     hugeTrack[0] = 0x60, hugeTrack[1] = 0xEA;
     std::vector<U8> badDelta(60, 0);
     badDelta[0] = 3, badDelta[2] = 0x4B, badDelta[3] = 0x55; // first delta 21835: past the ring
-    std::vector<U8> goodTrack(60, 0);
+    std::vector<U8> goodTrack(131072, 0);
     goodTrack[0] = 3, goodTrack[40] = 'T';
+    const std::vector<U8> headerOnly = Cut(ItemFile(0x24210, 1, 6, goodTrack), 8 + 60);
     const std::vector<Seed> aSeeds = {
         {wpts + "/10", ItemFile(0x24210, 2, 10, SlotRecord(1, "GOOD")), true, true},
         {wpts + "/11", Cut(ItemFile(0x24210, 2, 11, SlotRecord(1, "CUT")), 20), false, true},
@@ -286,6 +288,7 @@ TEST_F(NavFileTest, DamagedStoreLoadsTheGoodItems)
         {tracks + "/1", ItemFile(0x24210, 1, 1, goodTrack), true, true},
         {tracks + "/2", ItemFile(0x24210, 1, 2, hugeTrack), false, true},
         {tracks + "/5", ItemFile(0x24210, 1, 5, badDelta), false, true},
+        {tracks + "/6", headerOnly, false, true},
     };
     // Flash holds nothing but the seeds: no group tree, as in a store written
     // before items were grouped, so the start links every good item into a
@@ -316,13 +319,72 @@ TEST_F(NavFileTest, DamagedStoreLoadsTheGoodItems)
     const NAV_SCAN_REPORT *pReport = T_NAV_NVRAM_pLastScanReport();
     EXPECT_EQ(3u, pReport->u32Loaded);
     EXPECT_EQ(5u, pReport->u32Removed) << "one of another version, two indexes out of range, two temporaries";
-    EXPECT_EQ(6u, pReport->u32Refused);
+    EXPECT_EQ(7u, pReport->u32Refused);
+    EXPECT_EQ(0, T_NAV_pGetTrackHeader(6)->u16Count) << "a header without its steps is no track";
 
     // A track file cut short loads as an empty track, never as the one
     // read before it.
-    TRACK *pTrack = T_NAV_NVRAM_pLoadTrack(1);
+    (void)T_NAV_NVRAM_pLoadTrack(1);
+    T_NAV_NVRAM_vReleaseTrack();
+    TRACK *pTrack = T_NAV_NVRAM_pLoadTrack(6);
     EXPECT_EQ(0, pTrack->sHeader.u16Count) << "the header alone is no whole track";
     T_NAV_NVRAM_vReleaseTrack();
+}
+
+// What the load leaves unloaded or deletes is said in the log, one line a
+// file naming it and what was done.
+TEST_F(NavFileTest, EveryItemLeftOutAtTheLoadIsLogged)
+{
+    const std::string wpts = test_support::HostPath(NAV_DIR_WAYPOINTS);
+    const std::string tracks = test_support::HostPath(NAV_DIR_TRACKS);
+    std::vector<U8> track(131072, 0);
+    track[0] = 3, track[40] = 'T';
+    T_NAV_NVRAM_vErase();
+    T_NAV_NVRAM_vInit();
+    WriteFile(wpts + "/13", ItemFile(0x24210, 2, 14, SlotRecord(1, "OTHERNAME")));
+    WriteFile(wpts + "/40", ItemFile(0x24210, 2, 40, SlotRecord(0xFF, "")));
+    WriteFile(tracks + "/6", Cut(ItemFile(0x24210, 1, 6, track), 8 + 60));
+    WriteFile(test_support::HostPath(NAV_LOG_PREVIOUS), {1, 2, 3});
+    testing::internal::CaptureStdout();
+    Reload();
+    auto pTrack = std::make_unique<TRACK>();
+    T_NAV_NVRAM_vScanCurrentTrackFile(pTrack.get(), NAV_LOG_PREVIOUS);
+    const std::string sLog = testing::internal::GetCapturedStdout();
+    struct Line {
+        std::string sFile;
+        const char *pcDone;
+    };
+    for (const Line &l : {Line{"wpts/13 holds another item's index", "not loaded (kept)"},
+                          Line{"wpts/40, a group slot (status 63)", "deleted"},
+                          Line{"tracks/6 not loaded (cut short", "kept"},
+                          Line{"cr_track/track.1 cut inside its start", "deleted"}}) {
+        const size_t at = sLog.find(l.sFile);
+        ASSERT_NE(at, std::string::npos) << l.sFile << " in\n" << sLog;
+        EXPECT_NE(sLog.substr(at, sLog.find('\n', at) - at).find(l.pcDone), std::string::npos) << l.sFile;
+    }
+}
+
+// A file where the waypoint folder belongs is kept aside, and the folder is
+// made anew so that waypoints can be stored again.
+TEST_F(NavFileTest, WaypointFolderReplacedByAFileIsMovedAside)
+{
+    const std::string wpts = test_support::HostPath(NAV_DIR_WAYPOINTS);
+    T_NAV_NVRAM_vErase();
+    std::filesystem::remove_all(wpts);
+    WriteFile(wpts, {'x'});
+    testing::internal::CaptureStdout();
+    Reload();
+    const std::string sLog = testing::internal::GetCapturedStdout();
+    EXPECT_NE(sLog.find("wpts was not a folder; kept as /usr/corvel/wpts.damaged"), std::string::npos) << sLog;
+    struct stat st {};
+    ASSERT_EQ(0, ::stat(wpts.c_str(), &st));
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_TRUE(Exists(wpts + ".damaged"));
+    WAYPOINT w = Waypoint("AGAIN", 10, 10);
+    const U16 u16Slot = T_NAV_u16WaypointAdd(&w, FALSE, FALSE);
+    ASSERT_NE(u16Slot, NAV_UID_NONE);
+    EXPECT_TRUE(Exists(ItemPath(NAV_DIR_WAYPOINTS, u16Slot)));
+    std::filesystem::remove(wpts + ".damaged");
 }
 
 TEST_F(NavFileTest, FullTrackLoadsAndAShortOneIsEmpty)

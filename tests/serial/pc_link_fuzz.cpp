@@ -36,6 +36,12 @@ BOOLEAN s_bReceive(U8, BYTE *, S32 *, RECEIVE_BLOCK_FUNCTION *pfnBlock, void *pP
     return FALSE;
 }
 
+BOOLEAN s_bReceiveChecked(U8 u8Port, BYTE *pcBuffer, S32 *ps32Size, RECEIVE_BLOCK_FUNCTION *pfnBlock,
+                          RECEIVE_CHECK_FUNCTION *, void *pParam)
+{
+    return s_bReceive(u8Port, pcBuffer, ps32Size, pfnBlock, pParam);
+}
+
 BOOLEAN s_bTransmit(U8, BYTE *, S32, TRANSMIT_BLOCK_FUNCTION *, void *)
 {
     return FALSE;
@@ -55,7 +61,8 @@ void s_vEnd()
 
 void s_vPause(U32) {}
 
-const PCC_SERVICES s_sServices = {s_vSend, s_bReceive, s_bTransmit, s_vShift, s_vWipe, s_vEnd, s_vPause};
+const PCC_SERVICES s_sServices = {s_vSend, s_bReceive, s_bTransmit, s_vShift, s_vWipe, s_vEnd, s_vPause,
+                                  s_bReceiveChecked};
 
 constexpr FOURCHARID MAILBOX_KEY = FCID("TZZZ");
 constexpr FOURCHARID POINTER_KEY = FCID("SPTR");

@@ -46,6 +46,20 @@ def waypoint_stream(names):
     return out
 
 
+def undated(stream):
+    """A stream of slot records with the waypoints' dates set to 0, and
+    whether each waypoint had one: the unit stores a waypoint sent without a
+    date with the time it was received."""
+    out, dated = b"", True
+    for at in range(0, len(stream) - len(stream) % 36, 36):
+        record = stream[at:at + 36]
+        if record[0] == 2 and record[8] & 0x3F == 1:
+            dated = dated and record[12:16] != b"\0\0\0\0"
+            record = record[:12] + b"\0\0\0\0" + record[16:]
+        out += record
+    return out, dated
+
+
 def commands_and_navigation():
     u = Unit("cmd")
     u.start_normal()
@@ -124,8 +138,9 @@ def commands_and_navigation():
         check(got == ACK, "%s is acknowledged: %r" % (letter.decode(), got))
         check(u.xmodem(["rx", "-c", "-q", dst]) == 0, "rx receives the %s stream" % letter.decode())
         check(u.settle(), "the link answers after the %s transfer" % letter.decode())
-        got = open(u.path(dst), "rb").read().rstrip(b"\x1a")
+        got, dated = undated(open(u.path(dst), "rb").read().rstrip(b"\x1a"))
         check(stream in got, "the %s stream holds the stored waypoints" % letter.decode())
+        check(dated, "the %s stream's waypoints carry the date they were received on" % letter.decode())
     # An aborted transfer keeps what is stored.
     # (What follows the answer is the receiver's call for the first block.)
     got = u.ask(b"#E\r", ACK, 20)

@@ -319,4 +319,80 @@ TEST_F(XmodemTest, ReceiveEndHandshake)
     }
 }
 
+// A checked receive: a check that refuses a block or the finished file has
+// the sender told with CANs in place of the acknowledgement; one that takes
+// everything ends as a plain receive does.
+TEST_F(XmodemTest, ReceiveCheckRefusesWithCancels)
+{
+    struct CheckCase {
+        const char *pcName;
+        int nRefuseAt; // the check call that refuses (1, 2: after the blocks, 3: at the end); 0: none
+        std::string sAnswers; // what the sender reads after block 1, block 2 and its EOT
+        BOOLEAN bExpected;
+    };
+    const std::string sCan(8, static_cast<char>(CAN));
+    const std::string sAck(1, static_cast<char>(ACK));
+    const std::string sNak(1, static_cast<char>(NAK));
+    for (const CheckCase &c : {CheckCase{"taken", 0, sAck + sAck + sNak + sAck, TRUE},
+                               CheckCase{"block refused", 1, sCan, FALSE},
+                               CheckCase{"end refused", 3, sAck + sAck + sCan, FALSE}}) {
+        SCOPED_TRACE(c.pcName);
+        const int nPort = OpenPeer(PORT);
+        std::string sGot;
+        std::thread peer([&] {
+            EXPECT_EQ(serial_test::ReadFor(nPort, 1, 2000), "C");
+            for (U8 u8Number = 1; u8Number <= 2; ++u8Number) {
+                std::vector<U8> block = {0x02, u8Number, static_cast<U8>(~u8Number)};
+                std::vector<U8> data(1024, u8Number);
+                U16 u16Crc = 0;
+                for (const U8 b : data) {
+                    u16Crc = static_cast<U16>(u16Crc ^ (b << 8));
+                    for (int k = 0; k < 8; ++k) {
+                        u16Crc = static_cast<U16>((u16Crc & 0x8000) != 0 ? (u16Crc << 1) ^ 0x1021 : u16Crc << 1);
+                    }
+                }
+                block.insert(block.end(), data.begin(), data.end());
+                block.push_back(static_cast<U8>(u16Crc >> 8));
+                block.push_back(static_cast<U8>(u16Crc));
+                // At about the line's pace: the port's stand-in has a small buffer.
+                for (std::size_t at = 0; at < block.size(); at += 64) {
+                    (void)!write(nPort, block.data() + at, std::min<std::size_t>(64, block.size() - at));
+                    usleep(2000);
+                }
+                const std::string s = serial_test::ReadFor(nPort, 1, 3000);
+                sGot += s;
+                if (s != sAck) {
+                    sGot += serial_test::ReadFor(nPort, 7, 2000);
+                    return;
+                }
+            }
+            const U8 u8Eot = 0x04;
+            (void)!write(nPort, &u8Eot, 1);
+            const std::string s = serial_test::ReadFor(nPort, 1, 3000);
+            sGot += s;
+            if (s == sNak) {
+                (void)!write(nPort, &u8Eot, 1);
+                sGot += serial_test::ReadFor(nPort, 1, 3000);
+            } else {
+                sGot += serial_test::ReadFor(nPort, 7, 2000);
+            }
+        });
+        struct Counter {
+            int nCalls = 0;
+            int nRefuseAt = 0;
+        } counter{0, c.nRefuseAt};
+        RECEIVE_CHECK_FUNCTION *pfnCheck = [](BOOLEAN, void *pParam) -> BOOLEAN {
+            auto *p = static_cast<Counter *>(pParam);
+            return ++p->nCalls == p->nRefuseAt ? FALSE : TRUE;
+        };
+        std::vector<U8> buffer(1024);
+        S32 s32Size = 1024;
+        RECEIVE_BLOCK_FUNCTION *pfnBlock = [](U32, U8 *, void *) {};
+        EXPECT_EQ(U_XMODEM_bReceiveChecked(PORT, buffer.data(), &s32Size, pfnBlock, pfnCheck, &counter), c.bExpected);
+        peer.join();
+        EXPECT_EQ(sGot, c.sAnswers);
+        close(nPort);
+    }
+}
+
 } // namespace

@@ -1,0 +1,79 @@
+// Requests the links send to another task: a send that fails (here a mailbox
+// key naming no mailbox) is a refusal the caller sees at once, never a wait
+// for an acknowledgement that cannot come.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "h_database.h"
+#include "item_priority.h"
+#include "link_fuzz_env.h"
+#include "linuxsvc.h"
+#include "t_pcc_internal.h"
+#include "u_inlinetest.h"
+
+namespace {
+
+std::string s_sSent;
+
+void s_vSend(const U8 *pu8, U32 u32Count)
+{
+    s_sSent.append(reinterpret_cast<const char *>(pu8), u32Count);
+}
+
+BOOLEAN s_bReceive(U8, BYTE *, S32 *, RECEIVE_BLOCK_FUNCTION *, void *)
+{
+    return FALSE;
+}
+
+BOOLEAN s_bReceiveChecked(U8, BYTE *, S32 *, RECEIVE_BLOCK_FUNCTION *, RECEIVE_CHECK_FUNCTION *, void *)
+{
+    return FALSE;
+}
+
+BOOLEAN s_bTransmit(U8, BYTE *, S32, TRANSMIT_BLOCK_FUNCTION *, void *)
+{
+    return FALSE;
+}
+
+void s_vShift(U32) {}
+void s_vWipe(WHAT_2_KILL) {}
+void s_vEnd() {}
+void s_vPause(U32) {}
+
+const PCC_SERVICES s_sServices = {s_vSend, s_bReceive, s_bTransmit, s_vShift, s_vWipe, s_vEnd, s_vPause,
+                                  s_bReceiveChecked};
+
+class LinkSend : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        link_fuzz::StartKernel("link_send_test");
+        // The NVRAM task's key names a mailbox that does not exist.
+        (void)H_DATABASE_bUpdateEverythingU32(FCID("TNVR"), 9999, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+        U32 u32Mbox = 0;
+        ASSERT_TRUE(H_DATABASE_bFetchU32(FCID("TNVR"), &u32Mbox, nullptr, nullptr));
+        ASSERT_EQ(u32Mbox, 9999u);
+    }
+};
+
+TEST_F(LinkSend, PersonalisationNotSentIsRefused)
+{
+    T_PCC_vSetServices(&s_sServices);
+    for (const char *pcLine : {"#PFisher Joe\r", "#P\r"}) {
+        SCOPED_TRACE(pcLine);
+        s_sSent.clear();
+        (void)T_PCC_bHandleBytes(reinterpret_cast<const U8 *>(pcLine), static_cast<U32>(std::strlen(pcLine)));
+        EXPECT_EQ(s_sSent, "#NAK\n\r");
+    }
+    T_PCC_vSetServices(nullptr);
+}
+
+TEST_F(LinkSend, TestParametersNotSentAreNotWritten)
+{
+    SONAR_DATA_BLOCK block{};
+    EXPECT_EQ(U_INLINETEST_bWriteSonarData(&block), FALSE);
+}
+
+} // namespace
