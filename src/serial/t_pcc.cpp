@@ -203,9 +203,14 @@ void s_vPause(U32 u32Ms)
 }
 
 const PCC_SERVICES s_sUnitServices = {
-    U_LINK_vSendPort2, U_XMODEM_bReceive,     U_XMODEM_bTransmit,     s_vShiftBaudrate,
-    s_vWipeService,    s_vEndForUpdateService, s_vPause,
-    U_XMODEM_bReceiveChecked,
+    .pfnSend = U_LINK_vSendPort2,
+    .pfnReceive = U_XMODEM_bReceive,
+    .pfnTransmit = U_XMODEM_bTransmit,
+    .pfnShiftBaudRate = s_vShiftBaudrate,
+    .pfnWipe = s_vWipeService,
+    .pfnEndForUpdate = s_vEndForUpdateService,
+    .pfnPause = s_vPause,
+    .pfnReceiveChecked = U_XMODEM_bReceiveChecked,
 };
 const PCC_SERVICES *s_pServices = &s_sUnitServices;
 

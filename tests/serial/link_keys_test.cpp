@@ -44,7 +44,17 @@ int s_nRun(char *const *, const char *)
 }
 void s_vPing(U8) {}
 
-const PCC_SERVICES s_sPcc = {s_vSend, s_bReceive, s_bTransmit, s_vShift, s_vWipe, s_vNothing, s_vPause};
+// The key commands under test reach none of the transfers.
+const PCC_SERVICES s_sPcc = {
+    .pfnSend = s_vSend,
+    .pfnReceive = s_bReceive,
+    .pfnTransmit = s_bTransmit,
+    .pfnShiftBaudRate = s_vShift,
+    .pfnWipe = s_vWipe,
+    .pfnEndForUpdate = s_vNothing,
+    .pfnPause = s_vPause,
+    .pfnReceiveChecked = nullptr,
+};
 const INLINETEST_SERVICES s_sStation = {s_vSend, s_bGetByte, s_nRun, s_vPing, s_vNothing, s_vNothing};
 
 FOURCHARID s_fcid(const char *pcKey)
