@@ -362,17 +362,17 @@ int main(int argc, char **argv)
     };
     for (const RATIO &r : {RATIO{"BM_SendStore", "BM_CopySameBytes", "send / copying the same bytes", 2},
                            RATIO{"BM_ReadTrackFiles", "BM_CopySameBytes",
-                                 "reading the track files alone / copying the same bytes"},
-                           RATIO{"BM_SendStore", "BM_ReadTrackFiles", "send / reading the track files alone"},
+                                 "reading the track files alone / copying the same bytes", 0},
+                           RATIO{"BM_SendStore", "BM_ReadTrackFiles", "send / reading the track files alone", 0},
                            RATIO{"BM_ReceiveStore", "BM_WriteSameFiles", "receive / writing the same files", 3},
                            RATIO{"BM_ReceiveStore", "BM_WriteSameFilesAndFlush",
-                                 "receive / writing the same files and one flush"},
+                                 "receive / writing the same files and one flush", 0},
                            RATIO{"BM_ReceiveChangedStore", "BM_WriteSameFiles",
                                  "receive, every item changed / writing the same files", 3},
                            RATIO{"BM_ReceiveChangedStore", "BM_WriteSameFilesAndFlush",
-                                 "receive, every item changed / writing the same files and one flush"},
+                                 "receive, every item changed / writing the same files and one flush", 0},
                            RATIO{"BM_ReceiveChangedStore", "BM_WriteOverSameFilesAndFlush",
-                                 "receive, every item changed / writing them over the old ones and one flush"}}) {
+                                 "receive, every item changed / writing them over the old ones and one flush", 0}}) {
         BENCH_vResult(r.pcText, reporter.dRatio(r.pcOurs, r.pcBase), "x", r.dAim > 0 ? BENCH_AIM_BELOW : BENCH_AIM_NONE,
                       r.dAim);
     }
