@@ -705,6 +705,19 @@ BOOLEAN bBoatPosition(POINT *ppt)
     return TRUE;
 }
 
+BOOLEAN bLastBoatPosition(POINT *ppt)
+{
+    S32 s32Lat = 0;
+    S32 s32Lon = 0;
+    if (!H_DATABASE_bFetchS32(FCID("ILAT"), &s32Lat, nullptr, nullptr) ||
+        !H_DATABASE_bFetchS32(FCID("ILON"), &s32Lon, nullptr, nullptr)) {
+        return FALSE;
+    }
+    ppt->x = s32Lon;
+    ppt->y = s32Lat;
+    return TRUE;
+}
+
 double dBearing(const POINT &from, const POINT &to)
 {
     double dBearing = 0.0;
