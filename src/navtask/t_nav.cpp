@@ -342,6 +342,7 @@ void vHandleGPSDetected()
     vSubscribe(FCID("SSEN"), FALSE);
     vSubscribe(FCID("SSTS"), FALSE);
     vRegisterPaneMenus();
+    T_NAV_vRegisterGoToMenu();
     T_NAV_vUpdateCursorToWaypointMenu();
     if (!s_bNavTabRegistered) {
         (void)U_MENU_bRegisterTab(Nav_Tab, NAV_TAB_PRIORITY, &Navtab_icon, M_BASIC);
