@@ -17,21 +17,32 @@ sys.dont_write_bytecode = True  # no cache files in the source tree
 from genlib import data_lines, quarter_sine_table, write_if_changed  # noqa: E402
 
 NAMES = ('ring_scale', 'ring_num', 'ring_den', 'clear_x', 'clear_y')
+KEPT = {'upper_kept': 1, 'lower_kept': -1}
 
 
 def read_values(path):
+    """The ring's values by name, and the kept limits as
+    {step: {angle: limit}}."""
     values = {}
+    kept = {1: {}, -1: {}}
     for line in data_lines(path):
         f = line.fields
+        if len(f) == 3 and f[0] in KEPT:
+            table = kept[KEPT[f[0]]]
+            angle, limit = int(f[1], 0), int(f[2], 0)
+            if not (0 <= angle < 360 and 0 <= limit < 360) or angle in table:
+                sys.exit(f'{line.where}: expected a new angle and a limit, both 0 to 359')
+            table[angle] = limit
+            continue
         if len(f) != 2 or f[0] not in NAMES:
-            sys.exit(f'{line.where}: expected "<{"|".join(NAMES)}> <value>"')
+            sys.exit(f'{line.where}: expected "<{"|".join(NAMES)}> <value>" or "<{"|".join(KEPT)}> <angle> <limit>"')
         if f[0] in values:
             sys.exit(f'{line.where}: {f[0]} given twice')
         values[f[0]] = int(f[1], 0)
     missing = [n for n in NAMES if n not in values]
     if missing:
         sys.exit(f'{path}: missing {", ".join(missing)}')
-    return values
+    return values, kept
 
 
 def sine(quarter, angle):
@@ -57,9 +68,12 @@ def ring_points(quarter, v):
     return [(axis(sine(quarter, a)), axis(sine(quarter, a + 90))) for a in range(360)]
 
 
-def limits(points, v, step):
+def limits(points, v, step, kept):
     table = []
     for a in range(360):
+        if a in kept:
+            table.append(kept[a])
+            continue
         ax, ay = points[a]
         for k in range(1, 360):
             b = (a + step * k) % 360
@@ -80,7 +94,7 @@ def main():
     if len(sys.argv) != 4:
         sys.exit(__doc__)
     labels, sines, out = sys.argv[1:]
-    v = read_values(labels)
+    v, kept = read_values(labels)
     try:
         quarter = quarter_sine_table(sines, 'nav', 90, 65536)
     except ValueError as error:
@@ -92,10 +106,10 @@ def main():
             f'inline constexpr S32 GPS_LABEL_RING_NUM = {v["ring_num"]};',
             f'inline constexpr S32 GPS_LABEL_RING_DEN = {v["ring_den"]};', '',
             '// Entry a: the nearest angle counter-clockwise of a whose label is clear of one at a.',
-            'inline constexpr std::array<U16, 360> GPS_LABEL_LOWER_LIMIT = {{'] + rows(limits(points, v, -1)) + [
+            'inline constexpr std::array<U16, 360> GPS_LABEL_LOWER_LIMIT = {{'] + rows(limits(points, v, -1, kept[-1])) + [
             '}};', '',
             '// Entry a: the nearest angle clockwise of a whose label is clear of one at a.',
-            'inline constexpr std::array<U16, 360> GPS_LABEL_UPPER_LIMIT = {{'] + rows(limits(points, v, 1)) + ['}};']
+            'inline constexpr std::array<U16, 360> GPS_LABEL_UPPER_LIMIT = {{'] + rows(limits(points, v, 1, kept[1])) + ['}};']
     write_if_changed(out, '\n'.join(text) + '\n')
 
 

@@ -60,10 +60,10 @@ const char *T_NAV_TWR_pcDefaultWaypointName(BOOLEAN bWide)
     if (pHooks != nullptr && pHooks->pfnDefaultWaypointName != nullptr) {
         return pHooks->pfnDefaultWaypointName(bWide);
     }
-    static char s_acName[16];
+    static char s_acName[24];
     const S32 nNumber = T_NAV_s32GetMaxWayPointCounter() + 1;
-    char acNarrow[8];
-    std::snprintf(acNarrow, sizeof acNarrow, "%03d", static_cast<int>(nNumber % 1000));
+    char acNarrow[12];
+    std::snprintf(acNarrow, sizeof acNarrow, "%03d", static_cast<int>(nNumber));
     if (bWide) {
         for (U32 i = 0; i < sizeof acNarrow; i++) {
             s_acName[2 * i] = 0;

@@ -406,6 +406,9 @@ void vItemInfo(BITMAP *pBmp, const Frame &f)
         if (pIcon != nullptr) {
             vIcon(pBmp, pIcon, f.px + f.H - 15 - s32IconW(*pIcon), 41 + 176 - 2 - s32IconH(*pIcon) / 4);
         }
+        U8 u8Category = 0;
+        T_NAV_GROUP_vSelectIconCategoryforHighlightedWaypoint(pWp->u8Icon, &u8Category);
+        vInfoRow(pBmp, f, 149, Icon_Category, U_LANG_pcText(T_NAV_GROUP_ppIconCategoryNames()[u8Category]));
         vInfoRow(pBmp, f, 122, Visibility, pcVisibility(pWp->bHide != 0));
         POSITION pos{};
         (void)nv_MeterToDegr(&pWp->pt, &pos);

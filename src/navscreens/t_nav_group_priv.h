@@ -508,6 +508,9 @@ void T_NAV_GROUP_vSaveWaypointIcon(void *pData, U32 u32Index);
 const char *const *const *T_NAV_GROUP_ppIconCategoryNames(void);
 inline constexpr U16 NAV_ICON_CATEGORY_COUNT = 9;
 BOOLEAN T_NAV_GROUP_bIconInCategory(U16 u16Icon, U8 u8Category);
+// The category the waypoint information shows for an icon: the first named
+// category that lists it, else 0 ("All").
+void T_NAV_GROUP_vSelectIconCategoryforHighlightedWaypoint(U16 u16Icon, U8 *pu8Category);
 
 // ---- Route info and route editing.
 // Menu actions: "Add/Remove" on a group or a route, "Reorder" and "Delete"

@@ -78,7 +78,8 @@ char s_acFooter[128];
 char s_acLatMask[TEXT_BYTES] = "S 79 59 999 ";
 char s_acLonMask[TEXT_BYTES] = "W 199 59 999 ";
 char s_acDefaultName[20];
-char s_acDefaultWideName[20];
+// Eleven digits widened, and the wide terminator.
+char s_acDefaultWideName[24];
 
 EDIT_FIELD s_aWaypointFields[] = {
     {Info_Name, 0, EDIT_TYPE_CHAR, NAME_LEN, s_acName, "CCCCCCCCCCC", 0, FALSE, nullptr, nullptr, 0, FALSE},
@@ -243,7 +244,8 @@ S32 s32NextNameNumber(void)
     const S32 n = T_NAV_s32GetMaxWayPointCounter();
     E.s32OldWaypointCount2Name = n;
     (void)H_DATABASE_bUpdateValueS32(FCID("SWID"), n + 1, P_NORMAL);
-    return (n + 1) % 1000;
+    // No wrap at 1000: a wrapped number would propose names already taken.
+    return n + 1;
 }
 
 } // namespace
@@ -260,7 +262,7 @@ char *T_NAV_GROUP_pGetDefaultWaypointName(void)
 char *T_NAV_GROUP_pGetDefaultWaypointNameForUNICODE(void)
 {
     std::memset(s_acDefaultWideName, 0, sizeof s_acDefaultWideName);
-    std::snprintf(s_acDefaultWideName, 8, "%03d", static_cast<int>(s32NextNameNumber()));
+    std::snprintf(s_acDefaultWideName, 12, "%03d", static_cast<int>(s32NextNameNumber()));
     U_WSTRING_vReplaceNarrowWithWide(s_acDefaultWideName);
     return s_acDefaultWideName;
 }
@@ -434,6 +436,11 @@ void T_NAV_GROUP_vSaveWaypoint(void *pData, U32 u32Index)
         if (u16Slot != NAV_UID_NONE) {
             (void)T_NAV_GROUP_DATA_bAddLink(S.u16CurrentGroupID, u16Slot);
             T_NAV_GROUP_bEnterDirectory(u16Slot);
+        } else {
+            // The store filled up while the dialog was open: the dialog still
+            // closes, but the user is told the waypoint was not kept.
+            T_NAV_vSetNavUIError(No_Waypoints);
+            T_NAV_GROUP_vClick(FALSE);
         }
     } else if (const WAYPOINT *pStored = T_NAV_pGetWaypoint(u16Uid); pStored != nullptr) {
         // A locked waypoint is edited in place like groups and routes: the
@@ -508,6 +515,9 @@ void T_NAV_GROUP_vWaypointSaveAs(void *pData, U32 u32Index)
     if (u16Slot != NAV_UID_NONE) {
         (void)T_NAV_GROUP_DATA_bAddLink(S.u16CurrentGroupID, u16Slot);
         T_NAV_GROUP_bEnterDirectory(u16Slot);
+    } else {
+        T_NAV_vSetNavUIError(No_Waypoints);
+        T_NAV_GROUP_vClick(FALSE);
     }
     S.eInputState = STATE_ITEM_LIST;
 }
@@ -529,6 +539,19 @@ BOOLEAN T_NAV_GROUP_bIconInCategory(U16 u16Icon, U8 u8Category)
     }
     // "All" lists icon 0 in place of 71, which is the same picture.
     return (u8Category == 0 && u16Icon < NAV_ICON_COUNT) ? TRUE : FALSE;
+}
+
+void T_NAV_GROUP_vSelectIconCategoryforHighlightedWaypoint(U16 u16Icon, U8 *pu8Category)
+{
+    // Every icon is in "All", so the named categories are tried first; an
+    // icon that is in none of them (or an unknown number) shows as "All".
+    for (U8 u8Category = 1; u8Category < NAV_ICON_CATEGORY_COUNT; ++u8Category) {
+        if (T_NAV_GROUP_bIconInCategory(u16Icon, u8Category)) {
+            *pu8Category = u8Category;
+            return;
+        }
+    }
+    *pu8Category = 0;
 }
 
 // ---- "Waypoint Settings" and "New Waypoint Icon" for a mark. Both open

@@ -342,6 +342,7 @@ void vHandleGPSDetected()
     vSubscribe(FCID("SSEN"), FALSE);
     vSubscribe(FCID("SSTS"), FALSE);
     vRegisterPaneMenus();
+    T_NAV_vRegisterGoToMenu();
     T_NAV_vUpdateCursorToWaypointMenu();
     if (!s_bNavTabRegistered) {
         (void)U_MENU_bRegisterTab(Nav_Tab, NAV_TAB_PRIORITY, &Navtab_icon, M_BASIC);
@@ -698,6 +699,19 @@ BOOLEAN bBoatPosition(POINT *ppt)
     BOOLEAN bLonValid = FALSE;
     if (!H_DATABASE_bFetchS32(FCID("ILAT"), &s32Lat, &bLatValid, nullptr) || !bLatValid ||
         !H_DATABASE_bFetchS32(FCID("ILON"), &s32Lon, &bLonValid, nullptr) || !bLonValid) {
+        return FALSE;
+    }
+    ppt->x = s32Lon;
+    ppt->y = s32Lat;
+    return TRUE;
+}
+
+BOOLEAN bLastBoatPosition(POINT *ppt)
+{
+    S32 s32Lat = 0;
+    S32 s32Lon = 0;
+    if (!H_DATABASE_bFetchS32(FCID("ILAT"), &s32Lat, nullptr, nullptr) ||
+        !H_DATABASE_bFetchS32(FCID("ILON"), &s32Lon, nullptr, nullptr)) {
         return FALSE;
     }
     ppt->x = s32Lon;

@@ -324,7 +324,7 @@ void T_NAV_vHandleCursor(CURSOR_POSITION eCursor, S32 nCount, KEY_STATE eState)
     POINT boat{};
     float fBoatHeading = 0.0F;
     if (!T_NAV_bIsMyView(static_cast<LAYER_ID>(-3), static_cast<SPLIT_WINDOW_TYPE>(-3)) ||
-        !nav_task::bBoatPosition(&boat) || !bFetchHeading(&fBoatHeading)) {
+        !nav_task::bLastBoatPosition(&boat) || !bFetchHeading(&fBoatHeading)) {
         nav_task::vBadClick();
         return;
     }
@@ -455,7 +455,7 @@ void T_NAV_vCursorToWaypoint(U32 u32Slot)
     float fHeading = 0.0F;
     BOOLEAN bValid = FALSE;
     float fIhdg = 0.0F;
-    if (!nav_task::bBoatPosition(&boat) || !H_DATABASE_bFetchFloat(FCID("IHDG"), &fIhdg, &bValid, nullptr)) {
+    if (!nav_task::bLastBoatPosition(&boat) || !H_DATABASE_bFetchFloat(FCID("IHDG"), &fIhdg, &bValid, nullptr)) {
         nav_task::vBadClick();
         nav_task::vUpdateCursorWaypoint(u32Slot);
         return;

@@ -532,6 +532,128 @@ U32 T_NAV_u32GoToMenuItems(MENU_TEXT *pItems, U32 u32Room, const char **ppcSecon
     return n;
 }
 
+namespace {
+
+BOOLEAN s_bGoToMenuRegistered = FALSE;
+
+// The route through the cursor waypoint when there is exactly one, else -1;
+// with it, the waypoint's place in that route (its first visit).
+S32 s32OnlyRouteUnderCursor(U32 *pu32Index)
+{
+    NavLock lock;
+    S32 s32Only = -1;
+    U32 u32Found = 0;
+    for (U32 k = 0; k < ROUTE_SLOTS; ++k) {
+        if (s_aRoutesUnderCursor[k] >= 0) {
+            s32Only = s_aRoutesUnderCursor[k];
+            ++u32Found;
+        }
+    }
+    const ROUTE *pRoute = u32Found == 1 ? T_NAV_pGetRoute(static_cast<U32>(s32Only)) : nullptr;
+    if (pRoute == nullptr) {
+        return -1;
+    }
+    const U32 u32Cursor = u32FetchU32(FCID("ICWP"), NO_SLOT);
+    *pu32Index = 0;
+    for (U32 i = 0; i < pRoute->nCount; ++i) {
+        if (pRoute->anWaypoint[i] == u32Cursor) {
+            *pu32Index = i;
+            break;
+        }
+    }
+    return s32Only;
+}
+
+void vTravelOnlyRoute(BOOLEAN bFromCursor, BOOLEAN bReverse)
+{
+    U32 u32Index = 0;
+    const S32 s32Route = s32OnlyRouteUnderCursor(&u32Index);
+    if (s32Route < 0) {
+        vBadClick();
+        return;
+    }
+    T_NAV_vTravelSavedRoute(static_cast<U32>(s32Route), bFromCursor ? u32Index : 0, bReverse);
+}
+
+void vTravelRouteEntry(U32 k)
+{
+    S32 s32Route = -1;
+    {
+        NavLock lock;
+        s32Route = k < ROUTE_SLOTS ? s_aRoutesUnderCursor[k] : -1;
+    }
+    if (s32Route < 0) {
+        vBadClick();
+        return;
+    }
+    T_NAV_vTravelSavedRoute(static_cast<U32>(s32Route), 0, FALSE);
+}
+
+} // namespace
+
+void T_NAV_vGoToMenuForwardFromPoint(void) { vTravelOnlyRoute(TRUE, FALSE); }
+void T_NAV_vGoToMenuReverseFromPoint(void) { vTravelOnlyRoute(TRUE, TRUE); }
+void T_NAV_vGoToMenuTravelForward(void) { vTravelOnlyRoute(FALSE, FALSE); }
+void T_NAV_vGoToMenuTravelReverse(void) { vTravelOnlyRoute(FALSE, TRUE); }
+void T_NAV_vGoToMenuRoute0(void) { vTravelRouteEntry(0); }
+void T_NAV_vGoToMenuRoute1(void) { vTravelRouteEntry(1); }
+void T_NAV_vGoToMenuRoute2(void) { vTravelRouteEntry(2); }
+void T_NAV_vGoToMenuRoute3(void) { vTravelRouteEntry(3); }
+void T_NAV_vGoToMenuRoute4(void) { vTravelRouteEntry(4); }
+
+void T_NAV_vGoToMenuTravelledRoute(void)
+{
+    const S32 s32Travelled = s32FetchS32(FCID("CCRT"), -1);
+    U32 u32Entry = ROUTE_SLOTS;
+    {
+        NavLock lock;
+        for (U32 k = 0; k < ROUTE_SLOTS && s32Travelled >= 0; ++k) {
+            if (s_aRoutesUnderCursor[k] == s32Travelled) {
+                u32Entry = k;
+                break;
+            }
+        }
+    }
+    vTravelRouteEntry(u32Entry);
+}
+
+void T_NAV_vRegisterGoToMenu(void)
+{
+    struct GOTO_ITEM {
+        MENU_TEXT pTitle;
+        MENU_PRIORITY ePriority;
+        MENU_FUNCTION pfnAction;
+        BOOLEAN bConfirm;
+    };
+    static const GOTO_ITEM s_aItems[] = {
+        {GoTo_Position, MENU_GOTO_POS, T_NAV_vHandleGoTo_GoToCursorPosition, FALSE},
+        {Nav_Data, MENU_GOTO_NAV, T_NAV_vHandleGoTo_NavData, FALSE},
+        {Cancel_Navigation, MENU_GOTO_CANCEL_NAV, T_NAV_vCancelNavigation, TRUE},
+        {Reset_XTE, MENU_GOTO_RESET_XTE, T_NAV_vResetXTE, FALSE},
+        {Skip_Next_Waypoint, MENU_GOTO_SKIP_NEXT_WPT, T_NAV_vSkipNextWaypoint, TRUE},
+        {Forward_From_Point, MENU_GOTO_FORWARD_FROM_POINT, T_NAV_vGoToMenuForwardFromPoint, FALSE},
+        {Reverse_From_Point, MENU_GOTO_REVERSE_FROM_POINT, T_NAV_vGoToMenuReverseFromPoint, FALSE},
+        {Travel_Forward, MENU_GOTO_TRAVEL_FORWARD, T_NAV_vGoToMenuTravelForward, FALSE},
+        {Travel_Reverse, MENU_GOTO_TRAVEL_REVERSE, T_NAV_vGoToMenuTravelReverse, FALSE},
+        {GoTo_Route_Travelled, MENU_GOTO_ROUTE_TRAVELLED, T_NAV_vGoToMenuTravelledRoute, FALSE},
+        {GoTo_Route_0, MENU_GOTO_ROUTE0, T_NAV_vGoToMenuRoute0, FALSE},
+        {GoTo_Route_1, MENU_GOTO_ROUTE1, T_NAV_vGoToMenuRoute1, FALSE},
+        {GoTo_Route_2, MENU_GOTO_ROUTE2, T_NAV_vGoToMenuRoute2, FALSE},
+        {GoTo_Route_3, MENU_GOTO_ROUTE3, T_NAV_vGoToMenuRoute3, FALSE},
+        {GoTo_Route_4, MENU_GOTO_ROUTE4, T_NAV_vGoToMenuRoute4, FALSE},
+    };
+    NavLock lock;
+    if (s_bGoToMenuRegistered) {
+        return;
+    }
+    (void)U_MENU_bRegisterInfoMenu(GoTo_Menu);
+    for (const GOTO_ITEM &item : s_aItems) {
+        (void)U_MENU_bRegisterInfoActionMenu(item.pTitle, GoTo_Menu, item.ePriority, item.pfnAction, item.bConfirm,
+                                             M_BASIC);
+    }
+    s_bGoToMenuRegistered = TRUE;
+}
+
 void T_NAV_vActivateGoToMenu(void)
 {
     MENU_TEXT apItems[12] = {};
@@ -581,4 +703,5 @@ void T_NAV_vResetHotMenus(void)
     s_bLastRouteMenuCreated = FALSE;
     s_bCursorToWaypointMenuCreated = FALSE;
     s_pCursorToWaypointMenuName = nullptr;
+    s_bGoToMenuRegistered = FALSE;
 }

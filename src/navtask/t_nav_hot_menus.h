@@ -65,6 +65,22 @@ void T_NAV_vCurrentPane(LAYER_ID *peView, SPLIT_WINDOW_TYPE *peSplit);
 // The items of the route-aware "GoTo Menu" for the routes now in
 // s_aRoutesUnderCursor; returns their count (at most 12).
 U32 T_NAV_u32GoToMenuItems(MENU_TEXT *pItems, U32 u32Room, const char **ppcSecondTitle);
+// Registers the "GoTo Menu" information menu and its items once; each item
+// runs the navigation action of the same name.
+void T_NAV_vRegisterGoToMenu(void);
+// Its route items: travel the one route through the cursor waypoint forward
+// or reversed from that waypoint, or from the route's start; travel the
+// route of entry k; travel again the route being travelled.
+void T_NAV_vGoToMenuForwardFromPoint(void);
+void T_NAV_vGoToMenuReverseFromPoint(void);
+void T_NAV_vGoToMenuTravelForward(void);
+void T_NAV_vGoToMenuTravelReverse(void);
+void T_NAV_vGoToMenuRoute0(void);
+void T_NAV_vGoToMenuRoute1(void);
+void T_NAV_vGoToMenuRoute2(void);
+void T_NAV_vGoToMenuRoute3(void);
+void T_NAV_vGoToMenuRoute4(void);
+void T_NAV_vGoToMenuTravelledRoute(void);
 
 // Back to the start state: nothing registered (start-up, tests).
 void T_NAV_vResetHotMenus(void);

@@ -14,9 +14,6 @@
 void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
 void T_CHART_vDrawHighwayView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
 void T_NAV_vEnableSonarDisplays(BOOLEAN bEnable);
-// "MM/DD/YY" and "HH:MM:SS" of a UTC time in seconds (saved tracks' names and
-// item dates), each in 9 bytes.
-void T_NAV_vFormatUtcDateTime(U32 u32DateTime, char *pcDate, char *pcTime);
 
 // ---- Navigation data screens.
 BOOLEAN T_NAV_EDIT_bHandleKeys(const MSG_KEY_CHANGE *pKey);

@@ -122,6 +122,10 @@ void vPublishCursorAt(const POINT &cursor, const POINT &boat, float fHeading);
 // ---- Helpers (t_nav.cpp).
 // Boat position: TRUE when "ILAT" and "ILON" exist and are valid.
 BOOLEAN bBoatPosition(POINT *ppt);
+// Last boat position, fresh or stale: TRUE when "ILAT" and "ILON" exist. The
+// cursor measures from it, so that the chart can still be panned after the
+// GPS was lost.
+BOOLEAN bLastBoatPosition(POINT *ppt);
 // Rhumb bearing (degrees) and distance (metres) between two points.
 double dBearing(const POINT &from, const POINT &to);
 double dDistanceMetres(const POINT &from, const POINT &to);

@@ -16,6 +16,7 @@
 #include "t_nav_group_data.h"
 #include "t_nav_nvram_movinand.h"
 #include "t_nav_peers.h"
+#include "t_info.h"
 #include "t_nav_priv.h"
 #include "t_view.h"
 #include "u_dialog.h"
@@ -79,9 +80,10 @@ void T_NAV_vSaveCurrentTrack(void)
     BOOLEAN bValid = FALSE;
     U16 u16Slot = NO_SLOT;
     if (H_DATABASE_bFetchU32(FCID("IDTM"), &u32Now, &bValid, nullptr) && bValid) {
-        char acDate[32] = {};
-        char acTime[32] = {};
-        T_NAV_vFormatUtcDateTime(u32Now, acDate, acTime);
+        // In the user's zone and formats, as the list shows every other time.
+        char acDate[T_INFO_VALUE_SIZE] = {};
+        char acTime[T_INFO_VALUE_SIZE] = {};
+        T_INFO_vFormatTimeAscii(static_cast<time_t>(u32Now), TRUE, TRUE, acTime, acDate, nullptr, FALSE);
         // The name is cut to the track name's 19 characters.
         char acJoined[sizeof acDate + sizeof acTime + 2] = {};
         std::snprintf(acJoined, sizeof acJoined, "%s %s", acDate, acTime);
@@ -159,13 +161,3 @@ void T_NAV_bWipeFlash(void)
     lm_exit(__FILE__, __LINE__, 5);
 }
 
-// Date and time of a saved track's name, in UTC ("IDTM" counts UTC seconds).
-void T_NAV_vFormatUtcDateTime(U32 u32DateTime, char *pcDate, char *pcTime)
-{
-    const std::time_t t = static_cast<std::time_t>(u32DateTime);
-    struct tm utc {};
-    (void)gmtime_r(&t, &utc);
-    auto two = [](int n) { return static_cast<unsigned>(n) % 100U; };
-    std::snprintf(pcDate, 9, "%02u/%02u/%02u", two(utc.tm_mon + 1), two(utc.tm_mday), two(utc.tm_year));
-    std::snprintf(pcTime, 9, "%02u:%02u:%02u", two(utc.tm_hour), two(utc.tm_min), two(utc.tm_sec));
-}

@@ -1,6 +1,6 @@
-// What the data-box layers call in the navigation task and the sonar views
-// that their headers do not offer yet (declared as their owners name them;
-// standin_sensors.cpp holds weak bodies until the owners land).
+// What the data-box layers call in the sonar views, declared here as the
+// views name them (t_n_history.h's own DATA_BOXES_OPTION clashes with
+// t_info.h's), and the navigation task's table.
 #pragma once
 
 #include <ctime>

@@ -18,8 +18,3 @@
 #include "t_menu.h"
 #include "t_menu_peers.h"
 
-// No large navigation icons until the navigation screens land.
-__attribute__((weak)) const ICON *T_MENU_pNavIconLarge(U8)
-{
-    return nullptr;
-}

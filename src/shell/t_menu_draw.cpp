@@ -107,6 +107,7 @@ struct ROW_STYLE {
     S32 s32SepRight;        // to x + W - this
     BOOLEAN bTitleFallback; // 8-bit title when the language has none
     BOOLEAN bSubMenu;       // sub-menu panel rules for icons
+    BOOLEAN bNavNames;      // express menu: navigation rows show their item's name
 };
 
 // One plain row with its lower edge at y.
@@ -128,6 +129,16 @@ void s_vDrawRow(BITMAP *pBitmap, MENU_ITEM *pItem, S32 x, S32 y, S32 W, const RO
             const S32 v = h > 24 ? 2 * h - 25 : h;
             s_vIcon(pBitmap, pIcon, x + 11, y + 45 - v / 2 - h);
             s32TitleX = x + 21 + s_s32W(pIcon);
+        }
+    }
+    if (style.bNavNames && pItem->control == M_ACTION_LIST && pItem->parameters.actionList.FourCharId != 0) {
+        // The item's name in place of the title, right of the item's icon
+        // (drawn with the row's marker by s_vExpressNavRow).
+        const char *pcName = nullptr;
+        const ICON *pIcon = nullptr;
+        if (T_MENU_bNavName(pItem->parameters.actionList.FourCharId, &pcName, &pIcon)) {
+            pcTitle = pcName;
+            s32TitleX += s_s32W(pIcon);
         }
     }
     if (style.bSubMenu && pItem->control == M_ACTION_LIST) {
@@ -384,7 +395,7 @@ void T_MENU_vDrawMainMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
         s_vText(pBitmap, 35, x0 + 11, 417, T_MENU_pFontRegular17(), U_LANG_pcText(No_Menus_Available));
         return;
     }
-    const ROW_STYLE style{10, 11, 10, TRUE, FALSE};
+    const ROW_STYLE style{10, 11, 10, TRUE, FALSE, FALSE};
     s_vDrawRows(pBitmap, x0, MAIN_FIRST_ROW, W, top, g_tMenu.bottomMenuItem, style, band != 0);
     if (band != 0) {
         const S32 yBand = 439 - ROW * R - band;
@@ -543,7 +554,7 @@ void T_MENU_vDrawHotMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
         s_vIcon(pBitmap, pIcon, x + (W - s_s32W(pIcon)) / 2, yPanel + (BAND - s_s32H(pIcon)) / 2);
     }
     s_vLine(pBitmap, 236, x + 1, bVirtual ? 439 : 478, x + W, bVirtual ? 439 : 478);
-    const ROW_STYLE style{9, 10, 11, FALSE, FALSE};
+    const ROW_STYLE style{9, 10, 11, FALSE, FALSE, TRUE};
     const S32 y0 = bVirtual ? PANEL_FIRST_ROW : EXPRESS_FIRST_ROW;
     s_vDrawRows(pBitmap, x, y0, W, top, bottom, style, band != 0);
     for (S32 i = top; i <= bottom; ++i) {
@@ -691,7 +702,7 @@ void T_MENU_vDrawSubMenuItems(BITMAP *pBitmap)
     const S32 yFill = bHidden ? yLow + 1 - BAND : yLow + 1;
     s_vLine(pBitmap, 238, x + 1, yFill, x + W, yFill);
     s_vLine(pBitmap, 236, x + 1, 439, x + W, 439);
-    const ROW_STYLE style{9, 11, 10, TRUE, TRUE};
+    const ROW_STYLE style{9, 11, 10, TRUE, TRUE, FALSE};
     s_vDrawRows(pBitmap, x, PANEL_FIRST_ROW, W, top, bottom, style, bHidden);
     MENU_ITEM *pItem = T_MENU_pActiveItem();
     if (pItem != nullptr && pItem->pMenuIcon != nullptr &&
@@ -765,7 +776,7 @@ void T_MENU_vDrawQuickMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
     const S32 d = static_cast<S32>(G_FONTS_u32GetDescenderHeight(pReg));
     s_vText(pBitmap, 35, x + 11, 438 + (40 - hF) / 2 + d, T_MENU_pFontBold17(), U_LANG_pcText(Quick_Setup));
     U_DIALOG_vDrawDialogGenericNotification(pBitmap, U_LANG_pcText(Choose_Settings_Exit));
-    const ROW_STYLE style{9, 10, 11, FALSE, FALSE};
+    const ROW_STYLE style{9, 10, 11, FALSE, FALSE, FALSE};
     s_vDrawRows(pBitmap, x, PANEL_FIRST_ROW, W, top, bottom, style, FALSE);
     T_MENU_vDrawMenuActiveItem(pBitmap);
 }

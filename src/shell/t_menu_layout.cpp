@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "g_icon.h"
 #include "shell_hooks.h"
@@ -169,6 +170,13 @@ BOOLEAN s_bRefreshNavCopy(FOURCHARID fcid)
 }
 
 } // namespace
+
+const ICON *T_MENU_pNavIconLarge(U8 u8Icon)
+{
+    // The icon table is drawing data below the shell; an icon number from a
+    // damaged record past its end shows no icon.
+    return u8Icon < std::size(g_NAV_Icons_Large) ? g_NAV_Icons_Large[u8Icon] : nullptr;
+}
 
 BOOLEAN T_MENU_bNavName(FOURCHARID fcid, const char **ppcName, const ICON **ppIcon)
 {

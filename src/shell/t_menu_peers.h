@@ -29,5 +29,6 @@ void T_NAV_vClearGoToMenu(void);
 void T_NAV_vGoToWaypointInMenu(void);
 // The route and waypoint names menu lines show: the navigation store's
 // (t_nav_twr.h; the store is a layer below the shell).
-// The large navigation icons, by a waypoint's icon number; null past the table.
+// The large navigation icons, by a waypoint's icon number; null past the
+// table (t_menu_layout.cpp).
 const ICON *T_MENU_pNavIconLarge(U8 u8Icon);

@@ -175,6 +175,9 @@ BOOLEAN T_N_HISTORY_bIsKeelsightViewWithoutSplit(LAYER_ID eView);
 BOOLEAN T_N_HISTORY_bIsFlankviewViewWithoutSplit(LAYER_ID eView);
 BOOLEAN T_N_HISTORY_bInFlankviewView(void);
 BOOLEAN T_N_HISTORY_bInKeelsightView(void);
+// The current view and pane show a side-imaging (down-imaging) picture.
+BOOLEAN T_N_HISTORY_bInSideImageView(void);
+BOOLEAN T_N_HISTORY_bInDownImageView(void);
 BOOLEAN T_N_HISTORY_bIsFlankviewView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
 BOOLEAN T_N_HISTORY_bIsKeelsightView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
 BOOLEAN T_N_HISTORY_bIsFlasherView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);

@@ -453,3 +453,14 @@ BOOLEAN T_N_HISTORY_bInKeelsightView(void)
 {
     return T_N_HISTORY_bIsKeelsightView(U_VIEW_eCurrentView(), U_VIEW_eCurrentSplit());
 }
+
+// The data boxes' cursor turns white over the dark imaging pictures.
+BOOLEAN T_N_HISTORY_bInSideImageView(void)
+{
+    return T_N_HISTORY_bInFlankviewView();
+}
+
+BOOLEAN T_N_HISTORY_bInDownImageView(void)
+{
+    return T_N_HISTORY_bInKeelsightView();
+}

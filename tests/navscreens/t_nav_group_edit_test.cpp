@@ -1,6 +1,7 @@
 // The edit window engine and the waypoint dialogs: the step table, the key
 // rules of rows and characters, the name counter's roll-back, and the
 // create, edit and save-as paths against the store.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -74,6 +75,21 @@ INSTANTIATE_TEST_SUITE_P(
                     StepCase{"Unknown", EDIT_TYPE_SAVE, 1, true, 255}),
     [](const testing::TestParamInfo<StepCase> &i) { return std::string(i.param.pcName); });
 
+// The category the information panel names for an icon: the first named
+// category listing it, "All" for an icon none lists.
+TEST(IconCategory, FirstNamedCategoryThatListsTheIcon)
+{
+    const struct {
+        U16 u16Icon;
+        U8 u8Category;
+    } aCases[] = {{3, 2}, {30, 6}, {0, 4}, {2, 7}, {82, 8}, {4, 1}, {71, 0}, {200, 0}};
+    for (const auto &c : aCases) {
+        U8 u8Category = 99;
+        T_NAV_GROUP_vSelectIconCategoryforHighlightedWaypoint(c.u16Icon, &u8Category);
+        EXPECT_EQ(u8Category, c.u8Category) << "icon " << c.u16Icon;
+    }
+}
+
 // ---- The dialogs over the seeded window.
 class NavDialogTest : public NavWindowTest {
 protected:
@@ -142,6 +158,51 @@ TEST_F(NavDialogTest, NewWaypointProposesTheNextNameAndExitRollsTheCounterBack)
     EXPECT_EQ(Dialog(), nullptr);
     EXPECT_EQ(Swid(), 7);
     EXPECT_EQ(TakeClicks().good, 1);
+}
+
+// Past 999 the number grows a digit; wrapping to "WP000" would propose
+// names already given, one after another.
+TEST_F(NavDialogTest, DefaultNamesGoOnPast999)
+{
+    const struct {
+        S32 s32Swid;
+        bool bIce;
+        const char *pcName;
+    } aCases[] = {{998, false, "WP999"}, {999, false, "WP1000"}, {999, true, "IC1000"}, {12344, false, "WP12345"}};
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(c.pcName);
+        (void)H_DATABASE_bUpdateValueS32(FCID("SWID"), c.s32Swid, P_NORMAL);
+        (void)H_DATABASE_bUpdateValueU32(FCID("SICE"), c.bIce ? TRUE : FALSE, P_NORMAL);
+        T_NAV_GROUP_vNewWaypoint(0);
+        ASSERT_NE(Dialog(), nullptr);
+        EXPECT_STREQ(Row(0).value_string, c.pcName);
+        EXPECT_EQ(Swid(), c.s32Swid + 1);
+        Key(KEYBIT_EXIT);
+    }
+}
+
+// A store that fills up while a dialog is open: the dialog closes, nothing is
+// stored, and the user hears and reads why.
+TEST_F(NavDialogTest, SaveIntoAFullStoreIsReported)
+{
+    T_NAV_GROUP_vNewWaypoint(0);
+    ASSERT_NE(Dialog(), nullptr);
+    for (S32 i = 0; i < static_cast<S32>(NAV_WAYPOINT_SLOTS); ++i) {
+        WAYPOINT wp{};
+        wp.u8Status = NAV_SLOT_WAYPOINT;
+        wp.pt = POINT{1000 + 37 * i, 2000 + 11 * i};
+        std::snprintf(wp.sName, sizeof wp.sName, "F%d", static_cast<int>(i));
+        if (T_NAV_nAddWaypoint(&wp, FALSE) == NAV_UID_NONE) {
+            break;
+        }
+    }
+    (void)TakeClicks();
+    (void)AlarmTexts();
+    GoToRow(6);
+    Cursor(CURSOR_EAST);
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_EQ(TakeClicks().bad, 1);
+    EXPECT_EQ(AlarmTexts(), std::vector<std::string>{"No more waypoints can be saved. Out of waypoint memory."});
 }
 
 TEST_F(NavDialogTest, IceFishingNamesAndNoFixRefuses)

@@ -111,6 +111,43 @@ TEST_F(NavCursorTest, OutsideANavigationViewTheKeyIsRefused)
     EXPECT_FALSE(Exists(FCID("ICAC")));
 }
 
+// After the GPS is lost the last fix goes stale but stays: the cursor still
+// moves and goes to waypoints, measured from that last position. Only a
+// position that cannot be read at all refuses the key.
+TEST_F(NavCursorTest, AStaleFixStillMovesTheCursorAMissingOneDoesNot)
+{
+    const U16 u16Wp = AddWaypoint("W", X0 + 300, Y0);
+    const struct {
+        const char *pcName;
+        void (*pfnLoseFix)();
+        bool bMoves;
+    } aCases[] = {
+        {"stale", [] { H_DATABASE_vRelinquishOwnership(FCID("ILAT")); }, true},
+        {"missing", [] { H_DATABASE_vDeleteEntry(FCID("ILON")); }, false},
+    };
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(c.pcName);
+        Boat(X0, Y0);
+        H_DATABASE_vDeleteEntry(FCID("ICAC"));
+        c.pfnLoseFix();
+        T_NAV_vHandleCursor(CURSOR_EAST, 1, KEY_DOWN);
+        EXPECT_EQ(Clicked(SEMA_KEYCLICK_GOOD), c.bMoves);
+        EXPECT_EQ(Clicked(SEMA_KEYCLICK_BAD), !c.bMoves);
+        if (c.bMoves) {
+            EXPECT_EQ(Cursor().x, X0 + 1);
+            // Measured from the last fix: one metre east of it.
+            EXPECT_NEAR(GetFloat(FCID("ICBD")), 1.0F, 0.05F);
+        }
+        T_NAV_vCursorToWaypoint(u16Wp);
+        EXPECT_EQ(Clicked(SEMA_KEYCLICK_GOOD), c.bMoves);
+        EXPECT_EQ(Clicked(SEMA_KEYCLICK_BAD), !c.bMoves);
+        EXPECT_EQ(GetU32(FCID("ICWP")), u16Wp);
+        if (c.bMoves) {
+            EXPECT_EQ(Cursor().x, X0 + 300);
+        }
+    }
+}
+
 TEST_F(NavCursorTest, MarksStoreAtTheBoatWithDepthOrAtTheCursorWithout)
 {
     SetFloat(FCID("IDEP"), 700.0F);

@@ -235,6 +235,73 @@ TEST_F(HotMenuTest, GoToMenuListsTheRoutesThroughTheWaypoint)
     }
 }
 
+// The "GoTo Menu" opens over the chart with the items its list names, and
+// each item travels as the navigation action of that name does.
+TEST_F(HotMenuTest, GoToMenuOpensAndItsItemsTravel)
+{
+    T_NAV_vRegisterGoToMenu();
+    T_NAV_vRegisterGoToMenu(); // registered once, whatever calls it again
+    Apply();
+    const INFO_MENU_TYPE *pInfo = nullptr;
+    for (const INFO_MENU_TYPE &info : g_tMenu.infoMenus) {
+        pInfo = info.pInfoMenuName == GoTo_Menu ? &info : pInfo;
+    }
+    ASSERT_NE(pInfo, nullptr);
+    int nItems = 0;
+    for (const MENU_ITEM *p = pInfo->pFirstItem; p != nullptr; p = p->pNextMenu) {
+        ++nItems;
+    }
+    EXPECT_EQ(nItems, 15);
+
+    Boat(500, 500);
+    const U16 u16Lone = AddWaypoint("LONE", 9000, 9000);
+    const S32 s32Third = AddRoute("THIRD", {u16Lone, u16B, u16C});
+    struct CASE {
+        const char *pcName;
+        void (*pfnItem)();
+        bool bReverse;
+        U16 u16Destination; // the first waypoint travelled to
+    };
+    const CASE aCases[] = {
+        {"forward from point", T_NAV_vGoToMenuForwardFromPoint, false, u16B},
+        {"reverse from point", T_NAV_vGoToMenuReverseFromPoint, true, u16B},
+        {"travel forward", T_NAV_vGoToMenuTravelForward, false, u16Lone},
+        {"travel reverse", T_NAV_vGoToMenuTravelReverse, true, u16C},
+    };
+    for (const CASE &c : aCases) {
+        SCOPED_TRACE(c.pcName);
+        T_NAV_vEndNavigationNow();
+        Cursor(u16B);
+        // B is on FIRST and THIRD: keep THIRD alone for the one-route items.
+        for (U32 k = 0; k < 5; ++k) {
+            nav_task::s_aRoutesUnderCursor[k] = k == 0 ? s32Third : -1;
+        }
+        T_NAV_vActivateGoToMenu();
+        Apply();
+        EXPECT_EQ(g_tMenu.activeMenu, INFO_MENU);
+        c.pfnItem();
+        EXPECT_EQ(GetS32(FCID("CCRT")), s32Third);
+        EXPECT_EQ(GetU32(FCID("IDWP")), c.u16Destination);
+        (void)L_MUTEX_LockWait(RES_MENU);
+        T_MENU_vRemoveMenus();
+        (void)L_MUTEX_Unlock(RES_MENU);
+    }
+    // An entry of several routes travels its own route from the start.
+    T_NAV_vEndNavigationNow();
+    for (U32 k = 0; k < 5; ++k) {
+        nav_task::s_aRoutesUnderCursor[k] = k == 0 ? s32First : (k == 1 ? s32Third : -1);
+    }
+    T_NAV_vGoToMenuRoute1();
+    EXPECT_EQ(GetS32(FCID("CCRT")), s32Third);
+    EXPECT_EQ(GetU32(FCID("IDWP")), u16Lone);
+    T_NAV_vGoToMenuTravelledRoute();
+    EXPECT_EQ(GetS32(FCID("CCRT")), s32Third);
+    // An entry with no route behind it only clicks.
+    T_NAV_vEndNavigationNow();
+    T_NAV_vGoToMenuRoute3();
+    EXPECT_EQ(GetS32(FCID("CCRT"), -1), -1);
+}
+
 TEST_F(HotMenuTest, TargetAndGridExcludeEachOther)
 {
     T_NAV_vAddWaypointTarget(u16A);

@@ -417,17 +417,44 @@ protected:
     }
 };
 
-TEST_F(NavTrackActionTest, SavingStoresTheTrackUnderItsUtcTimeAndStartsANewOne)
+// The name is the save's time as the user reads clocks on this unit: in the
+// zone and daylight setting and in the chosen time and date formats.
+TEST_F(NavTrackActionTest, SavingStoresTheTrackUnderItsLocalTimeAndStartsANewOne)
 {
-    LogPoints(4);
-    SetU32(FCID("IDTM"), 1213461000); // 2008-06-14 16:30:00 UTC
-    TakeAlarms();
-    T_NAV_vSaveCurrentTrack();
-    EXPECT_EQ(nav_task::s_CurrentTrack.sHeader.u16Count, 0U);
-    EXPECT_EQ(T_NAV_NVRAM_s32CurrentTrackOffset(), 0);
-    const std::vector<AlarmMessage> notes = TakeAlarms();
-    ASSERT_FALSE(notes.empty());
-    EXPECT_EQ(notes.back().sText, "Track 06/14/08 16:30:00 Saved");
+    // "SITF" and "SIDF" values.
+    constexpr U32 F_12HOUR = 3;
+    constexpr U32 F_24HOUR = 4;
+    constexpr U32 F_MMDDYY = 0;
+    constexpr U32 F_DDMMYY = 1;
+    constexpr U32 F_YYMMDD = 2;
+    const struct {
+        S32 s32ZoneMinutes;
+        BOOLEAN bDst;
+        U32 u32TimeFormat;
+        U32 u32DateFormat;
+        const char *pcNote;
+    } aCases[] = {
+        {-300, FALSE, F_24HOUR, F_MMDDYY, "Track 06/14/08 11:30:00 Saved"},
+        {-360, TRUE, F_24HOUR, F_DDMMYY, "Track 14.06.08 11:30:00 Saved"},
+        {-300, FALSE, F_12HOUR, F_MMDDYY, "Track 06/14/08 11:30:00 A Saved"},
+        {540, FALSE, F_12HOUR, F_YYMMDD, "Track 08.06.15 1:30:00 AM Saved"},
+    };
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(c.pcNote);
+        LogPoints(4);
+        SetS32(FCID("SLTZ"), c.s32ZoneMinutes);
+        SetBool(FCID("SDST"), c.bDst);
+        SetU32(FCID("SITF"), c.u32TimeFormat);
+        SetU32(FCID("SIDF"), c.u32DateFormat);
+        SetU32(FCID("IDTM"), 1213461000); // 2008-06-14 16:30:00 UTC
+        TakeAlarms();
+        T_NAV_vSaveCurrentTrack();
+        EXPECT_EQ(nav_task::s_CurrentTrack.sHeader.u16Count, 0U);
+        EXPECT_EQ(T_NAV_NVRAM_s32CurrentTrackOffset(), 0);
+        const std::vector<AlarmMessage> notes = TakeAlarms();
+        ASSERT_FALSE(notes.empty());
+        EXPECT_EQ(notes.back().sText, c.pcNote);
+    }
 }
 
 TEST_F(NavTrackActionTest, SavingWithoutGpsTimeTakesTheStoresDefaultName)

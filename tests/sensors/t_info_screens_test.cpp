@@ -187,6 +187,13 @@ TEST_F(InfoScreens, CursorBars)
     T_INFO_vInit();
     T_INFO_vDrawInfoLayer_ActiveCursor(m_pScreen, &m_spec, POINT{-2, 0});
     EXPECT_EQ(shell_test::CompareWithPng(m_pScreen, "info_cursor_sonar"), "");
+    // Over the dark down-imaging picture (a dark background here) the
+    // cursor is drawn white.
+    G_BUFFERS_vFreeFullScreenBitmap(m_pScreen);
+    m_pScreen = shell_test::NewScreen(239);
+    View(KEELSIGHT_VIEW_PRIORITY);
+    T_INFO_vDrawInfoLayer_ActiveCursor(m_pScreen, &m_spec, POINT{-2, 0});
+    EXPECT_EQ(shell_test::CompareWithPng(m_pScreen, "info_cursor_down_imaging"), "");
     // The chart's cursor bar needs the navigation task's cursor pane: none yet.
     G_BUFFERS_vFreeFullScreenBitmap(m_pScreen);
     m_pScreen = shell_test::NewScreen(0);

@@ -2,6 +2,8 @@
 // PNGs (menu_png.h says how to regenerate them), and the scroll tab rule.
 #include "menu_test_support.h"
 
+#include <cstdio>
+
 #include "g_icon.h"
 #include "g_icons.h"
 #include "guarded_canvas.h"
@@ -161,6 +163,36 @@ TEST_F(MenuDrawTest, ExpressMenu)
     Check(T_MENU_vDrawHotMenuLayer, "express_menu");
     EXPECT_GE(g_tMenu.minMenuWidth, 378U);
     EXPECT_EQ(g_tMenu.activeItemAnchor.y, 425) << "first row without a title band";
+}
+
+// The rows of the last created waypoint and the last saved route show the
+// item's own name right of its large icon, never the line's title under it.
+TEST_F(MenuDrawTest, ExpressMenuNavigationRowsShowNameAndIcon)
+{
+    const TestText kWaypoint("Waypoint");
+    const TestText kRoute("Route");
+    const TestText kEdit("Edit");
+    const MENU_TEXT aChoices[] = {kEdit};
+    const MENU_FUNCTION aActions[] = {s_vAction};
+    const BOOLEAN aConfirm[] = {FALSE};
+    U_MENU_bRegisterHotActionListMenu(kWaypoint, nullptr, MENU_PRIORITY_4, aChoices, aActions, 1, M_BASIC,
+                                      SONAR_VIEW_PRIORITY, SPLIT_FULL_WINDOW, FCID("CLWC"), aConfirm);
+    U_MENU_bRegisterHotActionListMenu(kRoute, &route_icon, MENU_PRIORITY_5, aChoices, aActions, 1, M_BASIC,
+                                      SONAR_VIEW_PRIORITY, SPLIT_FULL_WINDOW, FCID("CLRT"), aConfirm);
+    Drain();
+    // The menu's own copies of the items (no store behind this test: the
+    // keys are absent, so the copies are kept as set).
+    std::snprintf(g_tMenu.lastCreatedWaypoint.acName, sizeof g_tMenu.lastCreatedWaypoint.acName, "WP012");
+    g_tMenu.lastCreatedWaypoint.u8Icon = 3; // a fish
+    std::snprintf(g_tMenu.lastSavedRoute.acName, sizeof g_tMenu.lastSavedRoute.acName, "HOME RUN");
+    Key(0x04);
+    ASSERT_EQ(g_tMenu.activeMenu, EXPRESS_MENU);
+    const char *pcName = nullptr;
+    const ICON *pIcon = nullptr;
+    ASSERT_TRUE(T_MENU_bNavName(FCID("CLWC"), &pcName, &pIcon));
+    EXPECT_STREQ(pcName, "WP012");
+    EXPECT_EQ(pIcon, g_NAV_Icons_Large[3]);
+    Check(T_MENU_vDrawHotMenuLayer, "express_menu_nav_rows");
 }
 
 TEST_F(MenuDrawTest, ExpressMenuWhileAValueChanges)

@@ -215,7 +215,15 @@ TEST_F(WindowsTest, ViewQueriesNameTheirPanes)
     SetView(SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY);
     EXPECT_TRUE(T_N_HISTORY_bInFlankviewView());
     EXPECT_FALSE(T_N_HISTORY_bInKeelsightView());
+    EXPECT_TRUE(T_N_HISTORY_bInSideImageView());
+    EXPECT_FALSE(T_N_HISTORY_bInDownImageView());
     EXPECT_TRUE(T_N_HISTORY_bIsFlankviewViewWithoutSplit(static_cast<LAYER_ID>(-3)));
+    SetView(KEELSIGHT_VIEW_PRIORITY);
+    EXPECT_TRUE(T_N_HISTORY_bInDownImageView());
+    EXPECT_FALSE(T_N_HISTORY_bInSideImageView());
+    SetView(SONAR_VIEW_PRIORITY);
+    EXPECT_FALSE(T_N_HISTORY_bInDownImageView());
+    EXPECT_FALSE(T_N_HISTORY_bInSideImageView());
 }
 
 TEST_F(WindowsTest, StoredSideChoicesOutOfTheListShowBothSides)
