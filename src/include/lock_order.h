@@ -112,6 +112,10 @@ enum LOCK_LEVEL {
     // drawing itself works on a copy, outside it). Inside it only database
     // calls, mailbox sends and semaphore signals are made.
     LOCK_ALARM_COUNTDOWN = 17,
+    // The data-box requests of the sensor tasks (src/sensors/u_info.cpp): held
+    // around a whole request, the record and the placement in a free box, so
+    // that two sensors never take one box; inside it only database calls.
+    LOCK_INFO_BOX_REQUESTS = 18,
     // RES_DATABASE: the value database.
     LOCK_RES_DATABASE = 20,
     // Mailboxes: a mailbox's mutex, then (inside it) the bound semaphore.
