@@ -8,7 +8,8 @@
 //
 // The kernel's owned mutexes (RES_..., taken with L_MUTEX_Lock) come first:
 // the value database lock RES_DATABASE is the innermost of them, so any task
-// may read or write values while it holds its own resource.
+// may read or write values while it holds its own resource. A resource is
+// owned by a thread: every thread that is no task is an owner of its own.
 #pragma once
 
 enum LOCK_LEVEL {
@@ -86,6 +87,13 @@ enum LOCK_LEVEL {
     // task while it draws the box, reading the value text through the menu
     // task's selection call, so RES_MENU may be taken inside it, then
     // RES_TRUETYPE_FONT.
+    // RES_MESSAGEBOX_CONF (the message-box queues) is a task-level resource, held
+    // by the message-box task while an answer runs; answers may take the
+    // navigation locks inside it, so it comes before RES_NAV_EDIT,
+    // RES_NAV_DATA and RES_AIS_DATA. Threads that may hold those call the
+    // box set-up and removal calls, which therefore never wait for it (they
+    // only try it once, see t_messagebox.cpp). The view task's box layers
+    // wait for it at most 100 ms.
     LOCK_RES_TASK = 10,
     // The transducer switch (s_transducer): a recursive module mutex held
     // around a whole switch, which the history and the ping task both run;
@@ -97,16 +105,6 @@ enum LOCK_LEVEL {
     // by the history task's direct calls. Inside it only the database and
     // message sends are used.
     LOCK_SONAR_TRANSDUCER_MENUS = 13,
-    // RES_MESSAGEBOX_CONF (the message-box queues) is such a resource, held
-    // by the message-box task while an answer runs; answers may take the
-    // navigation locks inside it, so it comes before RES_NAV_EDIT,
-    // RES_NAV_DATA and RES_AIS_DATA. Threads that may hold those call the
-    // box set-up and removal calls, which therefore never wait for it (they
-    // only try it once, see t_messagebox.cpp). The view task's box layers
-    // wait for it at most 100 ms.
-    // Threads that are no task (all MAINTHREAD to the kernel) take this
-    // before RES_DATABASE, so that they do not walk in on each other.
-    LOCK_DATABASE_HELPERS = 15,
     // The alarm timer's countdown state (src/sensors/t_alarm_timer.cpp): one
     // module mutex taken by the menu task (its actions, perhaps inside
     // RES_MENU), the alarm task (keys, reset), the information task (the
@@ -114,6 +112,10 @@ enum LOCK_LEVEL {
     // drawing itself works on a copy, outside it). Inside it only database
     // calls, mailbox sends and semaphore signals are made.
     LOCK_ALARM_COUNTDOWN = 17,
+    // The data-box requests of the sensor tasks (src/sensors/u_info.cpp): held
+    // around a whole request, the record and the placement in a free box, so
+    // that two sensors never take one box; inside it only database calls.
+    LOCK_INFO_BOX_REQUESTS = 18,
     // RES_DATABASE: the value database.
     LOCK_RES_DATABASE = 20,
     // Mailboxes: a mailbox's mutex, then (inside it) the bound semaphore.

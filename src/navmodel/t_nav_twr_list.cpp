@@ -15,6 +15,7 @@
 #include "t_nav_twr_store.h"
 #include "u_lang.h"
 #include "u_wstring.h"
+#include "u_nav_fix.h"
 
 using namespace nav_store;
 
@@ -40,8 +41,7 @@ void s_vResetDistances()
     }
     S32 nLat = 0;
     S32 nLon = 0;
-    if (!H_DATABASE_bFetchS32(FCID("ILAT"), &nLat, nullptr, nullptr) ||
-        !H_DATABASE_bFetchS32(FCID("ILON"), &nLon, nullptr, nullptr)) {
+    if (!U_NAV_bFetchBoatFix(&nLat, &nLon, nullptr)) {
         nLat = 0;
         nLon = 0;
     }

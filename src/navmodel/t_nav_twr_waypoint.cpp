@@ -21,6 +21,7 @@
 #include "u_crc16.h"
 #include "u_lang.h"
 #include "u_nav.h"
+#include "u_nav_fix.h"
 #include "u_wstring.h"
 
 using namespace nav_store;
@@ -821,7 +822,8 @@ void T_NAV_TWR_vEvalWP(U32 u32Slot, double *pdLat, double *pdLon, double *pdDist
     nv_MeterToDegr(&s_Waypoint[u32Slot].pt, &pos);
     *pdLat = pos.lat;
     *pdLon = pos.lon;
-    POINT ptBoat{static_cast<S32>(s_u32FetchU32(FCID("ILON"), 0)), static_cast<S32>(s_u32FetchU32(FCID("ILAT"), 0))};
+    POINT ptBoat{0, 0};
+    (void)U_NAV_bFetchBoatFix(&ptBoat.y, &ptBoat.x, nullptr);
     *pdDistance = dRhumbDistanceNM(ptBoat, s_Waypoint[u32Slot].pt);
 }
 

@@ -18,6 +18,7 @@
 #include "t_nav_group_edit.h"
 #include "t_nav_twr.h"
 #include "u_wstring.h"
+#include "u_nav_fix.h"
 
 namespace {
 
@@ -148,10 +149,8 @@ U32 u32Now(void)
 bool bHaveFix(void)
 {
     S32 s32 = 0;
-    BOOLEAN bLat = FALSE;
-    BOOLEAN bLon = FALSE;
-    return H_DATABASE_bFetchS32(FCID("ILAT"), &s32, &bLat, nullptr) &&
-           H_DATABASE_bFetchS32(FCID("ILON"), &s32, &bLon, nullptr) && bLat && bLon;
+    BOOLEAN bFresh = FALSE;
+    return U_NAV_bFetchBoatFix(&s32, &s32, &bFresh) && bFresh;
 }
 
 const ROUTE *pStoredRoute(U16 u16Uid)

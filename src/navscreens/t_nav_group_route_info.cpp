@@ -32,6 +32,7 @@
 #include "u_convert.h"
 #include "u_fonts.h"
 #include "u_wstring.h"
+#include "u_nav_fix.h"
 
 NAV_ROUTE_INFO_STATE g_tNavRouteInfo = [] {
     NAV_ROUTE_INFO_STATE s{};
@@ -251,13 +252,12 @@ bool bBoatValues(const ROUTE *pRoute, double *pdBearing, double *pdDistance)
 {
     S32 s32Lat = 0;
     S32 s32Lon = 0;
-    BOOLEAN abValid[4] = {};
+    BOOLEAN abValid[3] = {};
     float fUnused = 0.0F;
-    const bool bFetched = H_DATABASE_bFetchS32(FCID("ILAT"), &s32Lat, &abValid[0], nullptr) &&
-                          H_DATABASE_bFetchS32(FCID("ILON"), &s32Lon, &abValid[1], nullptr) &&
-                          H_DATABASE_bFetchFloat(FCID("ILTD"), &fUnused, &abValid[2], nullptr) &&
-                          H_DATABASE_bFetchFloat(FCID("ILND"), &fUnused, &abValid[3], nullptr);
-    if (!bFetched || !abValid[0] || !abValid[1] || !abValid[2] || !abValid[3]) {
+    const bool bFetched = U_NAV_bFetchBoatFix(&s32Lat, &s32Lon, &abValid[0]) &&
+                          H_DATABASE_bFetchFloat(FCID("ILTD"), &fUnused, &abValid[1], nullptr) &&
+                          H_DATABASE_bFetchFloat(FCID("ILND"), &fUnused, &abValid[2], nullptr);
+    if (!bFetched || !abValid[0] || !abValid[1] || !abValid[2]) {
         return false;
     }
     vComputeLegs(pRoute);

@@ -20,6 +20,7 @@
 #include "t_nav_twr.h"
 #include "unit_type.h"
 #include "u_wstring.h"
+#include "u_nav_fix.h"
 
 namespace {
 
@@ -284,8 +285,7 @@ void T_NAV_GROUP_vCalDistance(S32 x, S32 y, double *pdOut)
     POINT boat{0, 0};
     S32 s32Lat = 0;
     S32 s32Lon = 0;
-    if (H_DATABASE_bFetchS32(FCID("ILAT"), &s32Lat, nullptr, nullptr) &&
-        H_DATABASE_bFetchS32(FCID("ILON"), &s32Lon, nullptr, nullptr)) {
+    if (U_NAV_bFetchBoatFix(&s32Lat, &s32Lon, nullptr)) {
         boat = POINT{s32Lon, s32Lat};
     }
     const POINT to{x, y};

@@ -22,6 +22,7 @@
 #include "t_nav_twr.h"
 #include "t_nav_twr_peers.h"
 #include "u_nav.h"
+#include "u_nav_fix.h"
 #include "u_wstring.h"
 
 const U16 ICONCATEGORY_DEFAULT_ARRAY[NAV_ICON_DEFAULT_COUNT] = {
@@ -278,10 +279,8 @@ void T_NAV_GROUP_vNewWaypoint(U32)
     std::memset(s_acName, 0, sizeof s_acName);
     S32 s32X = 0;
     S32 s32Y = 0;
-    BOOLEAN bXValid = FALSE;
-    BOOLEAN bYValid = FALSE;
-    const bool bFix = H_DATABASE_bFetchS32(FCID("ILAT"), &s32Y, &bYValid, nullptr) &&
-                      H_DATABASE_bFetchS32(FCID("ILON"), &s32X, &bXValid, nullptr) && bXValid && bYValid;
+    BOOLEAN bFresh = FALSE;
+    const bool bFix = U_NAV_bFetchBoatFix(&s32Y, &s32X, &bFresh) && bFresh;
     if (!bFix) {
         T_NAV_vSetNavUIError(GPS_Fix_Required);
         T_NAV_GROUP_vClick(FALSE);

@@ -33,6 +33,7 @@
 #include "u_fonts.h"
 #include "t_nav_priv.h"
 #include "u_nav.h"
+#include "u_nav_fix.h"
 #include "u_reset.h"
 #include "u_wstring.h"
 
@@ -638,12 +639,9 @@ BOOLEAN T_CHART_bCheckErrorConditions(S32 *pnBoatLat, S32 *pnBoatLon, float *pfB
         }
         return FALSE;
     }
-    BOOLEAN bLatFresh = FALSE;
-    BOOLEAN bLonFresh = FALSE;
+    BOOLEAN bPosFresh = FALSE;
     BOOLEAN bHdgFresh = FALSE;
-    const BOOLEAN bLat = H_DATABASE_bFetchS32(FCID("ILAT"), pnBoatLat, &bLatFresh, nullptr);
-    const BOOLEAN bLon = H_DATABASE_bFetchS32(FCID("ILON"), pnBoatLon, &bLonFresh, nullptr);
-    if (bLat && bLon) {
+    if (U_NAV_bFetchBoatFix(pnBoatLat, pnBoatLon, &bPosFresh)) {
         (void)H_DATABASE_bFetchFloat(FCID("IHDG"), pfBoatHeading, &bHdgFresh, nullptr);
     }
     if (!bFixFresh) {
@@ -652,7 +650,7 @@ BOOLEAN T_CHART_bCheckErrorConditions(S32 *pnBoatLat, S32 *pnBoatLon, float *pfB
         }
         return TRUE;
     }
-    if (u32Fix != 0 && bLatFresh && bLonFresh && bHdgFresh) {
+    if (u32Fix != 0 && bPosFresh && bHdgFresh) {
         if (s_eGpsState != GPS_STATE_FIX) {
             T_NAV_vClearNavUIError();
             s_eGpsState = GPS_STATE_FIX;

@@ -42,6 +42,7 @@
 #include "u_dialog.h"
 #include "u_fonts.h"
 #include "u_nav.h"
+#include "u_nav_fix.h"
 #include "u_reset.h"
 #include "u_shutdown.h"
 #include "u_wstring.h"
@@ -379,10 +380,8 @@ void vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
     case FCID("CNDA"): {
         S32 s32Lat = 0;
         S32 s32Lon = 0;
-        BOOLEAN bLatValid = FALSE;
-        BOOLEAN bLonValid = FALSE;
-        if (H_DATABASE_bFetchS32(FCID("ILAT"), &s32Lat, &bLatValid, nullptr) && bLatValid &&
-            H_DATABASE_bFetchS32(FCID("ILON"), &s32Lon, &bLonValid, nullptr) && bLonValid) {
+        BOOLEAN bFresh = FALSE;
+        if (U_NAV_bFetchBoatFix(&s32Lat, &s32Lon, &bFresh) && bFresh) {
             (void)H_DATABASE_bUpdateValueS32(FCID("IDLT"), s32Lat, P_NORMAL);
             (void)H_DATABASE_bUpdateValueS32(FCID("IDLN"), s32Lon, P_NORMAL);
         } else {
@@ -695,10 +694,8 @@ BOOLEAN bBoatPosition(POINT *ppt)
 {
     S32 s32Lat = 0;
     S32 s32Lon = 0;
-    BOOLEAN bLatValid = FALSE;
-    BOOLEAN bLonValid = FALSE;
-    if (!H_DATABASE_bFetchS32(FCID("ILAT"), &s32Lat, &bLatValid, nullptr) || !bLatValid ||
-        !H_DATABASE_bFetchS32(FCID("ILON"), &s32Lon, &bLonValid, nullptr) || !bLonValid) {
+    BOOLEAN bFresh = FALSE;
+    if (!U_NAV_bFetchBoatFix(&s32Lat, &s32Lon, &bFresh) || !bFresh) {
         return FALSE;
     }
     ppt->x = s32Lon;

@@ -20,6 +20,7 @@
 #include "t_nav_twr.h"
 #include "u_convert.h"
 #include "u_wstring.h"
+#include "u_nav_fix.h"
 
 namespace {
 
@@ -85,14 +86,13 @@ BOOLEAN bBoatLeg(double *pdBearing, double *pdDistance)
     const RTE_INFO &r = s_RteInfo;
     S32 s32Lat = 0, s32Lon = 0;
     float fLat = 0.0F, fLon = 0.0F;
-    BOOLEAN abValid[4] = {FALSE, FALSE, FALSE, FALSE};
-    if (r.Route.nCount == 0 || !H_DATABASE_bFetchS32(FCID("ILAT"), &s32Lat, &abValid[0], nullptr) ||
-        !H_DATABASE_bFetchS32(FCID("ILON"), &s32Lon, &abValid[1], nullptr) ||
-        !H_DATABASE_bFetchFloat(FCID("ILTD"), &fLat, &abValid[2], nullptr) ||
-        !H_DATABASE_bFetchFloat(FCID("ILND"), &fLon, &abValid[3], nullptr)) {
+    BOOLEAN abValid[3] = {FALSE, FALSE, FALSE};
+    if (r.Route.nCount == 0 || !U_NAV_bFetchBoatFix(&s32Lat, &s32Lon, &abValid[0]) ||
+        !H_DATABASE_bFetchFloat(FCID("ILTD"), &fLat, &abValid[1], nullptr) ||
+        !H_DATABASE_bFetchFloat(FCID("ILND"), &fLon, &abValid[2], nullptr)) {
         return FALSE;
     }
-    if (!abValid[0] || !abValid[1] || !abValid[2] || !abValid[3]) {
+    if (!abValid[0] || !abValid[1] || !abValid[2]) {
         return FALSE;
     }
     const WAYPOINT *pFirst = T_NAV_pGetWaypoint(r.Route.anWaypoint[0]);

@@ -11,6 +11,7 @@
 #include "u_datum.h"
 #include "u_geomag.h"
 #include "u_nav.h"
+#include "u_nav_fix.h"
 
 namespace nav_task {
 
@@ -141,8 +142,7 @@ void vSimulatorSetup()
     vFloat("IHDP", 1.0, D_FLOAT);
     vFloat("IEPE", 5.3, D_DISTANCE);
     vFloat("IALT", 330.0, D_DEPTH);
-    vS32("ILAT", s_ptSimulationStartPoint.y, D_POSITION_LAT_MM);
-    vS32("ILON", s_ptSimulationStartPoint.x, D_POSITION_LON_MM);
+    U_NAV_vUpdateBoatFix(s_ptSimulationStartPoint.y, s_ptSimulationStartPoint.x, P_NORMAL, DB_TIMEOUT_NEVER);
     vU32("CGPS", 6);
     vFloat("ILTD", pos.lat, D_POSITION_LAT);
     vFloat("ILND", pos.lon, D_POSITION_LON);
@@ -222,8 +222,7 @@ void vSimulatorStep()
     const POINT newPoint = {static_cast<S32>(dX), static_cast<S32>(std::lround(boat.CurrentPositionDoubleMM.y))};
     (void)H_DATABASE_bUpdateValueFloat(FCID("ISOG"), boat.fSpeedMetresPerSecond, P_NORMAL);
     (void)H_DATABASE_bUpdateValueFloat(FCID("IHDG"), static_cast<float>(boat.fHeadingDegrees), P_NORMAL);
-    (void)H_DATABASE_bUpdateValueS32(FCID("ILAT"), newPoint.y, P_NORMAL);
-    (void)H_DATABASE_bUpdateValueS32(FCID("ILON"), newPoint.x, P_NORMAL);
+    U_NAV_vUpdateBoatFix(newPoint.y, newPoint.x, P_NORMAL, 0);
     const POSITION pos = posInDatum(newPoint);
     (void)H_DATABASE_bUpdateValueFloat(FCID("IMGV"), static_cast<float>(dMagneticVariation(0, pos.lat, pos.lon, u32Time)),
                                        P_NORMAL);

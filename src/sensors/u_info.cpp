@@ -1,6 +1,8 @@
 // Placing a sensor's readout in a free data box.
 #include "u_info.h"
 
+#include <mutex>
+
 #include "h_database.h"
 #include "item_priority.h"
 
@@ -9,8 +11,15 @@ namespace {
 constexpr U32 MAX_REQUESTS = 5;
 const FOURCHARID fcidWindow[5] = {FCID("SIS1"), FCID("SIS2"), FCID("SIS3"), FCID("SIS4"), FCID("SIS5")};
 
-// The sensor tasks ask once each at start-up, from their own threads; the
-// list is only appended to.
+// The sensor tasks ask from their own threads (the water-temperature and the
+// speed task may ask at once), so a whole request, its record and its
+// placement, runs under s_RequestLock (lock level LOCK_INFO_BOX_REQUESTS):
+// two requests never take one record or one empty box. Recursive: a request
+// places its readout through U_INFO_bSelectBox, which takes it too.
+std::recursive_mutex s_RequestLock;
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+// The requests, oldest first; the list is only appended to (s_RequestLock).
 FOURCHARID s_fcid[MAX_REQUESTS] = {};
 U32 s_nWindow[MAX_REQUESTS] = {};
 U32 s_nRequests = 0;
@@ -32,6 +41,7 @@ BOOLEAN U_INFO_bSelectBox(FOURCHARID fcidItemToBeDisplayed, U32 u32Desired_windo
     if (u32Desired_window < 1 || u32Desired_window > 5) {
         return FALSE;
     }
+    Guard lock(s_RequestLock);
     for (FOURCHARID fcidSlot : fcidWindow) {
         U32 u32Held = 0;
         if (H_DATABASE_bFetchU32(fcidSlot, &u32Held, nullptr, nullptr) != FALSE && u32Held == fcidItemToBeDisplayed) {
@@ -53,6 +63,7 @@ BOOLEAN U_INFO_bSelectBox(FOURCHARID fcidItemToBeDisplayed, U32 u32Desired_windo
 
 BOOLEAN U_INFO_bDisplayInInfoBox(FOURCHARID fcidItemToBeDisplayed, U32 u32Desired_window)
 {
+    Guard lock(s_RequestLock);
     if (s_nRequests >= MAX_REQUESTS) {
         return FALSE;
     }
@@ -64,6 +75,7 @@ BOOLEAN U_INFO_bDisplayInInfoBox(FOURCHARID fcidItemToBeDisplayed, U32 u32Desire
 
 void U_INFO_vReinitializeInfoBoxes(void)
 {
+    Guard lock(s_RequestLock);
     for (U32 i = 0; i < s_nRequests; ++i) {
         (void)U_INFO_bSelectBox(s_fcid[i], s_nWindow[i]);
     }
@@ -71,5 +83,6 @@ void U_INFO_vReinitializeInfoBoxes(void)
 
 void U_INFO_vReset(void)
 {
+    Guard lock(s_RequestLock);
     s_nRequests = 0;
 }

@@ -1,7 +1,8 @@
 // Placing a sensor's readout in a free data box: a sensor task asks when its
 // sensor appears, and the readout goes into its desired box, or the next
 // free one after it, or the first free one before it. Runs on the caller's
-// thread; the request list only grows (five requests at most).
+// thread, one request at a time (two sensor tasks may ask at once); the
+// request list only grows (five requests at most).
 #pragma once
 
 #include "datadict.h"

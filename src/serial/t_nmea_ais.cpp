@@ -13,6 +13,7 @@
 #include "t_nmea_internal.h"
 #include "u_convert.h"
 #include "u_nav.h"
+#include "u_nav_fix.h"
 
 namespace {
 
@@ -58,13 +59,11 @@ bool s_bOwnPosition(POINT *pPt, bool bNeedValid)
 {
     S32 s32Lat = 0;
     S32 s32Lon = 0;
-    BOOLEAN bLatValid = FALSE;
-    BOOLEAN bLonValid = FALSE;
-    if (!H_DATABASE_bFetchS32(FCID("ILAT"), &s32Lat, &bLatValid, nullptr) ||
-        !H_DATABASE_bFetchS32(FCID("ILON"), &s32Lon, &bLonValid, nullptr)) {
+    BOOLEAN bFresh = FALSE;
+    if (!U_NAV_bFetchBoatFix(&s32Lat, &s32Lon, &bFresh)) {
         return false;
     }
-    if (bNeedValid && (!bLatValid || !bLonValid)) {
+    if (bNeedValid && !bFresh) {
         return false;
     }
     *pPt = {s32Lon, s32Lat};

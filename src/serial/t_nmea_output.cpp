@@ -13,6 +13,7 @@
 #include "u_convert.h"
 #include "u_uart.h"
 #include "u_wstring.h"
+#include "u_nav_fix.h"
 
 namespace {
 
@@ -112,12 +113,11 @@ bool s_bFetchGps(NMEA_OUT_DATA *pData)
         return false;
     }
     pData->nFixIndicator = v.u32Val;
-    DB_DATA_TYPE lat;
-    DB_DATA_TYPE lon;
-    if (!s_bFresh(FCID("ILAT"), &lat) || !s_bFresh(FCID("ILON"), &lon)) {
+    POINT mm = {};
+    BOOLEAN bFresh = FALSE;
+    if (!U_NAV_bFetchBoatFix(&mm.y, &mm.x, &bFresh) || !bFresh) {
         return false;
     }
-    POINT mm = {lon.s32Val, lat.s32Val};
     POSITION pos = {};
     if (nv_MeterToDegr(&mm, &pos) != NV_SUCCESS) {
         return false;

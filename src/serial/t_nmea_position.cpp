@@ -11,6 +11,7 @@
 #include "u_datum.h"
 #include "u_geomag.h"
 #include "u_lang.h"
+#include "u_nav_fix.h"
 
 namespace {
 
@@ -97,8 +98,7 @@ BOOLEAN T_NMEA_bUpdateLatLon(const POSITION *pNewPos, U32 u32TimeOfPos, ITEM_PRI
     if (nv_DegrToMeter(pNewPos, &mm) != NV_SUCCESS) {
         return FALSE;
     }
-    H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), mm.y, priority, D_POSITION_LAT_MM, nullptr, NMEA_TIMEOUT_S);
-    H_DATABASE_bUpdateEverythingS32(FCID("ILON"), mm.x, priority, D_POSITION_LON_MM, nullptr, NMEA_TIMEOUT_S);
+    U_NAV_vUpdateBoatFix(mm.y, mm.x, priority, NMEA_TIMEOUT_S);
     H_DATABASE_bUpdateEverythingS32(FCID("SLAT"), mm.y, priority, D_POSITION_LAT_MM, nullptr, DB_TIMEOUT_NEVER);
     H_DATABASE_bUpdateEverythingS32(FCID("SLON"), mm.x, priority, D_POSITION_LON_MM, nullptr, DB_TIMEOUT_NEVER);
     s_fMagVar = static_cast<float>(dMagneticVariation(0.0, pNewPos->lat, pNewPos->lon, u32TimeOfPos));

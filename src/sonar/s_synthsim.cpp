@@ -17,6 +17,7 @@
 #include "platform_path.h"
 #include "s_synthscene.h"
 #include "sonar_neighbours.h"
+#include "u_nav_fix.h"
 
 namespace {
 
@@ -117,11 +118,9 @@ bool s_bReadRecord(U32 u32Offset, PING_DESCRIPTOR *pDesc)
 
 void s_vLivePosition(PING_DESCRIPTOR *pDesc)
 {
-    BOOLEAN bLatValid = FALSE;
-    BOOLEAN bLonValid = FALSE;
-    H_DATABASE_bFetchS32(FCID("ILAT"), &pDesc->Location.s32LatitudeMM, &bLatValid, nullptr);
-    H_DATABASE_bFetchS32(FCID("ILON"), &pDesc->Location.s32LongitudeMM, &bLonValid, nullptr);
-    pDesc->Location.bPositionValid = bLatValid != FALSE && bLonValid != FALSE ? TRUE : FALSE;
+    BOOLEAN bFresh = FALSE;
+    (void)U_NAV_bFetchBoatFix(&pDesc->Location.s32LatitudeMM, &pDesc->Location.s32LongitudeMM, &bFresh);
+    pDesc->Location.bPositionValid = bFresh;
 }
 
 void s_vAdvanceClock()

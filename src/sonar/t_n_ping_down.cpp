@@ -17,6 +17,7 @@
 #include "sonar_neighbours.h"
 #include "u_convert.h"
 #include "u_ping.h"
+#include "u_nav_fix.h"
 
 BOOLEAN s_bBadPing = FALSE;
 
@@ -282,11 +283,9 @@ void vConvertSideScanTxSequenceToPingDescriptor(const TX_SEQUENCE *pSequence, PI
 
 void vGetCurrentPosition(PING_DESCRIPTOR *pDesc)
 {
-    BOOLEAN bLatValid = FALSE;
-    BOOLEAN bLonValid = FALSE;
-    H_DATABASE_bFetchS32(FCID("ILAT"), &pDesc->Location.s32LatitudeMM, &bLatValid, nullptr);
-    H_DATABASE_bFetchS32(FCID("ILON"), &pDesc->Location.s32LongitudeMM, &bLonValid, nullptr);
-    pDesc->Location.bPositionValid = bLatValid != FALSE && bLonValid != FALSE ? TRUE : FALSE;
+    BOOLEAN bFresh = FALSE;
+    (void)U_NAV_bFetchBoatFix(&pDesc->Location.s32LatitudeMM, &pDesc->Location.s32LongitudeMM, &bFresh);
+    pDesc->Location.bPositionValid = bFresh;
     pDesc->u32TimeStampMilliSeconds = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
 }
 

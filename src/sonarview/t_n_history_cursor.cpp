@@ -21,6 +21,7 @@
 #include "u_menu.h"
 #include "u_keyboard.h"
 #include "u_nav.h"
+#include "u_nav_fix.h"
 #include "u_view.h"
 
 namespace {
@@ -330,8 +331,7 @@ void vUpdateCursorNavData(S32 *ps32Longitude, S32 *ps32Latitude)
     vPutS32("ICLN", *ps32Longitude);
     vPutS32("ICLT", *ps32Latitude);
     POINT boat{0, 0};
-    H_DATABASE_bFetchS32(FCID("ILON"), &boat.x, nullptr, nullptr);
-    H_DATABASE_bFetchS32(FCID("ILAT"), &boat.y, nullptr, nullptr);
+    (void)U_NAV_bFetchBoatFix(&boat.y, &boat.x, nullptr);
     const POINT cursor{*ps32Longitude, *ps32Latitude};
     const T_N_HISTORY_NAV_HOOKS *pHooks = s_pNavHooks.load();
     if (pHooks != nullptr && pHooks->pfnUpdateCursorDistAndBearing != nullptr) {

@@ -1,6 +1,7 @@
 // The control channel: text commands over the Unix socket, and the unitctl
 // tool that speaks it.
 #include "control_client.h"
+#include "host_ais.h"
 #include "h_database.h"
 #include "l_mutex.h"
 #include "l_sema.h"
@@ -144,6 +145,53 @@ TEST(HostControl, AGetWaitingForTheDatabaseStallsNoOtherClient)
     L_SEMA_Signal(kLetGo);
     EXPECT_EQ(waiting.Line(), "OK 3 u32 valid");
     EXPECT_EQ(waiting.Command("ping"), "OK pong");
+}
+
+// A task that holds the AIS table's lock until told to let go.
+constexpr SEMA kAisHeld = SEMA_FINE_TIMER2;
+constexpr SEMA kAisLetGo = SEMA_FINE_TIMER3;
+
+} // namespace
+
+void T_CHART_vMain()
+{
+    L_MUTEX_LockWait(RES_AIS_DATA);
+    L_SEMA_Signal(kAisHeld);
+    L_SEMA_Wait(kAisLetGo);
+    L_MUTEX_Unlock(RES_AIS_DATA);
+}
+
+namespace {
+
+// The table as the NMEA library lists it: copied under RES_AIS_DATA.
+unsigned s_uOneTarget(std::string *psText)
+{
+    L_MUTEX_Hold hold(RES_AIS_DATA);
+    *psText = "366123456 - - - 0.0 \n";
+    return 1;
+}
+
+// An "ais" waits for the AIS table's lock as a "get" waits for the
+// database's: the other clients are served meanwhile.
+TEST(HostControl, AnAisWaitingForTheTableStallsNoOtherClient)
+{
+    HOST_AIS_vInstallLister(s_uOneTarget);
+    L_SEMA_SetPending(kAisHeld);
+    L_SEMA_SetPending(kAisLetGo);
+    ASSERT_EQ(0, L_TASK_Start(CHARTTASK));
+    L_SEMA_Wait(kAisHeld);
+    Channel waiting;
+    ASSERT_TRUE(waiting.Connected());
+    ASSERT_TRUE(waiting.Send("ais\n"));
+    Channel other;
+    ASSERT_TRUE(other.Connected());
+    EXPECT_EQ(other.Command("ping"), "OK pong");
+    EXPECT_EQ(other.Command("adc 1 100"), "OK");
+    L_SEMA_Signal(kAisLetGo);
+    EXPECT_EQ(waiting.Line(), "OK 1");
+    EXPECT_EQ(waiting.Line(), "366123456 - - - 0.0 ");
+    EXPECT_EQ(waiting.Command("ping"), "OK pong");
+    HOST_AIS_vInstallLister(nullptr);
 }
 
 TEST(HostControl, TooLongALineIsRefusedAndTheChannelGoesOn)

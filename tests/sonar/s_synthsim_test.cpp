@@ -101,10 +101,12 @@ TEST_F(PlaybackTest, LivePositionReplacesTheRecorded)
 {
     WriteFiles({{1, 10, 9}});
     H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), 5000, P_NORMAL, D_POSITION_LAT_MM, nullptr, 100);
+    H_DATABASE_bUpdateEverythingS32(FCID("ILON"), -7000, P_NORMAL, D_POSITION_LON_MM, nullptr, 100);
     PING_DESCRIPTOR *pDesc = T_N_PING_pTakeDescriptor();
     ASSERT_EQ(S_SYNTHSIM_bPlayNext(pDesc), TRUE);
     EXPECT_EQ(pDesc->Location.s32LatitudeMM, 5000);
-    EXPECT_EQ(pDesc->Location.bPositionValid, FALSE) << "no longitude";
+    EXPECT_EQ(pDesc->Location.s32LongitudeMM, -7000);
+    EXPECT_EQ(pDesc->Location.bPositionValid, TRUE);
     EXPECT_EQ(pDesc->bSimulated, FALSE);
     EXPECT_EQ(pDesc->u32TransmitFrequencyHertz, 200000u);
     EXPECT_EQ(pDesc->pu8RawSonarData[9], 9);

@@ -63,7 +63,7 @@ configure "$build" -DCORVEL_PLATFORM=host -DCORVEL_WINDOW=OFF "${selection[@]}" 
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE=-O2 -DCMAKE_CXX_FLAGS_RELEASE=-O2
 cmake --build "$build" -j "$jobs"
 echo "skipped on the target: host_window_test (the PC's window needs SDL2, which the target build leaves out)"
-echo "skipped on the target: database_tsan (ThreadSanitizer does not support 32-bit ARM)"
+echo "skipped on the target: the tests labelled tsan (ThreadSanitizer does not support 32-bit ARM)"
 echo "skipped on the target: navmath_bench (GeographicLib has no armhf package that installs beside the PC's;" \
      "the rhumb-line cross-check runs the build machine's RhumbSolve)"
 (cd "$build" && ctest --output-on-failure -j "$jobs" "${ctest_selection[@]}" "$@")

@@ -26,10 +26,10 @@
 // keep another waiting: a key hold is a timed event of its client (ended
 // early when the client goes away), a client that sends and reads nothing
 // for the idle time is dropped, and when the table of clients is full the
-// longest idle one makes room for a newcomer. Values of the database are read
-// on a thread of their own (a busy database would stall the loop), and so are
-// pictures (their encoding takes a fifth of a second in a sanitizer
-// build), and one picture answers every request made before it was begun. A
+// longest idle one makes room for a newcomer. Values of the database and the
+// AIS table are read on a thread of their own (a busy lock would stall the
+// loop), and so are pictures (their encoding takes a fifth of a second in a
+// sanitizer build), and one picture answers every request made before it was begun. A
 // client's next line waits while its key is held, its picture is made or its
 // value is read, or while an answer of more than OUTPUT_LIMIT bytes is still
 // unread, and its socket is not read while INPUT_LIMIT bytes of its lines
@@ -444,10 +444,10 @@ private:
 // Never destroyed: its thread lives as long as the process.
 ShotMaker *s_pShots = nullptr;
 
-// The "get" commands, answered on a thread of their own: a value is read
-// under the database's lock, which a busy unit may hold for long (or, when a
-// task stops inside it, for ever); the loop would wait with it and every
-// other client with the loop. Requests are answered in turn, each by its
+// The "get" and "ais" commands, answered on a thread of their own: a value is
+// read under the database's lock and the AIS table is copied under its own,
+// which a busy unit may hold for long (or, when a task stops inside it, for
+// ever); the loop would wait with it and every other client with the loop. Requests are answered in turn, each by its
 // number; the loop waits on the event descriptor for answers.
 class ValueReader {
 public:
@@ -501,11 +501,13 @@ private:
 // Never destroyed: its thread lives as long as the process.
 ValueReader *s_pValues = nullptr;
 
-// TRUE for a line whose answer reads the value database.
-bool s_bReadsDatabase(const std::string &sLine)
+// TRUE for a line whose answer waits for a lock of the unit: "get" (the
+// value database) and "ais" (the AIS table, which the NMEA task holds while
+// it decodes).
+bool s_bWaitsForALock(const std::string &sLine)
 {
     const std::vector<std::string> vArgs = s_vSplit(sLine);
-    return !vArgs.empty() && vArgs[0] == "get";
+    return !vArgs.empty() && (vArgs[0] == "get" || vArgs[0] == "ais");
 }
 
 // TRUE while the client's next line waits for a hold or a picture.
@@ -525,7 +527,7 @@ void s_vHandleLines(CLIENT &client, Clock::time_point now)
             client.sOut += "ERR line too long\n";
             continue;
         }
-        if (s_bReadsDatabase(sLine)) {
+        if (s_bWaitsForALock(sLine)) {
             client.bAwaitingValue = true;
             client.u64ValueAsked = s_pValues->u64Ask(sLine);
             continue;

@@ -12,7 +12,6 @@
 #include "h_database.h"
 
 #include <atomic>
-#include <mutex>
 #include <new>
 
 #include "error.h"
@@ -71,37 +70,15 @@ std::atomic<H_DATABASE_CLOCK> s_pfnClock{nullptr};
 std::atomic<U32> s_u32DroppedNotices{0};
 std::atomic<U32> s_u32FailedNodes{0}; // nodes refused for want of a block
 
-// Threads that are no task all count as MAINTHREAD, so for the kernel mutex
-// they are one owner and would walk in on each other. They take this lock
-// first, which makes RES_DATABASE exclusive between them too. (In the
-// running system only tasks use the database after start; tests and the
-// start sequence run on such threads.)
-std::recursive_mutex s_helperThreads; // lock level LOCK_DATABASE_HELPERS
-
 // Holds RES_DATABASE for a scope. The kernel mutex is recursive for its
 // owner, so a database call made while the caller already holds it (-23)
-// is fine.
+// is fine; every thread is an owner of its own, tasks and others alike.
 class DatabaseLock {
 public:
-    DatabaseLock() : m_bHelperThread(L_TASK_GetSelf() == MAINTHREAD)
-    {
-        if (m_bHelperThread) {
-            s_helperThreads.lock();
-        }
-        L_MUTEX_LockWait(RES_DATABASE);
-    }
-    ~DatabaseLock()
-    {
-        L_MUTEX_Unlock(RES_DATABASE);
-        if (m_bHelperThread) {
-            s_helperThreads.unlock();
-        }
-    }
+    DatabaseLock() { L_MUTEX_LockWait(RES_DATABASE); }
+    ~DatabaseLock() { L_MUTEX_Unlock(RES_DATABASE); }
     DatabaseLock(const DatabaseLock &) = delete;
     DatabaseLock &operator=(const DatabaseLock &) = delete;
-
-private:
-    const bool m_bHelperThread;
 };
 
 S32 s_s32Now()

@@ -1,8 +1,13 @@
 // Resources: counted, owner-nestable mutexes identified by number.
 //
-// The owner test reads OwningTaskID outside the lock word: only the owning
-// task can find its own number there, so the test is sound; the field is an
-// atomic because other tasks read it while the owner writes it.
+// The owner is a thread: a task by its task number, and every thread that is
+// no task by a number of its own above MAINTHREAD. Were all such threads
+// MAINTHREAD, two of them (the control channel's readers, a test's threads)
+// would both pass the owner test and hold one resource at once.
+//
+// The owner test reads Owner outside the lock word: only the owning thread
+// can find its own number there, so the test is sound; the field is an atomic
+// because other threads read it while the owner writes it.
 #include "l_mutex.h"
 #include "l_task.h"
 
@@ -30,13 +35,39 @@ constexpr long kFutexCall = SYS_futex;
 #endif
 
 typedef struct tag_MUTEX_INFO {
-    std::atomic<TASK> OwningTaskID; // the task that holds it, 0 when free
+    std::atomic<S32> Owner;         // the owning thread (s_s32Self), 0 when free
     std::atomic<U32> NestLevel;     // how often the owner has locked it
     std::atomic<U32> LockWord;      // lock level LOCK_RES_TASK, RES_DATABASE LOCK_RES_DATABASE; taken once per owner
 } MUTEX_INFO;
 
 MUTEX_INFO s_aMutex[nres + 1]; // index = resource number; entry 0 unused
 std::atomic<bool> s_bInitDone{false};
+
+// Owner numbers of the threads that are no task, handed out on a thread's
+// first lock. A process makes far fewer than 2^31 threads.
+std::atomic<S32> s_s32NextHelper{MAINTHREAD + 1};
+thread_local S32 s_tlsHelperOwner = 0;
+
+// The calling thread as an owner: its task number, or its own helper number.
+// A task's number is set before its body runs, so a task thread never takes
+// a helper number.
+S32 s_s32Self()
+{
+    const TASK task = L_TASK_tlsTaskNo;
+    if (task != 0) {
+        return task;
+    }
+    if (s_tlsHelperOwner == 0) {
+        s_tlsHelperOwner = s_s32NextHelper.fetch_add(1, std::memory_order_relaxed);
+    }
+    return s_tlsHelperOwner;
+}
+
+// The task number of an owner: MAINTHREAD for every thread that is no task.
+TASK s_OwnerTask(S32 s32Owner)
+{
+    return s32Owner > MAINTHREAD ? static_cast<TASK>(MAINTHREAD) : s32Owner;
+}
 
 bool s_bValid(RESOURCE res)
 {
@@ -91,10 +122,10 @@ S32 s_s32Lock(RESOURCE res, LOCK_KIND kind, TICKS milliseconds)
         return -lsMUTEX_INVALID;
     }
     MUTEX_INFO &info = s_aMutex[res];
-    const TASK me = L_TASK_GetSelf();
+    const S32 me = s_s32Self();
     // Only the owner ever stores its own number here, and it does so before
     // it looks again, so a relaxed read is enough to tell "I hold it".
-    if (info.OwningTaskID.load(std::memory_order_relaxed) == me) {
+    if (info.Owner.load(std::memory_order_relaxed) == me) {
         info.NestLevel.store(info.NestLevel.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         return -lsMUTEX_NESTED;
     }
@@ -103,7 +134,7 @@ S32 s_s32Lock(RESOURCE res, LOCK_KIND kind, TICKS milliseconds)
     }
     // The lock word orders everything else; the owner and the nesting level
     // are written only by the thread that holds it.
-    info.OwningTaskID.store(me, std::memory_order_relaxed);
+    info.Owner.store(me, std::memory_order_relaxed);
     info.NestLevel.store(1, std::memory_order_relaxed);
     return lsSUCCESS;
 }
@@ -142,7 +173,7 @@ S32 L_MUTEX_Unlock(RESOURCE res)
         return -lsMUTEX_INVALID;
     }
     MUTEX_INFO &info = s_aMutex[res];
-    if (info.OwningTaskID.load(std::memory_order_relaxed) != L_TASK_GetSelf()) {
+    if (info.Owner.load(std::memory_order_relaxed) != s_s32Self()) {
         return -lsMUTEX_BUSY;
     }
     const U32 u32Level = info.NestLevel.load(std::memory_order_relaxed);
@@ -151,7 +182,7 @@ S32 L_MUTEX_Unlock(RESOURCE res)
         return -lsMUTEX_NESTED;
     }
     info.NestLevel.store(0, std::memory_order_relaxed);
-    info.OwningTaskID.store(0, std::memory_order_relaxed);
+    info.Owner.store(0, std::memory_order_relaxed);
     if (info.LockWord.exchange(WORD_FREE, std::memory_order_release) == WORD_CONTENDED) {
         syscall(kFutexCall, reinterpret_cast<U32 *>(&info.LockWord), FUTEX_WAKE | FUTEX_PRIVATE_FLAG, 1, nullptr,
                 nullptr, 0);
@@ -164,7 +195,7 @@ S32 L_MUTEX_GetOwnerTaskID(RESOURCE res)
     if (!s_bValid(res)) {
         return -lsMUTEX_INVALID;
     }
-    return s_aMutex[res].OwningTaskID.load();
+    return s_OwnerTask(s_aMutex[res].Owner.load());
 }
 
 void L_MUTEX_Debug()
@@ -172,7 +203,7 @@ void L_MUTEX_Debug()
     log_me("mutex information (%d total)", nres);
     for (RESOURCE res = 1; res <= nres; ++res) {
         MUTEX_INFO &info = s_aMutex[res];
-        TASK owner = info.OwningTaskID.load();
+        const TASK owner = s_OwnerTask(info.Owner.load());
         log_me("  %02d %s: task #%d (%s) nest %d mutex.lock %d", res, get_mutex_name(res), owner,
                get_task_name(owner), static_cast<int>(info.NestLevel.load()), owner != 0 ? 1 : 0);
     }

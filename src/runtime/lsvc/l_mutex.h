@@ -1,6 +1,6 @@
-// Mutexes ("resources", names RES_...): owned by the task that locked them and
-// lockable again by that task; the nesting is counted and every lock is paired
-// with one unlock.
+// Mutexes ("resources", names RES_...): owned by the thread that locked them
+// (every thread, task or not, an owner of its own) and lockable again by it;
+// the nesting is counted and every lock is paired with one unlock.
 #pragma once
 
 #include "linuxsvc.h"
@@ -17,7 +17,7 @@ S32 L_MUTEX_Lock(RESOURCE res);
 S32 L_MUTEX_LockTime(RESOURCE res, TICKS milliseconds);
 // -lsMUTEX_BUSY when the caller does not own it; -lsMUTEX_NESTED while levels remain; 0 when free.
 S32 L_MUTEX_Unlock(RESOURCE res);
-// The owner's task number, 0 when free; -lsMUTEX_INVALID bad number.
+// The owner's task number (MAINTHREAD: no task), 0 when free; -lsMUTEX_INVALID bad number.
 S32 L_MUTEX_GetOwnerTaskID(RESOURCE res);
 
 // Holds a resource for a scope, waiting for it (L_MUTEX_LockWait), and

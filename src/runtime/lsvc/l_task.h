@@ -1,9 +1,9 @@
 // Tasks: threads with a fixed number, name, stack size, priority number and
 // entry function, all given by the task table (data/lsvc/tasks.txt).
 //
-// A task knows itself by number (L_TASK_GetID); the number owns mutexes,
-// timers and memory blocks and is printed in every log line. Threads that are
-// no task (helper threads, the main thread) all count as MAINTHREAD (72).
+// A task knows itself by number (L_TASK_GetID); the number owns timers and
+// memory blocks and is printed in every log line. Threads that are no task
+// (helper threads, the main thread) all count as MAINTHREAD (72) here.
 #pragma once
 
 #include <ctime>
@@ -41,8 +41,8 @@ TASK L_TASK_GetID(pthread_t thread);
 extern constinit thread_local TASK L_TASK_tlsTaskNo;
 
 // L_TASK_GetID(0) without the call: the calling thread's task number, 72 for
-// a thread that is no task. The kernel's mutexes and the value database ask
-// it on every call.
+// a thread that is no task. (The mutexes tell such threads apart: each is an
+// owner of its own, l_mutex.cpp.)
 inline TASK L_TASK_GetSelf()
 {
     const TASK task = L_TASK_tlsTaskNo;

@@ -3,21 +3,38 @@
 #include "host_ais.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "l_mutex.h"
 #include "t_nmea_ais.h"
 
-unsigned HOST_AIS_uText(std::string *psText)
+namespace {
+
+// The targets, copied under RES_AIS_DATA; the text is made after the lock
+// is let go, so the NMEA task waits for the copy only.
+std::vector<aisTargetINFO> s_vCopyTargets()
 {
-    psText->clear();
-    L_MUTEX_LockWait(RES_AIS_DATA);
+    std::vector<aisTargetINFO> vTargets;
+    vTargets.reserve(64);
+    L_MUTEX_Hold hold(RES_AIS_DATA);
     const U32 u32Count = T_NMEA_u32GetAisNumOfTargets();
     for (U32 i = 0; i < u32Count; ++i) {
         ais_DeviceInfo *p = nullptr;
         if (!T_NMEA_bScanAisPoints(static_cast<S32>(i), &p)) {
             break;
         }
-        const aisTargetINFO &t = p->aisInfo;
+        vTargets.push_back(p->aisInfo);
+    }
+    return vTargets;
+}
+
+} // namespace
+
+unsigned HOST_AIS_uText(std::string *psText)
+{
+    psText->clear();
+    const std::vector<aisTargetINFO> vTargets = s_vCopyTargets();
+    for (const aisTargetINFO &t : vTargets) {
         char acPos[48] = "- -";
         if (t.validityFlag[SHIPPOS_FLAG_INDEX] != FALSE) {
             std::snprintf(acPos, sizeof acPos, "%.6f %.6f", t.Latitude, t.Longitude);
@@ -31,8 +48,7 @@ unsigned HOST_AIS_uText(std::string *psText)
                       t.TCPA, t.validityFlag[NAME_FLAG_INDEX] != FALSE ? reinterpret_cast<const char *>(t.Name) : "");
         *psText += acLine;
     }
-    L_MUTEX_Unlock(RES_AIS_DATA);
-    return u32Count;
+    return static_cast<unsigned>(vTargets.size());
 }
 
 namespace {

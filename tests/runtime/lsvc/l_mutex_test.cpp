@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "kernel_test_support.h"
 
@@ -96,6 +97,45 @@ TEST(LMutexTest, AnotherTaskIsRefusedOrWaitsWhileItIsHeld)
     EXPECT_EQ(L_MUTEX_GetOwnerTaskID(RES_NAV_DATA), MAINTHREAD);
     EXPECT_EQ(L_MUTEX_Unlock(RES_NAV_DATA), lsSUCCESS);
     ASSERT_EQ(L_SEMA_WaitTicks(SEMA_DATA_COMPLETE, 5000), lsSUCCESS);
+}
+
+// Threads that are no task are owners of their own (they all count as task
+// 72 only in the owner's task number): while one holds a resource, another
+// is refused or waits and cannot release it; then it takes the resource,
+// nested as its owner, and the first finds it busy in turn.
+TEST(LMutexTest, ThreadsThatAreNoTaskAreOwnersOfTheirOwn)
+{
+    ASSERT_EQ(L_MUTEX_LockWait(RES_NAV_DATA), lsSUCCESS);
+    ASSERT_EQ(L_MUTEX_LockWait(RES_NAV_DATA), -lsMUTEX_NESTED);
+    std::vector<S32> other;
+    std::thread([&] {
+        other = {L_MUTEX_Lock(RES_NAV_DATA), L_MUTEX_LockTime(RES_NAV_DATA, 20), L_MUTEX_Unlock(RES_NAV_DATA)};
+    }).join();
+    EXPECT_EQ(other, (std::vector<S32>{-lsMUTEX_BUSY, -lsMUTEX_BUSY, -lsMUTEX_BUSY}));
+    EXPECT_EQ(L_MUTEX_GetOwnerTaskID(RES_NAV_DATA), MAINTHREAD);
+    EXPECT_EQ(L_MUTEX_Unlock(RES_NAV_DATA), -lsMUTEX_NESTED) << "the other thread released a level";
+    EXPECT_EQ(L_MUTEX_Unlock(RES_NAV_DATA), lsSUCCESS);
+
+    std::atomic<int> nStep{0};
+    std::vector<S32> holder;
+    std::thread thread([&] {
+        holder = {L_MUTEX_LockWait(RES_NAV_DATA), L_MUTEX_LockWait(RES_NAV_DATA)};
+        nStep = 1;
+        while (nStep.load() != 2) {
+            std::this_thread::yield();
+        }
+        holder.push_back(L_MUTEX_Unlock(RES_NAV_DATA));
+        holder.push_back(L_MUTEX_Unlock(RES_NAV_DATA));
+    });
+    while (nStep.load() != 1) {
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(L_MUTEX_Lock(RES_NAV_DATA), -lsMUTEX_BUSY);
+    EXPECT_EQ(L_MUTEX_GetOwnerTaskID(RES_NAV_DATA), MAINTHREAD);
+    nStep = 2;
+    thread.join();
+    EXPECT_EQ(holder, (std::vector<S32>{lsSUCCESS, -lsMUTEX_NESTED, -lsMUTEX_NESTED, lsSUCCESS}));
+    EXPECT_EQ(L_MUTEX_GetOwnerTaskID(RES_NAV_DATA), 0);
 }
 
 TEST(LMutexTest, TimedLockOfAFreeResourceSucceedsAtOnce)
