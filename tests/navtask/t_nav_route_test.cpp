@@ -297,9 +297,16 @@ TEST_F(NavRouteTest, SaveChangedRouteReplacesTheRouteItCameFrom)
     ASSERT_NE(GetU32(FCID("INIP")), 0U) << "the question is open";
     T_NAV_vSaveRouteAndEndNavigation();
     EXPECT_EQ(GetU32(FCID("INIP")), 0U);
-    EXPECT_EQ(T_NAV_pGetRoute(u16Route), nullptr);
-    const ROUTE *pSaved = T_NAV_pGetRoute(static_cast<U32>(u16Route) + 1);
-    ASSERT_NE(pSaved, nullptr);
+    std::vector<U32> vRoutes;
+    for (U32 u = 0; u < NAV_ROUTE_SLOTS; u++) {
+        const ROUTE *pRoute = T_NAV_pGetRoute(u);
+        if (pRoute != nullptr && pRoute->nCount != 0) {
+            vRoutes.push_back(u);
+        }
+    }
+    ASSERT_EQ(vRoutes.size(), 1U) << "the new version only";
+    EXPECT_NE(vRoutes[0], static_cast<U32>(u16Route));
+    const ROUTE *pSaved = T_NAV_pGetRoute(vRoutes[0]);
     EXPECT_EQ(pSaved->nCount, 3U);
     EXPECT_EQ(pSaved->u32DateTime, u32Date);
 }
