@@ -30,6 +30,7 @@
 #include "t_nav_alarm.h"
 #include "t_nav_overlay.h"
 #include "t_nav_twr.h"
+#include "u_convert.h"
 #include "u_fonts.h"
 #include "t_nav_priv.h"
 #include "u_nav.h"
@@ -522,6 +523,62 @@ void T_CHART_vReRenderAll(void)
 {
     s_stateMain.bInvalidateSavedBitmap = TRUE;
     s_stateLeft.bInvalidateSavedBitmap = TRUE;
+}
+
+namespace {
+
+// The speed bands of the last three T_CHART_bCrossSpeedRange calls, newest
+// first; only the chart task asks.
+S32 s_as32SpeedBands[3] = {0, 0, 0};
+
+} // namespace
+
+S32 T_CHART_s32GetChartOrientationAngle(BOOLEAN bCursorActive)
+{
+    float fHeading = 0.0F;
+    if (bCursorActive && H_DATABASE_bFetchFloat(FCID("ICHD"), &fHeading, nullptr, nullptr)) {
+        return static_cast<S32>(std::lrintf(fHeading));
+    }
+    return 0;
+}
+
+S32 T_CHART_s32GetSpeedRange(float fMph)
+{
+    if (fMph < 6.0F) {
+        return 0;
+    }
+    if (fMph <= 20.0F) {
+        return 1;
+    }
+    return fMph <= 49.0F ? 2 : 3;
+}
+
+S32 T_CHART_s32GetAutoZoomScale(void)
+{
+    static constexpr S32 s_as32BandScale[4] = {0, 13, 14, 15};
+    float fSpeed = 0.0F;
+    (void)H_DATABASE_bFetchFloat(FCID("ISOG"), &fSpeed, nullptr, nullptr);
+    const double dMph = dConvertFromInternal(static_cast<double>(fSpeed), D_SPEED, U_MPH);
+    return s_as32BandScale[T_CHART_s32GetSpeedRange(static_cast<float>(dMph))];
+}
+
+BOOLEAN T_CHART_bCrossSpeedRange(void)
+{
+    BOOLEAN bOn = FALSE;
+    if (!H_DATABASE_bFetchBoolean(FCID("SAZM"), &bOn, nullptr, nullptr) || bOn == FALSE) {
+        return FALSE;
+    }
+    float fSpeed = 0.0F;
+    (void)H_DATABASE_bFetchFloat(FCID("ISOG"), &fSpeed, nullptr, nullptr);
+    s_as32SpeedBands[2] = s_as32SpeedBands[1];
+    s_as32SpeedBands[1] = s_as32SpeedBands[0];
+    s_as32SpeedBands[0] =
+        T_CHART_s32GetSpeedRange(static_cast<float>(dConvertFromInternal(static_cast<double>(fSpeed), D_SPEED, U_MPH)));
+    // A band held for a second call after a one-step move: a speed hovering
+    // on a band's edge does not change the zoom at every call.
+    return (s_as32SpeedBands[0] == s_as32SpeedBands[1] && std::abs(s_as32SpeedBands[1] - s_as32SpeedBands[2]) == 1)
+               ? TRUE
+               : FALSE;
 }
 
 void *T_CHART_vpAlloc(void)

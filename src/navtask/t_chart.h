@@ -67,6 +67,15 @@ void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
 S32 T_CHART_sGetAutoRangeScale(const POINT *pptBoatMM, const POINT *pptWaypoint, U32 xSize, U32 ySize);
 void T_CHART_vReRenderAll(void);
 void *T_CHART_vpAlloc(void);
+// Chart helpers: the chart's turn (the cursor heading "ICHD" while the
+// cursor is active, else 0 degrees); the speed band of a speed in mph (0
+// below 6, 1 to 20, 2 to 49, 3 above); the auto-zoom scale of the band of
+// the speed over ground (0 for band 0, else 13, 14, 15); and, with auto zoom
+// "SAZM" on, TRUE once when the band has moved one step and held for a call.
+S32 T_CHART_s32GetChartOrientationAngle(BOOLEAN bCursorActive);
+S32 T_CHART_s32GetSpeedRange(float fMph);
+S32 T_CHART_s32GetAutoZoomScale(void);
+BOOLEAN T_CHART_bCrossSpeedRange(void);
 
 // ---- Grid, scale bar and GPS state.
 void T_CHART_vRenderLatLonLines(NAV_VIEW_INFO *pNVI);

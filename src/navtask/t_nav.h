@@ -63,6 +63,17 @@ void T_NAV_vEndNavigationNow(void);
 void T_NAV_vEndNavigationOnly(void);
 void T_NAV_vSaveRouteAndEndNavigation(void);
 void T_NAV_vSaveCurrentRoute(void);
+// Ends navigation, asking first whether to save the current route when
+// bConfirm is set, the user added waypoints to it, it has more than two
+// entries and the unit is not in the store demonstration; pfnComplete runs
+// once navigation has ended.
+void T_NAV_vStopNavigating(BOOLEAN bConfirm, NAV_COMPLETION_FUNCTION pfnComplete);
+// The same for a current route built from the saved route s16Slot: saving
+// the current route then replaces that route (keeping its date), and when
+// bTempRoute is set the saved route and its temporary waypoints go when
+// navigation ends.
+void T_NAV_vSaveChangedRouteAndEndNav(BOOLEAN bConfirm, NAV_COMPLETION_FUNCTION pfnComplete, S16 s16Slot,
+                                      BOOLEAN bTempRoute);
 BOOLEAN T_NAV_bIsRouteActive(U32 u32Route);
 void T_NAV_vDeleteAllNavData(void);
 

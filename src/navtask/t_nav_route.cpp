@@ -843,6 +843,12 @@ void T_NAV_vSaveCurrentRoute(void)
     std::memcpy(saved.sName, pcName, std::min(std::strlen(pcName), sizeof saved.sName - 1));
     saved.bRtNotShared = s_CurrentRoute.bRtNotShared;
     saved.u32DateTime = s_CurrentRoute.u32DateTime;
+    // A route being replaced passes its date on to its new version.
+    const ROUTE *pReplaced = s_s16UnifiedRouteSave >= 0 ? T_NAV_pGetRoute(static_cast<U32>(s_s16UnifiedRouteSave))
+                                                        : nullptr;
+    if (pReplaced != nullptr) {
+        saved.u32DateTime = pReplaced->u32DateTime;
+    }
     saved.nCount = n - 1;
     for (U32 i = 1; i < n; i++) {
         saved.anWaypoint[i - 1] = s_CurrentRoute.anWaypoint[i];
@@ -856,6 +862,11 @@ void T_NAV_vSaveCurrentRoute(void)
         return;
     }
     (void)T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetDefaultGroup(), static_cast<U16>(NAV_UID_ROUTE | u16Route));
+    if (pReplaced != nullptr) {
+        (void)T_NAV_bDeleteRoute(static_cast<U32>(s_s16UnifiedRouteSave), FALSE);
+        // Gone now: the end of navigation must not delete the slot again.
+        s_s16UnifiedRouteSave = -1;
+    }
     char acName[NAV_ROUTE_NAME_BYTES + 2] = {};
     const ROUTE *pStored = T_NAV_pGetRoute(u16Route);
     if (pStored != nullptr) {
@@ -897,4 +908,24 @@ void T_NAV_vDeleteAllNavData(void)
     T_MESSAGEBOX_vSetupConfMessageWithTitle(Delete_All_TW[nCurrentLanguage()], nullptr, T_NAV_vDoDeleteAllNavData,
                                             TRUE, 0);
     vGoodClick();
+}
+
+void T_NAV_vStopNavigating(BOOLEAN bConfirm, NAV_COMPLETION_FUNCTION pfnComplete)
+{
+    U32 u32Count = 0;
+    {
+        NavLock lock;
+        u32Count = s_CurrentRoute.nCount;
+    }
+    // A route the user did not change, or an end without confirmation, has
+    // nothing to ask about: it ends as a two-entry route would.
+    vEndRoute(bConfirm && s_bCurrentRouteHasChanged ? u32Count : 0, pfnComplete);
+}
+
+void T_NAV_vSaveChangedRouteAndEndNav(BOOLEAN bConfirm, NAV_COMPLETION_FUNCTION pfnComplete, S16 s16Slot,
+                                      BOOLEAN bTempRoute)
+{
+    s_s16UnifiedRouteSave = s16Slot;
+    s_bUnifiedTempRoute = bTempRoute;
+    T_NAV_vStopNavigating(bConfirm, pfnComplete);
 }

@@ -4,6 +4,7 @@
 
 #include <cinttypes>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -50,8 +51,9 @@ void s_vPutQuoted(FILE *fp, const char *pcText)
     std::fputc('"', fp);
 }
 
-// A line feed and three spaces per level.
-void JSON_LineReturn(FILE *fp, int nLevel)
+// The line return of JSON_LineReturn, written to the stream: levels past
+// the stack's depth still indent, so no buffer could be sized for it.
+void s_vLineReturn(FILE *fp, int nLevel)
 {
     std::fputc('\n', fp);
     for (int i = 0; i < nLevel; ++i) {
@@ -73,12 +75,24 @@ void s_vClose(JSON_encoder jc, int nMode, char cBracket, int nState, FILE *fp)
     if (jc->top > 0 && jc->top < jc->depth && jc->stack[jc->top] == nMode) {
         --jc->top;
     }
-    JSON_LineReturn(fp, jc->top);
+    s_vLineReturn(fp, jc->top);
     std::fputc(cBracket, fp);
     jc->state = nState;
 }
 
 } // namespace
+
+void JSON_LineReturn(JSON_encoder jc, char *s)
+{
+    char *pc = s + std::strlen(s);
+    *pc++ = '\n';
+    for (int i = 0; i < jc->top; ++i) {
+        *pc++ = ' ';
+        *pc++ = ' ';
+        *pc++ = ' ';
+    }
+    *pc = '\0';
+}
 
 JSON_encoder new_JSON_encoder(FILE *fp, JSON_type_t eType)
 {
@@ -113,7 +127,7 @@ int JSON_encode(JSON_encoder jc, int type, const char *objName, const void *valu
     if (jc->state != STATE_GO && jc->state != STATE_OK) {
         std::fputc(',', fp);
     }
-    JSON_LineReturn(fp, jc->top);
+    s_vLineReturn(fp, jc->top);
     const bool bNamed = !(jc->top < jc->depth && jc->stack[jc->top] == MODE_ARRAY);
     const bool bKnown = (type >= JSON_TYPE_STRING && type <= JSON_TYPE_NULL);
     if (!bKnown) {

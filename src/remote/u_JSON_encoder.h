@@ -18,6 +18,10 @@ JSON_encoder new_JSON_encoder(FILE *fp, JSON_type_t eType);
 // 32-bit integer, INT64 a pointer to a U64, REAL a pointer to a float; the
 // other types take none. Always 0; a finished or null writer writes nothing.
 int JSON_encode(JSON_encoder jc, int type, const char *objName, const void *value, FILE *fp);
+// Appends to s the line return the writer puts before an item at its
+// present level: a line feed and three spaces per open level. s must have
+// room for 3 x the level + 2 more bytes.
+void JSON_LineReturn(JSON_encoder jc, char *s);
 // Writes "\n}\n" (object) or "\n]\n" and frees the writer; 0. A finished or
 // null writer is left alone.
 int JSON_encoder_done(JSON_encoder jc, FILE *fp, JSON_type_t eType);

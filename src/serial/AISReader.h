@@ -23,6 +23,66 @@ public:
     // (uMax + 1 bytes); ends at the first value 0. Returns the length.
     static U32 Read6BitString(const char *pcPayload, U32 u32Chars, U32 u32Bit, char *pcDest, U32 uMax);
 
+    // The fields by name, each at its place in its layout: no suffix for types
+    // 1-3 and 5 (and the fields of other layouts that lie at the same bits),
+    // _Msg9, _Msg18 and _Msg19 for those layouts. Latitude and longitude are
+    // sign-extended.
+    static U32 ReadRepeatIndicator(const char *pcPayload, U32 u32Chars);
+    static U32 ReadPartNumber(const char *pcPayload, U32 u32Chars);
+    static U32 ReadMMSI(const char *pcPayload, U32 u32Chars);
+    static U32 ReadNavigationStatus(const char *pcPayload, U32 u32Chars);
+    static U32 ReadRot(const char *pcPayload, U32 u32Chars);
+    static U32 ReadSog(const char *pcPayload, U32 u32Chars);
+    static U32 ReadPositionAccuracy(const char *pcPayload, U32 u32Chars);
+    static S32 ReadLongitude(const char *pcPayload, U32 u32Chars);
+    static S32 ReadLatitude(const char *pcPayload, U32 u32Chars);
+    static U32 ReadCourseOverGround(const char *pcPayload, U32 u32Chars);
+    static U32 ReadTrueHeading(const char *pcPayload, U32 u32Chars);
+    static U32 ReadTimeStamp(const char *pcPayload, U32 u32Chars);
+    static U32 ReadRegionalApplication(const char *pcPayload, U32 u32Chars);
+    static U32 ReadSpare(const char *pcPayload, U32 u32Chars);
+    static U32 ReadRaimFlag(const char *pcPayload, U32 u32Chars);
+    static U32 ReadCommunicationState(const char *pcPayload, U32 u32Chars);
+    static U32 ReadVersionIndicator(const char *pcPayload, U32 u32Chars);
+    static U32 ReadImoNumber(const char *pcPayload, U32 u32Chars);
+    static U32 ReadShipType(const char *pcPayload, U32 u32Chars);
+    static U32 ReadDimensionReference(const char *pcPayload, U32 u32Chars);
+    static U32 ReadPositionDeviceType(const char *pcPayload, U32 u32Chars);
+    static U32 ReadEta(const char *pcPayload, U32 u32Chars);
+    static U32 ReadMaxDraught(const char *pcPayload, U32 u32Chars);
+    static U32 ReadDte(const char *pcPayload, U32 u32Chars);
+    static U32 ReadTimeStamp_Msg9(const char *pcPayload, U32 u32Chars);
+    static U32 ReadRegionalApplication_Msg9(const char *pcPayload, U32 u32Chars);
+    static U32 ReadDte_Msg9(const char *pcPayload, U32 u32Chars);
+    static U32 ReadSpare_Msg9(const char *pcPayload, U32 u32Chars);
+    static U32 ReadAltitude(const char *pcPayload, U32 u32Chars);
+    static U32 ReadRegionalOrLocalApplications(const char *pcPayload, U32 u32Chars);
+    static U32 ReadSog_Msg18(const char *pcPayload, U32 u32Chars);
+    static U32 ReadPositionAccuracy_Msg18(const char *pcPayload, U32 u32Chars);
+    static S32 ReadLongitude_Msg18(const char *pcPayload, U32 u32Chars);
+    static S32 ReadLatitude_Msg18(const char *pcPayload, U32 u32Chars);
+    static U32 ReadCourseOverGround_Msg18(const char *pcPayload, U32 u32Chars);
+    static U32 ReadTrueHeading_Msg18(const char *pcPayload, U32 u32Chars);
+    static U32 ReadTimeStamp_Msg18(const char *pcPayload, U32 u32Chars);
+    static U32 ReadRegionalApplication_Msg18(const char *pcPayload, U32 u32Chars);
+    static U32 ReadSpare_Msg18(const char *pcPayload, U32 u32Chars);
+    static U32 ReadRaimFlag_Msg18(const char *pcPayload, U32 u32Chars);
+    static U32 ReadCommunicationStateSelector_Msg18(const char *pcPayload, U32 u32Chars);
+    static U32 ReadShipType_Msg19(const char *pcPayload, U32 u32Chars);
+    static U32 ReadDimensionReference_Msg19(const char *pcPayload, U32 u32Chars);
+    static U32 ReadPositionDeviceType_Msg19(const char *pcPayload, U32 u32Chars);
+    static U32 ReadRaimFlag_Msg19(const char *pcPayload, U32 u32Chars);
+    static U32 ReadDte_Msg19(const char *pcPayload, U32 u32Chars);
+    static U32 ReadSpare_Msg19(const char *pcPayload, U32 u32Chars);
+    // The texts by name, into pcDest (room for the text's characters and the
+    // end): the vessel name of type 5, of type 19,
+    // the call sign of type 5 and 24 part B, the destination.
+    static U32 ReadName(const char *pcPayload, U32 u32Chars, char *pcDest);
+    static U32 ReadName_Msg19(const char *pcPayload, U32 u32Chars, char *pcDest);
+    static U32 ReadCallSign(const char *pcPayload, U32 u32Chars, char *pcDest);
+    static U32 ReadCallSign_Msg24(const char *pcPayload, U32 u32Chars, char *pcDest);
+    static U32 ReadDestination(const char *pcPayload, U32 u32Chars, char *pcDest);
+
     void ReadClassAPositionReport(const char *pcPayload, U32 u32Chars, AISClassAPositionReport &msg);
     void ReadClassAExtendedPositionReport(const char *pcPayload, U32 u32Chars, AISClassAExtendedPositionReport &msg);
     void ReadAircraftPositionReport(const char *pcPayload, U32 u32Chars, AISAircraftPositionReport &msg);

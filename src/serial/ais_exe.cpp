@@ -2,10 +2,14 @@
 // MMSI order.
 #include "ais_exe.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "AIS_Manager.h"
 #include "h_memory.h"
+#include "nv_appwd.h"
+#include "nv_calc.h"
+#include "nv_distn.h"
 #include "ut_copy.h"
 
 namespace {
@@ -250,4 +254,46 @@ U32 ais_InsertTarget(AISPOOL *pPool, aisTargetINFO *pNew, unsigned long ulTime)
     e.bAisAlarmCleared = FALSE;
     ++pPool->NumOfTargets;
     return AIS_SUCCESS;
+}
+
+U32 ais_Calculate_CollisionValue(double dOwnHeading, double dOwnSpeed, POSITION ownPos, ais_DeviceInfo *pFirst,
+                                 unsigned uEntries)
+{
+    NV_RESULT result = NV_SUCCESS;
+    for (unsigned u = 0; u < uEntries && pFirst[u].aisInfo.validTarget; ++u) {
+        aisTargetINFO &t = pFirst[u].aisInfo;
+        // The target's course as seen from the bow, turned about: the
+        // composition below takes the vector the way apparent wind blows.
+        double a = t.Cog - 180.0 - dOwnHeading;
+        while (a < 0.0) {
+            a += 360.0;
+        }
+        while (a > 360.0) {
+            a -= 360.0;
+        }
+        double dRelSpeed = 0.0, dRelAngle = 0.0, dRelDirection = 0.0;
+        result = nv_CalcAppWind(a, t.Sog, dOwnHeading, dOwnSpeed, &dRelSpeed, &dRelAngle, &dRelDirection);
+        if (result != NV_SUCCESS) {
+            continue;
+        }
+        const POSITION target = {t.Latitude, t.Longitude};
+        double dBearing = 0.0, dDistance = 0.0;
+        result = nv_GeoRouteAngle(&ownPos, &target, &dBearing);
+        if (result == NV_SUCCESS) {
+            result = nv_CalcDistance(&ownPos, &target, dBearing, &dDistance);
+        }
+        if (result != NV_SUCCESS) {
+            continue;
+        }
+        const double dDelta = std::fabs(dRelDirection - dBearing) * M_PI / 180.0;
+        const double c = std::cos(dDelta) * dDistance;
+        if (c < 0.0) {
+            t.TCPA = 0.0;
+            t.CPA = dDistance;
+        } else {
+            t.TCPA = dRelSpeed >= 0.1 ? c / dRelSpeed * 60.0 : 0.0;
+            t.CPA = std::fabs(std::sin(dDelta) * dDistance);
+        }
+    }
+    return result;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ais_types.h"
+#include "nv_types.h"
 
 // Decodes one "VDM" sentence (the text after '!': talker, "VDM", fields,
 // with or without "*hh") and merges or inserts the target it yields, heard
@@ -30,6 +31,13 @@ U32 ais_InsertTarget(AISPOOL *pPool, aisTargetINFO *pNew, unsigned long ulTime);
 void ais_RemoveTarget(AISPOOL *pPool, unsigned uIndex);
 U32 ais_CopyTarget(aisTargetINFO *pDest, const aisTargetINFO *pSrc);
 U32 ais_CopyData(const AISPOOL *pSrc, AISPOOL *pDest);
+// A second way to the CPA (nautical miles) and TCPA (minutes) of the targets
+// from pFirst on, while they are valid and at most uEntries of them (the
+// entries left in the table from pFirst): the targets' motion relative to
+// the own (heading degrees, speed knots, position) and its closest approach
+// along the bearing to each. The navigation library's last status.
+U32 ais_Calculate_CollisionValue(double dOwnHeading, double dOwnSpeed, POSITION ownPos, ais_DeviceInfo *pFirst,
+                                 unsigned uEntries);
 
 // Told of every target that the insert removes to make room, as the
 // expiry tells the target list; installed by the NMEA task.

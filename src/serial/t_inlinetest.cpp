@@ -761,3 +761,76 @@ void T_INLINETEST_vMain()
         }
     }
 }
+
+// The command handlers under their public names: the same functions the
+// command table dispatches to, for a station program or a test that calls
+// one directly.
+BOOLEAN T_INLINETEST_bWriteDatabaseItem(U8 *pu8Buffer)
+{
+    return s_bWriteDatabaseItem(pu8Buffer);
+}
+
+BOOLEAN T_INLINETEST_bReadDatabaseItem(U8 *pu8Buffer)
+{
+    return s_bReadDatabaseItem(pu8Buffer);
+}
+
+BOOLEAN T_INLINETEST_bClearUserInfo(U8 *pu8Buffer)
+{
+    return s_bClearUserInfo(pu8Buffer);
+}
+
+BOOLEAN T_INLINETEST_bReturnSoftwareVersion(U8 *pu8Buffer)
+{
+    return s_bReturnSoftwareVersion(pu8Buffer);
+}
+
+BOOLEAN T_INLINETEST_bResetGps(U8 *pu8Buffer)
+{
+    return s_bResetGps(pu8Buffer);
+}
+
+BOOLEAN T_INLINETEST_bHandleScratchNVR(U8 *pu8Buffer)
+{
+    return s_bHandleScratchNVR(pu8Buffer);
+}
+
+BOOLEAN T_INLINETEST_bStopPing(U8 *pu8Buffer)
+{
+    return s_bStopPing(pu8Buffer);
+}
+
+BOOLEAN T_INLINETEST_bExitTest(U8 *pu8Buffer)
+{
+    return s_bExitTest(pu8Buffer);
+}
+
+BOOLEAN T_INLINETEST_bDisplayMsg(U8 *pu8Buffer)
+{
+    return s_bDisplayMsg(pu8Buffer);
+}
+
+BOOLEAN T_INLINETEST_bChecksumMaps(U8 *pu8Buffer)
+{
+    return s_bChecksumMaps(pu8Buffer);
+}
+
+BOOLEAN T_INLINETEST_bLinuxCommand(U8 *pu8Buffer)
+{
+    return s_bLinuxCommand(pu8Buffer);
+}
+
+BOOLEAN T_INLINETEST_bLinuxGPUCheck(U8 *pu8Buffer)
+{
+    return s_bLinuxGPUCheck(pu8Buffer);
+}
+
+BOOLEAN T_INLINETEST_bCustomScreen(U8 *pu8Buffer)
+{
+    return s_bEcho(pu8Buffer);
+}
+
+BOOLEAN T_INLINETEST_bReadEfuse(U8 *pu8Buffer)
+{
+    return s_bEcho(pu8Buffer);
+}

@@ -94,3 +94,23 @@ void T_INLINETEST_vDrawTestLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindow
 void T_INLINETEST_vSendString(const char *pcText);
 // The 't' command: data in, answer out in the same 512-byte buffer.
 BOOLEAN T_INLINETEST_bRunTest(U8 *pU8Buffer);
+// The other command handlers, data in and answer out in the same buffer as
+// 't': 'w' write a key, 'r' read a key, 'c' clear the personal and
+// navigation items, 'v' report a version, 'g' GPS reset, 'e' erase the stored
+// settings, 'S' stop the test timer, 'x' power down, 'd' status text, 'm'
+// check the map files, 'l' run a program, 'p' graphics processor check, 'i'
+// and 'f' answer their data.
+BOOLEAN T_INLINETEST_bWriteDatabaseItem(U8 *pu8Buffer);
+BOOLEAN T_INLINETEST_bReadDatabaseItem(U8 *pu8Buffer);
+BOOLEAN T_INLINETEST_bClearUserInfo(U8 *pu8Buffer);
+BOOLEAN T_INLINETEST_bReturnSoftwareVersion(U8 *pu8Buffer);
+BOOLEAN T_INLINETEST_bResetGps(U8 *pu8Buffer);
+BOOLEAN T_INLINETEST_bHandleScratchNVR(U8 *pu8Buffer);
+BOOLEAN T_INLINETEST_bStopPing(U8 *pu8Buffer);
+BOOLEAN T_INLINETEST_bExitTest(U8 *pu8Buffer);
+BOOLEAN T_INLINETEST_bDisplayMsg(U8 *pu8Buffer);
+BOOLEAN T_INLINETEST_bChecksumMaps(U8 *pu8Buffer);
+BOOLEAN T_INLINETEST_bLinuxCommand(U8 *pu8Buffer);
+BOOLEAN T_INLINETEST_bLinuxGPUCheck(U8 *pu8Buffer);
+BOOLEAN T_INLINETEST_bCustomScreen(U8 *pu8Buffer);
+BOOLEAN T_INLINETEST_bReadEfuse(U8 *pu8Buffer);

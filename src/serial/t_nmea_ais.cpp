@@ -7,6 +7,7 @@
 #include "ais_target.h"
 #include "h_database.h"
 #include "l_mutex.h"
+#include "lang_text.h"
 #include "nv_calc.h"
 #include "nv_conv.h"
 #include "nv_distn.h"
@@ -14,6 +15,7 @@
 #include "u_convert.h"
 #include "u_nav.h"
 #include "u_nav_fix.h"
+#include "u_wstring.h"
 
 namespace {
 
@@ -280,4 +282,41 @@ void T_NMEA_vCalFuturePos(POINT *ptCurPointMM, double speed, double cog, double 
     const S64 d = s64Metres * U_NAV_u16ScalingMMPerKm(ptCurPointMM->y) / 1024;
     ptFuturePointMM->x = static_cast<S32>(ptCurPointMM->x + ((U_NAV_nIntSin(nHeading) * d) >> 16));
     ptFuturePointMM->y = static_cast<S32>(ptCurPointMM->y + ((U_NAV_nIntCos(nHeading) * d) >> 16));
+}
+
+namespace {
+
+// The ship-type codes of AIS messages 5, 19 and 24 by range, with their
+// texts; codes in no range (0-19, 51, 100 and above) have none.
+struct SHIP_TYPE_RANGE {
+    U8 u8First;                         // first code of the range
+    U8 u8Last;                          // last code, inclusive
+    const ARRAY_OF_STRING_PTRS *pText;  // its text in every language
+};
+const SHIP_TYPE_RANGE s_aShipTypes[] = {
+    {20, 29, &Wing_In_Ground},   {30, 30, &Fishing},         {31, 32, &Towing},
+    {33, 33, &Dredger},          {34, 34, &Dive_Vessel},     {35, 35, &Millitary},
+    {36, 36, &Sailing},          {37, 37, &Passenger},       {38, 39, &Reserved},
+    {40, 49, &High_Speed_Craft}, {50, 50, &Pilot_Vessel},    {52, 52, &Tugs},
+    {53, 53, &Port_Tenders},     {54, 54, &Vessel_With_Antipollution},
+    {55, 55, &Law_Enforcement},  {56, 57, &Spare_For_Assignment},
+    {58, 58, &Medical_Transport}, {59, 59, &RR_Resolution_N18},
+    {60, 69, &Passenger},        {70, 79, &Cargo},           {80, 89, &Tanker},
+    {90, 99, &Unknown},
+};
+
+} // namespace
+
+void T_NMEA_vGetShipTypeStr(ULONG nShipType, U32 nLang, char *pShipTypeStr)
+{
+    // A language the unit does not have reads as English, as texts missing
+    // in a language do.
+    const U32 u32Lang = nLang < NUMBER_OF_LANGUAGES ? nLang : 0;
+    for (const SHIP_TYPE_RANGE &r : s_aShipTypes) {
+        if (nShipType >= r.u8First && nShipType <= r.u8Last) {
+            U_WSTRING_vw_strncpy(pShipTypeStr, (*r.pText)[u32Lang], 0, FALSE);
+            return;
+        }
+    }
+    U_WSTRING_vw_strncpy(pShipTypeStr, " ", 0, FALSE);
 }

@@ -31,5 +31,10 @@ void T_NMEA_vAisCalculateCollisionValue();
 // Dead-reckoned position after timeMin minutes at speed knots on course cog.
 void T_NMEA_vCalFuturePos(POINT *ptCurPointMM, double speed, double cog, double timeMin, POINT *ptFuturePointMM);
 
+// Copies the text of the AIS type of ship and cargo in language nLang to
+// pShipTypeStr (room for the longest text, 26 characters and the end, in
+// the language's form); a code without a text gives one blank.
+void T_NMEA_vGetShipTypeStr(ULONG nShipType, U32 nLang, char *pShipTypeStr);
+
 // CPA of a target for which no distance could be computed.
 inline constexpr double AIS_NO_CPA = -1.0;

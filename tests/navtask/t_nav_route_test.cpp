@@ -22,9 +22,10 @@ protected:
         return pWaypoint != nullptr && pWaypoint->u8Status == NAV_SLOT_TEMPORARY;
     }
     // A saved route of waypoints 1 km apart going north from the boat.
-    U16 SavedRoute(U32 u32Points, U16 *pu16Slots)
+    U16 SavedRoute(U32 u32Points, U16 *pu16Slots, U32 u32Date = 0)
     {
         ROUTE route{};
+        route.u32DateTime = u32Date;
         std::strncpy(route.sName, "HOME", sizeof route.sName - 1);
         for (U32 i = 0; i < u32Points; i++) {
             char acName[16];
@@ -237,3 +238,75 @@ TEST_F(NavRouteTest, DeleteAllIsRefusedWhileNavigating)
 }
 
 } // namespace
+
+namespace {
+
+int s_nEnded = 0;
+void s_vEnded()
+{
+    ++s_nEnded;
+}
+
+} // namespace
+
+// Stopping asks about the route only when the user added to it and asked
+// for confirmation; the callback runs when navigation has ended either way.
+TEST_F(NavRouteTest, StopNavigatingAsksOnlyAboutAChangedRoute)
+{
+    SetU32(FCID("CCST"), STATE_NORMAL_RUN);
+    U16 au16Slots[3];
+    const U16 u16Route = SavedRoute(3, au16Slots);
+    Boat(X0, Y0);
+    T_NAV_vTravelSavedRoute(u16Route, 0, FALSE);
+    s_nEnded = 0;
+    T_NAV_vStopNavigating(TRUE, s_vEnded);
+    EXPECT_EQ(GetU32(FCID("INIP")), 0U) << "a travelled route is not the user's to save";
+    EXPECT_EQ(s_nEnded, 1);
+
+    for (BOOLEAN bConfirm : {TRUE, FALSE}) {
+        SCOPED_TRACE(bConfirm);
+        for (U16 u16Slot : au16Slots) {
+            ASSERT_TRUE(T_NAV_bWaypointToCurrentRoute(u16Slot));
+        }
+        const U32 u32Leg = GetU32(FCID("INIP"));
+        ASSERT_NE(u32Leg, 0U);
+        T_NAV_vStopNavigating(bConfirm, s_vEnded);
+        if (bConfirm) {
+            EXPECT_EQ(GetU32(FCID("INIP")), u32Leg) << "the question is open";
+            T_NAV_vEndNavigationOnly();
+        }
+        EXPECT_EQ(GetU32(FCID("INIP")), 0U);
+    }
+    EXPECT_EQ(s_nEnded, 3);
+}
+
+// Saving a changed route that stands for a saved one replaces that route
+// and keeps its date.
+TEST_F(NavRouteTest, SaveChangedRouteReplacesTheRouteItCameFrom)
+{
+    SetU32(FCID("CCST"), STATE_NORMAL_RUN);
+    U16 au16Slots[3];
+    const U32 u32Date = 0x5F5E1000u;
+    const U16 u16Route = SavedRoute(3, au16Slots, u32Date);
+    ASSERT_EQ(T_NAV_pGetRoute(u16Route)->u32DateTime, u32Date);
+    Boat(X0, Y0);
+    for (U16 u16Slot : au16Slots) {
+        ASSERT_TRUE(T_NAV_bWaypointToCurrentRoute(u16Slot));
+    }
+    T_NAV_vSaveChangedRouteAndEndNav(TRUE, nullptr, static_cast<S16>(u16Route), FALSE);
+    ASSERT_NE(GetU32(FCID("INIP")), 0U) << "the question is open";
+    T_NAV_vSaveRouteAndEndNavigation();
+    EXPECT_EQ(GetU32(FCID("INIP")), 0U);
+    std::vector<U32> vRoutes;
+    for (U32 u = 0; u < NAV_ROUTE_SLOTS; u++) {
+        const ROUTE *pRoute = T_NAV_pGetRoute(u);
+        if (pRoute != nullptr && pRoute->nCount != 0) {
+            vRoutes.push_back(u);
+        }
+    }
+    ASSERT_EQ(vRoutes.size(), 1U) << "the new version only";
+    EXPECT_NE(vRoutes[0], static_cast<U32>(u16Route));
+    const ROUTE *pSaved = T_NAV_pGetRoute(vRoutes[0]);
+    EXPECT_EQ(pSaved->nCount, 3U);
+    EXPECT_EQ(pSaved->u32DateTime, u32Date);
+}

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -326,6 +327,28 @@ TEST(JsonWriter, Layout)
               "{\n   \"q\\\"\\\\\" : \"line\\nfeed\\u0001\"\n}\n");
     // A finished writer writes nothing.
     EXPECT_EQ(JSON_encode(nullptr, JSON_TYPE_NULL, "x", nullptr, stdout), 0);
+}
+
+// The public line return appends what the writer puts before an item at
+// the level it has reached: the same text as in the stream.
+TEST(JsonWriter, LineReturnFollowsTheLevel)
+{
+    std::string sLines;
+    s_sWrite(JSON_TYPE_OBJECT, [&](JSON_encoder jc, FILE *fp) {
+        char ac[64] = "x";
+        JSON_LineReturn(jc, ac);
+        sLines += ac;
+        JSON_encode(jc, JSON_TYPE_OBJECT, "a", nullptr, fp);
+        JSON_encode(jc, JSON_TYPE_ARRAY, "b", nullptr, fp);
+        std::strcpy(ac, "y");
+        JSON_LineReturn(jc, ac);
+        sLines += ac;
+        JSON_encode(jc, JSON_TYPE_ARRAY_END, nullptr, nullptr, fp);
+        ac[0] = '\0';
+        JSON_LineReturn(jc, ac);
+        sLines += ac;
+    });
+    EXPECT_EQ(sLines, "x\n   y\n         \n      ");
 }
 
 // What the writer writes, the reader reads back unchanged: names and texts

@@ -550,6 +550,54 @@ std::pair<std::string, unsigned> s_Static24(U32 u32Mmsi, U32 u32Part)
     return w.Finish();
 }
 
+// The readers by field name take each field from where the composer put it,
+// through the one bit reader.
+TEST_F(AisTest, NamedFieldReadersReadTheirFields)
+{
+    const auto [sA, uA] = s_ClassA({3, 244123458, 15, 129, 1022, 1, -4000000, 30000000, 3599, 359, 59});
+    const char *pA = sA.c_str();
+    const U32 nA = static_cast<U32>(sA.size());
+    EXPECT_EQ(AISReader::ReadMMSI(pA, nA), 244123458u);
+    EXPECT_EQ(AISReader::ReadNavigationStatus(pA, nA), 15u);
+    EXPECT_EQ(AISReader::ReadRot(pA, nA), 129u);
+    EXPECT_EQ(AISReader::ReadSog(pA, nA), 1022u);
+    EXPECT_EQ(AISReader::ReadPositionAccuracy(pA, nA), 1u);
+    EXPECT_EQ(AISReader::ReadLongitude(pA, nA), -4000000);
+    EXPECT_EQ(AISReader::ReadLatitude(pA, nA), 30000000);
+    EXPECT_EQ(AISReader::ReadCourseOverGround(pA, nA), 3599u);
+    EXPECT_EQ(AISReader::ReadTrueHeading(pA, nA), 359u);
+    EXPECT_EQ(AISReader::ReadTimeStamp(pA, nA), 59u);
+
+    const auto [s9, u9] = s_Aircraft(111222333, 4094, 1021, -600000, 600000);
+    const U32 n9 = static_cast<U32>(s9.size());
+    EXPECT_EQ(AISReader::ReadAltitude(s9.c_str(), n9), 4094u);
+    EXPECT_EQ(AISReader::ReadSog(s9.c_str(), n9), 1021u);
+    EXPECT_EQ(AISReader::ReadLongitude(s9.c_str(), n9), -600000);
+    EXPECT_EQ(AISReader::ReadCourseOverGround(s9.c_str(), n9), 1234u);
+    EXPECT_EQ(AISReader::ReadTimeStamp_Msg9(s9.c_str(), n9), 60u);
+
+    const auto [s5, u5] = s_Static5(244000111, "NORTH STAR", 70, 0xABCDE);
+    const U32 n5 = static_cast<U32>(s5.size());
+    EXPECT_EQ(AISReader::ReadImoNumber(s5.c_str(), n5), 1234567u);
+    EXPECT_EQ(AISReader::ReadShipType(s5.c_str(), n5), 70u);
+    EXPECT_EQ(AISReader::ReadDimensionReference(s5.c_str(), n5), (10u << 21) | (20u << 12) | (3u << 6) | 4u);
+    EXPECT_EQ(AISReader::ReadPositionDeviceType(s5.c_str(), n5), 1u);
+    EXPECT_EQ(AISReader::ReadEta(s5.c_str(), n5), 0xABCDEu);
+    EXPECT_EQ(AISReader::ReadMaxDraught(s5.c_str(), n5), 55u);
+    char ac[AIS_NAME_CHARS + 1];
+    EXPECT_EQ(AISReader::ReadName(s5.c_str(), n5, ac), 10u);
+    EXPECT_STREQ(ac, "NORTH STAR");
+    EXPECT_EQ(AISReader::ReadCallSign(s5.c_str(), n5, ac), 4u);
+    EXPECT_STREQ(ac, "CALL");
+    EXPECT_EQ(AISReader::ReadDestination(s5.c_str(), n5, ac), 4u);
+    EXPECT_STREQ(ac, "PORT");
+
+    const auto [s24, u24] = s_Static24(244000222, 1);
+    EXPECT_EQ(AISReader::ReadPartNumber(s24.c_str(), static_cast<U32>(s24.size())), 1u);
+    EXPECT_EQ(AISReader::ReadCallSign_Msg24(s24.c_str(), static_cast<U32>(s24.size()), ac), 4u);
+    EXPECT_STREQ(ac, "CS24");
+}
+
 TEST_F(AisTest, ComposedPositionReportsMatchGpsdecode)
 {
     struct Case {
@@ -1093,3 +1141,57 @@ TEST_F(AisUnitTest, TargetsExpireAfter960SecondsOfGpsTime)
 }
 
 } // namespace
+
+// Every range of ship-type codes names its type; the codes between and
+// beyond the ranges give one blank.
+TEST(AisShipType, CodesGiveTheirTexts)
+{
+    struct Case {
+        ULONG nCode;
+        const char *pcText;
+    };
+    const Case aCases[] = {
+        {0, " "},           {19, " "},          {20, "Wing in ground"}, {29, "Wing in ground"},
+        {30, "Fishing"},    {32, "Towing"},     {35, "Millitary"},      {37, "Passenger"},
+        {39, "Reserved"},   {45, "High speed craft"}, {50, "Pilot Vessel"}, {51, " "},
+        {54, "Vessel with antipollution"}, {57, "Spare for assignment"}, {59, "RR resolution N18"},
+        {60, "Passenger"},  {69, "Passenger"},  {70, "Cargo"},          {89, "Tanker"},
+        {90, "Unknown"},    {99, "Unknown"},    {100, " "},             {255, " "},
+    };
+    for (const Case &c : aCases) {
+        char ac[64] = "previous text";
+        T_NMEA_vGetShipTypeStr(c.nCode, 0, ac);
+        EXPECT_STREQ(ac, c.pcText) << c.nCode;
+    }
+}
+
+// The second collision computation: a target closing head-on reaches the
+// own boat after its distance at the closing speed, one sailing away is at
+// its closest now, and the walk stops at the first entry without a target.
+TEST(AisSecondCollision, HeadOnAndOpeningTargets)
+{
+    ais_DeviceInfo a[3] = {};
+    const POSITION own = {10.0, 20.0};
+    a[0].aisInfo = {};
+    a[0].aisInfo.validTarget = TRUE;
+    a[0].aisInfo.Latitude = 10.1;
+    a[0].aisInfo.Longitude = 20.0;
+    a[0].aisInfo.Sog = 12.0;
+    a[0].aisInfo.Cog = 180.0;
+    a[1].aisInfo = a[0].aisInfo;
+    a[1].aisInfo.Cog = 0.0;
+    a[2].aisInfo = a[0].aisInfo;
+    a[2].aisInfo.validTarget = FALSE;
+    a[2].aisInfo.CPA = 77.0;
+    EXPECT_EQ(ais_Calculate_CollisionValue(0.0, 0.0, own, a, 3), NV_SUCCESS);
+    EXPECT_NEAR(a[0].aisInfo.CPA, 0.0, 0.01);
+    EXPECT_NEAR(a[0].aisInfo.TCPA, 30.0, 0.3);
+    EXPECT_EQ(a[1].aisInfo.TCPA, 0.0);
+    EXPECT_NEAR(a[1].aisInfo.CPA, 6.0, 0.05);
+    EXPECT_EQ(a[2].aisInfo.CPA, 77.0) << "past the last valid entry nothing is touched";
+
+    // The count bounds the walk even when every entry holds a target.
+    a[1].aisInfo.CPA = 55.0;
+    EXPECT_EQ(ais_Calculate_CollisionValue(0.0, 0.0, own, a, 1), NV_SUCCESS);
+    EXPECT_EQ(a[1].aisInfo.CPA, 55.0);
+}

@@ -141,3 +141,30 @@ TEST(InlineSensorWait, TimeOutIsBoundedToAMinute)
 }
 
 } // namespace
+
+// The command handlers under their public names answer as the command
+// table's entries do.
+TEST_F(InlineSonarTest, NamedHandlersAnswerAsTheirCommands)
+{
+    struct Case {
+        BOOLEAN (*pfn)(U8 *);
+        const char *pcData;
+        const char *pcAnswer;
+    };
+    const Case aCases[] = {
+        {T_INLINETEST_bResetGps, "", "GPS Reset"},
+        {T_INLINETEST_bCustomScreen, "screen 3", "screen 3"},
+        {T_INLINETEST_bReadEfuse, "0x1f", "0x1f"},
+        {T_INLINETEST_bDisplayMsg, "Hello", "Hello"},
+        {T_INLINETEST_bStopPing, "anything", ""},
+        {T_INLINETEST_bReadDatabaseItem, "Q!?Z", "#NAK"},
+        {T_INLINETEST_bWriteDatabaseItem, "ab", "#NAK"},
+    };
+    for (const Case &c : aCases) {
+        SCOPED_TRACE(c.pcData);
+        U8 au8[INLINETEST_BUFFER_BYTES] = {};
+        std::memcpy(au8, c.pcData, std::strlen(c.pcData));
+        EXPECT_TRUE(c.pfn(au8));
+        EXPECT_STREQ(reinterpret_cast<const char *>(au8), c.pcAnswer);
+    }
+}

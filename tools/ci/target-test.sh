@@ -28,7 +28,7 @@ sudo_cmd=""
 tools/setup-deps.sh
 target_packages=(g++-arm-linux-gnueabihf qemu-user
   libgtest-dev:armhf libgmock-dev:armhf libbenchmark-dev:armhf
-  libfreetype-dev:armhf zlib1g-dev:armhf libpixman-1-dev:armhf)
+  libfreetype-dev:armhf zlib1g-dev:armhf libpixman-1-dev:armhf libbluetooth-dev:armhf)
 # A new foreign architecture leaves all its packages missing, so the lists
 # are fetched again below.
 dpkg --print-foreign-architectures | grep -qx armhf || $sudo_cmd dpkg --add-architecture armhf

@@ -1,12 +1,9 @@
-// The board's Bluetooth controller. This board configuration is built
-// without BlueZ's HCI library, so no controller is asked: the address reads
-// as not available rather than as a made-up one.
+// The board's Bluetooth controller, asked over HCI through BlueZ.
 #include "platform_bluetooth.h"
 
-#include <cstring>
+#include "bluez/bluez_hci.h"
 
 BOOLEAN PLATFORM_bReadLocalBdAddr(U8 au8BdAddr[6])
 {
-    std::memset(au8BdAddr, 0, 6);
-    return FALSE;
+    return BLUEZ_bReadLocalBdAddr(au8BdAddr);
 }

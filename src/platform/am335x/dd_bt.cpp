@@ -1,32 +1,15 @@
-// The board's Bluetooth link. Stand-in until the board's BlueZ build (it
-// links libbluetooth) provides the RFCOMM connect and the RSSI read: both
-// report that the link is not there, which the production test answers
-// with a failed test.
+// The board's Bluetooth link: BlueZ's RFCOMM socket and the RSSI request of
+// the controller that holds the connection.
 #include "dd_bt.h"
 
-#include <cctype>
-#include <cerrno>
+#include "bluez/bluez_hci.h"
 
-BOOLEAN DD_BT_bValidAddress(const char *pcAddress)
+int DD_BT_nRfcommConnect(const char *pcAddress, U8 u8Channel)
 {
-    for (int i = 0; i < 17; ++i) {
-        const char c = pcAddress[i];
-        if (i % 3 == 2 ? c != ':' : !std::isxdigit(static_cast<unsigned char>(c))) {
-            return FALSE;
-        }
-    }
-    return pcAddress[17] == '\0' ? TRUE : FALSE;
+    return BLUEZ_nRfcommConnect(pcAddress, u8Channel);
 }
 
-int DD_BT_nRfcommConnect(const char *, U8)
+int DD_BT_nReadRssi(const char *pcAddress, S8 *ps8Rssi, const char **ppcWhat)
 {
-    errno = ENOSYS;
-    return -1;
-}
-
-int DD_BT_nReadRssi(const char *, S8 *, const char **ppcWhat)
-{
-    *ppcWhat = "HCI device open failed";
-    errno = ENOSYS;
-    return -1;
+    return BLUEZ_nReadRssi(pcAddress, ps8Rssi, ppcWhat);
 }

@@ -1,9 +1,12 @@
-// The simulated Bluetooth controller: an address that is there or not.
+// The simulated Bluetooth controller: an address that is there or not. While
+// the tests fit none, the PC's own controller is asked through BlueZ, as the
+// board asks its own.
 #include "host_bluetooth.h"
 
 #include <cstring>
 #include <mutex>
 
+#include "bluez/bluez_hci.h"
 #include "platform_bluetooth.h"
 
 namespace {
@@ -25,11 +28,12 @@ void HOST_BLUETOOTH_vSetController(const U8 *pu8BdAddr)
 
 BOOLEAN PLATFORM_bReadLocalBdAddr(U8 au8BdAddr[6])
 {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    if (!s_bPresent) {
-        std::memset(au8BdAddr, 0, 6);
-        return FALSE;
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        if (s_bPresent) {
+            std::memcpy(au8BdAddr, s_au8Address, sizeof s_au8Address);
+            return TRUE;
+        }
     }
-    std::memcpy(au8BdAddr, s_au8Address, sizeof s_au8Address);
-    return TRUE;
+    return BLUEZ_bReadLocalBdAddr(au8BdAddr);
 }

@@ -1,11 +1,12 @@
 // The Bluetooth link on the PC: the peer with address A is the Unix socket
 // "/tmp/corvel_bt/A" under the host root, which the test serves; the
 // readings of the signal strength are the numbers of the file
-// "/tmp/corvel_bt/A.rssi", one per read in order, the last one repeated. A
-// peer without that file is not connected.
+// "/tmp/corvel_bt/A.rssi", one per read in order, the last one repeated.
+// A peer the test does not serve is asked for through the PC's own
+// controller (BlueZ), as the board asks; without a controller it is not
+// there.
 #include "dd_bt.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bluez/bluez_hci.h"
 #include "platform_path.h"
 
 namespace {
@@ -35,21 +37,7 @@ bool s_bPeerPath(const char *pcAddress, const char *pcSuffix, char (&acOut)[PLAT
 
 } // namespace
 
-BOOLEAN DD_BT_bValidAddress(const char *pcAddress)
-{
-    if (pcAddress == nullptr) {
-        return FALSE;
-    }
-    for (int i = 0; i < 17; ++i) {
-        const char c = pcAddress[i];
-        if (i % 3 == 2 ? c != ':' : !std::isxdigit(static_cast<unsigned char>(c))) {
-            return FALSE;
-        }
-    }
-    return pcAddress[17] == '\0' ? TRUE : FALSE;
-}
-
-int DD_BT_nRfcommConnect(const char *pcAddress, U8)
+int DD_BT_nRfcommConnect(const char *pcAddress, U8 u8Channel)
 {
     char acPath[PLATFORM_MAX_PATH];
     sockaddr_un addr{};
@@ -66,7 +54,10 @@ int DD_BT_nRfcommConnect(const char *pcAddress, U8)
     if (connect(nFd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
         const int nErrno = errno;
         close(nFd);
-        errno = nErrno == ENOENT ? EHOSTDOWN : nErrno;
+        if (nErrno == ENOENT) {
+            return BLUEZ_nRfcommConnect(pcAddress, u8Channel);
+        }
+        errno = nErrno;
         return -1;
     }
     return nFd;
@@ -77,13 +68,15 @@ int DD_BT_nReadRssi(const char *pcAddress, S8 *ps8Rssi, const char **ppcWhat)
     char acPath[PLATFORM_MAX_PATH];
     std::vector<int> vReadings;
     if (s_bPeerPath(pcAddress, ".rssi", acPath)) {
-        if (FILE *pFile = std::fopen(acPath, "r")) {
-            int n = 0;
-            while (std::fscanf(pFile, "%d", &n) == 1) {
-                vReadings.push_back(n);
-            }
-            std::fclose(pFile);
+        FILE *pFile = std::fopen(acPath, "r");
+        if (pFile == nullptr) {
+            return BLUEZ_nReadRssi(pcAddress, ps8Rssi, ppcWhat);
         }
+        int n = 0;
+        while (std::fscanf(pFile, "%d", &n) == 1) {
+            vReadings.push_back(n);
+        }
+        std::fclose(pFile);
     }
     if (vReadings.empty()) {
         *ppcWhat = "Not connected.";
