@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every GoogleTest program of a build once whole, its cases shuffled.
+# Runs every GoogleTest program of a build once whole, its cases shuffled
+# (those of a single case are left out: ctest ran them whole).
 #
 # ctest starts each case in a program of its own, so a case that leans on
 # what an earlier case left behind (a database key, a queue, a static), or
@@ -30,7 +31,8 @@ trap 'rm -rf "$logs"' EXIT
 # One line per program, from what ctest registered: the working folder, then
 # the command without its --gtest_filter (with the emulator in front in a
 # cross build), fields separated by tabs.
-(cd "$build" && ctest --show-only=json-v1) | python3 -c '
+(cd "$build" && ctest --show-only=json-v1) >"$logs/tests.json"
+python3 -c '
 import json, re, sys
 only = re.compile(sys.argv[1]) if sys.argv[1] else None
 seen = {}
@@ -42,17 +44,19 @@ for t in json.load(sys.stdin)["tests"]:
     if only and not only.search(prog[-1].rsplit("/", 1)[-1]):
         continue
     wd = next((p["value"] for p in t.get("properties", []) if p["name"] == "WORKING_DIRECTORY"), ".")
-    seen.setdefault(prog, wd)
-for prog, wd in seen.items():
-    print("\t".join((wd,) + prog))
-' "$only" >"$logs/programs"
+    seen.setdefault(prog, [wd, 0])[1] += 1
+for prog, (wd, cases) in seen.items():
+    # A program of one case ran whole under ctest already.
+    if cases > 1:
+        print("\t".join((wd,) + prog))
+' "$only" <"$logs/tests.json" >"$logs/programs"
 
 count=$(wc -l <"$logs/programs")
 if [ "$count" -eq 0 ]; then
   echo "gtest-whole: no GoogleTest program registered in $build" >&2
   exit 1
 fi
-echo "== $count GoogleTest programs, each run whole, shuffled with seed $seed ($jobs at once)"
+echo "== $count GoogleTest programs of more than one case, each run whole, shuffled with seed $seed ($jobs at once)"
 
 run_one() { # <line of the program list>
   local wd prog name start rc
