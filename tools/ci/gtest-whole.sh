@@ -15,6 +15,7 @@
 #   CORVEL_GTEST_SEED    the shuffle's seed, 1..99999 (default 1); a failure
 #                        prints the command that repeats it
 #   CORVEL_GTEST_TIMEOUT seconds one whole program may take (default 900)
+#   CORVEL_GTEST_WHOLE_SKIP a regex of program names left out (said so)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build/test}
@@ -35,13 +36,15 @@ trap 'rm -rf "$logs"' EXIT
 python3 -c '
 import json, re, sys
 only = re.compile(sys.argv[1]) if sys.argv[1] else None
+skip = re.compile(sys.argv[2]) if sys.argv[2] else None
 seen = {}
 for t in json.load(sys.stdin)["tests"]:
     cmd = t.get("command") or []
     if not cmd or not cmd[-1].startswith("--gtest_filter="):
         continue
     prog = tuple(cmd[:-1])
-    if only and not only.search(prog[-1].rsplit("/", 1)[-1]):
+    name = prog[-1].rsplit("/", 1)[-1]
+    if (only and not only.search(name)) or (skip and skip.search(name)):
         continue
     wd = next((p["value"] for p in t.get("properties", []) if p["name"] == "WORKING_DIRECTORY"), ".")
     seen.setdefault(prog, [wd, 0])[1] += 1
@@ -49,13 +52,14 @@ for prog, (wd, cases) in seen.items():
     # A program of one case ran whole under ctest already.
     if cases > 1:
         print("\t".join((wd,) + prog))
-' "$only" <"$logs/tests.json" >"$logs/programs"
+' "$only" "${CORVEL_GTEST_WHOLE_SKIP:-}" <"$logs/tests.json" >"$logs/programs"
 
 count=$(wc -l <"$logs/programs")
 if [ "$count" -eq 0 ]; then
   echo "gtest-whole: no GoogleTest program registered in $build" >&2
   exit 1
 fi
+[ -z "${CORVEL_GTEST_WHOLE_SKIP:-}" ] || echo "left out: the programs matching $CORVEL_GTEST_WHOLE_SKIP"
 echo "== $count GoogleTest programs of more than one case, each run whole, shuffled with seed $seed ($jobs at once)"
 
 run_one() { # <line of the program list>
