@@ -40,6 +40,44 @@ function(corvel_add_library name)
   set_property(GLOBAL APPEND PROPERTY CORVEL_FIRMWARE_LIBS ${name})
 endfunction()
 
+# corvel_share_source(<object library> <source> [LIBS ...])
+# A helper source that many test, fuzz-corpus or benchmark programs list is
+# compiled once, into an object library built only when a program needs it:
+# corvel_add_test, corvel_add_fuzz_target and corvel_add_bench link that
+# library wherever the source is listed. The programs keep listing the file
+# itself, so a new program written the usual way shares it too. LIBS gives
+# the object the include paths and flags the programs' own libraries give
+# them; the source's folder is on the path of every program that uses it.
+function(corvel_share_source name source)
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  get_filename_component(_path ${source} ABSOLUTE)
+  get_filename_component(_dir ${_path} DIRECTORY)
+  add_library(${name} OBJECT EXCLUDE_FROM_ALL ${_path})
+  target_include_directories(${name} PUBLIC ${_dir})
+  target_link_libraries(${name} PUBLIC corvel_common_flags ${A_LIBS})
+  string(MAKE_C_IDENTIFIER "${_path}" _key)
+  set_property(GLOBAL PROPERTY CORVEL_SHARED_${_key} ${name})
+endfunction()
+
+# Splits <sources> into those compiled in the program (<out_sources>) and
+# the object libraries of shared ones (<out_libs>).
+function(corvel_split_shared out_sources out_libs)
+  set(_sources "")
+  set(_libs "")
+  foreach(_source IN LISTS ARGN)
+    get_filename_component(_path ${_source} ABSOLUTE)
+    string(MAKE_C_IDENTIFIER "${_path}" _key)
+    get_property(_lib GLOBAL PROPERTY CORVEL_SHARED_${_key})
+    if(_lib)
+      list(APPEND _libs ${_lib})
+    else()
+      list(APPEND _sources ${_source})
+    endif()
+  endforeach()
+  set(${out_sources} ${_sources} PARENT_SCOPE)
+  set(${out_libs} ${_libs} PARENT_SCOPE)
+endfunction()
+
 # corvel_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [NO_GTEST_MAIN] [TIMEOUT s])
 # One GoogleTest executable; its cases are registered with ctest one by one.
 # With CORVEL_TEST_LABELS set, a program none of whose labels match is left
@@ -47,6 +85,7 @@ endfunction()
 # that add to it still apply).
 function(corvel_add_test name)
   cmake_parse_arguments(A "NO_GTEST_MAIN" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  corvel_split_shared(A_SOURCES _shared ${A_SOURCES})
   set(_selected TRUE)
   if(CORVEL_TEST_LABELS)
     set(_selected FALSE)
@@ -61,7 +100,7 @@ function(corvel_add_test name)
   else()
     add_executable(${name} EXCLUDE_FROM_ALL ${A_SOURCES})
   endif()
-  target_link_libraries(${name} PRIVATE corvel_common_flags ${A_LIBS} GTest::gmock)
+  target_link_libraries(${name} PRIVATE corvel_common_flags ${_shared} ${A_LIBS} GTest::gmock)
   if(NOT A_NO_GTEST_MAIN)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
@@ -97,8 +136,9 @@ endfunction()
 # corvel_add_bench(<name> SOURCES ... [LIBS ...])
 function(corvel_add_bench name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  corvel_split_shared(A_SOURCES _shared ${A_SOURCES})
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE corvel_common_flags ${A_LIBS} benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE corvel_common_flags ${_shared} ${A_LIBS} benchmark::benchmark)
 endfunction()
 
 # corvel_add_fuzz_target(<name> SOURCES ... [LIBS ...] [LABELS ...])
@@ -122,8 +162,9 @@ function(corvel_add_fuzz_target name)
     # run.sh runs every program of this folder over the corpus of its name.
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
   else()
-    add_executable(${name}_corpus ${A_SOURCES} ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus_main.cpp)
-    target_link_libraries(${name}_corpus PRIVATE corvel_common_flags ${A_LIBS})
+    corvel_split_shared(_sources _shared ${A_SOURCES} ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus_main.cpp)
+    add_executable(${name}_corpus ${_sources})
+    target_link_libraries(${name}_corpus PRIVATE corvel_common_flags ${_shared} ${A_LIBS})
     add_test(NAME ${name}_corpus COMMAND ${name}_corpus ${_corpus})
     set_tests_properties(${name}_corpus PROPERTIES LABELS "fuzz;${A_LABELS}" TIMEOUT 120)
   endif()

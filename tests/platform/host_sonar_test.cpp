@@ -123,17 +123,30 @@ TEST_F(HostSonarTest, ReadWaitsForTheEcho)
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(52));
 }
 
+// The scene's bottom starts at the set depth and then rises and falls with
+// its relief (-10 % to +30 %) as the scene's clock runs on; every frame read
+// before, by any case of this program, has moved that clock. So the bottom
+// is looked for within the relief, and a halved depth, one frame later,
+// halves its distance.
 TEST_F(HostSonarTest, BottomShowsAtTheSetDepth)
 {
-    HOST_SONAR_vSetBottomDepth(10.0f);
+    auto peakAt = [this](float fMetres) -> long {
+        HOST_SONAR_vSetBottomDepth(fMetres);
+        const auto vBlock = Block({{0, 200, 1000, 50}}, 1);
+        EXPECT_EQ(PLATFORM_nWrite(m_nFd, vBlock.data(), vBlock.size()), 141);
+        EXPECT_EQ(Read(), 38 + 1000 + 50);
+        const U8 *pu8Samples = m_vBuffer.data() + 38 + 50;
+        // Above the shallowest the relief takes the bottom to, less the echo's rise.
+        const long lQuietEnd = static_cast<long>(fMetres / 10.0f * 526 * 0.9f) - 20;
+        EXPECT_LT(*std::max_element(pu8Samples + 100, pu8Samples + lQuietEnd), 60) << "water column should be quiet";
+        return std::max_element(pu8Samples + 100, pu8Samples + 1000) - pu8Samples;
+    };
     // 10 m at 1463 m/s is sample (10 x 2e6 / 1463 + 13) / 26 = 526.
-    const auto vBlock = Block({{0, 200, 1000, 50}}, 1);
-    ASSERT_EQ(PLATFORM_nWrite(m_nFd, vBlock.data(), vBlock.size()), 141);
-    ASSERT_EQ(Read(), 38 + 1000 + 50);
-    const U8 *pu8Samples = m_vBuffer.data() + 38 + 50;
-    const auto itPeak = std::max_element(pu8Samples + 100, pu8Samples + 1000);
-    EXPECT_NEAR(itPeak - pu8Samples, 526, 10);
-    EXPECT_LT(*std::max_element(pu8Samples + 200, pu8Samples + 500), 60) << "water column should be quiet";
+    const long lAt10 = peakAt(10.0f);
+    EXPECT_GE(lAt10, 0.9 * 526 - 10);
+    EXPECT_LE(lAt10, 1.3 * 526 + 10);
+    const long lAt5 = peakAt(5.0f);
+    EXPECT_NEAR(2 * lAt5, lAt10, 12);
     HOST_SONAR_vSetBottomDepth(15.0f);
 }
 

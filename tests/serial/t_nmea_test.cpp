@@ -204,10 +204,26 @@ TEST_F(NmeaTest, SatelliteCountsOutOfRangeAreRefused)
         {"one message", "1,1", true},
         {"nine messages, the last", "9,9", true},
     };
-    for (const Case &c : cases) {
-        for (const char *pc : {"ISA1", "ISA5", "ISAK"}) {
-            H_DATABASE_vDeleteEntry(FCID_of(pc));
+    // Every key of both constellations goes before each case, the count in
+    // use (ISAN, which a GGA of an earlier case may have left) with them:
+    // the walk below then sees only what this one GSV wrote, and a GSV
+    // whose index ran past the channels onto ISAN shows.
+    auto forgetSatelliteKeys = [] {
+        std::vector<FOURCHARID> keys;
+        MULTI_FETCH_CONTROL_STRUCTURE walk = {};
+        walk.cMatch = 'I';
+        while (H_DATABASE_bFetchNextBeginningWith(&walk)) {
+            const char c3 = static_cast<char>(walk.id >> 16);
+            if ((walk.id & 0xFFFF) == ('I' | 'S' << 8) && (c3 == 'A' || c3 == 'B')) {
+                keys.push_back(walk.id);
+            }
         }
+        for (FOURCHARID id : keys) {
+            H_DATABASE_vDeleteEntry(id);
+        }
+    };
+    for (const Case &c : cases) {
+        forgetSatelliteKeys();
         H_DATABASE_vSetClock(s_tClock); // each case takes the hold afresh
         s_tNow += 4;
         Feed(WithChecksum("$GPGSV," + c.sCounts + sSats));

@@ -39,6 +39,9 @@ void Dial(S32 s32CenterX = 400)
         t.Finish.x += dx;
     }
     g_tHistInfo.s_bFlasherICEOn = TRUE;
+    // Another case of this program may have left a rejection set, which
+    // hides the frequency.
+    g_tHistInfo.s_eInterferenceRejection = 0;
     g_tHistFlasher.s_bFlasherCurorOn = FALSE;
     g_tHistFlasher.s_bFlasherZoomOn = FALSE;
     g_tHistFlasher.s_bShowCursorData = FALSE;

@@ -7,6 +7,8 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -105,20 +107,25 @@ TEST_F(SmallPartition, WaitEndsWhenABlockIsFreed)
     EXPECT_EQ(block(1), got.load());
 }
 
-// Runs last when the cases share one process: it uses up every slot.
-TEST(LMemZ, NinthPartitionFindsNoSlot)
+// Partitions are never given back: the slots are used up in a child (a
+// death test's), so that the cases after it in this program still find one.
+TEST(LMem, NinthPartitionFindsNoSlot)
 {
-    static U8 bodies[9][64];
-    S32 last = 0;
-    int made = 0;
-    for (auto &body : bodies) {
-        last = L_MEM_Create(body, 16, 4);
-        if (last > 0) {
-            ++made;
-        }
-    }
-    EXPECT_LE(made, 8);
-    EXPECT_EQ(-lsMAP_NONE_AVAIL, last);
+    EXPECT_EXIT(
+        {
+            static U8 bodies[9][64];
+            S32 last = 0;
+            int made = 0;
+            for (auto &body : bodies) {
+                last = L_MEM_Create(body, 16, 4);
+                if (last > 0) {
+                    ++made;
+                }
+            }
+            std::fprintf(stderr, "made %d, the last %d\n", made, static_cast<int>(last));
+            std::exit(made <= 8 && last == -lsMAP_NONE_AVAIL ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "made");
 }
 
 } // namespace

@@ -2,19 +2,37 @@
 // the revolution in both directions, and a sweep sector turns the direction.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "h_database.h"
 #include "h_ppi_motor.h"
 #include "item_priority.h"
 
 namespace {
 
+// Only a motor never stepped in its process shows the first step's own
+// initialisation: the step runs in a child started afresh (the death
+// tests' re-run of this program), whatever other cases did here before.
+TEST(PpiMotor, FirstStepInitialises)
+{
+    EXPECT_EXIT(
+        {
+            H_DATABASE_vInit();
+            H_DATABASE_bUpdateValueU32(FCID("SSPS"), 2, P_NORMAL);
+            BOOLEAN bClockwise = FALSE;
+            const S32 s32Position = H_PPI_MOTOR_s32Step(10, &bClockwise);
+            std::fprintf(stderr, "position %d clockwise %d\n", static_cast<int>(s32Position), int(bClockwise));
+            std::exit(s32Position == 1210 && bClockwise ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "position 1210 clockwise 1");
+}
+
 TEST(PpiMotor, StepsWrapRoundTheRevolution)
 {
     H_DATABASE_vInit();
     H_DATABASE_bUpdateValueU32(FCID("SSPS"), 2, P_NORMAL);
     BOOLEAN bClockwise = FALSE;
-    EXPECT_EQ(1210, H_PPI_MOTOR_s32Step(10, &bClockwise)); // initialises first
-    EXPECT_TRUE(bClockwise);
 
     struct Case {
         bool bClockwise;

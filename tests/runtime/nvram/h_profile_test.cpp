@@ -2,6 +2,9 @@
 // and non-menu savers, restore and reset.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "h_database.h"
 #include "h_profile.h"
 #include "item_priority.h"
@@ -19,18 +22,25 @@ protected:
     void SetUp() override { H_DATABASE_vInit(); }
 };
 
-// Declared first: the calls on the current profile need a loaded one.
+// The calls on the current profile need a loaded one. Only a process that
+// never loaded one shows it: the calls run in a child started afresh (the
+// death tests' re-run of this program), whatever other cases loaded here.
 TEST_F(Profiles, NothingHappensBeforeLoading)
 {
-    EXPECT_FALSE(H_PROFILE_bUpdateChartMenuSetting(1));
-    EXPECT_FALSE(H_PROFILE_bUpdateSonarMenuSetting(1));
-    EXPECT_FALSE(H_PROFILE_bSaveSonarMenuSetting(MENU_PING_RATE, DB_xU32(1)));
-    EXPECT_FALSE(H_PROFILE_bSaveChartMenuSetting(MENU_AUTO_ZOOM, DB_xU32(1)));
-    EXPECT_FALSE(H_PROFILE_bSaveSonarNonMenuSetting(FCID("SSMD"), DB_xU32(1)));
-    EXPECT_FALSE(H_PROFILE_bSaveChartNonMenuSetting(FCID("SLAY"), DB_xU32(1)));
-    EXPECT_FALSE(H_PROFILE_bRestoreSonarMenuSetting());
-    EXPECT_FALSE(H_PROFILE_bRestoreChartMenuSetting());
-    EXPECT_EQ(-1, s_llDb(FCID("SRPS")));
+    EXPECT_EXIT(
+        {
+            const bool bNothing =
+                !H_PROFILE_bUpdateChartMenuSetting(1) && !H_PROFILE_bUpdateSonarMenuSetting(1) &&
+                !H_PROFILE_bSaveSonarMenuSetting(MENU_PING_RATE, DB_xU32(1)) &&
+                !H_PROFILE_bSaveChartMenuSetting(MENU_AUTO_ZOOM, DB_xU32(1)) &&
+                !H_PROFILE_bSaveSonarNonMenuSetting(FCID("SSMD"), DB_xU32(1)) &&
+                !H_PROFILE_bSaveChartNonMenuSetting(FCID("SLAY"), DB_xU32(1)) &&
+                !H_PROFILE_bRestoreSonarMenuSetting() && !H_PROFILE_bRestoreChartMenuSetting();
+            const long long llSrps = s_llDb(FCID("SRPS"));
+            std::fprintf(stderr, "refused %d SRPS %lld\n", int(bNothing), llSrps);
+            std::exit(bNothing && llSrps == -1 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "refused 1 SRPS -1");
 }
 
 // Without stored keys every profile is the default table; the stored
