@@ -236,17 +236,12 @@ def choice_highlight(unit):
 
 def open_choices(unit):
     """East on the highlighted line until its choices show, on their first
-    line. The menu passes east over in the half second after north or south,
-    so a press may need another; but a second press the menu took would
-    carry out the first choice, so east is pressed again only when the
-    choices have not shown long after the previous press."""
-    for _ in range(6):
-        assert unit.run("key", "east", "100")[0] == 0
-        if within(5, lambda: choice_highlight(unit) is not None, 0.1):
-            if choice_highlight(unit) != 0:
-                raise SystemExit("the choices opened on line %s, not on their first" % choice_highlight(unit))
-            return
-    raise SystemExit("the waypoint's choices never opened")
+    line. A second press the menu took would carry out the first choice, so
+    east is pressed again only when the menu neither answered nor clicked
+    (see set_by_key)."""
+    unit.set_by_key("east", "the waypoint's choices", lambda: choice_highlight(unit) is not None, 30)
+    if choice_highlight(unit) != 0:
+        raise SystemExit("the choices opened on line %s, not on their first" % choice_highlight(unit))
 
 
 def choice_line(unit, want):
@@ -259,9 +254,11 @@ def choice_line(unit, want):
             return
         if now is None:
             raise SystemExit("the choices closed on the way to line %d" % want)
-        assert unit.run("key", "south" if now < want else "north", "100")[0] == 0
-        if within(30, lambda: choice_highlight(unit) != now, 0.1) is None:
+        key = "south" if now < want else "north"
+        assert unit.run("key", key, "100")[0] == 0
+        if within(ANSWER_LIMIT, lambda: choice_highlight(unit) != now, 0.1) is None:
             raise SystemExit("the choices' frame stayed on line %d" % now)
+        unit.moved(key)
     raise SystemExit("the choices' frame never reached line %d" % want)
 
 

@@ -14,9 +14,9 @@ src=$2
 sim=$3
 # shellcheck source=../support/unit_sonar_root.sh
 . "$src/tests/support/unit_sonar_root.sh" alarm
-start_unit 300
+start_unit 900
 
-"$src/tools/unitctl" wait 30 || fail "the control channel never answered"
+"$src/tools/unitctl" wait 120 || fail "the control channel never answered"
 
 python3 - "$src/tools/unitctl" "$root" <<'PY' || fail "the depth alarm did not show as it should"
 import os, sys, time

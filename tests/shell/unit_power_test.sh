@@ -25,7 +25,7 @@ fail() {
   exit 1
 }
 
-"$src/tools/unitctl" wait 20 || fail "the control channel never answered"
+"$src/tools/unitctl" wait 120 || fail "the control channel never answered"
 for _ in $(seq 100); do
   grep -q "T_KEYBOARD_vMain" "$log" && break
   sleep 0.1

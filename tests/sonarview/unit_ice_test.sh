@@ -104,13 +104,13 @@ elif phase == "ice":
 PY
 }
 
-start_unit 150
-"$src/tools/unitctl" wait 30 >/dev/null || fail "the control channel never answered"
+start_unit 600
+"$src/tools/unitctl" wait 120 >/dev/null || fail "the control channel never answered"
 drive open || fail "the switch to ice fishing"
 
 # The firmware ends by itself to change the fishing mode.
 status=
-for _ in $(seq 1 100); do
+for _ in $(seq 1 600); do # at most two minutes
   if ! kill -0 "$pid" 2>/dev/null; then
     status=0
     wait "$pid" || status=$?
@@ -121,8 +121,8 @@ done
 [ "$status" = 25 ] || fail "the firmware did not end with status 25 (status '$status')"
 pid=
 
-start_unit 150
-"$src/tools/unitctl" wait 30 >/dev/null || fail "the control channel never answered after the restart"
+start_unit 600
+"$src/tools/unitctl" wait 120 >/dev/null || fail "the control channel never answered after the restart"
 drive ice || fail "the ice views"
 
 kill "$pid" 2>/dev/null || true

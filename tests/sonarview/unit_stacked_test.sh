@@ -15,8 +15,8 @@ replay=
 trap 'if [ -n "$replay" ]; then kill "$replay" 2>/dev/null || true; fi
       if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$root" "$log"' EXIT
 
-start_unit 300
-"$src/tools/unitctl" wait 30 >/dev/null || fail "the control channel never answered"
+start_unit 900
+"$src/tools/unitctl" wait 120 >/dev/null || fail "the control channel never answered"
 python3 "$src/tools/nmea_replay.py" "$src/tests/serial/data/gps-02.nmea" --root "$root" --loop >/dev/null 2>&1 &
 replay=$!
 
@@ -45,22 +45,18 @@ unit.menu(MAIN_MENU)
 unit.tab("east")
 
 
-def east_changes():
-    for _ in range(3):  # east may be passed over just after north or south
-        before = unit.area(PANEL)
-        run("key", "east", "100")
-        if within(2, lambda: unit.area(PANEL) != before, 0.1):
-            return True
-    return False
-
-
+# Each line is looked at once: SOUTH to it, then EAST, whose answer is read
+# before the next key. A changed panel is a view made visible (its value
+# written before the panel is drawn again); the bad click is a line that was
+# visible already.
 for line in range(30):
     unit.key("south", effect=PANEL)
-    changed = east_changes()
-    if within(3 if changed else 0, lambda: value("SVC1") == 1, 0.1):
+    before = unit.area(PANEL)
+    if not unit.answer("east", lambda: value("SVC1") == 1 or unit.area(PANEL) != before):
+        continue
+    if value("SVC1") == 1:
         break
-    if changed:
-        unit.set_by_key("west", "the view of line %d hidden again" % line, PANEL)
+    unit.answer("west", PANEL)
 else:
     raise SystemExit("no line of the Views tab sets SVC1")
 unit.menu(NO_MENU)

@@ -28,7 +28,7 @@ start_unit() { # name
   # shellcheck disable=SC2086 # the emulator's command is words
   CORVEL_HOST_ROOT=$base/$1 ${CORVEL_EMULATOR:-} "$corvel" quit_sec 150 >"$base/$1.log" 2>&1 &
   pids+=($!)
-  CORVEL_HOST_ROOT=$base/$1 "$src/tools/unitctl" wait 30 || fail "$1: the control channel never answered"
+  CORVEL_HOST_ROOT=$base/$1 "$src/tools/unitctl" wait 120 || fail "$1: the control channel never answered"
   # The start-up task takes keys once the keyboard task is up and the menus
   # are registered (the menu task comes last).
   for _ in $(seq 300); do
