@@ -22,7 +22,7 @@ python3 - "$src/tools/unitctl" "$root" <<'PY' || fail "the depth alarm did not s
 import os, sys, time
 tool, root = sys.argv[1], sys.argv[2]
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(tool)), "..", "tests", "support"))
-from unit_drive import MAIN_MENU, MENU_BOX, NO_MENU, SETUP_LINES, Unit, until, within  # noqa: E402
+from unit_drive import MAIN_MENU, MENU_BOX, NO_MENU, SETUP_LINES, Unit, until  # noqa: E402
 from unit_drive import decode_png as decode  # noqa: E402
 
 unit = Unit(tool, root)
@@ -65,20 +65,21 @@ def note(text):
 # The start-up screens last about 12 s; the menus answer once the unit runs.
 # The keys below walk the menus of the full-screen 2-D view (21), which VIEW
 # steps to from whichever view the unit starts in.
-until("the normal run", 60, lambda: value("CCST") == 3 and value("CVEW") is not None)
+until("the normal run", 180, lambda: value("CCST") == 3 and value("CVEW") is not None)
 
 
 def view_21():
-    if value("CVEW") == 21:
+    now = value("CVEW")
+    if now == 21:
         return True
-    key("view", 150)
-    return within(3, lambda: value("CVEW") == 21, 0.1)
+    key("view", 150, effect=lambda: value("CVEW") != now)
+    return False
 
 
-until("the 2-D view", 30, view_21, 0.1)
+until("the 2-D view", 180, view_21, 0.1)
 note("2-D view")
 assert run("depth", "20")[0] == 0
-until("the depth near 20 m", 40, lambda: (value("IDEP") or 0) > 17 and value("IDEP") < 28)
+until("the depth near 20 m", 180, lambda: (value("IDEP") or 0) > 17 and value("IDEP") < 28)
 note("depth %.1f m" % value("IDEP"))
 
 # The main menu opens on its Setup tab.
@@ -108,20 +109,20 @@ assert not alarm_box(), "an alarm box before the bottom came up"
 
 run("buzzer", "clear")
 assert run("depth", "10")[0] == 0
-shot = until("the alarm box", 90, alarm_box, 1.0)
+shot = until("the alarm box", 180, alarm_box, 1.0)
 note("alarm box on screen: %s" % shot)
-until("the depth alarm's tone", 10, depth_alarm_tones)
+until("the depth alarm's tone", 90, depth_alarm_tones)
 
 assert run("depth", "25")[0] == 0
-until("the alarm box to go", 40, lambda: not alarm_box(), 1.0)
+until("the alarm box to go", 180, lambda: not alarm_box(), 1.0)
 note("cleared at depth %s" % value("IDEP"))
 
 # Raised again, a key dismisses it.
 assert run("depth", "10")[0] == 0
-until("the alarm box again", 90, alarm_box, 1.0)
+until("the alarm box again", 180, alarm_box, 1.0)
 key("exit")
-until("the box to go after the key", 10, lambda: not alarm_box(), 0.5)
-time.sleep(2)
+until("the box to go after the key", 90, lambda: not alarm_box(), 0.5)
+unit.after_pings(30, "sonar frames over the shallow bottom")
 assert not alarm_box(), "the dismissed alarm came back while the bottom stayed shallow"
 note("dismissed by a key")
 PY

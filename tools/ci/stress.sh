@@ -18,17 +18,18 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 rounds=3 cores=2 load= jobs= build=build/test
-while getopts "n:c:m:j:b:h" opt; do
-  case $opt in
-    n) rounds=$OPTARG ;;
-    c) cores=$OPTARG ;;
-    m) load=$OPTARG ;;
-    j) jobs=$OPTARG ;;
-    b) build=$OPTARG ;;
-    *) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+while [ $# -gt 0 ]; do
+  case $1 in
+    -n) rounds=$2 ;;
+    -c) cores=$2 ;;
+    -m) load=$2 ;;
+    -j) jobs=$2 ;;
+    -b) build=$2 ;;
+    -h | --help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) break ;; # the ctest selection
   esac
+  shift 2
 done
-shift $((OPTIND - 1))
 [ $# -gt 0 ] || set -- -R '^unit_'
 load=${load:-$((4 * cores))}
 jobs=${jobs:-$cores}
