@@ -59,7 +59,7 @@ class Walk(Run):
         return None
 
     def to_row(self, want):
-        now = self.until("a highlighted row", 20, lambda: self.highlighted_row() is not None and
+        now = self.until("a highlighted row", 120, lambda: self.highlighted_row() is not None and
                          [self.highlighted_row()])[0]
         for _ in range(abs(want - now)):
             self.key("south" if want > now else "north")

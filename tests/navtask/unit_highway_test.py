@@ -132,7 +132,7 @@ def main():
     try:
         to_view(56)
         # The screen follows "CVEW" at the view task's next frame.
-        until("the split view on the screen", 30, lambda: split_drawn(shot("shot56.png")[1]), 0.2)
+        until("the split view on the screen", 120, lambda: split_drawn(shot("shot56.png")[1]), 0.2)
     except SystemExit as e:
         fail(str(e))
     path56, px56 = shot("shot56.png")

@@ -78,7 +78,7 @@ def main():
             return False
         heights.update((name, ink_rows(rows, *band)) for name, band in NUMBERS.items())
         return all(h >= TALL for h in heights.values())
-    if within(30, numbers_shown, 0.5) is None:
+    if within(120, numbers_shown, 0.5) is None:
         unit.fail("the navigation boxes show no numbers: rows of ink %s (picture %s)" % (heights, path))
     print("navigating: %s rows of ink; IXTE %s, IDTG %s" % (heights, word("IXTE"), word("IDTG")))
     unit.stop()

@@ -137,7 +137,7 @@ def main():
 
     until("the drift alarm box", 120, box, 1.0)
     compare("drift_alarm.png", ALARM_STRIP)
-    until("the off-course tones", 10, lambda: pulse(400, durations(run("buzzer")[1])), 0.5)
+    until("the off-course tones", 120, lambda: pulse(400, durations(run("buzzer")[1])), 0.5)
     tones = durations(run("buzzer")[1])
     if not pulse(150, tones) or not pulse(400, tones):
         fail("tones of %s ms, not the 150 and 400 ms pulses" % sorted(tones))

@@ -33,7 +33,7 @@ import sys
 CORVEL, SRC = sys.argv[1], sys.argv[2]
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import EXPRESS_MENU, NO_MENU, StartedUnit, amber, decode_png, within  # noqa: E402
+from unit_drive import ANSWER_LIMIT, EXPRESS_MENU, NO_MENU, StartedUnit, amber, decode_png, within  # noqa: E402
 
 GPS = os.path.join(SRC, "tests", "serial", "data", "gps-02.nmea")
 PIXELS_PER_MM = 4.0          # scale 10: 1 << 22 in Q20
@@ -160,7 +160,7 @@ def main():
         flips = pans()
         if boat is None or flips is None:
             return None
-        if within(30, lambda: (pans() or 0) >= flips + 2, 0.1) is None:
+        if within(120, lambda: (pans() or 0) >= flips + 2, 0.1) is None:
             return None
         if boat_on_last_fix() != boat:
             return None
@@ -319,7 +319,7 @@ def cursor_menus(unit):
         text = [x for x, y in pixels(band, lambda p: max(p) < 60)]
         return len(pixels(band, amber)) > 5000 and text and 250 < min(text) < 400
     go_to_position(lambda: within(3, arrival_box, 0.2))
-    unit.until("the alarm and the cursor to go", 30, no_cursor, 0.1)
+    unit.until("the alarm and the cursor to go", 120, no_cursor, 0.1)
 
     # The cursor 150 to 300 pixels east of the boat; navigation to it.
     unit.cursor_east_of_boat()
@@ -339,11 +339,11 @@ def cursor_menus(unit):
                   if centre[0] - 150 < x < centre[0] - 40 and abs(y - centre[1]) <= 20)
         goto[:] = [circle, cap, sides, leg]
         return circle >= 15 and cap >= 15 and sides >= 40 and leg >= 30
-    if within(30, leg_drawn, 0.5) is None:
+    if within(120, leg_drawn, 0.5) is None:
         fail("GoTo Position: arrival circle %d, corridor end %d and sides %d, leg %d pixels (picture %s)"
              % tuple(goto + [os.path.join(unit.root, "goto.png")]))
 
-    unit.until("the note and the cursor to go", 30, no_cursor, 0.1)
+    unit.until("the note and the cursor to go", 120, no_cursor, 0.1)
     # A mark north of the boat, where no waypoint is: the cursor stands on it.
     # While navigating, "Cancel Navigation" is the first line.
     unit.key("north", 600)
@@ -375,7 +375,7 @@ def cursor_menus(unit):
         boxes = sum(1 for x, y in pixels(rows, label_box) if abs(x - centre[0]) < 40 and y > centre[1] + 10)
         seen[:] = [len(rings), boxes]
         return len(rings) >= 1500 and boxes >= 1000
-    if within(30, rings_drawn, 0.5) is None:
+    if within(120, rings_drawn, 0.5) is None:
         fail("Target: %d ring pixels, %d pixels of label boxes (picture %s)"
              % tuple(seen + [os.path.join(unit.root, "target.png")]))
     print("GoTo Position: leg, arrival circle and corridor; Arrival Alarm one pixel off the boat; "

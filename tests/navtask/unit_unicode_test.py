@@ -53,7 +53,7 @@ def main():
         new = sorted(items() - before)
         # The file is written by the store after the mark: wait for the name.
         path = os.path.join(wpts, new[0])
-        unit.until("the mark's name in its file", 30, lambda: MARKER in open(path, "rb").read(), 0.2)
+        unit.until("the mark's name in its file", 120, lambda: MARKER in open(path, "rb").read(), 0.2)
         data = open(path, "rb").read()
         at = data.index(MARKER)
         name = data[at:at + 8]

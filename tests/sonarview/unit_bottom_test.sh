@@ -49,6 +49,8 @@ until("the 2-D view", 180, view_21, 0.1)
 assert run("depth", "12")[0] == 0
 # The bottom follows, the range settles, 150 or more columns scroll in.
 unit.after_pings(300, "sonar frames at the new depth")
+assert run("shot", root + "/a.png")[0] == 0
+w, h, rows = decode(root + "/a.png")
 
 
 def bottom_row(rows, x0, x1):

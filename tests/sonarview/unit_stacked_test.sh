@@ -49,16 +49,20 @@ unit.tab("east")
 # before the next key. A changed panel is a view made visible (its value
 # written before the panel is drawn again); the bad click is a line that was
 # visible already.
+walk = []
 for line in range(30):
     unit.key("south", effect=PANEL)
     before = unit.area(PANEL)
     if not unit.answer("east", lambda: value("SVC1") == 1 or unit.area(PANEL) != before):
+        walk.append("%d refused %r" % (line, unit.tones()[-4:]))
         continue
     if value("SVC1") == 1:
         break
+    walk.append("%d changed" % line)
     unit.answer("west", PANEL)
 else:
-    raise SystemExit("no line of the Views tab sets SVC1")
+    unit.run("shot", os.path.join(root, "views.png"))
+    raise SystemExit("no line of the Views tab sets SVC1: %s" % "; ".join(walk))
 unit.menu(NO_MENU)
 
 seen = []
@@ -67,7 +71,9 @@ while value("CVEW") != STACKED:
     if view in seen:
         raise SystemExit("VIEW never reaches %d (views %r)" % (STACKED, seen))
     seen.append(view)
-    unit.key("view", 150, effect=lambda: value("CVEW") != view)
+    # The first press may reach the menu that is still closing: pressed
+    # again only when neither the view changed nor a click came.
+    unit.set_by_key("view", "the view after %s" % view, lambda: value("CVEW") not in (None, view))
 
 # The sonar pane is right of the chart. Drawn, it has the divider: its two
 # middle rows (239 and 240 from the top) one colour across the pane, the

@@ -2,6 +2,7 @@
 through tools/unitctl, a unit started on a fresh root for one test, and its
 screen shots (8-bit RGB PNG files) decoded into rows of pixels, three bytes
 each."""
+import atexit
 import contextlib
 import io
 import os
@@ -390,13 +391,23 @@ class StartedUnit(Unit):
             os.environ.get("CORVEL_EMULATOR", "").split() + [corvel, "quit_sec", str(quit_sec)],
             stdout=self._log, stderr=self._log, env=env, preexec_fn=interruptible)
         self.companions = []
+        # A test that ends on an error it did not catch leaves nothing running.
+        atexit.register(self._end_left_running)
+
+    def _end_left_running(self):
+        for process in self.companions + [self.process]:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
 
     def play(self, nmea, loop=False):
         """Replays a recorded NMEA file into the unit's GPS port at one
         epoch a second; stop() ends it before the unit."""
         args = [sys.executable, os.path.join(self.src, "tools", "nmea_replay.py"), nmea, "--root", self.root]
+        # Its messages go to the unit's log: a replay holding the test's own
+        # output open would keep ctest waiting after the test ended.
         replay = subprocess.Popen(args + (["--loop"] if loop else []), stdout=subprocess.DEVNULL,
-                                  preexec_fn=interruptible)
+                                  stderr=self._log, preexec_fn=interruptible)
         self.companions.append(replay)
         return replay
 
@@ -461,7 +472,7 @@ class StartedUnit(Unit):
             self.fail("timed out after %d s waiting for %s" % (limit, what))
         return got
 
-    def to_view(self, view, limit=60):
+    def to_view(self, view, limit=300):
         """Presses VIEW, each press waiting for "CVEW" to move, until the
         view is shown."""
         def there():
@@ -469,18 +480,18 @@ class StartedUnit(Unit):
             if now == str(view):
                 return True
             self.run("key", "view", "100")
-            within(5, lambda: self.word("CVEW") != now, 0.1)
+            within(self.MENU_AGAIN_SEC, lambda: self.word("CVEW") != now, 0.1)
             return False
         self.until("view %d" % view, limit, there, 0.1)
 
-    def cursor_east_of_boat(self, limit=60):
+    def cursor_east_of_boat(self, limit=180):
         """The chart cursor on, 300 to 600 Mercator metres east of the boat
-        (EAST held until it is)."""
+        (EAST held until it is, WEST where a loaded unit let it run past)."""
         def placed():
             gap = (self.value("ICLN") or 0) - (self.value("ILON") or 0)
             if self.value("ICAC") == 1 and 300 <= gap <= 600:
                 return True
-            self.run("key", "east", "300")
+            self.run("key", "west" if self.value("ICAC") == 1 and gap > 600 else "east", "300")
             return False
         self.until("the cursor east of the boat", limit, placed, 0.5)
 

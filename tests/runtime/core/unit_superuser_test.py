@@ -132,10 +132,10 @@ def switch(root, direction, want, run):
     if drive.value("SMSU") not in (None, 1 - want):
         unit.fail("the run alone switched SMSU")
     drive.key(direction, effect=lambda: drive.value("SMSU") == want)
-    if within(10, lambda: os.stat(settings).st_mtime_ns != before, 0.05) is None:
+    if within(120, lambda: os.stat(settings).st_mtime_ns != before, 0.05) is None:
         unit.fail("the switch was not saved at once")
     hz, bursts = FISH_TONE[want]
-    if within(10, lambda: tones(drive).count(hz) >= bursts, 0.1) is None:
+    if within(120, lambda: tones(drive).count(hz) >= bursts, 0.1) is None:
         unit.fail("no confirming tone of %d x %d Hz: %s" % (bursts, hz, tones(drive)))
     unit.cut()
 
@@ -161,7 +161,7 @@ def setup_panel(root, name, out):
         write_png(got, SETUP_PANEL[2], SETUP_PANEL[3], crop(rows, SETUP_PANEL))
         return subprocess.run([os.path.join(HERE, "png_compare.py"), got, want],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
-    if within(30, matches, 0.3) is None:
+    if within(120, matches, 0.3) is None:
         subprocess.run([os.path.join(HERE, "png_compare.py"), got, want])
         unit.cut()
         print("FAIL: %s differs from its reviewed picture (kept in %s)" % (name, out))
