@@ -134,8 +134,14 @@ def main():
     track = fixes()
     last = track[-1]
 
+    def reading(key):
+        """A value as last written, stale or not: once the recording has
+        ended the fix goes stale, and a loaded machine may look only later."""
+        words = run("get", key)[1].split()
+        return words[0] if words else None
+
     def boat_on_last_fix():
-        lat, lon = value("ILAT"), value("ILON")
+        lat, lon = reading("ILAT"), reading("ILON")
         if lat is None or lon is None:
             return None
         boat = (int(lon), int(lat))
@@ -177,7 +183,9 @@ def main():
     until("the boat on the last recorded fix %s" % (last,), 120, boat_on_last_fix, 0.2)
     got = within(180, settled_on_last_fix, 0.5)
     if got is None:
-        if seen and seen[0] < 50:
+        if not seen:
+            fail("the boat left the last recorded fix %s" % (last,))
+        if seen[0] < 50:
             fail("hardly any red track on the screen (%d pixels)" % seen[0])
         fail("a red track pixel lies %.1f pixels from the recorded fixes (picture %s)" % (seen[1], seen[2]))
     boat, path, rows, red, worst = got

@@ -22,7 +22,7 @@ python3 - "$src/tools/unitctl" "$root" <<'PY' || fail "the depth alarm did not s
 import os, sys, time
 tool, root = sys.argv[1], sys.argv[2]
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(tool)), "..", "tests", "support"))
-from unit_drive import MAIN_MENU, MENU_BOX, NO_MENU, SETUP_LINES, Unit, until  # noqa: E402
+from unit_drive import MAIN_MENU, MENU_INSIDE, NO_MENU, SETUP_LINES, Unit, until  # noqa: E402
 from unit_drive import decode_png as decode  # noqa: E402
 
 unit = Unit(tool, root)
@@ -85,12 +85,12 @@ note("depth %.1f m" % value("IDEP"))
 # The main menu opens on its Setup tab.
 unit.menu(MAIN_MENU)
 if value("CUSR") != 2:
-    unit.menu_line("User Mode", SETUP_LINES)
+    unit.menu_line("User Mode", SETUP_LINES, MENU_INSIDE)
     unit.set_by_key("east", "the advanced user mode", lambda: value("CUSR") == 2)
-key("exit", effect=MENU_BOX)  # back to the tab row: the Alarms tab is now there, left of Sonar
-unit.tab("west")
-unit.tab("west")
-key("south", effect=MENU_BOX)  # Depth Alarm, the tab's first line
+key("exit", effect=MENU_INSIDE)  # back to the tab row: the Alarms tab is now there, left of Sonar
+unit.tab("west", MENU_INSIDE)
+unit.tab("west", MENU_INSIDE)
+key("south", effect=MENU_INSIDE)  # Depth Alarm, the tab's first line
 # Held for 2 s the slider steps by half metres (written on release), then
 # single presses reach the point.
 unit.set_by_key("east", "the Depth Alarm line to take east", lambda: (value("SSDA") or 0) > 0)

@@ -49,6 +49,9 @@ until("the 2-D view", 180, view_21, 0.1)
 assert run("depth", "12")[0] == 0
 # The bottom follows, the range settles, 150 or more columns scroll in.
 unit.after_pings(300, "sonar frames at the new depth")
+# The reported depth follows the bottom with some lag: waited for into the
+# scene's band (below).
+until("the depth to follow the bottom", 180, lambda: 12.0 * 0.95 <= (unit.value("IDEP") or 0) <= 12.0 * 1.35, 0.3)
 assert run("shot", root + "/a.png")[0] == 0
 w, h, rows = decode(root + "/a.png")
 

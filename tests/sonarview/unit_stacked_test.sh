@@ -24,7 +24,7 @@ python3 - "$src/tools/unitctl" "$root" "$log" <<'PY' || fail "the stacked chart 
 import os, sys, time
 tool, root, log = sys.argv[1], sys.argv[2], sys.argv[3]
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(tool)), "..", "tests", "support"))
-from unit_drive import MAIN_MENU, MENU_BOX, NO_MENU, Unit, decode_png, until, within  # noqa: E402
+from unit_drive import MAIN_MENU, MENU_INSIDE, NO_MENU, Unit, decode_png, until, within  # noqa: E402
 
 STACKED = 53
 unit = Unit(tool, root)
@@ -40,9 +40,9 @@ assert value("SVC1") == 0, "the stacked view is visible before it was chosen"
 # view's Hidden/Visible choice: east makes a hidden view visible (a visible
 # one does not change), west takes back a view that was not ours. Its lines
 # reach further down the panel than the Setup tab's.
-PANEL = (MENU_BOX[0], 0, MENU_BOX[2], 440)
+PANEL = (MENU_INSIDE[0], 0, MENU_INSIDE[2], 440)
 unit.menu(MAIN_MENU)
-unit.tab("east")
+unit.tab("east", PANEL)
 
 
 # Each line is looked at once: SOUTH to it, then EAST, whose answer is read

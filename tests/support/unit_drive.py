@@ -92,6 +92,9 @@ def crop(rows, region):
 # The main menu's panel (x, y, width, height of the shot) without a data-box
 # column: keys in the menu change only pixels in here.
 MENU_BOX = (198, 0, 402, 258)
+# Inside the panel's frame only: over a sonar view the picture scrolls at the
+# panel's sides, inside MENU_BOX, and would pass for the menu's answer.
+MENU_INSIDE = (228, 0, 342, 258)
 
 # The failure bound of one wait for the unit's answer to a key: an answer
 # takes a fraction of a second on a quiet machine, seconds on a loaded one.
@@ -264,8 +267,9 @@ class Unit:
             # while a loaded unit is still closing the menu would step the view.
             if not within(ANSWER_LIMIT / 3, lambda: self.value("CMNU") not in (now, None), 0.1):
                 return False
-            if self.value("CMNU") == EXPRESS_MENU:
-                self._moved_at = time.monotonic()  # its opening starts the guard
+            # Opening the express menu starts the guard; the main menu's
+            # opening is given the same wait, which costs little.
+            self._moved_at = time.monotonic()
             return self.value("CMNU") == want
         until("menu %d" % want, ANSWER_LIMIT * 2, step, 0.1)
 
