@@ -180,19 +180,39 @@ class Unit:
         before = self.area(effect) if isinstance(effect, tuple) else None
         if name in SIDE_KEYS:
             self.guard_over()
-        assert self.run("key", name, str(ms))[0] == 0, name
         if effect is None:
+            assert self.run("key", name, str(ms))[0] == 0, name
             return True
         if isinstance(effect, tuple):
             region = effect
-            if within(limit, lambda: self.area(region) != before, 0.1) is None:
-                self.run("shot", os.path.join(self.root, "no-answer.png"))
-                raise SystemExit("timed out after %d s waiting for the screen to answer %s" % (limit, name))
-            self.moved(name)
-            return True
-        got = until("the effect of %s" % name, limit, effect, 0.1)
-        self.moved(name)
-        return got
+            check = lambda: self.area(region) != before  # noqa: E731
+        else:
+            check = effect
+        # A press that reached a menu still closing (or a view not yet
+        # drawn) is lost: pressed again only when neither its effect nor a
+        # click came in MENU_AGAIN_SEC, or the click came and the effect
+        # stayed away as long.
+        deadline = time.monotonic() + limit
+        while True:
+            mark = self.quiet()
+            assert self.run("key", name, str(ms))[0] == 0, name
+            clicked = lambda: any(e[0] > mark and e[1] == "start" for e in self.tones())  # noqa: E731
+            got = within(self.MENU_AGAIN_SEC, lambda: check() or clicked(), 0.1)
+            if got and not check():
+                got = within(self.MENU_AGAIN_SEC, check, 0.1)
+            else:
+                got = check() if got else None
+            if got:
+                self.moved(name)
+                return got
+            if time.monotonic() > deadline:
+                break
+            if name in SIDE_KEYS:
+                self.guard_over()
+        if isinstance(effect, tuple):
+            self.run("shot", os.path.join(self.root, "no-answer.png"))
+            raise SystemExit("timed out after %d s waiting for the screen to answer %s" % (limit, name))
+        raise SystemExit("timed out after %d s waiting for the effect of %s" % (limit, name))
 
     # ---- The menu's own answers.
 
