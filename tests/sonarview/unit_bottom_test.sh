@@ -89,8 +89,23 @@ def check_band(row, what):
 
 
 # The newest few seconds of columns, left of the depth labels and the colour
-# bar: the scene's bottom has relief, so older columns lie elsewhere.
-check_band(bottom_row(rows, w - 100, w - 62), "view 21")
+# bar: the scene's bottom has relief, so older columns lie elsewhere. A
+# loaded unit may show columns from before the depth settled: shot again,
+# some frames later, until they are in the band (the bound fails the test).
+def in_band():
+    global rows
+    try:
+        check_band(bottom_row(rows, w - 100, w - 62), "view 21")
+        return True
+    except AssertionError as err:
+        print("not yet:", err)
+        unit.after_pings(30)
+        assert run("shot", root + "/a.png")[0] == 0
+        rows = decode(root + "/a.png")[2]
+        return False
+
+
+until("the bottom in the depth's band", 240, in_band, 0)
 unit.after_pings(30)
 assert run("shot", root + "/b.png")[0] == 0
 assert open(root + "/a.png", "rb").read() != open(root + "/b.png", "rb").read(), "the picture stands still"
