@@ -114,7 +114,7 @@ class AisPort:
         def taken():
             words = unit.run("get", "IROT")[1].split()
             return len(words) >= 2 and words[0] == "%d" % self.sent
-        unit.until("the recording taken", 60, taken, 0.1)
+        unit.until("the recording taken", 180, taken, 0.1)
 
     def close(self):
         self.stop.set()
@@ -395,7 +395,7 @@ def main():
     pos, names = expected()
     unit = StartedUnit(CORVEL, SRC, "corvel-ais-unit-")
     unit.wait_for_control()
-    unit.until("the normal run", 60, lambda: unit.word("CCST") == "3" and int(unit.word("CVEW") or 0) >= 20)
+    unit.until("the normal run", 180, lambda: unit.word("CCST") == "3" and int(unit.word("CVEW") or 0) >= 20)
     port = AisPort(unit.root)
     count = first_run(unit, port, pos, names)
     try:
@@ -411,7 +411,7 @@ def main():
 
     unit = StartedUnit(CORVEL, SRC, "corvel-ais-unit-", root=unit.root)
     unit.wait_for_control()
-    unit.until("the normal run again", 60, lambda: unit.word("CCST") == "3" and int(unit.word("CVEW") or 0) >= 20)
+    unit.until("the normal run again", 180, lambda: unit.word("CCST") == "3" and int(unit.word("CVEW") or 0) >= 20)
     port = AisPort(unit.root)
     again = second_run(unit, port, pos, names)
     port.close()

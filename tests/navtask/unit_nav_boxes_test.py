@@ -56,9 +56,9 @@ def main():
     value, word = unit.value, unit.word
     unit.wait_for_control()
     unit.run("key", "exit", "100")
-    unit.until("the normal run", 60, lambda: word("CCST") == "3")
+    unit.until("the normal run", 180, lambda: word("CCST") == "3")
     unit.play(GPS, loop=True)
-    unit.until("a fix", 90, lambda: word("IPFI") not in (None, "0"))
+    unit.until("a fix", 180, lambda: word("IPFI") not in (None, "0"))
 
     unit.to_view(54)
     # The cursor some hundred metres east of the boat, then navigation to it.

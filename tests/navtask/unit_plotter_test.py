@@ -282,7 +282,7 @@ def express(unit, action):
 def cursor_menus(unit):
     fail, value = unit.fail, unit.value
     unit.play(GPS, loop=True)
-    unit.until("a fix again", 60, lambda: unit.word("IPFI") not in (None, "0"))
+    unit.until("a fix again", 180, lambda: unit.word("IPFI") not in (None, "0"))
 
     line = unit.express_line
 

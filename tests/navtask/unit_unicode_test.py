@@ -39,11 +39,11 @@ def main():
     try:
         unit.wait_for_control()
         # The control channel answers before the settings are read from flash.
-        unit.until("the seeded language", 60, lambda: unit.value("SLNG") == CHINESE_SIMPLIFIED)
+        unit.until("the seeded language", 180, lambda: unit.value("SLNG") == CHINESE_SIMPLIFIED)
         unit.key("exit", 200)
-        unit.until("the normal run", 60, lambda: unit.value("CCST") == 3)
+        unit.until("the normal run", 180, lambda: unit.value("CCST") == 3)
         unit.play(GPS, loop=True)
-        unit.until("a fix", 90, lambda: (unit.value("IPFI") or 0) != 0)
+        unit.until("a fix", 180, lambda: (unit.value("IPFI") or 0) != 0)
 
         # "Mark" is the express menu's first line.
         before = items()

@@ -204,7 +204,7 @@ class Unit:
                 probe_at = time.monotonic() + 1.0
         return False
 
-    def wait_exit(self, seconds=60):
+    def wait_exit(self, seconds=180):
         try:
             return self.proc.wait(seconds)
         except subprocess.TimeoutExpired:

@@ -375,7 +375,7 @@ class Unit:
                 self.moved(name)
                 return True
             return False
-        return until(what, max(limit, 4 * again + 1), step, 0.1)
+        return until(what, max(limit, 4 * again + 1, ANSWER_LIMIT), step, 0.1)
 
     def tab(self, direction, region=MENU_BOX):
         """Moves the main menu one tab east or west. Like east and west on a

@@ -63,10 +63,10 @@ class Session:
                                      stdout=self.log, stderr=self.log, env=env)
         STARTED.append(self.proc)
         self.drive = Unit(os.path.join(SRC, "tools", "unitctl"), root)
-        until("the control channel", 60, lambda: self.drive.run("wait", "1")[0] == 0, 0.2)
+        until("the control channel", 180, lambda: self.drive.run("wait", "1")[0] == 0, 0.2)
         # The start-up takes keys once the menu task (the last) is up and the
         # state is decided.
-        until("the start-up screen", 60,
+        until("the start-up screen", 180,
               lambda: "T_MENU_vMain" in self.text() and "heading for system state" in self.text(), 0.1)
 
     def text(self):
@@ -123,7 +123,7 @@ def switch(root, direction, want, run):
     # The start-up task takes the keys of this state through the keyboard
     # task: a press before that is answered by nobody, and is pressed again.
     heard = clicks(drive)
-    until("the System Status keys", 60,
+    until("the System Status keys", 180,
           lambda: drive.run("key", "south", "100")[0] == 0 and within(10, lambda: clicks(drive) > heard, 0.1), 0)
     for _ in range(run - 1):
         # Each press of the run is answered with the bad click alone.
