@@ -71,7 +71,7 @@ def main():
     u = Run(root)
     u.open_window()                            # Home, A highlighted
     select_multiple_and(u, HIDE)
-    u.until("A hidden on file", 60, lambda: hidden(root, slots["A"]))
+    u.until("A hidden on file", 180, lambda: hidden(root, slots["A"]))
     if hidden_ones(root, slots) != ["A"]:
         u.fail("hidden on file: %s, not A alone" % hidden_ones(root, slots))
     u.key("south")                           # the list, A's panel
@@ -84,7 +84,7 @@ def main():
         u.fail("after the restart hidden on file: %s, not A alone" % hidden_ones(root, slots))
     u.compare("unit_hide_group_a.png")
     select_multiple_and(u, SHOW)
-    u.until("A shown on file", 60, lambda: not hidden(root, slots["A"]))
+    u.until("A shown on file", 180, lambda: not hidden(root, slots["A"]))
     u.key("south")
     u.compare("unit_window_home.png")
     u.power_off()

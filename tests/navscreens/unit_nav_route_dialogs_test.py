@@ -16,7 +16,7 @@ from unit_nav_search_test import press  # noqa: E402
 from unit_nav_window_test import Run, fixture_slots, seeded_root  # noqa: E402
 
 # A bound for the navigation task's file writes on a loaded machine (no pause).
-FILE_LIMIT = 60
+FILE_LIMIT = 180
 
 ROUTE_FILE_HEADER = 8  # the item file's record header before the route
 

@@ -78,7 +78,7 @@ class RouteRun(window.Run):
         self.open_window()
         # The window is on screen once its title bar is drawn; from then on
         # only a key changes the screen outside the preview.
-        self.until("the window on screen", 60, lambda: window_drawn(self))
+        self.until("the window on screen", 180, lambda: window_drawn(self))
 
     def presses(self, name, times):
         for _ in range(times):
@@ -172,8 +172,8 @@ def main():
     u.key("south")
     u.key("east")
     u.key("east")
-    u.until("the window closed", 60, lambda: u.value("CMNU") == NO_MENU)
-    u.until("navigation along RTE from W02", 60, lambda: u.value("INIP") == 1 and u.value("IDWP") == slots["W02"])
+    u.until("the window closed", 180, lambda: u.value("CMNU") == NO_MENU)
+    u.until("navigation along RTE from W02", 180, lambda: u.value("INIP") == 1 and u.value("IDWP") == slots["W02"])
     u.stop()
     print("PASS")
 

@@ -59,7 +59,7 @@ class Walk(Run):
         return None
 
     def to_row(self, want):
-        now = self.until("a highlighted row", 20, lambda: self.highlighted_row() is not None and
+        now = self.until("a highlighted row", 120, lambda: self.highlighted_row() is not None and
                          [self.highlighted_row()])[0]
         for _ in range(abs(want - now)):
             self.key("south" if want > now else "north")
@@ -138,7 +138,7 @@ def main():
     u.compare("unit_walk_new_waypoint.png")
     first_pos = (u.value("ILAT"), u.value("ILON"))
     save_dialog(u)
-    wp001 = u.until("WP001 on file", 60, lambda: stored_slot(root, "WP001"))
+    wp001 = u.until("WP001 on file", 180, lambda: stored_slot(root, "WP001"))
     if u.value("CLWC") != wp001:
         u.fail("\"CLWC\" is %s, not the new slot %d" % (u.value("CLWC"), wp001))
     before_edit = stored(file_of(root, "wpts", wp001))
@@ -151,15 +151,15 @@ def main():
     u.compare("unit_walk_edit_name.png")
     u.key("exit")                              # the text taken, row level
     save_dialog(u)
-    u.until("XP001 on file", 60, lambda: stored_slot(root, "XP001") == wp001)
+    u.until("XP001 on file", 180, lambda: stored_slot(root, "XP001") == wp001)
     if stored(file_of(root, "wpts", wp001)) == before_edit:
         u.fail("the edit left the slot's file unchanged")
 
     # 3. A second waypoint once the boat has moved.
-    u.until("the boat to move", 60, lambda: (u.value("ILAT"), u.value("ILON")) != first_pos)
+    u.until("the boat to move", 180, lambda: (u.value("ILAT"), u.value("ILON")) != first_pos)
     new_waypoint(u)
     save_dialog(u)
-    wp002 = u.until("WP002 on file", 60, lambda: stored_slot(root, "WP002"))
+    wp002 = u.until("WP002 on file", 180, lambda: stored_slot(root, "WP002"))
     if wp002 == wp001:
         u.fail("WP002 took XP001's slot")
 
@@ -186,19 +186,19 @@ def main():
     u.key("south")                             # Plan Route
     u.key("east")
     route0 = os.path.join(routes, "0")
-    u.until("RT001's file", 60, lambda: route_waypoints(route0) == [])
+    u.until("RT001's file", 180, lambda: route_waypoints(route0) == [])
     # The list again, RT001 highlighted above WP002 and XP001.
     u.key("south")
     u.key("east")                              # WP002 appended
-    u.until("WP002 in the route", 60, lambda: route_waypoints(route0) == [wp002])
+    u.until("WP002 in the route", 180, lambda: route_waypoints(route0) == [wp002])
     u.key("south")
     u.key("east")                              # XP001 appended
-    u.until("two waypoints in the route", 60, lambda: route_waypoints(route0) == [wp002, wp001])
+    u.until("two waypoints in the route", 180, lambda: route_waypoints(route0) == [wp002, wp001])
     for _ in range(2):
         u.key("north")
     u.key("north")                             # the lower bar, "Save RT001"
     u.key("east")
-    u.until("RT001 saved with two waypoints", 60, lambda: len(route_waypoints(route0) or []) == 2)
+    u.until("RT001 saved with two waypoints", 180, lambda: len(route_waypoints(route0) or []) == 2)
 
     # 6. Search By Name "XP", from the lower bar the save left.
     lower_bar_options(u, from_list=False)
@@ -230,7 +230,7 @@ def main():
     u.key("east")
     u.key("east")
     u.key("east")
-    u.until("RT001's file to go", 60, lambda: not os.path.exists(route0))
+    u.until("RT001's file to go", 180, lambda: not os.path.exists(route0))
     u.to_row(0)                                # WP002, XP001
     u.key("east")
     u.key("south")
@@ -240,7 +240,7 @@ def main():
     u.to_row(0)
     u.key("exit")                              # the lower bar
     u.key("exit", effect=lambda: u.value("CMNU") == NO_MENU)
-    u.until("WP002's file to go", 60, lambda: not os.path.exists(file_of(root, "wpts", wp002)))
+    u.until("WP002's file to go", 180, lambda: not os.path.exists(file_of(root, "wpts", wp002)))
 
     # 8. An orderly shut-down and a restart on the same root.
     u.power_off()
@@ -250,7 +250,7 @@ def main():
         u.fail("the restart did not keep XP001 alone")
     u.compare("unit_walk_restart.png")
     new_waypoint(u)
-    u.until("the name counter at 3", 60, lambda: u.value("SWID") == 3)
+    u.until("the name counter at 3", 180, lambda: u.value("SWID") == 3)
     u.compare("unit_walk_wp003.png")
     u.stop()
     print("PASS")

@@ -113,9 +113,9 @@ class Run:
 
     def open_window(self):
         """The normal run, a GPS, then the window from the Nav tab by keys."""
-        self.until("the normal run", 60, lambda: self.value("CCST") == 3 and (self.value("CVEW") or 0) >= 20)
+        self.until("the normal run", 180, lambda: self.value("CCST") == 3 and (self.value("CVEW") or 0) >= 20)
         self.drive.play(os.path.join(SRC, "tests", "serial", "data", "gps-02.nmea"), loop=True)
-        self.until("the GPS detection", 60, lambda: self.drive.run("get", "QTTG")[1].strip().endswith("valid"))
+        self.until("the GPS detection", 180, lambda: self.drive.run("get", "QTTG")[1].strip().endswith("valid"))
         self.step("the main menu", self.drive.menu, MAIN_MENU)
         # The main menu opens on the Setup tab (or the tab shown last); the
         # Nav tab is found by its first line.
@@ -266,10 +266,10 @@ def main():
     u.key("east")
     u.key("east")
     u.key("east")
-    u.until("the route's file to go", 60, lambda: not os.listdir(routes))
+    u.until("the route's file to go", 180, lambda: not os.listdir(routes))
     u.key("exit")                              # the lower bar
     u.key("exit", effect=lambda: u.value("CMNU") == NO_MENU)
-    u.until("the waypoint's file to go", 60, lambda: not os.path.exists(solo_file))
+    u.until("the waypoint's file to go", 180, lambda: not os.path.exists(solo_file))
     u.stop()
 
     # Restarted on the same root: the deletions and the groups are kept.
@@ -291,7 +291,7 @@ def main():
     for _ in range(6):
         u.key("south")
     u.key("east", effect=lambda: u.value("CMNU") == NO_MENU)
-    u.until("navigation to W01", 60, lambda: u.value("INIP") == 1 and u.value("IDWP") == w01)
+    u.until("navigation to W01", 180, lambda: u.value("INIP") == 1 and u.value("IDWP") == w01)
     u.stop()
     print("PASS")
 

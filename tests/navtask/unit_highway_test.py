@@ -66,11 +66,11 @@ def main():
                    if px[y][x][0] > 180 and px[y][x][1] < 80 and px[y][x][2] < 80) >= 30
 
     try:
-        until("the control channel", 60, lambda: drive.run("wait", "1")[0] == 0)
+        until("the control channel", 180, lambda: drive.run("wait", "1")[0] == 0)
         drive.key("exit", 200)
-        until("the normal run", 60, lambda: drive.value("CCST") == 3)
+        until("the normal run", 180, lambda: drive.value("CCST") == 3)
         session.play(GPS)
-        until("a fix", 90, lambda: (drive.value("IPFI") or 0) != 0)
+        until("a fix", 180, lambda: (drive.value("IPFI") or 0) != 0)
 
         def to_view(view):
             def step():
@@ -132,7 +132,7 @@ def main():
     try:
         to_view(56)
         # The screen follows "CVEW" at the view task's next frame.
-        until("the split view on the screen", 30, lambda: split_drawn(shot("shot56.png")[1]), 0.2)
+        until("the split view on the screen", 120, lambda: split_drawn(shot("shot56.png")[1]), 0.2)
     except SystemExit as e:
         fail(str(e))
     path56, px56 = shot("shot56.png")

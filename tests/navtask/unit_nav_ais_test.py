@@ -114,7 +114,7 @@ class AisPort:
         def taken():
             words = unit.run("get", "IROT")[1].split()
             return len(words) >= 2 and words[0] == "%d" % self.sent
-        unit.until("the recording taken", 60, taken, 0.1)
+        unit.until("the recording taken", 180, taken, 0.1)
 
     def close(self):
         self.stop.set()
@@ -175,7 +175,7 @@ class Walk:
         its effect showed."""
         self.unit.run("buzzer", "clear")
         self.guard(self.unit.key, name, 100, effect)
-        log = within(10, lambda: self.heard(want), 0.1)
+        log = within(60, lambda: self.heard(want), 0.1)
         return log is not None and (BAD in log) == (want == BAD)
 
     def menu_click_is(self, name, effect, want):
@@ -186,10 +186,10 @@ class Walk:
 
         def step():
             self.unit.run("buzzer", "clear")
-            self.unit.run("key", name, "100")
-            heard[0] = within(5, lambda: self.heard(want), 0.1)
+            self.unit.key(name)  # waits out the guard after north or south
+            heard[0] = within(self.unit.MENU_AGAIN_SEC, lambda: self.heard(want), 0.1)
             return heard[0]
-        self.unit.until("a click of %s" % name, 40, step, 0.1)
+        self.unit.until("a click of %s" % name, 120, step, 0.1)
         self.unit.until("the effect of %s" % name, 20, effect, 0.1)
         return (BAD in heard[0]) == (want == BAD)
 
@@ -338,11 +338,11 @@ def first_run(unit, port, pos, names):
     if unit.word("SCPA") is not None or unit.word("STCP") is not None:
         unit.fail("limits stored before the answer")
     walk.key("east", LIMITS_EDIT)
-    unit.until("the saved limits", 20, lambda: unit.word("STCP") == "65", 0.2)
+    unit.until("the saved limits", 120, lambda: unit.word("STCP") == "65", 0.2)
     if unit.run("get", "SCPA")[1].split()[:2] != ["0.5", "float"]:
         unit.fail("SCPA stored as %r, not the float 0.5" % unit.run("get", "SCPA")[1])
     check_limits(unit, "saved")
-    unit.until("the editor closed", 20, lambda: walk.editor_row() is None, 0.2)
+    unit.until("the editor closed", 120, lambda: walk.editor_row() is None, 0.2)
 
     walk.to_sub_line(TRACK_LINE)
     walk.menu_step("east", lambda: unit.word("SAIS") == "1")
@@ -386,7 +386,7 @@ def second_run(unit, port, pos, names):
     # Nothing changed: EXIT leaves the text, then the editor without a question.
     walk.key("exit", LIMITS_EDIT)
     walk.key("exit", LIMITS_EDIT)
-    unit.until("the editor closed", 20, lambda: walk.editor_row() is None, 0.2)
+    unit.until("the editor closed", 120, lambda: walk.editor_row() is None, 0.2)
     check_limits(unit, "after the editor opened again")
     return len(rows)
 
@@ -395,7 +395,7 @@ def main():
     pos, names = expected()
     unit = StartedUnit(CORVEL, SRC, "corvel-ais-unit-")
     unit.wait_for_control()
-    unit.until("the normal run", 60, lambda: unit.word("CCST") == "3" and int(unit.word("CVEW") or 0) >= 20)
+    unit.until("the normal run", 180, lambda: unit.word("CCST") == "3" and int(unit.word("CVEW") or 0) >= 20)
     port = AisPort(unit.root)
     count = first_run(unit, port, pos, names)
     try:
@@ -411,7 +411,7 @@ def main():
 
     unit = StartedUnit(CORVEL, SRC, "corvel-ais-unit-", root=unit.root)
     unit.wait_for_control()
-    unit.until("the normal run again", 60, lambda: unit.word("CCST") == "3" and int(unit.word("CVEW") or 0) >= 20)
+    unit.until("the normal run again", 180, lambda: unit.word("CCST") == "3" and int(unit.word("CVEW") or 0) >= 20)
     port = AisPort(unit.root)
     again = second_run(unit, port, pos, names)
     port.close()

@@ -56,9 +56,9 @@ def main():
     value, word = unit.value, unit.word
     unit.wait_for_control()
     unit.run("key", "exit", "100")
-    unit.until("the normal run", 60, lambda: word("CCST") == "3")
+    unit.until("the normal run", 180, lambda: word("CCST") == "3")
     unit.play(GPS, loop=True)
-    unit.until("a fix", 90, lambda: word("IPFI") not in (None, "0"))
+    unit.until("a fix", 180, lambda: word("IPFI") not in (None, "0"))
 
     unit.to_view(54)
     # The cursor some hundred metres east of the boat, then navigation to it.
@@ -78,7 +78,7 @@ def main():
             return False
         heights.update((name, ink_rows(rows, *band)) for name, band in NUMBERS.items())
         return all(h >= TALL for h in heights.values())
-    if within(30, numbers_shown, 0.5) is None:
+    if within(120, numbers_shown, 0.5) is None:
         unit.fail("the navigation boxes show no numbers: rows of ink %s (picture %s)" % (heights, path))
     print("navigating: %s rows of ink; IXTE %s, IDTG %s" % (heights, word("IXTE"), word("IDTG")))
     unit.stop()

@@ -82,13 +82,13 @@ def main():
     # No key while the start-up screen may still be up: once it has gone,
     # EXIT would step the view back and the menus below would open over
     # another view than their reviewed pictures.
-    until("the normal run", 60, lambda: value("CCST") == "3" and int(value("CVEW") or 0) >= 20)
+    until("the normal run", 180, lambda: value("CCST") == "3" and int(value("CVEW") or 0) >= 20)
     if value("QTTG") is not None:
         fail("the navigation data boxes exist before any receiver talked")
 
     unit.play(os.path.join(SRC, "tests", "serial", "data", "gps-02.nmea"), loop=True)
-    until("the GPS detection", 60, lambda: value("QTTG") is not None)
-    until("a fix", 60, lambda: value("IPFI") not in (None, "0"))
+    until("the GPS detection", 180, lambda: value("QTTG") is not None)
+    until("a fix", 180, lambda: value("IPFI") not in (None, "0"))
 
     # The Nav tab: the main menu opens on the Setup tab; the Nav tab is
     # left of it. The menu is closed by "CMNU", never by a counted EXIT: an
@@ -100,9 +100,9 @@ def main():
     menu(NO_MENU)
 
     track = os.path.join(root, "usr", "corvel", "cr_track", "track.2")
-    until("the current-track log", 60, lambda: os.path.exists(track) and os.path.getsize(track) > 0)
+    until("the current-track log", 180, lambda: os.path.exists(track) and os.path.getsize(track) > 0)
     first = os.path.getsize(track)
-    until("the log to grow", 90, lambda: os.path.getsize(track) > first + 12)
+    until("the log to grow", 180, lambda: os.path.getsize(track) > first + 12)
     grown = os.path.getsize(track) - first
     if grown % 6 != 0:
         fail("the log grew by %d bytes, not whole points of 6" % grown)
@@ -137,7 +137,7 @@ def main():
 
     until("the drift alarm box", 120, box, 1.0)
     compare("drift_alarm.png", ALARM_STRIP)
-    until("the off-course tones", 10, lambda: pulse(400, durations(run("buzzer")[1])), 0.5)
+    until("the off-course tones", 120, lambda: pulse(400, durations(run("buzzer")[1])), 0.5)
     tones = durations(run("buzzer")[1])
     if not pulse(150, tones) or not pulse(400, tones):
         fail("tones of %s ms, not the 150 and 400 ms pulses" % sorted(tones))

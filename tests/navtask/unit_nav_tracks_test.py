@@ -65,9 +65,9 @@ def main():
         until("the dialog to answer %s" % name, 15,
               lambda: dialog_row() != row or unit.area(region) != before, 0.1)
 
-    until("the normal run", 60, lambda: value("CCST") == "3" and int(value("CVEW") or 0) >= 20)
+    until("the normal run", 180, lambda: value("CCST") == "3" and int(value("CVEW") or 0) >= 20)
     unit.play(os.path.join(SRC, "tests", "serial", "data", "gps-02.nmea"), loop=True)
-    until("the GPS detection", 60, lambda: value("QTTG") is not None)
+    until("the GPS detection", 180, lambda: value("QTTG") is not None)
 
     # The Nav tab is left of the Setup tab the main menu opens on.
     try:

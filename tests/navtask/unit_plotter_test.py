@@ -33,7 +33,7 @@ import sys
 CORVEL, SRC = sys.argv[1], sys.argv[2]
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import EXPRESS_MENU, NO_MENU, StartedUnit, amber, decode_png, within  # noqa: E402
+from unit_drive import ANSWER_LIMIT, EXPRESS_MENU, NO_MENU, StartedUnit, amber, decode_png, within  # noqa: E402
 
 GPS = os.path.join(SRC, "tests", "serial", "data", "gps-02.nmea")
 PIXELS_PER_MM = 4.0          # scale 10: 1 << 22 in Q20
@@ -91,11 +91,11 @@ def main():
 
     # Whatever the start shows goes with EXIT; the normal run follows.
     run("key", "exit", "100")
-    until("the normal run", 60, lambda: value("CCST") == "3")
+    until("the normal run", 180, lambda: value("CCST") == "3")
     if value("TCRT") is None:
         fail("the chart task did not publish its mailbox")
     replay = unit.play(GPS)
-    until("a fix", 90, lambda: value("IPFI") not in (None, "0"))
+    until("a fix", 180, lambda: value("IPFI") not in (None, "0"))
 
     unit.to_view(54)
     # The express menu: Mark, Save and Clear Current Track, Zoom; the slider
@@ -129,13 +129,19 @@ def main():
                 return True
         return False
 
-    until("the boat symbol to turn with the course", 120, turned, 1.0)
-    until("the end of the recording", 200, lambda: replay.poll() is not None, 0.2)
+    until("the boat symbol to turn with the course", 240, turned, 1.0)
+    until("the end of the recording", 400, lambda: replay.poll() is not None, 0.2)
     track = fixes()
     last = track[-1]
 
+    def reading(key):
+        """A value as last written, stale or not: once the recording has
+        ended the fix goes stale, and a loaded machine may look only later."""
+        words = run("get", key)[1].split()
+        return words[0] if words else None
+
     def boat_on_last_fix():
-        lat, lon = value("ILAT"), value("ILON")
+        lat, lon = reading("ILAT"), reading("ILON")
         if lat is None or lon is None:
             return None
         boat = (int(lon), int(lat))
@@ -144,44 +150,45 @@ def main():
     # A loaded unit takes in the last epoch, and draws the view for it,
     # some time after the replay wrote it: a picture of the fix before, taken
     # with the boat read from the last one, puts the whole track one epoch's
-    # run (some 6 pixels here) off the fixes. So the boat is waited for, then
-    # two more page flips, so that the page shown was drawn after it stood
-    # there.
-    def pans():
-        words = run("fb")[1].split()
-        return int(words[words.index("pans") + 1]) if "pans" in words else None
+    # run (some 6 pixels here) off the fixes; and once the boat stands still
+    # the view is not drawn again, so no later page flip can be waited for.
+    # So the screen is shot, with the boat read before and after, until a
+    # picture puts the track on the fixes (or the bound fails the test).
+    def track_on(boat, rows):
+        pixels = [(CENTRE[0] + (x - boat[0]) * PIXELS_PER_MM, CENTRE[1] - (y - boat[1]) * PIXELS_PER_MM)
+                  for x, y in track]
+        red = [(x, y) for y, r in enumerate(rows) for x in range(len(r) // 3)
+               if r[3 * x] > 200 and r[3 * x + 1] < 60 and r[3 * x + 2] < 60
+               and math.hypot(x - CENTRE[0], y - CENTRE[1]) > BOAT_HIDDEN]
+        if len(red) < 50:
+            return red, float("inf")
+        # The log keeps a fix only when the boat moved far enough, so a line may
+        # join two fixes with others between them: the vertices are fixes.
+        chords = [(pixels[i], pixels[j]) for i in range(len(pixels)) for j in range(i + 1, min(i + 9, len(pixels)))]
+        return red, max(min(segment_distance(p, a, b) for a, b in chords) for p in red)
+
+    seen = []
 
     def settled_on_last_fix():
-        """The boat and the screen shot once the boat stood still on the last
-        fix for two page flips (read again before and after the shot), None
-        while it still moves: a loaded unit may take in the last epoch, or
-        smooth the boat onto it, after it first came within reach."""
         boat = boat_on_last_fix()
-        flips = pans()
-        if boat is None or flips is None:
-            return None
-        if within(30, lambda: (pans() or 0) >= flips + 2, 0.1) is None:
-            return None
-        if boat_on_last_fix() != boat:
+        if boat is None:
             return None
         path, rows = shot()
-        return (boat, path, rows) if boat_on_last_fix() == boat else None
+        if boat_on_last_fix() != boat:
+            return None
+        red, worst = track_on(boat, rows)
+        seen[:] = [len(red), worst, path]
+        return (boat, path, rows, red, worst) if worst <= 3.0 else None
 
-    until("the boat on the last recorded fix %s" % (last,), 60, boat_on_last_fix, 0.2)
-    if pans() is None:
-        fail("the frame buffer's state has no page flips")
-    boat, path, rows = until("the boat standing on the last recorded fix", 90, settled_on_last_fix, 0.2)
-    pixels = [(CENTRE[0] + (x - boat[0]) * PIXELS_PER_MM, CENTRE[1] - (y - boat[1]) * PIXELS_PER_MM)
-              for x, y in track]
-    red = [(x, y) for y, r in enumerate(rows) for x in range(len(r) // 3)
-           if r[3 * x] > 200 and r[3 * x + 1] < 60 and r[3 * x + 2] < 60
-           and math.hypot(x - CENTRE[0], y - CENTRE[1]) > BOAT_HIDDEN]
-    if len(red) < 50:
-        fail("hardly any red track on the screen (%d pixels)" % len(red))
-    # The log keeps a fix only when the boat moved far enough, so a line may
-    # join two fixes with others between them: the vertices are fixes.
-    chords = [(pixels[i], pixels[j]) for i in range(len(pixels)) for j in range(i + 1, min(i + 9, len(pixels)))]
-    worst = max(min(segment_distance(p, a, b) for a, b in chords) for p in red)
+    until("the boat on the last recorded fix %s" % (last,), 120, boat_on_last_fix, 0.2)
+    got = within(180, settled_on_last_fix, 0.5)
+    if got is None:
+        if not seen:
+            fail("the boat left the last recorded fix %s" % (last,))
+        if seen[0] < 50:
+            fail("hardly any red track on the screen (%d pixels)" % seen[0])
+        fail("a red track pixel lies %.1f pixels from the recorded fixes (picture %s)" % (seen[1], seen[2]))
+    boat, path, rows, red, worst = got
     if worst > 3.0:
         fail("a red track pixel lies %.1f pixels from the recorded fixes" % worst)
     if os.environ.get("CORVEL_REGENERATE_PNG"):
@@ -236,17 +243,12 @@ def choice_highlight(unit):
 
 def open_choices(unit):
     """East on the highlighted line until its choices show, on their first
-    line. The menu passes east over in the half second after north or south,
-    so a press may need another; but a second press the menu took would
-    carry out the first choice, so east is pressed again only when the
-    choices have not shown long after the previous press."""
-    for _ in range(6):
-        assert unit.run("key", "east", "100")[0] == 0
-        if within(5, lambda: choice_highlight(unit) is not None, 0.1):
-            if choice_highlight(unit) != 0:
-                raise SystemExit("the choices opened on line %s, not on their first" % choice_highlight(unit))
-            return
-    raise SystemExit("the waypoint's choices never opened")
+    line. A second press the menu took would carry out the first choice, so
+    east is pressed again only when the menu neither answered nor clicked
+    (see set_by_key)."""
+    unit.set_by_key("east", "the waypoint's choices", lambda: choice_highlight(unit) is not None, 30)
+    if choice_highlight(unit) != 0:
+        raise SystemExit("the choices opened on line %s, not on their first" % choice_highlight(unit))
 
 
 def choice_line(unit, want):
@@ -259,9 +261,11 @@ def choice_line(unit, want):
             return
         if now is None:
             raise SystemExit("the choices closed on the way to line %d" % want)
-        assert unit.run("key", "south" if now < want else "north", "100")[0] == 0
-        if within(30, lambda: choice_highlight(unit) != now, 0.1) is None:
+        key = "south" if now < want else "north"
+        assert unit.run("key", key, "100")[0] == 0
+        if within(ANSWER_LIMIT, lambda: choice_highlight(unit) != now, 0.1) is None:
             raise SystemExit("the choices' frame stayed on line %d" % now)
+        unit.moved(key)
     raise SystemExit("the choices' frame never reached line %d" % want)
 
 
@@ -278,7 +282,7 @@ def express(unit, action):
 def cursor_menus(unit):
     fail, value = unit.fail, unit.value
     unit.play(GPS, loop=True)
-    unit.until("a fix again", 60, lambda: unit.word("IPFI") not in (None, "0"))
+    unit.until("a fix again", 180, lambda: unit.word("IPFI") not in (None, "0"))
 
     line = unit.express_line
 
@@ -322,7 +326,7 @@ def cursor_menus(unit):
         text = [x for x, y in pixels(band, lambda p: max(p) < 60)]
         return len(pixels(band, amber)) > 5000 and text and 250 < min(text) < 400
     go_to_position(lambda: within(3, arrival_box, 0.2))
-    unit.until("the alarm and the cursor to go", 30, no_cursor, 0.1)
+    unit.until("the alarm and the cursor to go", 120, no_cursor, 0.1)
 
     # The cursor 150 to 300 pixels east of the boat; navigation to it.
     unit.cursor_east_of_boat()
@@ -342,11 +346,11 @@ def cursor_menus(unit):
                   if centre[0] - 150 < x < centre[0] - 40 and abs(y - centre[1]) <= 20)
         goto[:] = [circle, cap, sides, leg]
         return circle >= 15 and cap >= 15 and sides >= 40 and leg >= 30
-    if within(30, leg_drawn, 0.5) is None:
+    if within(120, leg_drawn, 0.5) is None:
         fail("GoTo Position: arrival circle %d, corridor end %d and sides %d, leg %d pixels (picture %s)"
              % tuple(goto + [os.path.join(unit.root, "goto.png")]))
 
-    unit.until("the note and the cursor to go", 30, no_cursor, 0.1)
+    unit.until("the note and the cursor to go", 120, no_cursor, 0.1)
     # A mark north of the boat, where no waypoint is: the cursor stands on it.
     # While navigating, "Cancel Navigation" is the first line.
     unit.key("north", 600)
@@ -378,7 +382,7 @@ def cursor_menus(unit):
         boxes = sum(1 for x, y in pixels(rows, label_box) if abs(x - centre[0]) < 40 and y > centre[1] + 10)
         seen[:] = [len(rings), boxes]
         return len(rings) >= 1500 and boxes >= 1000
-    if within(30, rings_drawn, 0.5) is None:
+    if within(120, rings_drawn, 0.5) is None:
         fail("Target: %d ring pixels, %d pixels of label boxes (picture %s)"
              % tuple(seen + [os.path.join(unit.root, "target.png")]))
     print("GoTo Position: leg, arrival circle and corridor; Arrival Alarm one pixel off the boat; "

@@ -39,11 +39,11 @@ def main():
     try:
         unit.wait_for_control()
         # The control channel answers before the settings are read from flash.
-        unit.until("the seeded language", 60, lambda: unit.value("SLNG") == CHINESE_SIMPLIFIED)
+        unit.until("the seeded language", 180, lambda: unit.value("SLNG") == CHINESE_SIMPLIFIED)
         unit.key("exit", 200)
-        unit.until("the normal run", 60, lambda: unit.value("CCST") == 3)
+        unit.until("the normal run", 180, lambda: unit.value("CCST") == 3)
         unit.play(GPS, loop=True)
-        unit.until("a fix", 90, lambda: (unit.value("IPFI") or 0) != 0)
+        unit.until("a fix", 180, lambda: (unit.value("IPFI") or 0) != 0)
 
         # "Mark" is the express menu's first line.
         before = items()
@@ -53,7 +53,7 @@ def main():
         new = sorted(items() - before)
         # The file is written by the store after the mark: wait for the name.
         path = os.path.join(wpts, new[0])
-        unit.until("the mark's name in its file", 30, lambda: MARKER in open(path, "rb").read(), 0.2)
+        unit.until("the mark's name in its file", 120, lambda: MARKER in open(path, "rb").read(), 0.2)
         data = open(path, "rb").read()
         at = data.index(MARKER)
         name = data[at:at + 8]

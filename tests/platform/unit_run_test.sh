@@ -26,7 +26,7 @@ fail() {
   exit 1
 }
 
-"$src/tools/unitctl" wait 20 || fail "the control channel never answered"
+"$src/tools/unitctl" wait 120 || fail "the control channel never answered"
 for dev in /dev/fb0 /dev/input/event6 /dev/ttyO4 /dev/ttyO1 /dev/ttyO3 /dev/sonar1 /dev/sonar2 \
            /dev/ainput0 /dev/ainput1 /dev/ainput2 /dev/paddlewheel /dev/buzzer0 \
            /sys/class/backlight/pwm-backlight/brightness /sys/class/pwm/ehrpwm.2:0/run \

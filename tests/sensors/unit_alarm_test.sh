@@ -14,15 +14,15 @@ src=$2
 sim=$3
 # shellcheck source=../support/unit_sonar_root.sh
 . "$src/tests/support/unit_sonar_root.sh" alarm
-start_unit 300
+start_unit 900
 
-"$src/tools/unitctl" wait 30 || fail "the control channel never answered"
+"$src/tools/unitctl" wait 120 || fail "the control channel never answered"
 
 python3 - "$src/tools/unitctl" "$root" <<'PY' || fail "the depth alarm did not show as it should"
 import os, sys, time
 tool, root = sys.argv[1], sys.argv[2]
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(tool)), "..", "tests", "support"))
-from unit_drive import MAIN_MENU, MENU_BOX, NO_MENU, SETUP_LINES, Unit, until, within  # noqa: E402
+from unit_drive import MAIN_MENU, MENU_INSIDE, NO_MENU, SETUP_LINES, Unit, until  # noqa: E402
 from unit_drive import decode_png as decode  # noqa: E402
 
 unit = Unit(tool, root)
@@ -65,31 +65,32 @@ def note(text):
 # The start-up screens last about 12 s; the menus answer once the unit runs.
 # The keys below walk the menus of the full-screen 2-D view (21), which VIEW
 # steps to from whichever view the unit starts in.
-until("the normal run", 60, lambda: value("CCST") == 3 and value("CVEW") is not None)
+until("the normal run", 180, lambda: value("CCST") == 3 and value("CVEW") is not None)
 
 
 def view_21():
-    if value("CVEW") == 21:
+    now = value("CVEW")
+    if now == 21:
         return True
-    key("view", 150)
-    return within(3, lambda: value("CVEW") == 21, 0.1)
+    key("view", 150, effect=lambda: value("CVEW") != now)
+    return False
 
 
-until("the 2-D view", 30, view_21, 0.1)
+until("the 2-D view", 180, view_21, 0.1)
 note("2-D view")
 assert run("depth", "20")[0] == 0
-until("the depth near 20 m", 40, lambda: (value("IDEP") or 0) > 17 and value("IDEP") < 28)
+until("the depth near 20 m", 180, lambda: (value("IDEP") or 0) > 17 and value("IDEP") < 28)
 note("depth %.1f m" % value("IDEP"))
 
 # The main menu opens on its Setup tab.
 unit.menu(MAIN_MENU)
 if value("CUSR") != 2:
-    unit.menu_line("User Mode", SETUP_LINES)
+    unit.menu_line("User Mode", SETUP_LINES, MENU_INSIDE)
     unit.set_by_key("east", "the advanced user mode", lambda: value("CUSR") == 2)
-key("exit", effect=MENU_BOX)  # back to the tab row: the Alarms tab is now there, left of Sonar
-unit.tab("west")
-unit.tab("west")
-key("south", effect=MENU_BOX)  # Depth Alarm, the tab's first line
+key("exit", effect=MENU_INSIDE)  # back to the tab row: the Alarms tab is now there, left of Sonar
+unit.tab("west", MENU_INSIDE)
+unit.tab("west", MENU_INSIDE)
+key("south", effect=MENU_INSIDE)  # Depth Alarm, the tab's first line
 # Held for 2 s the slider steps by half metres (written on release), then
 # single presses reach the point.
 unit.set_by_key("east", "the Depth Alarm line to take east", lambda: (value("SSDA") or 0) > 0)
@@ -108,20 +109,20 @@ assert not alarm_box(), "an alarm box before the bottom came up"
 
 run("buzzer", "clear")
 assert run("depth", "10")[0] == 0
-shot = until("the alarm box", 90, alarm_box, 1.0)
+shot = until("the alarm box", 180, alarm_box, 1.0)
 note("alarm box on screen: %s" % shot)
-until("the depth alarm's tone", 10, depth_alarm_tones)
+until("the depth alarm's tone", 90, depth_alarm_tones)
 
 assert run("depth", "25")[0] == 0
-until("the alarm box to go", 40, lambda: not alarm_box(), 1.0)
+until("the alarm box to go", 180, lambda: not alarm_box(), 1.0)
 note("cleared at depth %s" % value("IDEP"))
 
 # Raised again, a key dismisses it.
 assert run("depth", "10")[0] == 0
-until("the alarm box again", 90, alarm_box, 1.0)
+until("the alarm box again", 180, alarm_box, 1.0)
 key("exit")
-until("the box to go after the key", 10, lambda: not alarm_box(), 0.5)
-time.sleep(2)
+until("the box to go after the key", 90, lambda: not alarm_box(), 0.5)
+unit.after_pings(30, "sonar frames over the shallow bottom")
 assert not alarm_box(), "the dismissed alarm came back while the bottom stayed shallow"
 note("dismissed by a key")
 PY

@@ -64,23 +64,24 @@ def main():
 
     threading.Thread(target=play, daemon=True).start()
 
-    unit_drive.until("the receiver's satellites", 60, lambda: unit.value("ISA1"))
+    unit_drive.until("the receiver's satellites", 180, lambda: unit.value("ISA1"))
 
     def on_view():
-        if unit.value("CVEW") == DIAGNOSTIC_GPS_CARTOGRAPHY:
+        """VIEW, each press waiting for the view to change."""
+        now = unit.value("CVEW")
+        if now == DIAGNOSTIC_GPS_CARTOGRAPHY:
             return True
-        unit.run("key", "view", "100")
-        return unit_drive.within(3, lambda: unit.value("CVEW") not in (None,), 0.2) and \
-            unit.value("CVEW") == DIAGNOSTIC_GPS_CARTOGRAPHY
-    unit_drive.until("the GPS diagnostic view", 90, on_view, 0.2)
+        unit.key("view", 100, effect=lambda: unit.value("CVEW") not in (None, now))
+        return unit.value("CVEW") == DIAGNOSTIC_GPS_CARTOGRAPHY
+    unit_drive.until("the GPS diagnostic view", 300, on_view, 0.2)
 
     shot = os.path.join(run.root, "gps_view.png")
     # The view task draws the view while the unit keeps running.
-    unit_drive.until("a speed for the trip log", 30, lambda: unit.value("ISPD") is not None)
+    unit_drive.until("a speed for the trip log", 120, lambda: unit.value("ISPD") is not None)
     def box_drawn():
         rows = unit.rows(shot)
         return rows and differing(region(rows, SLOT_3), region(rows, SLOT_4)) > 500
-    unit_drive.until("the trip-log box in its slot", 20, box_drawn, 0.5)
+    unit_drive.until("the trip-log box in its slot", 120, box_drawn, 0.5)
     rows = unit.rows(shot)
     if unit.value("CVEW") != DIAGNOSTIC_GPS_CARTOGRAPHY or unit.value("CCST") is None:
         run.fail("the unit left the GPS diagnostic view")
@@ -92,7 +93,7 @@ def main():
         if bad:
             run.fail("the title bar differs from %s in %d channel values" % (PICTURE, bad))
     stld = unit.value("STLD")
-    unit_drive.until("the trip distance growing", 20, lambda: (unit.value("STLD") or 0) > (stld or 0))
+    unit_drive.until("the trip distance growing", 120, lambda: (unit.value("STLD") or 0) > (stld or 0))
     run.end()
     print("GPS diagnostic view shown; trip-log box in slot 3")
 

@@ -32,7 +32,7 @@ PROCESSING = b"Command received--processing\r\n"
 PNG_DIR = os.path.join(SRC, "tests", "serial", "png")
 
 
-def command(u, line, seconds=20.0):
+def command(u, line, seconds=60.0):
     """The answer line of a command (after its 'processing' line)."""
     got = u.ask(line, PROCESSING, seconds)
     if PROCESSING not in got:
@@ -83,7 +83,7 @@ def sonar_frames(u):
 def connection(u):
     u.start_normal()
     got = u.connect(b"\r?\r", b"Unit Ready for Test--")
-    got += u.read(b"seconds\r\n", 10)
+    got += u.read(b"seconds\r\n", 90)
     lines = got[got.index(b"#ACK"):].split(b"\r\n")
     check(lines[:5] == [b"#ACK", b"Waiting for Coprocessor", b"Coprocessor Ready", b"Shutting down Tasks",
                         b"All Conflicting tasks shut down"], "the '?' connection lines: %r" % lines)
@@ -132,8 +132,8 @@ def keypad(u):
     for key in ("view", "menu", "exit", "power", "north", "south", "east", "west"):
         for verb in ("press", "release"):
             u.cmd("%s %s" % (verb, key))
-            out += u.read(b"Released" if verb == "release" else b"Pressed", 30)
-    out += u.read(b"Pass\r\n", 30)
+            out += u.read(b"Released" if verb == "release" else b"Pressed", 90)
+    out += u.read(b"Pass\r\n", 90)
     check(b"Pass\r\n" in out, "the keypad test passes after its 16 steps")
     # The screen sends its prompt at each draw (draws of quick key events
     # may fold into one, so not every prompt need appear).
@@ -189,9 +189,9 @@ def display(u):
     check(len(steps & CYCLE_STEPS) >= 2 and set(COLOUR_CYCLE) <= colours,
           "green, red, black, blue round and round: colours %r, steps %r" % (sorted(colours), sorted(steps)))
     check(command(u, b"#t2,2,255,255,255\r") == b"", "display test mode 2")
-    check(within(30, lambda: centre(u) == (255, 255, 255), 0.1), "mode 2 white")
+    check(within(120, lambda: centre(u) == (255, 255, 255), 0.1), "mode 2 white")
     u.cmd("key menu 100")
-    check(b"Pass\r\n" in u.read(b"Pass\r\n", 30), "menu passes the display test")
+    check(b"Pass\r\n" in u.read(b"Pass\r\n", 90), "menu passes the display test")
 
 
 def sensors(u):
@@ -217,7 +217,7 @@ def sensors(u):
     check(command(u, b"#t8,10,2,0\r") == b"Paddle Wheel Test --No speed detected", "no paddle wheel")
     u.cmd("paddle 55")
     # The speed task finds the paddle wheel after two polls.
-    end = time.monotonic() + 30
+    end = time.monotonic() + 120
     while time.monotonic() < end and not u.get("ISTW"):
         time.sleep(0.2)
     speed = bool(u.get("ISTW"))
@@ -233,7 +233,7 @@ def sonar(u):
     u.cmd("depth 10")
     got = command(u, b"#t7,0,200,0,0,1,255,0,100,255,2000,3,500,40\r")
     check(got == b"", "the sonar test answers at once")
-    line = u.read(b"\r\n", 10)
+    line = u.read(b"\r\n", 90)
     m = re.match(rb"Sonar Test Pass,(\d+),(\d+),(\d+)\r\n", line)
     check(m is not None, "sonar test result: %r" % line)
     if m:
@@ -242,7 +242,7 @@ def sonar(u):
     command(u, b"#S\r")
     before = sonar_frames(u)
     check(command(u, b"#t7,0,200,0,0,1,255,0,100,255,0\r") == b"", "sonar test with time-out 0")
-    check(within(30, lambda: sonar_frames(u) > before, 0.1), "time-out 0 pings")
+    check(within(120, lambda: sonar_frames(u) > before, 0.1), "time-out 0 pings")
     check(u.quiet(1.5) == b"", "time-out 0 sends no result line")
     check(sonar_frames(u) == before + 1, "time-out 0 pings once")
     window = command(u, b"#t21,0,200,0,0,10,100\r")
@@ -292,11 +292,11 @@ def links(u):
     check(command(u, b"#t47,AA:BB:CC:DD:EE:11\r") == b"Bluetooth Test--Fail--RSSI value: 9999", "no peer")
     check(command(u, b"#t47,../../x\r") == b"Bluetooth Test--Fail--RSSI value: 9999", "a bad address")
     u.write(b"#t18\r")
-    got = u.read(b"%TEST PASSED\n", 30)
+    got = u.read(b"%TEST PASSED\n", 90)
     u.write(b"%TEST PASSED\n")
-    got += u.read(b"\r\n", 30)
+    got += u.read(b"\r\n", 90)
     check(b"External NMEA Test Pass %TEST PASSED\n\r\n" in got, "the NMEA loop-back: %r" % got)
-    got = command(u, b"#t18\r", 5)
+    got = command(u, b"#t18\r", 60)
     check(got.endswith(b"External NMEA Test Fail"), "no loop-back: %r" % got)
 
 
@@ -312,7 +312,7 @@ def finish(u):
         frequency = struct.unpack_from("<h", data, 40)[0]
         check(beams >= 1 and frequency == 200, "the stored parameters: %d beams, row 0 at %d" % (beams, frequency))
     u.write(b"#x\r")
-    check(b"#ACK\r\n" in u.read(b"#ACK\r\n", 30), "x answers #ACK")
+    check(b"#ACK\r\n" in u.read(b"#ACK\r\n", 90), "x answers #ACK")
     check(u.wait_exit(30) is not None, "x ends the process")
 
 

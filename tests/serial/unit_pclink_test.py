@@ -101,7 +101,7 @@ def commands_and_navigation():
     # 600 characters of data: the first 511 (36 whole items) run, the rest
     # of the line is dropped, and the next line is served.
     long_line = b"".join(item(b"S1%02d" % (i + 1), i) for i in range(43))[:600]
-    answers = u.ask(b"#s" + long_line + b"\r", ACK * 36, 5)
+    answers = u.ask(b"#s" + long_line + b"\r", ACK * 36, 90)
     check(answers + u.quiet() == ACK * 36, "600 data characters run with the first 511 (%d answers)" % answers.count(ACK))
     check(u.get("S136") == 35 and u.get("S137") is None,
           "item 36 is the last one written: %r %r" % (u.get("S136"), u.get("S137")))
@@ -153,12 +153,12 @@ def commands_and_navigation():
     if u.get("CGRP") == 0:
         # 'G' while no group exists: refused, and the connection ends.
         check(u.ask(b"#G\r", b"\r") == NAK, "G with CGRP 0 is refused")
-        check(u.wait_state(3, 10), "a refused G ends the connection")
+        check(u.wait_state(3), "a refused G ends the connection")
     else:
         # The navigation task made the group tree at start, so 'G' would be
         # taken: the connection is left with Q instead.
         os.write(u.port, b"#Q\r")
-        check(u.wait_state(3, 10), "Q ends the connection")
+        check(u.wait_state(3), "Q ends the connection")
     u.connect()
 
     # Rates: 'b' answers at the new rate, 'n' at the old one, then changes.
@@ -168,15 +168,15 @@ def commands_and_navigation():
     os.write(u.port, b"#n\r")
     check(u.read(b"\r") == ACK, "n answers")
     check(u.rate() == 115200, "n answers at the old rate")
-    end = time.monotonic() + 5
+    end = time.monotonic() + 90
     while u.rate() != 38400 and time.monotonic() < end:
         time.sleep(0.01)
     check(u.rate() == 38400, "n changes the rate after its answer")
 
     # 'Q' gives the port back at 4800 bit/s and restores the state.
     check(u.ask(b"#Q\r", b"\r") == ACK, "Q answers")
-    check(u.wait_state(3, 10), "Q restores the state")
-    end = time.monotonic() + 5
+    check(u.wait_state(3), "Q restores the state")
+    end = time.monotonic() + 90
     while u.rate() != 4800 and time.monotonic() < end:
         time.sleep(0.01)
     check(u.rate() == 4800, "Q frees the port at 4800")
@@ -265,7 +265,7 @@ def refused_with_bad_click(u, key, limit=60):
     while not heard and time.monotonic() < end:
         u.cmd("buzzer clear")
         u.cmd("key %s 100" % key)
-        if within(10, lambda: any(kind == "start" for kind, _ in tones(u))):
+        if within(120, lambda: any(kind == "start" for kind, _ in tones(u))):
             heard = tones(u)
     if heard and heard[0] == ("start", 1010):
         # The bad click starts on the good click's pitch: its second pulse
@@ -283,7 +283,7 @@ def view_and_keys():
     u = Unit("view")
     u.start_normal()
     u.connect()
-    end = time.monotonic() + 30
+    end = time.monotonic() + 120
     while u.get("CVEW") != 6 and time.monotonic() < end:
         time.sleep(0.1)
     # "CVEW" moves before the display task has drawn the view: the screen is
@@ -300,7 +300,7 @@ def view_and_keys():
         compare = subprocess.run([sys.executable, os.path.join(SRC, "tests", "runtime", "core", "png_compare.py"),
                                   shot, reviewed], capture_output=True, text=True)
         return compare.returncode == 0
-    if not within(30, as_reviewed, 0.2):
+    if not within(120, as_reviewed, 0.2):
         print(compare.stdout + compare.stderr, end="")
     check(compare.returncode == 0, "the PC-connect view as reviewed")
     for key in ("menu", "view", "east"):
@@ -308,8 +308,8 @@ def view_and_keys():
         check(bad, "%s gives the bad click: %r" % (key, heard))
         check(u.get("CVEW") == 6, "%s leaves the PC-connect view" % key)
     check(u.ask(b"#Q\r", b"\r") == ACK, "Q answers")
-    check(u.wait_state(3, 10), "Q leaves the PC-connect state")
-    end = time.monotonic() + 10
+    check(u.wait_state(3), "Q leaves the PC-connect state")
+    end = time.monotonic() + 120
     while u.get("CVEW") == 6 and time.monotonic() < end:
         time.sleep(0.1)
     check(u.get("CVEW") != 6, "Q takes the PC-connect view away")

@@ -53,13 +53,16 @@ class Unit:
         env = dict(os.environ, CORVEL_HOST_ROOT=self.root)
         env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
         self.log = open(self.root + ".log", "a" if root else "w")
-        self.proc = subprocess.Popen(os.environ.get("CORVEL_EMULATOR", "").split() + [CORVEL, "quit_sec", "300"],
-                                     stdout=self.log, stderr=self.log, env=env)
+        # SIGINT at its default even where the test inherited it ignored
+        # (started in a script's background): stop() ends the unit with it.
+        self.proc = subprocess.Popen(os.environ.get("CORVEL_EMULATOR", "").split() + [CORVEL, "quit_sec", "900"],
+                                     stdout=self.log, stderr=self.log, env=env,
+                                     preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
         self.ctl = None
-        for _ in range(150):
+        end = time.monotonic() + 180  # a loaded machine starts the unit slowly
+        while self.ctl is None and time.monotonic() < end:
             try:
                 self.ctl = unitctl.Unit(os.path.join(self.root, "unitctl.sock"), timeout=30)
-                break
             except OSError:
                 time.sleep(0.2)
         if self.ctl is None:
@@ -89,7 +92,7 @@ class Unit:
         # Whole numbers as int, readings such as "12.6 float" as float.
         return float(words[1]) if words[2] == "float" else int(words[1])
 
-    def wait_state(self, state, seconds=60):
+    def wait_state(self, state, seconds=180):
         end = time.monotonic() + seconds
         while time.monotonic() < end:
             if self.get("CCST") == state:
@@ -113,7 +116,7 @@ class Unit:
     def rate(self):
         return RATES.get(termios.tcgetattr(self.port)[5], 0)
 
-    def read(self, want, seconds=20.0):
+    def read(self, want, seconds=60.0):
         """Bytes until `want` has arrived (or the time is up)."""
         out, end = b"", time.monotonic() + seconds
         while want not in out and time.monotonic() < end:
@@ -203,7 +206,7 @@ class Unit:
                 probe_at = time.monotonic() + 1.0
         return False
 
-    def wait_exit(self, seconds=60):
+    def wait_exit(self, seconds=180):
         try:
             return self.proc.wait(seconds)
         except subprocess.TimeoutExpired:
@@ -213,9 +216,10 @@ class Unit:
         if self.proc.poll() is None:
             self.proc.send_signal(signal.SIGINT)
             try:
-                self.proc.wait(30)
+                self.proc.wait(90)
             except subprocess.TimeoutExpired:
                 self.proc.kill()
+                self.proc.wait()
         self.log.close()
 
     def path(self, name):

@@ -14,6 +14,8 @@ import threading
 import time
 
 BAUD = 38400
+# The failure bound of the unit's start (control channel, then the normal run).
+START_LIMIT = 180
 
 
 def load_unitctl(src):
@@ -33,27 +35,32 @@ class RunningUnit:
         self.log = open(self.root + ".log", "w")
         self.unit = subprocess.Popen(
             os.environ.get("CORVEL_EMULATOR", "").split() + [corvel, "quit_sec", str(quit_sec)],
-            stdout=self.log, stderr=self.log, env=env)
+            stdout=self.log, stderr=self.log, env=env,
+            # SIGINT at its default even where the test inherited it ignored
+            # (started in a script's background): end() stops the unit with it.
+            preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
         self.port = None
         self.stop = threading.Event()
         unitctl = load_unitctl(src)
         self.ctl = None
-        for _ in range(150):
+        # Generous bounds: a loaded machine starts the unit slowly.
+        end = time.monotonic() + START_LIMIT
+        while self.ctl is None and time.monotonic() < end:
             try:
                 self.ctl = unitctl.Unit(os.path.join(self.root, "unitctl.sock"), timeout=30)
-                break
             except OSError:
                 time.sleep(0.2)
         if self.ctl is None:
             self.fail("the control channel never answered")
         self.ctl.command("key exit 100")  # shortens the start-up screen
-        for _ in range(160):
+        end = time.monotonic() + START_LIMIT
+        while True:
             words = self.ctl.command("get CCST").split()
             if len(words) > 1 and words[1] == "3":
                 break
+            if time.monotonic() > end:
+                self.fail("the unit never reached the normal run")
             time.sleep(0.25)
-        else:
-            self.fail("the unit never reached the normal run")
 
     def fail(self, text):
         print("FAIL:", text)
@@ -69,9 +76,10 @@ class RunningUnit:
             self.port = None
         self.unit.send_signal(signal.SIGINT)
         try:
-            self.unit.wait(30)
+            self.unit.wait(90)
         except subprocess.TimeoutExpired:
             self.unit.kill()
+            self.unit.wait()
         self.log.close()
 
     def open_port(self):

@@ -13,15 +13,15 @@ src=$2
 sim=$3
 # shellcheck source=../support/unit_sonar_root.sh
 . "$src/tests/support/unit_sonar_root.sh" bottom
-start_unit 400
+start_unit 900
 
-"$src/tools/unitctl" wait 30 || fail "the control channel never answered"
+"$src/tools/unitctl" wait 120 || fail "the control channel never answered"
 
 python3 - "$src/tools/unitctl" "$root" <<'PY' || fail "the bottom is not where the depth puts it"
-import os, sys, time
+import os, sys
 tool, root = sys.argv[1], sys.argv[2]
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(tool)), "..", "tests", "support"))
-from unit_drive import Unit, decode_png as decode  # noqa: E402
+from unit_drive import Unit, decode_png as decode, until  # noqa: E402
 
 run = Unit(tool, root).run
 
@@ -30,20 +30,28 @@ def value(key):
     assert code == 0 and text.split() and text.split()[-1] == "valid", (key, text)
     return float(text.split()[0])
 
-# The start-up screens last about 12 s; then the VIEW key steps through the
-# views the transducer offers until the full-screen 2-D view (21) is shown.
-deadline = time.monotonic() + 60
-while time.monotonic() < deadline:
-    code, text = run("get", "CVEW")
-    if code == 0 and text.split() and text.split()[0] in ("21", "21.0"):
-        break
-    if code == 0 and text.split():
-        run("key", "view", "150")
-    time.sleep(1)
-else:
-    raise SystemExit("the 2-D view never came")
+# After the start-up screens the VIEW key steps through the views the
+# transducer offers until the full-screen 2-D view (21) is shown, each press
+# waiting for the view to change.
+unit = Unit(tool, root)
+until("the normal run", 180, lambda: unit.value("CCST") == 3 and unit.value("CVEW") is not None)
+
+
+def view_21():
+    now = unit.value("CVEW")
+    if now == 21:
+        return True
+    unit.key("view", 150, effect=lambda: unit.value("CVEW") != now)
+    return False
+
+
+until("the 2-D view", 180, view_21, 0.1)
 assert run("depth", "12")[0] == 0
-time.sleep(20)  # the bottom follows, the range settles, 150 or more columns scroll in
+# The bottom follows, the range settles, 150 or more columns scroll in.
+unit.after_pings(300, "sonar frames at the new depth")
+# The reported depth follows the bottom with some lag: waited for into the
+# scene's band (below).
+until("the depth to follow the bottom", 180, lambda: 12.0 * 0.95 <= (unit.value("IDEP") or 0) <= 12.0 * 1.35, 0.3)
 assert run("shot", root + "/a.png")[0] == 0
 w, h, rows = decode(root + "/a.png")
 
@@ -81,9 +89,24 @@ def check_band(row, what):
 
 
 # The newest few seconds of columns, left of the depth labels and the colour
-# bar: the scene's bottom has relief, so older columns lie elsewhere.
-check_band(bottom_row(rows, w - 100, w - 62), "view 21")
-time.sleep(2)
+# bar: the scene's bottom has relief, so older columns lie elsewhere. A
+# loaded unit may show columns from before the depth settled: shot again,
+# some frames later, until they are in the band (the bound fails the test).
+def in_band():
+    global rows
+    try:
+        check_band(bottom_row(rows, w - 100, w - 62), "view 21")
+        return True
+    except AssertionError as err:
+        print("not yet:", err)
+        unit.after_pings(30)
+        assert run("shot", root + "/a.png")[0] == 0
+        rows = decode(root + "/a.png")[2]
+        return False
+
+
+until("the bottom in the depth's band", 240, in_band, 0)
+unit.after_pings(30)
 assert run("shot", root + "/b.png")[0] == 0
 assert open(root + "/a.png", "rb").read() != open(root + "/b.png", "rb").read(), "the picture stands still"
 
@@ -105,13 +128,7 @@ PANES = {
 
 def fresh_depth():
     # A view change can change the pings: the depth may be stale for a while.
-    deadline = time.monotonic() + 30
-    while time.monotonic() < deadline:
-        code, text = run("get", "IDEP")
-        if code == 0 and text.split() and text.split()[-1] == "valid":
-            return float(text.split()[0])
-        time.sleep(0.3)
-    raise AssertionError("the depth stays stale")
+    return until("a fresh depth", 120, lambda: unit.value("IDEP"), 0.3)
 
 
 def pane_follows(view, x0, x1):
@@ -128,7 +145,7 @@ def pane_follows(view, x0, x1):
                   % (view, x0, x1, row, depth, lower, expected))
             return
         misses.append((row, round(expected)))
-        time.sleep(5)
+        unit.after_pings(70)
     raise AssertionError("view %d columns %d-%d: bottom rows against the depth's rows %r" % (view, x0, x1, misses))
 
 
@@ -137,13 +154,10 @@ view = int(value("CVEW"))
 while view not in seen:
     seen.append(view)
     assert view in PANES, "view %d is not a sonar view this test knows" % view
-    time.sleep(3)  # the rebuild and a few new columns
+    unit.after_pings(40)  # the rebuild and a few new columns
     for x0, x1 in PANES[view]:
         pane_follows(view, x0, x1)
-    run("key", "view", "150")
-    deadline = time.monotonic() + 10
-    while int(value("CVEW")) == view and time.monotonic() < deadline:
-        time.sleep(0.3)
+    unit.key("view", 150, effect=lambda: unit.value("CVEW") not in (None, view))
     view = int(value("CVEW"))
 assert set(PANES) <= set(seen), "views not reached: %r of %r" % (sorted(set(PANES) - set(seen)), seen)
 PY

@@ -18,9 +18,9 @@ src=$2
 sim=$3
 # shellcheck source=../support/unit_sonar_root.sh
 . "$src/tests/support/unit_sonar_root.sh" dodid
-start_unit 300
+start_unit 900
 
-"$src/tools/unitctl" wait 30 || fail "the control channel never answered"
+"$src/tools/unitctl" wait 120 || fail "the control channel never answered"
 
 python3 - "$src/tools/unitctl" "$root" "$src/tests/sonarview/png" <<'PY' || fail "a frequency label does not show its DODID limits"
 import os, shutil, sys

@@ -18,33 +18,30 @@ src=$2
 sim=$3
 # shellcheck source=../support/unit_sonar_root.sh
 . "$src/tests/support/unit_sonar_root.sh" fish
-start_unit 300
+start_unit 900
 
-"$src/tools/unitctl" wait 30 || fail "the control channel never answered"
+"$src/tools/unitctl" wait 120 || fail "the control channel never answered"
 
 python3 - "$src/tools/unitctl" "$root" "$src/tests/sonarview/png/unit_sonar_fish.png" <<'PY' || fail "no fish symbols over the arches"
-import os, shutil, sys, time
+import os, shutil, sys
 tool, root, reviewed = sys.argv[1], sys.argv[2], sys.argv[3]
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(tool)), "..", "tests", "support"))
-from unit_drive import Unit, decode_png as decode, until  # noqa: E402
+from unit_drive import MAIN_MENU, MENU_INSIDE, NO_MENU, Unit, decode_png as decode, until  # noqa: E402
 
 unit = Unit(tool, root)
 run = unit.run
 FISH = (90, 182, 255)      # the fish symbols' body colour
 PICTURE_RIGHT = 740        # left of the depth scale's labels and the colour bar
 MENU = (90, 89, 90)        # the menus' background
-
-
-def key(name, settle=1.0):
-    # The menus take a key only after the previous one is drawn.
-    assert run("key", name, "150")[0] == 0, name
-    time.sleep(settle)
+SONAR_LINES = ["", "Fish Mark +"]  # the Sonar tab's first lines
 
 
 def view_21():
-    if unit.value("CVEW") == 21:
+    """VIEW, each press waiting for the view to change, until the 2-D view."""
+    now = unit.value("CVEW")
+    if now == 21:
         return True
-    key("view", 0.6)
+    unit.key("view", 150, effect=lambda: unit.value("CVEW") != now)
     return False
 
 
@@ -106,23 +103,21 @@ def labelled(cluster, pixel):
     return False
 
 
-until("the normal run", 60, lambda: unit.value("CCST") == 3 and unit.value("CVEW") is not None)
-until("the 2-D view", 30, view_21, 0.1)
+until("the normal run", 180, lambda: unit.value("CCST") == 3 and unit.value("CVEW") is not None)
+until("the 2-D view", 120, view_21, 0.1)
 assert run("fish", "on")[0] == 0
 assert unit.value("SSFI") == 0, "Fish Mark + is on from the start"
-time.sleep(15)  # arches scroll in
+unit.after_pings(200, "sonar frames of arches")
 off = symbols(shot("fish_mark_off"))[0]
 assert not off, "fish symbols with Fish Mark + off: %r" % off
 
-# MENU twice: the express menu, then the main menu with its Setup tab; the
-# Sonar tab is left of it, "Fish Mark +" its second line.
-key("menu")
-key("menu")
-key("west")
-key("south", 0.8)
-key("south", 0.8)  # the menu ignores east and west for half a second after north or south
-key("east")
-assert unit.value("SSFI") == 1, "the keys did not set Fish Mark + on"
+# The main menu with its Setup tab; the Sonar tab is left of it, "Fish
+# Mark +" its second line. Each key waits for the menu's answer.
+unit.menu(MAIN_MENU)
+unit.tab("west", MENU_INSIDE)
+unit.menu_line(SONAR_LINES[1], SONAR_LINES, MENU_INSIDE)
+unit.set_by_key("east", "Fish Mark + on", lambda: unit.value("SSFI") == 1)
+unit.menu(NO_MENU)
 
 
 def menu_open():
@@ -130,13 +125,9 @@ def menu_open():
     return sum(1 for y in range(0, h, 2) for x in range(0, w, 2) if tuple(rows[y][3 * x:3 * x + 3]) == MENU) > 2000
 
 
-for _ in range(3):  # out of the line, then out of the menu
-    if not menu_open():
-        break
-    key("exit")
-assert not menu_open(), "the menu stays open"
-until("the 2-D view after the menu", 30, view_21, 0.1)
-time.sleep(30)  # half a screen of new columns
+until("the menu to close", 90, lambda: not menu_open(), 0.2)
+until("the 2-D view after the menu", 120, view_21, 0.1)
+unit.after_pings(400, "sonar frames: half a screen of new columns")
 
 
 def marked():
@@ -147,7 +138,7 @@ def marked():
     return (path, clusters, good) if len(good) >= 5 and len(good) * 4 >= len(clusters) * 3 else None
 
 
-path, clusters, good = until("five fish symbols with depths over arches", 60, marked, 2.0)
+path, clusters, good = until("five fish symbols with depths over arches", 180, marked, 2.0)
 pixels = sum(c[0] for c in clusters)
 if os.environ.get("CORVEL_REGENERATE_PNG") == "1":
     shutil.copyfile(path, reviewed)

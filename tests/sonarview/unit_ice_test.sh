@@ -19,7 +19,7 @@ drive() { # phase
 import os, sys, time
 tool, root, phase = sys.argv[1], sys.argv[2], sys.argv[3]
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(tool)), "..", "tests", "support"))
-from unit_drive import MAIN_MENU, MENU_BOX, Unit, decode_png as decode, within  # noqa: E402
+from unit_drive import MAIN_MENU, MENU_INSIDE, Unit, decode_png as decode, within  # noqa: E402
 
 unit = Unit(tool, root)
 run = unit.run
@@ -51,19 +51,19 @@ def shot(name):
 NO_VIEW, ICE_NOTE = 0xFFFFFFFE, 3
 if phase == "open":
     # Open water after the start-up screens (state 3, a sonar view).
-    await_value("CCST", lambda v: v == 3, 60, "the start")
-    await_value("CVEW", lambda v: 20 <= v < 60, 30, "the first view")
+    await_value("CCST", lambda v: v == 3, 180, "the start")
+    await_value("CVEW", lambda v: 20 <= v < 60, 120, "the first view")
     assert value("SICE") == 0, "the unit starts in ice mode"
     # The Sonar tab, left of Setup; its third line is the fishing mode.
     unit.menu(MAIN_MENU)
-    unit.tab("west")
+    unit.tab("west", MENU_INSIDE)
     for _ in range(3):
-        unit.key("south", 150, effect=MENU_BOX)
-    unit.set_by_key("east", "the fishing-mode line to take east", MENU_BOX)
+        unit.key("south", 150, effect=MENU_INSIDE)
+    unit.set_by_key("east", "the fishing-mode line to take east", MENU_INSIDE)
     unit.key("east", 150)  # the unit ends to change the fishing mode
 elif phase == "ice":
-    await_value("SICE", lambda v: v == 1, 60, "the ice mode")
-    await_value("CVEW", lambda v: v == ICE_NOTE, 60, "the ice-mode note")
+    await_value("SICE", lambda v: v == 1, 180, "the ice mode")
+    await_value("CVEW", lambda v: v == ICE_NOTE, 180, "the ice-mode note")
     # The note's middle lines ("This unit is currently in:", "ICE Mode", ...)
     # are white on the note's background, once the note is drawn.
     def white():
@@ -71,16 +71,16 @@ elif phase == "ice":
         middle = [tuple(rows[y][3 * x:3 * x + 3]) for y in range(h - 300, h - 140) for x in range(0, w, 2)]
         return sum(1 for px in middle if min(px) >= 0xE0)
 
-    if not within(20, lambda: white() >= 300, 0.3):
+    if not within(120, lambda: white() >= 300, 0.3):
         raise SystemExit("the note's middle lines are not white (%d white pixels)" % white())
     unit.key("exit", 150)
-    view = await_value("CVEW", lambda v: v not in (ICE_NOTE, 1, 2), 20, "after the note")
+    view = await_value("CVEW", lambda v: v not in (ICE_NOTE, 1, 2), 120, "after the note")
     assert view != NO_VIEW, "no view after the note"
     seen, pictures = [], {}
     while view not in seen:
         seen.append(view)
         assert 60 <= view <= 66, "view %d is not an ice view (seen %r)" % (view, seen)
-        time.sleep(2.5)  # the rebuild and a few new columns
+        unit.after_pings(35)  # the rebuild and a few new columns
         w, h, rows = shot("view%d" % view)
         counts = {}
         for y in range(0, h, 2):
@@ -93,10 +93,7 @@ elif phase == "ice":
         pictures[view] = (len(counts), top / total)
         print("view %d: %d colours, the commonest covers %.0f %%" % (view, len(counts), 100.0 * top / total))
         assert len(counts) >= 8 and top / total < 0.97, "view %d is blank" % view
-        run("key", "view", "150")
-        deadline = time.monotonic() + 10
-        while value("CVEW") == view and time.monotonic() < deadline:
-            time.sleep(0.3)
+        unit.key("view", 150, effect=lambda: value("CVEW") not in (None, view))
         view = value("CVEW")
         assert view is not None and view != NO_VIEW, "VIEW leads to no view"
     assert 62 in seen, "the circular flasher is not among the views %r" % seen
@@ -104,13 +101,13 @@ elif phase == "ice":
 PY
 }
 
-start_unit 150
-"$src/tools/unitctl" wait 30 >/dev/null || fail "the control channel never answered"
+start_unit 600
+"$src/tools/unitctl" wait 120 >/dev/null || fail "the control channel never answered"
 drive open || fail "the switch to ice fishing"
 
 # The firmware ends by itself to change the fishing mode.
 status=
-for _ in $(seq 1 100); do
+for _ in $(seq 1 600); do # at most two minutes
   if ! kill -0 "$pid" 2>/dev/null; then
     status=0
     wait "$pid" || status=$?
@@ -121,8 +118,8 @@ done
 [ "$status" = 25 ] || fail "the firmware did not end with status 25 (status '$status')"
 pid=
 
-start_unit 150
-"$src/tools/unitctl" wait 30 >/dev/null || fail "the control channel never answered after the restart"
+start_unit 600
+"$src/tools/unitctl" wait 120 >/dev/null || fail "the control channel never answered after the restart"
 drive ice || fail "the ice views"
 
 kill "$pid" 2>/dev/null || true

@@ -15,8 +15,8 @@ replay=
 trap 'if [ -n "$replay" ]; then kill "$replay" 2>/dev/null || true; fi
       if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$root" "$log"' EXIT
 
-start_unit 300
-"$src/tools/unitctl" wait 30 >/dev/null || fail "the control channel never answered"
+start_unit 900
+"$src/tools/unitctl" wait 120 >/dev/null || fail "the control channel never answered"
 python3 "$src/tools/nmea_replay.py" "$src/tests/serial/data/gps-02.nmea" --root "$root" --loop >/dev/null 2>&1 &
 replay=$!
 
@@ -24,7 +24,7 @@ python3 - "$src/tools/unitctl" "$root" "$log" <<'PY' || fail "the stacked chart 
 import os, sys, time
 tool, root, log = sys.argv[1], sys.argv[2], sys.argv[3]
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(tool)), "..", "tests", "support"))
-from unit_drive import MAIN_MENU, MENU_BOX, NO_MENU, Unit, decode_png, until, within  # noqa: E402
+from unit_drive import MAIN_MENU, MENU_INSIDE, NO_MENU, Unit, decode_png, until, within  # noqa: E402
 
 STACKED = 53
 unit = Unit(tool, root)
@@ -40,29 +40,29 @@ assert value("SVC1") == 0, "the stacked view is visible before it was chosen"
 # view's Hidden/Visible choice: east makes a hidden view visible (a visible
 # one does not change), west takes back a view that was not ours. Its lines
 # reach further down the panel than the Setup tab's.
-PANEL = (MENU_BOX[0], 0, MENU_BOX[2], 440)
+PANEL = (MENU_INSIDE[0], 0, MENU_INSIDE[2], 440)
 unit.menu(MAIN_MENU)
-unit.tab("east")
+unit.tab("east", PANEL)
 
 
-def east_changes():
-    for _ in range(3):  # east may be passed over just after north or south
-        before = unit.area(PANEL)
-        run("key", "east", "100")
-        if within(2, lambda: unit.area(PANEL) != before, 0.1):
-            return True
-    return False
-
-
+# Each line is looked at once: SOUTH to it, then EAST, whose answer is read
+# before the next key. A changed panel is a view made visible (its value
+# written before the panel is drawn again); the bad click is a line that was
+# visible already.
+walk = []
 for line in range(30):
     unit.key("south", effect=PANEL)
-    changed = east_changes()
-    if within(3 if changed else 0, lambda: value("SVC1") == 1, 0.1):
+    before = unit.area(PANEL)
+    if not unit.answer("east", lambda: value("SVC1") == 1 or unit.area(PANEL) != before):
+        walk.append("%d refused %r" % (line, unit.tones()[-4:]))
+        continue
+    if value("SVC1") == 1:
         break
-    if changed:
-        unit.set_by_key("west", "the view of line %d hidden again" % line, PANEL)
+    walk.append("%d changed" % line)
+    unit.answer("west", PANEL)
 else:
-    raise SystemExit("no line of the Views tab sets SVC1")
+    unit.run("shot", os.path.join(root, "views.png"))
+    raise SystemExit("no line of the Views tab sets SVC1: %s" % "; ".join(walk))
 unit.menu(NO_MENU)
 
 seen = []
@@ -71,7 +71,9 @@ while value("CVEW") != STACKED:
     if view in seen:
         raise SystemExit("VIEW never reaches %d (views %r)" % (STACKED, seen))
     seen.append(view)
-    unit.key("view", 150, effect=lambda: value("CVEW") != view)
+    # The first press may reach the menu that is still closing: pressed
+    # again only when neither the view changed nor a click came.
+    unit.set_by_key("view", "the view after %s" % view, lambda: value("CVEW") not in (None, view))
 
 # The sonar pane is right of the chart. Drawn, it has the divider: its two
 # middle rows (239 and 240 from the top) one colour across the pane, the

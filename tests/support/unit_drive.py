@@ -2,6 +2,7 @@
 through tools/unitctl, a unit started on a fresh root for one test, and its
 screen shots (8-bit RGB PNG files) decoded into rows of pixels, three bytes
 each."""
+import atexit
 import contextlib
 import io
 import os
@@ -91,6 +92,18 @@ def crop(rows, region):
 # The main menu's panel (x, y, width, height of the shot) without a data-box
 # column: keys in the menu change only pixels in here.
 MENU_BOX = (198, 0, 402, 258)
+# Inside the panel's frame only: over a sonar view the picture scrolls at the
+# panel's sides, inside MENU_BOX, and would pass for the menu's answer.
+MENU_INSIDE = (228, 0, 342, 258)
+
+# The failure bound of one wait for the unit's answer to a key: an answer
+# takes a fraction of a second on a quiet machine, seconds on a loaded one.
+ANSWER_LIMIT = 90
+# The menu's guard: EAST and WEST are passed over this long (and a little
+# more) after the menu handled NORTH or SOUTH or opened the express menu.
+GUARD_SEC = 0.6
+MOVE_KEYS = ("north", "south", "up", "down")
+SIDE_KEYS = ("east", "west", "left", "right")
 
 # "CMNU": the menu open (no menu, the express menu, the main menu).
 NO_MENU, EXPRESS_MENU, MAIN_MENU = 0, 2, 3
@@ -109,6 +122,10 @@ class Unit:
         self._unitctl = {"__name__": "unitctl"}
         exec(compile(open(tool).read(), tool, "exec"), self._unitctl)
         self.root = root
+        # When the last answer to NORTH or SOUTH (or the express menu's
+        # opening) was seen: the menu passes EAST and WEST over for half a
+        # second after it handled one of those (see guard_over()).
+        self._moved_at = 0.0
 
     def run(self, *args):
         """The exit status and the printed answer of one unitctl command."""
@@ -125,6 +142,22 @@ class Unit:
             return None
         return float(words[0])
 
+    def pings(self):
+        """The frames the sonar coprocessor has sent so far, None without an
+        answer: the sonar pictures' clock, which slows with the unit."""
+        code, text = self.run("sonar")
+        words = text.split()
+        if code != 0 or "frames" not in words:
+            return None
+        return int(words[words.index("frames") + 1])
+
+    def after_pings(self, count, what="new sonar frames", limit=ANSWER_LIMIT * 3):
+        """Waits until count more sonar frames came (some seven columns of a
+        picture a second take two frames a column where two transducers take
+        turns): time as the unit sees it, not as a loaded machine does."""
+        start = until("the sonar to answer", limit, self.pings, 0.2)
+        until("%d %s" % (count, what), limit, lambda: (self.pings() or 0) >= start + count, 0.2)
+
     def rows(self, path):
         """The rows of a screen shot saved in path, None when the unit refused it."""
         if self.run("shot", path)[0] != 0:
@@ -139,22 +172,109 @@ class Unit:
         x, y, w, h = region
         return b"".join(bytes(r[3 * x:3 * (x + w)]) for r in rows[y:y + h])
 
-    def key(self, name, ms=100, effect=None, limit=20):
+    def key(self, name, ms=100, effect=None, limit=ANSWER_LIMIT):
         """Presses a key for ms milliseconds and waits for its effect: effect()
         true, or, given a screen region instead, that region changed. Without
         an effect only the press itself is waited for. limit is a failure
         bound, never a pause."""
         before = self.area(effect) if isinstance(effect, tuple) else None
-        assert self.run("key", name, str(ms))[0] == 0, name
+        if name in SIDE_KEYS:
+            self.guard_over()
         if effect is None:
+            assert self.run("key", name, str(ms))[0] == 0, name
             return True
         if isinstance(effect, tuple):
             region = effect
-            if within(limit, lambda: self.area(region) != before, 0.1) is None:
-                self.run("shot", os.path.join(self.root, "no-answer.png"))
-                raise SystemExit("timed out after %d s waiting for the screen to answer %s" % (limit, name))
-            return True
-        return until("the effect of %s" % name, limit, effect, 0.1)
+            check = lambda: self.area(region) != before  # noqa: E731
+        else:
+            check = effect
+        # A press that reached a menu still closing (or a view not yet
+        # drawn) is lost: pressed again only when neither its effect nor a
+        # click came in MENU_AGAIN_SEC, or the click came and the effect
+        # stayed away as long.
+        deadline = time.monotonic() + limit
+        while True:
+            mark = self.quiet()
+            assert self.run("key", name, str(ms))[0] == 0, name
+            clicked = lambda: any(e[0] > mark and e[1] == "start" for e in self.tones())  # noqa: E731
+            got = within(self.MENU_AGAIN_SEC, lambda: check() or clicked(), 0.1)
+            if got and not check():
+                got = within(self.MENU_AGAIN_SEC, check, 0.1)
+            else:
+                got = check() if got else None
+            if got:
+                self.moved(name)
+                return got
+            if time.monotonic() > deadline:
+                break
+            if name in SIDE_KEYS:
+                self.guard_over()
+        if isinstance(effect, tuple):
+            self.run("shot", os.path.join(self.root, "no-answer.png"))
+            raise SystemExit("timed out after %d s waiting for the screen to answer %s" % (limit, name))
+        raise SystemExit("timed out after %d s waiting for the effect of %s" % (limit, name))
+
+    # ---- The menu's own answers.
+
+    def moved(self, name):
+        """Notes that the answer to a press of name has been seen."""
+        if name in MOVE_KEYS:
+            self._moved_at = time.monotonic()
+
+    def guard_over(self):
+        """Waits until the menu takes EAST and WEST again. It passes them
+        over for GUARD_SEC after it handled NORTH or SOUTH or opened the
+        express menu, counted on the same clock as here; the answer seen
+        came after that handling, so once GUARD_SEC passed since then a side
+        key is never passed over, however slow the unit is. Pressing again
+        after a press that seemed passed over would act twice on a busy
+        machine, where the answer may simply be late."""
+        rest = self._moved_at + GUARD_SEC - time.monotonic()
+        if rest > 0:
+            time.sleep(rest)
+
+    def tones(self):
+        """The buzzer's record: (milliseconds, "start" or "stop", hertz),
+        oldest first (the newest 1024 events)."""
+        code, text = self.run("buzzer")
+        out = []
+        for line in text.splitlines() if code == 0 else ():
+            words = line.split()
+            if len(words) >= 2:
+                out.append((int(words[0]), words[1], int(words[2]) if len(words) > 2 else 0))
+        return out
+
+    def quiet(self, limit=ANSWER_LIMIT):
+        """Waits until no tone sounds (the tone task passes over a click that
+        comes while one does); the newest event's time, -1 without any."""
+        def ended():
+            events = self.tones()
+            return (events[-1][0] if events else -1,) if not events or events[-1][1] == "stop" else None
+        return until("the buzzer to fall quiet", limit, ended, 0.05)[0]
+
+    def answer(self, name, check, limit=ANSWER_LIMIT, ms=100):
+        """Presses name once in a menu and waits for the menu's answer:
+        check() true (True), or the menu's bad click, two pulses, with
+        check() still false (False: the key was taken and changed nothing).
+        A side key waits for guard_over() first, so the press is never
+        passed over; limit bounds the failure. Given a screen region instead
+        of check, the answer is that region changed."""
+        if isinstance(check, tuple):
+            region, before = check, self.area(check)
+            check = lambda: self.area(region) != before  # noqa: E731
+        if name in SIDE_KEYS:
+            self.guard_over()
+        mark = self.quiet()
+        assert self.run("key", name, str(ms))[0] == 0, name
+
+        def answered():
+            if check():
+                return ("done",)
+            starts = [e for e in self.tones() if e[0] > mark and e[1] == "start"]
+            return ("refused",) if len(starts) >= 2 and not check() else None
+        got = until("the menu's answer to %s" % name, limit, answered, 0.1)[0]
+        self.moved(name)
+        return got == "done"
 
     def menu(self, want):
         """Presses MENU (or EXIT) until "CMNU" shows the menu want."""
@@ -165,8 +285,13 @@ class Unit:
             self.run("key", "exit" if want == NO_MENU or (now or 0) > want else "menu", "150")
             # A generous wait for the menu task's answer: a second EXIT sent
             # while a loaded unit is still closing the menu would step the view.
-            return within(15, lambda: self.value("CMNU") not in (now, None), 0.1) and self.value("CMNU") == want
-        until("menu %d" % want, 60, step, 0.1)
+            if not within(ANSWER_LIMIT / 3, lambda: self.value("CMNU") not in (now, None), 0.1):
+                return False
+            # Opening the express menu starts the guard; the main menu's
+            # opening is given the same wait, which costs little.
+            self._moved_at = time.monotonic()
+            return self.value("CMNU") == want
+        until("menu %d" % want, ANSWER_LIMIT * 2, step, 0.1)
 
     # The express menu's left edge, where the amber frame of its highlighted
     # line (54 pixels a line) crosses it: without and with a data-box column.
@@ -188,16 +313,20 @@ class Unit:
             now = self.express_highlight()
             if now == index:
                 return
-            self.run("key", "north" if now is None or now > index else "south", "100")
-            within(3, lambda: self.express_highlight() != now, 0.1)
+            key = "north" if now is None or now > index else "south"
+            self.run("key", key, "100")
+            if within(ANSWER_LIMIT, lambda: self.express_highlight() not in (now, None), 0.1) is None:
+                raise SystemExit("the express menu's frame stayed on line %s" % now)
+            self.moved(key)
         raise SystemExit("the express menu never reached line %d" % index)
 
     def express_last_line(self):
         """North from the first line wraps round to the last."""
         self.express_line(0)
         self.run("key", "north", "100")
-        if within(3, lambda: self.express_highlight() not in (0, None), 0.1) is None:
+        if within(ANSWER_LIMIT, lambda: self.express_highlight() not in (0, None), 0.1) is None:
             raise SystemExit("the express menu did not wrap round to its last line")
+        self.moved("north")
 
     def go_to_position(self, done):
         """Opens the express menu, its last line "Go To", then its first
@@ -213,17 +342,21 @@ class Unit:
     # within a few seconds on a loaded one; a press again while the answer is
     # still on its way would act twice.
     ANSWER_SEC = 6
-    # The same for menu lines that pass east and west over for a moment:
-    # pressed again soon, since most presses there are the ones passed over.
-    MENU_AGAIN_SEC = 2
+    # The same for keys that set_by_key() presses: the menu's guard is waited
+    # out beforehand and a press the menu took is told by its click, so a
+    # press is repeated only when neither its effect nor a click came in this
+    # long (a key that reached a menu still closing, or a view's own key).
+    MENU_AGAIN_SEC = 10
 
     def set_by_key(self, name, what, check, limit=30, again=MENU_AGAIN_SEC):
-        """Presses name until check() is true: for keys the menu may ignore
-        for a moment (east and west in the half second after north or south).
+        """Presses name until check() is true, for keys a menu or view may
+        pass over (a menu that is still closing, a view not yet drawn).
         Given a screen region instead of check, until that region changed.
-        A press is repeated only after its answer stayed away for again
-        seconds; limit bounds the failure and is stretched to allow two
-        presses at least."""
+        Side keys wait for guard_over() first. A press is repeated only
+        after neither its effect nor the menu's click came within again
+        seconds, or after the click came and its effect stayed away as long;
+        limit bounds the failure and is stretched to allow two presses at
+        least."""
         if isinstance(check, tuple):
             region, before = check, self.area(check)
             check = lambda: self.area(region) != before  # noqa: E731
@@ -231,9 +364,18 @@ class Unit:
         def step():
             if check():
                 return True
+            if name in SIDE_KEYS:
+                self.guard_over()
+            mark = self.quiet()
             assert self.run("key", name, "100")[0] == 0, name
-            return within(again, check, 0.1)
-        return until(what, max(limit, 2 * again + 1), step, 0.1)
+            clicked = lambda: any(e[0] > mark and e[1] == "start" for e in self.tones())  # noqa: E731
+            if within(again, lambda: check() or clicked(), 0.1) and not check():
+                within(again, check, 0.1)
+            if check():
+                self.moved(name)
+                return True
+            return False
+        return until(what, max(limit, 4 * again + 1, ANSWER_LIMIT), step, 0.1)
 
     def tab(self, direction, region=MENU_BOX):
         """Moves the main menu one tab east or west. Like east and west on a
@@ -258,7 +400,7 @@ class StartedUnit(Unit):
     log's end. Given a root made before (a restart on the same store), it
     starts there instead, its log continued."""
 
-    def __init__(self, corvel, src, prefix, quit_sec=400, settings=(), root=None):
+    def __init__(self, corvel, src, prefix, quit_sec=900, settings=(), root=None):
         restart = root is not None
         if not restart:
             root = tempfile.mkdtemp(prefix=prefix)
@@ -271,36 +413,54 @@ class StartedUnit(Unit):
         self._log = open(self.log_path, "a" if restart else "w")
         self.process = subprocess.Popen(
             os.environ.get("CORVEL_EMULATOR", "").split() + [corvel, "quit_sec", str(quit_sec)],
-            stdout=self._log, stderr=self._log, env=env)
+            stdout=self._log, stderr=self._log, env=env, preexec_fn=interruptible)
         self.companions = []
+        # A test that ends on an error it did not catch leaves nothing running.
+        atexit.register(self._end_left_running)
+
+    def _end_left_running(self):
+        for process in self.companions + [self.process]:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
 
     def play(self, nmea, loop=False):
         """Replays a recorded NMEA file into the unit's GPS port at one
         epoch a second; stop() ends it before the unit."""
         args = [sys.executable, os.path.join(self.src, "tools", "nmea_replay.py"), nmea, "--root", self.root]
-        replay = subprocess.Popen(args + (["--loop"] if loop else []), stdout=subprocess.DEVNULL)
+        # Its messages go to the unit's log: a replay holding the test's own
+        # output open would keep ctest waiting after the test ended.
+        replay = subprocess.Popen(args + (["--loop"] if loop else []), stdout=subprocess.DEVNULL,
+                                  stderr=self._log, preexec_fn=interruptible)
         self.companions.append(replay)
         return replay
 
-    def stop(self):
+    def _end_companions(self):
+        """Ends the replays: SIGINT, and a kill for one that a loaded machine
+        keeps from answering in time (it sends nothing the test still needs)."""
         for companion in self.companions:
             if companion.poll() is None:
                 companion.send_signal(signal.SIGINT)
-                companion.wait(10)
+                try:
+                    companion.wait(ANSWER_LIMIT / 3)
+                except subprocess.TimeoutExpired:
+                    companion.kill()
+                    companion.wait()
+
+    def stop(self):
+        self._end_companions()
         self.process.send_signal(signal.SIGINT)
         try:
-            self.process.wait(30)
+            self.process.wait(ANSWER_LIMIT)
         except subprocess.TimeoutExpired:
             self.process.kill()
+            self.process.wait()
         self._log.close()
 
     def power_off(self, limit=60):
         """Ends the replays, then holds the power key until the unit has
         shut down in order; its exit status, None when it kept running."""
-        for companion in self.companions:
-            if companion.poll() is None:
-                companion.send_signal(signal.SIGINT)
-                companion.wait(10)
+        self._end_companions()
         self.run("press", "power")
         ended = within(limit, lambda: self.process.poll() is not None, 0.2)
         self.run("release", "power")
@@ -336,7 +496,7 @@ class StartedUnit(Unit):
             self.fail("timed out after %d s waiting for %s" % (limit, what))
         return got
 
-    def to_view(self, view, limit=60):
+    def to_view(self, view, limit=300):
         """Presses VIEW, each press waiting for "CVEW" to move, until the
         view is shown."""
         def there():
@@ -344,24 +504,32 @@ class StartedUnit(Unit):
             if now == str(view):
                 return True
             self.run("key", "view", "100")
-            within(5, lambda: self.word("CVEW") != now, 0.1)
+            within(self.MENU_AGAIN_SEC, lambda: self.word("CVEW") != now, 0.1)
             return False
         self.until("view %d" % view, limit, there, 0.1)
 
-    def cursor_east_of_boat(self, limit=60):
+    def cursor_east_of_boat(self, limit=180):
         """The chart cursor on, 300 to 600 Mercator metres east of the boat
-        (EAST held until it is)."""
+        (EAST held until it is, WEST where a loaded unit let it run past)."""
         def placed():
             gap = (self.value("ICLN") or 0) - (self.value("ILON") or 0)
             if self.value("ICAC") == 1 and 300 <= gap <= 600:
                 return True
-            self.run("key", "east", "300")
+            self.run("key", "west" if self.value("ICAC") == 1 and gap > 600 else "east", "300")
             return False
         self.until("the cursor east of the boat", limit, placed, 0.5)
 
     def remove_root(self):
         shutil.rmtree(self.root, ignore_errors=True)
         os.remove(self.log_path)
+
+
+def interruptible():
+    """In a child before its program starts: SIGINT back to its default. A
+    test started in the background of a script (CI's, a stress run's)
+    inherits SIGINT ignored, and a unit or replay that ignores it is never
+    stopped in order."""
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
 
 
 def amber(p):

@@ -26,12 +26,12 @@ start_unit() { # name
   mkdir -p "$base/$1"
   "$src/tools/seed_identity.py" "$base/$1"
   # shellcheck disable=SC2086 # the emulator's command is words
-  CORVEL_HOST_ROOT=$base/$1 ${CORVEL_EMULATOR:-} "$corvel" quit_sec 150 >"$base/$1.log" 2>&1 &
+  CORVEL_HOST_ROOT=$base/$1 ${CORVEL_EMULATOR:-} "$corvel" quit_sec 600 >"$base/$1.log" 2>&1 &
   pids+=($!)
-  CORVEL_HOST_ROOT=$base/$1 "$src/tools/unitctl" wait 30 || fail "$1: the control channel never answered"
+  CORVEL_HOST_ROOT=$base/$1 "$src/tools/unitctl" wait 120 || fail "$1: the control channel never answered"
   # The start-up task takes keys once the keyboard task is up and the menus
   # are registered (the menu task comes last).
-  for _ in $(seq 300); do
+  for _ in $(seq 1200); do # two minutes at most
     grep -q "T_MENU_vMain" "$base/$1.log" && grep -q "heading for system state" "$base/$1.log" && return
     sleep 0.1
   done
@@ -66,7 +66,7 @@ for key in ("south", "south", "east"):
     assert run("key", key, "100") == 0
     time.sleep(0.3)
 PY
-for _ in $(seq 50); do
+for _ in $(seq 600); do # two minutes at most
   [ "$(ctl screens get CVEW 2>/dev/null | cut -d' ' -f1)" = 151 ] && break
   sleep 0.2
 done
@@ -83,10 +83,10 @@ start_unit quick
 # since the process began) shows it was the key, not the 12 s time-out.
 ctl quick key exit 100 >/dev/null
 state=""
-for _ in $(seq 100); do
+for _ in $(seq 600); do
   state=$(ctl quick get CCST 2>/dev/null | cut -d' ' -f1 || true)
   [ -n "$state" ] && [ "$state" != 1 ] && break
-  sleep 0.1
+  sleep 0.2
 done
 [ "$state" = 3 ] || fail "EXIT on the splash: state '$state', expected 3"
 # The 12 s time-out is armed just before the display task starts.

@@ -26,7 +26,7 @@ start_unit() { # name, seed (1 or 0)
   mkdir -p "$base/$1"
   [ "$2" = 1 ] && "$src/tools/seed_identity.py" "$base/$1"
   # shellcheck disable=SC2086 # the emulator's command is words
-  CORVEL_HOST_ROOT=$base/$1 ${CORVEL_EMULATOR:-} "$corvel" quit_sec 40 >"$base/$1.log" 2>&1 &
+  CORVEL_HOST_ROOT=$base/$1 ${CORVEL_EMULATOR:-} "$corvel" quit_sec 600 >"$base/$1.log" 2>&1 &
   pids+=($!)
 }
 
@@ -35,7 +35,7 @@ start_unit() { # name, seed (1 or 0)
 # left alone does).
 await_state() { # name, expected
   local state=""
-  for _ in $(seq 1 60); do
+  for _ in $(seq 1 360); do # three minutes at most: a loaded machine starts slowly
     state=$(CORVEL_HOST_ROOT=$base/$1 "$src/tools/unitctl" get CCST 2>/dev/null | cut -d' ' -f1 || true)
     [ -n "$state" ] && [ "$state" != 1 ] && break
     sleep 0.5
@@ -48,8 +48,9 @@ await_entries() { # log, entry functions...
   local log=$1
   shift
   local entry
+  local end=$((SECONDS + 180)) # for all of them: a loaded machine starts slowly
   for entry in "$@"; do
-    for _ in $(seq 1 60); do
+    while [ $SECONDS -lt $end ]; do
       grep -q "\]$entry:" "$log" && continue 2
       sleep 0.5
     done

@@ -63,10 +63,10 @@ class Session:
                                      stdout=self.log, stderr=self.log, env=env)
         STARTED.append(self.proc)
         self.drive = Unit(os.path.join(SRC, "tools", "unitctl"), root)
-        until("the control channel", 60, lambda: self.drive.run("wait", "1")[0] == 0, 0.2)
+        until("the control channel", 180, lambda: self.drive.run("wait", "1")[0] == 0, 0.2)
         # The start-up takes keys once the menu task (the last) is up and the
         # state is decided.
-        until("the start-up screen", 60,
+        until("the start-up screen", 180,
               lambda: "T_MENU_vMain" in self.text() and "heading for system state" in self.text(), 0.1)
 
     def text(self):
@@ -123,7 +123,7 @@ def switch(root, direction, want, run):
     # The start-up task takes the keys of this state through the keyboard
     # task: a press before that is answered by nobody, and is pressed again.
     heard = clicks(drive)
-    until("the System Status keys", 60,
+    until("the System Status keys", 180,
           lambda: drive.run("key", "south", "100")[0] == 0 and within(10, lambda: clicks(drive) > heard, 0.1), 0)
     for _ in range(run - 1):
         # Each press of the run is answered with the bad click alone.
@@ -132,10 +132,10 @@ def switch(root, direction, want, run):
     if drive.value("SMSU") not in (None, 1 - want):
         unit.fail("the run alone switched SMSU")
     drive.key(direction, effect=lambda: drive.value("SMSU") == want)
-    if within(10, lambda: os.stat(settings).st_mtime_ns != before, 0.05) is None:
+    if within(120, lambda: os.stat(settings).st_mtime_ns != before, 0.05) is None:
         unit.fail("the switch was not saved at once")
     hz, bursts = FISH_TONE[want]
-    if within(10, lambda: tones(drive).count(hz) >= bursts, 0.1) is None:
+    if within(120, lambda: tones(drive).count(hz) >= bursts, 0.1) is None:
         unit.fail("no confirming tone of %d x %d Hz: %s" % (bursts, hz, tones(drive)))
     unit.cut()
 
@@ -161,7 +161,7 @@ def setup_panel(root, name, out):
         write_png(got, SETUP_PANEL[2], SETUP_PANEL[3], crop(rows, SETUP_PANEL))
         return subprocess.run([os.path.join(HERE, "png_compare.py"), got, want],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
-    if within(30, matches, 0.3) is None:
+    if within(120, matches, 0.3) is None:
         subprocess.run([os.path.join(HERE, "png_compare.py"), got, want])
         unit.cut()
         print("FAIL: %s differs from its reviewed picture (kept in %s)" % (name, out))
