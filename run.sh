@@ -42,7 +42,7 @@ build=build/run
 # every run would only repeat a configuration that is already there.
 if [ ! -f "$build/build.ninja" ]; then
   echo "run.sh: first build in $build: it compiles the whole firmware, several minutes" \
-    "(about 6 on 8 cores); CMAKE_BUILD_PARALLEL_LEVEL=N ./run.sh limits it to N compile jobs" >&2
+    "(16 on a busy 8-core PC); CMAKE_BUILD_PARALLEL_LEVEL=N ./run.sh limits it to N compile jobs" >&2
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
 cmake --build "$build" --target corvel sonar_playback
