@@ -1,41 +1,50 @@
 #!/usr/bin/env bash
 # Runs the unit on this PC in the host root var/root, then the firmware process.
-# Extra arguments are passed to the firmware (for example: quit_sec 30).
+# Arguments that are not run.sh's own options go to the firmware (for example:
+# quit_sec 30); run.sh's options may stand anywhere among them.
 # The firmware is started again when it ends to change the fishing mode.
 # --window shows the screen in a window (keys: see README); headless otherwise.
+# --log leaves the firmware's log on the terminal; without it the log goes to
+# var/run.log (a run writes a new one).
 # The root is the unit's flash and is kept between runs (settings, waypoints,
 # tracks): the unit restarts on it. A root whose stored layouts this build
 # cannot read is set aside (var/root.old-<date>) with a message; see
 # tools/unit_root.sh for how that is decided.
-# --fresh forgets the root and starts a new finished unit (its identity keys
-# seeded, so that the normal start is seen); --factory-fresh forgets it and
-# leaves the keys out (the unit then starts in burn-in).
+# --fresh sets the root aside the same way and starts a new finished unit (its
+# identity keys seeded, so that the normal start is seen); --factory-fresh
+# sets it aside and leaves the keys out (the unit then starts in burn-in).
 # --card DIR stands DIR in for the card in slot 0 (/mnt/mmc0 in the root) for
 # this run; without it the slot is empty.
 set -euo pipefail
+mode=keep
+card=
+log=var/run.log
 args=()
-for arg in "$@"; do
-  if [ "$arg" = "--window" ]; then
-    export CORVEL_HOST_WINDOW=1
-  else
-    args+=("$arg")
-  fi
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --window) export CORVEL_HOST_WINDOW=1; shift ;;
+    --log) log=; shift ;;
+    --fresh) mode=fresh; shift ;;
+    --factory-fresh) mode=factory-fresh; shift ;;
+    --card)
+      [ $# -ge 2 ] || { echo "run.sh: --card needs a folder" >&2; exit 2; }
+      card=$(realpath "$2")
+      shift 2
+      ;;
+    *) args+=("$1"); shift ;;
+  esac
 done
 set -- ${args[@]+"${args[@]}"}
 cd "$(dirname "$0")"
-mode=keep
-card=
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --fresh) mode=fresh; shift ;;
-    --factory-fresh) mode=factory-fresh; shift ;;
-    --card) card=$(realpath "$2"); shift 2 ;;
-    *) break ;;
-  esac
-done
 tools/setup-deps.sh
 build=build/run
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Ninja configures again by itself when a CMake file changed; calling cmake on
+# every run would only repeat a configuration that is already there.
+if [ ! -f "$build/build.ninja" ]; then
+  echo "run.sh: first build in $build: it compiles the whole firmware, several minutes" \
+    "(16 on a busy 8-core PC); CMAKE_BUILD_PARALLEL_LEVEL=N ./run.sh limits it to N compile jobs" >&2
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
 cmake --build "$build" --target corvel sonar_playback
 root=$PWD/var/root
 tools/unit_root.sh "$root" "$PWD" "$build/generated/sonarsim" "$mode"
@@ -45,11 +54,22 @@ if [ -n "$card" ]; then
   cp -r "$card" "$root/mnt/mmc0"
 fi
 export CORVEL_HOST_ROOT=$root
+if [ -n "$log" ]; then
+  : >"$log"
+  echo "run.sh: the unit runs; its log goes to $log (see it live: tail -f $log; --log keeps it here)" >&2
+fi
 # Switching between ice and open-water fishing ends the firmware with status
 # 25; the board's start script then starts it again, in the other mode.
 while :; do
   status=0
-  "$build/src/corvel" "$@" || status=$?
-  [ "$status" = 25 ] || exit "$status"
+  if [ -n "$log" ]; then
+    "$build/src/corvel" "$@" >>"$log" 2>&1 || status=$?
+  else
+    "$build/src/corvel" "$@" || status=$?
+  fi
+  if [ "$status" != 25 ]; then
+    [ -z "$log" ] || echo "run.sh: the unit ended with status $status (its log: $log)" >&2
+    exit "$status"
+  fi
   echo "run.sh: the unit starts again in the other fishing mode" >&2
 done

@@ -4,8 +4,8 @@
 # the unit restarts on it.
 # Usage: unit_root.sh ROOT SRC SIMDIR keep|fresh|factory-fresh
 #   keep           keep ROOT if this build can read it, else start a new one
-#   fresh          forget ROOT: a new finished unit (its identity is seeded)
-#   factory-fresh  forget ROOT: a new unit as it leaves the assembly line
+#   fresh          set ROOT aside: a new finished unit (its identity is seeded)
+#   factory-fresh  set ROOT aside: a new unit as it leaves the assembly line
 # SRC is the source folder, SIMDIR the sonar simulation's files (copied in on
 # every run: they belong to the build, not to the unit).
 #
@@ -38,17 +38,28 @@ LAYOUTS
 }
 
 stamp=$(layouts)
+# A root is never deleted: it holds the user's waypoints, routes and tracks.
+set_aside() { # why
+  local aside
+  aside=$root.old-$(date +%Y%m%d-%H%M%S)
+  [ ! -e "$aside" ] || aside=$aside-$$
+  mv "$root" "$aside"
+  echo "unit_root.sh: $1; $root set aside as $aside, a new unit starts" >&2
+}
+
 case "$mode" in
   keep)
     if [ -d "$root" ]; then
       if [ "$(cat "$root/$stamp_file" 2>/dev/null || true)" != "$stamp" ]; then
-        aside=$root.old-$(date +%Y%m%d-%H%M%S)
-        mv "$root" "$aside"
-        echo "unit_root.sh: this build cannot read the stored layouts of $root; set aside as $aside, a new unit starts" >&2
+        set_aside "this build cannot read its stored layouts"
       fi
     fi
     ;;
-  fresh | factory-fresh) rm -rf "$root" ;;
+  fresh | factory-fresh)
+    if [ -d "$root" ]; then
+      set_aside "$mode asked for a new unit"
+    fi
+    ;;
   *) echo "unit_root.sh: unknown mode $mode" >&2; exit 2 ;;
 esac
 

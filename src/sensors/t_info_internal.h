@@ -32,6 +32,8 @@ const FONT_DEF *T_INFO_pFont(U32 u32Size);
 U32 T_INFO_u32Language(void);
 // The current view ("CVEW"; UNKNOWN_VIEW when it cannot be read).
 LAYER_ID T_INFO_eCurrentView(void);
+// The unit the distance to go is shown in, for the chosen distance unit.
+UNIT_TYPE T_INFO_eDistanceToGoUnits(UNIT_TYPE eChosen);
 // A Boolean setting; FALSE when it cannot be read.
 BOOLEAN T_INFO_bSetting(FOURCHARID fcid);
 

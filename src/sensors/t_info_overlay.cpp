@@ -321,6 +321,20 @@ void T_INFO_vDrawSonarDataBoxOverlay(BITMAP *pBitmap, LAYER_ID eView)
     (void)s_bDepthLine(pen, y);
 }
 
+UNIT_TYPE T_INFO_eDistanceToGoUnits(UNIT_TYPE eChosen)
+{
+    // The distance menu offers nautical miles with feet or with metres for
+    // the short distances; the distance to go is shown in miles either way,
+    // in the same unit as every other distance on the screen.
+    switch (eChosen) {
+    case U_NAUT_MILES:
+    case U_NAUT_MILES_FT:
+    case U_NAUT_MILES_M: return U_NAUT_MILES;
+    case U_KM: return U_KM;
+    default: return U_STAT_MILES;
+    }
+}
+
 void T_INFO_vDrawChartDataBoxOverlay(BITMAP *pBitmap, LAYER_ID eView)
 {
     // The radar view of other models has its own top-down stack; this model
@@ -337,8 +351,7 @@ void T_INFO_vDrawChartDataBoxOverlay(BITMAP *pBitmap, LAYER_ID eView)
         float fDtg = 0;
         BOOLEAN bValid = FALSE;
         if (H_DATABASE_bFetchFloat(FCID("IDTG"), &fDtg, &bValid, nullptr) != FALSE && bValid != FALSE) {
-            const UNIT_TYPE eUnits = H_DATABASE_CurrentUnits(D_DISTANCE);
-            const UNIT_TYPE eShown = eUnits == U_NAUT_MILES || eUnits == U_KM ? eUnits : U_STAT_MILES;
+            const UNIT_TYPE eShown = T_INFO_eDistanceToGoUnits(H_DATABASE_CurrentUnits(D_DISTANCE));
             const char *pcUnits = eShown == U_NAUT_MILES ? s_pcText(nm) : eShown == U_KM ? s_pcText(km) : s_pcText(sm);
             s_vNumberLine(pen, y, dConvertFromInternal(fDtg, D_DISTANCE, eShown), false, T_INFO_pFont(44), pcUnits);
             y += 52;

@@ -279,7 +279,9 @@ void T_N_PING_vHandOver(PING_DESCRIPTOR *pDesc)
 void vPerformNullPing()
 {
     const S32 s32State = U_PING_eGetSystemState();
-    if (s32State == STATE_NORMAL_RUN || s32State == STATE_BURN_IN) {
+    // The system-status page shows the supply voltage: the inputs stay live
+    // there too, or it would read a voltage that was never measured.
+    if (s32State == STATE_NORMAL_RUN || s32State == STATE_BURN_IN || s32State == STATE_DIAGNOSTIC) {
         H_COPROC_vReadAdcInputs();
     }
     PING_DESCRIPTOR *pDesc = nullptr;

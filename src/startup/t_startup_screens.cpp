@@ -1,6 +1,7 @@
 // The start-up screens: splash, start-up menu, ice-mode note, the note that
 // no transducer is connected and the system-status view. They run on the view
 // task and read the start-up task's words (t_startup_state.h).
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "h_database.h"
 #include "lang_text.h"
 #include "model.h"
+#include "shell_hooks.h"
 #include "t_startup.h"
 #include "t_startup_state.h"
 #include "u_movinand.h"
@@ -199,7 +201,9 @@ void T_STARTUP_vDrawTransducerNotDetected(BITMAP *pBitmap, WINDOW_SPECIFICATION 
 
 void T_STARTUP_vDrawSelfTestView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
 {
-    const S32 x0 = psWindowSpec->drawWindow.s32ClipLeft;
+    // The data-box column stays on the left of this view: the page starts
+    // where the column ends, so that no box covers a label.
+    const S32 x0 = std::max(psWindowSpec->drawWindow.s32ClipLeft, static_cast<S32>(SHELL_INFO_u32XOrigin()));
     G_BMP_vSet(pBitmap, s_color(238));
     POINT area{x0, 0};
     G_BOX_vDrawFilled(pBitmap, s_color(237), &area, static_cast<U32>(kScreenWidth - x0), kScreenHeight - 38);

@@ -136,6 +136,21 @@ TEST_F(InfoScreens, Overlays)
     EXPECT_EQ(shell_test::CompareWithPng(m_pScreen, "info_overlay_ice"), "");
 }
 
+// Each choice of the distance menu shows the distance to go in its own unit:
+// nautical miles (with feet or metres for short distances) must not turn into
+// statute miles beside the other distances in nautical miles.
+TEST(InfoDistanceToGo, ShownInTheChosenDistanceUnit)
+{
+    struct CASE {
+        UNIT_TYPE eChosen;
+        UNIT_TYPE eShown;
+    };
+    for (const CASE &c : {CASE{U_NAUT_MILES_FT, U_NAUT_MILES}, CASE{U_NAUT_MILES_M, U_NAUT_MILES},
+                          CASE{U_NAUT_MILES, U_NAUT_MILES}, CASE{U_KM, U_KM}, CASE{U_STAT_MILES, U_STAT_MILES}}) {
+        EXPECT_EQ(c.eShown, T_INFO_eDistanceToGoUnits(c.eChosen)) << "chosen " << c.eChosen;
+    }
+}
+
 TEST_F(InfoScreens, ChartInstrumentViewWithAndWithoutColumn)
 {
     View(CHART_INSTRUMENT_VIEW_PRIORITY);
