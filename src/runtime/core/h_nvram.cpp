@@ -227,6 +227,23 @@ bool s_bReplaceFile(NVRAM_FILENAMES_ED eFile, const U8 *pu8Data, size_t uSize)
     return true;
 }
 
+// Replaces the written-entries bitmap by the words, u32BitLength bytes of
+// them, and keeps them as the bitmap in memory. FALSE, both as they were, on
+// any failure.
+bool s_bReplaceStatbit(const U32 (&au32Bits)[H_NVRAM_STATBIT_WORDS], U32 u32BitLength)
+{
+    U8 au8Bytes[kStatbitBytes];
+    for (U32 w = 0; w < H_NVRAM_STATBIT_WORDS; w++) {
+        s_vPut32(au8Bytes + 4 * w, au32Bits[w]);
+    }
+    if (!s_bReplaceFile(nfFCID_STATBIT, au8Bytes, u32BitLength)) {
+        return false;
+    }
+    std::memcpy(fcid_statbits, au32Bits, sizeof au32Bits);
+    s_Statbit.u32Length = u32BitLength;
+    return true;
+}
+
 bool s_bLoadEntries()
 {
     if (s_Entries.bLoaded) {
@@ -461,15 +478,9 @@ BOOLEAN H_NVRAM_bWriteFCIDs(const NVR_ENTRY *pEntries, U32 u32Count, U32 *pu32Re
         if (bEntriesChanged) {
             s_vSyncDataDirectory();
         }
-        U8 au8Bytes[kStatbitBytes];
-        for (U32 w = 0; w < H_NVRAM_STATBIT_WORDS; w++) {
-            s_vPut32(au8Bytes + 4 * w, au32Bits[w]);
-        }
-        if (!s_bReplaceFile(nfFCID_STATBIT, au8Bytes, u32BitLength)) {
+        if (!s_bReplaceStatbit(au32Bits, u32BitLength)) {
             return FALSE;
         }
-        std::memcpy(fcid_statbits, au32Bits, sizeof au32Bits);
-        s_Statbit.u32Length = u32BitLength;
     }
     return TRUE;
 }
@@ -614,14 +625,9 @@ BOOLEAN H_NVRAM_bDropUnknownMarks(void)
     if (!bChanged) {
         return TRUE;
     }
-    U8 au8Bytes[kStatbitBytes];
-    for (U32 w = 0; w < H_NVRAM_STATBIT_WORDS; w++) {
-        s_vPut32(au8Bytes + 4 * w, au32Bits[w]);
-    }
-    if (!s_bReplaceFile(nfFCID_STATBIT, au8Bytes, s_Statbit.u32Length)) {
+    if (!s_bReplaceStatbit(au32Bits, s_Statbit.u32Length)) {
         return FALSE;
     }
-    std::memcpy(fcid_statbits, au32Bits, sizeof au32Bits);
     s_vSyncDataDirectory();
     return TRUE;
 }
@@ -764,15 +770,9 @@ BOOLEAN H_NVRAM_bScratchKeepingIdentity(U32 u32Code1, U32 u32Code2)
     // The kept slots hold the same values in the old entries: the new bitmap
     // goes first, and every moment of the two replacements reads the same
     // identity.
-    U8 au8Bytes[kStatbitBytes];
-    for (U32 w = 0; w < H_NVRAM_STATBIT_WORDS; w++) {
-        s_vPut32(au8Bytes + 4 * w, au32Bits[w]);
-    }
-    if (!s_bReplaceFile(nfFCID_STATBIT, au8Bytes, u32BitLength)) {
+    if (!s_bReplaceStatbit(au32Bits, u32BitLength)) {
         return FALSE;
     }
-    std::memcpy(fcid_statbits, au32Bits, sizeof au32Bits);
-    s_Statbit.u32Length = u32BitLength;
     s_vSyncDataDirectory();
     if (!s_bReplaceFile(nfFCID_ENTRIES, s_au8EntriesStage, u32Length)) {
         return FALSE;
