@@ -10,30 +10,13 @@
 
 #include "h_database.h"
 #include "item_priority.h"
+#include "link_quiet_services.h"
 #include "t_inlinetest_internal.h"
 #include "t_pcc_internal.h"
 
 namespace {
 
-std::string s_sSent;
-
-void s_vSend(const U8 *pu8, U32 u32Count)
-{
-    s_sSent.append(reinterpret_cast<const char *>(pu8), u32Count);
-}
-
-BOOLEAN s_bReceive(U8, BYTE *, S32 *, RECEIVE_BLOCK_FUNCTION *, void *)
-{
-    return FALSE;
-}
-BOOLEAN s_bTransmit(U8, BYTE *, S32, TRANSMIT_BLOCK_FUNCTION *, void *)
-{
-    return FALSE;
-}
-void s_vShift(U32) {}
-void s_vWipe(WHAT_2_KILL) {}
 void s_vNothing() {}
-void s_vPause(U32) {}
 BOOLEAN s_bGetByte(U8 *, U32)
 {
     return FALSE;
@@ -44,18 +27,7 @@ int s_nRun(char *const *, const char *)
 }
 void s_vPing(U8) {}
 
-// The key commands under test reach none of the transfers.
-const PCC_SERVICES s_sPcc = {
-    .pfnSend = s_vSend,
-    .pfnReceive = s_bReceive,
-    .pfnTransmit = s_bTransmit,
-    .pfnShiftBaudRate = s_vShift,
-    .pfnWipe = s_vWipe,
-    .pfnEndForUpdate = s_vNothing,
-    .pfnPause = s_vPause,
-    .pfnReceiveChecked = nullptr,
-};
-const INLINETEST_SERVICES s_sStation = {s_vSend, s_bGetByte, s_nRun, s_vPing, s_vNothing, s_vNothing};
+const INLINETEST_SERVICES s_sStation = {link_quiet::Send, s_bGetByte, s_nRun, s_vPing, s_vNothing, s_vNothing};
 
 FOURCHARID s_fcid(const char *pcKey)
 {
@@ -82,9 +54,9 @@ protected:
             (void)H_DATABASE_bUpdateEverythingU32(s_fcid(pcKey), u32Value, P_NORMAL, D_UNKNOWN, nullptr,
                                                   DB_TIMEOUT_NEVER);
         }
-        T_PCC_vSetServices(&s_sPcc);
+        T_PCC_vSetServices(&link_quiet::Services());
         T_INLINETEST_vSetServices(&s_sStation);
-        s_sSent.clear();
+        link_quiet::SentBytes().clear();
     }
     void TearDown() override
     {
@@ -118,10 +90,10 @@ TEST_F(LinkKeys, PCWritesOnlyTheUsersSettings)
     };
     for (const Case &c : aCases) {
         SCOPED_TRACE(c.pcLine);
-        s_sSent.clear();
+        link_quiet::SentBytes().clear();
         const std::string sLine = std::string("#s") + c.pcLine + "\r";
         (void)T_PCC_bHandleBytes(reinterpret_cast<const U8 *>(sLine.data()), static_cast<U32>(sLine.size()));
-        EXPECT_EQ(c.bAcknowledged ? "#ACK\n\r" : "#NAK\n\r", s_sSent);
+        EXPECT_EQ(c.bAcknowledged ? "#ACK\n\r" : "#NAK\n\r", link_quiet::SentBytes());
         EXPECT_EQ(c.llAfter, s_llKey(c.pcKey));
     }
 }
@@ -153,10 +125,10 @@ TEST_F(LinkKeys, StationWritesWholeNumbersInTheKeysRange)
     };
     for (const Case &c : aCases) {
         SCOPED_TRACE(c.pcLine);
-        s_sSent.clear();
+        link_quiet::SentBytes().clear();
         const std::string sLine = std::string("#w") + c.pcLine + "\r";
         T_INLINETEST_vHandleBytes(reinterpret_cast<const U8 *>(sLine.data()), static_cast<U32>(sLine.size()));
-        EXPECT_NE(std::string::npos, s_sSent.find(c.bAcknowledged ? "#ACK\r\n" : "#NAK\r\n")) << s_sSent;
+        EXPECT_NE(std::string::npos, link_quiet::SentBytes().find(c.bAcknowledged ? "#ACK\r\n" : "#NAK\r\n")) << link_quiet::SentBytes();
         EXPECT_EQ(c.llAfter, s_llKey(c.pcKey));
     }
 }

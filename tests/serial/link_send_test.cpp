@@ -9,41 +9,12 @@
 #include "h_database.h"
 #include "item_priority.h"
 #include "link_fuzz_env.h"
+#include "link_quiet_services.h"
 #include "linuxsvc.h"
 #include "t_pcc_internal.h"
 #include "u_inlinetest.h"
 
 namespace {
-
-std::string s_sSent;
-
-void s_vSend(const U8 *pu8, U32 u32Count)
-{
-    s_sSent.append(reinterpret_cast<const char *>(pu8), u32Count);
-}
-
-BOOLEAN s_bReceive(U8, BYTE *, S32 *, RECEIVE_BLOCK_FUNCTION *, void *)
-{
-    return FALSE;
-}
-
-BOOLEAN s_bReceiveChecked(U8, BYTE *, S32 *, RECEIVE_BLOCK_FUNCTION *, RECEIVE_CHECK_FUNCTION *, void *)
-{
-    return FALSE;
-}
-
-BOOLEAN s_bTransmit(U8, BYTE *, S32, TRANSMIT_BLOCK_FUNCTION *, void *)
-{
-    return FALSE;
-}
-
-void s_vShift(U32) {}
-void s_vWipe(WHAT_2_KILL) {}
-void s_vEnd() {}
-void s_vPause(U32) {}
-
-const PCC_SERVICES s_sServices = {s_vSend, s_bReceive, s_bTransmit, s_vShift, s_vWipe, s_vEnd, s_vPause,
-                                  s_bReceiveChecked};
 
 class LinkSend : public ::testing::Test {
 protected:
@@ -60,12 +31,12 @@ protected:
 
 TEST_F(LinkSend, PersonalisationNotSentIsRefused)
 {
-    T_PCC_vSetServices(&s_sServices);
+    T_PCC_vSetServices(&link_quiet::Services());
     for (const char *pcLine : {"#PFisher Joe\r", "#P\r"}) {
         SCOPED_TRACE(pcLine);
-        s_sSent.clear();
+        link_quiet::SentBytes().clear();
         (void)T_PCC_bHandleBytes(reinterpret_cast<const U8 *>(pcLine), static_cast<U32>(std::strlen(pcLine)));
-        EXPECT_EQ(s_sSent, "#NAK\n\r");
+        EXPECT_EQ(link_quiet::SentBytes(), "#NAK\n\r");
     }
     T_PCC_vSetServices(nullptr);
 }
