@@ -4,6 +4,6 @@
 # transfer stream, the area statistics) join without a change here.
 file(GLOB _navstore_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/t_nav_*.cpp)
 corvel_add_library(corvel_navstore
-  SOURCES ${_navstore_sources} standin_navstore.cpp
+  SOURCES ${_navstore_sources}
   DEPS corvel_navmath corvel_runtime corvel_icons
   INCLUDE ${CMAKE_CURRENT_SOURCE_DIR})

@@ -1,8 +1,7 @@
 // What the navigation store calls in the modules around it: the group tree
 // and the transfer stream beside it in the navigation model, the navigation
 // task's menus and current route, and the navigation data screens. Each is
-// defined by its owner; until an owner is built, standin_navstore.cpp keeps
-// the store linking with weak minimal bodies.
+// defined by its owner.
 #pragma once
 
 #include "types.h"

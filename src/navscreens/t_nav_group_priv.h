@@ -314,9 +314,8 @@ void T_NAV_GROUP_vMenuWindowDraw(POPUP_WINDOW *pPopup, BITMAP *pBitmap);
 void T_NAV_GROUP_vDrawAlarmMessage(POPUP_WINDOW *pPopup, BITMAP *pBitmap);
 void T_NAV_GROUP_vDrawAlarmMessageLeft(POPUP_WINDOW *pPopup, BITMAP *pBitmap);
 
-// ---- Steps of screens built later (weak stand-ins in standin_navscreens.cpp
-// until they land) and the plotter's and navigation task's operations the
-// window hands over to.
+// ---- Steps of the other navigation screens, and the plotter's and
+// navigation task's operations the window hands over to.
 BOOLEAN T_NAV_GROUP_bLowSelectionBarHandleKeys(U32 u32Key, CURSOR_POSITION eCursor);
 void T_NAV_GROUP_vExitSearch(void);
 void T_NAV_GROUP_vDiscardChangesConfirm(void);

@@ -750,7 +750,7 @@ void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
     BOOLEAN bMenuFresh = FALSE;
     const BOOLEAN bMenu = H_DATABASE_bFetchU32(FCID("CMNU"), &u32Menu, &bMenuFresh, nullptr);
     if (s_bHasChartInPopupWindow.load()) {
-        if (!bMenu || !bMenuFresh || u32Menu == 13) {
+        if (!bMenu || !bMenuFresh || u32Menu == MAIN_GRP_MENU) {
             vFillPane(pBitmap, w);
             return;
         }

@@ -1,6 +1,6 @@
 // What the plotter view calls in its neighbours: the data-box column of the
-// information task (stand-ins in standin_navtask.cpp until it lands), the
-// chart-cursor panes of the navigation task and the scale-bar table.
+// information task, the chart-cursor panes of the navigation task and the
+// scale-bar table.
 #pragma once
 
 #include "t_nav.h"

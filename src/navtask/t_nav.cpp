@@ -172,8 +172,8 @@ void vRegisterNavKeys()
     if (s_bKeysRegistered) {
         return;
     }
-    (void)U_KEYBOARD_bRegisterKeys(M_NAV, 0x60, KEY_CHANGE, FALSE, FALSE, NOT_CURSOR_KEY, REGISTER_VIEW);
-    (void)U_KEYBOARD_bRegisterKeys(M_NAV, 0x200, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY, REGISTER_VIEW);
+    (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEYBIT_ZOOM, KEY_CHANGE, FALSE, FALSE, NOT_CURSOR_KEY, REGISTER_VIEW);
+    (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEYBIT_FREQUENCY, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY, REGISTER_VIEW);
     (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEYBIT_CURSOR, KEY_CHANGE, TRUE, TRUE, CURSOR_8, REGISTER_VIEW);
     s_bKeysRegistered = TRUE;
 }
@@ -183,7 +183,7 @@ void vUnregisterNavKeys()
     if (!s_bKeysRegistered) {
         return;
     }
-    (void)U_KEYBOARD_bUnregisterKeys(M_NAV, 0x60 | 0x200 | KEYBIT_CURSOR);
+    (void)U_KEYBOARD_bUnregisterKeys(M_NAV, KEYBIT_ZOOM | KEYBIT_FREQUENCY | KEYBIT_CURSOR);
     s_bKeysRegistered = FALSE;
 }
 
@@ -419,7 +419,7 @@ void vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
         break;
     case FCID("CVAS"):
     case FCID("CVEW"):
-        if (T_NAV_bIsMyView(static_cast<LAYER_ID>(-3), static_cast<SPLIT_WINDOW_TYPE>(-3))) {
+        if (T_NAV_bIsMyView(UNKNOWN_VIEW, static_cast<SPLIT_WINDOW_TYPE>(-3))) {
             vRegisterNavKeys();
         } else {
             vUnregisterNavKeys();

@@ -61,7 +61,7 @@ U16 u16Direction(CURSOR_POSITION eCursor)
 
 LAYER_ID eView(LAYER_ID e)
 {
-    return e == static_cast<LAYER_ID>(-3) ? U_VIEW_eCurrentView() : e;
+    return e == UNKNOWN_VIEW ? U_VIEW_eCurrentView() : e;
 }
 
 SPLIT_WINDOW_TYPE eSplitOf(SPLIT_WINDOW_TYPE e)
@@ -323,7 +323,7 @@ void T_NAV_vHandleCursor(CURSOR_POSITION eCursor, S32 nCount, KEY_STATE eState)
 {
     POINT boat{};
     float fBoatHeading = 0.0F;
-    if (!T_NAV_bIsMyView(static_cast<LAYER_ID>(-3), static_cast<SPLIT_WINDOW_TYPE>(-3)) ||
+    if (!T_NAV_bIsMyView(UNKNOWN_VIEW, static_cast<SPLIT_WINDOW_TYPE>(-3)) ||
         !nav_task::bLastBoatPosition(&boat) || !bFetchHeading(&fBoatHeading)) {
         nav_task::vBadClick();
         return;
@@ -612,7 +612,7 @@ BOOLEAN T_NAV_vGetPosBeforeMark(POINT *pptMark, BOOLEAN bVesselPosition)
         return FALSE;
     }
     if (!bVesselPosition && bCursorActive()) {
-        if (T_NAV_bIsMyChartCursorView(static_cast<LAYER_ID>(-3), static_cast<SPLIT_WINDOW_TYPE>(-3))) {
+        if (T_NAV_bIsMyChartCursorView(UNKNOWN_VIEW, static_cast<SPLIT_WINDOW_TYPE>(-3))) {
             return bCursorPoint(pptMark);
         }
         float fDepth = 0.0F;
@@ -642,7 +642,7 @@ void T_NAV_vHandleNamedMarkWithIcon(const char *sWaypointName, U8 u8Icon, POINT 
     if (bCursorActive()) {
         float fDepth = 0.0F;
         BOOLEAN bValid = FALSE;
-        if (T_NAV_bIsMyChartCursorView(static_cast<LAYER_ID>(-3), static_cast<SPLIT_WINDOW_TYPE>(-3))) {
+        if (T_NAV_bIsMyChartCursorView(UNKNOWN_VIEW, static_cast<SPLIT_WINDOW_TYPE>(-3))) {
             if (!bCursorPoint(&mark)) {
                 nav_task::vBadClick();
                 return;

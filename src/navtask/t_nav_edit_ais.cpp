@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr U32 KEYBIT_CHECK = 0x200;
 
 enum AIS_EDIT_STATE : U32 {
     AIS_EDIT_NONE = 0,
@@ -400,7 +399,7 @@ BOOLEAN bAisLimitKeys(const MSG_KEY_CHANGE *pMsg)
         vClick(TRUE);
         return TRUE;
     }
-    if (pMsg->key == KEYBIT_CHECK) {
+    if (pMsg->key == KEYBIT_FREQUENCY) { // the check key
         if (a.eState == AIS_EDIT_CPA_VALUE) {
             vStoreCpa();
             a.eState = AIS_EDIT_TCPA;

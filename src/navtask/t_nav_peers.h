@@ -1,7 +1,5 @@
-// What the navigation task calls in the modules around it that are built
-// later: the plotter, the navigation data
-// screens and the hot menus of the chart panes. standin_navtask.cpp keeps
-// minimal weak bodies until their owners land.
+// What the navigation task calls in the modules around it: the plotter, the
+// navigation data screens and the hot menus of the chart panes.
 #pragma once
 
 #include "t_nav_twr.h"

@@ -311,12 +311,12 @@ void s_vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
         if (s_State.u32SystemState != STATE_INLINE_TEST && bGpsOnPort2) {
             // The output shares port 2 with the receiver and runs at 4800.
             if (s_State.bNmeaOutOn) {
-                s_vRequestRate(static_cast<LAYER_ID>(-3));
+                s_vRequestRate(UNKNOWN_VIEW);
                 T_NMEA_vChangeBaudRate(4800, pExt);
             } else {
                 T_NMEA_vChangeBaudRate(38400, pExt);
                 pExt->eSentenceRate = NMEA_SENTENCE_RATE_CHART;
-                s_vRequestRate(static_cast<LAYER_ID>(-3));
+                s_vRequestRate(UNKNOWN_VIEW);
             }
         }
     } else if (fcid == FCID("SGSC")) {
@@ -326,7 +326,7 @@ void s_vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
             }
         }
     } else if (fcid == FCID("SCCG")) {
-        s_vRequestRate(static_cast<LAYER_ID>(-3));
+        s_vRequestRate(UNKNOWN_VIEW);
     } else if (fcid == FCID("SDBO")) {
         s_State.u32DataBoxOption = pMsg->dbValue.u32Val;
     } else if (fcid == FCID("SNTP")) {

@@ -231,7 +231,7 @@ void T_NMEA_vSetupSentences(NMEA_PORT_INFO *pPort, LAYER_ID eView)
     if (pPort == nullptr || pPort->eGPSType == GPS_TYPE_DISCONNECTED || pPort->eGPSType == GPS_TYPE_LEGACY) {
         return;
     }
-    const LAYER_ID eShown = eView == static_cast<LAYER_ID>(-3) ? U_VIEW_eCurrentView() : eView;
+    const LAYER_ID eShown = eView == UNKNOWN_VIEW ? U_VIEW_eCurrentView() : eView;
     NMEA_SENTENCE_RATE eRate = eShown == DIAGNOSTIC_GPS_CARTOGRAPHY ? NMEA_SENTENCE_RATE_DIAG
                                : eShown == IN_LINE_TEST_LAYER    ? NMEA_SENTENCE_RATE_TEST
                                                                  : NMEA_SENTENCE_RATE_CHART;
@@ -261,7 +261,7 @@ void T_NMEA_vTransmitUBloxInitialization(NMEA_RESET eReset, NMEA_PORT_INFO *pPor
         T_NMEA_vSendBytes(pPort, s_au8UbxColdReset, sizeof s_au8UbxColdReset);
         T_NMEA_vPause(100);
     }
-    T_NMEA_vSetupSentences(pPort, static_cast<LAYER_ID>(-3));
+    T_NMEA_vSetupSentences(pPort, UNKNOWN_VIEW);
     T_NMEA_vSendBytes(pPort, s_au8UbxSbas, sizeof s_au8UbxSbas);
     T_NMEA_vPause(100);
     U8 au8Inf[16];
@@ -280,7 +280,7 @@ void T_NMEA_vTransmitNavmanInitialization(NMEA_RESET eReset, NMEA_PORT_INFO *pPo
         T_NMEA_vSendSentence(pPort, "$PSRF101,0,0,0,0,0,0,12,8*XX");
         T_NMEA_vPause(100);
     }
-    T_NMEA_vSetupSentences(pPort, static_cast<LAYER_ID>(-3));
+    T_NMEA_vSetupSentences(pPort, UNKNOWN_VIEW);
 }
 
 void T_NMEA_vInitializeGPS(NMEA_RESET eReset, NMEA_PORT_INFO *pPort)

@@ -392,7 +392,7 @@ void s_vRmcDate(const char *pcDate, int nHour, int nMinute, int nSecond, const N
         // The platform sets the board's clock; on the PC it only logs the request.
         PLATFORM_nSetTimeOfDay(&tv);
     }
-    if (T_NAV_bIsMyChartView(static_cast<LAYER_ID>(-3)) || T_NAV_bIsMyBirdsEyeView(static_cast<LAYER_ID>(-3))) {
+    if (T_NAV_bIsMyChartView(UNKNOWN_VIEW) || T_NAV_bIsMyBirdsEyeView(UNKNOWN_VIEW)) {
         L_SEMA_Signal(SEMA_VIEW_UPDATE);
     }
 }

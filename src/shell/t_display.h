@@ -4,6 +4,7 @@
 #pragma once
 
 #include "message.h"
+#include "u_keyboard.h"
 #include "u_view.h"
 #include "system_state.h"
 
@@ -24,7 +25,7 @@ typedef struct tag_MSG_DISPLAY_SCREEN {
 
 // Keys the menu and standby hold besides power.
 constexpr U32 DISPLAY_MENU_KEYS = 0xFF8E;
-constexpr U32 DISPLAY_MENU_REPEAT_KEYS = 0x70; // 0x60 and the cursor key
+constexpr U32 DISPLAY_MENU_REPEAT_KEYS = KEYBIT_ZOOM | KEYBIT_CURSOR;
 constexpr U32 DISPLAY_GIVE_BACK_KEYS = 0xFFFE;
 
 void T_DISPLAY_vMain();

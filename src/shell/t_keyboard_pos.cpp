@@ -304,7 +304,7 @@ void s_vChangeView(const char *pcLine)
         s_vSetError(ERR_NO_VIEW);
     } else {
         const LAYER_ID view = T_VIEW_GetSelectableView(acName);
-        if (view == static_cast<LAYER_ID>(-3)) {
+        if (view == UNKNOWN_VIEW) {
             s_vSetError(ERR_BAD_VIEW);
         } else {
             (void)H_DATABASE_bUpdateValueU32(FCID("CVEW"), static_cast<U32>(view), P_NORMAL);

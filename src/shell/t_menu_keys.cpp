@@ -23,7 +23,6 @@ constexpr U32 KEY_BIT_EXIT = 0x08;
 constexpr U32 KEY_BIT_CURSOR = 0x10;
 constexpr U32 KEY_BIT_GOTO_ALT = 0x80;
 constexpr U32 KEY_BIT_GOTO = 0x100;
-constexpr U32 KEY_BIT_CLOSE_INFO = 0x200;
 constexpr TICKS GUARD_MS = 500;
 constexpr S32 GOTO_FIRST_PRIORITY = MENU_GO_TO_WAYPOINT;
 constexpr S32 GOTO_LAST_PRIORITY = MENU_GOTO_ROUTE4;
@@ -977,7 +976,7 @@ void T_MENU_vHandleKeys(const MSG_KEY_CHANGE *pMsg)
     case KEY_BIT_GOTO:
         s_vGoToKey();
         break;
-    case KEY_BIT_CLOSE_INFO:
+    case KEYBIT_FREQUENCY: // closes an information menu
         if (g_tMenu.activeMenu == INFO_MENU) {
             T_MENU_vGoodClick();
             T_MENU_vRemoveMenus();

@@ -16,6 +16,14 @@ inline constexpr U32 KEYBIT_VIEW = 0x02;
 inline constexpr U32 KEYBIT_MENU = 0x04;
 inline constexpr U32 KEYBIT_EXIT = 0x08;
 inline constexpr U32 KEYBIT_CURSOR = 0x10;
+// Bits this unit's keypad does not produce; other senders (the remote, other
+// models' keypads) may.
+inline constexpr U32 KEYBIT_ZOOM_IN = 0x20;
+inline constexpr U32 KEYBIT_ZOOM_OUT = 0x40;
+inline constexpr U32 KEYBIT_ZOOM = KEYBIT_ZOOM_IN | KEYBIT_ZOOM_OUT;
+// The frequency key of the sonar views; the check key of the dialogs and the
+// key that closes an information menu: one bit, read by whoever holds it.
+inline constexpr U32 KEYBIT_FREQUENCY = 0x200;
 
 // CMD_ID_REGISTER_FOR_KEYS.
 typedef struct tag_MSG_REGISTER_FOR_KEYS {

@@ -101,7 +101,7 @@ void T_N_HISTORY_vInstallNavHooks(const T_N_HISTORY_NAV_HOOKS *pHooks)
 
 BOOLEAN T_N_HISTORY_bIsMyCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit)
 {
-    const S32 v = eView == static_cast<LAYER_ID>(-3) ? U_VIEW_eCurrentView() : eView;
+    const S32 v = eView == UNKNOWN_VIEW ? U_VIEW_eCurrentView() : eView;
     const S32 s = eSplit == UNKNOWN_SPLIT ? U_VIEW_eCurrentSplit() : eSplit;
     if (bIn(v, {21, 22, 23, 30, 32, 33, 63, 64, 66, 26, 36, 39, 40}) != FALSE) {
         return TRUE;

@@ -19,9 +19,6 @@ namespace {
 
 constexpr U32 KEY_EXIT = KEYBIT_EXIT;
 constexpr U32 KEY_CURSOR = KEYBIT_CURSOR;
-constexpr U32 KEY_ZOOM_IN = 0x20;
-constexpr U32 KEY_ZOOM_OUT = 0x40;
-constexpr U32 KEY_FREQUENCY = 0x200;
 constexpr U32 KEYS_DIALOG = 0xFFEF;
 
 BOOLEAN s_bShowCursor = FALSE;
@@ -507,9 +504,9 @@ void T_N_HISTORY_vHandleKeys(const MSG_KEY_CHANGE *pMessage)
     switch (pMessage->key) {
     case KEY_EXIT: s_vExit(); break;
     case KEY_CURSOR: s_vCursorKey(pMessage); break;
-    case KEY_ZOOM_IN: s_vZoomKey(TRUE); break;
-    case KEY_ZOOM_OUT: s_vZoomKey(FALSE); break;
-    case KEY_FREQUENCY: s_vFrequencyKey(); break;
+    case KEYBIT_ZOOM_IN: s_vZoomKey(TRUE); break;
+    case KEYBIT_ZOOM_OUT: s_vZoomKey(FALSE); break;
+    case KEYBIT_FREQUENCY: s_vFrequencyKey(); break;
     default: break;
     }
 }

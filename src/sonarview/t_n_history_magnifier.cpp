@@ -53,7 +53,7 @@ BOOLEAN bFetchS32(const char *pcKey, S32 *ps32)
 
 BOOLEAN bDiPane(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit)
 {
-    if (eView == static_cast<LAYER_ID>(-3)) {
+    if (eView == UNKNOWN_VIEW) {
         eView = U_VIEW_eCurrentView();
     }
     if (eSplit == UNKNOWN_SPLIT) {

@@ -246,7 +246,7 @@ void s_vActivateBeam(BEAM beam)
 
 void s_vDeactivateBeam(BEAM beam) { g_tHistInfo.s_sBeamInfo[beam].bPinging = FALSE; }
 
-LAYER_ID s_eView(LAYER_ID eView) { return eView == static_cast<LAYER_ID>(-3) ? U_VIEW_eCurrentView() : eView; }
+LAYER_ID s_eView(LAYER_ID eView) { return eView == UNKNOWN_VIEW ? U_VIEW_eCurrentView() : eView; }
 SPLIT_WINDOW_TYPE s_eSplit(SPLIT_WINDOW_TYPE eSplit)
 {
     return eSplit == UNKNOWN_SPLIT ? U_VIEW_eCurrentSplit() : eSplit;
