@@ -26,6 +26,10 @@ BOOLEAN s_bReceive(U8, BYTE *, S32 *, RECEIVE_BLOCK_FUNCTION *, void *)
 {
     return FALSE;
 }
+BOOLEAN s_bReceiveChecked(U8, BYTE *, S32 *, RECEIVE_BLOCK_FUNCTION *, RECEIVE_CHECK_FUNCTION *, void *)
+{
+    return FALSE;
+}
 BOOLEAN s_bTransmit(U8, BYTE *, S32, TRANSMIT_BLOCK_FUNCTION *, void *)
 {
     return FALSE;
@@ -44,7 +48,8 @@ int s_nRun(char *const *, const char *)
 }
 void s_vPing(U8) {}
 
-const PCC_SERVICES s_sPcc = {s_vSend, s_bReceive, s_bTransmit, s_vShift, s_vWipe, s_vNothing, s_vPause};
+const PCC_SERVICES s_sPcc = {s_vSend, s_bReceive, s_bTransmit, s_vShift, s_vWipe, s_vNothing, s_vPause,
+                             s_bReceiveChecked};
 const INLINETEST_SERVICES s_sStation = {s_vSend, s_bGetByte, s_nRun, s_vPing, s_vNothing, s_vNothing};
 
 FOURCHARID s_fcid(const char *pcKey)
