@@ -358,7 +358,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     struct RATIO {
         const char *pcOurs, *pcBase, *pcText;
-        double dAim; // 0: for reference
+        double dAim = 0; // 0: for reference
     };
     for (const RATIO &r : {RATIO{"BM_SendStore", "BM_CopySameBytes", "send / copying the same bytes", 2},
                            RATIO{"BM_ReadTrackFiles", "BM_CopySameBytes",

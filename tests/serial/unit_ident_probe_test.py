@@ -3,11 +3,12 @@
 files: each probe sends what a careless or hostile PC program (or a damaged
 file) would, and after each the store (the '#I' counts), the identity
 ("SENB", "SENU") and the state ("CCST") must be as they were, and the sender
-must have been told (#NAK).
+must have been told (#NAK to a line, CAN to a navigation upload).
 
-PROBES is a table: one row per input, so that further probes (uploads, say)
-are added as rows. A row names what it sends and the answer it expects; the
-checks after it are the same for every row.
+PROBES is a table: one row per input. A row names what it sends (a line, or a
+stream uploaded with '#E' and XMODEM-1K) and the answer it expects; the checks
+after it are the same for every row. The store holds three waypoints
+uploaded first, so that an upload that replaced it would show.
 
 Then, each through a restart of the unit:
 - the PC link's settings wipe (#WNVR) erases the user's settings but keeps
@@ -25,7 +26,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import unit_peer  # noqa: E402
-from unit_peer import Unit, check, failures  # noqa: E402
+from unit_peer import REFUSED_UPLOADS, UNDATED_WAYPOINTS, Unit, check, counts, failures, upload  # noqa: E402
 
 CORVEL, SRC = sys.argv[1], sys.argv[2]
 unit_peer.configure(CORVEL, SRC)
@@ -47,7 +48,14 @@ def line_of(items):
     return b"#s" + b"".join(items) + b"\r"
 
 
-# (what, line sent, answer expected)
+class Upload:
+    """A stream sent with '#E' as a navigation upload."""
+
+    def __init__(self, stream):
+        self.stream = stream
+
+
+# (what, line or upload sent, answer expected)
 PROBES = [
     ("serial number to all ones", line_of([item(b"SENU", 0xFFFFFFFF)]), NAK),
     ("serial number half", line_of([item(b"SENB", 1)]), NAK),
@@ -59,24 +67,24 @@ PROBES = [
     ("36 more keys of no setting", line_of([item(k, 1) for k in UNKNOWN[36:]]), NAK * 36),
     ("a value that is no hexadecimal number", line_of([b"SLNG0xZZZZZZZZ"]), NAK),
     ("a task mailbox", line_of([item(b"TNVR", 1)]), NAK),
-]
+] + [("upload of " + what, Upload(stream), ends) for what, stream, ends in REFUSED_UPLOADS]
 
 
 def state_of(u):
-    counts = u.ask(b"#I\r")
-    return counts, u.get("SENB"), u.get("SENU"), u.get("CCST")
+    return counts(u), u.get("SENB"), u.get("SENU"), u.get("CCST")
 
 
 def probes():
     u = Unit("probe")
     u.start_normal()
     u.connect()
+    check(upload(u, UNDATED_WAYPOINTS) == "taken", "three waypoints are uploaded")
     before = state_of(u)
-    check(re.fullmatch(rb"#W:\d+/3000,G:\d+/\d+,R:\d+/50,T:\d+/50\r\n", before[0]) is not None,
+    check(re.fullmatch(rb"#W:3/3000,G:\d+/\d+,R:\d+/50,T:\d+/50", before[0]) is not None,
           "the store's counts: %r" % (before[0],))
     check(before[1:] == (SERIAL, SERIAL, PC_CONNECT), "a finished unit in PC-connect mode: %r" % (before[1:],))
-    for what, line, want in PROBES:
-        got = u.ask(line, want, 20)
+    for what, sent, want in PROBES:
+        got = upload(u, sent.stream) if isinstance(sent, Upload) else u.ask(sent, want, 20)
         check(got == want, "%s: told the sender %r" % (what, got))
         after = state_of(u)
         check(after == before, "%s: store, identity and state as they were: %r, not %r" % (what, after, before))

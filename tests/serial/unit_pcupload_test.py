@@ -10,17 +10,16 @@ and across two restarts of the same host root:
   unit's process) cancels the transfer and the store stays;
 - waypoints sent without a date are still there after the second restart.
 
-The PC side of XMODEM-1K is written out here, so that what the unit answers
-to each block and to the end of the file is seen byte by byte.
+The PC side of XMODEM-1K (unit_peer.upload) is written out, so that what
+the unit answers to each block and to the end of the file is seen byte by
+byte.
 
 Usage: unit_pcupload_test.py <corvel executable> <source dir>
 """
 import os
 import re
 import resource
-import select
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
@@ -28,12 +27,10 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import unit_peer  # noqa: E402
-from unit_peer import Unit, check, failures  # noqa: E402
+from unit_peer import REFUSED_UPLOADS, UNDATED_WAYPOINTS, Unit, check, counts, failures, upload, waypoint  # noqa: E402
 
 CORVEL, SRC = sys.argv[1], sys.argv[2]
 unit_peer.configure(CORVEL, SRC)
-ACK_LINE = b"#ACK\n\r"
-STX, EOT, ACK, NAK, CAN = 0x02, 0x04, 0x06, 0x15, 0x18
 
 
 class RestartedUnit(Unit):
@@ -73,93 +70,12 @@ class RestartedUnit(Unit):
             resource.setrlimit(resource.RLIMIT_FSIZE, (file_limit, file_limit))
 
 
-def crc16(data):
-    crc = 0
-    for b in data:
-        crc ^= b << 8
-        for _ in range(8):
-            crc = ((crc << 1) ^ 0x1021) if crc & 0x8000 else crc << 1
-            crc &= 0xFFFF
-    return crc
-
-
-def answer(u, seconds=20.0):
-    """The receiver's next ACK, NAK or CAN (other bytes passed over); None
-    when none came."""
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        r, _, _ = select.select([u.port], [], [], 0.05)
-        if r:
-            for b in os.read(u.port, 1):
-                if b in (ACK, NAK, CAN):
-                    return b
-    return None
-
-
-def upload(u, stream):
-    """'#E' and the stream as an XMODEM-1K sender: 'taken' when the end was
-    acknowledged, 'cancelled at block N' or 'cancelled at the end' when the
-    unit refused, or what else went wrong."""
-    got = u.ask_exact(b"#E\r", len(ACK_LINE))
-    if got != ACK_LINE:
-        return "E answered %r" % got
-    if b"C" not in u.read(b"C", 30):
-        return "no call for the first block"
-    for number, at in enumerate(range(0, len(stream), 1024), 1):
-        data = stream[at:at + 1024].ljust(1024, b"\x1a")
-        block = bytes([STX, number & 0xFF, 0xFF - (number & 0xFF)]) + data + struct.pack(">H", crc16(data))
-        for _ in range(10):
-            os.write(u.port, block)
-            a = answer(u)
-            if a == ACK:
-                break
-            if a == CAN:
-                return "cancelled at block %d" % number
-        else:
-            return "block %d never taken" % number
-    os.write(u.port, bytes([EOT]))
-    a = answer(u)
-    if a == NAK:
-        os.write(u.port, bytes([EOT]))
-        a = answer(u)
-    return {ACK: "taken", CAN: "cancelled at the end"}.get(a, "end answered %r" % a)
-
-
-def counts(u):
-    """The '#I' answer once the line is quiet (a cancel's last bytes gone)."""
-    while u.quiet(0.5):
-        pass
-    return u.ask(b"\r#I\r", b"\r\n", 30).strip()
-
-
 def without_groups(answer):
     return re.sub(rb",G:\d+/\d+", b"", answer)
 
 
-def waypoint(index, name, x=6500000, y=1100000, date=0):
-    """A version-3 waypoint slot record as a PC program sends it; date 0, as
-    the project's own PC-link test sends them."""
-    return struct.pack(">BBHHH", 2, 3, 36, index, 0) + struct.pack(">BBHIii12s", 1, 5, 250, date, x + index,
-                                                                   y + index, name)
-
-
-STORED = waypoint(0, b"ALPHA") + waypoint(1, b"BRAVO") + waypoint(2, b"CHARLIE")
-
-
 def refusals(u, before):
-    garbage = bytes((i * 7919 + 13) % 251 for i in range(1200))
-    cases = [
-        ("an empty stream", b"", "cancelled at the end"),
-        ("1200 bytes of garbage", garbage, "cancelled at block 1"),
-        ("2048 bytes of 0x02", b"\x02" * 2048, "cancelled at block 1"),
-        # The padding of the last block must not complete the cut record.
-        ("a last record cut by the end", waypoint(5, b"DELTA") + waypoint(6, b"ECHO")[:20], "cancelled at the end"),
-        ("a waypoint outside the world", waypoint(5, b"FAR", x=437918234), "cancelled at block 1"),
-        # Megabytes of something else stop at their first block: nothing is
-        # staged beyond it.
-        ("3 MB of garbage", garbage * 2700, "cancelled at block 1"),
-    ]
-    for what, stream, expected in cases:
+    for what, stream, expected in REFUSED_UPLOADS:
         got = upload(u, stream)
         check(got == expected, "%s: %s (expected %s)" % (what, got, expected))
         after = counts(u)
@@ -183,7 +99,7 @@ def main():
     u = RestartedUnit("first", file_limit=FILE_LIMIT)
     u.start_normal()
     u.connect()
-    got = upload(u, STORED)
+    got = upload(u, UNDATED_WAYPOINTS)
     check(got == "taken", "three undated waypoints are taken: %s" % got)
     before = counts(u)
     check(before.startswith(b"#W:3/3000"), "three waypoints stored: %r" % before)
