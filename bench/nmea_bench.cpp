@@ -2,8 +2,13 @@
 // (framing, checksum, field parsing and the database writes the unit makes)
 // beside a straightforward standard-library parser that checks the checksum,
 // splits on commas and converts every field with strtod.
+//
+// The unit reads sentences on a task thread, so the cases run in a task's
+// body: a thread that is no task takes the database's helper-thread lock in
+// every database call, a cost the unit's reader never pays.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -12,6 +17,8 @@
 #include <vector>
 
 #include "bench_ratio.h"
+#include "l_sema.h"
+#include "l_task.h"
 #include "l_utils.h"
 #include "t_nmea.h"
 
@@ -116,7 +123,19 @@ BENCHMARK(BM_BaselineSplitStrtod);
 BENCHMARK(BM_UnitReader);
 BENCHMARK(BM_UnitFraming);
 
+// The task whose body runs the cases (one this program has no other use
+// for), and the semaphore it signals when done.
+constexpr TASK kBenchTask = TONETASK;
+constexpr SEMA kPassDone = SEMA_FINE_TIMER0;
+RatioReporter *s_pReporter = nullptr;
+
 } // namespace
+
+void T_TONE_vMain()
+{
+    benchmark::RunSpecifiedBenchmarks(s_pReporter);
+    L_SEMA_Signal(kPassDone);
+}
 
 int main(int argc, char **argv)
 {
@@ -124,7 +143,13 @@ int main(int argc, char **argv)
     T_NMEA_vSetSystemState(STATE_NORMAL_RUN);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    s_pReporter = &reporter;
+    L_SEMA_SetPending(kPassDone);
+    if (L_TASK_Start(kBenchTask) != 0) {
+        std::fprintf(stderr, "nmea_bench: the benchmark task did not start\n");
+        return 1;
+    }
+    L_SEMA_Wait(kPassDone);
     BENCH_vResult("unit reader / getline+strtod parser", reporter.dRatio("BM_UnitReader", "BM_BaselineSplitStrtod"), "x",
                   BENCH_AIM_BELOW, 1.0);
     benchmark::Shutdown();

@@ -22,6 +22,10 @@ namespace {
 
 constexpr int s_BaudRates[3] = {38400, 9600, 4800};
 constexpr U32 INIT_SPACING_MS = 1000;
+// Without AIS traffic the collision values follow the own boat's movement
+// once a second: the receivers report at most a few fixes a second, and a
+// pass after every sentence cost the reader a quarter of its time.
+constexpr U32 COLLISION_SPACING_MS = 1000;
 constexpr U32 RATE_ACK_WAIT_MS = 180;
 
 // Sentence rates in seconds by make, for DIAG, TEST and any other rate.
@@ -382,9 +386,20 @@ void T_NMEA_vGPSDetected(NMEA_PORT_INFO *pPort)
             T_NMEA_vLockBaud(pPort->pSerialInfo->u8Port);
         }
     }
-    L_MUTEX_LockWait(RES_AIS_DATA);
+    if (!st.bCollisionPassRun ||
+        H_TICK_u32ReadFreeRunningTimerInMilliSeconds() - st.u32LastCollisionMs >= COLLISION_SPACING_MS) {
+        L_MUTEX_LockWait(RES_AIS_DATA);
+        T_NMEA_vCollisionPassLocked();
+        L_MUTEX_Unlock(RES_AIS_DATA);
+    }
+}
+
+void T_NMEA_vCollisionPassLocked()
+{
+    NMEA_MODULE_STATE &st = T_NMEA_State();
     T_NMEA_vAisCalculateCollisionValue();
-    L_MUTEX_Unlock(RES_AIS_DATA);
+    st.bCollisionPassRun = TRUE;
+    st.u32LastCollisionMs = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
 }
 
 namespace {

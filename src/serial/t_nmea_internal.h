@@ -34,7 +34,12 @@ struct NMEA_MODULE_STATE {
     BOOLEAN bInitDone = FALSE;                         // an initialisation request was carried out
     float fMagDeviation = 0.0f;                        // deviation of the last HDG received
     char cMagDevDirection = 0;                         // its direction, 'E' or 'W' (0 none yet)
+    U32 u32LastCollisionMs = 0;                        // time of the last AIS collision pass
+    BOOLEAN bCollisionPassRun = FALSE;                 // a collision pass has run since start
 };
+
+// The AIS collision pass, with RES_AIS_DATA held by the caller; notes its time.
+void T_NMEA_vCollisionPassLocked();
 
 NMEA_MODULE_STATE &T_NMEA_State();
 

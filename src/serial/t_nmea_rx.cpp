@@ -822,7 +822,7 @@ void s_vHandleAis(char *pSentence, const char *pcId, NMEA_PORT_INFO *pPort, bool
         (void)H_DATABASE_bFetchU32(FCID("IDTM"), &u32Time, nullptr, nullptr);
         L_MUTEX_LockWait(RES_AIS_DATA);
         if (T_NMEA_u32DecodeAis(pSentence, u32Time) == AIS_SUCCESS) {
-            T_NMEA_vAisCalculateCollisionValue();
+            T_NMEA_vCollisionPassLocked();
         }
         L_MUTEX_Unlock(RES_AIS_DATA);
     }

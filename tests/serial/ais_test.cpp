@@ -21,9 +21,11 @@
 #include "AIS_Manager.h"
 #include "ais_exe.h"
 #include "h_database.h"
+#include "h_tick.h"
 #include "h_memory.h"
 #include "l_mutex.h"
 #include "nv_conv.h"
+#include "t_nmea.h"
 #include "t_nmea_ais.h"
 #include "u_convert.h"
 
@@ -1059,6 +1061,59 @@ TEST_F(AisUnitTest, CollisionValuesMatchFlatEarthRelativeMotion)
     T_NMEA_vAisCalculateCollisionValue();
     EXPECT_EQ(s_pUnitEntry(300000000)->aisInfo.CPA, AIS_NO_CPA);
     L_MUTEX_Unlock(RES_AIS_DATA);
+}
+
+TEST_F(AisUnitTest, ReaderRecomputesAfterAisSentencesAndOnceASecondOtherwise)
+{
+    // Through the reader: an AIS sentence recomputes at once; other sentences
+    // pick up the own boat's movement, but not more often than once a second.
+    NMEA_PORT_INFO *pPort = T_NMEA_pInitPortInfo(ID_NETWORK_GPS);
+    ASSERT_NE(pPort, nullptr);
+    T_NMEA_vSetSystemState(STATE_NORMAL_RUN);
+    H_DATABASE_bUpdateEverythingBoolean(FCID("SAIS"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    auto parse = [pPort](std::string s) { T_NMEA_vParseSentence(s.data(), pPort); };
+    auto cpa = [] {
+        L_MUTEX_LockWait(RES_AIS_DATA);
+        const ais_DeviceInfo *p = s_pUnitEntry(366000002);
+        const double d = p != nullptr ? p->aisInfo.CPA : -1.0;
+        L_MUTEX_Unlock(RES_AIS_DATA);
+        return d;
+    };
+    const PosReport report = {1, 366000002, 0, 0, 100, 1, static_cast<S32>(std::lround(-69.85 * 600000)),
+                              static_cast<S32>(std::lround(40.1 * 600000)),
+                              2700, 0, 0};
+    const auto [sPayload, uFill] = s_ClassA(report);
+    const Own north = {40.0, -70.0, 10.0, 0.0};
+    const Own east = {40.0, -70.0, 10.0, 90.0};
+
+    s_vSetOwn(north);
+    const U32 u32Before = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
+    parse(s_Body(sPayload, uFill));
+    const double dNorth = s_FlatCpa(north, 40.1, -69.85, 10.0, 270.0).first;
+    const double dEast = s_FlatCpa(east, 40.1, -69.85, 10.0, 270.0).first;
+    ASSERT_GT(std::fabs(dNorth - dEast), 0.1);
+    EXPECT_NEAR(cpa(), dNorth, 0.02);
+
+    // The boat turns east; a sentence within the second leaves the values.
+    s_vSetOwn(east);
+    parse("GPTXT,01,01,02,ANTENNA OK");
+    if (H_TICK_u32ReadFreeRunningTimerInMilliSeconds() - u32Before < 1000) {
+        EXPECT_NEAR(cpa(), dNorth, 0.02);
+    }
+    // Sentences keep coming: within a little more than a second they follow.
+    U32 u32Now = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
+    while (std::fabs(cpa() - dEast) > 0.02 && u32Now - u32Before < 20000) {
+        usleep(20000);
+        parse("GPTXT,01,01,02,ANTENNA OK");
+        u32Now = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
+    }
+    EXPECT_NEAR(cpa(), dEast, 0.02);
+    EXPECT_GE(u32Now - u32Before, 1000u);
+
+    // Back north: the next AIS sentence recomputes at once.
+    s_vSetOwn(north);
+    parse(s_Body(sPayload, uFill));
+    EXPECT_NEAR(cpa(), dNorth, 0.02);
 }
 
 TEST_F(AisUnitTest, AlarmTestUsesDistanceAndTimeLimits)

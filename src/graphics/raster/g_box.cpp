@@ -107,6 +107,62 @@ void s_vOutline(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, 
     }
 }
 
+// Rows shorter than the library's fill pays for, in rising addresses: the
+// colour's vector is formed once for the box and the row length picks one
+// store pattern for every row, overlapping 16-byte stores from both ends
+// (as the library's fill does), so that a row has no loop and no per-row
+// test of the colour or length (the menus' and data boxes' fills are mostly
+// such rows, where those tests cost as much as the stores).
+[[gnu::noinline]] void s_vFillShortRows(PIXEL16 *p, S64 n, S64 rows, S64 step, COLOR color)
+{
+    if (n < 8) {
+        for (S64 r = 0; r < rows; ++r, p += step) {
+            fillRow(p, n, color);
+        }
+        return;
+    }
+    const PIXEL128 v = {color, color, color, color, color, color, color, color};
+    auto store = [&v](PIXEL16 *a) { *reinterpret_cast<PIXEL128 *>(a) = v; };
+    if (n <= 16) {
+        for (S64 r = 0; r < rows; ++r, p += step) {
+            store(p);
+            store(p + n - 8);
+        }
+    } else if (n <= 32) {
+        for (S64 r = 0; r < rows; ++r, p += step) {
+            store(p);
+            store(p + 8);
+            store(p + n - 16);
+            store(p + n - 8);
+        }
+    } else if (n <= 64) {
+        for (S64 r = 0; r < rows; ++r, p += step) {
+            store(p);
+            store(p + 8);
+            store(p + 16);
+            store(p + 24);
+            store(p + n - 32);
+            store(p + n - 24);
+            store(p + n - 16);
+            store(p + n - 8);
+        }
+    } else {
+        for (S64 r = 0; r < rows; ++r, p += step) {
+            PIXEL16 *const last = p + n - 32;
+            for (PIXEL16 *a = p; a < last; a += 32) {
+                store(a);
+                store(a + 8);
+                store(a + 16);
+                store(a + 24);
+            }
+            store(last);
+            store(last + 8);
+            store(last + 16);
+            store(last + 24);
+        }
+    }
+}
+
 void s_vFilled(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, U32 u32Height, bool bAlpha,
                U8 u8Alpha)
 {
@@ -124,19 +180,24 @@ void s_vFilled(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, U
     }
     const S64 n = xr - xl + 1;
     const S64 stride = pDest->__u32PixelWidthOfBuffer;
-    if (!bAlpha && n >= kWideFillPixels && (color >> 8) != (color & 0xFF)) {
+    if (!bAlpha) {
         // Top row first: addresses rise.
-        s_vFillWideRows(pixelAt(pDest, xl, yh), n, yh - yl + 1, stride, color);
+        PIXEL16 *const pTop = pixelAt(pDest, xl, yh);
+        if (n >= kWideFillPixels && (color >> 8) != (color & 0xFF)) {
+            s_vFillWideRows(pTop, n, yh - yl + 1, stride, color);
+        } else if ((color >> 8) == (color & 0xFF)) {
+            for (S64 y = yl; y <= yh; ++y) {
+                fillRow(pTop + (yh - y) * stride, n, color);
+            }
+        } else {
+            s_vFillShortRows(pTop, n, yh - yl + 1, stride, color);
+        }
         return;
     }
     // Bottom row first; rows go up, addresses down.
     PIXEL16 *p = pixelAt(pDest, xl, yl);
     for (S64 y = yl; y <= yh; ++y, p -= stride) {
-        if (bAlpha) {
-            blendRow(p, n, color, u8Alpha);
-        } else {
-            fillRow(p, n, color);
-        }
+        blendRow(p, n, color, u8Alpha);
     }
 }
 

@@ -71,6 +71,32 @@ TEST(GBox, RowsOfEveryLengthAndAlignmentAreFilledExactly)
     }
 }
 
+TEST(GBox, SmallBoxesOfEveryWidthAndOffsetMatchAPlainFill)
+{
+    // Boxes of several rows take the row loops the menus' and data boxes'
+    // fills go through; each is compared pixel by pixel with a plain fill.
+    for (COLOR color : {COLOR(0x4A69), COLOR(0x0000), COLOR(0x1234)}) {
+        for (S32 x0 = 0; x0 < 8; ++x0) {
+            for (U32 w = 1; w <= 300; ++w) {
+                const U32 h = 3;
+                Canvas canvas(320, 6);
+                const POINT at{x0, 2};
+                G_BOX_vDrawFilled(&canvas.bmp, color, &at, w, h);
+                size_t uWrong = 0;
+                for (S32 y = 0; y < 6; ++y) {
+                    for (S32 x = 0; x < 320; ++x) {
+                        const bool bIn = x >= x0 && x < x0 + S32(w) && y >= 2 && y < 2 + S32(h);
+                        uWrong += canvas.at(x, y) != (bIn ? color : COLOR(0));
+                    }
+                }
+                ASSERT_EQ(uWrong, 0u) << "colour " << color << " at " << x0 << " width " << w;
+                ASSERT_EQ(canvas.changedAnywhere(0), color == 0 ? 0u : size_t(w) * h) << x0 << " " << w;
+                ASSERT_TRUE(canvas.guardsIntact()) << x0 << " " << w;
+            }
+        }
+    }
+}
+
 TEST(GBox, OutlineIsTheFourSides)
 {
     Canvas canvas(16, 16);
