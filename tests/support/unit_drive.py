@@ -313,11 +313,10 @@ class Unit:
             now = self.express_highlight()
             if now == index:
                 return
+            # A press the menu passed over is pressed again (see key()); one
+            # it took twice is walked back by the next round.
             key = "north" if now is None or now > index else "south"
-            self.run("key", key, "100")
-            if within(ANSWER_LIMIT, lambda: self.express_highlight() not in (now, None), 0.1) is None:
-                raise SystemExit("the express menu's frame stayed on line %s" % now)
-            self.moved(key)
+            self.key(key, effect=lambda: self.express_highlight() not in (now, None))
         raise SystemExit("the express menu never reached line %d" % index)
 
     def express_last_line(self):
