@@ -271,15 +271,6 @@ void s_vForgetRecord(LAYER_ITEM *pItem)
     H_MEMORY_vFree(pItem);
 }
 
-// The start-up screens hand the screen over to the task that sets the first
-// view of the chosen state (the view key task, or the state's own task). The
-// view task must not step on to a view of its own when they go: its write of
-// "CVEW" would race with that first view, and whichever came last would win.
-bool s_bStartupScreen(S32 s32Layer)
-{
-    return s32Layer >= STARTUP_SPLASH_VIEW_PRIORITY && s32Layer <= STARTUP_CHART_DISCLAIMER;
-}
-
 BOOLEAN T_VIEW_bRemoveLayer(LAYER_ID layer, SPLIT_WINDOW_TYPE eLocation)
 {
     L_MUTEX_LockWait(RES_VIEW_LIST);
@@ -309,7 +300,7 @@ BOOLEAN T_VIEW_bRemoveLayer(LAYER_ID layer, SPLIT_WINDOW_TYPE eLocation)
     if (pRemoved != nullptr) {
         s_vForgetRecord(pRemoved);
     }
-    if (layer == s_currentLayer.load() && !s_bStartupScreen(layer)) {
+    if (layer == s_currentLayer.load()) {
         T_VIEW_vSetNextBackgroundLayer();
     }
     L_MUTEX_Unlock(RES_VIEW_LIST);
@@ -931,7 +922,7 @@ void T_VIEW_vHandleRefreshDisplay(void)
     s_windowSpec.activeWindow = static_cast<SPLIT_WINDOW_TYPE>(s_activeWindow.load());
 
     LAYER_ITEM *pView = s_pFindShownView(s_windowSpec.currentLayer);
-    if (pView == nullptr && !s_bStartupScreen(s_windowSpec.currentLayer)) {
+    if (pView == nullptr) {
         T_VIEW_vSetNextBackgroundLayer();
         pView = s_pFindShownView(s_windowSpec.currentLayer);
     }

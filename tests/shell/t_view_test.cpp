@@ -592,32 +592,6 @@ TEST_F(ViewTaskTest, StartViewFollowsTheSystemStateAndTheSavedView)
     }
 }
 
-// At start the start-up screen goes while the first view is on its way to the
-// view task ("CVEW" written, its message not yet handled). Neither the
-// screen's removal nor a frame drawn in between may choose a view of their
-// own: the view key task's choice must be the one that stays, every time.
-TEST_F(ViewTaskTest, TheFirstViewIsNotOverwrittenWhenTheStartUpScreenGoes)
-{
-    View(SONAR_VIEW_PRIORITY);
-    View(KEELSIGHT_VIEW_PRIORITY);
-    for (bool bFrame : {false, true}) {
-        Overlay(STARTUP_SPLASH_VIEW_PRIORITY, USED_BY_NONE);
-        SetView(STARTUP_SPLASH_VIEW_PRIORITY);
-        H_DATABASE_bUpdateValueS32(FCID("CVEW"), KEELSIGHT_VIEW_PRIORITY, P_NORMAL);
-        GENERIC_MESSAGE *pFirstView = L_MBOX_Receive(M_VIEW);
-        ASSERT_NE(nullptr, pFirstView);
-        ASSERT_TRUE(U_VIEW_bUnRegisterLayer(STARTUP_SPLASH_VIEW_PRIORITY));
-        GENERIC_MESSAGE *pRemoval = L_MBOX_Receive(M_VIEW);
-        ASSERT_NE(nullptr, pRemoval);
-        T_VIEW_vHandleMessage(pRemoval);
-        if (bFrame) {
-            Request();
-        }
-        T_VIEW_vHandleMessage(pFirstView);
-        EXPECT_EQ(KEELSIGHT_VIEW_PRIORITY, CurrentView()) << (bFrame ? "with a frame between" : "removal alone");
-    }
-}
-
 TEST_F(ViewTaskTest, ShutdownSavesTheViewOnlyInRunningStates)
 {
     for (S32 s32State : {STATE_NORMAL_RUN, STATE_PC_CONNECT}) {
