@@ -322,10 +322,12 @@ class Unit:
     def express_last_line(self):
         """North from the first line wraps round to the last."""
         self.express_line(0)
-        self.run("key", "north", "100")
-        if within(ANSWER_LIMIT, lambda: self.express_highlight() not in (0, None), 0.1) is None:
+        # A press the menu passed over (neither the frame moved nor a click
+        # came) is pressed again, as every walk's step is (see key()).
+        try:
+            self.key("north", effect=lambda: self.express_highlight() not in (0, None))
+        except SystemExit:
             raise SystemExit("the express menu did not wrap round to its last line")
-        self.moved("north")
 
     def go_to_position(self, done):
         """Opens the express menu, its last line "Go To", then its first
