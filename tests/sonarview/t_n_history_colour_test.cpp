@@ -1,11 +1,17 @@
 // Column colouring: a column into a ring (heights, background, wrap), the
 // blends of the composed pictures and their links, the composite DI mix and
-// the imaging palettes.
+// the imaging palettes and their thumbnails in the DI colour line.
+#include <string>
 #include <vector>
 
+#include "g_bmp.h"
+#include "g_buffers.h"
+#include "g_icon.h"
+#include "g_pixel.h"
 #include "h_database.h"
 #include "sonar_neighbours.h"
 #include "sonar_view_env.h"
+#include "xdcr_menu_tables.h"
 
 using namespace sonar_view_test;
 
@@ -137,6 +143,37 @@ TEST_F(ColourTest, ImagingPalettesAndGamma)
         EXPECT_EQ(g_tHistInfo.acImagingPaletteGammaAdjusted[1], 0xFFF5) << palette;
         EXPECT_EQ(g_tHistInfo.acImagingPaletteGammaAdjusted[31], 0x1020) << palette;
     }
+}
+
+// The thumbnail a DI colour choice shows is the preview of the picture: strip
+// by strip it holds the 32 imaging colours that the choice's value loads
+// (gamma off), so the menu never offers one palette and draws another.
+TEST_F(ColourTest, DIColourThumbnailsShowThePaletteTheirValueLoads)
+{
+    const XDCR_CHOICES &choices = *g_asXdcrItems[XI_DI_COLORS].psChoices;
+    ASSERT_EQ(choices.u32Count, 12u);
+    ASSERT_NE(choices.ppIcons, nullptr);
+    BITMAP *pBmp = G_BUFFERS_pCreateBitmap(120, 24, nullptr, nullptr);
+    for (U32 c = 0; c < choices.u32Count; ++c) {
+        const U32 u32Value = choices.pu32Values[c];
+        ASSERT_EQ(G_ICON_u32GetWidth(choices.ppIcons[c]), 120u);
+        T_N_HISTORY_vSetSonarColorTable(u32Value, 0);
+        G_BMP_vSet(pBmp, 0);
+        const POINT pt{0, 0};
+        G_ICON_vPut(pBmp, choices.ppIcons[c], &pt);
+        // The strips are 116 / 32 pixels wide from x = 2; a strip's middle
+        // pixel lies wholly inside it.
+        std::string wrong;
+        for (U32 k = 0; k < 32; ++k) {
+            const auto x = static_cast<PIXEL>(2 + 116 * (2 * k + 1) / 64);
+            const COLOR shown = G_PIXEL_colorGetPhysicalPixel(pBmp, x, 12);
+            if (shown != gCOLOR_pcolColorTable[SONAR_COLOR_IMAGING_FIRST + k]) {
+                wrong += " " + std::to_string(k);
+            }
+        }
+        EXPECT_EQ(wrong, "") << "choice " << c << " (value " << u32Value << "): strips that differ";
+    }
+    G_BUFFERS_vFreeBitmap(pBmp);
 }
 
 } // namespace

@@ -1,18 +1,23 @@
 // The down-looking imaging views drawn from a synthetic scene of the true
 // imaging beam (a sloping bottom with a fish) and compared with the reviewed
 // pictures in png/ (history.cmake says how to regenerate them), and the
-// pane geometry of the split and of the chart view's stacked pane.
+// pane geometry of the split and of the chart view's stacked pane; a new
+// imaging palette colours the kept picture again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "g_buffers.h"
+#include "g_icon.h"
 #include "g_pixel.h"
 #include "h_database.h"
 #include "shell_test_support.h"
 #include "sonar_history_fixture.h"
 #include "t_n_history_task.h"
 #include "t_n_history_view.h"
+#include "xdcr_menu_tables.h"
 
 using namespace history_test;
 
@@ -191,4 +196,90 @@ TEST(DownImaging, StackedOnlyInItsViewAndExpedited)
     T_N_HISTORY_vDrawKeelsightSonarSplit(screen.p, &spec);
     EXPECT_TRUE(g_tHistInfo.SonarViewInfo.Window[0].bTriggerTotalScreenUpdate);
     EXPECT_TRUE(g_tHistInfo.SonarViewInfo.Window[3].bTriggerTotalScreenUpdate);
+}
+
+namespace {
+
+void Notice(const char (&acKey)[5], U32 u32Value)
+{
+    MESSAGE_NEW_DATA msg{};
+    msg.FourCharId = shell_test::Fcid(acKey);
+    msg.dbValue.u32Val = u32Value;
+    T_N_HISTORY_vHandleNewData(&msg);
+}
+
+struct Imaging {
+    COLOR acColours[32];
+};
+
+Imaging ImagingColours()
+{
+    Imaging c{};
+    for (U32 k = 0; k < 32; ++k) {
+        c.acColours[k] = gCOLOR_pcolColorTable[SONAR_COLOR_IMAGING_FIRST + k];
+    }
+    return c;
+}
+
+std::vector<COLOR> Pixels(const BITMAP *pBmp)
+{
+    std::vector<COLOR> v;
+    for (PIXEL y = 0; y < 480; ++y) {
+        for (PIXEL x = 0; x < 800; ++x) {
+            v.push_back(G_PIXEL_colorGetPhysicalPixel(pBmp, x, y));
+        }
+    }
+    return v;
+}
+
+// The thumbnail the express line "DI Colors" shows for the current value.
+const ICON *Thumbnail(U32 u32Value)
+{
+    const XDCR_CHOICES &choices = *g_asXdcrItems[XI_DI_COLORS].psChoices;
+    for (U32 c = 0; c < choices.u32Count; ++c) {
+        if (choices.pu32Values[c] == u32Value) {
+            return choices.ppIcons[c];
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// A new DI palette colours the whole kept picture again from the sample
+// store: every pixel that showed imaging colour k of the old palette shows
+// colour k of the new one, so no echo of the history is lost. The reviewed
+// picture carries the thumbnail that the express line "DI Colors" shows for
+// the new palette, drawn over the picture it previews.
+TEST(DownImaging, ANewPaletteRecoloursTheKeptPicture)
+{
+    TrueDiOff restore;
+    ImagingScene(0);
+    Screen screen(32);
+    WINDOW_SPECIFICATION spec = Pane(KEELSIGHT_VIEW_PRIORITY, SPLIT_FULL_WINDOW, {0, 479, 799, 0});
+    Notice("SDSC", 6);
+    T_N_HISTORY_vDrawKeelsight(screen.p, &spec);
+    const Imaging amber = ImagingColours();
+    const std::vector<COLOR> before = Pixels(screen.p);
+    Notice("SDSC", 3);
+    T_N_HISTORY_vDrawKeelsight(screen.p, &spec);
+    const Imaging green = ImagingColours();
+    const std::vector<COLOR> after = Pixels(screen.p);
+    U32 u32Echo = 0;
+    U32 u32Wrong = 0;
+    for (size_t i = 0; i < before.size(); ++i) {
+        const COLOR *pAt = std::find(std::begin(amber.acColours), std::end(amber.acColours), before[i]);
+        if (pAt == std::end(amber.acColours)) {
+            continue; // lines, scale and texts
+        }
+        ++u32Echo;
+        u32Wrong += after[i] != green.acColours[pAt - std::begin(amber.acColours)] ? 1U : 0U;
+    }
+    EXPECT_GT(u32Echo, 800U * 400U) << "the picture before the change";
+    EXPECT_EQ(u32Wrong, 0U) << "pixels of the kept picture not in their new colour";
+    const ICON *pThumbnail = Thumbnail(3);
+    ASSERT_NE(pThumbnail, nullptr);
+    const POINT pt{250, 380};
+    G_ICON_vPut(screen.p, pThumbnail, &pt);
+    EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_down_palette_changed", 8, 200), "");
 }
