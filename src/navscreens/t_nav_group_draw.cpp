@@ -46,7 +46,7 @@ struct Frame {
 
 COLOR col(U32 u32Entry) { return gCOLOR_pcolColorTable[u32Entry]; }
 
-enum FontFace { REGULAR_17, BOLD_17, BOLD_14 };
+enum FontFace { REGULAR_17, BOLD_17, BOLD_14, REGULAR_14, REGULAR_12 };
 
 const FONT_DEF *pFont(FontFace e)
 {
@@ -54,6 +54,8 @@ const FONT_DEF *pFont(FontFace e)
     switch (e) {
     case BOLD_14: return bWide ? arialuni_size14_font_def_ptr : myriad_pro_bold_size14_font_def_ptr;
     case BOLD_17: return bWide ? arialuni_size17_font_def_ptr : myriad_pro_bold_size17_font_def_ptr;
+    case REGULAR_14: return bWide ? arialuni_size14_font_def_ptr : myriad_pro_size14_font_def_ptr;
+    case REGULAR_12: return bWide ? arialuni_size12_font_def_ptr : myriad_pro_size12_font_def_ptr;
     default: return bWide ? arialuni_size17_font_def_ptr : myriad_pro_size17_font_def_ptr;
     }
 }
@@ -345,12 +347,17 @@ void vPreviewFrame(BITMAP *pBmp, const Frame &f, WINDOW_SPECIFICATION *psWindowS
     vVLine(pBmp, 236, px + H - 18, 274, 421);
 }
 
-// One row of the information panel.
+// One row of the information panel: the label from the left, the value
+// right-aligned. Beside a wide data-box column the panel is only 250 pixels
+// wide and a long pair ("Icon Category: Geometry", a longitude) would run
+// into itself there, so such a row steps down to a smaller face until label
+// and value fit with a gap between them.
 void vInfoRow(BITMAP *pBmp, const Frame &f, S32 s32Offset, const char *const *ppLabel, const char *pcValue)
 {
+    constexpr S32 s32Gap = 8;
     const S32 y = 41 + s32Offset;
+    char acLabel[96] = {};
     if (ppLabel != nullptr) {
-        char acLabel[96] = {};
         char acColon[8];
         U_WSTRING_vw_strncpy(acLabel, U_LANG_pcText(ppLabel), sizeof acLabel - 8, FALSE);
         if (U_WSTRING_bIsUnicodeLanguage()) {
@@ -358,10 +365,22 @@ void vInfoRow(BITMAP *pBmp, const Frame &f, S32 s32Offset, const char *const *pp
         } else {
             std::strncat(acLabel, pcLit(": ", acColon, sizeof acColon), sizeof acLabel - std::strlen(acLabel) - 1);
         }
-        vText(pBmp, f.px + 16, y, REGULAR_17, 35, acLabel);
+    }
+    const S32 s32Room = f.H - 31; // from px + 16 to px + H - 15
+    auto bFits = [&](FontFace e) {
+        const S32 s32Label = ppLabel != nullptr ? s32Width(e, acLabel) : 0;
+        const S32 s32Value = pcValue != nullptr ? s32Width(e, pcValue) : 0;
+        return ppLabel == nullptr || pcValue == nullptr || s32Label + s32Gap + s32Value <= s32Room;
+    };
+    FontFace e = REGULAR_17;
+    if (!bFits(e)) {
+        e = bFits(REGULAR_14) ? REGULAR_14 : REGULAR_12;
+    }
+    if (ppLabel != nullptr) {
+        vText(pBmp, f.px + 16, y, e, 35, acLabel);
     }
     if (pcValue != nullptr) {
-        vText(pBmp, f.px + f.H - 15 - s32Width(REGULAR_17, pcValue), y, REGULAR_17, 241, pcValue);
+        vText(pBmp, f.px + f.H - 15 - s32Width(e, pcValue), y, e, 241, pcValue);
     }
 }
 

@@ -2,6 +2,8 @@
 // and reviewed pictures of whole screens (tests/navscreens/png; regenerate
 // with CORVEL_REGENERATE_PNG=1 ctest -L nav-window from the build folder,
 // then look at every picture before committing).
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "color.h"
@@ -218,6 +220,47 @@ TEST_F(NavDrawTest, CreationTimeInThePanelIsLocalTimeInTheChosenFormat)
     for (const ClockPair &p : s_aPairs) {
         EXPECT_EQ(panel(p.a) == panel(p.b), p.bSame) << p.a.pcWhat << " against " << p.b.pcWhat;
     }
+}
+
+// Beside the data-box column (160 pixels) and the digits view's column (300)
+// the information panel narrows to 320 and 250 pixels; no row of a
+// waypoint's information runs its label into its value there.
+TEST_F(NavDrawTest, InformationRowsKeepLabelAndValueApartBesideTheColumn)
+{
+    struct Row {
+        const char *pcWhat;
+        S32 s32Offset;
+    };
+    static const Row s_aRows[] = {{"Name", 203},     {"Icon Category", 149}, {"Visibility", 122},
+                                  {"Latitude", 95},  {"Longitude", 68},      {"Created", 41}};
+    Open();
+    HighlightRowOf(t.u16Solo);
+    ASSERT_EQ(S.eInputState, STATE_ITEM_LIST);
+    for (U32 u32X : {0U, 160U, 300U}) {
+        s_u32XOrigin = u32X;
+        Draw();
+        const S32 px = static_cast<S32>(u32X + (800 - u32X) / 2);
+        for (const Row &r : s_aRows) {
+            // The label's ink (entry 35) and the value's (entry 241) on the
+            // row's text band.
+            const S32 y = 41 + r.s32Offset;
+            S32 s32LabelRight = -1;
+            S32 s32ValueLeft = 800;
+            for (S32 yy = y - 4; yy <= y + 16; ++yy) {
+                for (S32 x = px; x < 800; ++x) {
+                    s32LabelRight = At(x, yy) == Entry(35) ? std::max(s32LabelRight, x) : s32LabelRight;
+                    s32ValueLeft = At(x, yy) == Entry(241) ? std::min(s32ValueLeft, x) : s32ValueLeft;
+                }
+            }
+            SCOPED_TRACE(std::string(r.pcWhat) + " beside a column of " + std::to_string(u32X));
+            ASSERT_GE(s32LabelRight, px) << "no label drawn";
+            ASSERT_LT(s32ValueLeft, 800) << "no value drawn";
+            EXPECT_LT(s32LabelRight, s32ValueLeft) << "the label runs into the value";
+        }
+    }
+    s_u32XOrigin = 300;
+    Draw();
+    EXPECT_EQ(shell_test::CompareWithPng(&m_bmp, "nav_window_beside_digits"), "");
 }
 
 } // namespace
