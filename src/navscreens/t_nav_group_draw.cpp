@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 
 #include "g_box.h"
 #include "g_fonts.h"
@@ -46,7 +47,7 @@ struct Frame {
 
 COLOR col(U32 u32Entry) { return gCOLOR_pcolColorTable[u32Entry]; }
 
-enum FontFace { REGULAR_17, BOLD_17, BOLD_14, REGULAR_14, REGULAR_12 };
+enum FontFace { REGULAR_17, BOLD_17, BOLD_14, REGULAR_16, REGULAR_14, REGULAR_12 };
 
 const FONT_DEF *pFont(FontFace e)
 {
@@ -54,6 +55,7 @@ const FONT_DEF *pFont(FontFace e)
     switch (e) {
     case BOLD_14: return bWide ? arialuni_size14_font_def_ptr : myriad_pro_bold_size14_font_def_ptr;
     case BOLD_17: return bWide ? arialuni_size17_font_def_ptr : myriad_pro_bold_size17_font_def_ptr;
+    case REGULAR_16: return bWide ? arialuni_size16_font_def_ptr : myriad_pro_size16_font_def_ptr;
     case REGULAR_14: return bWide ? arialuni_size14_font_def_ptr : myriad_pro_size14_font_def_ptr;
     case REGULAR_12: return bWide ? arialuni_size12_font_def_ptr : myriad_pro_size12_font_def_ptr;
     default: return bWide ? arialuni_size17_font_def_ptr : myriad_pro_size17_font_def_ptr;
@@ -373,8 +375,11 @@ void vInfoRow(BITMAP *pBmp, const Frame &f, S32 s32Offset, const char *const *pp
         return ppLabel == nullptr || pcValue == nullptr || s32Label + s32Gap + s32Value <= s32Room;
     };
     FontFace e = REGULAR_17;
-    if (!bFits(e)) {
-        e = bFits(REGULAR_14) ? REGULAR_14 : REGULAR_12;
+    for (FontFace eSmaller : {REGULAR_16, REGULAR_14, REGULAR_12}) {
+        if (bFits(e)) {
+            break;
+        }
+        e = eSmaller;
     }
     if (ppLabel != nullptr) {
         vText(pBmp, f.px + 16, y, e, 35, acLabel);
