@@ -552,9 +552,12 @@ BOOLEAN bTravelFrom(ROUTE *pRoute, U32 u32StartAt, BOOLEAN bReverse, POINT *pptS
     BOOLEAN bFailed = FALSE;
     for (U32 i = 0; i < u32Count; i++) {
         const U32 u32Slot = copy.anWaypoint[bReverse ? u32Count - 1 - i : i];
-        const BOOLEAN bAppended = (i == 0 && pptStart != nullptr)
-                                      ? (bWaypointExists(u32Slot) && T_NAV_bStartRouteWithWayptOrigin(u32Slot, pptStart))
-                                      : T_NAV_bWaypointToCurrentRoute(u32Slot);
+        BOOLEAN bAppended = FALSE;
+        if (i == 0 && pptStart != nullptr) {
+            bAppended = bWaypointExists(u32Slot) ? T_NAV_bStartRouteWithWayptOrigin(u32Slot, pptStart) : FALSE;
+        } else {
+            bAppended = T_NAV_bWaypointToCurrentRoute(u32Slot);
+        }
         if (!bAppended) {
             bFailed = TRUE;
             break;
