@@ -13,7 +13,12 @@ archives. It fails when
     one beside it it never declared. A lower library reaches a higher one only
     through a hook table the higher one installs;
   - a library holds a weak body of a function another library defines: a
-    stand-in whose owner has landed, to be deleted.
+    stand-in whose owner has landed, to be deleted;
+  - an object holds any weak body written as such (a weak attribute): every
+    stand-in has made way for its owner, so one now is a stand-in left in or
+    a new one. The weak definitions the compiler makes itself (inline
+    functions, templates, virtual tables, static locals of inline functions)
+    live in COMDAT section groups and are not counted.
 Objects named by --allow (the generated task table, which names every task's
 entry) may use any library. Dependencies are those CMake declares, so a new
 library needs no entry here.
@@ -111,10 +116,42 @@ def faults(libs, table, allowed_objects):
     return found
 
 
+# readelf -gsW prints, for each object of an archive, "File: archive(object)",
+# its section groups with their member sections ("   [   15]   .text._Z1fv")
+# and its symbol table ("  23: 0000000000000045  39 FUNC WEAK DEFAULT  11 name").
+READELF_FILE = re.compile(r'^File: .*\((.*)\)$')
+READELF_MEMBER = re.compile(r'^\s+\[\s*(\d+)\]\s+\S+$')
+READELF_WEAK = re.compile(r'^\s*\d+:\s+\S+\s+\S+\s+\S+\s+WEAK\s+\S+(?:\s+\[[^\]]*\])?\s+(\d+)\s+(\S+)$')
+
+
+def weak_bodies(readelf, libs):
+    """The weak definitions outside COMDAT groups, as (library, message,
+    symbol) triples like faults'."""
+    found = []
+    for name in sorted(libs):
+        out = subprocess.run([readelf, '-gsW', libs[name][0]], capture_output=True, text=True, check=True).stdout
+        obj, grouped = '', set()
+        for line in out.splitlines():
+            m = READELF_FILE.match(line)
+            if m:
+                obj, grouped = m.group(1), set()
+                continue
+            m = READELF_MEMBER.match(line)
+            if m:
+                grouped.add(m.group(1))
+                continue
+            m = READELF_WEAK.match(line)
+            if m and m.group(1) not in grouped:
+                message = f'{obj} keeps a weak body of %s: a stand-in, or its owner\'s definition made weak'
+                found.append((name, message, m.group(2)))
+    return found
+
+
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('libraries', help='the list the build writes')
     parser.add_argument('--nm', default='nm')
+    parser.add_argument('--readelf', default='readelf')
     parser.add_argument('--allow', action='append', default=[], help='an object file that may use any library')
     args = parser.parse_args(argv)
     libs = read_libraries(args.libraries)
@@ -127,7 +164,7 @@ def main(argv=None):
         print('not built: ' + ', '.join(missing))
         return 1
     table = {name: symbols(args.nm, archive) for name, (archive, _) in libs.items()}
-    found = faults(libs, table, set(args.allow))
+    found = faults(libs, table, set(args.allow)) + weak_bodies(args.readelf, libs)
     if found:
         names = demangle(sorted({sym for _, _, sym in found}))
         for name, message, sym in found:

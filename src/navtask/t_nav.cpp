@@ -187,13 +187,6 @@ void vUnregisterNavKeys()
     s_bKeysRegistered = FALSE;
 }
 
-void vDeactivateCursor()
-{
-    H_DATABASE_bUpdateValueBoolean(FCID("ICAC"), FALSE, P_NORMAL);
-    (void)U_KEYBOARD_bUnregisterKeys(M_NAV, KEYBIT_EXIT);
-    vUpdateCursorWaypoint(NO_SLOT);
-}
-
 // ---- Registrations at GPS detection.
 
 constexpr MENU_LIMITS s_aZoomLimits[] = {{U_NONE, 9.0F, 23.0F, 1.0F}};
@@ -424,7 +417,7 @@ void vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
         } else {
             vUnregisterNavKeys();
         }
-        vDeactivateCursor();
+        T_NAV_vMakeCursorInactive();
         if (pMsg->FourCharId == FCID("CVEW")) {
             for (const char *pc : {"KZMC", "KZLC", "KTMC", "KTLC", "OMCC", "OLCC"}) {
                 (void)H_DATABASE_bUpdateValueU32(fcidOf(pc), 0, P_NORMAL);
@@ -472,7 +465,7 @@ void vHandleKey(const MSG_KEY_CHANGE *pKey)
         BOOLEAN bActive = FALSE;
         BOOLEAN bValid = FALSE;
         if (H_DATABASE_bFetchBoolean(FCID("ICAC"), &bActive, &bValid, nullptr) && bActive) {
-            vDeactivateCursor();
+            T_NAV_vMakeCursorInactive();
             vGoodClick();
         } else {
             vBadClick();
@@ -682,12 +675,6 @@ void vUnregisterHotMenuOnPanes(MENU_TEXT pName)
     }
 }
 
-void vUnregisterReverseMenu()
-{
-    vUnregisterHotMenuOnPanes(Reverse);
-    s_bCurrentActiveRouteMenuCreated = FALSE;
-}
-
 // ---- Helpers.
 
 BOOLEAN bBoatPosition(POINT *ppt)
@@ -795,6 +782,12 @@ S32 s32FetchS32(FOURCHARID fcid, S32 s32Default)
 } // namespace nav_task
 
 using namespace nav_task;
+
+void T_NAV_vUnregister_Current_Traveling_Route_Menu(void)
+{
+    vUnregisterHotMenuOnPanes(Reverse);
+    s_bCurrentActiveRouteMenuCreated = FALSE;
+}
 
 void T_NAV_vMain(void)
 {

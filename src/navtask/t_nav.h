@@ -27,12 +27,16 @@ int T_NAV_iProximitySortCenter(const void *pA, const void *pB);
 void T_NAV_vSetDefaultSettings(BOOLEAN bRestoreDefaults);
 // The main-menu items of the navigation settings (at GPS detection).
 void T_NAV_vRegisterSettingsMenus(void);
+// The off-course and arrival alarm sliders of the Alarms tab, or their removal.
+void T_NAV_vRegisterArrivalAlarms(BOOLEAN bRemove);
 
 // ---- One-second update.
 void T_NAV_vHandleUpdateTimer(void);
 
 // ---- GoTo and the current route (caller of the start holds RES_NAV_DATA).
 BOOLEAN T_NAV_bStartRouteWithWayptOrigin(U32 u32Destination, POINT *pptOrigin);
+// Starts navigation from the boat to the waypoint (FALSE without a fix).
+BOOLEAN T_NAV_bStartCurrentRouteWithWaypt(U32 u32Slot);
 BOOLEAN T_NAV_bWaypointToCurrentRoute(U32 u32Slot);
 void T_NAV_vHandleGoTo(void);
 void T_NAV_vHandleGoTo_Common(BOOLEAN bCursorActive);
@@ -47,6 +51,17 @@ void T_NAV_vTravelSavedRoute(U32 u32Route, U32 u32StartAt, BOOLEAN bReverse);
 void T_NAV_vTravelSelectedRoute(U32 u32Route, U32 u32StartAt, BOOLEAN bReverse);
 // TRUE on failure.
 BOOLEAN T_NAV_vTravelMemoryRoute(ROUTE *pRoute, U32 u32StartAt, BOOLEAN bReverse);
+// Travels a route from pptStart (the boat when null) and makes u32Route the
+// travelled route ("CCRT"); the click tells whether it was built whole.
+void T_NAV_vTravelRoute(ROUTE *pRoute, U32 u32Route, U32 u32StartAt, BOOLEAN bReverse, POINT *pptStart);
+// The shuttle along the travelled route u32Route: at its final waypoint the
+// route is travelled again the other way from the boat; before it, the boat
+// goes on to the next entry.
+void T_NAV_vUnifiedNextRouteWaypoint(U32 u32Route);
+// Takes the waypoints of a saved route that the current route stands for
+// (one entry shorter: no start), releasing the temporary ones they replace,
+// and its date.
+void T_NAV_vUpdateCurrentRoute(ROUTE *pRoute);
 void T_NAV_vTravelForward(void);
 void T_NAV_vTravelReverse(void);
 void T_NAV_vReverseRoute(void);
@@ -75,6 +90,10 @@ void T_NAV_vStopNavigating(BOOLEAN bConfirm, NAV_COMPLETION_FUNCTION pfnComplete
 void T_NAV_vSaveChangedRouteAndEndNav(BOOLEAN bConfirm, NAV_COMPLETION_FUNCTION pfnComplete, S16 s16Slot,
                                       BOOLEAN bTempRoute);
 BOOLEAN T_NAV_bIsRouteActive(U32 u32Route);
+// Navigation along a route that is going away ends with it.
+void T_NAV_vDeleteRouteMenuInXPressMenu(ROUTE *pRoute);
+// The "Reverse" hot action of a travelled route goes from the chart panes.
+void T_NAV_vUnregister_Current_Traveling_Route_Menu(void);
 void T_NAV_vDeleteAllNavData(void);
 
 // ---- Current track.
@@ -93,9 +112,14 @@ TRACK *T_NAV_pGetCurrentTrackPtr(void);
 BOOLEAN T_NAV_bIsMyView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
 BOOLEAN T_NAV_bIsMyChartView(LAYER_ID eView);
 BOOLEAN T_NAV_bIsMyChartCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
+// The chart pane of a view whose chart is the whole window or its right pane.
+BOOLEAN T_NAV_bIsMyChartMainView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
 BOOLEAN T_NAV_bIsMyBirdsEyeView(LAYER_ID eView);
 void T_NAV_vHandleCursor(CURSOR_POSITION eCursor, S32 nCount, KEY_STATE eState);
 void T_NAV_vMakeCursorActive(void);
+// The cursor gives way to the boat: off, EXIT no longer the task's, no
+// cursor waypoint.
+void T_NAV_vMakeCursorInactive(void);
 void T_NAV_vCursorToWaypoint(U32 u32Slot);
 void T_NAV_vUpdateCursorDistAndBearing(POINT ptBoatMM, POINT ptCursorMM);
 float T_NAV_fDistanceBetweenPoints(const POINT *pptA, const POINT *pptB);

@@ -245,7 +245,7 @@ BOOLEAN T_NAV_bIsMyChartView(LAYER_ID e)
     }
 }
 
-BOOLEAN T_NAV_bIsMyChartCursorView(LAYER_ID e, SPLIT_WINDOW_TYPE s)
+BOOLEAN T_NAV_bIsMyChartMainView(LAYER_ID e, SPLIT_WINDOW_TYPE s)
 {
     const LAYER_ID v = eView(e);
     const SPLIT_WINDOW_TYPE p = eSplitOf(s);
@@ -261,12 +261,22 @@ BOOLEAN T_NAV_bIsMyChartCursorView(LAYER_ID e, SPLIT_WINDOW_TYPE s)
     case CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY:
     case CHART_PLUS_FLASHER_ICE_VIEW_PRIORITY:
         return p == SPLIT_RIGHT_WINDOW ? TRUE : FALSE;
-    case CHART_PLUS_2D_PLUS_KEELSIGHT_VIEW_PRIORITY:
-    case CHART_ON_LEFT_PLUS_SI_DI_ON_RIGHT_VIEW_PRIORITY:
-        return p == SPLIT_LEFT_WINDOW ? TRUE : FALSE;
     default:
         return FALSE;
     }
+}
+
+BOOLEAN T_NAV_bIsMyChartCursorView(LAYER_ID e, SPLIT_WINDOW_TYPE s)
+{
+    if (T_NAV_bIsMyChartMainView(e, s)) {
+        return TRUE;
+    }
+    // The views whose chart is the left pane.
+    const LAYER_ID v = eView(e);
+    return ((v == CHART_PLUS_2D_PLUS_KEELSIGHT_VIEW_PRIORITY || v == CHART_ON_LEFT_PLUS_SI_DI_ON_RIGHT_VIEW_PRIORITY) &&
+            eSplitOf(s) == SPLIT_LEFT_WINDOW)
+               ? TRUE
+               : FALSE;
 }
 
 BOOLEAN T_NAV_bIsMyBirdsEyeView(LAYER_ID e)
@@ -304,6 +314,13 @@ void T_NAV_vMakeCursorActive(void)
     }
     (void)H_DATABASE_bUpdateEverythingBoolean(FCID("ICAC"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
     (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEYBIT_EXIT, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY, REGISTER_VIEW);
+}
+
+void T_NAV_vMakeCursorInactive(void)
+{
+    (void)H_DATABASE_bUpdateValueBoolean(FCID("ICAC"), FALSE, P_NORMAL);
+    (void)U_KEYBOARD_bUnregisterKeys(M_NAV, KEYBIT_EXIT);
+    nav_task::vUpdateCursorWaypoint(nav_task::NO_SLOT);
 }
 
 // The step in pixels for an effective repeat count.

@@ -38,23 +38,6 @@
 
 namespace {
 
-void vRenderSavedTracks(NAV_VIEW_INFO *pNVI)
-{
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    const S32 nLimit = T_NAV_nClipLimitMM(pNVI);
-    S32 nIndex = -1;
-    TRACK_HEADER *pHeader = nullptr;
-    while (T_NAV_bScanVisibleTracks(&pNVI->ptCenterMM, nLimit, &nIndex, &pHeader)) {
-        TRACK *pTrack = T_NAV_NVRAM_pLoadTrack(nIndex);
-        if (pTrack != nullptr) {
-            T_NAV_vRenderTrack(pTrack, pNVI, FALSE, static_cast<U32>(T_NAV_nGetTrackStyle(static_cast<U32>(nIndex))),
-                               static_cast<U32>(T_NAV_nGetTrackColor(static_cast<U32>(nIndex))));
-            T_NAV_NVRAM_vReleaseTrack();
-        }
-    }
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
-}
-
 void vRenderAllSavedRoutes(NAV_VIEW_INFO *pNVI)
 {
     S32 nTravelled = -1;
@@ -585,6 +568,23 @@ void T_NAV_vResetPen(NAV_VIEW_INFO *pNVI)
     (void)gr_SetPatternStatus(gc, 0);
 }
 
+void T_NAV_vRenderSavedTracks(NAV_VIEW_INFO *pNVI, BOOLEAN)
+{
+    (void)L_MUTEX_LockWait(RES_NAV_DATA);
+    const S32 nLimit = T_NAV_nClipLimitMM(pNVI);
+    S32 nIndex = -1;
+    TRACK_HEADER *pHeader = nullptr;
+    while (T_NAV_bScanVisibleTracks(&pNVI->ptCenterMM, nLimit, &nIndex, &pHeader)) {
+        TRACK *pTrack = T_NAV_NVRAM_pLoadTrack(nIndex);
+        if (pTrack != nullptr) {
+            T_NAV_vRenderTrack(pTrack, pNVI, FALSE, static_cast<U32>(T_NAV_nGetTrackStyle(static_cast<U32>(nIndex))),
+                               static_cast<U32>(T_NAV_nGetTrackColor(static_cast<U32>(nIndex))));
+            T_NAV_NVRAM_vReleaseTrack();
+        }
+    }
+    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+}
+
 void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint, BOOLEAN bLeftPane)
 {
     BOOLEAN bCursor = FALSE;
@@ -598,7 +598,7 @@ void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint,
     T_NAV_vRender3DViewOutline(pNVI);
     vRenderAlarmLimits(pNVI);
     T_NAV_vRenderRoute(pNVI);
-    vRenderSavedTracks(pNVI);
+    T_NAV_vRenderSavedTracks(pNVI, FALSE);
     U32 u32Style = 2;
     U32 u32Colour = 9;
     (void)H_DATABASE_bFetchU32(FCID("SNCP"), &u32Style, nullptr, nullptr);

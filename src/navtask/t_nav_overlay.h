@@ -13,6 +13,9 @@ inline constexpr S32 NAV_HALF_WORLD_MM = 20038300;
 inline constexpr S32 NAV_WORLD_MM = 40076600;
 
 void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint, BOOLEAN bLeftPane);
+// The saved tracks near the pane, each in its own style and colour (the
+// overlay's first step; bRadar changes nothing).
+void T_NAV_vRenderSavedTracks(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
 // The boat and the listed items (uids, ended by 0xFFFF) in a popup chart.
 void T_NAV_vDrawChartTwrSelected(NAV_VIEW_INFO *pNVI, U16 *pTwrItemsSelected);
 

@@ -67,7 +67,6 @@ void vStartUp();
 void vHandleMessage(GENERIC_MESSAGE *pMsg);
 void vHandleSemaphore(S32 s32Sema);
 BOOLEAN bUpdateTimerRunning();
-void vUnregisterReverseMenu();
 
 // The "Current Track" item of the Nav tab for recording on or off.
 void T_NAV_vRegisterCurrentTrackMenu(BOOLEAN bRecording);

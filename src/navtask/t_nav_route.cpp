@@ -118,6 +118,42 @@ void vForgetDeletedWaypoint(U32 u32Slot, U32 u32Cursor, U32 u32Target, U32 u32Gr
     }
 }
 
+// Puts the recalculation origin into the drawn route before the target.
+void vInsertRecalculationPoint()
+{
+    if (s_nRoutePointUsed >= ROUTE_POINTS || s_nRoutePointTarget >= ROUTE_POINTS) {
+        return;
+    }
+    const U32 u32At = s_nRoutePointTarget;
+    if (u32At < s_nRoutePointUsed) {
+        std::memmove(&s_ptRoutePoint[u32At + 1], &s_ptRoutePoint[u32At],
+                     (s_nRoutePointUsed - u32At) * sizeof s_ptRoutePoint[0]);
+    }
+    s_ptRoutePoint[u32At] = s_ptRecalculateOrigin;
+    s_nRoutePointUsed++;
+    s_nRoutePointTarget++;
+}
+
+// The boat goes on to the entry after destination p (not the last): a
+// temporary destination is deleted, and the leg starts again at the boat.
+// The caller holds RES_NAV_DATA.
+void vDropDestination(U32 p)
+{
+    const U32 n = s_CurrentRoute.nCount;
+    const U32 u32Slot = s_CurrentRoute.anWaypoint[p];
+    if (bTemporary(u32Slot) && T_NAV_bDeleteTemporaryWaypoint(u32Slot)) {
+        if (u32FetchU32(FCID("ICWP"), NO_SLOT) == u32Slot) {
+            vUpdateCursorWaypoint(NO_SLOT);
+        }
+    }
+    std::memmove(&s_CurrentRoute.anWaypoint[p], &s_CurrentRoute.anWaypoint[p + 1],
+                 (n - p - 1) * sizeof s_CurrentRoute.anWaypoint[0]);
+    s_CurrentRoute.nCount = n - 1;
+    vPublishU32("IDWP", s_CurrentRoute.anWaypoint[p], D_WAYPOINT);
+    T_NAV_vRecalculate();
+    vInsertRecalculationPoint();
+}
+
 // Appends the waypoint to the route being travelled, clicking good or bad.
 void vWaypointToCurrentRouteClick(U32 u32Slot)
 {
@@ -258,6 +294,17 @@ BOOLEAN T_NAV_bStartRouteWithWayptOrigin(U32 u32Destination, POINT *pptOrigin)
     return TRUE;
 }
 
+BOOLEAN T_NAV_bStartCurrentRouteWithWaypt(U32 u32Slot)
+{
+    NavLock lock;
+    POINT boat{};
+    if (!bBoatPosition(&boat)) {
+        T_NAV_vSetNavUIError(GPS_Fix_Required);
+        return FALSE;
+    }
+    return T_NAV_bStartRouteWithWayptOrigin(u32Slot, &boat);
+}
+
 BOOLEAN T_NAV_bWaypointToCurrentRoute(U32 u32Slot)
 {
     NavLock lock;
@@ -265,12 +312,7 @@ BOOLEAN T_NAV_bWaypointToCurrentRoute(U32 u32Slot)
         return FALSE;
     }
     if (s_CurrentRoute.nCount == 0) {
-        POINT boat{};
-        if (!bBoatPosition(&boat)) {
-            T_NAV_vSetNavUIError(GPS_Fix_Required);
-            return FALSE;
-        }
-        return T_NAV_bStartRouteWithWayptOrigin(u32Slot, &boat);
+        return T_NAV_bStartCurrentRouteWithWaypt(u32Slot);
     }
     if (s_CurrentRoute.nCount == 2) {
         for (const NAV_PANE &pane : s_aNavViews) {
@@ -472,21 +514,9 @@ void T_NAV_vTravelSavedRoute(U32 u32Route, U32 u32StartAt, BOOLEAN bReverse)
     s_pEndNavigationComplete.store(nullptr);
     T_NAV_vEndNavigationNow();
     vRestartAutoZoom();
-    vUnregisterReverseMenu();
-    BOOLEAN bFailed = TRUE;
-    {
-        NavLock lock;
-        ROUTE *pRoute = T_NAV_pGetRoute(u32Route);
-        if (pRoute != nullptr) {
-            bFailed = T_NAV_vTravelMemoryRoute(pRoute, u32StartAt, bReverse);
-        }
-    }
-    if (!bFailed) {
-        (void)H_DATABASE_bUpdateValueS32(FCID("CCRT"), static_cast<S32>(u32Route), P_NORMAL);
-        vGoodClick();
-    } else {
-        vBadClick();
-    }
+    T_NAV_vUnregister_Current_Traveling_Route_Menu();
+    NavLock lock;
+    T_NAV_vTravelRoute(T_NAV_pGetRoute(u32Route), u32Route, u32StartAt, bReverse, nullptr);
 }
 
 void T_NAV_vTravelSelectedRoute(U32 u32Route, U32 u32StartAt, BOOLEAN bReverse)
@@ -494,14 +524,19 @@ void T_NAV_vTravelSelectedRoute(U32 u32Route, U32 u32StartAt, BOOLEAN bReverse)
     T_NAV_vTravelSavedRoute(u32Route, u32StartAt, bReverse);
 }
 
-BOOLEAN T_NAV_vTravelMemoryRoute(ROUTE *pRoute, U32 u32StartAt, BOOLEAN bReverse)
+namespace {
+
+// Builds the current route from a route: the first waypoint starts navigation
+// from pptStart (the boat when null), the others are appended in travel
+// order. TRUE on failure.
+BOOLEAN bTravelFrom(ROUTE *pRoute, U32 u32StartAt, BOOLEAN bReverse, POINT *pptStart)
 {
     log_me("[%d]%s: travel from %u %s", __LINE__, __func__, static_cast<unsigned>(u32StartAt),
            bReverse ? "reverse" : "forward");
     s_pEndNavigationComplete.store(nullptr);
     T_NAV_vEndNavigationNow();
     vRestartAutoZoom();
-    vUnregisterReverseMenu();
+    T_NAV_vUnregister_Current_Traveling_Route_Menu();
     NavLock lock;
     const U32 u32Count = pRoute->nCount;
     if (u32Count == 0) {
@@ -517,7 +552,13 @@ BOOLEAN T_NAV_vTravelMemoryRoute(ROUTE *pRoute, U32 u32StartAt, BOOLEAN bReverse
     BOOLEAN bFailed = FALSE;
     for (U32 i = 0; i < u32Count; i++) {
         const U32 u32Slot = copy.anWaypoint[bReverse ? u32Count - 1 - i : i];
-        if (!T_NAV_bWaypointToCurrentRoute(u32Slot)) {
+        BOOLEAN bAppended = FALSE;
+        if (i == 0 && pptStart != nullptr) {
+            bAppended = bWaypointExists(u32Slot) ? T_NAV_bStartRouteWithWayptOrigin(u32Slot, pptStart) : FALSE;
+        } else {
+            bAppended = T_NAV_bWaypointToCurrentRoute(u32Slot);
+        }
+        if (!bAppended) {
             bFailed = TRUE;
             break;
         }
@@ -537,6 +578,75 @@ BOOLEAN T_NAV_vTravelMemoryRoute(ROUTE *pRoute, U32 u32StartAt, BOOLEAN bReverse
     }
     s_bCurrentRouteHasChanged = FALSE;
     return bFailed;
+}
+
+} // namespace
+
+BOOLEAN T_NAV_vTravelMemoryRoute(ROUTE *pRoute, U32 u32StartAt, BOOLEAN bReverse)
+{
+    return bTravelFrom(pRoute, u32StartAt, bReverse, nullptr);
+}
+
+void T_NAV_vTravelRoute(ROUTE *pRoute, U32 u32Route, U32 u32StartAt, BOOLEAN bReverse, POINT *pptStart)
+{
+    BOOLEAN bFailed = TRUE;
+    {
+        NavLock lock;
+        if (pRoute != nullptr) {
+            bFailed = bTravelFrom(pRoute, u32StartAt, bReverse, pptStart);
+        }
+    }
+    if (!bFailed) {
+        (void)H_DATABASE_bUpdateValueS32(FCID("CCRT"), static_cast<S32>(u32Route), P_NORMAL);
+        vGoodClick();
+    } else {
+        vBadClick();
+    }
+}
+
+void T_NAV_vUnifiedNextRouteWaypoint(U32 u32Route)
+{
+    NavLock lock;
+    const U32 p = u32FetchU32(FCID("INIP"), 0);
+    const U32 n = s_CurrentRoute.nCount;
+    if (p == 0 || p >= n) {
+        return;
+    }
+    if (p + 1 < n) {
+        vDropDestination(p);
+        return;
+    }
+    POINT boat{};
+    if (!bBoatPosition(&boat)) {
+        T_NAV_vSetNavUIError(GPS_Fix_Required);
+        vBadClick();
+        return;
+    }
+    const BOOLEAN bBack = s_bCurrentRouteIsInReverse ? FALSE : TRUE;
+    T_NAV_vTravelRoute(T_NAV_pGetRoute(u32Route), u32Route, 0, bBack, &boat);
+}
+
+void T_NAV_vUpdateCurrentRoute(ROUTE *pRoute)
+{
+    NavLock lock;
+    if (pRoute == nullptr || s_CurrentRoute.nCount != pRoute->nCount + 1) {
+        return;
+    }
+    s_CurrentRoute.u32DateTime = pRoute->u32DateTime;
+    for (U32 i = 1; i < s_CurrentRoute.nCount; i++) {
+        const U16 u16Saved = pRoute->anWaypoint[i - 1];
+        // A temporary waypoint the saved route took over stays.
+        if (s_CurrentRoute.anWaypoint[i] != u16Saved) {
+            (void)T_NAV_bClearTemporaryWaypoint(s_CurrentRoute.anWaypoint[i]);
+            s_CurrentRoute.anWaypoint[i] = u16Saved;
+        }
+    }
+    // The one-second update follows the leg by these keys.
+    const U32 u32Inip = u32FetchU32(FCID("INIP"), 0);
+    if (u32Inip != 0 && u32Inip < s_CurrentRoute.nCount) {
+        vPublishU32("IOWP", s_CurrentRoute.anWaypoint[u32Inip - 1], D_WAYPOINT);
+        vPublishU32("IDWP", s_CurrentRoute.anWaypoint[u32Inip], D_WAYPOINT);
+    }
 }
 
 namespace {
@@ -609,26 +719,6 @@ void T_NAV_vRecalculate(void)
     vPublishTrack(dBearing(boat, dest));
 }
 
-namespace {
-
-// Puts the recalculation origin into the drawn route before the target.
-void vInsertRecalculationPoint()
-{
-    if (s_nRoutePointUsed >= ROUTE_POINTS || s_nRoutePointTarget >= ROUTE_POINTS) {
-        return;
-    }
-    const U32 u32At = s_nRoutePointTarget;
-    if (u32At < s_nRoutePointUsed) {
-        std::memmove(&s_ptRoutePoint[u32At + 1], &s_ptRoutePoint[u32At],
-                     (s_nRoutePointUsed - u32At) * sizeof s_ptRoutePoint[0]);
-    }
-    s_ptRoutePoint[u32At] = s_ptRecalculateOrigin;
-    s_nRoutePointUsed++;
-    s_nRoutePointTarget++;
-}
-
-} // namespace
-
 void T_NAV_vResetXTE(void)
 {
     U_MENU_vClearMenus();
@@ -698,18 +788,7 @@ void T_NAV_vSkipCurrentRouteWaypoint(void)
         s_bRecalculate = FALSE;
         return;
     }
-    const U32 u32Slot = s_CurrentRoute.anWaypoint[p];
-    if (bTemporary(u32Slot) && T_NAV_bDeleteTemporaryWaypoint(u32Slot)) {
-        if (u32FetchU32(FCID("ICWP"), NO_SLOT) == u32Slot) {
-            vUpdateCursorWaypoint(NO_SLOT);
-        }
-    }
-    std::memmove(&s_CurrentRoute.anWaypoint[p], &s_CurrentRoute.anWaypoint[p + 1],
-                 (n - p - 1) * sizeof s_CurrentRoute.anWaypoint[0]);
-    s_CurrentRoute.nCount = n - 1;
-    vPublishU32("IDWP", s_CurrentRoute.anWaypoint[p], D_WAYPOINT);
-    T_NAV_vRecalculate();
-    vInsertRecalculationPoint();
+    vDropDestination(p);
 }
 
 void T_NAV_vCancelNavigation(void)
@@ -793,7 +872,7 @@ void T_NAV_vEndNavigationNow(void)
         s_pCurrentRoute = nullptr;
         s_bCurrentRouteIsInReverse = FALSE;
     }
-    vUnregisterReverseMenu();
+    T_NAV_vUnregister_Current_Traveling_Route_Menu();
     (void)H_DATABASE_bUpdateEverythingBoolean(FCID("CCNC"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
     if (s_s16UnifiedRouteSave >= 0) {
         if (s_bUnifiedTempRoute) {
@@ -892,6 +971,19 @@ BOOLEAN T_NAV_bIsRouteActive(U32 u32Route)
         }
     }
     return FALSE;
+}
+
+void T_NAV_vDeleteRouteMenuInXPressMenu(ROUTE *pRoute)
+{
+    BOOLEAN bCurrent = FALSE;
+    {
+        NavLock lock;
+        bCurrent = (pRoute != nullptr && T_NAV_bCompareRoutes1(pRoute, &s_CurrentRoute) == 1) ? TRUE : FALSE;
+    }
+    if (bCurrent) {
+        s_pEndNavigationComplete.store(nullptr);
+        T_NAV_vEndNavigationNow();
+    }
 }
 
 void T_NAV_vDeleteAllNavData(void)

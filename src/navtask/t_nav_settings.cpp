@@ -290,6 +290,19 @@ void nav_task::T_NAV_vRegisterCurrentTrackMenu(BOOLEAN bRecording)
     }
 }
 
+void T_NAV_vRegisterArrivalAlarms(BOOLEAN bRemove)
+{
+    if (bRemove) {
+        (void)U_MENU_bUnregisterMainMenuItem(Off_Course_Alarm_Item, Alarms);
+        (void)U_MENU_bUnregisterMainMenuItem(Arrival_Alarm_Item, Alarms);
+        return;
+    }
+    (void)U_MENU_bRegisterMainSliderMenu(Off_Course_Alarm_Item, Alarms, MENU_OFF_COURSE_ALARM, FCID("SNAO"),
+                                         s_aAlarmDistanceLimits, Off, nullptr, nullptr, M_BASIC);
+    (void)U_MENU_bRegisterMainSliderMenu(Arrival_Alarm_Item, Alarms, MENU_ARRIVAL_ALARM, FCID("SNAA"),
+                                         s_aAlarmDistanceLimits, Off, nullptr, nullptr, M_BASIC);
+}
+
 void T_NAV_vRegisterSettingsMenus(void)
 {
     vSelector(Auto_Zoom, Nav_Tab, MENU_AUTO_ZOOM, FCID("SAZM"), 2, s_apOffOn, s_au32OffOn, M_ADVANCED);
@@ -318,10 +331,7 @@ void T_NAV_vRegisterSettingsMenus(void)
     vSelector(Daylight_Saving_Time, Setup, MENU_DST, FCID("SDST"), 2, s_apOffOn, s_au32OffOn, M_BASIC);
     vSelector(Position_Format, Setup, MENU_POSITION_FORMAT, FCID("SIPF"), 3, s_apPositionFormats,
               s_au32PositionFormats, M_ADVANCED);
-    (void)U_MENU_bRegisterMainSliderMenu(Off_Course_Alarm_Item, Alarms, MENU_OFF_COURSE_ALARM, FCID("SNAO"),
-                                         s_aAlarmDistanceLimits, Off, nullptr, nullptr, M_BASIC);
-    (void)U_MENU_bRegisterMainSliderMenu(Arrival_Alarm_Item, Alarms, MENU_ARRIVAL_ALARM, FCID("SNAA"),
-                                         s_aAlarmDistanceLimits, Off, nullptr, nullptr, M_BASIC);
+    T_NAV_vRegisterArrivalAlarms(FALSE);
     (void)U_MENU_bRegisterMainSliderMenu(Drift_Alarm_Item, Alarms, MENU_DRIFT_ALARM, FCID("CNDA"),
                                          s_aAlarmDistanceLimits, Off, nullptr, nullptr, M_BASIC);
     (void)U_MENU_bRegisterMainActionMenu(Saved_Tracks_Defaults, Nav_Tab, MENU_TRACKS, T_NAV_vTrackDefaults, FALSE,

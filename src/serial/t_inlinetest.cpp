@@ -39,6 +39,7 @@
 #include "t_nav_nvram_movinand.h"
 #include "t_nav_twr.h"
 #include "t_nvram.h"
+#include "t_pcc.h"
 #include "u_keyboard.h"
 #include "u_link.h"
 #include "u_reset.h"
@@ -101,6 +102,9 @@ U_LINK_RECEIVER s_rx;
 
 SEMA s_wait_list[7] = {SEMA_MBOX_INLINETEST, SEMA_TEST_CONNECT, SEMA_USER_TEST, SEMA_TIMER_SONAR_TEST,
                        SEMA_QUEUE_MSSBCAST_RX, 0, 0};
+// The place of the receive queue's semaphore while the connection holds it;
+// the last place stays 0, the list's end.
+constexpr U32 RX_WAIT_PLACE = 5;
 
 // ---- The unit's own services.
 
@@ -445,20 +449,6 @@ BOOLEAN s_bEcho(U8 *)
 
 // ---- The receiver.
 
-void s_vProcessCommand()
-{
-    T_INLINETEST_vSendString("Command received--processing");
-    L_MUTEX_LockWait(RES_INLINETEST);
-    g_sInlineTest.s32DisplaySplash = 0;
-    g_sInlineTest.s32DisplayColor = -1;
-    L_MUTEX_Unlock(RES_INLINETEST);
-    U8 *pBuffer = U_LINK_pu8TakeBuffer(&s_rx);
-    (void)s_tLookupCommand[s_rx.command].pFunction(pBuffer);
-    pBuffer[INLINETEST_BUFFER_BYTES - 1] = 0;
-    T_INLINETEST_vSendString(s_pcText(pBuffer));
-    H_MEMORY_vFree(pBuffer);
-}
-
 void s_vStep(U8 u8)
 {
     const bool bLineEnd = u8 == '\r' || u8 == '\n';
@@ -472,7 +462,7 @@ void s_vStep(U8 u8)
         }
         break;
     case RX_WAIT_COMMAND:
-        s_rx.command = U_LINK_u8FetchCommand(s_tLookupCommand, u8);
+        s_rx.command = T_INLINETEST_u8FetchCommand(u8);
         if (s_rx.command == NO_COMMAND) {
             T_INLINETEST_vResetReceiver();
         } else {
@@ -481,12 +471,12 @@ void s_vStep(U8 u8)
         break;
     case RX_WAIT_DATA:
         if (U_LINK_bTakeData(&s_rx, u8, DATA_MAX_CHARS)) {
-            s_vProcessCommand();
+            (void)T_INLINETEST_bProcessCommand();
         }
         break;
     case RX_WAIT_CR:
         if (bLineEnd) {
-            s_vProcessCommand();
+            (void)T_INLINETEST_bProcessCommand();
         } else {
             T_INLINETEST_vResetReceiver();
         }
@@ -529,7 +519,7 @@ void T_INLINETEST_vInitDisplay()
 {
     if (U_WSTRING_bIsUnicodeLanguage()) {
         (void)H_DATABASE_bUpdateValueU32(FCID("SLNG"), 0, P_TESTMODE);
-        U_LINK_vBroadcastResetPos();
+        T_PCC_vSendResetMessages();
     }
     if (U_VIEW_bRegisterLayer(T_INLINETEST_vDrawTestLayer, IN_LINE_TEST_LAYER, USED_BY_NONE, 0, 0, TRUE, nullptr,
                               nullptr, nullptr) == FALSE) {
@@ -561,7 +551,7 @@ void T_INLINETEST_vInitPCTest()
     g_sInlineTest.eTestControl = PC_DRIVEN_TEST;
     (void)U_UART_bRegisterForChannel(TEST_PORT, 0, -1);
     L_SEMA_Signal(SEMA_VIEW_UPDATE);
-    s_wait_list[5] = SEMA_QUEUE_RX2;
+    T_INLINETEST_vGrabRecieveQueue();
     struct timespec tsNow {};
     clock_gettime(CLOCK_MONOTONIC, &tsNow);
     const double dMs = static_cast<double>(tsNow.tv_sec - tsStart.tv_sec) * 1000.0 +
@@ -669,14 +659,6 @@ void s_vHandleTimer()
     L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }
 
-void s_vHandleReceiveQueue()
-{
-    U16 u16Element = 0;
-    while (L_QUEUE_Get(Q_RECEIVE_UART2, &u16Element) == 0) {
-        s_vStep(static_cast<U8>(u16Element & 0xFF));
-    }
-}
-
 } // namespace
 
 // ---- Seams.
@@ -719,6 +701,27 @@ void T_INLINETEST_vSendString(const char *pcText)
 void T_INLINETEST_vMain()
 {
     L_TASK_LOG_ENTRY();
+    T_INLINETEST_vInit();
+    for (;;) {
+        const S32 s32Sema = L_SEMA_WaitMultiple(s_wait_list);
+        if (s32Sema == SEMA_MBOX_INLINETEST) {
+            T_INLINETEST_vHandleKeys();
+        } else if (s32Sema == SEMA_TEST_CONNECT) {
+            if (g_sInlineTest.bInInlineTest == FALSE) {
+                T_INLINETEST_vInitPCTest();
+            }
+        } else if (s32Sema == SEMA_TIMER_SONAR_TEST) {
+            s_vHandleTimer();
+        } else if (s32Sema == SEMA_QUEUE_RX2) {
+            (void)T_INLINETEST_bHandleRX();
+        }
+    }
+}
+
+// ---- The server's steps.
+
+void T_INLINETEST_vInit()
+{
     s_vSetStatus(WAITING_TEXT);
     if (H_DATABASE_bUpdateEverythingU32(FCID("TTST"), M_INLINETEST, P_TESTMODE, D_MAILBOX, nullptr,
                                         DB_TIMEOUT_NEVER)) {
@@ -746,20 +749,52 @@ void T_INLINETEST_vMain()
     g_sInlineTest.s32timeBetweenPingsMs = 500;
     g_sInlineTest.s32TxPower = 3;
     g_sInlineTest.s32TxCycles = 40;
-    for (;;) {
-        const S32 s32Sema = L_SEMA_WaitMultiple(s_wait_list);
-        if (s32Sema == SEMA_MBOX_INLINETEST) {
-            T_INLINETEST_vHandleKeys();
-        } else if (s32Sema == SEMA_TEST_CONNECT) {
-            if (g_sInlineTest.bInInlineTest == FALSE) {
-                T_INLINETEST_vInitPCTest();
-            }
-        } else if (s32Sema == SEMA_TIMER_SONAR_TEST) {
-            s_vHandleTimer();
-        } else if (s32Sema == SEMA_QUEUE_RX2) {
-            s_vHandleReceiveQueue();
-        }
+}
+
+U8 T_INLINETEST_u8FetchCommand(U8 u8Letter)
+{
+    return U_LINK_u8FetchCommand(s_tLookupCommand, u8Letter);
+}
+
+BOOLEAN T_INLINETEST_bProcessCommand()
+{
+    T_INLINETEST_vSendString("Command received--processing");
+    L_MUTEX_LockWait(RES_INLINETEST);
+    g_sInlineTest.s32DisplaySplash = 0;
+    g_sInlineTest.s32DisplayColor = -1;
+    L_MUTEX_Unlock(RES_INLINETEST);
+    U8 *pBuffer = U_LINK_pu8TakeBuffer(&s_rx);
+    const BOOLEAN bDone = s_tLookupCommand[s_rx.command].pFunction(pBuffer);
+    pBuffer[INLINETEST_BUFFER_BYTES - 1] = 0;
+    T_INLINETEST_vSendString(s_pcText(pBuffer));
+    H_MEMORY_vFree(pBuffer);
+    return bDone;
+}
+
+BOOLEAN T_INLINETEST_bHandleRX()
+{
+    BOOLEAN bAny = FALSE;
+    U16 u16Element = 0;
+    while (L_QUEUE_Get(Q_RECEIVE_UART2, &u16Element) == 0) {
+        bAny = TRUE;
+        s_vStep(static_cast<U8>(u16Element & 0xFF));
     }
+    return bAny;
+}
+
+void T_INLINETEST_vGrabRecieveQueue()
+{
+    s_wait_list[RX_WAIT_PLACE] = SEMA_QUEUE_RX2;
+}
+
+void T_INLINETEST_vReleaseRecieveQueue()
+{
+    s_wait_list[RX_WAIT_PLACE] = 0;
+}
+
+const SEMA *T_INLINETEST_pWaitList()
+{
+    return s_wait_list;
 }
 
 // The command handlers under their public names: the same functions the

@@ -83,6 +83,23 @@ const INLINETEST_SERVICES *T_INLINETEST_pServices();
 void T_INLINETEST_vHandleBytes(const U8 *pu8Data, U32 u32Count);
 void T_INLINETEST_vResetReceiver();
 
+// The server's steps. The task's start: the mailbox key, the '?' lock on
+// port 2, the timer and the stored passed-tests bits.
+void T_INLINETEST_vInit();
+// The row of the command table for a command letter; 15 when none.
+U8 T_INLINETEST_u8FetchCommand(U8 u8Letter);
+// Runs the command the receiver holds and sends its answer line; the
+// handler's result.
+BOOLEAN T_INLINETEST_bProcessCommand();
+// Runs the line receiver over what port 2's receive queue holds; TRUE when
+// it held anything.
+BOOLEAN T_INLINETEST_bHandleRX();
+// The task waits on port 2's receive queue, or no longer does.
+void T_INLINETEST_vGrabRecieveQueue();
+void T_INLINETEST_vReleaseRecieveQueue();
+// The task's wait list, ended by 0.
+const SEMA *T_INLINETEST_pWaitList();
+
 // Sonar test: one ping on the beam row's beam, its evaluation, and the tick
 // of the test timer that does both.
 void T_INLINETEST_vPingForSonarTestData(U8 u8Beam, U32 *pU32WaitTime);

@@ -39,6 +39,7 @@
 #include "t_uart.h"
 #include "u_dialog.h"
 #include "u_hex.h"
+#include "t_keyboard.h"
 #include "u_keyboard.h"
 #include "u_link.h"
 #include "u_lang.h"
@@ -785,8 +786,13 @@ void T_PCC_vDrawScreen(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
 void T_PCC_vRestoreFactoryDefaults()
 {
     (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SDBV"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    U_LINK_vBroadcastResetPos();
+    T_PCC_vSendResetMessages();
     L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
+}
+
+void T_PCC_vSendResetMessages()
+{
+    T_KEYBOARD_vSendResetMessages();
 }
 
 void T_PCC_vMain()

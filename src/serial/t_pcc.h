@@ -30,6 +30,9 @@ void T_PCC_vDrawScreen(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
 void T_PCC_vSaveXmodemBlock(U32 u32Count, U8 *pu8Buffer, void *pParam);
 // Factory reset broadcast to every task but the keyboard task.
 void T_PCC_vRestoreFactoryDefaults();
+// Asks every task but the keyboard task to write its defaults back, as the
+// keyboard task's factory reset does.
+void T_PCC_vSendResetMessages();
 
 // The command handlers: pu8Buffer is the NUL-terminated data of a data
 // command, null for the others. FALSE ends a connection begun by a '#' line.

@@ -4,8 +4,6 @@
 #include <cstring>
 
 #include "h_database.h"
-#include "h_memory.h"
-#include "l_mbox.h"
 #include "l_queue.h"
 #include "linuxsvc.h"
 #include "model.h"
@@ -83,24 +81,6 @@ BOOLEAN U_LINK_bStationValue(FOURCHARID fcid, const char *pcValue, S32 *ps32Valu
     }
     *ps32Value = s32Value;
     return TRUE;
-}
-
-void U_LINK_vBroadcastResetPos()
-{
-    MULTI_FETCH_CONTROL_STRUCTURE control{};
-    control.cMatch = 'T';
-    while (H_DATABASE_bFetchNextBeginningWith(&control)) {
-        const MBOX mbox = static_cast<MBOX>(control.data.u32Val);
-        if (mbox == M_KEYB) {
-            continue;
-        }
-        auto *pMsg = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
-        std::memset(pMsg, 0, sizeof *pMsg);
-        pMsg->Cmd = CMD_ID_RESET_POS;
-        if (L_MBOX_Send(mbox, pMsg, NORMAL_PRIORITY, 0) != lsSUCCESS) {
-            H_MEMORY_vFree(pMsg); // not taken: the block is still the sender's
-        }
-    }
 }
 
 BOOLEAN U_LINK_bTakeData(U_LINK_RECEIVER *pRx, U8 u8, U32 u32MaxChars)

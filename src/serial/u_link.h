@@ -32,9 +32,6 @@ BOOLEAN U_LINK_bPCMayWrite(FOURCHARID fcid);
 // means none: the unit would start in burn-in), the model a model of the
 // model table; any other key a signed or unsigned 32-bit number.
 BOOLEAN U_LINK_bStationValue(FOURCHARID fcid, const char *pcValue, S32 *ps32Value);
-// CMD_ID_RESET_POS (priority 3, no acknowledge) to the mailbox of every 'T'
-// key but the keyboard task's.
-void U_LINK_vBroadcastResetPos();
 
 // Where a link's command receiver stands: '#', the command letter, then the
 // command's data up to the line end, or the line end alone.

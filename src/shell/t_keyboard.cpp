@@ -421,10 +421,11 @@ void T_KEYBOARD_vSendResetMessages()
         if (control.data.u32Val == static_cast<U32>(M_KEYB)) {
             continue;
         }
-        GENERIC_MESSAGE *pMsg = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
-        pMsg->Cmd = CMD_ID_RESET_POS;
-        if (L_MBOX_Send(static_cast<MBOX>(control.data.u32Val), pMsg, NORMAL_PRIORITY, 0) != 0) {
-            H_MEMORY_vFree(pMsg);
+        auto *pMsg = static_cast<MSG_POS_RESET *>(H_MEMORY_pvMalloc(sizeof(MSG_POS_RESET)));
+        std::memset(pMsg, 0, sizeof *pMsg);
+        pMsg->header.Cmd = CMD_ID_RESET_POS;
+        if (L_MBOX_Send(static_cast<MBOX>(control.data.u32Val), &pMsg->header, NORMAL_PRIORITY, 0) != 0) {
+            H_MEMORY_vFree(pMsg); // not taken: the block is still the sender's
         }
     }
 }

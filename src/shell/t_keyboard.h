@@ -56,7 +56,14 @@ void T_KEYBOARD_vRouteEvent(HKEY_ID hKey, KEY_STATE eState, U32 u32Count, CURSOR
 // (milliseconds); the step the caller is to carry out.
 POWER_HOLD_STEP T_KEYBOARD_ePowerHoldStep(BOOLEAN bPowerDown, TICKS now);
 SHUTDOWN_MESSAGE T_KEYBOARD_eShutdownMessage();
-// Sends CMD_ID_RESET_POS to every task mailbox but the keyboard task's.
+// The request to a task to write its defaults back: the header alone
+// (Cmd = CMD_ID_RESET_POS).
+typedef struct tag_MSG_POS_RESET {
+    GENERIC_MESSAGE header;
+} MSG_POS_RESET;
+static_assert(sizeof(MSG_POS_RESET) == sizeof(GENERIC_MESSAGE));
+// Sends a MSG_POS_RESET (priority 3, no acknowledge) to the mailbox of every
+// 'T' key but the keyboard task's.
 void T_KEYBOARD_vSendResetMessages();
 void T_KEYBOARD_vRestoreFactoryDefaults();
 void T_KEYBOARD_vDrawShutdownMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);

@@ -392,3 +392,53 @@ TEST_F(NavCursorTest, TargetBearingOfRouteEntries)
 }
 
 } // namespace
+
+namespace {
+
+// The chart pane of each view that has one, and where that pane is: the
+// whole window, the right pane or the left one; the main-view test leaves
+// out the charts on the left.
+TEST_F(NavCursorTest, TheChartPaneOfEachView)
+{
+    const struct {
+        LAYER_ID eView;
+        SPLIT_WINDOW_TYPE eSplit;
+        bool bCursor;
+        bool bMain;
+    } aCases[] = {
+        {CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW, true, true},
+        {CHART_ICE_VIEW_PRIORITY, SPLIT_LEFT_WINDOW, true, true},
+        {CHART_INSTRUMENT_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, true, true},
+        {CHART_PLUS_2D_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, true, true},
+        {CHART_PLUS_2D_VIEW_PRIORITY, SPLIT_LEFT_WINDOW, false, false},
+        {CHART_PLUS_FLASHER_ICE_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, true, true},
+        {CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, true, true},
+        {CHART_PLUS_2D_PLUS_KEELSIGHT_VIEW_PRIORITY, SPLIT_LEFT_WINDOW, true, false},
+        {CHART_ON_LEFT_PLUS_SI_DI_ON_RIGHT_VIEW_PRIORITY, SPLIT_LEFT_WINDOW, true, false},
+        {CHART_ON_LEFT_PLUS_SI_DI_ON_RIGHT_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, false, false},
+        {BIRDS_EYE_VIEW_PRIORITY, SPLIT_FULL_WINDOW, false, false},
+    };
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(testing::Message() << c.eView << "/" << c.eSplit);
+        EXPECT_EQ(T_NAV_bIsMyChartCursorView(c.eView, c.eSplit) != FALSE, c.bCursor);
+        EXPECT_EQ(T_NAV_bIsMyChartMainView(c.eView, c.eSplit) != FALSE, c.bMain);
+    }
+    // The current view and pane stand in for unknown ones.
+    SetU32(FCID("CVEW"), CHART_PLUS_2D_VIEW_PRIORITY);
+    SetU32(FCID("CVAS"), SPLIT_RIGHT_WINDOW);
+    EXPECT_TRUE(T_NAV_bIsMyChartMainView(UNKNOWN_VIEW, static_cast<SPLIT_WINDOW_TYPE>(-3)));
+}
+
+// Put away, the cursor is off and lets go of its waypoint.
+TEST_F(NavCursorTest, MakingTheCursorInactiveLetsGoOfItsWaypoint)
+{
+    const U16 u16Wp = AddWaypoint("W", X0 + 300, Y0);
+    T_NAV_vCursorToWaypoint(u16Wp);
+    ASSERT_EQ(GetU32(FCID("ICWP")), u16Wp);
+    ASSERT_NE(GetU32(FCID("ICAC")) & 0xFF, 0U);
+    T_NAV_vMakeCursorInactive();
+    EXPECT_EQ(GetU32(FCID("ICAC")) & 0xFF, 0U);
+    EXPECT_EQ(GetU32(FCID("ICWP")), 0xFFFFU);
+}
+
+} // namespace

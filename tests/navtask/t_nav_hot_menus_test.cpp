@@ -343,4 +343,67 @@ TEST_F(HotMenuTest, CursorToWaypointFollowsWhetherWaypointsExist)
     EXPECT_EQ(Count(kChart, kFull, Cursor_To_Waypoint), 0);
 }
 
+// The travelled route's "Reverse" item is in every navigation pane while the
+// route is travelled and leaves them all at once; the route goes on.
+TEST_F(HotMenuTest, TheTravelledRoutesReverseItemLeavesEveryPane)
+{
+    Boat(500, 500);
+    T_NAV_vTravelSavedRoute(static_cast<U32>(s32First), 0, FALSE);
+    for (GENERIC_MESSAGE *pMsg = L_MBOX_Receive(M_NAV); pMsg != nullptr; pMsg = L_MBOX_Receive(M_NAV)) {
+        nav_task::vHandleMessage(pMsg);
+    }
+    Apply();
+    for (const nav_task::NAV_PANE &pane : nav_task::s_aNavViews) {
+        EXPECT_EQ(Count(pane.eView, pane.eSplit, Reverse), 1) << pane.eView << "/" << pane.eSplit;
+    }
+    T_NAV_vUnregister_Current_Traveling_Route_Menu();
+    Apply();
+    for (const nav_task::NAV_PANE &pane : nav_task::s_aNavViews) {
+        EXPECT_EQ(Count(pane.eView, pane.eSplit, Reverse), 0) << pane.eView << "/" << pane.eSplit;
+    }
+    EXPECT_EQ(GetS32(FCID("CCRT")), s32First);
+}
+
+// A route that is going away takes navigation along it with it; another
+// route leaves navigation alone.
+TEST_F(HotMenuTest, DeletingTheTravelledRouteEndsNavigation)
+{
+    Boat(500, 500);
+    T_NAV_vTravelSavedRoute(static_cast<U32>(s32First), 0, FALSE);
+    ROUTE other = nav_task::s_CurrentRoute;
+    other.anWaypoint[1] = u16C;
+    T_NAV_vDeleteRouteMenuInXPressMenu(&other);
+    EXPECT_EQ(GetU32(FCID("INIP")), 1U);
+    ROUTE same = nav_task::s_CurrentRoute;
+    T_NAV_vDeleteRouteMenuInXPressMenu(&same);
+    EXPECT_EQ(GetU32(FCID("INIP")), 0U);
+    EXPECT_EQ(GetS32(FCID("CCRT")), -1);
+}
+
+// The off-course and arrival alarm sliders come into the Alarms tab and go
+// from it.
+TEST_F(HotMenuTest, ArrivalAlarmSlidersComeAndGo)
+{
+    (void)U_MENU_bRegisterTab(Alarms, ALARM_TAB_PRIORITY, nullptr, M_BASIC);
+    Apply();
+    auto Lines = [](MENU_TEXT pTitle) {
+        int n = 0;
+        for (const MENU_TAB &tab : g_tMenu.mainMenuTabs) {
+            for (const MENU_ITEM *p = tab.pTabTitle == Alarms ? tab.pFirstItem : nullptr; p != nullptr;
+                 p = p->pNextMenu) {
+                n += p->pMenuTitle == pTitle ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    T_NAV_vRegisterArrivalAlarms(FALSE);
+    Apply();
+    EXPECT_EQ(Lines(Off_Course_Alarm_Item), 1);
+    EXPECT_EQ(Lines(Arrival_Alarm_Item), 1);
+    T_NAV_vRegisterArrivalAlarms(TRUE);
+    Apply();
+    EXPECT_EQ(Lines(Off_Course_Alarm_Item), 0);
+    EXPECT_EQ(Lines(Arrival_Alarm_Item), 0);
+}
+
 } // namespace

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "color.h"
 #include "g_buffers.h"
@@ -220,6 +221,39 @@ TEST_F(TrackDrawTest, EveryFrameIsThePlainWalks)
             }
         }
     }
+}
+
+// The saved tracks step draws each visible stored track near the pane in its
+// own style and colour, as the track drawing does with those; a hidden one
+// and an empty store draw nothing.
+TEST_F(TrackDrawTest, SavedTracksAreDrawnInTheirOwnStyleAndColour)
+{
+    const POINT ptHome = {1234567, 5432100};
+    auto Pixels = [](const Pane &pane) {
+        const U16 *p = reinterpret_cast<const U16 *>(pane.pFrame->pBuffer);
+        return std::vector<U16>(p, p + static_cast<size_t>(pane.pFrame->__u32PixelWidthOfBuffer) * 480);
+    };
+    Pane empty(0, 799, ptHome, 0.0, 17, ptHome);
+    const std::vector<U16> blank = Pixels(empty);
+    T_NAV_vRenderSavedTracks(&empty.nvi, FALSE);
+    EXPECT_EQ(Pixels(empty), blank);
+
+    const auto pShown = MakeTrack(ptHome, {800, 60, 0, 0}, 5);
+    const auto pHidden = MakeTrack(POINT{ptHome.x + 3000, ptHome.y}, {800, 60, 0, 0}, 9);
+    const U16 u16Shown = T_NAV_nAddTrack(pShown.get(), 1000, "SHOWN", TRUE);
+    const U16 u16Hidden = T_NAV_nAddTrack(pHidden.get(), 1000, "HIDDEN", TRUE);
+    ASSERT_NE(u16Shown, nav_task::NO_SLOT);
+    ASSERT_NE(u16Hidden, nav_task::NO_SLOT);
+    ASSERT_TRUE(T_NAV_bSetTrackStyle(u16Shown, 2));
+    ASSERT_TRUE(T_NAV_bSetTrackColor(u16Shown, 5));
+    T_NAV_vSetTrackVisibility(u16Hidden, FALSE);
+
+    Pane want(0, 799, ptHome, 0.0, 17, ptHome);
+    Pane got(0, 799, ptHome, 0.0, 17, ptHome);
+    T_NAV_vRenderTrack(pShown.get(), &want.nvi, FALSE, 2, 5);
+    T_NAV_vRenderSavedTracks(&got.nvi, FALSE);
+    EXPECT_NE(Pixels(want), blank);
+    EXPECT_EQ(Pixels(got), Pixels(want));
 }
 
 } // namespace

@@ -310,3 +310,120 @@ TEST_F(NavRouteTest, SaveChangedRouteReplacesTheRouteItCameFrom)
     EXPECT_EQ(pSaved->nCount, 3U);
     EXPECT_EQ(pSaved->u32DateTime, u32Date);
 }
+
+namespace {
+
+POINT PositionOf(U32 u32Slot)
+{
+    POINT pt{};
+    T_NAV_vCopyWaypointPoint(u32Slot, &pt);
+    return pt;
+}
+
+} // namespace
+
+// Navigation from the boat needs a fix; with one, the boat's spot is the
+// start and the waypoint the first destination.
+TEST_F(NavRouteTest, StartingFromTheBoatNeedsAFix)
+{
+    const U16 u16There = AddWaypoint("THERE", X0, Y0 + 2000);
+    EXPECT_FALSE(T_NAV_bStartCurrentRouteWithWaypt(u16There));
+    EXPECT_EQ(Current().nCount, 0U);
+    std::vector<AlarmMessage> notes = TakeAlarms();
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes.back().sText, "GPS Fix required for this operation");
+
+    Boat(X0 + 7, Y0);
+    ASSERT_TRUE(T_NAV_bStartCurrentRouteWithWaypt(u16There));
+    ASSERT_EQ(Current().nCount, 2U);
+    EXPECT_EQ(PositionOf(Current().anWaypoint[0]).x, X0 + 7);
+    EXPECT_EQ(Current().anWaypoint[1], u16There);
+    EXPECT_EQ(GetU32(FCID("INIP")), 1U);
+    EXPECT_EQ(GetU32(FCID("IDWP")), u16There);
+}
+
+// A route travelled from a given point starts there; a missing route changes
+// nothing.
+TEST_F(NavRouteTest, TravelRouteStartsAtTheGivenPoint)
+{
+    U16 au16Slots[3];
+    const U16 u16Route = SavedRoute(3, au16Slots);
+    Boat(X0, Y0);
+    POINT start{X0 - 400, Y0 - 300};
+    T_NAV_vTravelRoute(T_NAV_pGetRoute(u16Route), u16Route, 0, FALSE, &start);
+    ASSERT_EQ(Current().nCount, 4U);
+    EXPECT_EQ(PositionOf(Current().anWaypoint[0]).x, start.x);
+    EXPECT_EQ(PositionOf(Current().anWaypoint[0]).y, start.y);
+    EXPECT_EQ(Current().anWaypoint[1], au16Slots[0]);
+    EXPECT_EQ(GetS32(FCID("CCRT")), u16Route);
+
+    T_NAV_vTravelRoute(nullptr, u16Route + 1, 0, TRUE, &start);
+    EXPECT_EQ(Current().nCount, 4U);
+    EXPECT_EQ(Current().anWaypoint[1], au16Slots[0]);
+    EXPECT_EQ(GetS32(FCID("CCRT")), u16Route);
+}
+
+// The shuttle: before the final waypoint the boat goes on to the next entry,
+// from where it is; at the final one the route is travelled back from there.
+TEST_F(NavRouteTest, TheShuttleTurnsAroundAtTheFinalWaypoint)
+{
+    U16 au16Slots[3];
+    const U16 u16Route = SavedRoute(3, au16Slots);
+    Boat(X0, Y0);
+    T_NAV_vTravelSavedRoute(u16Route, 0, FALSE);
+    Boat(X0 + 200, Y0 + 500);
+    T_NAV_vUnifiedNextRouteWaypoint(u16Route);
+    ASSERT_EQ(Current().nCount, 3U);
+    EXPECT_EQ(GetU32(FCID("INIP")), 1U);
+    EXPECT_EQ(GetU32(FCID("IDWP")), au16Slots[1]);
+    EXPECT_TRUE(nav_task::s_bRecalculate);
+    EXPECT_EQ(nav_task::s_ptRecalculateOrigin.x, X0 + 200);
+
+    T_NAV_vOnArrival(nullptr);
+    ASSERT_EQ(GetU32(FCID("INIP")), 2U) << "on the final leg";
+    Boat(X0 + 30, Y0 + 3000);
+    T_NAV_vUnifiedNextRouteWaypoint(u16Route);
+    ASSERT_EQ(Current().nCount, 4U);
+    EXPECT_EQ(PositionOf(Current().anWaypoint[0]).x, X0 + 30);
+    EXPECT_EQ(Current().anWaypoint[1], au16Slots[2]);
+    EXPECT_EQ(Current().anWaypoint[3], au16Slots[0]);
+    EXPECT_TRUE(nav_task::s_bCurrentRouteIsInReverse);
+    EXPECT_EQ(GetU32(FCID("INIP")), 1U);
+    EXPECT_EQ(GetS32(FCID("CCRT")), u16Route);
+}
+
+// The current route takes the waypoints and date of the saved route it
+// stands for; the temporary ones it replaces go. A route of another length
+// is left alone.
+TEST_F(NavRouteTest, UpdateCurrentRouteTakesTheSavedRoutesWaypoints)
+{
+    Boat(X0, Y0);
+    U16 au16Temporary[2];
+    for (U32 i = 0; i < 2; i++) {
+        WAYPOINT target = Waypoint("", X0, Y0 + 1000 * static_cast<S32>(i + 1), NAV_SLOT_TEMPORARY);
+        au16Temporary[i] = T_NAV_nAddWaypoint(&target, FALSE);
+        ASSERT_TRUE(T_NAV_bWaypointToCurrentRoute(au16Temporary[i]));
+    }
+    const U16 u16Start = Current().anWaypoint[0];
+    U16 au16Three[3];
+    const ROUTE *pLonger = T_NAV_pGetRoute(SavedRoute(3, au16Three));
+    ROUTE longer = *pLonger;
+    T_NAV_vUpdateCurrentRoute(&longer);
+    EXPECT_EQ(Current().anWaypoint[1], au16Temporary[0]) << "another length";
+
+    ROUTE saved{};
+    saved.nCount = 2;
+    saved.u32DateTime = 0x12345678u;
+    saved.anWaypoint[0] = au16Three[0];
+    saved.anWaypoint[1] = au16Temporary[1]; // kept by the saved route
+    T_NAV_vUpdateCurrentRoute(&saved);
+    ASSERT_EQ(Current().nCount, 3U);
+    EXPECT_EQ(Current().anWaypoint[0], u16Start);
+    EXPECT_EQ(Current().anWaypoint[1], au16Three[0]);
+    EXPECT_EQ(Current().anWaypoint[2], au16Temporary[1]);
+    EXPECT_EQ(Current().u32DateTime, 0x12345678u);
+    EXPECT_FALSE(nav_task::bWaypointExists(au16Temporary[0]));
+    EXPECT_TRUE(IsTemporary(au16Temporary[1]));
+    EXPECT_EQ(GetU32(FCID("IOWP")), u16Start);
+    EXPECT_EQ(GetU32(FCID("IDWP")), au16Three[0]);
+}

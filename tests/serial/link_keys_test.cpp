@@ -6,12 +6,16 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 #include "h_database.h"
+#include "h_memory.h"
+#include "l_mbox.h"
 #include "item_priority.h"
 #include "link_quiet_services.h"
 #include "t_inlinetest_internal.h"
+#include "t_pcc.h"
 #include "t_pcc_internal.h"
 
 namespace {
@@ -155,6 +159,35 @@ TEST(ImageStaging, StopsAtTheLargestImage)
     ASSERT_EQ(0, fstat(fileno(pFile), &st));
     EXPECT_GE(lNearEnd, st.st_size);
     std::fclose(pFile);
+}
+
+// The PC link's factory reset asks every task to write its defaults back,
+// except the keyboard task, which started none of it.
+TEST_F(LinkKeys, FactoryResetAsksEveryTaskButTheKeyboardTask)
+{
+    const std::pair<const char *, MBOX> aTasks[] = {{"TNAV", M_NAV}, {"TCRT", M_CHART}, {"TKBD", M_KEYB}};
+    for (const auto &[pcKey, mbox] : aTasks) {
+        (void)H_DATABASE_bUpdateEverythingU32(s_fcid(pcKey), static_cast<U32>(mbox), P_NORMAL, D_MAILBOX, nullptr,
+                                              DB_TIMEOUT_NEVER);
+    }
+    auto Drain = [](MBOX mbox) {
+        std::vector<CMD_ID> got;
+        for (GENERIC_MESSAGE *pMsg = L_MBOX_Receive(mbox); pMsg != nullptr; pMsg = L_MBOX_Receive(mbox)) {
+            got.push_back(pMsg->Cmd);
+            H_MEMORY_vDumpMail(pMsg);
+        }
+        return got;
+    };
+    for (const auto &task : aTasks) {
+        (void)Drain(task.second);
+    }
+    T_PCC_vRestoreFactoryDefaults();
+    EXPECT_EQ(Drain(M_NAV), std::vector<CMD_ID>{CMD_ID_RESET_POS});
+    EXPECT_EQ(Drain(M_CHART), std::vector<CMD_ID>{CMD_ID_RESET_POS});
+    EXPECT_TRUE(Drain(M_KEYB).empty());
+    BOOLEAN bBalloons = FALSE;
+    ASSERT_TRUE(H_DATABASE_bFetchBoolean(FCID("SDBV"), &bBalloons, nullptr, nullptr));
+    EXPECT_TRUE(bBalloons);
 }
 
 } // namespace

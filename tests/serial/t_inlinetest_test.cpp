@@ -1,13 +1,16 @@
 // The sonar tests of the production-test 't' command run on the test
 // thread with the ping stood in: parameters are checked against what they
 // are stored and sent as, the test ping fires the beam asked, and the
-// sensor tests' wait is bounded.
+// sensor tests' wait is bounded. The server's steps: the command lookup,
+// the receiver over port 2's queue and the queue in the wait list.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
 #include <string>
+#include <utility>
 
+#include "l_queue.h"
 #include "s_coproc.h"
 #include "t_inlinetest_internal.h"
 
@@ -168,3 +171,83 @@ TEST_F(InlineSonarTest, NamedHandlersAnswerAsTheirCommands)
         EXPECT_STREQ(reinterpret_cast<const char *>(au8), c.pcAnswer);
     }
 }
+
+namespace {
+
+std::string s_sSent;
+void s_vCapture(const U8 *pu8Data, U32 u32Count)
+{
+    s_sSent.append(reinterpret_cast<const char *>(pu8Data), u32Count);
+}
+const INLINETEST_SERVICES s_sCapturing = {s_vCapture, s_bGetByte, s_nRun, s_vPing, s_vNothing, s_vNothing};
+
+class InlineServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        T_INLINETEST_vSetServices(&s_sCapturing);
+        T_INLINETEST_vResetReceiver();
+        L_QUEUE_Purge(Q_RECEIVE_UART2);
+        s_sSent.clear();
+    }
+    void TearDown() override
+    {
+        T_INLINETEST_vResetReceiver();
+        L_QUEUE_Purge(Q_RECEIVE_UART2);
+        T_INLINETEST_vReleaseRecieveQueue();
+        T_INLINETEST_vSetServices(nullptr);
+    }
+};
+
+// The letters are looked up case by case in the table's order; 15 is none.
+TEST_F(InlineServerTest, CommandLettersFindTheirRows)
+{
+    const std::pair<U8, U8> aCases[] = {{'w', 0}, {'r', 1}, {'S', 6}, {'t', 9}, {'f', 14}, {'W', 15}, {'s', 15},
+                                        {'#', 15}, {0, 15}};
+    for (const auto &[u8Letter, u8Row] : aCases) {
+        EXPECT_EQ(T_INLINETEST_u8FetchCommand(u8Letter), u8Row) << static_cast<int>(u8Letter);
+    }
+}
+
+// The receiver reads port 2's queue: a command line is answered, an unknown
+// letter is not; an empty queue is no work.
+TEST_F(InlineServerTest, TheReceiverAnswersTheLinesOfTheQueue)
+{
+    EXPECT_FALSE(T_INLINETEST_bHandleRX());
+    for (const char c : std::string("#gx\r#Z\r#ifuse 7\r")) {
+        const U16 u16Element = static_cast<U8>(c);
+        ASSERT_EQ(L_QUEUE_Put(Q_RECEIVE_UART2, &u16Element), 0);
+    }
+    EXPECT_TRUE(T_INLINETEST_bHandleRX());
+    EXPECT_EQ(s_sSent, "Command received--processing\r\nfuse 7\r\n") << "a data-less command's line takes no data";
+    s_sSent.clear();
+    for (const char c : std::string("#g\n")) {
+        const U16 u16Element = static_cast<U8>(c);
+        ASSERT_EQ(L_QUEUE_Put(Q_RECEIVE_UART2, &u16Element), 0);
+    }
+    EXPECT_TRUE(T_INLINETEST_bHandleRX());
+    EXPECT_EQ(s_sSent, "Command received--processing\r\nGPS Reset\r\n");
+}
+
+// The connection puts port 2's queue into the wait list once; letting it go
+// takes it out and keeps the list's end.
+TEST_F(InlineServerTest, TheReceiveQueueJoinsAndLeavesTheWaitList)
+{
+    auto Count = [] {
+        int n = 0;
+        for (const SEMA *p = T_INLINETEST_pWaitList(); *p != 0; ++p) {
+            n += *p == SEMA_QUEUE_RX2 ? 1 : 0;
+        }
+        return n;
+    };
+    EXPECT_EQ(Count(), 0);
+    T_INLINETEST_vGrabRecieveQueue();
+    T_INLINETEST_vGrabRecieveQueue();
+    EXPECT_EQ(Count(), 1);
+    EXPECT_EQ(T_INLINETEST_pWaitList()[6], 0);
+    T_INLINETEST_vReleaseRecieveQueue();
+    EXPECT_EQ(Count(), 0);
+    EXPECT_EQ(T_INLINETEST_pWaitList()[4], SEMA_QUEUE_MSSBCAST_RX);
+}
+
+} // namespace

@@ -3,10 +3,14 @@
 declared dependencies (a layer above, a sibling it never declared), a weak
 stand-in whose owner exists and a circle of declared dependencies, and passes
 libraries that keep to their dependencies. nm is a stand-in that prints the
-symbols each case gives an archive, as nm -A does."""
+symbols each case gives an archive, as nm -A does, and readelf one that
+prints nothing. The check for weak bodies as such reads real objects, built
+with the compiler, nm and readelf the build names (CORVEL_CXX, CORVEL_NM,
+CORVEL_READELF)."""
 import contextlib
 import io
 import os
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -44,6 +48,10 @@ class CheckLinks(unittest.TestCase):
         with open(nm, 'w') as f:
             f.write(FAKE_NM)
         os.chmod(nm, 0o755)
+        readelf = os.path.join(tmp.name, 'readelf')
+        with open(readelf, 'w') as f:
+            f.write('#!/bin/sh\n')
+        os.chmod(readelf, 0o755)
         lines = []
         for name, deps in layers.items():
             archive = os.path.join(tmp.name, f'lib{name}.a')
@@ -54,7 +62,7 @@ class CheckLinks(unittest.TestCase):
         with open(listing, 'w') as f:
             f.write(''.join(lines))
         out = io.StringIO()
-        args = ['--nm', nm, listing] + [a for obj in allow for a in ('--allow', obj)]
+        args = ['--nm', nm, '--readelf', readelf, listing] + [a for obj in allow for a in ('--allow', obj)]
         with contextlib.redirect_stdout(out):
             status = check_links.main(args)
         return status, out.getvalue()
@@ -95,6 +103,62 @@ class CheckLinks(unittest.TestCase):
         status, out = self.run_check(BASE, layers)
         self.assertEqual(1, status)
         self.assertIn('circle: shell -> sonar -> shell', out)
+
+
+# What the compiler makes weak by itself: an inline function with a static
+# local, a template, a class with a virtual table and an inline constructor.
+COMPILER_WEAK = """
+struct Base { virtual ~Base(); virtual int f() { return 1; } };
+Base::~Base() {}
+inline int counter(int x) { static int s = x; return s; }
+template <class T> T next(T t) { return t + 1; }
+struct Holder { Holder() : v(counter(2)) {} int v; };
+int user() { Holder h; Base b; return h.v + next(3) + next(2.0) + b.f(); }
+extern int optional_service() __attribute__((weak));
+int call_optional() { return optional_service ? optional_service() : 0; }
+"""
+
+
+class WeakBodies(unittest.TestCase):
+    """Any weak body written as such fails, a function's or a variable's; the
+    weak definitions the compiler makes and weak references pass."""
+
+    def build(self, source):
+        tmp = tempfile.TemporaryDirectory()
+        self.addCleanup(tmp.cleanup)
+        src = os.path.join(tmp.name, 'peers.cpp')
+        with open(src, 'w') as f:
+            f.write(source)
+        obj = os.path.join(tmp.name, 'peers.cpp.o')
+        archive = os.path.join(tmp.name, 'libshell.a')
+        subprocess.run([os.environ.get('CORVEL_CXX', 'c++'), '-c', '-O0', src, '-o', obj], check=True)
+        subprocess.run([os.environ.get('CORVEL_AR', 'ar'), 'rcs', archive, obj], check=True)
+        listing = os.path.join(tmp.name, 'libs.txt')
+        with open(listing, 'w') as f:
+            f.write(f'shell\t{archive}\t\n')
+        out = io.StringIO()
+        args = ['--nm', os.environ.get('CORVEL_NM', 'nm'), '--readelf', os.environ.get('CORVEL_READELF', 'readelf'),
+                listing]
+        with contextlib.redirect_stdout(out):
+            status = check_links.main(args)
+        return status, out.getvalue()
+
+    def test_what_the_compiler_makes_weak_passes(self):
+        status, out = self.build(COMPILER_WEAK)
+        self.assertEqual(0, status, out)
+
+    def test_a_weak_body_fails(self):
+        cases = [
+            ('a function', '__attribute__((weak)) int T_NAV_bReady() { return 0; }', 'T_NAV_bReady()'),
+            ('a variable', '[[gnu::weak]] int s_nReady = 4;', 's_nReady'),
+            ('a C function', 'extern "C" { __attribute__((weak)) void L_TICK_vStep() {} }', 'L_TICK_vStep'),
+        ]
+        for name, body, symbol in cases:
+            with self.subTest(name):
+                status, out = self.build(COMPILER_WEAK + body + '\n')
+                self.assertEqual(1, status, out)
+                self.assertIn(f'shell: peers.cpp.o keeps a weak body of {symbol}:', out)
+                self.assertIn('1 link-level layer faults', out)
 
 
 if __name__ == '__main__':
