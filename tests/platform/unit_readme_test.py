@@ -4,7 +4,8 @@ unit started on a fresh root.
 
 The commands are taken from README.md itself: every "tools/unitctl" line of
 its command list, in order, then the analog inputs, the remote's hello and
-its answer, the GPS replay and the quick fix, and the power key's shut-down.
+its answer, the GPS replay and the quick fix, AIS switched on in the menu
+and its targets listed, and the power key's shut-down.
 Each runs through bash as written, from a folder laid out as the
 repository is (tools/ and tests/ linked in, var/root linked to the unit's
 root), so the README's paths hold as they stand. Each step waits for its
@@ -22,7 +23,7 @@ import tempfile
 
 CORVEL, SRC = sys.argv[1], sys.argv[2]
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import StartedUnit  # noqa: E402
+from unit_drive import MAIN_MENU, MENU_INSIDE, NO_MENU, StartedUnit  # noqa: E402
 
 # The bound of one command; a replay of the GPS recording lasts about 20 s.
 COMMAND_LIMIT = 120
@@ -141,6 +142,22 @@ def main():
     walk.example(quick[0])
     walk.example("tools/unitctl get ILAT")
     walk.value("ILAT", lambda a: a == GPS_LAT, "the quick fix's position")
+
+    # AIS: the recording played brings Accessories > AIS; "Tracking Target"
+    # set On there; the recording played again fills the target list.
+    ais = "tools/nmea_replay.py tests/serial/data/ais-01.nmea"
+    walk.example(ais)
+    unit.menu(MAIN_MENU)
+    for _ in range(2):
+        unit.tab("east", MENU_INSIDE)           # Setup, Views, Accessories
+    unit.key("south", effect=MENU_INSIDE)       # its line "AIS" framed
+    unit.key("east", effect=MENU_INSIDE)        # the AIS menu, "Tracking Target" framed
+    unit.key("east", effect=lambda: unit.value("SAIS") == 1)
+    unit.menu(NO_MENU)
+    walk.example(ais)
+    targets = walk.example("tools/unitctl ais")
+    if len(targets.splitlines()) < 5:
+        unit.fail("the target list holds %d targets" % len(targets.splitlines()))
 
     # The power key held for over 3 s shuts the unit down in order (status 10).
     walk.example("tools/unitctl key power 4000")
