@@ -271,6 +271,8 @@ void s_vForgetRecord(LAYER_ITEM *pItem)
     H_MEMORY_vFree(pItem);
 }
 
+void s_vStepOnFromMissingView(LAYER_ID missing);
+
 BOOLEAN T_VIEW_bRemoveLayer(LAYER_ID layer, SPLIT_WINDOW_TYPE eLocation)
 {
     L_MUTEX_LockWait(RES_VIEW_LIST);
@@ -297,13 +299,17 @@ BOOLEAN T_VIEW_bRemoveLayer(LAYER_ID layer, SPLIT_WINDOW_TYPE eLocation)
             }
         }
     }
+    const bool bView = pRemoved != nullptr && pRemoved->where_used == USED_BY_NONE;
     if (pRemoved != nullptr) {
         s_vForgetRecord(pRemoved);
     }
     if (layer == s_currentLayer.load()) {
-        T_VIEW_vSetNextBackgroundLayer();
+        s_vStepOnFromMissingView(layer);
     }
     L_MUTEX_Unlock(RES_VIEW_LIST);
+    if (bView) {
+        log_me("[%d]%s: view %d removed", __LINE__, __func__, layer);
+    }
     return pRemoved != nullptr ? TRUE : FALSE;
 }
 
@@ -437,6 +443,75 @@ LAYER_ITEM *s_pFindShownView(LAYER_ID layer)
         }
     }
     return nullptr;
+}
+
+// The next candidate after the current view, wrapping to the first; -2 when
+// none. The caller holds RES_VIEW_LIST.
+LAYER_ID s_NextView()
+{
+    S32 s32State = 0;
+    H_DATABASE_bFetchS32(FCID("CCST"), &s32State, nullptr, nullptr);
+    const bool bSkipIce = s32State == STATE_POINT_OF_SALE && MODEL_bIceModel() == FALSE;
+    auto bTake = [&](const LAYER_ITEM *p) {
+        if (!T_VIEW_bIsCandidate(p)) {
+            return false;
+        }
+        if (bSkipIce && (p->layer == SONAR_2D_PLUS_FLASHER_ICE_PRIORITY ||
+                         p->layer == SONAR_2D_ZOOM_PLUS_FLASHER_ICE_PRIORITY ||
+                         p->layer == SONAR_FLASHER_ICE_PRIORITY || p->layer == CHART_PLUS_FLASHER_ICE_VIEW_PRIORITY)) {
+            log_me("[%d]%s: layer is %d, keep going", __LINE__, __func__, p->layer);
+            return false;
+        }
+        return true;
+    };
+    const LAYER_ID current = static_cast<LAYER_ID>(s_currentLayer.load());
+    LAYER_ITEM *pCurrent = s_pFindShownView(current);
+    for (LAYER_ITEM *p = pCurrent != nullptr ? pCurrent->next : nullptr; p != nullptr; p = p->next) {
+        if (bTake(p)) {
+            return p->layer;
+        }
+    }
+    for (LAYER_ITEM *p = s_playerHeadPointer; p != nullptr; p = p->next) {
+        if (bTake(p)) {
+            return p->layer;
+        }
+    }
+    return NO_VIEW_PRIORITY;
+}
+
+void s_vLogNextView(LAYER_ID choice, const char *pcFunction)
+{
+    log_me("[%d]%s: call T_VIEWKEY_vSetBackgroundLayer(%d)", __LINE__, pcFunction, choice);
+    log_me("[%d]%s: update CVEW to %d", __LINE__, pcFunction, choice);
+}
+
+// The current view is gone: its layer was removed, or it never came. The
+// view task steps on to the next view only while "CVEW" still names the
+// missing one. Another task may already have chosen the view that follows
+// (the view key task chooses the first view while the start-up screen goes):
+// that choice is on its way in this task's mailbox and must not be
+// overwritten by a choice of the view task's own, or the view shown would
+// depend on which of the two threads wrote last. The look and the write are
+// one step under RES_DATABASE, so no choice can slip in between.
+void s_vStepOnFromMissingView(LAYER_ID missing)
+{
+    L_MUTEX_LockWait(RES_VIEW_LIST);
+    L_MUTEX_LockWait(RES_DATABASE);
+    S32 s32Named = NO_VIEW_PRIORITY;
+    const bool bStillNamed =
+        H_DATABASE_bFetchS32(FCID("CVEW"), &s32Named, nullptr, nullptr) == FALSE || s32Named == missing;
+    LAYER_ID choice = NO_VIEW_PRIORITY;
+    if (bStillNamed) {
+        choice = s_NextView();
+        H_DATABASE_bUpdateValueS32(FCID("CVEW"), choice, P_NORMAL);
+    }
+    L_MUTEX_Unlock(RES_DATABASE);
+    L_MUTEX_Unlock(RES_VIEW_LIST);
+    if (bStillNamed) {
+        s_vLogNextView(choice, __func__);
+    } else {
+        log_me("[%d]%s: view %d gone, CVEW already names %d", __LINE__, __func__, missing, s32Named);
+    }
 }
 
 // Draws the view and its panes; the record after which the overlays start.
@@ -693,41 +768,10 @@ void T_VIEW_vMarkViewChanged(void)
 
 void T_VIEW_vSetNextBackgroundLayer(void)
 {
-    S32 s32State = 0;
-    H_DATABASE_bFetchS32(FCID("CCST"), &s32State, nullptr, nullptr);
-    const bool bSkipIce = s32State == STATE_POINT_OF_SALE && MODEL_bIceModel() == FALSE;
-    auto bTake = [&](const LAYER_ITEM *p) {
-        if (!T_VIEW_bIsCandidate(p)) {
-            return false;
-        }
-        if (bSkipIce && (p->layer == SONAR_2D_PLUS_FLASHER_ICE_PRIORITY ||
-                         p->layer == SONAR_2D_ZOOM_PLUS_FLASHER_ICE_PRIORITY ||
-                         p->layer == SONAR_FLASHER_ICE_PRIORITY || p->layer == CHART_PLUS_FLASHER_ICE_VIEW_PRIORITY)) {
-            log_me("[%d]%s: layer is %d, keep going", __LINE__, __func__, p->layer);
-            return false;
-        }
-        return true;
-    };
     L_MUTEX_LockWait(RES_VIEW_LIST);
-    const LAYER_ID current = static_cast<LAYER_ID>(s_currentLayer.load());
-    LAYER_ID choice = NO_VIEW_PRIORITY;
-    bool bFound = false;
-    LAYER_ITEM *pCurrent = s_pFindShownView(current);
-    for (LAYER_ITEM *p = pCurrent != nullptr ? pCurrent->next : nullptr; p != nullptr && !bFound; p = p->next) {
-        if (bTake(p)) {
-            choice = p->layer;
-            bFound = true;
-        }
-    }
-    for (LAYER_ITEM *p = s_playerHeadPointer; p != nullptr && !bFound; p = p->next) {
-        if (bTake(p)) {
-            choice = p->layer;
-            bFound = true;
-        }
-    }
+    const LAYER_ID choice = s_NextView();
     L_MUTEX_Unlock(RES_VIEW_LIST);
-    log_me("[%d]%s: call T_VIEWKEY_vSetBackgroundLayer(%d)", __LINE__, __func__, choice);
-    log_me("[%d]%s: update CVEW to %d", __LINE__, __func__, choice);
+    s_vLogNextView(choice, __func__);
     H_DATABASE_bUpdateValueS32(FCID("CVEW"), choice, P_NORMAL);
 }
 
@@ -923,7 +967,7 @@ void T_VIEW_vHandleRefreshDisplay(void)
 
     LAYER_ITEM *pView = s_pFindShownView(s_windowSpec.currentLayer);
     if (pView == nullptr) {
-        T_VIEW_vSetNextBackgroundLayer();
+        s_vStepOnFromMissingView(s_windowSpec.currentLayer);
         pView = s_pFindShownView(s_windowSpec.currentLayer);
     }
     LAYER_ITEM *pOverlays = s_playerHeadPointer;

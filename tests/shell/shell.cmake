@@ -31,3 +31,13 @@ corvel_add_test(t_keyboard_pos_test SOURCES ${_shell_t}/t_keyboard_pos_test.cpp 
   LIBS corvel_shell corvel_test_support corvel_platform ZLIB::ZLIB LABELS posdemo NO_GTEST_MAIN)
 target_include_directories(t_keyboard_pos_test PRIVATE ${_shell_t} ${CMAKE_SOURCE_DIR}/tests/runtime)
 target_compile_definitions(t_keyboard_pos_test PRIVATE SHELL_PNG_DIR="${_shell_t}/png")
+
+# A new unit's first view, over many starts (the DI view each time).
+if(CORVEL_PLATFORM STREQUAL "host" AND TARGET corvel)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_test(NAME unit_first_view
+    COMMAND ${Python3_EXECUTABLE} ${_shell_t}/unit_first_view_test.py $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR})
+  string(JOIN " " _emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
+  set_tests_properties(unit_first_view PROPERTIES LABELS "view" TIMEOUT ${CORVEL_UNIT_TEST_TIMEOUT}
+    ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")
+endif()

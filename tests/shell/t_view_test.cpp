@@ -592,6 +592,50 @@ TEST_F(ViewTaskTest, StartViewFollowsTheSystemStateAndTheSavedView)
     }
 }
 
+// The start-up screen goes while the view key task chooses the first view.
+// When that choice is already written (its notice still in the view task's
+// mailbox, behind the screen's removal), neither the removal nor a frame in
+// between may step on to a view of the view task's own: the chosen view
+// stays. When nothing was chosen yet (as when System Status hands over to the
+// normal run), the view task steps on to the next view and the unit never
+// shows a removed screen.
+TEST_F(ViewTaskTest, AStartUpScreenThatGoesGivesWayToTheViewChosenMeanwhile)
+{
+    View(SONAR_VIEW_PRIORITY);
+    View(KEELSIGHT_VIEW_PRIORITY);
+    struct CASE {
+        S32 s32Screen;
+        bool bChosen; // the view key task wrote the DI view before the removal was handled
+        bool bFrame;  // a frame is drawn between the removal and the choice's notice
+        S32 expected;
+    };
+    for (const CASE &c : {CASE{STARTUP_SPLASH_VIEW_PRIORITY, true, false, KEELSIGHT_VIEW_PRIORITY},
+                          CASE{STARTUP_SPLASH_VIEW_PRIORITY, true, true, KEELSIGHT_VIEW_PRIORITY},
+                          CASE{STARTUP_SPLASH_VIEW_PRIORITY, false, false, SONAR_VIEW_PRIORITY},
+                          CASE{STARTUP_SPLASH_VIEW_PRIORITY, false, true, SONAR_VIEW_PRIORITY},
+                          CASE{DIAGNOSTIC_SELF_TEST, false, false, SONAR_VIEW_PRIORITY}}) {
+        const std::string what = "screen " + std::to_string(c.s32Screen) + (c.bChosen ? ", chosen" : "") +
+                                 (c.bFrame ? ", frame between" : "");
+        Overlay(c.s32Screen, USED_BY_NONE);
+        SetView(c.s32Screen);
+        ASSERT_EQ(c.s32Screen, CurrentView()) << what;
+        ASSERT_TRUE(U_VIEW_bUnRegisterLayer(static_cast<LAYER_ID>(c.s32Screen)));
+        if (c.bChosen) {
+            H_DATABASE_bUpdateValueS32(FCID("CVEW"), KEELSIGHT_VIEW_PRIORITY, P_NORMAL);
+        }
+        GENERIC_MESSAGE *pRemoval = L_MBOX_Receive(M_VIEW);
+        ASSERT_NE(nullptr, pRemoval) << what;
+        T_VIEW_vHandleMessage(pRemoval);
+        if (c.bFrame) {
+            Request();
+        }
+        EXPECT_EQ(c.expected, CurrentView()) << what;
+        S32 s32Named = 0;
+        ASSERT_TRUE(H_DATABASE_bFetchS32(FCID("CVEW"), &s32Named, nullptr, nullptr));
+        EXPECT_EQ(c.expected, s32Named) << what;
+    }
+}
+
 TEST_F(ViewTaskTest, ShutdownSavesTheViewOnlyInRunningStates)
 {
     for (S32 s32State : {STATE_NORMAL_RUN, STATE_PC_CONNECT}) {

@@ -1,0 +1,173 @@
+#!/usr/bin/env python3
+"""The README's examples, run as a first-time user runs them, against one
+unit started on a fresh root.
+
+The commands are taken from README.md itself: every "tools/unitctl" line of
+its command list, in order, then the analog inputs, the remote's hello and
+its answer, the GPS replay and the quick fix, AIS switched on in the menu
+and its targets listed, and the power key's shut-down.
+Each runs through bash as written, from a folder laid out as the
+repository is (tools/ and tests/ linked in, var/root linked to the unit's
+root), so the README's paths hold as they stand. Each step waits for its
+effect (a value through unitctl get, the tool's own answer) and every
+command has a bound: no step can hang the test.
+
+Usage: unit_readme_test.py <corvel executable> <source dir>
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+CORVEL, SRC = sys.argv[1], sys.argv[2]
+sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+from unit_drive import MAIN_MENU, MENU_INSIDE, NO_MENU, StartedUnit  # noqa: E402
+
+# The bound of one command; a replay of the GPS recording lasts about 20 s.
+COMMAND_LIMIT = 120
+# The README's quick GPS fix and the position it gives.
+GPS_FILE = "tests/serial/data/gps-02.nmea"
+GPS_LAT = "-3130331 s32 valid"
+
+
+def readme():
+    with open(os.path.join(SRC, "README.md")) as f:
+        return f.read()
+
+
+def command_list(text):
+    """The command lines of the README's unitctl list, comments dropped."""
+    block = text.split("While the unit runs, `tools/unitctl` talks to it", 1)[1].split("\n\n", 2)[1]
+    lines = [line.strip() for line in block.splitlines() if line.strip().startswith("tools/unitctl")]
+    return [re.sub(r"\s+#.*$", "", line) for line in lines]
+
+
+def quoted(text, start):
+    """Every `...` example of the README that begins with start."""
+    return [m for m in re.findall(r"`([^`]+)`", text) if m.startswith(start)]
+
+
+class Walk:
+    def __init__(self, unit, text):
+        self.unit = unit
+        self.text = text
+        self.home = tempfile.mkdtemp(prefix="corvel-readme-home-")
+        for name in ("tools", "tests"):
+            os.symlink(os.path.join(SRC, name), os.path.join(self.home, name))
+        os.makedirs(os.path.join(self.home, "var"))
+        os.symlink(unit.root, os.path.join(self.home, "var", "root"))
+        self.env = {k: v for k, v in os.environ.items() if k != "CORVEL_HOST_ROOT"}
+
+    def example(self, line, where="README"):
+        """Runs one example as written; its output. The README must hold it."""
+        if where == "README" and line not in self.text:
+            self.unit.fail("the README no longer holds: " + line)
+        try:
+            done = subprocess.run(["bash", "-c", line], cwd=self.home, env=self.env, capture_output=True,
+                                  text=True, timeout=COMMAND_LIMIT)
+        except subprocess.TimeoutExpired:
+            self.unit.fail("%r did not end within %d s" % (line, COMMAND_LIMIT))
+        if done.returncode != 0:
+            self.unit.fail("%r ended with status %d: %s%s" % (line, done.returncode, done.stdout, done.stderr))
+        print("ok:", line, "->", " ".join(done.stdout.split())[:70])
+        return done.stdout
+
+    def value(self, key, check, what):
+        """Waits until get key answers as check wants."""
+        self.unit.until(what, COMMAND_LIMIT, lambda: check(self.unit.run("get", key)[1].strip()), 0.2)
+
+    def finish(self):
+        shutil.rmtree(self.home)
+
+
+def float_of(answer):
+    words = answer.split()
+    return float(words[0]) if len(words) == 3 and words[2] == "valid" else None
+
+
+def main():
+    text = readme()
+    unit = StartedUnit(CORVEL, SRC, "corvel-readme-")
+    walk = Walk(unit, text)
+
+    # The command list, in its order; the first two wait for the normal run.
+    commands = command_list(text)
+    if commands[:2] != ["tools/unitctl wait", "tools/unitctl wait run"]:
+        unit.fail("the command list does not begin with the two waits: %s" % commands[:2])
+    for line in commands:
+        out = walk.example(line)
+        if " key " in line and out.strip() != "readers 1":
+            unit.fail("%r answered %r, not readers 1" % (line, out))
+        if line.endswith("get IDEP") and not out.strip().endswith("valid"):
+            unit.fail("%r answered %r" % (line, out))
+    for picture in ("screen.png", "a.png"):
+        with open(os.path.join(walk.home, picture), "rb") as f:
+            if f.read(8) != b"\x89PNG\r\n\x1a\n":
+                unit.fail(picture + " is no PNG")
+    # The menus the list opened are closed again, EXIT by EXIT.
+    def menus_closed():
+        if unit.value("CMNU") == 0:
+            return True
+        unit.run("key", "exit")
+        return False
+    unit.until("the menus closed", COMMAND_LIMIT, menus_closed, 1)
+
+    # Analog inputs: 2096 on the battery input is 12.60 V; input 2 at 2240
+    # about 20.7 C; paddle-wheel pulses give a water speed.
+    walk.value("IVLT", lambda a: float_of(a) is not None and abs(float_of(a) - 12.6) < 0.01, "12.60 V")
+    walk.example("tools/unitctl adc 2 2240", "the prose")
+    walk.value("ITMP", lambda a: float_of(a) is not None and abs(float_of(a) - 20.7) < 0.1, "about 20.7 C")
+    walk.example("tools/unitctl paddle 20", "the prose")
+    walk.value("ISTW", lambda a: (float_of(a) or 0) > 0, "a water speed")
+
+    # The remote's hello, played and its answer caught.
+    hello = [line.strip() for line in text.splitlines() if line.strip().startswith("printf '$PQMX102")]
+    caught = [line.strip() for line in text.splitlines() if "--capture answer.txt" in line]
+    if len(hello) != 1 or len(caught) != 1:
+        unit.fail("the README shows no hello and its answer")
+    walk.example(hello[0])
+    answer = walk.example(caught[0])
+    if "$PQMX125,27*" not in answer:
+        unit.fail("the hello was not answered: %r" % answer)
+
+    # The GPS: the replay in real time, then the quick fix; both end.
+    walk.example("tools/unitctl wait run")
+    walk.example("tools/nmea_replay.py " + GPS_FILE)
+    walk.value("ILAT", lambda a: a == GPS_LAT, "the replayed position")
+    quick = [q for q in quoted(text, "cat ") if GPS_FILE in q]
+    if len(quick) != 1:
+        unit.fail("the README shows no quick fix")
+    walk.example(quick[0])
+    walk.example("tools/unitctl get ILAT")
+    walk.value("ILAT", lambda a: a == GPS_LAT, "the quick fix's position")
+
+    # AIS: the recording played brings Accessories > AIS; "Tracking Target"
+    # set On there; the recording played again fills the target list.
+    ais = "tools/nmea_replay.py tests/serial/data/ais-01.nmea"
+    walk.example(ais)
+    unit.menu(MAIN_MENU)
+    for _ in range(2):
+        unit.tab("east", MENU_INSIDE)           # Setup, Views, Accessories
+    unit.key("south", effect=MENU_INSIDE)       # its line "AIS" framed
+    unit.key("east", effect=MENU_INSIDE)        # the AIS menu, "Tracking Target" framed
+    unit.key("east", effect=lambda: unit.value("SAIS") == 1)
+    unit.menu(NO_MENU)
+    walk.example(ais)
+    targets = walk.example("tools/unitctl ais")
+    if len(targets.splitlines()) < 5:
+        unit.fail("the target list holds %d targets" % len(targets.splitlines()))
+
+    # The power key held for over 3 s shuts the unit down in order (status 10).
+    walk.example("tools/unitctl key power 4000")
+    unit.until("the shut-down", COMMAND_LIMIT, lambda: unit.process.poll() is not None, 0.2)
+    if unit.process.returncode != 10:
+        unit.fail("the power key's shut-down ended with status %d, not 10" % unit.process.returncode)
+    walk.finish()
+    unit.remove_root()
+    print("every README example ran as written")
+
+
+if __name__ == "__main__":
+    main()
