@@ -21,4 +21,6 @@ if [ -n "$bad" ]; then
   echo "$bad" | head -20 >&2
   exit 1
 fi
-ctest --output-on-failure -j "$jobs" "$@"
+# Twice as many job slots as cores: a GoogleTest case takes two, a whole-unit
+# test, which mostly waits for the unit, one.
+ctest --output-on-failure -j $((jobs * 2)) "$@"

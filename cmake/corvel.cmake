@@ -17,6 +17,12 @@ if(CORVEL_FUZZ)
   target_compile_options(corvel_common_flags INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 target_link_libraries(corvel_common_flags INTERFACE Threads::Threads)
+# LLVM's linker, where installed (tools/deps/base.txt), takes half the time of
+# the default one over the hundred and more test programs.
+find_program(CORVEL_LLD ld.lld)
+if(CORVEL_LLD)
+  target_link_options(corvel_common_flags INTERFACE -fuse-ld=lld)
+endif()
 
 # Firmware code: no exceptions, no RTTI.
 add_library(corvel_firmware_flags INTERFACE)
@@ -55,6 +61,9 @@ function(corvel_share_source name source)
   add_library(${name} OBJECT EXCLUDE_FROM_ALL ${_path})
   target_include_directories(${name} PUBLIC ${_dir})
   target_link_libraries(${name} PUBLIC corvel_common_flags ${A_LIBS})
+  if(A_LIBS MATCHES "GTest::")
+    corvel_use_gtest_pch(${name})
+  endif()
   string(MAKE_C_IDENTIFIER "${_path}" _key)
   set_property(GLOBAL PROPERTY CORVEL_SHARED_${_key} ${name})
 endfunction()
@@ -76,6 +85,24 @@ function(corvel_split_shared out_sources out_libs)
   endforeach()
   set(${out_sources} ${_sources} PARENT_SCOPE)
   set(${out_libs} ${_libs} PARENT_SCOPE)
+endfunction()
+
+# GoogleTest's header costs a test source several seconds of compiling, more
+# than most tests themselves; it is compiled once, here, and every test
+# program reuses the result. The header is compiled with the firmware's
+# flags, which nearly every test program has through the libraries it links;
+# where a program's flags differ, the compiler reads the header as text.
+if(CORVEL_TESTS AND NOT CORVEL_NO_PCH)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/corvel_gtest_pch.cpp CONTENT "")
+  add_library(corvel_gtest_pch OBJECT EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/corvel_gtest_pch.cpp)
+  target_link_libraries(corvel_gtest_pch PRIVATE corvel_firmware_flags GTest::gtest)
+  target_precompile_headers(corvel_gtest_pch PRIVATE <gtest/gtest.h>)
+endif()
+
+function(corvel_use_gtest_pch name)
+  if(TARGET corvel_gtest_pch)
+    target_precompile_headers(${name} REUSE_FROM corvel_gtest_pch)
+  endif()
 endfunction()
 
 # corvel_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [NO_GTEST_MAIN] [TIMEOUT s])
@@ -101,6 +128,7 @@ function(corvel_add_test name)
     add_executable(${name} EXCLUDE_FROM_ALL ${A_SOURCES})
   endif()
   target_link_libraries(${name} PRIVATE corvel_common_flags ${_shared} ${A_LIBS} GTest::gmock)
+  corvel_use_gtest_pch(${name})
   if(NOT A_NO_GTEST_MAIN)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()

@@ -22,7 +22,7 @@ if(CORVEL_PLATFORM STREQUAL "host")
     COMMAND ${_shell_t}/unit_power_test.sh $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR})
   # In a cross build the firmware runs under the emulator the tests run under.
   string(JOIN " " _emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
-  set_tests_properties(unit_power_hold PROPERTIES LABELS "keyboard" TIMEOUT ${CORVEL_UNIT_TEST_TIMEOUT}
+  set_tests_properties(unit_power_hold PROPERTIES LABELS "keyboard" ${CORVEL_UNIT_TEST_PROPERTIES}
     ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")
 endif()
 

@@ -55,7 +55,7 @@ add_test(NAME unit_sonar_bottom
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/unit_bottom_test.sh $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR}
           ${CMAKE_BINARY_DIR}/generated/sonarsim)
 string(JOIN " " _emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
-set_tests_properties(unit_sonar_bottom PROPERTIES LABELS "sonar-history" TIMEOUT ${CORVEL_UNIT_TEST_TIMEOUT}
+set_tests_properties(unit_sonar_bottom PROPERTIES LABELS "sonar-history" ${CORVEL_UNIT_TEST_PROPERTIES}
   ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")
 
 # The whole unit switched to ice fishing through the menus and started again:
@@ -63,7 +63,7 @@ set_tests_properties(unit_sonar_bottom PROPERTIES LABELS "sonar-history" TIMEOUT
 add_test(NAME unit_sonar_ice
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/unit_ice_test.sh $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR}
           ${CMAKE_BINARY_DIR}/generated/sonarsim)
-set_tests_properties(unit_sonar_ice PROPERTIES LABELS "sonar-history" TIMEOUT ${CORVEL_UNIT_TEST_TIMEOUT}
+set_tests_properties(unit_sonar_ice PROPERTIES LABELS "sonar-history" ${CORVEL_UNIT_TEST_PROPERTIES}
   ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")
 
 # The whole unit with a GPS: the chart view with the 2-D picture stacked over
@@ -71,5 +71,5 @@ set_tests_properties(unit_sonar_ice PROPERTIES LABELS "sonar-history" TIMEOUT ${
 add_test(NAME unit_sonar_stacked
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/unit_stacked_test.sh $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR}
           ${CMAKE_BINARY_DIR}/generated/sonarsim)
-set_tests_properties(unit_sonar_stacked PROPERTIES LABELS "sonar-history" TIMEOUT ${CORVEL_UNIT_TEST_TIMEOUT}
+set_tests_properties(unit_sonar_stacked PROPERTIES LABELS "sonar-history" ${CORVEL_UNIT_TEST_PROPERTIES}
   ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")

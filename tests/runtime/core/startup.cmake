@@ -15,13 +15,13 @@ if(CORVEL_PLATFORM STREQUAL "host" AND TARGET corvel)
   add_test(NAME unit_startup
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/unit_startup_test.sh $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR})
   string(JOIN " " _emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
-  set_tests_properties(unit_startup PROPERTIES LABELS "startup" TIMEOUT ${CORVEL_UNIT_TEST_TIMEOUT}
+  set_tests_properties(unit_startup PROPERTIES LABELS "startup" ${CORVEL_UNIT_TEST_PROPERTIES}
     ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")
   # Screen shots of the start-up screens against the reviewed pictures in
   # png/; regenerate: CORVEL_REGENERATE_PNG=1 ctest -R unit_startup_screens
   add_test(NAME unit_startup_screens
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/unit_startup_screens_test.sh $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR})
-  set_tests_properties(unit_startup_screens PROPERTIES LABELS "startup" TIMEOUT ${CORVEL_UNIT_TEST_TIMEOUT}
+  set_tests_properties(unit_startup_screens PROPERTIES LABELS "startup" ${CORVEL_UNIT_TEST_PROPERTIES}
     ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")
 endif()
 if(CORVEL_PLATFORM STREQUAL "host" AND TARGET corvel)
@@ -31,6 +31,6 @@ if(CORVEL_PLATFORM STREQUAL "host" AND TARGET corvel)
   add_test(NAME unit_superuser
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/unit_superuser_test.py $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR})
   string(JOIN " " _emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
-  set_tests_properties(unit_superuser PROPERTIES LABELS "startup" TIMEOUT ${CORVEL_UNIT_TEST_TIMEOUT}
+  set_tests_properties(unit_superuser PROPERTIES LABELS "startup" ${CORVEL_UNIT_TEST_PROPERTIES}
     ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")
 endif()
