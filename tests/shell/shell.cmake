@@ -35,9 +35,10 @@ target_compile_definitions(t_keyboard_pos_test PRIVATE SHELL_PNG_DIR="${_shell_t
 # A new unit's first view, over many starts (the DI view each time).
 if(CORVEL_PLATFORM STREQUAL "host" AND TARGET corvel)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  # Four units start at a time: it takes the job slots of four.
   add_test(NAME unit_first_view
     COMMAND ${Python3_EXECUTABLE} ${_shell_t}/unit_first_view_test.py $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR})
   string(JOIN " " _emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
-  set_tests_properties(unit_first_view PROPERTIES LABELS "view" TIMEOUT ${CORVEL_UNIT_TEST_TIMEOUT}
+  set_tests_properties(unit_first_view PROPERTIES LABELS "view" ${CORVEL_UNIT_TEST_PROPERTIES} PROCESSORS 4
     ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")
 endif()
