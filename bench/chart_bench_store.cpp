@@ -11,6 +11,7 @@
 
 #include "bench_host_root.h"
 #include "bench_ratio.h"
+#include "bench_task.h"
 #include "g_buffers.h"
 #include "l_utils.h"
 
@@ -169,7 +170,7 @@ int BenchChartFrameMain(int argc, char **argv, LAYER_ID eView, void (*pfnSetUp)(
     benchmark::RegisterBenchmark("BM_PageMemcpy", BM_PageMemcpy)->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    BENCH_vRunOnViewTask(&reporter);
     BENCH_vResult("full frame / memcpy of a page", reporter.dRatio("BM_FullFrame", "BM_PageMemcpy"));
     BENCH_vResult("cached frame / memcpy of a page", reporter.dRatio("BM_CachedFrame", "BM_PageMemcpy"));
     // Registered in milliseconds.
