@@ -598,7 +598,7 @@ void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint,
     T_NAV_vRender3DViewOutline(pNVI);
     vRenderAlarmLimits(pNVI);
     T_NAV_vRenderRoute(pNVI);
-    vRenderSavedTracks(pNVI);
+    T_CHART_vDrawSavedTracks(pNVI, vRenderSavedTracks);
     U32 u32Style = 2;
     U32 u32Colour = 9;
     (void)H_DATABASE_bFetchU32(FCID("SNCP"), &u32Style, nullptr, nullptr);
