@@ -6,15 +6,24 @@
 //         route RTE (W01, W02, W01), track TRK
 //
 // Usage: nav_fixture ROOT   (ROOT is the unit's host root, e.g. var/root)
+//
+// With --chart-bench LAT LON (degrees) it seeds the chart benchmarks' saved
+// items instead (bench/chart_bench_items.h: 3000 waypoints, 50 routes of 50,
+// 10 full saved tracks) around that position, to measure the running unit's
+// plotter over a full store:
+//
+//   nav_fixture var/root --chart-bench -27.2109 153.0523
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "chart_bench_items.h"
 #include "h_database.h"
 #include "item_priority.h"
 #include "system_state.h"
 #include "l_mutex.h"
 #include "l_utils.h"
+#include "nv_conv.h"
 #include "t_nav_group_data.h"
 #include "t_nav_nvram_movinand.h"
 #include "t_nav_twr.h"
@@ -86,8 +95,16 @@ bool bStoredSetting(const char *pcRoot, const char *pcKey, U32 *pu32Value)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: nav_fixture ROOT\n");
+    const bool bChartBench = argc == 5 && std::strcmp(argv[2], "--chart-bench") == 0;
+    POINT ptCentre{};
+    if (bChartBench) {
+        const POSITION pos = {std::strtod(argv[3], nullptr), std::strtod(argv[4], nullptr)};
+        if (nv_DegrToMeter(&pos, &ptCentre) != NV_SUCCESS) {
+            std::fprintf(stderr, "nav_fixture: %s %s is no position\n", argv[3], argv[4]);
+            return 2;
+        }
+    } else if (argc != 2) {
+        std::fprintf(stderr, "usage: nav_fixture ROOT [--chart-bench LAT LON]\n");
         return 2;
     }
     setenv("CORVEL_HOST_ROOT", argv[1], 1);
@@ -111,6 +128,13 @@ int main(int argc, char **argv)
     (void)L_MUTEX_LockWait(RES_NAV_DATA);
     T_NAV_vInitTracksWaypointsRoutes();
     (void)L_MUTEX_Unlock(RES_NAV_DATA);
+    if (bChartBench) {
+        BenchChartSavedItems(ptCentre.x, ptCentre.y);
+        std::printf("nav_fixture: %d waypoints and the chart benchmarks' routes and tracks around (%d, %d) in %s\n",
+                    T_NAV_TWR_nGetWaypointCount(), static_cast<int>(ptCentre.x), static_cast<int>(ptCentre.y),
+                    argv[1]);
+        return 0;
+    }
     const U16 u16Root = T_NAV_GROUP_DATA_nGetRootGroup();
     // Near the replayed GPS track of gps-02 is not needed: positions are
     // spread a few kilometres around (0, 0) in Mercator metres.
