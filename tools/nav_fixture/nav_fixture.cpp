@@ -128,14 +128,35 @@ int main(int argc, char **argv)
     (void)L_MUTEX_LockWait(RES_NAV_DATA);
     T_NAV_vInitTracksWaypointsRoutes();
     (void)L_MUTEX_Unlock(RES_NAV_DATA);
+    const U16 u16Root = T_NAV_GROUP_DATA_nGetRootGroup();
     if (bChartBench) {
         BenchChartSavedItems(ptCentre.x, ptCentre.y);
+        // The unit shows the items of the groups that are shown: all go into
+        // the root group.
+        for (U32 i = 0; i < NAV_WAYPOINT_SLOTS; ++i) {
+            const WAYPOINT *pWaypoint = T_NAV_pGetWaypoint(i);
+            if (pWaypoint != nullptr && pWaypoint->u8Status == NAV_SLOT_WAYPOINT) {
+                (void)T_NAV_GROUP_DATA_bAddLink(u16Root, static_cast<U16>(i));
+            }
+        }
+        for (U32 i = 0; i < NAV_ROUTE_SLOTS; ++i) {
+            const ROUTE *pRoute = T_NAV_pGetRoute(i);
+            if (pRoute != nullptr && pRoute->nCount != 0) {
+                (void)T_NAV_GROUP_DATA_bAddLink(u16Root, static_cast<U16>(NAV_UID_ROUTE | i));
+            }
+        }
+        for (U32 i = 0; i < NAV_TRACK_SLOTS; ++i) {
+            const TRACK_HEADER *pHeader = T_NAV_pGetTrackHeader(i);
+            if (pHeader != nullptr && pHeader->u16Count != 0) {
+                (void)T_NAV_GROUP_DATA_bAddLink(
+                    u16Root, static_cast<U16>(NAV_UID_TRACK | T_NAV_GROUP_DATA_u16Getu7UnitID() | i));
+            }
+        }
         std::printf("nav_fixture: %d waypoints and the chart benchmarks' routes and tracks around (%d, %d) in %s\n",
                     T_NAV_TWR_nGetWaypointCount(), static_cast<int>(ptCentre.x), static_cast<int>(ptCentre.y),
                     argv[1]);
         return 0;
     }
-    const U16 u16Root = T_NAV_GROUP_DATA_nGetRootGroup();
     // Near the replayed GPS track of gps-02 is not needed: positions are
     // spread a few kilometres around (0, 0) in Mercator metres.
     const U16 a = Group("A", u16Root);
