@@ -5,8 +5,9 @@
 // Call after the kernel and the database are up, in a bench host root.
 // BenchChartFrameMain does it all: a fresh host root, the store, the
 // caller's own set-up, then full and cached frames of one full-screen layer
-// beside a memcpy of a page, with the ratios printed; dCachedAimMs, when not
-// 0, is the aim for the cached frame's time.
+// drawn on the view task as the unit draws them (the set-up runs on the
+// main thread) beside a memcpy of a page, with the ratios printed;
+// dCachedAimMs, when not 0, is the aim for the cached frame's time.
 #pragma once
 
 #include "g_types.h"

@@ -1,8 +1,9 @@
 // Composing one whole sonar frame into an 800 x 480 page: the full-screen
 // 2-D picture, and a split screen of two 2-D panes side by side, each from a
-// full ring of 820 columns. The baseline is a memcpy of one page, the least
-// any frame must do; the aim is under 2 ms per frame on this PC (the view
-// task paces frames 100 ms apart on the board's slower processor).
+// full ring of 820 columns, drawn on the view task as the unit draws them.
+// The baseline is a memcpy of one page, the least any frame must do; the
+// aim is under 2 ms per frame on this PC (the view task paces frames 100 ms
+// apart on the board's slower processor).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "bench_ratio.h"
+#include "bench_task.h"
 #include "g_buffers.h"
 #include "h_database.h"
 #include "l_utils.h"
@@ -110,7 +112,7 @@ int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    BENCH_vRunOnViewTask(&reporter);
     for (const char *pcName : {"BM_FullScreen2D", "BM_Split2D"}) {
         BENCH_vResult((std::string(pcName) + " / memcpy of a page").c_str(), reporter.dRatio(pcName, "BM_MemcpyPage"));
         // The run's times are in nanoseconds.

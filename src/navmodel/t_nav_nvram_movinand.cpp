@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
@@ -37,6 +38,17 @@
 #include "u_nav.h"
 
 namespace {
+
+// Moved on by every change of an item file (written, deleted, a batch
+// committed or a journal applied): a picture drawn from the files is
+// current while it stays the same. Written under RES_NAV_DATA, read by the
+// view task; an atomic, so that a reader never sees it torn.
+std::atomic<U32> s_u32ItemChanges{0};
+
+void s_vItemsChanged()
+{
+    s_u32ItemChanges.fetch_add(1, std::memory_order_relaxed);
+}
 
 constexpr U32 N = TRACK_DELTA_COUNT;
 constexpr S32 s_nMaxEasting = 20038300;
@@ -653,6 +665,7 @@ void s_vFinishJournal(void)
     if (fd < 0) {
         return;
     }
+    s_vItemsChanged();
     std::vector<U8> table;
     U32 u32Count = 0;
     U32 u32DataBytes = 0;
@@ -691,6 +704,9 @@ void s_vWriteItem(const char *pcDir, U8 u8Type, U16 u16Index, const U8 *pu8Recor
     const iovec aParts[] = {{au8Header, sizeof au8Header}, {const_cast<U8 *>(pu8Record), uRecord}};
     U32 *pu32At = nullptr;
     Pending *pPending = s_Batch.bOpen ? s_pPending(pcDir, u16Index, &pu32At) : nullptr;
+    // Also when the file holds the bytes already: inside a batch that undoes
+    // an earlier write of it.
+    s_vItemsChanged();
     if (s_bFileHolds(acPath, aParts, std::size(aParts))) {
         if (pPending != nullptr) {
             *pPending = Pending::NONE; // an earlier write in this batch is undone
@@ -726,6 +742,7 @@ void s_vDeleteItem(const char *pcDir, U16 u16Index, BOOLEAN bOverridePointOfSale
     if (!s_bMayWrite(bOverridePointOfSale)) {
         return;
     }
+    s_vItemsChanged();
     Pending *pPending = s_Batch.bOpen ? s_pPending(pcDir, u16Index) : nullptr;
     if (pPending != nullptr) {
         *pPending = Pending::DELETED;
@@ -909,6 +926,7 @@ void T_NAV_NVRAM_vInit(void)
 
 void T_NAV_NVRAM_vRemoveDir(const char *pFullDirName)
 {
+    s_vItemsChanged();
     char acPath[PLATFORM_MAX_PATH];
     if (!s_bMap(pFullDirName, acPath, sizeof acPath)) {
         return;
@@ -964,6 +982,9 @@ void T_NAV_NVRAM_vCommitBatch(void)
     if (!s_Batch.bOpen) {
         return;
     }
+    // A batch that cannot be written leaves the files as they were before
+    // it, which a reader of the journal's bytes did not see.
+    s_vItemsChanged();
     s_Batch.bOpen = false;
     std::vector<U8> table;
     U32 u32Count = 0;
@@ -1480,6 +1501,11 @@ void T_NAV_NVRAM_vEraseCurrentTrack(void)
     }
     s_currentTrackOffset = 0;
     LS_sync();
+}
+
+U32 T_NAV_NVRAM_u32ItemChanges(void)
+{
+    return s_u32ItemChanges.load(std::memory_order_relaxed);
 }
 
 S32 T_NAV_NVRAM_s32CurrentTrackOffset(void)

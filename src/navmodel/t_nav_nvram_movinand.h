@@ -127,5 +127,9 @@ void T_NAV_NVRAM_vScanCurrentTrack(TRACK *pTrack);
 S32 T_NAV_NVRAM_vScanCurrentTrackFile(TRACK *pTrack, const char *pFullFileName);
 // Deletes both log files (in the normal-run state only).
 void T_NAV_NVRAM_vEraseCurrentTrack(void);
+// A count that moves on at every change of an item file (a write, a
+// delete, a commit, a journal applied, a folder removed): what was drawn
+// from the files is current while it stays the same.
+U32 T_NAV_NVRAM_u32ItemChanges(void);
 // The log's length in bytes (diagnostics and tests).
 S32 T_NAV_NVRAM_s32CurrentTrackOffset(void);

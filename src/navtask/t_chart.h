@@ -67,6 +67,13 @@ void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
 S32 T_CHART_sGetAutoRangeScale(const POINT *pptBoatMM, const POINT *pptWaypoint, U32 xSize, U32 ySize);
 void T_CHART_vReRenderAll(void);
 void *T_CHART_vpAlloc(void);
+// The overlay's saved-track step: pfnDraw draws the saved tracks into the
+// pane, or the saved-track layer gives the pixels and the drawing context
+// that pfnDraw would leave (the pane showing the saved picture and nothing
+// the tracks depend on changed since the layer was drawn); a drawing over
+// the saved picture is kept as the layer. Under RES_NAV_DATA, on the view
+// task.
+void T_CHART_vDrawSavedTracks(NAV_VIEW_INFO *pNVI, void (*pfnDraw)(NAV_VIEW_INFO *pNVI));
 // Chart helpers: the chart's turn (the cursor heading "ICHD" while the
 // cursor is active, else 0 degrees); the speed band of a speed in mph (0
 // below 6, 1 to 20, 2 to 49, 3 above); the auto-zoom scale of the band of
@@ -96,3 +103,7 @@ S32 T_CHART_nClampScale(FOURCHARID fcid, S32 nScale);
 // Forgets the picture cache, the GPS state and the saved view (tests).
 void T_CHART_vResetForTest(void);
 GPS_STATE T_CHART_eGpsStateForTest(void);
+// Frames whose saved tracks came from the saved-track layer so far; the
+// layer forgotten, so that the next frame draws its saved tracks.
+U32 T_CHART_u32TrackLayerUsesForTest(void);
+void T_CHART_vForgetTrackLayer(void);

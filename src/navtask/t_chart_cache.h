@@ -17,6 +17,9 @@ inline constexpr S32 SCREEN_WIDTH = 800;
 inline constexpr S32 SCREEN_HEIGHT = 480;
 
 extern U16 s_SavedBuffer[SCREEN_WIDTH * SCREEN_HEIGHT]; // physical rows, view task only
+// Saves into s_SavedBuffer so far (vCopyPane with bSave), view task only:
+// what was drawn over the saved picture is current while it stays the same.
+extern U32 s_u32PictureSaves;
 extern CHART_BITMAP_STATE s_stateMain;
 extern CHART_BITMAP_STATE s_stateLeft;
 extern LAYER_ID s_eView;
@@ -30,6 +33,10 @@ extern const double dLatLonLineSpacing[15];
 void vCheckPalettes();
 // The bitmap's clip rectangle copied into the saved picture (bSave) or back.
 void vCopyPane(BITMAP *pBitmap, BOOLEAN bSave);
+// The same between the bitmap and another screen-sized store of physical rows.
+void vCopyPaneStore(BITMAP *pBitmap, U16 *pStore, BOOLEAN bSave);
+// Whether the bitmap's clip rectangle holds what the store holds there.
+BOOLEAN bPaneHolds(BITMAP *pBitmap, const U16 *pStore);
 // The clip rectangle of w filled with colour-table entry u32Colour.
 void vFillPane(BITMAP *pBitmap, const WINDOW_LOCATION &w, U32 u32Colour = 100);
 

@@ -598,7 +598,9 @@ void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint,
     T_NAV_vRender3DViewOutline(pNVI);
     vRenderAlarmLimits(pNVI);
     T_NAV_vRenderRoute(pNVI);
-    T_NAV_vRenderSavedTracks(pNVI, FALSE);
+    // The saved tracks come from the plotter's kept layer when nothing under
+    // them changed since it was drawn.
+    T_CHART_vDrawSavedTracks(pNVI, [](NAV_VIEW_INFO *pView) { T_NAV_vRenderSavedTracks(pView, FALSE); });
     U32 u32Style = 2;
     U32 u32Colour = 9;
     (void)H_DATABASE_bFetchU32(FCID("SNCP"), &u32Style, nullptr, nullptr);

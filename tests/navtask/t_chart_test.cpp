@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "color.h"
 #include "g_buffers.h"
@@ -16,7 +18,9 @@
 #include "nv_conv.h"
 #include "t_chart.h"
 #include "t_nav_boat.h"
+#include "t_nav_nvram_movinand.h"
 #include "t_nav_overlay.h"
+#include "t_nav_twr.h"
 #include "t_nav_waypoints.h"
 #include "test_ais_plain.h"
 #include "g_box.h"
@@ -494,6 +498,153 @@ TEST_F(PlotterTest, ScaleBarLengthFollowsTheTable)
     EXPECT_EQ(T_NAV_pGetScaleBarLengths(24), nullptr);
     SetU32(FCID("SUDS"), U_STAT_MILES);
     EXPECT_EQ(T_NAV_pGetScaleBarLengths(21)->nMeters, 32187U);
+}
+
+// The saved tracks of a frame come from the saved-track layer while nothing
+// they depend on changed: each frame must be the one drawn without the
+// layer, pixel for pixel, and a change between two frames must show in the
+// second. Three saved tracks (dots, dashes, a wide line)
+// cross the current track, the waypoints and the route of Store().
+class TrackLayerTest : public PlotterTest {
+protected:
+    void SetUp() override
+    {
+        PlotterTest::SetUp();
+        Store();
+        static const U32 au32Styles[] = {0, 1, 3};
+        for (U32 t = 0; t < 3; ++t) {
+            auto pTrack = std::make_unique<TRACK>();
+            U_NAV_vClearTrack(&pTrack->sHeader);
+            for (S32 i = 0; i < 40; ++i) {
+                const POINT pt = {ptHome.x - 5000 + i * 260, ptHome.y - 3200 + i * static_cast<S32>(120 + 50 * t)};
+                U_NAV_vAddTrackPoint(pTrack.get(), pt, 0, i == 25 ? TRUE : FALSE);
+            }
+            const std::string sName = "TRK" + std::to_string(t);
+            au16Tracks[t] = T_NAV_nAddTrack(pTrack.get(), 1000 + t, sName.c_str(), FALSE);
+            ASSERT_LT(au16Tracks[t], NAV_TRACK_SLOTS);
+            ASSERT_TRUE(T_NAV_bSetTrackStyle(au16Tracks[t], au32Styles[t]));
+            ASSERT_TRUE(T_NAV_bSetTrackColor(au16Tracks[t], t == 0 ? 15 : 3 + t));
+        }
+    }
+
+    std::vector<U16> Frame() const
+    {
+        const U16 *p = reinterpret_cast<const U16 *>(pFrame->pBuffer);
+        return std::vector<U16>(p, p + 800 * 480);
+    }
+
+    // The frame as drawn without the layer (the saved picture as it is).
+    std::vector<U16> FrameWithoutTheLayer()
+    {
+        T_CHART_vForgetTrackLayer();
+        Draw();
+        return Frame();
+    }
+
+    // "" when equal, else how many pixels differ and where the first is.
+    static std::string Difference(const std::vector<U16> &a, const std::vector<U16> &b)
+    {
+        size_t uCount = 0;
+        size_t uFirst = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a[i] != b[i] && uCount++ == 0) {
+                uFirst = i;
+            }
+        }
+        return uCount == 0 ? "" : std::to_string(uCount) + " pixels, the first at x " + std::to_string(uFirst % 800) +
+                                      ", row " + std::to_string(uFirst / 800);
+    }
+
+    U16 au16Tracks[3] = {};
+};
+
+TEST_F(TrackLayerTest, FramesFromTheLayerAreTheFramesWithoutItAndShowEveryChange)
+{
+    struct Case {
+        const char *pcName;
+        std::function<void()> change;
+        bool bLayer; // the changed frame takes the saved tracks from the layer
+        int nShows;  // the changed frame differs from the one before (1), not (0), either (-1)
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, true, 0},
+        {"the boat moved less than half a pixel",
+         [this] { Boat(ptHome.x + 10, ptHome.y - 10); }, true, -1},
+        {"the current track grew",
+         [this] {
+             U_NAV_vAddTrackPoint(T_NAV_pGetCurrentTrackPtr(), POINT{ptHome.x + 900, ptHome.y + 2600}, 0, FALSE);
+         },
+         true, 1},
+        {"the current track dashed", [] { SetU32(FCID("SNCP"), 1); }, true, 1},
+        {"a waypoint added", [this] { AddWaypoint("NEW", ptHome.x - 1500, ptHome.y + 500); },
+         false, 1},
+        {"a saved track deleted", [this] { T_NAV_vDeleteTrack(au16Tracks[1], FALSE); }, false, 1},
+        // Its file alone changes: the header in the table stays as it was.
+        {"a saved track's file rewritten",
+         [this] {
+             auto pTrack = std::make_unique<TRACK>();
+             *pTrack = *T_NAV_NVRAM_pLoadTrack(au16Tracks[2]);
+             T_NAV_NVRAM_vReleaseTrack();
+             pTrack->aDelta[10].x = static_cast<S16>(pTrack->aDelta[10].x + 400);
+             T_NAV_NVRAM_vSaveTrack(pTrack.get(), au16Tracks[2], FALSE);
+         },
+         false, 1},
+        {"a saved track hidden", [this] { T_NAV_vSetTrackVisibility(au16Tracks[0], FALSE); }, false,
+         1},
+        {"a saved track's style", [this] { (void)T_NAV_bSetTrackStyle(au16Tracks[1], 2); }, false,
+         1},
+        {"a saved track's colour", [this] { (void)T_NAV_bSetTrackColor(au16Tracks[2], 9); }, false,
+         1},
+        // Colour 15 draws as colour 0 on the first palette only.
+        {"the palette setting", [] { SetU32(FCID("SPAL"), 2); }, false, 1},
+        {"the scale", [] { SetS32(FCID("SNCS"), 16); }, false, 1},
+        {"the chart turned by the cursor",
+         [this] {
+             SetBool(FCID("ICAC"), TRUE);
+             SetS32(FCID("ICLT"), ptHome.y);
+             SetS32(FCID("ICLN"), ptHome.x);
+             SetFloat(FCID("ICHH"), 30.0F);
+             SetFloat(FCID("ICHD"), 30.0F);
+         },
+         false, 1},
+        // Drawn under the tracks: the frame draws its tracks itself.
+        {"an AIS target under a track",
+         [this] {
+             SetBool(FCID("SAIS"), TRUE);
+             NAV_AIS_TARGET target{};
+             target.u32MMSI = 244123456;
+             POSITION pos{};
+             const POINT pt = {ptHome.x - 5000 + 20 * 260, ptHome.y - 3200 + 20 * 170};
+             ASSERT_EQ(nv_MeterToDegr(&pt, &pos), NV_SUCCESS);
+             target.dLatitude = pos.lat;
+             target.dLongitude = pos.lon;
+             target.u8ShipType = 70;
+             target.s32ReceiveLastTime = 1000000 - 30;
+             AddAisTarget(target);
+             InstallAisTable(true);
+         },
+         false, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pcName);
+        Draw();
+        Draw();
+        const std::vector<U16> before = Frame();
+        const U32 u32Uses = T_CHART_u32TrackLayerUsesForTest();
+        c.change();
+        Draw();
+        const std::vector<U16> changed = Frame();
+        EXPECT_EQ(T_CHART_u32TrackLayerUsesForTest() != u32Uses, c.bLayer);
+        if (c.nShows >= 0) {
+            EXPECT_EQ(changed != before, c.nShows == 1);
+        }
+        // The frame after it, the layer drawn anew where it was not taken.
+        Draw();
+        EXPECT_EQ(Difference(Frame(), changed), "");
+        EXPECT_EQ(Difference(changed, FrameWithoutTheLayer()), "");
+        TearDown();
+        SetUp();
+    }
 }
 
 // Positions to offsets from the pane centre and offsets to pixels, each

@@ -6,15 +6,24 @@
 //         route RTE (W01, W02, W01), track TRK
 //
 // Usage: nav_fixture ROOT   (ROOT is the unit's host root, e.g. var/root)
+//
+// With --chart-bench LAT LON (degrees) it seeds the chart benchmarks' saved
+// items instead (bench/chart_bench_items.h: 3000 waypoints, 50 routes of 50,
+// 10 full saved tracks) around that position, to measure the running unit's
+// plotter over a full store:
+//
+//   nav_fixture var/root --chart-bench -27.2109 153.0523
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "chart_bench_items.h"
 #include "h_database.h"
 #include "item_priority.h"
 #include "system_state.h"
 #include "l_mutex.h"
 #include "l_utils.h"
+#include "nv_conv.h"
 #include "t_nav_group_data.h"
 #include "t_nav_nvram_movinand.h"
 #include "t_nav_twr.h"
@@ -86,8 +95,16 @@ bool bStoredSetting(const char *pcRoot, const char *pcKey, U32 *pu32Value)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: nav_fixture ROOT\n");
+    const bool bChartBench = argc == 5 && std::strcmp(argv[2], "--chart-bench") == 0;
+    POINT ptCentre{};
+    if (bChartBench) {
+        const POSITION pos = {std::strtod(argv[3], nullptr), std::strtod(argv[4], nullptr)};
+        if (nv_DegrToMeter(&pos, &ptCentre) != NV_SUCCESS) {
+            std::fprintf(stderr, "nav_fixture: %s %s is no position\n", argv[3], argv[4]);
+            return 2;
+        }
+    } else if (argc != 2) {
+        std::fprintf(stderr, "usage: nav_fixture ROOT [--chart-bench LAT LON]\n");
         return 2;
     }
     setenv("CORVEL_HOST_ROOT", argv[1], 1);
@@ -112,6 +129,34 @@ int main(int argc, char **argv)
     T_NAV_vInitTracksWaypointsRoutes();
     (void)L_MUTEX_Unlock(RES_NAV_DATA);
     const U16 u16Root = T_NAV_GROUP_DATA_nGetRootGroup();
+    if (bChartBench) {
+        BenchChartSavedItems(ptCentre.x, ptCentre.y);
+        // The unit shows the items of the groups that are shown: all go into
+        // the root group.
+        for (U32 i = 0; i < NAV_WAYPOINT_SLOTS; ++i) {
+            const WAYPOINT *pWaypoint = T_NAV_pGetWaypoint(i);
+            if (pWaypoint != nullptr && pWaypoint->u8Status == NAV_SLOT_WAYPOINT) {
+                (void)T_NAV_GROUP_DATA_bAddLink(u16Root, static_cast<U16>(i));
+            }
+        }
+        for (U32 i = 0; i < NAV_ROUTE_SLOTS; ++i) {
+            const ROUTE *pRoute = T_NAV_pGetRoute(i);
+            if (pRoute != nullptr && pRoute->nCount != 0) {
+                (void)T_NAV_GROUP_DATA_bAddLink(u16Root, static_cast<U16>(NAV_UID_ROUTE | i));
+            }
+        }
+        for (U32 i = 0; i < NAV_TRACK_SLOTS; ++i) {
+            const TRACK_HEADER *pHeader = T_NAV_pGetTrackHeader(i);
+            if (pHeader != nullptr && pHeader->u16Count != 0) {
+                (void)T_NAV_GROUP_DATA_bAddLink(
+                    u16Root, static_cast<U16>(NAV_UID_TRACK | T_NAV_GROUP_DATA_u16Getu7UnitID() | i));
+            }
+        }
+        std::printf("nav_fixture: %d waypoints and the chart benchmarks' routes and tracks around (%d, %d) in %s\n",
+                    T_NAV_TWR_nGetWaypointCount(), static_cast<int>(ptCentre.x), static_cast<int>(ptCentre.y),
+                    argv[1]);
+        return 0;
+    }
     // Near the replayed GPS track of gps-02 is not needed: positions are
     // spread a few kilometres around (0, 0) in Mercator metres.
     const U16 a = Group("A", u16Root);
