@@ -18,9 +18,10 @@ if(CORVEL_FUZZ)
 endif()
 target_link_libraries(corvel_common_flags INTERFACE Threads::Threads)
 # LLVM's linker, where installed (tools/deps/base.txt), takes half the time of
-# the default one over the hundred and more test programs.
+# the default one over the hundred and more test programs. The cross compiler
+# does not find it by that name; the target build keeps its own linker.
 find_program(CORVEL_LLD ld.lld)
-if(CORVEL_LLD)
+if(CORVEL_LLD AND NOT CMAKE_CROSSCOMPILING)
   target_link_options(corvel_common_flags INTERFACE -fuse-ld=lld)
 endif()
 
