@@ -144,30 +144,24 @@ class Run:
     PREVIEW = (418, 58, 362, 148)
     TITLE_HEIGHT = 40
 
-    def still_parts(self):
-        """The screen below the title bar with the preview cut out, None
-        when the unit refused the shot."""
-        rows = self.drive.rows(os.path.join(self.root, "still.png"))
-        if rows is None:
-            return None
+    def still(self, rows):
+        """The screen below the title bar with the preview cut out."""
         x, y, w, h = self.PREVIEW
         return [bytes(r[:3 * x]) + bytes(r[3 * (x + w):]) if y <= i < y + h else bytes(r)
                 for i, r in enumerate(rows) if i >= self.TITLE_HEIGHT]
+
+    def still_parts(self):
+        """The still parts of the screen now, None when the unit refused the
+        shot."""
+        rows = self.drive.rows(os.path.join(self.root, "still.png"))
+        return self.still(rows) if rows is not None else None
 
     def settled_parts(self, limit=20):
         """The still parts once two shots in a row agree: a loaded unit may
         still be drawing the answer to the key before, which would pass for
         the answer to the next one. limit bounds the wait; the last shot is
         taken when the screen never settles."""
-        last = [self.still_parts()]
-
-        def same():
-            now = self.still_parts()
-            agreed = now is not None and now == last[0]
-            last[0] = now
-            return agreed
-        within(limit, same, 0.1)
-        return last[0]
+        return self.drive.settled(os.path.join(self.root, "still.png"), self.still, limit, 0.1, strict=False)
 
     def press(self, name, limit=60):
         """One press of a key the window answers on the screen, and that
@@ -192,21 +186,29 @@ class Run:
             self.fail("no screen shot")
         return rows
 
-    def compare(self, name, limit=20):
-        """The screen against the reviewed picture. The state a key changed
-        is read before the display task has drawn it, so the screen is shot
-        again until it matches; limit bounds the failure, it is no pause."""
+    def settled_screen(self, path, limit):
+        """The whole screen once its still parts agree in two shots in a row
+        (the preview and the title bar change by themselves), kept in path."""
+        self.step("the screen", self.drive.settled, path, self.still, limit)
+        return decode_png(path)[2]
+
+    def compare(self, name, limit=180):
+        """The screen against the reviewed picture, taken once it settled.
+        The state a key changed is read before the display task has drawn
+        it, and the screen may settle on the picture before it first:
+        settled again until it matches; limit bounds the failure, it is no
+        pause."""
+        got = os.path.join(self.root, "got-" + name)
         path = os.path.join(PNG_DIR, name)
         if os.environ.get("CORVEL_REGENERATE_PNG"):
-            rows = self.shot("got-" + name)
-            write_png(path, 800, 480, rows)
+            write_png(path, 800, 480, self.settled_screen(got, limit))
             print("wrote", path)
             return
         _, _, want = decode_png(path)
         share = [1.0]
 
         def matches():
-            share[0] = differs(self.shot("got-" + name), want)
+            share[0] = differs(self.settled_screen(got, limit), want)
             return share[0] <= 0.01
         if within(limit, matches, 0.2) is None:
             self.fail("%s: %.1f %% of the pixels differ (picture kept in %s)" % (name, 100 * share[0], self.root))
