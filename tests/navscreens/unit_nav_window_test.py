@@ -27,8 +27,8 @@ CORVEL, FIXTURE, SRC = sys.argv[1], sys.argv[2], sys.argv[3]
 HERE = os.path.dirname(os.path.abspath(__file__))
 PNG_DIR = os.path.join(HERE, "png")
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import (MAIN_MENU, MENU_BOX, NO_MENU, StartedUnit, decode_png, differs, until,  # noqa: E402
-                        within, write_png)
+from unit_drive import (ANSWER_LIMIT, MAIN_MENU, MENU_BOX, NO_MENU, StartedUnit, decode_png, differs,  # noqa: E402
+                        until, within, write_png)
 
 SCREEN = (0, 0, 800, 480)
 WINDOW_MENU = 13   # "CMNU" while the window is up
@@ -89,24 +89,34 @@ class Run:
 
     def key(self, name, effect=None):
         """A key the window answers on the screen outside the preview and
-        the title bar (or with the effect given). Pressed again while its
-        answer is absent, each time only after the answer stayed away for
-        the unit's answer time: the menu passes east and west over in the
-        half second after north, south or a menu opening, and a loaded unit's
-        keypad poll can miss a short press altogether."""
+        the title bar (or with the effect given). Pressed again only while
+        neither its answer nor the window's click came for the unit's
+        answer time: the menu passes east and west over in the half second
+        after north, south or a menu opening, and a loaded unit's keypad
+        poll can miss a short press altogether. A press the click shows
+        taken is waited for however slow its picture is: pressed again it
+        would act twice."""
         if effect is not None:
             what = "the screen to answer " if isinstance(effect, tuple) else "the effect of "
             return self.step("key " + name, self.drive.set_by_key, name, what + name, effect,
-                             again=self.drive.ANSWER_SEC)
+                             again=self.drive.MENU_AGAIN_SEC)
         before = self.settled_parts()
 
+        def changed():
+            return self.still_parts() not in (None, before)
+
         def step():
-            if self.still_parts() not in (None, before):
+            if changed():
                 return True
+            mark = self.drive.quiet()
             if self.drive.run("key", name, "100")[0] != 0:
                 self.fail("the unit refused the key " + name)
-            return within(self.drive.ANSWER_SEC, lambda: self.still_parts() not in (None, before), 0.1)
-        return self.until("the screen to answer " + name, 60, step)
+            clicked = lambda: any(e[0] > mark and e[1] == "start" for e in self.drive.tones())  # noqa: E731
+            got = within(self.drive.MENU_AGAIN_SEC, lambda: changed() or clicked(), 0.1)
+            if got and not changed():
+                return within(ANSWER_LIMIT, changed, 0.1)
+            return got
+        return self.until("the screen to answer " + name, ANSWER_LIMIT * 2, step)
 
     def until(self, what, limit, check):
         return self.step(what, until, what, limit, check)
