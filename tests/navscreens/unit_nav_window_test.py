@@ -140,13 +140,7 @@ class Run:
                   lambda: self.value("CMNU") == WINDOW_MENU)
 
     def nav_tab_shown(self):
-        """Whether the menu shows the Nav tab: its title box is the second."""
-        rows = self.drive.rows(os.path.join(self.root, "tab.png"))
-        # The Nav tab's arrow icon is drawn in colour inside the selected tab
-        # at (270..300, 8..30); the other tabs' boxes there are grey.
-        if rows is None:
-            return False
-        return any(rows[y][3 * x] > 200 and rows[y][3 * x + 2] < 80 for y in range(8, 30) for x in range(270, 300))
+        return self.drive.nav_tab_shown()
 
     # The chart preview's box and the title bar (where the GPS alarms come
     # and go) change by themselves, so a key's answer is looked for on the

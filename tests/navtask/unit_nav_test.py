@@ -110,8 +110,14 @@ def main():
     # left of it. The menu is closed by "CMNU", never by a counted EXIT: an
     # EXIT with no menu open steps the view, and the chart views the GPS
     # brought are then in the round.
+    # The tab is told by its icon: the menu's lines change by themselves
+    # (the distance and speed units come in with the GPS) and would pass
+    # for the move.
     menu(MAIN_MENU)
-    tab("west")
+    try:
+        drive.set_by_key("west", "the Nav tab", drive.nav_tab_shown)
+    except SystemExit as err:
+        fail(str(err))
     compare("nav_tab.png", NAV_TAB_BOX)
     menu(NO_MENU)
 

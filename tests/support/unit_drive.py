@@ -399,6 +399,15 @@ class Unit:
             return False
         return until(what, max(limit, 4 * again + 1, ANSWER_LIMIT), step, 0.1)
 
+    def nav_tab_shown(self):
+        """Whether the main menu shows the Nav tab: its arrow icon is drawn
+        in colour inside the selected tab at (270..300, 8..30); the other
+        tabs' boxes there are grey."""
+        rows = self.rows(os.path.join(self.root, "tab.png"))
+        if rows is None:
+            return False
+        return any(rows[y][3 * x] > 200 and rows[y][3 * x + 2] < 80 for y in range(8, 30) for x in range(270, 300))
+
     def tab(self, direction, region=MENU_BOX):
         """Moves the main menu one tab east or west. Like east and west on a
         line, the menu may pass the move over just after it opened or after
