@@ -18,7 +18,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from unit_nav_window_test import WINDOW_MENU, Run, seeded_root  # noqa: E402
+from unit_nav_window_test import SCREEN, WINDOW_MENU, Run, seeded_root, within  # noqa: E402
 
 # The name editor's alphabet after the blank it starts on: "-", "/", "+",
 # then "A".."Z"; before it, "9" down to "0".
@@ -33,31 +33,41 @@ def presses(char):
     return forward if forward <= n - forward else forward - n
 
 
+def press(u, name, limit=60):
+    """Presses a key of the open window once and waits for the screen to
+    answer it. The window takes every key in its turn (it passes none over,
+    unlike the main menu), so a key is never pressed again: a loaded unit
+    that has not drawn the first press yet would take both. limit bounds the
+    failure, it is no pause."""
+    before = u.drive.area(SCREEN)
+    if u.drive.run("key", name, "100")[0] != 0:
+        u.fail("key %s refused" % name)
+    if within(limit, lambda: u.drive.area(SCREEN) not in (before, None), 0.1) is None:
+        u.fail("key %s: the screen did not answer within %d s" % (name, limit))
+
+
 def main():
     u = Run(seeded_root("corvel-navsearch-"))
     u.open_window()
-    # Each key waits for the window's answer outside the preview and the
-    # title bar, which change by themselves and would pass for the answer to
-    # a press the unit never took (the name typed would then be another).
-    u.key("exit")                              # the lower bar, "Options"
-    u.key("east")                              # its menu, on "New"
-    u.key("south")
-    u.key("south")                             # "Search By"
-    u.key("east")                              # its entries, on "Name"
-    u.key("east")                              # "Search By Name"
+    press(u, "exit")                           # the lower bar, "Options"
+    press(u, "east")                           # its menu, on "New"
+    press(u, "south")
+    press(u, "south")                          # "Search By"
+    press(u, "east")                           # its entries, on "Name"
+    press(u, "east")                           # "Search By Name"
     for i, char in enumerate("W1"):
-        u.key("east")                          # the editor's next position
+        press(u, "east")                       # the editor's next position
         n = presses(char)
         for _ in range(abs(n)):
-            u.key("north" if n > 0 else "south")
-    u.key("exit")                              # the text taken, row level
-    u.key("south")                             # "Enter"
-    u.key("east")
+            press(u, "north" if n > 0 else "south")
+    press(u, "exit")                           # the text taken, row level
+    press(u, "south")                          # "Enter"
+    press(u, "east")
     if u.value("CMNU") != WINDOW_MENU:
         u.fail("the window closed")
     u.compare("unit_search_w1.png")
-    u.key("east")                              # the result's menu, "Jump To"
-    u.key("east")
+    press(u, "east")                           # the result's menu, "Jump To"
+    press(u, "east")
     u.compare("unit_search_jump_to.png")
     u.stop()
     print("PASS")
