@@ -65,10 +65,10 @@ def main():
     press(u, "east")
     if u.value("CMNU") != WINDOW_MENU:
         u.fail("the window closed")
-    u.compare("unit_search_w1.png", 60)
+    u.compare("unit_search_w1.png")
     press(u, "east")                           # the result's menu, "Jump To"
     press(u, "east")
-    u.compare("unit_search_jump_to.png", 60)
+    u.compare("unit_search_jump_to.png")
     u.stop()
     print("PASS")
 

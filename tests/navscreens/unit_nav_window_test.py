@@ -27,8 +27,8 @@ CORVEL, FIXTURE, SRC = sys.argv[1], sys.argv[2], sys.argv[3]
 HERE = os.path.dirname(os.path.abspath(__file__))
 PNG_DIR = os.path.join(HERE, "png")
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import (MAIN_MENU, MENU_BOX, NO_MENU, StartedUnit, decode_png, differs, until,  # noqa: E402
-                        within, write_png)
+from unit_drive import (ANSWER_LIMIT, MAIN_MENU, MENU_BOX, NO_MENU, StartedUnit, decode_png, differs,  # noqa: E402
+                        until, within, write_png)
 
 SCREEN = (0, 0, 800, 480)
 WINDOW_MENU = 13   # "CMNU" while the window is up
@@ -89,24 +89,34 @@ class Run:
 
     def key(self, name, effect=None):
         """A key the window answers on the screen outside the preview and
-        the title bar (or with the effect given). Pressed again while its
-        answer is absent, each time only after the answer stayed away for
-        the unit's answer time: the menu passes east and west over in the
-        half second after north, south or a menu opening, and a loaded unit's
-        keypad poll can miss a short press altogether."""
+        the title bar (or with the effect given). Pressed again only while
+        neither its answer nor the window's click came for the unit's
+        answer time: the menu passes east and west over in the half second
+        after north, south or a menu opening, and a loaded unit's keypad
+        poll can miss a short press altogether. A press the click shows
+        taken is waited for however slow its picture is: pressed again it
+        would act twice."""
         if effect is not None:
             what = "the screen to answer " if isinstance(effect, tuple) else "the effect of "
             return self.step("key " + name, self.drive.set_by_key, name, what + name, effect,
-                             again=self.drive.ANSWER_SEC)
+                             again=self.drive.MENU_AGAIN_SEC)
         before = self.settled_parts()
 
+        def changed():
+            return self.still_parts() not in (None, before)
+
         def step():
-            if self.still_parts() not in (None, before):
+            if changed():
                 return True
+            mark = self.drive.quiet()
             if self.drive.run("key", name, "100")[0] != 0:
                 self.fail("the unit refused the key " + name)
-            return within(self.drive.ANSWER_SEC, lambda: self.still_parts() not in (None, before), 0.1)
-        return self.until("the screen to answer " + name, 60, step)
+            clicked = lambda: any(e[0] > mark and e[1] == "start" for e in self.drive.tones())  # noqa: E731
+            got = within(self.drive.MENU_AGAIN_SEC, lambda: changed() or clicked(), 0.1)
+            if got and not changed():
+                return within(ANSWER_LIMIT, changed, 0.1)
+            return got
+        return self.until("the screen to answer " + name, ANSWER_LIMIT * 2, step)
 
     def until(self, what, limit, check):
         return self.step(what, until, what, limit, check)
@@ -130,13 +140,7 @@ class Run:
                   lambda: self.value("CMNU") == WINDOW_MENU)
 
     def nav_tab_shown(self):
-        """Whether the menu shows the Nav tab: its title box is the second."""
-        rows = self.drive.rows(os.path.join(self.root, "tab.png"))
-        # The Nav tab's arrow icon is drawn in colour inside the selected tab
-        # at (270..300, 8..30); the other tabs' boxes there are grey.
-        if rows is None:
-            return False
-        return any(rows[y][3 * x] > 200 and rows[y][3 * x + 2] < 80 for y in range(8, 30) for x in range(270, 300))
+        return self.drive.nav_tab_shown()
 
     # The chart preview's box and the title bar (where the GPS alarms come
     # and go) change by themselves, so a key's answer is looked for on the
@@ -144,30 +148,24 @@ class Run:
     PREVIEW = (418, 58, 362, 148)
     TITLE_HEIGHT = 40
 
-    def still_parts(self):
-        """The screen below the title bar with the preview cut out, None
-        when the unit refused the shot."""
-        rows = self.drive.rows(os.path.join(self.root, "still.png"))
-        if rows is None:
-            return None
+    def still(self, rows):
+        """The screen below the title bar with the preview cut out."""
         x, y, w, h = self.PREVIEW
         return [bytes(r[:3 * x]) + bytes(r[3 * (x + w):]) if y <= i < y + h else bytes(r)
                 for i, r in enumerate(rows) if i >= self.TITLE_HEIGHT]
+
+    def still_parts(self):
+        """The still parts of the screen now, None when the unit refused the
+        shot."""
+        rows = self.drive.rows(os.path.join(self.root, "still.png"))
+        return self.still(rows) if rows is not None else None
 
     def settled_parts(self, limit=20):
         """The still parts once two shots in a row agree: a loaded unit may
         still be drawing the answer to the key before, which would pass for
         the answer to the next one. limit bounds the wait; the last shot is
         taken when the screen never settles."""
-        last = [self.still_parts()]
-
-        def same():
-            now = self.still_parts()
-            agreed = now is not None and now == last[0]
-            last[0] = now
-            return agreed
-        within(limit, same, 0.1)
-        return last[0]
+        return self.drive.settled(os.path.join(self.root, "still.png"), self.still, limit, 0.1, strict=False)
 
     def press(self, name, limit=60):
         """One press of a key the window answers on the screen, and that
@@ -192,21 +190,29 @@ class Run:
             self.fail("no screen shot")
         return rows
 
-    def compare(self, name, limit=20):
-        """The screen against the reviewed picture. The state a key changed
-        is read before the display task has drawn it, so the screen is shot
-        again until it matches; limit bounds the failure, it is no pause."""
+    def settled_screen(self, path, limit):
+        """The whole screen once its still parts agree in two shots in a row
+        (the preview and the title bar change by themselves), kept in path."""
+        self.step("the screen", self.drive.settled, path, self.still, limit)
+        return decode_png(path)[2]
+
+    def compare(self, name, limit=180):
+        """The screen against the reviewed picture, taken once it settled.
+        The state a key changed is read before the display task has drawn
+        it, and the screen may settle on the picture before it first:
+        settled again until it matches; limit bounds the failure, it is no
+        pause."""
+        got = os.path.join(self.root, "got-" + name)
         path = os.path.join(PNG_DIR, name)
         if os.environ.get("CORVEL_REGENERATE_PNG"):
-            rows = self.shot("got-" + name)
-            write_png(path, 800, 480, rows)
+            write_png(path, 800, 480, self.settled_screen(got, limit))
             print("wrote", path)
             return
         _, _, want = decode_png(path)
         share = [1.0]
 
         def matches():
-            share[0] = differs(self.shot("got-" + name), want)
+            share[0] = differs(self.settled_screen(got, limit), want)
             return share[0] <= 0.01
         if within(limit, matches, 0.2) is None:
             self.fail("%s: %.1f %% of the pixels differ (picture kept in %s)" % (name, 100 * share[0], self.root))

@@ -57,7 +57,10 @@ protected:
     void SetUp() override
     {
         NavEditFixture::SetUp();
-        for (const char *pc : {"SCTV", "SNCP", "SNCC", "SNDV", "SNDS", "SNRC", "SNDC", "SCPA", "STCP", "SAIS"}) {
+        // "SITF" too: without a time format the lists show no times, as
+        // their reviewed pictures do, whatever a case before stored.
+        for (const char *pc :
+             {"SCTV", "SNCP", "SNCC", "SNDV", "SNDS", "SNRC", "SNDC", "SCPA", "STCP", "SAIS", "SITF"}) {
             H_DATABASE_vDeleteEntry(shell_test::Fcid(pc));
         }
         Quiet();

@@ -21,7 +21,8 @@ CORVEL, SRC = sys.argv[1], sys.argv[2]
 HERE = os.path.dirname(os.path.abspath(__file__))
 PNG_DIR = os.path.join(HERE, "png")
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import MAIN_MENU, MENU_BOX, NO_MENU, SETUP_LINES_GPS, StartedUnit, crop, decode_png, differs, write_png  # noqa: E402
+from unit_drive import (MAIN_MENU, MENU_BOX, NO_MENU, SETUP_LINES_GPS, StartedUnit, decode_png, differs,  # noqa: E402
+                        within, write_png)
 
 # Regions compared: the main menu's box (Nav tab), the alarm box's strip.
 NAV_TAB_BOX = (198, 0, 402, 258)   # x, y, width, height
@@ -64,20 +65,35 @@ def main():
             fail("no screen shot")
         return decode_png(path)
 
-    def compare(name, region):
-        _, _, rows = shot()
-        got = crop(rows, region)
+    def settled(region, limit):
+        """The region once two shots in a row agree (a loaded unit may still
+        be drawing it)."""
+        shots[0] += 1
+        try:
+            return drive.settled(os.path.join(root, "shot%d.png" % shots[0]), region, limit)
+        except SystemExit as err:
+            fail(str(err))
+
+    def compare(name, region, limit=180):
+        """The region against the reviewed picture once it settled; settled
+        again until it matches, as it may settle on the picture before the
+        one the last key or reading asked for. limit bounds the failure."""
         path = os.path.join(PNG_DIR, name)
         if os.environ.get("CORVEL_REGENERATE_PNG"):
             os.makedirs(PNG_DIR, exist_ok=True)
-            write_png(path, region[2], region[3], got)
+            write_png(path, region[2], region[3], settled(region, limit))
             print("wrote", path)
             return
         _, _, want = decode_png(path)
-        share = differs(got, want)
-        if share > 0.01:
-            write_png(os.path.join(root, "got-" + name), region[2], region[3], got)
-            fail("%s: %.1f %% of the pixels differ (picture kept in %s)" % (name, 100 * share, root))
+        got, share = [None], [1.0]
+
+        def matches():
+            got[0] = settled(region, limit)
+            share[0] = differs(got[0], want)
+            return share[0] <= 0.01
+        if within(limit, matches, 0.2) is None:
+            write_png(os.path.join(root, "got-" + name), region[2], region[3], got[0])
+            fail("%s: %.1f %% of the pixels differ (picture kept in %s)" % (name, 100 * share[0], root))
 
     # No key while the start-up screen may still be up: once it has gone,
     # EXIT would step the view back and the menus below would open over
@@ -94,8 +110,14 @@ def main():
     # left of it. The menu is closed by "CMNU", never by a counted EXIT: an
     # EXIT with no menu open steps the view, and the chart views the GPS
     # brought are then in the round.
+    # The tab is told by its icon: the menu's lines change by themselves
+    # (the distance and speed units come in with the GPS) and would pass
+    # for the move.
     menu(MAIN_MENU)
-    tab("west")
+    try:
+        drive.set_by_key("west", "the Nav tab", drive.nav_tab_shown)
+    except SystemExit as err:
+        fail(str(err))
     compare("nav_tab.png", NAV_TAB_BOX)
     menu(NO_MENU)
 

@@ -116,8 +116,10 @@ protected:
         }
         H_DATABASE_vDeleteEntry(FCID("CVAS"));
         H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), 21, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-        H_DATABASE_bUpdateEverythingU32(FCID("SK34"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
         T_BTREMOTE_Context().bInIceMode = FALSE;
+        // The bindings and the dongle's flags at their factory values, as a
+        // case before may have chosen another binding or heard the dongle.
+        T_BTREMOTE_vSetDefaults(TRUE);
         T_BTREMOTE_vInit();
         T_BTREMOTE_vSetClock(Clock);
         Quiet();

@@ -63,6 +63,11 @@ protected:
         U32Key(FCID("BTMP"), FCID("ITMP"), D_FCID, Temp);
         FloatKey(FCID("IHDG"), 123.4f, D_HEADING);
         U32Key(FCID("BHDG"), FCID("IHDG"), D_FCID, COG);
+        // The column's slots at their defaults: a case before may have
+        // chosen other readouts for them.
+        for (const FOURCHARID fcid : {FCID("SIS1"), FCID("SIS2"), FCID("SIS3"), FCID("SIS4"), FCID("SIS5")}) {
+            H_DATABASE_vDeleteEntry(fcid);
+        }
         T_INFO_vInit();
         m_pScreen = shell_test::NewScreen(0);
     }

@@ -27,6 +27,11 @@ protected:
     void Start(BOOLEAN bArmed, U32 u32State = STATE_NORMAL_RUN)
     {
         T_TEMP_vReset(bArmed);
+        // The readings and the sensor's finding as before any reading came:
+        // a case before may have published them.
+        for (const char *pc : {"ITMP", "ITMT", "IFTS", "BTMP"}) {
+            H_DATABASE_vDeleteEntry(shell_test::Fcid(pc));
+        }
         shell_test::Publish("TALR", M_ALARM);
         H_DATABASE_bUpdateEverythingU32(FCID("CCST"), u32State, P_HIGHEST, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
         for (const char *pc : {"SATM", "SCAT", "SATX", "SCAX"}) {

@@ -114,4 +114,21 @@ std::string DrainReceiveQueue(QUEUE queue, int nMs)
     return s;
 }
 
+void QuietPort(U8 u8Port)
+{
+    const QUEUE queueTransmit = T_UART_nGetQueue(u8Port, TRUE);
+    const QUEUE queueReceive = T_UART_nGetQueue(u8Port, FALSE);
+    WaitFor(
+        10000, [](void *pv) { return L_QUEUE_Inquire(*static_cast<const QUEUE *>(pv)) <= 0; },
+        const_cast<QUEUE *>(&queueTransmit));
+    const int nFd = OpenPeer(u8Port);
+    if (nFd >= 0) {
+        // Read until nothing more came for a while.
+        while (!ReadFor(nFd, 4096, 100).empty()) {
+        }
+        close(nFd);
+    }
+    (void)DrainReceiveQueue(queueReceive, 100);
+}
+
 } // namespace serial_test

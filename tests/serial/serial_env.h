@@ -23,5 +23,9 @@ unsigned PeerRate(int nFd);
 bool WaitFor(int nMs, bool (*pred)(void *), void *pv);
 // Drains the port's receive queue into a text.
 std::string DrainReceiveQueue(QUEUE queue, int nMs);
+// Leaves port 2 as a case found it: what the unit still sends is sent and
+// read away (the port's stand-in keeps bytes for the next peer to open
+// it), and its receive queue is empty once the line fell quiet.
+void QuietPort(U8 u8Port);
 
 } // namespace serial_test

@@ -42,6 +42,8 @@ protected:
     }
     void SetUp() override
     {
+        // A case before may have left bytes on their way either side.
+        serial_test::QuietPort(PORT);
         m_nPeer = OpenPeer(PORT);
         ASSERT_GE(m_nPeer, 0);
     }

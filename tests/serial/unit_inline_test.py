@@ -68,10 +68,15 @@ def same_as_reviewed(u, name, limit=30):
     check(result.returncode == 0, "the %s screen as reviewed" % name)
 
 
-def centre(u):
-    _, h, rows = decode_png(shot(u, "centre"))
+def centre_of(path):
+    """The colour at the centre of a shot."""
+    _, h, rows = decode_png(path)
     row = rows[h // 2]
     return tuple(row[400 * 3:400 * 3 + 3])
+
+
+def centre(u):
+    return centre_of(shot(u, "centre"))
 
 
 def sonar_frames(u):
@@ -166,10 +171,13 @@ def colour_steps(u, limit=120):
     by_flip, steps, first = {}, set(), []
 
     def watch():
+        # Only the shot lies between the two counts: decoded in there, a
+        # loaded machine's slow decoding would let the colours turn.
         flip = page_flips(u)
-        colour = centre(u)
+        path = shot(u, "centre")
         if page_flips(u) != flip:
             return False
+        colour = centre_of(path)
         if not first and colour == COLOUR_CYCLE[0]:
             first.append(flip)
         if not first or flip < first[0]:

@@ -21,6 +21,7 @@
 
 #include "l_queue.h"
 #include "serial_env.h"
+#include "t_uart.h"
 #include "test_root.h"
 #include "u_uart.h"
 #include "u_xmodem.h"
@@ -165,8 +166,18 @@ protected:
         serial_test::StartUartTask();
         // The transfer owns the port, so that every byte reaches its queue.
         ASSERT_TRUE(U_UART_bRegisterForChannel(PORT, 0, -1));
-        usleep(50 * 1000);
-        L_QUEUE_Purge(Q_RECEIVE_UART2);
+        ASSERT_TRUE(serial_test::WaitFor(
+            10000, [](void *) { return T_UART_bChannelIsOwned(PORT) != FALSE; }, nullptr));
+        // A case before may have left bytes on their way either side.
+        serial_test::QuietPort(PORT);
+    }
+    void TearDown() override
+    {
+        // An outright owner keeps the port from every trigger registration:
+        // the cases after this one find it free and hunting for lines.
+        U_UART_bReleaseChannel(PORT, FALSE);
+        EXPECT_TRUE(serial_test::WaitFor(
+            10000, [](void *) { return T_UART_bChannelIsOwned(PORT) == FALSE; }, nullptr));
     }
 };
 

@@ -164,6 +164,27 @@ class Unit:
             return None
         return decode_png(path)[2]
 
+    def settled(self, path, part=None, limit=ANSWER_LIMIT * 2, pause=0.3, strict=True):
+        """The rows of the screen once two shots in a row agree, the last one
+        kept in path: a loaded unit may still be drawing what a key or a
+        reading changed, and a picture taken half drawn would pass for a
+        wrong one. part, when given, is what is compared and returned: a
+        region (x, y, width, height) or a function of the rows that leaves
+        out what changes by itself. limit bounds the wait, it is no pause:
+        then SystemExit, or with strict false the last shot."""
+        cut = part if callable(part) else (lambda rows: crop(rows, part)) if part is not None else None
+        last = [None]
+
+        def same():
+            rows = self.rows(path)
+            now = cut(rows) if rows is not None and cut is not None else rows
+            agreed = now is not None and now == last[0]
+            last[0] = now
+            return agreed
+        if within(limit, same, pause) is None and strict:
+            raise SystemExit("timed out after %d s waiting for a settled screen" % limit)
+        return last[0]
+
     def area(self, region):
         """The pixels of a screen region (x, y, width, height) as they are now."""
         rows = self.rows(os.path.join(self.root, "area.png"))
@@ -377,6 +398,15 @@ class Unit:
                 return True
             return False
         return until(what, max(limit, 4 * again + 1, ANSWER_LIMIT), step, 0.1)
+
+    def nav_tab_shown(self):
+        """Whether the main menu shows the Nav tab: its arrow icon is drawn
+        in colour inside the selected tab at (270..300, 8..30); the other
+        tabs' boxes there are grey."""
+        rows = self.rows(os.path.join(self.root, "tab.png"))
+        if rows is None:
+            return False
+        return any(rows[y][3 * x] > 200 and rows[y][3 * x + 2] < 80 for y in range(8, 30) for x in range(270, 300))
 
     def tab(self, direction, region=MENU_BOX):
         """Moves the main menu one tab east or west. Like east and west on a

@@ -156,15 +156,7 @@ def setup_panel(root, name, out):
     # is taken once the readings exist and two shots in a row agree.
     until("the readings behind the menu", 180,
           lambda: all(drive.value(key) is not None for key in ("IVLT", "ITMP", "IDEP")), 0.2)
-    last = [None]
-
-    def settled():
-        rows = drive.rows(shot)
-        panel = crop(rows, SETUP_PANEL) if rows is not None else None
-        same = panel is not None and panel == last[0]
-        last[0] = panel
-        return same
-    until("a settled panel", 180, settled, 0.5)
+    drive.settled(shot, SETUP_PANEL, 180, 0.5)
 
     def matches():
         # The panel is drawn by the view task's next frames, and a loaded
