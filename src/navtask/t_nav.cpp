@@ -32,6 +32,7 @@
 #include "t_nav_nvram_movinand.h"
 #include "t_nav_peers.h"
 #include "t_nav_screen_hooks.h"
+#include "t_nav_group_visible.h"
 #include "t_nav_priv.h"
 #include "t_nav_task_hooks.h"
 #include "t_info_peers.h"
@@ -619,7 +620,7 @@ void vHandleSemaphore(S32 s32Sema)
         break;
     case SEMA_TIMER_WAYPOINT_TIMER:
         if (s_bUpdateHideStatus.exchange(FALSE)) {
-            T_NAV_vScreenCheckWaypointInVisibleGroup();
+            T_NAV_GROUP_vCheckWaypointInVisibleGroup();
         }
         break;
     case SEMA_GPS_DETECTED:

@@ -18,6 +18,7 @@
 #include "t_nav_hot_menus.h"
 #include "t_nav_peers.h"
 #include "t_nav_screen_hooks.h"
+#include "t_nav_group_visible.h"
 #include "t_nav_priv.h"
 #include "t_nav_twr_area.h"
 #include "u_convert.h"
@@ -551,7 +552,7 @@ void vStoreMark(const char *pcName, BOOLEAN bPlainNameCopy, U8 u8Icon, const POI
         nav_task::vBadClick();
         return;
     }
-    T_NAV_vScreenSetWaypointVisible(static_cast<S32>(u16Slot));
+    T_NAV_GROUP_vSetWaypointVisible(static_cast<S32>(u16Slot));
     (void)T_NAV_GROUP_DATA_bAddLink(u16Group, u16Slot);
     T_NAV_vScreenSetCurrentHighlight(u16Slot);
     (void)L_MUTEX_LockWait(RES_NAV_DATA);

@@ -22,6 +22,7 @@
 #include "shell_peers.h"
 #include "t_chart_peers.h"
 #include "t_nav_screen_hooks.h"
+#include "t_nav_group_visible.h"
 #include "t_info.h"
 #include "t_nav_boat.h"
 #include "t_nav_lines.h"
@@ -371,7 +372,7 @@ void vRenderPerspectiveWaypoints(NAV_VIEW_INFO *pNVI)
         if (pWaypoint == nullptr) {
             continue;
         }
-        const bool bShown = !pWaypoint->bHide && T_NAV_bScreenCheckWaypointIsInVisibleGroup(static_cast<U32>(nIndex));
+        const bool bShown = !pWaypoint->bHide && T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(static_cast<U32>(nIndex));
         if (bShown || pWaypoint->u8Status == NAV_SLOT_TEMPORARY) {
             vRenderPerspectiveWaypoint(pNVI, nIndex, pWaypoint);
         }

@@ -21,6 +21,7 @@
 #include "shell_peers.h"
 #include "t_chart_peers.h"
 #include "t_nav_screen_hooks.h"
+#include "t_nav_group_visible.h"
 #include "t_nav_boat.h"
 #include "t_nav_group_data.h"
 #include "t_nav_highway.h"
@@ -107,7 +108,7 @@ void vRenderWaypoints(NAV_VIEW_INFO *pNVI, BOOLEAN bLeftPane)
             continue;
         }
         if (pWaypoint->u8Status != NAV_SLOT_TEMPORARY &&
-            !T_NAV_bScreenCheckWaypointIsInVisibleGroup(static_cast<U32>(nIndex))) {
+            !T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(static_cast<U32>(nIndex))) {
             continue;
         }
         const S32 nDeclutter =

@@ -18,6 +18,7 @@
 #include "t_nav_group_data.h"
 #include "t_nav_peers.h"
 #include "t_nav_priv.h"
+#include "t_nav_group_names.h"
 #include "t_nav_screen_hooks.h"
 #include "u_wstring.h"
 
@@ -824,7 +825,7 @@ void T_NAV_vSaveCurrentRoute(void)
         vGoodClick();
         return;
     }
-    const char *pcDefault = T_NAV_pcScreenDefaultRouteName();
+    const char *pcDefault = T_NAV_GROUP_pGetDefaultRouteName();
     if (pcDefault == nullptr) {
         T_NAV_vSetNavUIError(Route_Memory_Full);
         vBadClick();

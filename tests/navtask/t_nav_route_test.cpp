@@ -204,7 +204,8 @@ TEST_F(NavRouteTest, LegsAdvanceAndTheLastAsksUnlessInTheDemonstration)
             const ROUTE *pSaved = T_NAV_pGetRoute(static_cast<U32>(u16Route) + 1);
             ASSERT_NE(pSaved, nullptr);
             EXPECT_EQ(pSaved->nCount, 3U);
-            EXPECT_STREQ(pSaved->sName, "RT001");
+            // Named after the route slot it takes.
+            EXPECT_STREQ(pSaved->sName, "RT002");
         }
         TearDown();
     }
