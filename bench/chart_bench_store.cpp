@@ -86,7 +86,7 @@ void BenchChartStore()
         }
         (void)T_NAV_nAddRoute(&route);
     }
-    TRACK &track = nav_task::s_CurrentTrack;
+    TRACK &track = nav_task::g_tNavData.s_CurrentTrack;
     U_NAV_vClearTrack(&track.sHeader);
     for (U32 i = 0; track.sHeader.u16Count < TRACK_MAX_POINTS; i++) {
         U_NAV_vAddTrackPoint(&track, POINT{BENCH_BOAT_X - 12000 + static_cast<S32>(i % 2400) * 10,

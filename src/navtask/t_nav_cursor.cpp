@@ -748,7 +748,7 @@ void T_NAV_vHandleMarkKey(void)
     }
     s_bMarkMenu.store(FALSE);
     if (!bCursorActive()) {
-        if (nav_task::s_bInIceMode.load()) {
+        if (nav_task::g_tNavAtomic.s_bInIceMode.load()) {
             (void)U_MENU_bRegisterFloatingMenu(Mark, T_NAV_vHandleMarkPreCheck, nullptr, FALSE, nullptr);
             (void)U_MENU_bRegisterFloatingActionMenu(Mark, Nav_Waypoint, nullptr, MENU_MARK_WAYPOINT,
                                                      T_NAV_vHandleMarkPreCheck, FALSE, M_BASIC);

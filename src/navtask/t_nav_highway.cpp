@@ -252,12 +252,12 @@ void vRenderPerspectiveAlarmLimits(NAV_VIEW_INFO *pNVI)
         vPerspectiveCircle(pNVI, dest, nGroundMM(pNVI, fArrival));
     }
     const WAYPOINT *pOrigin = T_NAV_pGetUsedWaypoint(pRoute->anWaypoint[u32Index - 1]);
-    const bool bOrigin = nav_task::s_bRecalculate || pOrigin != nullptr;
+    const bool bOrigin = nav_task::g_tNavData.s_bRecalculate || pOrigin != nullptr;
     float fTrack = 0.0F;
     if (fOffCourse != 0.0F && bOrigin && H_DATABASE_bFetchFloat(FCID("ITRK"), &fTrack, nullptr, nullptr) &&
         std::isfinite(fTrack) && std::fabs(fTrack) < 1.0e6F) {
         const POINT origin = T_NAV_ptOffsetFromCenter(
-            pNVI, nav_task::s_bRecalculate ? nav_task::s_ptRecalculateOrigin : pOrigin->pt);
+            pNVI, nav_task::g_tNavData.s_bRecalculate ? nav_task::g_tNavData.s_ptRecalculateOrigin : pOrigin->pt);
         const S64 R = nGroundMM(pNVI, fOffCourse);
         const S32 T = static_cast<S32>(fTrack);
         vPerspectiveArc(pNVI, dest, R, T - 90, T + 90);
@@ -287,11 +287,11 @@ void vRenderPerspectiveRoute(NAV_VIEW_INFO *pNVI)
         return;
     }
     T_NAV_vRenderPerspectiveSkipedLeg(nav_task::pGetTravelledSavedRoute(), pNVI);
-    const U32 nUsed = std::min<U32>(nav_task::s_nRoutePointUsed, nav_task::ROUTE_POINTS);
-    const U32 nTarget = std::min<U32>(nav_task::s_nRoutePointTarget, nUsed);
+    const U32 nUsed = std::min<U32>(nav_task::g_tNavData.s_nRoutePointUsed, nav_task::ROUTE_POINTS);
+    const U32 nTarget = std::min<U32>(nav_task::g_tNavData.s_nRoutePointTarget, nUsed);
     POINT aOffsets[nav_task::ROUTE_POINTS];
     for (U32 i = 0; i < nUsed; ++i) {
-        aOffsets[i] = T_NAV_ptOffsetFromCenter(pNVI, nav_task::s_ptRoutePoint[i]);
+        aOffsets[i] = T_NAV_ptOffsetFromCenter(pNVI, nav_task::g_tNavData.s_ptRoutePoint[i]);
     }
     U32 u32Palette = 0;
     const bool bPalette1 = H_DATABASE_bFetchU32(FCID("SPAL"), &u32Palette, nullptr, nullptr) && u32Palette == 1;

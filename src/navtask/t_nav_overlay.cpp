@@ -482,7 +482,7 @@ void vRenderAlarmLimits(NAV_VIEW_INFO *pNVI)
         (void)bDrawArc(pNVI, dest, nGroundMM(pNVI, fArrival), 0, 360);
     }
     POINT ptOrigin{};
-    const bool bOrigin = nav_task::s_bRecalculate ? (ptOrigin = nav_task::s_ptRecalculateOrigin, true)
+    const bool bOrigin = nav_task::g_tNavData.s_bRecalculate ? (ptOrigin = nav_task::g_tNavData.s_ptRecalculateOrigin, true)
                                                    : waypointAt(u32Index - 1, &ptOrigin);
     float fTrack = 0.0F;
     if (fOffCourse != 0.0F && bOrigin && H_DATABASE_bFetchFloat(FCID("ITRK"), &fTrack, nullptr, nullptr) &&

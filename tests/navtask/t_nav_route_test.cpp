@@ -15,7 +15,7 @@ constexpr S32 X0 = 20000;
 
 class NavRouteTest : public NavTaskTest {
 protected:
-    static const ROUTE &Current() { return nav_task::s_CurrentRoute; }
+    static const ROUTE &Current() { return nav_task::g_tNavData.s_CurrentRoute; }
     static bool IsTemporary(U32 u32Slot)
     {
         const WAYPOINT *pWaypoint = T_NAV_pGetWaypoint(u32Slot);
@@ -144,12 +144,12 @@ TEST_F(NavRouteTest, ResetXteStartsTheLegAtTheBoat)
     Boat(X0 + 300, Y0 + 1000);
     Tick();
     EXPECT_GT(GetFloat(FCID("IXTE")), 250.0F);
-    const U32 u32PointsBefore = nav_task::s_nRoutePointUsed;
+    const U32 u32PointsBefore = nav_task::g_tNavData.s_nRoutePointUsed;
     T_NAV_vResetXTE();
     Tick();
     EXPECT_NEAR(GetFloat(FCID("IXTE")), 0.0F, 0.5F);
-    EXPECT_EQ(nav_task::s_nRoutePointUsed, u32PointsBefore + 1);
-    EXPECT_EQ(nav_task::s_ptRoutePoint[1].x, X0 + 300);
+    EXPECT_EQ(nav_task::g_tNavData.s_nRoutePointUsed, u32PointsBefore + 1);
+    EXPECT_EQ(nav_task::g_tNavData.s_ptRoutePoint[1].x, X0 + 300);
 }
 
 TEST_F(NavRouteTest, GoToArrivesFiveTicksAfterTheCircleAndCleansUp)
