@@ -492,9 +492,10 @@ void vRunSystem()
     if (u32FetchU32(FCID("CCST"), STATE_STARTUP) == STATE_POINT_OF_SALE) {
         vSimulatorSetup();
     }
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    T_NAV_NVRAM_vScanCurrentTrack(&g_tNavData.s_CurrentTrack);
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+    {
+        L_MUTEX_Hold lock(RES_NAV_DATA);
+        T_NAV_NVRAM_vScanCurrentTrack(&g_tNavData.s_CurrentTrack);
+    }
     T_NAV_TWR_vInitialScan();
     s_pUpdateHideStatusTimer = L_TIMER_Start(s_pUpdateHideStatusTimer, 500, 5000, SEMA_TIMER_WAYPOINT_TIMER);
     (void)U_MENU_bRegisterMainActionMenu(Format_Nav_Directories, Setup, MENU_WIPE_NAV_ALL, T_NAV_vWipeNav, FALSE,
@@ -557,12 +558,13 @@ void vStartUp()
         g_tNavAtomic.s_bTrackEnable.store(FALSE);
     }
 
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    U_NAV_vClearTrack(&g_tNavData.s_CurrentTrack.sHeader);
-    std::memset(&g_tNavData.s_CurrentRoute, 0, sizeof g_tNavData.s_CurrentRoute);
-    g_tNavData.s_CurrentRoute.bRtNotShared = 1;
-    T_NAV_vInitTracksWaypointsRoutes();
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+    {
+        L_MUTEX_Hold lock(RES_NAV_DATA);
+        U_NAV_vClearTrack(&g_tNavData.s_CurrentTrack.sHeader);
+        std::memset(&g_tNavData.s_CurrentRoute, 0, sizeof g_tNavData.s_CurrentRoute);
+        g_tNavData.s_CurrentRoute.bRtNotShared = 1;
+        T_NAV_vInitTracksWaypointsRoutes();
+    }
 
     T_NAV_vResetHotMenus();
     s_bCurrentActiveRouteMenuCreated = FALSE;

@@ -521,9 +521,10 @@ void vStoreMark(const char *pcName, BOOLEAN bPlainNameCopy, U8 u8Icon, const POI
     char acName[NAV_WAYPOINT_NAME_BYTES + 2] = {};
     const U16 u16Existing = T_NAV_nFindWaypointAtPosition(mark, FALSE);
     if (u16Existing != nav_task::NO_SLOT) {
-        (void)L_MUTEX_LockWait(RES_NAV_DATA);
-        T_NAV_vCopyWaypointName(u16Existing, acName, NAV_WAYPOINT_NAME_BYTES);
-        (void)L_MUTEX_Unlock(RES_NAV_DATA);
+        {
+            L_MUTEX_Hold lock(RES_NAV_DATA);
+            T_NAV_vCopyWaypointName(u16Existing, acName, NAV_WAYPOINT_NAME_BYTES);
+        }
         T_NAV_vSetNavUINote(Waypoint_Exists_Here, acName, TRUE);
         nav_task::vGoodClick();
         return;
@@ -555,9 +556,10 @@ void vStoreMark(const char *pcName, BOOLEAN bPlainNameCopy, U8 u8Icon, const POI
     T_NAV_GROUP_vSetWaypointVisible(static_cast<S32>(u16Slot));
     (void)T_NAV_GROUP_DATA_bAddLink(u16Group, u16Slot);
     T_NAV_vScreenSetCurrentHighlight(u16Slot);
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    T_NAV_vCopyWaypointName(u16Slot, acName, NAV_WAYPOINT_NAME_BYTES);
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+    {
+        L_MUTEX_Hold lock(RES_NAV_DATA);
+        T_NAV_vCopyWaypointName(u16Slot, acName, NAV_WAYPOINT_NAME_BYTES);
+    }
     T_NAV_vSetNavUINote(Waypoint_Created, acName, TRUE);
     if (bCursorActive()) {
         nav_task::vUpdateCursorWaypoint(u16Slot);

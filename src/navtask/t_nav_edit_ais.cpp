@@ -324,7 +324,7 @@ void vPutText(BITMAP *pBitmap, S32 x, S32 y, const char *pc, U32 nLang)
 
 void T_NAV_EDIT_vAisLimitsSetUp(void)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    L_MUTEX_Hold lock(RES_NAV_EDIT);
     AIS_EDIT &a = s_AisEdit;
     a.eState = AIS_EDIT_CPA;
     a.nPosition = 0;
@@ -338,7 +338,6 @@ void T_NAV_EDIT_vAisLimitsSetUp(void)
     (void)H_DATABASE_bFetchU32(FCID("STCP"), &a.nTCPA, nullptr, nullptr);
     vFormatTexts();
     nav_edit::vOpen(NAV_EDIT_AIS_CPA_LIMIT, &CPA_Limits, nullptr);
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }
 
 void T_NAV_EDIT_vAisLimitsSaveTCPAUsingCheckKey(void)
@@ -358,20 +357,18 @@ void T_NAV_EDIT_vAisLimitsSaveTCPAUsingCheckKey(void)
 
 void T_NAV_vAisLimitsSave(void)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    L_MUTEX_Hold lock(RES_NAV_EDIT);
     vStoreCpa();
     T_NAV_EDIT_vAisLimitsSaveTCPAUsingCheckKey();
     vCloseLimits();
     nav_edit::vClick(TRUE);
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }
 
 void T_NAV_vAisLimitsCancel(void)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    L_MUTEX_Hold lock(RES_NAV_EDIT);
     vCloseLimits();
     nav_edit::vClick(TRUE);
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }
 
 namespace nav_edit {

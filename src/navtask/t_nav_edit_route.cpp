@@ -933,12 +933,13 @@ void T_NAV_vEditRouteRender(BITMAP *pBitmap)
     G_LINE_vDraw(pBitmap, c[130], &l1, &l2);
     const BOOLEAN bAll = e.eState == RTE_EDIT_WPTS_ALL ? TRUE : FALSE;
     const BOOLEAN bRte = e.eState >= RTE_EDIT_WPTS_RTE && e.eState <= RTE_EDIT_MENU_DEL ? TRUE : FALSE;
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    vWaypointList(pBitmap, e.au16SortedIndexes, static_cast<S32>(e.nCount), e.nTop, bAll ? e.nPosition : -1, 300,
-                  140, pList);
-    vWaypointList(pBitmap, e.Route.anWaypoint, s32RteCount(), e.nRteTop, bRte ? e.nRtePosition : -1, 450, 106,
-                  pList);
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+    {
+        L_MUTEX_Hold lock(RES_NAV_DATA);
+        vWaypointList(pBitmap, e.au16SortedIndexes, static_cast<S32>(e.nCount), e.nTop, bAll ? e.nPosition : -1, 300,
+                      140, pList);
+        vWaypointList(pBitmap, e.Route.anWaypoint, s32RteCount(), e.nRteTop, bRte ? e.nRtePosition : -1, 450, 106,
+                      pList);
+    }
     vScrollMarks(pBitmap, 346, 42, e.nTop > 0 ? TRUE : FALSE,
                  e.nTop + LIST_ROWS < static_cast<S32>(e.nCount) ? TRUE : FALSE);
     vScrollMarks(pBitmap, 480, 42, e.nRteTop > 0 ? TRUE : FALSE,

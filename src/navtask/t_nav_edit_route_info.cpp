@@ -178,9 +178,10 @@ void T_NAV_EDIT_vRouteInfoSetup(U32 nIndex, const ARRAY_OF_STRING_PTRS *pTitle)
     }
     r.unitsBRG = H_DATABASE_CurrentUnits(D_HEADING);
     r.unitsDTG = H_DATABASE_CurrentUnits(D_DISTANCE);
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    vComputeLegs();
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+    {
+        L_MUTEX_Hold lock(RES_NAV_DATA);
+        vComputeLegs();
+    }
     nav_edit::vOpen(NAV_EDIT_ROUTE_INFO, pTitle, nullptr);
     (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }

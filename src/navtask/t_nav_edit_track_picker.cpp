@@ -98,10 +98,9 @@ void T_NAV_vSTSelect(void) { nav_edit::vLocked(vChoose); }
 
 void T_NAV_vSTCancel(void)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    L_MUTEX_Hold lock(RES_NAV_EDIT);
     T_NAV_EDIT_vResetState();
     nav_edit::vClick(TRUE);
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }
 
 void T_NAV_vSelectTrackRender(BITMAP *pBitmap)

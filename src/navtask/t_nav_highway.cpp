@@ -498,15 +498,16 @@ S32 T_NAV_nHighwayRingScale(S32 nChartScale)
 void T_NAV_vDrawHighwayOverlay(NAV_VIEW_INFO *pNVI)
 {
     T_NAV_vInitLinePatterns();
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    vRenderPerspectiveWaypointTarget(pNVI);
-    vRenderPerspectiveWaypointGrid(pNVI);
-    vRenderPerspectiveAlarmLimits(pNVI);
-    vRenderPerspectiveRoute(pNVI);
-    vRenderPerspectiveTracks(pNVI);
-    vRenderPerspectiveWaypoints(pNVI);
-    vRenderPerspectiveAis(pNVI);
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+    {
+        L_MUTEX_Hold lock(RES_NAV_DATA);
+        vRenderPerspectiveWaypointTarget(pNVI);
+        vRenderPerspectiveWaypointGrid(pNVI);
+        vRenderPerspectiveAlarmLimits(pNVI);
+        vRenderPerspectiveRoute(pNVI);
+        vRenderPerspectiveTracks(pNVI);
+        vRenderPerspectiveWaypoints(pNVI);
+        vRenderPerspectiveAis(pNVI);
+    }
     vRenderPerspectiveBoat(pNVI);
 }
 

@@ -53,9 +53,10 @@ void T_NAV_vStartTrack(void)
 
 void T_NAV_vStopTrack(void)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    vEmptyCurrentTrack();
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+    {
+        L_MUTEX_Hold lock(RES_NAV_DATA);
+        vEmptyCurrentTrack();
+    }
     vGoodClick();
     T_NAV_vRegisterCurrentTrackMenu(FALSE);
     vUnregisterTrackHotMenus();
@@ -67,9 +68,10 @@ void T_NAV_vStopTrack(void)
 
 void T_NAV_vClearCurrentTrack(void)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    vEmptyCurrentTrack();
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+    {
+        L_MUTEX_Hold lock(RES_NAV_DATA);
+        vEmptyCurrentTrack();
+    }
     vGoodClick();
 }
 

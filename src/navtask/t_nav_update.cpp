@@ -474,10 +474,11 @@ float T_NAV_vGetTargetBearing(U32 Navigation_target)
     }
     POINT target{};
     BOOLEAN bTarget = FALSE;
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    // An index past the route's count names no waypoint, whatever the table
-    // still holds there.
-    bTarget = bWaypointPoint(u16RouteEntry(Navigation_target), &target);
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+    {
+        L_MUTEX_Hold lock(RES_NAV_DATA);
+        // An index past the route's count names no waypoint, whatever the table
+        // still holds there.
+        bTarget = bWaypointPoint(u16RouteEntry(Navigation_target), &target);
+    }
     return bTarget ? static_cast<float>(dBearing(boat, target)) : 0.0F;
 }
