@@ -798,7 +798,7 @@ void T_NAV_vSelectRouteRender(BITMAP *pBitmap)
     const FONT_DEF *pFont = nav_edit::pBold17(s.nLang);
     vTitle(pBitmap, s.nLang);
     vPanel(pBitmap, 328, 109, 304, 263);
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
+    L_MUTEX_Hold lock(RES_NAV_DATA);
     for (S32 i = 0; i < ROUTE_ROWS; i++) {
         const S32 k = s.nTop + i;
         if (k >= static_cast<S32>(s.nCount)) {
@@ -842,7 +842,6 @@ void T_NAV_vSelectRouteRender(BITMAP *pBitmap)
             vCountLine(pBitmap, pRoute->nCount, s.nLang, 310, 52, pFont);
         }
     }
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
 }
 
 namespace {

@@ -221,7 +221,7 @@ void T_NAV_EDIT_vTrackDefaultsSetup(void)
 
 void T_NAV_vECTSave(void)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    L_MUTEX_Hold lock(RES_NAV_EDIT);
     const TRK_EDIT &t = s_TrkEdit;
     if (t.bStyleDirty) {
         (void)H_DATABASE_bUpdateValueU32(FCID("SNCP"), t.u32Style, P_NORMAL);
@@ -237,12 +237,11 @@ void T_NAV_vECTSave(void)
         t.pSave(t.nIndex);
     }
     nav_edit::vClick(TRUE);
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }
 
 void T_NAV_vEDTSave(void)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    L_MUTEX_Hold lock(RES_NAV_EDIT);
     const TRK_EDIT &t = s_TrkEdit;
     if (t.bVisibleDirty) {
         (void)H_DATABASE_bUpdateValueU32(FCID("SNDV"), t.bVisible ? 0xFFFFFFFFU : 0U, P_NORMAL);
@@ -256,18 +255,16 @@ void T_NAV_vEDTSave(void)
     }
     T_NAV_EDIT_vResetState();
     nav_edit::vClick(TRUE);
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }
 
 void T_NAV_vETCancel(void)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    L_MUTEX_Hold lock(RES_NAV_EDIT);
     T_NAV_EDIT_vResetState();
     if (s_TrkEdit.pCancel != nullptr) {
         s_TrkEdit.pCancel(s_TrkEdit.nIndex);
     }
     nav_edit::vClick(TRUE);
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }
 
 // ---- Keys.
@@ -625,7 +622,7 @@ void T_NAV_EDIT_vEditTrackSetup(U32 nIndex, void (*pSave)(U32), void (*pCancel)(
 
 void T_NAV_vETSave(void)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    L_MUTEX_Hold lock(RES_NAV_EDIT);
     const TRK_EDIT &t = s_TrkEdit;
     // A slot emptied meanwhile is left alone: renaming would write a track
     // file for it.
@@ -655,7 +652,6 @@ void T_NAV_vETSave(void)
         t.pSave(t.nIndex);
     }
     nav_edit::vClick(TRUE);
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }
 
 namespace nav_edit {

@@ -385,7 +385,7 @@ void vRenderPerspectiveAis(NAV_VIEW_INFO *pNVI)
     if (!H_DATABASE_bFetchBoolean(FCID("SAIS"), &bShown, nullptr, nullptr) || !bShown) {
         return;
     }
-    (void)L_MUTEX_LockWait(RES_AIS_DATA);
+    L_MUTEX_Hold lock(RES_AIS_DATA);
     HIGHWAY_AIS_TARGET target{};
     for (S32 i = 0; T_NAV_bHighwayAisTarget(i, &target); ++i) {
         if (!target.bPosition) {
@@ -397,7 +397,6 @@ void vRenderPerspectiveAis(NAV_VIEW_INFO *pNVI)
                           gCOLOR_pcolColorTable[101]);
         }
     }
-    (void)L_MUTEX_Unlock(RES_AIS_DATA);
 }
 
 const ICON *pBoatArrow(const NAV_VIEW_INFO *pNVI)

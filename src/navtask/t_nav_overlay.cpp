@@ -41,7 +41,7 @@ namespace {
 
 void vRenderSavedTracks(NAV_VIEW_INFO *pNVI)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
+    L_MUTEX_Hold lock(RES_NAV_DATA);
     const S32 nLimit = T_NAV_nClipLimitMM(pNVI);
     S32 nIndex = -1;
     TRACK_HEADER *pHeader = nullptr;
@@ -53,7 +53,6 @@ void vRenderSavedTracks(NAV_VIEW_INFO *pNVI)
             T_NAV_NVRAM_vReleaseTrack();
         }
     }
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
 }
 
 void vRenderAllSavedRoutes(NAV_VIEW_INFO *pNVI)
@@ -397,14 +396,13 @@ void vRenderAisTargets(NAV_VIEW_INFO *pNVI)
 {
     BOOLEAN bShown = FALSE;
     (void)H_DATABASE_bFetchBoolean(FCID("SAIS"), &bShown, nullptr, nullptr);
-    (void)L_MUTEX_LockWait(RES_AIS_DATA);
+    L_MUTEX_Hold lock(RES_AIS_DATA);
     if (bShown) {
         NAV_AIS_TARGET target{};
         for (S32 i = 0; T_NAV_bGetAisTarget(i, &target); ++i) {
             vRenderAis(pNVI, &target);
         }
     }
-    (void)L_MUTEX_Unlock(RES_AIS_DATA);
 }
 
 void vRenderWaypointTarget(NAV_VIEW_INFO *pNVI)
@@ -591,28 +589,29 @@ void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint,
     BOOLEAN bCursor = FALSE;
     (void)H_DATABASE_bFetchBoolean(FCID("ICAC"), &bCursor, nullptr, nullptr);
     T_NAV_vInitLinePatterns();
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    T_NAV_vClearProximityTable();
-    vRenderAisTargets(pNVI);
-    vRenderWaypointTarget(pNVI);
-    T_NAV_vRenderWaypointGrid(pNVI);
-    T_NAV_vRender3DViewOutline(pNVI);
-    vRenderAlarmLimits(pNVI);
-    T_NAV_vRenderRoute(pNVI);
-    vRenderSavedTracks(pNVI);
-    U32 u32Style = 2;
-    U32 u32Colour = 9;
-    (void)H_DATABASE_bFetchU32(FCID("SNCP"), &u32Style, nullptr, nullptr);
-    (void)H_DATABASE_bFetchU32(FCID("SNCC"), &u32Colour, nullptr, nullptr);
-    T_NAV_vRenderTrack(T_NAV_pGetCurrentTrackPtr(), pNVI, TRUE, u32Style, u32Colour);
-    vRenderAllSavedRoutes(pNVI);
-    T_NAV_vRenderRoute(pNVI);
-    vRenderWaypoints(pNVI, bLeftPane);
-    vRenderProximityFlags(pNVI, bCursor);
-    if (bRenderCursorWaypoint) {
-        vRenderCursorWaypoint(pNVI);
+    {
+        L_MUTEX_Hold lock(RES_NAV_DATA);
+        T_NAV_vClearProximityTable();
+        vRenderAisTargets(pNVI);
+        vRenderWaypointTarget(pNVI);
+        T_NAV_vRenderWaypointGrid(pNVI);
+        T_NAV_vRender3DViewOutline(pNVI);
+        vRenderAlarmLimits(pNVI);
+        T_NAV_vRenderRoute(pNVI);
+        vRenderSavedTracks(pNVI);
+        U32 u32Style = 2;
+        U32 u32Colour = 9;
+        (void)H_DATABASE_bFetchU32(FCID("SNCP"), &u32Style, nullptr, nullptr);
+        (void)H_DATABASE_bFetchU32(FCID("SNCC"), &u32Colour, nullptr, nullptr);
+        T_NAV_vRenderTrack(T_NAV_pGetCurrentTrackPtr(), pNVI, TRUE, u32Style, u32Colour);
+        vRenderAllSavedRoutes(pNVI);
+        T_NAV_vRenderRoute(pNVI);
+        vRenderWaypoints(pNVI, bLeftPane);
+        vRenderProximityFlags(pNVI, bCursor);
+        if (bRenderCursorWaypoint) {
+            vRenderCursorWaypoint(pNVI);
+        }
     }
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
 
     T_NAV_vRenderBoat(pNVI);
     BOOLEAN bNup = FALSE;
@@ -626,7 +625,7 @@ void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint,
 
 void T_NAV_vDrawChartTwrSelected(NAV_VIEW_INFO *pNVI, U16 *pTwrItemsSelected)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
+    L_MUTEX_Hold lock(RES_NAV_DATA);
     T_NAV_vRenderBoat(pNVI);
     const U16 u16Unit = T_NAV_GROUP_DATA_u16Getu7UnitID();
     // The list ends with 0xFFFF; no list names more items than the store holds.
@@ -655,5 +654,4 @@ void T_NAV_vDrawChartTwrSelected(NAV_VIEW_INFO *pNVI, U16 *pTwrItemsSelected)
             }
         }
     }
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
 }

@@ -273,21 +273,22 @@ void vLegValues(const LEG_INPUTS &in, const POINT &boat, BOOLEAN bDrift)
     BOOLEAN bOrigin = FALSE;
     POINT legDest{};
     BOOLEAN bLegDest = FALSE;
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    const U32 u32Count = g_tNavData.s_CurrentRoute.nCount;
-    if (in.bSncm && u32Count > 0 && in.u32Inip == u32Count - 1) {
-        bSuppressed = TRUE;
-    }
-    for (U32 i = in.u32Inip; i + 1 < u32Count; i++) {
-        POINT a{};
-        POINT b{};
-        if (bWaypointPoint(u16RouteEntry(i), &a) && bWaypointPoint(u16RouteEntry(i + 1), &b)) {
-            dDtf += dDistanceMetres(a, b);
+    {
+        L_MUTEX_Hold lock(RES_NAV_DATA);
+        const U32 u32Count = g_tNavData.s_CurrentRoute.nCount;
+        if (in.bSncm && u32Count > 0 && in.u32Inip == u32Count - 1) {
+            bSuppressed = TRUE;
         }
+        for (U32 i = in.u32Inip; i + 1 < u32Count; i++) {
+            POINT a{};
+            POINT b{};
+            if (bWaypointPoint(u16RouteEntry(i), &a) && bWaypointPoint(u16RouteEntry(i + 1), &b)) {
+                dDtf += dDistanceMetres(a, b);
+            }
+        }
+        bOrigin = bWaypointPoint(u16RouteEntry(in.u32Inip - 1), &origin);
+        bLegDest = bWaypointPoint(u16RouteEntry(in.u32Inip), &legDest);
     }
-    bOrigin = bWaypointPoint(u16RouteEntry(in.u32Inip - 1), &origin);
-    bLegDest = bWaypointPoint(u16RouteEntry(in.u32Inip), &legDest);
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
 
     if (bSuppressed) {
         const BOOLEAN bLatch = (in.bCcnc || bPast || bArrival) ? TRUE : FALSE;
@@ -357,22 +358,23 @@ void vAisWalk()
     };
     REMOVAL aRemoved[AIS_MAX_TARGETS];
     U32 u32Removed = 0;
-    (void)L_MUTEX_LockWait(RES_AIS_DATA);
-    T_NAV_vApplyAisAcknowledgement();
-    ais_DeviceInfo *pTarget = nullptr;
-    S32 nIndex = 0;
-    while (T_NAV_bScanAisPoints(nIndex, &pTarget)) {
-        const U32 u32Mmsi = pTarget->aisInfo.MMSI;
-        if (T_NAV_bAisCheckTimeout(pTarget, nIndex)) {
-            if (u32Removed < AIS_MAX_TARGETS) {
-                aRemoved[u32Removed++] = {u32Mmsi, nIndex};
+    {
+        L_MUTEX_Hold lock(RES_AIS_DATA);
+        T_NAV_vApplyAisAcknowledgement();
+        ais_DeviceInfo *pTarget = nullptr;
+        S32 nIndex = 0;
+        while (T_NAV_bScanAisPoints(nIndex, &pTarget)) {
+            const U32 u32Mmsi = pTarget->aisInfo.MMSI;
+            if (T_NAV_bAisCheckTimeout(pTarget, nIndex)) {
+                if (u32Removed < AIS_MAX_TARGETS) {
+                    aRemoved[u32Removed++] = {u32Mmsi, nIndex};
+                }
+                continue;
             }
-            continue;
+            T_NAV_vUpdateAisAlarm(T_NAV_bAisHasAlarm(pTarget), pTarget);
+            nIndex++;
         }
-        T_NAV_vUpdateAisAlarm(T_NAV_bAisHasAlarm(pTarget), pTarget);
-        nIndex++;
     }
-    (void)L_MUTEX_Unlock(RES_AIS_DATA);
     for (U32 i = 0; i < u32Removed; i++) {
         T_NAV_vDeleteTargetListIndex(aRemoved[i].u32Mmsi, aRemoved[i].nIndex);
     }
