@@ -60,7 +60,7 @@ void BenchChartStore()
     H_DATABASE_bUpdateEverythingBoolean(FCID("SNUP"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
 
     BenchChartSavedItems(BENCH_BOAT_X, BENCH_BOAT_Y);
-    TRACK &track = nav_task::s_CurrentTrack;
+    TRACK &track = nav_task::g_tNavData.s_CurrentTrack;
     U_NAV_vClearTrack(&track.sHeader);
     for (U32 i = 0; track.sHeader.u16Count < TRACK_MAX_POINTS; i++) {
         U_NAV_vAddTrackPoint(&track, POINT{BENCH_BOAT_X - 12000 + static_cast<S32>(i % 2400) * 10,

@@ -85,7 +85,7 @@ void s_vSetUp()
         std::snprintf(wp.sName, sizeof wp.sName, "W%02d", static_cast<int>(i % 100));
         (void)T_NAV_bWaypointToCurrentRoute(T_NAV_nAddWaypoint(&wp, FALSE));
     }
-    TRACK &track = nav_task::s_CurrentTrack;
+    TRACK &track = nav_task::g_tNavData.s_CurrentTrack;
     U_NAV_vClearTrack(&track.sHeader);
     for (U32 i = 0; track.sHeader.u16Count < TRACK_MAX_POINTS; i++) {
         U_NAV_vAddTrackPoint(&track, POINT{static_cast<S32>(i % 2) * 20, static_cast<S32>(i)}, 0, FALSE);

@@ -12,6 +12,7 @@
 #include "version.h"
 #include "l_mutex.h"
 #include "log_me.h"
+#include "t_nav_group_copy.h"
 #include "t_nav_window_hooks.h"
 #include "linuxsvc.h"
 #include "t_nav_twr_area.h"
@@ -394,7 +395,7 @@ BOOLEAN LinkIntoGroup(U16 target, U16 link) {
     const bool bRoot = target == s_IdRootGroup;
     const bool bLockedRun = bRoot && T_NAV_bIsNotSharedLink(link);
     if (!bRoot && !NAV_GROUP_bIsTrackUid(link)) {
-        const U16 copy = T_NAV_TWR_u16WindowCopyContentForAddLink(pHeader->bWpNotShared, target, link);
+        const U16 copy = T_NAV_GROUP_u16CopyContentForAddLink(pHeader->bWpNotShared, target, link);
         // A group's copy links itself; a copy that could not be made is no link.
         if (NAV_bIsGroupUid(link) && copy != link) return copy != NAV_UID_NONE ? TRUE : FALSE;
         link = copy;
@@ -1609,7 +1610,7 @@ namespace {
 // The local waypoint of a space's waypoint: an identical one, or a copy.
 U16 LocalWaypoint(const WAYPOINT &spaceWaypoint) {
     WAYPOINT copy = spaceWaypoint;
-    const U16 found = T_NAV_TWR_u16WindowFindWaypoint(&copy);
+    const U16 found = T_NAV_GROUP_u16FindWaypoint(&copy);
     return found != NAV_UID_NONE ? found : T_NAV_nAddWaypoint(&copy, FALSE);
 }
 

@@ -13,6 +13,8 @@
 #include "item_priority.h"
 #include "nv.h"
 #include "t_nav_nvram_movinand.h"
+#include "t_nav_group_copy.h"
+#include "t_nav_group_names.h"
 #include "t_nav_twr.h"
 #include "t_nav_window_hooks.h"
 #include "t_nav_twr_peers.h"
@@ -69,7 +71,7 @@ void s_vApplyNameRules(WAYPOINT *pWaypoint)
     const bool bEmpty = bWide ? s_u16First16(pName) == 0 : pName[0] == 0;
     if (bEmpty) {
         const char *pDefault =
-            T_NAV_TWR_pcDefaultWaypointName(bWide ? TRUE : FALSE);
+            T_NAV_GROUP_pcDefaultWaypointName(bWide ? TRUE : FALSE);
         if (pDefault != nullptr) {
             std::memset(pName, 0, NAV_WAYPOINT_NAME_BYTES);
             U_WSTRING_vw_strncpy(pName, pDefault, NAV_WAYPOINT_NAME_BYTES, bWide ? TRUE : FALSE);
@@ -612,7 +614,7 @@ U16 T_NAV_TWR_u16FindWaypointEX(NAV_DATA_SPACE *pData, WAYPOINT *pWaypoint)
         return NAV_UID_NONE;
     }
     if (pData == nullptr) {
-        return T_NAV_TWR_u16WindowFindWaypoint(pWaypoint);
+        return T_NAV_GROUP_u16FindWaypoint(pWaypoint);
     }
     for (U32 i = 0; pData->pWaypoint != nullptr && i < pData->u16WaypointCount && i < NAV_WAYPOINT_SLOTS; i++) {
         const WAYPOINT &slot = pData->pWaypoint[i];

@@ -2,11 +2,7 @@
 #include "t_nav_window_hooks.h"
 
 #include <atomic>
-#include <cstdio>
 
-#include "h_database.h"
-#include "item_priority.h"
-#include "t_nav_twr.h"
 
 namespace {
 
@@ -52,44 +48,4 @@ void T_NAV_TWR_vExportSelectedDataItems(SELECT_EXPORT_DATA *pOut)
     if (pOut->SelectedExportCount > NAV_EXPORT_IDS) {
         pOut->SelectedExportCount = NAV_EXPORT_IDS;
     }
-}
-
-const char *T_NAV_TWR_pcDefaultWaypointName(BOOLEAN bWide)
-{
-    const NAV_WINDOW_HOOKS *pHooks = s_pHooks.load();
-    if (pHooks != nullptr && pHooks->pfnDefaultWaypointName != nullptr) {
-        return pHooks->pfnDefaultWaypointName(bWide);
-    }
-    static char s_acName[24];
-    const S32 nNumber = T_NAV_s32GetMaxWayPointCounter() + 1;
-    char acNarrow[12];
-    std::snprintf(acNarrow, sizeof acNarrow, "%03d", static_cast<int>(nNumber));
-    if (bWide) {
-        for (U32 i = 0; i < sizeof acNarrow; i++) {
-            s_acName[2 * i] = 0;
-            s_acName[2 * i + 1] = acNarrow[i];
-        }
-    } else {
-        std::snprintf(s_acName, sizeof s_acName, "WP%s", acNarrow);
-    }
-    (void)H_DATABASE_bUpdateValueS32(FCID("SWID"), nNumber, P_NORMAL);
-    return s_acName;
-}
-
-U16 T_NAV_TWR_u16WindowFindWaypoint(WAYPOINT *pWaypoint)
-{
-    const NAV_WINDOW_HOOKS *pHooks = s_pHooks.load();
-    if (pWaypoint == nullptr || pHooks == nullptr || pHooks->pfnFindWaypoint == nullptr) {
-        return NAV_UID_NONE;
-    }
-    return pHooks->pfnFindWaypoint(pWaypoint);
-}
-
-U16 T_NAV_TWR_u16WindowCopyContentForAddLink(BOOLEAN bNotShared, U16 u16Target, U16 u16Item)
-{
-    const NAV_WINDOW_HOOKS *pHooks = s_pHooks.load();
-    if (pHooks == nullptr || pHooks->pfnCopyContentForAddLink == nullptr) {
-        return u16Item;
-    }
-    return pHooks->pfnCopyContentForAddLink(bNotShared, u16Target, u16Item);
 }

@@ -21,15 +21,6 @@ typedef struct tag_NAV_WINDOW_HOOKS {
     void (*pfnSetNote)(const char *pcText, S32 nTicks);
     // Copies the uids marked for export into *pOut and forgets them.
     SELECT_EXPORT_DATA *(*pfnExportSelectedDataItems)(SELECT_EXPORT_DATA *pOut);
-    // The next default waypoint name (8-bit, or 16-bit when bWide); moves
-    // the name counter "SWID" on.
-    const char *(*pfnDefaultWaypointName)(BOOLEAN bWide);
-
-    // Copies across the shared and locked areas: the first stored waypoint
-    // equal to the record (hide bit aside), and the item to link into a
-    // group of area bNotShared (the item itself or its counterpart there).
-    U16 (*pfnFindWaypoint)(WAYPOINT *pWaypoint);
-    U16 (*pfnCopyContentForAddLink)(BOOLEAN bNotShared, U16 u16Target, U16 u16Item);
 } NAV_WINDOW_HOOKS;
 
 // Installs the window's table (static data; null removes it).
@@ -39,11 +30,3 @@ void T_NAV_TWR_vRefreshWindow(void);
 void T_NAV_TWR_vWindowNote(const char *pcText, S32 nTicks);
 // The window's export list; an empty one without the window.
 void T_NAV_TWR_vExportSelectedDataItems(SELECT_EXPORT_DATA *pOut);
-// Without the window the name is "WP" and the next number (the bare number
-// widened in the 16-bit languages).
-const char *T_NAV_TWR_pcDefaultWaypointName(BOOLEAN bWide);
-
-// Without the window no equal waypoint is found (NAV_UID_NONE) and an item is
-// linked as it is.
-U16 T_NAV_TWR_u16WindowFindWaypoint(WAYPOINT *pWaypoint);
-U16 T_NAV_TWR_u16WindowCopyContentForAddLink(BOOLEAN bNotShared, U16 u16Target, U16 u16Item);

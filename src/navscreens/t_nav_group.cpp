@@ -626,39 +626,28 @@ BOOLEAN bGroupHolds(U16 u16Group, U16 u16Item)
 BOOLEAN bScreenKeys(const MSG_KEY_CHANGE *pKey) { return T_NAV_GROUP_bHandleKeys(pKey); }
 
 const NAV_SCREEN_HOOKS s_tHooks = {
-    T_NAV_GROUP_vSetup,
-    bScreenKeys,
-    T_NAV_GROUP_vHandleNewData,
-    T_NAV_GROUP_vReset,
-    T_NAV_GROUP_vShutdown,
-    T_NAV_GROUP_vSetCurrentHighlight,
-    T_NAV_vHandleUpdateNAVUITimer,
-    T_NAV_GROUP_vDeleteAllInstancesFromGroup,
-    T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup,
-
-    T_NAV_GROUP_vWaypointSettings_Setup,
-    T_NAV_GROUP_vSelectWaypointIconForMark,
-    T_NAV_GROUP_vSelectWaypointIconForVesselMark,
-    // Waypoints on the chart by the group tree.
-    T_NAV_GROUP_vCheckWaypointInVisibleGroup,
-    T_NAV_GROUP_bCheckWaypointIsInVisibleGroup,
-    T_NAV_GROUP_vSetWaypointVisible,
-    T_NAV_GROUP_pGetDefaultRouteName,
-    T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup,
+    .pfnSetup = T_NAV_GROUP_vSetup,
+    .pfnHandleKeys = bScreenKeys,
+    .pfnHandleNewData = T_NAV_GROUP_vHandleNewData,
+    .pfnReset = T_NAV_GROUP_vReset,
+    .pfnShutdown = T_NAV_GROUP_vShutdown,
+    .pfnSetCurrentHighlight = T_NAV_GROUP_vSetCurrentHighlight,
+    .pfnUpdateUITimer = T_NAV_vHandleUpdateNAVUITimer,
+    .pfnDeleteAllInstancesFromGroup = T_NAV_GROUP_vDeleteAllInstancesFromGroup,
+    .pfnEditWaypoint = T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup,
+    .pfnWaypointSettings = T_NAV_GROUP_vWaypointSettings_Setup,
+    .pfnSelectIconForMark = T_NAV_GROUP_vSelectWaypointIconForMark,
+    .pfnSelectIconForVesselMark = T_NAV_GROUP_vSelectWaypointIconForVesselMark,
+    .pfnEditRoute = T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup,
 };
 
 // The window is part of the program as soon as this library is linked in:
 // its operations reach the navigation task before any task starts.
 const NAV_WINDOW_HOOKS s_tStoreHooks = {
-    T_NAV_GROUP_vKeepInputStateMode,
-    T_NAV_GROUP_vRefreshData,
-    T_NAV_GROUP_vSetNavUIRawNoteWithTimeout,
-    T_NAV_GROUP_vExportSelectedDataItems,
-    T_NAV_GROUP_pcDefaultWaypointName,
-
-    // Copies across the shared and locked areas.
-    T_NAV_GROUP_u16FindWaypoint,
-    T_NAV_GROUP_u16CopyContentForAddLink,
+    .pfnKeepInputStateMode = T_NAV_GROUP_vKeepInputStateMode,
+    .pfnRefreshData = T_NAV_GROUP_vRefreshData,
+    .pfnSetNote = T_NAV_GROUP_vSetNavUIRawNoteWithTimeout,
+    .pfnExportSelectedDataItems = T_NAV_GROUP_vExportSelectedDataItems,
 };
 const SHELL_WINDOW_HOOKS s_tShellHooks = {T_NAV_GROUP_vShutdown};
 const T_INFO_WINDOW_HOOKS s_tInfoHooks = {T_NAV_GROUP_bIsWPMWindowUp};

@@ -280,7 +280,7 @@ void vRollBackCounters(void)
         vWriteCounter(FCID("SGID"), E.s32OldGroupCount2Name);
     } else if (E.bNewWaypointCreated == 1) {
         E.bNewWaypointCreated = 0;
-        vWriteCounter(FCID("SWID"), E.s32OldWaypointCount2Name);
+        vWriteCounter(FCID("SWID"), T_NAV_GROUP_s32OldWaypointCount2Name());
     } else if (E.bNewRouteCreated == 1) {
         E.bNewRouteCreated = 0;
     }

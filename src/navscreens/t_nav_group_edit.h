@@ -66,7 +66,7 @@ struct NAV_EDIT_ENGINE_STATE {
     BOOLEAN bEditMenuChange; // the character editor is engaged
     BOOLEAN bMarkFlag;
     U32 bNewGroupCreated, bNewWaypointCreated, bNewRouteCreated;
-    S32 s32OldGroupCount2Name, s32OldWaypointCount2Name;
+    S32 s32OldGroupCount2Name;
     U8 u8SearchbyFlag;
     S16 s16SearchByIconCategorySelection;
     // What "Exit and Discard?" takes back while a group's or route's
@@ -153,10 +153,5 @@ BOOLEAN T_NAV_GROUP_vUpdateEditDataWaypoint(POPUP_EDIT_WINDOW *pWindow);
 BOOLEAN T_NAV_GROUP_vUpdateSaveAsDataWaypoint(POPUP_EDIT_WINDOW *pWindow);
 void T_NAV_GROUP_vSaveWaypoint(void *pData, U32 u32Index);
 void T_NAV_GROUP_vWaypointSaveAs(void *pData, U32 u32Index);
-// The next default waypoint names ("WP%03d", "IC%03d" in ice-fishing mode;
-// the bare number widened); each moves "SWID" on and keeps its old value for
-// EXIT.
-char *T_NAV_GROUP_pGetDefaultWaypointName(void);
-char *T_NAV_GROUP_pGetDefaultWaypointNameForUNICODE(void);
 // The dialog records (tests look into them).
 POPUP_EDIT_WINDOW *T_NAV_GROUP_pWaypointDialog(void);

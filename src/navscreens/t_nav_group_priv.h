@@ -6,6 +6,9 @@
 
 #include "t_chart_popup.h"
 #include "t_nav_group.h"
+#include "t_nav_group_copy.h"
+#include "t_nav_group_names.h"
+#include "t_nav_group_visible.h"
 #include "t_nav_target_grid.h"
 #include "t_nav_window_hooks.h"
 #include "u_lang.h"
@@ -367,25 +370,6 @@ void T_NAV_GROUP_vCopyLangText(char *pOut, U32 u32Bytes, const char *const *ppcT
 // again, or the default group when the work removed it.
 void T_NAV_GROUP_vEndSelection(void);
 
-// ---- Copies across the shared and locked areas.
-// A new route made from the record (its waypoints' counterparts where their
-// sharing differs); the new route's identifier, or NAV_UID_NONE.
-U16 T_NAV_GROUP_u16CopyRouteContent(ROUTE *pRoute);
-// A copy of group u16Source and everything below it, in the area
-// bNotShared, inside group u16Target; the new group's identifier or
-// NAV_UID_NONE.
-U16 T_NAV_GROUP_u16CopySelectedGroupContent(U16 u16Source, U16 u16Target, BOOLEAN bNotShared);
-// The first stored waypoint or man-overboard waypoint equal to the record in
-// sharing, status, icon, depth, time, position and name (not in the hide
-// bit); NAV_UID_NONE when there is none.
-U16 T_NAV_GROUP_u16FindWaypoint(WAYPOINT *pWaypoint);
-// The item to link into group u16Target of area bNotShared: the item itself,
-// its counterpart there, or (for a group) the identifier of its copy, which
-// is linked already; NAV_UID_NONE when the item is missing or no copy could
-// be stored.
-U16 T_NAV_GROUP_u16CopyContentForAddLink(BOOLEAN bNotShared, U16 u16Target, U16 u16Item);
-// The group that the last group copy made directly under the root group.
-extern U16 nFirstChildGroupIndex;
 
 // ---- Share, lock, show and hide.
 enum CHANGE_ITEM_MODE : U8 {
@@ -418,13 +402,6 @@ S32 T_NAV_GROUP_s32ChangeAllItemShareOrHide(U16 u16Group, CHANGE_ITEM_MODE eMode
 // bNotShared, deleting the item when it is linked nowhere else; -1 when the
 // store had no room (the item keeps its link), 1 otherwise.
 S32 T_NAV_GROUP_s32HandleShareLockSelectedItem(U16 u16Item, U16 u16Parent, BOOLEAN bNotShared);
-// The waypoints' flags of lying in a visible part of the group tree: all
-// recomputed from the root, marked below one group, one set at once, one
-// read (FALSE for slots of 3000 and more). The reader holds RES_NAV_DATA.
-void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void);
-void T_NAV_GROUP_vCheckWPVisible(U16 u16Group);
-void T_NAV_GROUP_vSetWaypointVisible(S32 s32Slot);
-BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32 u32Slot);
 // Waypoint dialogs (menu actions).
 void T_NAV_GROUP_vNewWaypoint(U32);
 void T_NAV_GROUP_vEditWaypoint(U32);
@@ -432,8 +409,6 @@ void T_NAV_GROUP_vSaveAsWaypoint(U32);
 // "Edit Waypoint" for a waypoint of the chart, over any view.
 BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(U32 u32Slot);
 // The layer of the dialogs opened outside the window: the dialog alone.
-// The store's default waypoint name (through its window hooks).
-const char *T_NAV_GROUP_pcDefaultWaypointName(BOOLEAN bWide);
 void T_NAV_GROUP_vWaypointSettingsRender(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
 
 // ---- Search: the "Search By" dialogs, the walk over the tree that fills the
@@ -559,5 +534,3 @@ void T_NAV_GROUP_vEditTrack(U32);
 void T_NAV_GROUP_vSaveAsTrack(U32);
 // "Edit Route" for a route of the chart, over any view; FALSE when refused.
 BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup(U16 u16Index);
-// The next route's default name, or null when no route slot is free.
-char *T_NAV_GROUP_pGetDefaultRouteName(void);

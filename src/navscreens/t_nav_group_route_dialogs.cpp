@@ -27,7 +27,6 @@ NAV_EDIT_ENGINE_STATE &E = g_tNavEdit;
 
 constexpr S32 ROUTE_DIALOG_W = 420;
 constexpr S32 GROUP_DIALOG_W = 410;
-constexpr U16 ROUTE_NAME_LEN = 19;
 constexpr U16 ROUTE_NAME_WIDE_LEN = 4;
 constexpr U16 GROUP_NAME_LEN = 11;
 constexpr U16 GROUP_NAME_WIDE_LEN = 5;
@@ -60,7 +59,6 @@ struct GroupDialog {
 RouteDialog s_EditFiledsRoute{};          // "New Route"
 RouteDialog s_RouteEditFileds[3]{};       // "Edit Route", "Save as Route", the chart's "Edit Route"
 GroupDialog s_EditFiledsNewGroup[2]{};    // "Create New Group", "Edit Group"
-char Default_Route_Name[2 * ROUTE_NAME_LEN + 2];
 
 enum : U32 { EDIT_ROUTE = 0, SAVE_AS_ROUTE = 1, CHART_ROUTE = 2 };
 enum : U32 { NEW_GROUP = 0, EDIT_GROUP = 1 };
@@ -208,21 +206,7 @@ void vFillRouteEdit(RouteDialog &r, U16 u16Uid)
 
 } // namespace
 
-// ---- Default names.
-
-char *T_NAV_GROUP_pGetDefaultRouteName(void)
-{
-    const U16 u16Slot = u16FreeRouteSlot(FALSE);
-    if (u16Slot == NAV_UID_NONE) {
-        return nullptr;
-    }
-    std::memset(Default_Route_Name, 0, sizeof Default_Route_Name);
-    const bool bWide = U_WSTRING_bIsUnicodeLanguage() != FALSE;
-    std::snprintf(Default_Route_Name, ROUTE_NAME_LEN + 1, bWide ? "RT%02u" : "RT%03u",
-                  static_cast<unsigned>(u16Slot + 1));
-    U_WSTRING_vReplaceNarrowWithWide(Default_Route_Name);
-    return Default_Route_Name;
-}
+// ---- Name counters.
 
 void T_NAV_GROUP_vUpdateGroupNameCounter(void)
 {
@@ -249,7 +233,7 @@ void T_NAV_GROUP_vNewRoute(U32)
         T_NAV_GROUP_vClick(FALSE);
         return;
     }
-    vNameToRow(r.d, pcName, sizeof Default_Route_Name);
+    vNameToRow(r.d, pcName, NAV_DEFAULT_ROUTE_NAME_BYTES);
     vCutToRow(r.d);
     if (!NAV_bIsGroupUid(S.u16CurrentGroupID)) {
         return;

@@ -78,9 +78,6 @@ char s_u8Category, s_u8Icon, s_u8Visibility;
 char s_acFooter[128];
 char s_acLatMask[TEXT_BYTES] = "S 79 59 999 ";
 char s_acLonMask[TEXT_BYTES] = "W 199 59 999 ";
-char s_acDefaultName[20];
-// Eleven digits widened, and the wide terminator.
-char s_acDefaultWideName[24];
 
 EDIT_FIELD s_aWaypointFields[] = {
     {Info_Name, 0, EDIT_TYPE_CHAR, NAME_LEN, s_acName, "CCCCCCCCCCC", 0, FALSE, nullptr, nullptr, 0, FALSE},
@@ -235,42 +232,6 @@ void T_NAV_GROUP_vEditIconCategoryChange(POPUP_EDIT_WINDOW *pWindow)
             return;
         }
     }
-}
-
-namespace {
-
-// The name counter moves on; its old value stays for EXIT.
-S32 s32NextNameNumber(void)
-{
-    const S32 n = T_NAV_s32GetMaxWayPointCounter();
-    E.s32OldWaypointCount2Name = n;
-    (void)H_DATABASE_bUpdateValueS32(FCID("SWID"), n + 1, P_NORMAL);
-    // No wrap at 1000: a wrapped number would propose names already taken.
-    return n + 1;
-}
-
-} // namespace
-
-char *T_NAV_GROUP_pGetDefaultWaypointName(void)
-{
-    const S32 n = s32NextNameNumber();
-    BOOLEAN bIce = FALSE;
-    (void)H_DATABASE_bFetchBoolean(FCID("SICE"), &bIce, nullptr, nullptr);
-    std::snprintf(s_acDefaultName, sizeof s_acDefaultName, bIce ? "IC%03d" : "WP%03d", static_cast<int>(n));
-    return s_acDefaultName;
-}
-
-char *T_NAV_GROUP_pGetDefaultWaypointNameForUNICODE(void)
-{
-    std::memset(s_acDefaultWideName, 0, sizeof s_acDefaultWideName);
-    std::snprintf(s_acDefaultWideName, 12, "%03d", static_cast<int>(s32NextNameNumber()));
-    U_WSTRING_vReplaceNarrowWithWide(s_acDefaultWideName);
-    return s_acDefaultWideName;
-}
-
-const char *T_NAV_GROUP_pcDefaultWaypointName(BOOLEAN bWide)
-{
-    return bWide ? T_NAV_GROUP_pGetDefaultWaypointNameForUNICODE() : T_NAV_GROUP_pGetDefaultWaypointName();
 }
 
 void T_NAV_GROUP_vNewWaypoint(U32)

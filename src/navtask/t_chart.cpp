@@ -867,13 +867,14 @@ void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
         !bFetchBool("IARO", FALSE)) {
         POINT ptWaypoint{};
         BOOLEAN bWaypoint = FALSE;
-        (void)L_MUTEX_LockWait(RES_NAV_DATA);
-        const WAYPOINT *pWaypoint = T_NAV_pGetUsedWaypoint(u32Destination);
-        if (pWaypoint != nullptr) {
-            ptWaypoint = pWaypoint->pt;
-            bWaypoint = TRUE;
+        {
+            L_MUTEX_Hold lock(RES_NAV_DATA);
+            const WAYPOINT *pWaypoint = T_NAV_pGetUsedWaypoint(u32Destination);
+            if (pWaypoint != nullptr) {
+                ptWaypoint = pWaypoint->pt;
+                bWaypoint = TRUE;
+            }
         }
-        (void)L_MUTEX_Unlock(RES_NAV_DATA);
         if (bWaypoint) {
             const U32 u32Width =
                 static_cast<U32>(s_eDataBoxOption.load() == DATA_BOXES_ON ? nvi.nWindowWidth - kDataBoxColumn

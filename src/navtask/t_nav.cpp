@@ -32,6 +32,7 @@
 #include "t_nav_nvram_movinand.h"
 #include "t_nav_peers.h"
 #include "t_nav_screen_hooks.h"
+#include "t_nav_group_visible.h"
 #include "t_nav_priv.h"
 #include "t_nav_task_hooks.h"
 #include "t_info_peers.h"
@@ -67,19 +68,9 @@ const NAV_PANE s_aNavViews[NAV_PANES] = {
     {CHART_ON_LEFT_PLUS_SI_DI_ON_RIGHT_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
 };
 
-ROUTE s_CurrentRoute;
-TRACK s_CurrentTrack;
-std::atomic<BOOLEAN> s_bInIceMode{FALSE};
-std::atomic<BOOLEAN> s_bTrackEnable{TRUE};
-std::atomic<BOOLEAN> s_b_GPSDetected{FALSE};
-std::atomic<BOOLEAN> s_bUpdateHideStatus{TRUE};
-std::atomic<U16> s_u16MOBWaypoint{NO_SLOT};
-std::atomic<BOOLEAN> s_bProcessingData{FALSE};
-std::atomic<BOOLEAN> s_bGoToMenu{FALSE};
-std::atomic<BOOLEAN> s_bAISMenusRegistered{FALSE};
-std::atomic<BOOLEAN> s_bOnMarkedWaypoint{FALSE};
-std::atomic<ACTIVE_MENU> s_eCurrentMenu{NO_MENU};
-S32 s_aRoutesUnderCursor[5] = {-1, -1, -1, -1, -1};
+NAV_TASK_DATA g_tNavData;
+NAV_TASK_ATOMICS g_tNavAtomic;
+NAV_TASK_STATE g_tNavTask;
 
 namespace {
 
@@ -201,7 +192,7 @@ void vRegisterPaneMenus()
         (void)U_MENU_bRegisterHotActionMenu(Go_To, nullptr, MENU_GO_TO, T_NAV_vHandleGoTo, FALSE, M_BASIC,
                                             pane.eView, pane.eSplit);
     }
-    if (s_bTrackEnable.load()) {
+    if (g_tNavAtomic.s_bTrackEnable.load()) {
         vRegisterTrackHotMenus();
     }
     (void)U_MENU_bRegisterHotActionMenu(Mark, &Mark_icon, MENU_MARK, T_NAV_vHandleMark, FALSE, M_BASIC, USED_BY_ALL,
@@ -301,7 +292,7 @@ void vRegisterDataBoxLayers(BOOLEAN bIce)
 
 void vRegisterChartViews()
 {
-    const BOOLEAN bIce = s_bInIceMode.load();
+    const BOOLEAN bIce = g_tNavAtomic.s_bInIceMode.load();
     if (!bIce) {
         (void)U_VIEW_bUnRegisterLayer(CHART_ICE_VIEW_PRIORITY);
         (void)U_VIEW_bRegisterLayer(T_CHART_vDrawChartView, CHART_VIEW_PRIORITY, USED_BY_NONE, 0, FCID("SVNA"),
@@ -332,7 +323,7 @@ void vRegisterChartViews()
 
 void vHandleGPSDetected()
 {
-    s_b_GPSDetected.store(TRUE);
+    g_tNavAtomic.s_b_GPSDetected.store(TRUE);
     vSubscribe(FCID("SSEN"), FALSE);
     vSubscribe(FCID("SSTS"), FALSE);
     vRegisterPaneMenus();
@@ -364,7 +355,7 @@ void vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
         T_NAV_vEnableSonarDisplays(value.u32Val != 0 ? TRUE : FALSE);
         break;
     case FCID("SICE"):
-        s_bInIceMode.store((value.u32Val & 0xFF) ? TRUE : FALSE);
+        g_tNavAtomic.s_bInIceMode.store((value.u32Val & 0xFF) ? TRUE : FALSE);
         T_NAV_vSetDefaultSettings(TRUE);
         (void)H_DATABASE_bUpdateValueU32(FCID("SWDI"), (value.u32Val & 0xFF) ? NAV_FIRST_ICE_ICON : 0, P_NORMAL);
         L_SEMA_Signal(SEMA_NVRAM_UPDATE);
@@ -403,7 +394,7 @@ void vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
                 s_bCurrentActiveRouteMenuCreated = TRUE;
             }
             for (S32 i = 0; i < 5; i++) {
-                if (s_aRoutesUnderCursor[i] == value.s32Val) {
+                if (g_tNavTask.s_aRoutesUnderCursor[i] == value.s32Val) {
                     T_NAV_vReregisterRoutesUnderCursorMenu(i);
                     break;
                 }
@@ -430,7 +421,7 @@ void vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
         }
         break;
     case FCID("CMNU"):
-        s_eCurrentMenu.store(static_cast<ACTIVE_MENU>(value.u32Val));
+        g_tNavAtomic.s_eCurrentMenu.store(static_cast<ACTIVE_MENU>(value.u32Val));
         H_KEYBOARD_vSetCursorKeyMode(value.u32Val == NO_MENU ? 3 : 1);
         break;
     case FCID("CLRT"):
@@ -494,9 +485,10 @@ void vRunSystem()
     if (u32FetchU32(FCID("CCST"), STATE_STARTUP) == STATE_POINT_OF_SALE) {
         vSimulatorSetup();
     }
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    T_NAV_NVRAM_vScanCurrentTrack(&s_CurrentTrack);
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+    {
+        L_MUTEX_Hold lock(RES_NAV_DATA);
+        T_NAV_NVRAM_vScanCurrentTrack(&g_tNavData.s_CurrentTrack);
+    }
     T_NAV_TWR_vInitialScan();
     s_pUpdateHideStatusTimer = L_TIMER_Start(s_pUpdateHideStatusTimer, 500, 5000, SEMA_TIMER_WAYPOINT_TIMER);
     (void)U_MENU_bRegisterMainActionMenu(Format_Nav_Directories, Setup, MENU_WIPE_NAV_ALL, T_NAV_vWipeNav, FALSE,
@@ -521,9 +513,9 @@ void vStartUp()
     SHELL_vInstallNavHooks(&s_ShellHooks);
     T_N_HISTORY_vInstallNavHooks(&s_SonarViewHooks);
     T_INFO_vInstallNavHooks(&s_InfoHooks);
-    s_bUpdateHideStatus.store(TRUE);
-    s_u32NavStartTime = 0;
-    s_fDistTraveled = -1.0F;
+    g_tNavAtomic.s_bUpdateHideStatus.store(TRUE);
+    g_tNavTask.s_u32NavStartTime = 0;
+    g_tNavTask.s_fDistTraveled = -1.0F;
     if (s_pUpdateHideStatusTimer == nullptr) {
         s_pUpdateHideStatusTimer = L_TIMER_Allocate();
     }
@@ -553,18 +545,19 @@ void vStartUp()
     BOOLEAN bIce = FALSE;
     BOOLEAN bValid = FALSE;
     (void)H_DATABASE_bFetchBoolean(FCID("SICE"), &bIce, &bValid, nullptr);
-    s_bInIceMode.store(bIce ? TRUE : FALSE);
+    g_tNavAtomic.s_bInIceMode.store(bIce ? TRUE : FALSE);
     vSubscribe(FCID("SICE"), FALSE);
     if (bIce) {
-        s_bTrackEnable.store(FALSE);
+        g_tNavAtomic.s_bTrackEnable.store(FALSE);
     }
 
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    U_NAV_vClearTrack(&s_CurrentTrack.sHeader);
-    std::memset(&s_CurrentRoute, 0, sizeof s_CurrentRoute);
-    s_CurrentRoute.bRtNotShared = 1;
-    T_NAV_vInitTracksWaypointsRoutes();
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+    {
+        L_MUTEX_Hold lock(RES_NAV_DATA);
+        U_NAV_vClearTrack(&g_tNavData.s_CurrentTrack.sHeader);
+        std::memset(&g_tNavData.s_CurrentRoute, 0, sizeof g_tNavData.s_CurrentRoute);
+        g_tNavData.s_CurrentRoute.bRtNotShared = 1;
+        T_NAV_vInitTracksWaypointsRoutes();
+    }
 
     T_NAV_vResetHotMenus();
     s_bCurrentActiveRouteMenuCreated = FALSE;
@@ -573,7 +566,7 @@ void vStartUp()
     (void)H_DATABASE_bUpdateEverythingS32(FCID("CCRT"), -1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
     vSubscribe(FCID("CCRT"), FALSE);
     vSubscribe(FCID("CMNU"), FALSE);
-    s_eCurrentMenu.store(static_cast<ACTIVE_MENU>(u32FetchU32(FCID("CMNU"), NO_MENU)));
+    g_tNavAtomic.s_eCurrentMenu.store(static_cast<ACTIVE_MENU>(u32FetchU32(FCID("CMNU"), NO_MENU)));
 }
 
 void vHandleMessage(GENERIC_MESSAGE *pMsg)
@@ -611,8 +604,8 @@ void vHandleSemaphore(S32 s32Sema)
         T_NAV_vHandleUpdateTimer();
         break;
     case SEMA_TIMER_WAYPOINT_TIMER:
-        if (s_bUpdateHideStatus.exchange(FALSE)) {
-            T_NAV_vScreenCheckWaypointInVisibleGroup();
+        if (g_tNavAtomic.s_bUpdateHideStatus.exchange(FALSE)) {
+            T_NAV_GROUP_vCheckWaypointInVisibleGroup();
         }
         break;
     case SEMA_GPS_DETECTED:
@@ -852,12 +845,12 @@ int T_NAV_iProximitySortCenter(const void *pA, const void *pB)
 
 BOOLEAN T_NAV_bIsMOBInProgress(void)
 {
-    return s_u16MOBWaypoint.load() != NO_SLOT ? TRUE : FALSE;
+    return g_tNavAtomic.s_u16MOBWaypoint.load() != NO_SLOT ? TRUE : FALSE;
 }
 
 U16 T_NAV_u16GetMOBWaypoint(void)
 {
-    return s_u16MOBWaypoint.load();
+    return g_tNavAtomic.s_u16MOBWaypoint.load();
 }
 
 namespace {
@@ -883,27 +876,27 @@ void T_NAV_vSetupAISMenuItems(void)
                                             s_aTargetCourseLineLimits, Off, time_60_00, nullptr, M_BASIC);
     (void)U_MENU_bRegisterSubMenuSelectorMenu(MMSI_Label, AIS, nullptr, MENU_AIS_LABEL_OPTION, FCID("SLBL"), 2,
                                               s_apHiddenVisibleChoices, s_au32OnOffValues, M_BASIC);
-    s_bAISMenusRegistered.store(TRUE);
+    g_tNavAtomic.s_bAISMenusRegistered.store(TRUE);
 }
 
 BOOLEAN T_NAV_bIsAISAvailable(void)
 {
-    return s_bAISMenusRegistered.load();
+    return g_tNavAtomic.s_bAISMenusRegistered.load();
 }
 
 BOOLEAN T_NAV_bIsBusyNotice(void)
 {
-    return s_bProcessingData.load();
+    return g_tNavAtomic.s_bProcessingData.load();
 }
 
 void T_NAV_vSetBusyNotice(BOOLEAN bNotice)
 {
-    s_bProcessingData.store(bNotice);
+    g_tNavAtomic.s_bProcessingData.store(bNotice);
 }
 
 void T_NAV_vStartBusy(void)
 {
-    s_bProcessingData.store(TRUE);
+    g_tNavAtomic.s_bProcessingData.store(TRUE);
     (void)U_VIEW_bRegisterLayer(T_NAV_vBusyNoticeDisplay, NOTE_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr, nullptr,
                                 nullptr);
     T_VIEW_vRequestExpeditedViewUpdate();
@@ -926,7 +919,7 @@ void T_NAV_vStartBusy(void)
 
 void T_NAV_vStopBusy(void)
 {
-    s_bProcessingData.store(FALSE);
+    g_tNavAtomic.s_bProcessingData.store(FALSE);
     (void)U_VIEW_bUnRegisterLayer(NOTE_LAYER);
 }
 
@@ -940,26 +933,26 @@ void T_NAV_vUpdateChartMenu(void)
 
 void T_NAV_vOnMarkedWaypoint(BOOLEAN bMoved)
 {
-    s_bOnMarkedWaypoint.store(bMoved);
+    g_tNavAtomic.s_bOnMarkedWaypoint.store(bMoved);
 }
 
 void T_NAV_vActivateUpdateHideStatus(void)
 {
-    s_bUpdateHideStatus.store(TRUE);
+    g_tNavAtomic.s_bUpdateHideStatus.store(TRUE);
 }
 
 namespace nav_task {
 
 void vClearGoToMenu()
 {
-    s_bGoToMenu.store(FALSE);
+    g_tNavAtomic.s_bGoToMenu.store(FALSE);
 }
 
 } // namespace nav_task
 
 BOOLEAN T_NAV_bGPSDetected(void)
 {
-    return s_b_GPSDetected.load();
+    return g_tNavAtomic.s_b_GPSDetected.load();
 }
 
 // Entries of the action lists that the Target and Grid entries replace

@@ -138,7 +138,7 @@ void vCogSogMarks(NAV_VIEW_INFO *pNVI, POINT P, float fHb, float fSpeed, COLOR c
     BITMAP *pB = pNVI->pBitmap;
     const S32 nScale = std::clamp<S32>(pNVI->nChartScale, 0, 25);
     const float D = s_cfDistanceTable[nScale];
-    const ICON &stationary = nav_task::s_bInIceMode.load() ? Ice_icon_stationary : boat_icon_stationary;
+    const ICON &stationary = nav_task::g_tNavAtomic.s_bInIceMode.load() ? Ice_icon_stationary : boat_icon_stationary;
     const S32 B = stationary.nHeight;
     const S32 h = static_cast<S32>(lrintf(fHb));
     const POINT W = {P.x + ((B * U_NAV_nIntSin(h) + 0x8000) >> 16), P.y + ((B * U_NAV_nIntCos(h) + 0x8000) >> 16)};
@@ -323,7 +323,7 @@ void T_NAV_vRenderBoat(NAV_VIEW_INFO *pNVI)
     if (H_DATABASE_bFetchBoolean(FCID("SNHL"), &bHeadingLine, nullptr, nullptr)) {
         s_bHeadingLine.store(bHeadingLine);
     }
-    const BOOLEAN bIce = nav_task::s_bInIceMode.load();
+    const BOOLEAN bIce = nav_task::g_tNavAtomic.s_bInIceMode.load();
     const BOOLEAN bNoFix = T_CHART_bGPSNoFix();
 
     if (S < 0.25F && !bCompass) {

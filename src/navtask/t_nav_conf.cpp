@@ -219,7 +219,7 @@ void T_NAV_CONF_vShowOptions(const char *pTitle, const ICON *pTitleIcon, const c
         return;
     }
     std::memset(pNode, 0, sizeof *pNode);
-    (void)L_MUTEX_LockWait(RES_NAV_CONF);
+    L_MUTEX_Hold lock(RES_NAV_CONF);
     pNode->pStatement = pStatement;
     pNode->nLang = static_cast<U32>(nCurrentLanguage());
     pNode->pTitle = pTitle;
@@ -237,7 +237,6 @@ void T_NAV_CONF_vShowOptions(const char *pTitle, const ICON *pTitleIcon, const c
     if (s_pConf == pNode) {
         vTakeKeysAndLayer();
     }
-    (void)L_MUTEX_Unlock(RES_NAV_CONF);
 }
 
 BOOLEAN T_NAV_CONF_bHandleKeys(MSG_KEY_CHANGE *pMsg)
@@ -267,16 +266,15 @@ BOOLEAN T_NAV_CONF_bHandleKeys(MSG_KEY_CHANGE *pMsg)
 
 void T_NAV_CONF_vReset(U32)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_CONF);
+    L_MUTEX_Hold lock(RES_NAV_CONF);
     while (s_pConf != nullptr) {
         vRemove(s_pConf);
     }
-    (void)L_MUTEX_Unlock(RES_NAV_CONF);
 }
 
 void T_NAV_CONF_vRemoveAllMatching(const char *pStatement)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_CONF);
+    L_MUTEX_Hold lock(RES_NAV_CONF);
     CONF_INFO_NODE *pNode = s_pConf;
     while (pNode != nullptr) {
         CONF_INFO_NODE *pNext = pNode->pNext;
@@ -285,7 +283,6 @@ void T_NAV_CONF_vRemoveAllMatching(const char *pStatement)
         }
         pNode = pNext;
     }
-    (void)L_MUTEX_Unlock(RES_NAV_CONF);
 }
 
 void T_NAV_CONF_vRender(BITMAP *pBitmap, WINDOW_SPECIFICATION *)

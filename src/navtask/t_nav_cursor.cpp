@@ -18,6 +18,7 @@
 #include "t_nav_hot_menus.h"
 #include "t_nav_peers.h"
 #include "t_nav_screen_hooks.h"
+#include "t_nav_group_visible.h"
 #include "t_nav_priv.h"
 #include "t_nav_twr_area.h"
 #include "u_convert.h"
@@ -537,9 +538,10 @@ void vStoreMark(const char *pcName, BOOLEAN bPlainNameCopy, U8 u8Icon, const POI
     char acName[NAV_WAYPOINT_NAME_BYTES + 2] = {};
     const U16 u16Existing = T_NAV_nFindWaypointAtPosition(mark, FALSE);
     if (u16Existing != nav_task::NO_SLOT) {
-        (void)L_MUTEX_LockWait(RES_NAV_DATA);
-        T_NAV_vCopyWaypointName(u16Existing, acName, NAV_WAYPOINT_NAME_BYTES);
-        (void)L_MUTEX_Unlock(RES_NAV_DATA);
+        {
+            L_MUTEX_Hold lock(RES_NAV_DATA);
+            T_NAV_vCopyWaypointName(u16Existing, acName, NAV_WAYPOINT_NAME_BYTES);
+        }
         T_NAV_vSetNavUINote(Waypoint_Exists_Here, acName, TRUE);
         nav_task::vGoodClick();
         return;
@@ -568,12 +570,13 @@ void vStoreMark(const char *pcName, BOOLEAN bPlainNameCopy, U8 u8Icon, const POI
         nav_task::vBadClick();
         return;
     }
-    T_NAV_vScreenSetWaypointVisible(static_cast<S32>(u16Slot));
+    T_NAV_GROUP_vSetWaypointVisible(static_cast<S32>(u16Slot));
     (void)T_NAV_GROUP_DATA_bAddLink(u16Group, u16Slot);
     T_NAV_vScreenSetCurrentHighlight(u16Slot);
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    T_NAV_vCopyWaypointName(u16Slot, acName, NAV_WAYPOINT_NAME_BYTES);
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+    {
+        L_MUTEX_Hold lock(RES_NAV_DATA);
+        T_NAV_vCopyWaypointName(u16Slot, acName, NAV_WAYPOINT_NAME_BYTES);
+    }
     T_NAV_vSetNavUINote(Waypoint_Created, acName, TRUE);
     if (bCursorActive()) {
         nav_task::vUpdateCursorWaypoint(u16Slot);
@@ -764,7 +767,7 @@ void T_NAV_vHandleMarkKey(void)
     }
     s_bMarkMenu.store(FALSE);
     if (!bCursorActive()) {
-        if (nav_task::s_bInIceMode.load()) {
+        if (nav_task::g_tNavAtomic.s_bInIceMode.load()) {
             (void)U_MENU_bRegisterFloatingMenu(Mark, T_NAV_vHandleMarkPreCheck, nullptr, FALSE, nullptr);
             (void)U_MENU_bRegisterFloatingActionMenu(Mark, Nav_Waypoint, nullptr, MENU_MARK_WAYPOINT,
                                                      T_NAV_vHandleMarkPreCheck, FALSE, M_BASIC);

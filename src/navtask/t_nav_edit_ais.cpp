@@ -324,7 +324,7 @@ void vPutText(BITMAP *pBitmap, S32 x, S32 y, const char *pc, U32 nLang)
 
 void T_NAV_EDIT_vAisLimitsSetUp(void)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    L_MUTEX_Hold lock(RES_NAV_EDIT);
     AIS_EDIT &a = s_AisEdit;
     a.eState = AIS_EDIT_CPA;
     a.nPosition = 0;
@@ -338,12 +338,11 @@ void T_NAV_EDIT_vAisLimitsSetUp(void)
     (void)H_DATABASE_bFetchU32(FCID("STCP"), &a.nTCPA, nullptr, nullptr);
     vFormatTexts();
     nav_edit::vOpen(NAV_EDIT_AIS_CPA_LIMIT, &CPA_Limits, nullptr);
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }
 
 void T_NAV_EDIT_vAisLimitsSaveTCPAUsingCheckKey(void)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    L_MUTEX_Hold lock(RES_NAV_EDIT);
     if (s_AisEdit.bTCPADirty) {
         char ac[12];
         vNarrow(s_AisEdit.sTCPA, ac, sizeof ac);
@@ -353,25 +352,22 @@ void T_NAV_EDIT_vAisLimitsSaveTCPAUsingCheckKey(void)
             (void)H_DATABASE_bUpdateValueU32(FCID("STCP"), s_AisEdit.nTCPA, P_NORMAL);
         }
     }
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }
 
 void T_NAV_vAisLimitsSave(void)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    L_MUTEX_Hold lock(RES_NAV_EDIT);
     vStoreCpa();
     T_NAV_EDIT_vAisLimitsSaveTCPAUsingCheckKey();
     vCloseLimits();
     nav_edit::vClick(TRUE);
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }
 
 void T_NAV_vAisLimitsCancel(void)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    L_MUTEX_Hold lock(RES_NAV_EDIT);
     vCloseLimits();
     nav_edit::vClick(TRUE);
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }
 
 namespace nav_edit {
@@ -630,48 +626,49 @@ BOOLEAN bAisListKeys(const MSG_KEY_CHANGE *pMsg)
         vClick(FALSE);
         return TRUE;
     }
-    (void)L_MUTEX_LockWait(RES_AIS_DATA);
-    vFollowMmsi();
-    const S32 nCount = s32Count();
-    ais_DeviceInfo *p = nullptr;
     BOOLEAN bGood = TRUE;
-    switch (pMsg->cursor) {
-    case CURSOR_NORTH:
-        if (l.nSelIndex <= 0) {
-            bGood = FALSE;
-        } else {
-            l.nSelIndex--;
-            l.nStartIndex = std::min(l.nStartIndex, l.nSelIndex);
-        }
-        break;
-    case CURSOR_SOUTH:
-        if (l.nSelIndex + 1 >= nCount) {
-            bGood = FALSE;
-        } else {
-            l.nSelIndex++;
-            if (l.nSelIndex > l.nStartIndex + AIS_LIST_ROWS - 1) {
-                l.nStartIndex++;
+    {
+        L_MUTEX_Hold lock(RES_AIS_DATA);
+        vFollowMmsi();
+        const S32 nCount = s32Count();
+        ais_DeviceInfo *p = nullptr;
+        switch (pMsg->cursor) {
+        case CURSOR_NORTH:
+            if (l.nSelIndex <= 0) {
+                bGood = FALSE;
+            } else {
+                l.nSelIndex--;
+                l.nStartIndex = std::min(l.nStartIndex, l.nSelIndex);
             }
+            break;
+        case CURSOR_SOUTH:
+            if (l.nSelIndex + 1 >= nCount) {
+                bGood = FALSE;
+            } else {
+                l.nSelIndex++;
+                if (l.nSelIndex > l.nStartIndex + AIS_LIST_ROWS - 1) {
+                    l.nStartIndex++;
+                }
+            }
+            break;
+        case CURSOR_EAST:
+            s_bListOpen.store(FALSE);
+            T_NAV_EDIT_vResetState();
+            T_MENU_vRemoveMenus();
+            if (T_NAV_bScanAisPoints(l.nSelIndex, &p)) {
+                bGood = bCursorToAisPoint(p);
+            }
+            break;
+        case CURSOR_WEST:
+            bGood = FALSE;
+            break;
+        default:
+            break;
         }
-        break;
-    case CURSOR_EAST:
-        s_bListOpen.store(FALSE);
-        T_NAV_EDIT_vResetState();
-        T_MENU_vRemoveMenus();
-        if (T_NAV_bScanAisPoints(l.nSelIndex, &p)) {
-            bGood = bCursorToAisPoint(p);
+        if (nav_edit::eState() == NAV_AIS_LIST && T_NAV_bScanAisPoints(l.nSelIndex, &p)) {
+            l.nMMSI = p->aisInfo.MMSI;
         }
-        break;
-    case CURSOR_WEST:
-        bGood = FALSE;
-        break;
-    default:
-        break;
     }
-    if (nav_edit::eState() == NAV_AIS_LIST && T_NAV_bScanAisPoints(l.nSelIndex, &p)) {
-        l.nMMSI = p->aisInfo.MMSI;
-    }
-    (void)L_MUTEX_Unlock(RES_AIS_DATA);
     vClick(bGood);
     return TRUE;
 }
@@ -685,116 +682,117 @@ void T_NAV_vAisRenderTargetList(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
         (void)L_MUTEX_Unlock(RES_NAV_EDIT);
         return;
     }
-    (void)L_MUTEX_LockWait(RES_AIS_DATA);
-    vFollowMmsi();
-    const AIS_LIST &l = s_AisList;
-    const U32 nLang = l.nLang;
-    COLOR *const c = gCOLOR_pcolColorTable;
-    const S32 x0 = static_cast<S32>(T_INFO_u32XOrigin());
-    const S32 left = x0 + (160 - x0) / 2;
-    const S32 top = static_cast<S32>(pBitmap->pixels_high);
-    const S32 nCount = s32Count();
-    constexpr U32 WIDTH = 640;
-    constexpr S32 ROWH = 47;
-    const S32 bodyH = nCount > AIS_LIST_ROWS ? 440 : 416;
+    {
+        L_MUTEX_Hold lock(RES_AIS_DATA);
+        vFollowMmsi();
+        const AIS_LIST &l = s_AisList;
+        const U32 nLang = l.nLang;
+        COLOR *const c = gCOLOR_pcolColorTable;
+        const S32 x0 = static_cast<S32>(T_INFO_u32XOrigin());
+        const S32 left = x0 + (160 - x0) / 2;
+        const S32 top = static_cast<S32>(pBitmap->pixels_high);
+        const S32 nCount = s32Count();
+        constexpr U32 WIDTH = 640;
+        constexpr S32 ROWH = 47;
+        const S32 bodyH = nCount > AIS_LIST_ROWS ? 440 : 416;
 
-    POINT at = {left, top - 40};
-    G_BOX_vDrawFilled(pBitmap, c[239], &at, WIDTH, 40);
-    G_BOX_vDraw(pBitmap, c[32], &at, WIDTH, 40);
-    const char *pcTitle = U_LANG_pcTextIn(AIS_List, nLang);
-    POINT t = {left + (static_cast<S32>(WIDTH) - static_cast<S32>(G_STRING_u32GetWidth(nav_edit::pBold17(nLang), pcTitle))) / 2,
-               top - 28};
-    G_STRING_vPut(pBitmap, c[35], &t, nav_edit::pBold17(nLang), pcTitle);
-    at = {left, top - 40 - bodyH};
-    G_BOX_vDrawFilled(pBitmap, c[237], &at, WIDTH, static_cast<U32>(bodyH));
-    G_BOX_vDraw(pBitmap, c[32], &at, WIDTH, static_cast<U32>(bodyH));
+        POINT at = {left, top - 40};
+        G_BOX_vDrawFilled(pBitmap, c[239], &at, WIDTH, 40);
+        G_BOX_vDraw(pBitmap, c[32], &at, WIDTH, 40);
+        const char *pcTitle = U_LANG_pcTextIn(AIS_List, nLang);
+        POINT t = {left + (static_cast<S32>(WIDTH) - static_cast<S32>(G_STRING_u32GetWidth(nav_edit::pBold17(nLang), pcTitle))) / 2,
+                   top - 28};
+        G_STRING_vPut(pBitmap, c[35], &t, nav_edit::pBold17(nLang), pcTitle);
+        at = {left, top - 40 - bodyH};
+        G_BOX_vDrawFilled(pBitmap, c[237], &at, WIDTH, static_cast<U32>(bodyH));
+        G_BOX_vDraw(pBitmap, c[32], &at, WIDTH, static_cast<U32>(bodyH));
 
-    static const S32 as32Col[] = {0, 159, 275, 416, 475, 548};
-    const ARRAY_OF_STRING_PTRS *apTitle[] = {&Info_Name, &MMSI, &Last_Message, &COG, &Speed, &TCPA};
-    const S32 headerY = top - 65;
-    for (U32 i = 0; i < 6; i++) {
-        T_INFO_vDrawText(pBitmap, left + as32Col[i] + (i == 0 ? 52 : 10), headerY,
-                         const_cast<const char *(*)[27]>(reinterpret_cast<const char *const (*)[27]>(apTitle[i])),
-                         nav_edit::pFont14(nLang), nLang);
-        if (i > 0) {
-            POINT s = {left + as32Col[i], top - 40 - bodyH + 1}, e = {left + as32Col[i], top - 41};
-            G_LINE_vDraw(pBitmap, c[236], &s, &e);
-        }
-    }
-    const S32 rowsTop = top - 76;
-    POINT hs = {left + 1, rowsTop}, he = {left + static_cast<S32>(WIDTH) - 2, rowsTop};
-    G_LINE_vDraw(pBitmap, c[236], &hs, &he);
-    for (S32 r = 0; r < AIS_LIST_ROWS; r++) {
-        ais_DeviceInfo *p = nullptr;
-        const S32 idx = l.nStartIndex + r;
-        if (!T_NAV_bScanAisPoints(idx, &p)) {
-            break;
-        }
-        const aisTargetINFO &i = p->aisInfo;
-        const S32 bottom = rowsTop - ROWH * (r + 1);
-        const S32 textY = bottom + 18;
-        POINT s = {left + 1, bottom}, e = {left + static_cast<S32>(WIDTH) - 2, bottom};
-        G_LINE_vDraw(pBitmap, c[236], &s, &e);
-        const ICON *pIcon = pShipIcon(i.ShipType);
-        const POINT ic = {left + 6, bottom + (ROWH - static_cast<S32>(G_ICON_u32GetHeight(pIcon))) / 2};
-        G_ICON_vPut(pBitmap, pIcon, &ic);
-        if (i.validityFlag[NAME_FLAG_INDEX]) {
-            char acName[AIS_NAME_CHARS + 1] = {};
-            std::memcpy(acName, i.Name, AIS_NAME_CHARS);
-            const size_t len = std::strlen(acName);
-            if (len <= 10) {
-                vPutText(pBitmap, left + 52, textY, acName, nLang);
-            } else {
-                char acFirst[12] = {};
-                std::memcpy(acFirst, acName, 10);
-                acFirst[10] = '-';
-                vPutText(pBitmap, left + 52, textY + 9, acFirst, nLang);
-                char acRest[11] = {};
-                std::memcpy(acRest, acName + 10, std::min<size_t>(10, len - 10));
-                vPutText(pBitmap, left + 52, textY - 10, acRest, nLang);
+        static const S32 as32Col[] = {0, 159, 275, 416, 475, 548};
+        const ARRAY_OF_STRING_PTRS *apTitle[] = {&Info_Name, &MMSI, &Last_Message, &COG, &Speed, &TCPA};
+        const S32 headerY = top - 65;
+        for (U32 i = 0; i < 6; i++) {
+            T_INFO_vDrawText(pBitmap, left + as32Col[i] + (i == 0 ? 52 : 10), headerY,
+                             const_cast<const char *(*)[27]>(reinterpret_cast<const char *const (*)[27]>(apTitle[i])),
+                             nav_edit::pFont14(nLang), nLang);
+            if (i > 0) {
+                POINT s = {left + as32Col[i], top - 40 - bodyH + 1}, e = {left + as32Col[i], top - 41};
+                G_LINE_vDraw(pBitmap, c[236], &s, &e);
             }
         }
-        char ac[32];
-        std::snprintf(ac, sizeof ac, "%lu", static_cast<unsigned long>(i.MMSI));
-        vPutText(pBitmap, left + as32Col[1] + 10, textY, ac, nLang);
-        char acTime[24] = {}, acDate[24] = {};
-        T_INFO_vFormatTimeAscii(static_cast<time_t>(p->ReceiveLastTime), TRUE, TRUE, acTime, acDate, nullptr, FALSE);
-        vPutText(pBitmap, left + as32Col[2] + 10, textY, acTime, nLang);
-        if (i.validityFlag[COG_FLAG_INDEX] && i.Cog == i.Cog) {
-            std::snprintf(ac, sizeof ac, "%.0f", std::clamp(i.Cog, -1e6, 1e6));
-            vPutText(pBitmap, left + as32Col[3] + 10, textY, ac, nLang);
+        const S32 rowsTop = top - 76;
+        POINT hs = {left + 1, rowsTop}, he = {left + static_cast<S32>(WIDTH) - 2, rowsTop};
+        G_LINE_vDraw(pBitmap, c[236], &hs, &he);
+        for (S32 r = 0; r < AIS_LIST_ROWS; r++) {
+            ais_DeviceInfo *p = nullptr;
+            const S32 idx = l.nStartIndex + r;
+            if (!T_NAV_bScanAisPoints(idx, &p)) {
+                break;
+            }
+            const aisTargetINFO &i = p->aisInfo;
+            const S32 bottom = rowsTop - ROWH * (r + 1);
+            const S32 textY = bottom + 18;
+            POINT s = {left + 1, bottom}, e = {left + static_cast<S32>(WIDTH) - 2, bottom};
+            G_LINE_vDraw(pBitmap, c[236], &s, &e);
+            const ICON *pIcon = pShipIcon(i.ShipType);
+            const POINT ic = {left + 6, bottom + (ROWH - static_cast<S32>(G_ICON_u32GetHeight(pIcon))) / 2};
+            G_ICON_vPut(pBitmap, pIcon, &ic);
+            if (i.validityFlag[NAME_FLAG_INDEX]) {
+                char acName[AIS_NAME_CHARS + 1] = {};
+                std::memcpy(acName, i.Name, AIS_NAME_CHARS);
+                const size_t len = std::strlen(acName);
+                if (len <= 10) {
+                    vPutText(pBitmap, left + 52, textY, acName, nLang);
+                } else {
+                    char acFirst[12] = {};
+                    std::memcpy(acFirst, acName, 10);
+                    acFirst[10] = '-';
+                    vPutText(pBitmap, left + 52, textY + 9, acFirst, nLang);
+                    char acRest[11] = {};
+                    std::memcpy(acRest, acName + 10, std::min<size_t>(10, len - 10));
+                    vPutText(pBitmap, left + 52, textY - 10, acRest, nLang);
+                }
+            }
+            char ac[32];
+            std::snprintf(ac, sizeof ac, "%lu", static_cast<unsigned long>(i.MMSI));
+            vPutText(pBitmap, left + as32Col[1] + 10, textY, ac, nLang);
+            char acTime[24] = {}, acDate[24] = {};
+            T_INFO_vFormatTimeAscii(static_cast<time_t>(p->ReceiveLastTime), TRUE, TRUE, acTime, acDate, nullptr, FALSE);
+            vPutText(pBitmap, left + as32Col[2] + 10, textY, acTime, nLang);
+            if (i.validityFlag[COG_FLAG_INDEX] && i.Cog == i.Cog) {
+                std::snprintf(ac, sizeof ac, "%.0f", std::clamp(i.Cog, -1e6, 1e6));
+                vPutText(pBitmap, left + as32Col[3] + 10, textY, ac, nLang);
+            }
+            if (i.validityFlag[SOG_FLAG_INDEX] && i.Sog == i.Sog) {
+                std::snprintf(ac, sizeof ac, "%3.1f", std::clamp(i.Sog, -1e6, 1e6));
+                vPutText(pBitmap, left + as32Col[4] + 10, textY, ac, nLang);
+            }
+            if (i.TCPA > 0.0) {
+                // Far-off approaches keep within the column (999:59 at most).
+                const U32 u32Min = static_cast<U32>(std::min(i.TCPA, 59999.0));
+                std::snprintf(ac, sizeof ac, "%02u:%02u", static_cast<unsigned>(u32Min / 60),
+                              static_cast<unsigned>(u32Min % 60));
+                vPutText(pBitmap, left + as32Col[5] + 10, textY, ac, nLang);
+            }
+            if (idx == l.nSelIndex) {
+                const POINT f = {left + 1, bottom};
+                T_NAV_EDIT_vDrawBoldBox(pBitmap, c[241], &f, WIDTH - 2, ROWH, 3);
+                const S32 w = static_cast<S32>(G_ICON_u32GetWidth(&OV_Zanto_Action_Arrow));
+                const POINT arr = {left + static_cast<S32>(WIDTH) - 5 - w,
+                                   bottom + (ROWH - static_cast<S32>(G_ICON_u32GetHeight(&OV_Zanto_Action_Arrow))) / 2};
+                G_ICON_vPut(pBitmap, &OV_Zanto_Action_Arrow, &arr);
+            }
         }
-        if (i.validityFlag[SOG_FLAG_INDEX] && i.Sog == i.Sog) {
-            std::snprintf(ac, sizeof ac, "%3.1f", std::clamp(i.Sog, -1e6, 1e6));
-            vPutText(pBitmap, left + as32Col[4] + 10, textY, ac, nLang);
-        }
-        if (i.TCPA > 0.0) {
-            // Far-off approaches keep within the column (999:59 at most).
-            const U32 u32Min = static_cast<U32>(std::min(i.TCPA, 59999.0));
-            std::snprintf(ac, sizeof ac, "%02u:%02u", static_cast<unsigned>(u32Min / 60),
-                          static_cast<unsigned>(u32Min % 60));
-            vPutText(pBitmap, left + as32Col[5] + 10, textY, ac, nLang);
-        }
-        if (idx == l.nSelIndex) {
-            const POINT f = {left + 1, bottom};
-            T_NAV_EDIT_vDrawBoldBox(pBitmap, c[241], &f, WIDTH - 2, ROWH, 3);
-            const S32 w = static_cast<S32>(G_ICON_u32GetWidth(&OV_Zanto_Action_Arrow));
-            const POINT arr = {left + static_cast<S32>(WIDTH) - 5 - w,
-                               bottom + (ROWH - static_cast<S32>(G_ICON_u32GetHeight(&OV_Zanto_Action_Arrow))) / 2};
-            G_ICON_vPut(pBitmap, &OV_Zanto_Action_Arrow, &arr);
+        if (nCount > AIS_LIST_ROWS) {
+            const S32 footTop = top - 40 - bodyH + 24;
+            POINT s = {left + 1, footTop}, e = {left + static_cast<S32>(WIDTH) - 2, footTop};
+            G_LINE_vDraw(pBitmap, c[236], &s, &e);
+            const ICON *pFoot = l.nSelIndex == 0               ? &OV_Zanto_Footer_Down
+                                : l.nSelIndex >= nCount - 1    ? &OV_Zanto_Footer_Up
+                                                               : &OV_Zanto_Footer_Both;
+            const POINT f = {left + (static_cast<S32>(WIDTH) - static_cast<S32>(G_ICON_u32GetWidth(pFoot))) / 2,
+                             footTop - 22};
+            G_ICON_vPut(pBitmap, pFoot, &f);
         }
     }
-    if (nCount > AIS_LIST_ROWS) {
-        const S32 footTop = top - 40 - bodyH + 24;
-        POINT s = {left + 1, footTop}, e = {left + static_cast<S32>(WIDTH) - 2, footTop};
-        G_LINE_vDraw(pBitmap, c[236], &s, &e);
-        const ICON *pFoot = l.nSelIndex == 0               ? &OV_Zanto_Footer_Down
-                            : l.nSelIndex >= nCount - 1    ? &OV_Zanto_Footer_Up
-                                                           : &OV_Zanto_Footer_Both;
-        const POINT f = {left + (static_cast<S32>(WIDTH) - static_cast<S32>(G_ICON_u32GetWidth(pFoot))) / 2,
-                         footTop - 22};
-        G_ICON_vPut(pBitmap, pFoot, &f);
-    }
-    (void)L_MUTEX_Unlock(RES_AIS_DATA);
     (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }

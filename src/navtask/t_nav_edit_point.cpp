@@ -165,7 +165,7 @@ BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(NAV_POINT_CHOSEN pfnChosen, const ARRAY_
                                         const char *pcTitle, BOOLEAN /*bNetworked*/, BOOLEAN /*bRouteEnds*/,
                                         BOOLEAN bFlyOut)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    L_MUTEX_Hold lock(RES_NAV_EDIT);
     TWR_POINT_SEL &s = s_TwrPointSel;
     // An order the picker cannot offer (above "Routes") opens it by name.
     const U32 u32Order = nav_edit::u32Setting("SNWS", 0, 0xFFFFFFFFU);
@@ -176,7 +176,6 @@ BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(NAV_POINT_CHOSEN pfnChosen, const ARRAY_
     s.pSelect = pfnChosen;
     nav_edit::vOpen(NAV_EDIT_SELECT_TWR_POINT, nullptr, nullptr);
     const BOOLEAN bAny = s.list.nCount != 0 ? TRUE : FALSE;
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
     return bAny;
 }
 
@@ -304,14 +303,13 @@ BOOLEAN bPointPickerKeys(const MSG_KEY_CHANGE *pMsg)
 
 void vEnterPointAction(NAV_POINT_ACTION pfnAction, const ARRAY_OF_STRING_PTRS *pConfirmation)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    L_MUTEX_Hold lock(RES_NAV_EDIT);
     TWR_POINT_SEL_ACTION &a = s_TwrPointSelAction;
     a.pSelect = pfnAction;
     a.pConfirmation = pConfirmation;
     a.nPosition = 0;
     a.nTop = 0;
     vEnterOver(NAV_EDIT_SELECT_TWR_POINT_ACTION);
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }
 
 BOOLEAN bPointActionKeys(const MSG_KEY_CHANGE *pMsg)
@@ -478,9 +476,10 @@ void vDrawPickerDetails(BITMAP *pBitmap, const PICKER_LOOK &look, S32 s32PanelTo
 
     U32 u32DateTime = 0;
     POINT ptMM{};
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    look.pfnDetails(look.pList->nPosition, &u32DateTime, &ptMM);
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+    {
+        L_MUTEX_Hold lock(RES_NAV_DATA);
+        look.pfnDetails(look.pList->nPosition, &u32DateTime, &ptMM);
+    }
     POSITION pos{};
     (void)nv_MeterToDegr(&ptMM, &pos);
     U32 u32Datum = 0;

@@ -798,7 +798,7 @@ void T_NAV_vSelectRouteRender(BITMAP *pBitmap)
     const FONT_DEF *pFont = nav_edit::pBold17(s.nLang);
     vTitle(pBitmap, s.nLang);
     vPanel(pBitmap, 328, 109, 304, 263);
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
+    L_MUTEX_Hold lock(RES_NAV_DATA);
     for (S32 i = 0; i < ROUTE_ROWS; i++) {
         const S32 k = s.nTop + i;
         if (k >= static_cast<S32>(s.nCount)) {
@@ -842,7 +842,6 @@ void T_NAV_vSelectRouteRender(BITMAP *pBitmap)
             vCountLine(pBitmap, pRoute->nCount, s.nLang, 310, 52, pFont);
         }
     }
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
 }
 
 namespace {
@@ -933,12 +932,13 @@ void T_NAV_vEditRouteRender(BITMAP *pBitmap)
     G_LINE_vDraw(pBitmap, c[130], &l1, &l2);
     const BOOLEAN bAll = e.eState == RTE_EDIT_WPTS_ALL ? TRUE : FALSE;
     const BOOLEAN bRte = e.eState >= RTE_EDIT_WPTS_RTE && e.eState <= RTE_EDIT_MENU_DEL ? TRUE : FALSE;
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    vWaypointList(pBitmap, e.au16SortedIndexes, static_cast<S32>(e.nCount), e.nTop, bAll ? e.nPosition : -1, 300,
-                  140, pList);
-    vWaypointList(pBitmap, e.Route.anWaypoint, s32RteCount(), e.nRteTop, bRte ? e.nRtePosition : -1, 450, 106,
-                  pList);
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+    {
+        L_MUTEX_Hold lock(RES_NAV_DATA);
+        vWaypointList(pBitmap, e.au16SortedIndexes, static_cast<S32>(e.nCount), e.nTop, bAll ? e.nPosition : -1, 300,
+                      140, pList);
+        vWaypointList(pBitmap, e.Route.anWaypoint, s32RteCount(), e.nRteTop, bRte ? e.nRtePosition : -1, 450, 106,
+                      pList);
+    }
     vScrollMarks(pBitmap, 346, 42, e.nTop > 0 ? TRUE : FALSE,
                  e.nTop + LIST_ROWS < static_cast<S32>(e.nCount) ? TRUE : FALSE);
     vScrollMarks(pBitmap, 480, 42, e.nRteTop > 0 ? TRUE : FALSE,

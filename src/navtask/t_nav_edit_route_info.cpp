@@ -167,7 +167,7 @@ void T_NAV_EDIT_vRouteInfoSetup(U32 nIndex, const ARRAY_OF_STRING_PTRS *pTitle)
     if (nIndex >= NAV_ROUTE_SLOTS) {
         return;
     }
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    L_MUTEX_Hold lock(RES_NAV_EDIT);
     RTE_INFO &r = s_RteInfo;
     r.nRteTop = BOAT_ROW;
     r.nIndex = nIndex;
@@ -178,11 +178,11 @@ void T_NAV_EDIT_vRouteInfoSetup(U32 nIndex, const ARRAY_OF_STRING_PTRS *pTitle)
     }
     r.unitsBRG = H_DATABASE_CurrentUnits(D_HEADING);
     r.unitsDTG = H_DATABASE_CurrentUnits(D_DISTANCE);
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    vComputeLegs();
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+    {
+        L_MUTEX_Hold lock(RES_NAV_DATA);
+        vComputeLegs();
+    }
     nav_edit::vOpen(NAV_EDIT_ROUTE_INFO, pTitle, nullptr);
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }
 
 void T_NAV_vRouteInfoRender(BITMAP *pBitmap)
@@ -225,38 +225,39 @@ void T_NAV_vRouteInfoRender(BITMAP *pBitmap)
     T_NAV_vDrawScrollTab(pBitmap, &mark, 40, r.nRteTop != BOAT_ROW ? TRUE : FALSE,
                          r.nRteTop + INFO_ROWS < nCount ? TRUE : FALSE);
 
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    for (S32 i = 0; i < INFO_ROWS; i++) {
-        const S32 k = r.nRteTop + i;
-        if (k >= nCount) {
-            break;
-        }
-        const S32 y = 340 - 32 * i;
-        if (k == BOAT_ROW) {
-            at = {296, y};
-            G_STRING_vPut(pBitmap, c[131], &at, pFont, U_LANG_pcTextIn(Current_Position, r.nLang));
-            double dBearing = 0.0, dDistance = 0.0;
-            if (bBoatLeg(&dBearing, &dDistance)) {
-                vLegValues(pBitmap, dBearing, dDistance, y, pFont);
+    {
+        L_MUTEX_Hold lock(RES_NAV_DATA);
+        for (S32 i = 0; i < INFO_ROWS; i++) {
+            const S32 k = r.nRteTop + i;
+            if (k >= nCount) {
+                break;
             }
-            continue;
-        }
-        if (r.Route.anWaypoint[k] == NAV_UID_NONE) {
-            continue;
-        }
-        const WAYPOINT *pWpt = T_NAV_pGetWaypoint(r.Route.anWaypoint[k]);
-        char acWpt[2 * NAV_WAYPOINT_NAME_BYTES + 2] = {};
-        if (pWpt != nullptr) {
-            std::memcpy(acWpt, pWpt->sName, NAV_WAYPOINT_NAME_BYTES);
-            acWpt[NAV_WAYPOINT_NAME_BYTES - 1] = 0;
-        }
-        at = {296, y};
-        T_NAV_EDIT_vRenderWyptRteTrkName(pBitmap, c[131], &at, pFont, acWpt);
-        if (i < INFO_ROWS - 1 && k + 1 < nCount) {
-            vLegValues(pBitmap, r.fBRG[k], r.fDTG[k], y - 16, pFont);
+            const S32 y = 340 - 32 * i;
+            if (k == BOAT_ROW) {
+                at = {296, y};
+                G_STRING_vPut(pBitmap, c[131], &at, pFont, U_LANG_pcTextIn(Current_Position, r.nLang));
+                double dBearing = 0.0, dDistance = 0.0;
+                if (bBoatLeg(&dBearing, &dDistance)) {
+                    vLegValues(pBitmap, dBearing, dDistance, y, pFont);
+                }
+                continue;
+            }
+            if (r.Route.anWaypoint[k] == NAV_UID_NONE) {
+                continue;
+            }
+            const WAYPOINT *pWpt = T_NAV_pGetWaypoint(r.Route.anWaypoint[k]);
+            char acWpt[2 * NAV_WAYPOINT_NAME_BYTES + 2] = {};
+            if (pWpt != nullptr) {
+                std::memcpy(acWpt, pWpt->sName, NAV_WAYPOINT_NAME_BYTES);
+                acWpt[NAV_WAYPOINT_NAME_BYTES - 1] = 0;
+            }
+            at = {296, y};
+            T_NAV_EDIT_vRenderWyptRteTrkName(pBitmap, c[131], &at, pFont, acWpt);
+            if (i < INFO_ROWS - 1 && k + 1 < nCount) {
+                vLegValues(pBitmap, r.fBRG[k], r.fDTG[k], y - 16, pFont);
+            }
         }
     }
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
     vFooter(pBitmap, pFont);
 }
 

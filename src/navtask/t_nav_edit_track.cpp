@@ -196,7 +196,7 @@ void vMove(CURSOR_POSITION eDir)
 
 void T_NAV_EDIT_vCurrentTrackAppearanceSetup(void)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    L_MUTEX_Hold lock(RES_NAV_EDIT);
     BOOLEAN bVisible = TRUE;
     (void)H_DATABASE_bFetchBoolean(FCID("SCTV"), &bVisible, nullptr, nullptr);
     s_TrkEdit.bVisible = bVisible ? TRUE : FALSE;
@@ -204,26 +204,24 @@ void T_NAV_EDIT_vCurrentTrackAppearanceSetup(void)
     s_TrkEdit.u32ActualColor = nav_edit::u32Setting("SNCC", 0, LAST_TRACK_COLOR);
     s_TrkEdit.bUseRandomColor = FALSE;
     vOpen(NAV_EDIT_CURRENT_TRACK_APPEARANCE, &Current_Track);
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }
 
 void T_NAV_EDIT_vTrackDefaultsSetup(void)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    L_MUTEX_Hold lock(RES_NAV_EDIT);
     s_TrkEdit.bVisible = nav_edit::u32Setting("SNDV", 0xFFFFFFFFU, 0xFFFFFFFFU) != 0 ? TRUE : FALSE;
     s_TrkEdit.u32Style = nav_edit::u32Setting("SNDS", 0, TRACK_STYLE_LAST);
     s_TrkEdit.u32ColorSetting = nav_edit::u32Setting("SNRC", 0, MAX_DEFAULT_TRACK_COLORS);
     s_TrkEdit.bUseRandomColor = s_TrkEdit.u32ColorSetting == MAX_DEFAULT_TRACK_COLORS ? TRUE : FALSE;
     s_TrkEdit.u32ActualColor = nav_edit::u32Setting("SNDC", 0, LAST_TRACK_COLOR);
     vOpen(NAV_EDIT_TRACK_DEFAULT, &Default_Track);
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }
 
 // ---- Saving and leaving.
 
 void T_NAV_vECTSave(void)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    L_MUTEX_Hold lock(RES_NAV_EDIT);
     const TRK_EDIT &t = s_TrkEdit;
     if (t.bStyleDirty) {
         (void)H_DATABASE_bUpdateValueU32(FCID("SNCP"), t.u32Style, P_NORMAL);
@@ -239,12 +237,11 @@ void T_NAV_vECTSave(void)
         t.pSave(t.nIndex);
     }
     nav_edit::vClick(TRUE);
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }
 
 void T_NAV_vEDTSave(void)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    L_MUTEX_Hold lock(RES_NAV_EDIT);
     const TRK_EDIT &t = s_TrkEdit;
     if (t.bVisibleDirty) {
         (void)H_DATABASE_bUpdateValueU32(FCID("SNDV"), t.bVisible ? 0xFFFFFFFFU : 0U, P_NORMAL);
@@ -258,18 +255,16 @@ void T_NAV_vEDTSave(void)
     }
     T_NAV_EDIT_vResetState();
     nav_edit::vClick(TRUE);
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }
 
 void T_NAV_vETCancel(void)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    L_MUTEX_Hold lock(RES_NAV_EDIT);
     T_NAV_EDIT_vResetState();
     if (s_TrkEdit.pCancel != nullptr) {
         s_TrkEdit.pCancel(s_TrkEdit.nIndex);
     }
     nav_edit::vClick(TRUE);
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }
 
 // ---- Keys.
@@ -602,7 +597,7 @@ void vRowKey(CURSOR_POSITION eDir)
 void T_NAV_EDIT_vEditTrackSetup(U32 nIndex, void (*pSave)(U32), void (*pCancel)(U32),
                                 const ARRAY_OF_STRING_PTRS *pTitle)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    L_MUTEX_Hold lock(RES_NAV_EDIT);
     TRK_EDIT &t = s_TrkEdit;
     char acStored[2 * NAV_TRACK_NAME_BYTES + 4] = {};
     t.u16Count = 0;
@@ -623,12 +618,11 @@ void T_NAV_EDIT_vEditTrackSetup(U32 nIndex, void (*pSave)(U32), void (*pCancel)(
     t.eState = TRK_EDIT_NAME;
     t.pSave = pSave;
     t.pCancel = pCancel;
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }
 
 void T_NAV_vETSave(void)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    L_MUTEX_Hold lock(RES_NAV_EDIT);
     const TRK_EDIT &t = s_TrkEdit;
     // A slot emptied meanwhile is left alone: renaming would write a track
     // file for it.
@@ -658,7 +652,6 @@ void T_NAV_vETSave(void)
         t.pSave(t.nIndex);
     }
     nav_edit::vClick(TRUE);
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }
 
 namespace nav_edit {

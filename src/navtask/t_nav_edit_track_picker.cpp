@@ -98,10 +98,9 @@ void T_NAV_vSTSelect(void) { nav_edit::vLocked(vChoose); }
 
 void T_NAV_vSTCancel(void)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    L_MUTEX_Hold lock(RES_NAV_EDIT);
     T_NAV_EDIT_vResetState();
     nav_edit::vClick(TRUE);
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }
 
 void T_NAV_vSelectTrackRender(BITMAP *pBitmap)
@@ -121,7 +120,7 @@ void T_NAV_vSelectTrackRender(BITMAP *pBitmap)
     G_BOX_vDrawRounded(pBitmap, c[131], &at, 270, 292, 4);
 
     // The headers are read under the store's lock.
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
+    L_MUTEX_Hold lock(RES_NAV_DATA);
     const S32 nEnd = std::min(s.nTop + TRACK_ROWS, static_cast<S32>(s.nCount));
     for (S32 r = s.nTop; r < nEnd; r++) {
         const S32 bottom = FIRST_ROW_BOTTOM - ROW_H * (r - s.nTop);
@@ -142,7 +141,6 @@ void T_NAV_vSelectTrackRender(BITMAP *pBitmap)
     if (s.nPosition >= 0 && static_cast<U32>(s.nPosition) < s.nCount) {
         vDrawDetails(pBitmap, s.au16SortedIndexes[s.nPosition], pFont);
     }
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
 }
 
 namespace nav_edit {

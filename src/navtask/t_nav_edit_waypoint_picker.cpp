@@ -107,13 +107,12 @@ void T_NAV_vSWSelect(void) { nav_edit::vLocked(vChoose); }
 
 void T_NAV_vSWCancel(void)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    L_MUTEX_Hold lock(RES_NAV_EDIT);
     const NAV_EDIT_STATE e = nav_edit::eState();
     if (e == NAV_EDIT_SELECT_WAYPOINT || e == NAV_EDIT_SELECT_TWR_POINT || e == NAV_EDIT_SELECT_TWR_POINT_ACTION) {
         T_NAV_EDIT_vResetState();
     }
     nav_edit::vClick(TRUE);
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }
 
 void T_NAV_vSelectWaypointRender(BITMAP *pBitmap)

@@ -523,7 +523,7 @@ void T_NAV_EDIT_vEditWaypointSetup(U32 nIndex, NAV_EDIT_ITEM_DONE pSave, NAV_EDI
     if (wp.u8Status != NAV_SLOT_WAYPOINT && wp.u8Status != NAV_SLOT_TEMPORARY && wp.u8Status != NAV_SLOT_MOB) {
         return;
     }
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    L_MUTEX_Hold lock(RES_NAV_EDIT);
     WPT_EDIT &w = s_WptEdit;
     w.nPosition = 0;
     w.eState = WPT_EDIT_NAME;
@@ -538,37 +538,32 @@ void T_NAV_EDIT_vEditWaypointSetup(U32 nIndex, NAV_EDIT_ITEM_DONE pSave, NAV_EDI
     w.pSave = pSave;
     w.pCancel = pCancel;
     nav_edit::vOpen(NAV_EDIT_WAYPOINT, pTitle, nullptr);
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }
 
 void T_NAV_vEWSaveCommon(void)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    L_MUTEX_Hold lock(RES_NAV_EDIT);
     (void)bSaveCommon();
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }
 
 BOOLEAN T_NAV_bEWSave(void)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    L_MUTEX_Hold lock(RES_NAV_EDIT);
     const BOOLEAN b = bSaveCommon();
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
     return b;
 }
 
 void T_NAV_vEWSave(void)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    L_MUTEX_Hold lock(RES_NAV_EDIT);
     nav_edit::vClick(bSaveCommon());
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }
 
 void T_NAV_vEWCancel(void)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    L_MUTEX_Hold lock(RES_NAV_EDIT);
     vLeave();
     nav_edit::vClick(TRUE);
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }
 
 namespace nav_edit {

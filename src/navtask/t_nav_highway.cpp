@@ -22,6 +22,7 @@
 #include "shell_peers.h"
 #include "t_chart_peers.h"
 #include "t_nav_screen_hooks.h"
+#include "t_nav_group_visible.h"
 #include "t_info.h"
 #include "t_nav_boat.h"
 #include "t_nav_lines.h"
@@ -251,12 +252,12 @@ void vRenderPerspectiveAlarmLimits(NAV_VIEW_INFO *pNVI)
         vPerspectiveCircle(pNVI, dest, nGroundMM(pNVI, fArrival));
     }
     const WAYPOINT *pOrigin = T_NAV_pGetUsedWaypoint(pRoute->anWaypoint[u32Index - 1]);
-    const bool bOrigin = nav_task::s_bRecalculate || pOrigin != nullptr;
+    const bool bOrigin = nav_task::g_tNavData.s_bRecalculate || pOrigin != nullptr;
     float fTrack = 0.0F;
     if (fOffCourse != 0.0F && bOrigin && H_DATABASE_bFetchFloat(FCID("ITRK"), &fTrack, nullptr, nullptr) &&
         std::isfinite(fTrack) && std::fabs(fTrack) < 1.0e6F) {
         const POINT origin = T_NAV_ptOffsetFromCenter(
-            pNVI, nav_task::s_bRecalculate ? nav_task::s_ptRecalculateOrigin : pOrigin->pt);
+            pNVI, nav_task::g_tNavData.s_bRecalculate ? nav_task::g_tNavData.s_ptRecalculateOrigin : pOrigin->pt);
         const S64 R = nGroundMM(pNVI, fOffCourse);
         const S32 T = static_cast<S32>(fTrack);
         vPerspectiveArc(pNVI, dest, R, T - 90, T + 90);
@@ -286,11 +287,11 @@ void vRenderPerspectiveRoute(NAV_VIEW_INFO *pNVI)
         return;
     }
     T_NAV_vRenderPerspectiveSkipedLeg(nav_task::pGetTravelledSavedRoute(), pNVI);
-    const U32 nUsed = std::min<U32>(nav_task::s_nRoutePointUsed, nav_task::ROUTE_POINTS);
-    const U32 nTarget = std::min<U32>(nav_task::s_nRoutePointTarget, nUsed);
+    const U32 nUsed = std::min<U32>(nav_task::g_tNavData.s_nRoutePointUsed, nav_task::ROUTE_POINTS);
+    const U32 nTarget = std::min<U32>(nav_task::g_tNavData.s_nRoutePointTarget, nUsed);
     POINT aOffsets[nav_task::ROUTE_POINTS];
     for (U32 i = 0; i < nUsed; ++i) {
-        aOffsets[i] = T_NAV_ptOffsetFromCenter(pNVI, nav_task::s_ptRoutePoint[i]);
+        aOffsets[i] = T_NAV_ptOffsetFromCenter(pNVI, nav_task::g_tNavData.s_ptRoutePoint[i]);
     }
     U32 u32Palette = 0;
     const bool bPalette1 = H_DATABASE_bFetchU32(FCID("SPAL"), &u32Palette, nullptr, nullptr) && u32Palette == 1;
@@ -371,7 +372,7 @@ void vRenderPerspectiveWaypoints(NAV_VIEW_INFO *pNVI)
         if (pWaypoint == nullptr) {
             continue;
         }
-        const bool bShown = !pWaypoint->bHide && T_NAV_bScreenCheckWaypointIsInVisibleGroup(static_cast<U32>(nIndex));
+        const bool bShown = !pWaypoint->bHide && T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(static_cast<U32>(nIndex));
         if (bShown || pWaypoint->u8Status == NAV_SLOT_TEMPORARY) {
             vRenderPerspectiveWaypoint(pNVI, nIndex, pWaypoint);
         }
@@ -384,7 +385,7 @@ void vRenderPerspectiveAis(NAV_VIEW_INFO *pNVI)
     if (!H_DATABASE_bFetchBoolean(FCID("SAIS"), &bShown, nullptr, nullptr) || !bShown) {
         return;
     }
-    (void)L_MUTEX_LockWait(RES_AIS_DATA);
+    L_MUTEX_Hold lock(RES_AIS_DATA);
     HIGHWAY_AIS_TARGET target{};
     for (S32 i = 0; T_NAV_bHighwayAisTarget(i, &target); ++i) {
         if (!target.bPosition) {
@@ -396,7 +397,6 @@ void vRenderPerspectiveAis(NAV_VIEW_INFO *pNVI)
                           gCOLOR_pcolColorTable[101]);
         }
     }
-    (void)L_MUTEX_Unlock(RES_AIS_DATA);
 }
 
 const ICON *pBoatArrow(const NAV_VIEW_INFO *pNVI)
@@ -497,15 +497,16 @@ S32 T_NAV_nHighwayRingScale(S32 nChartScale)
 void T_NAV_vDrawHighwayOverlay(NAV_VIEW_INFO *pNVI)
 {
     T_NAV_vInitLinePatterns();
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    vRenderPerspectiveWaypointTarget(pNVI);
-    vRenderPerspectiveWaypointGrid(pNVI);
-    vRenderPerspectiveAlarmLimits(pNVI);
-    vRenderPerspectiveRoute(pNVI);
-    vRenderPerspectiveTracks(pNVI);
-    vRenderPerspectiveWaypoints(pNVI);
-    vRenderPerspectiveAis(pNVI);
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+    {
+        L_MUTEX_Hold lock(RES_NAV_DATA);
+        vRenderPerspectiveWaypointTarget(pNVI);
+        vRenderPerspectiveWaypointGrid(pNVI);
+        vRenderPerspectiveAlarmLimits(pNVI);
+        vRenderPerspectiveRoute(pNVI);
+        vRenderPerspectiveTracks(pNVI);
+        vRenderPerspectiveWaypoints(pNVI);
+        vRenderPerspectiveAis(pNVI);
+    }
     vRenderPerspectiveBoat(pNVI);
 }
 

@@ -1,6 +1,6 @@
 // The express menus that follow the chart cursor, and their actions. Both
 // the navigation task (cursor events, change notices) and the menu task
-// (actions) switch the items; the flags and s_aRoutesUnderCursor are read
+// (actions) switch the items; the flags and g_tNavTask.s_aRoutesUnderCursor are read
 // and written only under RES_NAV_DATA, which is recursive, so an action may
 // call a switch that takes it again.
 #include "t_nav_hot_menus.h"
@@ -108,9 +108,9 @@ S32 s32RouteInSlot(U32 k)
 void vRegisterRoutesFound(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit)
 {
     for (U32 k = 0; k < ROUTE_SLOTS; ++k) {
-        if (s_aRoutesUnderCursor[k] >= 0) {
+        if (g_tNavTask.s_aRoutesUnderCursor[k] >= 0) {
             T_NAV_vRegister_Routes_Under_Cursor_Menu(static_cast<U32>(eView), static_cast<U32>(eSplit), k,
-                                                     static_cast<U32>(s_aRoutesUnderCursor[k]));
+                                                     static_cast<U32>(g_tNavTask.s_aRoutesUnderCursor[k]));
         }
     }
 }
@@ -122,7 +122,7 @@ void vRebuildRouteItems(U32 u32Cursor)
     SPLIT_WINDOW_TYPE eSplit{};
     T_NAV_vCurrentPane(&eView, &eSplit);
     T_NAV_vUnregister_Routes_Under_Cursor_Menu(static_cast<U32>(eView), static_cast<U32>(eSplit), -1);
-    const S32 nFound = T_NAV_vGetRoutesUsingWaypoint(u32Cursor, s_aRoutesUnderCursor);
+    const S32 nFound = T_NAV_vGetRoutesUsingWaypoint(u32Cursor, g_tNavTask.s_aRoutesUnderCursor);
     log_me("[%d]%s: %d routes using waypoint\n", __LINE__, __func__, static_cast<int>(nFound));
     if (nFound > 0) {
         vRegisterRoutesFound(eView, eSplit);
@@ -164,7 +164,7 @@ void vDeleteWaypoint(U32 u32Slot)
         vBadClick();
         return;
     }
-    if (T_NAV_bWaypointUsedInRoute(u32Slot, &s_CurrentRoute) || T_NAV_bWaypointUsedInSavedRoute(u32Slot)) {
+    if (T_NAV_bWaypointUsedInRoute(u32Slot, &g_tNavData.s_CurrentRoute) || T_NAV_bWaypointUsedInSavedRoute(u32Slot)) {
         T_NAV_vSetNavUIError(Waypoint_Used_In_Route);
         vBadClick();
         return;
@@ -204,7 +204,7 @@ void T_NAV_vSwitchCursorWaypointMenus(U32 nCursorWaypoint)
     if (nCursorWaypoint == NO_SLOT) {
         (void)U_MENU_bUnregisterHotMenuItem(Cursor_Waypoint, eView, eSplit);
         T_NAV_vUnregister_Routes_Under_Cursor_Menu(static_cast<U32>(eView), static_cast<U32>(eSplit), -1);
-        if (s_b_GPSDetected.load()) {
+        if (g_tNavAtomic.s_b_GPSDetected.load()) {
             (void)U_MENU_bRegisterHotActionMenu(Mark, &Mark_icon, MENU_MARK, T_NAV_vHandleMark, FALSE, M_BASIC,
                                                 USED_BY_ALL, SPLIT_FULL_WINDOW);
         } else {
@@ -217,7 +217,7 @@ void T_NAV_vSwitchCursorWaypointMenus(U32 nCursorWaypoint)
     (void)U_MENU_bRegisterHotActionListMenu(Cursor_Waypoint, nullptr, MENU_MARK, s_apWaypointActions,
                                             s_apCursorWaypointFunctions, 5, M_BASIC, eView, eSplit, FCID("ICWP"),
                                             s_abWaypointConfirm);
-    if (T_NAV_vGetRoutesUsingWaypoint(nCursorWaypoint, s_aRoutesUnderCursor) > 0) {
+    if (T_NAV_vGetRoutesUsingWaypoint(nCursorWaypoint, g_tNavTask.s_aRoutesUnderCursor) > 0) {
         vRegisterRoutesFound(eView, eSplit);
     }
 }
@@ -279,7 +279,7 @@ void T_NAV_vReregisterRoutesUnderCursorMenu(S32 nIndex)
     LAYER_ID eView{};
     SPLIT_WINDOW_TYPE eSplit{};
     T_NAV_vCurrentPane(&eView, &eSplit);
-    const S32 s32Route = s_aRoutesUnderCursor[nIndex];
+    const S32 s32Route = g_tNavTask.s_aRoutesUnderCursor[nIndex];
     T_NAV_vUnregister_Routes_Under_Cursor_Menu(static_cast<U32>(eView), static_cast<U32>(eSplit), nIndex);
     if (s32Route >= 0) {
         T_NAV_vRegister_Routes_Under_Cursor_Menu(static_cast<U32>(eView), static_cast<U32>(eSplit),
@@ -349,7 +349,7 @@ void T_NAV_vDeleteCursoredRoute(U32 u32Index)
     if (s32Route >= 0) {
         (void)T_NAV_bDeleteRoute(static_cast<U32>(s32Route), FALSE);
     }
-    const S32 nFound = T_NAV_vGetRoutesUsingWaypoint(u32Cursor, s_aRoutesUnderCursor);
+    const S32 nFound = T_NAV_vGetRoutesUsingWaypoint(u32Cursor, g_tNavTask.s_aRoutesUnderCursor);
     log_me("[%d]%s: %d routes using waypoint\n", __LINE__, __func__, static_cast<int>(nFound));
     vRegisterRoutesFound(eView, eSplit);
 }
@@ -494,9 +494,9 @@ U32 T_NAV_u32GoToMenuItems(MENU_TEXT *pItems, U32 u32Room, const char **ppcSecon
     U32 u32Routes = 0;
     S32 s32Only = -1;
     for (U32 k = 0; k < ROUTE_SLOTS; ++k) {
-        if (s_aRoutesUnderCursor[k] >= 0) {
+        if (g_tNavTask.s_aRoutesUnderCursor[k] >= 0) {
             ++u32Routes;
-            s32Only = s_aRoutesUnderCursor[k];
+            s32Only = g_tNavTask.s_aRoutesUnderCursor[k];
         }
     }
     *ppcSecondTitle = nullptr;
@@ -512,8 +512,8 @@ U32 T_NAV_u32GoToMenuItems(MENU_TEXT *pItems, U32 u32Room, const char **ppcSecon
         *ppcSecondTitle = pRoute != nullptr ? pRoute->sName : nullptr;
     } else {
         for (U32 k = 0; k < ROUTE_SLOTS; ++k) {
-            if (s_aRoutesUnderCursor[k] >= 0) {
-                add(s_aRoutesUnderCursor[k] == s32Travelled ? GoTo_Route_Travelled : s_apGoToRoutes[k]);
+            if (g_tNavTask.s_aRoutesUnderCursor[k] >= 0) {
+                add(g_tNavTask.s_aRoutesUnderCursor[k] == s32Travelled ? GoTo_Route_Travelled : s_apGoToRoutes[k]);
             }
         }
     }
@@ -523,10 +523,10 @@ U32 T_NAV_u32GoToMenuItems(MENU_TEXT *pItems, U32 u32Room, const char **ppcSecon
     if (H_DATABASE_bFetchBoolean(FCID("IPNE"), &bNoEnd, &bValid, nullptr) && !bNoEnd) {
         add(Cancel_Navigation);
     }
-    if (s_CurrentRoute.nCount > 0) {
+    if (g_tNavData.s_CurrentRoute.nCount > 0) {
         add(Reset_XTE);
     }
-    if (s_CurrentRoute.nCount > 2) {
+    if (g_tNavData.s_CurrentRoute.nCount > 2) {
         add(Skip_Next_Waypoint);
     }
     return n;
@@ -544,8 +544,8 @@ S32 s32OnlyRouteUnderCursor(U32 *pu32Index)
     S32 s32Only = -1;
     U32 u32Found = 0;
     for (U32 k = 0; k < ROUTE_SLOTS; ++k) {
-        if (s_aRoutesUnderCursor[k] >= 0) {
-            s32Only = s_aRoutesUnderCursor[k];
+        if (g_tNavTask.s_aRoutesUnderCursor[k] >= 0) {
+            s32Only = g_tNavTask.s_aRoutesUnderCursor[k];
             ++u32Found;
         }
     }
@@ -580,7 +580,7 @@ void vTravelRouteEntry(U32 k)
     S32 s32Route = -1;
     {
         NavLock lock;
-        s32Route = k < ROUTE_SLOTS ? s_aRoutesUnderCursor[k] : -1;
+        s32Route = k < ROUTE_SLOTS ? g_tNavTask.s_aRoutesUnderCursor[k] : -1;
     }
     if (s32Route < 0) {
         vBadClick();
@@ -608,7 +608,7 @@ void T_NAV_vGoToMenuTravelledRoute(void)
     {
         NavLock lock;
         for (U32 k = 0; k < ROUTE_SLOTS && s32Travelled >= 0; ++k) {
-            if (s_aRoutesUnderCursor[k] == s32Travelled) {
+            if (g_tNavTask.s_aRoutesUnderCursor[k] == s32Travelled) {
                 u32Entry = k;
                 break;
             }
@@ -696,7 +696,7 @@ void T_NAV_vResetHotMenus(void)
     for (BOOLEAN &b : s_aDisplayRoutesMenu) {
         b = FALSE;
     }
-    for (S32 &s : s_aRoutesUnderCursor) {
+    for (S32 &s : g_tNavTask.s_aRoutesUnderCursor) {
         s = -1;
     }
     s_bLastWaypointMenuCreated = FALSE;

@@ -63,7 +63,7 @@ void T_NAV_vSelectWaypointToCursorTo(void);
 // else the pane in "CVAS".
 void T_NAV_vCurrentPane(LAYER_ID *peView, SPLIT_WINDOW_TYPE *peSplit);
 // The items of the route-aware "GoTo Menu" for the routes now in
-// s_aRoutesUnderCursor; returns their count (at most 12).
+// g_tNavTask.s_aRoutesUnderCursor; returns their count (at most 12).
 U32 T_NAV_u32GoToMenuItems(MENU_TEXT *pItems, U32 u32Room, const char **ppcSecondTitle);
 // Registers the "GoTo Menu" information menu and its items once; each item
 // runs the navigation action of the same name.

@@ -376,11 +376,11 @@ void T_NAV_vRenderRoute(NAV_VIEW_INFO *pNVI)
         }
         // The route point list: travelled legs, the active leg, the rest.
         POINT aOffsets[ROUTE_POINTS];
-        const U32 nUsed = std::min<U32>(s_nRoutePointUsed, ROUTE_POINTS);
+        const U32 nUsed = std::min<U32>(g_tNavData.s_nRoutePointUsed, ROUTE_POINTS);
         for (U32 i = 0; i < nUsed; ++i) {
-            aOffsets[i] = T_NAV_ptOffsetFromCenter(pNVI, s_ptRoutePoint[i]);
+            aOffsets[i] = T_NAV_ptOffsetFromCenter(pNVI, g_tNavData.s_ptRoutePoint[i]);
         }
-        const U32 nTarget = std::min<U32>(s_nRoutePointTarget, nUsed == 0 ? 0 : nUsed - 1);
+        const U32 nTarget = std::min<U32>(g_tNavData.s_nRoutePointTarget, nUsed == 0 ? 0 : nUsed - 1);
         if (nTarget >= 1) {
             vWide(gc, 7);
             T_NAV_vRenderPolyLineMM(&aOffsets[1], static_cast<S32>(nTarget), pNVI);

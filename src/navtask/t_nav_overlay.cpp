@@ -21,6 +21,7 @@
 #include "shell_peers.h"
 #include "t_chart_peers.h"
 #include "t_nav_screen_hooks.h"
+#include "t_nav_group_visible.h"
 #include "t_nav_boat.h"
 #include "t_nav_group_data.h"
 #include "t_nav_highway.h"
@@ -90,7 +91,7 @@ void vRenderWaypoints(NAV_VIEW_INFO *pNVI, BOOLEAN bLeftPane)
             continue;
         }
         if (pWaypoint->u8Status != NAV_SLOT_TEMPORARY &&
-            !T_NAV_bScreenCheckWaypointIsInVisibleGroup(static_cast<U32>(nIndex))) {
+            !T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(static_cast<U32>(nIndex))) {
             continue;
         }
         const S32 nDeclutter =
@@ -379,14 +380,13 @@ void vRenderAisTargets(NAV_VIEW_INFO *pNVI)
 {
     BOOLEAN bShown = FALSE;
     (void)H_DATABASE_bFetchBoolean(FCID("SAIS"), &bShown, nullptr, nullptr);
-    (void)L_MUTEX_LockWait(RES_AIS_DATA);
+    L_MUTEX_Hold lock(RES_AIS_DATA);
     if (bShown) {
         NAV_AIS_TARGET target{};
         for (S32 i = 0; T_NAV_bGetAisTarget(i, &target); ++i) {
             vRenderAis(pNVI, &target);
         }
     }
-    (void)L_MUTEX_Unlock(RES_AIS_DATA);
 }
 
 void vRenderWaypointTarget(NAV_VIEW_INFO *pNVI)
@@ -464,7 +464,7 @@ void vRenderAlarmLimits(NAV_VIEW_INFO *pNVI)
         (void)bDrawArc(pNVI, dest, nGroundMM(pNVI, fArrival), 0, 360);
     }
     POINT ptOrigin{};
-    const bool bOrigin = nav_task::s_bRecalculate ? (ptOrigin = nav_task::s_ptRecalculateOrigin, true)
+    const bool bOrigin = nav_task::g_tNavData.s_bRecalculate ? (ptOrigin = nav_task::g_tNavData.s_ptRecalculateOrigin, true)
                                                    : waypointAt(u32Index - 1, &ptOrigin);
     float fTrack = 0.0F;
     if (fOffCourse != 0.0F && bOrigin && H_DATABASE_bFetchFloat(FCID("ITRK"), &fTrack, nullptr, nullptr) &&
@@ -570,7 +570,7 @@ void T_NAV_vResetPen(NAV_VIEW_INFO *pNVI)
 
 void T_NAV_vRenderSavedTracks(NAV_VIEW_INFO *pNVI, BOOLEAN)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
+    L_MUTEX_Hold lock(RES_NAV_DATA);
     const S32 nLimit = T_NAV_nClipLimitMM(pNVI);
     S32 nIndex = -1;
     TRACK_HEADER *pHeader = nullptr;
@@ -582,7 +582,6 @@ void T_NAV_vRenderSavedTracks(NAV_VIEW_INFO *pNVI, BOOLEAN)
             T_NAV_NVRAM_vReleaseTrack();
         }
     }
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
 }
 
 void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint, BOOLEAN bLeftPane)
@@ -590,30 +589,31 @@ void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint,
     BOOLEAN bCursor = FALSE;
     (void)H_DATABASE_bFetchBoolean(FCID("ICAC"), &bCursor, nullptr, nullptr);
     T_NAV_vInitLinePatterns();
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    T_NAV_vClearProximityTable();
-    vRenderAisTargets(pNVI);
-    vRenderWaypointTarget(pNVI);
-    T_NAV_vRenderWaypointGrid(pNVI);
-    T_NAV_vRender3DViewOutline(pNVI);
-    vRenderAlarmLimits(pNVI);
-    T_NAV_vRenderRoute(pNVI);
-    // The saved tracks come from the plotter's kept layer when nothing under
-    // them changed since it was drawn.
-    T_CHART_vDrawSavedTracks(pNVI, [](NAV_VIEW_INFO *pView) { T_NAV_vRenderSavedTracks(pView, FALSE); });
-    U32 u32Style = 2;
-    U32 u32Colour = 9;
-    (void)H_DATABASE_bFetchU32(FCID("SNCP"), &u32Style, nullptr, nullptr);
-    (void)H_DATABASE_bFetchU32(FCID("SNCC"), &u32Colour, nullptr, nullptr);
-    T_NAV_vRenderTrack(T_NAV_pGetCurrentTrackPtr(), pNVI, TRUE, u32Style, u32Colour);
-    vRenderAllSavedRoutes(pNVI);
-    T_NAV_vRenderRoute(pNVI);
-    vRenderWaypoints(pNVI, bLeftPane);
-    vRenderProximityFlags(pNVI, bCursor);
-    if (bRenderCursorWaypoint) {
-        vRenderCursorWaypoint(pNVI);
+    {
+        L_MUTEX_Hold lock(RES_NAV_DATA);
+        T_NAV_vClearProximityTable();
+        vRenderAisTargets(pNVI);
+        vRenderWaypointTarget(pNVI);
+        T_NAV_vRenderWaypointGrid(pNVI);
+        T_NAV_vRender3DViewOutline(pNVI);
+        vRenderAlarmLimits(pNVI);
+        T_NAV_vRenderRoute(pNVI);
+        // The saved tracks come from the plotter's kept layer when nothing under
+        // them changed since it was drawn.
+        T_CHART_vDrawSavedTracks(pNVI, [](NAV_VIEW_INFO *pView) { T_NAV_vRenderSavedTracks(pView, FALSE); });
+        U32 u32Style = 2;
+        U32 u32Colour = 9;
+        (void)H_DATABASE_bFetchU32(FCID("SNCP"), &u32Style, nullptr, nullptr);
+        (void)H_DATABASE_bFetchU32(FCID("SNCC"), &u32Colour, nullptr, nullptr);
+        T_NAV_vRenderTrack(T_NAV_pGetCurrentTrackPtr(), pNVI, TRUE, u32Style, u32Colour);
+        vRenderAllSavedRoutes(pNVI);
+        T_NAV_vRenderRoute(pNVI);
+        vRenderWaypoints(pNVI, bLeftPane);
+        vRenderProximityFlags(pNVI, bCursor);
+        if (bRenderCursorWaypoint) {
+            vRenderCursorWaypoint(pNVI);
+        }
     }
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
 
     T_NAV_vRenderBoat(pNVI);
     BOOLEAN bNup = FALSE;
@@ -627,7 +627,7 @@ void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint,
 
 void T_NAV_vDrawChartTwrSelected(NAV_VIEW_INFO *pNVI, U16 *pTwrItemsSelected)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
+    L_MUTEX_Hold lock(RES_NAV_DATA);
     T_NAV_vRenderBoat(pNVI);
     const U16 u16Unit = T_NAV_GROUP_DATA_u16Getu7UnitID();
     // The list ends with 0xFFFF; no list names more items than the store holds.
@@ -656,5 +656,4 @@ void T_NAV_vDrawChartTwrSelected(NAV_VIEW_INFO *pNVI, U16 *pTwrItemsSelected)
             }
         }
     }
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
 }

@@ -38,21 +38,61 @@ static_assert(fcidOf("TMNU") == FCID("TMNU"));
 inline constexpr U32 ROUTE_POINTS = 50;
 inline constexpr S32 TRACK_MEMORY_POINTS = 21836;
 
-// ---- Task (t_nav.cpp).
-extern ROUTE s_CurrentRoute;
-extern TRACK s_CurrentTrack;
-extern std::atomic<BOOLEAN> s_bInIceMode;
-extern std::atomic<BOOLEAN> s_bTrackEnable;
-extern std::atomic<BOOLEAN> s_b_GPSDetected;
-extern std::atomic<BOOLEAN> s_bUpdateHideStatus;
-extern std::atomic<U16> s_u16MOBWaypoint;
-extern std::atomic<BOOLEAN> s_bProcessingData;
-extern std::atomic<BOOLEAN> s_bGoToMenu;
-extern std::atomic<BOOLEAN> s_bAISMenusRegistered;
-extern std::atomic<BOOLEAN> s_bOnMarkedWaypoint;
-extern std::atomic<ACTIVE_MENU> s_eCurrentMenu;
-extern S32 s_aRoutesUnderCursor[5];
+// ---- The task's shared state, one record per guard -----------------------------
+// Whatever the task's modules share is a field of the record of the lock (or
+// the thread) that guards it, so that the guard is named where the field is
+// used. The fields keep their historical names.
 
+// ---- RES_NAV_DATA (recursive) --------------------------------------------------
+// The current route and track and the legs drawn from them: changed by the
+// task's route and track steps and by the store's notices, read by the chart
+// drawing (view task), all under RES_NAV_DATA.
+struct NAV_TASK_DATA {
+    ROUTE s_CurrentRoute{};                      // the route being navigated
+    TRACK s_CurrentTrack{};                      // the track being recorded
+    POINT s_ptRoutePoint[ROUTE_POINTS]{};        // the legs' points, the boat's start first
+    U32 s_nRoutePointUsed = 0;                   // points in s_ptRoutePoint
+    U32 s_nRoutePointTarget = 1;                 // the point steered to
+    S16 s_s16RouteStartWPIndex = -1;             // temporary waypoint at the start, -1 none
+    BOOLEAN s_bRecalculate = FALSE;              // a recalculation point is to be inserted
+    POINT s_ptRecalculateOrigin = {0, 0};        // the boat where the recalculation was asked
+    BOOLEAN s_bCurrentRouteHasChanged = FALSE;   // waypoints were added since the route started
+    BOOLEAN s_bCurrentRouteIsInReverse = FALSE;  // a saved route travelled backwards
+};
+extern NAV_TASK_DATA g_tNavData;
+
+// ---- No lock: atomics ------------------------------------------------------------
+// Written by the task, read (and some set) by the shell's and the screens'
+// threads as single words.
+struct NAV_TASK_ATOMICS {
+    std::atomic<BOOLEAN> s_bInIceMode{FALSE};          // "SICE"
+    std::atomic<BOOLEAN> s_bTrackEnable{TRUE};         // the current track records
+    std::atomic<BOOLEAN> s_b_GPSDetected{FALSE};       // a fix was seen since start-up
+    std::atomic<BOOLEAN> s_bUpdateHideStatus{TRUE};    // the shown waypoints are to be worked out again
+    std::atomic<U16> s_u16MOBWaypoint{NO_SLOT};        // the man-overboard waypoint's slot
+    std::atomic<BOOLEAN> s_bProcessingData{FALSE};     // the task is inside a message
+    std::atomic<BOOLEAN> s_bGoToMenu{FALSE};           // the "Go To" entries are registered
+    std::atomic<BOOLEAN> s_bAISMenusRegistered{FALSE}; // the AIS hot actions are registered
+    std::atomic<BOOLEAN> s_bOnMarkedWaypoint{FALSE};   // the cursor rests on a waypoint
+    std::atomic<ACTIVE_MENU> s_eCurrentMenu{NO_MENU};  // the cursor's hot menu
+    std::atomic<NAV_COMPLETION_FUNCTION> s_pEndNavigationComplete{nullptr}; // told when navigation ends
+};
+extern NAV_TASK_ATOMICS g_tNavAtomic;
+
+// ---- The task's own --------------------------------------------------------------
+// Written and read on the navigation task only (the route steps write the
+// leg's start inside RES_NAV_DATA, which no other reader needs).
+struct NAV_TASK_STATE {
+    U32 s_u32NavStartTime = 0;                   // GPS time navigation began, 0 none
+    float s_fDistTraveled = -1.0F;               // metres since then, negative before the first
+    BOOLEAN s_bAddPowerOnGapPoint = TRUE;        // the next track point follows a power-off gap
+    POINT s_ptOWT = {0, 0};                      // the leg's start point
+    U32 s_u32TimeOWT = 0;                        // GPS time at the leg's start
+    S32 s_aRoutesUnderCursor[5] = {-1, -1, -1, -1, -1}; // routes through the cursor's waypoint
+};
+extern NAV_TASK_STATE g_tNavTask;
+
+// ---- Task (t_nav.cpp).
 // The first icon of the ice-fishing icon category (the navigation data
 // screens' table), the default icon of new waypoints in ice mode.
 inline constexpr U8 NAV_FIRST_ICE_ICON = 82;
@@ -82,24 +122,10 @@ BOOLEAN bTrackMemoryWarningDisplayed();
 void vRemoveTrackMemoryWarning();
 
 // ---- One-second update (t_nav_update.cpp).
-extern U32 s_u32NavStartTime;
-extern float s_fDistTraveled;
-extern BOOLEAN s_bAddPowerOnGapPoint;
-extern POINT s_ptOWT;
-extern U32 s_u32TimeOWT;
 // For tests: the update's statics back to their start values.
 void vResetUpdateState();
 
 // ---- Current route (t_nav_route.cpp).
-extern POINT s_ptRoutePoint[ROUTE_POINTS];
-extern U32 s_nRoutePointUsed;
-extern U32 s_nRoutePointTarget;
-extern S16 s_s16RouteStartWPIndex;
-extern BOOLEAN s_bRecalculate;
-extern POINT s_ptRecalculateOrigin;
-extern BOOLEAN s_bCurrentRouteHasChanged;
-extern BOOLEAN s_bCurrentRouteIsInReverse;
-extern std::atomic<NAV_COMPLETION_FUNCTION> s_pEndNavigationComplete;
 void vUpdateCurrentRouteArray(U32 u32Slot);
 void vGoToWaypointInMenu();
 void vClearGoToMenu();

@@ -18,20 +18,12 @@
 #include "t_nav_group_data.h"
 #include "t_nav_peers.h"
 #include "t_nav_priv.h"
+#include "t_nav_group_names.h"
 #include "t_nav_screen_hooks.h"
 #include "u_wstring.h"
 
 namespace nav_task {
 
-POINT s_ptRoutePoint[ROUTE_POINTS];
-U32 s_nRoutePointUsed = 0;
-U32 s_nRoutePointTarget = 1;
-S16 s_s16RouteStartWPIndex = -1;
-BOOLEAN s_bRecalculate = FALSE;
-POINT s_ptRecalculateOrigin = {0, 0};
-BOOLEAN s_bCurrentRouteHasChanged = FALSE;
-BOOLEAN s_bCurrentRouteIsInReverse = FALSE;
-std::atomic<NAV_COMPLETION_FUNCTION> s_pEndNavigationComplete{nullptr};
 
 namespace {
 
@@ -84,7 +76,7 @@ void vAskSaveQuestion()
 // it; pfnComplete runs when navigation has ended.
 void vEndRoute(U32 u32Count, NAV_COMPLETION_FUNCTION pfnComplete)
 {
-    s_pEndNavigationComplete.store(pfnComplete);
+    g_tNavAtomic.s_pEndNavigationComplete.store(pfnComplete);
     if (u32Count > 2 && bSaveQuestionAllowed()) {
         vAskSaveQuestion();
     } else {
@@ -95,9 +87,9 @@ void vEndRoute(U32 u32Count, NAV_COMPLETION_FUNCTION pfnComplete)
 
 void vDeleteRouteStart()
 {
-    if (s_s16RouteStartWPIndex >= 0) {
-        (void)T_NAV_bDeleteTemporaryWaypoint(static_cast<U32>(s_s16RouteStartWPIndex));
-        s_s16RouteStartWPIndex = -1;
+    if (g_tNavData.s_s16RouteStartWPIndex >= 0) {
+        (void)T_NAV_bDeleteTemporaryWaypoint(static_cast<U32>(g_tNavData.s_s16RouteStartWPIndex));
+        g_tNavData.s_s16RouteStartWPIndex = -1;
     }
 }
 
@@ -121,17 +113,17 @@ void vForgetDeletedWaypoint(U32 u32Slot, U32 u32Cursor, U32 u32Target, U32 u32Gr
 // Puts the recalculation origin into the drawn route before the target.
 void vInsertRecalculationPoint()
 {
-    if (s_nRoutePointUsed >= ROUTE_POINTS || s_nRoutePointTarget >= ROUTE_POINTS) {
+    if (g_tNavData.s_nRoutePointUsed >= ROUTE_POINTS || g_tNavData.s_nRoutePointTarget >= ROUTE_POINTS) {
         return;
     }
-    const U32 u32At = s_nRoutePointTarget;
-    if (u32At < s_nRoutePointUsed) {
-        std::memmove(&s_ptRoutePoint[u32At + 1], &s_ptRoutePoint[u32At],
-                     (s_nRoutePointUsed - u32At) * sizeof s_ptRoutePoint[0]);
+    const U32 u32At = g_tNavData.s_nRoutePointTarget;
+    if (u32At < g_tNavData.s_nRoutePointUsed) {
+        std::memmove(&g_tNavData.s_ptRoutePoint[u32At + 1], &g_tNavData.s_ptRoutePoint[u32At],
+                     (g_tNavData.s_nRoutePointUsed - u32At) * sizeof g_tNavData.s_ptRoutePoint[0]);
     }
-    s_ptRoutePoint[u32At] = s_ptRecalculateOrigin;
-    s_nRoutePointUsed++;
-    s_nRoutePointTarget++;
+    g_tNavData.s_ptRoutePoint[u32At] = g_tNavData.s_ptRecalculateOrigin;
+    g_tNavData.s_nRoutePointUsed++;
+    g_tNavData.s_nRoutePointTarget++;
 }
 
 // The boat goes on to the entry after destination p (not the last): a
@@ -139,17 +131,17 @@ void vInsertRecalculationPoint()
 // The caller holds RES_NAV_DATA.
 void vDropDestination(U32 p)
 {
-    const U32 n = s_CurrentRoute.nCount;
-    const U32 u32Slot = s_CurrentRoute.anWaypoint[p];
+    const U32 n = g_tNavData.s_CurrentRoute.nCount;
+    const U32 u32Slot = g_tNavData.s_CurrentRoute.anWaypoint[p];
     if (bTemporary(u32Slot) && T_NAV_bDeleteTemporaryWaypoint(u32Slot)) {
         if (u32FetchU32(FCID("ICWP"), NO_SLOT) == u32Slot) {
             vUpdateCursorWaypoint(NO_SLOT);
         }
     }
-    std::memmove(&s_CurrentRoute.anWaypoint[p], &s_CurrentRoute.anWaypoint[p + 1],
-                 (n - p - 1) * sizeof s_CurrentRoute.anWaypoint[0]);
-    s_CurrentRoute.nCount = n - 1;
-    vPublishU32("IDWP", s_CurrentRoute.anWaypoint[p], D_WAYPOINT);
+    std::memmove(&g_tNavData.s_CurrentRoute.anWaypoint[p], &g_tNavData.s_CurrentRoute.anWaypoint[p + 1],
+                 (n - p - 1) * sizeof g_tNavData.s_CurrentRoute.anWaypoint[0]);
+    g_tNavData.s_CurrentRoute.nCount = n - 1;
+    vPublishU32("IDWP", g_tNavData.s_CurrentRoute.anWaypoint[p], D_WAYPOINT);
     T_NAV_vRecalculate();
     vInsertRecalculationPoint();
 }
@@ -168,7 +160,7 @@ void vWaypointToCurrentRouteClick(U32 u32Slot)
 
 ROUTE *pGetCurrentRoute()
 {
-    return &s_CurrentRoute;
+    return &g_tNavData.s_CurrentRoute;
 }
 
 ROUTE *pGetTravelledSavedRoute()
@@ -179,27 +171,27 @@ ROUTE *pGetTravelledSavedRoute()
 void vResetRouteState()
 {
     NavLock lock;
-    std::memset(&s_CurrentRoute, 0, sizeof s_CurrentRoute);
-    s_CurrentRoute.bRtNotShared = 1;
-    s_nRoutePointUsed = 0;
-    s_nRoutePointTarget = 1;
-    s_s16RouteStartWPIndex = -1;
-    s_bRecalculate = FALSE;
-    s_bCurrentRouteHasChanged = FALSE;
-    s_bCurrentRouteIsInReverse = FALSE;
+    std::memset(&g_tNavData.s_CurrentRoute, 0, sizeof g_tNavData.s_CurrentRoute);
+    g_tNavData.s_CurrentRoute.bRtNotShared = 1;
+    g_tNavData.s_nRoutePointUsed = 0;
+    g_tNavData.s_nRoutePointTarget = 1;
+    g_tNavData.s_s16RouteStartWPIndex = -1;
+    g_tNavData.s_bRecalculate = FALSE;
+    g_tNavData.s_bCurrentRouteHasChanged = FALSE;
+    g_tNavData.s_bCurrentRouteIsInReverse = FALSE;
     s_pCurrentRoute = nullptr;
     s_s16UnifiedRouteSave = -1;
-    s_pEndNavigationComplete.store(nullptr);
+    g_tNavAtomic.s_pEndNavigationComplete.store(nullptr);
 }
 
 void vUpdateCurrentRouteArray(U32 u32Slot)
 {
     NavLock lock;
-    for (U32 i = 1; i < s_CurrentRoute.nCount; i++) {
-        if (s_CurrentRoute.anWaypoint[i] == u32Slot) {
-            std::memmove(&s_CurrentRoute.anWaypoint[i], &s_CurrentRoute.anWaypoint[i + 1],
-                         (s_CurrentRoute.nCount - i - 1) * sizeof s_CurrentRoute.anWaypoint[0]);
-            s_CurrentRoute.nCount = s_CurrentRoute.nCount - 1;
+    for (U32 i = 1; i < g_tNavData.s_CurrentRoute.nCount; i++) {
+        if (g_tNavData.s_CurrentRoute.anWaypoint[i] == u32Slot) {
+            std::memmove(&g_tNavData.s_CurrentRoute.anWaypoint[i], &g_tNavData.s_CurrentRoute.anWaypoint[i + 1],
+                         (g_tNavData.s_CurrentRoute.nCount - i - 1) * sizeof g_tNavData.s_CurrentRoute.anWaypoint[0]);
+            g_tNavData.s_CurrentRoute.nCount = g_tNavData.s_CurrentRoute.nCount - 1;
             break;
         }
     }
@@ -229,7 +221,7 @@ BOOLEAN T_NAV_bStartRouteWithWayptOrigin(U32 u32Destination, POINT *pptOrigin)
     (void)H_DATABASE_bFetchBoolean(FCID("SARS"), &bAutoRange, &bValid, nullptr);
     (void)H_DATABASE_bUpdateValueBoolean(FCID("IAZR"), bAutoRange ? FALSE : TRUE, P_NORMAL);
     U32 u32Now = 0;
-    s_CurrentRoute.u32DateTime =
+    g_tNavData.s_CurrentRoute.u32DateTime =
         (H_DATABASE_bFetchU32(FCID("IDTM"), &u32Now, &bValid, nullptr) && bValid) ? u32Now : 0;
 
     const U16 u16Depth = u16DepthCentimetres();
@@ -247,17 +239,17 @@ BOOLEAN T_NAV_bStartRouteWithWayptOrigin(U32 u32Destination, POINT *pptOrigin)
         }
         u16Start = T_NAV_nAddWaypoint(&start, TRUE);
     }
-    if (s_s16RouteStartWPIndex == -1) {
+    if (g_tNavData.s_s16RouteStartWPIndex == -1) {
         std::memset(&s_RouteStartWaypoint, 0, sizeof s_RouteStartWaypoint);
         s_RouteStartWaypoint.u8Status = NAV_SLOT_TEMPORARY;
         s_RouteStartWaypoint.pt = *pptOrigin;
         s_RouteStartWaypoint.u16Depth = u16Depth;
         s_RouteStartWaypoint.u8Icon = 23;
         std::strncpy(s_RouteStartWaypoint.sName, "BEGIN", NAV_WAYPOINT_NAME_BYTES - 1);
-        s_s16RouteStartWPIndex = static_cast<S16>(u16Start);
+        g_tNavData.s_s16RouteStartWPIndex = static_cast<S16>(u16Start);
     }
     if (u16Start == NO_SLOT) {
-        s_s16RouteStartWPIndex = -1;
+        g_tNavData.s_s16RouteStartWPIndex = -1;
         T_NAV_vSetNavUIError(Waypoint_Memory_Full);
         return FALSE;
     }
@@ -265,28 +257,28 @@ BOOLEAN T_NAV_bStartRouteWithWayptOrigin(U32 u32Destination, POINT *pptOrigin)
     vWaypointName(u32Destination, acName);
     T_NAV_vSetNavUINote(Navigation_Started, acName, TRUE);
 
-    s_CurrentRoute.nCount = 2;
-    s_CurrentRoute.anWaypoint[0] = u16Start;
-    s_CurrentRoute.anWaypoint[1] = static_cast<U16>(u32Destination);
-    s_nRoutePointTarget = 1;
-    T_NAV_vCopyWaypointPoint(u16Start, &s_ptRoutePoint[0]);
-    T_NAV_vCopyWaypointPoint(u32Destination, &s_ptRoutePoint[1]);
-    s_nRoutePointUsed = 2;
+    g_tNavData.s_CurrentRoute.nCount = 2;
+    g_tNavData.s_CurrentRoute.anWaypoint[0] = u16Start;
+    g_tNavData.s_CurrentRoute.anWaypoint[1] = static_cast<U16>(u32Destination);
+    g_tNavData.s_nRoutePointTarget = 1;
+    T_NAV_vCopyWaypointPoint(u16Start, &g_tNavData.s_ptRoutePoint[0]);
+    T_NAV_vCopyWaypointPoint(u32Destination, &g_tNavData.s_ptRoutePoint[1]);
+    g_tNavData.s_nRoutePointUsed = 2;
 
     vPublishU32("INIP", 1);
     (void)H_DATABASE_bUpdateValueBoolean(FCID("IARO"), FALSE, P_NORMAL);
     (void)H_DATABASE_bUpdateValueBoolean(FCID("IARA"), TRUE, P_NORMAL);
     vPublishU32("IOWP", u16Start, D_WAYPOINT);
-    T_NAV_vCopyWaypointPoint(u16Start, &s_ptOWT);
-    s_u32TimeOWT = s_CurrentRoute.u32DateTime;
-    s_u32NavStartTime = s_CurrentRoute.u32DateTime;
-    s_fDistTraveled = -1.0F;
+    T_NAV_vCopyWaypointPoint(u16Start, &g_tNavTask.s_ptOWT);
+    g_tNavTask.s_u32TimeOWT = g_tNavData.s_CurrentRoute.u32DateTime;
+    g_tNavTask.s_u32NavStartTime = g_tNavData.s_CurrentRoute.u32DateTime;
+    g_tNavTask.s_fDistTraveled = -1.0F;
     vPublishU32("IDWP", u32Destination, D_WAYPOINT);
     POINT dest{};
     T_NAV_vCopyWaypointPoint(u32Destination, &dest);
     vPublishTrack(dBearing(*pptOrigin, dest));
 
-    if (!s_bTrackEnable.load()) {
+    if (!g_tNavAtomic.s_bTrackEnable.load()) {
         vUnregisterTrackHotMenus();
     }
     (void)U_MENU_bRegisterHotActionMenu(Cancel_Navigation, &CancelNav_icon, MENU_CANCEL_NAV, T_NAV_vCancelNavigation,
@@ -311,10 +303,10 @@ BOOLEAN T_NAV_bWaypointToCurrentRoute(U32 u32Slot)
     if (!bWaypointExists(u32Slot)) {
         return FALSE;
     }
-    if (s_CurrentRoute.nCount == 0) {
+    if (g_tNavData.s_CurrentRoute.nCount == 0) {
         return T_NAV_bStartCurrentRouteWithWaypt(u32Slot);
     }
-    if (s_CurrentRoute.nCount == 2) {
+    if (g_tNavData.s_CurrentRoute.nCount == 2) {
         for (const NAV_PANE &pane : s_aNavViews) {
             (void)U_MENU_bRegisterHotActionMenu(Save_Current_Route, &Save_icon, MENU_SAVE_CROUTE,
                                                 T_NAV_vSaveCurrentRoute, TRUE, M_BASIC, pane.eView, pane.eSplit);
@@ -322,21 +314,21 @@ BOOLEAN T_NAV_bWaypointToCurrentRoute(U32 u32Slot)
     }
     char acName[NAV_WAYPOINT_NAME_BYTES + 2];
     vWaypointName(u32Slot, acName);
-    if (s_CurrentRoute.anWaypoint[s_CurrentRoute.nCount - 1] == u32Slot) {
+    if (g_tNavData.s_CurrentRoute.anWaypoint[g_tNavData.s_CurrentRoute.nCount - 1] == u32Slot) {
         T_NAV_vSetNavUINote(Waypoint_Already_In_Route, acName, TRUE);
         return TRUE;
     }
-    if (s_CurrentRoute.nCount >= NAV_ROUTE_WAYPOINTS) {
+    if (g_tNavData.s_CurrentRoute.nCount >= NAV_ROUTE_WAYPOINTS) {
         T_NAV_vSetNavUIError(Route_Is_Full);
         return FALSE;
     }
-    s_CurrentRoute.anWaypoint[s_CurrentRoute.nCount] = static_cast<U16>(u32Slot);
-    s_CurrentRoute.nCount = s_CurrentRoute.nCount + 1;
+    g_tNavData.s_CurrentRoute.anWaypoint[g_tNavData.s_CurrentRoute.nCount] = static_cast<U16>(u32Slot);
+    g_tNavData.s_CurrentRoute.nCount = g_tNavData.s_CurrentRoute.nCount + 1;
     T_NAV_vSetNavUINote(Waypoint_Added_To_Route, acName, TRUE);
-    if (s_nRoutePointUsed < ROUTE_POINTS) {
-        T_NAV_vCopyWaypointPoint(u32Slot, &s_ptRoutePoint[s_nRoutePointUsed++]);
+    if (g_tNavData.s_nRoutePointUsed < ROUTE_POINTS) {
+        T_NAV_vCopyWaypointPoint(u32Slot, &g_tNavData.s_ptRoutePoint[g_tNavData.s_nRoutePointUsed++]);
     }
-    s_bCurrentRouteHasChanged = TRUE;
+    g_tNavData.s_bCurrentRouteHasChanged = TRUE;
     return TRUE;
 }
 
@@ -375,7 +367,7 @@ void T_NAV_vHandleGoTo(void)
             const U32 u32Cursor = u32FetchU32(FCID("ICWP"), NO_SLOT);
             if (s_bSonarCursorView || u32Cursor == NO_SLOT) {
                 T_NAV_vHandleGoTo_Common(TRUE);
-            } else if (T_NAV_vGetRoutesUsingWaypoint(u32Cursor, s_aRoutesUnderCursor) > 0) {
+            } else if (T_NAV_vGetRoutesUsingWaypoint(u32Cursor, g_tNavTask.s_aRoutesUnderCursor) > 0) {
                 T_NAV_vActivateGoToMenu();
             } else {
                 T_NAV_vHandleGoTo_Common(TRUE);
@@ -410,7 +402,7 @@ void T_NAV_vHandleGoTo_Common(BOOLEAN bCursorActive)
         U32 u32Count = 0;
         {
             NavLock lock;
-            u32Count = s_CurrentRoute.nCount;
+            u32Count = g_tNavData.s_CurrentRoute.nCount;
         }
         if (u32Count > 0) {
             (void)U_MENU_bRegisterFloatingActionMenu(Go_To, Reset_XTE, nullptr, MENU_GOTO_RESET_XTE,
@@ -422,7 +414,7 @@ void T_NAV_vHandleGoTo_Common(BOOLEAN bCursorActive)
         }
     }
     (void)U_MENU_ActivateFloatingMenu(Go_To);
-    s_bGoToMenu.store(TRUE);
+    g_tNavAtomic.s_bGoToMenu.store(TRUE);
 }
 
 void T_NAV_vHandleGoTo_GoToCursorPosition(void)
@@ -511,7 +503,7 @@ void T_NAV_vGoToWaypoint(U32 u32Slot)
 
 void T_NAV_vTravelSavedRoute(U32 u32Route, U32 u32StartAt, BOOLEAN bReverse)
 {
-    s_pEndNavigationComplete.store(nullptr);
+    g_tNavAtomic.s_pEndNavigationComplete.store(nullptr);
     T_NAV_vEndNavigationNow();
     vRestartAutoZoom();
     T_NAV_vUnregister_Current_Traveling_Route_Menu();
@@ -533,7 +525,7 @@ BOOLEAN bTravelFrom(ROUTE *pRoute, U32 u32StartAt, BOOLEAN bReverse, POINT *pptS
 {
     log_me("[%d]%s: travel from %u %s", __LINE__, __func__, static_cast<unsigned>(u32StartAt),
            bReverse ? "reverse" : "forward");
-    s_pEndNavigationComplete.store(nullptr);
+    g_tNavAtomic.s_pEndNavigationComplete.store(nullptr);
     T_NAV_vEndNavigationNow();
     vRestartAutoZoom();
     T_NAV_vUnregister_Current_Traveling_Route_Menu();
@@ -543,12 +535,12 @@ BOOLEAN bTravelFrom(ROUTE *pRoute, U32 u32StartAt, BOOLEAN bReverse, POINT *pptS
         return TRUE;
     }
     const ROUTE copy = *pRoute;
-    s_CurrentRoute = copy;
-    s_CurrentRoute.nCount = 0;
-    s_bCurrentRouteIsInReverse = bReverse;
+    g_tNavData.s_CurrentRoute = copy;
+    g_tNavData.s_CurrentRoute.nCount = 0;
+    g_tNavData.s_bCurrentRouteIsInReverse = bReverse;
     s_pCurrentRoute = pRoute;
-    s_nRoutePointTarget = 1;
-    s_nRoutePointUsed = 0;
+    g_tNavData.s_nRoutePointTarget = 1;
+    g_tNavData.s_nRoutePointUsed = 0;
     BOOLEAN bFailed = FALSE;
     for (U32 i = 0; i < u32Count; i++) {
         const U32 u32Slot = copy.anWaypoint[bReverse ? u32Count - 1 - i : i];
@@ -566,17 +558,17 @@ BOOLEAN bTravelFrom(ROUTE *pRoute, U32 u32StartAt, BOOLEAN bReverse, POINT *pptS
     char acName[NAV_ROUTE_NAME_BYTES + 2] = {};
     std::memcpy(acName, copy.sName, NAV_ROUTE_NAME_BYTES);
     T_NAV_vSetNavUINote(bReverse ? Route_Navigation_Begun_Reverse : Route_Navigation_Begun, acName, TRUE);
-    if (u32StartAt != 0 && s_CurrentRoute.nCount > 0) {
+    if (u32StartAt != 0 && g_tNavData.s_CurrentRoute.nCount > 0) {
         U32 u32Index = bReverse ? u32Count - u32StartAt : u32StartAt + 1;
-        if (u32Index >= s_CurrentRoute.nCount) {
-            u32Index = s_CurrentRoute.nCount - 1;
+        if (u32Index >= g_tNavData.s_CurrentRoute.nCount) {
+            u32Index = g_tNavData.s_CurrentRoute.nCount - 1;
         }
         vPublishU32("INIP", u32Index);
-        s_nRoutePointTarget = u32Index;
-        vPublishU32("IDWP", s_CurrentRoute.anWaypoint[u32Index], D_WAYPOINT);
+        g_tNavData.s_nRoutePointTarget = u32Index;
+        vPublishU32("IDWP", g_tNavData.s_CurrentRoute.anWaypoint[u32Index], D_WAYPOINT);
         T_NAV_vRecalculate();
     }
-    s_bCurrentRouteHasChanged = FALSE;
+    g_tNavData.s_bCurrentRouteHasChanged = FALSE;
     return bFailed;
 }
 
@@ -608,7 +600,7 @@ void T_NAV_vUnifiedNextRouteWaypoint(U32 u32Route)
 {
     NavLock lock;
     const U32 p = u32FetchU32(FCID("INIP"), 0);
-    const U32 n = s_CurrentRoute.nCount;
+    const U32 n = g_tNavData.s_CurrentRoute.nCount;
     if (p == 0 || p >= n) {
         return;
     }
@@ -622,30 +614,30 @@ void T_NAV_vUnifiedNextRouteWaypoint(U32 u32Route)
         vBadClick();
         return;
     }
-    const BOOLEAN bBack = s_bCurrentRouteIsInReverse ? FALSE : TRUE;
+    const BOOLEAN bBack = g_tNavData.s_bCurrentRouteIsInReverse ? FALSE : TRUE;
     T_NAV_vTravelRoute(T_NAV_pGetRoute(u32Route), u32Route, 0, bBack, &boat);
 }
 
 void T_NAV_vUpdateCurrentRoute(ROUTE *pRoute)
 {
     NavLock lock;
-    if (pRoute == nullptr || s_CurrentRoute.nCount != pRoute->nCount + 1) {
+    if (pRoute == nullptr || g_tNavData.s_CurrentRoute.nCount != pRoute->nCount + 1) {
         return;
     }
-    s_CurrentRoute.u32DateTime = pRoute->u32DateTime;
-    for (U32 i = 1; i < s_CurrentRoute.nCount; i++) {
+    g_tNavData.s_CurrentRoute.u32DateTime = pRoute->u32DateTime;
+    for (U32 i = 1; i < g_tNavData.s_CurrentRoute.nCount; i++) {
         const U16 u16Saved = pRoute->anWaypoint[i - 1];
         // A temporary waypoint the saved route took over stays.
-        if (s_CurrentRoute.anWaypoint[i] != u16Saved) {
-            (void)T_NAV_bClearTemporaryWaypoint(s_CurrentRoute.anWaypoint[i]);
-            s_CurrentRoute.anWaypoint[i] = u16Saved;
+        if (g_tNavData.s_CurrentRoute.anWaypoint[i] != u16Saved) {
+            (void)T_NAV_bClearTemporaryWaypoint(g_tNavData.s_CurrentRoute.anWaypoint[i]);
+            g_tNavData.s_CurrentRoute.anWaypoint[i] = u16Saved;
         }
     }
     // The one-second update follows the leg by these keys.
     const U32 u32Inip = u32FetchU32(FCID("INIP"), 0);
-    if (u32Inip != 0 && u32Inip < s_CurrentRoute.nCount) {
-        vPublishU32("IOWP", s_CurrentRoute.anWaypoint[u32Inip - 1], D_WAYPOINT);
-        vPublishU32("IDWP", s_CurrentRoute.anWaypoint[u32Inip], D_WAYPOINT);
+    if (u32Inip != 0 && u32Inip < g_tNavData.s_CurrentRoute.nCount) {
+        vPublishU32("IOWP", g_tNavData.s_CurrentRoute.anWaypoint[u32Inip - 1], D_WAYPOINT);
+        vPublishU32("IDWP", g_tNavData.s_CurrentRoute.anWaypoint[u32Inip], D_WAYPOINT);
     }
 }
 
@@ -685,19 +677,19 @@ void T_NAV_vReverseRoute(void)
     {
         NavLock lock;
         WAYPOINT start = s_RouteStartWaypoint;
-        s_s16RouteStartWPIndex = static_cast<S16>(T_NAV_nAddWaypoint(&start, TRUE));
-        u32Count = s_CurrentRoute.nCount;
+        g_tNavData.s_s16RouteStartWPIndex = static_cast<S16>(T_NAV_nAddWaypoint(&start, TRUE));
+        u32Count = g_tNavData.s_CurrentRoute.nCount;
         log_me("[%d]%s: current stop = %u, start WP index = %d, WP name = %s", __LINE__, __func__,
-               static_cast<unsigned>(u32Inip), static_cast<int>(s_s16RouteStartWPIndex), start.sName);
+               static_cast<unsigned>(u32Inip), static_cast<int>(g_tNavData.s_s16RouteStartWPIndex), start.sName);
     }
     if (u32Inip < 2) {
-        s_pEndNavigationComplete.store(nullptr);
+        g_tNavAtomic.s_pEndNavigationComplete.store(nullptr);
         T_NAV_vEndNavigationNow();
         vRestartAutoZoom();
-        s_bRecalculate = FALSE;
+        g_tNavData.s_bRecalculate = FALSE;
         return;
     }
-    const BOOLEAN bWasReverse = s_bCurrentRouteIsInReverse;
+    const BOOLEAN bWasReverse = g_tNavData.s_bCurrentRouteIsInReverse;
     const U32 u32StartAt = bWasReverse ? u32Count - u32Inip : u32Inip - 2;
     log_me("[%d]%s: currently going reverse, forward to wp index = %u, total WP = %u", __LINE__, __func__,
            static_cast<unsigned>(u32StartAt), static_cast<unsigned>(u32Count));
@@ -709,13 +701,13 @@ void T_NAV_vRecalculate(void)
     NavLock lock;
     const U32 u32Inip = u32FetchU32(FCID("INIP"), 0);
     POINT boat{};
-    if (u32Inip == 0 || u32Inip >= s_CurrentRoute.nCount || !bBoatPosition(&boat)) {
+    if (u32Inip == 0 || u32Inip >= g_tNavData.s_CurrentRoute.nCount || !bBoatPosition(&boat)) {
         return;
     }
-    s_ptRecalculateOrigin = boat;
-    s_bRecalculate = TRUE;
+    g_tNavData.s_ptRecalculateOrigin = boat;
+    g_tNavData.s_bRecalculate = TRUE;
     POINT dest{};
-    T_NAV_vCopyWaypointPoint(s_CurrentRoute.anWaypoint[u32Inip], &dest);
+    T_NAV_vCopyWaypointPoint(g_tNavData.s_CurrentRoute.anWaypoint[u32Inip], &dest);
     vPublishTrack(dBearing(boat, dest));
 }
 
@@ -736,22 +728,22 @@ void T_NAV_vOnArrival(NAV_COMPLETION_FUNCTION pfnComplete)
 {
     NavLock lock;
     const U32 p = u32FetchU32(FCID("INIP"), 0);
-    const U32 n = s_CurrentRoute.nCount;
+    const U32 n = g_tNavData.s_CurrentRoute.nCount;
     if (p > 0 && p + 1 < n) {
-        s_nRoutePointTarget++;
+        g_tNavData.s_nRoutePointTarget++;
         vPublishU32("INIP", p + 1);
-        vPublishU32("IOWP", s_CurrentRoute.anWaypoint[p], D_WAYPOINT);
-        vPublishU32("IDWP", s_CurrentRoute.anWaypoint[p + 1], D_WAYPOINT);
+        vPublishU32("IOWP", g_tNavData.s_CurrentRoute.anWaypoint[p], D_WAYPOINT);
+        vPublishU32("IDWP", g_tNavData.s_CurrentRoute.anWaypoint[p + 1], D_WAYPOINT);
         POINT boat{};
         if (bBoatPosition(&boat)) {
-            s_ptOWT = boat;
+            g_tNavTask.s_ptOWT = boat;
         }
-        s_u32TimeOWT = u32FetchU32(FCID("IDTM"), 0);
+        g_tNavTask.s_u32TimeOWT = u32FetchU32(FCID("IDTM"), 0);
         POINT reached{};
         POINT next{};
-        if (bWaypointExists(s_CurrentRoute.anWaypoint[p])) {
-            T_NAV_vCopyWaypointPoint(s_CurrentRoute.anWaypoint[p], &reached);
-            T_NAV_vCopyWaypointPoint(s_CurrentRoute.anWaypoint[p + 1], &next);
+        if (bWaypointExists(g_tNavData.s_CurrentRoute.anWaypoint[p])) {
+            T_NAV_vCopyWaypointPoint(g_tNavData.s_CurrentRoute.anWaypoint[p], &reached);
+            T_NAV_vCopyWaypointPoint(g_tNavData.s_CurrentRoute.anWaypoint[p + 1], &next);
             vPublishTrack(dBearing(reached, next));
         }
         if (pfnComplete != nullptr) {
@@ -761,7 +753,7 @@ void T_NAV_vOnArrival(NAV_COMPLETION_FUNCTION pfnComplete)
     } else {
         vEndRoute(n, pfnComplete);
     }
-    s_bRecalculate = FALSE;
+    g_tNavData.s_bRecalculate = FALSE;
 }
 
 void T_NAV_vSkipNextWaypoint(void)
@@ -779,13 +771,13 @@ void T_NAV_vSkipCurrentRouteWaypoint(void)
 {
     NavLock lock;
     const U32 p = u32FetchU32(FCID("INIP"), 0);
-    const U32 n = s_CurrentRoute.nCount;
+    const U32 n = g_tNavData.s_CurrentRoute.nCount;
     if (p == 0 || p >= n) {
         return;
     }
     if (p == n - 1) {
         vEndRoute(n, nullptr);
-        s_bRecalculate = FALSE;
+        g_tNavData.s_bRecalculate = FALSE;
         return;
     }
     vDropDestination(p);
@@ -793,15 +785,15 @@ void T_NAV_vSkipCurrentRouteWaypoint(void)
 
 void T_NAV_vCancelNavigation(void)
 {
-    if (s_eCurrentMenu.load() != EXPRESS_MENU) {
+    if (g_tNavAtomic.s_eCurrentMenu.load() != EXPRESS_MENU) {
         T_MENU_vRemoveMenus();
     }
     U32 u32Count = 0;
     {
         NavLock lock;
-        u32Count = s_CurrentRoute.nCount;
+        u32Count = g_tNavData.s_CurrentRoute.nCount;
     }
-    s_pEndNavigationComplete.store(nullptr);
+    g_tNavAtomic.s_pEndNavigationComplete.store(nullptr);
     if (u32Count > 2 && bSaveQuestionAllowed()) {
         vAskSaveQuestion();
     } else {
@@ -809,7 +801,7 @@ void T_NAV_vCancelNavigation(void)
     }
     vRestartAutoZoom();
     NavLock lock;
-    s_bRecalculate = FALSE;
+    g_tNavData.s_bRecalculate = FALSE;
     vDeleteRouteStart();
     vGoodClick();
 }
@@ -823,7 +815,7 @@ void T_NAV_vEndNavigationNow(void)
     (void)H_DATABASE_bUpdateValueS32(FCID("CCRT"), -1, P_NORMAL);
     if (s32Route >= 0) {
         for (S32 i = 0; i < 5; i++) {
-            if (s_aRoutesUnderCursor[i] == s32Route) {
+            if (g_tNavTask.s_aRoutesUnderCursor[i] == s32Route) {
                 T_NAV_vReregisterRoutesUnderCursorMenu(i);
                 break;
             }
@@ -837,29 +829,29 @@ void T_NAV_vEndNavigationNow(void)
                 (void)U_MENU_bUnregisterHotMenuItem(Save_Current_Route, pane.eView, pane.eSplit);
             }
         }
-        if (s_bTrackEnable.load()) {
+        if (g_tNavAtomic.s_bTrackEnable.load()) {
             vRegisterTrackHotMenus();
         }
         const U32 u32Cursor = u32FetchU32(FCID("ICWP"), NO_SLOT);
         const U32 u32Target = u32FetchU32(FCID("ITWP"), NO_SLOT);
         const U32 u32Grid = u32FetchU32(FCID("IGWP"), NO_SLOT);
         NavLock lock;
-        for (U32 i = 0; i < s_CurrentRoute.nCount; i++) {
-            const U32 u32Slot = s_CurrentRoute.anWaypoint[i];
+        for (U32 i = 0; i < g_tNavData.s_CurrentRoute.nCount; i++) {
+            const U32 u32Slot = g_tNavData.s_CurrentRoute.anWaypoint[i];
             if (u32Slot != NO_SLOT && bTemporary(u32Slot) && T_NAV_bDeleteTemporaryWaypoint(u32Slot)) {
-                if (static_cast<S16>(u32Slot) == s_s16RouteStartWPIndex) {
-                    s_s16RouteStartWPIndex = -1;
+                if (static_cast<S16>(u32Slot) == g_tNavData.s_s16RouteStartWPIndex) {
+                    g_tNavData.s_s16RouteStartWPIndex = -1;
                 }
                 vForgetDeletedWaypoint(u32Slot, u32Cursor, u32Target, u32Grid);
             }
         }
-        s_CurrentRoute.nCount = 0;
-        std::memset(s_CurrentRoute.sName, 0, sizeof s_CurrentRoute.sName);
-        s_CurrentRoute.u32DateTime = 0;
-        s_nRoutePointTarget = 1;
-        s_nRoutePointUsed = 0;
+        g_tNavData.s_CurrentRoute.nCount = 0;
+        std::memset(g_tNavData.s_CurrentRoute.sName, 0, sizeof g_tNavData.s_CurrentRoute.sName);
+        g_tNavData.s_CurrentRoute.u32DateTime = 0;
+        g_tNavData.s_nRoutePointTarget = 1;
+        g_tNavData.s_nRoutePointUsed = 0;
     }
-    NAV_COMPLETION_FUNCTION pfnComplete = s_pEndNavigationComplete.exchange(nullptr);
+    NAV_COMPLETION_FUNCTION pfnComplete = g_tNavAtomic.s_pEndNavigationComplete.exchange(nullptr);
     if (pfnComplete != nullptr) {
         pfnComplete();
         NavLock lock;
@@ -867,10 +859,10 @@ void T_NAV_vEndNavigationNow(void)
     }
     {
         NavLock lock;
-        std::memset(&s_CurrentRoute, 0, sizeof s_CurrentRoute);
-        s_CurrentRoute.bRtNotShared = 1;
+        std::memset(&g_tNavData.s_CurrentRoute, 0, sizeof g_tNavData.s_CurrentRoute);
+        g_tNavData.s_CurrentRoute.bRtNotShared = 1;
         s_pCurrentRoute = nullptr;
-        s_bCurrentRouteIsInReverse = FALSE;
+        g_tNavData.s_bCurrentRouteIsInReverse = FALSE;
     }
     T_NAV_vUnregister_Current_Traveling_Route_Menu();
     (void)H_DATABASE_bUpdateEverythingBoolean(FCID("CCNC"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
@@ -898,12 +890,12 @@ void T_NAV_vSaveRouteAndEndNavigation(void)
 void T_NAV_vSaveCurrentRoute(void)
 {
     NavLock lock;
-    const U32 n = s_CurrentRoute.nCount;
+    const U32 n = g_tNavData.s_CurrentRoute.nCount;
     if (n == 0) {
         vGoodClick();
         return;
     }
-    const char *pcDefault = T_NAV_pcScreenDefaultRouteName();
+    const char *pcDefault = T_NAV_GROUP_pGetDefaultRouteName();
     if (pcDefault == nullptr) {
         T_NAV_vSetNavUIError(Route_Memory_Full);
         vBadClick();
@@ -912,16 +904,16 @@ void T_NAV_vSaveCurrentRoute(void)
     // The route dialogs give the name in the language's text form (16-bit
     // in the Unicode languages); the steps below take 8-bit text.
     // Half the record: the name is widened into it below.
-    char acDefault[sizeof s_CurrentRoute.sName / 2] = {};
+    char acDefault[sizeof g_tNavData.s_CurrentRoute.sName / 2] = {};
     U_WSTRING_vUnicode2Ascii(acDefault, pcDefault, sizeof acDefault - 1, FALSE);
     const char *pcName = acDefault;
-    std::memset(s_CurrentRoute.sName, 0, sizeof s_CurrentRoute.sName);
-    std::memcpy(s_CurrentRoute.sName, pcName, std::min(std::strlen(pcName), sizeof s_CurrentRoute.sName / 2 - 1));
-    U_WSTRING_vReplaceNarrowWithWide(s_CurrentRoute.sName);
+    std::memset(g_tNavData.s_CurrentRoute.sName, 0, sizeof g_tNavData.s_CurrentRoute.sName);
+    std::memcpy(g_tNavData.s_CurrentRoute.sName, pcName, std::min(std::strlen(pcName), sizeof g_tNavData.s_CurrentRoute.sName / 2 - 1));
+    U_WSTRING_vReplaceNarrowWithWide(g_tNavData.s_CurrentRoute.sName);
     ROUTE saved{};
     std::memcpy(saved.sName, pcName, std::min(std::strlen(pcName), sizeof saved.sName - 1));
-    saved.bRtNotShared = s_CurrentRoute.bRtNotShared;
-    saved.u32DateTime = s_CurrentRoute.u32DateTime;
+    saved.bRtNotShared = g_tNavData.s_CurrentRoute.bRtNotShared;
+    saved.u32DateTime = g_tNavData.s_CurrentRoute.u32DateTime;
     // A route being replaced passes its date on to its new version.
     const ROUTE *pReplaced = s_s16UnifiedRouteSave >= 0 ? T_NAV_pGetRoute(static_cast<U32>(s_s16UnifiedRouteSave))
                                                         : nullptr;
@@ -930,11 +922,11 @@ void T_NAV_vSaveCurrentRoute(void)
     }
     saved.nCount = n - 1;
     for (U32 i = 1; i < n; i++) {
-        saved.anWaypoint[i - 1] = s_CurrentRoute.anWaypoint[i];
-        T_NAV_vMakeWaypointPermanent(s_CurrentRoute.anWaypoint[i]);
+        saved.anWaypoint[i - 1] = g_tNavData.s_CurrentRoute.anWaypoint[i];
+        T_NAV_vMakeWaypointPermanent(g_tNavData.s_CurrentRoute.anWaypoint[i]);
     }
     const U16 u16Route = T_NAV_nAddRoute(&saved);
-    s_bUpdateHideStatus.store(TRUE);
+    g_tNavAtomic.s_bUpdateHideStatus.store(TRUE);
     if (u16Route == NO_SLOT) {
         T_NAV_vSetNavUIError(Route_Memory_Full);
         vBadClick();
@@ -966,7 +958,7 @@ BOOLEAN T_NAV_bIsRouteActive(U32 u32Route)
         return FALSE;
     }
     for (U32 i = 0; i < pRoute->nCount; i++) {
-        if (T_NAV_bWaypointUsedInRoute(pRoute->anWaypoint[i], &s_CurrentRoute)) {
+        if (T_NAV_bWaypointUsedInRoute(pRoute->anWaypoint[i], &g_tNavData.s_CurrentRoute)) {
             return TRUE;
         }
     }
@@ -978,10 +970,10 @@ void T_NAV_vDeleteRouteMenuInXPressMenu(ROUTE *pRoute)
     BOOLEAN bCurrent = FALSE;
     {
         NavLock lock;
-        bCurrent = (pRoute != nullptr && T_NAV_bCompareRoutes1(pRoute, &s_CurrentRoute) == 1) ? TRUE : FALSE;
+        bCurrent = (pRoute != nullptr && T_NAV_bCompareRoutes1(pRoute, &g_tNavData.s_CurrentRoute) == 1) ? TRUE : FALSE;
     }
     if (bCurrent) {
-        s_pEndNavigationComplete.store(nullptr);
+        g_tNavAtomic.s_pEndNavigationComplete.store(nullptr);
         T_NAV_vEndNavigationNow();
     }
 }
@@ -1007,11 +999,11 @@ void T_NAV_vStopNavigating(BOOLEAN bConfirm, NAV_COMPLETION_FUNCTION pfnComplete
     U32 u32Count = 0;
     {
         NavLock lock;
-        u32Count = s_CurrentRoute.nCount;
+        u32Count = g_tNavData.s_CurrentRoute.nCount;
     }
     // A route the user did not change, or an end without confirmation, has
     // nothing to ask about: it ends as a two-entry route would.
-    vEndRoute(bConfirm && s_bCurrentRouteHasChanged ? u32Count : 0, pfnComplete);
+    vEndRoute(bConfirm && g_tNavData.s_bCurrentRouteHasChanged ? u32Count : 0, pfnComplete);
 }
 
 void T_NAV_vSaveChangedRouteAndEndNav(BOOLEAN bConfirm, NAV_COMPLETION_FUNCTION pfnComplete, S16 s16Slot,

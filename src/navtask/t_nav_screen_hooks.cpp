@@ -109,55 +109,6 @@ void T_NAV_vScreenSelectIconForVesselMark(void)
     }
 }
 
-void T_NAV_vScreenCheckWaypointInVisibleGroup(void)
-{
-    const NAV_SCREEN_HOOKS *p = s_pHooks.load();
-    if (p != nullptr && p->pfnCheckWaypointInVisibleGroup != nullptr) {
-        p->pfnCheckWaypointInVisibleGroup();
-    }
-}
-
-BOOLEAN T_NAV_bScreenCheckWaypointIsInVisibleGroup(U32 u32Slot)
-{
-    const NAV_SCREEN_HOOKS *p = s_pHooks.load();
-    if (p == nullptr || p->pfnCheckWaypointIsInVisibleGroup == nullptr) {
-        return TRUE;
-    }
-    return p->pfnCheckWaypointIsInVisibleGroup(u32Slot);
-}
-
-void T_NAV_vScreenSetWaypointVisible(S32 s32Slot)
-{
-    const NAV_SCREEN_HOOKS *p = s_pHooks.load();
-    if (p != nullptr && p->pfnSetWaypointVisible != nullptr) {
-        p->pfnSetWaypointVisible(s32Slot);
-    }
-}
-
-char *T_NAV_pcScreenDefaultRouteName(void)
-{
-    const NAV_SCREEN_HOOKS *p = s_pHooks.load();
-    if (p != nullptr && p->pfnDefaultRouteName != nullptr) {
-        return p->pfnDefaultRouteName();
-    }
-    static char s_acName[8];
-    for (U32 u32Number = 1; u32Number < 1000; u32Number++) {
-        std::snprintf(s_acName, sizeof s_acName, "RT%03u", static_cast<unsigned>(u32Number));
-        BOOLEAN bUsed = FALSE;
-        for (U32 i = 0; i < NAV_ROUTE_SLOTS && !bUsed; i++) {
-            const ROUTE *pRoute = T_NAV_pGetRoute(i);
-            bUsed = (pRoute != nullptr && pRoute->nCount != 0 &&
-                     std::strncmp(pRoute->sName, s_acName, sizeof pRoute->sName) == 0)
-                        ? TRUE
-                        : FALSE;
-        }
-        if (!bUsed) {
-            return s_acName;
-        }
-    }
-    return nullptr;
-}
-
 BOOLEAN T_NAV_bScreenEditRoute(U16 u16Index)
 {
     const NAV_SCREEN_HOOKS *p = s_pHooks.load();

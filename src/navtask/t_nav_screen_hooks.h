@@ -29,16 +29,7 @@ typedef struct tag_NAV_SCREEN_HOOKS {
     void (*pfnWaypointSettings)(void);
     void (*pfnSelectIconForMark)(void);
     void (*pfnSelectIconForVesselMark)(void);
-    // Waypoints on the chart by the group tree: recompute every waypoint's
-    // flag (under RES_NAV_DATA), read one, and set one at once (a fresh
-    // mark, before the next recomputation).
-    void (*pfnCheckWaypointInVisibleGroup)(void);
-    BOOLEAN (*pfnCheckWaypointIsInVisibleGroup)(U32 u32Slot);
-    void (*pfnSetWaypointVisible)(S32 s32Slot);
-    // Route dialogs: the default name of the next route (null when no route
-    // slot is free), and "Edit Route" for a route of the chart (FALSE when
-    // refused).
-    char *(*pfnDefaultRouteName)(void);
+    // "Edit Route" for a route of the chart (FALSE when refused).
     BOOLEAN (*pfnEditRoute)(U16 u16Index);
 } NAV_SCREEN_HOOKS;
 
@@ -63,12 +54,4 @@ BOOLEAN T_NAV_bScreenEditWaypoint(U32 u32Slot);
 void T_NAV_vScreenWaypointSettings(void);
 void T_NAV_vScreenSelectIconForMark(void);
 void T_NAV_vScreenSelectIconForVesselMark(void);
-// Without the screens there is no group tree to hide a waypoint: every one
-// counts as visible.
-void T_NAV_vScreenCheckWaypointInVisibleGroup(void);
-BOOLEAN T_NAV_bScreenCheckWaypointIsInVisibleGroup(U32 u32Slot);
-void T_NAV_vScreenSetWaypointVisible(S32 s32Slot);
-// The next saved route's name; without the screens the first "RTnnn" no
-// stored route carries (null when every number is taken).
-char *T_NAV_pcScreenDefaultRouteName(void);
 BOOLEAN T_NAV_bScreenEditRoute(U16 u16Index);

@@ -63,7 +63,7 @@ BOOLEAN bValidKey(FOURCHARID fcid)
 
 START_POSITION startPosition()
 {
-    if (s_bInIceMode.load()) {
+    if (g_tNavAtomic.s_bInIceMode.load()) {
         return START_ICE;
     }
     if (!MODEL_bDomesticModel()) {
@@ -74,7 +74,7 @@ START_POSITION startPosition()
 
 void vWriteViewFlags(U32 P)
 {
-    const BOOLEAN bIce = s_bInIceMode.load();
+    const BOOLEAN bIce = g_tNavAtomic.s_bInIceMode.load();
     const BOOLEAN bNormal = bIce ? FALSE : TRUE;
     if (bIce) {
         vBool("SV17", TRUE, P, Track_View);
@@ -185,11 +185,11 @@ void T_NAV_vSetDefaultSettings(BOOLEAN bRestoreDefaults)
 
     T_NAV_EDIT_vReset(P);
     T_NAV_vScreenReset(P);
-    s_pEndNavigationComplete.store(nullptr);
+    g_tNavAtomic.s_pEndNavigationComplete.store(nullptr);
     T_NAV_vEndNavigationNow();
     vRestartAutoZoom();
 
-    s_u16MOBWaypoint.store(NO_SLOT);
+    g_tNavAtomic.s_u16MOBWaypoint.store(NO_SLOT);
     (void)H_DATABASE_bUpdateValueU32(FCID("IGWP"), NO_SLOT, P_NORMAL);
     T_NAV_vRemoveGridHotMenu();
     (void)H_DATABASE_bUpdateValueU32(FCID("ITWP"), NO_SLOT, P_NORMAL);
@@ -203,13 +203,13 @@ void T_NAV_vSetDefaultSettings(BOOLEAN bRestoreDefaults)
         (void)H_DATABASE_bUpdateValueU32(fcid, 0, P_NORMAL);
     }
 
-    if (!s_bInIceMode.load()) {
-        if (!s_bTrackEnable.load()) {
+    if (!g_tNavAtomic.s_bInIceMode.load()) {
+        if (!g_tNavAtomic.s_bTrackEnable.load()) {
             T_NAV_vStartTrack();
         } else {
             (void)H_DATABASE_bUpdateValueBoolean(FCID("CTRE"), TRUE, P_NORMAL);
         }
-    } else if (!s_bTrackEnable.load()) {
+    } else if (!g_tNavAtomic.s_bTrackEnable.load()) {
         (void)H_DATABASE_bUpdateValueBoolean(FCID("CTRE"), FALSE, P_NORMAL);
     }
 }
@@ -340,7 +340,7 @@ void T_NAV_vRegisterSettingsMenus(void)
                                          T_NAV_vScreenSetup, FALSE, M_BASIC);
     (void)U_MENU_bRegisterMainActionMenu(Waypoint_Settings, Nav_Tab, MENU_WAYPOINT_SETTINGS,
                                          T_NAV_vScreenWaypointSettings, FALSE, M_BASIC);
-    T_NAV_vRegisterCurrentTrackMenu(s_bTrackEnable.load() ? TRUE : FALSE);
+    T_NAV_vRegisterCurrentTrackMenu(g_tNavAtomic.s_bTrackEnable.load() ? TRUE : FALSE);
     const U8 u8Transducer = T_N_HISTORY_u8CurrentTransducer();
     for (U8 u8Si : s_au8SiTransducers) {
         if (u8Si == u8Transducer) {

@@ -100,7 +100,7 @@ void T_NAV_vEnableSonarDisplays(BOOLEAN bEnable)
     U32 u32Transducer = 0;
     (void)H_DATABASE_bFetchU32(FCID("SSTS"), &u32Transducer, nullptr, nullptr);
     const bool bImaging = T_NAV_bIsImagingTransducer(u32Transducer) != FALSE;
-    const bool bIce = nav_task::s_bInIceMode.load() != FALSE;
+    const bool bIce = nav_task::g_tNavAtomic.s_bInIceMode.load() != FALSE;
     if (bEnable) {
         if (!s_bComboViewRegistered) {
             if (bIce) {

@@ -31,7 +31,7 @@ namespace {
 
 void vEmptyCurrentTrack()
 {
-    U_NAV_vClearTrack(&s_CurrentTrack.sHeader);
+    U_NAV_vClearTrack(&g_tNavData.s_CurrentTrack.sHeader);
     T_NAV_NVRAM_vEraseCurrentTrack();
 }
 
@@ -39,37 +39,39 @@ void vEmptyCurrentTrack()
 
 TRACK *T_NAV_pGetCurrentTrackPtr(void)
 {
-    return &s_CurrentTrack;
+    return &g_tNavData.s_CurrentTrack;
 }
 
 void T_NAV_vStartTrack(void)
 {
     T_NAV_vRegisterCurrentTrackMenu(TRUE);
     vRegisterTrackHotMenus();
-    s_bTrackEnable.store(TRUE);
+    g_tNavAtomic.s_bTrackEnable.store(TRUE);
     (void)H_DATABASE_bUpdateValueBoolean(FCID("CTRE"), TRUE, P_NORMAL);
     vGoodClick();
 }
 
 void T_NAV_vStopTrack(void)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    vEmptyCurrentTrack();
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+    {
+        L_MUTEX_Hold lock(RES_NAV_DATA);
+        vEmptyCurrentTrack();
+    }
     vGoodClick();
     T_NAV_vRegisterCurrentTrackMenu(FALSE);
     vUnregisterTrackHotMenus();
     T_NAV_vSetNavUINote(Track_Cleared, nullptr, FALSE);
-    s_bTrackEnable.store(FALSE);
+    g_tNavAtomic.s_bTrackEnable.store(FALSE);
     (void)H_DATABASE_bUpdateValueBoolean(FCID("CTRE"), FALSE, P_NORMAL);
     vGoodClick();
 }
 
 void T_NAV_vClearCurrentTrack(void)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    vEmptyCurrentTrack();
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+    {
+        L_MUTEX_Hold lock(RES_NAV_DATA);
+        vEmptyCurrentTrack();
+    }
     vGoodClick();
 }
 
@@ -89,9 +91,9 @@ void T_NAV_vSaveCurrentTrack(void)
         std::snprintf(acJoined, sizeof acJoined, "%s %s", acDate, acTime);
         char acName[NAV_TRACK_NAME_BYTES] = {};
         std::memcpy(acName, acJoined, NAV_TRACK_NAME_BYTES - 1);
-        u16Slot = T_NAV_nAddTrack(&s_CurrentTrack, u32Now, acName, FALSE);
+        u16Slot = T_NAV_nAddTrack(&g_tNavData.s_CurrentTrack, u32Now, acName, FALSE);
     } else {
-        u16Slot = T_NAV_nAddTrack(&s_CurrentTrack, 0, nullptr, FALSE);
+        u16Slot = T_NAV_nAddTrack(&g_tNavData.s_CurrentTrack, 0, nullptr, FALSE);
     }
     if (u16Slot == NO_SLOT) {
         (void)L_MUTEX_Unlock(RES_NAV_DATA);

@@ -17,11 +17,6 @@
 
 namespace nav_task {
 
-U32 s_u32NavStartTime = 0;
-float s_fDistTraveled = -1.0F;
-BOOLEAN s_bAddPowerOnGapPoint = TRUE;
-POINT s_ptOWT = {0, 0};
-U32 s_u32TimeOWT = 0;
 
 namespace {
 
@@ -91,7 +86,7 @@ void vShowTrackMemoryWarning()
 
 void vCheckTrackMemory(S32 s32Interval)
 {
-    const S32 s32Free = TRACK_MEMORY_POINTS - static_cast<S32>(s_CurrentTrack.sHeader.u16Count);
+    const S32 s32Free = TRACK_MEMORY_POINTS - static_cast<S32>(g_tNavData.s_CurrentTrack.sHeader.u16Count);
     if (static_cast<S64>(s32Interval) * s32Free < 600) {
         if (!s_bTrackingMemoryWarning) {
             vShowTrackMemoryWarning();
@@ -110,18 +105,18 @@ void vCheckTrackMemory(S32 s32Interval)
 // (three entries) at the end cannot carry it past the last one.
 void vCopyToLog(U16 u16Noted)
 {
-    const TRACK_HEADER &header = s_CurrentTrack.sHeader;
+    const TRACK_HEADER &header = g_tNavData.s_CurrentTrack.sHeader;
     const U16 u16Last = static_cast<U16>(header.u16FirstDelta + header.u16Count - 2);
     if (u16Last == 0xFFFF) {
-        T_NAV_NVRAM_vAddCurrentTrackPoint(&s_CurrentTrack, u16Noted, 0xFFFF, FALSE);
+        T_NAV_NVRAM_vAddCurrentTrackPoint(&g_tNavData.s_CurrentTrack, u16Noted, 0xFFFF, FALSE);
         return;
     }
     const U16 u16LastIndex = static_cast<U16>(u16Last % TRACK_DELTA_COUNT);
     U16 u16Index = u16Noted == 0xFFFF ? static_cast<U16>(header.u16FirstDelta % TRACK_DELTA_COUNT) : u16Noted;
     S32 s32Left = (static_cast<S32>(u16LastIndex) - u16Index + TRACK_DELTA_COUNT) % TRACK_DELTA_COUNT + 1;
     while (s32Left > 0) {
-        const BOOLEAN bGap = U_NAV_bTrackDeltaIsGapPoint(&s_CurrentTrack, u16Index);
-        T_NAV_NVRAM_vAddCurrentTrackPoint(&s_CurrentTrack, u16Index, u16LastIndex, bGap);
+        const BOOLEAN bGap = U_NAV_bTrackDeltaIsGapPoint(&g_tNavData.s_CurrentTrack, u16Index);
+        T_NAV_NVRAM_vAddCurrentTrackPoint(&g_tNavData.s_CurrentTrack, u16Index, u16LastIndex, bGap);
         const S32 s32Step = bGap ? 3 : 1;
         s32Left -= s32Step;
         u16Index = static_cast<U16>((u16Index + s32Step) % TRACK_DELTA_COUNT);
@@ -142,7 +137,7 @@ void vLogTrack(const POINT &boat, U32 u32StateAtStart)
     }
     vCheckTrackMemory(s32Interval);
 
-    const TRACK_HEADER &header = s_CurrentTrack.sHeader;
+    const TRACK_HEADER &header = g_tNavData.s_CurrentTrack.sHeader;
     const POINT last = header.u16Count != 0 ? header.ptLast : POINT{0, 0};
     S32 s32Dx = last.x - boat.x;
     if (s32Dx > MM_HALF_WIDTH) {
@@ -158,8 +153,8 @@ void vLogTrack(const POINT &boat, U32 u32StateAtStart)
     if (U_NAV_bDistanceLessThanOrEqual(POINT{s32Dx, s32Dy}, s32Threshold)) {
         return;
     }
-    const BOOLEAN bGap = s_bAddPowerOnGapPoint;
-    s_bAddPowerOnGapPoint = FALSE;
+    const BOOLEAN bGap = g_tNavTask.s_bAddPowerOnGapPoint;
+    g_tNavTask.s_bAddPowerOnGapPoint = FALSE;
     const U16 u16Depth = u16DepthCentimetres();
 
     // Never waits: a long store operation of another task costs this
@@ -170,9 +165,9 @@ void vLogTrack(const POINT &boat, U32 u32StateAtStart)
         if (u16Noted != 0xFFFF && u16Noted >= TRACK_DELTA_COUNT) {
             u16Noted = static_cast<U16>(u16Noted - TRACK_DELTA_COUNT);
         }
-        const BOOLEAN bAdd = s_bTrackEnable.load();
+        const BOOLEAN bAdd = g_tNavAtomic.s_bTrackEnable.load();
         if (bAdd) {
-            U_NAV_vAddTrackPoint(&s_CurrentTrack, boat, u16Depth, bGap);
+            U_NAV_vAddTrackPoint(&g_tNavData.s_CurrentTrack, boat, u16Depth, bGap);
         }
         if (bAdd && u32StateAtStart != STATE_PLAYBACK && u32FetchU32(FCID("CCST"), 0) == STATE_NORMAL_RUN) {
             vCopyToLog(u16Noted);
@@ -220,7 +215,7 @@ BOOLEAN bFetchLegInputs(LEG_INPUTS *pIn)
 // The route entry at an index, NO_SLOT past the count.
 U16 u16RouteEntry(U32 u32Index)
 {
-    return u32Index < s_CurrentRoute.nCount ? s_CurrentRoute.anWaypoint[u32Index] : NO_SLOT;
+    return u32Index < g_tNavData.s_CurrentRoute.nCount ? g_tNavData.s_CurrentRoute.anWaypoint[u32Index] : NO_SLOT;
 }
 
 BOOLEAN bWaypointPoint(U32 u32Slot, POINT *ppt)
@@ -278,21 +273,22 @@ void vLegValues(const LEG_INPUTS &in, const POINT &boat, BOOLEAN bDrift)
     BOOLEAN bOrigin = FALSE;
     POINT legDest{};
     BOOLEAN bLegDest = FALSE;
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    const U32 u32Count = s_CurrentRoute.nCount;
-    if (in.bSncm && u32Count > 0 && in.u32Inip == u32Count - 1) {
-        bSuppressed = TRUE;
-    }
-    for (U32 i = in.u32Inip; i + 1 < u32Count; i++) {
-        POINT a{};
-        POINT b{};
-        if (bWaypointPoint(u16RouteEntry(i), &a) && bWaypointPoint(u16RouteEntry(i + 1), &b)) {
-            dDtf += dDistanceMetres(a, b);
+    {
+        L_MUTEX_Hold lock(RES_NAV_DATA);
+        const U32 u32Count = g_tNavData.s_CurrentRoute.nCount;
+        if (in.bSncm && u32Count > 0 && in.u32Inip == u32Count - 1) {
+            bSuppressed = TRUE;
         }
+        for (U32 i = in.u32Inip; i + 1 < u32Count; i++) {
+            POINT a{};
+            POINT b{};
+            if (bWaypointPoint(u16RouteEntry(i), &a) && bWaypointPoint(u16RouteEntry(i + 1), &b)) {
+                dDtf += dDistanceMetres(a, b);
+            }
+        }
+        bOrigin = bWaypointPoint(u16RouteEntry(in.u32Inip - 1), &origin);
+        bLegDest = bWaypointPoint(u16RouteEntry(in.u32Inip), &legDest);
     }
-    bOrigin = bWaypointPoint(u16RouteEntry(in.u32Inip - 1), &origin);
-    bLegDest = bWaypointPoint(u16RouteEntry(in.u32Inip), &legDest);
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
 
     if (bSuppressed) {
         const BOOLEAN bLatch = (in.bCcnc || bPast || bArrival) ? TRUE : FALSE;
@@ -310,21 +306,21 @@ void vLegValues(const LEG_INPUTS &in, const POINT &boat, BOOLEAN bDrift)
     if (bOrigin) {
         vPublishFloat("ICMG", dBearing(origin, boat), D_HEADING);
     }
-    const BOOLEAN bMob = s_u16MOBWaypoint.load() != NO_SLOT ? TRUE : FALSE;
+    const BOOLEAN bMob = g_tNavAtomic.s_u16MOBWaypoint.load() != NO_SLOT ? TRUE : FALSE;
     vPublishFloat("IVMG", bMob ? 0.0 : in.fSog * std::cos(dRadians(dMod360(in.fHeading - in.fItrk))), D_SPEED);
 
     double dDmg = 0.0;
     if (bLegDest) {
-        const double dB1 = dBearing(s_ptOWT, boat);
-        const double dB2 = dBearing(s_ptOWT, legDest);
-        dDmg = dDistanceMetres(s_ptOWT, boat) * std::cos(dRadians(dMod360(dB2 + 360.0 - dB1)));
+        const double dB1 = dBearing(g_tNavTask.s_ptOWT, boat);
+        const double dB2 = dBearing(g_tNavTask.s_ptOWT, legDest);
+        dDmg = dDistanceMetres(g_tNavTask.s_ptOWT, boat) * std::cos(dRadians(dMod360(dB2 + 360.0 - dB1)));
     }
     const U32 u32Now = u32FetchU32(FCID("IDTM"), 0);
-    if (s_u32NavStartTime == 0) {
-        s_u32NavStartTime = u32Now;
+    if (g_tNavTask.s_u32NavStartTime == 0) {
+        g_tNavTask.s_u32NavStartTime = u32Now;
     }
-    const U32 u32Elapsed = u32Now - s_u32TimeOWT;
-    (void)H_DATABASE_bUpdateValueS32(FCID("IETM"), static_cast<S32>(u32Now - s_u32NavStartTime), P_NORMAL);
+    const U32 u32Elapsed = u32Now - g_tNavTask.s_u32TimeOWT;
+    (void)H_DATABASE_bUpdateValueS32(FCID("IETM"), static_cast<S32>(u32Now - g_tNavTask.s_u32NavStartTime), P_NORMAL);
     if (dDmg > 5.0 && u32Elapsed > 5) {
         vPublishFloat("ISMG", dDmg / u32Elapsed, D_SPEED);
     } else {
@@ -362,22 +358,23 @@ void vAisWalk()
     };
     REMOVAL aRemoved[AIS_MAX_TARGETS];
     U32 u32Removed = 0;
-    (void)L_MUTEX_LockWait(RES_AIS_DATA);
-    T_NAV_vApplyAisAcknowledgement();
-    ais_DeviceInfo *pTarget = nullptr;
-    S32 nIndex = 0;
-    while (T_NAV_bScanAisPoints(nIndex, &pTarget)) {
-        const U32 u32Mmsi = pTarget->aisInfo.MMSI;
-        if (T_NAV_bAisCheckTimeout(pTarget, nIndex)) {
-            if (u32Removed < AIS_MAX_TARGETS) {
-                aRemoved[u32Removed++] = {u32Mmsi, nIndex};
+    {
+        L_MUTEX_Hold lock(RES_AIS_DATA);
+        T_NAV_vApplyAisAcknowledgement();
+        ais_DeviceInfo *pTarget = nullptr;
+        S32 nIndex = 0;
+        while (T_NAV_bScanAisPoints(nIndex, &pTarget)) {
+            const U32 u32Mmsi = pTarget->aisInfo.MMSI;
+            if (T_NAV_bAisCheckTimeout(pTarget, nIndex)) {
+                if (u32Removed < AIS_MAX_TARGETS) {
+                    aRemoved[u32Removed++] = {u32Mmsi, nIndex};
+                }
+                continue;
             }
-            continue;
+            T_NAV_vUpdateAisAlarm(T_NAV_bAisHasAlarm(pTarget), pTarget);
+            nIndex++;
         }
-        T_NAV_vUpdateAisAlarm(T_NAV_bAisHasAlarm(pTarget), pTarget);
-        nIndex++;
     }
-    (void)L_MUTEX_Unlock(RES_AIS_DATA);
     for (U32 i = 0; i < u32Removed; i++) {
         T_NAV_vDeleteTargetListIndex(aRemoved[i].u32Mmsi, aRemoved[i].nIndex);
     }
@@ -403,12 +400,12 @@ void vResetUpdateState()
     s_bTrackingMemoryWarning = FALSE;
     s_bTrackingMemoryWarningDisplayed.store(FALSE);
     s_u8TrackingMemoryWarningTime = 0;
-    s_bAddPowerOnGapPoint = TRUE;
-    s_fDistTraveled = -1.0F;
-    s_u32NavStartTime = 0;
+    g_tNavTask.s_bAddPowerOnGapPoint = TRUE;
+    g_tNavTask.s_fDistTraveled = -1.0F;
+    g_tNavTask.s_u32NavStartTime = 0;
     s_ptPrevBoatMM = {0, 0};
-    s_ptOWT = {0, 0};
-    s_u32TimeOWT = 0;
+    g_tNavTask.s_ptOWT = {0, 0};
+    g_tNavTask.s_u32TimeOWT = 0;
 }
 
 } // namespace nav_task
@@ -422,7 +419,7 @@ void T_NAV_vHandleUpdateTimer(void)
         return;
     }
     const U32 u32State = u32FetchU32(FCID("CCST"), 0);
-    if (u32State == STATE_POINT_OF_SALE && !s_bInIceMode.load()) {
+    if (u32State == STATE_POINT_OF_SALE && !g_tNavAtomic.s_bInIceMode.load()) {
         vSimulatorStep();
         if (!bBoatPosition(&boat)) {
             return;
@@ -431,13 +428,13 @@ void T_NAV_vHandleUpdateTimer(void)
     vLogTrack(boat, u32State);
 
     if (u32FetchU32(FCID("INIP"), 0) == 0) {
-        s_fDistTraveled = -1.0F;
+        g_tNavTask.s_fDistTraveled = -1.0F;
     } else {
-        if (s_fDistTraveled < 0.0F) {
-            s_fDistTraveled = 0.0F;
+        if (g_tNavTask.s_fDistTraveled < 0.0F) {
+            g_tNavTask.s_fDistTraveled = 0.0F;
         } else {
-            s_fDistTraveled += static_cast<float>(dDistanceMetres(s_ptPrevBoatMM, boat));
-            (void)H_DATABASE_bUpdateValueFloat(FCID("IDST"), s_fDistTraveled, P_NORMAL);
+            g_tNavTask.s_fDistTraveled += static_cast<float>(dDistanceMetres(s_ptPrevBoatMM, boat));
+            (void)H_DATABASE_bUpdateValueFloat(FCID("IDST"), g_tNavTask.s_fDistTraveled, P_NORMAL);
         }
         s_ptPrevBoatMM = boat;
     }
@@ -479,10 +476,11 @@ float T_NAV_vGetTargetBearing(U32 Navigation_target)
     }
     POINT target{};
     BOOLEAN bTarget = FALSE;
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    // An index past the route's count names no waypoint, whatever the table
-    // still holds there.
-    bTarget = bWaypointPoint(u16RouteEntry(Navigation_target), &target);
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
+    {
+        L_MUTEX_Hold lock(RES_NAV_DATA);
+        // An index past the route's count names no waypoint, whatever the table
+        // still holds there.
+        bTarget = bWaypointPoint(u16RouteEntry(Navigation_target), &target);
+    }
     return bTarget ? static_cast<float>(dBearing(boat, target)) : 0.0F;
 }

@@ -670,7 +670,12 @@ SELECT_EXPORT_DATA *HandOut(SELECT_EXPORT_DATA *pOut) {
     return pOut;
 }
 
-const NAV_WINDOW_HOOKS s_window = {nullptr, nullptr, nullptr, HandOut, nullptr, nullptr, nullptr};
+const NAV_WINDOW_HOOKS s_window = {
+    .pfnKeepInputStateMode = nullptr,
+    .pfnRefreshData = nullptr,
+    .pfnSetNote = nullptr,
+    .pfnExportSelectedDataItems = HandOut,
+};
 
 // The items of a space's group, its chain walked to its end (the root's
 // shared run stops where the locked one begins).

@@ -141,8 +141,8 @@ TEST_P(RouteDefaultNameTest, NewRouteTakesTheFirstFreeSlotsNumber)
     const U32 u32Bytes = static_cast<U32>(c.sWant.size());
     EXPECT_EQ(std::string(Field(0).value_string, u32Bytes + 2), c.sWant + std::string(2, '\0'));
     EXPECT_EQ(Field(0).type, c.bWide ? EDIT_TYPE_CHAR_U : EDIT_TYPE_CHAR);
-    // The navigation task's saved route takes the same name through its hook.
-    const char *pcHook = T_NAV_pcScreenDefaultRouteName();
+    // The navigation task's saved route takes the same name from the store.
+    const char *pcHook = T_NAV_GROUP_pGetDefaultRouteName();
     ASSERT_NE(pcHook, nullptr);
     EXPECT_EQ(std::string(pcHook, u32Bytes), c.sWant);
 }

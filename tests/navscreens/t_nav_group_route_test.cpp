@@ -44,7 +44,7 @@ protected:
     }
     void TearDown() override
     {
-        nav_task::s_u16MOBWaypoint.store(nav_task::NO_SLOT);
+        nav_task::g_tNavAtomic.s_u16MOBWaypoint.store(nav_task::NO_SLOT);
         NavWindowTest::TearDown();
     }
     // A boat with a full fix: Mercator position and the degree readouts.
@@ -491,7 +491,7 @@ TEST_P(NavTravelTest, HandsTheRouteOverAndCloses)
     const U16 u16Route = NewRoute("TRIP", Line(3));
     const std::vector<U16> v = Stored(u16Route);
     if (c.bMob) {
-        nav_task::s_u16MOBWaypoint.store(t.u16Mob);
+        nav_task::g_tNavAtomic.s_u16MOBWaypoint.store(t.u16Mob);
     }
     (void)AlarmTexts();
     Open();

@@ -480,10 +480,10 @@ TEST_F(NavSearchTest, DeleteTakesTheResultOutOfItsContainerAndTheList)
 
 TEST_F(NavSearchTest, AWaypointOfTheNavigatedRouteIsNotDeletedButLeavesTheList)
 {
-    nav_task::s_CurrentRoute = ROUTE{};
-    nav_task::s_CurrentRoute.nCount = 2;
-    nav_task::s_CurrentRoute.anWaypoint[0] = t.u16Solo;
-    nav_task::s_CurrentRoute.anWaypoint[1] = t.u16Mob;
+    nav_task::g_tNavData.s_CurrentRoute = ROUTE{};
+    nav_task::g_tNavData.s_CurrentRoute.nCount = 2;
+    nav_task::g_tNavData.s_CurrentRoute.anWaypoint[0] = t.u16Solo;
+    nav_task::g_tNavData.s_CurrentRoute.anWaypoint[1] = t.u16Mob;
     Search(T_NAV_GROUP_vSearchByName, {"Solo"});
     ASSERT_EQ(Results().size(), 1U);
     (void)AlarmTexts();
@@ -497,7 +497,7 @@ TEST_F(NavSearchTest, AWaypointOfTheNavigatedRouteIsNotDeletedButLeavesTheList)
     Key(KEYBIT_EXIT);
     Key(KEYBIT_EXIT);
     EXPECT_GE(Row(t.u16Solo), 0);
-    nav_task::s_CurrentRoute = ROUTE{};
+    nav_task::g_tNavData.s_CurrentRoute = ROUTE{};
 }
 
 // ---- Case-blind substring search, both text forms.

@@ -19,7 +19,7 @@ protected:
     // The navigation task's waypoint timer: recomputes the flags when a
     // change asked for it.
     static void Tick() { nav_task::vHandleSemaphore(SEMA_TIMER_WAYPOINT_TIMER); }
-    static bool Visible(U16 u16Slot) { return T_NAV_bScreenCheckWaypointIsInVisibleGroup(u16Slot) != FALSE; }
+    static bool Visible(U16 u16Slot) { return T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(u16Slot) != FALSE; }
     static bool Hidden(U16 u16Item)
     {
         if (NAV_bIsWaypointUid(u16Item)) {
@@ -153,14 +153,14 @@ TEST_F(NavShareTest, OneWaypointIsSetVisibleAtOnceAndSlotsBeyondTheStoreNeverAre
     T_NAV_GROUP_vHideOneItem(t.u16Thirteen);
     Tick();
     ASSERT_FALSE(Visible(u16Loose));
-    T_NAV_vScreenSetWaypointVisible(u16Loose);
+    T_NAV_GROUP_vSetWaypointVisible(u16Loose);
     EXPECT_TRUE(Visible(u16Loose));
     struct Case {
         S32 s32Slot;
         bool bVisible;
     };
     for (const Case &c : {Case{-1, false}, Case{3000, false}, Case{65535, false}}) {
-        T_NAV_vScreenSetWaypointVisible(c.s32Slot);
+        T_NAV_GROUP_vSetWaypointVisible(c.s32Slot);
         EXPECT_EQ(Visible(static_cast<U16>(c.s32Slot)), c.bVisible) << c.s32Slot;
     }
     EXPECT_FALSE(T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(3000));

@@ -16,6 +16,8 @@
 #include "menu_png.h"
 #include "nav_task_fixture.h"
 #include "nv_conv.h"
+#include "t_nav_group_data.h"
+#include "t_nav_group_visible.h"
 #include "t_chart.h"
 #include "t_nav_boat.h"
 #include "t_nav_nvram_movinand.h"
@@ -80,7 +82,18 @@ protected:
         spec.activeWindow = SPLIT_FULL_WINDOW;
         spec.drawWindowType = SPLIT_FULL_WINDOW;
         spec.drawWindow = WINDOW_LOCATION{nLeft, 479, nRight, 0};
+        // The task's timer works out which waypoints the group tree shows.
+        T_NAV_GROUP_vCheckWaypointInVisibleGroup();
         T_CHART_vDrawChartView(pFrame, &spec);
+    }
+
+    // A waypoint marked as the unit marks one: stored and linked into the
+    // default group, so that the group tree shows it.
+    static U16 AddWaypoint(const char *pcName, S32 x, S32 y)
+    {
+        const U16 u16Slot = NavTaskTest::AddWaypoint(pcName, x, y);
+        (void)T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetDefaultGroup(), u16Slot);
+        return u16Slot;
     }
 
     COLOR Pixel(S32 x, S32 y) const

@@ -275,7 +275,7 @@ protected:
     }
     void TearDown() override
     {
-        nav_task::s_bInIceMode.store(FALSE);
+        nav_task::g_tNavAtomic.s_bInIceMode.store(FALSE);
         T_NAV_vRemoveMarkMenu();
         DrainMailbox(M_MENU);
         H_DATABASE_vDeleteEntry(FCID("TMNU"));
@@ -321,7 +321,7 @@ protected:
 
 TEST_F(NavIceMarkTest, InIceModeTheMarkKeyOffersWaypointOrLiveMapping)
 {
-    nav_task::s_bInIceMode.store(TRUE);
+    nav_task::g_tNavAtomic.s_bInIceMode.store(TRUE);
     T_NAV_vHandleMarkKey();
     std::vector<std::pair<CMD_ID, MENU_TEXT>> requests = MenuRequests();
     EXPECT_EQ(Count(requests, CMD_ID_REGISTER_FLOATING_MENU, Mark), 1);
@@ -379,7 +379,7 @@ TEST_F(NavCursorTest, TargetBearingOfRouteEntries)
 {
     const U16 u16East = AddWaypoint("EAST", X0 + 2000, Y0);
     ASSERT_TRUE(T_NAV_bWaypointToCurrentRoute(u16East));
-    ASSERT_EQ(nav_task::s_CurrentRoute.nCount, 2U);
+    ASSERT_EQ(nav_task::g_tNavData.s_CurrentRoute.nCount, 2U);
     Boat(X0 + 1000, Y0 + 1000);
     EXPECT_NEAR(T_NAV_vGetTargetBearing(1), 135.0F, 0.5F);
     Boat(X0 + 1000, Y0 - 1000);

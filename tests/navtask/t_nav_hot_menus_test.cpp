@@ -33,7 +33,7 @@ protected:
         T_NAV_vResetHotMenus();
         SetS32(FCID("CVEW"), CHART_VIEW_PRIORITY);
         SetU32(FCID("CVAS"), SPLIT_FULL_WINDOW);
-        nav_task::s_b_GPSDetected.store(TRUE);
+        nav_task::g_tNavAtomic.s_b_GPSDetected.store(TRUE);
         for (const nav_task::NAV_PANE &pane : nav_task::s_aNavViews) {
             (void)U_MENU_bRegisterExpressMenu(pane.eView, pane.eSplit);
         }
@@ -50,7 +50,7 @@ protected:
     void TearDown() override
     {
         Apply();
-        nav_task::s_b_GPSDetected.store(FALSE);
+        nav_task::g_tNavAtomic.s_b_GPSDetected.store(FALSE);
         NavTaskTest::TearDown();
     }
 
@@ -219,7 +219,7 @@ TEST_F(HotMenuTest, GoToMenuListsTheRoutesThroughTheWaypoint)
     for (const CASE &c : cases) {
         SCOPED_TRACE(c.pcName);
         for (U32 k = 0; k < 5; ++k) {
-            nav_task::s_aRoutesUnderCursor[k] = k < c.routes.size() ? c.routes[k] : -1;
+            nav_task::g_tNavTask.s_aRoutesUnderCursor[k] = k < c.routes.size() ? c.routes[k] : -1;
         }
         SetS32(FCID("CCRT"), c.s32Travelled);
         MENU_TEXT items[12] = {};
@@ -274,7 +274,7 @@ TEST_F(HotMenuTest, GoToMenuOpensAndItsItemsTravel)
         Cursor(u16B);
         // B is on FIRST and THIRD: keep THIRD alone for the one-route items.
         for (U32 k = 0; k < 5; ++k) {
-            nav_task::s_aRoutesUnderCursor[k] = k == 0 ? s32Third : -1;
+            nav_task::g_tNavTask.s_aRoutesUnderCursor[k] = k == 0 ? s32Third : -1;
         }
         T_NAV_vActivateGoToMenu();
         Apply();
@@ -289,7 +289,7 @@ TEST_F(HotMenuTest, GoToMenuOpensAndItsItemsTravel)
     // An entry of several routes travels its own route from the start.
     T_NAV_vEndNavigationNow();
     for (U32 k = 0; k < 5; ++k) {
-        nav_task::s_aRoutesUnderCursor[k] = k == 0 ? s32First : (k == 1 ? s32Third : -1);
+        nav_task::g_tNavTask.s_aRoutesUnderCursor[k] = k == 0 ? s32First : (k == 1 ? s32Third : -1);
     }
     T_NAV_vGoToMenuRoute1();
     EXPECT_EQ(GetS32(FCID("CCRT")), s32Third);
@@ -370,11 +370,11 @@ TEST_F(HotMenuTest, DeletingTheTravelledRouteEndsNavigation)
 {
     Boat(500, 500);
     T_NAV_vTravelSavedRoute(static_cast<U32>(s32First), 0, FALSE);
-    ROUTE other = nav_task::s_CurrentRoute;
+    ROUTE other = nav_task::g_tNavData.s_CurrentRoute;
     other.anWaypoint[1] = u16C;
     T_NAV_vDeleteRouteMenuInXPressMenu(&other);
     EXPECT_EQ(GetU32(FCID("INIP")), 1U);
-    ROUTE same = nav_task::s_CurrentRoute;
+    ROUTE same = nav_task::g_tNavData.s_CurrentRoute;
     T_NAV_vDeleteRouteMenuInXPressMenu(&same);
     EXPECT_EQ(GetU32(FCID("INIP")), 0U);
     EXPECT_EQ(GetS32(FCID("CCRT")), -1);

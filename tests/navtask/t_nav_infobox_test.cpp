@@ -116,11 +116,11 @@ protected:
         m_u16Next = AddWaypoint("HARBOURMOUTH", 1000, 2000);
         m_u16Final = AddWaypoint("SKERRY", 3000, 4000);
         const U16 u16Start = AddWaypoint("QUAY", 0, 0);
-        nav_task::s_CurrentRoute = ROUTE{};
-        nav_task::s_CurrentRoute.nCount = 3;
-        nav_task::s_CurrentRoute.anWaypoint[0] = u16Start;
-        nav_task::s_CurrentRoute.anWaypoint[1] = m_u16Next;
-        nav_task::s_CurrentRoute.anWaypoint[2] = m_u16Final;
+        nav_task::g_tNavData.s_CurrentRoute = ROUTE{};
+        nav_task::g_tNavData.s_CurrentRoute.nCount = 3;
+        nav_task::g_tNavData.s_CurrentRoute.anWaypoint[0] = u16Start;
+        nav_task::g_tNavData.s_CurrentRoute.anWaypoint[1] = m_u16Next;
+        nav_task::g_tNavData.s_CurrentRoute.anWaypoint[2] = m_u16Final;
         Navigating(TimeOut());
         m_pScreen = shell_test::NewScreen(kBackground);
     }
@@ -129,7 +129,7 @@ protected:
     {
         G_BUFFERS_vFreeFullScreenBitmap(m_pScreen);
         H_DATABASE_vSetClock(nullptr);
-        nav_task::s_CurrentRoute = ROUTE{};
+        nav_task::g_tNavData.s_CurrentRoute = ROUTE{};
         NavTaskTest::TearDown();
     }
 

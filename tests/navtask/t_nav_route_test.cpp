@@ -15,7 +15,7 @@ constexpr S32 X0 = 20000;
 
 class NavRouteTest : public NavTaskTest {
 protected:
-    static const ROUTE &Current() { return nav_task::s_CurrentRoute; }
+    static const ROUTE &Current() { return nav_task::g_tNavData.s_CurrentRoute; }
     static bool IsTemporary(U32 u32Slot)
     {
         const WAYPOINT *pWaypoint = T_NAV_pGetWaypoint(u32Slot);
@@ -144,12 +144,12 @@ TEST_F(NavRouteTest, ResetXteStartsTheLegAtTheBoat)
     Boat(X0 + 300, Y0 + 1000);
     Tick();
     EXPECT_GT(GetFloat(FCID("IXTE")), 250.0F);
-    const U32 u32PointsBefore = nav_task::s_nRoutePointUsed;
+    const U32 u32PointsBefore = nav_task::g_tNavData.s_nRoutePointUsed;
     T_NAV_vResetXTE();
     Tick();
     EXPECT_NEAR(GetFloat(FCID("IXTE")), 0.0F, 0.5F);
-    EXPECT_EQ(nav_task::s_nRoutePointUsed, u32PointsBefore + 1);
-    EXPECT_EQ(nav_task::s_ptRoutePoint[1].x, X0 + 300);
+    EXPECT_EQ(nav_task::g_tNavData.s_nRoutePointUsed, u32PointsBefore + 1);
+    EXPECT_EQ(nav_task::g_tNavData.s_ptRoutePoint[1].x, X0 + 300);
 }
 
 TEST_F(NavRouteTest, GoToArrivesFiveTicksAfterTheCircleAndCleansUp)
@@ -204,7 +204,8 @@ TEST_F(NavRouteTest, LegsAdvanceAndTheLastAsksUnlessInTheDemonstration)
             const ROUTE *pSaved = T_NAV_pGetRoute(static_cast<U32>(u16Route) + 1);
             ASSERT_NE(pSaved, nullptr);
             EXPECT_EQ(pSaved->nCount, 3U);
-            EXPECT_STREQ(pSaved->sName, "RT001");
+            // Named after the route slot it takes.
+            EXPECT_STREQ(pSaved->sName, "RT002");
         }
         TearDown();
     }
@@ -376,8 +377,8 @@ TEST_F(NavRouteTest, TheShuttleTurnsAroundAtTheFinalWaypoint)
     ASSERT_EQ(Current().nCount, 3U);
     EXPECT_EQ(GetU32(FCID("INIP")), 1U);
     EXPECT_EQ(GetU32(FCID("IDWP")), au16Slots[1]);
-    EXPECT_TRUE(nav_task::s_bRecalculate);
-    EXPECT_EQ(nav_task::s_ptRecalculateOrigin.x, X0 + 200);
+    EXPECT_TRUE(nav_task::g_tNavData.s_bRecalculate);
+    EXPECT_EQ(nav_task::g_tNavData.s_ptRecalculateOrigin.x, X0 + 200);
 
     T_NAV_vOnArrival(nullptr);
     ASSERT_EQ(GetU32(FCID("INIP")), 2U) << "on the final leg";
@@ -387,7 +388,7 @@ TEST_F(NavRouteTest, TheShuttleTurnsAroundAtTheFinalWaypoint)
     EXPECT_EQ(PositionOf(Current().anWaypoint[0]).x, X0 + 30);
     EXPECT_EQ(Current().anWaypoint[1], au16Slots[2]);
     EXPECT_EQ(Current().anWaypoint[3], au16Slots[0]);
-    EXPECT_TRUE(nav_task::s_bCurrentRouteIsInReverse);
+    EXPECT_TRUE(nav_task::g_tNavData.s_bCurrentRouteIsInReverse);
     EXPECT_EQ(GetU32(FCID("INIP")), 1U);
     EXPECT_EQ(GetS32(FCID("CCRT")), u16Route);
 }

@@ -76,9 +76,9 @@ TEST_F(NavSimTest, TurnsTowardTheFirstAimPointByTheRudderRule)
 
 TEST_F(NavSimTest, IceModeTakesNoStep)
 {
-    nav_task::s_bInIceMode.store(TRUE);
+    nav_task::g_tNavAtomic.s_bInIceMode.store(TRUE);
     Tick(3);
-    nav_task::s_bInIceMode.store(FALSE);
+    nav_task::g_tNavAtomic.s_bInIceMode.store(FALSE);
     EXPECT_EQ(GetU32(FCID("IDTM")), 1213461000U);
     EXPECT_EQ(GetS32(FCID("ILON")), -117220);
 }

@@ -26,13 +26,13 @@ protected:
         NavTaskTest::SetUp();
         SetU32(FCID("TVUE"), M_VIEW);
         H_DATABASE_bUpdateEverythingU32(FCID("TVUE"), M_VIEW, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
-        nav_task::s_bInIceMode.store(FALSE);
+        nav_task::g_tNavAtomic.s_bInIceMode.store(FALSE);
         T_NAV_vResetSonarDisplaysForTest();
         Take();
     }
     void TearDown() override
     {
-        nav_task::s_bInIceMode.store(FALSE);
+        nav_task::g_tNavAtomic.s_bInIceMode.store(FALSE);
         T_NAV_vResetSonarDisplaysForTest();
         NavTaskTest::TearDown();
     }
@@ -111,14 +111,14 @@ TEST_F(SonarViewsTest, TheMatrixOfTransducerIceModeSonarAndDemonstration)
                                                CHART_PLUS_KEELSIGHT_VIEW_PRIORITY}));
 
     // Ice mode: the ice chart + 2-D and chart + flasher, no imaging view.
-    nav_task::s_bInIceMode.store(TRUE);
+    nav_task::g_tNavAtomic.s_bInIceMode.store(TRUE);
     T_NAV_vEnableSonarDisplays(TRUE);
     c = Take();
     EXPECT_EQ(Views(c.added),
               (std::set<int>{CHART_PLUS_2D_ICE_VIEW_PRIORITY, CHART_PLUS_FLASHER_ICE_VIEW_PRIORITY}));
     T_NAV_vEnableSonarDisplays(FALSE);
     Take();
-    nav_task::s_bInIceMode.store(FALSE);
+    nav_task::g_tNavAtomic.s_bInIceMode.store(FALSE);
 
     // The demonstration in the normal state waits for the transducer.
     SetBool(FCID("SDEN"), TRUE);

@@ -90,7 +90,7 @@ TEST_F(NavStartTest, AFactoryResetEndsNavigation)
     ASSERT_TRUE(T_NAV_bWaypointToCurrentRoute(AddWaypoint("THERE", 1000, 3000)));
     Send(CMD_ID_RESET_POS);
     EXPECT_EQ(GetU32(FCID("INIP")), 0U);
-    EXPECT_EQ(nav_task::s_CurrentRoute.nCount, 0U);
+    EXPECT_EQ(nav_task::g_tNavData.s_CurrentRoute.nCount, 0U);
 }
 
 TEST_F(NavStartTest, RunMessageRestoresTheCurrentTrackFromItsLog)
@@ -100,12 +100,12 @@ TEST_F(NavStartTest, RunMessageRestoresTheCurrentTrackFromItsLog)
         Boat(1000 + 40 * i, 1000);
         Tick();
     }
-    const U16 u16Points = nav_task::s_CurrentTrack.sHeader.u16Count;
+    const U16 u16Points = nav_task::g_tNavData.s_CurrentTrack.sHeader.u16Count;
     ASSERT_EQ(u16Points, 6U);
     StartTask(); // a restart: the track in memory starts empty
-    EXPECT_EQ(nav_task::s_CurrentTrack.sHeader.u16Count, 0U);
+    EXPECT_EQ(nav_task::g_tNavData.s_CurrentTrack.sHeader.u16Count, 0U);
     Send(CMD_ID_RUN_SYSTEM);
-    EXPECT_EQ(nav_task::s_CurrentTrack.sHeader.u16Count, u16Points);
+    EXPECT_EQ(nav_task::g_tNavData.s_CurrentTrack.sHeader.u16Count, u16Points);
 }
 
 TEST_F(NavStartTest, GpsDetectionStartsOneTimer)

@@ -180,7 +180,7 @@ TEST_F(NavUpdateTest, DriftAlarmBeyondTheDriftCircle)
 
 class NavTrackLogTest : public NavTaskTest {
 protected:
-    static U16 Points() { return nav_task::s_CurrentTrack.sHeader.u16Count; }
+    static U16 Points() { return nav_task::g_tNavData.s_CurrentTrack.sHeader.u16Count; }
     static S32 LogOffset() { return T_NAV_NVRAM_s32CurrentTrackOffset(); }
 };
 
@@ -222,13 +222,13 @@ TEST_F(NavTrackLogTest, EveryPointGoesToTheLogSixBytesEachAndSurvivesARestart)
         Tick();
     }
     EXPECT_EQ(LogOffset() - s32AfterBase, 10 * 6);
-    const TRACK_HEADER before = nav_task::s_CurrentTrack.sHeader;
+    const TRACK_HEADER before = nav_task::g_tNavData.s_CurrentTrack.sHeader;
     // The restore at the run message rebuilds the same track from the log.
-    U_NAV_vClearTrack(&nav_task::s_CurrentTrack.sHeader);
-    T_NAV_NVRAM_vScanCurrentTrack(&nav_task::s_CurrentTrack);
-    EXPECT_EQ(nav_task::s_CurrentTrack.sHeader.u16Count, before.u16Count);
-    EXPECT_EQ(nav_task::s_CurrentTrack.sHeader.ptLast.x, before.ptLast.x);
-    EXPECT_EQ(nav_task::s_CurrentTrack.sHeader.ptLast.y, before.ptLast.y);
+    U_NAV_vClearTrack(&nav_task::g_tNavData.s_CurrentTrack.sHeader);
+    T_NAV_NVRAM_vScanCurrentTrack(&nav_task::g_tNavData.s_CurrentTrack);
+    EXPECT_EQ(nav_task::g_tNavData.s_CurrentTrack.sHeader.u16Count, before.u16Count);
+    EXPECT_EQ(nav_task::g_tNavData.s_CurrentTrack.sHeader.ptLast.x, before.ptLast.x);
+    EXPECT_EQ(nav_task::g_tNavData.s_CurrentTrack.sHeader.ptLast.y, before.ptLast.y);
 }
 
 // A step too long for one entry is a gap marker (three entries); the log
@@ -248,10 +248,10 @@ TEST_F(NavTrackLogTest, AGapMarkerAtTheEndIsCopiedWhole)
     ASSERT_GE(u16Added, 1U);
     EXPECT_GT(LogOffset(), s32Before);
     EXPECT_LE(LogOffset() - s32Before, static_cast<S32>(u16Added) * 6 + 6);
-    U_NAV_vClearTrack(&nav_task::s_CurrentTrack.sHeader);
-    T_NAV_NVRAM_vScanCurrentTrack(&nav_task::s_CurrentTrack);
-    EXPECT_EQ(nav_task::s_CurrentTrack.sHeader.ptLast.x, X0 + 200000);
-    EXPECT_EQ(nav_task::s_CurrentTrack.sHeader.ptLast.y, Y0 + 150000);
+    U_NAV_vClearTrack(&nav_task::g_tNavData.s_CurrentTrack.sHeader);
+    T_NAV_NVRAM_vScanCurrentTrack(&nav_task::g_tNavData.s_CurrentTrack);
+    EXPECT_EQ(nav_task::g_tNavData.s_CurrentTrack.sHeader.ptLast.x, X0 + 200000);
+    EXPECT_EQ(nav_task::g_tNavData.s_CurrentTrack.sHeader.ptLast.y, Y0 + 150000);
 }
 
 TEST_F(NavTrackLogTest, FirstPointAfterPowerOnIsAGap)
@@ -262,15 +262,15 @@ TEST_F(NavTrackLogTest, FirstPointAfterPowerOnIsAGap)
     Boat(X0 + 30, Y0);
     Tick();
     // An empty track's first point is its base; the power-on flag is spent.
-    EXPECT_FALSE(nav_task::s_bAddPowerOnGapPoint);
+    EXPECT_FALSE(nav_task::g_tNavTask.s_bAddPowerOnGapPoint);
     EXPECT_EQ(Points(), 2U);
 }
 
 TEST_F(NavTrackLogTest, MemoryWarningBelowTenMinutesGoesAfterTenTicksAndComesBackOnlyAfterClearing)
 {
     SetS32(FCID("SNTI"), 1);
-    nav_task::s_CurrentTrack.sHeader.u16Count = nav_task::TRACK_MEMORY_POINTS - 599;
-    nav_task::s_CurrentTrack.sHeader.ptLast = POINT{X0, Y0};
+    nav_task::g_tNavData.s_CurrentTrack.sHeader.u16Count = nav_task::TRACK_MEMORY_POINTS - 599;
+    nav_task::g_tNavData.s_CurrentTrack.sHeader.ptLast = POINT{X0, Y0};
     Boat(X0, Y0);
     Tick();
     EXPECT_TRUE(nav_task::bTrackMemoryWarningDisplayed());
@@ -278,9 +278,9 @@ TEST_F(NavTrackLogTest, MemoryWarningBelowTenMinutesGoesAfterTenTicksAndComesBac
     EXPECT_FALSE(nav_task::bTrackMemoryWarningDisplayed());
     Tick(5);
     EXPECT_FALSE(nav_task::bTrackMemoryWarningDisplayed()) << "stays away while the condition lasts";
-    nav_task::s_CurrentTrack.sHeader.u16Count = 100;
+    nav_task::g_tNavData.s_CurrentTrack.sHeader.u16Count = 100;
     Tick();
-    nav_task::s_CurrentTrack.sHeader.u16Count = nav_task::TRACK_MEMORY_POINTS - 10;
+    nav_task::g_tNavData.s_CurrentTrack.sHeader.u16Count = nav_task::TRACK_MEMORY_POINTS - 10;
     Tick();
     EXPECT_TRUE(nav_task::bTrackMemoryWarningDisplayed());
     // Any key removes it.
@@ -289,7 +289,7 @@ TEST_F(NavTrackLogTest, MemoryWarningBelowTenMinutesGoesAfterTenTicksAndComesBac
     pKey->key = KEYBIT_MENU;
     nav_task::vHandleMessage(&pKey->header);
     EXPECT_FALSE(nav_task::bTrackMemoryWarningDisplayed());
-    nav_task::s_CurrentTrack.sHeader.u16Count = 0;
+    nav_task::g_tNavData.s_CurrentTrack.sHeader.u16Count = 0;
 }
 
 // Another task holding the navigation lock costs this interval's point; the
@@ -449,7 +449,7 @@ TEST_F(NavTrackActionTest, SavingStoresTheTrackUnderItsLocalTimeAndStartsANewOne
         SetU32(FCID("IDTM"), 1213461000); // 2008-06-14 16:30:00 UTC
         TakeAlarms();
         T_NAV_vSaveCurrentTrack();
-        EXPECT_EQ(nav_task::s_CurrentTrack.sHeader.u16Count, 0U);
+        EXPECT_EQ(nav_task::g_tNavData.s_CurrentTrack.sHeader.u16Count, 0U);
         EXPECT_EQ(T_NAV_NVRAM_s32CurrentTrackOffset(), 0);
         const std::vector<AlarmMessage> notes = TakeAlarms();
         ASSERT_FALSE(notes.empty());
@@ -467,7 +467,7 @@ TEST_F(NavTrackActionTest, SavingWithoutGpsTimeTakesTheStoresDefaultName)
     ASSERT_FALSE(notes.empty());
     EXPECT_EQ(notes.back().sText.rfind("Track ", 0), 0U);
     EXPECT_NE(notes.back().sText.find(" Saved"), std::string::npos);
-    EXPECT_EQ(nav_task::s_CurrentTrack.sHeader.u16Count, 0U);
+    EXPECT_EQ(nav_task::g_tNavData.s_CurrentTrack.sHeader.u16Count, 0U);
 }
 
 TEST_F(NavTrackActionTest, StoppingClearsTheTrackAndLogsNoMore)
@@ -480,12 +480,12 @@ TEST_F(NavTrackActionTest, StoppingClearsTheTrackAndLogsNoMore)
     ASSERT_FALSE(notes.empty());
     EXPECT_EQ(notes.back().sText, "Track cleared");
     LogPoints(3);
-    EXPECT_EQ(nav_task::s_CurrentTrack.sHeader.u16Count, 0U);
+    EXPECT_EQ(nav_task::g_tNavData.s_CurrentTrack.sHeader.u16Count, 0U);
     EXPECT_EQ(T_NAV_NVRAM_s32CurrentTrackOffset(), 0);
     T_NAV_vStartTrack();
     EXPECT_EQ(GetU32(FCID("CTRE")) & 0xFF, 1U);
     LogPoints(2);
-    EXPECT_GT(nav_task::s_CurrentTrack.sHeader.u16Count, 0U);
+    EXPECT_GT(nav_task::g_tNavData.s_CurrentTrack.sHeader.u16Count, 0U);
 }
 
 } // namespace

@@ -7,13 +7,13 @@
 // Everything runs on the caller's thread and reaches the store only through
 // its operations, which take the recursive RES_NAV_DATA themselves; the group
 // tree's link operation calls in here with that lock already held.
-#include "t_nav_group_priv.h"
+#include "t_nav_group_copy.h"
 
 #include <cstring>
 
 #include "l_mutex.h"
-#include "t_nav.h"
 #include "t_nav_group_data.h"
+#include "t_nav_task_hooks.h"
 #include "t_nav_twr.h"
 
 // The group that the last group copy made directly under the root group.
@@ -128,7 +128,7 @@ void vCopyRouteIntoGroup(U16 u16Route, U16 u16Group, BOOLEAN bNotShared)
     if (!bBuildRouteCounterpart(source, bNotShared, &record)) {
         return;
     }
-    T_NAV_vActivateUpdateHideStatus();
+    T_NAV_TWR_vActivateUpdateHideStatus();
     U16 u16Index = T_NAV_u16FindRoute(&record);
     const bool bNew = u16Index == NAV_UID_NONE;
     if (bNew) {
@@ -285,7 +285,7 @@ U16 T_NAV_GROUP_u16CopyRouteContent(ROUTE *pRoute)
         record.anWaypoint[record.nCount] = u16Entry;
         record.nCount = record.nCount + 1;
     }
-    T_NAV_vActivateUpdateHideStatus();
+    T_NAV_TWR_vActivateUpdateHideStatus();
     const U16 u16Index = T_NAV_nAddRoute(&record);
     if (u16Index >= NAV_ROUTE_SLOTS) {
         return NAV_UID_NONE;
