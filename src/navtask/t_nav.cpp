@@ -139,12 +139,6 @@ constexpr SHELL_NAV_HOOKS s_ShellHooks = {
     },
 };
 
-[[noreturn]] void vFatal(U32 u32Line, const char *pcText)
-{
-    ERROR_error(__FILE__, u32Line, pcText);
-    U_RESET_vReset(0, 0);
-}
-
 BOOLEAN bIsBirdsEyePane(const NAV_PANE &pane)
 {
     if (pane.eView == BIRDS_EYE_VIEW_PRIORITY) {
@@ -522,7 +516,7 @@ void vStartUp()
     }
     if (H_DATABASE_bUpdateEverythingU32(FCID("TNAV"), M_NAV, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER) !=
         FALSE) {
-        vFatal(__LINE__, "Somebody else registered the Nav Task Mailbox");
+        ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the Nav Task Mailbox");
     }
     T_NAV_TWR_vInstallTaskHooks(&s_StoreHooks);
     SHELL_vInstallNavHooks(&s_ShellHooks);
@@ -535,7 +529,7 @@ void vStartUp()
         s_pUpdateHideStatusTimer = L_TIMER_Allocate();
     }
     if (s_pUpdateHideStatusTimer == nullptr) {
-        vFatal(__LINE__, "Could allocate waypoint management hide status timer");
+        ERROR_vFatal(__FILE__, __LINE__, "Could allocate waypoint management hide status timer");
     }
     s_u32CurrentLanguage.store(u32FetchU32(FCID("SLNG"), 0));
     (void)H_DATABASE_bRegisterForDataWithConditions(FCID("SLNG"), M_NAV, TRUE, FALSE, TRUE);

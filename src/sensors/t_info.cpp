@@ -447,8 +447,7 @@ void T_INFO_vInit(void)
     SHELL_vInstallInfoHooks(&s_ShellInfoHooks);
     if (H_DATABASE_bUpdateEverythingU32(FCID("TINF"), M_INFO, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER) !=
         FALSE) {
-        ERROR_error("./Working/SOURCE/t_info", __LINE__, "Somebody else registered the Info Task Maibox");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal("./Working/SOURCE/t_info", __LINE__, "Somebody else registered the Info Task Maibox");
     }
     T_INFO_vSetDefaultSettings(FALSE);
     s_vSubscribe(FCID("SLNG"));

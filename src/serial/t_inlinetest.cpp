@@ -533,8 +533,7 @@ void T_INLINETEST_vInitDisplay()
     }
     if (U_VIEW_bRegisterLayer(T_INLINETEST_vDrawTestLayer, IN_LINE_TEST_LAYER, USED_BY_NONE, 0, 0, TRUE, nullptr,
                               nullptr, nullptr) == FALSE) {
-        ERROR_error(__FILE__, __LINE__, "Unable to register IN_LINE_TEST_LAYER");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "Unable to register IN_LINE_TEST_LAYER");
     }
     (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), IN_LINE_TEST_LAYER, P_TESTMODE);
     L_SEMA_Signal(SEMA_CLEAR_ALARMS);
@@ -722,8 +721,7 @@ void T_INLINETEST_vMain()
     s_vSetStatus(WAITING_TEXT);
     if (H_DATABASE_bUpdateEverythingU32(FCID("TTST"), M_INLINETEST, P_TESTMODE, D_MAILBOX, nullptr,
                                         DB_TIMEOUT_NEVER)) {
-        ERROR_error(__FILE__, __LINE__, "Somebody else registered the Inline Test Task Maibox");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the Inline Test Task Maibox");
     }
     L_MUTEX_LockWait(RES_INLINETEST);
     g_sInlineTest.eCurrentTest = WAITING_FOR_TEST;
@@ -734,8 +732,7 @@ void T_INLINETEST_vMain()
     (void)U_UART_bRegisterForChannel(TEST_PORT, '?', SEMA_TEST_CONNECT);
     g_pInlineTestTimer = L_TIMER_Allocate();
     if (g_pInlineTestTimer == nullptr) {
-        ERROR_error(__FILE__, __LINE__, "NO TIMERS");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "NO TIMERS");
     }
     DB_DATA_TYPE passed = DB_xU32(0);
     DB_ATTRIBUTES extras{D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER};

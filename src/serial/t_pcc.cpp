@@ -794,8 +794,7 @@ void T_PCC_vMain()
     L_TASK_LOG_ENTRY();
     s_bShowWarningWindow = FALSE;
     if (H_DATABASE_bUpdateEverythingU32(FCID("TPCC"), M_PCCOM, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER)) {
-        ERROR_error(__FILE__, __LINE__, "Somebody else registered the PC Connect Task Maibox");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the PC Connect Task Maibox");
     }
     (void)U_UART_bRegisterForChannel(PC_PORT, '#', SEMA_PC_CONNECT);
     for (;;) {

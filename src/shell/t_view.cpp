@@ -954,8 +954,7 @@ void T_VIEW_vInit(void)
     s_vSubscribe(FCID("SDBO"));
     if (H_DATABASE_bUpdateEverythingU32(FCID("TVUE"), M_VIEW, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER) !=
         FALSE) {
-        ERROR_error(__FILE__, __LINE__, "Somebody else registered the View Task Maibox");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the View Task Maibox");
     }
     if (pUpdateTimer == nullptr) {
         pUpdateTimer = L_TIMER_Allocate();

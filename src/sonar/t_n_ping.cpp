@@ -42,8 +42,6 @@ U8 *s_apu8SampleBlocks[PING_DESCRIPTOR_COUNT / kDescriptorsPerBlock];
 BEAM s_PingList[PING_LIST_ENTRIES] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
 U8 s_u8PingListSize = 0;
 
-[[noreturn]] void s_vFatal(int nLine, const char *pcText) { ERROR_vFatal(__FILE__, static_cast<U32>(nLine), pcText); }
-
 BOOLEAN s_bIsSimulationState(S32 s32State)
 {
     return s32State == STATE_SIMULATION || s32State == STATE_POINT_OF_SALE ? TRUE : FALSE;
@@ -230,7 +228,7 @@ void T_N_PING_vInitialisePingDescriptorQueue()
     if (L_QUEUE_Define(Q_PING, sizeof(PING_DESCRIPTOR *), PING_DESCRIPTOR_COUNT,
                        QueueOfAvailableDescriptorPointers, 0) != 0 ||
         L_QUEUE_DefineSema(Q_PING, SEMA_PING_QNE, QNE) != 0) {
-        s_vFatal(__LINE__, "Couldn't define queue");
+        ERROR_vFatal(__FILE__, __LINE__, "Couldn't define queue");
     }
     for (U32 b = 0; b < PING_DESCRIPTOR_COUNT / kDescriptorsPerBlock; ++b) {
         if (s_apu8SampleBlocks[b] == nullptr) {
@@ -245,7 +243,7 @@ void T_N_PING_vInitialisePingDescriptorQueue()
         pDesc->u16MilliSecondsBetweenPings = 0;
         pDesc->u16MilliSecondsBeforeNextPing = 0;
         if (L_QUEUE_Put(Q_PING, &pDesc) != 0) {
-            s_vFatal(__LINE__, "Queue initialization failure");
+            ERROR_vFatal(__FILE__, __LINE__, "Queue initialization failure");
         }
     }
 }
@@ -370,7 +368,7 @@ void T_N_PING_vMain()
     }
     TIMER_INFO *pSonarTriggerTimer = L_TIMER_Allocate();
     if (pSonarTriggerTimer == nullptr) {
-        s_vFatal(__LINE__, "No timers available");
+        ERROR_vFatal(__FILE__, __LINE__, "No timers available");
     }
     L_TIMER_Start(pSonarTriggerTimer, 500, 0, SEMA_TRIGGER_SONAR);
 
@@ -397,7 +395,7 @@ void T_N_PING_vMain()
         } else if (s32Woken == SEMA_PING_QNE) {
             T_N_PING_vDispatchPing();
         } else {
-            s_vFatal(__LINE__, "RTXC Fault");
+            ERROR_vFatal(__FILE__, __LINE__, "RTXC Fault");
         }
     }
     T_N_PING_vReset();

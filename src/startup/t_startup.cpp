@@ -93,8 +93,6 @@ const struct {
     {FCID("SENB"), 0xFFFFFFFF}, {FCID("SENU"), 0xFFFFFFFF}, {FCID("SETB"), 0xFFFFFFFF},
 };
 
-[[noreturn]] void s_vFatal(int nLine, const char *pcText) { ERROR_vFatal(__FILE__, static_cast<U32>(nLine), pcText); }
-
 bool s_bHasBody(TASK task)
 {
     return TaskParams[task - 1].TParamStartFunction != nullptr;
@@ -187,7 +185,7 @@ bool s_bIceModel()
 void s_vCreateKeys()
 {
     if (H_DATABASE_bUpdateEverythingU32(FCID("TTAR"), M_STARTUP, P_NORMAL, D_MAILBOX, nullptr, 0xFFFFFFFF) != FALSE) {
-        s_vFatal(__LINE__, "Somebody else registered the Startup Task Mailbox");
+        ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the Startup Task Mailbox");
     }
     g_sStartup.bTransducerConnected = FALSE;
     (void)H_DATABASE_bUpdateEverythingU32(FCID("ITXD"), 0xFFFFFFFF, P_NORMAL, D_UNSIGNED32, nullptr, 0xFFFFFFFF);
@@ -206,7 +204,7 @@ void s_vStartScreenTasks()
     U_FONTS_vSelectFontSet(LANGUAGE_ENGLISH);
     s_pTimer = L_TIMER_Allocate();
     if (s_pTimer == nullptr) {
-        s_vFatal(__LINE__, "NO TIMER");
+        ERROR_vFatal(__FILE__, __LINE__, "NO TIMER");
     }
     s_vRestartTimer(kStartupTimeoutMs);
 
@@ -251,7 +249,7 @@ void s_vAwaitNvram()
         }
     }
     if (!bReady()) {
-        s_vFatal(__LINE__, "STARTUP: Where's tNVRAM");
+        ERROR_vFatal(__FILE__, __LINE__, "STARTUP: Where's tNVRAM");
     }
 }
 
@@ -309,7 +307,7 @@ void s_vStartInputTasks()
     U32 u32Model = 0;
     BOOLEAN bValid = FALSE;
     if (!s_bExists(FCID("SMDL"), &u32Model, &bValid) || bValid == FALSE) {
-        s_vFatal(__LINE__, "Registering for SMDL");
+        ERROR_vFatal(__FILE__, __LINE__, "Registering for SMDL");
     }
     (void)MODEL_bRegisterModel(static_cast<S32>(u32Model));
     (void)H_DATABASE_bRegisterForDataWithConditions(FCID("SMDL"), M_STARTUP, TRUE, FALSE, FALSE);
@@ -496,7 +494,7 @@ void s_vReleaseTasks(SYSTEM_STATE eState)
         log_me("STARTUP: run system sent to %s", get_mailbox_name(mbox));
     }
     if (L_TIMER_Start(s_pTimer, kPollPeriodMs, kPollPeriodMs, SEMA_TIMER_DBPOLL) == nullptr) {
-        s_vFatal(__LINE__, "Timer Problems");
+        ERROR_vFatal(__FILE__, __LINE__, "Timer Problems");
     }
     s_vRemoveStartupLayers();
     if (bUserState) {
