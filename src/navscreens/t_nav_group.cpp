@@ -626,42 +626,47 @@ BOOLEAN bGroupHolds(U16 u16Group, U16 u16Item)
 BOOLEAN bScreenKeys(const MSG_KEY_CHANGE *pKey) { return T_NAV_GROUP_bHandleKeys(pKey); }
 
 const NAV_SCREEN_HOOKS s_tHooks = {
-    T_NAV_GROUP_vSetup,
-    bScreenKeys,
-    T_NAV_GROUP_vHandleNewData,
-    T_NAV_GROUP_vReset,
-    T_NAV_GROUP_vShutdown,
-    T_NAV_GROUP_vSetCurrentHighlight,
-    T_NAV_vHandleUpdateNAVUITimer,
-    T_NAV_GROUP_vDeleteAllInstancesFromGroup,
-    T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup,
-
-    T_NAV_GROUP_vWaypointSettings_Setup,
-    T_NAV_GROUP_vSelectWaypointIconForMark,
-    T_NAV_GROUP_vSelectWaypointIconForVesselMark,
-    // Waypoints on the chart by the group tree.
-    T_NAV_GROUP_vCheckWaypointInVisibleGroup,
-    T_NAV_GROUP_bCheckWaypointIsInVisibleGroup,
-    T_NAV_GROUP_vSetWaypointVisible,
-    T_NAV_GROUP_pGetDefaultRouteName,
-    T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup,
+    .pfnSetup = T_NAV_GROUP_vSetup,                                 // open the window (menu action)
+    .pfnHandleKeys = bScreenKeys,                                   // a key; TRUE when the window took it
+    .pfnHandleNewData = T_NAV_GROUP_vHandleNewData,                 // a value the screens follow changed
+    .pfnReset = T_NAV_GROUP_vReset,                                 // factory defaults: close with garbage collection
+    .pfnShutdown = T_NAV_GROUP_vShutdown,                           // close quickly
+    .pfnSetCurrentHighlight = T_NAV_GROUP_vSetCurrentHighlight,     // the waypoint the last mark created
+    .pfnUpdateUITimer = T_NAV_vHandleUpdateNAVUITimer,              // the one-second tick of the notes
+    // every link of an item below a group goes
+    .pfnDeleteAllInstancesFromGroup = T_NAV_GROUP_vDeleteAllInstancesFromGroup,
+    // "Edit Waypoint" for a waypoint of the chart
+    .pfnEditWaypoint = T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup,
+    .pfnWaypointSettings = T_NAV_GROUP_vWaypointSettings_Setup,     // "Waypoint Settings" (menu action)
+    .pfnSelectIconForMark = T_NAV_GROUP_vSelectWaypointIconForMark, // "New Waypoint Icon" for a mark
+    // and for a mark at the boat
+    .pfnSelectIconForVesselMark = T_NAV_GROUP_vSelectWaypointIconForVesselMark,
+    // every waypoint's flag by the group tree
+    .pfnCheckWaypointInVisibleGroup = T_NAV_GROUP_vCheckWaypointInVisibleGroup,
+    // one waypoint's flag
+    .pfnCheckWaypointIsInVisibleGroup = T_NAV_GROUP_bCheckWaypointIsInVisibleGroup,
+    .pfnSetWaypointVisible = T_NAV_GROUP_vSetWaypointVisible,       // a fresh mark is shown at once
+    .pfnDefaultRouteName = T_NAV_GROUP_pGetDefaultRouteName,        // the next default route name
+    .pfnEditRoute = T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup, // "Edit Route" for a route of the chart
 };
 
 // The window is part of the program as soon as this library is linked in:
 // its operations reach the navigation task before any task starts.
 const NAV_WINDOW_HOOKS s_tStoreHooks = {
-    T_NAV_GROUP_vKeepInputStateMode,
-    T_NAV_GROUP_vRefreshData,
-    T_NAV_GROUP_vSetNavUIRawNoteWithTimeout,
-    T_NAV_GROUP_vExportSelectedDataItems,
-    T_NAV_GROUP_pcDefaultWaypointName,
-
-    // Copies across the shared and locked areas.
-    T_NAV_GROUP_u16FindWaypoint,
-    T_NAV_GROUP_u16CopyContentForAddLink,
+    .pfnKeepInputStateMode = T_NAV_GROUP_vKeepInputStateMode,           // TRUE: the window needs no refresh now
+    .pfnRefreshData = T_NAV_GROUP_vRefreshData,                         // the stored items changed under the window
+    .pfnSetNote = T_NAV_GROUP_vSetNavUIRawNoteWithTimeout,              // a note in the window for a time
+    .pfnExportSelectedDataItems = T_NAV_GROUP_vExportSelectedDataItems, // the items marked for export
+    .pfnDefaultWaypointName = T_NAV_GROUP_pcDefaultWaypointName,        // the next default waypoint name
+    .pfnFindWaypoint = T_NAV_GROUP_u16FindWaypoint,                     // the first stored waypoint equal to a record
+    .pfnCopyContentForAddLink = T_NAV_GROUP_u16CopyContentForAddLink,   // the item or its counterpart to link
 };
-const SHELL_WINDOW_HOOKS s_tShellHooks = {T_NAV_GROUP_vShutdown};
-const T_INFO_WINDOW_HOOKS s_tInfoHooks = {T_NAV_GROUP_bIsWPMWindowUp};
+const SHELL_WINDOW_HOOKS s_tShellHooks = {
+    .pfShutdownWindow = T_NAV_GROUP_vShutdown, // the waypoint window closes at once
+};
+const T_INFO_WINDOW_HOOKS s_tInfoHooks = {
+    .pfIsWPMWindowUp = T_NAV_GROUP_bIsWPMWindowUp, // the waypoint window is up
+};
 
 struct HookInstaller {
     HookInstaller()

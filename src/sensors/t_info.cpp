@@ -432,11 +432,12 @@ namespace {
 
 // What the shell and the sonar views ask of the readouts (they sit below).
 constexpr SHELL_INFO_HOOKS s_ShellInfoHooks = {
-    .pfXOrigin = T_INFO_u32XOrigin,
-    .pfFCIDNonZero = T_INFO_bFCIDNonZero,
-    .pfBoxWidthSonarView = T_INFO_nBoxWidth_SonarView,
-    .pfBoxWidthTrackChartView = T_INFO_nBoxWidth_TrackChartView,
-    .pfConvertAlphaVector = T_INFO_u8ConvertAlphaVector,
+    .pfXOrigin = T_INFO_u32XOrigin,                              // where the view area right of the data boxes begins
+    .pfFCIDNonZero = T_INFO_bFCIDNonZero,                        // a key exists, is valid and is not zero
+    .pfBoxWidthSonarView = T_INFO_nBoxWidth_SonarView,           // the data-box column's width over a sonar view
+    .pfBoxWidthTrackChartView = T_INFO_nBoxWidth_TrackChartView, // and over the track chart view
+    .pfConvertAlphaVector = T_INFO_u8ConvertAlphaVector,         // the data boxes' label alpha
+    // the readouts' layer over a sonar view
     .pfDrawInstrumentationSonarView = T_INFO_vDrawInfoLayer_Instrumentation_SonarView,
 };
 

@@ -173,8 +173,14 @@ void s_vPingService(U8 u8Beam)
     T_INLINETEST_vPingForSonarTestData(u8Beam, nullptr);
 }
 
-const INLINETEST_SERVICES s_sUnitServices = {U_LINK_vSendPort2, s_bQueueGetByte, s_nRunProgram,
-                                             s_vPingService, s_vEraseStorage, s_vPowerDown};
+const INLINETEST_SERVICES s_sUnitServices = {
+    .pfnSend = U_LINK_vSendPort2,  // bytes to port 2
+    .pfnGetByte = s_bQueueGetByte, // the next received byte within a time
+    .pfnRun = s_nRunProgram,       // runs a program
+    .pfnPing = s_vPingService,     // one sonar test ping
+    .pfnErase = s_vEraseStorage,   // erases the settings and navigation data
+    .pfnPowerDown = s_vPowerDown,  // powers the unit down
+};
 const INLINETEST_SERVICES *s_pServices = &s_sUnitServices;
 
 // ---- Texts.

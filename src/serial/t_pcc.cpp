@@ -203,14 +203,14 @@ void s_vPause(U32 u32Ms)
 }
 
 const PCC_SERVICES s_sUnitServices = {
-    .pfnSend = U_LINK_vSendPort2,
-    .pfnReceive = U_XMODEM_bReceive,
-    .pfnTransmit = U_XMODEM_bTransmit,
-    .pfnShiftBaudRate = s_vShiftBaudrate,
-    .pfnWipe = s_vWipeService,
-    .pfnEndForUpdate = s_vEndForUpdateService,
-    .pfnPause = s_vPause,
-    .pfnReceiveChecked = U_XMODEM_bReceiveChecked,
+    .pfnSend = U_LINK_vSendPort2,                  // answer bytes to port 2
+    .pfnReceive = U_XMODEM_bReceive,               // an XMODEM receive
+    .pfnTransmit = U_XMODEM_bTransmit,             // an XMODEM send
+    .pfnShiftBaudRate = s_vShiftBaudrate,          // port 2 to a rate
+    .pfnWipe = s_vWipeService,                     // erase, then end the process
+    .pfnEndForUpdate = s_vEndForUpdateService,     // end the process for an accepted image
+    .pfnPause = s_vPause,                          // wait the milliseconds
+    .pfnReceiveChecked = U_XMODEM_bReceiveChecked, // a receive whose blocks are judged first
 };
 const PCC_SERVICES *s_pServices = &s_sUnitServices;
 

@@ -327,7 +327,9 @@ void T_N_PING_vSonarStandbyMode(BOOLEAN bOn) { g_PingTask.bInStandByMode.store(b
 namespace {
 
 // The display task's standby key reaches the ping task through the shell's hooks.
-constexpr SHELL_SONAR_HOOKS kShellHooks = {.pfSonarStandbyMode = T_N_PING_vSonarStandbyMode};
+constexpr SHELL_SONAR_HOOKS kShellHooks = {
+    .pfSonarStandbyMode = T_N_PING_vSonarStandbyMode, // sets or clears the sonar standby flag
+};
 
 } // namespace
 

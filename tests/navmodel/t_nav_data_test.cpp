@@ -670,7 +670,15 @@ SELECT_EXPORT_DATA *HandOut(SELECT_EXPORT_DATA *pOut) {
     return pOut;
 }
 
-const NAV_WINDOW_HOOKS s_window = {nullptr, nullptr, nullptr, HandOut, nullptr, nullptr, nullptr};
+const NAV_WINDOW_HOOKS s_window = {
+    .pfnKeepInputStateMode = nullptr,      // TRUE: the window needs no refresh now
+    .pfnRefreshData = nullptr,             // the stored items changed under the window
+    .pfnSetNote = nullptr,                 // a note in the window for a time
+    .pfnExportSelectedDataItems = HandOut, // the items marked for export
+    .pfnDefaultWaypointName = nullptr,     // the next default waypoint name
+    .pfnFindWaypoint = nullptr,            // the first stored waypoint equal to a record
+    .pfnCopyContentForAddLink = nullptr,   // the item or its counterpart to link
+};
 
 // The items of a space's group, its chain walked to its end (the root's
 // shared run stops where the locked one begins).
