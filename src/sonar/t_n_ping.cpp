@@ -20,6 +20,7 @@
 #include "shell_hooks.h"
 #include "sonar_hooks.h"
 #include "sonar_neighbours.h"
+#include "u_assert.h"
 #include "u_ping.h"
 #include "u_reset.h"
 #include "u_shutdown.h"
@@ -251,13 +252,18 @@ void T_N_PING_vInitialisePingDescriptorQueue()
 PING_DESCRIPTOR *T_N_PING_pTakeDescriptor()
 {
     PING_DESCRIPTOR *pDesc = nullptr;
-    L_QUEUE_GetWait(Q_PING, &pDesc);
+    // The ring exists from the task's start (or the start is fatal), and a
+    // wait on it ends only with a descriptor.
+    const S32 s32Got = L_QUEUE_GetWait(Q_PING, &pDesc);
+    ASSERT(s32Got == lsSUCCESS);
     return pDesc;
 }
 
 void T_N_PING_vReturnDescriptor(PING_DESCRIPTOR *pDesc)
 {
-    L_QUEUE_PutWait(Q_PING, &pDesc);
+    // The ring holds every descriptor, so a returned one always finds room.
+    const S32 s32Put = L_QUEUE_PutWait(Q_PING, &pDesc);
+    ASSERT(s32Put == lsSUCCESS);
 }
 
 void T_N_PING_vHandOver(PING_DESCRIPTOR *pDesc)
@@ -284,7 +290,7 @@ void vPerformNullPing()
     }
     PING_DESCRIPTOR *pDesc = nullptr;
     if (L_QUEUE_Get(Q_PING, &pDesc) == 0) {
-        L_QUEUE_PutWait(Q_PING, &pDesc);
+        T_N_PING_vReturnDescriptor(pDesc);
     }
     T_N_PING_vSleep(2000);
 }
@@ -336,7 +342,8 @@ constexpr SHELL_SONAR_HOOKS kShellHooks = {
 void T_N_PING_vSendString(const char *pcText)
 {
     for (; pcText != nullptr && *pcText != '\0'; ++pcText) {
-        L_QUEUE_PutWait(Q_TRANSMIT_UART1, pcText);
+        // Waits for room; the port's queue exists from the serial task's start.
+        (void)L_QUEUE_PutWait(Q_TRANSMIT_UART1, pcText);
     }
 }
 

@@ -114,7 +114,10 @@ void s_vSend(MBOX mbox, CMD_ID cmd)
 {
     auto *pMsg = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GENERIC_MESSAGE)));
     pMsg->Cmd = cmd;
-    (void)L_MBOX_Send(mbox, pMsg, 3, 0);
+    if (L_MBOX_Send(mbox, pMsg, 3, 0) != lsSUCCESS) {
+        // A refused block stays with the sender: nobody else would free it.
+        H_MEMORY_vFree(pMsg);
+    }
 }
 
 void s_vSendKey(MBOX mbox, CMD_ID cmd, FOURCHARID fcid)
@@ -122,7 +125,10 @@ void s_vSendKey(MBOX mbox, CMD_ID cmd, FOURCHARID fcid)
     auto *pMsg = static_cast<MSG_NVRAM_WRITE_TO_HEADER *>(H_MEMORY_pvCalloc(1, sizeof(MSG_NVRAM_WRITE_TO_HEADER)));
     pMsg->Header.Cmd = cmd;
     pMsg->id = fcid;
-    (void)L_MBOX_Send(mbox, pMsg, 3, 0);
+    if (L_MBOX_Send(mbox, pMsg, 3, 0) != lsSUCCESS) {
+        // A refused block stays with the sender: nobody else would free it.
+        H_MEMORY_vFree(pMsg);
+    }
 }
 
 // Waits until the task publishes its mailbox key. The board polls every
@@ -279,7 +285,12 @@ void T_STARTUP_bReadPersonalizationData()
     pMsg->Header.Cmd = CMD_ID_READ_PERSONALIZED;
     pMsg->pPersonData = &block;
     (void)L_SEMA_SetPending(SEMA_PERSONAL_DATA);
-    (void)L_MBOX_Send(M_NVRAM, pMsg, 3, SEMA_PERSONAL_DATA);
+    if (L_MBOX_Send(M_NVRAM, pMsg, 3, SEMA_PERSONAL_DATA) != lsSUCCESS) {
+        // Refused: no answer will come, and the block is still ours.
+        log_me("STARTUP: the personalisation read was not sent");
+        H_MEMORY_vFree(pMsg);
+        return;
+    }
     // The NVRAM task answers within its own time-outs; a task that ended
     // meanwhile must not hold the start for ever.
     if (L_SEMA_WaitTicks(SEMA_PERSONAL_DATA, 5000) != lsSUCCESS) {
