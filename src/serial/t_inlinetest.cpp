@@ -156,7 +156,9 @@ void s_vEraseStorage()
 {
     static const FOURCHARID s_aKeep[] = {FCID("TTST"), FCID("TVUE"), FCID("TDSP"), 0};
     (void)U_SHUTDOWN_vShutdown(s_aKeep);
-    (void)H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2);
+    if (H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2) == FALSE) {
+        log_me("inline test: the settings store was not all erased");
+    }
     T_NAV_NVRAM_vErase();
     T_NAV_NVRAM_vInit();
     T_NVRAM_vInitHardware();
@@ -507,6 +509,8 @@ void shutdown_task_doit(MBOX mbox)
     static GENERIC_MESSAGE s_msg;
     std::memset(&s_msg, 0, sizeof s_msg);
     s_msg.Cmd = CMD_ID_SHUTDOWN;
+    // A task that does not answer within the second is ended with the rest
+    // of the process: the test connection goes on either way.
     (void)L_MBOX_SendWaitTicks(mbox, &s_msg, NORMAL_PRIORITY, SEMA_SONAR_SHUTDOWN, 1000);
 }
 

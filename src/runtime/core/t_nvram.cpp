@@ -195,9 +195,16 @@ void s_vKeepIdentity(FOURCHARID id)
     (void)s_bKeepIdentity(id, false);
 }
 
+void s_vScratch()
+{
+    if (H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2) == FALSE) {
+        log_me("NVRAM: the store files were not all erased");
+    }
+}
+
 void s_vRebuild()
 {
-    H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2);
+    s_vScratch();
     H_NVRAM_eInit();
     s_bWriteVersion();
 }
@@ -301,7 +308,7 @@ void T_NVRAM_vHandleMessage(GENERIC_MESSAGE *pMsg)
         T_NVRAM_vWriteEntry(reinterpret_cast<const MSG_NVRAM_WRITE_TO_NVR *>(pMsg)->id);
         break;
     case CMD_ID_SCRATCH_NVR:
-        H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2);
+        s_vScratch();
         break;
     case CMD_ID_READ_SONAR_DATA: {
         auto *pSonar = reinterpret_cast<MSG_SONAR_DATA *>(pMsg);
