@@ -50,7 +50,11 @@ BOOLEAN s_bAisHasAlarm(ais_DeviceInfo *)
     return FALSE;
 }
 
-const T_NAV_AIS_HOOKS s_AisHooks = {s_bScanAisPoints, s_bAisCheckTimeout, s_bAisHasAlarm};
+const T_NAV_AIS_HOOKS s_AisHooks = {
+    .pfnScanAisPoints = s_bScanAisPoints,     // the entry at an index
+    .pfnAisCheckTimeout = s_bAisCheckTimeout, // removes a target not heard for long
+    .pfnAisHasAlarm = s_bAisHasAlarm,         // the target raises the collision alarm now
+};
 
 void s_vSetS32(FOURCHARID fcid, S32 s32)
 {

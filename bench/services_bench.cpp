@@ -44,7 +44,7 @@ void s_vMailboxEcho()
     for (;;) {
         GENERIC_MESSAGE *msg = L_MBOX_ReceiveWait(TO_ECHO);
         const bool bStop = msg->Cmd == CMD_ID_SHUTDOWN;
-        (void)L_MBOX_Send(TO_CALLER, msg, NORMAL_PRIORITY, 0);
+        (void)L_MBOX_Send(TO_CALLER, msg, NORMAL_PRIORITY, 0); // the bench's own mailboxes take every message
         if (bStop) {
             return;
         }
@@ -58,13 +58,13 @@ void BM_MailboxRoundTrip(benchmark::State &state)
     auto *msg = static_cast<BENCH_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(BENCH_MESSAGE)));
     msg->Header.Cmd = CMD_ID_NEW_DATA;
     for (auto _ : state) {
-        (void)L_MBOX_Send(TO_ECHO, msg, NORMAL_PRIORITY, 0);
+        (void)L_MBOX_Send(TO_ECHO, msg, NORMAL_PRIORITY, 0); // the bench's own mailboxes take every message
         GENERIC_MESSAGE *back = L_MBOX_ReceiveWait(TO_CALLER);
         benchmark::DoNotOptimize(back);
     }
     msg->Header.Cmd = CMD_ID_SHUTDOWN;
-    (void)L_MBOX_Send(TO_ECHO, msg, NORMAL_PRIORITY, 0);
-    (void)L_MBOX_ReceiveWait(TO_CALLER);
+    (void)L_MBOX_Send(TO_ECHO, msg, NORMAL_PRIORITY, 0); // as above
+    (void)L_MBOX_ReceiveWait(TO_CALLER);                 // the same block, freed below
     echo.join();
     H_MEMORY_vFree(msg);
 }

@@ -35,7 +35,12 @@ U32 *s_pu32Get() { return s_page.data(); }
 void s_vShow(BITMAP *) {}
 void s_vFree(U32 *) {}
 U32 s_u32Now() { return 0; }
-const VIEW_PAGES s_pages = {s_pu32Get, s_vShow, s_vFree, s_u32Now};
+const VIEW_PAGES s_pages = {
+    .pfGet = s_pu32Get, // borrow a free page
+    .pfShow = s_vShow,  // show a borrowed page
+    .pfFree = s_vFree,  // hand a page back unshown
+    .pfNow = s_u32Now,  // millisecond clock
+};
 
 void s_vDrawPicture(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
 {

@@ -235,8 +235,7 @@ void T_MMC_vMain(void)
 {
     L_TASK_LOG_ENTRY();
     if (H_DATABASE_bUpdateEverythingU32(FCID("TMMC"), M_MMC, P_NORMAL, D_MAILBOX, nullptr, 0xFFFFFFFF) != FALSE) {
-        ERROR_error(__FILE__, __LINE__, "Somebody else registered the MMC Task Maibox");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the MMC Task Maibox");
     }
     for (;;) {
         (void)L_SEMA_Wait(SEMA_MBOX_MMC);

@@ -626,31 +626,38 @@ BOOLEAN bGroupHolds(U16 u16Group, U16 u16Item)
 BOOLEAN bScreenKeys(const MSG_KEY_CHANGE *pKey) { return T_NAV_GROUP_bHandleKeys(pKey); }
 
 const NAV_SCREEN_HOOKS s_tHooks = {
-    .pfnSetup = T_NAV_GROUP_vSetup,
-    .pfnHandleKeys = bScreenKeys,
-    .pfnHandleNewData = T_NAV_GROUP_vHandleNewData,
-    .pfnReset = T_NAV_GROUP_vReset,
-    .pfnShutdown = T_NAV_GROUP_vShutdown,
-    .pfnSetCurrentHighlight = T_NAV_GROUP_vSetCurrentHighlight,
-    .pfnUpdateUITimer = T_NAV_vHandleUpdateNAVUITimer,
+    .pfnSetup = T_NAV_GROUP_vSetup,                                 // open the window (menu action)
+    .pfnHandleKeys = bScreenKeys,                                   // a key; TRUE when the window took it
+    .pfnHandleNewData = T_NAV_GROUP_vHandleNewData,                 // a value the screens follow changed
+    .pfnReset = T_NAV_GROUP_vReset,                                 // factory defaults: close with garbage collection
+    .pfnShutdown = T_NAV_GROUP_vShutdown,                           // close quickly
+    .pfnSetCurrentHighlight = T_NAV_GROUP_vSetCurrentHighlight,     // the waypoint the last mark created
+    .pfnUpdateUITimer = T_NAV_vHandleUpdateNAVUITimer,              // the one-second tick of the notes
+    // every link of an item below a group goes
     .pfnDeleteAllInstancesFromGroup = T_NAV_GROUP_vDeleteAllInstancesFromGroup,
+    // "Edit Waypoint" for a waypoint of the chart
     .pfnEditWaypoint = T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup,
-    .pfnWaypointSettings = T_NAV_GROUP_vWaypointSettings_Setup,
-    .pfnSelectIconForMark = T_NAV_GROUP_vSelectWaypointIconForMark,
+    .pfnWaypointSettings = T_NAV_GROUP_vWaypointSettings_Setup,     // "Waypoint Settings" (menu action)
+    .pfnSelectIconForMark = T_NAV_GROUP_vSelectWaypointIconForMark, // "New Waypoint Icon" for a mark
+    // and for a mark at the boat
     .pfnSelectIconForVesselMark = T_NAV_GROUP_vSelectWaypointIconForVesselMark,
-    .pfnEditRoute = T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup,
+    .pfnEditRoute = T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup, // "Edit Route" for a route of the chart
 };
 
 // The window is part of the program as soon as this library is linked in:
 // its operations reach the navigation task before any task starts.
 const NAV_WINDOW_HOOKS s_tStoreHooks = {
-    .pfnKeepInputStateMode = T_NAV_GROUP_vKeepInputStateMode,
-    .pfnRefreshData = T_NAV_GROUP_vRefreshData,
-    .pfnSetNote = T_NAV_GROUP_vSetNavUIRawNoteWithTimeout,
-    .pfnExportSelectedDataItems = T_NAV_GROUP_vExportSelectedDataItems,
+    .pfnKeepInputStateMode = T_NAV_GROUP_vKeepInputStateMode,           // TRUE: the window needs no refresh now
+    .pfnRefreshData = T_NAV_GROUP_vRefreshData,                         // the stored items changed under the window
+    .pfnSetNote = T_NAV_GROUP_vSetNavUIRawNoteWithTimeout,              // a note in the window for a time
+    .pfnExportSelectedDataItems = T_NAV_GROUP_vExportSelectedDataItems, // the items marked for export
 };
-const SHELL_WINDOW_HOOKS s_tShellHooks = {T_NAV_GROUP_vShutdown};
-const T_INFO_WINDOW_HOOKS s_tInfoHooks = {T_NAV_GROUP_bIsWPMWindowUp};
+const SHELL_WINDOW_HOOKS s_tShellHooks = {
+    .pfShutdownWindow = T_NAV_GROUP_vShutdown, // the waypoint window closes at once
+};
+const T_INFO_WINDOW_HOOKS s_tInfoHooks = {
+    .pfIsWPMWindowUp = T_NAV_GROUP_bIsWPMWindowUp, // the waypoint window is up
+};
 
 struct HookInstaller {
     HookInstaller()

@@ -88,38 +88,44 @@ BOOLEAN s_bNavTabRegistered = FALSE;
 BOOLEAN s_bKeysRegistered = FALSE;
 
 constexpr NAV_TASK_HOOKS s_StoreHooks = {
-    vUpdateCurrentRouteArray,
-    vUpdateCursorWaypoint,
-    T_NAV_vUnregisterLastWaypointMenu,
-    T_NAV_vUnregisterLastSavedRouteMenu,
-    T_NAV_vUpdateCursorToWaypointMenu,
-    T_NAV_vRemoveTargetHotMenu,
-    T_NAV_vRemoveGridHotMenu,
-    pGetCurrentRoute,
-    T_NAV_bScanAisPoints,
-    T_NAV_vActivateUpdateHideStatus,
+    .pfnUpdateCurrentRouteArray = vUpdateCurrentRouteArray,         // a released slot leaves the current route
+    .pfnUpdateCursorWaypoint = vUpdateCursorWaypoint,               // the waypoint under the chart cursor
+    // the last waypoint's menu goes
+    .pfnUnregisterLastWaypointMenu = T_NAV_vUnregisterLastWaypointMenu,
+    // the last saved route's menu goes
+    .pfnUnregisterLastSavedRouteMenu = T_NAV_vUnregisterLastSavedRouteMenu,
+    // the cursor-to-waypoint menu
+    .pfnUpdateCursorToWaypointMenuRegistration = T_NAV_vUpdateCursorToWaypointMenu,
+    .pfnRemoveTargetNow = T_NAV_vRemoveTargetHotMenu,               // the target hot menu goes
+    .pfnRemoveGridNow = T_NAV_vRemoveGridHotMenu,                   // the grid hot menu goes
+    .pfnGetCurrentRoute = pGetCurrentRoute,                         // the route being navigated
+    .pfnScanAisPoints = T_NAV_bScanAisPoints,                       // the AIS targets, RES_AIS_DATA held
+    .pfnActivateUpdateHideStatus = T_NAV_vActivateUpdateHideStatus, // the items' hidden state to be worked out again
 };
 
 constexpr T_N_HISTORY_NAV_HOOKS s_SonarViewHooks = {
-    T_NAV_vUpdateCursorDistAndBearing,
+    // the sonar cursor moved: its distance and bearing
+    .pfnUpdateCursorDistAndBearing = T_NAV_vUpdateCursorDistAndBearing,
 };
 
 constexpr T_INFO_NAV_HOOKS s_InfoHooks = {
-    T_NAV_bIsMOBInProgress,
-    T_NAV_bIsMyChartCursorView,
-    IBRF_vRenderTimeOnlyZentaInfoBox,
-    IBRF_vAddAmPm,
+    .pfIsMOBInProgress = T_NAV_bIsMOBInProgress,                      // a man-overboard is in progress
+    .pfIsMyChartCursorView = T_NAV_bIsMyChartCursorView,              // a chart pane owns the cursor
+    .pfRenderTimeOnlyZentaInfoBox = IBRF_vRenderTimeOnlyZentaInfoBox, // the big-digit time cell
+    .pfAddAmPm = IBRF_vAddAmPm,                                       // the am/pm suffix of a time
 };
 
 constexpr SHELL_NAV_HOOKS s_ShellHooks = {
-    vClearGoToMenu,
-    vGoToWaypointInMenu,
-    [](LAYER_ID eView) -> BOOLEAN {
+    .pfnClearGoToMenu = vClearGoToMenu,           // a floating menu the task opened was closed
+    .pfnGoToWaypointInMenu = vGoToWaypointInMenu, // GoTo the cursor waypoint from a menu key
+    // a navigation instrument view
+    .pfnIsMyInstrumentView = [](LAYER_ID eView) -> BOOLEAN {
         return (eView == CHART_INSTRUMENT_VIEW_PRIORITY || eView == CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY)
                    ? TRUE
                    : FALSE;
     },
-    [](LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit) -> BOOLEAN {
+    // the pane of the bird's-eye cursor
+    .pfnIsMyBirdsEyeCursorView = [](LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit) -> BOOLEAN {
         if (eView == BIRDS_EYE_VIEW_PRIORITY) {
             return TRUE;
         }
@@ -129,12 +135,6 @@ constexpr SHELL_NAV_HOOKS s_ShellHooks = {
                    : FALSE;
     },
 };
-
-[[noreturn]] void vFatal(U32 u32Line, const char *pcText)
-{
-    ERROR_error(__FILE__, u32Line, pcText);
-    U_RESET_vReset(0, 0);
-}
 
 BOOLEAN bIsBirdsEyePane(const NAV_PANE &pane)
 {
@@ -507,7 +507,7 @@ void vStartUp()
     }
     if (H_DATABASE_bUpdateEverythingU32(FCID("TNAV"), M_NAV, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER) !=
         FALSE) {
-        vFatal(__LINE__, "Somebody else registered the Nav Task Mailbox");
+        ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the Nav Task Mailbox");
     }
     T_NAV_TWR_vInstallTaskHooks(&s_StoreHooks);
     SHELL_vInstallNavHooks(&s_ShellHooks);
@@ -520,7 +520,7 @@ void vStartUp()
         s_pUpdateHideStatusTimer = L_TIMER_Allocate();
     }
     if (s_pUpdateHideStatusTimer == nullptr) {
-        vFatal(__LINE__, "Could allocate waypoint management hide status timer");
+        ERROR_vFatal(__FILE__, __LINE__, "Could allocate waypoint management hide status timer");
     }
     s_u32CurrentLanguage.store(u32FetchU32(FCID("SLNG"), 0));
     (void)H_DATABASE_bRegisterForDataWithConditions(FCID("SLNG"), M_NAV, TRUE, FALSE, TRUE);

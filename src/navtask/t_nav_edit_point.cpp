@@ -297,7 +297,13 @@ const char *pcShortTitle(const char *pcTitle, U32 nLang, const SHORT_TITLE *pTab
 BOOLEAN bPointPickerKeys(const MSG_KEY_CHANGE *pMsg)
 {
     TWR_POINT_SEL &s = s_TwrPointSel;
-    const PICKER_KEYS keys = {&s, s32NextOrder, vBuildList, T_NAV_vSelectTWRPoint, vChoose};
+    const PICKER_KEYS keys = {
+        .pState = &s,                    // the picker
+        .pfnNextOrder = s32NextOrder,    // the next sort order
+        .pfnRebuild = vBuildList,        // lists the items in the new order
+        .pfnYes = T_NAV_vSelectTWRPoint, // the question's yes
+        .pfnChoose = vChoose,            // the choice without a question
+    };
     return bPickerKeys(pMsg, keys);
 }
 

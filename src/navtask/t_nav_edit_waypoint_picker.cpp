@@ -141,7 +141,13 @@ S32 s32WaypointPickerOrder() { return s_WptSel.eSortBy; }
 BOOLEAN bWaypointPickerKeys(const MSG_KEY_CHANGE *pMsg)
 {
     WPT_SEL &s = s_WptSel;
-    const PICKER_KEYS keys = {&s, s32NextOrder, vRebuildList, T_NAV_vSWSelect, vChoose};
+    const PICKER_KEYS keys = {
+        .pState = &s,                 // the picker
+        .pfnNextOrder = s32NextOrder, // the next sort order
+        .pfnRebuild = vRebuildList,   // lists the items in the new order
+        .pfnYes = T_NAV_vSWSelect,    // the question's yes
+        .pfnChoose = vChoose,         // the choice without a question
+    };
     return bPickerKeys(pMsg, keys);
 }
 

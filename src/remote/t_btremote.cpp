@@ -127,8 +127,7 @@ void T_BTREMOTE_vStartTimer(SEMA sema)
     }
     *pp = L_TIMER_Start(*pp, tFirst, tPeriod, sema);
     if (*pp == nullptr) {
-        ERROR_error(__FILE__, __LINE__, pcText);
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, pcText);
     }
 }
 
@@ -723,8 +722,7 @@ void T_BTREMOTE_vInit(void)
 {
     if (H_DATABASE_bUpdateEverythingU32(FCID("TBTR"), M_BT_REMOTE, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER) !=
         FALSE) {
-        ERROR_error(__FILE__, __LINE__, "Somebody else registered the Bluetooth Remote Task Maibox");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the Bluetooth Remote Task Maibox");
     }
     vRegisterForData();
     BOOLEAN bIce = FALSE;

@@ -89,40 +89,40 @@ int U_BLUETOOTH_SPURL_nClearAllCallbacks(const spurlAddress *pSpurlAddress);
 void U_BLUETOOTH_SPURL_vTimerTick();
 
 // ---- Command senders: the hook's result, or -1 without a hook ----
-int U_BLUETOOTH_SPURL_nSetSpurlMode(const spurlAddress *pDest, spurlModeType eMode, spurlResultCallback pfCallback, void *pParam);
-int U_BLUETOOTH_SPURL_nGetSpurlMode(const spurlAddress *pDest, spurlModeCallback pfCallback, void *pParam);
-int U_BLUETOOTH_SPURL_nNotifySpurlMode(const spurlAddress *pDest, BOOLEAN bEnable, spurlModeCallback pfCallback, void *pParam);
-int U_BLUETOOTH_SPURL_nDeploySpurl(const spurlAddress *pDest, spurlTargetType eTarget, spurlResultCallback pfCallback, void *pParam);
-int U_BLUETOOTH_SPURL_nRetractSpurl(const spurlAddress *pDest, spurlTargetType eTarget, spurlResultCallback pfCallback, void *pParam);
-int U_BLUETOOTH_SPURL_nPauseSpurl(const spurlAddress *pDest, spurlTargetType eTarget, spurlResultCallback pfCallback, void *pParam);
-int U_BLUETOOTH_SPURL_nGetSpurlState(const spurlAddress *pDest, spurlStateCallback pfCallback, void *pParam);
-int U_BLUETOOTH_SPURL_nNotifySpurlState(const spurlAddress *pDest, BOOLEAN bEnable, spurlStateCallback pfCallback, void *pParam);
-int U_BLUETOOTH_SPURL_nGetSpurlDepth(const spurlAddress *pDest, spurlDepthCallback pfCallback, void *pParam);
-int U_BLUETOOTH_SPURL_nNotifySpurlDepth(const spurlAddress *pDest, BOOLEAN bEnable, spurlDepthCallback pfCallback, void *pParam);
-int U_BLUETOOTH_SPURL_nSetSpurlLeds(const spurlAddress *pDest, spurlLedType eLedType, spurlIntensityType eLedIntensity, spurlResultCallback pfCallback, void *pParam);
-int U_BLUETOOTH_SPURL_nGetSpurlLeds(const spurlAddress *pDest, spurlLedsCallback pfCallback, void *pParam);
-int U_BLUETOOTH_SPURL_nNotifySpurlLeds(const spurlAddress *pDest, BOOLEAN bEnable, spurlLedsCallback pfCallback, void *pParam);
-int U_BLUETOOTH_SPURL_nCycleSpurlLeds(const spurlAddress *pDest, spurlResultCallback pfCallback, void *pParam);
-int U_BLUETOOTH_SPURL_nSetAccessoryPower(const spurlAddress *pDest, spurlTargetType eTarget, spurlPowerType eAccessoryPower, spurlResultCallback pfCallback, void *pParam);
-int U_BLUETOOTH_SPURL_nGetAccessoryPower(const spurlAddress *pDest, spurlAccessoryPowerCallback pfCallback, void *pParam);
-int U_BLUETOOTH_SPURL_nNotifyAccessoryPower(const spurlAddress *pDest, BOOLEAN bEnable, spurlAccessoryPowerCallback pfCallback, void *pParam);
-int U_BLUETOOTH_SPURL_nPairingEvent(const spurlAddress *pDest, spurlPairingEvent ePairingEvent, spurlResultCallback pfCallback, void *pParam);
-int U_BLUETOOTH_SPURL_nSetSpurlDesignation(const spurlAddress *pDest, spurlDesignationType eSpurlDesignation, spurlResultCallback pfCallback, void *pParam);
-int U_BLUETOOTH_SPURL_nReverseSpurlDesignation(const spurlAddress *pDest, spurlResultCallback pfCallback, void *pParam);
-int U_BLUETOOTH_SPURL_nSetManualMode(const spurlAddress *pDest, spurlTargetType eTarget, BOOLEAN bEnable, spurlResultCallback pfCallback, void *pParam);
-int U_BLUETOOTH_SPURL_nForgetDevice(const spurlAddress *pDest, const BD_ADDR_t *pBdMacAddress, spurlResultCallback pfCallback, void *pParam);
-int U_BLUETOOTH_SPURL_nGetDeviceInfo(const spurlAddress *pDest, spurlDeviceInfoCallback pfCallback, void *pParam);
-int U_BLUETOOTH_SPURL_nStartSwUpdate(const spurlAddress *pDest, spurlSwUpdateCallback pfCallback, int numBytes, void *pParam);
-int U_BLUETOOTH_SPURL_nQueryPort(const spurlAddress *pDest, int nPort, spurlDeviceInfoCallback pfCallback, void *pParam);
-int U_BLUETOOTH_SPURL_nDisconnectPort(const spurlAddress *pDest, int nPort, spurlDeviceInfoCallback pfCallback, void *pParam);
-int U_BLUETOOTH_SPURL_nSendAuthenticationCommand(const spurlAddress *pDest, spurlAuthenticationCallback pfCallback, int key, U64 challenge, void *pParam);
+[[nodiscard]] int U_BLUETOOTH_SPURL_nSetSpurlMode(const spurlAddress *pDest, spurlModeType eMode, spurlResultCallback pfCallback, void *pParam);
+[[nodiscard]] int U_BLUETOOTH_SPURL_nGetSpurlMode(const spurlAddress *pDest, spurlModeCallback pfCallback, void *pParam);
+[[nodiscard]] int U_BLUETOOTH_SPURL_nNotifySpurlMode(const spurlAddress *pDest, BOOLEAN bEnable, spurlModeCallback pfCallback, void *pParam);
+[[nodiscard]] int U_BLUETOOTH_SPURL_nDeploySpurl(const spurlAddress *pDest, spurlTargetType eTarget, spurlResultCallback pfCallback, void *pParam);
+[[nodiscard]] int U_BLUETOOTH_SPURL_nRetractSpurl(const spurlAddress *pDest, spurlTargetType eTarget, spurlResultCallback pfCallback, void *pParam);
+[[nodiscard]] int U_BLUETOOTH_SPURL_nPauseSpurl(const spurlAddress *pDest, spurlTargetType eTarget, spurlResultCallback pfCallback, void *pParam);
+[[nodiscard]] int U_BLUETOOTH_SPURL_nGetSpurlState(const spurlAddress *pDest, spurlStateCallback pfCallback, void *pParam);
+[[nodiscard]] int U_BLUETOOTH_SPURL_nNotifySpurlState(const spurlAddress *pDest, BOOLEAN bEnable, spurlStateCallback pfCallback, void *pParam);
+[[nodiscard]] int U_BLUETOOTH_SPURL_nGetSpurlDepth(const spurlAddress *pDest, spurlDepthCallback pfCallback, void *pParam);
+[[nodiscard]] int U_BLUETOOTH_SPURL_nNotifySpurlDepth(const spurlAddress *pDest, BOOLEAN bEnable, spurlDepthCallback pfCallback, void *pParam);
+[[nodiscard]] int U_BLUETOOTH_SPURL_nSetSpurlLeds(const spurlAddress *pDest, spurlLedType eLedType, spurlIntensityType eLedIntensity, spurlResultCallback pfCallback, void *pParam);
+[[nodiscard]] int U_BLUETOOTH_SPURL_nGetSpurlLeds(const spurlAddress *pDest, spurlLedsCallback pfCallback, void *pParam);
+[[nodiscard]] int U_BLUETOOTH_SPURL_nNotifySpurlLeds(const spurlAddress *pDest, BOOLEAN bEnable, spurlLedsCallback pfCallback, void *pParam);
+[[nodiscard]] int U_BLUETOOTH_SPURL_nCycleSpurlLeds(const spurlAddress *pDest, spurlResultCallback pfCallback, void *pParam);
+[[nodiscard]] int U_BLUETOOTH_SPURL_nSetAccessoryPower(const spurlAddress *pDest, spurlTargetType eTarget, spurlPowerType eAccessoryPower, spurlResultCallback pfCallback, void *pParam);
+[[nodiscard]] int U_BLUETOOTH_SPURL_nGetAccessoryPower(const spurlAddress *pDest, spurlAccessoryPowerCallback pfCallback, void *pParam);
+[[nodiscard]] int U_BLUETOOTH_SPURL_nNotifyAccessoryPower(const spurlAddress *pDest, BOOLEAN bEnable, spurlAccessoryPowerCallback pfCallback, void *pParam);
+[[nodiscard]] int U_BLUETOOTH_SPURL_nPairingEvent(const spurlAddress *pDest, spurlPairingEvent ePairingEvent, spurlResultCallback pfCallback, void *pParam);
+[[nodiscard]] int U_BLUETOOTH_SPURL_nSetSpurlDesignation(const spurlAddress *pDest, spurlDesignationType eSpurlDesignation, spurlResultCallback pfCallback, void *pParam);
+[[nodiscard]] int U_BLUETOOTH_SPURL_nReverseSpurlDesignation(const spurlAddress *pDest, spurlResultCallback pfCallback, void *pParam);
+[[nodiscard]] int U_BLUETOOTH_SPURL_nSetManualMode(const spurlAddress *pDest, spurlTargetType eTarget, BOOLEAN bEnable, spurlResultCallback pfCallback, void *pParam);
+[[nodiscard]] int U_BLUETOOTH_SPURL_nForgetDevice(const spurlAddress *pDest, const BD_ADDR_t *pBdMacAddress, spurlResultCallback pfCallback, void *pParam);
+[[nodiscard]] int U_BLUETOOTH_SPURL_nGetDeviceInfo(const spurlAddress *pDest, spurlDeviceInfoCallback pfCallback, void *pParam);
+[[nodiscard]] int U_BLUETOOTH_SPURL_nStartSwUpdate(const spurlAddress *pDest, spurlSwUpdateCallback pfCallback, int numBytes, void *pParam);
+[[nodiscard]] int U_BLUETOOTH_SPURL_nQueryPort(const spurlAddress *pDest, int nPort, spurlDeviceInfoCallback pfCallback, void *pParam);
+[[nodiscard]] int U_BLUETOOTH_SPURL_nDisconnectPort(const spurlAddress *pDest, int nPort, spurlDeviceInfoCallback pfCallback, void *pParam);
+[[nodiscard]] int U_BLUETOOTH_SPURL_nSendAuthenticationCommand(const spurlAddress *pDest, spurlAuthenticationCallback pfCallback, int key, U64 challenge, void *pParam);
 
 // Notifying the other peers of a change is not offered: each gives -1.
-int U_BLUETOOTH_SPURL_nSendSpurlModeNotification(const spurlAddress *pExceptAddress, spurlModeType eMode);
-int U_BLUETOOTH_SPURL_nSendSpurlStateNotification(const spurlAddress *pExceptAddress, spurlStateType eLeftState, spurlStateType eRightState);
-int U_BLUETOOTH_SPURL_nSendSpurlDepthNotification(const spurlAddress *pExceptAddress, int nLeftDepth, int nRightDepth);
-int U_BLUETOOTH_SPURL_nSendSpurlLedsNotification(const spurlAddress *pExceptAddress, spurlLedType eLedType, spurlIntensityType eLedIntensity, spurlIntensityType ePanelIntensity);
-int U_BLUETOOTH_SPURL_nSendAccessoryPowerNotification(const spurlAddress *pExceptAddress, spurlPowerType eLeftAccessoryPower, spurlPowerType eRightAccessoryPower);
+[[nodiscard]] int U_BLUETOOTH_SPURL_nSendSpurlModeNotification(const spurlAddress *pExceptAddress, spurlModeType eMode);
+[[nodiscard]] int U_BLUETOOTH_SPURL_nSendSpurlStateNotification(const spurlAddress *pExceptAddress, spurlStateType eLeftState, spurlStateType eRightState);
+[[nodiscard]] int U_BLUETOOTH_SPURL_nSendSpurlDepthNotification(const spurlAddress *pExceptAddress, int nLeftDepth, int nRightDepth);
+[[nodiscard]] int U_BLUETOOTH_SPURL_nSendSpurlLedsNotification(const spurlAddress *pExceptAddress, spurlLedType eLedType, spurlIntensityType eLedIntensity, spurlIntensityType ePanelIntensity);
+[[nodiscard]] int U_BLUETOOTH_SPURL_nSendAccessoryPowerNotification(const spurlAddress *pExceptAddress, spurlPowerType eLeftAccessoryPower, spurlPowerType eRightAccessoryPower);
 
 // ---- Handlers of the execute table ----
 #define SPURL_DECLARE_HANDLERS(name, ...)                                                                       \

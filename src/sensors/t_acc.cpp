@@ -344,8 +344,7 @@ void T_ACC_vInit(void)
     s_bShutDown = FALSE;
     if (H_DATABASE_bUpdateEverythingU32(FCID("TAUX"), M_ACCESSORY, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER) !=
         FALSE) {
-        ERROR_error(__FILE__, __LINE__, "Somebody else registered the Accessory Communications Task Maibox");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the Accessory Communications Task Maibox");
     }
     H_ACCPOWER_vPowerOn();
     L_MBOX_DefineSema(M_ACC_REPLY, SEMA_ACC_REPLY);

@@ -407,8 +407,7 @@ void T_ALARM_vInit(void)
 {
     if (H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_ALARM, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER) !=
         FALSE) {
-        ERROR_error(__FILE__, __LINE__, "Somebody else registered the Alarm Task Maibox");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the Alarm Task Maibox");
     }
     H_DATABASE_bUpdateEverythingU32(FCID("HACH"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
     U32 u32ToneMailbox = 0;
@@ -420,8 +419,7 @@ void T_ALARM_vInit(void)
         s_pReminderToneTimer = L_TIMER_Allocate();
     }
     if (s_pReminderToneTimer == nullptr) {
-        ERROR_error(__FILE__, __LINE__, "Unable to allocate an Alarm Timer");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "Unable to allocate an Alarm Timer");
     }
     L_SEMA_SetPending(SEMA_CLEAR_ALARMS);
     T_ALARM_vLoadTimer();
@@ -482,8 +480,7 @@ void T_ALARM_vMain(void)
         } else if (s32Sema == SEMA_CLEAR_ALARMS) {
             T_ALARM_vClearAllAlarms();
         } else {
-            ERROR_error(__FILE__, __LINE__, "Invalid event");
-            U_RESET_vReset(0, 0);
+            ERROR_vFatal(__FILE__, __LINE__, "Invalid event");
         }
     }
 }

@@ -138,11 +138,11 @@ void s_vPostTimerAlarm(bool bSet)
         pMsg->Priority = TIMER_ALARM;
         pMsg->InitialToneID = TONE_ALARM_ALERT;
         pMsg->ReminderToneID = TONE_ALARM_ALERT;
-        (void)U_SHELL_bPost(mbox, pMsg);
+        (void)U_SHELL_bPost(mbox, pMsg); // a refusal is logged and freed there; the countdown goes on
     } else {
         auto *pMsg = U_SHELL_pNewMessage<ALARM_CLEAR_MESSAGE>(CMD_ID_CLEAR_ALARM);
         pMsg->Priority = TIMER_ALARM;
-        (void)U_SHELL_bPost(mbox, pMsg);
+        (void)U_SHELL_bPost(mbox, pMsg); // as above
     }
 }
 

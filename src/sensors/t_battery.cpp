@@ -171,8 +171,7 @@ void T_BATTERY_vInit(void)
     s_bWaitingForShutdown = FALSE;
     if (H_DATABASE_bUpdateEverythingU32(FCID("TBAT"), M_BATTERY, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER) !=
         FALSE) {
-        ERROR_error(__FILE__, __LINE__, "Somebody else registered the Battery Task Maibox");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the Battery Task Maibox");
     }
     H_DATABASE_bRegisterForDataWithConditions(FCID("AD05"), M_BATTERY, TRUE, TRUE, TRUE);
     (void)U_SENSORS_u32AwaitKey(FCID("AD05"), 1, &s_u32AdcTimeOut);

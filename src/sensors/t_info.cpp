@@ -432,11 +432,12 @@ namespace {
 
 // What the shell and the sonar views ask of the readouts (they sit below).
 constexpr SHELL_INFO_HOOKS s_ShellInfoHooks = {
-    .pfXOrigin = T_INFO_u32XOrigin,
-    .pfFCIDNonZero = T_INFO_bFCIDNonZero,
-    .pfBoxWidthSonarView = T_INFO_nBoxWidth_SonarView,
-    .pfBoxWidthTrackChartView = T_INFO_nBoxWidth_TrackChartView,
-    .pfConvertAlphaVector = T_INFO_u8ConvertAlphaVector,
+    .pfXOrigin = T_INFO_u32XOrigin,                              // where the view area right of the data boxes begins
+    .pfFCIDNonZero = T_INFO_bFCIDNonZero,                        // a key exists, is valid and is not zero
+    .pfBoxWidthSonarView = T_INFO_nBoxWidth_SonarView,           // the data-box column's width over a sonar view
+    .pfBoxWidthTrackChartView = T_INFO_nBoxWidth_TrackChartView, // and over the track chart view
+    .pfConvertAlphaVector = T_INFO_u8ConvertAlphaVector,         // the data boxes' label alpha
+    // the readouts' layer over a sonar view
     .pfDrawInstrumentationSonarView = T_INFO_vDrawInfoLayer_Instrumentation_SonarView,
 };
 
@@ -447,8 +448,7 @@ void T_INFO_vInit(void)
     SHELL_vInstallInfoHooks(&s_ShellInfoHooks);
     if (H_DATABASE_bUpdateEverythingU32(FCID("TINF"), M_INFO, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER) !=
         FALSE) {
-        ERROR_error("./Working/SOURCE/t_info", __LINE__, "Somebody else registered the Info Task Maibox");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal("./Working/SOURCE/t_info", __LINE__, "Somebody else registered the Info Task Maibox");
     }
     T_INFO_vSetDefaultSettings(FALSE);
     s_vSubscribe(FCID("SLNG"));

@@ -300,23 +300,20 @@ void T_SPEED_vInit(void)
 {
     if (H_DATABASE_bUpdateEverythingU32(FCID("TSPD"), M_SPEED, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER) !=
         FALSE) {
-        ERROR_error(__FILE__, __LINE__, "Somebody else registered the Speed Task Maibox");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the Speed Task Maibox");
     }
     T_SPEED_vSetDefaultSettings(FALSE);
     S32 s32Cal = 0;
     s_s32SpeedCalibration = H_DATABASE_bFetchS32(FCID("SCAS"), &s32Cal, nullptr, nullptr) != FALSE ? s32Cal : 0;
     if (H_DATABASE_bRegisterForDataWithConditions(FCID("SCAS"), M_SPEED, TRUE, FALSE, FALSE) == FALSE) {
-        ERROR_error(__FILE__, __LINE__, "T_SPEED: Database problem");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "T_SPEED: Database problem");
     }
     if (s_pfnSource == H_SPEED_bGetSpeed) {
         H_SPEED_vInit();
     }
     s_pPollTimer = L_TIMER_Start(nullptr, POLL_MS, POLL_MS, SEMA_TIMER_SPEED);
     if (s_pPollTimer == nullptr) {
-        ERROR_error(__FILE__, __LINE__, "NO TIMER");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "NO TIMER");
     }
 }
 

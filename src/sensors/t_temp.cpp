@@ -418,8 +418,7 @@ void T_TEMP_vInit(void)
     (void)L_TIMER_GetElapsed(&s_tStartStamp);
     if (H_DATABASE_bUpdateEverythingU32(FCID("TTEM"), M_WTEMP, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER) !=
         FALSE) {
-        ERROR_error(__FILE__, __LINE__, "Somebody else registered the Water Temperature Task Maibox");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the Water Temperature Task Maibox");
     }
     vSetDefaultSettings(FALSE);
     H_DATABASE_bRegisterForDataWithConditions(FCID("SUTE"), M_WTEMP, TRUE, TRUE, TRUE);

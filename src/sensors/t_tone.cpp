@@ -282,8 +282,7 @@ void T_TONE_vInit(void)
     H_TONE_vInit();
     if (H_DATABASE_bUpdateEverythingU32(FCID("TTON"), M_TONE, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER) !=
         FALSE) {
-        ERROR_error(__FILE__, __LINE__, "Somebody else registered the Tone Task Maibox");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the Tone Task Maibox");
     }
     s_vSetDefaultSettings(P_DEFAULT_SETTING);
 

@@ -6,47 +6,9 @@
 // at the pitch "STON" and within the sound mode "STMD".
 #pragma once
 
-#include "l_clock.h"
+#include "alarm_message.h"
 #include "message.h"
 #include "types.h"
-
-// A pulse's frequency for each pitch setting.
-typedef struct tag_TONE_FREQUENCY {
-    float fHigh;   // Hz at PITCH_HIGH
-    float fNormal; // Hz at PITCH_NORMAL (and any unknown pitch)
-    float fLow;    // Hz at PITCH_LOW
-} TONE_FREQUENCY;
-
-typedef struct tag_TONE_PULSE {
-    TONE_FREQUENCY sFreq;     // the frequency by pitch
-    TICKS ticksToneDuration;  // ms the buzzer sounds
-    TICKS ticksSpaceDuration; // ms of silence after it (0 plays as 1 ms)
-} TONE_PULSE;
-
-inline constexpr U32 TONE_MAX_PULSES = 5;
-
-typedef struct tag_TONE_BURST {
-    U32 u32NumPulses;                     // 1 to 5 pulses of tone[] used
-    S32 s32RepeatCount;                   // times the burst is played; -1 without end
-    TONE_PULSE tone[TONE_MAX_PULSES];     // the pulses, in order
-    TICKS ticksSpaceBetweenBurstDuration; // ms of silence between two bursts
-} TONE_BURST;
-
-// The standard tones by identifier; TONE_USE_CUSTOM plays the burst given
-// beside the identifier.
-typedef enum tag_TONE_SEQUENCE : U32 {
-    TONE_USE_CUSTOM = 0,
-    TONE_TEST = 1,
-    TONE_START = 2,
-    TONE_KEYCLICK_GOOD = 3,
-    TONE_KEYCLICK_BAD = 4,
-    TONE_LARGE_FISH = 5,
-    TONE_MEDIUM_FISH = 6,
-    TONE_SMALL_FISH = 7,
-    TONE_GENERAL_ALERT = 8,
-    TONE_ALARM_ALERT = 9,
-    NUM_STANDARD_TONES = 10,
-} TONE_SEQUENCE;
 
 // CMD_ID_PLAY_TONE to the tone task's mailbox ("TTON").
 typedef struct tag_MSG_PLAY_TONE {

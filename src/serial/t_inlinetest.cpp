@@ -160,7 +160,9 @@ void s_vEraseStorage()
 {
     static const FOURCHARID s_aKeep[] = {FCID("TTST"), FCID("TVUE"), FCID("TDSP"), 0};
     (void)U_SHUTDOWN_vShutdown(s_aKeep);
-    (void)H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2);
+    if (H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2) == FALSE) {
+        log_me("inline test: the settings store was not all erased");
+    }
     T_NAV_NVRAM_vErase();
     T_NAV_NVRAM_vInit();
     T_NVRAM_vInitHardware();
@@ -177,8 +179,14 @@ void s_vPingService(U8 u8Beam)
     T_INLINETEST_vPingForSonarTestData(u8Beam, nullptr);
 }
 
-const INLINETEST_SERVICES s_sUnitServices = {U_LINK_vSendPort2, s_bQueueGetByte, s_nRunProgram,
-                                             s_vPingService, s_vEraseStorage, s_vPowerDown};
+const INLINETEST_SERVICES s_sUnitServices = {
+    .pfnSend = U_LINK_vSendPort2,  // bytes to port 2
+    .pfnGetByte = s_bQueueGetByte, // the next received byte within a time
+    .pfnRun = s_nRunProgram,       // runs a program
+    .pfnPing = s_vPingService,     // one sonar test ping
+    .pfnErase = s_vEraseStorage,   // erases the settings and navigation data
+    .pfnPowerDown = s_vPowerDown,  // powers the unit down
+};
 const INLINETEST_SERVICES *s_pServices = &s_sUnitServices;
 
 // ---- Texts.
@@ -491,6 +499,8 @@ void shutdown_task_doit(MBOX mbox)
     static GENERIC_MESSAGE s_msg;
     std::memset(&s_msg, 0, sizeof s_msg);
     s_msg.Cmd = CMD_ID_SHUTDOWN;
+    // A task that does not answer within the second is ended with the rest
+    // of the process: the test connection goes on either way.
     (void)L_MBOX_SendWaitTicks(mbox, &s_msg, NORMAL_PRIORITY, SEMA_SONAR_SHUTDOWN, 1000);
 }
 
@@ -523,8 +533,7 @@ void T_INLINETEST_vInitDisplay()
     }
     if (U_VIEW_bRegisterLayer(T_INLINETEST_vDrawTestLayer, IN_LINE_TEST_LAYER, USED_BY_NONE, 0, 0, TRUE, nullptr,
                               nullptr, nullptr) == FALSE) {
-        ERROR_error(__FILE__, __LINE__, "Unable to register IN_LINE_TEST_LAYER");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "Unable to register IN_LINE_TEST_LAYER");
     }
     (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), IN_LINE_TEST_LAYER, P_TESTMODE);
     L_SEMA_Signal(SEMA_CLEAR_ALARMS);
@@ -725,8 +734,7 @@ void T_INLINETEST_vInit()
     s_vSetStatus(WAITING_TEXT);
     if (H_DATABASE_bUpdateEverythingU32(FCID("TTST"), M_INLINETEST, P_TESTMODE, D_MAILBOX, nullptr,
                                         DB_TIMEOUT_NEVER)) {
-        ERROR_error(__FILE__, __LINE__, "Somebody else registered the Inline Test Task Maibox");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the Inline Test Task Maibox");
     }
     L_MUTEX_LockWait(RES_INLINETEST);
     g_sInlineTest.eCurrentTest = WAITING_FOR_TEST;
@@ -737,8 +745,7 @@ void T_INLINETEST_vInit()
     (void)U_UART_bRegisterForChannel(TEST_PORT, '?', SEMA_TEST_CONNECT);
     g_pInlineTestTimer = L_TIMER_Allocate();
     if (g_pInlineTestTimer == nullptr) {
-        ERROR_error(__FILE__, __LINE__, "NO TIMERS");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "NO TIMERS");
     }
     DB_DATA_TYPE passed = DB_xU32(0);
     DB_ATTRIBUTES extras{D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER};

@@ -451,8 +451,7 @@ void T_INLINETEST_vPutParameters(const V3_TEST_PARAMETERS *p, U8 *pu8Out)
         }
     }
     if (at != V3_TEST_PARAMETERS_BYTES) {
-        ERROR_error(__FILE__, __LINE__, "test parameter layout");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "test parameter layout");
     }
 }
 
@@ -531,8 +530,7 @@ void T_INLINETEST_vPingForSonarTestData(U8 u8Beam, U32 *)
     const V3_BEAM_DATA &row = g_sInlineTest.testParams.aBeamData[g_sInlineTest.u8CurrentBeam];
     (void)H_COPROC_s32Transfer(pBlock, H_COPROC_BLOCK_BYTES, SEND_TO_COPROC);
     if (H_COPROC_s32Transfer(pBlock, H_COPROC_BUFFER_BYTES, RECEIVE_FROM_COPROC) < 1) {
-        ERROR_error(__FILE__, __LINE__, "Failed to communicate with coprocessor");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "Failed to communicate with coprocessor");
     }
     TX_SEQUENCE sequence{};
     const U8 *pu8Data = nullptr;

@@ -437,8 +437,7 @@ void s_vHandleMessage(GENERIC_MESSAGE *pMsg)
 void s_vInit()
 {
     if (H_DATABASE_bUpdateEverythingU32(FCID("TNME"), M_NMEA, P_NORMAL, D_MAILBOX, nullptr, NO_TIMEOUT)) {
-        ERROR_error(__FILE__, __LINE__, "Somebody else registered the NMEA Task Mailbox");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the NMEA Task Mailbox");
     }
     T_NMEA_vSetDefaultSettings(FALSE);
     H_DATABASE_bRegisterForDataWithConditions(FCID("SGPP"), M_NMEA, TRUE, FALSE, TRUE);
@@ -481,8 +480,7 @@ void s_vInit()
 
     s_pNMEATimer = L_TIMER_Allocate();
     if (s_pNMEATimer == nullptr) {
-        ERROR_error(__FILE__, __LINE__, "NO TIMER");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "NO TIMER");
     }
 }
 

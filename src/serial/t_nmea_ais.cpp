@@ -29,7 +29,11 @@ constexpr U32 AIS_EXPIRY_SEC = 960;
 constexpr double AIS_MM_PER_MIN_PER_KNOT = 0.030143229166666667;
 
 // What the navigation task walks once a second.
-const T_NAV_AIS_HOOKS s_NavAisHooks = {T_NMEA_bScanAisPoints, T_NMEA_bAisCheckTimeout, T_NMEA_bAisHasAlarm};
+const T_NAV_AIS_HOOKS s_NavAisHooks = {
+    .pfnScanAisPoints = T_NMEA_bScanAisPoints,     // the entry at an index
+    .pfnAisCheckTimeout = T_NMEA_bAisCheckTimeout, // removes a target not heard for long
+    .pfnAisHasAlarm = T_NMEA_bAisHasAlarm,         // the target raises the collision alarm now
+};
 
 void s_vTellRemoved(ULONG ulMmsi, unsigned uIndex)
 {

@@ -204,14 +204,14 @@ void s_vPause(U32 u32Ms)
 }
 
 const PCC_SERVICES s_sUnitServices = {
-    .pfnSend = U_LINK_vSendPort2,
-    .pfnReceive = U_XMODEM_bReceive,
-    .pfnTransmit = U_XMODEM_bTransmit,
-    .pfnShiftBaudRate = s_vShiftBaudrate,
-    .pfnWipe = s_vWipeService,
-    .pfnEndForUpdate = s_vEndForUpdateService,
-    .pfnPause = s_vPause,
-    .pfnReceiveChecked = U_XMODEM_bReceiveChecked,
+    .pfnSend = U_LINK_vSendPort2,                  // answer bytes to port 2
+    .pfnReceive = U_XMODEM_bReceive,               // an XMODEM receive
+    .pfnTransmit = U_XMODEM_bTransmit,             // an XMODEM send
+    .pfnShiftBaudRate = s_vShiftBaudrate,          // port 2 to a rate
+    .pfnWipe = s_vWipeService,                     // erase, then end the process
+    .pfnEndForUpdate = s_vEndForUpdateService,     // end the process for an accepted image
+    .pfnPause = s_vPause,                          // wait the milliseconds
+    .pfnReceiveChecked = U_XMODEM_bReceiveChecked, // a receive whose blocks are judged first
 };
 const PCC_SERVICES *s_pServices = &s_sUnitServices;
 
@@ -800,8 +800,7 @@ void T_PCC_vMain()
     L_TASK_LOG_ENTRY();
     s_bShowWarningWindow = FALSE;
     if (H_DATABASE_bUpdateEverythingU32(FCID("TPCC"), M_PCCOM, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER)) {
-        ERROR_error(__FILE__, __LINE__, "Somebody else registered the PC Connect Task Maibox");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the PC Connect Task Maibox");
     }
     (void)U_UART_bRegisterForChannel(PC_PORT, '#', SEMA_PC_CONNECT);
     for (;;) {

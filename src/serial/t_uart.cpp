@@ -252,8 +252,7 @@ void s_vDrainMailbox()
 void s_vInit()
 {
     if (H_DATABASE_bUpdateEverythingU32(FCID("TURT"), M_COM1A, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER)) {
-        ERROR_error(__FILE__, __LINE__, "Somebody else registered the UART Task Mailbox");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the UART Task Mailbox");
     }
     for (U8 u8Port = 0; u8Port < T_UART_NUM_PORTS; ++u8Port) {
         CHANNEL_CONTROL *p = &s_sControl[u8Port];
@@ -270,8 +269,7 @@ void s_vInit()
     }
     s_pInitTimer = L_TIMER_Start(nullptr, INIT_PERIOD_MS, 0, SEMA_TIMER_UART_INIT);
     if (s_pInitTimer == nullptr) {
-        ERROR_error(__FILE__, __LINE__, "No TImers");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "No TImers");
     }
 }
 

@@ -14,6 +14,7 @@
 void U_LINK_vSendPort2(const U8 *pu8Data, U32 u32Count)
 {
     for (U32 i = 0; i < u32Count; ++i) {
+        // Waits for room; the port's queue exists from the serial task's start.
         (void)L_QUEUE_PutWait(Q_TRANSMIT_UART2, &pu8Data[i]);
     }
 }

@@ -172,7 +172,7 @@ void CViewSelectMenu::vSetView()
     pMsg->layer = Layer;
     H_DATABASE_bUpdateValueBoolean(Key, TRUE, P_NORMAL);
     L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
-    U_SHELL_bPost(M_VIEW, pMsg);
+    (void)U_SHELL_bPost(M_VIEW, pMsg); // a refusal is logged there; the key click stands
     U_MENU_vClearMenus();
 }
 

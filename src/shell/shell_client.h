@@ -14,7 +14,7 @@ BOOLEAN U_SHELL_bFindMailbox(FOURCHARID fcidTask, MBOX *pMbox);
 // Posts at priority 3 without acknowledgement; the receiver owns the block.
 // A mailbox that refuses it (no such mailbox) gets FALSE, a log line, and the
 // block freed.
-BOOLEAN U_SHELL_bPost(MBOX mbox, void *pMsg);
+[[nodiscard]] BOOLEAN U_SHELL_bPost(MBOX mbox, void *pMsg);
 
 // A message block with every byte zero (unwritten fields and padding carry
 // nothing stale) and its command set.

@@ -12,12 +12,16 @@ void s_vNoFlag(BOOLEAN) {}
 BOOLEAN s_bFalse() { return FALSE; }
 
 constexpr SHELL_STARTUP_HOOKS kNoStartup = {
-    .pfRemoveQuickConfigMenu = s_vNothing,
-    .pfRegisterSplashScreen = s_vNothing,
-    .pfUnRegisterSplashScreen = s_vNothing,
+    .pfRemoveQuickConfigMenu = s_vNothing,  // takes the quick configuration menu down
+    .pfRegisterSplashScreen = s_vNothing,   // puts the splash view up for the store demonstration
+    .pfUnRegisterSplashScreen = s_vNothing, // and takes it down
 };
-constexpr SHELL_SONAR_HOOKS kNoSonar = {.pfSonarStandbyMode = s_vNoFlag};
-constexpr SHELL_SONARVIEW_HOOKS kNoSonarView = {.pfInFlankviewView = s_bFalse};
+constexpr SHELL_SONAR_HOOKS kNoSonar = {
+    .pfSonarStandbyMode = s_vNoFlag, // sets or clears the sonar standby flag
+};
+constexpr SHELL_SONARVIEW_HOOKS kNoSonarView = {
+    .pfInFlankviewView = s_bFalse, // the current view is a side-looking picture
+};
 
 U32 s_u32NoOrigin() { return 0; }
 BOOLEAN s_bKeyNonZero(FOURCHARID fcid)
@@ -33,15 +37,17 @@ U8 s_u8LowByte(U32 u32Vector) { return static_cast<U8>(u32Vector & 0xFF); }
 void s_vNoLayer(BITMAP *, struct tag_WINDOW_SPECIFICATION *) {}
 
 constexpr SHELL_INFO_HOOKS kNoInfo = {
-    .pfXOrigin = s_u32NoOrigin,
-    .pfFCIDNonZero = s_bKeyNonZero,
-    .pfBoxWidthSonarView = s_nNoWidth,
-    .pfBoxWidthTrackChartView = s_nNoWidth,
-    .pfConvertAlphaVector = s_u8LowByte,
-    .pfDrawInstrumentationSonarView = s_vNoLayer,
+    .pfXOrigin = s_u32NoOrigin,                   // where the view area right of the data boxes begins
+    .pfFCIDNonZero = s_bKeyNonZero,               // a key exists, is valid and is not zero
+    .pfBoxWidthSonarView = s_nNoWidth,            // the data-box column's width over a sonar view
+    .pfBoxWidthTrackChartView = s_nNoWidth,       // and over the track chart view
+    .pfConvertAlphaVector = s_u8LowByte,          // the data boxes' label alpha
+    .pfDrawInstrumentationSonarView = s_vNoLayer, // the readouts' layer over a sonar view
 };
 
-constexpr SHELL_WINDOW_HOOKS kNoWindow = {.pfShutdownWindow = s_vNothing};
+constexpr SHELL_WINDOW_HOOKS kNoWindow = {
+    .pfShutdownWindow = s_vNothing, // the waypoint window closes at once
+};
 
 // Each is read from the tasks of the shell while its owner's task starts: one
 // atomic pointer per table, swapped whole.

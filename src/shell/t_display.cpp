@@ -909,8 +909,7 @@ void T_DISPLAY_vInit()
 {
     H_DISPLAY_vInitScreen(M_DISPLAY);
     if (H_DATABASE_bUpdateEverythingU32(FCID("TDSP"), M_DISPLAY, P_NORMAL, D_MAILBOX, nullptr, 0xFFFFFFFF)) {
-        ERROR_error(__FILE__, __LINE__, "Somebody else registered the Display Task Maibox");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the Display Task Maibox");
     }
     s_bKeysRegistered = s_bRegisterPowerKey();
     if (!s_bKeysRegistered) {
@@ -924,8 +923,7 @@ void T_DISPLAY_vInit()
     }
     if (H_DATABASE_bUpdateEverythingVoidPointer(FCID("DSFB"), H_DISPLAY_psbGetFrameBufferPointer(), P_NORMAL,
                                                 D_POINTER, nullptr, 0xFFFFFFFF)) {
-        ERROR_error(__FILE__, __LINE__, "Somebody else registered the Screen Frame Buffer Pointer");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the Screen Frame Buffer Pointer");
     }
     (void)H_DATABASE_bUpdateEverythingU32(FCID("SPAL"), 1, P_DEFAULT_SETTING, D_UNKNOWN, Color_Palette, 0xFFFFFFFF);
     (void)H_DATABASE_bUpdateEverythingU32(FCID("CZLV"), 1, P_DEFAULT_SETTING, D_UNKNOWN, Zoom_Level, 0xFFFFFFFF);

@@ -533,8 +533,7 @@ void T_KEYBOARD_vMain()
 {
     L_TASK_LOG_ENTRY();
     if (H_DATABASE_bUpdateEverythingU32(FCID("TKBD"), M_KEYB, P_NORMAL, D_MAILBOX, nullptr, 0xFFFFFFFF)) {
-        ERROR_error("./Working/SOURCE/t_keyboard", __LINE__, "Somebody else registered the Keyboard Task Maibox");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal("./Working/SOURCE/t_keyboard", __LINE__, "Somebody else registered the Keyboard Task Maibox");
     }
     (void)H_DATABASE_bRegisterForDataWithConditions(FCID("SMDL"), M_KEYB, TRUE, FALSE, FALSE);
     H_KEYBOARD_vInit();

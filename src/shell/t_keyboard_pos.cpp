@@ -348,7 +348,10 @@ void s_vKey(const char *pcLine)
             pMsg->count = 1;
             pMsg->cursor = k.eCursor;
             pMsg->flag = u32Flag;
-            (void)L_MBOX_Send(mbox, pMsg, 1, 0);
+            if (L_MBOX_Send(mbox, pMsg, 1, 0) != lsSUCCESS) {
+                // A refused block stays with the sender: nobody else would free it.
+                H_MEMORY_vFree(pMsg);
+            }
         }
         return;
     }

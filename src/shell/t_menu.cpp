@@ -368,8 +368,7 @@ void T_MENU_vMain(void)
 {
     log_me("[%d]%s: LWP ID %ld", __LINE__, "T_MENU_vMain", static_cast<long>(syscall(SYS_gettid)));
     if (H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER)) {
-        ERROR_error(__FILE__, __LINE__, "Somebody else registered the Menu Task Maibox");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the Menu Task Maibox");
     }
     L_MUTEX_LockWait(RES_MENU);
     T_MENU_vInit();

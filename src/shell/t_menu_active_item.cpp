@@ -8,51 +8,16 @@
 #include "g_icons.h"
 #include "g_string.h"
 #include "lang_text.h"
+#include "t_menu_paint.h"
 #include "t_menu_state.h"
 
 namespace {
 
-COLOR s_col(U32 u32Entry)
-{
-    return gCOLOR_pcolColorTable[u32Entry];
-}
-
-void s_vBox(BITMAP *pBitmap, U32 u32Colour, S32 x, S32 y, S32 w, S32 h, BOOLEAN bFilled)
-{
-    if (w <= 0 || h <= 0) {
-        return;
-    }
-    const POINT at{x, y};
-    if (bFilled) {
-        G_BOX_vDrawFilled(pBitmap, s_col(u32Colour), &at, static_cast<U32>(w), static_cast<U32>(h));
-    } else {
-        G_BOX_vDraw(pBitmap, s_col(u32Colour), &at, static_cast<U32>(w), static_cast<U32>(h));
-    }
-}
-
-void s_vIcon(BITMAP *pBitmap, const ICON *pIcon, S32 x, S32 y)
-{
-    if (pIcon != nullptr) {
-        const POINT at{x, y};
-        G_ICON_vPut(pBitmap, pIcon, &at);
-    }
-}
-
-S32 s_s32W(const ICON *pIcon)
-{
-    return pIcon != nullptr ? static_cast<S32>(G_ICON_u32GetWidth(pIcon)) : 0;
-}
-
-S32 s_s32H(const ICON *pIcon)
-{
-    return pIcon != nullptr ? static_cast<S32>(G_ICON_u32GetHeight(pIcon)) : 0;
-}
-
 void s_vAmberFrame(BITMAP *pBitmap, S32 x, S32 y, S32 W)
 {
-    s_vBox(pBitmap, 241, x + 1, y, W, 54, FALSE);
-    s_vBox(pBitmap, 241, x + 2, y + 1, W - 2, 52, FALSE);
-    s_vBox(pBitmap, 241, x + 3, y + 2, W - 4, 50, FALSE);
+    T_MENU_vBox(pBitmap, 241, x + 1, y, W, 54, FALSE);
+    T_MENU_vBox(pBitmap, 241, x + 2, y + 1, W - 2, 52, FALSE);
+    T_MENU_vBox(pBitmap, 241, x + 3, y + 2, W - 4, 50, FALSE);
 }
 
 struct CONTROL_BOX {
@@ -74,7 +39,7 @@ CONTROL_BOX s_Box(const MENU_ITEM *pItem, S32 x, S32 y, S32 W)
         if (p.pSelectionList == nullptr) {
             h = 0;
             for (U32 i = 0; p.pSelectionIcons != nullptr && i < p.numberSelections; ++i) {
-                h = std::max(h, s_s32H(p.pSelectionIcons[i]) + 2);
+                h = std::max(h, T_MENU_s32IconH(p.pSelectionIcons[i]) + 2);
             }
         }
         return CONTROL_BOX{x + static_cast<S32>((uW - static_cast<U32>(S)) / 2), y + 4, S, h, FALSE};
@@ -148,7 +113,7 @@ void T_MENU_vDrawControl(BITMAP *pBitmap, MENU_CONTROL eControl, POINT anchor, D
     case M_SELECTION_BOX: {
         const M_SELECTION_BOX_PARAMETERS selector = pParams->selector;
         U_MENU_vDrawControlSelectionBox(pBitmap, anchor, selector.CurSelection, &selector, u32Width, u32Height,
-                                        s_col(237));
+                                        T_MENU_colEntry(237));
         break;
     }
     case M_NUMERIC_ENTRY: {
@@ -203,30 +168,30 @@ void T_MENU_vDrawMenuActiveItem(BITMAP *pBitmap)
     const S32 x = g_tMenu.activeItemAnchor.x;
     const S32 y = g_tMenu.activeItemAnchor.y;
     const S32 W = static_cast<S32>(g_tMenu.minMenuWidth);
-    s_vBox(pBitmap, 237, x + 2, y + 2, W - 4, 49, TRUE);
+    T_MENU_vBox(pBitmap, 237, x + 2, y + 2, W - 4, 49, TRUE);
 
     char acTitle[MENU_VALUE_STRING_BYTES];
     const ICON *pNavIcon = nullptr;
     const char *pcTitle = s_pcRowTitle(pItem, acTitle, sizeof acTitle, &pNavIcon);
     S32 s32TitleX = x + 11;
     if (pNavIcon != nullptr) {
-        s_vIcon(pBitmap, pNavIcon, x + 3, y + 55 - s_s32H(pNavIcon));
-        s32TitleX += s_s32W(pNavIcon);
+        T_MENU_vIcon(pBitmap, pNavIcon, x + 3, y + 55 - T_MENU_s32IconH(pNavIcon));
+        s32TitleX += T_MENU_s32IconW(pNavIcon);
     }
     const M_ACTION_EXT_PARAMETERS &ext = pItem->parameters.actionExt;
     if (pItem->control == M_ACTION_EXT && ext.bDispIconAlways && pItem->pMenuIcon != nullptr) {
-        s32TitleX += s_s32W(pItem->pMenuIcon) + 10;
+        s32TitleX += T_MENU_s32IconW(pItem->pMenuIcon) + 10;
     }
     if (pcTitle != nullptr) {
         POINT at{s32TitleX, y + 32};
-        G_STRING_vPut(pBitmap, s_col(35), &at, T_MENU_pFontRegular17(), pcTitle);
+        G_STRING_vPut(pBitmap, T_MENU_colEntry(35), &at, T_MENU_pFontRegular17(), pcTitle);
     }
 
     const CONTROL_BOX box = s_Box(pItem, x, y, W);
     if (box.bValue) {
         const S32 s32Width = static_cast<S32>(G_STRING_u32GetWidth(T_MENU_pFontRegular17(), pItem->value_string));
         POINT at{x + W - 10 - s32Width, y + 32};
-        G_STRING_vPut(pBitmap, s_col(241), &at, T_MENU_pFontBold17(), pItem->value_string);
+        G_STRING_vPut(pBitmap, T_MENU_colEntry(241), &at, T_MENU_pFontBold17(), pItem->value_string);
     }
     const BOOLEAN bList = pItem->control == M_ACTION_LIST || pItem->control == M_ACTION_LIST_SHRUNKEN ||
                           pItem->control == M_SUB_MENU || pItem->control == M_SUB_MENU_HOT;
@@ -239,8 +204,8 @@ void T_MENU_vDrawMenuActiveItem(BITMAP *pBitmap)
         s_vAmberFrame(pBitmap, x, y, W);
     }
     if (pItem->control == M_ACTION_EXT && ext.bDispIconAlways && ext.pMenuActiveIcon != nullptr) {
-        s_vIcon(pBitmap, ext.pMenuActiveIcon, ext.bDispIconOnly ? box.K + 18 : box.K + 10,
-                ext.bDispIconOnly ? box.T + 12 : box.T + 23);
+        T_MENU_vIcon(pBitmap, ext.pMenuActiveIcon, ext.bDispIconOnly ? box.K + 18 : box.K + 10,
+                     ext.bDispIconOnly ? box.T + 12 : box.T + 23);
     }
     const ICON *pSelector = nullptr;
     if (pItem->control == M_ACTION) {
@@ -249,10 +214,10 @@ void T_MENU_vDrawMenuActiveItem(BITMAP *pBitmap)
         pSelector = pItem->parameters.actionList.pSelectorIcon;
     }
     if (pSelector != nullptr) {
-        s_vIcon(pBitmap, pSelector, x + W / 2 - s_s32W(pSelector) / 2, box.T);
+        T_MENU_vIcon(pBitmap, pSelector, x + W / 2 - T_MENU_s32IconW(pSelector) / 2, box.T);
     }
     if (pItem->control == M_SLIDER && pItem->parameters.slider.pSelectorIcon != nullptr) {
-        s_vIcon(pBitmap, pItem->parameters.slider.pSelectorIcon, x + 10, box.T);
+        T_MENU_vIcon(pBitmap, pItem->parameters.slider.pSelectorIcon, x + 10, box.T);
     }
     const ICON *pCheck = nullptr;
     if (pItem->control == M_CHECK_LIST || pItem->control == M_CHECK_BOX) {
@@ -261,7 +226,7 @@ void T_MENU_vDrawMenuActiveItem(BITMAP *pBitmap)
         pCheck = pItem->value.u32Val != 0 ? &OV_Zanto_9_10_Checkbox_On : &OV_Zanto_9_10_Checkbox_Off;
     }
     if (pCheck != nullptr) {
-        s_vIcon(pBitmap, pCheck, x + W - 5 - s_s32W(pCheck), y);
+        T_MENU_vIcon(pBitmap, pCheck, x + W - 5 - T_MENU_s32IconW(pCheck), y);
     }
 
     T_MENU_vDrawControl(pBitmap, pItem->control, POINT{box.K, box.T}, pItem->unitsValue, &pItem->parameters,

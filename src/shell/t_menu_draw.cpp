@@ -12,6 +12,7 @@
 #include "g_string.h"
 #include "lang_text.h"
 #include "lsvc_config.h"
+#include "t_menu_paint.h"
 #include "t_menu_peers.h"
 #include "t_menu_state.h"
 
@@ -22,62 +23,6 @@ constexpr S32 MAIN_FIRST_ROW = 385;
 constexpr S32 PANEL_FIRST_ROW = 386;
 constexpr S32 EXPRESS_FIRST_ROW = 425;
 constexpr S32 BAND = 24;
-
-struct MENU_LOCK {
-    MENU_LOCK() { L_MUTEX_LockWait(RES_MENU); }
-    ~MENU_LOCK() { L_MUTEX_Unlock(RES_MENU); }
-    MENU_LOCK(const MENU_LOCK &) = delete;
-    MENU_LOCK &operator=(const MENU_LOCK &) = delete;
-};
-
-COLOR s_col(U32 u32Entry)
-{
-    return gCOLOR_pcolColorTable[u32Entry];
-}
-
-void s_vBox(BITMAP *pBitmap, U32 u32Colour, S32 x, S32 y, S32 w, S32 h, BOOLEAN bFilled)
-{
-    if (w <= 0 || h <= 0) {
-        return;
-    }
-    const POINT at{x, y};
-    if (bFilled) {
-        G_BOX_vDrawFilled(pBitmap, s_col(u32Colour), &at, static_cast<U32>(w), static_cast<U32>(h));
-    } else {
-        G_BOX_vDraw(pBitmap, s_col(u32Colour), &at, static_cast<U32>(w), static_cast<U32>(h));
-    }
-}
-
-void s_vLine(BITMAP *pBitmap, U32 u32Colour, S32 x0, S32 y0, S32 x1, S32 y1)
-{
-    const POINT a{x0, y0};
-    const POINT b{x1, y1};
-    G_LINE_vDraw(pBitmap, s_col(u32Colour), &a, &b);
-}
-
-void s_vIcon(BITMAP *pBitmap, const ICON *pIcon, S32 x, S32 y)
-{
-    if (pIcon != nullptr) {
-        const POINT at{x, y};
-        G_ICON_vPut(pBitmap, pIcon, &at);
-    }
-}
-
-S32 s_s32W(const ICON *pIcon)
-{
-    return pIcon != nullptr ? static_cast<S32>(G_ICON_u32GetWidth(pIcon)) : 0;
-}
-
-S32 s_s32H(const ICON *pIcon)
-{
-    return pIcon != nullptr ? static_cast<S32>(G_ICON_u32GetHeight(pIcon)) : 0;
-}
-
-void s_vText(BITMAP *pBitmap, U32 u32Colour, S32 x, S32 y, const FONT_DEF *pFont, const char *pcText)
-{
-    POINT at{x, y};
-    G_STRING_vPut(pBitmap, s_col(u32Colour), &at, pFont, pcText);
-}
 
 S32 s_s32Text(const FONT_DEF *pFont, const char *pcText)
 {
@@ -123,12 +68,12 @@ void s_vDrawRow(BITMAP *pBitmap, MENU_ITEM *pItem, S32 x, S32 y, S32 W, const RO
     if (style.bSubMenu && bExtIcon) {
         const ICON *pIcon = pItem->pMenuIcon;
         if (ext.bDispIconOnly) {
-            s_vIcon(pBitmap, pIcon, x + 18, y + 13);
+            T_MENU_vIcon(pBitmap, pIcon, x + 18, y + 13);
         } else {
-            const S32 h = s_s32H(pIcon);
+            const S32 h = T_MENU_s32IconH(pIcon);
             const S32 v = h > 24 ? 2 * h - 25 : h;
-            s_vIcon(pBitmap, pIcon, x + 11, y + 45 - v / 2 - h);
-            s32TitleX = x + 21 + s_s32W(pIcon);
+            T_MENU_vIcon(pBitmap, pIcon, x + 11, y + 45 - v / 2 - h);
+            s32TitleX = x + 21 + T_MENU_s32IconW(pIcon);
         }
     }
     if (style.bNavNames && pItem->control == M_ACTION_LIST && pItem->parameters.actionList.FourCharId != 0) {
@@ -138,7 +83,7 @@ void s_vDrawRow(BITMAP *pBitmap, MENU_ITEM *pItem, S32 x, S32 y, S32 W, const RO
         const ICON *pIcon = nullptr;
         if (T_MENU_bNavName(pItem->parameters.actionList.FourCharId, &pcName, &pIcon)) {
             pcTitle = pcName;
-            s32TitleX += s_s32W(pIcon);
+            s32TitleX += T_MENU_s32IconW(pIcon);
         }
     }
     if (style.bSubMenu && pItem->control == M_ACTION_LIST) {
@@ -155,14 +100,14 @@ void s_vDrawRow(BITMAP *pBitmap, MENU_ITEM *pItem, S32 x, S32 y, S32 W, const RO
         }
     }
     if (!(pItem->control == M_ACTION_EXT && ext.bDispIconOnly)) {
-        s_vText(pBitmap, 35, s32TitleX, y + 32, pReg, pcTitle);
+        T_MENU_vText(pBitmap, 35, s32TitleX, y + 32, pReg, pcTitle);
     }
     // The value keeps the same margin on its left as on its right.
     char acCut[MENU_VALUE_STRING_BYTES];
     const MENU_FITTED_TEXT value = T_MENU_sFitText(pItem->value_string, pBold, pReg,
                                                    W - 2 * style.s32ValueInset, acCut, sizeof acCut);
     const S32 s32Value = s_s32Text(value.pFont, value.pcText);
-    s_vText(pBitmap, 241, x + W - style.s32ValueInset - s32Value, y + 8, value.pFont, value.pcText);
+    T_MENU_vText(pBitmap, 241, x + W - style.s32ValueInset - s32Value, y + 8, value.pFont, value.pcText);
 
     // An icon selector shows its current choice's icon at the row's bottom.
     const M_SELECTION_BOX_PARAMETERS &sel = pItem->parameters.selector;
@@ -173,7 +118,7 @@ void s_vDrawRow(BITMAP *pBitmap, MENU_ITEM *pItem, S32 x, S32 y, S32 W, const RO
         const S32 s32Inset = style.bSubMenu ? 4 : 11;
         const S32 s32Lift = sel.FourCharId == FCID("CPSM") ? 6 : 0;
         if (bShow) {
-            s_vIcon(pBitmap, pIcon, x + W - s32Inset - s_s32W(pIcon), y + s32Lift);
+            T_MENU_vIcon(pBitmap, pIcon, x + W - s32Inset - T_MENU_s32IconW(pIcon), y + s32Lift);
         }
     }
     if (style.bSubMenu) {
@@ -183,19 +128,19 @@ void s_vDrawRow(BITMAP *pBitmap, MENU_ITEM *pItem, S32 x, S32 y, S32 W, const RO
         } else if (pItem->control == M_CHECK_MARK) {
             pCheck = pItem->value.u32Val != 0 ? &OV_Zanto_9_10_Checkbox_On : &OV_Zanto_9_10_Checkbox_Off;
         }
-        s_vIcon(pBitmap, pCheck, x + W - 5 - s_s32W(pCheck), y);
+        T_MENU_vIcon(pBitmap, pCheck, x + W - 5 - T_MENU_s32IconW(pCheck), y);
         const ICON *pSelector = pItem->control == M_ACTION        ? pItem->parameters.action.pSelectorIcon
                                 : pItem->control == M_ACTION_LIST ? pItem->parameters.actionList.pSelectorIcon
                                                                   : nullptr;
-        s_vIcon(pBitmap, pSelector, x + W - 10 - s_s32W(pSelector), y);
+        T_MENU_vIcon(pBitmap, pSelector, x + W - 10 - T_MENU_s32IconW(pSelector), y);
         if (pItem->control == M_SLIDER && pItem->parameters.slider.pSelectorIcon != nullptr) {
             const ICON *pIcon = pItem->parameters.slider.pSelectorIcon;
-            s_vIcon(pBitmap, pIcon,
-                    x + static_cast<S32>(static_cast<U32>(W) / 2 - G_ICON_u32GetWidth(pIcon) / 2) - 10, y);
+            T_MENU_vIcon(pBitmap, pIcon,
+                         x + static_cast<S32>(static_cast<U32>(W) / 2 - G_ICON_u32GetWidth(pIcon) / 2) - 10, y);
         }
     }
     if (bSeparator) {
-        s_vLine(pBitmap, 236, x + style.s32SepLeft, y, x + W - style.s32SepRight, y);
+        T_MENU_vLine(pBitmap, 236, x + style.s32SepLeft, y, x + W - style.s32SepRight, y);
     }
 }
 
@@ -238,17 +183,19 @@ const ICON *s_pOverIcon(const ICON *pIcon)
 
 void s_vTabCell(BITMAP *pBitmap, const MENU_TAB &tab, S32 x, BOOLEAN bBefore)
 {
-    s_vBox(pBitmap, 236, x, 441, 53, 38, FALSE);
-    s_vLine(pBitmap, 32, x + 53, 441, x + 53, 478);
-    s_vLine(pBitmap, 239, x + 52, 441, x + 52, 478);
-    s_vBox(pBitmap, 238, x + 1, 441, 51, 37, TRUE);
+    T_MENU_vBox(pBitmap, 236, x, 441, 53, 38, FALSE);
+    T_MENU_vLine(pBitmap, 32, x + 53, 441, x + 53, 478);
+    T_MENU_vLine(pBitmap, 239, x + 52, 441, x + 52, 478);
+    T_MENU_vBox(pBitmap, 238, x + 1, 441, 51, 37, TRUE);
     if (tab.pTabIcon != nullptr) {
         const U32 w = G_ICON_u32GetWidth(tab.pTabIcon);
         const U32 h = G_ICON_u32GetHeight(tab.pTabIcon);
         if (bBefore) {
-            s_vIcon(pBitmap, tab.pTabIcon, x - 1 + static_cast<S32>((54U - w) / 2), 440 + static_cast<S32>((40U - h) / 2));
+            T_MENU_vIcon(pBitmap, tab.pTabIcon, x - 1 + static_cast<S32>((54U - w) / 2),
+                         440 + static_cast<S32>((40U - h) / 2));
         } else {
-            s_vIcon(pBitmap, tab.pTabIcon, x + static_cast<S32>((54U - w) / 2), 439 + static_cast<S32>((40U - h) / 2));
+            T_MENU_vIcon(pBitmap, tab.pTabIcon, x + static_cast<S32>((54U - w) / 2),
+                         439 + static_cast<S32>((40U - h) / 2));
         }
     }
 }
@@ -256,16 +203,16 @@ void s_vTabCell(BITMAP *pBitmap, const MENU_TAB &tab, S32 x, BOOLEAN bBefore)
 void s_vActiveTabLabel(BITMAP *pBitmap, const MENU_TAB &tab, S32 L, S32 A)
 {
     if (!g_tMenu.bMenuItemActive) {
-        s_vBox(pBitmap, 237, L, 439, A - 1, 39, TRUE);
-        s_vBox(pBitmap, 241, L, 439, A, 40, FALSE);
-        s_vBox(pBitmap, 241, L + 1, 440, A - 2, 38, FALSE);
-        s_vBox(pBitmap, 241, L + 2, 441, A - 4, 36, FALSE);
-        s_vLine(pBitmap, 32, L + A, 440, L + A, 478);
+        T_MENU_vBox(pBitmap, 237, L, 439, A - 1, 39, TRUE);
+        T_MENU_vBox(pBitmap, 241, L, 439, A, 40, FALSE);
+        T_MENU_vBox(pBitmap, 241, L + 1, 440, A - 2, 38, FALSE);
+        T_MENU_vBox(pBitmap, 241, L + 2, 441, A - 4, 36, FALSE);
+        T_MENU_vLine(pBitmap, 32, L + A, 440, L + A, 478);
     } else {
-        s_vBox(pBitmap, 236, L, 440, A, 39, FALSE);
-        s_vLine(pBitmap, 32, L + A, 479, L + A, 440);
-        s_vLine(pBitmap, 239, L + A - 1, 478, L + A - 1, 439);
-        s_vBox(pBitmap, 237, L + 1, 439, A - 2, 39, TRUE);
+        T_MENU_vBox(pBitmap, 236, L, 440, A, 39, FALSE);
+        T_MENU_vLine(pBitmap, 32, L + A, 479, L + A, 440);
+        T_MENU_vLine(pBitmap, 239, L + A - 1, 478, L + A - 1, 439);
+        T_MENU_vBox(pBitmap, 237, L + 1, 439, A - 2, 39, TRUE);
     }
     const FONT_DEF *pReg = T_MENU_pFontRegular17();
     const S32 hF = static_cast<S32>(G_FONTS_u32GetHeight(pReg));
@@ -274,9 +221,9 @@ void s_vActiveTabLabel(BITMAP *pBitmap, const MENU_TAB &tab, S32 L, S32 A)
     const S32 b = 438 + (40 - hF) / 2 + d;
     const ICON *pIcon = s_pOverIcon(tab.pTabIcon);
     if (pIcon != nullptr) {
-        s_vIcon(pBitmap, pIcon, L + 9, b + 2 + (hF - d - a) / 2 - s_s32H(pIcon) / 2);
+        T_MENU_vIcon(pBitmap, pIcon, L + 9, b + 2 + (hF - d - a) / 2 - T_MENU_s32IconH(pIcon) / 2);
     }
-    s_vText(pBitmap, 35, L + 16 + s_s32W(pIcon), b, T_MENU_pFontBold17(), U_LANG_pcText(tab.pTabTitle));
+    T_MENU_vText(pBitmap, 35, L + 16 + T_MENU_s32IconW(pIcon), b, T_MENU_pFontBold17(), U_LANG_pcText(tab.pTabTitle));
 }
 
 // Tab bar width: the active tab's label and 54 per other shown tab.
@@ -292,7 +239,7 @@ S32 s_s32TabBar(S32 *ps32LabelWidth, S32 *ps32Shown)
     }
     const MENU_TAB &active = g_tMenu.mainMenuTabs[g_tMenu.activeTab];
     const S32 A = std::max<S32>(185, s_s32Text(T_MENU_pFontRegular17(), U_LANG_pcText(active.pTabTitle)) +
-                                         s_s32W(active.pTabIcon) + 36);
+                                         T_MENU_s32IconW(active.pTabIcon) + 36);
     *ps32LabelWidth = A;
     *ps32Shown = shown;
     return g_tMenu.lastTabIndex < 0 ? A - 54 : A + 54 * (shown - 1);
@@ -300,8 +247,8 @@ S32 s_s32TabBar(S32 *ps32LabelWidth, S32 *ps32Shown)
 
 void s_vMainTabBand(BITMAP *pBitmap, S32 x0, S32 W, S32 A)
 {
-    s_vBox(pBitmap, 32, x0, 440, W + 2, 40, FALSE);
-    s_vLine(pBitmap, 236, x0 + 1, 439, x0 + 1 + W, 439);
+    T_MENU_vBox(pBitmap, 32, x0, 440, W + 2, 40, FALSE);
+    T_MENU_vLine(pBitmap, 236, x0 + 1, 439, x0 + 1 + W, 439);
     S32 x = x0 + 1;
     for (S32 slot = 0; slot < g_tMenu.activeTab; ++slot) {
         if (g_tMenu.mainMenuTabs[slot].bTabActive) {
@@ -336,7 +283,7 @@ void T_MENU_vDrawMaskBackground(BITMAP *pBitmap)
     const LAYER_ID view = U_VIEW_eCurrentView();
     if (view == DIAGNOSTIC_SELF_TEST || view == DIAGNOSTIC_GPS_CARTOGRAPHY || view == DIAGNOSTIC_ACCESSORY_CATALOG ||
         view == CAPTURE_REVIEW_VIEW_PRIORITY) {
-        s_vIcon(pBitmap, &OV_Zanto_9_Mask, 0, 0);
+        T_MENU_vIcon(pBitmap, &OV_Zanto_9_Mask, 0, 0);
     }
 }
 
@@ -347,8 +294,8 @@ void T_MENU_vDrawMoreDownTab(BITMAP *pBitmap, POINT anchor, U32 u32Width, BOOLEA
     if (pIcon == nullptr) {
         return;
     }
-    s_vIcon(pBitmap, pIcon, anchor.x + static_cast<S32>((u32Width - G_ICON_u32GetWidth(pIcon)) / 2),
-            anchor.y + (BAND - s_s32H(pIcon)) / 2);
+    T_MENU_vIcon(pBitmap, pIcon, anchor.x + static_cast<S32>((u32Width - G_ICON_u32GetWidth(pIcon)) / 2),
+                 anchor.y + (BAND - T_MENU_s32IconH(pIcon)) / 2);
 }
 
 void T_MENU_vDrawMainMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
@@ -386,13 +333,13 @@ void T_MENU_vDrawMainMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
     const BOOLEAN bAbove = top > 0;
     const S32 band = (bAbove || bBelow) ? BAND : 0;
     const S32 yBottom = 438 - ROW * R - band;
-    s_vLine(pBitmap, 32, x0, 441, x0, yBottom);
-    s_vLine(pBitmap, 32, x0 + 1 + W, 441, x0 + 1 + W, yBottom);
-    s_vLine(pBitmap, 32, x0, yBottom, x0 + 1 + W, yBottom);
-    s_vBox(pBitmap, 237, x0 + 1, 439 - ROW * R - band, W, ROW * R + band, TRUE);
+    T_MENU_vLine(pBitmap, 32, x0, 441, x0, yBottom);
+    T_MENU_vLine(pBitmap, 32, x0 + 1 + W, 441, x0 + 1 + W, yBottom);
+    T_MENU_vLine(pBitmap, 32, x0, yBottom, x0 + 1 + W, yBottom);
+    T_MENU_vBox(pBitmap, 237, x0 + 1, 439 - ROW * R - band, W, ROW * R + band, TRUE);
     s_vStoreRange(top);
     if (count == 0) {
-        s_vText(pBitmap, 35, x0 + 11, 417, T_MENU_pFontRegular17(), U_LANG_pcText(No_Menus_Available));
+        T_MENU_vText(pBitmap, 35, x0 + 11, 417, T_MENU_pFontRegular17(), U_LANG_pcText(No_Menus_Available));
         return;
     }
     const ROW_STYLE style{10, 11, 10, TRUE, FALSE, FALSE};
@@ -400,7 +347,7 @@ void T_MENU_vDrawMainMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
     if (band != 0) {
         const S32 yBand = 439 - ROW * R - band;
         T_MENU_vDrawMoreDownTab(pBitmap, POINT{x0 + 1, yBand}, static_cast<U32>(W), bAbove, bBelow, FALSE, FALSE);
-        s_vLine(pBitmap, 239, x0 + 1, yBand, x0 + W, yBand);
+        T_MENU_vLine(pBitmap, 239, x0 + 1, yBand, x0 + W, yBand);
     }
     if (g_tMenu.bMenuItemActive) {
         T_MENU_vDrawMenuActiveItem(pBitmap);
@@ -414,12 +361,12 @@ namespace {
 // Title band of the express and quick menus (40 high, top of the screen).
 void s_vTitleBand(BITMAP *pBitmap, S32 x, S32 W)
 {
-    s_vBox(pBitmap, 238, x + 2, 441, W - 2, 37, TRUE);
-    s_vLine(pBitmap, 236, x + 1, 440, x + 1, 478);
-    s_vLine(pBitmap, 32, x + 1, 440, x + 1 + W, 440);
-    s_vLine(pBitmap, 239, x + 2, 441, x + W, 441);
-    s_vLine(pBitmap, 236, x + 2, 478, x + W, 478);
-    s_vLine(pBitmap, 239, x + W, 477, x + W, 441);
+    T_MENU_vBox(pBitmap, 238, x + 2, 441, W - 2, 37, TRUE);
+    T_MENU_vLine(pBitmap, 236, x + 1, 440, x + 1, 478);
+    T_MENU_vLine(pBitmap, 32, x + 1, 440, x + 1 + W, 440);
+    T_MENU_vLine(pBitmap, 239, x + 2, 441, x + W, 441);
+    T_MENU_vLine(pBitmap, 236, x + 2, 478, x + W, 478);
+    T_MENU_vLine(pBitmap, 239, x + W, 477, x + W, 441);
 }
 
 // Window of the express menu: at most seven rows around the highlight.
@@ -452,11 +399,11 @@ void s_vExpressCompact(BITMAP *pBitmap)
     const S32 n = g_tMenu.numActiveMenuItems;
     const BOOLEAN bLast = i == n - 1;
     if (i > 0 && bLast) {
-        s_vBox(pBitmap, 32, x, y - 1, W + 2, 79, FALSE);
+        T_MENU_vBox(pBitmap, 32, x, y - 1, W + 2, 79, FALSE);
     } else if (i > 0) {
-        s_vBox(pBitmap, 32, x, y - 24, W + 2, 102, FALSE);
+        T_MENU_vBox(pBitmap, 32, x, y - 24, W + 2, 102, FALSE);
     } else if (n > 1) {
-        s_vBox(pBitmap, 32, x, y - 24, W + 2, 79, FALSE);
+        T_MENU_vBox(pBitmap, 32, x, y - 24, W + 2, 79, FALSE);
     }
     MENU_ITEM *pItem = T_MENU_pActiveItem();
     if (pItem != nullptr) {
@@ -464,16 +411,16 @@ void s_vExpressCompact(BITMAP *pBitmap)
     }
     const S32 s32IconX = x + static_cast<S32>((static_cast<U32>(W) - 56U) / 2);
     if (!(i == 0 && n > 1)) {
-        s_vBox(pBitmap, 237, x + 1, y + 54, W, 23, TRUE);
-        s_vLine(pBitmap, 236, x + 1, y + 76, x + W, y + 76);
+        T_MENU_vBox(pBitmap, 237, x + 1, y + 54, W, 23, TRUE);
+        T_MENU_vLine(pBitmap, 236, x + 1, y + 76, x + W, y + 76);
     }
     if (i > 0) {
-        s_vIcon(pBitmap, &OV_Zanto_Footer_Up, s32IconX, y + 55);
+        T_MENU_vIcon(pBitmap, &OV_Zanto_Footer_Up, s32IconX, y + 55);
     }
     if (!bLast) {
-        s_vBox(pBitmap, 237, x + 1, y - 23, W, 23, TRUE);
-        s_vLine(pBitmap, 239, x + 1, y - 23, x + W, y - 23);
-        s_vIcon(pBitmap, &OV_Zanto_Footer_Down, s32IconX, y - 22);
+        T_MENU_vBox(pBitmap, 237, x + 1, y - 23, W, 23, TRUE);
+        T_MENU_vLine(pBitmap, 239, x + 1, y - 23, x + W, y - 23);
+        T_MENU_vIcon(pBitmap, &OV_Zanto_Footer_Down, s32IconX, y - 22);
     }
     T_MENU_vDrawMenuActiveItem(pBitmap);
 }
@@ -488,10 +435,10 @@ void s_vExpressNavRow(BITMAP *pBitmap, const MENU_ITEM *pItem, S32 x, S32 y, S32
     if (pItem->control != M_ACTION_LIST || fcid == 0 || !T_MENU_bNavName(fcid, &pcName, &pIcon)) {
         return;
     }
-    s_vIcon(pBitmap, pIcon, x + 3, y + 55 - s_s32H(pIcon));
+    T_MENU_vIcon(pBitmap, pIcon, x + 3, y + 55 - T_MENU_s32IconH(pIcon));
     const ICON *pMarker = (fcid == FCID("CLWC") || fcid == FCID("CLRT")) ? &OV_Zanto_Last_Saved_Wpt
                                                                          : &OV_Zanto_Cursor_Wpt;
-    s_vIcon(pBitmap, pMarker, x + W - s_s32W(pMarker) - 2, y + 1);
+    T_MENU_vIcon(pBitmap, pMarker, x + W - T_MENU_s32IconW(pMarker) - 2, y + 1);
 }
 
 } // namespace
@@ -537,23 +484,25 @@ void T_MENU_vDrawHotMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
     g_tMenu.minMenuWidth = static_cast<U32>(W);
     const S32 x = s_s32Anchor();
     const S32 yPanel = 478 - ROW * rows - title - band;
-    s_vBox(pBitmap, 237, x, yPanel, W + 2, title + ROW * rows + band + 1, TRUE);
-    s_vBox(pBitmap, 32, x, yPanel - 1, W + 2, title + ROW * rows + band + 2, FALSE);
-    s_vLine(pBitmap, 239, x + 1, yPanel, x + W, yPanel);
+    T_MENU_vBox(pBitmap, 237, x, yPanel, W + 2, title + ROW * rows + band + 1, TRUE);
+    T_MENU_vBox(pBitmap, 32, x, yPanel - 1, W + 2, title + ROW * rows + band + 2, FALSE);
+    T_MENU_vLine(pBitmap, 239, x + 1, yPanel, x + W, yPanel);
     if (bVirtual) {
         s_vTitleBand(pBitmap, x, W);
         const ICON *pIcon = &ViewTab_icon_over;
-        s_vIcon(pBitmap, pIcon, x + 11, 439 + (40 - s_s32H(pIcon)) / 2);
+        T_MENU_vIcon(pBitmap, pIcon, x + 11, 439 + (40 - T_MENU_s32IconH(pIcon)) / 2);
         const FONT_DEF *pBold = T_MENU_pFontBold17();
         const S32 hF = static_cast<S32>(G_FONTS_u32GetHeight(pBold));
         const S32 d = static_cast<S32>(G_FONTS_u32GetDescenderHeight(pBold));
-        s_vText(pBitmap, 35, x + 11 + s_s32W(pIcon) + 12, 438 + (40 - hF) / 2 + d, pBold, U_LANG_pcText(Views));
+        T_MENU_vText(pBitmap, 35, x + 11 + T_MENU_s32IconW(pIcon) + 12, 438 + (40 - hF) / 2 + d, pBold,
+                     U_LANG_pcText(Views));
     }
     if (band != 0) {
         const ICON *pIcon = s_pScrollIcon(bAbove, bBelow);
-        s_vIcon(pBitmap, pIcon, x + (W - s_s32W(pIcon)) / 2, yPanel + (BAND - s_s32H(pIcon)) / 2);
+        T_MENU_vIcon(pBitmap, pIcon, x + (W - T_MENU_s32IconW(pIcon)) / 2,
+                     yPanel + (BAND - T_MENU_s32IconH(pIcon)) / 2);
     }
-    s_vLine(pBitmap, 236, x + 1, bVirtual ? 439 : 478, x + W, bVirtual ? 439 : 478);
+    T_MENU_vLine(pBitmap, 236, x + 1, bVirtual ? 439 : 478, x + W, bVirtual ? 439 : 478);
     const ROW_STYLE style{9, 10, 11, FALSE, FALSE, TRUE};
     const S32 y0 = bVirtual ? PANEL_FIRST_ROW : EXPRESS_FIRST_ROW;
     s_vDrawRows(pBitmap, x, y0, W, top, bottom, style, band != 0);
@@ -670,20 +619,20 @@ void T_MENU_vDrawSubMenuItems(BITMAP *pBitmap)
     }
     const BOOLEAN bHeader = pcHeader != nullptr && g_tMenu.activeMenu != SINGLE_CENTERED_MENU;
     if (bHeader) {
-        s_vBox(pBitmap, 32, x, 440, W + 2, 40, FALSE);
-        s_vBox(pBitmap, 236, x + 1, 441, W, 38, FALSE);
-        s_vBox(pBitmap, 239, x + 2, 441, W - 1, 37, FALSE);
-        s_vBox(pBitmap, 238, x + 2, 442, W - 2, 36, TRUE);
+        T_MENU_vBox(pBitmap, 32, x, 440, W + 2, 40, FALSE);
+        T_MENU_vBox(pBitmap, 236, x + 1, 441, W, 38, FALSE);
+        T_MENU_vBox(pBitmap, 239, x + 2, 441, W - 1, 37, FALSE);
+        T_MENU_vBox(pBitmap, 238, x + 2, 442, W - 2, 36, TRUE);
         const ICON *pFamily = s_pExpressFamilyIcon();
-        s_vIcon(pBitmap, pFamily, x + 9, 440 + (40 - s_s32H(pFamily)) / 2);
-        const S32 s32TextX = pFamily != nullptr ? x + 9 + s_s32W(pFamily) + 12 : x + 9;
-        s_vText(pBitmap, 35, s32TextX, 452, bRegular ? T_MENU_pFontRegular17() : pBold, pcHeader);
+        T_MENU_vIcon(pBitmap, pFamily, x + 9, 440 + (40 - T_MENU_s32IconH(pFamily)) / 2);
+        const S32 s32TextX = pFamily != nullptr ? x + 9 + T_MENU_s32IconW(pFamily) + 12 : x + 9;
+        T_MENU_vText(pBitmap, 35, s32TextX, 452, bRegular ? T_MENU_pFontRegular17() : pBold, pcHeader);
     }
     POINT helperAt{0, 0};
     const BOOLEAN bOwnIcon = g_tMenu.activeMenu != INFO_MENU && g_tMenu.activeMenu != FLOATING_MENU;
     if (bOwnIcon && pHelper != nullptr) {
-        helperAt = POINT{x + W + 8, (bHeader ? 440 : 480) - s_s32H(pHelper)};
-        s_vIcon(pBitmap, pHelper, helperAt.x, helperAt.y);
+        helperAt = POINT{x + W + 8, (bHeader ? 440 : 480) - T_MENU_s32IconH(pHelper)};
+        T_MENU_vIcon(pBitmap, pHelper, helperAt.x, helperAt.y);
     }
     const S32 R = bottom - top + 1;
     const BOOLEAN bAbove = top > 0;
@@ -691,23 +640,24 @@ void T_MENU_vDrawSubMenuItems(BITMAP *pBitmap)
     const BOOLEAN bHidden = bAbove || bBelow;
     const S32 yLow = 385 - ROW * (R - 1);
     if (!bHidden) {
-        s_vBox(pBitmap, 32, x, yLow, W + 2, ROW * R + 2, FALSE);
-        s_vBox(pBitmap, 237, x + 1, yLow + 1, W, ROW * R, TRUE);
+        T_MENU_vBox(pBitmap, 32, x, yLow, W + 2, ROW * R + 2, FALSE);
+        T_MENU_vBox(pBitmap, 237, x + 1, yLow + 1, W, ROW * R, TRUE);
     } else {
-        s_vBox(pBitmap, 32, x, yLow - BAND, W + 2, ROW * R + 2 + BAND, FALSE);
-        s_vBox(pBitmap, 237, x + 1, yLow + 1 - BAND, W, ROW * R + BAND, TRUE);
+        T_MENU_vBox(pBitmap, 32, x, yLow - BAND, W + 2, ROW * R + 2 + BAND, FALSE);
+        T_MENU_vBox(pBitmap, 237, x + 1, yLow + 1 - BAND, W, ROW * R + BAND, TRUE);
         const ICON *pIcon = s_pScrollIcon(bAbove, bBelow);
-        s_vIcon(pBitmap, pIcon, x + (W + 2 - s_s32W(pIcon)) / 2, yLow + 1 - BAND + (BAND - s_s32H(pIcon)) / 2);
+        T_MENU_vIcon(pBitmap, pIcon, x + (W + 2 - T_MENU_s32IconW(pIcon)) / 2,
+                     yLow + 1 - BAND + (BAND - T_MENU_s32IconH(pIcon)) / 2);
     }
     const S32 yFill = bHidden ? yLow + 1 - BAND : yLow + 1;
-    s_vLine(pBitmap, 238, x + 1, yFill, x + W, yFill);
-    s_vLine(pBitmap, 236, x + 1, 439, x + W, 439);
+    T_MENU_vLine(pBitmap, 238, x + 1, yFill, x + W, yFill);
+    T_MENU_vLine(pBitmap, 236, x + 1, 439, x + W, 439);
     const ROW_STYLE style{9, 11, 10, TRUE, TRUE, FALSE};
     s_vDrawRows(pBitmap, x, PANEL_FIRST_ROW, W, top, bottom, style, bHidden);
     MENU_ITEM *pItem = T_MENU_pActiveItem();
     if (pItem != nullptr && pItem->pMenuIcon != nullptr &&
         !(pItem->control == M_ACTION_EXT && pItem->parameters.actionExt.bDispIconAlways)) {
-        s_vIcon(pBitmap, pItem->pMenuIcon, helperAt.x, helperAt.y);
+        T_MENU_vIcon(pBitmap, pItem->pMenuIcon, helperAt.x, helperAt.y);
     }
     T_MENU_vDrawMenuActiveItem(pBitmap);
 }
@@ -767,14 +717,14 @@ void T_MENU_vDrawQuickMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
     const S32 bottom = std::min(top + rows - 1, n - 1);
     g_tMenu.bottomMenuItem = bottom;
     const S32 shown = bottom - top + 1;
-    s_vBox(pBitmap, 237, x, 438 - ROW * shown, W + 2, ROW * shown + 41, TRUE);
-    s_vBox(pBitmap, 32, x, 438 - ROW * shown, W + 2, ROW * shown + 42, FALSE);
-    s_vLine(pBitmap, 239, x + 1, 438 - ROW * shown, x + W, 438 - ROW * shown);
+    T_MENU_vBox(pBitmap, 237, x, 438 - ROW * shown, W + 2, ROW * shown + 41, TRUE);
+    T_MENU_vBox(pBitmap, 32, x, 438 - ROW * shown, W + 2, ROW * shown + 42, FALSE);
+    T_MENU_vLine(pBitmap, 239, x + 1, 438 - ROW * shown, x + W, 438 - ROW * shown);
     s_vTitleBand(pBitmap, x, W);
     const FONT_DEF *pReg = T_MENU_pFontRegular17();
     const S32 hF = static_cast<S32>(G_FONTS_u32GetHeight(pReg));
     const S32 d = static_cast<S32>(G_FONTS_u32GetDescenderHeight(pReg));
-    s_vText(pBitmap, 35, x + 11, 438 + (40 - hF) / 2 + d, T_MENU_pFontBold17(), U_LANG_pcText(Quick_Setup));
+    T_MENU_vText(pBitmap, 35, x + 11, 438 + (40 - hF) / 2 + d, T_MENU_pFontBold17(), U_LANG_pcText(Quick_Setup));
     U_DIALOG_vDrawDialogGenericNotification(pBitmap, U_LANG_pcText(Choose_Settings_Exit));
     const ROW_STYLE style{9, 10, 11, FALSE, FALSE, FALSE};
     s_vDrawRows(pBitmap, x, PANEL_FIRST_ROW, W, top, bottom, style, FALSE);

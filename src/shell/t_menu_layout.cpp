@@ -14,6 +14,7 @@
 #include "h_database.h"
 #include "lang_text.h"
 #include "log_me.h"
+#include "t_menu_paint.h"
 #include "t_menu_peers.h"
 #include "t_menu_state.h"
 #include "u_convert.h"
@@ -246,18 +247,6 @@ double s_dInternal(const MENU_ITEM *pItem)
     }
 }
 
-void s_vFormatNumber(char *pDest, U32 u32Bytes, DATA_FORMAT eFormat, const DB_DATA_TYPE &v, U8 u8Precision)
-{
-    if (eFormat == DF_FLOAT) {
-        U_MENU_vPrecisionFormat(pDest, v.fVal, u8Precision, u32Bytes);
-        return;
-    }
-    char acNarrow[16];
-    std::snprintf(acNarrow, sizeof acNarrow, "%d",
-                  eFormat == DF_UNSIGNED32 ? static_cast<int>(v.u32Val) : static_cast<int>(v.s32Val));
-    T_MENU_vWidenInto(pDest, u32Bytes, acNarrow);
-}
-
 // Display values of a ranged line (sliders, progress bars, numeric entries).
 struct RANGE {
     DB_DATA_TYPE *pMin;
@@ -292,8 +281,8 @@ void s_vSetRange(MENU_ITEM *pItem, const LIMITS_ROW &row, const RANGE &r)
         *r.pStep = DB_xS32(static_cast<S32>(lim.fIncrement));
         *r.pu8Precision = 0;
     }
-    s_vFormatNumber(r.pcMaxString, MENU_LIMIT_STRING_BYTES, pItem->dataFormat, *r.pMax, *r.pu8Precision);
-    s_vFormatNumber(r.pcMinString, MENU_LIMIT_STRING_BYTES, pItem->dataFormat, *r.pMin, *r.pu8Precision);
+    T_MENU_vFormatValue(r.pcMaxString, MENU_LIMIT_STRING_BYTES, pItem->dataFormat, *r.pMax, *r.pu8Precision);
+    T_MENU_vFormatValue(r.pcMinString, MENU_LIMIT_STRING_BYTES, pItem->dataFormat, *r.pMin, *r.pu8Precision);
 }
 
 BOOLEAN s_bAtOrBelow(const MENU_ITEM *pItem, const DB_DATA_TYPE &limit)
@@ -346,7 +335,7 @@ BOOLEAN s_bRangedText(MENU_ITEM *pItem, const RANGE &r, MENU_TEXT pLeft, MENU_TE
         T_MENU_vWidenInto(pText, MENU_VALUE_STRING_BYTES, acNarrow);
         return TRUE;
     }
-    s_vFormatNumber(pText, MENU_VALUE_STRING_BYTES, pItem->dataFormat, pItem->unitsValue, *r.pu8Precision);
+    T_MENU_vFormatValue(pText, MENU_VALUE_STRING_BYTES, pItem->dataFormat, pItem->unitsValue, *r.pu8Precision);
     return TRUE;
 }
 

@@ -10,6 +10,7 @@
 #include "lang_text.h"
 #include "log_me.h"
 #include "lsvc_config.h"
+#include "t_menu_paint.h"
 #include "t_menu_peers.h"
 #include "t_menu_state.h"
 #include "u_wstring.h"
@@ -24,14 +25,6 @@ constexpr U32 KEYS_QUICK_MENU = 0xFFEE;
 constexpr U32 KEYS_GIVEN_BACK = 0xFB92; // the open-menu keys and the cursor, not exit
 constexpr U32 KEYS_GIVEN_BACK_ALL = 0xFB9A;
 constexpr TICKS EXIT_HOLD_OVER_MS = 400;
-
-// The locking calls of other tasks: RES_MENU is recursive for its owner.
-struct MENU_LOCK {
-    MENU_LOCK() { L_MUTEX_LockWait(RES_MENU); }
-    ~MENU_LOCK() { L_MUTEX_Unlock(RES_MENU); }
-    MENU_LOCK(const MENU_LOCK &) = delete;
-    MENU_LOCK &operator=(const MENU_LOCK &) = delete;
-};
 
 void s_vRegisterLayer(DRAW_FUNCTION pfnDraw, LAYER_ID layer)
 {

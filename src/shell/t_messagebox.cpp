@@ -1075,8 +1075,7 @@ void T_MESSAGEBOX_vHandleMessage(GENERIC_MESSAGE *pMsg)
         break;
     case CMD_ID_RUN_SYSTEM:
         if (H_DATABASE_bUpdateEverythingU32(FCID("TMBX"), M_MESSAGEBOX, P_NORMAL, D_MAILBOX, nullptr, 0xFFFFFFFF)) {
-            ERROR_error(__FILE__, __LINE__, "Somebody else registered the MessageBox Task Maibox");
-            U_RESET_vReset(0, 0);
+            ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the MessageBox Task Maibox");
         }
         (void)U_VIEW_bRegisterLayer(T_MESSAGEBOX_vDrawMessageBoxLayer, MESSAGEBOX_LAYER, USED_BY_ALL, 0, 0, TRUE,
                                     nullptr, nullptr, nullptr);

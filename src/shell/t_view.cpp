@@ -91,8 +91,12 @@ std::atomic<U32> s_u32LatestRequestID{0};
 
 U32 s_u32SystemNow() { return H_TICK_u32ReadFreeRunningTimerInMilliSeconds(); }
 
-const VIEW_PAGES s_DisplayPages = {H_DISPLAY_pu32GetDisplayBuffer, H_DISPLAY_vDisplayBitmap,
-                                   H_DISPLAY_vFreeDisplayBuffer, s_u32SystemNow};
+const VIEW_PAGES s_DisplayPages = {
+    .pfGet = H_DISPLAY_pu32GetDisplayBuffer, // borrow a free page
+    .pfShow = H_DISPLAY_vDisplayBitmap,      // show a borrowed page
+    .pfFree = H_DISPLAY_vFreeDisplayBuffer,  // hand a page back unshown
+    .pfNow = s_u32SystemNow,                 // millisecond clock
+};
 const VIEW_PAGES *s_pPages = &s_DisplayPages;
 
 COLOR s_colorOf(U32 u32Index) { return gCOLOR_pcolColorTable[u32Index]; }
@@ -998,8 +1002,7 @@ void T_VIEW_vInit(void)
     s_vSubscribe(FCID("SDBO"));
     if (H_DATABASE_bUpdateEverythingU32(FCID("TVUE"), M_VIEW, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER) !=
         FALSE) {
-        ERROR_error(__FILE__, __LINE__, "Somebody else registered the View Task Maibox");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the View Task Maibox");
     }
     if (pUpdateTimer == nullptr) {
         pUpdateTimer = L_TIMER_Allocate();

@@ -50,12 +50,10 @@ LAYER_ID s_eCurrentViewOrDie()
     S32 s32View = 0;
     BOOLEAN bValid = FALSE;
     if (H_DATABASE_bFetchS32(FCID("CVEW"), &s32View, &bValid, nullptr) == FALSE) {
-        ERROR_error(__FILE__, __LINE__, "T_VIEW, no CVEW item");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "T_VIEW, no CVEW item");
     }
     if (bValid == FALSE) {
-        ERROR_error(__FILE__, __LINE__, "T_VIEW, CVEW invalid");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "T_VIEW, CVEW invalid");
     }
     return static_cast<LAYER_ID>(s32View);
 }
@@ -193,8 +191,7 @@ void T_VIEWKEY_vInit(void)
     }
     if (H_DATABASE_bUpdateEverythingU32(FCID("TVKY"), M_VIEWKEY, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER) !=
         FALSE) {
-        ERROR_error(__FILE__, __LINE__, "Somebody else registered the View Key Task Maibox");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the View Key Task Maibox");
     }
 }
 

@@ -1024,8 +1024,7 @@ U32 U_DIALOG_u32DrawMessageBlock(BITMAP *pBitmap, const char *pString, const FON
         s32Bottom = ppointAnchor->y + 1 - s32Height;
         break;
     default:
-        ERROR_error(__FILE__, __LINE__, "Invalid box justification");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "Invalid box justification");
         return 0;
     }
     const S32 s32Left = ppointAnchor->x;

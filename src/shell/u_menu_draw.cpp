@@ -11,14 +11,10 @@
 #include "g_line.h"
 #include "g_string.h"
 #include "h_keyboard.h"
+#include "t_menu_paint.h"
 #include "t_menu_state.h"
 
 namespace {
-
-COLOR s_col(U32 u32Entry)
-{
-    return gCOLOR_pcolColorTable[u32Entry];
-}
 
 const FONT_DEF *s_pFont(const FONT_DEF *pNarrow, const FONT_DEF *pUnicode)
 {
@@ -38,40 +34,6 @@ const FONT_DEF *s_pBold9(void)
     return s_pFont(myriad_pro_bold_size9_font_def_ptr, arialuni_size9_font_def_ptr);
 }
 
-void s_vText(BITMAP *pBitmap, U32 u32Colour, S32 x, S32 y, const FONT_DEF *pFont, const char *pcText)
-{
-    POINT at{x, y};
-    G_STRING_vPut(pBitmap, s_col(u32Colour), &at, pFont, pcText);
-}
-
-void s_vIcon(BITMAP *pBitmap, const ICON *pIcon, S32 x, S32 y)
-{
-    if (pIcon != nullptr) {
-        const POINT at{x, y};
-        G_ICON_vPut(pBitmap, pIcon, &at);
-    }
-}
-
-void s_vLine(BITMAP *pBitmap, U32 u32Colour, S32 x0, S32 y0, S32 x1, S32 y1)
-{
-    const POINT a{x0, y0};
-    const POINT b{x1, y1};
-    G_LINE_vDraw(pBitmap, s_col(u32Colour), &a, &b);
-}
-
-void s_vBox(BITMAP *pBitmap, U32 u32Colour, S32 x, S32 y, S32 w, S32 h, BOOLEAN bFilled)
-{
-    if (w <= 0 || h <= 0) {
-        return;
-    }
-    const POINT at{x, y};
-    if (bFilled) {
-        G_BOX_vDrawFilled(pBitmap, s_col(u32Colour), &at, static_cast<U32>(w), static_cast<U32>(h));
-    } else {
-        G_BOX_vDraw(pBitmap, s_col(u32Colour), &at, static_cast<U32>(w), static_cast<U32>(h));
-    }
-}
-
 const char *s_pcText(MENU_TEXT pText)
 {
     return pText == nullptr ? nullptr : U_LANG_pcText(pText);
@@ -82,10 +44,10 @@ void s_vBoldFilledBox(BITMAP *pBitmap, S32 x, S32 y, S32 w, S32 h, U32 u32Lines,
 {
     for (U32 i = 0; i < u32Lines; ++i) {
         const S32 d = static_cast<S32>(i);
-        s_vBox(pBitmap, u32Line, x + d, y + d, w - 2 * d, h - 2 * d, FALSE);
+        T_MENU_vBox(pBitmap, u32Line, x + d, y + d, w - 2 * d, h - 2 * d, FALSE);
     }
     const S32 d = static_cast<S32>(u32Lines);
-    s_vBox(pBitmap, u32Fill, x + d, y + d, w - 2 * d, h - 2 * d, TRUE);
+    T_MENU_vBox(pBitmap, u32Fill, x + d, y + d, w - 2 * d, h - 2 * d, TRUE);
 }
 
 // Arrows of one-pixel lines; an even size loses one pixel so the tip is one.
@@ -142,7 +104,7 @@ void U_MENU_vPrecisionFormat(char *pDest, float fValue, U8 u8Precision, U32 u32D
 void U_MENU_vDrawControlAction(BITMAP *pBitmap, POINT anchor, U32, U32 u32MenuWidth, U32)
 {
     const S32 w = static_cast<S32>(G_ICON_u32GetWidth(&OV_Zanto_Action_Arrow));
-    s_vIcon(pBitmap, &OV_Zanto_Action_Arrow, anchor.x + static_cast<S32>(u32MenuWidth) - w - 2, anchor.y);
+    T_MENU_vIcon(pBitmap, &OV_Zanto_Action_Arrow, anchor.x + static_cast<S32>(u32MenuWidth) - w - 2, anchor.y);
 }
 
 void U_MENU_vDrawControlActionList(BITMAP *pBitmap, POINT anchor, U32 u32Choice,
@@ -174,21 +136,21 @@ void U_MENU_vDrawControlActionList(BITMAP *pBitmap, POINT anchor, U32 u32Choice,
         b = 1;
     }
     s_vBoldFilledBox(pBitmap, x0, b, F, H + 2, 1, 32, 237);
-    s_vLine(pBitmap, 236, x0 + 1, b + H, x0 + I, b + H);
+    T_MENU_vLine(pBitmap, 236, x0 + 1, b + H, x0 + I, b + H);
     for (S32 j = 0; j < n; ++j) {
         const S32 yj = anchor.y + s + 15 - 39 * j;
         if (static_cast<U32>(j) == u32Choice) {
             s_vBoldFilledBox(pBitmap, x0 + 1, yj, I, 39, 3, 241, 237);
         } else if (j < n - 1) {
-            s_vLine(pBitmap, 236, o + 10, yj, o + I - 10, yj);
+            T_MENU_vLine(pBitmap, 236, o + 10, yj, o + I - 10, yj);
         } else {
-            s_vLine(pBitmap, 239, o + 2, yj, o + I + 1, yj);
+            T_MENU_vLine(pBitmap, 239, o + 2, yj, o + I + 1, yj);
         }
         if (pParams->pActionListChoices != nullptr) {
-            s_vText(pBitmap, 35, o + 10, yj + 12, pReg, s_pcText(pParams->pActionListChoices[j]));
+            T_MENU_vText(pBitmap, 35, o + 10, yj + 12, pReg, s_pcText(pParams->pActionListChoices[j]));
         }
         if (static_cast<U32>(j) == u32Choice) {
-            s_vIcon(pBitmap, &OV_Zanto_Action_Arrow, x0 + I - 32, yj + 3);
+            T_MENU_vIcon(pBitmap, &OV_Zanto_Action_Arrow, x0 + I - 32, yj + 3);
         }
     }
 }
@@ -201,18 +163,6 @@ BOOLEAN s_bEqual(DB_DATA_TYPE a, DB_DATA_TYPE b, DATA_FORMAT eFormat)
         return a.fVal == b.fVal;
     }
     return a.u32Val == b.u32Val;
-}
-
-void s_vFormat(char *pDest, U32 u32Bytes, DB_DATA_TYPE v, DATA_FORMAT eFormat, U8 u8Precision)
-{
-    if (eFormat == DF_FLOAT) {
-        U_MENU_vPrecisionFormat(pDest, v.fVal, u8Precision, u32Bytes);
-        return;
-    }
-    char acNarrow[16];
-    std::snprintf(acNarrow, sizeof acNarrow, "%d",
-                  eFormat == DF_UNSIGNED32 ? static_cast<int>(v.u32Val) : static_cast<int>(v.s32Val));
-    T_MENU_vWidenInto(pDest, u32Bytes, acNarrow);
 }
 
 } // namespace
@@ -229,12 +179,12 @@ void U_MENU_vDrawControlNumericEntry(BITMAP *pBitmap, POINT anchor, DB_DATA_TYPE
     const char *pcLeft = pParams->pCtrlTextLeft != nullptr ? s_pcText(pParams->pCtrlTextLeft) : pParams->minString;
     const char *pcRight = pParams->pCtrlTextRight != nullptr ? s_pcText(pParams->pCtrlTextRight) : pParams->maxString;
     const S32 yLabel = anchor.y + (H - 4) / 2 + d - hF / 2 + 1;
-    s_vText(pBitmap, 68, anchor.x - H / 2 - static_cast<S32>(G_STRING_u32GetWidth(pBold, pcLeft)) - 8, yLabel, pBold,
-            pcLeft);
-    s_vText(pBitmap, 68, anchor.x + W + H / 2 + 4, yLabel, pBold, pcRight);
+    T_MENU_vText(pBitmap, 68, anchor.x - H / 2 - static_cast<S32>(G_STRING_u32GetWidth(pBold, pcLeft)) - 8, yLabel,
+                 pBold, pcLeft);
+    T_MENU_vText(pBitmap, 68, anchor.x + W + H / 2 + 4, yLabel, pBold, pcRight);
 
     char acValue[MENU_VALUE_STRING_BYTES];
-    s_vFormat(acValue, sizeof acValue, value, eFormat, pParams->u8precision);
+    T_MENU_vFormatValue(acValue, sizeof acValue, eFormat, value, pParams->u8precision);
     const char *pcValue = acValue;
     BOOLEAN bLeftArrow = TRUE;
     BOOLEAN bRightArrow = TRUE;
@@ -246,15 +196,15 @@ void U_MENU_vDrawControlNumericEntry(BITMAP *pBitmap, POINT anchor, DB_DATA_TYPE
         bRightArrow = FALSE;
     }
     if (bLeftArrow) {
-        U_MENU_vDrawArrowLeft(pBitmap, POINT{anchor.x - 4, anchor.y}, u32BoxHeight, s_col(67));
+        U_MENU_vDrawArrowLeft(pBitmap, POINT{anchor.x - 4, anchor.y}, u32BoxHeight, T_MENU_colEntry(67));
     }
     if (bRightArrow) {
-        U_MENU_vDrawArrowRight(pBitmap, POINT{anchor.x + W + 1, anchor.y}, u32BoxHeight, s_col(67));
+        U_MENU_vDrawArrowRight(pBitmap, POINT{anchor.x + W + 1, anchor.y}, u32BoxHeight, T_MENU_colEntry(67));
     }
-    s_vBox(pBitmap, 67, anchor.x, anchor.y, W, H, FALSE);
-    s_vBox(pBitmap, 66, anchor.x + 1, anchor.y + 1, W - 2, H - 2, TRUE);
+    T_MENU_vBox(pBitmap, 67, anchor.x, anchor.y, W, H, FALSE);
+    T_MENU_vBox(pBitmap, 66, anchor.x + 1, anchor.y + 1, W - 2, H - 2, TRUE);
     const S32 tw = static_cast<S32>(G_STRING_u32GetWidth(pBold, pcValue));
-    s_vText(pBitmap, 68, anchor.x + 1 + (W - tw - 4) / 2, anchor.y + 1 + (H - 4) / 2 + d - hF / 2, pBold, pcValue);
+    T_MENU_vText(pBitmap, 68, anchor.x + 1 + (W - tw - 4) / 2, anchor.y + 1 + (H - 4) / 2 + d - hF / 2, pBold, pcValue);
 }
 
 namespace {
@@ -265,10 +215,10 @@ void s_vDrawBar(BITMAP *pBitmap, POINT anchor, DB_DATA_TYPE value, DATA_FORMAT e
 {
     const FONT_DEF *pReg = T_MENU_pFontRegular17();
     const S32 W = static_cast<S32>(u32BarWidth);
-    s_vText(pBitmap, 35, anchor.x - static_cast<S32>(G_STRING_u32GetWidth(pReg, pcLeft)) - 5, anchor.y + 8, pReg,
-            pcLeft);
-    s_vText(pBitmap, 35, anchor.x + W + 5, anchor.y + 8, pReg, pcRight);
-    s_vIcon(pBitmap, &OV_Zanto_Slider_Tray, anchor.x - 3, anchor.y + 3);
+    T_MENU_vText(pBitmap, 35, anchor.x - static_cast<S32>(G_STRING_u32GetWidth(pReg, pcLeft)) - 5, anchor.y + 8, pReg,
+                 pcLeft);
+    T_MENU_vText(pBitmap, 35, anchor.x + W + 5, anchor.y + 8, pReg, pcRight);
+    T_MENU_vIcon(pBitmap, &OV_Zanto_Slider_Tray, anchor.x - 3, anchor.y + 3);
     S64 L = 0;
     if (eFormat == DF_FLOAT) {
         if (value.fVal < minValue.fVal || minValue.fVal == maxValue.fVal) {
@@ -293,7 +243,7 @@ void s_vDrawBar(BITMAP *pBitmap, POINT anchor, DB_DATA_TYPE value, DATA_FORMAT e
     // A value above the maximum fills the tray and no more.
     L = std::clamp<S64>(L, 0, std::max<S64>(W - 6, 0));
     for (S64 i = 0; i < L; ++i) {
-        s_vIcon(pBitmap, &OV_Zanto_Slider_Fill, anchor.x + static_cast<S32>(i), anchor.y + 11);
+        T_MENU_vIcon(pBitmap, &OV_Zanto_Slider_Fill, anchor.x + static_cast<S32>(i), anchor.y + 11);
     }
 }
 
@@ -329,28 +279,28 @@ void U_MENU_vDrawControlSelectionBox(BITMAP *pBitmap, POINT anchor, U8 u8Selecti
                                                         sizeof acCut);
         wO = static_cast<S32>(G_STRING_u32GetWidth(option.pFont, option.pcText));
         const S32 x = W >= wO ? anchor.x + (W - wO) / 2 : anchor.x - (wO - W) / 2;
-        s_vText(pBitmap, 35, x, anchor.y + 4, option.pFont, option.pcText);
+        T_MENU_vText(pBitmap, 35, x, anchor.y + 4, option.pFont, option.pcText);
     } else if (pParams->pSelectionIcons != nullptr) {
         const ICON *pIcon = pParams->pSelectionIcons[u8Selection];
         wO = pIcon != nullptr ? static_cast<S32>(G_ICON_u32GetWidth(pIcon)) : 0;
         const S32 x = W >= wO ? anchor.x + (W - wO) / 2 : anchor.x - (wO - W) / 2;
-        s_vIcon(pBitmap, pIcon, x, pParams->FourCharId == FCID("CPSM") ? anchor.y + 4 : anchor.y - 2);
+        T_MENU_vIcon(pBitmap, pIcon, x, pParams->FourCharId == FCID("CPSM") ? anchor.y + 4 : anchor.y - 2);
     }
     const S32 x = W >= wO ? anchor.x + (W - wO) / 2 : anchor.x - (wO - W) / 2;
     if (u8Selection != 0) {
-        s_vIcon(pBitmap, &OV_Zanto_Selection_Arrow_Left,
-                x - static_cast<S32>(G_ICON_u32GetWidth(&OV_Zanto_Selection_Arrow_Left)) - 3, anchor.y - 2);
+        T_MENU_vIcon(pBitmap, &OV_Zanto_Selection_Arrow_Left,
+                     x - static_cast<S32>(G_ICON_u32GetWidth(&OV_Zanto_Selection_Arrow_Left)) - 3, anchor.y - 2);
     }
     if (u8Selection + 1U != pParams->numberSelections) {
-        s_vIcon(pBitmap, &OV_Zanto_Selection_Arrow_Right, x + wO + 3, anchor.y - 2);
+        T_MENU_vIcon(pBitmap, &OV_Zanto_Selection_Arrow_Right, x + wO + 3, anchor.y - 2);
     }
 }
 
 void U_MENU_vDrawControlCheckList(BITMAP *pBitmap, POINT anchor, U32 u32Value, U32 u32MenuWidth, U32)
 {
     const ICON *pIcon = u32Value != 0 ? &Zanto_9_10_Radio_On : &Zanto_9_10_Radio_Off;
-    s_vIcon(pBitmap, pIcon, anchor.x + static_cast<S32>(u32MenuWidth) - static_cast<S32>(G_ICON_u32GetWidth(pIcon)) - 5,
-            anchor.y);
+    T_MENU_vIcon(pBitmap, pIcon,
+                 anchor.x + static_cast<S32>(u32MenuWidth) - static_cast<S32>(G_ICON_u32GetWidth(pIcon)) - 5, anchor.y);
 }
 
 void U_MENU_vDrawControlCheckBox(BITMAP *pBitmap, POINT anchor, U32 u32Value, U32 u32MenuWidth, U32 u32RowHeight)
@@ -396,20 +346,20 @@ void s_vSubMenuColumn(BITMAP *pBitmap, POINT anchor, U32 u32Choice, const M_SUB_
     for (S32 i = 0; i < n; ++i) {
         const S32 y = y0 - i * (R - 1);
         const POINT at{x, y};
-        G_BOX_vDrawRoundedFilled(pBitmap, s_col(static_cast<U32>(i) == u32Choice ? 64 : 65), &at,
+        G_BOX_vDrawRoundedFilled(pBitmap, T_MENU_colEntry(static_cast<U32>(i) == u32Choice ? 64 : 65), &at,
                                  static_cast<U32>(Wc), static_cast<U32>(R), 4);
-        G_BOX_vDrawRounded(pBitmap, s_col(67), &at, static_cast<U32>(Wc), static_cast<U32>(R), 4);
+        G_BOX_vDrawRounded(pBitmap, T_MENU_colEntry(67), &at, static_cast<U32>(Wc), static_cast<U32>(R), 4);
         if (pParams->pSubMenuChoices != nullptr) {
-            s_vText(pBitmap, 68, x + 4, y + 4, pBold, s_pcText(pParams->pSubMenuChoices[i]));
+            T_MENU_vText(pBitmap, 68, x + 4, y + 4, pBold, s_pcText(pParams->pSubMenuChoices[i]));
         }
         if (static_cast<U32>(i) != u32Choice) {
             continue;
         }
         if (bArrowIcon) {
-            s_vIcon(pBitmap, &OV_Zanto_Action_Arrow,
-                    x + Wc - static_cast<S32>(G_ICON_u32GetWidth(&OV_Zanto_Action_Arrow)) - 2, y);
+            T_MENU_vIcon(pBitmap, &OV_Zanto_Action_Arrow,
+                         x + Wc - static_cast<S32>(G_ICON_u32GetWidth(&OV_Zanto_Action_Arrow)) - 2, y);
         } else {
-            U_MENU_vDrawArrowRight(pBitmap, POINT{x + Wc - R / 2, y + (R - 23) / 2 + 1}, 23, s_col(67));
+            U_MENU_vDrawArrowRight(pBitmap, POINT{x + Wc - R / 2, y + (R - 23) / 2 + 1}, 23, T_MENU_colEntry(67));
         }
     }
 }
@@ -436,19 +386,19 @@ void U_MENU_vDrawLeftRightAction(BITMAP *pBitmap, POINT anchor, const M_LEFT_RIG
     const S32 W = static_cast<S32>(u32ControlWidth);
     if (pParams->left.pText != nullptr) {
         const BOOLEAN bHeld = bContinuousPress && u32LastKey == CURSOR_WEST;
-        s_vIcon(pBitmap, bHeld ? &arrow_left_highlight_icon : &OV_Zanto_Action_Arrow_Left, anchor.x - 6,
-                anchor.y - 5);
-        s_vText(pBitmap, 35, anchor.x - 6 + static_cast<S32>(G_ICON_u32GetWidth(&OV_Zanto_Action_Arrow_Left)),
-                anchor.y + 5, pBold14, s_pcText(pParams->left.pText));
+        T_MENU_vIcon(pBitmap, bHeld ? &arrow_left_highlight_icon : &OV_Zanto_Action_Arrow_Left, anchor.x - 6,
+                     anchor.y - 5);
+        T_MENU_vText(pBitmap, 35, anchor.x - 6 + static_cast<S32>(G_ICON_u32GetWidth(&OV_Zanto_Action_Arrow_Left)),
+                     anchor.y + 5, pBold14, s_pcText(pParams->left.pText));
     }
     if (pParams->right.pText != nullptr) {
         const char *pcRight = s_pcText(pParams->right.pText);
         const S32 t = static_cast<S32>(G_STRING_u32GetWidth(pBold14, pcRight));
-        s_vText(pBitmap, 35, anchor.x + W - static_cast<S32>(G_ICON_u32GetWidth(&OV_Zanto_Action_Arrow)) - t - 13,
-                anchor.y + 5, pBold14, pcRight);
+        T_MENU_vText(pBitmap, 35, anchor.x + W - static_cast<S32>(G_ICON_u32GetWidth(&OV_Zanto_Action_Arrow)) - t - 13,
+                     anchor.y + 5, pBold14, pcRight);
         const BOOLEAN bHeld = bContinuousPress && u32LastKey == CURSOR_EAST;
         const ICON *pIcon = bHeld ? &arrow_right_highlight_icon : &OV_Zanto_Action_Arrow;
-        s_vIcon(pBitmap, pIcon, anchor.x + W - static_cast<S32>(G_ICON_u32GetWidth(pIcon)) - 12, anchor.y - 5);
+        T_MENU_vIcon(pBitmap, pIcon, anchor.x + W - static_cast<S32>(G_ICON_u32GetWidth(pIcon)) - 12, anchor.y - 5);
     }
 }
 
@@ -458,7 +408,7 @@ void s_vComboButton(BITMAP *pBitmap, const COMBO_BOX_ACTION &button, BOOLEAN bHe
 {
     const ICON *pIcon = (bHeld && button.bContinuousAction && button.pActiveIcon != nullptr) ? button.pActiveIcon
                                                                                               : button.pIcon;
-    s_vIcon(pBitmap, pIcon, x, y);
+    T_MENU_vIcon(pBitmap, pIcon, x, y);
 }
 
 S32 s_s32IconW(const ICON *pIcon)
@@ -490,12 +440,12 @@ void U_MENU_vDrawControlComboBox(BITMAP *pBitmap, POINT anchor, DB_DATA_TYPE val
     const COMBO_BOX_ACTION &t = pParams->top;
     const COMBO_BOX_ACTION &lo = pParams->lower;
     if (l.pText != nullptr) {
-        s_vText(pBitmap, u, anchor.x + 12, cy - 32, pReg, s_pcText(l.pText));
+        T_MENU_vText(pBitmap, u, anchor.x + 12, cy - 32, pReg, s_pcText(l.pText));
     }
     s_vComboButton(pBitmap, l, key == CURSOR_WEST, anchor.x + 5, cy - s_s32IconH(l.pIcon) / 2);
     if (r.pText != nullptr) {
         const char *pc = s_pcText(r.pText);
-        s_vText(pBitmap, u, anchor.x + W - width(pReg, pc) - 12, cy - 32, pReg, pc);
+        T_MENU_vText(pBitmap, u, anchor.x + W - width(pReg, pc) - 12, cy - 32, pReg, pc);
     }
     s_vComboButton(pBitmap, r, key == CURSOR_EAST, anchor.x + W - s_s32IconW(r.pIcon) - 5,
                    cy - s_s32IconH(r.pIcon) / 2);
@@ -503,37 +453,38 @@ void U_MENU_vDrawControlComboBox(BITMAP *pBitmap, POINT anchor, DB_DATA_TYPE val
     BOOLEAN bLargeCentre = FALSE;
     if (t.pText != nullptr) {
         const char *pc = s_pcText(t.pText);
-        s_vText(pBitmap, u, cx - width(pReg, pc) / 2, cy + 28, pReg, pc);
+        T_MENU_vText(pBitmap, u, cx - width(pReg, pc) / 2, cy + 28, pReg, pc);
         bLargeCentre = TRUE;
     }
     if (lo.pText != nullptr) {
         const char *pc = s_pcText(lo.pText);
-        s_vText(pBitmap, u, cx - width(pReg, pc) / 2, cy - 44, pReg, pc);
+        T_MENU_vText(pBitmap, u, cx - width(pReg, pc) / 2, cy - 44, pReg, pc);
         bLargeCentre = TRUE;
     }
     s_vComboButton(pBitmap, lo, key == 64, cx - s_s32IconW(lo.pIcon) / 2, cy - s_s32IconH(lo.pIcon) / 2 - 59);
     if (pParams->pTitle != nullptr) {
         if (pParams->pIcon != nullptr) {
-            s_vIcon(pBitmap, pParams->pIcon, cx - s_s32IconW(pParams->pIcon) / 2,
-                    cy - s_s32IconH(pParams->pIcon) / 2 + 14);
+            T_MENU_vIcon(pBitmap, pParams->pIcon, cx - s_s32IconW(pParams->pIcon) / 2,
+                         cy - s_s32IconH(pParams->pIcon) / 2 + 14);
         } else if (pParams->bDisplayNumeric) {
             char acNarrow[32];
             std::snprintf(acNarrow, sizeof acNarrow, "%.1f", static_cast<double>(value.fVal));
             char acNumber[64];
             T_MENU_vWidenInto(acNumber, sizeof acNumber, acNarrow);
             const S32 ny = pParams->eUnitType != 0 ? cy + 3 : cy;
-            s_vText(pBitmap, u, cx - width(s_pBold38(), acNumber) / 2, ny, s_pBold38(), acNumber);
+            T_MENU_vText(pBitmap, u, cx - width(s_pBold38(), acNumber) / 2, ny, s_pBold38(), acNumber);
             if (pParams->eUnitType != 0) {
                 const char *pcUnit = H_DATABASE_pcUnitsString(pParams->eUnitType, static_cast<U32>(nCurrentLanguage()));
-                s_vText(pBitmap, u, cx - width(s_pBold9(), pcUnit) / 2, cy - 11, s_pBold9(), pcUnit);
+                T_MENU_vText(pBitmap, u, cx - width(s_pBold9(), pcUnit) / 2, cy - 11, s_pBold9(), pcUnit);
             }
         }
         const char *pcTitle = s_pcText(pParams->pTitle);
         const FONT_DEF *pTitleFont = bLargeCentre ? s_pRegular26() : pReg;
-        s_vText(pBitmap, u, cx - width(pTitleFont, pcTitle) / 2, bLargeCentre ? cy - 11 : cy - 32, pTitleFont, pcTitle);
+        T_MENU_vText(pBitmap, u, cx - width(pTitleFont, pcTitle) / 2, bLargeCentre ? cy - 11 : cy - 32, pTitleFont,
+                     pcTitle);
     }
     if (!bLargeCentre) {
-        s_vLine(pBitmap, 236, cx - 45, cy + 62, cx - 45, cy - 62);
-        s_vLine(pBitmap, 236, cx + 45, cy + 62, cx + 45, cy - 62);
+        T_MENU_vLine(pBitmap, 236, cx - 45, cy + 62, cx - 45, cy - 62);
+        T_MENU_vLine(pBitmap, 236, cx + 45, cy + 62, cx + 45, cy - 62);
     }
 }

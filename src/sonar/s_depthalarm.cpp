@@ -3,13 +3,13 @@
 
 #include <atomic>
 
+#include "alarm_message.h"
 #include "h_database.h"
 #include "h_memory.h"
 #include "l_mbox.h"
 #include "l_timer.h"
 #include "lang_text.h"
 #include "log_me.h"
-#include "t_alarm.h"
 #include "u_convert.h"
 #include "u_lang.h"
 

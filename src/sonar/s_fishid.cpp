@@ -62,8 +62,7 @@ const FISH_SIZING_TABLE *s_pTable(const PING_DESCRIPTOR *p, BOOLEAN bSalt)
     case 4:
         return bSalt != FALSE ? &FishThresholdTableVuzaRuvi455kHzSalt : &FishThresholdTableVuzaRuvi455kHzFresh;
     default:
-        ERROR_error("./Working/SOURCE/s_fishid", 751, "Invalid beam");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal("./Working/SOURCE/s_fishid", 751, "Invalid beam");
         return nullptr;
     }
 }

@@ -168,7 +168,6 @@ U8 S_TXCYCLES_u8CalculateTxCycles(BEAM beam, float fDepthMetres, float, U32 u32T
     case BEAM_SIDE_RIGHT:
         return s_u8Imaging(beam, fDepthMetres, u32Transducer);
     default:
-        ERROR_error(__FILE__, __LINE__, "Invalid beam");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "Invalid beam");
     }
 }

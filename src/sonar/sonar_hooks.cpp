@@ -15,22 +15,22 @@ void s_vNoArgument() {}
 void s_vNoNumber(U32) {}
 
 constexpr S_VIEW_HOOKS kNone = {
-    .pfAddColumns = s_vNoColumns,
-    .pfLowerRangeForDisplay = s_fNoRange,
-    .pfDisplayedLowerRangeInFeet = s_u32NoRange,
-    .pfCompositeDIMode = s_bFalse,
-    .pfFeature = s_vNoRow,
-    .pfTransducerSelectMenu = s_vNoFlag,
-    .pfRegisterSonarTab = s_vNoFlag,
-    .pfRegisterExpressMenus = s_vNoArgument,
-    .pfMenuDIFrequency = s_vNoNumber,
-    .pfMenuSIFrequency = s_vNoNumber,
-    .pfUpdateBeamSelect = s_vNoNumber,
-    .pfUpdateVozirFreqMenu = s_vNoArgument,
-    .pfConeAngleHotItem = s_vNoFlag,
-    .pfMenu2DSonarColors = s_vNoFlag,
-    .pfMenuVozirConfig = s_vNoFlag,
-    .pfCrossCheckDIPingsSource = s_vNoNumber,
+    .pfAddColumns = s_vNoColumns,                // new columns for the sonar pictures (process task)
+    .pfLowerRangeForDisplay = s_fNoRange,        // the displayed lower range, metres
+    .pfDisplayedLowerRangeInFeet = s_u32NoRange, // and in whole feet
+    .pfCompositeDIMode = s_bFalse,               // the composite DI view is shown
+    .pfFeature = s_vNoRow,                       // a transducer feature row on or off
+    .pfTransducerSelectMenu = s_vNoFlag,         // the menus the transducer switch refreshes
+    .pfRegisterSonarTab = s_vNoFlag,             // the sonar tab
+    .pfRegisterExpressMenus = s_vNoArgument,     // the express menus
+    .pfMenuDIFrequency = s_vNoNumber,            // the DI frequency menu
+    .pfMenuSIFrequency = s_vNoNumber,            // the SI frequency menu
+    .pfUpdateBeamSelect = s_vNoNumber,           // the beam selection
+    .pfUpdateVozirFreqMenu = s_vNoArgument,      // the frequency menu of the 2-D beams
+    .pfConeAngleHotItem = s_vNoFlag,             // the cone angle hot item
+    .pfMenu2DSonarColors = s_vNoFlag,            // the 2-D sonar colours menu
+    .pfMenuVozirConfig = s_vNoFlag,              // the 2-D beam configuration menu
+    .pfCrossCheckDIPingsSource = s_vNoNumber,    // the digital depth source changed: the beam menus check
 };
 
 // Read for every ping and column from the ping and process tasks: one atomic
@@ -39,7 +39,9 @@ std::atomic<const S_VIEW_HOOKS *> s_pHooks{&kNone};
 
 BOOLEAN s_bTrue() { return TRUE; }
 
-constexpr S_STARTUP_HOOKS kNoStartup = {.pfTransducerDetected = s_bTrue};
+constexpr S_STARTUP_HOOKS kNoStartup = {
+    .pfTransducerDetected = s_bTrue, // the start-up probe found a transducer
+};
 std::atomic<const S_STARTUP_HOOKS *> s_pStartupHooks{&kNoStartup};
 
 } // namespace

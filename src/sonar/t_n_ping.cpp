@@ -20,6 +20,7 @@
 #include "shell_hooks.h"
 #include "sonar_hooks.h"
 #include "sonar_neighbours.h"
+#include "u_assert.h"
 #include "u_ping.h"
 #include "u_reset.h"
 #include "u_shutdown.h"
@@ -41,8 +42,6 @@ U8 *s_apu8SampleBlocks[PING_DESCRIPTOR_COUNT / kDescriptorsPerBlock];
 // The ping list, guarded by RES_PINGLIST.
 BEAM s_PingList[PING_LIST_ENTRIES] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
 U8 s_u8PingListSize = 0;
-
-[[noreturn]] void s_vFatal(int nLine, const char *pcText) { ERROR_vFatal(__FILE__, static_cast<U32>(nLine), pcText); }
 
 BOOLEAN s_bIsSimulationState(S32 s32State)
 {
@@ -230,7 +229,7 @@ void T_N_PING_vInitialisePingDescriptorQueue()
     if (L_QUEUE_Define(Q_PING, sizeof(PING_DESCRIPTOR *), PING_DESCRIPTOR_COUNT,
                        QueueOfAvailableDescriptorPointers, 0) != 0 ||
         L_QUEUE_DefineSema(Q_PING, SEMA_PING_QNE, QNE) != 0) {
-        s_vFatal(__LINE__, "Couldn't define queue");
+        ERROR_vFatal(__FILE__, __LINE__, "Couldn't define queue");
     }
     for (U32 b = 0; b < PING_DESCRIPTOR_COUNT / kDescriptorsPerBlock; ++b) {
         if (s_apu8SampleBlocks[b] == nullptr) {
@@ -245,7 +244,7 @@ void T_N_PING_vInitialisePingDescriptorQueue()
         pDesc->u16MilliSecondsBetweenPings = 0;
         pDesc->u16MilliSecondsBeforeNextPing = 0;
         if (L_QUEUE_Put(Q_PING, &pDesc) != 0) {
-            s_vFatal(__LINE__, "Queue initialization failure");
+            ERROR_vFatal(__FILE__, __LINE__, "Queue initialization failure");
         }
     }
 }
@@ -253,13 +252,18 @@ void T_N_PING_vInitialisePingDescriptorQueue()
 PING_DESCRIPTOR *T_N_PING_pTakeDescriptor()
 {
     PING_DESCRIPTOR *pDesc = nullptr;
-    L_QUEUE_GetWait(Q_PING, &pDesc);
+    // The ring exists from the task's start (or the start is fatal), and a
+    // wait on it ends only with a descriptor.
+    const S32 s32Got = L_QUEUE_GetWait(Q_PING, &pDesc);
+    ASSERT(s32Got == lsSUCCESS);
     return pDesc;
 }
 
 void T_N_PING_vReturnDescriptor(PING_DESCRIPTOR *pDesc)
 {
-    L_QUEUE_PutWait(Q_PING, &pDesc);
+    // The ring holds every descriptor, so a returned one always finds room.
+    const S32 s32Put = L_QUEUE_PutWait(Q_PING, &pDesc);
+    ASSERT(s32Put == lsSUCCESS);
 }
 
 void T_N_PING_vHandOver(PING_DESCRIPTOR *pDesc)
@@ -286,7 +290,7 @@ void vPerformNullPing()
     }
     PING_DESCRIPTOR *pDesc = nullptr;
     if (L_QUEUE_Get(Q_PING, &pDesc) == 0) {
-        L_QUEUE_PutWait(Q_PING, &pDesc);
+        T_N_PING_vReturnDescriptor(pDesc);
     }
     T_N_PING_vSleep(2000);
 }
@@ -329,14 +333,17 @@ void T_N_PING_vSonarStandbyMode(BOOLEAN bOn) { g_PingTask.bInStandByMode.store(b
 namespace {
 
 // The display task's standby key reaches the ping task through the shell's hooks.
-constexpr SHELL_SONAR_HOOKS kShellHooks = {.pfSonarStandbyMode = T_N_PING_vSonarStandbyMode};
+constexpr SHELL_SONAR_HOOKS kShellHooks = {
+    .pfSonarStandbyMode = T_N_PING_vSonarStandbyMode, // sets or clears the sonar standby flag
+};
 
 } // namespace
 
 void T_N_PING_vSendString(const char *pcText)
 {
     for (; pcText != nullptr && *pcText != '\0'; ++pcText) {
-        L_QUEUE_PutWait(Q_TRANSMIT_UART1, pcText);
+        // Waits for room; the port's queue exists from the serial task's start.
+        (void)L_QUEUE_PutWait(Q_TRANSMIT_UART1, pcText);
     }
 }
 
@@ -370,7 +377,7 @@ void T_N_PING_vMain()
     }
     TIMER_INFO *pSonarTriggerTimer = L_TIMER_Allocate();
     if (pSonarTriggerTimer == nullptr) {
-        s_vFatal(__LINE__, "No timers available");
+        ERROR_vFatal(__FILE__, __LINE__, "No timers available");
     }
     L_TIMER_Start(pSonarTriggerTimer, 500, 0, SEMA_TRIGGER_SONAR);
 
@@ -397,7 +404,7 @@ void T_N_PING_vMain()
         } else if (s32Woken == SEMA_PING_QNE) {
             T_N_PING_vDispatchPing();
         } else {
-            s_vFatal(__LINE__, "RTXC Fault");
+            ERROR_vFatal(__FILE__, __LINE__, "RTXC Fault");
         }
     }
     T_N_PING_vReset();

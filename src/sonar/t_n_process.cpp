@@ -121,8 +121,7 @@ BOOLEAN s_bDiTransducer(U8 u8Id) { return s_bIn(u8Id, {15, 17, 18, 26, 28, 30, 3
 void s_vPutBack(PING_DESCRIPTOR *pDesc)
 {
     if (L_QUEUE_Put(Q_PING, &pDesc) != 0) {
-        ERROR_error(__FILE__, __LINE__, "Couldn't return descriptor to queue");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "Couldn't return descriptor to queue");
     }
 }
 

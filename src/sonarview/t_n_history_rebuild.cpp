@@ -462,8 +462,7 @@ void vCopyHistoryToBitmap(BITMAP *pBmp, SONAR_HISTORY *pHistory, U32 u32Destinat
 {
     const U32 width = u32DestinationWidthInPixels;
     if (width == 0 || u32XOffset + 1 < width) {
-        ERROR_error(__FILE__, __LINE__, "Invalid Columns/Offset");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "Invalid Columns/Offset");
     }
     L_MUTEX_LockWait(pHistory->Resource);
     const U32 ringW = static_cast<U32>(pHistory->pBmp->pixels_wide);

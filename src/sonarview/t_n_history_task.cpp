@@ -134,8 +134,7 @@ void s_vStartUp()
     s_pTransducerSelectionDelay = L_TIMER_Allocate();
     s_pCursorDataOnTimer = L_TIMER_Allocate();
     if (s_pTransducerSelectionDelay == nullptr || s_pCursorDataOnTimer == nullptr) {
-        ERROR_error(__FILE__, __LINE__, "No timers available");
-        U_RESET_vReset(FALSE, FALSE);
+        ERROR_vFatal(__FILE__, __LINE__, "No timers available");
     }
     s_u32SupportedBeams = S_TRANSDUCER_u32GetBeamsSupportedByModel();
     T_N_HISTORY_vSetUpPictures();

@@ -93,8 +93,6 @@ const struct {
     {FCID("SENB"), 0xFFFFFFFF}, {FCID("SENU"), 0xFFFFFFFF}, {FCID("SETB"), 0xFFFFFFFF},
 };
 
-[[noreturn]] void s_vFatal(int nLine, const char *pcText) { ERROR_vFatal(__FILE__, static_cast<U32>(nLine), pcText); }
-
 bool s_bHasBody(TASK task)
 {
     return TaskParams[task - 1].TParamStartFunction != nullptr;
@@ -116,7 +114,10 @@ void s_vSend(MBOX mbox, CMD_ID cmd)
 {
     auto *pMsg = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GENERIC_MESSAGE)));
     pMsg->Cmd = cmd;
-    (void)L_MBOX_Send(mbox, pMsg, 3, 0);
+    if (L_MBOX_Send(mbox, pMsg, 3, 0) != lsSUCCESS) {
+        // A refused block stays with the sender: nobody else would free it.
+        H_MEMORY_vFree(pMsg);
+    }
 }
 
 void s_vSendKey(MBOX mbox, CMD_ID cmd, FOURCHARID fcid)
@@ -124,7 +125,10 @@ void s_vSendKey(MBOX mbox, CMD_ID cmd, FOURCHARID fcid)
     auto *pMsg = static_cast<MSG_NVRAM_WRITE_TO_HEADER *>(H_MEMORY_pvCalloc(1, sizeof(MSG_NVRAM_WRITE_TO_HEADER)));
     pMsg->Header.Cmd = cmd;
     pMsg->id = fcid;
-    (void)L_MBOX_Send(mbox, pMsg, 3, 0);
+    if (L_MBOX_Send(mbox, pMsg, 3, 0) != lsSUCCESS) {
+        // A refused block stays with the sender: nobody else would free it.
+        H_MEMORY_vFree(pMsg);
+    }
 }
 
 // Waits until the task publishes its mailbox key. The board polls every
@@ -187,7 +191,7 @@ bool s_bIceModel()
 void s_vCreateKeys()
 {
     if (H_DATABASE_bUpdateEverythingU32(FCID("TTAR"), M_STARTUP, P_NORMAL, D_MAILBOX, nullptr, 0xFFFFFFFF) != FALSE) {
-        s_vFatal(__LINE__, "Somebody else registered the Startup Task Mailbox");
+        ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the Startup Task Mailbox");
     }
     g_sStartup.bTransducerConnected = FALSE;
     (void)H_DATABASE_bUpdateEverythingU32(FCID("ITXD"), 0xFFFFFFFF, P_NORMAL, D_UNSIGNED32, nullptr, 0xFFFFFFFF);
@@ -206,7 +210,7 @@ void s_vStartScreenTasks()
     U_FONTS_vSelectFontSet(LANGUAGE_ENGLISH);
     s_pTimer = L_TIMER_Allocate();
     if (s_pTimer == nullptr) {
-        s_vFatal(__LINE__, "NO TIMER");
+        ERROR_vFatal(__FILE__, __LINE__, "NO TIMER");
     }
     s_vRestartTimer(kStartupTimeoutMs);
 
@@ -251,7 +255,7 @@ void s_vAwaitNvram()
         }
     }
     if (!bReady()) {
-        s_vFatal(__LINE__, "STARTUP: Where's tNVRAM");
+        ERROR_vFatal(__FILE__, __LINE__, "STARTUP: Where's tNVRAM");
     }
 }
 
@@ -281,7 +285,12 @@ void T_STARTUP_bReadPersonalizationData()
     pMsg->Header.Cmd = CMD_ID_READ_PERSONALIZED;
     pMsg->pPersonData = &block;
     (void)L_SEMA_SetPending(SEMA_PERSONAL_DATA);
-    (void)L_MBOX_Send(M_NVRAM, pMsg, 3, SEMA_PERSONAL_DATA);
+    if (L_MBOX_Send(M_NVRAM, pMsg, 3, SEMA_PERSONAL_DATA) != lsSUCCESS) {
+        // Refused: no answer will come, and the block is still ours.
+        log_me("STARTUP: the personalisation read was not sent");
+        H_MEMORY_vFree(pMsg);
+        return;
+    }
     // The NVRAM task answers within its own time-outs; a task that ended
     // meanwhile must not hold the start for ever.
     if (L_SEMA_WaitTicks(SEMA_PERSONAL_DATA, 5000) != lsSUCCESS) {
@@ -309,7 +318,7 @@ void s_vStartInputTasks()
     U32 u32Model = 0;
     BOOLEAN bValid = FALSE;
     if (!s_bExists(FCID("SMDL"), &u32Model, &bValid) || bValid == FALSE) {
-        s_vFatal(__LINE__, "Registering for SMDL");
+        ERROR_vFatal(__FILE__, __LINE__, "Registering for SMDL");
     }
     (void)MODEL_bRegisterModel(static_cast<S32>(u32Model));
     (void)H_DATABASE_bRegisterForDataWithConditions(FCID("SMDL"), M_STARTUP, TRUE, FALSE, FALSE);
@@ -496,7 +505,7 @@ void s_vReleaseTasks(SYSTEM_STATE eState)
         log_me("STARTUP: run system sent to %s", get_mailbox_name(mbox));
     }
     if (L_TIMER_Start(s_pTimer, kPollPeriodMs, kPollPeriodMs, SEMA_TIMER_DBPOLL) == nullptr) {
-        s_vFatal(__LINE__, "Timer Problems");
+        ERROR_vFatal(__FILE__, __LINE__, "Timer Problems");
     }
     s_vRemoveStartupLayers();
     if (bUserState) {

@@ -7,12 +7,15 @@
 namespace {
 
 constexpr SHELL_STARTUP_HOOKS kShellHooks = {
-    .pfRemoveQuickConfigMenu = T_STARTUP_vRemoveQuickConfigMenu,
-    .pfRegisterSplashScreen = T_STARTUP_vRegisterSplashScreen,
+    .pfRemoveQuickConfigMenu = T_STARTUP_vRemoveQuickConfigMenu, // takes the quick configuration menu down
+    .pfRegisterSplashScreen = T_STARTUP_vRegisterSplashScreen,   // puts the splash view up for the store demonstration
+    // and takes it down
     .pfUnRegisterSplashScreen = T_STARTUP_vUnRegisterSplashScreen,
 };
 
-constexpr S_STARTUP_HOOKS kSonarHooks = {.pfTransducerDetected = T_STARTUP_bIsSonarTransducerDetected};
+constexpr S_STARTUP_HOOKS kSonarHooks = {
+    .pfTransducerDetected = T_STARTUP_bIsSonarTransducerDetected, // the start-up probe found a transducer
+};
 
 } // namespace
 

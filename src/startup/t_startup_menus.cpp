@@ -139,7 +139,10 @@ void s_vAskNvramToSave(FOURCHARID fcid)
     auto *pMsg = static_cast<MSG_NVRAM_WRITE_TO_HEADER *>(H_MEMORY_pvCalloc(1, sizeof(MSG_NVRAM_WRITE_TO_HEADER)));
     pMsg->Header.Cmd = CMD_ID_WRITE_TO_NVR;
     pMsg->id = fcid;
-    (void)L_MBOX_Send(M_NVRAM, pMsg, 3, 0);
+    if (L_MBOX_Send(M_NVRAM, pMsg, 3, 0) != lsSUCCESS) {
+        // A refused block stays with the sender: nobody else would free it.
+        H_MEMORY_vFree(pMsg);
+    }
 }
 
 bool s_bIceUnit()

@@ -671,10 +671,10 @@ SELECT_EXPORT_DATA *HandOut(SELECT_EXPORT_DATA *pOut) {
 }
 
 const NAV_WINDOW_HOOKS s_window = {
-    .pfnKeepInputStateMode = nullptr,
-    .pfnRefreshData = nullptr,
-    .pfnSetNote = nullptr,
-    .pfnExportSelectedDataItems = HandOut,
+    .pfnKeepInputStateMode = nullptr,      // TRUE: the window needs no refresh now
+    .pfnRefreshData = nullptr,             // the stored items changed under the window
+    .pfnSetNote = nullptr,                 // a note in the window for a time
+    .pfnExportSelectedDataItems = HandOut, // the items marked for export
 };
 
 // The items of a space's group, its chain walked to its end (the root's

@@ -78,7 +78,11 @@ void ClearAisTable()
 
 void InstallAisTable(bool bInstall)
 {
-    static const T_NAV_AIS_HOOKS s_hooks = {bScanAisPoints, bAisCheckTimeout, bAisHasAlarm};
+    static const T_NAV_AIS_HOOKS s_hooks = {
+        .pfnScanAisPoints = bScanAisPoints,     // the entry at an index
+        .pfnAisCheckTimeout = bAisCheckTimeout, // removes a target not heard for long
+        .pfnAisHasAlarm = bAisHasAlarm,         // the target raises the collision alarm now
+    };
     T_NAV_vInstallAisHooks(bInstall ? &s_hooks : nullptr);
 }
 

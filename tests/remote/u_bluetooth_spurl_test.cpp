@@ -284,7 +284,7 @@ TEST_F(Spurl, ComposedCommands)
 TEST_F(Spurl, CallbacksAndTimeouts)
 {
     Call state, depth, leds, lost;
-    U_BLUETOOTH_SPURL_nGetSpurlState(&s_peer, s_nStateCb, &state);
+    EXPECT_EQ(U_BLUETOOTH_SPURL_nGetSpurlState(&s_peer, s_nStateCb, &state), 0);
     const U32 u32State = s_vSent.back().u32MsgId;
     EXPECT_EQ(s_nReceive(s_sHeader("spurlMsgRsp", "getSpurlState", u32State) +
                          R"(,"result":"spurlResultSuccess","output":{"leftState":"spurlStateDeployed","rightState":"spurlStateHome"}})"),
@@ -295,11 +295,11 @@ TEST_F(Spurl, CallbacksAndTimeouts)
                          R"(,"result":"spurlResultSuccess","output":{"leftState":"spurlStateDeployed","rightState":"spurlStateHome"}})"),
               -1); // one-time: freed by the first answer
 
-    U_BLUETOOTH_SPURL_nNotifySpurlDepth(&s_peer, TRUE, s_nDepthCb, &depth);
+    EXPECT_EQ(U_BLUETOOTH_SPURL_nNotifySpurlDepth(&s_peer, TRUE, s_nDepthCb, &depth), 0);
     const U32 u32Depth = s_vSent.back().u32MsgId;
-    U_BLUETOOTH_SPURL_nSetSpurlLeds(&s_peer, spurlLedWork, spurlIntensityHigh, s_nResultCb, &leds);
+    EXPECT_EQ(U_BLUETOOTH_SPURL_nSetSpurlLeds(&s_peer, spurlLedWork, spurlIntensityHigh, s_nResultCb, &leds), 0);
     const U32 u32Leds = s_vSent.back().u32MsgId;
-    U_BLUETOOTH_SPURL_nCycleSpurlLeds(&s_peer, s_nResultCb, &lost);
+    EXPECT_EQ(U_BLUETOOTH_SPURL_nCycleSpurlLeds(&s_peer, s_nResultCb, &lost), 0);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(s_nReceive(s_sHeader("spurlMsgNotify", "notifySpurlDepth", u32Depth) +
                              R"(,"notify":{"leftDepth":)" + std::to_string(i) + R"(,"rightDepth":2}})"),
@@ -326,7 +326,7 @@ TEST_F(Spurl, CallbacksAndTimeouts)
     // Fill the table: the timed-out entry makes room first, then the 33rd
     // outstanding command still goes out but its answer finds nothing.
     U_BLUETOOTH_SPURL_nClearAllCallbacks(&s_peer);
-    U_BLUETOOTH_SPURL_nCycleSpurlLeds(&s_peer, s_nResultCb, &lost);
+    EXPECT_EQ(U_BLUETOOTH_SPURL_nCycleSpurlLeds(&s_peer, s_nResultCb, &lost), 0);
     for (int i = 0; i < 20; ++i) {
         U_BLUETOOTH_SPURL_vTimerTick();
     }
@@ -368,7 +368,7 @@ TEST_F(Spurl, CallbacksAndTimeouts)
 TEST_F(Spurl, DeviceInfoListingAndOwnInformation)
 {
     Call devices;
-    U_BLUETOOTH_SPURL_nGetDeviceInfo(&s_peer, s_nDeviceCb, &devices);
+    EXPECT_EQ(U_BLUETOOTH_SPURL_nGetDeviceInfo(&s_peer, s_nDeviceCb, &devices), 0);
     const U32 u32Id = s_vSent.back().u32MsgId;
     const std::string sOutput =
         R"(","output":{"designation":"spurlDesignationLeft","macAddress":"01:23:45:67:89:AB","peerType":"spurlPeerTypeSpurl",)"
@@ -425,7 +425,7 @@ TEST_F(Spurl, AuthenticationChallenge)
 
     // The unit as challenger: the answer reaches the repeating callback.
     Call auth;
-    U_BLUETOOTH_SPURL_nSendAuthenticationCommand(&s_peer, s_nAuthCb, 4, u64Cipher, &auth);
+    EXPECT_EQ(U_BLUETOOTH_SPURL_nSendAuthenticationCommand(&s_peer, s_nAuthCb, 4, u64Cipher, &auth), 0);
     const U32 u32Id = s_vSent.back().u32MsgId;
     EXPECT_NE(s_vSentText.back().find("\"encryptionKey\" : 4"), std::string::npos);
     EXPECT_EQ(s_nReceive(s_sHeader("spurlMsgRsp", "authChallenge", u32Id) +

@@ -83,7 +83,7 @@ TEST(AlarmLive, ADepthAlarmSoundsItsBurstAndRemindersUntilAKeyAcknowledgesIt)
     pMsg->ReminderToneID = TONE_USE_CUSTOM;
     pMsg->pReminderCustomTone = &kReminder;
     pMsg->pFunctionAlarmCancel = Cancelled;
-    L_MBOX_Send(static_cast<MBOX>(u32Mailbox), &pMsg->header, NORMAL_PRIORITY, 0);
+    ASSERT_EQ(lsSUCCESS, L_MBOX_Send(static_cast<MBOX>(u32Mailbox), &pMsg->header, NORMAL_PRIORITY, 0));
 
     // The initial burst, then (1060 ms later) the reminder, then the
     // reminder again once its 120 ms are over.
@@ -97,7 +97,7 @@ TEST(AlarmLive, ADepthAlarmSoundsItsBurstAndRemindersUntilAKeyAcknowledgesIt)
 
     auto *pKey = static_cast<MSG_KEY_CHANGE *>(H_MEMORY_pvMalloc(sizeof(MSG_KEY_CHANGE)));
     *pKey = shell_test::Key(KEYBIT_EXIT);
-    L_MBOX_Send(M_ALARM, &pKey->header, EXTREMELY_HIGH_PRIORITY, 0);
+    ASSERT_EQ(lsSUCCESS, L_MBOX_Send(M_ALARM, &pKey->header, EXTREMELY_HIGH_PRIORITY, 0));
     ASSERT_TRUE(Within(std::chrono::seconds(10), [] { return T_ALARM_sState().u32Active == 0; }));
     EXPECT_EQ(s_nCancelled.load(), 1);
     EXPECT_EQ(T_ALARM_sState().ticksReminderRemaining, 0u) << "no more reminders";

@@ -31,7 +31,14 @@ int s_nRun(char *const *, const char *)
 }
 void s_vPing(U8) {}
 
-const INLINETEST_SERVICES s_sStation = {link_quiet::Send, s_bGetByte, s_nRun, s_vPing, s_vNothing, s_vNothing};
+const INLINETEST_SERVICES s_sStation = {
+    .pfnSend = link_quiet::Send, // bytes to port 2
+    .pfnGetByte = s_bGetByte,    // the next received byte within a time
+    .pfnRun = s_nRun,            // runs a program
+    .pfnPing = s_vPing,          // one sonar test ping
+    .pfnErase = s_vNothing,      // erases the settings and navigation data
+    .pfnPowerDown = s_vNothing,  // powers the unit down
+};
 
 FOURCHARID s_fcid(const char *pcKey)
 {

@@ -61,8 +61,16 @@ void s_vEnd()
 
 void s_vPause(U32) {}
 
-const PCC_SERVICES s_sServices = {s_vSend, s_bReceive, s_bTransmit, s_vShift, s_vWipe, s_vEnd, s_vPause,
-                                  s_bReceiveChecked};
+const PCC_SERVICES s_sServices = {
+    .pfnSend = s_vSend,                     // answer bytes to port 2
+    .pfnReceive = s_bReceive,               // an XMODEM receive
+    .pfnTransmit = s_bTransmit,             // an XMODEM send
+    .pfnShiftBaudRate = s_vShift,           // port 2 to a rate
+    .pfnWipe = s_vWipe,                     // erase, then end the process
+    .pfnEndForUpdate = s_vEnd,              // end the process for an accepted image
+    .pfnPause = s_vPause,                   // wait the milliseconds
+    .pfnReceiveChecked = s_bReceiveChecked, // a receive whose blocks are judged first
+};
 
 constexpr FOURCHARID MAILBOX_KEY = FCID("TZZZ");
 constexpr FOURCHARID POINTER_KEY = FCID("SPTR");

@@ -33,7 +33,14 @@ void s_vPing(U8 u8Beam)
 }
 void s_vNothing() {}
 
-const INLINETEST_SERVICES s_sServices = {s_vSend, s_bGetByte, s_nRun, s_vPing, s_vNothing, s_vNothing};
+const INLINETEST_SERVICES s_sServices = {
+    .pfnSend = s_vSend,         // bytes to port 2
+    .pfnGetByte = s_bGetByte,   // the next received byte within a time
+    .pfnRun = s_nRun,           // runs a program
+    .pfnPing = s_vPing,         // one sonar test ping
+    .pfnErase = s_vNothing,     // erases the settings and navigation data
+    .pfnPowerDown = s_vNothing, // powers the unit down
+};
 
 class InlineSonarTest : public ::testing::Test {
 protected:

@@ -65,7 +65,7 @@ TEST(NmeaTask, FindsTheReceiverAtItsRate)
     usleep(200 * 1000);
     auto *pRun = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
     pRun->Cmd = CMD_ID_RUN_SYSTEM;
-    L_MBOX_Send(M_NMEA, pRun, NORMAL_PRIORITY, 0);
+    ASSERT_EQ(lsSUCCESS, L_MBOX_Send(M_NMEA, pRun, NORMAL_PRIORITY, 0));
 
     Receiver receiver;
     std::thread sim(s_vRunReceiver, &receiver, nPeer);

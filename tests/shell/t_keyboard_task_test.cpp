@@ -86,7 +86,8 @@ TEST_F(KeyboardTaskTest, ResetRequestEndsTheProcessWithStatusTen)
             std::memset(pMsg, 0, sizeof(*pMsg));
             pMsg->header.Cmd = CMD_ID_INITIATE_SHUTDOWN;
             pMsg->bReset = TRUE;
-            L_MBOX_Send(M_KEYB, pMsg, NORMAL_PRIORITY, 0);
+            // A refused send never shuts down: the death test then fails on its time-out.
+            (void)L_MBOX_Send(M_KEYB, pMsg, NORMAL_PRIORITY, 0);
             for (;;) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }

@@ -54,7 +54,12 @@ U32 *s_pu32Get()
 void s_vShow(BITMAP *) { s_shownFrames.push_back(s_u32Now); ++s_nFreePages; }
 void s_vFree(U32 *) { ++s_nFreed; ++s_nFreePages; }
 U32 s_u32Clock() { return s_u32Now; }
-const VIEW_PAGES s_TestPages = {s_pu32Get, s_vShow, s_vFree, s_u32Clock};
+const VIEW_PAGES s_TestPages = {
+    .pfGet = s_pu32Get,  // borrow a free page
+    .pfShow = s_vShow,   // show a borrowed page
+    .pfFree = s_vFree,   // hand a page back unshown
+    .pfNow = s_u32Clock, // millisecond clock
+};
 
 void s_vRecord(BITMAP *, WINDOW_SPECIFICATION *pSpec)
 {

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "alarm_message.h"
 #include "h_database.h"
 #include "h_memory.h"
 #include "l_mbox.h"
 #include "l_mem.h"
 #include "s_depthalarm.h"
 #include "sonar_proc_env.h"
-#include "t_alarm.h"
 
 namespace {
 

@@ -6,7 +6,9 @@ libraries that keep to their dependencies. nm is a stand-in that prints the
 symbols each case gives an archive, as nm -A does, and readelf one that
 prints nothing. The check for weak bodies as such reads real objects, built
 with the compiler, nm and readelf the build names (CORVEL_CXX, CORVEL_NM,
-CORVEL_READELF)."""
+CORVEL_READELF). With a source tree it
+also names a circle that includes and links close together, and a hook a
+lower folder calls up by that the hook list does not allow."""
 import contextlib
 import io
 import os
@@ -41,7 +43,7 @@ BASE = {
 
 
 class CheckLinks(unittest.TestCase):
-    def run_check(self, symbols, layers=LAYERS, allow=()):
+    def run_check(self, symbols, layers=LAYERS, allow=(), folders=None, extra=()):
         tmp = tempfile.TemporaryDirectory()
         self.addCleanup(tmp.cleanup)
         nm = os.path.join(tmp.name, 'nm')
@@ -57,12 +59,13 @@ class CheckLinks(unittest.TestCase):
             archive = os.path.join(tmp.name, f'lib{name}.a')
             with open(archive, 'w') as f:
                 f.write(''.join(row + '\n' for row in symbols.get(name, [])))
-            lines.append(f'{name}\t{archive}\t{",".join(deps)}\n')
+            folder = f'\t{folders[name]}' if folders else ''
+            lines.append(f'{name}\t{archive}\t{",".join(deps)}{folder}\n')
         listing = os.path.join(tmp.name, 'libs.txt')
         with open(listing, 'w') as f:
             f.write(''.join(lines))
         out = io.StringIO()
-        args = ['--nm', nm, '--readelf', readelf, listing] + [a for obj in allow for a in ('--allow', obj)]
+        args = ['--nm', nm, '--readelf', readelf, listing] + [a for obj in allow for a in ('--allow', obj)] + list(extra)
         with contextlib.redirect_stdout(out):
             status = check_links.main(args)
         return status, out.getvalue()
@@ -159,6 +162,64 @@ class WeakBodies(unittest.TestCase):
                 self.assertEqual(1, status, out)
                 self.assertIn(f'shell: peers.cpp.o keeps a weak body of {symbol}:', out)
                 self.assertIn('1 link-level layer faults', out)
+
+
+# A small source tree for the checks that read it: the shell's hook table
+# towards the sonar above it, and a sonar header the shell may not need.
+SHELL_HOOKS_H = '''#pragma once
+typedef struct {
+    void (*pfRedraw)(void);    // the view is to be drawn again
+    U32 (*pfDepthRule)(U32 u); // a rule of the sonar
+} SHELL_SONAR_HOOKS;
+'''
+HOOK_LIST = '''# kinds and entries
+notice SHELL_SONAR_HOOKS.pfRedraw   the view is to be drawn again
+'''
+
+
+class CheckTree(unittest.TestCase):
+    run_check = CheckLinks.run_check
+
+    def run_tree(self, files, hook_list=HOOK_LIST + 'rule SHELL_SONAR_HOOKS.pfDepthRule  to move down\n',
+                 layers=LAYERS):
+        tmp = tempfile.TemporaryDirectory()
+        self.addCleanup(tmp.cleanup)
+        src = os.path.join(tmp.name, 'src')
+        for rel, text in files.items():
+            os.makedirs(os.path.dirname(os.path.join(src, rel)), exist_ok=True)
+            with open(os.path.join(src, rel), 'w') as f:
+                f.write(text)
+        hooks = os.path.join(tmp.name, 'hooks.txt')
+        with open(hooks, 'w') as f:
+            f.write(hook_list)
+        folders = {name: os.path.join(src, name) for name in layers}
+        return self.run_check(BASE, layers, folders=folders, extra=['--src', src, '--hooks', hooks])
+
+    def test_a_tree_whose_orders_agree_and_hooks_are_listed_passes(self):
+        tree = {'shell/shell_hooks.h': SHELL_HOOKS_H, 'sonar/ping.cpp': '#include "shell_hooks.h"\n'}
+        status, out = self.run_tree(tree)
+        self.assertEqual(0, status, out)
+        self.assertIn('still reached by hook: SHELL_SONAR_HOOKS.pfDepthRule', out)
+        self.assertIn('lowest first: runtime, shell, sonar, startup', out)
+
+    def test_tree_faults(self):
+        # The shell links the runtime; the sonar links the shell.
+        cases = [
+            ('a header included against the links', {'runtime/log.cpp': '#include "menu.h"\n', 'shell/menu.h': ''},
+             HOOK_LIST, 'a circle: runtime -> shell -> runtime'),
+            ('a longer chain of the two', {'runtime/log.cpp': '#include "ping.h"\n', 'sonar/ping.h': ''},
+             HOOK_LIST, 'a circle: runtime -> sonar -> shell -> runtime'),
+            ('a hook the list does not name', {'shell/shell_hooks.h': SHELL_HOOKS_H}, HOOK_LIST,
+             'shell/shell_hooks.h: hook SHELL_SONAR_HOOKS.pfDepthRule is not in hooks.txt'),
+            ('a listed hook that is gone', {}, HOOK_LIST, 'SHELL_SONAR_HOOKS.pfRedraw names no hook of the tree'),
+            ('a kind the list does not know', {'shell/shell_hooks.h': SHELL_HOOKS_H},
+             HOOK_LIST + 'helper SHELL_SONAR_HOOKS.pfDepthRule\n', 'pfDepthRule has no kind notice, screen or rule'),
+        ]
+        for name, files, hook_list, expected in cases:
+            with self.subTest(name):
+                status, out = self.run_tree(files, hook_list)
+                self.assertEqual(1, status, out)
+                self.assertIn(expected, out)
 
 
 if __name__ == '__main__':

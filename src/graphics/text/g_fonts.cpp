@@ -36,8 +36,7 @@ void G_FONTS_vPut(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, const FONT_DEF
     if (pAnchor == nullptr || pFont == nullptr) {
         // The unit's own source location of this report, as FATAL.LOG has
         // always shown it.
-        ERROR_error("./Working/SOURCE/g_fonts", 82, "G_FONTS_vPut received bad pointer");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal("./Working/SOURCE/g_fonts", 82, "G_FONTS_vPut received bad pointer");
     }
     const ONE_CHAR one(ucCharacter);
     G_TRUETYPE_M_vPut(pDest, one.ac, pAnchor, colorFont, pFont);

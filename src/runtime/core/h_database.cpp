@@ -282,8 +282,6 @@ BOOLEAN s_bUpdate(FOURCHARID fcid, DB_DATA_TYPE dbValue, U32 u32Priority, const 
     return (dbStored.uBits != dbValue.uBits) ? TRUE : FALSE;
 }
 
-[[noreturn]] void s_vFatal(int nLine, const char *pcText) { ERROR_vFatal(kSourcePath, static_cast<U32>(nLine), pcText); }
-
 } // namespace
 
 void H_DATABASE_vInit(void)
@@ -540,7 +538,7 @@ void H_DATABASE_vRelinquishOwnership(FOURCHARID fcid)
             return;
         }
     }
-    s_vFatal(__LINE__, "Requested ID not found");
+    ERROR_vFatal(kSourcePath, __LINE__, "Requested ID not found");
 }
 
 void H_DATABASE_vDeleteEntry(FOURCHARID fcid)

@@ -23,15 +23,15 @@ constexpr std::size_t H_MEMORY_HEADER_SIZE = 4;
 
 // A block of at least u32Size usable bytes, not cleared; waits while the
 // fitting partitions are exhausted; never null.
-void *H_MEMORY_pvMalloc(U32 u32Size);
+[[nodiscard]] void *H_MEMORY_pvMalloc(U32 u32Size);
 // The same without waiting: null when no fitting block is free.
-void *H_MEMORY_pvMallocNoWait(U32 u32Size);
+[[nodiscard]] void *H_MEMORY_pvMallocNoWait(U32 u32Size);
 // H_MEMORY_pvMalloc of the product, cleared to zero.
-void *H_MEMORY_pvCalloc(U32 u32NumElements, U32 u32Size);
+[[nodiscard]] void *H_MEMORY_pvCalloc(U32 u32NumElements, U32 u32Size);
 // Null behaves as H_MEMORY_pvMalloc. A block that already lies in the
 // smallest fitting partition is returned unchanged; otherwise the contents
 // move to a new block (also when shrinking into a smaller partition).
-void *H_MEMORY_pvRealloc(void *pvPointer, U32 u32Size);
+[[nodiscard]] void *H_MEMORY_pvRealloc(void *pvPointer, U32 u32Size);
 // Returns the block to its partition; null is ignored.
 void H_MEMORY_vFree(void *pvPointer);
 // How a receiver disposes of a message: when it carries an acknowledge

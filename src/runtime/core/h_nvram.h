@@ -103,33 +103,33 @@ BOOLEAN H_NVRAM_bFilesUsable(void);
 
 // Writes the value into the key's slot and marks it written. FALSE, nothing
 // changed, for a refused key or when a file cannot be written.
-BOOLEAN H_NVRAM_bWriteFCID(NVR_ENTRY entry);
+[[nodiscard]] BOOLEAN H_NVRAM_bWriteFCID(NVR_ENTRY entry);
 // As H_NVRAM_bWriteFCID for several entries at once: one replacement of each
 // file for the whole batch. FALSE, nothing changed, when a file cannot be
 // written; refused keys are skipped (logged) and counted in *pu32Refused.
-BOOLEAN H_NVRAM_bWriteFCIDs(const NVR_ENTRY *pEntries, U32 u32Count, U32 *pu32Refused);
+[[nodiscard]] BOOLEAN H_NVRAM_bWriteFCIDs(const NVR_ENTRY *pEntries, U32 u32Count, U32 *pu32Refused);
 // Reads the key's stored value into pEntry->data: TRUE when found. Otherwise
 // FALSE with id and data set to 0xFFFFFFFF (a key that is neither 'F', 'S'
 // nor a header key: FALSE, record untouched).
-BOOLEAN H_NVRAM_bGetItemByID(NVR_ENTRY *pEntry);
+[[nodiscard]] BOOLEAN H_NVRAM_bGetItemByID(NVR_ENTRY *pEntry);
 // Reads slot n when it was written: TRUE when read.
-BOOLEAN H_NVRAM_bGetItemByNumber(U32 u32Slot, NVR_ENTRY *pEntry);
+[[nodiscard]] BOOLEAN H_NVRAM_bGetItemByNumber(U32 u32Slot, NVR_ENTRY *pEntry);
 // The value in the slot's place of the entries file whether or not the
 // bitmap marks it: TRUE when the file reaches that far. Only for reading
 // what a damaged bitmap no longer marks; a hole reads as 0.
-BOOLEAN H_NVRAM_bPeekSlot(U32 u32Slot, NVR_ENTRY *pEntry);
+[[nodiscard]] BOOLEAN H_NVRAM_bPeekSlot(U32 u32Slot, NVR_ENTRY *pEntry);
 // Reads header row n: its key and stored value; FALSE past the rows, for an
 // end-marker row (id 0xFFFFFFFF) and for a key never stored.
-BOOLEAN H_NVRAM_bReadUnitHeaderEntry(U32 u32Row, NVR_ENTRY *pEntry);
+[[nodiscard]] BOOLEAN H_NVRAM_bReadUnitHeaderEntry(U32 u32Row, NVR_ENTRY *pEntry);
 
 // Walks of the written slots, one per call, in slot order: the 'S' slots, or
 // the special slots. Index 0 restarts the walk; FALSE when none is left. One
 // cursor for the process: two walks must not be interleaved.
-BOOLEAN H_NVRAM_bReadSEntry(U32 u32Index, NVR_ENTRY *pEntry);
-BOOLEAN H_NVRAM_bReadFEntry(U32 u32Index, NVR_ENTRY *pEntry);
+[[nodiscard]] BOOLEAN H_NVRAM_bReadSEntry(U32 u32Index, NVR_ENTRY *pEntry);
+[[nodiscard]] BOOLEAN H_NVRAM_bReadFEntry(U32 u32Index, NVR_ENTRY *pEntry);
 // The next written slot of the cursor's current bitmap word; a slot whose
 // read fails is passed over.
-BOOLEAN H_NVRAM_bTryNextEntry(NVR_ENTRY *pEntry);
+[[nodiscard]] BOOLEAN H_NVRAM_bTryNextEntry(NVR_ENTRY *pEntry);
 
 // Whether the slot belongs to a key this software stores: a special key, a
 // unit identity key or a persisted setting (data/keys/settings.txt). A mark
@@ -142,16 +142,16 @@ U32 H_NVRAM_u32UnknownMarks(void);
 // Clears the marks of no known key (the bitmap file replaced whole); the
 // marks of known keys and every value stay. TRUE when done (or nothing to
 // clear); FALSE, nothing changed, when the bitmap cannot be read or written.
-BOOLEAN H_NVRAM_bDropUnknownMarks(void);
+[[nodiscard]] BOOLEAN H_NVRAM_bDropUnknownMarks(void);
 
 // The fixed blocks, read or written whole; TRUE on success.
-BOOLEAN H_NVRAM_bReadSonarData(SONAR_DATA_BLOCK *pBlock);
-BOOLEAN H_NVRAM_bWriteSonarData(const SONAR_DATA_BLOCK *pBlock);
-BOOLEAN H_NVRAM_bReadPersonalizationData(PERSONALIZATION_DATA_BLOCK *pBlock);
-BOOLEAN H_NVRAM_bWritePersonalizationData(const PERSONALIZATION_DATA_BLOCK *pBlock);
+[[nodiscard]] BOOLEAN H_NVRAM_bReadSonarData(SONAR_DATA_BLOCK *pBlock);
+[[nodiscard]] BOOLEAN H_NVRAM_bWriteSonarData(const SONAR_DATA_BLOCK *pBlock);
+[[nodiscard]] BOOLEAN H_NVRAM_bReadPersonalizationData(PERSONALIZATION_DATA_BLOCK *pBlock);
+[[nodiscard]] BOOLEAN H_NVRAM_bWritePersonalizationData(const PERSONALIZATION_DATA_BLOCK *pBlock);
 // Generic form: size bytes at offset 0 of the file with that index.
-BOOLEAN H_NVRAM_bReadBlock(NVRAM_FILENAMES_ED eFile, void *pvBuffer, U32 u32Size);
-BOOLEAN H_NVRAM_bWriteBlock(NVRAM_FILENAMES_ED eFile, const void *pvBuffer, U32 u32Size);
+[[nodiscard]] BOOLEAN H_NVRAM_bReadBlock(NVRAM_FILENAMES_ED eFile, void *pvBuffer, U32 u32Size);
+[[nodiscard]] BOOLEAN H_NVRAM_bWriteBlock(NVRAM_FILENAMES_ED eFile, const void *pvBuffer, U32 u32Size);
 
 // Forces the entry writes made so far to storage (the data written is
 // already there; this makes the replacements of the files durable).
@@ -160,13 +160,13 @@ void H_NVRAM_vFlashWriteBack(void);
 // the next access reads the files again, as after a restart.
 void H_NVRAM_vCloseFiles(void);
 // Erases all four files when both guard codes match; TRUE when erased.
-BOOLEAN H_NVRAM_bScratchNVR(U32 u32Code1, U32 u32Code2);
+[[nodiscard]] BOOLEAN H_NVRAM_bScratchNVR(U32 u32Code1, U32 u32Code2);
 // Erases the stored settings and the two blocks but keeps the stored rows of
 // the unit header (the identity and the layout version), as a factory reset
 // keeps the unit's identity; needs both guard codes. The bitmap is replaced
 // before the entries, so a cut anywhere leaves the identity readable. TRUE
 // when done; FALSE, nothing changed, when the files cannot be read or
 // written.
-BOOLEAN H_NVRAM_bScratchKeepingIdentity(U32 u32Code1, U32 u32Code2);
+[[nodiscard]] BOOLEAN H_NVRAM_bScratchKeepingIdentity(U32 u32Code1, U32 u32Code2);
 // When the key has a stored value, writes it into the database at P_NORMAL.
 void H_NVRAM_vVersionChangeFindAndSave(FOURCHARID id);

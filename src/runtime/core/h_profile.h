@@ -57,21 +57,21 @@ BOOLEAN H_PROFILE_vSetSonarDefaultValue(void);
 
 // Fill all three profiles from the default table and their stored keys; the
 // current profile becomes the one numbered by "SUPC" / "SUPS".
-BOOLEAN H_PROFILE_bLoadChartProfile(void *pSrc);
-BOOLEAN H_PROFILE_bLoadSonarProfile(void *pSrc);
+[[nodiscard]] BOOLEAN H_PROFILE_bLoadChartProfile(void *pSrc);
+[[nodiscard]] BOOLEAN H_PROFILE_bLoadSonarProfile(void *pSrc);
 // Write every profile value to its stored key at P_NORMAL.
-BOOLEAN H_PROFILE_bSaveChartProfile(void *pDest);
-BOOLEAN H_PROFILE_bSaveSonarProfile(void *pDest);
+[[nodiscard]] BOOLEAN H_PROFILE_bSaveChartProfile(void *pDest);
+[[nodiscard]] BOOLEAN H_PROFILE_bSaveSonarProfile(void *pDest);
 
 // Select profile n (0 to 2), writing the settings that differ.
 BOOLEAN H_PROFILE_bUpdateChartMenuSetting(U32 n);
 BOOLEAN H_PROFILE_bUpdateSonarMenuSetting(U32 n);
 // Store a menu-edited value into the current profile.
-BOOLEAN H_PROFILE_bSaveSonarMenuSetting(MENU_PRIORITY priority, DB_DATA_TYPE value);
-BOOLEAN H_PROFILE_bSaveChartMenuSetting(MENU_PRIORITY priority, DB_DATA_TYPE value);
+[[nodiscard]] BOOLEAN H_PROFILE_bSaveSonarMenuSetting(MENU_PRIORITY priority, DB_DATA_TYPE value);
+[[nodiscard]] BOOLEAN H_PROFILE_bSaveChartMenuSetting(MENU_PRIORITY priority, DB_DATA_TYPE value);
 // Store a value edited elsewhere than in a menu into the current profile.
-BOOLEAN H_PROFILE_bSaveSonarNonMenuSetting(FOURCHARID fcid, DB_DATA_TYPE value);
-BOOLEAN H_PROFILE_bSaveChartNonMenuSetting(FOURCHARID fcid, DB_DATA_TYPE value);
+[[nodiscard]] BOOLEAN H_PROFILE_bSaveSonarNonMenuSetting(FOURCHARID fcid, DB_DATA_TYPE value);
+[[nodiscard]] BOOLEAN H_PROFILE_bSaveChartNonMenuSetting(FOURCHARID fcid, DB_DATA_TYPE value);
 // Write every setting of the current profile that differs from the default.
 BOOLEAN H_PROFILE_bRestoreSonarMenuSetting(void);
 BOOLEAN H_PROFILE_bRestoreChartMenuSetting(void);

@@ -55,8 +55,6 @@ TIMER_INFO *s_pSaveTimer = nullptr;
 // production-test erase's).
 bool s_bNoStore = false;
 
-[[noreturn]] void s_vFatal(U32 u32Line, const char *pcText) { ERROR_vFatal(kErrorSource, u32Line, pcText); }
-
 bool s_bSaveAlways(FOURCHARID id)
 {
     for (FOURCHARID key : s_4chSaveAlways) {
@@ -94,7 +92,7 @@ bool s_bWriteNow(FOURCHARID id, DB_DATA_TYPE data)
 void s_vSubscribe(U32 u32Row)
 {
     if (!H_DATABASE_bRegisterForDataWithConditions(s_4chHeader[u32Row].id, M_NVRAM, TRUE, FALSE, FALSE)) {
-        s_vFatal(__LINE__, "Database: problem registering");
+        ERROR_vFatal(kErrorSource, __LINE__, "Database: problem registering");
     }
     s_4chHeader[u32Row].bRegistered = TRUE;
 }
@@ -106,7 +104,7 @@ void T_NVRAM_vAttemptHeaderRegistration(U32 u32Row)
     DB_DATA_TYPE data;
     BOOLEAN bValid = FALSE;
     if (!s_bNoStore && H_DATABASE_bFetch(id, &data, &bValid, nullptr) && bValid && !s_bWriteNow(id, data)) {
-        s_vFatal(__LINE__, "NVRAM - error writing header");
+        ERROR_vFatal(kErrorSource, __LINE__, "NVRAM - error writing header");
     }
 }
 
@@ -197,9 +195,16 @@ void s_vKeepIdentity(FOURCHARID id)
     (void)s_bKeepIdentity(id, false);
 }
 
+void s_vScratch()
+{
+    if (H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2) == FALSE) {
+        log_me("NVRAM: the store files were not all erased");
+    }
+}
+
 void s_vRebuild()
 {
-    H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2);
+    s_vScratch();
     H_NVRAM_eInit();
     s_bWriteVersion();
 }
@@ -303,7 +308,7 @@ void T_NVRAM_vHandleMessage(GENERIC_MESSAGE *pMsg)
         T_NVRAM_vWriteEntry(reinterpret_cast<const MSG_NVRAM_WRITE_TO_NVR *>(pMsg)->id);
         break;
     case CMD_ID_SCRATCH_NVR:
-        H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2);
+        s_vScratch();
         break;
     case CMD_ID_READ_SONAR_DATA: {
         auto *pSonar = reinterpret_cast<MSG_SONAR_DATA *>(pMsg);
@@ -349,7 +354,7 @@ void T_NVRAM_vInitHardware(void)
 {
     NVR_STATE eState = H_NVRAM_eInit();
     if (eState == STATE_HARDWARE_FAILURE) {
-        s_vFatal(__LINE__, "NVR Hardware Failure");
+        ERROR_vFatal(kErrorSource, __LINE__, "NVR Hardware Failure");
     }
     s_bNoStore = false;
     if (!H_NVRAM_bFilesUsable()) {
@@ -427,13 +432,13 @@ void T_NVRAM_vMain(void)
 {
     L_TASK_LOG_ENTRY();
     if (H_DATABASE_bUpdateEverythingBoolean(FCID("CNVR"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER)) {
-        s_vFatal(__LINE__, "Somebody else registered the NVR status");
+        ERROR_vFatal(kErrorSource, __LINE__, "Somebody else registered the NVR status");
     }
     T_NVRAM_vInitHardware();
     T_NVRAM_vReadHeaderItems();
     T_NVRAM_vReadItems();
     if (H_DATABASE_bUpdateEverythingU32(FCID("TNVR"), M_NVRAM, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER)) {
-        s_vFatal(__LINE__, "Somebody else registered the NVR Task Maibox");
+        ERROR_vFatal(kErrorSource, __LINE__, "Somebody else registered the NVR Task Maibox");
     }
     s_pSaveTimer = L_TIMER_Start(nullptr, T_NVRAM_SAVE_PERIOD_MS, T_NVRAM_SAVE_PERIOD_MS, SEMA_NVRAM_UPDATE);
     H_BACKLIGHT_vSetup(M_DISPLAY);

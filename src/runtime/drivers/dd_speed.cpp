@@ -20,8 +20,7 @@ void DD_SPEED_vInit()
 {
     s_nSpeedHandle = PLATFORM_nOpen(BOARD_DEV_PADDLE_WHEEL, O_RDONLY);
     if (s_nSpeedHandle < 0) {
-        ERROR_error(__FILE__, __LINE__, "DD_SPEED_vInit open?");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "DD_SPEED_vInit open?");
     }
 }
 

@@ -72,8 +72,7 @@ void s_vBoot()
     const int nBoot = PLATFORM_nOpen(BOARD_DEV_SONAR_BOOT, O_RDWR);
     if (nBoot < 0) {
         L_MUTEX_Unlock(RES_COPROC_INIT);
-        ERROR_error(__FILE__, __LINE__, "No bfin coprocessor device present\n");
-        U_RESET_vReset(0, 0);
+        ERROR_vFatal(__FILE__, __LINE__, "No bfin coprocessor device present\n");
     }
     const ssize_t n = PLATFORM_nWrite(nBoot, au8SonarCoprocessorFwUpdateImage.data(), H_COPROC_BOOT_IMAGE_BYTES);
     if (n == static_cast<ssize_t>(H_COPROC_BOOT_IMAGE_BYTES)) {

@@ -23,24 +23,24 @@ S32 L_MBOX_DefineSema(MBOX mbox, SEMA sema);
 // acknowledge semaphore (0 for none); stamps the header with them and the
 // sending task. 0, or -lsMBOX_INVALID for a bad mailbox or a null message (the message
 // then stays with the sender).
-S32 L_MBOX_Send(MBOX sMbox, void *mhptr, PRIORITY sPriority, SEMA sSemaphore);
+[[nodiscard]] S32 L_MBOX_Send(MBOX sMbox, void *mhptr, PRIORITY sPriority, SEMA sSemaphore);
 
 // Takes the first message; null when empty or for a bad mailbox. Never waits.
-GENERIC_MESSAGE *L_MBOX_Receive(MBOX mbox);
+[[nodiscard]] GENERIC_MESSAGE *L_MBOX_Receive(MBOX mbox);
 // The same, waiting while the mailbox is empty.
-GENERIC_MESSAGE *L_MBOX_ReceiveWait(MBOX mbox);
+[[nodiscard]] GENERIC_MESSAGE *L_MBOX_ReceiveWait(MBOX mbox);
 // The same with a time-out; null when it runs out.
-GENERIC_MESSAGE *L_MBOX_ReceiveWaitTicks(MBOX mbox, TICKS milliseconds);
-GENERIC_MESSAGE *L_MBOX_ReceiveWaitSeconds(MBOX mbox, U32 seconds);
+[[nodiscard]] GENERIC_MESSAGE *L_MBOX_ReceiveWaitTicks(MBOX mbox, TICKS milliseconds);
+[[nodiscard]] GENERIC_MESSAGE *L_MBOX_ReceiveWaitSeconds(MBOX mbox, U32 seconds);
 
 // Sends with the acknowledge semaphore and waits until the receiver
 // acknowledges (H_MEMORY_vDumpMail); a stale signal of the semaphore is
 // dropped first. The send's error, else the wait's result (0).
-S32 L_MBOX_SendWait(MBOX sMbox, void *mhptr, PRIORITY sPriority, SEMA sSemaphore);
+[[nodiscard]] S32 L_MBOX_SendWait(MBOX sMbox, void *mhptr, PRIORITY sPriority, SEMA sSemaphore);
 // The same with a time-out: -lsTIMEOUT when it runs out; the block then stays with
 // the receiver until it acknowledges.
-S32 L_MBOX_SendWaitTicks(MBOX sMbox, void *mhptr, PRIORITY sPriority, SEMA sSemaphore, TICKS milliseconds);
-S32 L_MBOX_SendWaitSeconds(MBOX sMbox, void *mhptr, PRIORITY sPriority, SEMA sSemaphore, U32 seconds);
+[[nodiscard]] S32 L_MBOX_SendWaitTicks(MBOX sMbox, void *mhptr, PRIORITY sPriority, SEMA sSemaphore, TICKS milliseconds);
+[[nodiscard]] S32 L_MBOX_SendWaitSeconds(MBOX sMbox, void *mhptr, PRIORITY sPriority, SEMA sSemaphore, U32 seconds);
 
 // Signals the message's acknowledge semaphore (the signal's result), after
 // marking the block acknowledged.

@@ -12,9 +12,9 @@ S32 MUTEX_Init();
 // the caller held it already (it still owes one unlock more); -lsMUTEX_INVALID bad number.
 S32 L_MUTEX_LockWait(RESOURCE res);
 // Tries once: -lsMUTEX_BUSY when another task holds it, else as L_MUTEX_LockWait.
-S32 L_MUTEX_Lock(RESOURCE res);
+[[nodiscard]] S32 L_MUTEX_Lock(RESOURCE res);
 // Waits at most the time-out: -lsMUTEX_BUSY when it runs out, else as L_MUTEX_LockWait.
-S32 L_MUTEX_LockTime(RESOURCE res, TICKS milliseconds);
+[[nodiscard]] S32 L_MUTEX_LockTime(RESOURCE res, TICKS milliseconds);
 // -lsMUTEX_BUSY when the caller does not own it; -lsMUTEX_NESTED while levels remain; 0 when free.
 S32 L_MUTEX_Unlock(RESOURCE res);
 // The owner's task number (MAINTHREAD: no task), 0 when free; -lsMUTEX_INVALID bad number.

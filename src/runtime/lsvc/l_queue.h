@@ -37,20 +37,20 @@ S32 L_QUEUE_Define(QUEUE queue, U32 QueueWidth, U32 QueueDepth, void *QueueBuffe
 S32 L_QUEUE_DefineSema(QUEUE queue, SEMA sema, S32 qcond);
 
 // Copies one element in: 0; -lsQUEUE_FULL when full; -lsQUEUE_INVALID bad queue or no buffer.
-S32 L_QUEUE_Put(QUEUE queue, const void *ptrElement);
+[[nodiscard]] S32 L_QUEUE_Put(QUEUE queue, const void *ptrElement);
 // The same, waiting while full: 0.
-S32 L_QUEUE_PutWait(QUEUE queue, const void *ptrElement);
+[[nodiscard]] S32 L_QUEUE_PutWait(QUEUE queue, const void *ptrElement);
 // The same with a time-out: -lsQUEUE_FULL when it runs out.
-S32 L_QUEUE_PutWaitTicks(QUEUE queue, const void *ptrElement, TICKS milliseconds);
-S32 L_QUEUE_PutWaitSeconds(QUEUE queue, const void *ptrElement, U32 seconds);
+[[nodiscard]] S32 L_QUEUE_PutWaitTicks(QUEUE queue, const void *ptrElement, TICKS milliseconds);
+[[nodiscard]] S32 L_QUEUE_PutWaitSeconds(QUEUE queue, const void *ptrElement, U32 seconds);
 
 // Copies the oldest element out: 0; -lsQUEUE_EMPTY when empty; -lsQUEUE_INVALID bad queue or no buffer.
-S32 L_QUEUE_Get(QUEUE queue, void *ptrElement);
+[[nodiscard]] S32 L_QUEUE_Get(QUEUE queue, void *ptrElement);
 // The same, waiting while empty: 0.
-S32 L_QUEUE_GetWait(QUEUE queue, void *ptrElement);
+[[nodiscard]] S32 L_QUEUE_GetWait(QUEUE queue, void *ptrElement);
 // The same with a time-out: -lsQUEUE_EMPTY when it runs out.
-S32 L_QUEUE_GetWaitTicks(QUEUE queue, void *ptrElement, TICKS milliseconds);
-S32 L_QUEUE_GetWaitSeconds(QUEUE queue, void *ptrElement, U32 seconds);
+[[nodiscard]] S32 L_QUEUE_GetWaitTicks(QUEUE queue, void *ptrElement, TICKS milliseconds);
+[[nodiscard]] S32 L_QUEUE_GetWaitSeconds(QUEUE queue, void *ptrElement, U32 seconds);
 
 // Drops every element: 0 (-lsQUEUE_INVALID bad queue).
 S32 L_QUEUE_Purge(QUEUE queue);

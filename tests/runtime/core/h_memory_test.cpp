@@ -294,6 +294,7 @@ TEST(HMemoryDeathTest, RequestLargerThanTheLargestBlockIsFatal)
         const char *name;
         void (*request)();
     };
+    // Each request ends the process before it could return a block.
     const Case cases[] = {
         {"malloc", [] { (void)H_MEMORY_pvMalloc(H_MEMORY_MAX_BLOCK + 1); }},
         {"malloc no wait", [] { (void)H_MEMORY_pvMallocNoWait(H_MEMORY_MAX_BLOCK + 1); }},

@@ -90,9 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *pu8Data, std::size_t u
     s_vWalk(H_NVRAM_bReadFEntry);
     for (U32 u32Row = 0; u32Row < H_NVRAM_HEADER_ROWS; u32Row++) {
         NVR_ENTRY entry{};
-        H_NVRAM_bReadUnitHeaderEntry(u32Row, &entry);
+        // Damaged files may refuse any read; only a crash or a wrong answer
+        // elsewhere is a finding.
+        (void)H_NVRAM_bReadUnitHeaderEntry(u32Row, &entry);
         // What a damaged bitmap no longer marks is read from the entries.
-        H_NVRAM_bPeekSlot(H_NVRAM_u32XlatID(s_4chHeader[u32Row].id), &entry);
+        (void)H_NVRAM_bPeekSlot(H_NVRAM_u32XlatID(s_4chHeader[u32Row].id), &entry);
     }
     // The start drops the marks of no known key and keeps the rest.
     if (H_NVRAM_bDropUnknownMarks()) {

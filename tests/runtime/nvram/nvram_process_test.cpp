@@ -134,13 +134,14 @@ const std::vector<FOURCHARID> &s_SaverKeys()
     // The store of a unit: with its layout version, as the NVRAM task leaves it.
     NVR_ENTRY version{FCID("NVER"), {}};
     if (!H_NVRAM_bGetItemByID(&version)) {
-        H_NVRAM_bWriteFCID(NVR_ENTRY{FCID("NVER"), DB_xU32(T_NVRAM_LAYOUT_VERSION)});
+        // A refusal shows in the files the parent judges.
+        (void)H_NVRAM_bWriteFCID(NVR_ENTRY{FCID("NVER"), DB_xU32(T_NVRAM_LAYOUT_VERSION)});
     }
     // A unit that has been configured once: a never-configured one restores
     // its defaults at start, which would replace the batch between rounds.
     NVR_ENTRY configured{FCID("SQCD"), {}};
     if (!H_NVRAM_bGetItemByID(&configured)) {
-        H_NVRAM_bWriteFCID(NVR_ENTRY{FCID("SQCD"), DB_xU32(TRUE)});
+        (void)H_NVRAM_bWriteFCID(NVR_ENTRY{FCID("SQCD"), DB_xU32(TRUE)}); // as above
     }
     printf("saving\n");
     fflush(stdout);
@@ -150,13 +151,15 @@ const std::vector<FOURCHARID> &s_SaverKeys()
             aBatch[i] = {s_SaverKeys()[i], DB_xU32(s_u32Encode(u32Generation, i))};
         }
         // The settings batch, a single identity key, then the sonar block.
-        H_NVRAM_bWriteFCIDs(aBatch, kSaverKeys, nullptr);
-        H_NVRAM_bWriteFCID(NVR_ENTRY{FCID("SENU"), DB_xU32(u32Generation)});
+        // The parent kills this writer at any moment and judges the files it
+        // finds, so a write's own answer tells it nothing more.
+        (void)H_NVRAM_bWriteFCIDs(aBatch, kSaverKeys, nullptr);
+        (void)H_NVRAM_bWriteFCID(NVR_ENTRY{FCID("SENU"), DB_xU32(u32Generation)});
         SONAR_DATA_BLOCK sonar;
         for (U16 &word : sonar.data) {
             word = static_cast<U16>(u32Generation);
         }
-        H_NVRAM_bWriteSonarData(&sonar);
+        (void)H_NVRAM_bWriteSonarData(&sonar);
     }
 }
 

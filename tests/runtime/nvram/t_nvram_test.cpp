@@ -103,7 +103,7 @@ TEST_F(NvramStart, DamagedFilesAreRebuiltNotFatal)
     for (const Damage &damage : aDamages) {
         SCOPED_TRACE(damage.pcWhat);
         H_DATABASE_vInit();
-        H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2);
+        EXPECT_TRUE(H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2));
         FILE *pBits = fopen((dir + "/nvr_statbit.dat").c_str(), "wb");
         fwrite(damage.bits.data(), 1, damage.bits.size(), pBits);
         fclose(pBits);
@@ -129,7 +129,7 @@ TEST_F(NvramStart, UnknownMarksAreDroppedTheKnownSettingsKept)
     for (const char *pcDamage : apcDamage) {
         SCOPED_TRACE(pcDamage);
         H_DATABASE_vInit();
-        H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2);
+        EXPECT_TRUE(H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2));
         s_vStore({{FCID("NVER"), T_NVRAM_LAYOUT_VERSION}, {FCID("SMDL"), 573}, {FCID("SENU"), 789},
                   {FCID("CREV"), 2}, {FCID("SLNG"), 3}});
         PERSONALIZATION_DATA_BLOCK person{};
@@ -193,7 +193,7 @@ TEST_F(NvramStart, IdentityIsReadFromTheEntriesWhenTheBitmapIsDamaged)
     for (const Damage &damage : aDamages) {
         SCOPED_TRACE(damage.pcWhat);
         H_DATABASE_vInit();
-        H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2);
+        EXPECT_TRUE(H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2));
         s_vStore({{FCID("NVER"), T_NVRAM_LAYOUT_VERSION}, {FCID("SMDL"), 573}, {FCID("SENU"), 789},
                   {FCID("SENB"), 788}, {FCID("SEDU"), 12345}, {FCID("SETB"), 0}, {FCID("SCOM"), 0xFFFFFFFF},
                   {FCID("CREV"), 2}, {FCID("SLNG"), 3}});
@@ -245,7 +245,7 @@ TEST_F(NvramStart, RebuildDropsAModelNumberThatIsNoModel)
     for (const Case &c : aCases) {
         SCOPED_TRACE(c.pcWhat);
         H_DATABASE_vInit();
-        H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2);
+        EXPECT_TRUE(H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2));
         s_vStore({{FCID("SMDL"), c.u32Model}, {FCID("SENU"), 789}});
         if (c.u32Version != 0) {
             s_vStore({{FCID("NVER"), c.u32Version}});
@@ -299,7 +299,7 @@ TEST_F(NvramStart, APipeOrAFolderInPlaceOfAFileIsRefused)
         for (bool bPipe : {true, false}) {
             SCOPED_TRACE(std::string(pcName) + (bPipe ? " pipe" : " folder"));
             H_DATABASE_vInit();
-            H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2);
+            EXPECT_TRUE(H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2));
             const std::string path = dir + "/" + pcName;
             ASSERT_EQ(0, bPipe ? mkfifo(path.c_str(), 0644) : mkdir(path.c_str(), 0755));
             T_NVRAM_vInitHardware();
@@ -347,7 +347,7 @@ TEST_F(NvramSave, BatchSavesByState)
     for (const Case &c : aCases) {
         SCOPED_TRACE(c.nState);
         H_DATABASE_vInit();
-        H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2);
+        EXPECT_TRUE(H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2));
         if (c.nState != 0) {
             H_DATABASE_bUpdateValueU32(FCID("CCST"), static_cast<U32>(c.nState), P_NORMAL);
         }
@@ -440,7 +440,7 @@ protected:
         }
         s_bStarted = true;
         H_DATABASE_vInit();
-        H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2);
+        EXPECT_TRUE(H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2));
         // "S001" is no setting of this software: its mark is not loaded.
         s_vStore({{FCID("NVER"), T_NVRAM_LAYOUT_VERSION}, {FCID("SENU"), 1234}, {FCID("S101"), 5},
                   {FCID("SLNG"), 3}, {FCID("S001"), 6}});
