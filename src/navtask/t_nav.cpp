@@ -683,6 +683,18 @@ BOOLEAN bBoatPosition(POINT *ppt)
     return TRUE;
 }
 
+BOOLEAN bBoatPositionOrFixError(POINT *ppt, BOOLEAN bClick)
+{
+    if (bBoatPosition(ppt)) {
+        return TRUE;
+    }
+    T_NAV_vSetNavUIError(GPS_Fix_Required);
+    if (bClick) {
+        vBadClick();
+    }
+    return FALSE;
+}
+
 BOOLEAN bLastBoatPosition(POINT *ppt)
 {
     S32 s32Lat = 0;

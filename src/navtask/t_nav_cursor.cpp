@@ -675,9 +675,7 @@ void T_NAV_vHandleNamedMarkWithIcon(const char *sWaypointName, U8 u8Icon, POINT 
             return;
         }
     } else {
-        if (!nav_task::bBoatPosition(&mark)) {
-            T_NAV_vSetNavUIError(GPS_Fix_Required);
-            nav_task::vBadClick();
+        if (!nav_task::bBoatPositionOrFixError(&mark, TRUE)) {
             return;
         }
         u16Depth = nav_task::u16DepthCentimetres();
@@ -713,9 +711,7 @@ void T_NAV_vHandleMarkPreCheck(void)
 {
     vCloseMarkMenu();
     POINT boat{};
-    if (!nav_task::bBoatPosition(&boat)) {
-        T_NAV_vSetNavUIError(GPS_Fix_Required);
-        nav_task::vBadClick();
+    if (!nav_task::bBoatPositionOrFixError(&boat, TRUE)) {
         return;
     }
     if (bIconSelectionOn()) {
@@ -733,9 +729,7 @@ void T_NAV_vHandleMarkAtPosition(void)
         return;
     }
     POINT boat{};
-    if (!nav_task::bBoatPosition(&boat)) {
-        T_NAV_vSetNavUIError(GPS_Fix_Required);
-        nav_task::vBadClick();
+    if (!nav_task::bBoatPositionOrFixError(&boat, TRUE)) {
         return;
     }
     const U16 u16Depth = bCursorActive() ? 0 : nav_task::u16DepthCentimetres();
@@ -760,9 +754,7 @@ void T_NAV_vBTRemoteHandleMarkPreCheck(void)
 void T_NAV_vHandleMarkKey(void)
 {
     POINT boat{};
-    if (!nav_task::bBoatPosition(&boat)) {
-        T_NAV_vSetNavUIError(GPS_Fix_Required);
-        nav_task::vBadClick();
+    if (!nav_task::bBoatPositionOrFixError(&boat, TRUE)) {
         return;
     }
     s_bMarkMenu.store(FALSE);

@@ -147,6 +147,9 @@ void vPublishCursorAt(const POINT &cursor, const POINT &boat, float fHeading);
 // ---- Helpers (t_nav.cpp).
 // Boat position: TRUE when "ILAT" and "ILON" exist and are valid.
 BOOLEAN bBoatPosition(POINT *ppt);
+// The same, and where there is no fix the "GPS Fix required" error, with the
+// bad click when bClick.
+BOOLEAN bBoatPositionOrFixError(POINT *ppt, BOOLEAN bClick);
 // Last boat position, fresh or stale: TRUE when "ILAT" and "ILON" exist. The
 // cursor measures from it, so that the chart can still be panned after the
 // GPS was lost.

@@ -290,8 +290,7 @@ BOOLEAN T_NAV_bStartCurrentRouteWithWaypt(U32 u32Slot)
 {
     NavLock lock;
     POINT boat{};
-    if (!bBoatPosition(&boat)) {
-        T_NAV_vSetNavUIError(GPS_Fix_Required);
+    if (!bBoatPositionOrFixError(&boat, FALSE)) {
         return FALSE;
     }
     return T_NAV_bStartRouteWithWayptOrigin(u32Slot, &boat);
@@ -342,9 +341,7 @@ void T_NAV_vHandleGoTo(void)
         return;
     }
     POINT boat{};
-    if (!bBoatPosition(&boat)) {
-        T_NAV_vSetNavUIError(GPS_Fix_Required);
-        vBadClick();
+    if (!bBoatPositionOrFixError(&boat, TRUE)) {
         return;
     }
     s_bSonarCursorView = T_N_HISTORY_bIsMyCursorView(U_VIEW_eCurrentView(), U_VIEW_eCurrentSplit());
@@ -609,9 +606,7 @@ void T_NAV_vUnifiedNextRouteWaypoint(U32 u32Route)
         return;
     }
     POINT boat{};
-    if (!bBoatPosition(&boat)) {
-        T_NAV_vSetNavUIError(GPS_Fix_Required);
-        vBadClick();
+    if (!bBoatPositionOrFixError(&boat, TRUE)) {
         return;
     }
     const BOOLEAN bBack = g_tNavData.s_bCurrentRouteIsInReverse ? FALSE : TRUE;

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "shell_test_support.h"
 #include "t_n_history_internal.h"
 
 namespace history_test {
@@ -65,5 +66,14 @@ struct Screen {
     Screen &operator=(const Screen &) = delete;
     BITMAP *p;
 };
+
+// A setting's change as the view task hears of it.
+inline void Notice(const char (&acKey)[5], U32 u32Value)
+{
+    MESSAGE_NEW_DATA msg{};
+    msg.FourCharId = shell_test::Fcid(acKey);
+    msg.dbValue.u32Val = u32Value;
+    T_N_HISTORY_vHandleNewData(&msg);
+}
 
 } // namespace history_test

@@ -200,14 +200,6 @@ TEST(DownImaging, StackedOnlyInItsViewAndExpedited)
 
 namespace {
 
-void Notice(const char (&acKey)[5], U32 u32Value)
-{
-    MESSAGE_NEW_DATA msg{};
-    msg.FourCharId = shell_test::Fcid(acKey);
-    msg.dbValue.u32Val = u32Value;
-    T_N_HISTORY_vHandleNewData(&msg);
-}
-
 struct Imaging {
     COLOR acColours[32];
 };

@@ -12,14 +12,6 @@ using namespace history_test;
 
 namespace {
 
-void Notice(const char (&acKey)[5], U32 u32Value)
-{
-    MESSAGE_NEW_DATA msg{};
-    msg.FourCharId = shell_test::Fcid(acKey);
-    msg.dbValue.u32Val = u32Value;
-    T_N_HISTORY_vHandleNewData(&msg);
-}
-
 U32 Fetch(FOURCHARID fcid)
 {
     U32 u32 = 0;
