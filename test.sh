@@ -21,6 +21,4 @@ if [ -n "$bad" ]; then
   echo "$bad" | head -20 >&2
   exit 1
 fi
-# Twice as many job slots as cores: a GoogleTest case takes two, a whole-unit
-# test, which mostly waits for the unit, one.
-ctest --output-on-failure -j $((jobs * 2)) "$@"
+ctest --output-on-failure -j "$jobs" "$@"

@@ -11,9 +11,6 @@
 # cross build's emulator, may be empty), _DIR (working folder), _OUT (the
 # ctest script written here), _LABELS, _TIMEOUT.
 
-# Each case counts two of ctest's job slots (./test.sh runs twice as many
-# slots as cores): a case keeps its core busy, while a whole-unit test mostly
-# waits for the unit it drives and needs about a quarter of one.
 function(corvel_gtest_list)
   set(_json "${_OUT}.json")
   file(REMOVE "${_json}")
@@ -50,8 +47,7 @@ function(corvel_gtest_list)
         string(APPEND _script
           "add_test([==[${_test}]==] ${_EMULATOR} [==[${_EXE}]==] [==[--gtest_filter=${_test}]==])\n"
           "set_tests_properties([==[${_test}]==] PROPERTIES WORKING_DIRECTORY [==[${_DIR}]==]"
-          " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==] TIMEOUT ${_TIMEOUT} LABELS [==[${_LABELS}]==]"
-          " PROCESSORS 2)\n")
+          " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==] TIMEOUT ${_TIMEOUT} LABELS [==[${_LABELS}]==])\n")
       endforeach()
     endforeach()
   endif()

@@ -66,8 +66,7 @@ echo "skipped on the target: host_window_test (the PC's window needs SDL2, which
 echo "skipped on the target: the tests labelled tsan (ThreadSanitizer does not support 32-bit ARM)"
 echo "skipped on the target: navmath_bench (GeographicLib has no armhf package that installs beside the PC's;" \
      "the rhumb-line cross-check runs the build machine's RhumbSolve)"
-# Twice as many slots as cores, as in ./test.sh: a GoogleTest case takes two.
-(cd "$build" && ctest --output-on-failure -j $((jobs * 2)) "${ctest_selection[@]}" "$@")
+(cd "$build" && ctest --output-on-failure -j "$jobs" "${ctest_selection[@]}" "$@")
 
 echo "== target: board configuration (am335x) for armhf, built only (${build}-board)"
 # Only linked, never run: unoptimised, which compiles fastest.
