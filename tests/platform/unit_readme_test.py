@@ -23,7 +23,7 @@ import tempfile
 
 CORVEL, SRC = sys.argv[1], sys.argv[2]
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import MAIN_MENU, MENU_INSIDE, NO_MENU, StartedUnit  # noqa: E402
+from unit_drive import MAIN_MENU, MENU_INSIDE, NO_MENU, StartedUnit, until  # noqa: E402
 
 # The bound of one command; a replay of the GPS recording lasts about 20 s.
 COMMAND_LIMIT = 120
@@ -155,6 +155,9 @@ def main():
     unit.key("east", effect=lambda: unit.value("SAIS") == 1)
     unit.menu(NO_MENU)
     walk.example(ais)
+    # The replay ends when its last sentence is written; the unit may still
+    # be reading them.
+    until("five AIS targets in the list", 180, lambda: len(unit.run("ais")[1].splitlines()) >= 5)
     targets = walk.example("tools/unitctl ais")
     if len(targets.splitlines()) < 5:
         unit.fail("the target list holds %d targets" % len(targets.splitlines()))
