@@ -92,8 +92,10 @@ endfunction()
 # than most tests themselves; it is compiled once, here, and every test
 # program reuses the result. The header is compiled with the firmware's
 # flags, which nearly every test program has through the libraries it links;
-# where a program's flags differ, the compiler reads the header as text.
-if(CORVEL_TESTS AND NOT CORVEL_NO_PCH)
+# where a program's flags differ, the compiler reads the header as text. The
+# cross build at -O2 warns on a string copy inlined through the compiled
+# header that it does not see otherwise; it reads the header as text.
+if(CORVEL_TESTS AND NOT CORVEL_NO_PCH AND NOT CMAKE_CROSSCOMPILING)
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/corvel_gtest_pch.cpp CONTENT "")
   add_library(corvel_gtest_pch OBJECT EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/corvel_gtest_pch.cpp)
   target_link_libraries(corvel_gtest_pch PRIVATE corvel_firmware_flags GTest::gtest)
