@@ -55,18 +55,37 @@ endfunction()
 # itself, so a new program written the usual way shares it too. LIBS gives
 # the object the include paths and flags the programs' own libraries give
 # them; the source's folder is on the path of every program that uses it.
+# FOLDER_DEFINITIONS: compile definitions that name a path in the source folder
+# of the program listing the source, written with @FOLDER@ for that folder
+# (SHELL_PNG_DIR="@FOLDER@/png"): the source is then compiled once per such
+# folder, into <object library>_<folder>, and the programs' own definitions of
+# the same names are not seen by it.
 function(corvel_share_source name source)
-  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "LIBS;FOLDER_DEFINITIONS" ${ARGN})
   get_filename_component(_path ${source} ABSOLUTE)
-  get_filename_component(_dir ${_path} DIRECTORY)
-  add_library(${name} OBJECT EXCLUDE_FROM_ALL ${_path})
-  target_include_directories(${name} PUBLIC ${_dir})
-  target_link_libraries(${name} PUBLIC corvel_common_flags ${A_LIBS})
-  if(A_LIBS MATCHES "GTest::")
-    corvel_use_gtest_pch(${name})
-  endif()
   string(MAKE_C_IDENTIFIER "${_path}" _key)
   set_property(GLOBAL PROPERTY CORVEL_SHARED_${_key} ${name})
+  if(A_FOLDER_DEFINITIONS)
+    # Made by corvel_split_shared for each folder that lists the source.
+    set_property(GLOBAL PROPERTY CORVEL_SHARED_${_key}_LIBS ${A_LIBS})
+    set_property(GLOBAL PROPERTY CORVEL_SHARED_${_key}_FOLDER_DEFINITIONS ${A_FOLDER_DEFINITIONS})
+    return()
+  endif()
+  corvel_shared_object(${name} ${_path} "${A_LIBS}" "")
+endfunction()
+
+# The object library of one shared source (see corvel_share_source).
+function(corvel_shared_object name path libs definitions)
+  get_filename_component(_dir ${path} DIRECTORY)
+  add_library(${name} OBJECT EXCLUDE_FROM_ALL ${path})
+  target_include_directories(${name} PUBLIC ${_dir})
+  target_link_libraries(${name} PUBLIC corvel_common_flags ${libs})
+  if(definitions)
+    target_compile_definitions(${name} PRIVATE ${definitions})
+  endif()
+  if(libs MATCHES "GTest::")
+    corvel_use_gtest_pch(${name})
+  endif()
 endfunction()
 
 # Splits <sources> into those compiled in the program (<out_sources>) and
@@ -78,7 +97,19 @@ function(corvel_split_shared out_sources out_libs)
     get_filename_component(_path ${_source} ABSOLUTE)
     string(MAKE_C_IDENTIFIER "${_path}" _key)
     get_property(_lib GLOBAL PROPERTY CORVEL_SHARED_${_key})
-    if(_lib)
+    get_property(_folder_definitions GLOBAL PROPERTY CORVEL_SHARED_${_key}_FOLDER_DEFINITIONS)
+    if(_lib AND _folder_definitions)
+      # One object per folder of the programs that list it.
+      file(RELATIVE_PATH _folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+      string(MAKE_C_IDENTIFIER "${_folder}" _folder)
+      set(_lib ${_lib}_${_folder})
+      if(NOT TARGET ${_lib})
+        get_property(_shared_libs GLOBAL PROPERTY CORVEL_SHARED_${_key}_LIBS)
+        string(REPLACE "@FOLDER@" "${CMAKE_CURRENT_SOURCE_DIR}" _definitions "${_folder_definitions}")
+        corvel_shared_object(${_lib} ${_path} "${_shared_libs}" "${_definitions}")
+      endif()
+      list(APPEND _libs ${_lib})
+    elseif(_lib)
       list(APPEND _libs ${_lib})
     else()
       list(APPEND _sources ${_source})
