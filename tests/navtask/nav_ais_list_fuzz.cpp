@@ -119,6 +119,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         nav_fuzz::vCheck(canvas.guardsIntact());
     }
     T_NAV_EDIT_vReset(P_NORMAL);
-    table.clear();
+    nav_task_test::ClearAisTable();
     return 0;
 }
