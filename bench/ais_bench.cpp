@@ -216,10 +216,10 @@ void BM_CollisionPass150(benchmark::State &state)
     H_DATABASE_bUpdateEverythingFloat(FCID("ISOG"), 5.0f, P_NORMAL, D_SPEED, nullptr, DB_TIMEOUT_NEVER);
     H_DATABASE_bUpdateEverythingFloat(FCID("IHDG"), 30.0f, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
     for (auto _ : state) {
-        T_NMEA_vAisCalculateCollisionValue();
+        T_NAV_vAisCalculateCollisionValue();
     }
     L_MUTEX_Unlock(RES_AIS_DATA);
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * T_NMEA_u32GetAisNumOfTargets()));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * T_NAV_u32AisNumOfTargets()));
 }
 
 BENCHMARK(BM_UnitDecodeVDM);

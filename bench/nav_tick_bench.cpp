@@ -27,34 +27,7 @@
 namespace {
 
 constexpr U32 AIS_TARGETS = 150;
-std::vector<ais_DeviceInfo> s_aTargets(AIS_TARGETS);
-
-// The AIS table of this program: 150 targets, none timed out or alarmed,
-// given to the task as the NMEA task gives its own.
-BOOLEAN s_bScanAisPoints(S32 nIndex, ais_DeviceInfo **ppTarget)
-{
-    if (nIndex < 0 || static_cast<U32>(nIndex) >= s_aTargets.size()) {
-        return FALSE;
-    }
-    *ppTarget = &s_aTargets[static_cast<U32>(nIndex)];
-    return TRUE;
-}
-
-BOOLEAN s_bAisCheckTimeout(ais_DeviceInfo *, UINT)
-{
-    return FALSE;
-}
-
-BOOLEAN s_bAisHasAlarm(ais_DeviceInfo *)
-{
-    return FALSE;
-}
-
-const T_NAV_AIS_HOOKS s_AisHooks = {
-    .pfnScanAisPoints = s_bScanAisPoints,     // the entry at an index
-    .pfnAisCheckTimeout = s_bAisCheckTimeout, // removes a target not heard for long
-    .pfnAisHasAlarm = s_bAisHasAlarm,         // the target raises the collision alarm now
-};
+static_assert(AIS_TARGETS <= AIS_MAX_TARGETS);
 
 void s_vSetS32(FOURCHARID fcid, S32 s32)
 {
@@ -94,10 +67,19 @@ void s_vSetUp()
     for (U32 i = 0; track.sHeader.u16Count < TRACK_MAX_POINTS; i++) {
         U_NAV_vAddTrackPoint(&track, POINT{static_cast<S32>(i % 2) * 20, static_cast<S32>(i)}, 0, FALSE);
     }
+    // The model's AIS table: 150 targets, all heard this second (none times
+    // out) and no collision limits saved (none raises the alarm).
+    AISPOOL *pTable = T_NAV_pAisTable();
+    (void)ais_InitStruct(pTable);
     for (U32 i = 0; i < AIS_TARGETS; i++) {
-        s_aTargets[i].aisInfo.MMSI = 200000000 + i;
+        ais_DeviceInfo &target = pTable->TargetStruct[i];
+        target.aisInfo.validTarget = TRUE;
+        target.aisInfo.MMSI = 200000000 + i;
+        target.ReceiveLastTime = 1000000;
     }
-    T_NAV_vInstallAisHooks(&s_AisHooks);
+    pTable->NumOfTargets = AIS_TARGETS;
+    H_DATABASE_vDeleteEntry(FCID("SCPA"));
+    H_DATABASE_vDeleteEntry(FCID("STCP"));
 }
 
 void BM_NavTick(benchmark::State &state)

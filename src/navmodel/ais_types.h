@@ -1,5 +1,6 @@
 // Types shared by the AIS decoder, the target table and their readers: the
-// NMEA task owns the table, the navigation task below it walks it.
+// table is the navigation model's (ais_target.h), the NMEA task fills it and
+// the navigation task walks it.
 // The record layouts are in-memory only (never stored or sent), so their
 // sizes follow the host's.
 #pragma once

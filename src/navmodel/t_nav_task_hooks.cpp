@@ -77,26 +77,6 @@ void T_NAV_vRemoveGridNow(void)
     }
 }
 
-ROUTE *T_NAV_pGetCurrentRoute(void)
-{
-    const NAV_TASK_HOOKS *pHooks = s_pHooks.load();
-    if (pHooks != nullptr && pHooks->pfnGetCurrentRoute != nullptr) {
-        return pHooks->pfnGetCurrentRoute();
-    }
-    // Without the task nothing is navigated: an empty route.
-    static ROUTE s_NoRoute;
-    return &s_NoRoute;
-}
-
-BOOLEAN T_NAV_TWR_bScanAisPoints(S32 nIndex, struct tag_ais_DeviceInfo **ppTarget)
-{
-    const NAV_TASK_HOOKS *pHooks = s_pHooks.load();
-    if (pHooks == nullptr || pHooks->pfnScanAisPoints == nullptr || ppTarget == nullptr) {
-        return FALSE;
-    }
-    return pHooks->pfnScanAisPoints(nIndex, ppTarget);
-}
-
 void T_NAV_TWR_vActivateUpdateHideStatus(void)
 {
     const NAV_TASK_HOOKS *pHooks = s_pHooks.load();

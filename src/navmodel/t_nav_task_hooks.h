@@ -1,7 +1,7 @@
 // What the navigation store asks of the navigation task, which sits above
 // it: the task installs its operations here when it starts. Until then (and
-// in programs without the task) the store sees no current route, no cursor
-// and no menus: the calls keep only what the store relies on.
+// in programs without the task) the store sees no cursor and no menus: the
+// calls keep only what the store relies on.
 #pragma once
 
 #include "types.h"
@@ -15,10 +15,6 @@ typedef struct tag_NAV_TASK_HOOKS {
     void (*pfnUpdateCursorToWaypointMenuRegistration)(void);
     void (*pfnRemoveTargetNow)(void);
     void (*pfnRemoveGridNow)(void);
-    ROUTE *(*pfnGetCurrentRoute)(void);                   // the route being navigated
-    // The AIS target table, as the task reaches it: TRUE and the entry when
-    // 0 <= nIndex < the count; the caller holds RES_AIS_DATA.
-    BOOLEAN (*pfnScanAisPoints)(S32 nIndex, struct tag_ais_DeviceInfo **ppTarget);
     void (*pfnActivateUpdateHideStatus)(void);            // items' hidden state to be worked out again
 } NAV_TASK_HOOKS;
 
@@ -26,7 +22,5 @@ typedef struct tag_NAV_TASK_HOOKS {
 // removes it). Called once, before anything else reads the store.
 void T_NAV_TWR_vInstallTaskHooks(const NAV_TASK_HOOKS *pHooks);
 
-// The AIS targets through the installed table; none without it.
-BOOLEAN T_NAV_TWR_bScanAisPoints(S32 nIndex, struct tag_ais_DeviceInfo **ppTarget);
 // Asks the task to work out again which items are hidden; nothing without it.
 void T_NAV_TWR_vActivateUpdateHideStatus(void);

@@ -37,5 +37,10 @@ void T_NAV_vUnregister_Last_Saved_Route_Menu(void);
 void T_NAV_vUpdateCursorToWaypointMenuRegistration(void);
 void T_NAV_vRemoveTargetNow(void);
 void T_NAV_vRemoveGridNow(void);
+
+// ---- The route being navigated (t_nav_twr_route) ----
+// The navigation task steers along it and keeps it; the store keeps its
+// waypoints alive and renumbers them with the rest. Read and written under
+// RES_NAV_DATA; empty while nothing is navigated.
 ROUTE *T_NAV_pGetCurrentRoute(void);
 

@@ -307,3 +307,11 @@ BOOLEAN T_NAV_TWR_bGetNameOfLastRouteStartingAt(U32 u32Slot, char *pOut)
     }
     return TRUE;
 }
+
+ROUTE *T_NAV_pGetCurrentRoute(void)
+{
+    // Guarded by RES_NAV_DATA. Constant-initialised: the navigation task's
+    // record refers to it from its own static initialisation.
+    static ROUTE s_CurrentRoute;
+    return &s_CurrentRoute;
+}

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ais_target.h"
 #include "ais_types.h"
 #include "g_icons.h"
 #include "h_database.h"
@@ -586,7 +587,7 @@ BOOLEAN T_NAV_bFindNearbyAisTarget(const POINT *pPoint, float fMaxDistance, ais_
     BOOLEAN bFound = FALSE;
     double dBest = 0;
     ais_DeviceInfo *pTarget = nullptr;
-    for (S32 nIndex = 0; T_NAV_TWR_bScanAisPoints(nIndex, &pTarget) != FALSE; nIndex++) {
+    for (S32 nIndex = 0; T_NAV_bScanAisPoints(nIndex, &pTarget) != FALSE; nIndex++) {
         const aisTargetINFO &info = pTarget->aisInfo;
         const POSITION to{info.Latitude, info.Longitude};
         POINT ptTarget{};

@@ -633,8 +633,6 @@ const NAV_SCREEN_HOOKS s_tHooks = {
     .pfnShutdown = T_NAV_GROUP_vShutdown,                           // close quickly
     .pfnSetCurrentHighlight = T_NAV_GROUP_vSetCurrentHighlight,     // the waypoint the last mark created
     .pfnUpdateUITimer = T_NAV_vHandleUpdateNAVUITimer,              // the one-second tick of the notes
-    // every link of an item below a group goes
-    .pfnDeleteAllInstancesFromGroup = T_NAV_GROUP_vDeleteAllInstancesFromGroup,
     // "Edit Waypoint" for a waypoint of the chart
     .pfnEditWaypoint = T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup,
     .pfnWaypointSettings = T_NAV_GROUP_vWaypointSettings_Setup,     // "Waypoint Settings" (menu action)

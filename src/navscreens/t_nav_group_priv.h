@@ -296,7 +296,6 @@ void T_NAV_GROUP_vDeleteGroup(void);
 void T_NAV_GROUP_vRemoveItemConfirm(void);
 void T_NAV_GROUP_vDeleteAllInstancesWaypointMsgConfirm(void);
 void T_NAV_GROUP_vDeleteAllInstancesRouteMsgConfirm(void);
-void T_NAV_GROUP_vDeleteAllInstancesFromGroup(U16 u16Group, U16 u16Item);
 
 // ---- Selection.
 void T_NAV_GROUP_vSelectItem(U32 u32Unused);

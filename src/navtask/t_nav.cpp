@@ -98,8 +98,6 @@ constexpr NAV_TASK_HOOKS s_StoreHooks = {
     .pfnUpdateCursorToWaypointMenuRegistration = T_NAV_vUpdateCursorToWaypointMenu,
     .pfnRemoveTargetNow = T_NAV_vRemoveTargetHotMenu,               // the target hot menu goes
     .pfnRemoveGridNow = T_NAV_vRemoveGridHotMenu,                   // the grid hot menu goes
-    .pfnGetCurrentRoute = pGetCurrentRoute,                         // the route being navigated
-    .pfnScanAisPoints = T_NAV_bScanAisPoints,                       // the AIS targets, RES_AIS_DATA held
     .pfnActivateUpdateHideStatus = T_NAV_vActivateUpdateHideStatus, // the items' hidden state to be worked out again
 };
 
@@ -112,7 +110,6 @@ constexpr T_INFO_NAV_HOOKS s_InfoHooks = {
     .pfIsMOBInProgress = T_NAV_bIsMOBInProgress,                      // a man-overboard is in progress
     .pfIsMyChartCursorView = T_NAV_bIsMyChartCursorView,              // a chart pane owns the cursor
     .pfRenderTimeOnlyZentaInfoBox = IBRF_vRenderTimeOnlyZentaInfoBox, // the big-digit time cell
-    .pfAddAmPm = IBRF_vAddAmPm,                                       // the am/pm suffix of a time
 };
 
 constexpr SHELL_NAV_HOOKS s_ShellHooks = {

@@ -241,25 +241,25 @@ void T_NAV_CONF_vShowOptions(const char *pTitle, const ICON *pTitleIcon, const c
 
 BOOLEAN T_NAV_CONF_bHandleKeys(MSG_KEY_CHANGE *pMsg)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_CONF);
-    CONF_INFO_NODE *pHead = s_pConf;
-    if (pHead == nullptr || (pMsg->key != KEYBIT_EXIT && pMsg->key != KEYBIT_CURSOR)) {
-        (void)L_MUTEX_Unlock(RES_NAV_CONF);
-        return FALSE;
-    }
-    if (pMsg->key == KEYBIT_EXIT) {
-        if (pHead->pNo != nullptr) {
-            pHead->pNo();
-        } else {
-            vClick(true);
+    {
+        L_MUTEX_Hold lock(RES_NAV_CONF);
+        CONF_INFO_NODE *pHead = s_pConf;
+        if (pHead == nullptr || (pMsg->key != KEYBIT_EXIT && pMsg->key != KEYBIT_CURSOR)) {
+            return FALSE;
         }
-        vRemove(pHead);
-    } else if (pMsg->cursor == CURSOR_EAST || pMsg->cursor == CURSOR_WEST) {
-        vAnswer(pHead, pMsg->cursor == CURSOR_EAST);
-    } else {
-        vClick(false);
+        if (pMsg->key == KEYBIT_EXIT) {
+            if (pHead->pNo != nullptr) {
+                pHead->pNo();
+            } else {
+                vClick(true);
+            }
+            vRemove(pHead);
+        } else if (pMsg->cursor == CURSOR_EAST || pMsg->cursor == CURSOR_WEST) {
+            vAnswer(pHead, pMsg->cursor == CURSOR_EAST);
+        } else {
+            vClick(false);
+        }
     }
-    (void)L_MUTEX_Unlock(RES_NAV_CONF);
     L_SEMA_Signal(SEMA_VIEW_UPDATE);
     return TRUE;
 }

@@ -554,23 +554,21 @@ BOOLEAN T_NAV_vAisTargetListSetup(void)
     if (!H_DATABASE_bFetchBoolean(FCID("SAIS"), &bAis, nullptr, nullptr) || !bAis) {
         return FALSE;
     }
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
-    (void)L_MUTEX_LockWait(RES_AIS_DATA);
-    ais_DeviceInfo *p = nullptr;
-    if (!T_NAV_bScanAisPoints(0, &p)) {
-        (void)L_MUTEX_Unlock(RES_AIS_DATA);
-        (void)L_MUTEX_Unlock(RES_NAV_EDIT);
-        return FALSE;
+    L_MUTEX_Hold edit(RES_NAV_EDIT);
+    {
+        L_MUTEX_Hold ais(RES_AIS_DATA);
+        ais_DeviceInfo *p = nullptr;
+        if (!T_NAV_bScanAisPoints(0, &p)) {
+            return FALSE;
+        }
+        s_AisList.nSelIndex = 0;
+        s_AisList.nStartIndex = 0;
+        s_AisList.nMMSI = p->aisInfo.MMSI;
+        s_AisList.nLang = static_cast<U32>(nCurrentLanguage());
     }
-    s_AisList.nSelIndex = 0;
-    s_AisList.nStartIndex = 0;
-    s_AisList.nMMSI = p->aisInfo.MMSI;
-    s_AisList.nLang = static_cast<U32>(nCurrentLanguage());
-    (void)L_MUTEX_Unlock(RES_AIS_DATA);
     s_nRemovedIndex.store(-1);
     s_bListOpen.store(TRUE);
     nav_edit::vOpen(NAV_AIS_LIST, nullptr, T_NAV_vAisRenderTargetList);
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
     return TRUE;
 }
 
@@ -677,9 +675,8 @@ BOOLEAN bAisListKeys(const MSG_KEY_CHANGE *pMsg)
 
 void T_NAV_vAisRenderTargetList(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    L_MUTEX_Hold edit(RES_NAV_EDIT);
     if (nav_edit::eState() != NAV_AIS_LIST) {
-        (void)L_MUTEX_Unlock(RES_NAV_EDIT);
         return;
     }
     {
@@ -794,5 +791,4 @@ void T_NAV_vAisRenderTargetList(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
             G_ICON_vPut(pBitmap, pFoot, &f);
         }
     }
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
 }

@@ -73,13 +73,12 @@ void vDrawDetails(BITMAP *pBitmap, U32 u32Slot, const FONT_DEF *pFont)
 BOOLEAN T_NAV_EDIT_bSelectTrackSetup(void (*pSelect)(U32), const ARRAY_OF_STRING_PTRS *pConfirmation,
                                      const ARRAY_OF_STRING_PTRS *pTitle)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    L_MUTEX_Hold lock(RES_NAV_EDIT);
     TRK_SEL &s = s_TrkSel;
     U32 u32Count = 0;
     U16 au16Slots[NAV_TRACK_SLOTS] = {};
     T_NAV_vGetTracks(&u32Count, au16Slots);
     if (u32Count == 0) {
-        (void)L_MUTEX_Unlock(RES_NAV_EDIT);
         return FALSE;
     }
     std::copy(au16Slots, au16Slots + NAV_TRACK_SLOTS, s.au16SortedIndexes);
@@ -90,7 +89,6 @@ BOOLEAN T_NAV_EDIT_bSelectTrackSetup(void (*pSelect)(U32), const ARRAY_OF_STRING
     s.pSelect = pSelect;
     s.pConfirmation = pConfirmation;
     nav_edit::vOpen(NAV_EDIT_SELECT_TRACK, pTitle, nullptr);
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
     return TRUE;
 }
 

@@ -82,7 +82,7 @@ const char *pcShownTitle(const char *pcTitle, U32 nLang)
 BOOLEAN T_NAV_EDIT_bSelectWaypointSetup(NAV_WAYPOINT_CHOSEN pfnChosen, const ARRAY_OF_STRING_PTRS *pConfirmation,
                                         const char *pcTitle, BOOLEAN bNetworked)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_EDIT);
+    L_MUTEX_Hold lock(RES_NAV_EDIT);
     WPT_SEL &s = s_WptSel;
     const S32 eWas = s.eSortBy;
     const U32 u32WasCount = s.list.nCount;
@@ -93,13 +93,11 @@ BOOLEAN T_NAV_EDIT_bSelectWaypointSetup(NAV_WAYPOINT_CHOSEN pfnChosen, const ARR
         // keeps what it showed.
         s.eSortBy = eWas;
         s.list.nCount = u32WasCount;
-        (void)L_MUTEX_Unlock(RES_NAV_EDIT);
         return FALSE;
     }
     nav_edit::vPickerStart(&s, pConfirmation, pcTitle);
     s.pSelect = pfnChosen;
     nav_edit::vOpen(NAV_EDIT_SELECT_WAYPOINT, nullptr, nullptr);
-    (void)L_MUTEX_Unlock(RES_NAV_EDIT);
     return TRUE;
 }
 

@@ -18,6 +18,7 @@
 #include "t_messagebox.h"
 #include "t_nav_alarm.h"
 #include "t_nav_group_data.h"
+#include "t_nav_group_delete.h"
 #include "t_nav_target_grid.h"
 #include "t_nav_peers.h"
 #include "t_nav_priv.h"
@@ -169,7 +170,7 @@ void vDeleteWaypoint(U32 u32Slot)
         vBadClick();
         return;
     }
-    T_NAV_vScreenDeleteAllInstancesFromGroup(T_NAV_GROUP_DATA_nGetRootGroup(), static_cast<U16>(u32Slot));
+    T_NAV_GROUP_vDeleteAllInstancesFromGroup(T_NAV_GROUP_DATA_nGetRootGroup(), static_cast<U16>(u32Slot));
     (void)T_NAV_bDeleteWaypoint(u32Slot, FALSE);
     vGoodClick();
 }

@@ -185,20 +185,15 @@ bool bChosenWaypoint(WAYPOINT_CHOICE eChoice, U32 *pu32Slot)
         return H_DATABASE_bFetchU32(FCID("IDWP"), pu32Slot, nullptr, nullptr) != FALSE &&
                *pu32Slot < NAV_WAYPOINT_SLOTS;
     }
-    // The route record belongs to the navigation task: read under its lock,
-    // released before the store's own calls take it again.
-    bool bFound = false;
-    const S32 s32Lock = L_MUTEX_LockWait(RES_NAV_DATA);
-    if (s32Lock == 0 || s32Lock == -lsMUTEX_NESTED) {
-        const ROUTE *pRoute = T_NAV_pGetCurrentRoute();
-        const U32 u32Count = pRoute != nullptr ? pRoute->nCount : 0;
-        if (u32Count > 0 && u32Count <= NAV_ROUTE_WAYPOINTS) {
-            *pu32Slot = pRoute->anWaypoint[u32Count - 1];
-            bFound = *pu32Slot < NAV_WAYPOINT_SLOTS;
-        }
-        (void)L_MUTEX_Unlock(RES_NAV_DATA);
+    // The route being navigated is read under RES_NAV_DATA.
+    L_MUTEX_Hold lock(RES_NAV_DATA);
+    const ROUTE *pRoute = T_NAV_pGetCurrentRoute();
+    const U32 u32Count = pRoute != nullptr ? pRoute->nCount : 0;
+    if (u32Count == 0 || u32Count > NAV_ROUTE_WAYPOINTS) {
+        return false;
     }
-    return bFound;
+    *pu32Slot = pRoute->anWaypoint[u32Count - 1];
+    return *pu32Slot < NAV_WAYPOINT_SLOTS;
 }
 
 void vRender3RowWaypointInfoBox(BITMAP *pBitmap, const POINT &cell, U32 nLang, const char *pcLabel,
@@ -313,7 +308,7 @@ void vSunEventTexts(const ALMANAC_INPUT &in, U32 u32Hour, U32 u32Minute, char *p
     T_INFO_vFormatTime(nEvent, FALSE, FALSE, pcTime, nullptr, nullptr);
     struct tm tmLocal {};
     (void)T_INFO_bLocalTime(nEvent, &tmLocal);
-    IBRF_vAddAmPm(pcSuffix, &tmLocal);
+    T_INFO_vAddAmPm(pcSuffix, &tmLocal);
 }
 
 // The time in font 26 and its suffix in font 16 directly after it, the pair
@@ -478,24 +473,6 @@ void IBRF_vRenderTimeOnlyZentaInfoBox(BITMAP *pBitmap, POINT *ppt, U32 nLang, S3
     const FONT_DEF *p17 = pFont(17);
     vText(pBitmap, cell.x + 5, cell.y + nHeight + 1 - static_cast<S32>(G_FONTS_u32GetCoreHeight(p17)), p17,
           U_LANG_pcTextIn(Time, nLang));
-}
-
-void IBRF_vAddAmPm(char *sUnits, const struct tm *pTime)
-{
-    std::memset(sUnits, 0, NAV_INFOBOX_AMPM_BYTES);
-    U32 u32Format = 0;
-    if (H_DATABASE_bFetchU32(FCID("SITF"), &u32Format, nullptr, nullptr) == FALSE || u32Format == F_24HOUR) {
-        return;
-    }
-    const bool bAfternoon = pTime->tm_hour > 11;
-    if (U_WSTRING_bIsUnicodeLanguage() != FALSE) {
-        // 16-bit text: the last two bytes stay zero as its terminator.
-        U_WSTRING_vw_strncpy(sUnits, U_LANG_pcText(bAfternoon ? pm : am), NAV_INFOBOX_AMPM_BYTES - 2, TRUE);
-        sUnits[NAV_INFOBOX_AMPM_BYTES - 2] = 0;
-        sUnits[NAV_INFOBOX_AMPM_BYTES - 1] = 0;
-        return;
-    }
-    std::snprintf(sUnits, NAV_INFOBOX_AMPM_BYTES, "%s", bAfternoon ? "PM" : "AM");
 }
 
 BOOLEAN T_NAV_INFOBOX_bSunriseSunsetTexts(NAV_SUN_TEXTS *pTexts)

@@ -17,8 +17,8 @@ inline constexpr S32 NAV_INFOBOX_WIDTH = 158;
 inline constexpr S32 NAV_INFOBOX_HEIGHT = 94;
 // Bytes of a waypoint name in the boxes: seven narrow characters and the end.
 inline constexpr U32 NAV_INFOBOX_NAME_LIMIT = 8;
-// Bytes of the AM/PM suffix buffer.
-inline constexpr U32 NAV_INFOBOX_AMPM_BYTES = 20;
+// Bytes of the AM/PM suffix buffer (T_INFO_vAddAmPm).
+inline constexpr U32 NAV_INFOBOX_AMPM_BYTES = T_INFO_AMPM_BYTES;
 
 // ---- The fourteen descriptors' render functions (INFO_BOX_RENDERING_FUNCTION).
 void IBRF_vRenderPositionInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION eDirection, U32 nLang);
@@ -46,10 +46,6 @@ void IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalFinalInfoBox(BITMAP *pBitma
 // The big-digit time of day in a cell of the given size (no background):
 // the information task draws it for a big-digit view showing "IDTM".
 void IBRF_vRenderTimeOnlyZentaInfoBox(BITMAP *pBitmap, POINT *ppt, U32 nLang, S32 nWidth, S32 nHeight);
-// "AM"/"PM" (the language's am/pm in a Unicode language) for the broken-down
-// time into sUnits (NAV_INFOBOX_AMPM_BYTES, always terminated); empty with
-// the 24-hour format or when "SITF" cannot be read.
-void IBRF_vAddAmPm(char *sUnits, const struct tm *pTime);
 
 // What the sunrise/sunset box shows (texts in the current language's form):
 // the two times of the date without seconds and their AM/PM suffixes.

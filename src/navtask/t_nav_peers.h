@@ -59,5 +59,6 @@ void T_NAV_EDIT_vAisLimitsSetUp(void);
 // Takes an item out of a group and every group below it.
 
 // ---- The AIS target list: a target left the table (no lock may be taken:
-// the table's expiry calls it inside RES_AIS_DATA).
+// the NMEA task's decode calls it inside RES_AIS_DATA when a full table
+// makes room).
 void T_NAV_vDeleteTargetListIndex(U32 nMMSI, S32 nIndex);

@@ -11,6 +11,7 @@
 #include "layer_id.h"
 #include "split_window_type.h"
 #include "t_nav.h"
+#include "t_nav_twr_peers.h"
 #include "types.h"
 #include "message.h"
 #include "u_menu.h"
@@ -48,7 +49,9 @@ inline constexpr S32 TRACK_MEMORY_POINTS = 21836;
 // task's route and track steps and by the store's notices, read by the chart
 // drawing (view task), all under RES_NAV_DATA.
 struct NAV_TASK_DATA {
-    ROUTE s_CurrentRoute{};                      // the route being navigated
+    // the route being navigated: the navigation model's record, which the
+    // store renumbers with the rest
+    ROUTE &s_CurrentRoute = *T_NAV_pGetCurrentRoute();
     TRACK s_CurrentTrack{};                      // the track being recorded
     POINT s_ptRoutePoint[ROUTE_POINTS]{};        // the legs' points, the boat's start first
     U32 s_nRoutePointUsed = 0;                   // points in s_ptRoutePoint

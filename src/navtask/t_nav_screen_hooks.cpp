@@ -68,17 +68,6 @@ void T_NAV_vScreenUpdateUITimer(void)
     }
 }
 
-void T_NAV_vScreenDeleteAllInstancesFromGroup(U16 u16Group, U16 u16Item)
-{
-    const NAV_SCREEN_HOOKS *p = s_pHooks.load();
-    if (p != nullptr && p->pfnDeleteAllInstancesFromGroup != nullptr) {
-        p->pfnDeleteAllInstancesFromGroup(u16Group, u16Item);
-        return;
-    }
-    (void)T_NAV_GROUP_DATA_bRemoveLink(u16Group, u16Item);
-    (void)T_NAV_GROUP_DATA_bRemoveLink(T_NAV_GROUP_DATA_nGetDefaultGroup(), u16Item);
-}
-
 BOOLEAN T_NAV_bScreenEditWaypoint(U32 u32Slot)
 {
     const NAV_SCREEN_HOOKS *p = s_pHooks.load();

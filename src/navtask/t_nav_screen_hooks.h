@@ -16,9 +16,6 @@ typedef struct tag_NAV_SCREEN_HOOKS {
     void (*pfnShutdown)(void);                             // close quickly
     void (*pfnSetCurrentHighlight)(U32 u32Slot);           // the waypoint the last mark created
     void (*pfnUpdateUITimer)(void);                        // the one-second tick of the screens' notes
-    // Removes every link of the item below the group (the screens know the
-    // copies made across the shared and locked areas).
-    void (*pfnDeleteAllInstancesFromGroup)(U16 u16Group, U16 u16Item);
     // Opens "Edit Waypoint" for a stored waypoint of the chart; FALSE when
     // refused.
     BOOLEAN (*pfnEditWaypoint)(U32 u32Slot);
@@ -45,8 +42,6 @@ void T_NAV_vScreenReset(U32 u32Priority);
 void T_NAV_vScreenShutdown(void);
 void T_NAV_vScreenSetCurrentHighlight(U32 u32Slot);
 void T_NAV_vScreenUpdateUITimer(void);
-// Without the screens the item leaves the group and the default group.
-void T_NAV_vScreenDeleteAllInstancesFromGroup(U16 u16Group, U16 u16Item);
 BOOLEAN T_NAV_bScreenEditWaypoint(U32 u32Slot);
 
 // Without the screens these open nothing (and a mark that would ask for its

@@ -77,42 +77,45 @@ void T_NAV_vClearCurrentTrack(void)
 
 void T_NAV_vSaveCurrentTrack(void)
 {
-    (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    U32 u32Now = 0;
-    BOOLEAN bValid = FALSE;
     U16 u16Slot = NO_SLOT;
-    if (H_DATABASE_bFetchU32(FCID("IDTM"), &u32Now, &bValid, nullptr) && bValid) {
-        // In the user's zone and formats, as the list shows every other time.
-        char acDate[T_INFO_VALUE_SIZE] = {};
-        char acTime[T_INFO_VALUE_SIZE] = {};
-        T_INFO_vFormatTimeAscii(static_cast<time_t>(u32Now), TRUE, TRUE, acTime, acDate, nullptr, FALSE);
-        // The name is cut to the track name's 19 characters.
-        char acJoined[sizeof acDate + sizeof acTime + 2] = {};
-        std::snprintf(acJoined, sizeof acJoined, "%s %s", acDate, acTime);
-        char acName[NAV_TRACK_NAME_BYTES] = {};
-        std::memcpy(acName, acJoined, NAV_TRACK_NAME_BYTES - 1);
-        u16Slot = T_NAV_nAddTrack(&g_tNavData.s_CurrentTrack, u32Now, acName, FALSE);
-    } else {
-        u16Slot = T_NAV_nAddTrack(&g_tNavData.s_CurrentTrack, 0, nullptr, FALSE);
+    char acSaved[NAV_TRACK_NAME_BYTES + 2] = {};
+    {
+        L_MUTEX_Hold lock(RES_NAV_DATA);
+        U32 u32Now = 0;
+        BOOLEAN bValid = FALSE;
+        if (H_DATABASE_bFetchU32(FCID("IDTM"), &u32Now, &bValid, nullptr) && bValid) {
+            // In the user's zone and formats, as the list shows every other time.
+            char acDate[T_INFO_VALUE_SIZE] = {};
+            char acTime[T_INFO_VALUE_SIZE] = {};
+            T_INFO_vFormatTimeAscii(static_cast<time_t>(u32Now), TRUE, TRUE, acTime, acDate, nullptr, FALSE);
+            // The name is cut to the track name's 19 characters.
+            char acJoined[sizeof acDate + sizeof acTime + 2] = {};
+            std::snprintf(acJoined, sizeof acJoined, "%s %s", acDate, acTime);
+            char acName[NAV_TRACK_NAME_BYTES] = {};
+            std::memcpy(acName, acJoined, NAV_TRACK_NAME_BYTES - 1);
+            u16Slot = T_NAV_nAddTrack(&g_tNavData.s_CurrentTrack, u32Now, acName, FALSE);
+        } else {
+            u16Slot = T_NAV_nAddTrack(&g_tNavData.s_CurrentTrack, 0, nullptr, FALSE);
+        }
+        if (u16Slot != NO_SLOT) {
+            const U16 u16Uid = u16Slot < NAV_TRACK_SLOTS
+                                   ? static_cast<U16>(NAV_UID_TRACK | T_NAV_GROUP_DATA_u16Getu7UnitID() | u16Slot)
+                                   : NO_SLOT;
+            (void)T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetDefaultGroup(), u16Uid);
+            vEmptyCurrentTrack();
+            const TRACK_HEADER *pHeader = T_NAV_pGetTrackHeader(u16Slot);
+            if (pHeader != nullptr) {
+                std::memcpy(acSaved, pHeader->sName, NAV_TRACK_NAME_BYTES);
+            }
+        }
     }
+    // The notes are given with the store's lock released.
     if (u16Slot == NO_SLOT) {
-        (void)L_MUTEX_Unlock(RES_NAV_DATA);
         T_NAV_vSetNavUIError(Track_Memory_Full);
         vBadClick();
         return;
     }
-    const U16 u16Uid = u16Slot < NAV_TRACK_SLOTS
-                           ? static_cast<U16>(NAV_UID_TRACK | T_NAV_GROUP_DATA_u16Getu7UnitID() | u16Slot)
-                           : NO_SLOT;
-    (void)T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetDefaultGroup(), u16Uid);
-    vEmptyCurrentTrack();
-    char acName[NAV_TRACK_NAME_BYTES + 2] = {};
-    const TRACK_HEADER *pHeader = T_NAV_pGetTrackHeader(u16Slot);
-    if (pHeader != nullptr) {
-        std::memcpy(acName, pHeader->sName, NAV_TRACK_NAME_BYTES);
-    }
-    (void)L_MUTEX_Unlock(RES_NAV_DATA);
-    T_NAV_vSetNavUINote(Track_Saved, acName, FALSE);
+    T_NAV_vSetNavUINote(Track_Saved, acSaved, FALSE);
     vGoodClick();
 }
 

@@ -93,6 +93,12 @@ void T_INFO_vFormatTimeAscii(time_t nTime, BOOLEAN bIncludeSeconds, BOOLEAN bInc
                              BOOLEAN *pbBlinkStateOn, BOOLEAN bForceUnicode);
 void T_INFO_vFormatTime(time_t nTime, BOOLEAN bIncludeSeconds, BOOLEAN bIncludeAMPM, char *sTime, char *sDate,
                         BOOLEAN *pbBlinkStateOn);
+// Bytes of an AM/PM suffix.
+inline constexpr U32 T_INFO_AMPM_BYTES = 20;
+// "AM"/"PM" (the language's am/pm in a Unicode language) for the broken-down
+// time into sUnits (T_INFO_AMPM_BYTES, always terminated); empty with the
+// 24-hour format or when "SITF" cannot be read.
+void T_INFO_vAddAmPm(char *sUnits, const struct tm *pTime);
 void T_INFO_vFormatDistance(double dDistance, UNIT_TYPE *punits, char *sValue);
 void T_INFO_vFormatDepth(double dDistance, UNIT_TYPE units, char *sValue, BOOLEAN bNoTenths);
 BOOLEAN T_INFO_pSplitTenths(char *pSource, char *pInteger, char **ppTenths, BOOLEAN bKeepDecimal);

@@ -436,3 +436,21 @@ void T_INFO_vGetData(FOURCHARID fcid, BOOLEAN *pbDataValid, char *psValue, char 
         std::strncpy(psUnits, "  ", 3);
     }
 }
+
+void T_INFO_vAddAmPm(char *sUnits, const struct tm *pTime)
+{
+    std::memset(sUnits, 0, T_INFO_AMPM_BYTES);
+    U32 u32Format = 0;
+    if (H_DATABASE_bFetchU32(FCID("SITF"), &u32Format, nullptr, nullptr) == FALSE || u32Format == F_24HOUR) {
+        return;
+    }
+    const bool bAfternoon = pTime->tm_hour > 11;
+    if (U_WSTRING_bIsUnicodeLanguage() != FALSE) {
+        // 16-bit text: the last two bytes stay zero as its terminator.
+        U_WSTRING_vw_strncpy(sUnits, U_LANG_pcText(bAfternoon ? pm : am), T_INFO_AMPM_BYTES - 2, TRUE);
+        sUnits[T_INFO_AMPM_BYTES - 2] = 0;
+        sUnits[T_INFO_AMPM_BYTES - 1] = 0;
+        return;
+    }
+    std::snprintf(sUnits, T_INFO_AMPM_BYTES, "%s", bAfternoon ? "PM" : "AM");
+}

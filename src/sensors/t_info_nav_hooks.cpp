@@ -38,15 +38,6 @@ void T_INFO_vNavRenderTimeOnlyZentaInfoBox(BITMAP *pBitmap, POINT *ppt, U32 nLan
     }
 }
 
-void T_INFO_vNavAddAmPm(char *sUnits, const struct tm *pTime)
-{
-    const T_INFO_NAV_HOOKS *pHooks = s_pHooks.load();
-    if (pHooks != nullptr && pHooks->pfAddAmPm != nullptr) {
-        pHooks->pfAddAmPm(sUnits, pTime);
-    } else {
-        std::memset(sUnits, 0, 20);
-    }
-}
 
 void T_INFO_vInstallWindowHooks(const T_INFO_WINDOW_HOOKS *pHooks)
 {

@@ -293,8 +293,8 @@ S32 s_s32SunAndMoonLines(const Pen &pen, LAYER_ID eView, bool bSonar, S32 y)
         const int nHour = b24 ? tmLocal.tm_hour : (tmLocal.tm_hour % 12 == 0 ? 12 : tmLocal.tm_hour % 12);
         std::snprintf(acText, sizeof(acText), b24 ? "%02d:%02d" : "%d:%02d", nHour, tmLocal.tm_min);
         s_vPutAscii(pen, &pt, T_INFO_pFont(32), acText);
-        char acAmPm[20] = {};
-        T_INFO_vNavAddAmPm(acAmPm, &tmLocal);
+        char acAmPm[T_INFO_AMPM_BYTES] = {};
+        T_INFO_vAddAmPm(acAmPm, &tmLocal);
         s_vPut(pen, &pt, T_INFO_pFont(21), acAmPm);
     }
     return y + 40;

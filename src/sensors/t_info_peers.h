@@ -22,16 +22,13 @@ BOOLEAN T_N_HISTORY_bInDownImageView(void);
 
 // What the data boxes ask of the navigation task, which sits above them: the
 // task installs its table when it starts. Without it no man-overboard is in
-// progress, no chart pane owns the cursor, the big-digit time cell stays
-// empty and times carry no AM/PM suffix.
+// progress, no chart pane owns the cursor and the big-digit time cell stays
+// empty.
 typedef struct tag_T_INFO_NAV_HOOKS {
     BOOLEAN (*pfIsMOBInProgress)(void);
     BOOLEAN (*pfIsMyChartCursorView)(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
     // The large time box of the big-digits views.
     void (*pfRenderTimeOnlyZentaInfoBox)(BITMAP *pBitmap, POINT *ppt, U32 nLang, S32 nWidth, S32 nHeight);
-    // "AM"/"PM" (or the language's am/pm) for the broken-down time; empty
-    // with the 24-hour format or without "SITF". sUnits holds 20 bytes.
-    void (*pfAddAmPm)(char *sUnits, const struct tm *pTime);
 } T_INFO_NAV_HOOKS;
 
 // Installs the task's table (static data; null removes it).
@@ -39,7 +36,6 @@ void T_INFO_vInstallNavHooks(const T_INFO_NAV_HOOKS *pHooks);
 BOOLEAN T_INFO_bNavMOBInProgress(void);
 BOOLEAN T_INFO_bNavChartCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
 void T_INFO_vNavRenderTimeOnlyZentaInfoBox(BITMAP *pBitmap, POINT *ppt, U32 nLang, S32 nWidth, S32 nHeight);
-void T_INFO_vNavAddAmPm(char *sUnits, const struct tm *pTime);
 
 // What the data boxes ask of the waypoint window (above them): installed when
 // the window's library is linked. Without it the window is never up.

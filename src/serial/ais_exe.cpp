@@ -10,7 +10,6 @@
 #include "nv_appwd.h"
 #include "nv_calc.h"
 #include "nv_distn.h"
-#include "ut_copy.h"
 
 namespace {
 
@@ -30,14 +29,6 @@ void s_vDestroy(AISMessage *pMsg)
         pMsg->~AISMessage();
         H_MEMORY_vFree(pMsg);
     }
-}
-
-void s_vMoveEntry(ais_DeviceInfo &dest, const ais_DeviceInfo &src)
-{
-    (void)ais_CopyTarget(&dest.aisInfo, &src.aisInfo);
-    dest.ReceiveLastTime = src.ReceiveLastTime;
-    dest.bAisAlarmActive = src.bAisAlarmActive;
-    dest.bAisAlarmCleared = src.bAisAlarmCleared;
 }
 
 // Parts 2 and 3 of a static data report (type 24) are reserved: they carry
@@ -88,18 +79,18 @@ U32 ais_DecodeVDM(AISPOOL *pPool, unsigned *puCount, unsigned *puNumber, char *p
     if (u32Result == AIS_SUCCESS) {
         rec.validTarget = TRUE;
         const unsigned long ulTime = pulTime != nullptr ? *pulTime : 0;
-        unsigned i = 0;
-        for (; i < pPool->NumOfTargets; ++i) {
-            ais_DeviceInfo &e = pPool->TargetStruct[i];
-            if (e.aisInfo.validityFlag[MMSI_FLAG_INDEX] != FALSE && e.aisInfo.MMSI == rec.MMSI) {
-                (void)s_Manager().UpdateData(static_cast<int>(data.pMessage->MessageType),
-                                             static_cast<int>(data.pMessage->PartNumber), rec, e.aisInfo);
-                e.ReceiveLastTime = static_cast<UT_TIMEOFS>(ulTime);
-                break;
+        if (ais_DeviceInfo *pKnown = ais_pFindTarget(pPool, rec.MMSI); pKnown != nullptr) {
+            (void)s_Manager().UpdateData(static_cast<int>(data.pMessage->MessageType),
+                                         static_cast<int>(data.pMessage->PartNumber), rec, pKnown->aisInfo);
+            pKnown->ReceiveLastTime = static_cast<UT_TIMEOFS>(ulTime);
+        } else if (!s_bMakesTarget(*data.pMessage)) {
+            u32Result = AIS_ERR_FORM;
+        } else {
+            AIS_EVICTION evicted = {};
+            u32Result = ais_InsertTarget(pPool, &rec, ulTime, &evicted);
+            if (evicted.bEvicted != FALSE && s_pfnRemoveHook != nullptr) {
+                s_pfnRemoveHook(evicted.ulMmsi, evicted.uIndex);
             }
-        }
-        if (i == pPool->NumOfTargets) {
-            u32Result = s_bMakesTarget(*data.pMessage) ? ais_InsertTarget(pPool, &rec, ulTime) : AIS_ERR_FORM;
         }
     }
     s_vDestroy(data.pMessage);
@@ -152,108 +143,9 @@ U32 ais_DecodeBBM(AISPOOL *, unsigned *puCount, unsigned *puNumber, char *pcSent
     return s_Manager().ais_DecodeSentence(pcSentence, *puCount, *puNumber, data);
 }
 
-U32 ais_InitStruct(AISPOOL *pPool)
-{
-    pPool->NumOfTargets = 0;
-    for (ais_DeviceInfo &e : pPool->TargetStruct) {
-        e.ReceiveLastTime = 0;
-        e.bAisAlarmActive = FALSE;
-        e.bAisAlarmCleared = FALSE;
-        // sAlarmString stays as it is.
-        aisTargetINFO &t = e.aisInfo;
-        std::memset(&t, 0, sizeof(t));
-        t.NavStatus = NAV_STATUS_NOT_DEFINED;
-        t.PosAccuracy = LOWER_TEN_METERS;
-    }
-    return AIS_SUCCESS;
-}
-
 U32 ais_ResetABM(AISPOOL *pPool, unsigned int *, unsigned int *, char *)
 {
     return ais_InitStruct(pPool);
-}
-
-U32 ais_CopyTarget(aisTargetINFO *pDest, const aisTargetINFO *pSrc)
-{
-    if (pSrc->validTarget == FALSE) {
-        pDest->validTarget = FALSE;
-        return AIS_SUCCESS;
-    }
-    // Texts up to their NUL; the record's arrays always hold one.
-    UCHAR acName[sizeof(pDest->Name)];
-    UCHAR acCall[sizeof(pDest->CallSign)];
-    UCHAR acDest[sizeof(pDest->Destination)];
-    std::memcpy(acName, pDest->Name, sizeof(acName));
-    std::memcpy(acCall, pDest->CallSign, sizeof(acCall));
-    std::memcpy(acDest, pDest->Destination, sizeof(acDest));
-    *pDest = *pSrc;
-    std::memcpy(pDest->Name, acName, sizeof(acName));
-    std::memcpy(pDest->CallSign, acCall, sizeof(acCall));
-    std::memcpy(pDest->Destination, acDest, sizeof(acDest));
-    ut_strcpy(reinterpret_cast<char *>(pDest->Name), reinterpret_cast<const char *>(pSrc->Name));
-    ut_strcpy(reinterpret_cast<char *>(pDest->CallSign), reinterpret_cast<const char *>(pSrc->CallSign));
-    ut_strcpy(reinterpret_cast<char *>(pDest->Destination), reinterpret_cast<const char *>(pSrc->Destination));
-    pDest->validTarget = TRUE;
-    return AIS_SUCCESS;
-}
-
-U32 ais_CopyData(const AISPOOL *pSrc, AISPOOL *pDest)
-{
-    for (unsigned i = 0; i < AIS_MAX_TARGETS; ++i) {
-        s_vMoveEntry(pDest->TargetStruct[i], pSrc->TargetStruct[i]);
-        std::memcpy(pDest->TargetStruct[i].sAlarmString, pSrc->TargetStruct[i].sAlarmString,
-                    sizeof(pDest->TargetStruct[i].sAlarmString));
-    }
-    pDest->NumOfTargets = pSrc->NumOfTargets;
-    return AIS_SUCCESS;
-}
-
-void ais_RemoveTarget(AISPOOL *pPool, unsigned uIndex)
-{
-    if (uIndex >= pPool->NumOfTargets) {
-        return; // nothing is there
-    }
-    for (unsigned i = uIndex; i + 1 < pPool->NumOfTargets; ++i) {
-        s_vMoveEntry(pPool->TargetStruct[i], pPool->TargetStruct[i + 1]);
-    }
-    pPool->TargetStruct[pPool->NumOfTargets - 1].aisInfo.validTarget = FALSE;
-    --pPool->NumOfTargets;
-}
-
-U32 ais_InsertTarget(AISPOOL *pPool, aisTargetINFO *pNew, unsigned long ulTime)
-{
-    if (pPool->NumOfTargets >= AIS_MAX_TARGETS) {
-        // The target heard longest ago makes room, measured as the expiry
-        // measures age.
-        unsigned uOldest = 0;
-        U32 u32Age = 0;
-        for (unsigned i = 0; i < pPool->NumOfTargets; ++i) {
-            const U32 u32 = static_cast<U32>(ulTime) - static_cast<U32>(pPool->TargetStruct[i].ReceiveLastTime);
-            if (i == 0 || u32 > u32Age) {
-                uOldest = i;
-                u32Age = u32;
-            }
-        }
-        const ULONG ulMmsi = pPool->TargetStruct[uOldest].aisInfo.MMSI;
-        ais_RemoveTarget(pPool, uOldest);
-        if (s_pfnRemoveHook != nullptr) {
-            s_pfnRemoveHook(ulMmsi, uOldest);
-        }
-    }
-    unsigned uPos = 0;
-    while (uPos < pPool->NumOfTargets && pPool->TargetStruct[uPos].aisInfo.MMSI < pNew->MMSI) {
-        ++uPos;
-    }
-    for (unsigned i = pPool->NumOfTargets; i > uPos; --i) {
-        s_vMoveEntry(pPool->TargetStruct[i], pPool->TargetStruct[i - 1]);
-    }
-    ais_DeviceInfo &e = pPool->TargetStruct[uPos];
-    (void)ais_CopyTarget(&e.aisInfo, pNew);
-    e.ReceiveLastTime = static_cast<UT_TIMEOFS>(ulTime);
-    e.bAisAlarmActive = FALSE;
-    e.bAisAlarmCleared = FALSE;
-    ++pPool->NumOfTargets;
-    return AIS_SUCCESS;
 }
 
 U32 ais_Calculate_CollisionValue(double dOwnHeading, double dOwnSpeed, POSITION ownPos, ais_DeviceInfo *pFirst,

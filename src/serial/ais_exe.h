@@ -1,8 +1,10 @@
-// Entry layer of the AIS decoder: the sentence decode into the target
-// table, the sentence check, and the table operations. The caller holds
-// RES_AIS_DATA around every call that takes a table.
+// Entry layer of the AIS decoder: the sentence decode into a target table
+// (its operations are the navigation model's, ais_target.h) and the sentence
+// check. The caller holds RES_AIS_DATA around every call that takes the
+// unit's table.
 #pragma once
 
+#include "ais_target.h"
 #include "ais_types.h"
 #include "nv_types.h"
 
@@ -21,16 +23,8 @@ U32 ais_DecodeABM(AISPOOL *pPool, unsigned *puCount, unsigned *puNumber, char *p
 U32 ais_DecodeBBM(AISPOOL *pPool, unsigned *puCount, unsigned *puNumber, char *pcSentence);
 // Forgets every multi-sentence assembly under way.
 void ais_vResetAssembly();
-
-// Table operations.
-U32 ais_InitStruct(AISPOOL *pPool);
 U32 ais_ResetABM(AISPOOL *pPool, unsigned int *, unsigned int *, char *);
-// Adds a target whose MMSI is not in the table. A full table first removes
-// the target heard longest ago (and tells the removal hook).
-U32 ais_InsertTarget(AISPOOL *pPool, aisTargetINFO *pNew, unsigned long ulTime);
-void ais_RemoveTarget(AISPOOL *pPool, unsigned uIndex);
-U32 ais_CopyTarget(aisTargetINFO *pDest, const aisTargetINFO *pSrc);
-U32 ais_CopyData(const AISPOOL *pSrc, AISPOOL *pDest);
+
 // A second way to the CPA (nautical miles) and TCPA (minutes) of the targets
 // from pFirst on, while they are valid and at most uEntries of them (the
 // entries left in the table from pFirst): the targets' motion relative to
@@ -39,7 +33,7 @@ U32 ais_CopyData(const AISPOOL *pSrc, AISPOOL *pDest);
 U32 ais_Calculate_CollisionValue(double dOwnHeading, double dOwnSpeed, POSITION ownPos, ais_DeviceInfo *pFirst,
                                  unsigned uEntries);
 
-// Told of every target that the insert removes to make room, as the
+// Told of every target the decode's insert removes to make room, as the
 // expiry tells the target list; installed by the NMEA task.
 typedef void (*AIS_REMOVE_HOOK)(ULONG ulMmsi, unsigned uIndex);
 void ais_vSetRemoveHook(AIS_REMOVE_HOOK pfnHook);

@@ -12,6 +12,7 @@
 #include "l_mutex.h"
 #include "l_queue.h"
 #include "log_me.h"
+#include "ais_target.h"
 #include "t_nmea_diagview.h"
 #include "t_nmea_internal.h"
 #include "t_uart.h"
@@ -397,7 +398,7 @@ void T_NMEA_vGPSDetected(NMEA_PORT_INFO *pPort)
 void T_NMEA_vCollisionPassLocked()
 {
     NMEA_MODULE_STATE &st = T_NMEA_State();
-    T_NMEA_vAisCalculateCollisionValue();
+    T_NAV_vAisCalculateCollisionValue();
     st.bCollisionPassRun = TRUE;
     st.u32LastCollisionMs = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
 }

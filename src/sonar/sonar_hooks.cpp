@@ -37,22 +37,8 @@ constexpr S_VIEW_HOOKS kNone = {
 // pointer, so the table is swapped whole.
 std::atomic<const S_VIEW_HOOKS *> s_pHooks{&kNone};
 
-BOOLEAN s_bTrue() { return TRUE; }
-
-constexpr S_STARTUP_HOOKS kNoStartup = {
-    .pfTransducerDetected = s_bTrue, // the start-up probe found a transducer
-};
-std::atomic<const S_STARTUP_HOOKS *> s_pStartupHooks{&kNoStartup};
-
 } // namespace
 
 void S_VIEW_vInstallHooks(const S_VIEW_HOOKS *pHooks) { s_pHooks.store(pHooks != nullptr ? pHooks : &kNone); }
 
 const S_VIEW_HOOKS &S_VIEW_rHooks() { return *s_pHooks.load(); }
-
-void S_STARTUP_vInstallHooks(const S_STARTUP_HOOKS *pHooks)
-{
-    s_pStartupHooks.store(pHooks != nullptr ? pHooks : &kNoStartup);
-}
-
-const S_STARTUP_HOOKS &S_STARTUP_rHooks() { return *s_pStartupHooks.load(); }

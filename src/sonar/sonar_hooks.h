@@ -46,13 +46,3 @@ void S_VIEW_vInstallHooks(const S_VIEW_HOOKS *pHooks);
 // The installed table, or the do-nothing one.
 const S_VIEW_HOOKS &S_VIEW_rHooks();
 
-// The start-up task, installed at its start (it starts before the ping task).
-// Until then the transducer counts as detected, as in a program without the
-// start-up task (the sonar's tests and tools).
-typedef struct {
-    // Whether the start-up's probe found a transducer (TRUE in burn-in).
-    BOOLEAN (*pfTransducerDetected)(void);
-} S_STARTUP_HOOKS;
-
-void S_STARTUP_vInstallHooks(const S_STARTUP_HOOKS *pHooks);
-const S_STARTUP_HOOKS &S_STARTUP_rHooks();

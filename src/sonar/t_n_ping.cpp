@@ -15,6 +15,7 @@
 #include "l_mbox.h"
 #include "l_queue.h"
 #include "system_state.h"
+#include "s_detect.h"
 #include "s_synthsim.h"
 #include "s_transducer.h"
 #include "shell_hooks.h"
@@ -57,7 +58,7 @@ BOOLEAN bShouldSystemPing(S32 s32State)
     BOOLEAN bNetworked = FALSE;
     BOOLEAN bValid = FALSE;
     if (H_DATABASE_bFetchBoolean(FCID("SFEF"), &bNetworked, &bValid, nullptr) != FALSE && bValid != FALSE &&
-        bNetworked != FALSE && S_STARTUP_rHooks().pfTransducerDetected() == FALSE) {
+        bNetworked != FALSE && S_DETECT_bTransducerDetected() == FALSE) {
         return FALSE;
     }
     return s32State != 0 && s32State != STATE_PC_CONNECT ? TRUE : FALSE;
@@ -160,7 +161,7 @@ bool s_bPingAllowedInState(S32 s32State)
     if (s32State == STATE_SIMULATION || s32State == STATE_POINT_OF_SALE || s32State == STATE_BURN_IN) {
         return true;
     }
-    return s32State == STATE_NORMAL_RUN && S_STARTUP_rHooks().pfTransducerDetected() != FALSE;
+    return s32State == STATE_NORMAL_RUN && S_DETECT_bTransducerDetected() != FALSE;
 }
 
 bool s_bIdIn(U32 u32Id, std::initializer_list<U32> ids)

@@ -193,7 +193,7 @@ void s_vCreateKeys()
     if (H_DATABASE_bUpdateEverythingU32(FCID("TTAR"), M_STARTUP, P_NORMAL, D_MAILBOX, nullptr, 0xFFFFFFFF) != FALSE) {
         ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the Startup Task Mailbox");
     }
-    g_sStartup.bTransducerConnected = FALSE;
+    S_DETECT_vSetFinding(FALSE);
     (void)H_DATABASE_bUpdateEverythingU32(FCID("ITXD"), 0xFFFFFFFF, P_NORMAL, D_UNSIGNED32, nullptr, 0xFFFFFFFF);
     for (FOURCHARID fcid : {FCID("ECPM"), FCID("ELPM"), FCID("ENPM")}) {
         (void)H_DATABASE_bUpdateEverythingU32(fcid, 0, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
@@ -353,7 +353,7 @@ void s_vChooseState()
     STARTUP_FACTS facts = T_STARTUP_sGatherFacts();
     STARTUP_DECISION decision = T_STARTUP_sDecideState(&facts);
     g_sStartup.eState = decision.eState;
-    g_sStartup.bTransducerConnected = decision.bTransducerConnected;
+    S_DETECT_vSetFinding(decision.bTransducerConnected);
     g_sStartup.s32TransducerConnectedTimer = decision.s32TransducerTimer;
     (void)H_DATABASE_bUpdateValueU32(FCID("ITXD"), decision.bTransducerConnected, P_NORMAL);
     if (decision.bShowNotDetected != FALSE) {
@@ -395,7 +395,7 @@ void s_vStartIceNotification()
 
 void s_vAcceptIceTransducer()
 {
-    g_sStartup.bTransducerConnected = TRUE;
+    S_DETECT_vSetFinding(TRUE);
     s_bIceTranducerConnected = TRUE;
     (void)H_DATABASE_bUpdateValueU32(FCID("ITXD"), 1, P_NORMAL);
 }
@@ -523,7 +523,7 @@ void s_vPoll()
         (void)H_DATABASE_bUpdateValueU32(FCID("SAGE"), u32Age, P_NORMAL);
         (void)H_DATABASE_bUpdateValueU32(FCID("SAGS"), u32Age, P_NORMAL);
     }
-    if (g_sStartup.bTransducerConnected.load() != FALSE) {
+    if (S_DETECT_bFinding() != FALSE) {
         return;
     }
     U32 u32State = 0;
@@ -545,7 +545,7 @@ void s_vPoll()
 void s_vOpenMenu()
 {
     s_vClick(true);
-    g_sStartup.s32MenuLine = g_sStartup.bTransducerConnected.load() != FALSE ? 0 : 1;
+    g_sStartup.s32MenuLine = S_DETECT_bFinding() != FALSE ? 0 : 1;
     (void)U_VIEW_bUnRegisterLayer(TRANSDUCER_NOT_DETECTED_LAYER);
     (void)H_DATABASE_bUpdateEverythingU32(FCID("HACH"), 0, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
     s_vRegister(T_STARTUP_vDisplayStartupMenu, STARTUP_MENU_VIEW_PRIORITY, s_eView);
@@ -745,15 +745,6 @@ STARTUP_FACTS T_STARTUP_sGatherFacts(void)
     // transducer (and registers its views) only once "ITXD" says connected.
     facts.bDetected = S_DETECT_bTransducerConnected();
     return facts;
-}
-
-BOOLEAN T_STARTUP_bIsSonarTransducerDetected(void)
-{
-    U32 u32State = 0;
-    if (s_bExists(FCID("CCST"), &u32State) && u32State == STATE_BURN_IN) {
-        return TRUE;
-    }
-    return g_sStartup.bTransducerConnected.load();
 }
 
 void T_STARTUP_vRegisterSplashScreen(void)

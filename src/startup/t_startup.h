@@ -13,14 +13,12 @@
 
 // The task body (STARTTASK).
 void T_STARTUP_vMain(void);
-// Installs the start-up's hooks into the shell and the sonar (shell_hooks.h,
-// sonar_hooks.h); the task does it first thing.
+// Installs the start-up's hooks into the shell (shell_hooks.h); the task does
+// it first thing.
 void T_STARTUP_vInstallHooks(void);
 // Ends the start-up; effective once. Called from the key handling, the
 // time-out and a "CCST" written by another task.
 void T_STARTUP_vStartSystem(void);
-// TRUE in burn-in, else whether a transducer was detected.
-BOOLEAN T_STARTUP_bIsSonarTransducerDetected(void);
 // The splash layer, put up and taken down around the store demonstration.
 void T_STARTUP_vRegisterSplashScreen(void);
 void T_STARTUP_vUnRegisterSplashScreen(void);

@@ -1,7 +1,6 @@
-// What the shell and the sonar call of the start-up task, installed at its
-// start: it starts before the tasks that call.
+// What the shell calls of the start-up task, installed at its start: it
+// starts before the tasks that call.
 #include "shell_hooks.h"
-#include "sonar_hooks.h"
 #include "t_startup.h"
 
 namespace {
@@ -13,14 +12,9 @@ constexpr SHELL_STARTUP_HOOKS kShellHooks = {
     .pfUnRegisterSplashScreen = T_STARTUP_vUnRegisterSplashScreen,
 };
 
-constexpr S_STARTUP_HOOKS kSonarHooks = {
-    .pfTransducerDetected = T_STARTUP_bIsSonarTransducerDetected, // the start-up probe found a transducer
-};
-
 } // namespace
 
 void T_STARTUP_vInstallHooks(void)
 {
     SHELL_vInstallStartupHooks(&kShellHooks);
-    S_STARTUP_vInstallHooks(&kSonarHooks);
 }

@@ -18,6 +18,7 @@
 #include "h_database.h"
 #include "lang_text.h"
 #include "model.h"
+#include "s_detect.h"
 #include "shell_hooks.h"
 #include "t_startup.h"
 #include "t_startup_state.h"
@@ -140,7 +141,7 @@ void T_STARTUP_vDisplayStartupMenu(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWind
     s_vText(pBitmap, pcTitle, 266 + (width - tw) / 4, 314, s_color(35), 17);
     U32 u32Ssts = 0;
     bool bIce = H_DATABASE_bFetchU32(FCID("SSTS"), &u32Ssts, nullptr, nullptr) != FALSE && u32Ssts == 27;
-    if (g_sStartup.bTransducerConnected.load() == FALSE && !bIce) {
+    if (S_DETECT_bFinding() == FALSE && !bIce) {
         s_vText(pBitmap, U_LANG_pcText(Startup_No_Transducer), 266, 404, s_color(64), 19);
     }
     static const S32 s_aY[3] = {247, 193, 139};

@@ -18,7 +18,6 @@ typedef enum tag_DISCLAIMER {
 
 typedef struct tag_STARTUP_SHARED {
     std::atomic<SYSTEM_STATE> eState{STATE_NORMAL_RUN};      // the state the unit heads for
-    std::atomic<BOOLEAN> bTransducerConnected{FALSE};        // result of the transducer detection
     std::atomic<BOOLEAN> bInMenu{FALSE};                     // the start-up menu is open
     std::atomic<S32> s32MenuLine{0};                         // its selected line, 0 to 2
     std::atomic<BOOLEAN> bInIceNote{FALSE};                  // the ice-mode note is shown

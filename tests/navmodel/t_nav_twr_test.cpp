@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "ais_target.h"
 #include "ais_types.h"
 #include "nav_store_fixture.h"
 #include "nv.h"
@@ -379,17 +380,16 @@ TEST_F(NavNameRulesTest, JapaneseIsWidenedKoreanAndChineseGetTheMarker)
     }
 }
 
-// ---- The AIS target table as a fake NMEA task would give it.
+// ---- The model's AIS target table, filled as the NMEA task leaves it.
 
-std::vector<ais_DeviceInfo> s_aisTargets;
-
-BOOLEAN s_bScanFakeAis(S32 nIndex, ais_DeviceInfo **ppTarget)
+// Puts the targets into the table as they stand, in the order given.
+void FillAisTable(std::initializer_list<ais_DeviceInfo> targets)
 {
-    if (nIndex < 0 || static_cast<size_t>(nIndex) >= s_aisTargets.size()) {
-        return FALSE;
+    AISPOOL *pTable = T_NAV_pAisTable();
+    (void)ais_InitStruct(pTable);
+    for (const ais_DeviceInfo &target : targets) {
+        pTable->TargetStruct[pTable->NumOfTargets++] = target;
     }
-    *ppTarget = &s_aisTargets[static_cast<size_t>(nIndex)];
-    return TRUE;
 }
 
 ais_DeviceInfo AisTarget(U32 u32Mmsi, double dLat, double dLon, bool bValid = true, bool bPosition = true)
@@ -408,37 +408,32 @@ protected:
     void SetUp() override
     {
         NavStoreTest::SetUp();
-        s_hooks.pfnScanAisPoints = s_bScanFakeAis;
-        T_NAV_TWR_vInstallTaskHooks(&s_hooks);
+        FillAisTable({});
         H_DATABASE_bUpdateValueBoolean(FCID("SAIS"), TRUE, P_NORMAL);
         POSITION here{45.0, -80.0};
         nv_DegrToMeter(&here, &m_ptHere);
     }
-    void TearDown() override
-    {
-        T_NAV_TWR_vInstallTaskHooks(nullptr);
-        s_aisTargets.clear();
-    }
+    void TearDown() override { FillAisTable({}); }
     // The MMSI of the target found, 0 for none.
     U32 Nearest(float fMax)
     {
         ais_DeviceInfo *pTarget = nullptr;
         return T_NAV_bFindNearbyAisTarget(&m_ptHere, fMax, &pTarget) != FALSE ? pTarget->aisInfo.MMSI : 0;
     }
-    static NAV_TASK_HOOKS s_hooks;
     POINT m_ptHere{};
 };
-NAV_TASK_HOOKS NavAisTest::s_hooks{};
 
 TEST_F(NavAisTest, ClosestTargetWithAPositionWithinTheLimit)
 {
     EXPECT_EQ(0U, Nearest(0)) << "an empty table";
-    s_aisTargets = {AisTarget(1, 45.0, -79.0), AisTarget(2, 45.1, -80.0), AisTarget(3, 45.01, -80.0, false),
-                    AisTarget(4, 45.0, -80.01, true, false), AisTarget(5, 46.0, -80.0)};
+    const ais_DeviceInfo aTargets[] = {AisTarget(1, 45.0, -79.0), AisTarget(2, 45.1, -80.0),
+                                       AisTarget(3, 45.01, -80.0, false), AisTarget(4, 45.0, -80.01, true, false),
+                                       AisTarget(5, 46.0, -80.0), AisTarget(6, 45.1, -80.0)};
+    FillAisTable({aTargets[0], aTargets[1], aTargets[2], aTargets[3], aTargets[4]});
     EXPECT_EQ(2U, Nearest(0)) << "no limit: the closest valid target with a position";
     EXPECT_EQ(2U, Nearest(6.5F)) << "6 NM away";
     EXPECT_EQ(0U, Nearest(5.5F));
-    s_aisTargets.push_back(AisTarget(6, 45.1, -80.0));
+    FillAisTable({aTargets[0], aTargets[1], aTargets[2], aTargets[3], aTargets[4], aTargets[5]});
     EXPECT_EQ(6U, Nearest(0)) << "as far as the other: the later one wins";
     H_DATABASE_bUpdateValueBoolean(FCID("SAIS"), FALSE, P_NORMAL);
     EXPECT_EQ(0U, Nearest(0)) << "AIS switched off";

@@ -50,7 +50,6 @@ void s_vInitOnce()
     nav_fuzz::vStartUnit("chart_overlay_fuzz");
     COLOR_vSetStandardPalette();
     T_CHART_vLoadPalettes(1);
-    highway_test::InstallAis(true);
 }
 
 void s_vSetS32(FOURCHARID fcid, S32 v)
@@ -238,7 +237,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         in.take(&target, sizeof target);
         nav_task_test::AddAisTarget(target);
     }
-    nav_task_test::InstallAisTable(true);
 
     test_support::GuardedCanvas canvas(800, 480);
     WINDOW_SPECIFICATION spec{};

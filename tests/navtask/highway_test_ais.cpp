@@ -8,14 +8,9 @@
 
 namespace highway_test {
 
-void InstallAis(bool bInstall)
-{
-    nav_task_test::InstallAisTable(bInstall);
-}
-
 void ClearAis()
 {
-    nav_task_test::AisTable().clear();
+    nav_task_test::ClearAisTable();
 }
 
 namespace {
@@ -23,6 +18,7 @@ ais_DeviceInfo Target(U32 u32Mmsi, double dLat, double dLon, U32 u32ShipType, bo
                       const char *pcCallSign)
 {
     ais_DeviceInfo info{};
+    info.aisInfo.validTarget = TRUE;
     info.aisInfo.MMSI = u32Mmsi;
     info.aisInfo.Latitude = dLat;
     info.aisInfo.Longitude = dLon;
@@ -39,8 +35,7 @@ ais_DeviceInfo Target(U32 u32Mmsi, double dLat, double dLon, U32 u32ShipType, bo
 void AddAisTarget(U32 u32Mmsi, double dLat, double dLon, U32 u32ShipType, bool bAlarm, S32 s32LastHeard,
                   const char *pcCallSign)
 {
-    nav_task_test::AisTable().push_back(
-        {Target(u32Mmsi, dLat, dLon, u32ShipType, bAlarm, s32LastHeard, pcCallSign), false, false});
+    (void)nav_task_test::AppendAisTarget(Target(u32Mmsi, dLat, dLon, u32ShipType, bAlarm, s32LastHeard, pcCallSign));
 }
 
 const ICON *AisIcon(U32 u32ShipType, bool bAlarm, S32 s32LastHeard)

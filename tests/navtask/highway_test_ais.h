@@ -7,7 +7,7 @@
 
 namespace highway_test {
 
-void InstallAis(bool bInstall);
+// The navigation model's target table, emptied and filled.
 void ClearAis();
 void AddAisTarget(U32 u32Mmsi, double dLat, double dLon, U32 u32ShipType, bool bAlarm, S32 s32LastHeard,
                   const char *pcCallSign);

@@ -42,7 +42,6 @@ void s_vInitOnce()
     H_DATABASE_vInit();
     COLOR_vSetStandardPalette();
     nav_fuzz::vCheck(G_TRUETYPE_bInit());
-    nav_task_test::InstallAisTable(true);
 }
 
 void s_vKey(U32 u32Key, CURSOR_POSITION eCursor, U32 u32Count)
@@ -63,13 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     s_vInitOnce();
     Reader in(data, size);
-    auto &table = nav_task_test::AisTable();
-    table.clear();
+    nav_task_test::ClearAisTable();
     const U32 u32Count = in.get<uint8_t>() % 21;
     for (U32 i = 0; i < u32Count; ++i) {
-        nav_task_test::TestAisTarget t{};
-        in.take(&t.info, sizeof t.info);
-        table.push_back(t);
+        ais_DeviceInfo t{};
+        in.take(&t, sizeof t);
+        (void)nav_task_test::AppendAisTarget(t);
     }
     H_DATABASE_bUpdateEverythingBoolean(FCID("SAIS"), in.get<uint8_t>() & 1, P_NORMAL, D_UNKNOWN, nullptr,
                                         DB_TIMEOUT_NEVER);
@@ -84,11 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     nav_fuzz::vCheck(canvas.guardsIntact());
     while (in.more() && T_NAV_EDIT_eState() == NAV_AIS_LIST) {
         const uint8_t u8 = in.get<uint8_t>();
-        if ((u8 & 0xC0) == 0xC0 && !table.empty()) {
-            // A target leaves, as the NMEA task reports it.
-            const size_t at = in.get<uint8_t>() % table.size();
-            const U32 u32Mmsi = table[at].info.aisInfo.MMSI;
-            table.erase(table.begin() + static_cast<std::ptrdiff_t>(at));
+        if ((u8 & 0xC0) == 0xC0 && nav_task_test::AisCount() != 0) {
+            // A target leaves, as the table's expiry reports it.
+            const U32 at = in.get<uint8_t>() % nav_task_test::AisCount();
+            const U32 u32Mmsi = nav_task_test::AisEntry(at).aisInfo.MMSI;
+            nav_task_test::RemoveAisTarget(at);
             nav_edit::vNoteTargetRemoved(u32Mmsi, static_cast<S32>(at));
         } else if ((u8 & 0xC0) == 0x80) {
             s_vKey(KEYBIT_EXIT, CURSOR_UP, 1);
@@ -121,6 +119,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         nav_fuzz::vCheck(canvas.guardsIntact());
     }
     T_NAV_EDIT_vReset(P_NORMAL);
-    table.clear();
+    nav_task_test::ClearAisTable();
     return 0;
 }

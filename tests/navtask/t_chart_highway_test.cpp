@@ -63,13 +63,11 @@ protected:
         SetS32(FCID("CVEW"), BIRDS_EYE_VIEW_PRIORITY);
         ptHome = Mm(45.005, 0.00833);
         Boat(ptHome.x, ptHome.y, 0.0F, 0.0F);
-        highway_test::InstallAis(true);
     }
 
     void TearDown() override
     {
         highway_test::ClearAis();
-        highway_test::InstallAis(false);
         G_BUFFERS_vFreeBitmap(pFrame);
         NavTaskTest::TearDown();
     }

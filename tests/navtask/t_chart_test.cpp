@@ -70,7 +70,6 @@ protected:
     void TearDown() override
     {
         G_BUFFERS_vFreeBitmap(pFrame);
-        InstallAisTable(false);
         ClearAisTable();
         NavTaskTest::TearDown();
     }
@@ -272,7 +271,6 @@ const PictureCase kPictures[] = {
          stale.s32ReceiveLastTime = 1000000 - 660;
          AddAisTarget(stale);
          AddAisTarget(target(1, std::nan(""), 0.0, 1.0, 1.0, 70, true));
-         InstallAisTable(true);
          (void)p;
      },
      CHART_VIEW_PRIORITY},
@@ -634,7 +632,6 @@ TEST_F(TrackLayerTest, FramesFromTheLayerAreTheFramesWithoutItAndShowEveryChange
              target.u8ShipType = 70;
              target.s32ReceiveLastTime = 1000000 - 30;
              AddAisTarget(target);
-             InstallAisTable(true);
          },
          false, 1},
     };

@@ -69,8 +69,7 @@ protected:
     void TearDown() override
     {
         NavEditFixture::TearDown();
-        nav_task_test::InstallAisTable(false);
-        nav_task_test::AisTable().clear();
+        nav_task_test::ClearAisTable();
     }
 
     // Key and layer registrations sent since the last call.
@@ -562,18 +561,19 @@ TEST_F(NavEditTest, LimitsNoAnswerKeepsWhatTheCheckKeyStored)
 
 void AddTarget(U32 u32Mmsi, const char *pcName, U8 u8Type)
 {
-    nav_task_test::TestAisTarget t{};
-    t.info.aisInfo.MMSI = u32Mmsi;
-    std::strncpy(reinterpret_cast<char *>(t.info.aisInfo.Name), pcName, AIS_NAME_CHARS);
-    t.info.aisInfo.ShipType = u8Type;
-    t.info.aisInfo.validityFlag[NAME_FLAG_INDEX] = TRUE;
-    t.info.aisInfo.validityFlag[COG_FLAG_INDEX] = TRUE;
-    t.info.aisInfo.validityFlag[SOG_FLAG_INDEX] = TRUE;
-    t.info.aisInfo.Cog = 45.0 + u32Mmsi % 100;
-    t.info.aisInfo.Sog = 7.25;
-    t.info.aisInfo.TCPA = 90.0;
-    t.info.ReceiveLastTime = 3600 * 12 + 61;
-    nav_task_test::AisTable().push_back(t);
+    ais_DeviceInfo t{};
+    t.aisInfo.validTarget = TRUE;
+    t.aisInfo.MMSI = u32Mmsi;
+    std::strncpy(reinterpret_cast<char *>(t.aisInfo.Name), pcName, AIS_NAME_CHARS);
+    t.aisInfo.ShipType = u8Type;
+    t.aisInfo.validityFlag[NAME_FLAG_INDEX] = TRUE;
+    t.aisInfo.validityFlag[COG_FLAG_INDEX] = TRUE;
+    t.aisInfo.validityFlag[SOG_FLAG_INDEX] = TRUE;
+    t.aisInfo.Cog = 45.0 + u32Mmsi % 100;
+    t.aisInfo.Sog = 7.25;
+    t.aisInfo.TCPA = 90.0;
+    t.ReceiveLastTime = 3600 * 12 + 61;
+    ASSERT_NE(nav_task_test::AppendAisTarget(t), nullptr);
 }
 
 class NavAisListTest : public NavEditTest {
@@ -581,8 +581,7 @@ protected:
     void SetUp() override
     {
         NavEditTest::SetUp();
-        nav_task_test::AisTable().clear();
-        nav_task_test::InstallAisTable(true);
+        nav_task_test::ClearAisTable();
         const char *apc[] = {"ALPHA", "BRAVO STAR OF THE", "CHARLIE", "DELTA", "ECHO",
                              "FOXTROT", "GOLF",           "HOTEL",   "INDIA"};
         const U8 au8Type[] = {70, 36, 60, 52, 35, 31, 30, 99, 21};
@@ -601,7 +600,7 @@ TEST_F(NavAisListTest, RefusedWhenOffOrEmpty)
     EXPECT_FALSE(T_NAV_vAisTargetListSetup());
     (void)H_DATABASE_bUpdateEverythingBoolean(shell_test::Fcid("SAIS"), TRUE, P_NORMAL, D_UNKNOWN, nullptr,
                                               DB_TIMEOUT_NEVER);
-    nav_task_test::AisTable().clear();
+    nav_task_test::ClearAisTable();
     EXPECT_FALSE(T_NAV_vAisTargetListSetup());
     EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
     EXPECT_EQ(TakeRegs().keys, 0);
@@ -637,28 +636,28 @@ TEST_F(NavAisListTest, RemovalKeepsTheHighlightOnItsTarget)
     EXPECT_TRUE(Cursor(CURSOR_SOUTH));
     EXPECT_TRUE(Cursor(CURSOR_SOUTH)); // CHARLIE, index 2
     // A target before it leaves: CHARLIE moves to index 1 and stays lit.
-    auto &v = nav_task_test::AisTable();
-    v.erase(v.begin());
+    nav_task_test::RemoveAisTarget(0);
     nav_edit::vNoteTargetRemoved(235000100, 0);
     Draw(T_NAV_vAisRenderTargetList);
     EXPECT_EQ(nav_edit::s32AisListSel(), 1);
     EXPECT_EQ(nav_edit::u32AisListMmsi(), 235000102u);
     // The lit target itself leaves: the one taking its place is lit.
-    v.erase(v.begin() + 1);
+    nav_task_test::RemoveAisTarget(1);
     nav_edit::vNoteTargetRemoved(235000102, 1);
     EXPECT_TRUE(Cursor(CURSOR_SOUTH));
     EXPECT_EQ(nav_edit::u32AisListMmsi(), 235000104u);
     // The last one leaves while lit: the one before it.
-    while (nav_edit::s32AisListSel() + 1 < static_cast<S32>(v.size())) {
+    while (nav_edit::s32AisListSel() + 1 < static_cast<S32>(nav_task_test::AisCount())) {
         EXPECT_TRUE(Cursor(CURSOR_SOUTH));
     }
-    const U32 u32Last = v.back().info.aisInfo.MMSI;
-    const U32 u32Before = v[v.size() - 2].info.aisInfo.MMSI;
-    v.pop_back();
-    nav_edit::vNoteTargetRemoved(u32Last, static_cast<S32>(v.size()));
+    const U32 u32LastIndex = nav_task_test::AisCount() - 1;
+    const U32 u32Last = nav_task_test::AisEntry(u32LastIndex).aisInfo.MMSI;
+    const U32 u32Before = nav_task_test::AisEntry(u32LastIndex - 1).aisInfo.MMSI;
+    nav_task_test::RemoveAisTarget(u32LastIndex);
+    nav_edit::vNoteTargetRemoved(u32Last, static_cast<S32>(u32LastIndex));
     Draw(T_NAV_vAisRenderTargetList);
     EXPECT_EQ(nav_edit::u32AisListMmsi(), u32Before);
-    EXPECT_EQ(nav_edit::s32AisListSel(), static_cast<S32>(v.size()) - 1);
+    EXPECT_EQ(nav_edit::s32AisListSel(), static_cast<S32>(u32LastIndex) - 1);
 }
 
 // ---- Point picker.

@@ -353,13 +353,13 @@ TEST_F(NavBoxes, AmPmSuffix)
         t.tm_hour = c.nHour;
         char ac[NAV_INFOBOX_AMPM_BYTES];
         std::memset(ac, 'x', sizeof ac);
-        IBRF_vAddAmPm(ac, &t);
+        T_INFO_vAddAmPm(ac, &t);
         EXPECT_STREQ(ac, c.pcSuffix) << c.u32Format << " " << c.nHour;
     }
     H_DATABASE_vDeleteEntry(Key("SITF"));
     struct tm t {};
     char ac[NAV_INFOBOX_AMPM_BYTES] = "x";
-    IBRF_vAddAmPm(ac, &t);
+    T_INFO_vAddAmPm(ac, &t);
     EXPECT_STREQ(ac, "");
 }
 
@@ -371,7 +371,7 @@ TEST_F(NavBoxes, UnicodeLanguage)
     t.tm_hour = 13;
     char ac[NAV_INFOBOX_AMPM_BYTES];
     std::memset(ac, 'x', sizeof ac);
-    IBRF_vAddAmPm(ac, &t);
+    T_INFO_vAddAmPm(ac, &t);
     const char *pcPm = U_LANG_pcTextIn(pm, 22);
     const U32 u32Bytes = U_WSTRING_u32w_strlen(pcPm, TRUE);
     ASSERT_LE(u32Bytes, NAV_INFOBOX_AMPM_BYTES - 2);

@@ -8,6 +8,7 @@
 #include "l_mutex.h"
 #include "l_sema.h"
 #include "l_task.h"
+#include "nv_conv.h"
 #include "test_ais_table.h"
 #include "u_nav.h"
 
@@ -320,31 +321,52 @@ TEST_F(NavTrackLogTest, ABusyLockDropsThePoint)
 
 // ---- AIS.
 
+// The walk runs the model's own rules over its table: a target not heard
+// for 960 s of GPS time leaves, one within the collision distance of the
+// boat raises the alarm.
 class NavAisTest : public NavTaskTest {
 protected:
     void SetUp() override
     {
         NavTaskTest::SetUp();
-        AisTable().clear();
+        ClearAisTable();
         AisRemovals().clear();
-        InstallAisTable(true);
         SetBool(FCID("SAIS"), TRUE);
         Boat(X0, Y0);
+        SetFloat(FCID("SCPA"), 1.0F); // nautical miles
+        SetU32(FCID("STCP"), 20);     // minutes
     }
     void TearDown() override
     {
-        InstallAisTable(false);
-        AisTable().clear();
+        ClearAisTable();
+        H_DATABASE_vDeleteEntry(FCID("SCPA"));
+        H_DATABASE_vDeleteEntry(FCID("STCP"));
         NavTaskTest::TearDown();
     }
+    // The boat's position in degrees, moved dNorth degrees north.
+    static POSITION NorthOfBoat(double dNorth)
+    {
+        const POINT boat = {X0, Y0};
+        POSITION pos{};
+        EXPECT_EQ(nv_MeterToDegr(&boat, &pos), NV_SUCCESS);
+        pos.lat += dNorth;
+        return pos;
+    }
+    // A target 0.2 NM from the boat (within the distance: the alarm) or 60 NM
+    // (neither near nor closing); heard just now or 960 s ago ("IDTM" is
+    // 1000000).
     static void AddTarget(U32 u32Mmsi, bool bAlarm, bool bTimedOut = false)
     {
-        TestAisTarget target{};
-        target.info.aisInfo.MMSI = u32Mmsi;
-        target.bHasAlarm = bAlarm;
-        target.bTimedOut = bTimedOut;
-        AisTable().push_back(target);
+        ais_DeviceInfo target{};
+        target.aisInfo.validTarget = TRUE;
+        target.aisInfo.MMSI = u32Mmsi;
+        const POSITION pos = NorthOfBoat(bAlarm ? 0.003 : 1.0);
+        target.aisInfo.Latitude = pos.lat;
+        target.aisInfo.Longitude = pos.lon;
+        target.ReceiveLastTime = bTimedOut ? 1000000 - 960 : 1000000 - 30;
+        ASSERT_NE(AppendAisTarget(target), nullptr);
     }
+    static void MoveAway(U32 u32Index) { AisEntry(u32Index).aisInfo.Latitude = NorthOfBoat(1.0).lat; }
 };
 
 TEST_F(NavAisTest, TimedOutTargetsAreRemovedAndAnnouncedAfterTheLockIsReleased)
@@ -354,9 +376,9 @@ TEST_F(NavAisTest, TimedOutTargetsAreRemovedAndAnnouncedAfterTheLockIsReleased)
     AddTarget(3, false, true);
     AddTarget(4, false, true);
     Tick();
-    ASSERT_EQ(AisTable().size(), 1U);
-    EXPECT_EQ(AisTable()[0].info.aisInfo.MMSI, 2U);
-    EXPECT_TRUE(AisTable()[0].info.bAisAlarmActive);
+    ASSERT_EQ(AisCount(), 1U);
+    EXPECT_EQ(AisEntry(0).aisInfo.MMSI, 2U);
+    EXPECT_TRUE(AisEntry(0).bAisAlarmActive);
     const std::vector<std::pair<U32, S32>> expected = {{1, 0}, {3, 1}, {4, 1}};
     EXPECT_EQ(AisRemovals(), expected);
     EXPECT_EQ(Count(TakeAlarms(), CMD_ID_SET_ALARM, AIS_CPA_ALARM), 1);
@@ -371,12 +393,12 @@ TEST_F(NavAisTest, AcknowledgementMarksEveryActiveTargetAtTheNextWalk)
     Tick();
     EXPECT_EQ(Count(TakeAlarms(), CMD_ID_SET_ALARM, AIS_CPA_ALARM), 2);
     T_NAV_vAisAlarmCancelled();
-    EXPECT_FALSE(AisTable()[0].info.bAisAlarmCleared);
-    AisTable()[0].bHasAlarm = false;
-    AisTable()[1].bHasAlarm = false;
+    EXPECT_FALSE(AisEntry(0).bAisAlarmCleared);
+    MoveAway(0);
+    MoveAway(1);
     Tick();
     EXPECT_TRUE(TakeAlarms().empty());
-    EXPECT_FALSE(AisTable()[0].info.bAisAlarmActive);
+    EXPECT_FALSE(AisEntry(0).bAisAlarmActive);
 }
 
 TEST_F(NavAisTest, NothingWhileAisIsOff)
@@ -384,18 +406,7 @@ TEST_F(NavAisTest, NothingWhileAisIsOff)
     SetBool(FCID("SAIS"), FALSE);
     AddTarget(21, true, true);
     Tick();
-    EXPECT_EQ(AisTable().size(), 1U);
-    EXPECT_TRUE(TakeAlarms().empty());
-}
-
-// Before the NMEA task has installed its table, the walk sees no targets.
-TEST_F(NavAisTest, NoTableBeforeTheNmeaTaskInstallsIt)
-{
-    InstallAisTable(false);
-    AddTarget(31, true, true);
-    Tick();
-    EXPECT_EQ(AisTable().size(), 1U);
-    EXPECT_TRUE(AisRemovals().empty());
+    EXPECT_EQ(AisCount(), 1U);
     EXPECT_TRUE(TakeAlarms().empty());
 }
 

@@ -8,10 +8,39 @@
 
 namespace nav_task_test {
 
-std::vector<TestAisTarget> &AisTable()
+void ClearAisTable()
 {
-    static std::vector<TestAisTarget> s_table;
-    return s_table;
+    L_MUTEX_Hold lock(RES_AIS_DATA);
+    T_NAV_vResetAisTable();
+}
+
+ais_DeviceInfo *AppendAisTarget(const ais_DeviceInfo &record)
+{
+    L_MUTEX_Hold lock(RES_AIS_DATA);
+    AISPOOL *pTable = T_NAV_pAisTable();
+    if (pTable->NumOfTargets >= AIS_MAX_TARGETS) {
+        return nullptr;
+    }
+    ais_DeviceInfo &entry = pTable->TargetStruct[pTable->NumOfTargets++];
+    entry = record;
+    return &entry;
+}
+
+U32 AisCount()
+{
+    L_MUTEX_Hold lock(RES_AIS_DATA);
+    return T_NAV_u32AisNumOfTargets();
+}
+
+ais_DeviceInfo &AisEntry(U32 u32Index)
+{
+    return T_NAV_pAisTable()->TargetStruct[u32Index];
+}
+
+void RemoveAisTarget(U32 u32Index)
+{
+    L_MUTEX_Hold lock(RES_AIS_DATA);
+    ais_RemoveTarget(T_NAV_pAisTable(), u32Index);
 }
 
 std::vector<std::pair<U32, S32>> &AisRemovals()
@@ -20,70 +49,22 @@ std::vector<std::pair<U32, S32>> &AisRemovals()
     return s_removals;
 }
 
-namespace {
-
-BOOLEAN bScanAisPoints(S32 nIndex, ais_DeviceInfo **ppTarget)
-{
-    if (nIndex < 0 || static_cast<size_t>(nIndex) >= AisTable().size()) {
-        return FALSE;
-    }
-    *ppTarget = &AisTable()[static_cast<size_t>(nIndex)].info;
-    return TRUE;
-}
-
-BOOLEAN bAisCheckTimeout(ais_DeviceInfo *pTarget, UINT uIndex)
-{
-    auto &table = AisTable();
-    if (uIndex >= table.size() || &table[uIndex].info != pTarget || !table[uIndex].bTimedOut) {
-        return FALSE;
-    }
-    table.erase(table.begin() + uIndex);
-    return TRUE;
-}
-
-BOOLEAN bAisHasAlarm(ais_DeviceInfo *pTarget)
-{
-    for (const auto &target : AisTable()) {
-        if (&target.info == pTarget) {
-            return target.bHasAlarm ? TRUE : FALSE;
-        }
-    }
-    return FALSE;
-}
-
-} // namespace
-
 void AddAisTarget(const NAV_AIS_TARGET &target)
 {
-    TestAisTarget t{};
-    t.info.aisInfo.MMSI = target.u32MMSI;
-    t.info.aisInfo.Sog = target.dSog;
-    t.info.aisInfo.Latitude = target.dLatitude;
-    t.info.aisInfo.Longitude = target.dLongitude;
-    t.info.aisInfo.Cog = target.dCog;
-    t.info.aisInfo.TCPA = target.dTcpa;
-    t.info.aisInfo.ShipType = target.u8ShipType;
-    std::memcpy(t.info.aisInfo.CallSign, target.acCallSign, sizeof t.info.aisInfo.CallSign);
-    t.info.aisInfo.validityFlag[COG_FLAG_INDEX] = target.bCourseValid ? 1 : 0;
-    t.info.ReceiveLastTime = target.s32ReceiveLastTime;
-    t.info.bAisAlarmActive = target.bAlarm ? 1 : 0;
-    t.bHasAlarm = target.bAlarm != FALSE;
-    AisTable().push_back(t);
-}
-
-void ClearAisTable()
-{
-    AisTable().clear();
-}
-
-void InstallAisTable(bool bInstall)
-{
-    static const T_NAV_AIS_HOOKS s_hooks = {
-        .pfnScanAisPoints = bScanAisPoints,     // the entry at an index
-        .pfnAisCheckTimeout = bAisCheckTimeout, // removes a target not heard for long
-        .pfnAisHasAlarm = bAisHasAlarm,         // the target raises the collision alarm now
-    };
-    T_NAV_vInstallAisHooks(bInstall ? &s_hooks : nullptr);
+    ais_DeviceInfo info{};
+    info.aisInfo.validTarget = TRUE;
+    info.aisInfo.MMSI = target.u32MMSI;
+    info.aisInfo.Sog = target.dSog;
+    info.aisInfo.Latitude = target.dLatitude;
+    info.aisInfo.Longitude = target.dLongitude;
+    info.aisInfo.Cog = target.dCog;
+    info.aisInfo.TCPA = target.dTcpa;
+    info.aisInfo.ShipType = target.u8ShipType;
+    std::memcpy(info.aisInfo.CallSign, target.acCallSign, sizeof info.aisInfo.CallSign);
+    info.aisInfo.validityFlag[COG_FLAG_INDEX] = target.bCourseValid ? 1 : 0;
+    info.ReceiveLastTime = target.s32ReceiveLastTime;
+    info.bAisAlarmActive = target.bAlarm ? 1 : 0;
+    (void)AppendAisTarget(info);
 }
 
 } // namespace nav_task_test

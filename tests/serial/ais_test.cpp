@@ -20,6 +20,7 @@
 #include "AISReader.h"
 #include "AIS_Manager.h"
 #include "ais_exe.h"
+#include "ais_target.h"
 #include "h_database.h"
 #include "h_tick.h"
 #include "h_memory.h"
@@ -833,7 +834,7 @@ TEST_F(AisTest, TableKeepsMmsiOrderMergesAndRemoves)
 {
     for (ULONG ul : {300ul, 4000000000ul, 100ul, 200ul}) {
         aisTargetINFO t = s_Target(ul);
-        EXPECT_EQ(ais_InsertTarget(&m_Pool, &t, ul), AIS_SUCCESS);
+        EXPECT_EQ(ais_InsertTarget(&m_Pool, &t, ul, nullptr), AIS_SUCCESS);
     }
     ASSERT_EQ(m_Pool.NumOfTargets, 4u);
     const ULONG aOrder[] = {100, 200, 300, 4000000000ul};
@@ -929,22 +930,33 @@ TEST_F(AisTest, FullTableEvictsTheTargetHeardLongestAgo)
     for (ULONG i = 0; i < AIS_MAX_TARGETS; ++i) {
         aisTargetINFO t = s_Target(1000 + i);
         // Target 1077 was heard longest ago.
-        ASSERT_EQ(ais_InsertTarget(&m_Pool, &t, i == 77 ? 5 : 100 + i), AIS_SUCCESS);
+        AIS_EVICTION evicted = {TRUE, 1, 1};
+        ASSERT_EQ(ais_InsertTarget(&m_Pool, &t, i == 77 ? 5 : 100 + i, &evicted), AIS_SUCCESS);
+        ASSERT_EQ(evicted.bEvicted, FALSE);
     }
-    static std::vector<std::pair<ULONG, unsigned>> s_vRemoved;
-    s_vRemoved.clear();
-    ais_vSetRemoveHook([](ULONG ul, unsigned u) { s_vRemoved.emplace_back(ul, u); });
     aisTargetINFO t = s_Target(5);
-    ASSERT_EQ(ais_InsertTarget(&m_Pool, &t, 400), AIS_SUCCESS);
-    ais_vSetRemoveHook(nullptr);
+    AIS_EVICTION evicted = {};
+    ASSERT_EQ(ais_InsertTarget(&m_Pool, &t, 400, &evicted), AIS_SUCCESS);
     EXPECT_EQ(m_Pool.NumOfTargets, AIS_MAX_TARGETS);
-    ASSERT_EQ(s_vRemoved.size(), 1u);
-    EXPECT_EQ(s_vRemoved[0], std::make_pair(ULONG{1077}, 77u));
+    ASSERT_EQ(evicted.bEvicted, TRUE);
+    EXPECT_EQ(std::make_pair(evicted.ulMmsi, evicted.uIndex), std::make_pair(ULONG{1077}, 77u));
     EXPECT_EQ(m_Pool.TargetStruct[0].aisInfo.MMSI, 5u);
     for (unsigned i = 1; i < AIS_MAX_TARGETS; ++i) {
         EXPECT_LT(m_Pool.TargetStruct[i - 1].aisInfo.MMSI, m_Pool.TargetStruct[i].aisInfo.MMSI);
         EXPECT_NE(m_Pool.TargetStruct[i].aisInfo.MMSI, 1077u);
     }
+    // A decoded report of a new vessel into the full table: the removal
+    // hook hears of the target that made room (1000, heard at 100).
+    static std::vector<std::pair<ULONG, unsigned>> s_vRemoved;
+    s_vRemoved.clear();
+    ais_vSetRemoveHook([](ULONG ul, unsigned u) { s_vRemoved.emplace_back(ul, u); });
+    const PosReport p = {1, 244000001, 0, 0, 55, 1, 600000, 30000000, 900, 90, 5};
+    const U32 u32Fed = Feed(s_Body(s_ClassA(p).first, s_ClassA(p).second), 500);
+    ais_vSetRemoveHook(nullptr);
+    ASSERT_EQ(u32Fed, AIS_SUCCESS);
+    const std::vector<std::pair<ULONG, unsigned>> vExpected = {{1000, 1}};
+    EXPECT_EQ(s_vRemoved, vExpected);
+    EXPECT_NE(Find(244000001), nullptr);
 }
 
 // ---- the unit's table: expiry, CPA, TCPA and the alarm ---------------------
@@ -988,8 +1000,8 @@ void s_vFeedUnit(U32 u32Mmsi, double dLat, double dLon, double dKnots, double dC
 ais_DeviceInfo *s_pUnitEntry(ULONG ulMmsi)
 {
     ais_DeviceInfo *p = nullptr;
-    const S32 n = T_NMEA_s32GetAisIndex(ulMmsi);
-    return n >= 0 && T_NMEA_bScanAisPoints(n, &p) ? p : nullptr;
+    const S32 n = T_NAV_s32GetAisIndex(ulMmsi);
+    return n >= 0 && T_NAV_bScanAisPoints(n, &p) ? p : nullptr;
 }
 
 // CPA (NM) and TCPA (minutes) on a flat earth: north and east in nautical
@@ -1040,7 +1052,7 @@ TEST_F(AisUnitTest, CollisionValuesMatchFlatEarthRelativeMotion)
         const Case &c = aCases[i];
         s_vFeedUnit(static_cast<U32>(200000000 + i), c.dLat, c.dLon, c.dKnots, c.dCourse, 0);
     }
-    T_NMEA_vAisCalculateCollisionValue();
+    T_NAV_vAisCalculateCollisionValue();
     for (std::size_t i = 0; i < std::size(aCases); ++i) {
         const Case &c = aCases[i];
         SCOPED_TRACE(c.pcName);
@@ -1052,13 +1064,13 @@ TEST_F(AisUnitTest, CollisionValuesMatchFlatEarthRelativeMotion)
     }
     // The own boat at 0.25 knots or less: TCPA 0 and the present distance.
     s_vSetOwn({40.0, -70.0, 0.2, 0.0});
-    T_NMEA_vAisCalculateCollisionValue();
+    T_NAV_vAisCalculateCollisionValue();
     const ais_DeviceInfo *p = s_pUnitEntry(200000000);
     EXPECT_EQ(p->aisInfo.TCPA, 0.0);
     EXPECT_NEAR(p->aisInfo.CPA, s_FlatCpa({40.0, -70.0, 0.0, 0.0}, 40.1, -69.85, 0.0, 0.0).first, 0.02);
     // Beyond the library's 80 degrees there is no distance: no CPA.
     s_vFeedUnit(300000000, 85.0, 10.0, 5.0, 0.0, 0);
-    T_NMEA_vAisCalculateCollisionValue();
+    T_NAV_vAisCalculateCollisionValue();
     EXPECT_EQ(s_pUnitEntry(300000000)->aisInfo.CPA, AIS_NO_CPA);
     L_MUTEX_Unlock(RES_AIS_DATA);
 }
@@ -1148,10 +1160,10 @@ TEST_F(AisUnitTest, AlarmTestUsesDistanceAndTimeLimits)
             s_vSetLimits(c.fScpa, c.u32Stcp);
         }
         s_vFeedUnit(366000001, c.dLat, c.dLon, c.dKnots, c.dCourse, 0);
-        T_NMEA_vAisCalculateCollisionValue();
+        T_NAV_vAisCalculateCollisionValue();
         ais_DeviceInfo *p = s_pUnitEntry(366000001);
         ASSERT_NE(p, nullptr);
-        EXPECT_EQ(T_NMEA_bAisHasAlarm(p) != FALSE, c.bAlarm) << "CPA " << p->aisInfo.CPA << " TCPA " << p->aisInfo.TCPA;
+        EXPECT_EQ(T_NAV_bAisHasAlarm(p) != FALSE, c.bAlarm) << "CPA " << p->aisInfo.CPA << " TCPA " << p->aisInfo.TCPA;
     }
     L_MUTEX_Unlock(RES_AIS_DATA);
 }
@@ -1163,9 +1175,9 @@ TEST_F(AisUnitTest, TargetsExpireAfter960SecondsOfGpsTime)
     s_vFeedUnit(200, 40.0, -70.0, 1.0, 0.0, 1500);
     s_vFeedUnit(300, 40.0, -70.0, 1.0, 0.0, 1000);
     ais_DeviceInfo *p = nullptr;
-    ASSERT_TRUE(T_NMEA_bScanAisPoints(0, &p));
+    ASSERT_TRUE(T_NAV_bScanAisPoints(0, &p));
     // No GPS time yet: nothing expires.
-    EXPECT_FALSE(T_NMEA_bAisCheckTimeout(p, 0));
+    EXPECT_FALSE(T_NAV_bAisCheckTimeout(p, 0));
     struct Step {
         U32 u32Now;
         std::vector<ULONG> vLeft;
@@ -1178,20 +1190,20 @@ TEST_F(AisUnitTest, TargetsExpireAfter960SecondsOfGpsTime)
         H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), st.u32Now, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
         // The navigation task's walk: a removal leaves the next target at
         // the same index.
-        for (S32 i = 0; T_NMEA_bScanAisPoints(i, &p);) {
-            if (!T_NMEA_bAisCheckTimeout(p, static_cast<UINT>(i))) {
+        for (S32 i = 0; T_NAV_bScanAisPoints(i, &p);) {
+            if (!T_NAV_bAisCheckTimeout(p, i)) {
                 ++i;
             }
         }
         std::vector<ULONG> vLeft;
-        for (S32 i = 0; T_NMEA_bScanAisPoints(i, &p); ++i) {
+        for (S32 i = 0; T_NAV_bScanAisPoints(i, &p); ++i) {
             vLeft.push_back(p->aisInfo.MMSI);
         }
         EXPECT_EQ(vLeft, st.vLeft);
-        EXPECT_EQ(T_NMEA_u32GetAisNumOfTargets(), st.vLeft.size());
+        EXPECT_EQ(T_NAV_u32AisNumOfTargets(), st.vLeft.size());
     }
-    EXPECT_FALSE(T_NMEA_bScanAisPoints(-1, &p));
-    EXPECT_EQ(T_NMEA_s32GetAisIndex(12345), -1);
+    EXPECT_FALSE(T_NAV_bScanAisPoints(-1, &p));
+    EXPECT_EQ(T_NAV_s32GetAisIndex(12345), -1);
     L_MUTEX_Unlock(RES_AIS_DATA);
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "l_mutex.h"
-#include "t_nmea_ais.h"
+#include "ais_target.h"
 
 namespace {
 
@@ -17,10 +17,10 @@ std::vector<aisTargetINFO> s_vCopyTargets()
     std::vector<aisTargetINFO> vTargets;
     vTargets.reserve(64);
     L_MUTEX_Hold hold(RES_AIS_DATA);
-    const U32 u32Count = T_NMEA_u32GetAisNumOfTargets();
+    const U32 u32Count = T_NAV_u32AisNumOfTargets();
     for (U32 i = 0; i < u32Count; ++i) {
         ais_DeviceInfo *p = nullptr;
-        if (!T_NMEA_bScanAisPoints(static_cast<S32>(i), &p)) {
+        if (!T_NAV_bScanAisPoints(static_cast<S32>(i), &p)) {
             break;
         }
         vTargets.push_back(p->aisInfo);
