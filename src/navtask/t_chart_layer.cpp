@@ -239,12 +239,17 @@ void vKeepTables(ITEM_KEY *pKey)
     std::memcpy(pKey->au8Visible, s_au8Visible, sizeof s_au8Visible);
 }
 
-// FNV-1a over the bytes, on from u64.
+// A hash of the bytes, on from u64: eight at a time (FNV-1a over words).
 U64 u64Hash(U64 u64, const void *pv, size_t n)
 {
     const U8 *p = static_cast<const U8 *>(pv);
-    for (size_t i = 0; i < n; ++i) {
-        u64 = (u64 ^ p[i]) * 0x100000001B3ULL;
+    for (; n >= 8; p += 8, n -= 8) {
+        U64 u64Word = 0;
+        std::memcpy(&u64Word, p, 8);
+        u64 = (u64 ^ u64Word) * 0x100000001B3ULL;
+    }
+    for (; n > 0; ++p, --n) {
+        u64 = (u64 ^ *p) * 0x100000001B3ULL;
     }
     return u64;
 }
