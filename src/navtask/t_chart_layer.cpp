@@ -20,12 +20,13 @@
 // pixel under it at each pixel, though: where the current track left the
 // saved-track layer as it was, the frame is the items drawn over that layer;
 // where it drew, its pen's one colour lies under them, and the frame is the
-// items drawn over a pane of that colour. Both are kept (besides what the
-// current track drew over, nothing is read back), and each frame draws the
-// current track and takes every pixel from the one or the other. A frame
-// whose current track drew in more than one colour draws the items itself.
-// A layer is drawn on the second frame with the same inputs, so that a view
-// that moves every frame costs no more than drawing.
+// items drawn over a pane of that colour. Both pictures are kept (two more
+// pages); each frame draws the current track, compares the pane with the
+// saved-track layer and takes every pixel from the one or the other. A
+// frame whose current track drew in more than one colour draws the items
+// itself. The item layer is drawn on the second frame with the same inputs
+// (three drawings of the items), so that a view that moves every frame
+// costs little more than drawing them.
 //
 // View task only, like the saved picture they are drawn over (t_chart.cpp).
 #include "t_chart.h"
