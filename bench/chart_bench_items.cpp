@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "t_nav_group_data.h"
 #include "t_nav_twr.h"
 #include "u_nav.h"
 
@@ -18,8 +19,9 @@ POINT s_ptAround(S32 nX, S32 nY, U32 i)
 
 } // namespace
 
-void BenchChartSavedItems(S32 nCentreX, S32 nCentreY)
+void BenchChartSavedItems(S32 nCentreX, S32 nCentreY, U16 u16Group)
 {
+    const bool bLink = u16Group != NAV_UID_NONE;
     std::vector<U16> slots;
     for (U32 i = 0;; i++) {
         WAYPOINT wp{};
@@ -27,8 +29,14 @@ void BenchChartSavedItems(S32 nCentreX, S32 nCentreY)
         wp.u8Icon = static_cast<U8>(i % NAV_ICON_COUNT);
         wp.pt = s_ptAround(nCentreX, nCentreY, i);
         std::snprintf(wp.sName, sizeof wp.sName, "WP%04u", static_cast<unsigned>(i));
+        // A linked item has a date: the group tree takes no item without.
+        wp.u32DateTime = bLink ? 1000 + i : 0;
         const U16 u16Slot = T_NAV_nAddWaypoint(&wp, FALSE);
         if (u16Slot == NAV_UID_NONE || u16Slot >= NAV_WAYPOINT_SLOTS) {
+            break;
+        }
+        if (bLink && !T_NAV_GROUP_DATA_bAddLink(u16Group, u16Slot)) {
+            (void)T_NAV_bDeleteWaypoint(u16Slot, TRUE);
             break;
         }
         slots.push_back(u16Slot);
@@ -37,10 +45,16 @@ void BenchChartSavedItems(S32 nCentreX, S32 nCentreY)
         ROUTE route{};
         route.nCount = NAV_ROUTE_WAYPOINTS;
         std::snprintf(route.sName, sizeof route.sName, "R%02u", static_cast<unsigned>(r));
+        route.u32DateTime = bLink ? 100000 + r : 0;
         for (U32 k = 0; k < NAV_ROUTE_WAYPOINTS; k++) {
             route.anWaypoint[k] = slots[(r * NAV_ROUTE_WAYPOINTS + k) % slots.size()];
         }
-        (void)T_NAV_nAddRoute(&route);
+        const U16 u16Route = T_NAV_nAddRoute(&route);
+        if (bLink && u16Route < NAV_ROUTE_SLOTS &&
+            !T_NAV_GROUP_DATA_bAddLink(u16Group, static_cast<U16>(NAV_UID_ROUTE | u16Route))) {
+            (void)T_NAV_bDeleteRoute(u16Route, TRUE);
+            break;
+        }
     }
     // Static: a track is too large for a task's stack.
     static TRACK s_Saved;
@@ -55,6 +69,12 @@ void BenchChartSavedItems(S32 nCentreX, S32 nCentreY)
         }
         char acName[16];
         std::snprintf(acName, sizeof acName, "TRK%02u", static_cast<unsigned>(t));
-        (void)T_NAV_nAddTrack(&s_Saved, 1000000 + t, acName, FALSE);
+        const U16 u16Track = T_NAV_nAddTrack(&s_Saved, 1000000 + t, acName, FALSE);
+        if (bLink && u16Track < NAV_TRACK_SLOTS &&
+            !T_NAV_GROUP_DATA_bAddLink(
+                u16Group, static_cast<U16>(NAV_UID_TRACK | T_NAV_GROUP_DATA_u16Getu7UnitID() | u16Track))) {
+            T_NAV_vDeleteTrack(u16Track, TRUE);
+            break;
+        }
     }
 }

@@ -8,5 +8,9 @@
 #include "types.h"
 
 // Call with the database up, "CCST" in the normal-run state and the store
-// loaded (items are written to their files).
-void BenchChartSavedItems(S32 nCentreX, S32 nCentreY);
+// loaded (items are written to their files). With a group (u16Group not
+// 0xFFFF) each item gets a date and is linked into it as it is added (the
+// unit shows only the waypoints of the group tree, and the tree takes no
+// item without a date); the waypoints then stop where the links no longer
+// find room (their bodies take waypoint slots too).
+void BenchChartSavedItems(S32 nCentreX, S32 nCentreY, U16 u16Group = 0xFFFF);

@@ -60,41 +60,6 @@ void vFillPane(BITMAP *pBitmap, const WINDOW_LOCATION &w, U32 u32Colour)
 
 U32 s_u32PictureSaves = 0;
 
-// Calls fn(bitmap row, picture row, pixels) for each row of the pane (the
-// bitmap's clip rectangle within the screen), the rows at the pane's first
-// column; whole rows go as one block when the pane spans the bitmap's width.
-// Stops at the first call that returns false; returns whether none did.
-template <typename FN>
-bool bForPaneRows(BITMAP *pBitmap, U16 *pStore, FN &&fn)
-{
-    const S32 left = std::max<S32>(pBitmap->s32ClipLeft, 0);
-    const S32 right = std::min(std::min<S32>(pBitmap->s32ClipRight, SCREEN_WIDTH - 1), pBitmap->pixels_wide - 1);
-    const S32 bottom = std::max<S32>(pBitmap->s32ClipBottom, 0);
-    const S32 top = std::min<S32>(pBitmap->s32ClipTop, pBitmap->pixels_high_full_screen - 1);
-    if (right < left || top < bottom) {
-        return true;
-    }
-    U16 *pPixels = reinterpret_cast<U16 *>(pBitmap->pBuffer);
-    const U32 u32Stride = pBitmap->__u32PixelWidthOfBuffer;
-    const S32 rowTop = pBitmap->pixels_high_full_screen - 1 - top;
-    const S32 rowBottom = std::min(pBitmap->pixels_high_full_screen - 1 - bottom, SCREEN_HEIGHT - 1);
-    if (rowTop < 0 || rowTop > rowBottom) {
-        return true;
-    }
-    if (left == 0 && right == pBitmap->pixels_wide - 1 && u32Stride == SCREEN_WIDTH) {
-        return fn(pPixels + static_cast<size_t>(rowTop) * u32Stride, pStore + static_cast<size_t>(rowTop) * SCREEN_WIDTH,
-                  static_cast<size_t>(rowBottom - rowTop + 1) * SCREEN_WIDTH);
-    }
-    const size_t n = static_cast<size_t>(right - left + 1);
-    for (S32 row = rowTop; row <= rowBottom; ++row) {
-        if (!fn(pPixels + static_cast<size_t>(row) * u32Stride + left,
-                pStore + static_cast<size_t>(row) * SCREEN_WIDTH + left, n)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void vCopyPaneStore(BITMAP *pBitmap, U16 *pStore, BOOLEAN bSave)
 {
     (void)bForPaneRows(pBitmap, pStore, [bSave](U16 *pB, U16 *pS, size_t n) {

@@ -71,9 +71,18 @@ void *T_CHART_vpAlloc(void);
 // pane, or the saved-track layer gives the pixels and the drawing context
 // that pfnDraw would leave (the pane showing the saved picture and nothing
 // the tracks depend on changed since the layer was drawn); a drawing over
-// the saved picture is kept as the layer. Under RES_NAV_DATA, on the view
-// task.
-void T_CHART_vDrawSavedTracks(NAV_VIEW_INFO *pNVI, void (*pfnDraw)(NAV_VIEW_INFO *pNVI));
+// the saved picture is kept as the layer. TRUE when the pane now holds the
+// layer. Under RES_NAV_DATA, on the view task.
+BOOLEAN T_CHART_bDrawSavedTracks(NAV_VIEW_INFO *pNVI, void (*pfnDraw)(NAV_VIEW_INFO *pNVI));
+// The next step: pfnTrack draws the current track, then pfnItems what lies
+// over it (the saved routes and the waypoints, bLeftPane passed on), or the
+// item layer gives the pixels, the drawing context and the proximity table
+// that pfnItems would leave. Only with bFixed: the pane holds the
+// saved-track layer and pfnItems draws nothing that moves. Under
+// RES_NAV_DATA, on the view task.
+void T_CHART_vDrawItemsOverTrack(NAV_VIEW_INFO *pNVI, BOOLEAN bFixed, BOOLEAN bLeftPane,
+                                 void (*pfnTrack)(NAV_VIEW_INFO *pNVI),
+                                 void (*pfnItems)(NAV_VIEW_INFO *pNVI, BOOLEAN bLeftPane));
 // Chart helpers: the chart's turn (the cursor heading "ICHD" while the
 // cursor is active, else 0 degrees); the speed band of a speed in mph (0
 // below 6, 1 to 20, 2 to 49, 3 above); the auto-zoom scale of the band of
@@ -106,4 +115,7 @@ GPS_STATE T_CHART_eGpsStateForTest(void);
 // Frames whose saved tracks came from the saved-track layer so far; the
 // layer forgotten, so that the next frame draws its saved tracks.
 U32 T_CHART_u32TrackLayerUsesForTest(void);
+// Frames whose routes and waypoints came from the item layer so far.
+U32 T_CHART_u32ItemLayerUsesForTest(void);
+// Forgets both layers.
 void T_CHART_vForgetTrackLayer(void);

@@ -101,6 +101,24 @@ void vRenderWaypoints(NAV_VIEW_INFO *pNVI, BOOLEAN bLeftPane)
     }
 }
 
+void vRenderCurrentTrack(NAV_VIEW_INFO *pNVI)
+{
+    U32 u32Style = 2;
+    U32 u32Colour = 9;
+    (void)H_DATABASE_bFetchU32(FCID("SNCP"), &u32Style, nullptr, nullptr);
+    (void)H_DATABASE_bFetchU32(FCID("SNCC"), &u32Colour, nullptr, nullptr);
+    T_NAV_vRenderTrack(T_NAV_pGetCurrentTrackPtr(), pNVI, TRUE, u32Style, u32Colour);
+}
+
+// What lies over the current track and changes only with the store, the
+// view or the settings: the saved routes, the current route, the waypoints.
+void vRenderItems(NAV_VIEW_INFO *pNVI, BOOLEAN bLeftPane)
+{
+    vRenderAllSavedRoutes(pNVI);
+    T_NAV_vRenderRoute(pNVI);
+    vRenderWaypoints(pNVI, bLeftPane);
+}
+
 // One record per proximity entry, nearest last so that it lies on top.
 struct PROXIMITY_RECORD {
     float fDistBoat;
@@ -600,15 +618,13 @@ void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint,
         T_NAV_vRenderRoute(pNVI);
         // The saved tracks come from the plotter's kept layer when nothing under
         // them changed since it was drawn.
-        T_CHART_vDrawSavedTracks(pNVI, [](NAV_VIEW_INFO *pView) { T_NAV_vRenderSavedTracks(pView, FALSE); });
-        U32 u32Style = 2;
-        U32 u32Colour = 9;
-        (void)H_DATABASE_bFetchU32(FCID("SNCP"), &u32Style, nullptr, nullptr);
-        (void)H_DATABASE_bFetchU32(FCID("SNCC"), &u32Colour, nullptr, nullptr);
-        T_NAV_vRenderTrack(T_NAV_pGetCurrentTrackPtr(), pNVI, TRUE, u32Style, u32Colour);
-        vRenderAllSavedRoutes(pNVI);
-        T_NAV_vRenderRoute(pNVI);
-        vRenderWaypoints(pNVI, bLeftPane);
+        const BOOLEAN bTrackLayer = T_CHART_bDrawSavedTracks(
+            pNVI, [](NAV_VIEW_INFO *pView) { T_NAV_vRenderSavedTracks(pView, FALSE); });
+        // The current track, then the saved routes and the waypoints over it,
+        // which come from the plotter's item layer where they stayed as they
+        // were; no current route may lie between them.
+        T_CHART_vDrawItemsOverTrack(pNVI, bTrackLayer && nav_task::pGetCurrentRoute()->nCount == 0 ? TRUE : FALSE,
+                                    bLeftPane, vRenderCurrentTrack, vRenderItems);
         vRenderProximityFlags(pNVI, bCursor);
         if (bRenderCursorWaypoint) {
             vRenderCursorWaypoint(pNVI);

@@ -143,6 +143,13 @@ const U16 *T_NAV_pu16ProximityTable(void)
     return s_ProxTable;
 }
 
+void T_NAV_vSetProximityTable(const U16 *pu16Table, U32 u32Count)
+{
+    T_NAV_vClearProximityTable();
+    s_u32WPPCount = std::min<U32>(u32Count, NAV_WAYPOINT_SLOTS);
+    std::copy(pu16Table, pu16Table + s_u32WPPCount, s_ProxTable);
+}
+
 void T_NAV_vRenderWaypoint(S32 nIndex, WAYPOINT *pWaypoint, NAV_VIEW_INFO *pNVI, S32 s32DeclutterWaypoint)
 {
     if (pWaypoint == nullptr || (pWaypoint->u8Status != NAV_SLOT_WAYPOINT &&

@@ -18,3 +18,6 @@ void T_NAV_vRenderWaypointGrid(NAV_VIEW_INFO *pNVI);
 void T_NAV_vClearProximityTable(void);
 U32 T_NAV_u32ProximityCount(void);
 const U16 *T_NAV_pu16ProximityTable(void);
+// Puts back a table as the waypoints' drawing left it (u32Count entries of
+// pu16Table): a frame that takes the waypoints from the plotter's item layer.
+void T_NAV_vSetProximityTable(const U16 *pu16Table, U32 u32Count);

@@ -148,11 +148,14 @@ protected:
         TakeAlarms();
     }
 
-    // The task's start-up on whatever the store holds now.
+    // The task's start-up on whatever the store holds now, with the full
+    // declutter scan the task runs on entering the running state: the table
+    // is the store's, not what an earlier test's waypoints left in its slots.
     static void StartTask()
     {
         H_DATABASE_vDeleteEntry(FCID("TNAV"));
         nav_task::vStartUp();
+        T_NAV_TWR_vInitialScan();
     }
 
     // A fixed boat with a fix, speed and heading.

@@ -511,11 +511,13 @@ TEST_F(PlotterTest, ScaleBarLengthFollowsTheTable)
     EXPECT_EQ(T_NAV_pGetScaleBarLengths(21)->nMeters, 32187U);
 }
 
-// The saved tracks of a frame come from the saved-track layer while nothing
-// they depend on changed: each frame must be the one drawn without the
-// layer, pixel for pixel, and a change between two frames must show in the
-// second. Three saved tracks (dots, dashes, a wide line)
-// cross the current track, the waypoints and the route of Store().
+// The saved tracks of a frame come from the saved-track layer, and the
+// routes and waypoints over the current track from the item layer, while
+// nothing they depend on changed: each frame must be the one drawn without
+// the layers, pixel for pixel, and a change between two frames must show in
+// the second. Three saved tracks (dots, dashes, a wide line) cross the
+// current track, the waypoints and the route of Store(); the current track
+// runs under the name of a waypoint.
 class TrackLayerTest : public PlotterTest {
 protected:
     void SetUp() override
@@ -536,6 +538,16 @@ protected:
             ASSERT_TRUE(T_NAV_bSetTrackStyle(au16Tracks[t], au32Styles[t]));
             ASSERT_TRUE(T_NAV_bSetTrackColor(au16Tracks[t], t == 0 ? 15 : 3 + t));
         }
+        u16Cross = AddWaypoint("CROSSED", ptHome.x - 2400, ptHome.y - 1900);
+    }
+
+    // The store's waypoint in a slot changed by fn, saved as an edit saves it.
+    static void EditWaypoint(U16 u16Slot, const std::function<void(WAYPOINT &)> &fn)
+    {
+        WAYPOINT wp{};
+        T_NAV_vCopyWaypoint(u16Slot, &wp);
+        fn(wp);
+        T_NAV_vSaveWaypoint(u16Slot, &wp, TRUE, FALSE);
     }
 
     std::vector<U16> Frame() const
@@ -567,29 +579,75 @@ protected:
     }
 
     U16 au16Tracks[3] = {};
+    U16 u16Cross = 0xFFFF;
 };
 
-TEST_F(TrackLayerTest, FramesFromTheLayerAreTheFramesWithoutItAndShowEveryChange)
+TEST_F(TrackLayerTest, FramesFromTheLayersAreTheFramesWithoutThemAndShowEveryChange)
 {
     struct Case {
         const char *pcName;
         std::function<void()> change;
         bool bLayer; // the changed frame takes the saved tracks from the layer
+        int nItems;  // it takes the routes and waypoints from the item layer (1), not (0), either (-1)
         int nShows;  // the changed frame differs from the one before (1), not (0), either (-1)
+        bool bKept = true; // the frames after it take the item layer again
     };
     const Case cases[] = {
-        {"nothing changed", [] {}, true, 0},
+        {"nothing changed", [] {}, true, 1, 0},
         {"the boat moved less than half a pixel",
-         [this] { Boat(ptHome.x + 10, ptHome.y - 10); }, true, -1},
+         [this] { Boat(ptHome.x + 10, ptHome.y - 10); }, true, 1, -1},
         {"the current track grew",
          [this] {
              U_NAV_vAddTrackPoint(T_NAV_pGetCurrentTrackPtr(), POINT{ptHome.x + 900, ptHome.y + 2600}, 0, FALSE);
          },
-         true, 1},
-        {"the current track dashed", [] { SetU32(FCID("SNCP"), 1); }, true, 1},
+         true, 1, 1},
+        // Across ALPHA's name, whose outline blends into the track under it.
+        {"the current track grew under a name",
+         [this] {
+             U_NAV_vAddTrackPoint(T_NAV_pGetCurrentTrackPtr(), POINT{ptHome.x + 2300, ptHome.y + 1500}, 0, FALSE);
+             U_NAV_vAddTrackPoint(T_NAV_pGetCurrentTrackPtr(), POINT{ptHome.x + 4500, ptHome.y + 1500}, 0, FALSE);
+         },
+         true, 1, 1},
+        {"the current track dashed", [] { SetU32(FCID("SNCP"), 1); }, true, -1, 1},
+        {"the current track's colour", [] { SetU32(FCID("SNCC"), 4); }, true, 0, 1},
+        {"the current track hidden", [] { SetBool(FCID("SCTV"), FALSE); }, true, 0, 1},
         {"a waypoint added", [this] { AddWaypoint("NEW", ptHome.x - 1500, ptHome.y + 500); },
-         false, 1},
-        {"a saved track deleted", [this] { T_NAV_vDeleteTrack(au16Tracks[1], FALSE); }, false, 1},
+         false, 0, 1},
+        {"a waypoint renamed",
+         [this] { EditWaypoint(u16Cross, [](WAYPOINT &wp) { std::strcpy(wp.sName, "RENAMED"); }); }, false, 0, 1},
+        {"a waypoint's icon", [this] { EditWaypoint(u16A, [](WAYPOINT &wp) { wp.u8Icon = 7; }); }, false, 0, 1},
+        {"a waypoint hidden", [this] { EditWaypoint(u16Cross, [](WAYPOINT &wp) { wp.bHide = 1; }); }, false, 0,
+         1},
+        {"a route added",
+         [this] {
+             ROUTE route{};
+             route.nCount = 2;
+             std::strncpy(route.sName, "BACK", sizeof route.sName - 1);
+             route.anWaypoint[0] = u16Cross;
+             route.anWaypoint[1] = u16A;
+             T_NAV_nAddRoute(&route);
+         },
+         false, 0, 1},
+        {"a route hidden",
+         [] {
+             ROUTE route{};
+             T_NAV_vCopyRoute(0, &route);
+             route.bHide = 1;
+             ASSERT_TRUE(T_NAV_bSaveRoute(0, &route, TRUE));
+         },
+         false, 0, 1},
+        // The route starting there is drawn highlighted.
+        {"the cursor on a route's first waypoint", [this] { SetU32(FCID("ICWP"), u16A); }, true, 0, 1},
+        {"names not decluttered", [] { SetBool(FCID("SNWD"), FALSE); }, true, 0, -1},
+        // The flags of the waypoints that the items' drawing listed.
+        {"proximity flags",
+         [] {
+             SetS32(FCID("SNCS"), 16);
+             SetBool(FCID("SNWP"), TRUE);
+             SetFloat(FCID("ISPD"), 0.0F);
+         },
+         false, 0, 1},
+        {"a saved track deleted", [this] { T_NAV_vDeleteTrack(au16Tracks[1], FALSE); }, false, 0, 1},
         // Its file alone changes: the header in the table stays as it was.
         {"a saved track's file rewritten",
          [this] {
@@ -599,16 +657,13 @@ TEST_F(TrackLayerTest, FramesFromTheLayerAreTheFramesWithoutItAndShowEveryChange
              pTrack->aDelta[10].x = static_cast<S16>(pTrack->aDelta[10].x + 400);
              T_NAV_NVRAM_vSaveTrack(pTrack.get(), au16Tracks[2], FALSE);
          },
-         false, 1},
-        {"a saved track hidden", [this] { T_NAV_vSetTrackVisibility(au16Tracks[0], FALSE); }, false,
-         1},
-        {"a saved track's style", [this] { (void)T_NAV_bSetTrackStyle(au16Tracks[1], 2); }, false,
-         1},
-        {"a saved track's colour", [this] { (void)T_NAV_bSetTrackColor(au16Tracks[2], 9); }, false,
-         1},
+         false, 0, 1},
+        {"a saved track hidden", [this] { T_NAV_vSetTrackVisibility(au16Tracks[0], FALSE); }, false, 0, 1},
+        {"a saved track's style", [this] { (void)T_NAV_bSetTrackStyle(au16Tracks[1], 2); }, false, 0, 1},
+        {"a saved track's colour", [this] { (void)T_NAV_bSetTrackColor(au16Tracks[2], 9); }, false, 0, 1},
         // Colour 15 draws as colour 0 on the first palette only.
-        {"the palette setting", [] { SetU32(FCID("SPAL"), 2); }, false, 1},
-        {"the scale", [] { SetS32(FCID("SNCS"), 16); }, false, 1},
+        {"the palette setting", [] { SetU32(FCID("SPAL"), 2); }, false, 0, 1},
+        {"the scale", [] { SetS32(FCID("SNCS"), 16); }, false, 0, 1},
         {"the chart turned by the cursor",
          [this] {
              SetBool(FCID("ICAC"), TRUE);
@@ -617,7 +672,7 @@ TEST_F(TrackLayerTest, FramesFromTheLayerAreTheFramesWithoutItAndShowEveryChange
              SetFloat(FCID("ICHH"), 30.0F);
              SetFloat(FCID("ICHD"), 30.0F);
          },
-         false, 1},
+         false, 0, 1},
         // Drawn under the tracks: the frame draws its tracks itself.
         {"an AIS target under a track",
          [this] {
@@ -633,24 +688,42 @@ TEST_F(TrackLayerTest, FramesFromTheLayerAreTheFramesWithoutItAndShowEveryChange
              target.s32ReceiveLastTime = 1000000 - 30;
              AddAisTarget(target);
          },
-         false, 1},
+         false, 0, 1, false},
+        // Between the saved routes and the waypoints: no item layer.
+        {"navigating to a waypoint", [this] { ASSERT_TRUE(T_NAV_bWaypointToCurrentRoute(u16B)); }, false, 0, 1,
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pcName);
+        // The layers are drawn on the second frame and taken on the third.
+        Draw();
         Draw();
         Draw();
         const std::vector<U16> before = Frame();
         const U32 u32Uses = T_CHART_u32TrackLayerUsesForTest();
+        const U32 u32ItemUses = T_CHART_u32ItemLayerUsesForTest();
         c.change();
         Draw();
         const std::vector<U16> changed = Frame();
         EXPECT_EQ(T_CHART_u32TrackLayerUsesForTest() != u32Uses, c.bLayer);
+        if (c.nItems >= 0) {
+            EXPECT_EQ(T_CHART_u32ItemLayerUsesForTest() != u32ItemUses, c.nItems == 1);
+        }
         if (c.nShows >= 0) {
             EXPECT_EQ(changed != before, c.nShows == 1);
         }
-        // The frame after it, the layer drawn anew where it was not taken.
+        // The frames after it: the layers drawn anew where they were not
+        // taken (a frame after a full render has the drawing context of
+        // another start, so the saved tracks' layer may be drawn once more),
+        // then taken.
+        for (int i = 0; i < 2; ++i) {
+            Draw();
+            EXPECT_EQ(Difference(Frame(), changed), "");
+        }
+        const U32 u32ItemsDrawn = T_CHART_u32ItemLayerUsesForTest();
         Draw();
         EXPECT_EQ(Difference(Frame(), changed), "");
+        EXPECT_EQ(T_CHART_u32ItemLayerUsesForTest() != u32ItemsDrawn, c.bKept);
         EXPECT_EQ(Difference(changed, FrameWithoutTheLayer()), "");
         TearDown();
         SetUp();

@@ -25,6 +25,7 @@
 #include "l_utils.h"
 #include "nv_conv.h"
 #include "t_nav_group_data.h"
+#include "t_nav_group_visible.h"
 #include "t_nav_nvram_movinand.h"
 #include "t_nav_twr.h"
 
@@ -130,31 +131,24 @@ int main(int argc, char **argv)
     (void)L_MUTEX_Unlock(RES_NAV_DATA);
     const U16 u16Root = T_NAV_GROUP_DATA_nGetRootGroup();
     if (bChartBench) {
-        BenchChartSavedItems(ptCentre.x, ptCentre.y);
         // The unit shows the items of the groups that are shown: all go into
         // the root group.
+        BenchChartSavedItems(ptCentre.x, ptCentre.y, u16Root);
+        T_NAV_GROUP_vCheckWaypointInVisibleGroup();
+        S32 nShown = 0;
         for (U32 i = 0; i < NAV_WAYPOINT_SLOTS; ++i) {
-            const WAYPOINT *pWaypoint = T_NAV_pGetWaypoint(i);
-            if (pWaypoint != nullptr && pWaypoint->u8Status == NAV_SLOT_WAYPOINT) {
-                (void)T_NAV_GROUP_DATA_bAddLink(u16Root, static_cast<U16>(i));
-            }
+            nShown += T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(i) ? 1 : 0;
         }
+        S32 nRoutes = 0;
         for (U32 i = 0; i < NAV_ROUTE_SLOTS; ++i) {
             const ROUTE *pRoute = T_NAV_pGetRoute(i);
-            if (pRoute != nullptr && pRoute->nCount != 0) {
-                (void)T_NAV_GROUP_DATA_bAddLink(u16Root, static_cast<U16>(NAV_UID_ROUTE | i));
-            }
+            nRoutes += pRoute != nullptr && pRoute->nCount != 0 ? 1 : 0;
         }
-        for (U32 i = 0; i < NAV_TRACK_SLOTS; ++i) {
-            const TRACK_HEADER *pHeader = T_NAV_pGetTrackHeader(i);
-            if (pHeader != nullptr && pHeader->u16Count != 0) {
-                (void)T_NAV_GROUP_DATA_bAddLink(
-                    u16Root, static_cast<U16>(NAV_UID_TRACK | T_NAV_GROUP_DATA_u16Getu7UnitID() | i));
-            }
-        }
-        std::printf("nav_fixture: %d waypoints and the chart benchmarks' routes and tracks around (%d, %d) in %s\n",
-                    T_NAV_TWR_nGetWaypointCount(), static_cast<int>(ptCentre.x), static_cast<int>(ptCentre.y),
-                    argv[1]);
+        std::printf("nav_fixture: %d waypoints (%d shown), %d routes and the chart benchmarks' tracks around (%d, %d) "
+                    "in %s\n",
+                    T_NAV_TWR_nGetWaypointCount(), static_cast<int>(nShown), static_cast<int>(nRoutes),
+                    static_cast<int>(ptCentre.x),
+                    static_cast<int>(ptCentre.y), argv[1]);
         return 0;
     }
     // Near the replayed GPS track of gps-02 is not needed: positions are
