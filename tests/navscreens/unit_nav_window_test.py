@@ -89,34 +89,14 @@ class Run:
 
     def key(self, name, effect=None):
         """A key the window answers on the screen outside the preview and
-        the title bar (or with the effect given). Pressed again only while
-        neither its answer nor the window's click came for the unit's
-        answer time: the menu passes east and west over in the half second
-        after north, south or a menu opening, and a loaded unit's keypad
-        poll can miss a short press altogether. A press the click shows
-        taken is waited for however slow its picture is: pressed again it
-        would act twice."""
+        the title bar (or with the effect given, for keys that open or close
+        it). The window takes every key in its turn, so a key is pressed
+        once: see press()."""
         if effect is not None:
             what = "the screen to answer " if isinstance(effect, tuple) else "the effect of "
             return self.step("key " + name, self.drive.set_by_key, name, what + name, effect,
                              again=self.drive.MENU_AGAIN_SEC)
-        before = self.settled_parts()
-
-        def changed():
-            return self.still_parts() not in (None, before)
-
-        def step():
-            if changed():
-                return True
-            mark = self.drive.quiet()
-            if self.drive.run("key", name, "100")[0] != 0:
-                self.fail("the unit refused the key " + name)
-            clicked = lambda: any(e[0] > mark and e[1] == "start" for e in self.drive.tones())  # noqa: E731
-            got = within(self.drive.MENU_AGAIN_SEC, lambda: changed() or clicked(), 0.1)
-            if got and not changed():
-                return within(ANSWER_LIMIT, changed, 0.1)
-            return got
-        return self.until("the screen to answer " + name, ANSWER_LIMIT * 2, step)
+        return self.press(name, ANSWER_LIMIT * 2)
 
     def until(self, what, limit, check):
         return self.step(what, until, what, limit, check)
@@ -167,13 +147,33 @@ class Run:
         taken when the screen never settles."""
         return self.drive.settled(os.path.join(self.root, "still.png"), self.still, limit, 0.1, strict=False)
 
-    def press(self, name, limit=60):
+    def handled(self):
+        """The key events the nav task has handled ("CNKY"), None without."""
+        return self.value("CNKY")
+
+    def flips(self):
+        """The page flips of the frame buffer so far, None without an answer."""
+        code, text = self.drive.run("fb")
+        words = text.split()
+        return int(words[words.index("pans") + 1]) if code == 0 and "pans" in words else None
+
+    def press(self, name, limit=ANSWER_LIMIT):
         """One press of a key the window answers on the screen, and that
-        answer. The key is pressed once only: pressed again while a slow
-        answer is on its way it would act twice. limit bounds the failure."""
+        answer: unitctl returns once the unit's key poll took the key, then
+        the nav task's count of keys handled moves once the window has taken
+        it (and asked for its redraw), and a page flipped after that shows
+        it, or the one after. The key is pressed once only: pressed again
+        while a slow answer is on its way it would act twice. limit bounds
+        the failure."""
         before = self.settled_parts()
+        handled = self.handled()
         if self.drive.run("key", name, "100")[0] != 0:
             self.fail("the unit refused the key " + name)
+        if handled is not None:
+            self.until("the window to take " + name, limit, lambda: (self.handled() or 0) > handled)
+            flips = self.flips()
+            if flips is not None:
+                self.until("a page drawn after " + name, limit, lambda: (self.flips() or 0) > flips)
         self.until("the screen to answer " + name, limit, lambda: self.still_parts() not in (None, before))
 
     def power_off(self, status=10):
