@@ -27,7 +27,7 @@ CORVEL, FIXTURE, SRC = sys.argv[1], sys.argv[2], sys.argv[3]
 HERE = os.path.dirname(os.path.abspath(__file__))
 PNG_DIR = os.path.join(HERE, "png")
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import (ANSWER_LIMIT, MAIN_MENU, MENU_BOX, NO_MENU, StartedUnit, decode_png, differs,  # noqa: E402
+from unit_drive import (ANSWER_LIMIT, MAIN_MENU, MENU_INSIDE, NO_MENU, StartedUnit, decode_png, differs,  # noqa: E402
                         until, within, write_png)
 
 SCREEN = (0, 0, 800, 480)
@@ -112,9 +112,12 @@ class Run:
         for _ in range(6):
             if self.value("CMNU") == MAIN_MENU and self.nav_tab_shown():
                 break
-            self.step("a tab west", self.drive.tab, "west")
+            self.step("a tab west", self.drive.tab, "west", MENU_INSIDE)
+        # The menu's answer is looked for inside its panel: over a sonar view
+        # the picture scrolls at the panel's sides and would pass for it, and
+        # a press the menu passed over would never be pressed again.
         for _ in NAV_TAB_LINES:
-            self.key("south", effect=MENU_BOX)
+            self.key("south", effect=MENU_INSIDE)
         # East may be passed over just after south: pressed until it opens.
         self.step("the window", self.drive.set_by_key, "east", "the window",
                   lambda: self.value("CMNU") == WINDOW_MENU)
