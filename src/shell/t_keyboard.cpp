@@ -390,19 +390,12 @@ void T_KEYBOARD_vRouteEvent(HKEY_ID hKey, KEY_STATE eState, U32 u32Count, CURSOR
     if (pHead == nullptr) {
         if (eState == KEY_DOWN) {
             L_SEMA_Signal(SEMA_KEYCLICK_BAD);
-            (void)H_DATABASE_bUpdateEverythingU32(FCID("CKTO"), 0, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
         }
         return;
     }
     const bool bWanted = pHead->state == KEY_CHANGE || pHead->state == eState;
     if (bWanted) {
         T_KEYBOARD_vSendKeyMail(pHead, eState, u32Count, eCursor);
-    }
-    if (eState == KEY_DOWN) {
-        // "CKTO": the mailbox the last press went to (0 nobody's), for a
-        // driver of the unit to tell which task it waits for.
-        (void)H_DATABASE_bUpdateEverythingU32(FCID("CKTO"), bWanted ? static_cast<U32>(pHead->mailbox) : 0,
-                                              P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
     }
 }
 

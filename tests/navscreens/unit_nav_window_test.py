@@ -162,27 +162,18 @@ class Run:
 
     def press(self, name, limit=ANSWER_LIMIT):
         """One press of a key the window answers on the screen, and that
-        answer: unitctl returns once the unit's key poll took the key, which
-        then went to the mailbox "CKTO" names. Taken by the nav task
-        ("TNAV"), the nav task's count of keys handled ("CNKY") moves once
-        the window has taken it and asked for its redraw, and a page flipped
-        after that shows it, or the one after. Taken by another task (an
-        alarm over the window takes a key to go), the window never saw it,
-        and it is pressed again. A key the window took is never pressed
-        again: a slow answer is on its way. limit bounds the failure."""
+        answer: unitctl returns once the unit's key poll took the key, then
+        the nav task's count of keys handled moves once the window has taken
+        it (and asked for its redraw), and a page flipped after that shows
+        it, or the one after. The key is pressed once only: pressed again
+        while a slow answer is on its way it would act twice. limit bounds
+        the failure."""
         before = self.settled_parts()
-        nav = self.value("TNAV")
-
-        def taken():
-            handled = self.handled()
-            if self.drive.run("key", name, "100")[0] != 0:
-                self.fail("the unit refused the key " + name)
-            if handled is None or nav is None:
-                return True
-            return self.value("CKTO") == nav and [handled]
-        handled = self.until("the window to get " + name, limit, taken)
-        if handled is not True:
-            self.until("the window to take " + name, limit, lambda: (self.handled() or 0) > handled[0])
+        handled = self.handled()
+        if self.drive.run("key", name, "100")[0] != 0:
+            self.fail("the unit refused the key " + name)
+        if handled is not None:
+            self.until("the window to take " + name, limit, lambda: (self.handled() or 0) > handled)
             flips = self.flips()
             if flips is not None:
                 self.until("a page drawn after " + name, limit, lambda: (self.flips() or 0) > flips)
