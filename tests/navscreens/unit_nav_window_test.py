@@ -27,8 +27,8 @@ CORVEL, FIXTURE, SRC = sys.argv[1], sys.argv[2], sys.argv[3]
 HERE = os.path.dirname(os.path.abspath(__file__))
 PNG_DIR = os.path.join(HERE, "png")
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import (ANSWER_LIMIT, MAIN_MENU, MENU_INSIDE, NO_MENU, StartedUnit, decode_png, differs,  # noqa: E402
-                        until, within, write_png)
+from unit_drive import (ANSWER_LIMIT, MAIN_MENU, MENU_INSIDE, NO_MENU, SIDE_KEYS, StartedUnit, decode_png,  # noqa: E402
+                        differs, until, within, write_png)
 
 SCREEN = (0, 0, 800, 480)
 WINDOW_MENU = 13   # "CMNU" while the window is up
@@ -162,13 +162,17 @@ class Run:
 
     def press(self, name, limit=ANSWER_LIMIT):
         """One press of a key the window answers on the screen, and that
-        answer: unitctl returns once the unit's key poll took the key, then
-        the nav task's count of keys handled moves once the window has taken
-        it (and asked for its redraw), and a page flipped after that shows
-        it, or the one after. The key is pressed once only: pressed again
-        while a slow answer is on its way it would act twice. limit bounds
-        the failure."""
+        answer. The window's keys pass through the menu task, which passes
+        EAST and WEST over just after NORTH or SOUTH: a side key waits that
+        out first (guard_over()). unitctl returns once the unit's key poll
+        took the key; the nav task's count of keys handled ("CNKY") moves
+        once the window has taken it and asked for its redraw, and a page
+        flipped after that shows it, or the one after. The key is pressed
+        once only: pressed again while a slow answer is on its way it would
+        act twice. limit bounds the failure."""
         before = self.settled_parts()
+        if name in SIDE_KEYS:
+            self.drive.guard_over()
         handled = self.handled()
         if self.drive.run("key", name, "100")[0] != 0:
             self.fail("the unit refused the key " + name)
@@ -178,6 +182,7 @@ class Run:
             if flips is not None:
                 self.until("a page drawn after " + name, limit, lambda: (self.flips() or 0) > flips)
         self.until("the screen to answer " + name, limit, lambda: self.still_parts() not in (None, before))
+        self.drive.moved(name)
 
     def power_off(self, status=10):
         """Holds the power key until the unit has shut down in order (exit
