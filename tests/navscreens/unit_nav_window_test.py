@@ -165,9 +165,10 @@ class Run:
         answer. The window's keys pass through the menu task, which passes
         EAST and WEST over just after NORTH or SOUTH: a side key waits that
         out first (guard_over()). unitctl returns once the unit's key poll
-        took the key; the nav task's count of keys handled ("CNKY") moves
+        took the key. A key the nav task handles moves its count ("CNKY")
         once the window has taken it and asked for its redraw, and a page
-        flipped after that shows it, or the one after. The key is pressed
+        flipped after that shows it, or the one after; one the menu task
+        answers itself shows on the screen. The key is pressed
         once only: pressed again while a slow answer is on its way it would
         act twice. limit bounds the failure."""
         before = self.settled_parts()
@@ -176,12 +177,19 @@ class Run:
         handled = self.handled()
         if self.drive.run("key", name, "100")[0] != 0:
             self.fail("the unit refused the key " + name)
-        if handled is not None:
-            self.until("the window to take " + name, limit, lambda: (self.handled() or 0) > handled)
+
+        def answered():
+            now = self.handled()
+            if handled is not None and now is not None and now > handled:
+                return "nav"
+            return self.still_parts() not in (None, before) and "screen"
+        # Keys the menu task answers itself (its popups) never reach the nav
+        # task: for them the screen's change is the answer.
+        if self.until("the screen to answer " + name, limit, answered) == "nav":
             flips = self.flips()
             if flips is not None:
                 self.until("a page drawn after " + name, limit, lambda: (self.flips() or 0) > flips)
-        self.until("the screen to answer " + name, limit, lambda: self.still_parts() not in (None, before))
+            self.until("the screen to answer " + name, limit, lambda: self.still_parts() not in (None, before))
         self.drive.moved(name)
 
     def power_off(self, status=10):
