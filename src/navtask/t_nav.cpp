@@ -434,6 +434,17 @@ void vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
 
 // ---- Keys.
 
+// "CNKY": the key events this task has handled since the start, published
+// once each is handled (its redraw asked for): a driver of the unit waits
+// for it before it looks for a key's answer on the screen.
+U32 s_u32KeysHandled = 0;
+
+void vCountKey()
+{
+    ++s_u32KeysHandled;
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("CNKY"), s_u32KeysHandled, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
+}
+
 void vHandleKey(const MSG_KEY_CHANGE *pKey)
 {
     if (bTrackMemoryWarningDisplayed()) {
@@ -583,6 +594,7 @@ void vHandleMessage(GENERIC_MESSAGE *pMsg)
         break;
     case CMD_ID_KEY_CHANGE:
         vHandleKey(reinterpret_cast<const MSG_KEY_CHANGE *>(pMsg));
+        vCountKey();
         break;
     case CMD_ID_NEW_DATA:
         vHandleNewData(reinterpret_cast<const MESSAGE_NEW_DATA *>(pMsg));

@@ -227,6 +227,18 @@ void T_KEYBOARD_vProcessPowerDown()
     }
 }
 
+// "CKRL": the key releases the poll has taken since the start. A press is
+// taken, and routed, no later than its release, so a driver of the unit (a
+// test, the PC's control channel) that waits for the count to move knows its
+// key arrived before it presses the next.
+U32 s_u32Releases = 0;
+
+void s_vCountRelease()
+{
+    ++s_u32Releases;
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("CKRL"), s_u32Releases, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
+}
+
 void T_KEYBOARD_vPollKeys()
 {
     if (H_KEYBOARD_bProcessKeys()) {
@@ -238,6 +250,9 @@ void T_KEYBOARD_vPollKeys()
         while (H_KEYBOARD_bFetchKeyEvent(&hKey, &eState, &u32Count, &eCursor)) {
             T_KEYBOARD_vRouteEvent(hKey, eState, u32Count, eCursor, s_tNow());
             bTouched = true;
+            if (eState == KEY_UP) {
+                s_vCountRelease();
+            }
         }
         if (bTouched) {
             T_KEYBOARD_vPOSKeysTouched();
@@ -538,6 +553,7 @@ void T_KEYBOARD_vMain()
     (void)H_DATABASE_bRegisterForDataWithConditions(FCID("SMDL"), M_KEYB, TRUE, FALSE, FALSE);
     H_KEYBOARD_vInit();
     (void)H_DATABASE_bUpdateEverythingBoolean(FCID("CKCK"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("CKRL"), s_u32Releases, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
     s_pPollTimer = L_TIMER_Allocate();
     L_TIMER_Start(s_pPollTimer, 10, 25, SEMA_TIMER_KEYB);
     (void)H_DATABASE_bUpdateEverythingBoolean(FCID("CDSM"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);

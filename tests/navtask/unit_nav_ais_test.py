@@ -38,7 +38,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 PNG_DIR = os.path.join(HERE, "png")
 DATA = os.path.join(SRC, "tests", "serial", "data")
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import MAIN_MENU, NO_MENU, StartedUnit, amber, crop, decode_png, differs, within, write_png  # noqa: E402
+from unit_drive import (ANSWER_LIMIT, MAIN_MENU, NO_MENU, StartedUnit, amber, crop, decode_png, differs,  # noqa: E402
+                        within, write_png)
 
 BAUD = 38400
 # The AIS menu opens at the main menu's left edge: its highlighted line is
@@ -190,7 +191,7 @@ class Walk:
             heard[0] = within(self.unit.MENU_AGAIN_SEC, lambda: self.heard(want), 0.1)
             return heard[0]
         self.unit.until("a click of %s" % name, 120, step, 0.1)
-        self.unit.until("the effect of %s" % name, 20, effect, 0.1)
+        self.unit.until("the effect of %s" % name, ANSWER_LIMIT, effect, 0.1)
         return (BAD in heard[0]) == (want == BAD)
 
     def menu_step(self, name, effect):

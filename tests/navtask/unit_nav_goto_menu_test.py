@@ -21,7 +21,7 @@ import tempfile
 CORVEL, FIXTURE, SRC = sys.argv[1], sys.argv[2], sys.argv[3]
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 sys.path.insert(0, os.path.join(SRC, "tests", "navscreens"))
-from unit_drive import EXPRESS_MENU, StartedUnit, amber, within  # noqa: E402
+from unit_drive import ANSWER_LIMIT, EXPRESS_MENU, StartedUnit, amber, within  # noqa: E402
 from unit_nav_window_test import fixture_slots  # noqa: E402
 
 INFO_MENU = 9
@@ -75,11 +75,11 @@ def main():
     run, fail, value, until = unit.run, unit.fail, unit.word, unit.until
     unit.wait_for_control()
     run("key", "exit", "100")
-    until("the normal run", 60, lambda: value("CCST") == "3")
+    until("the normal run", 180, lambda: value("CCST") == "3")
     gps = os.path.join(root, "w02.nmea")
     write_gps(gps)
     unit.play(gps, loop=True)
-    until("a fix", 90, lambda: value("IPFI") not in (None, "0"))
+    until("a fix", 180, lambda: value("IPFI") not in (None, "0"))
     unit.to_view(54)
 
     # The cursor one step off the boat, let go: it snaps onto W02.
@@ -95,7 +95,7 @@ def main():
         unit.express_last_line()
         unit.set_by_key("east", "the GoTo Menu", lambda: value("CMNU") == str(INFO_MENU), 15)
         # The panel is drawn a frame after the menu task opened it.
-        within(30, lambda: highlighted_line(unit) is not None, 0.2)
+        within(ANSWER_LIMIT, lambda: highlighted_line(unit) is not None, 0.2)
         first = highlighted_line(unit)
         if first != 0:
             raise SystemExit("the GoTo Menu opened on line %s" % first)
@@ -107,7 +107,7 @@ def main():
             if now is None:
                 raise SystemExit("the GoTo Menu closed on the way to Travel Forward")
             run("key", "south" if now < want else "north", "100")
-            if within(30, lambda: highlighted_line(unit) != now, 0.1) is None:
+            if within(ANSWER_LIMIT, lambda: highlighted_line(unit) != now, 0.1) is None:
                 raise SystemExit("the GoTo Menu's frame stayed on line %d" % now)
         if highlighted_line(unit) != want:
             raise SystemExit("the GoTo Menu's frame never reached Travel Forward")
@@ -115,7 +115,7 @@ def main():
         unit.set_by_key("east", "Travel Forward", lambda: value("CMNU") != str(INFO_MENU), 15)
     except SystemExit as err:
         fail(str(err))
-    if not within(30, lambda: value("INIP") == "1" and value("IDWP") == str(slots["W01"])):
+    if not within(ANSWER_LIMIT, lambda: value("INIP") == "1" and value("IDWP") == str(slots["W01"])):
         run("shot", os.path.join(root, "travel.png"))
         fail("RTE not travelled from its start: CMNU %s CCRT %s INIP %s IDWP %s (W01 is %d)"
              % (value("CMNU"), value("CCRT"), value("INIP"), value("IDWP"), slots["W01"]))

@@ -20,7 +20,8 @@ CORVEL, SRC = sys.argv[1], sys.argv[2]
 HERE = os.path.dirname(os.path.abspath(__file__))
 PNG_DIR = os.path.join(HERE, "png")
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import MAIN_MENU, MENU_BOX, NO_MENU, StartedUnit, amber, crop, decode_png, differs, write_png  # noqa: E402
+from unit_drive import (ANSWER_LIMIT, MAIN_MENU, MENU_BOX, NO_MENU, StartedUnit, amber, crop, decode_png,  # noqa: E402
+                        differs, write_png)
 
 NAV_LINES = ["Saved Tracks Defaults", "Waypoint Settings", "Current Track", "Waypoints, Routes, Tracks"]
 # The dialogs open centred right of the data-box column (none on the sonar
@@ -62,7 +63,7 @@ def main():
         region = (FRAME_X, ROWS_TOP + ROW * (row or 0), 408, ROW)
         before = unit.area(region)
         unit.run("key", name, "100")
-        until("the dialog to answer %s" % name, 15,
+        until("the dialog to answer %s" % name, ANSWER_LIMIT,
               lambda: dialog_row() != row or unit.area(region) != before, 0.1)
 
     until("the normal run", 180, lambda: value("CCST") == "3" and int(value("CVEW") or 0) >= 20)

@@ -18,6 +18,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <linux/input.h>
@@ -225,6 +227,32 @@ TEST(HostControl, KeyPressReachesTheKeypadReader)
     }
     EXPECT_EQ(anValues[0], 1);
     EXPECT_EQ(anValues[1], 0);
+    PLATFORM_nClose(nKeys);
+}
+
+// A key shorter than the keypad's first repeat is a tap: its releases reach
+// the reader with its presses, so a reader that is slow to read (a unit on a
+// busy machine) never finds the keys held. The answer comes after the hold.
+TEST(HostControl, AShortKeyReachesTheReaderAsOneTap)
+{
+    const int nKeys = PLATFORM_nOpen("/dev/input/event6", O_RDONLY);
+    ASSERT_GE(nKeys, 0);
+    Channel channel;
+    ASSERT_TRUE(channel.Connected());
+    ASSERT_TRUE(channel.Send("key north east 150\n"));
+    pollfd p = {nKeys, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 5000), 1) << "no key came";
+    // Everything the reader finds at once, without waiting again.
+    std::vector<std::pair<U16, S32>> vKeys;
+    while (poll(&p, 1, 0) == 1) {
+        input_event event;
+        ASSERT_EQ(PLATFORM_nRead(nKeys, &event, sizeof event), static_cast<ssize_t>(sizeof event));
+        if (event.type == EV_KEY) {
+            vKeys.emplace_back(event.code, event.value);
+        }
+    }
+    EXPECT_EQ(vKeys, (std::vector<std::pair<U16, S32>>{{105, 1}, {49, 1}, {49, 0}, {105, 0}}));
+    EXPECT_EQ(channel.Line(), "OK readers 1");
     PLATFORM_nClose(nKeys);
 }
 

@@ -6,6 +6,10 @@ sending anything more: the tool must end on the answer's end (its last line,
 its announced lines or its announced bytes), not wait for the connection to
 close. A tool that waited would hang here until the test's time-out.
 
+"key" returns only once the unit's count of key releases taken ("CKRL")
+moved: here the count moves on the third read after the key, as on a unit
+whose key poll runs late, and the tool must have read it moved.
+
 Usage: unitctl_test.py SOURCE_ROOT
 """
 import os
@@ -24,17 +28,41 @@ ANSWERS = {
 }
 
 
-def serve(listener, held):
+class Releases:
+    """The fake unit's "CKRL": it moves LATE reads after a key."""
+    LATE = 3
+
+    def __init__(self):
+        self.count, self.due, self.read_moved = 7, None, False
+
+    def answer(self, line):
+        if line.startswith(b"key "):
+            self.due = self.LATE
+            return b"OK readers 1\n"
+        if self.due is not None:
+            self.due -= 1
+            if self.due == 0:
+                self.count, self.due, self.read_moved = self.count + 1, None, True
+        return b"OK %d u32 valid\n" % self.count
+
+
+def serve(listener, held, releases):
     while True:
         conn, _ = listener.accept()
         held.append(conn)  # never closed while the tool runs
-        line = b""
-        while not line.endswith(b"\n"):
+        lines = b""
+        while True:
             chunk = conn.recv(256)
             if not chunk:
                 break
-            line += chunk
-        conn.sendall(ANSWERS.get(line.strip(), b"ERR unknown command\n"))
+            lines += chunk
+            while b"\n" in lines:
+                line, lines = lines.split(b"\n", 1)
+                line = line.strip()
+                if line == b"get CKRL" or line.startswith(b"key "):
+                    conn.sendall(releases.answer(line))
+                else:
+                    conn.sendall(ANSWERS.get(line, b"ERR unknown command\n"))
 
 
 def main():
@@ -43,8 +71,8 @@ def main():
     listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     listener.bind(os.path.join(root, "unitctl.sock"))
     listener.listen(8)
-    held = []
-    threading.Thread(target=serve, args=(listener, held), daemon=True).start()
+    held, releases = [], Releases()
+    threading.Thread(target=serve, args=(listener, held, releases), daemon=True).start()
     env = dict(os.environ, CORVEL_HOST_ROOT=root)
     shot = os.path.join(root, "x.png")
     cases = [
@@ -53,6 +81,7 @@ def main():
         (["buzzer"], 0, "10 start 2500\n60 stop\n"),
         (["shot", shot], 0, ""),
         (["press", "nosuchkey"], 1, ""),
+        (["key", "north", "50"], 0, ""),
     ]
     failed = 0
     for args, status, output in cases:
@@ -64,6 +93,9 @@ def main():
         if f.read() != b"\x89PNG":
             print("unitctl shot: wrong bytes saved")
             failed += 1
+    if not releases.read_moved or releases.count != 8:
+        print("unitctl key: returned before the unit took the release")
+        failed += 1
     for conn in held:
         conn.close()
     return 1 if failed else 0

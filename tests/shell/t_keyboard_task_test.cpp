@@ -78,6 +78,34 @@ TEST_F(KeyboardTaskTest, RepeatsOnlyForAnOwnerThatAskedForIt)
     Settle();
 }
 
+// "CKRL" counts the releases the poll took; a driver that waits for it to
+// move after a tap knows the press has reached its owner already.
+TEST_F(KeyboardTaskTest, AReleaseTakenMovesTheCountAfterThePressWasRouted)
+{
+    ASSERT_TRUE(U_KEYBOARD_bRegisterKeys(OWNER, KEYBIT_MENU, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY, REGISTER_MENU));
+    Settle();
+    Drain(OWNER);
+    U32 u32Before = 0;
+    BOOLEAN bValid = FALSE;
+    ASSERT_TRUE(H_DATABASE_bFetchU32(FCID("CKRL"), &u32Before, &bValid, nullptr));
+    EXPECT_TRUE(bValid);
+    ASSERT_EQ(HOST_KEYPAD_u32Tap({CODE_MENU}), 1u);
+    U32 u32Now = u32Before;
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (u32Now == u32Before && Clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        (void)H_DATABASE_bFetchU32(FCID("CKRL"), &u32Now, nullptr, nullptr);
+    }
+    EXPECT_EQ(u32Now, u32Before + 1);
+    U32 u32Presses = 0;
+    for (const RECEIVED &r : Drain(OWNER)) {
+        u32Presses += r.eCmd == CMD_ID_KEY_CHANGE && r.key.state == KEY_DOWN ? 1 : 0;
+    }
+    EXPECT_EQ(u32Presses, 1u);
+    ASSERT_TRUE(U_KEYBOARD_bUnregisterKeys(OWNER, KEYBIT_MENU));
+    Settle();
+}
+
 TEST_F(KeyboardTaskTest, ResetRequestEndsTheProcessWithStatusTen)
 {
     EXPECT_EXIT(

@@ -6,7 +6,8 @@
 //   ping                      OK pong
 //   press KEY...              keys down (power menu exit view north south west east, or a code)
 //   release KEY...            keys up
-//   key KEY... [MS]           press, hold MS milliseconds (default 100), release
+//   key KEY... [MS]           press, hold MS milliseconds (default 100), release;
+//                             under TAP_MS a tap: the presses and releases at once
 //   adc N VALUE               analog input N (0-2) reads VALUE (0-65535)
 //   paddle RATE               paddle wheel pulses per second
 //   depth METRES              bottom depth of the simulated sonar
@@ -73,6 +74,13 @@ std::atomic<HOST_AIS_LISTER> s_pfAisLister{nullptr};
 using Clock = std::chrono::steady_clock;
 
 constexpr long MAX_HOLD_MS = 60000;
+// A "key" hold shorter than this is a tap, shorter than the keypad's first
+// auto-repeat (200 ms for the cursor key at its fastest): its presses and
+// releases reach the keypad in one write. Timed by this loop, the release
+// of a unit whose threads a busy machine holds off would come late, and
+// the unit would take the tap for a held key and repeat it. The answer
+// still comes after the hold time.
+constexpr U32 TAP_MS = 200;
 // Clients served at once; a newcomer beyond them replaces the longest idle.
 constexpr std::size_t MAX_CLIENTS = 64;
 // Unread answer bytes beyond which a client's next line waits.
@@ -534,10 +542,15 @@ void s_vHandleLines(CLIENT &client, Clock::time_point now)
         }
         const HOST_CONTROL_RESULT result = HOST_CONTROL_Handle(sLine);
         if (result.eAction == CONTROL_HOLD) {
-            for (U16 u16Code : result.vKeys) {
-                client.u32HoldReaders = HOST_KEYPAD_u32Inject(u16Code, 1);
+            if (result.u32HoldMs < TAP_MS && result.vKeys.size() <= HOST_KEYPAD_MAX_TAP_KEYS) {
+                client.u32HoldReaders = HOST_KEYPAD_u32Tap(result.vKeys);
+                client.vHeld.clear();
+            } else {
+                for (U16 u16Code : result.vKeys) {
+                    client.u32HoldReaders = HOST_KEYPAD_u32Inject(u16Code, 1);
+                }
+                client.vHeld = result.vKeys;
             }
-            client.vHeld = result.vKeys;
             client.bHolding = true;
             client.holdEnd = now + std::chrono::milliseconds(result.u32HoldMs);
         } else if (result.eAction == CONTROL_SHOT) {

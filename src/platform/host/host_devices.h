@@ -51,6 +51,13 @@ BOOLEAN HOST_KEYPAD_bKeyCode(const std::string &sName, U16 *pu16Code);
 // A key event (value 1 press, 0 release, 2 auto-repeat) and a sync event,
 // delivered to every open reader of the device. Returns the readers reached.
 U32 HOST_KEYPAD_u32Inject(U16 u16Code, S32 s32Value);
+// A tap of the keys (1 to HOST_KEYPAD_MAX_TAP_KEYS, else nothing is sent):
+// their presses, a sync event, their releases in reverse order and a sync
+// event, delivered to each reader at once. A reader that is slow to read
+// still finds each press with its release, never a key held for as long as
+// it was late. Returns the readers reached.
+constexpr std::size_t HOST_KEYPAD_MAX_TAP_KEYS = 8;
+U32 HOST_KEYPAD_u32Tap(const std::vector<U16> &vCodes);
 
 // ---- Serial ports "/dev/ttyO4", "/dev/ttyO1", "/dev/ttyO3" (ports 0-2) ----
 // The pseudo-terminal side that outside programs open ("" when none).

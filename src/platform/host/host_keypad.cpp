@@ -5,15 +5,19 @@
 // is the read end of a pipe, and an injected key goes to every open pipe as
 // one key event followed by one sync event (struct input_event in the
 // host's own layout, since the driver reads sizeof(struct input_event)).
+// A tap goes as the presses, a sync, the releases and a sync in one write,
+// so that a reader finds the release as soon as it finds the press.
 #include "host_device.h"
 #include "board.h"
 #include "host_devices.h"
 
 #include <cerrno>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include <fcntl.h>
 #include <linux/input.h>
@@ -21,6 +25,9 @@
 #include <unistd.h>
 
 namespace {
+
+constexpr std::size_t MAX_TAP_KEYS = HOST_KEYPAD_MAX_TAP_KEYS;
+static_assert((2 * MAX_TAP_KEYS + 2) * sizeof(input_event) <= PIPE_BUF, "a tap is one atomic pipe write");
 
 struct KEY_NAME {
     const char *pcName;
@@ -79,30 +86,59 @@ public:
     U32 u32Inject(U16 u16Code, S32 s32Value)
     {
         input_event aEvents[2];
-        std::memset(aEvents, 0, sizeof aEvents);
+        std::size_t uCount = 0;
+        s_vAdd(aEvents, &uCount, EV_KEY, u16Code, s32Value);
+        s_vAdd(aEvents, &uCount, EV_SYN, SYN_REPORT, 0);
+        return u32Deliver(aEvents, uCount);
+    }
+
+    U32 u32Tap(const std::vector<U16> &vCodes)
+    {
+        if (vCodes.empty() || vCodes.size() > MAX_TAP_KEYS) {
+            return 0;
+        }
+        input_event aEvents[2 * MAX_TAP_KEYS + 2];
+        std::size_t uCount = 0;
+        for (U16 u16Code : vCodes) {
+            s_vAdd(aEvents, &uCount, EV_KEY, u16Code, 1);
+        }
+        s_vAdd(aEvents, &uCount, EV_SYN, SYN_REPORT, 0);
+        for (auto it = vCodes.rbegin(); it != vCodes.rend(); ++it) {
+            s_vAdd(aEvents, &uCount, EV_KEY, *it, 0);
+        }
+        s_vAdd(aEvents, &uCount, EV_SYN, SYN_REPORT, 0);
+        return u32Deliver(aEvents, uCount);
+    }
+
+private:
+    static void s_vAdd(input_event *pEvents, std::size_t *puCount, U16 u16Type, U16 u16Code, S32 s32Value)
+    {
+        input_event &event = pEvents[(*puCount)++];
+        std::memset(&event, 0, sizeof event);
         timeval now;
         ::gettimeofday(&now, nullptr);
-        aEvents[0].input_event_sec = now.tv_sec;
-        aEvents[0].input_event_usec = now.tv_usec;
-        aEvents[0].type = EV_KEY;
-        aEvents[0].code = u16Code;
-        aEvents[0].value = s32Value;
-        aEvents[1].input_event_sec = now.tv_sec;
-        aEvents[1].input_event_usec = now.tv_usec;
-        aEvents[1].type = EV_SYN;
-        aEvents[1].code = SYN_REPORT;
+        event.input_event_sec = now.tv_sec;
+        event.input_event_usec = now.tv_usec;
+        event.type = u16Type;
+        event.code = u16Code;
+        event.value = s32Value;
+    }
+
+    // The events to every reader, each reader's share in one write: a pipe
+    // write of at most PIPE_BUF bytes is atomic, so no reader finds a part.
+    U32 u32Deliver(const input_event *pEvents, std::size_t uCount)
+    {
+        const std::size_t uBytes = uCount * sizeof(input_event);
         U32 u32Reached = 0;
         std::lock_guard<std::mutex> lock(m_mutex);
         for (const auto &reader : m_readers) {
-            // Both events in one write: a pipe write of this size is atomic.
-            if (::write(reader.second, aEvents, sizeof aEvents) == static_cast<ssize_t>(sizeof aEvents)) {
+            if (::write(reader.second, pEvents, uBytes) == static_cast<ssize_t>(uBytes)) {
                 ++u32Reached;
             }
         }
         return u32Reached;
     }
 
-private:
     std::mutex m_mutex;           // lock level LOCK_HOST_DEVICE; guards m_readers
     std::map<int, int> m_readers; // read end handed out -> write end kept here
 };
@@ -140,4 +176,9 @@ BOOLEAN HOST_KEYPAD_bKeyCode(const std::string &sName, U16 *pu16Code)
 U32 HOST_KEYPAD_u32Inject(U16 u16Code, S32 s32Value)
 {
     return s_pKeypad != nullptr ? s_pKeypad->u32Inject(u16Code, s32Value) : 0;
+}
+
+U32 HOST_KEYPAD_u32Tap(const std::vector<U16> &vCodes)
+{
+    return s_pKeypad != nullptr ? s_pKeypad->u32Tap(vCodes) : 0;
 }

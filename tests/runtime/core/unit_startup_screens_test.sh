@@ -50,28 +50,30 @@ same() { # shot, reviewed name
 
 start_unit screens
 # The steps run in one process of the control tool: its slow start on a busy
-# machine must not let the start-up menu's 5 s time-out pass between keys.
-python3 - "$src/tools/unitctl" "$base/screens" "$base" <<'PY' || fail "a step of the tool failed"
-import sys, time
+# machine must not let the splash's 12 s time-out or the start-up menu's 5 s
+# time-out pass between keys. The splash is on the page already; MENU goes
+# right after its shot, and each key waits for the unit's answer ("CVEW",
+# the menu's picture), never for a time.
+python3 - "$src/tools/unitctl" "$base/screens" "$base" "$src/tests/support" <<'PY' || fail "a step of the tool failed"
+import sys
 tool, root, out = sys.argv[1], sys.argv[2], sys.argv[3]
-unitctl = {"__name__": "unitctl"}
-exec(compile(open(tool).read(), tool, "exec"), unitctl)
-run = lambda *args: unitctl["run"](list(args), root)
-time.sleep(1)
-assert run("shot", out + "/splash.png") == 0
-assert run("key", "menu", "100") == 0
-time.sleep(1)
-assert run("shot", out + "/menu.png") == 0
-for key in ("south", "south", "east"):
-    assert run("key", key, "100") == 0
-    time.sleep(0.3)
+sys.path.insert(0, sys.argv[4])
+from unit_drive import ANSWER_LIMIT, Unit
+WHOLE_SCREEN = (0, 0, 800, 480)
+u = Unit(tool, root)
+splash = u.rows(out + "/splash.png")
+assert splash is not None
+# The menu's picture replacing the splash is its answer (one shot of it:
+# two that agree would cost the menu's time-out on a busy machine).
+u.key("menu", effect=lambda: u.rows(out + "/now.png") not in (None, splash))
+assert u.value("CVEW") == 2, "MENU did not open the start-up menu"
+assert u.run("shot", out + "/menu.png")[0] == 0
+# Each step down redraws the menu.
+for key in ("south", "south"):
+    u.key(key, effect=WHOLE_SCREEN)
+u.key("east", effect=lambda: u.value("CVEW") == 151 and u.value("CCST") == 7)
+u.settled(out + "/status.png", limit=ANSWER_LIMIT, strict=False)
 PY
-for _ in $(seq 600); do # two minutes at most
-  [ "$(ctl screens get CVEW 2>/dev/null | cut -d' ' -f1)" = 151 ] && break
-  sleep 0.2
-done
-sleep 1
-ctl screens shot "$base/status.png" >/dev/null
 [ "$(ctl screens get CCST | cut -d' ' -f1)" = 7 ] || fail "System Status did not give state 7"
 same "$base/splash.png" startup_splash
 same "$base/menu.png" startup_menu

@@ -23,7 +23,7 @@ import tempfile
 CORVEL, SRC = sys.argv[1], sys.argv[2]
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import MAIN_MENU, Unit, crop, until, within, write_png  # noqa: E402
+from unit_drive import ANSWER_LIMIT, MAIN_MENU, Unit, crop, until, within, write_png  # noqa: E402
 
 # The Setup tab's panel, as wide as its longest line makes it, with room for
 # its seventh line.
@@ -116,7 +116,7 @@ def switch(root, direction, want, run):
     # two steps down reach "System Status" from either. Each step redraws.
     for key in ("south", "south"):
         drive.key(key, effect=WHOLE_SCREEN)
-    drive.key("east", effect=lambda: drive.value("CVEW") == 151 and drive.value("CCST") == 7, limit=30)
+    drive.key("east", effect=lambda: drive.value("CVEW") == 151 and drive.value("CCST") == 7, limit=ANSWER_LIMIT)
     settings = os.path.join(root, "usr", "corvel", "nvr_entries.dat")
     before = os.stat(settings).st_mtime_ns
     drive.run("buzzer", "clear")
@@ -145,7 +145,7 @@ def setup_panel(root, name, out):
     compared with the reviewed picture name."""
     unit = Session(root, "menu-" + name)
     drive = unit.drive
-    drive.key("exit", effect=lambda: drive.value("CCST") == 3, limit=30)
+    drive.key("exit", effect=lambda: drive.value("CCST") == 3, limit=ANSWER_LIMIT)
     drive.menu(MAIN_MENU)
     shot = os.path.join(out, name + "-shot.png")
     got = os.path.join(out, name + ".png")

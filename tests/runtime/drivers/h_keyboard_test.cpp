@@ -212,6 +212,31 @@ TEST_F(KeypadTest, PressAndReleaseBetweenTwoPollsAreBothSeen)
     }
 }
 
+// The stand-in's tap, on a unit whose key poll a busy machine holds off for
+// longer than the first repeat once it saw the press: still one press and its
+// release, never a repeat (a release timed on the PC would come as late as the
+// unit, and the key would read held).
+TEST_F(KeypadTest, ATapStaysOnePressHoweverLateThePollRuns)
+{
+    H_KEYBOARD_vSetCursorKeyMode(3);
+    H_KEYBOARD_vSetupKey(HKEY_CURSOR, TRUE, TRUE, CURSOR_4);
+    ASSERT_EQ(HOST_KEYPAD_u32Tap({CODE_NORTH}), 1u);
+    std::vector<EVENT> v;
+    const auto end = Clock::now() + std::chrono::seconds(5);
+    while (v.empty() && Clock::now() < end) {
+        v = Poll(5);
+    }
+    ASSERT_FALSE(v.empty()) << "the tap never came";
+    EXPECT_EQ(v[0].eState, KEY_DOWN);
+    EXPECT_EQ(v[0].eCursor, CURSOR_NORTH);
+    std::this_thread::sleep_for(std::chrono::milliseconds(H_KEYBOARD_FAST_CURSOR_REPEAT_MS + 100));
+    const std::vector<EVENT> vNow = Poll(30);
+    v.insert(v.end(), vNow.begin(), vNow.end());
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v[1].eState, KEY_UP);
+    EXPECT_EQ(v[1].eCursor, CURSOR_UP);
+}
+
 TEST_F(KeypadTest, DeviceAutoRepeatChangesNothing)
 {
     ASSERT_EQ(HOST_KEYPAD_u32Inject(CODE_MENU, 2), 1u);
