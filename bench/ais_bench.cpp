@@ -22,6 +22,9 @@
 #include "nv_conv.h"
 #include "t_nmea_ais.h"
 
+// Value-database writes in this file are (void): set-up of the measured scene on a fresh database, where no
+// stronger owner holds these keys; the measurement does not depend on the result.
+
 namespace {
 
 // The "VDM" sentences of the recording, as the NMEA reception hands them
@@ -211,10 +214,10 @@ void BM_CollisionPass150(benchmark::State &state)
     const POSITION own = {40.0, -70.0};
     POINT pt = {};
     (void)nv_DegrToMeter(&own, &pt);
-    H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), pt.y, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingS32(FCID("ILON"), pt.x, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingFloat(FCID("ISOG"), 5.0f, P_NORMAL, D_SPEED, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingFloat(FCID("IHDG"), 30.0f, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), pt.y, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("ILON"), pt.x, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("ISOG"), 5.0f, P_NORMAL, D_SPEED, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("IHDG"), 30.0f, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
     for (auto _ : state) {
         T_NAV_vAisCalculateCollisionValue();
     }

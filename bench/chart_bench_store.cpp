@@ -28,23 +28,26 @@
 #include "t_nav_twr.h"
 #include "u_nav.h"
 
+// Value-database writes in this file are (void): set-up of the measured scene on a fresh database, where no
+// stronger owner holds these keys; the measurement does not depend on the result.
+
 namespace {
 
 void s_vSet(FOURCHARID fcid, S32 v)
 {
-    H_DATABASE_bUpdateEverythingS32(fcid, v, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingS32(fcid, v, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
 }
 
 void s_vSetFloat(FOURCHARID fcid, float v)
 {
-    H_DATABASE_bUpdateEverythingFloat(fcid, v, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingFloat(fcid, v, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
 }
 
 } // namespace
 
 void BenchChartStore()
 {
-    H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
     T_NAV_NVRAM_vInit();
     nav_task::vStartUp();
     (void)G_TRUETYPE_bInit();
@@ -54,10 +57,10 @@ void BenchChartStore()
     s_vSet(FCID("ILON"), BENCH_BOAT_X);
     s_vSetFloat(FCID("ISOG"), 3.0F);
     s_vSetFloat(FCID("IHDG"), 60.0F);
-    H_DATABASE_bUpdateEverythingU32(FCID("IPFI"), 2, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("IPFI"), 2, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
     s_vSet(FCID("SNCS"), 17);
-    H_DATABASE_bUpdateEverythingBoolean(FCID("SCUV"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingBoolean(FCID("SNUP"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SCUV"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SNUP"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
 
     BenchChartSavedItems(BENCH_BOAT_X, BENCH_BOAT_Y);
     TRACK &track = nav_task::g_tNavData.s_CurrentTrack;

@@ -20,6 +20,9 @@
 #include "t_info_internal.h"
 #include "u_convert.h"
 
+// Value-database writes in this file are (void): set-up of the measured scene on a fresh database, where no
+// stronger owner holds these keys; the measurement does not depend on the result.
+
 namespace {
 
 constexpr U32 kW = 800;
@@ -32,12 +35,12 @@ BITMAP s_bitmap{};
 
 void s_vKey(FOURCHARID fcid, U32 u32, DATA_TYPE eType, const char *const *ppcText = nullptr)
 {
-    H_DATABASE_bUpdateEverythingU32(fcid, u32, P_NORMAL, eType, ppcText, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(fcid, u32, P_NORMAL, eType, ppcText, DB_TIMEOUT_NEVER);
 }
 
 void s_vFloat(FOURCHARID fcid, float f, DATA_TYPE eType)
 {
-    H_DATABASE_bUpdateEverythingFloat(fcid, f, P_NORMAL, eType, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingFloat(fcid, f, P_NORMAL, eType, nullptr, DB_TIMEOUT_NEVER);
 }
 
 bool s_bSetUp()

@@ -24,6 +24,9 @@
 #include "l_utils.h"
 #include "linuxsvc.h"
 
+// Value-database writes in this file are (void): set-up of the measured scene on a fresh database, where no
+// stronger owner holds these keys; the measurement does not depend on the result.
+
 namespace {
 
 constexpr FOURCHARID kKey = FCID("IDEP");
@@ -38,9 +41,9 @@ void s_vFill()
     H_DATABASE_vInit();
     for (U32 u32Index = 0; u32Index < 400; u32Index++) {
         const FOURCHARID fcid = FCID("S000") + ((u32Index % 36) << 24) + (((u32Index / 36) % 36) << 16);
-        H_DATABASE_bUpdateValueU32(fcid, u32Index, P_NORMAL);
+        (void)H_DATABASE_bUpdateValueU32(fcid, u32Index, P_NORMAL);
     }
-    H_DATABASE_bUpdateEverythingU32(kKey, 1, P_NORMAL, D_DEPTH, nullptr, 4);
+    (void)H_DATABASE_bUpdateEverythingU32(kKey, 1, P_NORMAL, D_DEPTH, nullptr, 4);
 }
 
 struct Baseline {
@@ -134,8 +137,8 @@ void BM_TaskLockOnly(benchmark::State &state)
 void BM_TaskUpdateSubscribedNoNotice(benchmark::State &state)
 {
     s_vFill();
-    H_DATABASE_bRegisterForDataWithConditions(kKey, kSubscriber, TRUE, FALSE, FALSE);
-    H_DATABASE_bUpdateValueU32(kKey, 7, P_NORMAL);
+    H_DATABASE_vRegisterForData(kKey, kSubscriber, TRUE, FALSE, FALSE);
+    (void)H_DATABASE_bUpdateValueU32(kKey, 7, P_NORMAL);
     for (auto _ : state) {
         benchmark::DoNotOptimize(H_DATABASE_bUpdateValueU32(kKey, 7, P_NORMAL));
     }
@@ -149,7 +152,7 @@ void BM_TaskUpdateSubscribedNoNotice(benchmark::State &state)
 void BM_TaskUpdateWithNotice(benchmark::State &state)
 {
     s_vFill();
-    H_DATABASE_bRegisterForDataWithConditions(kKey, kSubscriber, FALSE, FALSE, TRUE);
+    H_DATABASE_vRegisterForData(kKey, kSubscriber, FALSE, FALSE, TRUE);
     U32 u32Value = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(H_DATABASE_bUpdateValueU32(kKey, ++u32Value, P_NORMAL));

@@ -9,16 +9,19 @@
 #include "t_chart_highway.h"
 #include "t_nav.h"
 
+// Value-database writes in this file are (void): set-up of the measured scene on a fresh database, where no
+// stronger owner holds these keys; the measurement does not depend on the result.
+
 namespace {
 
 void s_vSetUp()
 {
-    H_DATABASE_bUpdateEverythingS32(FCID("SNBS"), 18, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), BIRDS_EYE_VIEW_PRIORITY, P_NORMAL, D_UNKNOWN, nullptr,
-                                    DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("SNBS"), 18, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), BIRDS_EYE_VIEW_PRIORITY, P_NORMAL, D_UNKNOWN, nullptr,
+                                          DB_TIMEOUT_NEVER);
     // Navigating to a waypoint ahead, with target rings on another.
     (void)T_NAV_bWaypointToCurrentRoute(2);
-    H_DATABASE_bUpdateEverythingU32(FCID("ITWP"), 3, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("ITWP"), 3, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
 }
 
 } // namespace

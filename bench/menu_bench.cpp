@@ -26,6 +26,9 @@
 #include "t_menu_state.h"
 #include "u_convert.h"
 
+// Value-database writes in this file are (void): set-up of the measured scene on a fresh database, where no
+// stronger owner holds these keys; the measurement does not depend on the result.
+
 namespace {
 
 struct Page {
@@ -71,10 +74,10 @@ void s_vSetUp(void)
     U_CONVERT_vInitialiseConversionUtility();
     COLOR_vSetStandardPalette();
     G_TRUETYPE_bInit();
-    H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("CUSR"), M_ADVANCED, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("SGAN"), 65, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("SSWA"), 1, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("CUSR"), M_ADVANCED, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("SGAN"), 65, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("SSWA"), 1, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
     L_MUTEX_LockWait(RES_MENU);
     T_MENU_vInit();
     U_MENU_bRegisterTab(s_aViews, SELECT_VIEWS_TAB_PRIORITY, &ViewTab_icon, M_BASIC);

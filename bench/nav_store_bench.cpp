@@ -27,6 +27,9 @@
 #include "t_nav_twr.h"
 #include "u_nav.h"
 
+// Value-database writes in this file are (void): set-up of the measured scene on a fresh database, where no
+// stronger owner holds these keys; the measurement does not depend on the result.
+
 namespace {
 
 std::string s_Host(const char *pcBoardPath)
@@ -121,7 +124,7 @@ int main(int argc, char **argv)
     std::filesystem::create_directories(BenchHostRoot() + "/usr/corvel");
     L_UTILS_vInitKernel();
     H_DATABASE_vInit();
-    H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
     s_vFillStore();
 
     benchmark::Initialize(&argc, argv);

@@ -24,6 +24,9 @@
 #include "t_nav_twr.h"
 #include "u_nav.h"
 
+// Value-database writes in this file are (void): set-up of the measured scene on a fresh database, where no
+// stronger owner holds these keys; the measurement does not depend on the result.
+
 namespace {
 
 constexpr U32 AIS_TARGETS = 150;
@@ -31,28 +34,28 @@ static_assert(AIS_TARGETS <= AIS_MAX_TARGETS);
 
 void s_vSetS32(FOURCHARID fcid, S32 s32)
 {
-    H_DATABASE_bUpdateEverythingS32(fcid, s32, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingS32(fcid, s32, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
 }
 
 void s_vSetFloat(FOURCHARID fcid, float f)
 {
-    H_DATABASE_bUpdateEverythingFloat(fcid, f, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingFloat(fcid, f, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
 }
 
 // The boat a little south of the first leg, moving north; a route of 49
 // waypoints 200 m apart after the start; a current track whose ring is full.
 void s_vSetUp()
 {
-    H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
     T_NAV_NVRAM_vInit();
     nav_task::vStartUp();
     s_vSetS32(FCID("ILAT"), 10000);
     s_vSetS32(FCID("ILON"), 20000);
     s_vSetFloat(FCID("ISOG"), 3.0F);
     s_vSetFloat(FCID("IHDG"), 1.0F);
-    H_DATABASE_bUpdateEverythingU32(FCID("IPFI"), 2, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), 1000000, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingBoolean(FCID("SAIS"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("IPFI"), 2, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), 1000000, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SAIS"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
     s_vSetS32(FCID("SNTI"), 1);
     s_vSetFloat(FCID("SNTD"), 1.0F);
     for (S32 i = 1; i < static_cast<S32>(NAV_ROUTE_WAYPOINTS); i++) {
@@ -88,7 +91,7 @@ void BM_NavTick(benchmark::State &state)
     for (auto _ : state) {
         // The boat moves 3 m north each second: a new track point each tick.
         s32Lat = s32Lat < 19000 ? s32Lat + 3 : 10000;
-        H_DATABASE_bUpdateValueS32(FCID("ILAT"), s32Lat, P_NORMAL);
+        (void)H_DATABASE_bUpdateValueS32(FCID("ILAT"), s32Lat, P_NORMAL);
         T_NAV_vHandleUpdateTimer();
     }
 }
@@ -109,7 +112,7 @@ void BM_DatabaseTrafficAlone(benchmark::State &state)
     S32 s32Lat = 10000;
     for (auto _ : state) {
         s32Lat = s32Lat < 19000 ? s32Lat + 3 : 10000;
-        H_DATABASE_bUpdateValueS32(FCID("ILAT"), s32Lat, P_NORMAL);
+        (void)H_DATABASE_bUpdateValueS32(FCID("ILAT"), s32Lat, P_NORMAL);
         DB_DATA_TYPE value{};
         BOOLEAN bValid = FALSE;
         for (FOURCHARID fcid : s_aFetches) {
@@ -118,7 +121,7 @@ void BM_DatabaseTrafficAlone(benchmark::State &state)
         float f = 0.0F;
         for (FOURCHARID fcid : s_aUpdates) {
             f += 1.0F;
-            H_DATABASE_bUpdateEverythingFloat(fcid, f, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+            (void)H_DATABASE_bUpdateEverythingFloat(fcid, f, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
         }
     }
 }

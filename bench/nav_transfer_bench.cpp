@@ -46,6 +46,9 @@
 #include "t_nav_twr_store.h"
 #include "u_nav.h"
 
+// Value-database writes in this file are (void): set-up of the measured scene on a fresh database, where no
+// stronger owner holds these keys; the measurement does not depend on the result.
+
 namespace {
 
 constexpr U32 kGroups = 20;
@@ -342,7 +345,7 @@ int main(int argc, char **argv)
     std::filesystem::create_directories(BenchHostRoot() + "/usr/corvel");
     L_UTILS_vInitKernel();
     H_DATABASE_vInit();
-    H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
     s_vFillStore(1);
     s_OtherStream.resize(s_uSend(s_OtherStream));
     T_NAV_NVRAM_vErase();

@@ -19,6 +19,9 @@
 #include "t_nav_group_priv.h"
 #include "t_nav_twr_store.h"
 
+// Value-database writes in this file are (void): set-up of the measured scene on a fresh database, where no
+// stronger owner holds these keys; the measurement does not depend on the result.
+
 namespace {
 
 constexpr U16 WAYPOINTS = 2750;
@@ -45,8 +48,8 @@ void vSetUp()
     g_tNavGroup.u16MaxShowItems = NAV_GROUP_ROWS_SHOWN;
     g_tNavGroup.eInputState = STATE_ITEM_LIST;
     g_tNavGroup.eMode = MODE_BROWSE;
-    H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), 1000, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingS32(FCID("ILON"), 2000, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), 1000, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("ILON"), 2000, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
     G_BUFFERS_pCreateBitmap(800, 480, &s_bmp, s_vPage.data());
 }
 

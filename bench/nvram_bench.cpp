@@ -21,6 +21,9 @@
 #include "system_state.h"
 #include "t_nvram.h"
 
+// Value-database writes in this file are (void): set-up of the measured scene on a fresh database, where no
+// stronger owner holds these keys; the measurement does not depend on the result.
+
 namespace {
 
 constexpr U32 kSettings = 1000;
@@ -52,7 +55,7 @@ void BM_SaveChangedSettings(benchmark::State &state)
         state.PauseTiming();
         u32Round++;
         for (FOURCHARID fcid : keys) {
-            H_DATABASE_bUpdateValueU32(fcid, u32Round, P_NORMAL);
+            (void)H_DATABASE_bUpdateValueU32(fcid, u32Round, P_NORMAL);
         }
         state.ResumeTiming();
         T_NVRAM_vHandleDataSave();
@@ -86,7 +89,7 @@ int main(int argc, char **argv)
     L_UTILS_vInitKernel();
     H_DATABASE_vInit();
     T_NVRAM_vInitHardware();
-    H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
 
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

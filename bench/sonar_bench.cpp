@@ -22,6 +22,9 @@
 #include "t_n_ping_internal.h"
 #include "t_n_process_internal.h"
 
+// Value-database writes in this file are (void): set-up of the measured scene on a fresh database, where no
+// stronger owner holds these keys; the measurement does not depend on the result.
+
 namespace {
 
 // 30 m bottom: the ping listens to about 69 m (3,618 samples of 26 us).
@@ -36,7 +39,7 @@ struct FIXTURE {
     {
         L_UTILS_vInitKernel();
         H_DATABASE_vInit();
-        H_DATABASE_bUpdateEverythingFloat(FCID("CSLD"), 36.0f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
+        (void)H_DATABASE_bUpdateEverythingFloat(FCID("CSLD"), 36.0f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
         g_PingSettings.u32TransducerSelect = 1;
         TX_SEQUENCE seq{};
         seq.TxPulse = {0, 200, 200, 9, 1, 0, 50, 0};

@@ -26,6 +26,9 @@
 #include "u_fonts.h"
 #include "u_wstring.h"
 
+// Value-database writes in this file are (void): set-up of the measured scene on a fresh database, where no
+// stronger owner holds these keys; the measurement does not depend on the result.
+
 namespace {
 
 constexpr COLOR kColor = 0xFFFF;
@@ -51,7 +54,7 @@ void s_vSetUp(U32 u32Language)
         G_TRUETYPE_bInit();
         s_bDone = true;
     }
-    H_DATABASE_bUpdateValueU32(FCID("SLNG"), u32Language, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(FCID("SLNG"), u32Language, P_NORMAL);
     U_WSTRING_vUpdateCurrentLanguage();
 }
 

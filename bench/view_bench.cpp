@@ -20,6 +20,9 @@
 #include "t_view_task.h"
 #include "u_view.h"
 
+// Value-database writes in this file are (void): set-up of the measured scene on a fresh database, where no
+// stronger owner holds these keys; the measurement does not depend on the result.
+
 namespace {
 
 constexpr U32 kW = 800;
@@ -64,7 +67,7 @@ void s_vSetUp()
         U_VIEW_bRegisterLayer(s_vDrawPicture, static_cast<LAYER_ID>(s32Layer), USED_BY_ALL, 0, 0, TRUE, nullptr,
                               nullptr, nullptr);
     }
-    H_DATABASE_bUpdateValueS32(FCID("CVEW"), SONAR_VIEW_PRIORITY, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), SONAR_VIEW_PRIORITY, P_NORMAL);
     for (GENERIC_MESSAGE *p = L_MBOX_Receive(M_VIEW); p != nullptr; p = L_MBOX_Receive(M_VIEW)) {
         T_VIEW_vHandleMessage(p);
     }

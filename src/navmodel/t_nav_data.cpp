@@ -20,6 +20,9 @@
 #include "t_nav_window_hooks.h"
 #include "u_wstring.h"
 
+// Writes in this file whose result is cast away ((void)): the separate space's root is written into slots just
+// allocated for it, which the space accepts.
+
 namespace {
 
 constexpr U32 SLOT_COUNT = 3000;

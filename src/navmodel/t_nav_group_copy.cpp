@@ -16,6 +16,10 @@
 #include "t_nav_task_hooks.h"
 #include "t_nav_twr.h"
 
+// Writes in this file whose result is cast away ((void)): a copy's link is refused only when the group holds
+// that item already (the copy goes on with the rest), and the route saved is the record just built, with a
+// valid index and count.
+
 // The group that the last group copy made directly under the root group.
 U16 nFirstChildGroupIndex = NAV_UID_NONE;
 

@@ -17,6 +17,11 @@
 #include "linuxsvc.h"
 #include "t_nav_twr_area.h"
 
+// Writes in this file whose result is cast away ((void)): a repair or collection writes back slots and routes
+// read from the store, and links an item the tree does not hold yet: each is refused only when already as
+// wanted. The unit id and the grouped-management record at P_NORMAL lose only to a test-mode owner, meant to
+// win.
+
 namespace {
 
 constexpr U8 ST_FREE = 0;
@@ -1453,10 +1458,7 @@ BOOLEAN T_NAV_GROUP_DATA_bModifyGroupEX(NAV_DATA_SPACE *pData, U16 indexGroup, G
 }
 
 BOOLEAN T_NAV_GROUP_DATA_bAddLinkEX(NAV_DATA_SPACE *pData, U16 indexGroup, U16 indexLinkToAdd) {
-    if (pData == nullptr) {
-        (void)T_NAV_GROUP_DATA_bAddLink(indexGroup, indexLinkToAdd);
-        return TRUE;
-    }
+    if (pData == nullptr) return T_NAV_GROUP_DATA_bAddLink(indexGroup, indexLinkToAdd);
     if (NAV_bIsRouteUid(indexGroup)) return T_NAV_GROUP_DATA_bRouteAddLinkEX(pData, indexGroup, indexLinkToAdd);
     GROUP_HEADER *pHeader = SpaceHeader(pData, indexGroup);
     if (pHeader == nullptr || indexLinkToAdd == NAV_UID_NONE) return FALSE;
@@ -1489,10 +1491,7 @@ BOOLEAN T_NAV_GROUP_DATA_bAddLinkEX(NAV_DATA_SPACE *pData, U16 indexGroup, U16 i
 }
 
 BOOLEAN T_NAV_GROUP_DATA_bRouteAddLinkEX(NAV_DATA_SPACE *pData, U16 indexRoute, U16 indexWaypointToAdd) {
-    if (pData == nullptr) {
-        (void)T_NAV_GROUP_DATA_bRouteAddLink(indexRoute, indexWaypointToAdd);
-        return TRUE;
-    }
+    if (pData == nullptr) return T_NAV_GROUP_DATA_bRouteAddLink(indexRoute, indexWaypointToAdd);
     ROUTE *pRoute = NAV_bIsRouteUid(indexRoute) ? T_NAV_pGetRouteEX(pData, NAV_u16RouteIndex(indexRoute)) : nullptr;
     if (pRoute == nullptr || pRoute->nCount >= 50) return FALSE;
     for (U32 i = 0; i < pRoute->nCount; ++i)

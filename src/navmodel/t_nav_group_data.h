@@ -22,20 +22,20 @@ U16 T_NAV_GROUP_DATA_u16Getu7UnitID();
 
 // Groups.
 U16 T_NAV_GROUP_DATA_nNewGroup(GROUP_HEADER *pNewGroup);
-BOOLEAN T_NAV_GROUP_DATA_bModifyGroup(U16 indexGroup, GROUP_HEADER *pGroup);
+[[nodiscard]] BOOLEAN T_NAV_GROUP_DATA_bModifyGroup(U16 indexGroup, GROUP_HEADER *pGroup);
 BOOLEAN T_NAV_GROUP_DATA_bDeleteGroup(U16 indexGroup);
 U16 T_NAV_GROUP_DATA_nGetGroupChildList(U16 indexGroup, U16 startChild, U16 *pChildList, U32 lenList);
 
 // Links.
-BOOLEAN T_NAV_GROUP_DATA_bAddLink(U16 indexGroup, U16 indexLinkToAdd);
-BOOLEAN T_NAV_GROUP_DATA_bAddLinks(U16 indexGroup, U16 *pLinksToAdd, U32 nLinksToAdd);
-BOOLEAN T_NAV_GROUP_DATA_bRemoveLink(U16 indexGroup, U16 indexLinkToRemove);
-BOOLEAN T_NAV_GROUP_DATA_bRemoveLinks(U16 indexGroup, U16 *pLinksToRemove, U32 nLinksToRemove);
-BOOLEAN T_NAV_GROUP_DATA_bReplaceLink(U16 indexGroup, U16 indexLinkToRemove, U16 indexLinkToAdd);
-BOOLEAN T_NAV_GROUP_DATA_bRouteAddLink(U16 indexRoute, U16 indexWaypointToAdd);
-BOOLEAN T_NAV_GROUP_DATA_bRouteRemoveLink(U16 indexRoute, U16 indexWaypointToRemove);
-BOOLEAN T_NAV_GROUP_DATA_bRouteAddLinkOnline(U16 indexRoute, U16 indexWaypointToAdd, U32 nCount, U32 *pIndex,
-                                             U16 *pLastIndex);
+[[nodiscard]] BOOLEAN T_NAV_GROUP_DATA_bAddLink(U16 indexGroup, U16 indexLinkToAdd);
+[[nodiscard]] BOOLEAN T_NAV_GROUP_DATA_bAddLinks(U16 indexGroup, U16 *pLinksToAdd, U32 nLinksToAdd);
+[[nodiscard]] BOOLEAN T_NAV_GROUP_DATA_bRemoveLink(U16 indexGroup, U16 indexLinkToRemove);
+[[nodiscard]] BOOLEAN T_NAV_GROUP_DATA_bRemoveLinks(U16 indexGroup, U16 *pLinksToRemove, U32 nLinksToRemove);
+[[nodiscard]] BOOLEAN T_NAV_GROUP_DATA_bReplaceLink(U16 indexGroup, U16 indexLinkToRemove, U16 indexLinkToAdd);
+[[nodiscard]] BOOLEAN T_NAV_GROUP_DATA_bRouteAddLink(U16 indexRoute, U16 indexWaypointToAdd);
+[[nodiscard]] BOOLEAN T_NAV_GROUP_DATA_bRouteRemoveLink(U16 indexRoute, U16 indexWaypointToRemove);
+[[nodiscard]] BOOLEAN T_NAV_GROUP_DATA_bRouteAddLinkOnline(U16 indexRoute, U16 indexWaypointToAdd, U32 nCount, U32 *pIndex,
+                                                           U16 *pLastIndex);
 
 // Tests.
 BOOLEAN T_NAV_GROUP_DATA_bIsValidGroupNavData(U16 nItemUid);
@@ -80,7 +80,7 @@ void NAV_GROUP_vLock();
 void NAV_GROUP_vUnlock();
 GROUP_HEADER *NAV_GROUP_pHeader(U16 uid);
 GROUP_BODY *NAV_GROUP_pBody(U16 uid);
-BOOLEAN NAV_GROUP_bWrite(U16 uid, const void *pSlot);
+[[nodiscard]] BOOLEAN NAV_GROUP_bWrite(U16 uid, const void *pSlot);
 void NAV_GROUP_vResetVisited(U16 start);
 NAV_STEP NAV_GROUP_eStep(U16 next);
 bool NAV_GROUP_bIsOwnTrack(U16 uid);
@@ -96,13 +96,13 @@ BOOLEAN T_NAV_GROUP_DATA_bIsGroupNavDataIntegralEX(NAV_DATA_SPACE *pData, U16 gr
 
 // The link operations on a separate data space (null: the unit's own store).
 U16 T_NAV_GROUP_DATA_nNewGroupEX(NAV_DATA_SPACE *pData, GROUP_HEADER *pNewGroup);
-BOOLEAN T_NAV_GROUP_DATA_bModifyGroupEX(NAV_DATA_SPACE *pData, U16 indexGroup, GROUP_HEADER *pGroup);
-BOOLEAN T_NAV_GROUP_DATA_bAddLinkEX(NAV_DATA_SPACE *pData, U16 indexGroup, U16 indexLinkToAdd);
-BOOLEAN T_NAV_GROUP_DATA_bRouteAddLinkEX(NAV_DATA_SPACE *pData, U16 indexRoute, U16 indexWaypointToAdd);
-BOOLEAN T_NAV_GROUP_DATA_bRemoveLinkEX(NAV_DATA_SPACE *pData, U16 indexGroup, U16 indexLinkToRemove);
-BOOLEAN T_NAV_GROUP_DATA_bRouteRemoveLinkEX(NAV_DATA_SPACE *pData, U16 indexRoute, U16 indexWaypointToRemove);
-BOOLEAN T_NAV_GROUP_DATA_bReplaceLinkEX(NAV_DATA_SPACE *pData, U16 indexGroup, U16 indexLinkToRemove,
-                                        U16 indexLinkToAdd);
+[[nodiscard]] BOOLEAN T_NAV_GROUP_DATA_bModifyGroupEX(NAV_DATA_SPACE *pData, U16 indexGroup, GROUP_HEADER *pGroup);
+[[nodiscard]] BOOLEAN T_NAV_GROUP_DATA_bAddLinkEX(NAV_DATA_SPACE *pData, U16 indexGroup, U16 indexLinkToAdd);
+[[nodiscard]] BOOLEAN T_NAV_GROUP_DATA_bRouteAddLinkEX(NAV_DATA_SPACE *pData, U16 indexRoute, U16 indexWaypointToAdd);
+[[nodiscard]] BOOLEAN T_NAV_GROUP_DATA_bRemoveLinkEX(NAV_DATA_SPACE *pData, U16 indexGroup, U16 indexLinkToRemove);
+[[nodiscard]] BOOLEAN T_NAV_GROUP_DATA_bRouteRemoveLinkEX(NAV_DATA_SPACE *pData, U16 indexRoute, U16 indexWaypointToRemove);
+[[nodiscard]] BOOLEAN T_NAV_GROUP_DATA_bReplaceLinkEX(NAV_DATA_SPACE *pData, U16 indexGroup, U16 indexLinkToRemove,
+                                                      U16 indexLinkToAdd);
 BOOLEAN T_NAV_GROUP_DATA_bDeleteGroupEX(NAV_DATA_SPACE *pData, U16 indexGroup);
 // The records a tree is built of: the root's header ("Home" in the current
 // language, icon 1, shared, no parent, no body yet) and an empty body.

@@ -11,6 +11,9 @@
 #include "t_nav_twr.h"
 #include "u_wstring.h"
 
+// Writes in this file whose result is cast away ((void)): the name counter at P_NORMAL: a test-mode owner is
+// meant to win; the next name counts again from the store.
+
 namespace {
 
 // The texts handed out: each lives until the next call of its function.

@@ -33,7 +33,8 @@ void T_NAV_vUpdateCursorWaypoint(U32 nCursorWaypoint)
     if (pHooks != nullptr && pHooks->pfnUpdateCursorWaypoint != nullptr) {
         pHooks->pfnUpdateCursorWaypoint(nCursorWaypoint);
     } else {
-        H_DATABASE_bUpdateValueU32(FCID("ICWP"), nCursorWaypoint, P_NORMAL);
+        // The cursor's waypoint is a display value; a stronger owner's (test mode) wins.
+        (void)H_DATABASE_bUpdateValueU32(FCID("ICWP"), nCursorWaypoint, P_NORMAL);
     }
 }
 

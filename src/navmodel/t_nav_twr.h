@@ -81,7 +81,7 @@ void T_NAV_vMakeWaypointPermanent(U32 u32Slot);
 U16 T_NAV_nAllocGroupSlot(BOOLEAN bNotShared);
 void T_NAV_vFreeGroupSlot(U16 u16GroupUid);
 void T_NAV_vDeleteGpWpSlot(U32 u32Slot);
-BOOLEAN T_NAV_bSetGroupSlot(U16 u16GroupUid, GROUP_SLOT *pSlot);
+[[nodiscard]] BOOLEAN T_NAV_bSetGroupSlot(U16 u16GroupUid, GROUP_SLOT *pSlot);
 // Caller holds the lock: FALSE when the area has no room for one more item.
 BOOLEAN T_NAV_vRoomForWptOrGroup(BOOLEAN bNotShared);
 U16 T_NAV_nFindWaypointAtPosition(POINT position, BOOLEAN bUnused);
@@ -122,7 +122,7 @@ BOOLEAN T_NAV_bThereIsMoreRoomForGroup(BOOLEAN bNotShared);
 U16 T_NAV_u16FindAvailableRoute(BOOLEAN bNotShared);
 U16 T_NAV_u16RouteAdd(ROUTE *pRoute);
 U16 T_NAV_nAddRoute(ROUTE *pRoute);
-BOOLEAN T_NAV_bSaveRoute(U32 u32Index, ROUTE *pRoute, BOOLEAN bOverridePointOfSale);
+[[nodiscard]] BOOLEAN T_NAV_bSaveRoute(U32 u32Index, ROUTE *pRoute, BOOLEAN bOverridePointOfSale);
 // Caller holds the lock.
 void T_NAV_vRouteStore(U32 u32Index, ROUTE *pRoute, BOOLEAN bOverridePointOfSale, BOOLEAN bFromGateway);
 BOOLEAN T_NAV_bDeleteRoute(U32 u32Index, BOOLEAN bOverridePointOfSale);
@@ -149,8 +149,8 @@ BOOLEAN T_NAV_bGetTrackVisibility(U32 u32Index);
 void T_NAV_vSetTrackVisibility(U32 u32Index, BOOLEAN bVisible);
 S32 T_NAV_nGetTrackStyle(U32 u32Index);
 S32 T_NAV_nGetTrackColor(U32 u32Index);
-BOOLEAN T_NAV_bSetTrackStyle(U32 u32Index, U32 u32Value);
-BOOLEAN T_NAV_bSetTrackColor(U32 u32Index, U32 u32Value);
+[[nodiscard]] BOOLEAN T_NAV_bSetTrackStyle(U32 u32Index, U32 u32Value);
+[[nodiscard]] BOOLEAN T_NAV_bSetTrackColor(U32 u32Index, U32 u32Value);
 void T_NAV_vGetTracks(U32 *pu32Count, U16 *pu16Indexes);
 // Caller holds the lock; start *pnIndex at -1.
 BOOLEAN T_NAV_bScanVisibleTracks(const POINT *pCentre, S32 nClip, S32 *pnIndex, TRACK_HEADER **ppOut);

@@ -13,6 +13,10 @@
 #include "t_nav_twr_area.h"
 #include "t_nav_twr_store.h"
 
+// Writes in this file whose result is cast away ((void)): records remapped in place are ones read from the
+// store, written back with their valid index; the last-waypoint key is a display value a test-mode owner may
+// hold.
+
 using namespace nav_store;
 
 namespace {

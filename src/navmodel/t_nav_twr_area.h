@@ -50,7 +50,7 @@ BOOLEAN T_NAV_bDeleteWaypointEX(NAV_DATA_SPACE *pData, U32 slot, BOOLEAN bOverri
 BOOLEAN T_NAV_bWaypointsExistEX(NAV_DATA_SPACE *pData);
 U16 T_NAV_nAllocGroupSlotEX(NAV_DATA_SPACE *pData, BOOLEAN bNotShared);
 void T_NAV_vFreeGroupSlotEX(NAV_DATA_SPACE *pData, U16 uid);
-BOOLEAN T_NAV_bSetGroupSlotEX(NAV_DATA_SPACE *pData, U16 uid, GROUP_SLOT *pSlot);
+[[nodiscard]] BOOLEAN T_NAV_bSetGroupSlotEX(NAV_DATA_SPACE *pData, U16 uid, GROUP_SLOT *pSlot);
 U16 T_NAV_u16FindAvailableRouteEX(NAV_DATA_SPACE *pData, BOOLEAN bNotShared);
 U16 T_NAV_u16RouteAddEX(NAV_DATA_SPACE *pData, ROUTE *pRoute);
 U16 T_NAV_nAddRouteEX(NAV_DATA_SPACE *pData, ROUTE *pRoute);

@@ -9,6 +9,7 @@
 #include "t_nav_window_hooks.h"
 #include "h_memory.h"
 #include "item_priority.h"
+#include "log_me.h"
 #include "t_nav_nvram_movinand.h"
 #include "t_nav_twr.h"
 #include "t_nav_twr_peers.h"
@@ -29,7 +30,9 @@ S32 s_nBackupRoutes = 0;
 
 void s_vWriteSWID(S32 nValue)
 {
-    H_DATABASE_bUpdateEverythingS32(FCID("SWID"), nValue, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
+    if (H_DATABASE_bUpdateEverythingS32(FCID("SWID"), nValue, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF)) {
+        log_me("NAV: waypoint counter not stored (a stronger owner holds \"SWID\", or no memory)");
+    }
 }
 
 bool s_bKeyIs(FOURCHARID fcid, U32 u32Slot)

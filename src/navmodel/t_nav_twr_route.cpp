@@ -122,8 +122,12 @@ U16 T_NAV_nAddRoute(ROUTE *pRoute)
 {
     const U16 u16Index = T_NAV_u16RouteAdd(pRoute);
     if (u16Index != NAV_UID_NONE) {
-        H_DATABASE_bUpdateValueU32(FCID("CLRT"), u16Index, P_NORMAL);
-        log_me("[%d]%s: CLRT updated to %d\n", 4060, "T_NAV_nAddRoute", u16Index);
+        if (H_DATABASE_bUpdateValueU32(FCID("CLRT"), u16Index, P_NORMAL)) {
+            log_me("[%d]%s: CLRT not updated to %d (a stronger owner holds it, or no memory)\n", 4060,
+                   "T_NAV_nAddRoute", u16Index);
+        } else {
+            log_me("[%d]%s: CLRT updated to %d\n", 4060, "T_NAV_nAddRoute", u16Index);
+        }
     }
     return u16Index;
 }

@@ -17,6 +17,9 @@
 #include "u_lang.h"
 #include "u_wstring.h"
 
+// Writes in this file whose result is cast away ((void)): the route saved is the caller's, passed on as the
+// store would take it.
+
 namespace {
 
 constexpr U8 ST_HEADER = 16;

@@ -7,6 +7,7 @@
 
 #include "h_database.h"
 #include "item_priority.h"
+#include "log_me.h"
 #include "t_nav_nvram_movinand.h"
 #include "t_nav_twr.h"
 #include "t_nav_twr_store.h"
@@ -62,8 +63,8 @@ BOOLEAN s_bSetField(const FOURCHARID *pKeys, U32 u32Index, U32 u32Value)
     (void)s_bFetch(pKeys[u32Index / 8], &u32Word);
     const U32 u32Shift = s_u32Shift(u32Index);
     u32Word = (u32Word & ~(0xFu << u32Shift)) | ((u32Value & 0xF) << u32Shift);
-    H_DATABASE_bUpdateValueU32(pKeys[u32Index / 8], u32Word, P_NORMAL);
-    return TRUE;
+    // A key a stronger owner holds keeps its word: the track's field is not set.
+    return H_DATABASE_bUpdateValueU32(pKeys[u32Index / 8], u32Word, P_NORMAL) ? FALSE : TRUE;
 }
 
 // A name copied into a 20-byte field, terminated inside it.
@@ -197,7 +198,9 @@ void T_NAV_vSetTrackVisibility(U32 u32Index, BOOLEAN bVisible)
     (void)s_bFetch(s_fcidVisibility(u32Index), &u32Word);
     const U32 u32Bit = 1u << (u32Index % 32);
     u32Word = bVisible ? (u32Word | u32Bit) : (u32Word & ~u32Bit);
-    H_DATABASE_bUpdateValueU32(s_fcidVisibility(u32Index), u32Word, P_NORMAL);
+    if (H_DATABASE_bUpdateValueU32(s_fcidVisibility(u32Index), u32Word, P_NORMAL)) {
+        log_me("NAV: visibility of track %u not stored (a stronger owner holds its key, or no memory)", u32Index);
+    }
 }
 
 S32 T_NAV_nGetTrackStyle(U32 u32Index)

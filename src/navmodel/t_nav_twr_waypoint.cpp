@@ -12,6 +12,7 @@
 #include "g_icons.h"
 #include "h_database.h"
 #include "item_priority.h"
+#include "log_me.h"
 #include "nv.h"
 #include "t_nav_nvram_movinand.h"
 #include "t_nav_group_copy.h"
@@ -217,6 +218,14 @@ void s_vRescanUnlessSuppressed()
     }
 }
 
+// The counter of default waypoint names is stored data: a refused write is logged.
+void s_vWriteWaypointCounter(S32 nCounter)
+{
+    if (H_DATABASE_bUpdateValueS32(FCID("SWID"), nCounter, P_NORMAL)) {
+        log_me("NAV: waypoint counter not stored (a stronger owner holds \"SWID\", or no memory)");
+    }
+}
+
 } // namespace
 
 void T_NAV_TWR_vApplyLanguageNameRules(char *pName)
@@ -274,7 +283,8 @@ U16 T_NAV_u16WaypointAdd(WAYPOINT *pWaypoint, BOOLEAN bImport, BOOLEAN)
     if (slot.u8Status != NAV_SLOT_TEMPORARY) {
         T_NAV_NVRAM_vSaveWaypoint(&slot, static_cast<U16>(nSlot), FALSE);
         if (s_bTemporarilyEnableCLWCUpdateForAllModels) {
-            H_DATABASE_bUpdateValueU32(FCID("CLWC"), static_cast<U32>(nSlot), P_NORMAL);
+            // "CLWC" only tells the screens which waypoint came last; a test owner's value may win.
+            (void)H_DATABASE_bUpdateValueU32(FCID("CLWC"), static_cast<U32>(nSlot), P_NORMAL);
         }
     }
     s_WaypointHashTable[nSlot] = T_NAV_TWR_u16HashWaypoint(&slot);
@@ -806,13 +816,13 @@ void T_NAV_vUpdateWaypointCounter(U32 u32Slot)
         nCounter = nNumber > nCounter ? nNumber : nCounter;
     }
     nCounter = nCounter > 9999 ? 9999 : nCounter;
-    H_DATABASE_bUpdateValueS32(FCID("SWID"), nCounter, P_NORMAL);
+    s_vWriteWaypointCounter(nCounter);
 }
 
 void T_NAV_vCancelWaypointCounterIncrease(void)
 {
     S32 nCounter = static_cast<S32>(s_u32FetchU32(FCID("SWID"), 0));
-    H_DATABASE_bUpdateValueS32(FCID("SWID"), nCounter > 0 ? nCounter - 1 : 0, P_NORMAL);
+    s_vWriteWaypointCounter(nCounter > 0 ? nCounter - 1 : 0);
 }
 
 void T_NAV_TWR_vEvalWP(U32 u32Slot, double *pdLat, double *pdLon, double *pdDistance)

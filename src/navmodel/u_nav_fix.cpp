@@ -4,6 +4,9 @@
 #include "h_database.h"
 #include "l_mutex.h"
 
+// Writes in this file whose result is cast away ((void)): the boat's fix at the source's priority: a stronger
+// source is meant to win (the owner rule picks the GPS).
+
 namespace {
 
 constexpr FOURCHARID kLatitude = FCID("ILAT");

@@ -29,6 +29,9 @@
 #include "t_nav_window_hooks.h"
 #include "u_wstring.h"
 
+// Writes in this file whose result is cast away ((void)): display keys of the window and the default group
+// ("SNDG"), written at P_NORMAL: only a test-mode owner outranks them, and its value is meant to stand.
+
 NAV_GROUP_STATE g_tNavGroup = {};
 
 namespace {

@@ -24,6 +24,10 @@
 #include "t_nav_twr_peers.h"
 #include "u_wstring.h"
 
+// Writes in this file whose result is cast away ((void)): the view and the default group at P_NORMAL, whose
+// test-mode owner is meant to win. Link removals here take an item the window just listed out of its group: one
+// already gone leaves the tree as the window then redraws it.
+
 namespace {
 
 NAV_GROUP_STATE &S = g_tNavGroup;

@@ -19,6 +19,10 @@
 #include "t_nav_twr.h"
 #include "t_nav_twr_peers.h"
 
+// Writes in this file whose result is cast away ((void)): route saves here write back a record read from the
+// store (valid index and count: the store refuses only those), and link removals take out an item the window
+// listed; one already gone leaves the tree as it is redrawn.
+
 namespace {
 
 NAV_GROUP_STATE &S = g_tNavGroup;

@@ -30,6 +30,10 @@
 #include "u_dialog.h"
 #include "u_wstring.h"
 
+// Writes in this file whose result is cast away ((void)): edited settings and the default group at P_NORMAL (a
+// test-mode owner is meant to win); links changed and route records written back are ones the window read from
+// the store, refused only when already as wanted.
+
 NAV_EDIT_ENGINE_STATE g_tNavEdit{};
 
 namespace {

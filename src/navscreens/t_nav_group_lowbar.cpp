@@ -12,6 +12,9 @@
 #include "t_nav_group_edit.h"
 #include "t_nav_twr.h"
 
+// Writes in this file whose result is cast away ((void)): the route saved is a record read from the store,
+// whose index and count the store accepts.
+
 namespace {
 
 NAV_GROUP_STATE &S = g_tNavGroup;

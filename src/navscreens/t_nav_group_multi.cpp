@@ -28,6 +28,10 @@
 #include "u_assert.h"
 #include "u_wstring.h"
 
+// Writes in this file whose result is cast away ((void)): the default group at P_NORMAL (a test-mode owner is
+// meant to win); link removals and group records written back are ones the window read from the store, refused
+// only when already as wanted.
+
 namespace {
 
 NAV_GROUP_STATE &S = g_tNavGroup;

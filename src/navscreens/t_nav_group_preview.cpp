@@ -17,6 +17,9 @@
 #include "t_nav_group_data.h"
 #include "t_nav_twr.h"
 
+// Writes in this file whose result is cast away ((void)): the preview's scale key is a display value (a
+// test-mode owner is meant to win); the body written back is one read from the store, which the store accepts.
+
 namespace {
 
 NAV_GROUP_STATE &S = g_tNavGroup;

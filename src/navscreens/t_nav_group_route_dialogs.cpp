@@ -20,6 +20,10 @@
 #include "u_wstring.h"
 #include "u_nav_fix.h"
 
+// Writes in this file whose result is cast away ((void)): the group-name counter at P_NORMAL (a test-mode owner
+// is meant to win); links and route or group records written back are ones the dialog read from the store,
+// refused only when already as wanted.
+
 namespace {
 
 NAV_GROUP_STATE &S = g_tNavGroup;

@@ -34,6 +34,9 @@
 #include "unit_type.h"
 #include "u_wstring.h"
 
+// Writes in this file whose result is cast away ((void)): the link removed is one the search just listed; one
+// already gone leaves the tree as it is redrawn.
+
 static_assert(NAV_SEARCH_DATE_BYTES >= static_cast<U32>(T_INFO_VALUE_SIZE), "dates are formatted into 40 bytes");
 
 namespace {

@@ -29,6 +29,9 @@
 #include "t_view.h"
 #include "u_wstring.h"
 
+// Writes in this file whose result is cast away ((void)): records written back are ones read from the store
+// (valid uids and counts); links moved between the areas are refused only when already as wanted.
+
 namespace {
 
 NAV_GROUP_STATE &S = g_tNavGroup;

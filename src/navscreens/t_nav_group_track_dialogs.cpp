@@ -16,6 +16,9 @@
 #include "t_nav_twr.h"
 #include "u_wstring.h"
 
+// Writes in this file whose result is cast away ((void)): a track's style and colour are display attributes
+// whose key a test-mode owner may hold, and the new track's link is refused only when already there.
+
 namespace {
 
 NAV_GROUP_STATE &S = g_tNavGroup;

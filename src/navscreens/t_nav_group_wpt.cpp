@@ -25,6 +25,9 @@
 #include "u_nav_fix.h"
 #include "u_wstring.h"
 
+// Writes in this file whose result is cast away ((void)): the window's waypoint defaults at P_NORMAL (a
+// test-mode owner is meant to win); a new waypoint's link is refused only when already there.
+
 const U16 ICONCATEGORY_DEFAULT_ARRAY[NAV_ICON_DEFAULT_COUNT] = {
     0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
     28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55,

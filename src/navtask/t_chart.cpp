@@ -38,6 +38,9 @@
 #include "u_reset.h"
 #include "u_wstring.h"
 
+// Writes in this file whose result is cast away ((void)): chart display values at P_NORMAL: a test-mode owner
+// is meant to win; the next frame writes again.
+
 namespace chart_cache {
 
 // Grid spacing in degrees by chart scale (index scale - 9).
@@ -452,14 +455,14 @@ void T_CHART_vMain(void)
         FALSE) {
         ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the Chart Task Mailbox");
     }
-    (void)H_DATABASE_bRegisterForDataWithConditions(FCID("SPAL"), M_CHART, TRUE, FALSE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("SPAL"), M_CHART, TRUE, FALSE, FALSE);
     U32 u32Palette = 1;
     (void)H_DATABASE_bFetchU32(FCID("SPAL"), &u32Palette, nullptr, nullptr);
     T_CHART_vLoadPalettes(u32Palette);
     U32 u32Boxes = DATA_BOXES_OFF;
     (void)H_DATABASE_bFetchU32(FCID("SDBO"), &u32Boxes, nullptr, nullptr);
     s_eDataBoxOption.store(u32Boxes);
-    (void)H_DATABASE_bRegisterForDataWithConditions(FCID("SDBO"), M_CHART, TRUE, FALSE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("SDBO"), M_CHART, TRUE, FALSE, FALSE);
     static const SEMA s_aWaitList[] = {SEMA_MBOX_CHART, 0};
     for (;;) {
         (void)L_SEMA_WaitMultiple(s_aWaitList);

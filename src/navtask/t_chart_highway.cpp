@@ -23,6 +23,9 @@
 #include "u_datum.h"
 #include "u_nav.h"
 
+// Writes in this file whose result is cast away ((void)): highway display values at P_NORMAL: a test-mode owner
+// is meant to win; the next frame writes again.
+
 using namespace chart_cache;
 
 namespace {

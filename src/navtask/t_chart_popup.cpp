@@ -18,6 +18,9 @@
 #include "t_nav_twr_peers.h"
 #include "t_nav_waypoints.h"
 
+// Writes in this file whose result is cast away ((void)): the pop-up's scale is a display value: a test-mode
+// owner is meant to win.
+
 using namespace chart_cache;
 
 namespace {

@@ -49,6 +49,9 @@
 #include "u_wstring.h"
 #include "t_nav_hot_menus.h"
 
+// Writes in this file whose result is cast away ((void)): readouts, data-box keys and their defaults at
+// P_NORMAL: a test-mode owner is meant to win; the next update writes again.
+
 namespace nav_task {
 
 const NAV_PANE s_aNavViews[NAV_PANES] = {
@@ -152,7 +155,7 @@ void vCreateBoolean(const char (&acKey)[5], BOOLEAN bValue)
 
 void vSubscribe(FOURCHARID fcid, BOOLEAN bUpdated)
 {
-    (void)H_DATABASE_bRegisterForDataWithConditions(fcid, M_NAV, TRUE, FALSE, bUpdated);
+    H_DATABASE_vRegisterForData(fcid, M_NAV, TRUE, FALSE, bUpdated);
 }
 
 void vRegisterNavKeys()
@@ -531,7 +534,7 @@ void vStartUp()
         ERROR_vFatal(__FILE__, __LINE__, "Could allocate waypoint management hide status timer");
     }
     s_u32CurrentLanguage.store(u32FetchU32(FCID("SLNG"), 0));
-    (void)H_DATABASE_bRegisterForDataWithConditions(FCID("SLNG"), M_NAV, TRUE, FALSE, TRUE);
+    H_DATABASE_vRegisterForData(FCID("SLNG"), M_NAV, TRUE, FALSE, TRUE);
 
     T_NAV_vSetDefaultSettings(FALSE);
     T_NAV_ALARM_vInit();
@@ -569,8 +572,8 @@ void vStartUp()
 
     T_NAV_vResetHotMenus();
     s_bCurrentActiveRouteMenuCreated = FALSE;
-    (void)H_DATABASE_bRegisterForDataWithConditions(FCID("CLWC"), M_NAV, TRUE, FALSE, TRUE);
-    (void)H_DATABASE_bRegisterForDataWithConditions(FCID("CLRT"), M_NAV, TRUE, FALSE, TRUE);
+    H_DATABASE_vRegisterForData(FCID("CLWC"), M_NAV, TRUE, FALSE, TRUE);
+    H_DATABASE_vRegisterForData(FCID("CLRT"), M_NAV, TRUE, FALSE, TRUE);
     (void)H_DATABASE_bUpdateEverythingS32(FCID("CCRT"), -1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
     vSubscribe(FCID("CCRT"), FALSE);
     vSubscribe(FCID("CMNU"), FALSE);

@@ -27,6 +27,10 @@
 #include "u_nav.h"
 #include "u_wstring.h"
 
+// Writes in this file whose result is cast away ((void)): cursor readouts at P_NORMAL: a test-mode owner is
+// meant to win, and the next cursor move writes again. The cursor's new waypoint is refused a link only when
+// already in the group.
+
 namespace {
 
 constexpr S32 MM_WORLD_WIDTH = 40076600;

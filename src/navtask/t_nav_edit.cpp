@@ -29,6 +29,9 @@
 #include "u_fonts.h"
 #include "u_wstring.h"
 
+// Writes in this file whose result is cast away ((void)): the editor's page key is a display value: a stronger
+// owner's is meant to win.
+
 namespace {
 
 // Every key but the cursor; closing gives back all but the power key, which

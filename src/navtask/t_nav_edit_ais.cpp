@@ -27,6 +27,9 @@
 #include "u_fonts.h"
 #include "u_wstring.h"
 
+// Writes in this file whose result is cast away ((void)): the edited setting at P_NORMAL: only a test-mode
+// owner outranks it, and its value is meant to stand.
+
 namespace {
 
 

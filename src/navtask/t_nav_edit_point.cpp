@@ -27,6 +27,9 @@
 #include "u_nav.h"
 #include "u_wstring.h"
 
+// Writes in this file whose result is cast away ((void)): the editor's page key is a display value: a test-mode
+// owner's is meant to win.
+
 namespace {
 
 constexpr S32 LAST_ORDER = NAV_WPT_SORT_BY_ROUTES;

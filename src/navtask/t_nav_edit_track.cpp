@@ -26,6 +26,9 @@
 #include "u_menu.h"
 #include "u_wstring.h"
 
+// Writes in this file whose result is cast away ((void)): track settings and a track's style and colour at
+// P_NORMAL: only a test-mode owner outranks them, and its value is meant to stand.
+
 namespace {
 
 enum TRK_EDIT_STATE : U32 {

@@ -26,6 +26,9 @@
 #include "u_lang.h"
 #include "u_menu.h"
 
+// Writes in this file whose result is cast away ((void)): the hot menu's route slots are display keys: a
+// test-mode owner is meant to win.
+
 using namespace nav_task;
 
 namespace {

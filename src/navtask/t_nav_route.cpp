@@ -22,6 +22,10 @@
 #include "t_nav_screen_hooks.h"
 #include "u_wstring.h"
 
+// Writes in this file whose result is cast away ((void)): navigation readouts at P_NORMAL: a test-mode owner is
+// meant to win; the next update writes again. A new route's link into the default group is refused only when
+// already there.
+
 namespace nav_task {
 
 

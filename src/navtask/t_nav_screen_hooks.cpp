@@ -8,6 +8,9 @@
 #include "t_nav_group_data.h"
 #include "t_nav_twr.h"
 
+// Writes in this file whose result is cast away ((void)): a removal of a link that is not there leaves the tree
+// as wanted.
+
 namespace {
 std::atomic<const NAV_SCREEN_HOOKS *> s_pHooks{nullptr};
 }

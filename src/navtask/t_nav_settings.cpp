@@ -15,6 +15,9 @@
 #include "u_movinand.h"
 #include "unit_type.h"
 
+// Writes in this file whose result is cast away ((void)): settings' defaults and readouts reset with them: a
+// stronger owner's value (a stored setting over a default, test mode) is meant to win.
+
 using namespace nav_task;
 
 namespace {

@@ -13,6 +13,9 @@
 #include "u_nav.h"
 #include "u_nav_fix.h"
 
+// Writes in this file whose result is cast away ((void)): the simulator's readouts at P_NORMAL: a real source
+// or test-mode owner that holds a key is meant to win.
+
 namespace nav_task {
 
 namespace {

@@ -11,6 +11,9 @@
 #include "t_nav_priv.h"
 #include "u_menu.h"
 
+// Writes in this file whose result is cast away ((void)): the selected target is a display key: a test-mode
+// owner is meant to win.
+
 using namespace nav_task;
 
 namespace {

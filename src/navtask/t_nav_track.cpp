@@ -25,6 +25,9 @@
 #include "u_shutdown.h"
 #include "u_wstring.h"
 
+// Writes in this file whose result is cast away ((void)): track display keys at P_NORMAL (a test-mode owner is
+// meant to win); a saved track's link into the default group is refused only when already there.
+
 using namespace nav_task;
 
 namespace {

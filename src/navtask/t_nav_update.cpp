@@ -15,6 +15,9 @@
 #include "t_nav_priv.h"
 #include "u_nav.h"
 
+// Writes in this file whose result is cast away ((void)): navigation readouts at P_NORMAL: a test-mode owner is
+// meant to win; the next update writes again.
+
 namespace nav_task {
 
 

@@ -144,7 +144,8 @@ void T_BTREMOTE_vCancelTimer(SEMA sema)
 void vSetFlag(const char (&acKey)[5], U32 u32Value)
 {
     const FOURCHARID fcid = static_cast<FOURCHARID>(acKey[0] | acKey[1] << 8 | acKey[2] << 16 | acKey[3] << 24);
-    H_DATABASE_bUpdateEverythingU32(fcid, u32Value, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    // The remote's state flags, read by the menus; a test owner's value is meant to win.
+    (void)H_DATABASE_bUpdateEverythingU32(fcid, u32Value, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
 }
 
 void T_BTREMOTE_vSendGenericMessage(void)
@@ -523,21 +524,21 @@ void vRegisterForData(void)
 {
     for (const FOURCHARID fcid : {FCID("YCFE"), FCID("YST1"), FCID("YST2"), FCID("YST3"), FCID("YCIE"),
                                   FCID("YCJE")}) {
-        H_DATABASE_bRegisterForDataWithConditions(fcid, M_BT_REMOTE, TRUE, FALSE, TRUE);
+        H_DATABASE_vRegisterForData(fcid, M_BT_REMOTE, TRUE, FALSE, TRUE);
     }
-    H_DATABASE_bRegisterForDataWithConditions(FCID("CVEW"), M_BT_REMOTE, TRUE, FALSE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("CVEW"), M_BT_REMOTE, TRUE, FALSE, FALSE);
     S32 s32 = SPLIT_RIGHT_WINDOW;
     if (H_DATABASE_bFetchS32(FCID("CVAS"), &s32, nullptr, nullptr) != FALSE) {
         s_eActiveSplit = s32;
     }
-    H_DATABASE_bRegisterForDataWithConditions(FCID("CVAS"), M_BT_REMOTE, TRUE, FALSE, FALSE);
-    H_DATABASE_bRegisterForDataWithConditions(FCID("IPEN"), M_BT_REMOTE, TRUE, FALSE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("CVAS"), M_BT_REMOTE, TRUE, FALSE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("IPEN"), M_BT_REMOTE, TRUE, FALSE, FALSE);
     for (const FOURCHARID fcid :
          {FCID("SK01"), FCID("SK12"), FCID("SK22"), FCID("SK32"), FCID("SK42"), FCID("SK52"), FCID("SK62"),
           FCID("SK72"), FCID("SK13"), FCID("SK23"), FCID("SK33"), FCID("SK43"), FCID("SK53"), FCID("SK63"),
           FCID("SK73"), FCID("SK14"), FCID("SK24"), FCID("SK34"), FCID("SK44"), FCID("SK54"), FCID("SK64"),
           FCID("SK74")}) {
-        H_DATABASE_bRegisterForDataWithConditions(fcid, M_BT_REMOTE, TRUE, FALSE, FALSE);
+        H_DATABASE_vRegisterForData(fcid, M_BT_REMOTE, TRUE, FALSE, FALSE);
     }
 }
 

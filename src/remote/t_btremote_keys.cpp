@@ -481,7 +481,10 @@ BOOLEAN T_BTREMOTE_bSelect(U32 u32Context)
     }
     s_RemoteMenuMap[u32Context].bIsSelected = TRUE;
     const U32 u32Position = s_RemoteMenuMap[u32Context].u32MenuPosition;
-    H_DATABASE_bUpdateEverythingU32(fcid, u32Position, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    if (H_DATABASE_bUpdateEverythingU32(fcid, u32Position, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER)) {
+        log_me("REMOTE: binding %.4s not stored (a stronger owner holds it, or no memory)",
+               reinterpret_cast<const char *>(&fcid));
+    }
     T_BTREMOTE_vSetSelected(fcid, u32Position);
     return TRUE;
 }
@@ -496,8 +499,9 @@ void T_BTREMOTE_vSetDefaults(BOOLEAN bSetFactoryDefaults)
     for (const auto &ac : s_acOrder) {
         const FOURCHARID fcid = static_cast<FOURCHARID>(ac[0] | ac[1] << 8 | ac[2] << 16 | ac[3] << 24);
         const REMOTE_BINDING_KEY *pKey = pBindingKey(fcid);
-        H_DATABASE_bUpdateEverythingU32(fcid, pKey != nullptr ? pKey->u32Default : 0, u32Priority, D_UNKNOWN,
-                                        nullptr, DB_TIMEOUT_NEVER);
+        // Defaults: a stored binding (a stronger owner) is meant to win.
+        (void)H_DATABASE_bUpdateEverythingU32(fcid, pKey != nullptr ? pKey->u32Default : 0, u32Priority, D_UNKNOWN,
+                                              nullptr, DB_TIMEOUT_NEVER);
     }
     std::memcpy(s_RemoteMenuMap, g_aRemoteMenuMapInit, sizeof(s_RemoteMenuMap));
     // The key of the mode in force is applied last where two share a slot.
@@ -520,8 +524,9 @@ void T_BTREMOTE_vSetDefaults(BOOLEAN bSetFactoryDefaults)
         }
         T_BTREMOTE_bSelect(pKey->u32FirstItem + u32Value);
     }
-    H_DATABASE_bUpdateEverythingU32(FCID("IBTR"), 0, u32Priority, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("IBTD"), 0, u32Priority, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    // Display values of the remote's last key, reset with the defaults; a stronger owner's stand.
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("IBTR"), 0, u32Priority, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("IBTD"), 0, u32Priority, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
 }
 
 void T_BTREMOTE_vChartZoom(void)

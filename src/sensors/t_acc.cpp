@@ -34,6 +34,9 @@
 #include "u_view.h"
 #include "u_wstring.h"
 
+// Value-database writes in this file are (void): "SVAC" follows the accessory's presence; a test-mode owner's
+// value is meant to win.
+
 namespace {
 
 struct BUILT_IN {
@@ -356,11 +359,11 @@ void T_ACC_vInit(void)
     (void)U_VIEW_bRegisterLayer(T_INFO_vDrawInfoLayer_Instrumentation_SonarView, INFO_ACCESSORY_LAYER,
                                 DIAGNOSTIC_ACCESSORY_CATALOG, 0, 0, TRUE, nullptr, nullptr, nullptr);
     T_ACC_vInitSupportedAccessories();
-    H_DATABASE_bRegisterForDataWithConditions(FCID("SLNG"), M_ACCESSORY, TRUE, FALSE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("SLNG"), M_ACCESSORY, TRUE, FALSE, FALSE);
     U32 u32Option = 0;
     (void)H_DATABASE_bFetchU32(FCID("SDBO"), &u32Option, nullptr, nullptr);
     s_eDataBoxOption = u32Option;
-    H_DATABASE_bRegisterForDataWithConditions(FCID("SDBO"), M_ACCESSORY, TRUE, FALSE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("SDBO"), M_ACCESSORY, TRUE, FALSE, FALSE);
 }
 
 void T_ACC_vHandleMessage(GENERIC_MESSAGE *pMsg)
@@ -368,7 +371,7 @@ void T_ACC_vHandleMessage(GENERIC_MESSAGE *pMsg)
     switch (pMsg->Cmd) {
     case CMD_ID_SHUTDOWN:
         if (s_bDiagnostic != FALSE) {
-            H_DATABASE_bUpdateValueBoolean(FCID("SVAC"), s_bSvacBefore, P_NORMAL);
+            (void)H_DATABASE_bUpdateValueBoolean(FCID("SVAC"), s_bSvacBefore, P_NORMAL);
         }
         H_ACCPOWER_vPowerOff();
         s_bShutDown = TRUE;
@@ -391,7 +394,7 @@ void T_ACC_vHandleMessage(GENERIC_MESSAGE *pMsg)
             u32State == STATE_DIAGNOSTIC) {
             (void)H_DATABASE_bFetchBoolean(FCID("SVAC"), &s_bSvacBefore, nullptr, nullptr);
             s_bDiagnostic = TRUE;
-            H_DATABASE_bUpdateValueBoolean(FCID("SVAC"), TRUE, P_NORMAL);
+            (void)H_DATABASE_bUpdateValueBoolean(FCID("SVAC"), TRUE, P_NORMAL);
         }
         T_ACC_vFindAllSupportedAccessories();
         break;

@@ -28,6 +28,9 @@
 #include "u_view.h"
 #include "u_wstring.h"
 
+// Value-database writes in this file are (void): alarm set points' defaults and the alarm display key: a
+// stronger owner's value is meant to win.
+
 namespace {
 
 constexpr U32 ALARM_KEYS = 0x3FE;          // every key but power
@@ -172,7 +175,7 @@ void s_vClearSlot(S32 s32Slot, bool bChoose)
     } else if (bChoose) {
         vGetHighestPriorityAlarm();
     }
-    H_DATABASE_bUpdateValueU32(FCID("HACH"), 0, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(FCID("HACH"), 0, P_NORMAL);
 }
 
 void vAddAlarm(ALARM_SET_MESSAGE *pMsg, BOOLEAN bExtended)
@@ -304,13 +307,13 @@ void s_vFactoryValues()
 {
     static const FOURCHARID s_aU32Keys[] = {FCID("SAI2"), FCID("SAI4"), FCID("SAI5"), FCID("SAI6"), FCID("SAI7"),
                                            FCID("SAI8"), FCID("SAI9"), FCID("SAIA"), FCID("SAIC")};
-    H_DATABASE_bUpdateEverythingFloat(FCID("SDA1"), 0.0f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingFloat(FCID("SDA2"), 0.0f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingFloat(FCID("SATP"), -41.0f, P_NORMAL, D_TEMPERATURE, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingFloat(FCID("SWTP"), 0.0f, P_NORMAL, D_TEMPERATURE, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingFloat(FCID("SAI1"), 0.0f, P_NORMAL, D_PERCENT, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("SDA1"), 0.0f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("SDA2"), 0.0f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("SATP"), -41.0f, P_NORMAL, D_TEMPERATURE, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("SWTP"), 0.0f, P_NORMAL, D_TEMPERATURE, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("SAI1"), 0.0f, P_NORMAL, D_PERCENT, nullptr, DB_TIMEOUT_NEVER);
     for (FOURCHARID fcid : s_aU32Keys) {
-        H_DATABASE_bUpdateEverythingU32(fcid, 0, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
+        (void)H_DATABASE_bUpdateEverythingU32(fcid, 0, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
     }
 }
 
@@ -409,7 +412,7 @@ void T_ALARM_vInit(void)
         FALSE) {
         ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the Alarm Task Maibox");
     }
-    H_DATABASE_bUpdateEverythingU32(FCID("HACH"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("HACH"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
     U32 u32ToneMailbox = 0;
     while (H_DATABASE_bFetchU32(FCID("TTON"), &u32ToneMailbox, nullptr, nullptr) == FALSE) {
         usleep(1000);

@@ -33,6 +33,9 @@
 #include "u_view.h"
 #include "u_wstring.h"
 
+// Value-database writes in this file are (void): the alarm timer's display values, rewritten every second: a
+// test-mode owner's value is meant to win.
+
 namespace {
 
 constexpr U32 KEYS_EDITOR = 0x3EE; // every key but power and cursor
@@ -117,7 +120,7 @@ U32 s_u32Max(U8 u8Item)
 
 void s_vWrite(FOURCHARID fcid, U32 u32Value)
 {
-    H_DATABASE_bUpdateEverythingU32(fcid, u32Value, P_NORMAL, D_TIME, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(fcid, u32Value, P_NORMAL, D_TIME, nullptr, DB_TIMEOUT_NEVER);
 }
 
 void s_vMenuItem(bool bRunning)
@@ -157,8 +160,8 @@ void s_vCountFromNow()
 // Stop: shared by "Stop Timer", "Clear", the unanswered run-out and the reset.
 void s_vStop()
 {
-    H_DATABASE_bUpdateEverythingS32(FCID("ITAW"), static_cast<S32>(s_u32TimerValue), P_NORMAL, D_TIME, nullptr,
-                                    DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("ITAW"), static_cast<S32>(s_u32TimerValue), P_NORMAL, D_TIME, nullptr,
+                                          DB_TIMEOUT_NEVER);
     s_vMenuItem(false);
     // The question's layer and keys go only when the question is up: the
     // alarm box of another alarm and an open editor hold the same mailbox's
@@ -223,8 +226,8 @@ void s_vEditorEast()
     if (s_bExitWarning != FALSE || s_u8TimerHighlightItem == ITEM_SAVE_AND_CLOSE) {
         s_vCloseEditor();
         s_vWrite(FCID("STAW"), s_u32TimerValue);
-        H_DATABASE_bUpdateEverythingS32(FCID("ITAW"), static_cast<S32>(s_u32TimerValue), P_NORMAL, D_TIME, nullptr,
-                                        DB_TIMEOUT_NEVER);
+        (void)H_DATABASE_bUpdateEverythingS32(FCID("ITAW"), static_cast<S32>(s_u32TimerValue), P_NORMAL, D_TIME, nullptr,
+                                              DB_TIMEOUT_NEVER);
         s_vGood();
         return;
     }
@@ -527,8 +530,8 @@ void T_ALARM_vCheckTimer(void)
             s_bTimerToConfirm = TRUE;
             s_vPostTimerAlarm(true);
         } else {
-            H_DATABASE_bUpdateEverythingS32(FCID("ITAW"), static_cast<S32>((s_u32ExceedTimer - u32Now) / 1000),
-                                            P_NORMAL, D_TIME, nullptr, DB_TIMEOUT_NEVER);
+            (void)H_DATABASE_bUpdateEverythingS32(FCID("ITAW"), static_cast<S32>((s_u32ExceedTimer - u32Now) / 1000),
+                                                  P_NORMAL, D_TIME, nullptr, DB_TIMEOUT_NEVER);
         }
         return;
     }

@@ -22,6 +22,9 @@
 #include "u_sensors.h"
 #include "u_shutdown.h"
 
+// Value-database writes in this file are (void): readings, readout keys and settings' defaults: a stronger
+// owner's value (test mode, a stored setting over a default) is meant to win; the next reading writes again.
+
 namespace {
 
 constexpr float DEFAULT_LOW_SETPOINT = 8.0f;   // volts; at or below: the alarm is off
@@ -102,8 +105,8 @@ void T_BATTERY_vUpdateBatteryPercentage(float fVolts)
         s32New > s_s8DisplayPercentage + 2) {
         s_s8DisplayPercentage = static_cast<S8>(s32New);
     }
-    H_DATABASE_bUpdateEverythingS32(FCID("IBAT"), s_s8DisplayPercentage, P_NORMAL, D_PERCENT, Battery_Charge,
-                                    U_SENSORS_u32ReadoutTimeOut(s_u32AdcTimeOut));
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("IBAT"), s_s8DisplayPercentage, P_NORMAL, D_PERCENT, Battery_Charge,
+                                          U_SENSORS_u32ReadoutTimeOut(s_u32AdcTimeOut));
 }
 
 void T_BATTERY_vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
@@ -129,8 +132,8 @@ void T_BATTERY_vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
     }
     T_BATTERY_vVoltageLevelShutdown(T_BATTERY_fLowPassFilter(fVolts));
     T_BATTERY_vCheckAlarms(fVolts);
-    H_DATABASE_bUpdateEverythingFloat(FCID("IVLT"), fVolts, P_NORMAL, D_VOLTAGE, Voltage,
-                                      U_SENSORS_u32ReadoutTimeOut(s_u32AdcTimeOut));
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("IVLT"), fVolts, P_NORMAL, D_VOLTAGE, Voltage,
+                                            U_SENSORS_u32ReadoutTimeOut(s_u32AdcTimeOut));
     T_BATTERY_vUpdateBatteryPercentage(fVolts);
 }
 
@@ -173,19 +176,19 @@ void T_BATTERY_vInit(void)
         FALSE) {
         ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the Battery Task Maibox");
     }
-    H_DATABASE_bRegisterForDataWithConditions(FCID("AD05"), M_BATTERY, TRUE, TRUE, TRUE);
+    H_DATABASE_vRegisterForData(FCID("AD05"), M_BATTERY, TRUE, TRUE, TRUE);
     (void)U_SENSORS_u32AwaitKey(FCID("AD05"), 1, &s_u32AdcTimeOut);
     DB_DATA_TYPE dbSetpoint = DB_xFloat(DEFAULT_LOW_SETPOINT);
     const DB_ATTRIBUTES attrSetpoint = {D_VOLTAGE, Low_Voltage, DB_TIMEOUT_NEVER};
     H_DATABASE_vReadOrSetDefault(FCID("SLBV"), &dbSetpoint, P_DEFAULT_SETTING, &attrSetpoint);
     s_fLowVoltageAlarmSetpoint = dbSetpoint.fVal;
-    H_DATABASE_bUpdateEverythingU32(FCID("BVLT"), FCID("IVLT"), P_NORMAL, D_FCID, Voltage, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("BVLT"), FCID("IVLT"), P_NORMAL, D_FCID, Voltage, DB_TIMEOUT_NEVER);
     BOOLEAN bIce = FALSE;
     (void)H_DATABASE_bFetchBoolean(FCID("SICE"), &bIce, nullptr, nullptr);
-    H_DATABASE_bUpdateEverythingU32(FCID("BBAT"), FCID("IBAT"), P_NORMAL, D_FCID,
-                                    bIce != FALSE ? Battery_Charge : nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("BBAT"), FCID("IBAT"), P_NORMAL, D_FCID,
+                                          bIce != FALSE ? Battery_Charge : nullptr, DB_TIMEOUT_NEVER);
     L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
-    H_DATABASE_bRegisterForDataWithConditions(FCID("SLBV"), M_BATTERY, TRUE, TRUE, TRUE);
+    H_DATABASE_vRegisterForData(FCID("SLBV"), M_BATTERY, TRUE, TRUE, TRUE);
 
     s_bBatAlarmActive = FALSE;
     s_u32AlarmMailbox = static_cast<MBOX>(U_SENSORS_u32AwaitKey(FCID("TALR"), 1, nullptr));
@@ -204,7 +207,7 @@ void T_BATTERY_vHandleMessage(GENERIC_MESSAGE *pMsg)
         T_BATTERY_vHandleNewData(reinterpret_cast<const MESSAGE_NEW_DATA *>(pMsg));
         break;
     case CMD_ID_RESET_POS:
-        H_DATABASE_bUpdateValueFloat(FCID("SLBV"), DEFAULT_LOW_SETPOINT, P_NORMAL);
+        (void)H_DATABASE_bUpdateValueFloat(FCID("SLBV"), DEFAULT_LOW_SETPOINT, P_NORMAL);
         break;
     case CMD_ID_RUN_SYSTEM:
         T_BATTERY_vRegisterMenu();

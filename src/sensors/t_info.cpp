@@ -30,6 +30,9 @@
 #include "u_reset.h"
 #include "u_wstring.h"
 
+// Value-database writes in this file are (void): data-box layout and readout keys with their defaults: a
+// stronger owner's value (test mode, a stored setting over a default) is meant to win.
+
 const FOURCHARID fcidSelectionSonar[5] = {FCID("SIS1"), FCID("SIS2"), FCID("SIS3"), FCID("SIS4"), FCID("SIS5")};
 const FOURCHARID fcidSelectionTrackChart[5] = {FCID("SIS1"), FCID("SIS2"), FCID("SIS3"), FCID("SIS4"),
                                                FCID("SIS5")};
@@ -114,7 +117,7 @@ void s_vLoadPalette(U32 u32Palette)
 
 void s_vSubscribe(FOURCHARID fcid, BOOLEAN bUpdated = FALSE)
 {
-    H_DATABASE_bRegisterForDataWithConditions(fcid, M_INFO, TRUE, FALSE, bUpdated);
+    H_DATABASE_vRegisterForData(fcid, M_INFO, TRUE, FALSE, bUpdated);
 }
 
 // Inserts (name, key) before the first entry whose name compares greater
@@ -188,7 +191,7 @@ void s_vRefreshBatteryDescriptor()
     DB_DATA_TYPE dbStored = dbValue;
     // Present already: its value stays; its kind, name and time-out follow.
     H_DATABASE_vReadOrSetDefault(FCID("BBAT"), &dbStored, P_NORMAL, &extras);
-    H_DATABASE_bUpdateEverything(FCID("BBAT"), dbStored, P_NORMAL, D_FCID, extras.ppcText, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverything(FCID("BBAT"), dbStored, P_NORMAL, D_FCID, extras.ppcText, DB_TIMEOUT_NEVER);
 }
 
 MENU_USER_LEVEL s_eSlotMenuLevel()
@@ -334,11 +337,11 @@ void T_INFO_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults)
     const U32 u32Priority = bForceFactoryDefaults != FALSE ? P_NORMAL : P_DEFAULT_SETTING;
     const BOOLEAN bIce = T_INFO_bSetting(FCID("SICE"));
     for (const SlotDefault &slot : s_aSlotDefaults) {
-        H_DATABASE_bUpdateEverythingU32(slot.fcidSlot, bIce != FALSE ? slot.fcidIce : slot.fcidNormal, u32Priority,
-                                        D_FCID, nullptr, DB_TIMEOUT_NEVER);
+        (void)H_DATABASE_bUpdateEverythingU32(slot.fcidSlot, bIce != FALSE ? slot.fcidIce : slot.fcidNormal, u32Priority,
+                                              D_FCID, nullptr, DB_TIMEOUT_NEVER);
     }
-    H_DATABASE_bUpdateEverythingU32(FCID("SDBO"), DATA_BOXES_OVERLAY, u32Priority, D_FCID, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("SFMT"), SMALL_TENTHS, u32Priority, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("SDBO"), DATA_BOXES_OVERLAY, u32Priority, D_FCID, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("SFMT"), SMALL_TENTHS, u32Priority, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
 }
 
 void T_INFO_vUpdateInfoboxChoices(BOOLEAN)
@@ -468,8 +471,8 @@ void T_INFO_vInit(void)
     (void)H_DATABASE_bFetchU32(FCID("SPAL"), &u32Value, nullptr, nullptr);
     s_vLoadPalette(u32Value);
     s_vSubscribe(FCID("SICE"));
-    H_DATABASE_bUpdateEverythingS32(FCID("ITAW"), 0, P_NORMAL, D_TIME, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("BTAW"), FCID("ITAW"), P_NORMAL, D_FCID, Timer_, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("ITAW"), 0, P_NORMAL, D_TIME, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("BTAW"), FCID("ITAW"), P_NORMAL, D_FCID, Timer_, DB_TIMEOUT_NEVER);
 }
 
 void T_INFO_vHandleMessage(GENERIC_MESSAGE *pMsg)

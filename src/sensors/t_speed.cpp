@@ -27,6 +27,9 @@
 #include "u_menu.h"
 #include "u_reset.h"
 
+// Value-database writes in this file are (void): readings, readout keys and settings' defaults: a stronger
+// owner's value (test mode, a stored setting over a default) is meant to win; the next reading writes again.
+
 namespace {
 
 constexpr U32 POLL_MS = 1000;
@@ -82,9 +85,9 @@ void T_SPEED_vHandleWaterSpeedDetected(float fSpeed)
     s_bWaterSpeedDetected = TRUE;
     (void)U_MENU_bRegisterMainProgBarMenu(Speed_Calibration, Setup, MENU_SPEED_CALIBRATION, FCID("SCAS"),
                                           speedCalLimits, nullptr, nullptr, Percent_Suffix, M_ADVANCED);
-    H_DATABASE_bUpdateEverythingU32(FCID("BSTW"), FCID("ISTW"), P_NORMAL, D_FCID, Water_Speed, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("BSTW"), FCID("ISTW"), P_NORMAL, D_FCID, Water_Speed, DB_TIMEOUT_NEVER);
     L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
-    H_DATABASE_bUpdateEverythingFloat(FCID("ISTW"), fSpeed, P_NORMAL, D_SPEED, nullptr, 4);
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("ISTW"), fSpeed, P_NORMAL, D_SPEED, nullptr, 4);
 }
 
 void T_SPEED_vRegisterUnitMenus(void)
@@ -113,18 +116,18 @@ void T_SPEED_vHandleSpeedDetected(float fSpeed)
     s_bSpeedDetected = TRUE;
     T_SPEED_vRegisterUnitMenus();
     T_SPEED_vWriteTripLogReadout();
-    H_DATABASE_bUpdateEverythingU32(FCID("BSPD"), FCID("ISPD"), P_NORMAL, D_FCID, Speed, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("BSPD"), FCID("ISPD"), P_NORMAL, D_FCID, Speed, DB_TIMEOUT_NEVER);
     BOOLEAN bOffered = FALSE;
     (void)H_DATABASE_bFetchBoolean(FCID("SFSP"), &bOffered, nullptr, nullptr);
     if (s_bPOS_mode != FALSE || bOffered == FALSE) {
         if (U_INFO_bDisplayInInfoBox(FCID("BSPD"), 4) != FALSE) {
-            H_DATABASE_bUpdateValueBoolean(FCID("SFSP"), TRUE, P_NORMAL);
+            (void)H_DATABASE_bUpdateValueBoolean(FCID("SFSP"), TRUE, P_NORMAL);
         }
     }
     L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
     (void)L_TIMER_GetElapsed(&s_nTicks);
     s_nExcessTicks = 0;
-    H_DATABASE_bUpdateEverythingFloat(FCID("ISPD"), fSpeed, P_NORMAL, D_SPEED, nullptr, 2);
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("ISPD"), fSpeed, P_NORMAL, D_SPEED, nullptr, 2);
     DB_DATA_TYPE dbDistance = DB_xFloat(0.0f);
     const DB_ATTRIBUTES attrDistance = {D_DISTANCE, nullptr, DB_TIMEOUT_NEVER};
     H_DATABASE_vReadOrSetDefault(FCID("STLD"), &dbDistance, P_NORMAL, &attrDistance);
@@ -133,8 +136,8 @@ void T_SPEED_vHandleSpeedDetected(float fSpeed)
     const DB_ATTRIBUTES attrTime = {D_TIME, nullptr, DB_TIMEOUT_NEVER};
     H_DATABASE_vReadOrSetDefault(FCID("STLT"), &dbTime, P_NORMAL, &attrTime);
     s_u32TimeLogTime = dbTime.u32Val;
-    H_DATABASE_bUpdateEverythingFloat(FCID("ITLS"), static_cast<float>(dAverage(s_u32TimeLogTime)), P_NORMAL,
-                                      D_SPEED, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("ITLS"), static_cast<float>(dAverage(s_u32TimeLogTime)), P_NORMAL,
+                                            D_SPEED, nullptr, DB_TIMEOUT_NEVER);
 }
 
 void T_SPEED_vPollSensor(void)
@@ -155,7 +158,7 @@ void T_SPEED_vPollSensor(void)
         } else if (s_bWaterSpeedDetected == FALSE) {
             T_SPEED_vHandleWaterSpeedDetected(fWater);
         } else {
-            H_DATABASE_bUpdateValueFloat(FCID("ISTW"), fWater, P_NORMAL);
+            (void)H_DATABASE_bUpdateValueFloat(FCID("ISTW"), fWater, P_NORMAL);
         }
     } else {
         s_bFirstPaddleWheelDetected = FALSE;
@@ -181,29 +184,29 @@ void T_SPEED_vPollSensor(void)
         s_nExcessTicks -= 1000;
         ++s_u32TimeLogTime;
     }
-    H_DATABASE_bUpdateValueFloat(FCID("ISPD"), fSpeed, P_NORMAL);
-    H_DATABASE_bUpdateValueFloat(FCID("STLD"), s_fTimeLogDistance, P_NORMAL);
-    H_DATABASE_bUpdateValueU32(FCID("STLT"), s_u32TimeLogTime, P_NORMAL);
-    H_DATABASE_bUpdateValueFloat(FCID("ITLS"),
-                                 static_cast<float>(dAverage(s_u32TimeLogTime + s_nExcessTicks * 0.001)), P_NORMAL);
+    (void)H_DATABASE_bUpdateValueFloat(FCID("ISPD"), fSpeed, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueFloat(FCID("STLD"), s_fTimeLogDistance, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(FCID("STLT"), s_u32TimeLogTime, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueFloat(FCID("ITLS"),
+                                       static_cast<float>(dAverage(s_u32TimeLogTime + s_nExcessTicks * 0.001)), P_NORMAL);
 }
 
 void T_SPEED_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults)
 {
     const U32 u32Priority = bForceFactoryDefaults != FALSE ? P_NORMAL : P_DEFAULT_SETTING;
     const BOOLEAN bDomestic = MODEL_bDomesticModel();
-    H_DATABASE_bUpdateEverythingS32(FCID("SCAS"), 0, u32Priority, D_PERCENT, Speed_Calibration, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("SCAS"), 0, u32Priority, D_PERCENT, Speed_Calibration, DB_TIMEOUT_NEVER);
     if (bDomestic != FALSE) {
         H_DATABASE_vCheckForValidUnits(FCID("SUDS"), aDomUnitsDistanceValues, 2, U_STAT_MILES);
     }
-    H_DATABASE_bUpdateEverythingU32(FCID("SUDS"), bDomestic != FALSE ? U_STAT_MILES : U_KM, u32Priority, D_UNITS,
-                                    nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("SUDS"), bDomestic != FALSE ? U_STAT_MILES : U_KM, u32Priority, D_UNITS,
+                                          nullptr, DB_TIMEOUT_NEVER);
     if (bDomestic != FALSE) {
         H_DATABASE_vCheckForValidUnits(FCID("SUSP"), aDomUnitsSpeedValues, 2, U_MPH);
     }
-    H_DATABASE_bUpdateEverythingU32(FCID("SUSP"), bDomestic != FALSE ? U_MPH : U_KPH, u32Priority, D_UNITS, nullptr,
-                                    DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingBoolean(FCID("SFSP"), FALSE, u32Priority, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("SUSP"), bDomestic != FALSE ? U_MPH : U_KPH, u32Priority, D_UNITS, nullptr,
+                                          DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SFSP"), FALSE, u32Priority, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
 }
 
 void T_SPEED_vHandleShutdown(void)
@@ -235,8 +238,8 @@ void T_SPEED_vServeTripLogReset(void)
     }
     s_fTimeLogDistance = 0.0f;
     s_u32TimeLogTime = 0;
-    H_DATABASE_bUpdateValueFloat(FCID("STLD"), 0.0f, P_NORMAL);
-    H_DATABASE_bUpdateValueU32(FCID("STLT"), 0, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueFloat(FCID("STLD"), 0.0f, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(FCID("STLT"), 0, P_NORMAL);
 }
 
 void T_SPEED_vSetSource(T_SPEED_SOURCE pfnSource)
@@ -272,7 +275,7 @@ void T_SPEED_vHandleMessage(GENERIC_MESSAGE *pMsg)
             s_bInlinetest_mode = u32State == STATE_INLINE_TEST ? TRUE : FALSE;
             bSystemRunning = TRUE;
         }
-        H_DATABASE_bRegisterForDataWithConditions(FCID("CCST"), M_SPEED, TRUE, FALSE, FALSE);
+        H_DATABASE_vRegisterForData(FCID("CCST"), M_SPEED, TRUE, FALSE, FALSE);
         break;
     }
     case CMD_ID_NEW_DATA: {

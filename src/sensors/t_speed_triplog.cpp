@@ -16,6 +16,9 @@
 #include "u_fonts.h"
 #include "u_wstring.h"
 
+// Value-database writes in this file are (void): the trip log's readout key: a stronger owner's value is meant
+// to win.
+
 namespace {
 
 constexpr S32 BOX_W = 158;
@@ -80,6 +83,6 @@ void IBRF_vRenderTripLogInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION, U32 
 
 void T_SPEED_vWriteTripLogReadout(void)
 {
-    H_DATABASE_bUpdateEverythingVoidPointer(FCID("BTLX"), reinterpret_cast<void *>(&IBRF_vRenderTripLogInfoBox),
-                                            P_NORMAL, D_POINTER, Triplog, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingVoidPointer(FCID("BTLX"), reinterpret_cast<void *>(&IBRF_vRenderTripLogInfoBox),
+                                                  P_NORMAL, D_POINTER, Triplog, DB_TIMEOUT_NEVER);
 }

@@ -28,6 +28,9 @@
 #include "u_sensors.h"
 #include "h_memory.h"
 
+// Value-database writes in this file are (void): readings, readout keys and settings' defaults: a stronger
+// owner's value (test mode, a stored setting over a default) is meant to win; the next reading writes again.
+
 namespace {
 
 // The thermistor's curve at the indices where it is known (raw reading >> 6,
@@ -227,13 +230,13 @@ void vInitializeMenus(TEMP_SENSOR_CONTROL &r)
                                          nullptr, nullptr, Degree_Suffix, M_ADVANCED);
     (void)U_MENU_bRegisterMainSliderMenu(Temp_Alarm, Alarms, MENU_TEMPERATURE_ALARM, FCID("SATM"), s_sTempLimits, Off,
                                          nullptr, nullptr, M_BASIC);
-    H_DATABASE_bUpdateEverythingU32(FCID("BTMP"), FCID("ITMP"), P_NORMAL, D_FCID, Temperature, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("BTMP"), FCID("ITMP"), P_NORMAL, D_FCID, Temperature, DB_TIMEOUT_NEVER);
     L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
     BOOLEAN bOffered = FALSE;
     (void)H_DATABASE_bFetchBoolean(FCID("SFTM"), &bOffered, nullptr, nullptr);
     if (bSimOrPos() != FALSE || bOffered == FALSE) {
         if (U_INFO_bDisplayInInfoBox(FCID("BTMP"), 1) != FALSE) {
-            H_DATABASE_bUpdateValueBoolean(FCID("SFTM"), TRUE, P_NORMAL);
+            (void)H_DATABASE_bUpdateValueBoolean(FCID("SFTM"), TRUE, P_NORMAL);
         }
     }
 }
@@ -242,9 +245,9 @@ void vPublish(TEMP_SENSOR_CONTROL &r, float fT)
 {
     r.fTemperature = fT;
     const U32 u32TimeOut = U_SENSORS_u32ReadoutTimeOut(r.u32AdcTimeOut);
-    H_DATABASE_bUpdateEverythingFloat(r.fcidInfoItem, fT, P_NORMAL, D_TEMPERATURE, r.pString, u32TimeOut);
+    (void)H_DATABASE_bUpdateEverythingFloat(r.fcidInfoItem, fT, P_NORMAL, D_TEMPERATURE, r.pString, u32TimeOut);
     if (bIsPrimary(r)) {
-        H_DATABASE_bUpdateEverythingFloat(FCID("ITMP"), fT, P_NORMAL, D_TEMPERATURE, r.pString, u32TimeOut);
+        (void)H_DATABASE_bUpdateEverythingFloat(FCID("ITMP"), fT, P_NORMAL, D_TEMPERATURE, r.pString, u32TimeOut);
     }
     vCheckForTemperatureAlarm(r);
 }
@@ -263,8 +266,8 @@ void vUpdateDatabaseNormal(TEMP_SENSOR_CONTROL &r, U32 u32Raw)
     }
     if (r.bMenusUp == FALSE) {
         r.bSensorFound = TRUE;
-        H_DATABASE_bUpdateEverythingBoolean(r.u32Source == SENSOR_TRANSDUCER ? FCID("IFTS") : FCID("IFTA"), TRUE,
-                                            P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        (void)H_DATABASE_bUpdateEverythingBoolean(r.u32Source == SENSOR_TRANSDUCER ? FCID("IFTS") : FCID("IFTA"), TRUE,
+                                                  P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
         vInitializeMenus(r);
     }
     vPublish(r, fT);
@@ -317,8 +320,8 @@ void vUpdateUnits(UNIT_TYPE eNew)
             r.eUnits = eNew;
         }
         if (eOld == U_CELSIUS || eOld == U_FAHRENHEIT) {
-            H_DATABASE_bUpdateValueFloat(FCID("SCAX"), Paddle().fCalibration, P_NORMAL);
-            H_DATABASE_bUpdateValueFloat(FCID("SCAT"), Transducer().fCalibration, P_NORMAL);
+            (void)H_DATABASE_bUpdateValueFloat(FCID("SCAX"), Paddle().fCalibration, P_NORMAL);
+            (void)H_DATABASE_bUpdateValueFloat(FCID("SCAT"), Transducer().fCalibration, P_NORMAL);
         }
     }
     vUpdateAlarmHysteresis();
@@ -347,14 +350,14 @@ void vSetDefaultSettings(BOOLEAN bForceFactoryDefaults)
     U32 u32Region = 0;
     (void)H_DATABASE_bFetchU32(FCID("SLNS"), &u32Region, nullptr, nullptr);
     const U32 u32Unit = (u32Region != 1 && bDomestic != FALSE) ? U_FAHRENHEIT : U_CELSIUS;
-    H_DATABASE_bUpdateEverythingU32(FCID("SUTE"), u32Unit, u32Priority, D_UNITS, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("SUTE"), u32Unit, u32Priority, D_UNITS, nullptr, DB_TIMEOUT_NEVER);
     for (const FOURCHARID fcid : {FCID("SFTM"), FCID("IFTS"), FCID("IFTA")}) {
-        H_DATABASE_bUpdateEverythingBoolean(fcid, FALSE, u32Priority, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        (void)H_DATABASE_bUpdateEverythingBoolean(fcid, FALSE, u32Priority, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
     }
-    H_DATABASE_bUpdateEverythingFloat(FCID("SATX"), 0.0f, u32Priority, D_TEMPERATURE, Temp_Alarm, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingFloat(FCID("SCAX"), 0.0f, u32Priority, D_FLOAT, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingFloat(FCID("SATM"), 0.0f, u32Priority, D_TEMPERATURE, Temp_Alarm, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingFloat(FCID("SCAT"), 0.0f, u32Priority, D_FLOAT, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("SATX"), 0.0f, u32Priority, D_TEMPERATURE, Temp_Alarm, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("SCAX"), 0.0f, u32Priority, D_FLOAT, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("SATM"), 0.0f, u32Priority, D_TEMPERATURE, Temp_Alarm, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("SCAT"), 0.0f, u32Priority, D_FLOAT, nullptr, DB_TIMEOUT_NEVER);
 }
 
 void vHandleState(void)
@@ -421,22 +424,22 @@ void T_TEMP_vInit(void)
         ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the Water Temperature Task Maibox");
     }
     vSetDefaultSettings(FALSE);
-    H_DATABASE_bRegisterForDataWithConditions(FCID("SUTE"), M_WTEMP, TRUE, TRUE, TRUE);
+    H_DATABASE_vRegisterForData(FCID("SUTE"), M_WTEMP, TRUE, TRUE, TRUE);
     vFillRecord(Transducer(), SENSOR_TRANSDUCER, 34);
     const U32 u32First = U_SENSORS_u32AwaitKey(FCID("AD02"), 10, &Transducer().u32AdcTimeOut);
     vUpdateDatabaseNormal(Transducer(), u32First);
-    H_DATABASE_bRegisterForDataWithConditions(FCID("AD02"), M_WTEMP, TRUE, TRUE, TRUE);
+    H_DATABASE_vRegisterForData(FCID("AD02"), M_WTEMP, TRUE, TRUE, TRUE);
     // The speed sensor's thermistor too, so that it is found and published.
-    H_DATABASE_bRegisterForDataWithConditions(FCID("AD00"), M_WTEMP, TRUE, TRUE, TRUE);
+    H_DATABASE_vRegisterForData(FCID("AD00"), M_WTEMP, TRUE, TRUE, TRUE);
     float f = 0.0f;
     (void)H_DATABASE_bFetchFloat(FCID("SATM"), &f, nullptr, nullptr);
     Transducer().fAlarmSetpoint = f;
     Transducer().bAlarmEnabled = f > 0.1f ? TRUE : FALSE;
-    H_DATABASE_bRegisterForDataWithConditions(FCID("SATM"), M_WTEMP, TRUE, FALSE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("SATM"), M_WTEMP, TRUE, FALSE, FALSE);
     f = 0.0f;
     (void)H_DATABASE_bFetchFloat(FCID("SCAT"), &f, nullptr, nullptr);
     Transducer().fCalibration = f;
-    H_DATABASE_bRegisterForDataWithConditions(FCID("SCAT"), M_WTEMP, TRUE, FALSE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("SCAT"), M_WTEMP, TRUE, FALSE, FALSE);
     U32 u32Unit = U_CELSIUS;
     (void)H_DATABASE_bFetchU32(FCID("SUTE"), &u32Unit, nullptr, nullptr);
     Transducer().eUnits = static_cast<UNIT_TYPE>(u32Unit);
@@ -465,7 +468,7 @@ void T_TEMP_vHandleMessage(GENERIC_MESSAGE *pMsg)
         break;
     case CMD_ID_RUN_SYSTEM:
         vHandleState();
-        H_DATABASE_bRegisterForDataWithConditions(FCID("CCST"), M_WTEMP, TRUE, FALSE, FALSE);
+        H_DATABASE_vRegisterForData(FCID("CCST"), M_WTEMP, TRUE, FALSE, FALSE);
         break;
     case CMD_ID_NEW_DATA:
         vHandleNewData(reinterpret_cast<const MESSAGE_NEW_DATA *>(pMsg));

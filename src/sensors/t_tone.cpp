@@ -21,6 +21,9 @@
 #include "u_menu.h"
 #include "u_reset.h"
 
+// Value-database writes in this file are (void): tone settings and their defaults: a stronger owner's value
+// (test mode, a stored setting over a default) is meant to win.
+
 namespace {
 
 // The standard tones (frequencies high / normal / low in Hz, sound and
@@ -90,14 +93,14 @@ TONE_MODE s_eModeForIce()
 
 void s_vSetDefaultSettings(U32 u32Priority)
 {
-    H_DATABASE_bUpdateEverythingU32(FCID("STON"), PITCH_NORMAL, u32Priority, D_UNKNOWN, Alarm_Tone, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("STMD"), s_eModeForIce(), u32Priority, D_UNKNOWN, Tone_Mode,
-                                    DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("STON"), PITCH_NORMAL, u32Priority, D_UNKNOWN, Alarm_Tone, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("STMD"), s_eModeForIce(), u32Priority, D_UNKNOWN, Tone_Mode,
+                                          DB_TIMEOUT_NEVER);
 }
 
 void s_vSubscribe(FOURCHARID fcid)
 {
-    H_DATABASE_bRegisterForDataWithConditions(fcid, M_TONE, TRUE, FALSE, FALSE);
+    H_DATABASE_vRegisterForData(fcid, M_TONE, TRUE, FALSE, FALSE);
 }
 
 void s_vHandlePlayTone(const MSG_PLAY_TONE *pMsg)
@@ -113,7 +116,7 @@ void s_vHandlePitch(U32 u32Value)
 {
     if (u32Value < PITCH_HIGH || u32Value > PITCH_LOW) {
         // Written back: the notice of the corrected value brings it here again.
-        H_DATABASE_bUpdateValueU32(FCID("STON"), u32Value < PITCH_HIGH ? PITCH_HIGH : PITCH_LOW, P_NORMAL);
+        (void)H_DATABASE_bUpdateValueU32(FCID("STON"), u32Value < PITCH_HIGH ? PITCH_HIGH : PITCH_LOW, P_NORMAL);
         return;
     }
     if (u32Value == s_eTonePitch) {
@@ -135,7 +138,7 @@ void s_vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
         break;
     case FCID("SICE"):
         s_eToneMode = (pMsg->dbValue.u32Val & 0xFF) != 0 ? TONE_MODE_ALARMS_ONLY : TONE_MODE_ALL;
-        H_DATABASE_bUpdateValueU32(FCID("STMD"), s_eToneMode, P_NORMAL);
+        (void)H_DATABASE_bUpdateValueU32(FCID("STMD"), s_eToneMode, P_NORMAL);
         L_SEMA_Signal(SEMA_NVRAM_UPDATE);
         log_me("[%d]%s: ice mode change done", __LINE__, __func__);
         break;
@@ -296,13 +299,13 @@ void T_TONE_vInit(void)
         s_eToneMode = static_cast<TONE_MODE>(u32Mode);
     } else {
         s_eToneMode = s_eModeForIce();
-        H_DATABASE_bUpdateValueU32(FCID("STMD"), s_eToneMode, P_NORMAL);
+        (void)H_DATABASE_bUpdateValueU32(FCID("STMD"), s_eToneMode, P_NORMAL);
     }
     s_vSubscribe(FCID("STMD"));
     s_vSubscribe(FCID("SICE"));
 
     s_bKeyclickOn = TRUE;
-    H_DATABASE_bUpdateEverythingBoolean(FCID("CKCK"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("CKCK"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
     s_vSubscribe(FCID("CKCK"));
 
     (void)U_MENU_bRegisterMainSelectorMenu(Alarm_Tone, Alarms, MENU_TONE_FREQUENCY, FCID("STON"),

@@ -6,6 +6,9 @@
 #include "h_database.h"
 #include "item_priority.h"
 
+// Value-database writes in this file are (void): a data box's content key, at P_NORMAL: a test-mode owner's
+// value is meant to win.
+
 namespace {
 
 constexpr U32 MAX_REQUESTS = 5;
@@ -30,7 +33,7 @@ bool s_bTakeIfEmpty(U32 u32Window, FOURCHARID fcid)
     if (H_DATABASE_bFetchU32(fcidWindow[u32Window - 1], &u32Held, nullptr, nullptr) == FALSE || u32Held != 0) {
         return false;
     }
-    H_DATABASE_bUpdateValueU32(fcidWindow[u32Window - 1], fcid, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(fcidWindow[u32Window - 1], fcid, P_NORMAL);
     return true;
 }
 

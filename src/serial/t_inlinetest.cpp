@@ -48,6 +48,9 @@
 #include "u_wstring.h"
 #include "version.h"
 
+// Writes in this file whose result is cast away ((void)): test-mode keys written at P_TESTMODE: only P_HIGHEST
+// outranks them, and its value is meant to stand.
+
 extern char **environ;
 
 INLINETEST_STATE g_sInlineTest = {};

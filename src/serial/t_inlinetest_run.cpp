@@ -23,6 +23,9 @@
 #include "error.h"
 #include "u_reset.h"
 
+// Writes in this file whose result is cast away ((void)): test-mode keys written at P_TESTMODE: only P_HIGHEST
+// outranks them, and its value is meant to stand.
+
 U8 g_au8InlineSonarData[4096];
 U8 g_au8InlineNoiseData[50];
 

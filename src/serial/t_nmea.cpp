@@ -22,6 +22,9 @@
 #include "u_reset.h"
 #include "u_uart.h"
 
+// Value-database writes in this file are (void): port settings' defaults and source readouts: a stronger
+// owner's value (a stored setting, a stronger source) is meant to win.
+
 namespace {
 
 constexpr U8 EXTERNAL_GPS_PORT = 2;
@@ -274,7 +277,7 @@ void s_vHandleTimer()
         --s_State.s32AcquisitionPeriod;
         if (s_State.s32AcquisitionPeriod == 0) {
             if (s_State.bNmeaOutOn) {
-                H_DATABASE_bUpdateValueBoolean(FCID("SNOE"), TRUE, P_NORMAL);
+                (void)H_DATABASE_bUpdateValueBoolean(FCID("SNOE"), TRUE, P_NORMAL);
             }
             for (U8 u8Port = 0; u8Port < NMEA_SERIAL_PORTS; ++u8Port) {
                 T_NMEA_vLockBaud(u8Port);
@@ -301,8 +304,8 @@ void s_vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
         const PORT_INDEX eIndex = T_NMEA_eGetPortIndex(static_cast<GPS_SOURCE_ID>(u32Source));
         if (u32Source >= 4 && u32Source <= 13 && eIndex != PORT_INDEX_INVALID && s_State.apPortInfo[eIndex] != nullptr) {
             s_State.apPortInfo[eIndex]->GPSWritePriority = P_SELECTED_GPS_OVERRIDE;
-            H_DATABASE_bUpdateEverythingU32(FCID("CGPS"), u32Source, P_SELECTED_GPS_OVERRIDE, D_UNSIGNED32, nullptr,
-                                            s_State.u32SystemState == STATE_POINT_OF_SALE ? NO_TIMEOUT : 4);
+            (void)H_DATABASE_bUpdateEverythingU32(FCID("CGPS"), u32Source, P_SELECTED_GPS_OVERRIDE, D_UNSIGNED32, nullptr,
+                                                  s_State.u32SystemState == STATE_POINT_OF_SALE ? NO_TIMEOUT : 4);
         }
     } else if (fcid == FCID("SNOE")) {
         s_State.bNmeaOutOn = static_cast<BOOLEAN>(pMsg->dbValue.u32Val & 0xFF);
@@ -440,24 +443,24 @@ void s_vInit()
         ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the NMEA Task Mailbox");
     }
     T_NMEA_vSetDefaultSettings(FALSE);
-    H_DATABASE_bRegisterForDataWithConditions(FCID("SGPP"), M_NMEA, TRUE, FALSE, TRUE);
-    H_DATABASE_bRegisterForDataWithConditions(FCID("SNOE"), M_NMEA, TRUE, FALSE, TRUE);
-    H_DATABASE_bRegisterForDataWithConditions(FCID("SNTP"), M_NMEA, TRUE, FALSE, TRUE);
-    H_DATABASE_bRegisterForDataWithConditions(FCID("CCST"), M_NMEA, TRUE, FALSE, FALSE);
-    H_DATABASE_bRegisterForDataWithConditions(FCID("CVEW"), M_NMEA, TRUE, FALSE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("SGPP"), M_NMEA, TRUE, FALSE, TRUE);
+    H_DATABASE_vRegisterForData(FCID("SNOE"), M_NMEA, TRUE, FALSE, TRUE);
+    H_DATABASE_vRegisterForData(FCID("SNTP"), M_NMEA, TRUE, FALSE, TRUE);
+    H_DATABASE_vRegisterForData(FCID("CCST"), M_NMEA, TRUE, FALSE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("CVEW"), M_NMEA, TRUE, FALSE, FALSE);
     DB_DATA_TYPE v = DB_xU32(TRUE);
     DB_ATTRIBUTES attr = {D_UNKNOWN, nullptr, NO_TIMEOUT};
     H_DATABASE_vReadOrSetDefault(FCID("SCCG"), &v, P_DEFAULT_SETTING, &attr);
-    H_DATABASE_bRegisterForDataWithConditions(FCID("SCCG"), M_NMEA, TRUE, FALSE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("SCCG"), M_NMEA, TRUE, FALSE, FALSE);
     U32 u32State = 0;
     if (H_DATABASE_bFetchU32(FCID("CCST"), &u32State, nullptr, nullptr)) {
         s_State.u32SystemState = u32State;
     }
 
     T_NMEA_pInitPortInfo(ID_EXTERNAL_GPS);
-    H_DATABASE_bUpdateEverythingU32(FCID("GPSE"), 0, P_NORMAL, D_UNSIGNED32, nullptr, NO_TIMEOUT);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("GPSE"), 0, P_NORMAL, D_UNSIGNED32, nullptr, NO_TIMEOUT);
     U_UART_bRegisterForChannel(EXTERNAL_GPS_PORT, '$', SEMA_NMEA_DETECTED);
-    H_DATABASE_bRegisterForDataWithConditions(FCID("GPSE"), M_NMEA, TRUE, TRUE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("GPSE"), M_NMEA, TRUE, TRUE, FALSE);
 
     T_NMEA_pInitPortInfo(ID_EXTERNAL_AIS);
     v = DB_xU32(FALSE);
@@ -470,13 +473,13 @@ void s_vInit()
     for (PORT_SCAN_STATUS &s : s_State.aPortStatus) {
         s = {};
     }
-    H_DATABASE_bRegisterForDataWithConditions(FCID("GPSC"), M_NMEA, TRUE, TRUE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("GPSC"), M_NMEA, TRUE, TRUE, FALSE);
     U32 u32Dbo = 0;
     if (H_DATABASE_bFetchU32(FCID("SDBO"), &u32Dbo, nullptr, nullptr)) {
         s_State.u32DataBoxOption = u32Dbo;
     }
-    H_DATABASE_bRegisterForDataWithConditions(FCID("SDBO"), M_NMEA, TRUE, FALSE, FALSE);
-    H_DATABASE_bRegisterForDataWithConditions(FCID("SGSC"), M_NMEA, TRUE, FALSE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("SDBO"), M_NMEA, TRUE, FALSE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("SGSC"), M_NMEA, TRUE, FALSE, FALSE);
 
     s_pNMEATimer = L_TIMER_Allocate();
     if (s_pNMEATimer == nullptr) {
@@ -589,8 +592,8 @@ void T_NMEA_vSetDefaultSettings(BOOLEAN bForce)
     };
     for (const DEFAULT &d : s_aDefaults) {
         // The view's switch carries the view's name for the Views tab.
-        H_DATABASE_bUpdateEverythingU32(d.fcid, d.u32Value, u32Priority, d.eType,
-                                        d.fcid == FCID("SVGD") ? GPS_Diagnostic_View : nullptr, NO_TIMEOUT);
+        (void)H_DATABASE_bUpdateEverythingU32(d.fcid, d.u32Value, u32Priority, d.eType,
+                                              d.fcid == FCID("SVGD") ? GPS_Diagnostic_View : nullptr, NO_TIMEOUT);
     }
     s_State.bAlreadyDisconnected = TRUE;
     s_State.bCompassIdentified = FALSE;

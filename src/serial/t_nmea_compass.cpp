@@ -15,6 +15,9 @@
 #include "t_nmea_internal.h"
 #include "u_uart.h"
 
+// Value-database writes in this file are (void): compass readouts and their data-box keys: a stronger source is
+// meant to win.
+
 namespace {
 
 // How long the mode command waits for the compass's answer (one received
@@ -171,8 +174,8 @@ void T_NMEA_vRegisterCompassSuperUserItems()
     if (!H_DATABASE_bFetchBoolean(FCID("SMSU"), &bSuperUser, nullptr, nullptr) || !bSuperUser) {
         return;
     }
-    H_DATABASE_bUpdateEverythingS32(FCID("CHDR"), 5, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bRegisterForDataWithConditions(FCID("CHDR"), M_NMEA, TRUE, FALSE, FALSE);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("CHDR"), 5, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_vRegisterForData(FCID("CHDR"), M_NMEA, TRUE, FALSE, FALSE);
     static const MENU_LIMITS s_aRateLimits[] = {{U_NONE, 1.0F, 10.0F, 1.0F}};
     (void)U_MENU_bRegisterMainSliderMenu(HDG_Frequency, Setup, NO_PRIORITY, FCID("CHDR"), s_aRateLimits, nullptr,
                                          nullptr, nullptr, M_BASIC);
@@ -218,7 +221,7 @@ void T_NMEA_vUpdateNavCompassMenus()
     static const READOUT s_aReadouts[] = {
         {FCID("BPTH"), FCID("IPTH"), Pitch}, {FCID("BROL"), FCID("IROL"), Roll}, {FCID("BHDI"), FCID("IHDC"), Heading}};
     for (const READOUT &r : s_aReadouts) {
-        H_DATABASE_bUpdateEverythingU32(r.fcidReadout, r.fcidValue, P_NORMAL, D_FCID, r.ppcTitle, DB_TIMEOUT_NEVER);
+        (void)H_DATABASE_bUpdateEverythingU32(r.fcidReadout, r.fcidValue, P_NORMAL, D_FCID, r.ppcTitle, DB_TIMEOUT_NEVER);
     }
     L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
 }

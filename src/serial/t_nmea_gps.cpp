@@ -19,6 +19,9 @@
 #include "u_uart.h"
 #include "u_view.h"
 
+// Value-database writes in this file are (void): gPS readouts at the port's priority: a stronger source is
+// meant to win (the owner rule picks the GPS); the next sentence writes again.
+
 namespace {
 
 constexpr int s_BaudRates[3] = {38400, 9600, 4800};
@@ -304,7 +307,7 @@ void T_NMEA_vInitializeGPS(NMEA_RESET eReset, NMEA_PORT_INFO *pPort)
         break;
     case GPS_TYPE_COMPASS:
         if (!st.bAlreadyDisconnected) {
-            H_DATABASE_bUpdateEverythingU32(FCID("GPSC"), 0, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
+            (void)H_DATABASE_bUpdateEverythingU32(FCID("GPSC"), 0, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
             st.bAlreadyDisconnected = TRUE;
             st.bCompassIdentified = FALSE;
         }
@@ -361,8 +364,8 @@ void T_NMEA_vGPSDetected(NMEA_PORT_INFO *pPort)
     }
     U32 u32Pfi = 0;
     (void)H_DATABASE_bFetchU32(FCID("IPFI"), &u32Pfi, nullptr, nullptr);
-    H_DATABASE_bUpdateEverythingU32(FCID("IPFI"), u32Pfi, pPort->GPSWritePriority, D_UNSIGNED32, nullptr, 4);
-    H_DATABASE_bUpdateEverythingU32(FCID("CGPS"), pPort->eSourceID, pPort->GPSWritePriority, D_UNSIGNED32, nullptr, 4);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("IPFI"), u32Pfi, pPort->GPSWritePriority, D_UNSIGNED32, nullptr, 4);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("CGPS"), pPort->eSourceID, pPort->GPSWritePriority, D_UNSIGNED32, nullptr, 4);
     if (pPort->eGPSType != GPS_TYPE_COMPASS) {
         pPort->nDataTimeout = 0;
         pPort->nWarmStarts = 0;
@@ -371,15 +374,15 @@ void T_NMEA_vGPSDetected(NMEA_PORT_INFO *pPort)
         }
     } else {
         if (u32Pfi != 0 && st.bAlreadyDisconnected) {
-            H_DATABASE_bUpdateEverythingU32(FCID("GPSC"), 5, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
+            (void)H_DATABASE_bUpdateEverythingU32(FCID("GPSC"), 5, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
             st.bAlreadyDisconnected = FALSE;
         }
         pPort->nDataTimeout = 0;
         pPort->nWarmStarts = 0;
     }
     if (pPort->fcidGPSStatus != 0) {
-        H_DATABASE_bUpdateEverythingU32(pPort->fcidGPSStatus, pPort->eGPSType, P_NORMAL, D_UNSIGNED32, nullptr,
-                                        DB_TIMEOUT_NEVER);
+        (void)H_DATABASE_bUpdateEverythingU32(pPort->fcidGPSStatus, pPort->eGPSType, P_NORMAL, D_UNSIGNED32, nullptr,
+                                              DB_TIMEOUT_NEVER);
     }
     if (pPort->eSourceID == ID_EXTERNAL_GPS) {
         st.bExtGPSConnected = TRUE;

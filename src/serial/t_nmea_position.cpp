@@ -13,6 +13,9 @@
 #include "u_lang.h"
 #include "u_nav_fix.h"
 
+// Value-database writes in this file are (void): position readouts at the source's priority: a stronger source
+// is meant to win (the owner rule picks the GPS); the next fix writes again.
+
 namespace {
 
 constexpr U32 NMEA_TIMEOUT_S = 4;
@@ -99,23 +102,23 @@ BOOLEAN T_NMEA_bUpdateLatLon(const POSITION *pNewPos, U32 u32TimeOfPos, ITEM_PRI
         return FALSE;
     }
     U_NAV_vUpdateBoatFix(mm.y, mm.x, priority, NMEA_TIMEOUT_S);
-    H_DATABASE_bUpdateEverythingS32(FCID("SLAT"), mm.y, priority, D_POSITION_LAT_MM, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingS32(FCID("SLON"), mm.x, priority, D_POSITION_LON_MM, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("SLAT"), mm.y, priority, D_POSITION_LAT_MM, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("SLON"), mm.x, priority, D_POSITION_LON_MM, nullptr, DB_TIMEOUT_NEVER);
     s_fMagVar = static_cast<float>(dMagneticVariation(0.0, pNewPos->lat, pNewPos->lon, u32TimeOfPos));
-    H_DATABASE_bUpdateEverythingFloat(FCID("IMGV"), s_fMagVar, priority, D_UNKNOWN, nullptr, NMEA_TIMEOUT_S);
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("IMGV"), s_fMagVar, priority, D_UNKNOWN, nullptr, NMEA_TIMEOUT_S);
     U32 u32Datum = 0;
     if (H_DATABASE_bFetchU32(FCID("SDTM"), &u32Datum, nullptr, nullptr)) {
         double dLat = 0;
         double dLon = 0;
         WGS84_2_Datum(pNewPos->lat, pNewPos->lon, &dLat, &dLon, static_cast<DATUM_PLANE>(u32Datum));
-        H_DATABASE_bUpdateEverythingFloat(FCID("ILTD"), static_cast<float>(dLat), priority, D_POSITION_LAT, nullptr,
-                                          NMEA_TIMEOUT_S);
-        H_DATABASE_bUpdateEverythingFloat(FCID("ILND"), static_cast<float>(dLon), priority, D_POSITION_LON, nullptr,
-                                          NMEA_TIMEOUT_S);
+        (void)H_DATABASE_bUpdateEverythingFloat(FCID("ILTD"), static_cast<float>(dLat), priority, D_POSITION_LAT, nullptr,
+                                                NMEA_TIMEOUT_S);
+        (void)H_DATABASE_bUpdateEverythingFloat(FCID("ILND"), static_cast<float>(dLon), priority, D_POSITION_LON, nullptr,
+                                                NMEA_TIMEOUT_S);
         s_CurPos.lat = dLat;
         s_CurPos.lon = dLon;
-        H_DATABASE_bUpdateEverythingVoidPointer(FCID("IPOS"), &s_CurPos, priority, D_POINTER, nullptr,
-                                                NMEA_TIMEOUT_S);
+        (void)H_DATABASE_bUpdateEverythingVoidPointer(FCID("IPOS"), &s_CurPos, priority, D_POINTER, nullptr,
+                                                      NMEA_TIMEOUT_S);
     }
     return TRUE;
 }
@@ -129,7 +132,7 @@ float T_NMEA_fUpdateHeading(BOOLEAN bCOGValid, float fCourse, float fSpeed, ITEM
             fHeading = fCurrent;
         }
     }
-    H_DATABASE_bUpdateEverythingFloat(FCID("IHDG"), fHeading, priority, D_HEADING, nullptr, NMEA_TIMEOUT_S);
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("IHDG"), fHeading, priority, D_HEADING, nullptr, NMEA_TIMEOUT_S);
     return fHeading;
 }
 

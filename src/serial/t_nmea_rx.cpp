@@ -22,6 +22,9 @@
 #include "t_nmea_remote.h"
 #include "u_convert.h"
 
+// Value-database writes in this file are (void): received values at the port's priority: a stronger source is
+// meant to win (the owner rule picks the source); the next sentence writes again.
+
 namespace {
 
 constexpr U32 NMEA_TIMEOUT_S = 4;
@@ -207,12 +210,12 @@ void s_vWriteFloat(const char *pcKey, float f, const NMEA_PORT_INFO *pPort, DATA
     }
     const FOURCHARID fcid = static_cast<FOURCHARID>(pcKey[0]) | static_cast<FOURCHARID>(pcKey[1]) << 8 |
                             static_cast<FOURCHARID>(pcKey[2]) << 16 | static_cast<FOURCHARID>(pcKey[3]) << 24;
-    H_DATABASE_bUpdateEverythingFloat(fcid, f, pPort->GPSWritePriority, eType, nullptr, NMEA_TIMEOUT_S);
+    (void)H_DATABASE_bUpdateEverythingFloat(fcid, f, pPort->GPSWritePriority, eType, nullptr, NMEA_TIMEOUT_S);
 }
 
 void s_vWriteU32(FOURCHARID fcid, U32 u, U32 u32Priority, DATA_TYPE eType)
 {
-    H_DATABASE_bUpdateEverythingU32(fcid, u, u32Priority, eType, nullptr, NMEA_TIMEOUT_S);
+    (void)H_DATABASE_bUpdateEverythingU32(fcid, u, u32Priority, eType, nullptr, NMEA_TIMEOUT_S);
 }
 
 // --- GGA
@@ -283,7 +286,7 @@ void s_vParseGGA(char *p, NMEA_PORT_INFO *pPort)
     }
     if (u32Quality != pPort->u32PFI) {
         pPort->u32PFI = u32Quality;
-        H_DATABASE_bUpdateEverythingU32(FCID("UGPS"), 1, P_NORMAL, D_UNSIGNED32, nullptr, 0);
+        (void)H_DATABASE_bUpdateEverythingU32(FCID("UGPS"), 1, P_NORMAL, D_UNSIGNED32, nullptr, 0);
     }
     s_vWriteU32(FCID("IPFI"), u32Quality, pPort->GPSWritePriority, D_UNSIGNED32);
     if (!s_bField(&p, &pField)) {
@@ -380,12 +383,12 @@ void s_vRmcDate(const char *pcDate, int nHour, int nMinute, int nSecond, const N
         return;
     }
     const U32 u32Time = static_cast<U32>(tUtc);
-    H_DATABASE_bUpdateEverythingU32(FCID("ITME"), u32Time, pPort->GPSWritePriority, D_DATETIME, nullptr,
-                                    NMEA_TIMEOUT_S);
-    H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), u32Time, pPort->GPSWritePriority, D_DATETIME, nullptr,
-                                    NMEA_TIMEOUT_S);
-    H_DATABASE_bUpdateEverythingU32(FCID("STDB"), 1213461000, pPort->GPSWritePriority, D_DATETIME, nullptr,
-                                    NMEA_TIMEOUT_S);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("ITME"), u32Time, pPort->GPSWritePriority, D_DATETIME, nullptr,
+                                          NMEA_TIMEOUT_S);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), u32Time, pPort->GPSWritePriority, D_DATETIME, nullptr,
+                                          NMEA_TIMEOUT_S);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("STDB"), 1213461000, pPort->GPSWritePriority, D_DATETIME, nullptr,
+                                          NMEA_TIMEOUT_S);
     if (std::labs(static_cast<long>(tUtc - s_tLastClockSet)) >= 3600) {
         s_tLastClockSet = tUtc;
         timeval tv = {tUtc, 0};
@@ -434,7 +437,7 @@ void s_vRmcSpeedAndCourse(NMEA_PORT_INFO *pPort, const char *pcSog, const char *
         }
     } else if (pPort->eSourceID == ID_INTERNAL_GPS && v > 0.25f) {
         pPort->bCalculateCOG = TRUE;
-        H_DATABASE_bUpdateValueBoolean(FCID("SCCG"), TRUE, P_NORMAL);
+        (void)H_DATABASE_bUpdateValueBoolean(FCID("SCCG"), TRUE, P_NORMAL);
     }
     if (!(pPort->eSourceID == ID_INTERNAL_GPS && pPort->bCalculateCOG && pPort->bReceivedVELNED)) {
         s_vPublishSpeedAndHeading(pPort, v, k, bCourseValid, bAveraged);
@@ -613,8 +616,8 @@ void s_vParseGSA(char *p, NMEA_PORT_INFO *pPort, bool bGN)
     int nStart = 0;
     long long llFix = 0;
     if (bFirst && s_bInteger(pField, 0, 0xFFFF, &llFix)) {
-        H_DATABASE_bUpdateEverythingU32(FCID("IGSM"), static_cast<U32>(llFix), pPort->GPSWritePriority,
-                                        D_UNSIGNED32, nullptr, NMEA_TIMEOUT_S);
+        (void)H_DATABASE_bUpdateEverythingU32(FCID("IGSM"), static_cast<U32>(llFix), pPort->GPSWritePriority,
+                                              D_UNSIGNED32, nullptr, NMEA_TIMEOUT_S);
     } else if (!bFirst) {
         nStart = 12;
         for (int i = 0; i < 12; ++i) {
@@ -700,8 +703,8 @@ void s_vParseGSV(char *p, NMEA_PORT_INFO *pPort, bool bGlonass)
     }
     if (nNumber == nTotal) {
         for (int n = nTotal * GSV_SATS_PER_MESSAGE + 1; n <= GSV_CHANNELS; ++n) {
-            H_DATABASE_bUpdateEverythingU32(T_NMEA_fcidSatelliteChannel(n, bGlonass), 0, pPort->GPSWritePriority, D_SAT_DATA,
-                                            nullptr, NMEA_TIMEOUT_S);
+            (void)H_DATABASE_bUpdateEverythingU32(T_NMEA_fcidSatelliteChannel(n, bGlonass), 0, pPort->GPSWritePriority, D_SAT_DATA,
+                                                  nullptr, NMEA_TIMEOUT_S);
         }
     }
 }
@@ -741,20 +744,20 @@ void s_vParseCompassTestReply(char *p, const char *pcTest, const NMEA_PORT_INFO 
         switch (f->eKind) {
         case FIELD::S32_FIELD:
             if (s_bS32Field(pField, &s32)) {
-                H_DATABASE_bUpdateEverythingS32(f->fcid, s32, pPort->GPSWritePriority, D_UNKNOWN, nullptr,
-                                                TEST_REPLY_TIMEOUT_S);
+                (void)H_DATABASE_bUpdateEverythingS32(f->fcid, s32, pPort->GPSWritePriority, D_UNKNOWN, nullptr,
+                                                      TEST_REPLY_TIMEOUT_S);
             }
             break;
         case FIELD::U32_FIELD:
             if (s_bU32Field(pField, &u32)) {
-                H_DATABASE_bUpdateEverythingU32(f->fcid, u32, pPort->GPSWritePriority, D_UNKNOWN, nullptr,
-                                                TEST_REPLY_TIMEOUT_S);
+                (void)H_DATABASE_bUpdateEverythingU32(f->fcid, u32, pPort->GPSWritePriority, D_UNKNOWN, nullptr,
+                                                      TEST_REPLY_TIMEOUT_S);
             }
             break;
         case FIELD::FLOAT_FIELD:
             if (s_bFloatField(pField, &fl)) {
-                H_DATABASE_bUpdateEverythingFloat(f->fcid, fl, pPort->GPSWritePriority, D_UNKNOWN, nullptr,
-                                                  TEST_REPLY_TIMEOUT_S);
+                (void)H_DATABASE_bUpdateEverythingFloat(f->fcid, fl, pPort->GPSWritePriority, D_UNKNOWN, nullptr,
+                                                        TEST_REPLY_TIMEOUT_S);
             }
             break;
         }
@@ -780,12 +783,12 @@ void s_vParseProprietaryQMX(char *p, NMEA_PORT_INFO *pPort, long lNumber)
         S32 s32Pitch = 0;
         S32 s32Roll = 0;
         if (s_bS32Field(pcPitch, &s32Pitch)) {
-            H_DATABASE_bUpdateEverythingS32(FCID("IPTH"), s32Pitch, pPort->GPSWritePriority, D_ELEVATION_ANGLE,
-                                            nullptr, NMEA_TIMEOUT_S);
+            (void)H_DATABASE_bUpdateEverythingS32(FCID("IPTH"), s32Pitch, pPort->GPSWritePriority, D_ELEVATION_ANGLE,
+                                                  nullptr, NMEA_TIMEOUT_S);
         }
         if (s_bS32Field(pcRoll, &s32Roll)) {
-            H_DATABASE_bUpdateEverythingS32(FCID("IROL"), s32Roll, pPort->GPSWritePriority, D_ELEVATION_ANGLE,
-                                            nullptr, NMEA_TIMEOUT_S);
+            (void)H_DATABASE_bUpdateEverythingS32(FCID("IROL"), s32Roll, pPort->GPSWritePriority, D_ELEVATION_ANGLE,
+                                                  nullptr, NMEA_TIMEOUT_S);
         }
     } else if (lNumber == 151 && s_bField(&p, &pField)) {
         s_vParseCompassTestReply(p, pField, pPort);
@@ -1053,6 +1056,6 @@ void T_NMEA_vParseSatelliteDetails(char **ppSentence, int nChannel, NMEA_PORT_IN
     if (nChannel < 1 || nChannel > 20) {
         return;
     }
-    H_DATABASE_bUpdateEverythingU32(T_NMEA_fcidSatelliteChannel(nChannel, bGlonass != FALSE), u32Packed,
-                                    static_cast<U32>(pPort->eSourceID), D_SAT_DATA, nullptr, NMEA_TIMEOUT_S);
+    (void)H_DATABASE_bUpdateEverythingU32(T_NMEA_fcidSatelliteChannel(nChannel, bGlonass != FALSE), u32Packed,
+                                          static_cast<U32>(pPort->eSourceID), D_SAT_DATA, nullptr, NMEA_TIMEOUT_S);
 }

@@ -49,6 +49,9 @@
 #include "u_wstring.h"
 #include "version.h"
 
+// Writes in this file whose result is cast away ((void)): unit state and settings keys set around a PC
+// connection, at P_NORMAL: a test-mode owner is meant to win.
+
 void T_KEYBOARD_vRestoreFactoryDefaults(void);
 
 namespace {

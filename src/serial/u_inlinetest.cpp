@@ -22,6 +22,9 @@
 #include "u_fonts.h"
 #include "u_wstring.h"
 
+// Writes in this file whose result is cast away ((void)): test-mode keys written at P_TESTMODE: only P_HIGHEST
+// outranks them, and its value is meant to stand.
+
 namespace {
 
 constexpr COLOR s_colDisplayTest[4] = {0x001F, 0x07E0, 0xF800, 0x0000}; // blue, green, red, black

@@ -8,6 +8,9 @@
 #include "shell_client.h"
 #include "t_view.h"
 
+// Value-database writes in this file are (void): the view's display flags are written at P_NORMAL; a test-mode
+// owner's value is meant to win.
+
 namespace {
 
 constexpr LAYER_ID MENU_LAYER = VIRTUAL_DISPLAY_VIEW_LAYER;
@@ -170,7 +173,7 @@ void CViewSelectMenu::vSetView()
     }
     auto *pMsg = U_SHELL_pNewMessage<MSG_LAYER_FROM_HOT>(CMD_ID_SET_VIEW);
     pMsg->layer = Layer;
-    H_DATABASE_bUpdateValueBoolean(Key, TRUE, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueBoolean(Key, TRUE, P_NORMAL);
     L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
     (void)U_SHELL_bPost(M_VIEW, pMsg); // a refusal is logged there; the key click stands
     U_MENU_vClearMenus();

@@ -47,6 +47,9 @@
 #include "u_reset.h"
 #include "u_wstring.h"
 
+// Writes in this file whose result is cast away ((void)): display settings (backlight, palette, key click) and
+// their defaults: a stronger owner (test mode, a stored setting over a default) is meant to win.
+
 namespace {
 
 constexpr U32 MAX_VISIBLE_ROWS = 6;

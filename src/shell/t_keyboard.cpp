@@ -30,6 +30,9 @@
 #include "u_shutdown.h"
 #include "u_wstring.h"
 
+// Writes in this file whose result is cast away ((void)): settings and state keys written on key presses, and
+// defaults: a stronger owner (test mode, a stored setting over a default) is meant to win.
+
 namespace {
 
 // One registration of one mailbox for one key; owned by the keyboard task.
@@ -497,7 +500,7 @@ void T_KEYBOARD_vHandleMessage(GENERIC_MESSAGE *pMsg)
     case CMD_ID_RUN_SYSTEM:
         (void)U_MENU_bRegisterMainActionMenu(Restore_Defaults, Setup, MENU_RESTORE_FACTORY_DEFAULTS,
                                              T_KEYBOARD_vRestoreFactoryDefaults, TRUE, M_BASIC);
-        (void)H_DATABASE_bRegisterForDataWithConditions(FCID("CCST"), M_KEYB, TRUE, FALSE, FALSE);
+        H_DATABASE_vRegisterForData(FCID("CCST"), M_KEYB, TRUE, FALSE, FALSE);
         {
             U32 u32State = 0;
             (void)H_DATABASE_bFetchU32(FCID("CCST"), &u32State, nullptr, nullptr);
@@ -550,7 +553,7 @@ void T_KEYBOARD_vMain()
     if (H_DATABASE_bUpdateEverythingU32(FCID("TKBD"), M_KEYB, P_NORMAL, D_MAILBOX, nullptr, 0xFFFFFFFF)) {
         ERROR_vFatal("./Working/SOURCE/t_keyboard", __LINE__, "Somebody else registered the Keyboard Task Maibox");
     }
-    (void)H_DATABASE_bRegisterForDataWithConditions(FCID("SMDL"), M_KEYB, TRUE, FALSE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("SMDL"), M_KEYB, TRUE, FALSE, FALSE);
     H_KEYBOARD_vInit();
     (void)H_DATABASE_bUpdateEverythingBoolean(FCID("CKCK"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
     (void)H_DATABASE_bUpdateEverythingU32(FCID("CKRL"), s_u32Releases, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);

@@ -42,6 +42,9 @@
 #include "u_mmc.h"
 #include "u_wstring.h"
 
+// Writes in this file whose result is cast away ((void)): settings and state keys written on key presses, and
+// defaults: a stronger owner (test mode, a stored setting over a default) is meant to win.
+
 namespace {
 
 constexpr U32 kLineBytes = 100;
@@ -653,7 +656,7 @@ void s_vStartDemo()
         s_vClicks(FALSE);
         (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SDBV"), TRUE, P_DEFAULT_SETTING, D_UNKNOWN, nullptr,
                                                   0xFFFFFFFF);
-        (void)H_DATABASE_bRegisterForDataWithConditions(FCID("SDBV"), M_KEYB, TRUE, FALSE, FALSE);
+        H_DATABASE_vRegisterForData(FCID("SDBV"), M_KEYB, TRUE, FALSE, FALSE);
         static const MENU_TEXT s_pChoices[] = {Demo_Hidden, Demo_Visible};
         static const U32 s_au32Values[] = {0, 1};
         (void)U_MENU_bRegisterMainSelectorMenu(Demo_Balloons, Setup, MENU_PRIORITY_0, FCID("SDBV"), 2, s_pChoices,
@@ -862,8 +865,8 @@ void T_KEYBOARD_vPOSRunSystem(SYSTEM_STATE eState)
     }
     s_bPOSMode = TRUE;
     s_vClicks(FALSE);
-    (void)H_DATABASE_bRegisterForDataWithConditions(FCID("CSD0"), M_KEYB, TRUE, FALSE, FALSE);
-    (void)H_DATABASE_bRegisterForDataWithConditions(FCID("CSD1"), M_KEYB, TRUE, FALSE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("CSD0"), M_KEYB, TRUE, FALSE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("CSD1"), M_KEYB, TRUE, FALSE, FALSE);
     if (s_bTutorialStarted == FALSE) {
         s_state.exitBoxAnchor = {-1, -1};
         s_vStartTimer(kStepMs);

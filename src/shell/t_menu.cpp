@@ -18,6 +18,9 @@
 #include "u_reset.h"
 #include "u_wstring.h"
 
+// Value-database writes in this file are (void): the user mode and menu keys: defaults lose to stored values by
+// design; P_NORMAL writes lose only to a test-mode owner.
+
 // Registry operations of t_menu_registry.cpp and t_menu_states.cpp.
 void T_MENU_vAddMenuItem(const MSG_ADD_MENU_ITEM *pMessage);
 void T_MENU_vRemoveMenuItem(const MSG_REMOVE_MENU *pMessage);
@@ -224,7 +227,7 @@ void s_vUnregisterFloatingMenu(const MSG_REMOVE_FLOATING_MENU *pMessage)
 void s_vRunSystem(void)
 {
     T_MENU_vSetupUserMode(s_u32Fetch(FCID("CCST"), STATE_NORMAL_RUN));
-    H_DATABASE_bRegisterForDataWithConditions(FCID("CUSR"), M_MENU, TRUE, FALSE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("CUSR"), M_MENU, TRUE, FALSE, FALSE);
     U_KEYBOARD_bRegisterKeys(M_MENU, KEY_BIT_MENU, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY, REGISTER_EXCLUSIVE);
 }
 
@@ -295,7 +298,7 @@ void T_MENU_vHandleMessage(GENERIC_MESSAGE *pMessage)
         break;
     case CMD_ID_RESET_POS:
         g_tMenu.activeTab = T_MENU_s32DefaultTab();
-        H_DATABASE_bUpdateValueU32(FCID("CUSR"), M_BASIC, P_NORMAL);
+        (void)H_DATABASE_bUpdateValueU32(FCID("CUSR"), M_BASIC, P_NORMAL);
         s_vCloseForTask();
         break;
     case CMD_ID_REGISTER_MENU_TAB:
@@ -373,16 +376,16 @@ void T_MENU_vMain(void)
     L_MUTEX_LockWait(RES_MENU);
     T_MENU_vInit();
     U_WSTRING_vUpdateCurrentLanguage();
-    H_DATABASE_bUpdateEverythingU32(FCID("CMNU"), NO_MENU, P_DEFAULT_SETTING, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("CMNU"), NO_MENU, P_DEFAULT_SETTING, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
     U32 u32Mobile = 0;
     BOOLEAN bValid = FALSE;
     H_DATABASE_bFetchU32(FCID("SBMO"), &u32Mobile, &bValid, nullptr);
     g_tMenu.bBluetoothMobileOn = u32Mobile != 0;
-    H_DATABASE_bRegisterForDataWithConditions(FCID("SLNG"), M_MENU, TRUE, FALSE, FALSE);
-    H_DATABASE_bRegisterForDataWithConditions(FCID("CVEW"), M_MENU, TRUE, FALSE, FALSE);
-    H_DATABASE_bRegisterForDataWithConditions(FCID("SBMO"), M_MENU, TRUE, FALSE, TRUE);
-    H_DATABASE_bRegisterForDataWithConditions(FCID("CVAS"), M_MENU, TRUE, FALSE, FALSE);
-    H_DATABASE_bRegisterForDataWithConditions(FCID("SDBO"), M_MENU, TRUE, FALSE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("SLNG"), M_MENU, TRUE, FALSE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("CVEW"), M_MENU, TRUE, FALSE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("SBMO"), M_MENU, TRUE, FALSE, TRUE);
+    H_DATABASE_vRegisterForData(FCID("CVAS"), M_MENU, TRUE, FALSE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("SDBO"), M_MENU, TRUE, FALSE, FALSE);
     L_MUTEX_Unlock(RES_MENU);
 
     const SEMA aWaitList[] = {SEMA_TIMER_EXIT_KEY, SEMA_MBOX_MENU, 0};

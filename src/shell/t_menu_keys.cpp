@@ -11,6 +11,9 @@
 #include "t_menu_state.h"
 #include "u_convert.h"
 
+// Value-database writes in this file are (void): menu edits are written at P_NORMAL; only a test-mode owner
+// outranks them, and its value is meant to stand while it holds the key.
+
 // Opening a sub-menu choice and the registry's lookups (t_menu_registry.cpp,
 // t_menu_states.cpp).
 S32 T_MENU_s32SubMenuSlotOfChoice(const MENU_ITEM *pItem, U32 u32Choice);
@@ -196,7 +199,7 @@ void s_vClickFirst(U32)
 
 void s_vWrite(const MENU_ITEM *pItem, FOURCHARID fcid)
 {
-    H_DATABASE_bUpdateValue(fcid, pItem->value, P_NORMAL);
+    (void)H_DATABASE_bUpdateValue(fcid, pItem->value, P_NORMAL);
 }
 
 // A selection sets only the two low bits of the "SO01" to "SO14" keys.
@@ -214,7 +217,7 @@ void s_vSelectionWrite(const MENU_ITEM *pItem)
         U32 u32Stored = 0;
         BOOLEAN bValid = FALSE;
         H_DATABASE_bFetchU32(fcid, &u32Stored, &bValid, nullptr);
-        H_DATABASE_bUpdateValueU32(fcid, (pItem->value.u32Val & 3U) | (u32Stored & 0x1CU), P_NORMAL);
+        (void)H_DATABASE_bUpdateValueU32(fcid, (pItem->value.u32Val & 3U) | (u32Stored & 0x1CU), P_NORMAL);
         return;
     }
     s_vWrite(pItem, fcid);

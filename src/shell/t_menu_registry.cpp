@@ -19,6 +19,10 @@
 #include "u_wstring.h"
 #include "g_truetype.h"
 
+// Value-database writes in this file are (void): mode, language and region settings chosen in the menus,
+// written at P_NORMAL; only a test-mode owner outranks them, and its value is meant to stand while it holds the
+// key.
+
 T_MENU_STATE g_tMenu;
 
 MENU_ITEM *T_MENU_pNewItem(void)
@@ -605,7 +609,7 @@ void T_MENU_vSetupUserMode(U32 u32SystemState)
     if (u32SystemState != STATE_POINT_OF_SALE && H_DATABASE_bFetchU32(FCID("SUSR"), &u32Stored, &bValid, nullptr)) {
         u32Mode = u32Stored;
     }
-    H_DATABASE_bUpdateValueU32(FCID("CUSR"), u32Mode, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(FCID("CUSR"), u32Mode, P_NORMAL);
 
     // The line is filed directly: the menu task is its own registrar.
     MSG_ADD_MENU_ITEM msg{};
@@ -626,7 +630,7 @@ void T_MENU_vSetupUserMode(U32 u32SystemState)
 void T_MENU_vStoreUserMode(void)
 {
     const U32 u32Mode = T_MENU_eUserLevel() == M_ADVANCED ? M_ADVANCED : M_BASIC;
-    H_DATABASE_bUpdateValueU32(FCID("SUSR"), u32Mode, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(FCID("SUSR"), u32Mode, P_NORMAL);
 }
 
 void T_MENU_vDataBoxOptionChanged(U32 u32Option)
@@ -682,10 +686,10 @@ void T_MENU_vConfirmLanguageModeChange(void)
     } else {
         u32Region = LANGUAGE_REGION_WESTERN;
     }
-    H_DATABASE_bUpdateValueU32(FCID("SLNS"), u32Region, P_NORMAL);
-    H_DATABASE_bUpdateEverythingBoolean(FCID("SDBV"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateValueBoolean(FCID("SRDF"), TRUE, P_NORMAL);
-    H_DATABASE_bUpdateValueBoolean(FCID("SSRD"), TRUE, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(FCID("SLNS"), u32Region, P_NORMAL);
+    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SDBV"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateValueBoolean(FCID("SRDF"), TRUE, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueBoolean(FCID("SSRD"), TRUE, P_NORMAL);
     U32 u32Mbox = 0;
     if (H_DATABASE_bFetchU32(FCID("TNAV"), &u32Mbox, &bValid, nullptr) && bValid) {
         auto *pMessage = U_SHELL_pNewMessage<GENERIC_MESSAGE>(CMD_ID_NAV_WIPE_FLASH);
@@ -700,6 +704,6 @@ void T_MENU_vCancelLanguageModeChange(void)
     BOOLEAN bValid = FALSE;
     H_DATABASE_bFetchU32(FCID("SLNS"), &u32Region, &bValid, nullptr);
     const U32 u32Back = u32Region == LANGUAGE_REGION_ASIAN ? LANGUAGE_CHINESE_TRADITIONAL : LANGUAGE_TURKISH;
-    H_DATABASE_bUpdateValueU32(FCID("SLNG"), u32Back, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(FCID("SLNG"), u32Back, P_NORMAL);
     g_tMenu.bSwitchingLanguage = FALSE;
 }

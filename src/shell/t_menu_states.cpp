@@ -15,6 +15,9 @@
 #include "t_menu_state.h"
 #include "u_wstring.h"
 
+// Value-database writes in this file are (void): "CMNU" is a display value (the menu on screen); a test-mode
+// owner's value is meant to win.
+
 namespace {
 
 constexpr U32 KEY_BIT_MENU = 0x04;
@@ -95,7 +98,7 @@ void s_vCloseOpenList(MENU_ITEM *pItem)
 
 void T_MENU_vPublishActiveMenu(void)
 {
-    H_DATABASE_bUpdateValueU32(FCID("CMNU"), static_cast<U32>(g_tMenu.activeMenu), P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(FCID("CMNU"), static_cast<U32>(g_tMenu.activeMenu), P_NORMAL);
 }
 
 void T_MENU_vGoodClick(void)

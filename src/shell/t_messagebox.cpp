@@ -36,6 +36,9 @@
 #include "u_reset.h"
 #include "u_wstring.h"
 
+// Writes in this file whose result is cast away ((void)): the message box's state key at P_NORMAL: a test-mode
+// owner is meant to win.
+
 namespace {
 
 constexpr U32 MAX_INPUT_LINES = 5;

@@ -42,6 +42,9 @@
 #include "u_reset.h"
 #include "active_menu.h"
 
+// Value-database writes in this file are (void): view keys and their defaults: a default (P_DEFAULT_SETTING) is
+// meant to lose to a stored value, and a P_NORMAL write only to a test-mode owner.
+
 namespace {
 
 enum EXPEDITED_VIEW_UPDATE_STATE : S32 { EVU_DONE = 0, EVU_REQUESTED = 1, EVU_IN_PROGRESS = 2 };
@@ -130,7 +133,7 @@ void s_vRelinkPrevious(LAYER_ITEM *pPrevious, LAYER_ITEM *pNext)
 
 void s_vSubscribe(FOURCHARID fcid)
 {
-    H_DATABASE_bRegisterForDataWithConditions(fcid, M_VIEW, TRUE, FALSE, FALSE);
+    H_DATABASE_vRegisterForData(fcid, M_VIEW, TRUE, FALSE, FALSE);
 }
 
 // ---- Menu entries of views and split panes.
@@ -507,7 +510,7 @@ void s_vStepOnFromMissingView(LAYER_ID missing)
     LAYER_ID choice = NO_VIEW_PRIORITY;
     if (bStillNamed) {
         choice = s_NextView();
-        H_DATABASE_bUpdateValueS32(FCID("CVEW"), choice, P_NORMAL);
+        (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), choice, P_NORMAL);
     }
     L_MUTEX_Unlock(RES_DATABASE);
     L_MUTEX_Unlock(RES_VIEW_LIST);
@@ -631,8 +634,8 @@ void T_VIEW_vHandleRunSystem()
         s_bSuperUser = TRUE;
         if (H_DATABASE_bFetchBoolean(FCID("SMSG"), &bEnabled, nullptr, nullptr) == FALSE) {
             bEnabled = TRUE;
-            H_DATABASE_bUpdateEverythingBoolean(FCID("SMSG"), TRUE, P_NORMAL, D_UNKNOWN, View_Sim_Playback_Messages,
-                                                DB_TIMEOUT_NEVER);
+            (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SMSG"), TRUE, P_NORMAL, D_UNKNOWN, View_Sim_Playback_Messages,
+                                                      DB_TIMEOUT_NEVER);
         }
         U_MENU_bRegisterMainSelectorMenu(View_Sim_Playback_Messages, Setup, MENU_SIM_MSG_MODE, FCID("SMSG"),
                                          2, s_aOffOn, s_au32ZeroOne, M_BASIC);
@@ -656,7 +659,7 @@ void T_VIEW_vHandleFactoryReset()
     }
     for (LAYER_ITEM *p = s_playerHeadPointer; p != nullptr; p = p->next) {
         if (p->where_used == USED_BY_NONE && p->fcidDisplay != 0) {
-            H_DATABASE_bUpdateValueBoolean(p->fcidDisplay, p->bDefault, P_NORMAL);
+            (void)H_DATABASE_bUpdateValueBoolean(p->fcidDisplay, p->bDefault, P_NORMAL);
         }
     }
 }
@@ -760,7 +763,7 @@ void T_VIEW_vRequestExpeditedViewUpdate(void)
 void T_VIEW_vSetBackgroundLayer(LAYER_ID layer)
 {
     log_me("[%d]%s: update CVEW to %d", __LINE__, __func__, layer);
-    H_DATABASE_bUpdateValueS32(FCID("CVEW"), layer, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), layer, P_NORMAL);
     T_VIEW_vMarkViewChanged();
 }
 
@@ -776,7 +779,7 @@ void T_VIEW_vSetNextBackgroundLayer(void)
     const LAYER_ID choice = s_NextView();
     L_MUTEX_Unlock(RES_VIEW_LIST);
     s_vLogNextView(choice, __func__);
-    H_DATABASE_bUpdateValueS32(FCID("CVEW"), choice, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), choice, P_NORMAL);
 }
 
 BOOLEAN T_VIEW_bViewChangedWhileRendering(void)
@@ -991,12 +994,12 @@ void T_VIEW_vHandleRefreshDisplay(void)
 
 void T_VIEW_vInit(void)
 {
-    H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), NO_VIEW_PRIORITY, P_DEFAULT_SETTING, D_UNKNOWN, nullptr,
-                                    DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), NO_VIEW_PRIORITY, P_DEFAULT_SETTING, D_UNKNOWN, nullptr,
+                                          DB_TIMEOUT_NEVER);
     s_vSubscribe(FCID("CVEW"));
     s_currentLayer.store(NO_VIEW_PRIORITY);
-    H_DATABASE_bUpdateEverythingS32(FCID("CVAS"), SPLIT_RIGHT_WINDOW, P_DEFAULT_SETTING, D_UNKNOWN, nullptr,
-                                    DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("CVAS"), SPLIT_RIGHT_WINDOW, P_DEFAULT_SETTING, D_UNKNOWN, nullptr,
+                                          DB_TIMEOUT_NEVER);
     s_vSubscribe(FCID("CVAS"));
     s_activeWindow.store(SPLIT_RIGHT_WINDOW);
     s_vSubscribe(FCID("SDBO"));

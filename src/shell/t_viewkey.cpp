@@ -21,6 +21,9 @@
 #include "u_reset.h"
 #include "t_viewkey_task.h"
 
+// Value-database writes in this file are (void): the chosen view and display flags, at P_NORMAL: a test-mode
+// owner's value is meant to win.
+
 namespace {
 
 constexpr U32 HOLD_MS = 1000;
@@ -34,7 +37,7 @@ std::atomic<bool> s_bNamesLogged{false};     // keyboard task, first look-up
 void s_vWriteView(LAYER_ID view)
 {
     log_me("[%d]%s: update CVEW to %d", __LINE__, __func__, view);
-    H_DATABASE_bUpdateValueS32(FCID("CVEW"), view, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), view, P_NORMAL);
 }
 
 S32 s_s32State(bool *pbRead)
@@ -67,7 +70,7 @@ void s_vHandleShutdown()
     }
     const LAYER_ID view = s_eCurrentViewOrDie();
     if (view != NO_VIEW_PRIORITY) {
-        H_DATABASE_bUpdateValueS32(FCID("SVEW"), view, P_NORMAL);
+        (void)H_DATABASE_bUpdateValueS32(FCID("SVEW"), view, P_NORMAL);
     }
 }
 
@@ -258,7 +261,7 @@ LAYER_ID T_VIEW_GetSelectableView(const char *pcName)
             }
         }
         if (pcName != nullptr && std::strcmp(acName, pcName) == 0) {
-            H_DATABASE_bUpdateValueBoolean(p->fcidDisplay, TRUE, P_NORMAL);
+            (void)H_DATABASE_bUpdateValueBoolean(p->fcidDisplay, TRUE, P_NORMAL);
             const LAYER_ID layer = p->layer;
             L_MUTEX_Unlock(RES_VIEW_LIST);
             return layer;

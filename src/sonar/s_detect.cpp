@@ -12,6 +12,9 @@
 #include "s_demultiplex.h"
 #include "s_transducer.h"
 
+// Value-database writes in this file are (void): detection diagnostics, shown in the test screens: a test-mode
+// owner's value is meant to win.
+
 namespace {
 
 constexpr U32 kSamples = 32;
@@ -30,7 +33,7 @@ U32 s_u32Threshold()
     }
     if (u32Delta == 0) {
         u32Delta = S_DETECT_DEFAULT_THRESHOLD;
-        H_DATABASE_bUpdateValueU32(FCID("SDET"), u32Delta, P_NORMAL);
+        (void)H_DATABASE_bUpdateValueU32(FCID("SDET"), u32Delta, P_NORMAL);
     }
     return u32Delta * 256 / 90;
 }
@@ -94,8 +97,8 @@ bool s_bAttempt(U32 u32Attempt, S32 s32Read, S32 *ps32Difference)
     const S32 s32Difference = static_cast<S32>(u8Energy) - u8Noise;
     const S32 s32Value = s32Difference * 90 / 256;
     if (u32Attempt < 5) {
-        H_DATABASE_bUpdateEverythingU32(detect_fcids[u32Attempt], static_cast<U32>(s32Value), P_NORMAL, D_UNKNOWN,
-                                        nullptr, DB_TIMEOUT_NEVER);
+        (void)H_DATABASE_bUpdateEverythingU32(detect_fcids[u32Attempt], static_cast<U32>(s32Value), P_NORMAL, D_UNKNOWN,
+                                              nullptr, DB_TIMEOUT_NEVER);
     }
     log_me("attempt #%u ping_energy %u noise measure %u calc value %d", u32Attempt, u8Energy, u8Noise, s32Value);
     *ps32Difference = s32Difference;
@@ -116,7 +119,7 @@ BOOLEAN S_DETECT_bTransducerConnected()
         return TRUE;
     }
     for (FOURCHARID fcid : detect_fcids) {
-        H_DATABASE_bUpdateEverythingU32(fcid, 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        (void)H_DATABASE_bUpdateEverythingU32(fcid, 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
     }
     const S32 s32Threshold = static_cast<S32>(s_u32Threshold());
     s_vBuildTestBlock();

@@ -26,6 +26,9 @@
 #include "u_reset.h"
 #include "u_shutdown.h"
 
+// Value-database writes in this file are (void): depth and transducer readouts, rewritten as the sonar runs: a
+// test-mode owner's value is meant to win.
+
 PING_SETTINGS g_PingSettings;
 PING_TASK_STATE g_PingTask;
 
@@ -78,8 +81,8 @@ void s_vApplyState(S32 s32State)
         if (s_bIsSimulationState(s32State) != FALSE) {
             g_PingTask.bSimulateCoprocessor = TRUE;
             H_COPROC_vSimulate(TRUE);
-            H_DATABASE_bUpdateEverythingFloat(FCID("IDE2"), 0.0f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
-            H_DATABASE_bUpdateEverythingFloat(FCID("IDE8"), 0.0f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
+            (void)H_DATABASE_bUpdateEverythingFloat(FCID("IDE2"), 0.0f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
+            (void)H_DATABASE_bUpdateEverythingFloat(FCID("IDE8"), 0.0f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
         } else {
             g_PingTask.bSimulateCoprocessor = FALSE;
             H_COPROC_vSimulate(FALSE);
@@ -101,7 +104,7 @@ void vUpdateSystemState(S32 s32State)
         g_PingTask.bSystemPinging = bShouldSystemPing(s32State);
         H_DATABASE_bFetchU32(FCID("SSTS"), &g_PingSettings.u32TransducerSelect, nullptr, nullptr);
         if (s32State != STATE_NORMAL_RUN) {
-            H_DATABASE_bUpdateValueU32(FCID("ITXD"), 1, P_NORMAL);
+            (void)H_DATABASE_bUpdateValueU32(FCID("ITXD"), 1, P_NORMAL);
         }
     }
 }
@@ -118,7 +121,7 @@ void s_vRunSystem()
     if (g_PingTask.bSystemPinging != FALSE) {
         H_COPROC_vInitialize();
     }
-    H_DATABASE_bRegisterForDataWithConditions(FCID("CCST"), M_PING, TRUE, FALSE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("CCST"), M_PING, TRUE, FALSE, FALSE);
 }
 
 void s_vHandleMessage(GENERIC_MESSAGE *pMsg)
@@ -392,7 +395,7 @@ void T_N_PING_vMain()
         H_COPROC_vSimulate(bCoprocessor ? FALSE : TRUE);
         if (s_bIsSimulationState(s32State) != FALSE) {
             L_MUTEX_LockWait(RES_SONAR_SHARE);
-            H_DATABASE_bUpdateValueBoolean(FCID("ISEN"), TRUE, P_NORMAL);
+            (void)H_DATABASE_bUpdateValueBoolean(FCID("ISEN"), TRUE, P_NORMAL);
             L_MUTEX_Unlock(RES_SONAR_SHARE);
         }
         const S32 s32Woken = L_SEMA_WaitMultiple(kWaitList);

@@ -19,6 +19,9 @@
 #include "u_ping.h"
 #include "u_nav_fix.h"
 
+// Value-database writes in this file are (void): ping depth and side range readouts, rewritten at every ping: a
+// test-mode owner's value is meant to win.
+
 BOOLEAN s_bBadPing = FALSE;
 
 namespace {
@@ -341,8 +344,8 @@ void s_vRebuild(const DOWN_PING &p)
     }
     float fSideRange = 0.0f;
     H_DATABASE_bFetchFloat(FCID("SSSR"), &fSideRange, nullptr, nullptr);
-    H_DATABASE_bUpdateValueFloat(FCID("CSPD"), p.fDepthToPing, P_NORMAL);
-    H_DATABASE_bUpdateValueFloat(FCID("CSSD"), fSideRange, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueFloat(FCID("CSPD"), p.fDepthToPing, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueFloat(FCID("CSSD"), fSideRange, P_NORMAL);
     BEAM aList[PING_LIST_ENTRIES];
     const U8 u8Size = T_N_PING_u8GetPingList(aList, PING_LIST_ENTRIES);
     const bool bHigh = std::find(aList, aList + std::min<U8>(u8Size, PING_LIST_ENTRIES), BEAM_200KHZ) !=

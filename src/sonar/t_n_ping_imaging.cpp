@@ -14,6 +14,9 @@
 #include "sonar_neighbours.h"
 #include "u_ping.h"
 
+// Value-database writes in this file are (void): ping depth and side range readouts, rewritten at every ping: a
+// test-mode owner's value is meant to win.
+
 namespace {
 
 enum IMAGING_KIND { IMAGING_SIDE = 0, IMAGING_DI = 1, IMAGING_ZENTA = 2, IMAGING_KINDS = 3 };
@@ -246,8 +249,8 @@ void s_vBuild(IMAGING_KIND eKind, const IMAGING_PING &p, IMAGING_STATE &state)
     }
     float fSideRangeFetched = 0.0f;
     H_DATABASE_bFetchFloat(FCID("SSSR"), &fSideRangeFetched, nullptr, nullptr);
-    H_DATABASE_bUpdateValueFloat(FCID("CSPD"), p.fDepthToPing, P_NORMAL);
-    H_DATABASE_bUpdateValueFloat(FCID("CSSD"), fSideRangeFetched, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueFloat(FCID("CSPD"), p.fDepthToPing, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueFloat(FCID("CSSD"), fSideRangeFetched, P_NORMAL);
     const bool bHigh = s_bListHas(p.aList, p.u8ListSize, BEAM_200KHZ);
     const bool bLow = s_bListHas(p.aList, p.u8ListSize, BEAM_LOW_FREQUENCY);
     const bool bSide = s_bListHas(p.aList, p.u8ListSize, BEAM_SIDE_LEFT) ||

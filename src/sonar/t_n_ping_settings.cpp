@@ -5,12 +5,16 @@
 
 #include <unistd.h>
 
+#include "error.h"
 #include "lang_text.h"
 #include "s_transducer.h"
 #include "sonar_hooks.h"
 #include "sonar_neighbours.h"
 #include "u_convert.h"
 #include "u_ping.h"
+
+// Value-database writes in this file are (void): ping settings' defaults and values derived from other
+// settings: a stronger owner's value (a stored setting over a default, test mode) is meant to win.
 
 namespace {
 
@@ -48,23 +52,23 @@ struct REGISTRAR {
     U32 u32Priority;
     void vU32(const char (&acKey)[5], U32 u32Value, DATA_TYPE eType) const
     {
-        H_DATABASE_bUpdateEverythingU32(T_N_PING_Key(acKey), u32Value, u32Priority, eType, nullptr, DB_TIMEOUT_NEVER);
+        (void)H_DATABASE_bUpdateEverythingU32(T_N_PING_Key(acKey), u32Value, u32Priority, eType, nullptr, DB_TIMEOUT_NEVER);
     }
     void vFloat(const char (&acKey)[5], float fValue, DATA_TYPE eType) const
     {
-        H_DATABASE_bUpdateEverythingFloat(T_N_PING_Key(acKey), fValue, u32Priority, eType, nullptr, DB_TIMEOUT_NEVER);
+        (void)H_DATABASE_bUpdateEverythingFloat(T_N_PING_Key(acKey), fValue, u32Priority, eType, nullptr, DB_TIMEOUT_NEVER);
     }
     void vBool(const char (&acKey)[5], BOOLEAN bValue) const
     {
         const FOURCHARID fcid = T_N_PING_Key(acKey);
-        H_DATABASE_bUpdateEverythingBoolean(fcid, bValue, u32Priority, D_UNKNOWN, s_ppcKeyText(fcid), DB_TIMEOUT_NEVER);
+        (void)H_DATABASE_bUpdateEverythingBoolean(fcid, bValue, u32Priority, D_UNKNOWN, s_ppcKeyText(fcid), DB_TIMEOUT_NEVER);
     }
 };
 
 void s_vSubscribe(std::initializer_list<FOURCHARID> keys)
 {
     for (FOURCHARID fcid : keys) {
-        H_DATABASE_bRegisterForDataWithConditions(fcid, M_PING, TRUE, FALSE, FALSE);
+        H_DATABASE_vRegisterForData(fcid, M_PING, TRUE, FALSE, FALSE);
     }
 }
 
@@ -99,8 +103,8 @@ void s_vIceBand(const REGISTRAR &)
         u32Low = kRejection[r - 1].u32Low;
         u32High = kRejection[r - 1].u32High;
     }
-    H_DATABASE_bUpdateValueU32(FCID("SCHL"), u32Low, P_NORMAL);
-    H_DATABASE_bUpdateValueU32(FCID("SCHU"), u32High, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(FCID("SCHL"), u32Low, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(FCID("SCHU"), u32High, P_NORMAL);
     log_me("[%d]%s: low %u high %u", __LINE__, __func__, u32Low, u32High);
 }
 
@@ -130,15 +134,15 @@ void s_vLimitPair(const REGISTRAR &reg, const char (&acKey)[5], U32 u32Value)
 {
     const char acCopy[5] = {'Y', acKey[1], acKey[2], acKey[3], '\0'};
     reg.vU32(acKey, u32Value, D_FREQUENCY);
-    H_DATABASE_bUpdateEverythingU32(T_N_PING_Key(acCopy), u32Value, reg.u32Priority, D_FREQUENCY, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(T_N_PING_Key(acCopy), u32Value, reg.u32Priority, D_FREQUENCY, nullptr, DB_TIMEOUT_NEVER);
 }
 
 void s_vLimitPairMHz(const REGISTRAR &reg, const char (&acKey)[5], float fValue)
 {
     const char acCopy[5] = {'Y', acKey[1], acKey[2], acKey[3], '\0'};
     reg.vFloat(acKey, fValue, D_FREQUENCY_MHZ);
-    H_DATABASE_bUpdateEverythingFloat(T_N_PING_Key(acCopy), fValue, reg.u32Priority, D_FREQUENCY_MHZ, nullptr,
-                                      DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingFloat(T_N_PING_Key(acCopy), fValue, reg.u32Priority, D_FREQUENCY_MHZ, nullptr,
+                                            DB_TIMEOUT_NEVER);
 }
 
 void s_vImagingLimits(const REGISTRAR &reg, const IMAGING_LIMITS &lim, const char (&ac1L)[5], const char (&ac1U)[5],
@@ -182,13 +186,13 @@ void s_vRegisterGeneral(const REGISTRAR &reg)
     s.u32TransmitCycles = 0;
     s.u32TransmitPower = 0;
     s_vSubscribe({FCID("SSTC"), FCID("SSTP")});
-    H_DATABASE_bUpdateEverythingU32(FCID("SUDP"), U_FEET, P_UNOWNED, D_UNITS, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("SUDP"), U_FEET, P_UNOWNED, D_UNITS, nullptr, DB_TIMEOUT_NEVER);
     s.unitsDepth = U_FEET;
     s_vSubscribe({FCID("SUDP")});
     s_vCopy("SSTS", &s.u32TransducerSelect);
     s_vSubscribe({FCID("SSTS"), FCID("SSES")});
     for (FOURCHARID fcid : {FCID("SSSR"), FCID("SASR")}) {
-        H_DATABASE_bUpdateEverythingFloat(fcid, 10.0f, P_DEFAULT_SETTING, D_DEPTH, s_ppcKeyText(fcid), DB_TIMEOUT_NEVER);
+        (void)H_DATABASE_bUpdateEverythingFloat(fcid, 10.0f, P_DEFAULT_SETTING, D_DEPTH, s_ppcKeyText(fcid), DB_TIMEOUT_NEVER);
     }
     s_vSubscribe({FCID("SSSR"), FCID("SASR")});
     reg.vU32("SSF5", 812, D_FREQUENCY);
@@ -200,11 +204,11 @@ void s_vRegisterGeneral(const REGISTRAR &reg)
     log_me("[%d]%s: update SDIF & SSIF to SSSF with priority %u", __LINE__, __func__, reg.u32Priority);
     for (const char *pc : {"SDIF", "YDIF", "SSIF", "YSIF"}) {
         const FOURCHARID fcid = T_N_PING_Key(pc);
-        H_DATABASE_bUpdateEverythingU32(fcid, FCID("SSF4"), reg.u32Priority, D_FCID, nullptr, DB_TIMEOUT_NEVER);
+        (void)H_DATABASE_bUpdateEverythingU32(fcid, FCID("SSF4"), reg.u32Priority, D_FCID, nullptr, DB_TIMEOUT_NEVER);
     }
     for (const char *pc : {"CSPD", "CSSD", "CSIR"}) {
         const FOURCHARID fcid = T_N_PING_Key(pc);
-        H_DATABASE_bUpdateEverythingFloat(fcid, 0.0f, P_NORMAL, D_DEPTH, s_ppcKeyText(fcid), DB_TIMEOUT_NEVER);
+        (void)H_DATABASE_bUpdateEverythingFloat(fcid, 0.0f, P_NORMAL, D_DEPTH, s_ppcKeyText(fcid), DB_TIMEOUT_NEVER);
     }
     s_vSubscribe({FCID("SJIG")});
     s_vCopy("SJIG", &s.bJiggingModeOn);
@@ -218,7 +222,7 @@ void s_vRegisterGeneral(const REGISTRAR &reg)
     s_vCopy("SICE", &s.bFlasherICEOn);
     s_vCopy("SICR", &s.eInterferenceRejection);
     s_vCopy("SICA", &s.eConeAngleSelection);
-    H_DATABASE_bUpdateValueU32(FCID("CSF2"), T_N_PING_u32ConeAngleFrequency(), P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(FCID("CSF2"), T_N_PING_u32ConeAngleFrequency(), P_NORMAL);
 }
 
 void s_vRegisterVozir(const REGISTRAR &reg)
@@ -238,7 +242,7 @@ void s_vRegisterVozir(const REGISTRAR &reg)
     for (const auto &limit : kTwoD) {
         const FOURCHARID fcid = static_cast<FOURCHARID>(limit.pc[0] | limit.pc[1] << 8 | limit.pc[2] << 16 |
                                                         limit.pc[3] << 24);
-        H_DATABASE_bUpdateEverythingU32(fcid, limit.u32, reg.u32Priority, D_FREQUENCY, nullptr, DB_TIMEOUT_NEVER);
+        (void)H_DATABASE_bUpdateEverythingU32(fcid, limit.u32, reg.u32Priority, D_FREQUENCY, nullptr, DB_TIMEOUT_NEVER);
         s_vSubscribe({fcid});
     }
     const struct { const char *pc; U32 u32; } kIce[] = {{"SCF1", 180}, {"SCF2", 240}, {"SCF3", 140},
@@ -247,8 +251,8 @@ void s_vRegisterVozir(const REGISTRAR &reg)
         for (char cFirst : {'S', 'Y'}) {
             const FOURCHARID fcid = static_cast<FOURCHARID>(cFirst | band.pc[1] << 8 | band.pc[2] << 16 |
                                                             band.pc[3] << 24);
-            H_DATABASE_bUpdateEverythingU32(fcid, band.u32, reg.u32Priority, D_FREQUENCY, nullptr,
-                                            DB_TIMEOUT_NEVER);
+            (void)H_DATABASE_bUpdateEverythingU32(fcid, band.u32, reg.u32Priority, D_FREQUENCY, nullptr,
+                                                  DB_TIMEOUT_NEVER);
         }
     }
     if (s_bConeAngleTransducer()) {
@@ -288,17 +292,20 @@ void s_vRegisterRest(const REGISTRAR &reg)
     reg.vU32("SSIO", 0, D_UNKNOWN);
     s_vCopy("SSIO", &s.u32SIOrientation);
     s_vSubscribe({FCID("SSIO"), FCID("SSWA"), FCID("SSLD"), FCID("CLDC")});
-    H_DATABASE_bUpdateEverythingU32(FCID("SLFD"), s.u32DelayAfterLFBeamMS, P_NORMAL, D_UNKNOWN, nullptr,
-                                    DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("SLFD"), s.u32DelayAfterLFBeamMS, P_NORMAL, D_UNKNOWN, nullptr,
+                                          DB_TIMEOUT_NEVER);
     s_vSubscribe({FCID("SLFD")});
-    H_DATABASE_bUpdateEverythingBoolean(FCID("CSIC"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("CSIC"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
     s_vSubscribe({FCID("CSIC"), FCID("SSNF")});
     s_vCopy("SSNF", &s.u32NoiseFilterMenu);
     s.u32NoiseFilterValue = T_N_PING_u32NoiseFilterCode(s.u32NoiseFilterMenu);
     if (s.bFlasherICEOn != FALSE) {
         s_vSubscribe({FCID("ITXD")});
     }
-    H_DATABASE_bUpdateEverythingU32(FCID("TPNG"), M_PING, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+    if (H_DATABASE_bUpdateEverythingU32(FCID("TPNG"), M_PING, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER) !=
+        FALSE) {
+        ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the Ping Task Mailbox");
+    }
     H_DATABASE_vSendMailboxAllRegisteredItems(M_PING);
 }
 
@@ -391,7 +398,7 @@ bool s_bStoreTwoDLimit(FOURCHARID fcid, U32 u32Value)
             const U32 u32Corrected = T_N_PING_u32ModifyLimits(fcid, u32Value);
             if (u32Corrected != u32Value) {
                 // The corrected value comes back as a further notice.
-                H_DATABASE_bUpdateValueU32(fcid, u32Corrected, P_NORMAL);
+                (void)H_DATABASE_bUpdateValueU32(fcid, u32Corrected, P_NORMAL);
             }
             *entry.pu32 = u32Value;
             return true;
@@ -409,7 +416,7 @@ void s_vCorrectTwoDLimits()
         const FOURCHARID fcid = T_N_PING_Key(pc);
         if (H_DATABASE_bFetchU32(fcid, &u32Value, nullptr, nullptr) != FALSE &&
             T_N_PING_u32ModifyLimits(fcid, u32Value) != u32Value) {
-            H_DATABASE_bUpdateValueU32(fcid, T_N_PING_u32ModifyLimits(fcid, u32Value), P_NORMAL);
+            (void)H_DATABASE_bUpdateValueU32(fcid, T_N_PING_u32ModifyLimits(fcid, u32Value), P_NORMAL);
         }
     }
 }
@@ -447,7 +454,7 @@ void s_vVozirNotice(FOURCHARID fcid, DB_DATA_TYPE v)
     case FCID("SCFE"):
         s.Vozir.bLocalVozirOn = v.u32Val != 0 ? TRUE : FALSE;
         log_me("[%d]%s: got SCFE\n", __LINE__, __func__);
-        H_DATABASE_bUpdateValueU32(FCID("CSF2"), T_N_PING_u32ConeAngleFrequency(), P_NORMAL);
+        (void)H_DATABASE_bUpdateValueU32(FCID("CSF2"), T_N_PING_u32ConeAngleFrequency(), P_NORMAL);
         if (s.Vozir.bLocalVozirOn != FALSE) {
             U_PING_vSetBeamSelected(s_ClampBeam(s.Vozir.u32VozirType));
             if (s.u32WaterType == 1 && s_bDodidLowBandType(s.Vozir.u32VozirType)) {
@@ -467,7 +474,7 @@ void s_vVozirNotice(FOURCHARID fcid, DB_DATA_TYPE v)
         s.Vozir.ImagingDI.bLocalVozirOn = v.u32Val != 0 ? TRUE : FALSE;
         log_me("[%d]%s: got SCIE (DI local chirp)\n", __LINE__, __func__);
         if (S_VIEW_rHooks().pfCompositeDIMode() != FALSE) {
-            H_DATABASE_bUpdateValueBoolean(FCID("SCJE"), s.Vozir.ImagingDI.bLocalVozirOn, P_NORMAL);
+            (void)H_DATABASE_bUpdateValueBoolean(FCID("SCJE"), s.Vozir.ImagingDI.bLocalVozirOn, P_NORMAL);
             s.Vozir.ImagingSI.bLocalVozirOn = s.Vozir.ImagingDI.bLocalVozirOn;
         }
         break;
@@ -543,7 +550,7 @@ void vHandleNewData(const MESSAGE_NEW_DATA *pNotice)
     case FCID("SICA"):
         log_me("[%d]%s: Cone Angle = %u", __LINE__, __func__, v.u32Val);
         s.eConeAngleSelection = v.u32Val;
-        H_DATABASE_bUpdateValueU32(FCID("CSF2"), T_N_PING_u32ConeAngleFrequency(), P_NORMAL);
+        (void)H_DATABASE_bUpdateValueU32(FCID("CSF2"), T_N_PING_u32ConeAngleFrequency(), P_NORMAL);
         break;
     case FCID("SSWA"):
         s.u32WaterType = v.u32Val & 0xFFFF;
@@ -558,7 +565,7 @@ void vHandleNewData(const MESSAGE_NEW_DATA *pNotice)
         s.fMaximumDepthToPing = v.fVal < dConvertToInternal(2, D_DEPTH, U_FEET) ? 0.0f : v.fVal;
         break;
     case FCID("CLDC"):
-        H_DATABASE_bUpdateValueBoolean(FCID("CLDC"), FALSE, P_NORMAL);
+        (void)H_DATABASE_bUpdateValueBoolean(FCID("CLDC"), FALSE, P_NORMAL);
         break;
     default:
         s_vVozirNotice(fcid, v);

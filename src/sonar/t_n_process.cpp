@@ -28,6 +28,9 @@
 #include "u_convert.h"
 #include "u_reset.h"
 
+// Value-database writes in this file are (void): depth and ping readouts, rewritten at every ping: a stronger
+// source (test mode) is meant to win.
+
 U32 g_u32SpeedOfSoundInWater = 1463;
 
 BOOLEAN s_bSonarEnabled = TRUE;
@@ -240,7 +243,7 @@ void s_vUpdatePingRateMeasure(U32 u32Now)
         s_u32PeriodSum = kRateRing * u32Period;
         u32Average = u32Period;
     }
-    H_DATABASE_bUpdateEverythingU32(FCID("CSPT"), u32Average, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("CSPT"), u32Average, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
     s_u8NextPeriod = static_cast<U8>((s_u8NextPeriod + 1) % kRateRing);
 }
 
@@ -293,7 +296,7 @@ void s_vDepth(PING_DESCRIPTOR *p, float fOffset)
         p->fDepthMetres = 0.0f;
         return;
     }
-    H_DATABASE_bUpdateEverythingFloat(fcid, fDepth, P_NORMAL, D_DEPTH, nullptr, kDepthKeyTimeOutSeconds);
+    (void)H_DATABASE_bUpdateEverythingFloat(fcid, fDepth, P_NORMAL, D_DEPTH, nullptr, kDepthKeyTimeOutSeconds);
     p->fDepthMetres = fSelectBestDepth();
     T_N_PROCESS_vUpdateDepthInDatabase(p->fDepthMetres);
 }
@@ -426,13 +429,18 @@ void s_vHandlePing(PING_MESSAGE *pMsg)
 void s_vCreate(FOURCHARID fcid, DB_DATA_TYPE v, DATA_TYPE eType, const char *const *ppcText, BOOLEAN bSubscribe,
                U32 u32Priority)
 {
-    H_DATABASE_bUpdateEverything(fcid, v, u32Priority, eType, ppcText, DB_TIMEOUT_NEVER);
+    // A setting's default at P_DEFAULT_SETTING is meant to lose to a stored value.
+    // The task's mailbox is what other tasks find it by: nobody else may own it.
+    if (H_DATABASE_bUpdateEverything(fcid, v, u32Priority, eType, ppcText, DB_TIMEOUT_NEVER) != FALSE &&
+        eType == D_MAILBOX) {
+        ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the Sonar Process Task Mailbox");
+    }
     if (bSubscribe != FALSE) {
-        H_DATABASE_bRegisterForDataWithConditions(fcid, M_PROCESS, TRUE, FALSE, FALSE);
+        H_DATABASE_vRegisterForData(fcid, M_PROCESS, TRUE, FALSE, FALSE);
     }
 }
 
-void s_vSubscribe(FOURCHARID fcid) { H_DATABASE_bRegisterForDataWithConditions(fcid, M_PROCESS, TRUE, FALSE, FALSE); }
+void s_vSubscribe(FOURCHARID fcid) { H_DATABASE_vRegisterForData(fcid, M_PROCESS, TRUE, FALSE, FALSE); }
 
 } // namespace
 

@@ -12,6 +12,9 @@
 #include "u_convert.h"
 #include "u_view.h"
 
+// Value-database writes in this file are (void): the depth readout, rewritten at every ping: a test-mode
+// owner's value is meant to win.
+
 BEAM_DEPTH_HISTORY BeamDepthHistory = {1, 0, 0, 0, 0, 0, 0, 0};
 
 namespace {
@@ -215,8 +218,8 @@ void T_N_PROCESS_vUpdateDepthInDatabase(float fDepthInMetres)
     if (!(fDepth > 0.0f)) {
         return;
     }
-    H_DATABASE_bUpdateEverythingFloat(FCID("IDEP"), fDepth, P_NORMAL, D_DEPTH, Depth_Text,
-                                      bPlayback != FALSE ? DB_TIMEOUT_NEVER : kDepthTimeOutSeconds);
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("IDEP"), fDepth, P_NORMAL, D_DEPTH, Depth_Text,
+                                            bPlayback != FALSE ? DB_TIMEOUT_NEVER : kDepthTimeOutSeconds);
     s_LastPublication = copy;
     s_fProcessCurrentDepth = fDepthInMetres;
     S_DEPTHALARM_vCompareNewDepthAgainstAlarmSetPoint(DEPTH_SOURCE_LOCAL_DEPTH, fDepth, db_fDepthAlarm);

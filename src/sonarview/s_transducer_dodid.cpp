@@ -16,6 +16,9 @@
 #include "t_menu.h"
 #include "u_menu.h"
 
+// Value-database writes in this file are (void): transducer limits and modes derived from the transducer found,
+// at P_NORMAL: a test-mode owner's value is meant to win.
+
 using namespace xdcr;
 
 namespace {
@@ -140,20 +143,20 @@ bool s_bDodid(FOURCHARID fcidCapable, FOURCHARID fcidOn)
 
 void s_vWrite(FOURCHARID fcid, U32 u32Low, FOURCHARID fcidHigh, U32 u32High)
 {
-    H_DATABASE_bUpdateValueU32(fcid, u32Low, P_NORMAL);
-    H_DATABASE_bUpdateValueU32(fcidHigh, u32High, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(fcid, u32Low, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(fcidHigh, u32High, P_NORMAL);
 }
 
 void s_vWriteFloat(FOURCHARID fcid, float fLow, FOURCHARID fcidHigh, float fHigh)
 {
-    H_DATABASE_bUpdateValueFloat(fcid, fLow, P_NORMAL);
-    H_DATABASE_bUpdateValueFloat(fcidHigh, fHigh, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueFloat(fcid, fLow, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueFloat(fcidHigh, fHigh, P_NORMAL);
 }
 
 // The DODID type of the 2-D picture, kept in an allowed set.
 void s_vDodidType(U32 u32Type)
 {
-    H_DATABASE_bUpdateEverythingU32(FCID("SCFT"), u32Type, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("SCFT"), u32Type, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
 }
 
 void s_vConeAngleIf27()
@@ -496,8 +499,8 @@ void S_TRANSDUCER_vVozirConfigReset()
         s_vWrite(FCID("SCTL"), 410, FCID("SCTU"), 500);
     }
     if (oneOf(u, {27, 28, 29, 30, 31, 33, 34, 35, 36, 37})) {
-        H_DATABASE_bUpdateValueU32(FCID("SSSV"), 1, P_NORMAL);
-        H_DATABASE_bUpdateValueU32(FCID("SCFT"), 13, P_NORMAL);
+        (void)H_DATABASE_bUpdateValueU32(FCID("SSSV"), 1, P_NORMAL);
+        (void)H_DATABASE_bUpdateValueU32(FCID("SCFT"), 13, P_NORMAL);
         s_vWrite(FCID("SCF1"), 180, FCID("SCF2"), 240);
         s_vWrite(FCID("SCF3"), 140, FCID("SCF4"), 200);
         s_vWrite(FCID("SCF5"), 150, FCID("SCF6"), 220);
@@ -506,8 +509,8 @@ void S_TRANSDUCER_vVozirConfigReset()
             // Each rejection level moves the high band off the others' band.
             static constexpr U32 kBands[][2] = {{210, 240}, {135, 175}, {220, 250}, {140, 180}, {215, 245},
                                                 {130, 170}};
-            H_DATABASE_bUpdateEverythingBoolean(FCID("SCFE"), TRUE, P_NORMAL, D_UNKNOWN, item(XI_VOZIR_MODE_2D).pTitle,
-                                                0xFFFFFFFF);
+            (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SCFE"), TRUE, P_NORMAL, D_UNKNOWN, item(XI_VOZIR_MODE_2D).pTitle,
+                                                      0xFFFFFFFF);
             const U32 u32Low = u32Rejection <= 6 ? kBands[u32Rejection - 1][0] : 140;
             const U32 u32High = u32Rejection <= 6 ? kBands[u32Rejection - 1][1] : 240;
             s_vWrite(FCID("SCHL"), u32Low, FCID("SCHU"), u32High);
@@ -526,11 +529,11 @@ void S_TRANSDUCER_vVozirConfigReset()
     s_vWrite(FCID("SC2L"), 210, FCID("SC2U"), 300);
     s_vWrite(FCID("SCBL"), 210, FCID("SCBU"), 300);
     s_vResetImagingBands(u);
-    H_DATABASE_bUpdateEverythingBoolean(FCID("SCFE"), TRUE, P_NORMAL, D_UNKNOWN, item(XI_VOZIR_MODE_2D).pTitle,
-                                        0xFFFFFFFF);
-    H_DATABASE_bUpdateEverythingBoolean(FCID("SCIE"), TRUE, P_NORMAL, D_UNKNOWN, item(XI_VOZIR_MODE_DI).pTitle,
-                                        0xFFFFFFFF);
-    H_DATABASE_bUpdateEverythingBoolean(FCID("SCJE"), TRUE, P_NORMAL, D_UNKNOWN, XT_SI_DODID_MODE, 0xFFFFFFFF);
+    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SCFE"), TRUE, P_NORMAL, D_UNKNOWN, item(XI_VOZIR_MODE_2D).pTitle,
+                                              0xFFFFFFFF);
+    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SCIE"), TRUE, P_NORMAL, D_UNKNOWN, item(XI_VOZIR_MODE_DI).pTitle,
+                                              0xFFFFFFFF);
+    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SCJE"), TRUE, P_NORMAL, D_UNKNOWN, XT_SI_DODID_MODE, 0xFFFFFFFF);
     L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
 }
 
@@ -608,7 +611,7 @@ void S_TRANSDUCER_vCrossCheckDIPingsSource(U32 DigitalDepthSource)
     }
     if (DigitalDepthSource != 0) {
         addWith(XI_DI_PINGS, g_sXdcrChoices_DI_PINGS_2D);
-        H_DATABASE_bUpdateEverythingU32(FCID("SDIP"), 0, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
+        (void)H_DATABASE_bUpdateEverythingU32(FCID("SDIP"), 0, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
     } else {
         add(XI_DI_PINGS);
     }
@@ -650,7 +653,7 @@ void vMenuBeam200kHzSelect(const BOOLEAN bEnable)
 void vSetLFBeam83kHz(const BOOLEAN bEnable)
 {
     if (bEnable != FALSE) {
-        H_DATABASE_bUpdateValueU32(FCID("CSFL"), 83, P_NORMAL);
+        (void)H_DATABASE_bUpdateValueU32(FCID("CSFL"), 83, P_NORMAL);
     }
 }
 
@@ -659,7 +662,7 @@ void vSetLFBeamNone(const BOOLEAN bEnable) { vSetLFBeam83kHz(bEnable); }
 void vSetLFBeam50kHz(const BOOLEAN bEnable)
 {
     if (bEnable != FALSE) {
-        H_DATABASE_bUpdateValueU32(FCID("CSFL"), 50, P_NORMAL);
+        (void)H_DATABASE_bUpdateValueU32(FCID("CSFL"), 50, P_NORMAL);
     }
 }
 

@@ -14,6 +14,9 @@
 #include "u_menu.h"
 #include "u_view.h"
 
+// Value-database writes in this file are (void): transducer menu settings, at P_NORMAL: a test-mode owner's
+// value is meant to win.
+
 namespace xdcr {
 
 std::recursive_mutex &mutex()
@@ -611,7 +614,7 @@ void vMenuJigging(U32 u32Transducer2D, U32 u32TransducerSI)
             log_me("[%d]%s: add jigging menu to all 2D views\n", __LINE__, __func__);
         }
     } else if (s_bRegistered2D != FALSE) {
-        H_DATABASE_bUpdateValueBoolean(FCID("SJIG"), FALSE, P_NORMAL);
+        (void)H_DATABASE_bUpdateValueBoolean(FCID("SJIG"), FALSE, P_NORMAL);
         log_me("[%d]%s: SI not being used locally or remotely, turn jigging off\n", __LINE__, __func__);
         remove(XI_JIGGING);
         s_bRegistered2D = FALSE;
@@ -660,7 +663,7 @@ void vMenuBottomView(const BOOLEAN bEnable)
 {
     if (bEnable != FALSE && ice() != FALSE) {
         // Ice pictures have no bottom view choice: structure ID it is.
-        H_DATABASE_bUpdateValueU32(FCID("SSBV"), 0, P_NORMAL);
+        (void)H_DATABASE_bUpdateValueU32(FCID("SSBV"), 0, P_NORMAL);
         return;
     }
     s_vPlain(bEnable, XI_BOTTOM_VIEW);

@@ -24,6 +24,9 @@
 #include "u_nav_fix.h"
 #include "u_view.h"
 
+// Value-database writes in this file are (void): cursor readouts of the sonar view: a test-mode owner's value
+// is meant to win; the next cursor move writes again.
+
 namespace {
 
 std::atomic<const T_N_HISTORY_NAV_HOOKS *> s_pNavHooks{nullptr};
@@ -32,17 +35,17 @@ BOOLEAN bCursorDataValid = TRUE;
 
 void vPutS32(const char *pcKey, S32 s32Value)
 {
-    H_DATABASE_bUpdateEverythingS32(T_N_HISTORY_fcidOf(pcKey), s32Value, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingS32(T_N_HISTORY_fcidOf(pcKey), s32Value, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
 }
 
 void vPutFloat(const char *pcKey, float fValue, DATA_TYPE eType)
 {
-    H_DATABASE_bUpdateEverythingFloat(T_N_HISTORY_fcidOf(pcKey), fValue, P_NORMAL, eType, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingFloat(T_N_HISTORY_fcidOf(pcKey), fValue, P_NORMAL, eType, nullptr, DB_TIMEOUT_NEVER);
 }
 
 void vPutBoolean(const char *pcKey, BOOLEAN bValue)
 {
-    H_DATABASE_bUpdateEverythingBoolean(T_N_HISTORY_fcidOf(pcKey), bValue, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingBoolean(T_N_HISTORY_fcidOf(pcKey), bValue, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
 }
 
 BOOLEAN bIn(S32 v, std::initializer_list<S32> values)
@@ -153,7 +156,7 @@ void T_N_HISTORY_vSetCursorActive(void)
     U_KEYBOARD_bRegisterKeys(M_HISTORY, KEYBIT_EXIT, KEY_DOWN, TRUE, TRUE, CURSOR_8, REGISTER_VIEW);
     g_tHistAtomic.s_bCursorActive = TRUE;
     vPutBoolean("ICAC", TRUE);
-    H_DATABASE_bUpdateEverythingU32(FCID("IDIZ"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("IDIZ"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
     if (T_N_HISTORY_bIsKeelsightView(eView, eSplit) != FALSE) {
         static const MENU_TEXT kZoomTexts[4] = {Off, Zoom_Level_2x, Zoom_Level_4x, Zoom_Level_6x};
         static const U32 kZoomValues[4] = {0, 1, 2, 3};

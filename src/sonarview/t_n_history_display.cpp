@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <unistd.h>
 
+#include "error.h"
 #include "h_database.h"
 #include "l_sema.h"
 #include "lang_text.h"
@@ -21,6 +22,9 @@
 #include "t_n_history.h"
 #include "t_n_history_vozir.h"
 #include "u_convert.h"
+
+// Value-database writes in this file are (void): settings' defaults (P_DEFAULT_SETTING unless reset) and
+// display values of the sonar view: a stronger owner's value (a stored setting, test mode) is meant to win.
 
 U32 s_u32MaxDI = 0;
 U32 s_u32OldLang = 0;
@@ -273,12 +277,12 @@ void vCreate(const Setting &s, const Context &c)
     const DB_DATA_TYPE value = s.pfDefault(c);
     const U32 prio = u32Priority(s.prio, c.bReset);
     if (s.prio == Prio::NormalValueOnly || s.prio == Prio::UnownedValueOnly || s.prio == Prio::DValueOnly) {
-        H_DATABASE_bUpdateValue(fcid, value, prio);
+        (void)H_DATABASE_bUpdateValue(fcid, value, prio);
     } else {
-        H_DATABASE_bUpdateEverything(fcid, value, prio, s.eType, ppcTitle(fcid), DB_TIMEOUT_NEVER);
+        (void)H_DATABASE_bUpdateEverything(fcid, value, prio, s.eType, ppcTitle(fcid), DB_TIMEOUT_NEVER);
     }
     if (s.bChange != FALSE || s.bUpdate != FALSE) {
-        H_DATABASE_bRegisterForDataWithConditions(fcid, M_HISTORY, s.bChange, FALSE, s.bUpdate);
+        H_DATABASE_vRegisterForData(fcid, M_HISTORY, s.bChange, FALSE, s.bUpdate);
     }
 }
 
@@ -293,7 +297,7 @@ void vAfter(const char *pcKey, const Context &c)
         g_tHistInfo.s_bSuperUserMenuSetting = T_N_HISTORY_bSetting("SMSU", FALSE);
     } else if (k == FCID("SDSS")) {
         if (g_tHistInfo.s_bSuperUserMenuSetting != FALSE) {
-            H_DATABASE_bRegisterForDataWithConditions(FCID("SA2D"), M_HISTORY, TRUE, FALSE, FALSE);
+            H_DATABASE_vRegisterForData(FCID("SA2D"), M_HISTORY, TRUE, FALSE, FALSE);
             g_tHistInfo.s_u32AmplitudeAdjust = T_N_HISTORY_u32Setting("SA2D", g_tHistInfo.s_u32AmplitudeAdjust);
         }
         if (T_N_HISTORY_u32Setting("SSTS", 0) == 34) {
@@ -313,7 +317,7 @@ void vAfter(const char *pcKey, const Context &c)
             // every start: metres, and a line in the log.
             log_me("[%d]%s: stored depth units %u unknown, metres used", __LINE__, __func__, u32Units);
             u32Units = U_METRES;
-            H_DATABASE_bUpdateValueU32(FCID("SUDP"), u32Units, P_NORMAL);
+            (void)H_DATABASE_bUpdateValueU32(FCID("SUDP"), u32Units, P_NORMAL);
         }
         g_tHistInfo.SonarViewInfo.unitsDepth = static_cast<UNIT_TYPE>(u32Units);
     } else if (k == FCID("SSCI")) {
@@ -372,27 +376,27 @@ void vRegisterTransducer(const Context &c)
     if (g_u32HistoryTransducerSettleMs != 0) {
         usleep(g_u32HistoryTransducerSettleMs * 1000);
     }
-    H_DATABASE_bUpdateEverythingU32(FCID("SSTS"), u32Transducer, c.bReset != FALSE ? P_NORMAL : P_DEFAULT_SETTING,
-                                    D_UNKNOWN, Connected_Transducer, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("LSTS"), u32Transducer, P_NORMAL, D_UNKNOWN, Connected_Transducer,
-                                    DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("SSTS"), u32Transducer, c.bReset != FALSE ? P_NORMAL : P_DEFAULT_SETTING,
+                                          D_UNKNOWN, Connected_Transducer, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("LSTS"), u32Transducer, P_NORMAL, D_UNKNOWN, Connected_Transducer,
+                                          DB_TIMEOUT_NEVER);
     T_N_HISTORY_vSetCompositeDIMode();
-    H_DATABASE_bRegisterForDataWithConditions(FCID("LSTS"), M_HISTORY, TRUE, FALSE, FALSE);
-    H_DATABASE_bRegisterForDataWithConditions(FCID("SSTS"), M_HISTORY, TRUE, FALSE, TRUE);
+    H_DATABASE_vRegisterForData(FCID("LSTS"), M_HISTORY, TRUE, FALSE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("SSTS"), M_HISTORY, TRUE, FALSE, TRUE);
 }
 
 void vRegisterLanguageAndTerrain(const Context &c)
 {
-    H_DATABASE_bRegisterForDataWithConditions(FCID("SLNG"), M_HISTORY, TRUE, FALSE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("SLNG"), M_HISTORY, TRUE, FALSE, FALSE);
     s_u32OldLang = T_N_HISTORY_u32Setting("SLNG", 0);
     if (g_tHistInfo.s_bSuperUserMenuSetting != FALSE) {
         BOOLEAN bFilter = TRUE;
         if (H_DATABASE_bFetchBoolean(FCID("SDLN"), &bFilter, nullptr, nullptr) == FALSE) {
             bFilter = TRUE;
-            H_DATABASE_bUpdateEverythingBoolean(FCID("SDLN"), TRUE, c.bReset != FALSE ? P_NORMAL : P_DEFAULT_SETTING,
-                                                D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+            (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SDLN"), TRUE, c.bReset != FALSE ? P_NORMAL : P_DEFAULT_SETTING,
+                                                      D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
         }
-        H_DATABASE_bRegisterForDataWithConditions(FCID("SDLN"), M_HISTORY, TRUE, FALSE, FALSE);
+        H_DATABASE_vRegisterForData(FCID("SDLN"), M_HISTORY, TRUE, FALSE, FALSE);
         g_tHistInfo.sbDiFilterNeedsInit = bFilter;
     } else {
         g_tHistInfo.sbDiFilterNeedsInit = FALSE;
@@ -400,10 +404,10 @@ void vRegisterLanguageAndTerrain(const Context &c)
     if (c.bReset != FALSE) {
         g_tHistInfo.s_bTerrainMode = FALSE;
     }
-    H_DATABASE_bUpdateEverythingBoolean(FCID("SITM"), g_tHistInfo.s_bTerrainMode,
-                                        c.bReset != FALSE ? P_NORMAL : P_DEFAULT_SETTING, D_UNKNOWN, nullptr,
-                                        DB_TIMEOUT_NEVER);
-    H_DATABASE_bRegisterForDataWithConditions(FCID("SITM"), M_HISTORY, TRUE, FALSE, FALSE);
+    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SITM"), g_tHistInfo.s_bTerrainMode,
+                                              c.bReset != FALSE ? P_NORMAL : P_DEFAULT_SETTING, D_UNKNOWN, nullptr,
+                                              DB_TIMEOUT_NEVER);
+    H_DATABASE_vRegisterForData(FCID("SITM"), M_HISTORY, TRUE, FALSE, FALSE);
 }
 
 } // namespace
@@ -428,30 +432,30 @@ void T_N_HISTORY_vRegisterDatabaseItems(BOOLEAN bReset)
     while (H_DATABASE_bFetch(FCID("CCST"), nullptr, nullptr, nullptr) == FALSE) {
         usleep(1000);
     }
-    H_DATABASE_bRegisterForDataWithConditions(FCID("CZLV"), M_HISTORY, TRUE, FALSE, TRUE);
-    H_DATABASE_bRegisterForDataWithConditions(FCID("SICE"), M_HISTORY, TRUE, FALSE, TRUE);
+    H_DATABASE_vRegisterForData(FCID("CZLV"), M_HISTORY, TRUE, FALSE, TRUE);
+    H_DATABASE_vRegisterForData(FCID("SICE"), M_HISTORY, TRUE, FALSE, TRUE);
     g_tHistInfo.s_bFlasherICEOn = T_N_HISTORY_bSetting("SICE", FALSE);
     S_DEPTH_vSetIceMode(g_tHistInfo.s_bFlasherICEOn);
     const Context c{bReset, g_tHistInfo.s_bFlasherICEOn, MODEL_bDomesticModel()};
     const U32 prio = bReset != FALSE ? P_NORMAL : P_DEFAULT_SETTING;
     if (T_N_HISTORY_u32Setting("CCST", STATE_NORMAL_RUN) != STATE_POINT_OF_SALE) {
-        H_DATABASE_bUpdateValueU32(FCID("SBAK"), c.bIce != FALSE ? 7 : 10, prio);
+        (void)H_DATABASE_bUpdateValueU32(FCID("SBAK"), c.bIce != FALSE ? 7 : 10, prio);
     }
     vCreateAll(kSettings, sizeof kSettings / sizeof kSettings[0], c);
     vRegisterTransducer(c);
     vCreateAll(kSettingsAfterTransducer, 2, c);
-    H_DATABASE_bRegisterForDataWithConditions(FCID("SSSR"), M_HISTORY, TRUE, FALSE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("SSSR"), M_HISTORY, TRUE, FALSE, FALSE);
     g_tHistInfo.s_fSIRange = T_N_HISTORY_fSetting("SSSR", 30.0f);
     vMenuSideScanRangeOffset(g_tHistInfo.s_fSIRange >= 16.0f ? TRUE : FALSE);
     vCreateAll(kSettingsAfterTransducer + 2, sizeof kSettingsAfterTransducer / sizeof kSettingsAfterTransducer[0] - 2, c);
     vRegisterLanguageAndTerrain(c);
     vCreateAll(kSettingsLast, sizeof kSettingsLast / sizeof kSettingsLast[0], c);
     // The DODID limits and flags: "SSTS" ends subscribed on change only.
-    H_DATABASE_bRegisterForDataWithConditions(FCID("SSTS"), M_HISTORY, TRUE, FALSE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("SSTS"), M_HISTORY, TRUE, FALSE, FALSE);
     for (const char *pcKey : kForeignKeys) {
-        H_DATABASE_bRegisterForDataWithConditions(T_N_HISTORY_fcidOf(pcKey), M_HISTORY, TRUE, FALSE, FALSE);
+        H_DATABASE_vRegisterForData(T_N_HISTORY_fcidOf(pcKey), M_HISTORY, TRUE, FALSE, FALSE);
     }
-    H_DATABASE_bRegisterForDataWithConditions(FCID("IDEP"), M_HISTORY, TRUE, TRUE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("IDEP"), M_HISTORY, TRUE, TRUE, FALSE);
     T_N_HISTORY_vReadVozirState();
     S_TRANSDUCER_vUpdateBeamSelect(g_tHistInfo.s_u32LocalTransducer);
     g_tHistInfo.s_eDataBoxOption =
@@ -462,7 +466,10 @@ void T_N_HISTORY_vRegisterDatabaseItems(BOOLEAN bReset)
     s_u32MaxDI = T_N_HISTORY_u32Setting("SMDI", 0);
     g_tHistInfo.s_u32SIGammaCorrection = 0;
     g_tHistInfo.s_u32DIGammaCorrection = 0;
-    H_DATABASE_bUpdateEverythingU32(FCID("TSMG"), M_HISTORY, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+    if (H_DATABASE_bUpdateEverythingU32(FCID("TSMG"), M_HISTORY, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER) !=
+        FALSE) {
+        ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the Sonar History Task Mailbox");
+    }
     H_DATABASE_vSendMailboxAllRegisteredItems(M_HISTORY);
 }
 
@@ -482,12 +489,12 @@ BOOLEAN T_N_HISTORY_bGetCompositeDIMode(void) { return g_tHistAtomic.s_bComposit
 
 void T_N_HISTORY_vChangeToIceFishing(void)
 {
-    H_DATABASE_bUpdateEverythingBoolean(FCID("SICE"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SICE"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
 }
 
 void T_N_HISTORY_vChangeToOpenWater(void)
 {
-    H_DATABASE_bUpdateEverythingBoolean(FCID("SICE"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SICE"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
 }
 
 void T_N_HISTORY_vFishingModeChangeCancel(void) {}

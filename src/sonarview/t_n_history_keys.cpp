@@ -15,6 +15,9 @@
 #include "lang_text.h"
 #include "u_menu.h"
 
+// Writes in this file whose result is cast away ((void)): settings edited with the keys, at P_NORMAL: only a
+// test-mode owner outranks them, and its value is meant to stand.
+
 namespace {
 
 constexpr U32 KEY_EXIT = KEYBIT_EXIT;

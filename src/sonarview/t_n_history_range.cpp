@@ -19,6 +19,9 @@
 #include "u_convert.h"
 #include "u_menu.h"
 
+// Value-database writes in this file are (void): display values of the sonar view (range shown, lower limit): a
+// test-mode owner's value is meant to win; the next ping writes again.
+
 // The clock of the automatic range's 5 s decay; tests hand their own.
 U64 (*g_pfHistoryRangeClock)(void) = L_CLOCK_qwGetTimeInMillis;
 
@@ -170,7 +173,7 @@ void vAutoSelectLowerDepthRange(void)
     window(0).fLowerDisplayedMetres = fToMetres(u16Range);
     if (window(0).fLowerDisplayedMetres != g_tHistInfo.s_fCurrentDisplayedLowerRange) {
         g_tHistInfo.s_fCurrentDisplayedLowerRange = window(0).fLowerDisplayedMetres;
-        H_DATABASE_bUpdateEverythingBoolean(FCID("CLDC"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        (void)H_DATABASE_bUpdateEverythingBoolean(FCID("CLDC"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
     }
     L_MUTEX_Unlock(RES_S_INFO);
 }
@@ -191,8 +194,8 @@ void vCalculateDisplayedDepthRanges(BOOLEAN bForceRecalculation)
         bRan = TRUE;
     }
     if (bForceRecalculation != FALSE || std::fabs(w.fLowerDisplayedMetres - s_fOldLowerDisplayedDepthMetres) > 0.0001f) {
-        H_DATABASE_bUpdateEverythingFloat(FCID("CSLD"), w.fLowerDisplayedMetres, P_NORMAL, D_DEPTH, nullptr,
-                                          DB_TIMEOUT_NEVER);
+        (void)H_DATABASE_bUpdateEverythingFloat(FCID("CSLD"), w.fLowerDisplayedMetres, P_NORMAL, D_DEPTH, nullptr,
+                                                DB_TIMEOUT_NEVER);
         vSetDigitsAndSample(w, FALSE);
         s_fOldLowerDisplayedDepthMetres = w.fLowerDisplayedMetres;
         if (pCopy != nullptr) {
@@ -332,7 +335,7 @@ void vSetSideBeamRange(void)
             window(i).fLowerDisplayedMetres = fAuto;
         }
     }
-    H_DATABASE_bUpdateEverythingFloat(FCID("CSIR"), fAuto, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("CSIR"), fAuto, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
     vSideLowerDigits(window(1));
     SONAR_WINDOW &w2 = window(2);
     const SONAR_WINDOW &w1 = window(1);

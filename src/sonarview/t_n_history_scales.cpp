@@ -21,6 +21,9 @@
 #include "u_lang.h"
 #include "u_wstring.h"
 
+// Value-database writes in this file are (void): display value of the sonar view: a test-mode owner's value is
+// meant to win.
+
 void S_FISHID_vDrawStandardFishHistory(BITMAP *pBmp, const FISH_TARGET_HISTORY *pTargetHistory, const PIXEL OldestColumn,
                                        const PIXEL NewestColumn, PIXEL BottomPixel, PIXEL TopPixel,
                                        const U32 u32UpperSamples, const U32 u32LowerSamples, const UNIT_TYPE DepthUnits,
@@ -290,7 +293,7 @@ namespace {
 
 void vSetLabelShown(BOOLEAN bShown)
 {
-    H_DATABASE_bUpdateEverythingBoolean(FCID("CCLO"), bShown, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("CCLO"), bShown, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
 }
 
 BOOLEAN bIn(U32 v, std::initializer_list<U32> values)

@@ -21,6 +21,9 @@
 #include "t_n_history_vozir.h"
 #include "u_convert.h"
 
+// Writes in this file whose result is cast away ((void)): settings derived from other settings, at P_NORMAL: a
+// test-mode owner is meant to win.
+
 // ---- Copies of the settings (RES_S_INFO, history task) ----
 
 U32 T_N_HISTORY_u32Setting(FOURCHARID fcid, U32 u32Default)

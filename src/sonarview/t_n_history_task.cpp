@@ -32,6 +32,9 @@
 #include "u_menu.h"
 #include "u_reset.h"
 
+// Value-database writes in this file are (void): display values of the sonar view: a test-mode owner's value is
+// meant to win.
+
 // ---- Records declared with the task (see t_n_history.h) ----
 
 namespace {
@@ -149,7 +152,7 @@ void s_vStartUp()
     while (!s_bExists(FCID("TVUE")) || !s_bExists(FCID("TPNG")) || !s_bExists(FCID("TSNR"))) {
         usleep(5000);
     }
-    H_DATABASE_bUpdateValueBoolean(FCID("ICCV"), TRUE, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueBoolean(FCID("ICCV"), TRUE, P_NORMAL);
     T_N_HISTORY_vCircularFlasherSetup(g_tHistInfo.s_bFlasherICEOn);
 }
 
@@ -161,7 +164,7 @@ void s_vResetPosition()
     T_N_HISTORY_vRegisterDatabaseItems(TRUE);
     vMakeCursorInactive();
     T_N_HISTORY_vDestroyDiEnhanceDialog();
-    H_DATABASE_bUpdateEverythingU32(FCID("YCFT"), 13, P_NORMAL, D_UNKNOWN, nullptr, 0);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("YCFT"), 13, P_NORMAL, D_UNKNOWN, nullptr, 0);
     U32 u32State = 0;
     (void)H_DATABASE_bFetchU32(FCID("CCST"), &u32State, nullptr, nullptr);
     if (u32State == STATE_POINT_OF_SALE) {

@@ -17,6 +17,9 @@
 #include "u_keyboard.h"
 #include "u_view.h"
 
+// Value-database writes in this file are (void): display values of the sonar view: a test-mode owner's value is
+// meant to win.
+
 namespace {
 
 constexpr U32 kRingRows = SONAR_HISTORY_ROWS;
@@ -283,8 +286,8 @@ void vSetupSonarWindows(void)
         s_vRedimension(w);
     }
     L_MUTEX_Unlock(RES_HISTORY);
-    H_DATABASE_bUpdateEverythingU32(FCID("CSRB"), g_tHistInfo.SonarViewInfo.RTSBeam, P_NORMAL, D_UNKNOWN, nullptr,
-                                    DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("CSRB"), g_tHistInfo.SonarViewInfo.RTSBeam, P_NORMAL, D_UNKNOWN, nullptr,
+                                          DB_TIMEOUT_NEVER);
     L_MUTEX_Unlock(RES_S_INFO);
 }
 

@@ -17,6 +17,9 @@
 #include "platform_run.h"
 #include "u_mmc.h"
 
+// Writes in this file whose result is cast away ((void)): test-mode keys written at the test's own priority,
+// whose stronger owner is meant to win.
+
 
 namespace {
 

@@ -37,6 +37,9 @@
 #include "u_reset.h"
 #include "version.h"
 
+// Writes in this file whose result is cast away ((void)): start-up state and defaults: a stronger owner (a
+// stored setting over a default, test mode) is meant to win.
+
 STARTUP_SHARED g_sStartup;
 
 const MBOX T_STARTUP_aRunSystemMailboxes[25] = {
@@ -201,7 +204,7 @@ void s_vCreateKeys()
     (void)H_DATABASE_bUpdateValueU32(FCID("SLNG"), 0, P_DEFAULT_SETTING);
     (void)H_DATABASE_bUpdateValueU32(FCID("SLNS"), 0, P_DEFAULT_SETTING);
     (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_STARTUP, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
-    (void)H_DATABASE_bRegisterForDataWithConditions(FCID("CCST"), M_STARTUP, TRUE, FALSE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("CCST"), M_STARTUP, TRUE, FALSE, FALSE);
 }
 
 void s_vStartScreenTasks()
@@ -321,7 +324,7 @@ void s_vStartInputTasks()
         ERROR_vFatal(__FILE__, __LINE__, "Registering for SMDL");
     }
     (void)MODEL_bRegisterModel(static_cast<S32>(u32Model));
-    (void)H_DATABASE_bRegisterForDataWithConditions(FCID("SMDL"), M_STARTUP, TRUE, FALSE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("SMDL"), M_STARTUP, TRUE, FALSE, FALSE);
     s_vRedraw();
 
     (void)VERSION_bDetectVersionChange();
@@ -345,7 +348,7 @@ void s_vStartInputTasks()
     U32 u32Boxes = 0;
     (void)s_bExists(FCID("SDBO"), &u32Boxes);
     g_sStartup.eDataBoxOption = static_cast<S32>(u32Boxes);
-    (void)H_DATABASE_bRegisterForDataWithConditions(FCID("SDBO"), M_STARTUP, TRUE, FALSE, FALSE);
+    H_DATABASE_vRegisterForData(FCID("SDBO"), M_STARTUP, TRUE, FALSE, FALSE);
 }
 
 void s_vChooseState()

@@ -29,6 +29,9 @@
 #include "u_menu.h"
 #include "u_view.h"
 
+// Writes in this file whose result is cast away ((void)): settings chosen in the first-start menus, at P_NORMAL
+// or as defaults: a stronger owner is meant to win.
+
 // The instrument readouts over the system-status view (the information task).
 
 namespace {

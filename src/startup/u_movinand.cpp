@@ -36,6 +36,9 @@
 #include "system_state.h"
 #include "u_wstring.h"
 
+// Writes in this file whose result is cast away ((void)): the update screen's state keys at P_HIGHEST (or
+// P_NORMAL for the state): refused only for want of memory, when the update goes on regardless.
+
 namespace {
 
 constexpr size_t kSignatureChars = 25;

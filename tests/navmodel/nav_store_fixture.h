@@ -74,7 +74,7 @@ inline bool Exists(const std::string &sPath)
 
 inline void SetState(U32 u32State)
 {
-    H_DATABASE_bUpdateValueU32(FCID("CCST"), u32State, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("CCST"), u32State, P_NORMAL));
 }
 
 // A fresh store: no items, empty tables, the normal-run state; the start-up

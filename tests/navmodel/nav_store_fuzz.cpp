@@ -25,6 +25,9 @@
 #include "t_nav_twr.h"
 #include "u_nav.h"
 
+// Value-database writes in this file are (void): set-up of the fuzzed unit on a fresh database, where no
+// stronger owner holds these keys; a refusal would only narrow what the input reaches.
+
 namespace {
 
 void s_vCheck(bool bHolds)
@@ -52,7 +55,7 @@ void s_vSetUp()
         std::filesystem::create_directories(std::string(s_acRoot) + "/usr/corvel");
         MUTEX_Init();
         H_DATABASE_vInit();
-        H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
+        (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
         return true;
     }();
     (void)bDone;

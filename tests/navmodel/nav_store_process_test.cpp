@@ -155,7 +155,8 @@ U32 s_u32LoadAndFile(TRACK *pTrack, S32 *pk)
     for (U16 u16Index : kRoutes) {
         if (T_NAV_pGetRoute(u16Index)->u32DateTime == 0) {
             ROUTE route = s_Route(u32Generation, u16Index);
-            T_NAV_bSaveRoute(u16Index, &route, FALSE);
+            // A valid index and record: the store refuses neither; the parent checks what reached storage.
+            (void)T_NAV_bSaveRoute(u16Index, &route, FALSE);
             (void)T_NAV_GROUP_DATA_bAddLink(u16Group, static_cast<U16>(NAV_UID_ROUTE | u16Index));
         }
     }
@@ -179,7 +180,7 @@ U32 s_u32LoadAndFile(TRACK *pTrack, S32 *pk)
         }
         for (U16 u16Index : kRoutes) {
             ROUTE route = s_Route(u32Generation, u16Index);
-            T_NAV_bSaveRoute(u16Index, &route, FALSE);
+            (void)T_NAV_bSaveRoute(u16Index, &route, FALSE); // as at the load: the parent checks storage
         }
         for (int i = 0; i < kTrackPointsPerRound; i++) {
             TRACK *p = pTrack.get();

@@ -118,7 +118,7 @@ TEST_F(NavGroups, AStartWithoutTheGroupedRecordKeepsAStoredTree) {
     EXPECT_EQ(Count(ChainItems(root), item), 0u);
     // The record written again, as the start-up does.
     for (FOURCHARID key : {FCID("SFVR"), FCID("SAGS"), FCID("SAGE")})
-        (void)H_DATABASE_bUpdateValueU32(key, key == FCID("SFVR") ? VERSION_NUMBER : 7, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(key, key == FCID("SFVR") ? VERSION_NUMBER : 7, P_NORMAL));
     (void)VERSION_bDetectVersionChange();
     EXPECT_FALSE(VERSION_bIsUpgradingToGroupedWaypointManagement());
 }
@@ -143,6 +143,34 @@ TEST_F(NavGroups, ThirteenthLinkAddsABodyAndHolesAreRefilled) {
     ASSERT_TRUE(T_NAV_GROUP_DATA_bRemoveLink(group, wps[12]));
     EXPECT_EQ(ChainBodies(group).size(), 1u);
     EXPECT_EQ(T_NAV_pGetGroupSlot(bodies[1]), nullptr);
+}
+
+// Without a separate data space the link calls of a space act on the store
+// and answer as the store does: a refused link is no success.
+TEST_F(NavGroups, SpaceLinkCallsOnTheStoreAnswerAsTheStore) {
+    const U16 group = NewGroup("G", Root());
+    const U16 a = AddWaypoint("A", 10);
+    const U16 b = AddWaypoint("B", 20);
+    ROUTE r = Route("R", {a});
+    const U16 route = static_cast<U16>(NAV_UID_ROUTE | T_NAV_u16RouteAdd(&r));
+    struct {
+        U16 u16Target;
+        U16 u16Item;
+        bool bRoute;
+        BOOLEAN bLinked;
+        const char *pcWhat;
+    } const cases[] = {
+        {group, a, false, TRUE, "new link"},
+        {group, a, false, FALSE, "already there"},
+        {group, Root(), false, FALSE, "the root is linked nowhere"},
+        {route, b, true, TRUE, "new route point"},
+        {route, b, true, FALSE, "equal to the last one"},
+    };
+    for (const auto &c : cases) {
+        const BOOLEAN bResult = c.bRoute ? T_NAV_GROUP_DATA_bRouteAddLinkEX(nullptr, c.u16Target, c.u16Item)
+                                         : T_NAV_GROUP_DATA_bAddLinkEX(nullptr, c.u16Target, c.u16Item);
+        EXPECT_EQ(bResult, c.bLinked) << c.pcWhat;
+    }
 }
 
 TEST_F(NavGroups, RootLinksGoToTheRunOfTheirArea) {
@@ -331,7 +359,7 @@ TEST_F(NavGroups, CompactionMovesLockedItemsAndEveryReferenceFollows) {
     for (U16 &i : body.body.u16Item) i = NAV_UID_NONE;
     body.body.u16Item[0] = 105;
     std::memcpy(&s_Waypoint[2999], &body, sizeof body);
-    (void)H_DATABASE_bUpdateValueU32(FCID("IDWP"), 105, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("IDWP"), 105, P_NORMAL));
     ROUTE *pCurrent = T_NAV_pGetCurrentRoute();
     *pCurrent = Route("CUR", {3, 105});
     T_NAV_TWR_vStatisticWaypointStore(FALSE);

@@ -584,7 +584,7 @@ TEST_F(NavLogTest, DeleteAllLeavesTheLogAndEveryItemFileGoes)
     const U16 u16Slot = T_NAV_nAddWaypoint(&wp, FALSE);
     ROUTE dateOnly = Route("D", {}, 42);
     T_NAV_nAddRoute(&dateOnly);
-    H_DATABASE_bUpdateValueU32(FCID("ICWP"), u16Slot, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("ICWP"), u16Slot, P_NORMAL));
     T_NAV_vDeleteAllTracksWaypointsRoutes(FALSE);
     EXPECT_TRUE(Exists(test_support::HostPath(NAV_LOG_CURRENT)));
     EXPECT_FALSE(Exists(ItemPath(NAV_DIR_WAYPOINTS, u16Slot)));

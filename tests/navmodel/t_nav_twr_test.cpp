@@ -177,7 +177,7 @@ TEST_F(NavWaypointTest, TemporaryAndManOverboard)
 
 TEST_F(NavWaypointTest, UnnamedWaypointsGetTheNextDefaultName)
 {
-    H_DATABASE_bUpdateValueS32(FCID("SWID"), 6, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueS32(FCID("SWID"), 6, P_NORMAL));
     WAYPOINT wp = Waypoint("", 1, 1);
     const U16 u16Slot = T_NAV_nAddWaypoint(&wp, FALSE);
     EXPECT_STREQ("WP007", T_NAV_pGetWaypoint(u16Slot)->sName);
@@ -199,7 +199,7 @@ TEST_F(NavWaypointTest, CounterCountsDefaultStyleNames)
         Reload();
         WAYPOINT wp = Waypoint(c.pcName, 1, 1);
         ASSERT_NE(NAV_UID_NONE, T_NAV_nAddWaypoint(&wp, TRUE));
-        H_DATABASE_bUpdateValueS32(FCID("SWID"), 0, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueS32(FCID("SWID"), 0, P_NORMAL));
         EXPECT_EQ(c.nCounts, T_NAV_s32GetMaxWayPointCounter());
     }
 }
@@ -210,7 +210,7 @@ TEST_F(NavWaypointTest, LoadReconcilesTheCounterWithTheNames)
         WAYPOINT wp = Waypoint(pcName, 1, 1);
         T_NAV_nAddWaypoint(&wp, TRUE);
     }
-    H_DATABASE_bUpdateValueS32(FCID("SWID"), 3, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueS32(FCID("SWID"), 3, P_NORMAL));
     Reload();
     S32 nCounter = 0;
     ASSERT_TRUE(H_DATABASE_bFetchS32(FCID("SWID"), &nCounter, nullptr, nullptr));
@@ -257,7 +257,7 @@ TEST_F(NavWaypointTest, WithoutTheSeparatorSlotsZeroAnd2999StayFree)
 
 TEST_F(NavWaypointTest, DeclutterMarksOverlapAndLoneWaypoints)
 {
-    H_DATABASE_bUpdateValueU32(FCID("SNCS"), 20, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SNCS"), 20, P_NORMAL));
     WAYPOINT a = Waypoint("A", 0, 0);
     WAYPOINT b = Waypoint("B", 10, 0);
     WAYPOINT far = Waypoint("FAR", 5000000, 5000000);
@@ -348,7 +348,7 @@ protected:
     void TearDown() override { SetLanguage(LANGUAGE_ENGLISH); }
     static void SetLanguage(U32 u32Language)
     {
-        H_DATABASE_bUpdateValueU32(FCID("SLNG"), u32Language, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SLNG"), u32Language, P_NORMAL));
         U_WSTRING_vUpdateCurrentLanguage();
     }
 };
@@ -409,7 +409,7 @@ protected:
     {
         NavStoreTest::SetUp();
         FillAisTable({});
-        H_DATABASE_bUpdateValueBoolean(FCID("SAIS"), TRUE, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueBoolean(FCID("SAIS"), TRUE, P_NORMAL));
         POSITION here{45.0, -80.0};
         nv_DegrToMeter(&here, &m_ptHere);
     }
@@ -435,9 +435,9 @@ TEST_F(NavAisTest, ClosestTargetWithAPositionWithinTheLimit)
     EXPECT_EQ(0U, Nearest(5.5F));
     FillAisTable({aTargets[0], aTargets[1], aTargets[2], aTargets[3], aTargets[4], aTargets[5]});
     EXPECT_EQ(6U, Nearest(0)) << "as far as the other: the later one wins";
-    H_DATABASE_bUpdateValueBoolean(FCID("SAIS"), FALSE, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueBoolean(FCID("SAIS"), FALSE, P_NORMAL));
     EXPECT_EQ(0U, Nearest(0)) << "AIS switched off";
-    H_DATABASE_bUpdateValueBoolean(FCID("SAIS"), TRUE, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueBoolean(FCID("SAIS"), TRUE, P_NORMAL));
     const POINT ptOff{0, 16000000};
     ais_DeviceInfo *pTarget = nullptr;
     EXPECT_FALSE(T_NAV_bFindNearbyAisTarget(&ptOff, 0, &pTarget)) << "a point beyond the chart";
@@ -560,9 +560,9 @@ protected:
         for (S32 i = 0; i < 5; i++) {
             U_NAV_vAddTrackPoint(m_pTrack.get(), POINT{100 * i, 50 * i}, static_cast<U16>(i), FALSE);
         }
-        H_DATABASE_bUpdateValueU32(FCID("SNDS"), 2, P_NORMAL);
-        H_DATABASE_bUpdateValueU32(FCID("SNRC"), 16, P_NORMAL);
-        H_DATABASE_bUpdateValueU32(FCID("SNDV"), 1, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SNDS"), 2, P_NORMAL));
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SNRC"), 16, P_NORMAL));
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SNDV"), 1, P_NORMAL));
     }
 };
 
@@ -585,7 +585,7 @@ TEST_F(NavTrackTest, FiftyTracksThenFull)
 
 TEST_F(NavTrackTest, VisibilityAndStyleBitPositions)
 {
-    H_DATABASE_bUpdateValueU32(FCID("SNV2"), 0xFFFFFFFF, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SNV2"), 0xFFFFFFFF, P_NORMAL));
     T_NAV_vSetTrackVisibility(37, FALSE);
     U32 u32Word = 0;
     ASSERT_TRUE(H_DATABASE_bFetchU32(FCID("SNV2"), &u32Word, nullptr, nullptr));
@@ -593,16 +593,22 @@ TEST_F(NavTrackTest, VisibilityAndStyleBitPositions)
     EXPECT_FALSE(T_NAV_bGetTrackVisibility(37));
     EXPECT_FALSE(T_NAV_bGetTrackVisibility(50));
 
-    H_DATABASE_bUpdateValueU32(FCID("SNS5"), 0, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SNS5"), 0, P_NORMAL));
     EXPECT_TRUE(T_NAV_bSetTrackStyle(37, 0xB));
     ASSERT_TRUE(H_DATABASE_bFetchU32(FCID("SNS5"), &u32Word, nullptr, nullptr));
     EXPECT_EQ(0xBu << 20, u32Word);
     EXPECT_EQ(0xB, T_NAV_nGetTrackStyle(37));
+
+    // A word a stronger owner holds is not changed, and the setter says so.
+    ASSERT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SNS5"), 0, P_HIGHEST));
+    EXPECT_FALSE(T_NAV_bSetTrackStyle(37, 0x3));
+    EXPECT_EQ(0, T_NAV_nGetTrackStyle(37));
+    H_DATABASE_vRelinquishOwnership(FCID("SNS5"));
 }
 
 TEST_F(NavTrackTest, SaveRenameDeleteAndHiddenSlotReuse)
 {
-    H_DATABASE_bUpdateValueU32(FCID("SNDV"), 0, P_NORMAL); // new tracks hidden
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SNDV"), 0, P_NORMAL)); // new tracks hidden
     const U16 u16Index = T_NAV_nAddTrack(m_pTrack.get(), 77, "Trip", FALSE);
     ASSERT_EQ(0, u16Index);
     FileInDefaultGroup(TrackUid(u16Index));
@@ -623,7 +629,7 @@ TEST_F(NavTrackTest, SaveRenameDeleteAndHiddenSlotReuse)
     T_NAV_vDeleteTrack(0, FALSE);
     EXPECT_TRUE(T_NAV_bGetTrackVisibility(0)) << "deleting sets the slot's visibility bit";
     EXPECT_FALSE(Exists(ItemPath(NAV_DIR_TRACKS, 0)));
-    H_DATABASE_bUpdateValueU32(FCID("SNDV"), 0, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SNDV"), 0, P_NORMAL));
     T_NAV_nAddTrack(m_pTrack.get(), 78, nullptr, FALSE);
     EXPECT_FALSE(T_NAV_bGetTrackVisibility(0));
 }
@@ -651,8 +657,8 @@ TEST_F(NavListTest, SortedWaypointsMobsFirst)
         wp.u32DateTime = aItems[i].u32Date;
         au16Added[i] = T_NAV_nAddWaypoint(&wp, TRUE);
     }
-    H_DATABASE_bUpdateValueS32(FCID("ILAT"), 0, P_NORMAL);
-    H_DATABASE_bUpdateValueS32(FCID("ILON"), 0, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueS32(FCID("ILAT"), 0, P_NORMAL));
+    EXPECT_FALSE(H_DATABASE_bUpdateValueS32(FCID("ILON"), 0, P_NORMAL));
     struct Order {
         NAV_WPT_SORT_ORDER eOrder;
         int aExpected[4]; // indexes into aItems

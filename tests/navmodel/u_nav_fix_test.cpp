@@ -109,10 +109,10 @@ TEST(BoatFix, AMissingHalfOrAnOldFix)
         H_DATABASE_vInit();
         s_tNow = 1000;
         if (c.bLat) {
-            H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), 5, P_NORMAL, D_POSITION_LAT_MM, nullptr, kTimeOut);
+            EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), 5, P_NORMAL, D_POSITION_LAT_MM, nullptr, kTimeOut));
         }
         if (c.bLon) {
-            H_DATABASE_bUpdateEverythingS32(FCID("ILON"), 7, P_NORMAL, D_POSITION_LON_MM, nullptr, kTimeOut);
+            EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("ILON"), 7, P_NORMAL, D_POSITION_LON_MM, nullptr, kTimeOut));
         }
         s_tNow += c.tLater;
         S32 s32Lat = -1;

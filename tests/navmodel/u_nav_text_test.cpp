@@ -45,7 +45,7 @@ protected:
     }
     void TearDown() override { SetLanguage(LANGUAGE_ENGLISH); }
     static void SetLanguage(U32 u32Language) {
-        H_DATABASE_bUpdateValueU32(FCID("SLNG"), u32Language, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SLNG"), u32Language, P_NORMAL));
         U_WSTRING_vUpdateCurrentLanguage();
     }
     bool Wide() const { return U_WSTRING_bIsUnicodeLanguage() != FALSE; }
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, UNavTextTest, testing::Values(LANGUAGE_ENGLI
 // full-width digits.
 TEST(UNavTextUnicodeTest, WideSeparatorsAndDigits) {
     H_DATABASE_vInit();
-    H_DATABASE_bUpdateValueU32(FCID("SLNG"), LANGUAGE_CHINESE_SIMPLIFIED, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SLNG"), LANGUAGE_CHINESE_SIMPLIFIED, P_NORMAL));
     U_WSTRING_vUpdateCurrentLanguage();
     ASSERT_TRUE(U_WSTRING_bIsUnicodeLanguage());
     const struct {
@@ -194,7 +194,7 @@ TEST(UNavTextUnicodeTest, WideSeparatorsAndDigits) {
     EXPECT_EQ(WideIn(acText), Wide("S 01\xBA" "30.000'"));
 
     // And the other way round: 8-bit text with the letter of a 16-bit language.
-    H_DATABASE_bUpdateValueU32(FCID("SLNG"), LANGUAGE_ENGLISH, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SLNG"), LANGUAGE_ENGLISH, P_NORMAL));
     U_WSTRING_vUpdateCurrentLanguage();
     U_NAV_vFormatPosition(D_POSITION_LAT, 1.5, acText, F_DD_MM_MMM, LANGUAGE_JAPANESE, IPS_SPACE);
     EXPECT_STREQ(acText, "N 01\xBA" "30.000'");

@@ -96,11 +96,11 @@ protected:
     void SetUp() override
     {
         NavWindowTest::SetUp();
-        (void)H_DATABASE_bUpdateValueS32(FCID("ILAT"), 5000000, P_NORMAL);
-        (void)H_DATABASE_bUpdateValueS32(FCID("ILON"), -8000000, P_NORMAL);
-        (void)H_DATABASE_bUpdateValueU32(FCID("IDTM"), 1700000000U, P_NORMAL);
-        (void)H_DATABASE_bUpdateValueU32(FCID("SIPF"), F_DD_MM_MMM, P_NORMAL);
-        (void)H_DATABASE_bUpdateValueS32(FCID("SWID"), 4, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueS32(FCID("ILAT"), 5000000, P_NORMAL));
+        EXPECT_FALSE(H_DATABASE_bUpdateValueS32(FCID("ILON"), -8000000, P_NORMAL));
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("IDTM"), 1700000000U, P_NORMAL));
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SIPF"), F_DD_MM_MMM, P_NORMAL));
+        EXPECT_FALSE(H_DATABASE_bUpdateValueS32(FCID("SWID"), 4, P_NORMAL));
         Open();
         g_tNavEdit = NAV_EDIT_ENGINE_STATE{};
     }
@@ -171,8 +171,8 @@ TEST_F(NavDialogTest, DefaultNamesGoOnPast999)
     } aCases[] = {{998, false, "WP999"}, {999, false, "WP1000"}, {999, true, "IC1000"}, {12344, false, "WP12345"}};
     for (const auto &c : aCases) {
         SCOPED_TRACE(c.pcName);
-        (void)H_DATABASE_bUpdateValueS32(FCID("SWID"), c.s32Swid, P_NORMAL);
-        (void)H_DATABASE_bUpdateValueU32(FCID("SICE"), c.bIce ? TRUE : FALSE, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueS32(FCID("SWID"), c.s32Swid, P_NORMAL));
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SICE"), c.bIce ? TRUE : FALSE, P_NORMAL));
         T_NAV_GROUP_vNewWaypoint(0);
         ASSERT_NE(Dialog(), nullptr);
         EXPECT_STREQ(Row(0).value_string, c.pcName);
@@ -207,7 +207,7 @@ TEST_F(NavDialogTest, SaveIntoAFullStoreIsReported)
 
 TEST_F(NavDialogTest, IceFishingNamesAndNoFixRefuses)
 {
-    (void)H_DATABASE_bUpdateValueU32(FCID("SICE"), TRUE, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SICE"), TRUE, P_NORMAL));
     T_NAV_GROUP_vNewWaypoint(0);
     ASSERT_NE(Dialog(), nullptr);
     EXPECT_STREQ(Row(0).value_string, "IC005");
@@ -454,7 +454,7 @@ namespace {
 
 TEST_F(NavDialogTest, TheStoreNamesUnnamedWaypointsThroughTheWindow)
 {
-    (void)H_DATABASE_bUpdateValueU32(FCID("SICE"), TRUE, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SICE"), TRUE, P_NORMAL));
     WAYPOINT wp = nav_task_test::Waypoint("", 10, 10, NAV_SLOT_WAYPOINT);
     std::memset(wp.sName, 0, sizeof wp.sName);
     const U16 u16Slot = T_NAV_nAddWaypoint(&wp, FALSE);

@@ -35,6 +35,9 @@
 #include "test_ais_plain.h"
 #include "u_nav.h"
 
+// Value-database writes in this file are (void): set-up of the fuzzed unit on a fresh database, where no
+// stronger owner holds these keys; a refusal would only narrow what the input reaches.
+
 namespace {
 
 using nav_fuzz::Reader;
@@ -54,22 +57,22 @@ void s_vInitOnce()
 
 void s_vSetS32(FOURCHARID fcid, S32 v)
 {
-    H_DATABASE_bUpdateEverythingS32(fcid, v, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingS32(fcid, v, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
 }
 
 void s_vSetU32(FOURCHARID fcid, U32 v)
 {
-    H_DATABASE_bUpdateEverythingU32(fcid, v, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(fcid, v, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
 }
 
 void s_vSetFloat(FOURCHARID fcid, float v)
 {
-    H_DATABASE_bUpdateEverythingFloat(fcid, v, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingFloat(fcid, v, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
 }
 
 void s_vSetBool(FOURCHARID fcid, BOOLEAN v)
 {
-    H_DATABASE_bUpdateEverythingBoolean(fcid, v, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingBoolean(fcid, v, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
 }
 
 void s_vDrawHighway(Reader &in, S32 nLat, S32 nLon, test_support::GuardedCanvas &canvas)

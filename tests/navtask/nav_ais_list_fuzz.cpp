@@ -21,6 +21,9 @@
 #include "t_nav_edit_priv.h"
 #include "test_ais_table.h"
 
+// Value-database writes in this file are (void): set-up of the fuzzed unit on a fresh database, where no
+// stronger owner holds these keys; a refusal would only narrow what the input reaches.
+
 namespace {
 
 using nav_fuzz::Reader;
@@ -69,11 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         in.take(&t, sizeof t);
         (void)nav_task_test::AppendAisTarget(t);
     }
-    H_DATABASE_bUpdateEverythingBoolean(FCID("SAIS"), in.get<uint8_t>() & 1, P_NORMAL, D_UNKNOWN, nullptr,
-                                        DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingFloat(FCID("SCPA"), in.get<float>(), P_NORMAL, D_UNKNOWN, nullptr,
-                                      DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("STCP"), in.get<U32>(), P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SAIS"), in.get<uint8_t>() & 1, P_NORMAL, D_UNKNOWN, nullptr,
+                                              DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("SCPA"), in.get<float>(), P_NORMAL, D_UNKNOWN, nullptr,
+                                            DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("STCP"), in.get<U32>(), P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
 
     test_support::GuardedCanvas canvas(800, 480);
     WINDOW_SPECIFICATION spec{};

@@ -102,8 +102,8 @@ protected:
     }
     static void SetU32(const char *pc, U32 u)
     {
-        (void)H_DATABASE_bUpdateEverythingU32(shell_test::Fcid(pc), u, P_NORMAL, D_UNKNOWN, nullptr,
-                                              DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(shell_test::Fcid(pc), u, P_NORMAL, D_UNKNOWN, nullptr,
+                                                     DB_TIMEOUT_NEVER));
     }
 
     void Draw(DRAW_FUNCTION pfn = T_NAV_EDIT_vRender)

@@ -20,6 +20,9 @@
 #include "t_nav_nvram_movinand.h"
 #include "t_nav_priv.h"
 
+// Value-database writes in this file are (void): set-up of the fuzzed unit on a fresh database, where no
+// stronger owner holds these keys; a refusal would only narrow what the input reaches.
+
 namespace nav_fuzz {
 
 inline void vCheck(bool bHolds)
@@ -68,8 +71,8 @@ inline void vStartUnit(const char *pcName)
     setenv("CORVEL_HOST_ROOT", s_sRoot.c_str(), 1);
     L_UTILS_vInitKernel();
     H_DATABASE_vInit();
-    H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_POINT_OF_SALE, P_NORMAL, D_UNKNOWN, nullptr,
-                                    DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_POINT_OF_SALE, P_NORMAL, D_UNKNOWN, nullptr,
+                                          DB_TIMEOUT_NEVER);
     T_NAV_NVRAM_vErase();
     T_NAV_NVRAM_vInit();
     nav_task::vStartUp();

@@ -29,6 +29,9 @@
 #include "t_nav_twr.h"
 #include "u_convert.h"
 
+// Value-database writes in this file are (void): set-up of the fuzzed unit on a fresh database, where no
+// stronger owner holds these keys; a refusal would only narrow what the input reaches.
+
 namespace {
 
 using nav_fuzz::Reader;
@@ -60,11 +63,11 @@ template <typename T> void s_vSet(Reader &in, FOURCHARID fcid, DATA_TYPE eType)
     // clock is moved on before the boxes draw.
     const U32 u32TimeOut = (u8How & 4) != 0 ? 1 : DB_TIMEOUT_NEVER;
     if constexpr (std::is_same_v<T, float>) {
-        H_DATABASE_bUpdateEverythingFloat(fcid, value, P_NORMAL, eType, nullptr, u32TimeOut);
+        (void)H_DATABASE_bUpdateEverythingFloat(fcid, value, P_NORMAL, eType, nullptr, u32TimeOut);
     } else if constexpr (std::is_same_v<T, S32>) {
-        H_DATABASE_bUpdateEverythingS32(fcid, value, P_NORMAL, eType, nullptr, u32TimeOut);
+        (void)H_DATABASE_bUpdateEverythingS32(fcid, value, P_NORMAL, eType, nullptr, u32TimeOut);
     } else {
-        H_DATABASE_bUpdateEverythingU32(fcid, value, P_NORMAL, eType, nullptr, u32TimeOut);
+        (void)H_DATABASE_bUpdateEverythingU32(fcid, value, P_NORMAL, eType, nullptr, u32TimeOut);
     }
 }
 

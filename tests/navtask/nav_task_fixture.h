@@ -69,22 +69,22 @@ inline void DrainMailbox(MBOX mbox)
 
 inline void SetU32(FOURCHARID fcid, U32 u32Value)
 {
-    H_DATABASE_bUpdateEverythingU32(fcid, u32Value, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(fcid, u32Value, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
 }
 
 inline void SetS32(FOURCHARID fcid, S32 s32Value)
 {
-    H_DATABASE_bUpdateEverythingS32(fcid, s32Value, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(fcid, s32Value, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
 }
 
 inline void SetFloat(FOURCHARID fcid, float fValue)
 {
-    H_DATABASE_bUpdateEverythingFloat(fcid, fValue, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(fcid, fValue, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
 }
 
 inline void SetBool(FOURCHARID fcid, BOOLEAN bValue)
 {
-    H_DATABASE_bUpdateEverythingBoolean(fcid, bValue, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingBoolean(fcid, bValue, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
 }
 
 inline U32 GetU32(FOURCHARID fcid, U32 u32Default = 0xDEADBEEF)
@@ -131,7 +131,7 @@ protected:
     {
         H_DATABASE_vInit();
         SetU32(FCID("CCST"), STATE_NORMAL_RUN);
-        H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_ALARM, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_ALARM, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER));
         T_NAV_NVRAM_vErase();
         T_NAV_NVRAM_vInit();
         T_NAV_ALARM_vResetForTest();

@@ -25,7 +25,7 @@ class NavAlarmTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_ALARM, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_ALARM, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER));
         T_NAV_ALARM_vResetForTest();
         TakeAlarms();
         s_nArrivalCalls = 0;
@@ -151,7 +151,7 @@ TEST_F(NavAlarmTest, WithoutTheAlarmTaskNothingIsSentButTheLatchHolds)
 {
     H_DATABASE_vDeleteEntry(FCID("TALR"));
     Update(TRUE, FALSE, FALSE, FALSE);
-    H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_ALARM, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_ALARM, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER));
     Update(TRUE, FALSE, FALSE, FALSE, 3);
     EXPECT_TRUE(TakeAlarms().empty());
 }

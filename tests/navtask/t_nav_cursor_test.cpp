@@ -95,7 +95,7 @@ TEST_F(NavCursorTest, LongitudeWrapsLatitudeStopsWithABadClick)
     EXPECT_EQ(Cursor().x, 20038300 - 3 + 8 - 40076600);
     L_SEMA_SetPending(SEMA_KEYCLICK_BAD);
     Boat(X0, 15433198 - 3);
-    H_DATABASE_bUpdateValueBoolean(FCID("ICAC"), FALSE, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueBoolean(FCID("ICAC"), FALSE, P_NORMAL));
     T_NAV_vHandleCursor(CURSOR_NORTH, 1, KEY_DOWN);
     EXPECT_FALSE(Clicked(SEMA_KEYCLICK_BAD));
     T_NAV_vHandleCursor(CURSOR_NORTH, 2, KEY_DOWN);
@@ -270,7 +270,7 @@ protected:
     void SetUp() override
     {
         NavCursorTest::SetUp();
-        H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER));
         DrainMailbox(M_MENU);
     }
     void TearDown() override

@@ -658,11 +658,11 @@ TEST_F(NavRouteInfoTest, EightWaypointsScrollOnceAndLegsAgreeWithRhumbSolve)
     EXPECT_EQ(nav_edit::s32RouteInfoTop(), -1);
     // A boat fix 10 NM south of the first waypoint.
     const POINT boat = MM(44.0 + 50.0 / 60.0, -5.0);
-    (void)H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), boat.y, P_NORMAL, D_POSITION_LAT_MM, nullptr, DB_TIMEOUT_NEVER);
-    (void)H_DATABASE_bUpdateEverythingS32(FCID("ILON"), boat.x, P_NORMAL, D_POSITION_LON_MM, nullptr, DB_TIMEOUT_NEVER);
-    (void)H_DATABASE_bUpdateEverythingFloat(FCID("ILTD"), 44.0F + 50.0F / 60.0F, P_NORMAL, D_POSITION_LAT, nullptr,
-                                            DB_TIMEOUT_NEVER);
-    (void)H_DATABASE_bUpdateEverythingFloat(FCID("ILND"), -5.0F, P_NORMAL, D_POSITION_LON, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), boat.y, P_NORMAL, D_POSITION_LAT_MM, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("ILON"), boat.x, P_NORMAL, D_POSITION_LON_MM, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("ILTD"), 44.0F + 50.0F / 60.0F, P_NORMAL, D_POSITION_LAT, nullptr,
+                                                   DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("ILND"), -5.0F, P_NORMAL, D_POSITION_LON, nullptr, DB_TIMEOUT_NEVER));
     Draw();
     EXPECT_EQ(shell_test::CompareWithPng(&m_bmp, "nav_edit_route_info"), "");
     EXPECT_EQ(Press("u"), CLICK_BAD);
@@ -714,7 +714,7 @@ TEST_F(NavRouteInfoTest, MagneticBearingsOnlyWithAKnownVariation)
     SetU32("SUHD", U_DEG_MAGNETIC);
     T_NAV_EDIT_vRouteInfoSetup(u16Route, &TITLE);
     EXPECT_DOUBLE_EQ(nav_edit::dRouteInfoBearing(0), dTrue);
-    (void)H_DATABASE_bUpdateEverythingFloat(FCID("IMGV"), 10.0F, P_NORMAL, D_FLOAT, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("IMGV"), 10.0F, P_NORMAL, D_FLOAT, nullptr, DB_TIMEOUT_NEVER));
     T_NAV_EDIT_vRouteInfoSetup(u16Route, &TITLE);
     EXPECT_NEAR(nav_edit::dRouteInfoBearing(0), std::fmod(dTrue + 350.0, 360.0), 1e-3);
 }

@@ -300,8 +300,8 @@ TEST_F(NavEditTest, CaseInsensitiveCompares)
 
 TEST_F(NavEditTest, HiddenCurrentTrackOffersVisibilityAndSaveOnly)
 {
-    (void)H_DATABASE_bUpdateEverythingBoolean(shell_test::Fcid("SCTV"), FALSE, P_NORMAL, D_UNKNOWN, nullptr,
-                                              DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingBoolean(shell_test::Fcid("SCTV"), FALSE, P_NORMAL, D_UNKNOWN, nullptr,
+                                                     DB_TIMEOUT_NEVER));
     SetU32("SNCP", 2);
     T_NAV_EDIT_vCurrentTrackAppearanceSetup();
     Draw();
@@ -439,8 +439,8 @@ TEST_F(NavEditTest, LimitsOpenAsPaddedTexts)
                         {150.0F, 6039, "99.99NM", "99:99"}, {-1.0F, 60000, "00.00NM", "99:99"},
                         {NAN, 5999, "00.00NM", "99:59"}};
     for (const Case &c : aCases) {
-        (void)H_DATABASE_bUpdateEverythingFloat(shell_test::Fcid("SCPA"), c.fCpa, P_NORMAL, D_UNKNOWN, nullptr,
-                                                DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(shell_test::Fcid("SCPA"), c.fCpa, P_NORMAL, D_UNKNOWN, nullptr,
+                                                       DB_TIMEOUT_NEVER));
         SetU32("STCP", c.u32Tcpa);
         T_NAV_EDIT_vAisLimitsSetUp();
         EXPECT_EQ(Narrow(nav_edit::pcAisLimitText(TRUE)), c.pcCpa);
@@ -461,8 +461,8 @@ TEST_F(NavEditTest, LimitsOpenAsPaddedTexts)
 
 TEST_F(NavEditTest, LimitsEditPositionsVisitTheDigits)
 {
-    (void)H_DATABASE_bUpdateEverythingFloat(shell_test::Fcid("SCPA"), 0.5F, P_NORMAL, D_UNKNOWN, nullptr,
-                                            DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(shell_test::Fcid("SCPA"), 0.5F, P_NORMAL, D_UNKNOWN, nullptr,
+                                                   DB_TIMEOUT_NEVER));
     T_NAV_EDIT_vAisLimitsSetUp();
     Draw();
     EXPECT_EQ(shell_test::CompareWithPng(&m_bmp, "nav_edit_ais_limits"), "");
@@ -588,18 +588,18 @@ protected:
         for (U32 i = 0; i < 9; i++) {
             AddTarget(235000100 + i, apc[i], au8Type[i]);
         }
-        (void)H_DATABASE_bUpdateEverythingBoolean(shell_test::Fcid("SAIS"), TRUE, P_NORMAL, D_UNKNOWN, nullptr,
-                                                  DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingBoolean(shell_test::Fcid("SAIS"), TRUE, P_NORMAL, D_UNKNOWN, nullptr,
+                                                         DB_TIMEOUT_NEVER));
     }
 };
 
 TEST_F(NavAisListTest, RefusedWhenOffOrEmpty)
 {
-    (void)H_DATABASE_bUpdateEverythingBoolean(shell_test::Fcid("SAIS"), FALSE, P_NORMAL, D_UNKNOWN, nullptr,
-                                              DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingBoolean(shell_test::Fcid("SAIS"), FALSE, P_NORMAL, D_UNKNOWN, nullptr,
+                                                     DB_TIMEOUT_NEVER));
     EXPECT_FALSE(T_NAV_vAisTargetListSetup());
-    (void)H_DATABASE_bUpdateEverythingBoolean(shell_test::Fcid("SAIS"), TRUE, P_NORMAL, D_UNKNOWN, nullptr,
-                                              DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingBoolean(shell_test::Fcid("SAIS"), TRUE, P_NORMAL, D_UNKNOWN, nullptr,
+                                                     DB_TIMEOUT_NEVER));
     nav_task_test::ClearAisTable();
     EXPECT_FALSE(T_NAV_vAisTargetListSetup());
     EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);

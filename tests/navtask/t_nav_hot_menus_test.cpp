@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         NavTaskTest::SetUp();
-        H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER));
         (void)L_MUTEX_LockWait(RES_MENU);
         T_MENU_vInit();
         (void)L_MUTEX_Unlock(RES_MENU);

@@ -18,14 +18,14 @@ namespace {
 
 void U32Key(FOURCHARID fcid, U32 u32)
 {
-    H_DATABASE_bUpdateEverythingU32(fcid, u32, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(fcid, u32, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
 }
 
 void Position(float fLat, float fLon, U32 u32Time)
 {
-    H_DATABASE_bUpdateEverythingFloat(FCID("ILTD"), fLat, P_NORMAL, D_POSITION_LAT, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingFloat(FCID("ILND"), fLon, P_NORMAL, D_POSITION_LON, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), u32Time, P_NORMAL, D_DATETIME, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("ILTD"), fLat, P_NORMAL, D_POSITION_LAT, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("ILND"), fLon, P_NORMAL, D_POSITION_LON, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), u32Time, P_NORMAL, D_DATETIME, nullptr, DB_TIMEOUT_NEVER));
 }
 
 // Seconds after midnight of an "HH:MM" text.
@@ -54,7 +54,7 @@ long long NoonOf(const char *pc, const struct tm &today)
 TEST(NavBoxAlmanac, AgreesWithEphem)
 {
     U32Key(FCID("SITF"), 4);
-    H_DATABASE_bUpdateEverythingS32(FCID("SLTZ"), 0, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("SLTZ"), 0, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER));
     U32Key(FCID("SDST"), 0);
     const std::string sPath = testing::TempDir() + "nav_box_almanac.txt";
     FILE *pFile = std::fopen(sPath.c_str(), "w");

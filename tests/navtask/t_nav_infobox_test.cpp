@@ -68,17 +68,17 @@ FOURCHARID Key(const char *pc)
 
 void U32Key(const char *pc, U32 u32, DATA_TYPE eType = D_UNKNOWN, U32 u32TimeOut = DB_TIMEOUT_NEVER)
 {
-    H_DATABASE_bUpdateEverythingU32(Key(pc), u32, P_NORMAL, eType, nullptr, u32TimeOut);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(Key(pc), u32, P_NORMAL, eType, nullptr, u32TimeOut));
 }
 
 void S32Key(const char *pc, S32 s32, DATA_TYPE eType = D_UNKNOWN, U32 u32TimeOut = DB_TIMEOUT_NEVER)
 {
-    H_DATABASE_bUpdateEverythingS32(Key(pc), s32, P_NORMAL, eType, nullptr, u32TimeOut);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(Key(pc), s32, P_NORMAL, eType, nullptr, u32TimeOut));
 }
 
 void FloatKey(const char *pc, float f, DATA_TYPE eType, U32 u32TimeOut = DB_TIMEOUT_NEVER)
 {
-    H_DATABASE_bUpdateEverythingFloat(Key(pc), f, P_NORMAL, eType, nullptr, u32TimeOut);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(Key(pc), f, P_NORMAL, eType, nullptr, u32TimeOut));
 }
 
 // The pixels of one cell (158 x 94 from its lower-left corner).
@@ -438,15 +438,15 @@ TEST_F(NavBoxes, PublishedDescriptorsAreTheRenderFunctions)
         EXPECT_EQ(reinterpret_cast<INFO_BOX_RENDERING_FUNCTION>(value.vpPointer), box.pfRender) << box.pcKey;
     }
     // The chart's column calls them: two navigation boxes while on a leg.
-    H_DATABASE_bUpdateEverythingS32(Key("CVEW"), CHART_VIEW_PRIORITY, P_NORMAL, D_SIGNED32, nullptr,
-                                    DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(Key("CVEW"), CHART_VIEW_PRIORITY, P_NORMAL, D_SIGNED32, nullptr,
+                                                 DB_TIMEOUT_NEVER));
     U32Key("SDBO", DATA_BOXES_ON, D_FCID);
     T_INFO_vUpdateInfoboxChoices(FALSE);
     const FOURCHARID *pSlots = T_INFO_pSlotsInUse(fcidSelectionTrackChart);
-    H_DATABASE_bUpdateEverythingU32(pSlots[0], Key("QCTD"), P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(pSlots[1], Key("QDTG"), P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(pSlots[0], Key("QCTD"), P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(pSlots[1], Key("QDTG"), P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER));
     for (int i = 2; i < 5; i++) {
-        H_DATABASE_bUpdateEverythingU32(pSlots[i], 0, P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(pSlots[i], 0, P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER));
     }
     WINDOW_SPECIFICATION spec{};
     T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(m_pScreen, &spec);

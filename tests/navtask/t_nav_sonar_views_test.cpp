@@ -25,7 +25,7 @@ protected:
     {
         NavTaskTest::SetUp();
         SetU32(FCID("TVUE"), M_VIEW);
-        H_DATABASE_bUpdateEverythingU32(FCID("TVUE"), M_VIEW, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("TVUE"), M_VIEW, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER));
         nav_task::g_tNavAtomic.s_bInIceMode.store(FALSE);
         T_NAV_vResetSonarDisplaysForTest();
         Take();

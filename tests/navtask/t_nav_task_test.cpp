@@ -51,8 +51,8 @@ TEST_F(NavStartTest, LoadsTheStoredItemsAndSkipsADamagedFile)
 
 TEST_F(NavStartTest, StoredSettingsStayAndAFactoryResetWritesTheDefaults)
 {
-    H_DATABASE_bUpdateEverythingFloat(FCID("SNAO"), 50.0F, P_NORMAL, D_DISTANCE, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingFloat(FCID("SNOS"), 3.5F, P_NORMAL, D_SPEED, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("SNAO"), 50.0F, P_NORMAL, D_DISTANCE, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("SNOS"), 3.5F, P_NORMAL, D_SPEED, nullptr, DB_TIMEOUT_NEVER));
     StartTask();
     EXPECT_EQ(GetFloat(FCID("SNAO")), 50.0F);
     EXPECT_EQ(GetFloat(FCID("SNOS")), 3.5F);

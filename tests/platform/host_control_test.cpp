@@ -75,16 +75,16 @@ TEST(HostControl, AnswersEachCommand)
 TEST(HostControl, GetPrintsADatabaseValueByItsDataType)
 {
     static int s_nPointee = 0;
-    H_DATABASE_bUpdateEverythingFloat(FCID("IDEP"), 12.5f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("CCST"), 3, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), -3520000, P_NORMAL, D_POSITION_LAT_MM, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("CFOC"), FCID("TMNU"), P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("CBAD"), 0x0A0B0C0D, P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingVoidPointer(FCID("BPTR"), &s_nPointee, P_NORMAL, D_POINTER, nullptr,
-                                            DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("SUDP"), 2, P_NORMAL, D_UNITS, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("IDEP"), 12.5f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("CCST"), 3, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), -3520000, P_NORMAL, D_POSITION_LAT_MM, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("CFOC"), FCID("TMNU"), P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("CBAD"), 0x0A0B0C0D, P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingVoidPointer(FCID("BPTR"), &s_nPointee, P_NORMAL, D_POINTER, nullptr,
+                                                         DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SUDP"), 2, P_NORMAL, D_UNITS, nullptr, DB_TIMEOUT_NEVER));
     // A time-out of 0 is always stale.
-    H_DATABASE_bUpdateEverythingU32(FCID("IOLD"), 7, P_NORMAL, D_UNKNOWN, nullptr, 0);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("IOLD"), 7, P_NORMAL, D_UNKNOWN, nullptr, 0));
     Channel channel;
     ASSERT_TRUE(channel.Connected());
     struct {
@@ -131,7 +131,7 @@ namespace {
 // and the get is answered once the database is free again.
 TEST(HostControl, AGetWaitingForTheDatabaseStallsNoOtherClient)
 {
-    H_DATABASE_bUpdateEverythingU32(FCID("CCST"), 3, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("CCST"), 3, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER));
     L_SEMA_SetPending(kDatabaseHeld);
     L_SEMA_SetPending(kLetGo);
     ASSERT_EQ(0, L_TASK_Start(NAVTASK));
@@ -293,7 +293,7 @@ TEST(HostControl, UnitctlSavesAShotAndReadsTheBuzzer)
     EXPECT_NE(sStop.find(" stop"), std::string::npos) << sStop;
     EXPECT_NE(std::system((sTool + " press nosuchkey 2>/dev/null").c_str()), 0);
 
-    H_DATABASE_bUpdateEverythingFloat(FCID("IWTM"), 18.25f, P_NORMAL, D_TEMPERATURE, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("IWTM"), 18.25f, P_NORMAL, D_TEMPERATURE, nullptr, DB_TIMEOUT_NEVER));
     const std::string sValue = test_support::HostPath("/value.txt");
     ASSERT_EQ(std::system((sTool + " get IWTM > " + sValue).c_str()), 0);
     EXPECT_EQ(test_support::FileText(sValue), "18.25 float valid\n");

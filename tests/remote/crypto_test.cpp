@@ -450,14 +450,14 @@ TEST(MiscBluetooth, IdentificationValues)
               "000600000001" "000e0001" + Hex("Bluetooth", 10) + "00040002" "000a0003" "112233445566");
     HOST_BLUETOOTH_vSetController(nullptr);
 
-    H_DATABASE_bUpdateValueU32(FCID("SEDU"), 12345, P_NORMAL);
-    H_DATABASE_bUpdateValueU32(FCID("SEIU"), 7, P_NORMAL);
-    H_DATABASE_bUpdateValueU32(FCID("SENU"), 42, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SEDU"), 12345, P_NORMAL));
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SEIU"), 7, P_NORMAL));
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SENU"), 42, P_NORMAL));
     EXPECT_STREQ(U_MISC_BLUETOOTH_pcFetchSerialNumber(), "12345070042");
     EXPECT_STREQ(U_MISC_BLUETOOTH_pcFetchHardwareVersion(), "1.0");
-    H_DATABASE_bUpdateValueU32(FCID("CREV"), 0, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("CREV"), 0, P_NORMAL));
     EXPECT_STREQ(U_MISC_BLUETOOTH_pcFetchHardwareVersion(), "1.0.");
-    H_DATABASE_bUpdateValueU32(FCID("CREV"), 3, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("CREV"), 3, P_NORMAL));
     EXPECT_STREQ(U_MISC_BLUETOOTH_pcFetchHardwareVersion(), "3");
 
     EXPECT_EQ(U_MISC_BLUETOOTH_eFetchModelNumber(), MODEL_DEFAULT);

@@ -111,11 +111,11 @@ protected:
         T_BTREMOTE_vSetClock(Clock);
         for (const auto &[acKey, mbox] : {std::pair{"TNME", M_NMEA}, std::pair{"TVUE", M_VIEW},
                                           std::pair{"TMNU", M_MENU}, std::pair{"TKBD", M_KEYB}}) {
-            H_DATABASE_bUpdateEverythingU32(shell_test::Fcid(acKey), mbox, P_NORMAL, D_MAILBOX, nullptr,
-                                            DB_TIMEOUT_NEVER);
+            EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(shell_test::Fcid(acKey), mbox, P_NORMAL, D_MAILBOX, nullptr,
+                                                         DB_TIMEOUT_NEVER));
         }
         H_DATABASE_vDeleteEntry(FCID("CVAS"));
-        H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), 21, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), 21, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
         T_BTREMOTE_Context().bInIceMode = FALSE;
         // The bindings and the dongle's flags at their factory values, as a
         // case before may have chosen another binding or heard the dongle.
@@ -305,7 +305,7 @@ TEST_F(Remote, ChosenBindingPersistsAndBadStoredValuesFallBack)
     EXPECT_FALSE(T_BTREMOTE_bIsSelected(40));
     T_BTREMOTE_vSetDefaults(FALSE); // a restart: the stored value stands
     EXPECT_EQ(4u, T_BTREMOTE_u32Binding(REMOTE_VIEW_SONAR_SI, 10));
-    H_DATABASE_bUpdateValueU32(FCID("SK34"), 9, P_NORMAL); // from a file or the PC link
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SK34"), 9, P_NORMAL)); // from a file or the PC link
     T_BTREMOTE_vSetDefaults(FALSE);
     EXPECT_EQ(0u, T_BTREMOTE_u32Binding(REMOTE_VIEW_SONAR_SI, 10));
     EXPECT_EQ(0u, Flag("SK34")) << "the default is stored again";
@@ -343,10 +343,10 @@ protected:
 
 TEST_F(RemoteScreens, DataBarWithBattery)
 {
-    H_DATABASE_bUpdateEverythingU32(FCID("BDEP"), FCID("IDEP"), P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingFloat(FCID("IDEP"), 14.2f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("BVLT"), FCID("IVLT"), P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingFloat(FCID("IVLT"), 12.6f, P_NORMAL, D_VOLTAGE, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("BDEP"), FCID("IDEP"), P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("IDEP"), 14.2f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("BVLT"), FCID("IVLT"), P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("IVLT"), 12.6f, P_NORMAL, D_VOLTAGE, nullptr, DB_TIMEOUT_NEVER));
     H_DATABASE_vDeleteEntry(FCID("BSPD"));
     H_DATABASE_vDeleteEntry(FCID("BHDG"));
     Generic(BLUETOOTH_TYPE_HB, 15); // level 2: red, 11 pixels
@@ -502,10 +502,10 @@ TEST_F(Remote, FrequencyMenusFollowTheTransducerAndDodid)
     Quiet();
     for (const CASE &c : aCases) {
         const bool bDI = c.u32Kind == 12;
-        H_DATABASE_bUpdateEverythingU32(bDI ? FCID("YST2") : FCID("YST3"), c.u32Transducer, P_NORMAL, D_UNKNOWN,
-                                        nullptr, DB_TIMEOUT_NEVER);
-        H_DATABASE_bUpdateEverythingU32(bDI ? FCID("YCIE") : FCID("YCJE"), c.bDodid ? 1 : 0, P_NORMAL, D_UNKNOWN,
-                                        nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(bDI ? FCID("YST2") : FCID("YST3"), c.u32Transducer, P_NORMAL, D_UNKNOWN,
+                                                     nullptr, DB_TIMEOUT_NEVER));
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(bDI ? FCID("YCIE") : FCID("YCJE"), c.bDodid ? 1 : 0, P_NORMAL, D_UNKNOWN,
+                                                     nullptr, DB_TIMEOUT_NEVER));
         const REMOTE_KEY_ACTION a{FALSE,   nullptr, bDI ? FCID("SDIF") : FCID("SSIF"), VISUAL_CONF_MESSAGEBOX,
                                   Remote_Zoom, nullptr, c.u32Kind};
         ASSERT_TRUE(T_BTREMOTE_bAddUnhandledMenu(a, FALSE, TRUE));
@@ -523,7 +523,7 @@ TEST_F(Remote, FrequencyMenusFollowTheTransducerAndDodid)
 
 TEST_F(Remote, PlusOnChartSpeedShowsTheRemotesOwnSlider)
 {
-    H_DATABASE_bUpdateEverythingU32(FCID("SK12"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SK12"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
     T_BTREMOTE_vSetSelected(FCID("SK12"), 1);
     Quiet();
     Button(REMOTE_KEY_PLUS, REMOTE_KEY_PRESS, 0);
@@ -534,7 +534,7 @@ TEST_F(Remote, PlusOnChartSpeedShowsTheRemotesOwnSlider)
     EXPECT_TRUE(menus[0].bDisplay);
     Button(REMOTE_KEY_PLUS, REMOTE_KEY_RELEASE, 300);
     T_BTREMOTE_vSetSelected(FCID("SK12"), 0);
-    H_DATABASE_bUpdateEverythingU32(FCID("SK12"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SK12"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
 }
 
 TEST(RemoteBox, ColourListsShowThePaletteName)
@@ -579,10 +579,10 @@ TEST(RemoteTables, DisplayFrequencyActionsFollowTheSonar)
         {true, 27, Remote_2D_DODID_Display_Frequency, FCID("YCFT"), {0, FCID("SICR"), FCID("SICA")}},
     };
     for (const CASE &c : aCases) {
-        H_DATABASE_bUpdateEverythingU32(FCID("YCFE"), c.bDodid2D ? 1 : 0, P_NORMAL, D_UNKNOWN, nullptr,
-                                        DB_TIMEOUT_NEVER);
-        H_DATABASE_bUpdateEverythingU32(FCID("YST1"), c.u32Transducer2D, P_NORMAL, D_UNKNOWN, nullptr,
-                                        DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("YCFE"), c.bDodid2D ? 1 : 0, P_NORMAL, D_UNKNOWN, nullptr,
+                                                     DB_TIMEOUT_NEVER));
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("YST1"), c.u32Transducer2D, P_NORMAL, D_UNKNOWN, nullptr,
+                                                     DB_TIMEOUT_NEVER));
         T_BTREMOTE_vFollowSonar2D();
         EXPECT_EQ(s_KeyActionSonar2D_Menu[0].pString, c.pName);
         EXPECT_EQ(s_KeyActionSonar2D_Menu[0].fcid, c.fcidNormal);
@@ -594,8 +594,8 @@ TEST(RemoteTables, DisplayFrequencyActionsFollowTheSonar)
         }
     }
     for (bool bDodid : {false, true}) {
-        H_DATABASE_bUpdateEverythingU32(FCID("YCIE"), bDodid ? 1 : 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-        H_DATABASE_bUpdateEverythingU32(FCID("YCJE"), bDodid ? 1 : 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("YCIE"), bDodid ? 1 : 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("YCJE"), bDodid ? 1 : 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
         T_BTREMOTE_vFollowImaging();
         EXPECT_EQ(s_KeyActionSonarDI_Menu[0].pString, bDodid ? DI_DODID_Display_Frequency : DI_Display_Frequency);
         EXPECT_EQ(s_KeyActionSonarSI_Menu[2].pString, bDodid ? SI_DODID_Display_Frequency : SI_Display_Frequency);
@@ -612,7 +612,7 @@ TEST_F(Remote, SonarChangesRegisterTheMenusAgainWithTheirNewNames)
     Generic(BLUETOOTH_TYPE_HELLO, 0); // the dongle is heard: the menus are registered
     Quiet();
     auto notice = [](FOURCHARID fcid, U32 u32Value) {
-        H_DATABASE_bUpdateEverythingU32(fcid, u32Value, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(fcid, u32Value, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
         MESSAGE_NEW_DATA m{};
         m.Header.Cmd = CMD_ID_NEW_DATA;
         m.FourCharId = fcid;

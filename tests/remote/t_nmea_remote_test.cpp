@@ -60,7 +60,7 @@ protected:
     static void SetUpTestSuite() { serial_test::StartUartTask(); }
     void SetUp() override
     {
-        H_DATABASE_bUpdateEverythingU32(FCID("TBTR"), M_BT_REMOTE, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("TBTR"), M_BT_REMOTE, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER));
         m_nPeer = serial_test::OpenPeer(2);
         ASSERT_GE(m_nPeer, 0);
         usleep(100 * 1000);

@@ -17,6 +17,9 @@
 #include "l_utils.h"
 #include "u_accessory.h"
 
+// Value-database writes in this file are (void): set-up of the fuzzed unit on a fresh database, where no
+// stronger owner holds these keys; a refusal would only narrow what the input reaches.
+
 namespace {
 
 void NoSleep(U32) {}
@@ -26,7 +29,7 @@ void Init()
     static const bool s_bInit = [] {
         L_UTILS_vInitKernel();
         H_DATABASE_vInit();
-        H_DATABASE_bUpdateEverythingU32(FCID("TACC"), M_ACC_COMM, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+        (void)H_DATABASE_bUpdateEverythingU32(FCID("TACC"), M_ACC_COMM, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
         U_ACCESSORY_vSetSleep(NoSleep);
         return true;
     }();

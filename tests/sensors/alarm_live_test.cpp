@@ -61,7 +61,7 @@ size_t Count(const std::vector<S32> &v, S32 s32Hertz)
 
 TEST(AlarmLive, ADepthAlarmSoundsItsBurstAndRemindersUntilAKeyAcknowledgesIt)
 {
-    H_DATABASE_bUpdateEverythingS32(FCID("CCST"), STATE_NORMAL_RUN, P_HIGHEST, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("CCST"), STATE_NORMAL_RUN, P_HIGHEST, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
     ASSERT_EQ(L_TASK_Start(TONETASK), 0);
     ASSERT_EQ(L_TASK_Start(ALARMTASK), 0);
     U32 u32Mailbox = 0;

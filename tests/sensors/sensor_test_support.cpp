@@ -1,5 +1,7 @@
 #include "sensor_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include "h_memory.h"
 #include "item_priority.h"
 #include "l_mbox.h"
@@ -9,7 +11,7 @@ namespace sensor_test {
 
 void Raw(FOURCHARID fcid, U32 u32Raw)
 {
-    H_DATABASE_bUpdateEverythingU32(fcid, u32Raw, P_NORMAL, D_UNKNOWN, nullptr, 2);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(fcid, u32Raw, P_NORMAL, D_UNKNOWN, nullptr, 2));
 }
 
 void Serve(MBOX mbox, void (*pfnHandle)(GENERIC_MESSAGE *))

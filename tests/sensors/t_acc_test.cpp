@@ -60,50 +60,50 @@ TEST_F(Accessories, BuiltInListInNameOrder)
 
 TEST_F(Accessories, ConnectionStatesFromLiveValues)
 {
-    H_DATABASE_bUpdateEverythingFloat(FCID("ITMP"), 20.0f, P_NORMAL, D_TEMPERATURE, nullptr, 4);
-    H_DATABASE_bUpdateEverythingFloat(FCID("ISTW"), 2.0f, P_NORMAL, D_SPEED, nullptr, 4);
-    H_DATABASE_bUpdateEverythingU32(FCID("IBTD"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("IBTR"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("ITMP"), 20.0f, P_NORMAL, D_TEMPERATURE, nullptr, 4));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("ISTW"), 2.0f, P_NORMAL, D_SPEED, nullptr, 4));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("IBTD"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("IBTR"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
     using E = std::pair<std::string, bool>;
     EXPECT_EQ((std::vector<E>{{"GPS", false}, {"Remote", false}, {"Remote Dongle", true}, {"Speed", true},
                               {"Temperature", true}}),
               List());
-    H_DATABASE_bUpdateValueFloat(FCID("ISTW"), 0.0f, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueFloat(FCID("ISTW"), 0.0f, P_NORMAL));
     EXPECT_TRUE(List()[3].second) << "a valid 0.0 leaves the Speed entry as it was";
 }
 
 TEST_F(Accessories, GpsEntryFollowsTheHeadingSensor)
 {
-    H_DATABASE_bUpdateEverythingU32(FCID("IPFI"), 1, P_NORMAL, D_UNKNOWN, nullptr, 4);
-    H_DATABASE_bUpdateEverythingU32(FCID("GPSC"), 5, P_NORMAL, D_UNKNOWN, nullptr, 4);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("IPFI"), 1, P_NORMAL, D_UNKNOWN, nullptr, 4));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("GPSC"), 5, P_NORMAL, D_UNKNOWN, nullptr, 4));
     EXPECT_EQ("GPS + Heading Sensor", List()[0].first);
     EXPECT_TRUE(List()[0].second);
-    H_DATABASE_bUpdateValueU32(FCID("GPSC"), 0, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("GPSC"), 0, P_NORMAL));
     EXPECT_EQ("GPS", List()[0].first);
     EXPECT_TRUE(List()[0].second);
 }
 
 TEST_F(Accessories, BusAccessoriesFromXKeys)
 {
-    H_DATABASE_bUpdateEverythingU32(FCID("XA07"), 0, P_NORMAL, D_UNKNOWN, Accessory_Test, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("XB08"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("XA07"), 0, P_NORMAL, D_UNKNOWN, Accessory_Test, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("XB08"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
     T_ACC_vFindAllSupportedAccessories();
     const auto list = List();
     ASSERT_EQ(6u, list.size()) << "the key without a text is dropped";
     EXPECT_EQ("Accessory Test", list[0].first);
     EXPECT_FALSE(list[0].second);
-    H_DATABASE_bUpdateEverythingS32(FCID("CCST"), STATE_POINT_OF_SALE, P_HIGHEST, D_UNKNOWN, nullptr,
-                                    DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("CCST"), STATE_POINT_OF_SALE, P_HIGHEST, D_UNKNOWN, nullptr,
+                                                 DB_TIMEOUT_NEVER));
     EXPECT_TRUE(List()[0].second) << "bus units count as connected in point-of-sale state";
-    H_DATABASE_bUpdateValueS32(FCID("CCST"), STATE_NORMAL_RUN, P_HIGHEST);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueS32(FCID("CCST"), STATE_NORMAL_RUN, P_HIGHEST));
     H_DATABASE_vDeleteEntry(FCID("XA07"));
     H_DATABASE_vDeleteEntry(FCID("XB08"));
 }
 
 TEST_F(Accessories, InventoryViewPicture)
 {
-    H_DATABASE_bUpdateEverythingFloat(FCID("ITMP"), 20.0f, P_NORMAL, D_TEMPERATURE, nullptr, 4);
-    H_DATABASE_bUpdateEverythingFloat(FCID("ISTW"), 2.0f, P_NORMAL, D_SPEED, nullptr, 4);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("ITMP"), 20.0f, P_NORMAL, D_TEMPERATURE, nullptr, 4));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("ISTW"), 2.0f, P_NORMAL, D_SPEED, nullptr, 4));
     BITMAP *pScreen = shell_test::NewScreen(0);
     WINDOW_SPECIFICATION spec{};
     T_ACC_vDrawInventoryView(pScreen, &spec);

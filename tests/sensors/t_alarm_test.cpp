@@ -99,7 +99,7 @@ protected:
 
     static void SetState(S32 s32State)
     {
-        H_DATABASE_bUpdateEverythingS32(FCID("CCST"), s32State, P_HIGHEST, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("CCST"), s32State, P_HIGHEST, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
     }
 
     // A set message as a sender fills it; the choice fields hold what a
@@ -207,7 +207,7 @@ TEST_F(AlarmTask, EachSlotIsShownWithItsBoxKeysAndToneAndGoesWhenCleared)
 {
     for (ALARM_PRIORITY eSlot : {MOST_SERIOUS_ALARM, DEPTH_ALARM, NAV_UI_ALARM, LEAST_IMPORTANT_ALARM}) {
         SCOPED_TRACE(eSlot);
-        H_DATABASE_bUpdateValueU32(FCID("HACH"), 7, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("HACH"), 7, P_NORMAL));
         Raise(eSlot);
         EXPECT_EQ(Shown(), eSlot);
         EXPECT_EQ(Active(), 1u);
@@ -520,8 +520,8 @@ TEST_F(AlarmTask, AfterShutdownRequestsAndKeysAreIgnored)
 
 TEST_F(AlarmTask, FactoryResetWritesTheOtherModelsAlarmSettingsAndKeepsHeldAlarms)
 {
-    H_DATABASE_bUpdateEverythingFloat(FCID("SATP"), 12.0f, P_NORMAL, D_TEMPERATURE, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("SAIC"), 5, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("SATP"), 12.0f, P_NORMAL, D_TEMPERATURE, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SAIC"), 5, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER));
     Raise(DEPTH_ALARM);
     Command(CMD_ID_RESET_POS);
     float fSatp = 0.0f;

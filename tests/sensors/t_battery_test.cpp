@@ -28,10 +28,10 @@ protected:
         T_BATTERY_vReset();
         shell_test::Publish("TALR", M_ALARM);
         shell_test::Publish("TKBD", M_KEYB);
-        H_DATABASE_bUpdateValueFloat(FCID("SLBV"), 8.0f, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueFloat(FCID("SLBV"), 8.0f, P_NORMAL));
         sensor_test::Raw(FCID("AD05"), RawFor(500));
         T_BATTERY_vInit();
-        H_DATABASE_bUpdateValueFloat(FCID("SLBV"), 8.0f, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueFloat(FCID("SLBV"), 8.0f, P_NORMAL));
         Flush();
     }
     void TearDown() override { Flush(); }
@@ -137,7 +137,7 @@ TEST_F(Battery, HighVoltageWarningFollowsEachCrossing)
 
 TEST_F(Battery, LowBatteryAlarmAtTheSetPointOncePerDip)
 {
-    H_DATABASE_bUpdateValueFloat(FCID("SLBV"), 11.0f, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueFloat(FCID("SLBV"), 11.0f, P_NORMAL));
     Flush();
     // Index 453: 11.00 V; 454: 11.01 V; 452: 10.98 V.
     Read(RawFor(453));
@@ -147,7 +147,7 @@ TEST_F(Battery, LowBatteryAlarmAtTheSetPointOncePerDip)
     EXPECT_TRUE(sensor_test::Alarms(M_ALARM).empty()) << "rising above only re-arms it";
     Read(RawFor(452));
     EXPECT_EQ((std::vector<ALARM_SENT>{{true, LOW_BATTERY_ALARM}}), sensor_test::Alarms(M_ALARM));
-    H_DATABASE_bUpdateValueFloat(FCID("SLBV"), 8.0f, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueFloat(FCID("SLBV"), 8.0f, P_NORMAL));
     sensor_test::Serve(M_BATTERY, T_BATTERY_vHandleMessage);
     EXPECT_EQ((std::vector<ALARM_SENT>{{false, LOW_BATTERY_ALARM}}), sensor_test::Alarms(M_ALARM));
     Read(RawFor(440));
@@ -209,7 +209,7 @@ TEST_F(Battery, NoKeyboardTaskNoShutdownRequest)
 
 TEST_F(Battery, FactoryResetRestoresTheSetPoint)
 {
-    H_DATABASE_bUpdateValueFloat(FCID("SLBV"), 12.5f, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueFloat(FCID("SLBV"), 12.5f, P_NORMAL));
     GENERIC_MESSAGE reset{};
     reset.Cmd = CMD_ID_RESET_POS;
     T_BATTERY_vHandleMessage(&reset);

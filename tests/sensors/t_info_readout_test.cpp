@@ -28,17 +28,17 @@ FOURCHARID Fcid4(const char *pc)
 
 void SetU32(const char (&acKey)[5], U32 u32, DATA_TYPE eType = D_UNKNOWN, const char *const *ppcText = nullptr)
 {
-    H_DATABASE_bUpdateEverythingU32(Fcid4(acKey), u32, P_NORMAL, eType, ppcText, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(Fcid4(acKey), u32, P_NORMAL, eType, ppcText, DB_TIMEOUT_NEVER));
 }
 
 void SetS32(const char (&acKey)[5], S32 s32, DATA_TYPE eType)
 {
-    H_DATABASE_bUpdateEverythingS32(Fcid4(acKey), s32, P_NORMAL, eType, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(Fcid4(acKey), s32, P_NORMAL, eType, nullptr, DB_TIMEOUT_NEVER));
 }
 
 void SetFloat(const char (&acKey)[5], float f, DATA_TYPE eType)
 {
-    H_DATABASE_bUpdateEverythingFloat(Fcid4(acKey), f, P_NORMAL, eType, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(Fcid4(acKey), f, P_NORMAL, eType, nullptr, DB_TIMEOUT_NEVER));
 }
 
 struct Readout {
@@ -114,10 +114,10 @@ TEST_P(ReadoutTest, MeasuredValuesFollowTheirRules)
     };
     for (const Case &c : kCases) {
         const char *pcKey = c.eType == D_SPEED ? "SUSP" : c.eType == D_DISTANCE ? "SUDS" : c.eType == D_DEPTH ? "SUDP" : "SUHD";
-        H_DATABASE_bUpdateEverythingU32(Fcid4(pcKey), c.u32Units, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(Fcid4(pcKey), c.u32Units, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
         const FOURCHARID fcidValue = FCID("DDB1");
-        H_DATABASE_bUpdateEverythingFloat(fcidValue, static_cast<float>(dConvertToInternal(c.dShown, c.eType, static_cast<UNIT_TYPE>(c.u32Units == U_NAUT_MILES_FT ? U32{U_NAUT_MILES} : c.u32Units))), P_NORMAL, c.eType, nullptr,
-                                          DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(fcidValue, static_cast<float>(dConvertToInternal(c.dShown, c.eType, static_cast<UNIT_TYPE>(c.u32Units == U_NAUT_MILES_FT ? U32{U_NAUT_MILES} : c.u32Units))), P_NORMAL, c.eType, nullptr,
+                                                       DB_TIMEOUT_NEVER));
         const Readout r = Strings("DDB1");
         EXPECT_EQ(r.sValue, c.pcValue) << c.pcWhat;
         if (c.eType != D_HEADING) {
@@ -258,7 +258,7 @@ TEST(ReadoutBoxes, ColumnWidthByViewAndSlots)
     SetU32("IDEP", 0, D_DEPTH);
     SetU32("BDEP", FCID("IDEP"), D_FCID, Depth);
     for (const char *pc : {"SIS1", "SIS2", "SIS3", "SIS4", "SIS5"}) {
-        H_DATABASE_bUpdateEverythingU32(Fcid4(pc), 0, P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(Fcid4(pc), 0, P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER));
     }
     SetS32("CVEW", MEGA_DIGIT_VIEW_PRIORITY, D_SIGNED32);
     SetU32("SDBO", DATA_BOXES_OFF, D_FCID);

@@ -27,12 +27,12 @@ namespace {
 
 void U32Key(FOURCHARID fcid, U32 u32, DATA_TYPE eType = D_UNKNOWN, const char *const *ppcText = nullptr)
 {
-    H_DATABASE_bUpdateEverythingU32(fcid, u32, P_NORMAL, eType, ppcText, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(fcid, u32, P_NORMAL, eType, ppcText, DB_TIMEOUT_NEVER));
 }
 
 void FloatKey(FOURCHARID fcid, float f, DATA_TYPE eType, U32 u32TimeOut = DB_TIMEOUT_NEVER)
 {
-    H_DATABASE_bUpdateEverythingFloat(fcid, f, P_NORMAL, eType, nullptr, u32TimeOut);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(fcid, f, P_NORMAL, eType, nullptr, u32TimeOut));
 }
 
 class InfoScreens : public ::testing::Test {
@@ -48,7 +48,7 @@ protected:
         U32Key(FCID("SUDS"), U_NAUT_MILES_FT);
         U32Key(FCID("SITF"), 4);
         U32Key(FCID("SFMT"), SMALL_TENTHS);
-        H_DATABASE_bUpdateEverythingS32(FCID("SLTZ"), 0, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("SLTZ"), 0, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER));
         U32Key(FCID("SDST"), 0);
         U32Key(FCID("SICE"), 0);
         U32Key(FCID("INIP"), 0);
@@ -72,7 +72,10 @@ protected:
         m_pScreen = shell_test::NewScreen(0);
     }
     void TearDown() override { G_BUFFERS_vFreeFullScreenBitmap(m_pScreen); }
-    void View(LAYER_ID eView) { H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), eView, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER); }
+    void View(LAYER_ID eView)
+    {
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), eView, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER));
+    }
     void Option(DATA_BOXES_OPTION e)
     {
         U32Key(FCID("SDBO"), e, D_FCID);
@@ -187,9 +190,9 @@ TEST_F(InfoScreens, CursorBars)
     U32Key(FCID("SIS1"), FCID("BDEP"), D_FCID);
     U32Key(FCID("ICAC"), 1);
     U32Key(FCID("ICLV"), 1);
-    H_DATABASE_bUpdateEverythingS32(FCID("HACH"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingS32(FCID("ICPX"), 500, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingS32(FCID("ICPY"), 200, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("HACH"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("ICPX"), 500, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("ICPY"), 200, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER));
     FloatKey(FCID("ICBH"), 212.0f, D_HEADING);
     FloatKey(FCID("ICBD"), 1500.0f, D_DISTANCE);
     FloatKey(FCID("ICDP"), static_cast<float>(31.2 * 0.3048), D_DEPTH);

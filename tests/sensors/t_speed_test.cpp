@@ -37,7 +37,7 @@ protected:
         H_DATABASE_vDeleteEntry(FCID("STLT"));
         H_DATABASE_vDeleteEntry(FCID("ISTW"));
         H_DATABASE_vDeleteEntry(FCID("ISPD"));
-        H_DATABASE_bUpdateValueS32(FCID("SCAS"), 0, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueS32(FCID("SCAS"), 0, P_NORMAL));
         State(STATE_NORMAL_RUN);
         T_SPEED_vSetSource(Paddle);
         T_SPEED_vInit();
@@ -50,7 +50,7 @@ protected:
     }
     static void State(U32 u32State)
     {
-        H_DATABASE_bUpdateEverythingU32(FCID("CCST"), u32State, P_HIGHEST, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("CCST"), u32State, P_HIGHEST, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
     }
     static void Run()
     {
@@ -72,7 +72,7 @@ TEST_F(Speed, CalibrationScalesTheWaterSpeed)
 {
     const std::pair<S32, float> aCases[] = {{0, 5.0f}, {10, 5.5f}, {-20, 4.0f}};
     for (const auto &[s32Cal, fExpected] : aCases) {
-        H_DATABASE_bUpdateValueS32(FCID("SCAS"), s32Cal, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueS32(FCID("SCAS"), s32Cal, P_NORMAL));
         Serve();
         Poll(5.0f);
         Poll(5.0f);
@@ -96,7 +96,7 @@ TEST_F(Speed, WaterSpeedNeedsTwoValidPollsInARow)
 
 TEST_F(Speed, GpsSpeedWinsForTheBoatSpeed)
 {
-    H_DATABASE_bUpdateEverythingFloat(FCID("ISOG"), 7.0f, P_EXTERNAL_GPS, D_SPEED, nullptr, 4);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("ISOG"), 7.0f, P_EXTERNAL_GPS, D_SPEED, nullptr, 4));
     Poll(2.0f);
     Poll(2.0f);
     EXPECT_FLOAT_EQ(7.0f, sensor_test::FetchFloat("ISPD"));
@@ -210,14 +210,14 @@ TEST(TripLogBox, Pictures)
     const CASE aCases[] = {{"triplog_box_long", 123456.0f, 3 * 3600 + 25 * 60 + 7},
                            {"triplog_box_short", 150.0f, 95}};
     U_CONVERT_vInitialiseConversionUtility();
-    H_DATABASE_bUpdateEverythingU32(FCID("SUDS"), U_NAUT_MILES_FT, P_NORMAL, D_UNITS, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("SUSP"), U_KNOTS, P_NORMAL, D_UNITS, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SUDS"), U_NAUT_MILES_FT, P_NORMAL, D_UNITS, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SUSP"), U_KNOTS, P_NORMAL, D_UNITS, nullptr, DB_TIMEOUT_NEVER));
     for (const CASE &c : aCases) {
-        H_DATABASE_bUpdateEverythingFloat(FCID("ISPD"), 3.0f, P_NORMAL, D_SPEED, nullptr, DB_TIMEOUT_NEVER);
-        H_DATABASE_bUpdateEverythingFloat(FCID("STLD"), c.fMetres, P_NORMAL, D_DISTANCE, nullptr, DB_TIMEOUT_NEVER);
-        H_DATABASE_bUpdateEverythingU32(FCID("STLT"), c.u32Seconds, P_NORMAL, D_TIME, nullptr, DB_TIMEOUT_NEVER);
-        H_DATABASE_bUpdateEverythingFloat(FCID("ITLS"), c.fMetres / static_cast<float>(c.u32Seconds), P_NORMAL,
-                                          D_SPEED, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("ISPD"), 3.0f, P_NORMAL, D_SPEED, nullptr, DB_TIMEOUT_NEVER));
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("STLD"), c.fMetres, P_NORMAL, D_DISTANCE, nullptr, DB_TIMEOUT_NEVER));
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("STLT"), c.u32Seconds, P_NORMAL, D_TIME, nullptr, DB_TIMEOUT_NEVER));
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("ITLS"), c.fMetres / static_cast<float>(c.u32Seconds), P_NORMAL,
+                                                       D_SPEED, nullptr, DB_TIMEOUT_NEVER));
         BITMAP *pScreen = shell_test::NewScreen(0);
         POINT pt{20, 20};
         IBRF_vRenderTripLogInfoBox(pScreen, &pt, VIBD_DOWN, 0);

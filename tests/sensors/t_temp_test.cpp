@@ -33,12 +33,12 @@ protected:
             H_DATABASE_vDeleteEntry(shell_test::Fcid(pc));
         }
         shell_test::Publish("TALR", M_ALARM);
-        H_DATABASE_bUpdateEverythingU32(FCID("CCST"), u32State, P_HIGHEST, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("CCST"), u32State, P_HIGHEST, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
         for (const char *pc : {"SATM", "SCAT", "SATX", "SCAX"}) {
-            H_DATABASE_bUpdateValueFloat(shell_test::Fcid(pc), 0.0f, P_NORMAL);
+            EXPECT_FALSE(H_DATABASE_bUpdateValueFloat(shell_test::Fcid(pc), 0.0f, P_NORMAL));
         }
-        H_DATABASE_bUpdateValueU32(FCID("SUTE"), U_CELSIUS, P_NORMAL);
-        H_DATABASE_bUpdateValueBoolean(FCID("SFTM"), FALSE, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SUTE"), U_CELSIUS, P_NORMAL));
+        EXPECT_FALSE(H_DATABASE_bUpdateValueBoolean(FCID("SFTM"), FALSE, P_NORMAL));
         sensor_test::Raw(FCID("AD02"), Raw(1023)); // -65 C: not a valid reading
         T_TEMP_vInit();
         Flush();
@@ -60,7 +60,7 @@ protected:
     }
     static void Set(const char (&acKey)[5], float f)
     {
-        H_DATABASE_bUpdateValueFloat(shell_test::Fcid(acKey), f, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueFloat(shell_test::Fcid(acKey), f, P_NORMAL));
         Serve();
     }
     // The raw reading of the table entry nearest to t degrees.
@@ -117,7 +117,7 @@ TEST_F(WaterTemp, OffsetInTheUnitInForce)
     };
     const CASE aCases[] = {{U_CELSIUS, 9.0f, 21.56f + 9.0f}, {U_FAHRENHEIT, 9.0f, 21.56f + 5.0f}};
     for (const CASE &c : aCases) {
-        H_DATABASE_bUpdateValueU32(FCID("SUTE"), c.u32Unit, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SUTE"), c.u32Unit, P_NORMAL));
         Serve();
         Set("SCAT", c.fOffset);
         Read("AD02", Raw(550));
@@ -129,11 +129,11 @@ TEST_F(WaterTemp, OffsetInTheUnitInForce)
 TEST_F(WaterTemp, UnitChangeConvertsAndClipsTheOffset)
 {
     Set("SCAT", 7.0f);
-    H_DATABASE_bUpdateValueU32(FCID("SUTE"), U_FAHRENHEIT, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SUTE"), U_FAHRENHEIT, P_NORMAL));
     Serve();
     EXPECT_FLOAT_EQ(10.0f, sensor_test::FetchFloat("SCAT")) << "12.6 clipped";
     EXPECT_NEAR(0.2777778f, T_TEMP_sSensor(SENSOR_TRANSDUCER).fAlarmWindow, 1e-6f);
-    H_DATABASE_bUpdateValueU32(FCID("SUTE"), U_CELSIUS, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SUTE"), U_CELSIUS, P_NORMAL));
     Serve();
     EXPECT_NEAR(5.555556f, sensor_test::FetchFloat("SCAT"), 1e-5f);
     EXPECT_FLOAT_EQ(0.5f, T_TEMP_sSensor(SENSOR_PADDLEWHEEL).fAlarmHysteresis);

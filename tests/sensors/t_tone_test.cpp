@@ -84,7 +84,7 @@ protected:
 
     static void Notice(const char *pcKey, U32 u32Value)
     {
-        H_DATABASE_bUpdateEverythingU32(shell_test::Fcid(pcKey), u32Value, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(shell_test::Fcid(pcKey), u32Value, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
         auto *pMsg = static_cast<MESSAGE_NEW_DATA *>(H_MEMORY_pvMalloc(sizeof(MESSAGE_NEW_DATA)));
         pMsg->Header.Cmd = CMD_ID_NEW_DATA;
         pMsg->FourCharId = shell_test::Fcid(pcKey);

@@ -18,7 +18,7 @@ constexpr int kRounds = 400;
 void s_vEmptySlots()
 {
     for (FOURCHARID fcid : kSlots) {
-        H_DATABASE_bUpdateEverythingU32(fcid, 0, P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(fcid, 0, P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER));
     }
 }
 

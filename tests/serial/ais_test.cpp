@@ -971,19 +971,19 @@ void s_vSetOwn(const Own &o)
     POINT pt = {};
     const POSITION pos = {o.dLat, o.dLon};
     ASSERT_EQ(nv_DegrToMeter(&pos, &pt), NV_SUCCESS);
-    H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), pt.y, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingS32(FCID("ILON"), pt.x, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), pt.y, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("ILON"), pt.x, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
     const float fSog = static_cast<float>(o.dKnots / dConvertFromInternal(1.0, D_SPEED, U_KNOTS));
-    H_DATABASE_bUpdateEverythingFloat(FCID("ISOG"), fSog, P_NORMAL, D_SPEED, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingFloat(FCID("IHDG"), static_cast<float>(o.dCourse), P_NORMAL, D_UNKNOWN, nullptr,
-                                      DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("ISOG"), fSog, P_NORMAL, D_SPEED, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("IHDG"), static_cast<float>(o.dCourse), P_NORMAL, D_UNKNOWN, nullptr,
+                                                   DB_TIMEOUT_NEVER));
     H_DATABASE_vDeleteEntry(FCID("IHDC"));
 }
 
 void s_vSetLimits(float fScpa, U32 u32Stcp)
 {
-    H_DATABASE_bUpdateEverythingFloat(FCID("SCPA"), fScpa, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("STCP"), u32Stcp, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("SCPA"), fScpa, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("STCP"), u32Stcp, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
 }
 
 // Feeds a class A report into the unit's table at GPS time u32Time.
@@ -1082,7 +1082,7 @@ TEST_F(AisUnitTest, ReaderRecomputesAfterAisSentencesAndOnceASecondOtherwise)
     NMEA_PORT_INFO *pPort = T_NMEA_pInitPortInfo(ID_NETWORK_GPS);
     ASSERT_NE(pPort, nullptr);
     T_NMEA_vSetSystemState(STATE_NORMAL_RUN);
-    H_DATABASE_bUpdateEverythingBoolean(FCID("SAIS"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingBoolean(FCID("SAIS"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
     auto parse = [pPort](std::string s) { T_NMEA_vParseSentence(s.data(), pPort); };
     auto cpa = [] {
         L_MUTEX_LockWait(RES_AIS_DATA);
@@ -1187,7 +1187,7 @@ TEST_F(AisUnitTest, TargetsExpireAfter960SecondsOfGpsTime)
     const Step aSteps[] = {{1959, {100, 200, 300}}, {1960, {200}}, {999, {200}}, {0, {200}}, {2459, {200}}, {2460, {}}};
     for (const Step &st : aSteps) {
         SCOPED_TRACE(st.u32Now);
-        H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), st.u32Now, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), st.u32Now, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
         // The navigation task's walk: a removal leaves the next target at
         // the same index.
         for (S32 i = 0; T_NAV_bScanAisPoints(i, &p);) {

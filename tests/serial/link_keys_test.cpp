@@ -62,8 +62,8 @@ protected:
         H_DATABASE_vInit();
         for (const auto &[pcKey, u32Value] : std::initializer_list<std::pair<const char *, U32>>{
                  {"SMDL", 573}, {"SENU", 789}, {"SENB", 789}, {"CREV", 0}, {"SIMT", 1}, {"CCST", 8}, {"SLNG", 0}}) {
-            (void)H_DATABASE_bUpdateEverythingU32(s_fcid(pcKey), u32Value, P_NORMAL, D_UNKNOWN, nullptr,
-                                                  DB_TIMEOUT_NEVER);
+            EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(s_fcid(pcKey), u32Value, P_NORMAL, D_UNKNOWN, nullptr,
+                                                         DB_TIMEOUT_NEVER));
         }
         T_PCC_vSetServices(&link_quiet::Services());
         T_INLINETEST_vSetServices(&s_sStation);
@@ -174,8 +174,8 @@ TEST_F(LinkKeys, FactoryResetAsksEveryTaskButTheKeyboardTask)
 {
     const std::pair<const char *, MBOX> aTasks[] = {{"TNAV", M_NAV}, {"TCRT", M_CHART}, {"TKBD", M_KEYB}};
     for (const auto &[pcKey, mbox] : aTasks) {
-        (void)H_DATABASE_bUpdateEverythingU32(s_fcid(pcKey), static_cast<U32>(mbox), P_NORMAL, D_MAILBOX, nullptr,
-                                              DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(s_fcid(pcKey), static_cast<U32>(mbox), P_NORMAL, D_MAILBOX, nullptr,
+                                                     DB_TIMEOUT_NEVER));
     }
     auto Drain = [](MBOX mbox) {
         std::vector<CMD_ID> got;

@@ -22,7 +22,7 @@ protected:
     {
         link_fuzz::StartKernel("link_send_test");
         // The NVRAM task's key names a mailbox that does not exist.
-        (void)H_DATABASE_bUpdateEverythingU32(FCID("TNVR"), 9999, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("TNVR"), 9999, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER));
         U32 u32Mbox = 0;
         ASSERT_TRUE(H_DATABASE_bFetchU32(FCID("TNVR"), &u32Mbox, nullptr, nullptr));
         ASSERT_EQ(u32Mbox, 9999u);

@@ -189,7 +189,7 @@ TEST_F(CompassTest, CalibrationEndsWithAnAnsweringAndASilentCompass)
     // The NMEA task holds port 2 (its answers reach its receive queue), and
     // the menu task's mailbox is published, so that the line swaps are sent.
     ASSERT_TRUE(U_UART_bAllocateChannel(2));
-    H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER));
     for (const Case &c : aCases) {
         SCOPED_TRACE(c.pcName);
         while (L_SEMA_WaitTicks(SEMA_KEYCLICK_GOOD, 0) == 0 || L_SEMA_WaitTicks(SEMA_KEYCLICK_BAD, 0) == 0) {
@@ -284,15 +284,15 @@ TEST(CompassMenus, HeadingLinesFollowTheCompassAndTheOtherSource)
     NMEA_MODULE_STATE &st = T_NMEA_State();
     st.bCompassIdentified = FALSE;
     st.bCompassMenusOn = FALSE;
-    H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER));
     (void)s_MenuChanges();
     for (const STEP &s : aSteps) {
         st.bCompassIdentified = s.bIdentified ? TRUE : FALSE;
         if (s.nOtherSource < 0) {
             H_DATABASE_vDeleteEntry(FCID("IPCD"));
         } else {
-            H_DATABASE_bUpdateEverythingU32(FCID("IPCD"), static_cast<U32>(s.nOtherSource), P_NORMAL, D_UNKNOWN,
-                                            nullptr, DB_TIMEOUT_NEVER);
+            EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("IPCD"), static_cast<U32>(s.nOtherSource), P_NORMAL, D_UNKNOWN,
+                                                         nullptr, DB_TIMEOUT_NEVER));
         }
         T_NMEA_vUpdateNavCompassMenus();
         EXPECT_EQ(s_MenuChanges(), s.changes) << s.pcWhat;
@@ -317,7 +317,7 @@ TEST_F(CompassTest, FirstSentenceOpensTheHeadingLinesAndTestRepliesFillTheirKeys
     st.bCompassIdentified = FALSE;
     st.bCompassMenusOn = FALSE;
     H_DATABASE_vDeleteEntry(FCID("IPCD"));
-    H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER));
     (void)s_MenuChanges();
     auto parse = [this](const std::string &sBody) {
         std::string s = s_Sentence(sBody).substr(1);

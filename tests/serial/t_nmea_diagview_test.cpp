@@ -37,12 +37,12 @@ U32 Record(const SAT &s)
 
 void U32Key(FOURCHARID fcid, U32 u32, DATA_TYPE eType = D_UNKNOWN)
 {
-    H_DATABASE_bUpdateEverythingU32(fcid, u32, P_NORMAL, eType, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(fcid, u32, P_NORMAL, eType, nullptr, DB_TIMEOUT_NEVER));
 }
 
 void FloatKey(FOURCHARID fcid, float f, DATA_TYPE eType)
 {
-    H_DATABASE_bUpdateEverythingFloat(fcid, f, P_NORMAL, eType, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(fcid, f, P_NORMAL, eType, nullptr, DB_TIMEOUT_NEVER));
 }
 
 class GpsView : public ::testing::Test {
@@ -100,8 +100,8 @@ TEST_F(GpsView, EmptyInvalidAndMissingKeysAreSkipped)
 {
     Channels({{5, 40, 90, 30, true}});
     U32Key(T_NMEA_fcidSatelliteChannel(2, false), 0, D_SAT_DATA);
-    H_DATABASE_bUpdateEverythingU32(T_NMEA_fcidSatelliteChannel(3, false), Record({8, 10, 10, 40, true}), P_NORMAL,
-                                    D_SAT_DATA, nullptr, 1);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(T_NMEA_fcidSatelliteChannel(3, false), Record({8, 10, 10, 40, true}), P_NORMAL,
+                                                 D_SAT_DATA, nullptr, 1));
     H_DATABASE_vSetClock([] { return std::time(nullptr) + 100; });
     const GPS_SKY sky = Sky();
     H_DATABASE_vSetClock(nullptr);
@@ -257,11 +257,11 @@ protected:
         U32Key(FCID("SITF"), 4);
         U32Key(FCID("SIDF"), 0);
         U32Key(FCID("SIPF"), 6);
-        H_DATABASE_bUpdateEverythingS32(FCID("SLTZ"), 0, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("SLTZ"), 0, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER));
         U32Key(FCID("SDST"), 0);
         U32Key(FCID("SDBO"), 0, D_FCID);
-        H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), DIAGNOSTIC_GPS_CARTOGRAPHY, P_NORMAL, D_SIGNED32, nullptr,
-                                        DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), DIAGNOSTIC_GPS_CARTOGRAPHY, P_NORMAL, D_SIGNED32, nullptr,
+                                                     DB_TIMEOUT_NEVER));
         U32Key(FCID("IDTM"), 1363790700, D_DATETIME); // 2013-03-20 14:45 UTC
         FloatKey(FCID("ILTD"), 47.6205f, D_POSITION_LAT);
         FloatKey(FCID("ILND"), -122.3493f, D_POSITION_LON);

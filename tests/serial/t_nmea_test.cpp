@@ -282,7 +282,7 @@ TEST_F(NmeaTest, NumbersThatAreNoValuesAreRefused)
     }
     // A course that is no angle is a course not given: the heading keeps
     // its value.
-    H_DATABASE_bUpdateEverythingFloat(FCID("IHDG"), 12.0f, P_EXTERNAL_GPS, D_HEADING, nullptr, 4);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("IHDG"), 12.0f, P_EXTERNAL_GPS, D_HEADING, nullptr, 4));
     Feed(WithChecksum("$GPRMC,225447,A,4916.46,N,12311.12,W,005.5,inf,191124,020.3,E"));
     float f = 0;
     ASSERT_TRUE(H_DATABASE_bFetchFloat(FCID("IHDG"), &f, nullptr, nullptr));
@@ -352,7 +352,7 @@ TEST_F(NmeaTest, CoursesAndHeadingsOutsideATurnAreRefused)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pcSentence);
         H_DATABASE_vDeleteEntry(FCID_of(c.pcKey));
-        H_DATABASE_bUpdateEverythingFloat(FCID_of(c.pcKey), 12.0f, P_EXTERNAL_GPS, D_HEADING, nullptr, 4);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID_of(c.pcKey), 12.0f, P_EXTERNAL_GPS, D_HEADING, nullptr, 4));
         // A new position each time, so that the course is not the one kept
         // for a receiver standing still.
         m_pPort->RMC_pre_Lat = 0;
@@ -479,20 +479,20 @@ protected:
     {
         H_DATABASE_vSetClock(nullptr);
         const U32 P = P_NORMAL;
-        H_DATABASE_bUpdateEverythingU32(FCID("SNOE"), TRUE, P, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-        H_DATABASE_bUpdateEverythingU32(FCID("SNGE"), TRUE, P, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-        H_DATABASE_bUpdateEverythingU32(FCID("SDST"), FALSE, P, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-        H_DATABASE_bUpdateEverythingS32(FCID("SLTZ"), -300, P, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER);
-        H_DATABASE_bUpdateEverythingU32(FCID("IPFI"), 1, P, D_UNSIGNED32, nullptr, 60);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SNOE"), TRUE, P, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SNGE"), TRUE, P, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SDST"), FALSE, P, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("SLTZ"), -300, P, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER));
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("IPFI"), 1, P, D_UNSIGNED32, nullptr, 60));
         POSITION pos = {-33.5, 151.25};
         POINT mm = {};
         nv_DegrToMeter(&pos, &mm);
-        H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), mm.y, P, D_POSITION_LAT_MM, nullptr, 60);
-        H_DATABASE_bUpdateEverythingS32(FCID("ILON"), mm.x, P, D_POSITION_LON_MM, nullptr, 60);
-        H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), 1732056886, P, D_DATETIME, nullptr, 60);
-        H_DATABASE_bUpdateEverythingFloat(FCID("IHDG"), 54.7f, P, D_HEADING, nullptr, 60);
-        H_DATABASE_bUpdateEverythingFloat(FCID("ISPD"), 2.5f, P, D_SPEED, nullptr, 60);
-        H_DATABASE_bUpdateEverythingFloat(FCID("IMGV"), 0.0f, P, D_UNKNOWN, nullptr, 60);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), mm.y, P, D_POSITION_LAT_MM, nullptr, 60));
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("ILON"), mm.x, P, D_POSITION_LON_MM, nullptr, 60));
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), 1732056886, P, D_DATETIME, nullptr, 60));
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("IHDG"), 54.7f, P, D_HEADING, nullptr, 60));
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("ISPD"), 2.5f, P, D_SPEED, nullptr, 60));
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("IMGV"), 0.0f, P, D_UNKNOWN, nullptr, 60));
     }
     void TearDown() override
     {

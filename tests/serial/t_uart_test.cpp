@@ -70,7 +70,7 @@ TEST(UartClient, RefusedRequestIsReportedAsFailure)
     EXPECT_FALSE(U_UART_bRegisterForChannel(PORT, '$', SEMA_DOLLAR));
     EXPECT_FALSE(U_UART_bReleaseChannel(PORT, FALSE));
     if (bRegistered) {
-        H_DATABASE_bUpdateEverythingU32(FCID("TURT"), u32Mbox, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("TURT"), u32Mbox, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER));
     } else {
         H_DATABASE_vDeleteEntry(FCID("TURT"));
     }

@@ -1,5 +1,7 @@
 #include "menu_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include "h_memory.h"
 #include "l_mbox.h"
 #include "l_mutex.h"
@@ -11,7 +13,7 @@ void MenuTest::SetUp()
 {
     H_DATABASE_vInit();
     // The client calls find the menu task under its key.
-    H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER));
     L_MUTEX_LockWait(RES_MENU);
     T_MENU_vInit();
     ClearClicks();
@@ -65,12 +67,12 @@ void MenuTest::PassGuard()
 
 void MenuTest::MakeFloat(FOURCHARID fcid, float fValue)
 {
-    H_DATABASE_bUpdateEverythingFloat(fcid, fValue, P_NORMAL, D_FLOAT, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(fcid, fValue, P_NORMAL, D_FLOAT, nullptr, DB_TIMEOUT_NEVER));
 }
 
 void MenuTest::MakeU32(FOURCHARID fcid, U32 u32Value, DATA_TYPE eType)
 {
-    H_DATABASE_bUpdateEverythingU32(fcid, u32Value, P_NORMAL, eType, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(fcid, u32Value, P_NORMAL, eType, nullptr, DB_TIMEOUT_NEVER));
 }
 
 float MenuTest::FetchFloat(FOURCHARID fcid)

@@ -1,5 +1,7 @@
 #include "shell_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <zlib.h>
 
 #include <cstdio>
@@ -30,7 +32,7 @@ FOURCHARID Fcid(const char *pcName)
 void Publish(const char (&acKey)[5], MBOX mbox)
 {
     const FOURCHARID fcid = Fcid(acKey);
-    (void)H_DATABASE_bUpdateEverythingU32(fcid, static_cast<U32>(mbox), P_HIGHEST, D_MAILBOX, nullptr, 0xFFFFFFFF);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(fcid, static_cast<U32>(mbox), P_HIGHEST, D_MAILBOX, nullptr, 0xFFFFFFFF));
 }
 
 void Unpublish(const char (&acKey)[5])
@@ -84,7 +86,7 @@ MSG_KEY_CHANGE Key(U32 u32Key, KEY_STATE eState, CURSOR_POSITION eCursor)
 
 void SetLanguage(U32 u32Language)
 {
-    (void)H_DATABASE_bUpdateEverythingU32(FCID("SLNG"), u32Language, P_HIGHEST, D_UNKNOWN, nullptr, 0xFFFFFFFF);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SLNG"), u32Language, P_HIGHEST, D_UNKNOWN, nullptr, 0xFFFFFFFF));
     U_WSTRING_vUpdateCurrentLanguage();
 }
 

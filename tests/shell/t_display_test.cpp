@@ -37,7 +37,7 @@ S32 Fetch(const char (&acKey)[5])
 
 void Set(const char (&acKey)[5], S32 s32Value)
 {
-    (void)H_DATABASE_bUpdateEverythingS32(Fcid(acKey), s32Value, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(Fcid(acKey), s32Value, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF));
 }
 
 std::string PwmRun() { return test_support::FileText(test_support::HostPath("/sys/class/pwm/ehrpwm.2:0/run")); }

@@ -80,7 +80,7 @@ TEST_F(PosScript, CommandWordsAndTrim)
 
 TEST_F(PosScript, CommandsTakeEffectAndTimeTheNextStep)
 {
-    (void)H_DATABASE_bUpdateEverythingU32(FCID("SBAK"), 10, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SBAK"), 10, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF));
     use("CHAPTER BASIC intro\nWAIT 2.55\nWAIT 0\nset SBAK 0x5\nset SDBO 010\nSPLASH\nNOBALLOON\n"
         "BALLOON 10 20 300 2 \"Title here\"\nfirst line\nsecond line\nENDBALLOON\nendchapter\n");
     const U32 au32Next[] = {100, 2500, 0, 300, 300, 100, 100, 100, 100};

@@ -327,7 +327,7 @@ TEST_F(KeyboardTest, ModelChangeSendsResetToEveryTaskButTheKeyboardTask)
 TEST_F(KeyboardTest, RestoreDefaultsSetsTheBacklightByIceMode)
 {
     for (BOOLEAN bIce : {TRUE, FALSE}) {
-        (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SICE"), bIce, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingBoolean(FCID("SICE"), bIce, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF));
         T_KEYBOARD_vRestoreFactoryDefaults();
         U32 u32Level = 0;
         BOOLEAN bValid = FALSE;

@@ -50,15 +50,15 @@ TEST_F(MenuTest, SliderValueTexts)
     const MENU_LIMITS kPlain[] = {{U_NONE, 0.0F, 600.0F, 1.0F}};
     MakeU32(FCID("SUDP"), U_FEET);
     MakeU32(FCID("SUDS"), U_KM);
-    H_DATABASE_bUpdateEverythingFloat(FCID("SDPT"), 0.0F, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("STIM"), 125, P_NORMAL, D_TIME, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("SFRQ"), 200, P_NORMAL, D_FREQUENCY, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingFloat(FCID("SDST"), 10.0F, P_NORMAL, D_DISTANCE, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("SDPT"), 0.0F, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("STIM"), 125, P_NORMAL, D_TIME, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SFRQ"), 200, P_NORMAL, D_FREQUENCY, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("SDST"), 10.0F, P_NORMAL, D_DISTANCE, nullptr, DB_TIMEOUT_NEVER));
 
     MENU_ITEM *pDepth = s_pSlider(FCID("SDPT"), kDepth, kOff, nullptr);
     EXPECT_STREQ(pDepth->value_string, "Off") << "at the minimum: the left text, no units";
     MakeFloat(FCID("SDPT"), 0.3048F);
-    H_DATABASE_bUpdateEverythingFloat(FCID("SDPT"), 0.3048F, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("SDPT"), 0.3048F, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER));
     T_MENU_vUpdateDisplayStrings(pDepth, TRUE);
     EXPECT_STREQ(pDepth->value_string, "1ft");
     EXPECT_STREQ(pDepth->parameters.slider.maxString, "100");

@@ -234,14 +234,14 @@ TEST_F(MessageBoxTest, RemovalByTextTakesEveryEqualBox)
 
 TEST_F(MessageBoxTest, PaneBoxGivesItsKeysBackWhenAnotherPaneIsActive)
 {
-    (void)H_DATABASE_bUpdateEverythingU32(FCID("CVAS"), SPLIT_LEFT_WINDOW, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("CVAS"), SPLIT_LEFT_WINDOW, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF));
     T_MESSAGEBOX_vSetupLocalConfMessageWithTitle("Left?", s_vNo, s_vYes, TRUE, 0, 0, SPLIT_LEFT_WINDOW);
     Draw();
     EXPECT_EQ(KeyTraffic(), (std::vector<S64>{0x10}));
-    (void)H_DATABASE_bUpdateValueU32(FCID("CVAS"), SPLIT_RIGHT_WINDOW, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("CVAS"), SPLIT_RIGHT_WINDOW, P_NORMAL));
     Draw();
     EXPECT_EQ(KeyTraffic(), (std::vector<S64>{-0xFFFE}));
-    (void)H_DATABASE_bUpdateValueU32(FCID("CVAS"), SPLIT_LEFT_WINDOW, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("CVAS"), SPLIT_LEFT_WINDOW, P_NORMAL));
     Draw();
     EXPECT_EQ(KeyTraffic(), (std::vector<S64>{0x10}));
     // A confirmation box takes the keys over from the pane box.
@@ -269,10 +269,10 @@ TEST_F(MessageBoxTest, BaseMapBoxFollowsItsUpdateState)
     for (const auto &c : kCases) {
         SCOPED_TRACE(std::to_string(c.u32State) + " " + std::to_string(c.u32Key) + " " + std::to_string(c.eCursor));
         T_MESSAGEBOX_vReset();
-        (void)H_DATABASE_bUpdateEverythingU32(FCID("IBMU"), 0, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("IBMU"), 0, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF));
         T_MESSAGEBOX_vSetupUpdateBaseMapDialog(1, 2, 3);
         ASSERT_EQ(T_MESSAGEBOX_u32Count(0), 1u);
-        (void)H_DATABASE_bUpdateValueU32(FCID("IBMU"), c.u32State, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("IBMU"), c.u32State, P_NORMAL));
         TakeClick();
         Press(c.u32Key, c.eCursor);
         U32 u32State = 99;
@@ -284,7 +284,7 @@ TEST_F(MessageBoxTest, BaseMapBoxFollowsItsUpdateState)
     }
     // While an update is being handled, no second box is put up.
     T_MESSAGEBOX_vReset();
-    (void)H_DATABASE_bUpdateValueU32(FCID("IBMU"), 1, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("IBMU"), 1, P_NORMAL));
     T_MESSAGEBOX_vSetupUpdateBaseMapDialog(1, 2, 3);
     EXPECT_EQ(T_MESSAGEBOX_u32Count(0), 0u);
 }

@@ -121,7 +121,7 @@ protected:
     {
         const LAYER_ID layer = static_cast<LAYER_ID>(s32Layer);
         const FOURCHARID fcid = FCID("SVxx") + static_cast<FOURCHARID>(layer);
-        H_DATABASE_bUpdateEverythingBoolean(fcid, bShown, P_NORMAL, D_UNKNOWN, Sonar_View, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingBoolean(fcid, bShown, P_NORMAL, D_UNKNOWN, Sonar_View, DB_TIMEOUT_NEVER));
         ASSERT_TRUE(U_VIEW_bRegisterLayer(s_vRecord, layer, USED_BY_NONE, static_cast<U32>(layer), fcid, TRUE,
                                           nullptr, nullptr, nullptr));
         Pump();
@@ -144,7 +144,7 @@ protected:
     }
     static void SetView(S32 s32Layer)
     {
-        H_DATABASE_bUpdateValueS32(FCID("CVEW"), s32Layer, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueS32(FCID("CVEW"), s32Layer, P_NORMAL));
         Pump();
     }
     static LAYER_ID CurrentView()
@@ -182,7 +182,7 @@ TEST(ViewClientTest, CallsRefuseUntilTheReceiverHasPublishedItsMailbox)
     // A stale mailbox key counts as absent too.
     static std::time_t s_now = 1000;
     H_DATABASE_vSetClock([] { return s_now; });
-    H_DATABASE_bUpdateEverythingU32(FCID("TKBD"), M_KEYB, P_NORMAL, D_MAILBOX, nullptr, 1);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("TKBD"), M_KEYB, P_NORMAL, D_MAILBOX, nullptr, 1));
     s_now += 5;
     EXPECT_FALSE(U_KEYBOARD_bUnregisterKeys(M_VIEWKEY, KEYBIT_VIEW));
     H_DATABASE_vSetClock(nullptr);
@@ -195,8 +195,8 @@ TEST(ViewClientTest, CallsToAMailboxThatRefusesFailAndLoseNoBlock)
 {
     constexpr MBOX NO_SUCH_MAILBOX = 9999;
     H_DATABASE_vInit();
-    H_DATABASE_bUpdateEverythingU32(FCID("TVUE"), NO_SUCH_MAILBOX, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("TKBD"), NO_SUCH_MAILBOX, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("TVUE"), NO_SUCH_MAILBOX, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("TKBD"), NO_SUCH_MAILBOX, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER));
     const long lFree = shell_test::FreeBlocks();
     EXPECT_FALSE(U_VIEW_bRegisterLayer(s_vRecord, SONAR_VIEW_PRIORITY, USED_BY_NONE, 0, 0, TRUE, nullptr, nullptr,
                                        nullptr));
@@ -211,7 +211,7 @@ TEST(ViewClientTest, KeyRegistrationCarriesItsArgumentsAndZeroesTheRest)
 {
     H_DATABASE_vInit();
     s_vDrainMailbox(M_KEYB);
-    H_DATABASE_bUpdateEverythingU32(FCID("TKBD"), M_KEYB, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("TKBD"), M_KEYB, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER));
     ASSERT_TRUE(U_KEYBOARD_bRegisterKeys(M_VIEWKEY, KEYBIT_VIEW | KEYBIT_EXIT, KEY_CHANGE, TRUE, FALSE, CURSOR_4,
                                          REGISTER_DIALOG_BOX));
     auto *pMsg = reinterpret_cast<MSG_REGISTER_FOR_KEYS *>(L_MBOX_Receive(M_KEYB));
@@ -294,7 +294,7 @@ TEST_P(ViewSplitTest, PanesGetTheirClipAndTheBarFillsTheGap)
     const SPLIT_CASE &c = GetParam();
     gCOLOR_pcolColorTable[128] = 0xF800;
     gCOLOR_pcolColorTable[131] = 0x07E0;
-    H_DATABASE_bUpdateEverythingS32(FCID("SSPL"), c.s32Percent, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("SSPL"), c.s32Percent, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
     SplitPane(SONAR_DUAL_BEAM_VIEW_PRIORITY, SPLIT_LEFT_WINDOW, c.bHorizontal, 2);
     SplitPane(SONAR_DUAL_BEAM_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, c.bHorizontal, 3);
     SetView(SONAR_DUAL_BEAM_VIEW_PRIORITY);
@@ -327,7 +327,7 @@ TEST_F(ViewTaskTest, AnOpenExpressMenuFramesTheActivePaneAndShadesTheOther)
 {
     gCOLOR_pcolColorTable[240] = 0x0F0F;
     gCOLOR_pcolColorTable[131] = 0xFFFF;
-    H_DATABASE_bUpdateEverythingS32(FCID("SSPL"), 50, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("SSPL"), 50, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
     SplitPane(SONAR_DUAL_BEAM_VIEW_PRIORITY, SPLIT_LEFT_WINDOW, FALSE, 2);
     SplitPane(SONAR_DUAL_BEAM_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, FALSE, 3);
     SetView(SONAR_DUAL_BEAM_VIEW_PRIORITY);
@@ -336,7 +336,7 @@ TEST_F(ViewTaskTest, AnOpenExpressMenuFramesTheActivePaneAndShadesTheOther)
     const U32 u32LeftPaneMiddle = 240 * 800 + 200;
     for (U32 u32Menu : {0U, 2U}) {
         std::fill(std::begin(s_aPage), std::end(s_aPage), 0U);
-        H_DATABASE_bUpdateEverythingU32(FCID("CMNU"), u32Menu, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("CMNU"), u32Menu, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
         s_u32Now += 200;
         Request();
         EXPECT_EQ(u32Menu == 2 ? 0x0F0F : 0, pu16[u32RightPaneCorner]) << "menu " << u32Menu;
@@ -355,7 +355,7 @@ TEST_F(ViewTaskTest, SplitHelpersLayOutTheSameColumns)
 
 TEST_F(ViewTaskTest, PaneRegistrationsAreRefusedWhenTheyWouldDuplicate)
 {
-    H_DATABASE_bUpdateEverythingS32(FCID("SSPL"), 50, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("SSPL"), 50, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
     SplitPane(40, SPLIT_LEFT_WINDOW, FALSE, 1);
     SplitPane(40, SPLIT_RIGHT_WINDOW, FALSE, 2);
     SplitPane(40, SPLIT_RIGHT_WINDOW, FALSE, 3);   // pane already there
@@ -376,7 +376,7 @@ TEST_F(ViewTaskTest, PaneRegistrationsAreRefusedWhenTheyWouldDuplicate)
 
 TEST_F(ViewTaskTest, RemovingTheMainPaneKeepsTheViewAndAnyPaneOfTheCurrentViewMovesOn)
 {
-    H_DATABASE_bUpdateEverythingS32(FCID("SSPL"), 50, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("SSPL"), 50, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
     View(SONAR_VIEW_PRIORITY);
     SplitPane(40, SPLIT_LEFT_WINDOW, FALSE, 1);
     SplitPane(40, SPLIT_RIGHT_WINDOW, FALSE, 2);
@@ -546,8 +546,8 @@ TEST_F(ViewTaskTest, ViewAndExitStepThroughTheSelectableViewsBothWays)
 
 TEST_F(ViewTaskTest, PointOfSaleCyclingSkipsTheIceViewsAlsoWhenWrapping)
 {
-    H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_POINT_OF_SALE, P_NORMAL, D_UNKNOWN, nullptr,
-                                    DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_POINT_OF_SALE, P_NORMAL, D_UNKNOWN, nullptr,
+                                                 DB_TIMEOUT_NEVER));
     for (S32 v : {23, 60, 61, 62, 68}) {
         View(v);
     }
@@ -575,14 +575,14 @@ TEST_F(ViewTaskTest, StartViewFollowsTheSystemStateAndTheSavedView)
         T_VIEW_vInit();
         T_VIEWKEY_vReset();
         T_VIEWKEY_vInit();
-        H_DATABASE_bUpdateEverythingU32(FCID("TKBD"), M_KEYB, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
-        H_DATABASE_bUpdateValueS32(FCID("CVEW"), 99, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("TKBD"), M_KEYB, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER));
+        EXPECT_FALSE(H_DATABASE_bUpdateValueS32(FCID("CVEW"), 99, P_NORMAL));
         if (c.s32State != 0) {
-            H_DATABASE_bUpdateEverythingU32(FCID("CCST"), static_cast<U32>(c.s32State), P_NORMAL, D_UNKNOWN,
-                                            nullptr, DB_TIMEOUT_NEVER);
+            EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("CCST"), static_cast<U32>(c.s32State), P_NORMAL, D_UNKNOWN,
+                                                         nullptr, DB_TIMEOUT_NEVER));
         }
         if (c.bSaved) {
-            H_DATABASE_bUpdateEverythingS32(FCID("SVEW"), 54, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+            EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("SVEW"), 54, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
         }
         auto *pRun = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GENERIC_MESSAGE)));
         pRun->Cmd = CMD_ID_RUN_SYSTEM;
@@ -626,7 +626,7 @@ TEST_F(ViewTaskTest, AStartUpScreenThatGoesGivesWayToTheViewChosenMeanwhile)
         ASSERT_EQ(c.s32Screen, CurrentView()) << what;
         ASSERT_TRUE(U_VIEW_bUnRegisterLayer(static_cast<LAYER_ID>(c.s32Screen)));
         if (c.bChosen) {
-            H_DATABASE_bUpdateValueS32(FCID("CVEW"), KEELSIGHT_VIEW_PRIORITY, P_NORMAL);
+            EXPECT_FALSE(H_DATABASE_bUpdateValueS32(FCID("CVEW"), KEELSIGHT_VIEW_PRIORITY, P_NORMAL));
         }
         GENERIC_MESSAGE *pRemoval = L_MBOX_Receive(M_VIEW);
         ASSERT_NE(nullptr, pRemoval) << what;
@@ -645,9 +645,9 @@ TEST_F(ViewTaskTest, ShutdownSavesTheViewOnlyInRunningStates)
 {
     for (S32 s32State : {STATE_NORMAL_RUN, STATE_PC_CONNECT}) {
         H_DATABASE_vDeleteEntry(FCID("SVEW"));
-        H_DATABASE_bUpdateEverythingU32(FCID("CCST"), static_cast<U32>(s32State), P_NORMAL, D_UNKNOWN, nullptr,
-                                        DB_TIMEOUT_NEVER);
-        H_DATABASE_bUpdateValueS32(FCID("CVEW"), 30, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("CCST"), static_cast<U32>(s32State), P_NORMAL, D_UNKNOWN, nullptr,
+                                                     DB_TIMEOUT_NEVER));
+        EXPECT_FALSE(H_DATABASE_bUpdateValueS32(FCID("CVEW"), 30, P_NORMAL));
         auto *pMsg = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GENERIC_MESSAGE)));
         pMsg->Cmd = CMD_ID_SHUTDOWN;
         T_VIEWKEY_vHandleMessage(pMsg);
@@ -704,7 +704,7 @@ TEST_F(ViewTaskTest, CardPictureRequestsNeedACardTaskAndASafeName)
     EXPECT_FALSE(T_VIEW_bRequestSnapshotImage(&pBitmap, "demo.bmp", 0));
     EXPECT_EQ(nullptr, pBitmap);
 
-    H_DATABASE_bUpdateEverythingU32(FCID("TMMC"), M_MMC, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("TMMC"), M_MMC, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER));
     for (const char *pcBad : {"../etc/passwd", "a/b.png", "", "0123456789012345678901234567890123456789012345.png"}) {
         EXPECT_FALSE(T_VIEW_bRequestSnapshotImage(&pBitmap, pcBad, 0)) << pcBad;
     }
@@ -737,7 +737,7 @@ TEST_F(ViewTaskTest, CardPictureRequestsNeedACardTaskAndASafeName)
 
     // A card mailbox that refuses the request: no picture, and neither the
     // request nor its copy of the name is kept.
-    H_DATABASE_bUpdateEverythingU32(FCID("TMMC"), 9999, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("TMMC"), 9999, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER));
     const long lFree = shell_test::FreeBlocks();
     EXPECT_FALSE(T_VIEW_bRequestSnapshotImage(&pOwn, "demo.bmp", 0));
     EXPECT_EQ(lFree, shell_test::FreeBlocks());

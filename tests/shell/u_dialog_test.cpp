@@ -22,7 +22,7 @@ namespace {
 
 void s_vSetLanguage(U32 u32Language)
 {
-    H_DATABASE_bUpdateValueU32(FCID("SLNG"), u32Language, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SLNG"), u32Language, P_NORMAL));
     U_WSTRING_vUpdateCurrentLanguage();
 }
 
@@ -192,7 +192,7 @@ TEST_F(DialogTest, AlarmBannerSitsUnderTheCursorBox)
     for (const CASE &c : {CASE{false, 399}, CASE{true, 343}}) {
         G_BMP_vSetBlack();
         if (c.bCursor) {
-            H_DATABASE_bUpdateEverythingU32(FCID("ICAC"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+            EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("ICAC"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
         }
         U_DIALOG_vDrawDialogAlarm(m_pBitmap, text.c_str());
         EXPECT_EQ(Entry(32), At(400, c.s32Bottom));

@@ -34,7 +34,7 @@ protected:
     {
         sonar_test::vFreshUnit();
         // 291 ft shown: the set depth of every block below.
-        H_DATABASE_bUpdateEverythingFloat(FCID("CSLD"), 291 * 0.3048f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("CSLD"), 291 * 0.3048f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER));
     }
     MULTI_TX m_block{};
     const TX_GROUP m_hf{9, 1000, 200, 200, TXPOWER_MED};
@@ -134,10 +134,10 @@ TEST(TransmitCyclesTest, ByBeamDepthAndTransducer)
     };
     for (const CASE &c : cases) {
         SCOPED_TRACE(testing::Message() << "beam " << int(c.beam) << " at " << c.fDepth << " m, id " << c.u32Transducer);
-        H_DATABASE_bUpdateEverythingU32(FCID("CSFL"), c.u32LowKHz, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("CSFL"), c.u32LowKHz, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
         EXPECT_EQ(S_TXCYCLES_u8CalculateTxCycles(c.beam, c.fDepth, 0.0f, c.u32Transducer), c.u8Cycles);
     }
-    H_DATABASE_bUpdateEverythingU32(FCID("SSIF"), FCID("SSF5"), P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SSIF"), FCID("SSF5"), P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER));
     EXPECT_EQ(S_TXCYCLES_u8CalculateTxCycles(2, 5.0f, 0.0f, 10), 17) << "800 kHz side-looking pulses are longer";
 }
 
@@ -271,7 +271,7 @@ protected:
 // its sequences send, on which channel and output, with which samples.
 TEST_F(OlderBuilderTest, EveryBuilderFollowsTheLayoutRule)
 {
-    H_DATABASE_bUpdateEverythingU32(FCID("SSCG"), 7, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SSCG"), 7, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
     const TX_OLDER_REQUEST r = Request();
     const auto P = [](const TX_GROUP &g, U8 ch, U8 out, U8 duty = 50) { return PulseHex(g, ch, out, duty); };
     const auto S = [](const std::string &a, const std::string &b, U32 n) { return OlderSequenceHex(a, b, 7, n, 3); };

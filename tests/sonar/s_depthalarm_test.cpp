@@ -20,7 +20,7 @@ protected:
     {
         sonar_proc_test::vFresh();
         Sent();
-        H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_ALARM, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_ALARM, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER));
     }
     // The commands sent to the alarm task since the last call.
     static std::vector<U32> Sent()
@@ -108,7 +108,7 @@ S32 FreeBlocks()
 TEST_F(SonarDepthAlarm, RefusedMessagesAreFreed)
 {
     for (U32 u32Mailbox : {0u, 82u, 0xFFFFFFFFu}) {
-        H_DATABASE_bUpdateEverythingU32(FCID("TALR"), u32Mailbox, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("TALR"), u32Mailbox, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER));
         const S32 s32Before = FreeBlocks();
         Depth(8.0f);
         EXPECT_EQ(S_DEPTHALARM_eState(DEPTH_SOURCE_LOCAL_DEPTH), DEPTH_ALARM_ACTIVE) << u32Mailbox;

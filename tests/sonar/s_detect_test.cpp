@@ -43,7 +43,7 @@ protected:
     }
     static void SetU32(const char (&acKey)[5], U32 u32)
     {
-        H_DATABASE_bUpdateEverythingU32(T_N_PING_Key(acKey), u32, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(T_N_PING_Key(acKey), u32, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
     }
     static U32 GetU32(const char (&acKey)[5])
     {

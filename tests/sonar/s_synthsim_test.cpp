@@ -100,8 +100,8 @@ TEST_F(PlaybackTest, OneEntryPlaysOnEveryPing)
 TEST_F(PlaybackTest, LivePositionReplacesTheRecorded)
 {
     WriteFiles({{1, 10, 9}});
-    H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), 5000, P_NORMAL, D_POSITION_LAT_MM, nullptr, 100);
-    H_DATABASE_bUpdateEverythingS32(FCID("ILON"), -7000, P_NORMAL, D_POSITION_LON_MM, nullptr, 100);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), 5000, P_NORMAL, D_POSITION_LAT_MM, nullptr, 100));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("ILON"), -7000, P_NORMAL, D_POSITION_LON_MM, nullptr, 100));
     PING_DESCRIPTOR *pDesc = T_N_PING_pTakeDescriptor();
     ASSERT_EQ(S_SYNTHSIM_bPlayNext(pDesc), TRUE);
     EXPECT_EQ(pDesc->Location.s32LatitudeMM, 5000);

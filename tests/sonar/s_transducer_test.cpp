@@ -106,13 +106,13 @@ TEST_F(TransducerTest, IdsWithoutRowsGetTheCommonRowsOnly)
 
 TEST_F(TransducerTest, DemonstrationModeWaitsForIdentification)
 {
-    H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingBoolean(FCID("SDEN"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("ITXD"), 0xFFFFFFFF, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingBoolean(FCID("SDEN"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("ITXD"), 0xFFFFFFFF, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
     S_TRANSDUCER_vEnable(15);
     EXPECT_TRUE(s_vCalls.empty());
     EXPECT_EQ(S_TRANSDUCER_u8CurrentTransducer(), 0);
-    H_DATABASE_bUpdateValueU32(FCID("ITXD"), 1, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("ITXD"), 1, P_NORMAL));
     S_TRANSDUCER_vEnable(15);
     EXPECT_EQ(S_TRANSDUCER_u8CurrentTransducer(), 15);
 }
@@ -145,10 +145,10 @@ TEST_F(TransducerTest, ModelOfferFollowsIceMode)
     EXPECT_EQ(S_TRANSDUCER_u32GetBeamsSupportedByModel(), 0x603000FFu);
     EXPECT_EQ(S_TRANSDUCER_bIsSupportedTransducer(15), TRUE);
     EXPECT_EQ(S_TRANSDUCER_bIsSupportedTransducer(26), FALSE);
-    H_DATABASE_bUpdateEverythingBoolean(FCID("SICE"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingBoolean(FCID("SICE"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
     EXPECT_EQ(S_TRANSDUCER_u32GetDefaultTransducer(), 27u);
     EXPECT_EQ(S_TRANSDUCER_u32GetBeamsSupportedByModel(), 0x60300077u);
-    H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_POINT_OF_SALE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_POINT_OF_SALE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
     EXPECT_EQ(S_TRANSDUCER_u32GetDefaultTransducer(), 15u) << "not an ice model";
 }
 
@@ -161,12 +161,12 @@ TEST_F(TransducerTest, SelectedTransducerKinds)
         BOOLEAN bFlank, bKeel;
     };
     for (const CASE &c : {CASE{16, TRUE, FALSE}, CASE{15, FALSE, TRUE}, CASE{18, FALSE, TRUE}, CASE{34, TRUE, FALSE}}) {
-        H_DATABASE_bUpdateEverythingU32(FCID("SSTS"), c.u32Id, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SSTS"), c.u32Id, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
         EXPECT_EQ(S_TRANSDUCER_bIsFlankview(), c.bFlank) << c.u32Id;
         EXPECT_EQ(S_TRANSDUCER_bIsKeelsight(), c.bKeel) << c.u32Id;
     }
     EXPECT_EQ(S_TRANSDUCER_bIsDefaultTransducer(), FALSE);
-    H_DATABASE_bUpdateEverythingU32(FCID("SSTD"), 34, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SSTD"), 34, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
     EXPECT_EQ(S_TRANSDUCER_bIsDefaultTransducer(), TRUE) << "the unit header names its own default";
 }
 

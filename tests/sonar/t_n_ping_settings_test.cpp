@@ -25,7 +25,7 @@ float F(const char (&acKey)[5])
 
 void Set(const char (&acKey)[5], U32 u32Value)
 {
-    H_DATABASE_bUpdateEverythingU32(T_N_PING_Key(acKey), u32Value, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(T_N_PING_Key(acKey), u32Value, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
 }
 
 class PingSettingsTest : public ::testing::Test {
@@ -198,10 +198,10 @@ TEST_F(PingSettingsTest, NoiseFilterAndDepthSettings)
         EXPECT_EQ(T_N_PING_u32NoiseFilterCode(u32Menu), u32Code) << u32Menu;
     }
     Register(FALSE);
-    H_DATABASE_bUpdateValueFloat(FCID("SSMD"), 0.5f, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueFloat(FCID("SSMD"), 0.5f, P_NORMAL));
     sonar_test::nApplyNotices();
     EXPECT_EQ(g_PingSettings.fMaximumDepthToPing, 0.0f) << "below 2 ft means the transducer's range";
-    H_DATABASE_bUpdateValueFloat(FCID("SSMD"), 120.0f, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueFloat(FCID("SSMD"), 120.0f, P_NORMAL));
     sonar_test::nApplyNotices();
     EXPECT_EQ(g_PingSettings.fMaximumDepthToPing, 120.0f);
 }
@@ -256,8 +256,8 @@ TEST_F(PingSettingsTest, SharedStateFromNotices)
     sonar_test::nApplyNotices();
     EXPECT_EQ(U_PING_beamGetBeamSelected(), 0);
     EXPECT_EQ(U_PING_bGetDeepWaterMode(), TRUE);
-    H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), SONAR_DUAL_BEAM_VIEW_PRIORITY, P_NORMAL, D_UNKNOWN, nullptr,
-                                    DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), SONAR_DUAL_BEAM_VIEW_PRIORITY, P_NORMAL, D_UNKNOWN, nullptr,
+                                                 DB_TIMEOUT_NEVER));
     sonar_test::nApplyNotices();
     EXPECT_EQ(U_PING_layeridGetCurrentView(), SONAR_DUAL_BEAM_VIEW_PRIORITY);
     Set("SSSV", 70000);

@@ -23,7 +23,7 @@ protected:
     static S32 Free() { return L_QUEUE_Inquire(Q_PING); }
     static void Float(const char (&acKey)[5], float f)
     {
-        H_DATABASE_bUpdateEverythingFloat(T_N_PING_Key(acKey), f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(T_N_PING_Key(acKey), f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER));
     }
 };
 
@@ -75,7 +75,7 @@ TEST_F(PingTaskTest, WakesWithoutAPingRoutineCycleTheQueue)
 
 TEST_F(PingTaskTest, DepthToPingWithAKnownDepth)
 {
-    H_DATABASE_bUpdateEverythingFloat(FCID("IDEP"), 30.0f, P_NORMAL, D_DEPTH, nullptr, 100);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("IDEP"), 30.0f, P_NORMAL, D_DEPTH, nullptr, 100));
     Float("CSLD", 20.0f);
     g_PingSettings.unitsDepth = U_FEET;
     U_PING_vSetBeamSelected(1);
@@ -167,10 +167,10 @@ protected:
     {
         PingTaskTest::SetUp();
         H_COPROC_vInitialize();
-        H_DATABASE_bUpdateEverythingU32(FCID("SSTS"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SSTS"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
         vRegisterDatabaseItems(FALSE);
         sonar_test::nApplyNotices();
-        H_DATABASE_bUpdateEverythingFloat(FCID("IDEP"), 30.0f, P_NORMAL, D_DEPTH, nullptr, 100);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("IDEP"), 30.0f, P_NORMAL, D_DEPTH, nullptr, 100));
         Float("CSLD", 36.0f);
         T_N_PING_bAddBeamToPingList(BEAM_200KHZ, FALSE);
         T_N_PING_bAddBeamToPingList(BEAM_LOW_FREQUENCY, FALSE);
@@ -222,7 +222,7 @@ TEST_F(DownPingTest, NoFrameOrNoListReturnsTheDescriptor)
 
 TEST_F(DownPingTest, DeepListenIsCappedOnTheHighBeamOnly)
 {
-    H_DATABASE_bUpdateEverythingFloat(FCID("IDEP"), 300.0f, P_NORMAL, D_DEPTH, nullptr, 100);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("IDEP"), 300.0f, P_NORMAL, D_DEPTH, nullptr, 100));
     Float("CSLD", 300.0f);
     S_TRANSDUCER_vSetMaximumDepthRangeMetres(1000.0f);
     vPerformAltDownPing();
@@ -235,7 +235,7 @@ TEST_F(DownPingTest, DeepListenIsCappedOnTheHighBeamOnly)
 TEST_F(DownPingTest, BurnInCyclesAndPower)
 {
     g_PingTask.bBurnInMode = TRUE;
-    H_DATABASE_bUpdateEverythingFloat(FCID("IDEP"), 20.0f, P_NORMAL, D_DEPTH, nullptr, 100);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("IDEP"), 20.0f, P_NORMAL, D_DEPTH, nullptr, 100));
     Float("CSLD", 20.0f);
     vPerformAltDownPing(); // 25 m: 9 cycles at 200 kHz, 8 on the low beam
     const TX_SEQUENCE hf = Echo();

@@ -15,7 +15,7 @@ using sonar_proc_test::PING;
 // Columns added per ping for a run of pings at one chart speed.
 std::vector<U32> Pace(U32 u32Speed, int nPings, BEAM beam = 1)
 {
-    H_DATABASE_bUpdateEverythingU32(FCID("SSSP"), u32Speed, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SSSP"), u32Speed, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
     std::vector<U32> v;
     for (int k = 0; k < nPings; ++k) {
         sonar_proc_test::vColumnCalls().clear();
@@ -138,7 +138,7 @@ TEST_F(SonarProcessChain, DepthOffsetShiftsTheSamples)
         U32 u32Shift;
     } cases[] = {{1.0f, 53}, {0.02f, 0}};
     for (const CASE &c : cases) {
-        H_DATABASE_bUpdateValueFloat(FCID("SDPO"), c.fOffset, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueFloat(FCID("SDPO"), c.fOffset, P_NORMAL));
         PING ping(1, 1000, 0, {});
         ping.vRaw[100] = 222;
         vProcessRawSonar(&ping.desc);
@@ -152,7 +152,7 @@ TEST_F(SonarProcessChain, DepthOffsetShiftsTheSamples)
 
 TEST_F(SonarProcessChain, SonarOffDeletesTheDepth)
 {
-    H_DATABASE_bUpdateEverythingFloat(FCID("IDEP"), 5.0f, P_NORMAL, D_DEPTH, nullptr, 6);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("IDEP"), 5.0f, P_NORMAL, D_DEPTH, nullptr, 6));
     MESSAGE_NEW_DATA notice{};
     notice.FourCharId = FCID("SSEN");
     notice.dbValue.u32Val = 0;

@@ -1,5 +1,7 @@
 #include "sonar_history_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <thread>
@@ -44,7 +46,7 @@ S32 RunAsTask(std::function<void()> body)
 CursorOn::CursorOn(POINT at, float fDepthMetres)
 {
     g_tHistCursor.s_CurrentCursorPosition = at;
-    (void)H_DATABASE_bUpdateEverythingFloat(FCID("ICCD"), fDepthMetres, P_NORMAL, D_DEPTH, nullptr, 0);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("ICCD"), fDepthMetres, P_NORMAL, D_DEPTH, nullptr, 0));
     g_tHistAtomic.s_bCursorActive = TRUE;
 }
 
@@ -110,7 +112,7 @@ void FreshPictures(float fLowerMetres)
 {
     H_DATABASE_vInit();
     g_u32SpeedOfSoundInWater = 1463;
-    (void)H_DATABASE_bUpdateEverythingU32(FCID("SSPL"), 1, P_NORMAL, D_UNKNOWN, nullptr, 0);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SSPL"), 1, P_NORMAL, D_UNKNOWN, nullptr, 0));
     T_N_HISTORY_vSet2DColorTable(0);
     g_tHistInfo.SonarViewInfo = SONAR_VIEW_INFO{};
     T_N_HISTORY_vSetUpPictures();

@@ -1,5 +1,7 @@
 #include "sonar_view_env.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -112,13 +114,13 @@ void ResetWorld()
                          FCID("SCFE"), FCID("SSSV"), FCID("SSTS"), FCID("ICPX"), FCID("ICPY"), FCID("IDIZ")}) {
         H_DATABASE_vDeleteEntry(k);
     }
-    H_DATABASE_bUpdateEverythingU32(FCID("CCST"), 3, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("CCST"), 3, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
 }
 
 void SetView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit)
 {
-    H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), eView, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingS32(FCID("CVAS"), eSplit, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), eView, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("CVAS"), eSplit, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
 }
 
 void AddStoreColumns(BEAM beam, U32 n, float fFromMetres, float fToMetres)

@@ -74,7 +74,7 @@ TEST_F(ColourTest, DILinksFollowTheTransducerAndGiveBeamOneBack)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
         g_tHistInfo.s_db_TransducerSelect = c.id;
-        H_DATABASE_bUpdateEverythingU32(FCID("YST2"), c.yst2, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("YST2"), c.yst2, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
         T_N_HISTORY_vSetDIBeamBlend();
         EXPECT_EQ(g_tHistAtomic.s_bIsTrueDI.load(), c.trueDI);
         EXPECT_EQ(g_tHistInfo.s_sBeamInfo[1].beamBlend.load(), c.b1);
@@ -100,7 +100,7 @@ TEST_F(ColourTest, CompositeDIMixByBeamWidth)
     for (const Case c : {Case{FALSE, 0, 20}, Case{TRUE, 2, 20}, Case{TRUE, 0, 10}, Case{TRUE, 1, 13}}) {
         SCOPED_TRACE(testing::Message() << "width " << c.width);
         if (c.present != FALSE) {
-            H_DATABASE_bUpdateEverythingU32(FCID("SDBW"), c.width, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+            EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SDBW"), c.width, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
         } else {
             H_DATABASE_vDeleteEntry(FCID("SDBW"));
         }
@@ -114,9 +114,9 @@ TEST_F(ColourTest, CompositeDIBelowTheBottomStaysInASamplesRange)
 {
     SetView(KEELSIGHT_VIEW_PRIORITY);
     vVerifyAndUpdateWindowSettings(KEELSIGHT_VIEW_PRIORITY);
-    H_DATABASE_bUpdateEverythingU32(FCID("SDBW"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("YST2"), 34, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingFloat(FCID("SSLD"), 40.0f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SDBW"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("YST2"), 34, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("SSLD"), 40.0f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER));
     g_tHistInfo.s_u32AmplitudeAdjust = 50;
     std::vector<U8> left(480, 200), right(480, 200), down(480, 5), out(480, 77);
     vCombineKeelsightBeams(left.data(), right.data(), down.data(), out.data(), 10.0f, FALSE);

@@ -148,8 +148,8 @@ TEST(SonarCursor, ExitIsTheCursorsWhileItIsOn)
 TEST(SonarCursor, KeysAndFramesOnTwoThreads)
 {
     Scene();
-    (void)H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), SONAR_VIEW_PRIORITY, P_NORMAL, D_UNKNOWN, nullptr, 0);
-    (void)H_DATABASE_bUpdateEverythingS32(FCID("CVAS"), SPLIT_FULL_WINDOW, P_NORMAL, D_UNKNOWN, nullptr, 0);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), SONAR_VIEW_PRIORITY, P_NORMAL, D_UNKNOWN, nullptr, 0));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("CVAS"), SPLIT_FULL_WINDOW, P_NORMAL, D_UNKNOWN, nullptr, 0));
     const SONAR_VIEW_INFO before = g_tHistInfo.SonarViewInfo;
     g_tHistInfo.SonarViewInfo.u32RTSWidth = 66;
     g_tHistInfo.SonarViewInfo.RTSBeam = BEAM_200KHZ;

@@ -29,9 +29,9 @@ protected:
 
     static void Register(BOOLEAN bIce, BOOLEAN bDomestic, BOOLEAN bReset)
     {
-        H_DATABASE_bUpdateEverythingU32(FCID("SMDL"), bDomestic != FALSE ? MODEL_DOMESTIC : MODEL_DEFAULT, P_NORMAL,
-                                        D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-        H_DATABASE_bUpdateEverythingBoolean(FCID("SICE"), bIce, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SMDL"), bDomestic != FALSE ? MODEL_DOMESTIC : MODEL_DEFAULT, P_NORMAL,
+                                                     D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingBoolean(FCID("SICE"), bIce, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
         T_N_HISTORY_vRegisterDatabaseItems(bReset);
     }
 };
@@ -73,8 +73,8 @@ TEST_F(DisplayTest, FactoryDefaultsFollowIceAndModel)
 
 TEST_F(DisplayTest, StoredSettingsSurviveTheStartAndAResetOverwritesThem)
 {
-    H_DATABASE_bUpdateEverythingU32(FCID("SSDL"), 5, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingFloat(FCID("SSSR"), 12.0f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SSDL"), 5, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("SSSR"), 12.0f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER));
     Register(FALSE, FALSE, FALSE);
     EXPECT_EQ(U("SSDL"), 5u);
     EXPECT_EQ(g_tHistInfo.SonarViewInfo.u32DepthLines, 5u);
@@ -84,8 +84,8 @@ TEST_F(DisplayTest, StoredSettingsSurviveTheStartAndAResetOverwritesThem)
 
 TEST_F(DisplayTest, StoredIndicesOutsideTheirTablesAreClamped)
 {
-    H_DATABASE_bUpdateEverythingU32(FCID("SSDL"), 40, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("SSZL"), 9, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SSDL"), 40, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SSZL"), 9, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
     Register(FALSE, FALSE, FALSE);
     EXPECT_EQ(g_tHistInfo.SonarViewInfo.u32DepthLines, 9u);
     EXPECT_EQ(g_tHistInfo.SonarViewInfo.u32ZoomLevel, 3u);
@@ -93,7 +93,7 @@ TEST_F(DisplayTest, StoredIndicesOutsideTheirTablesAreClamped)
 
 TEST_F(DisplayTest, AStoredUnknownUnitFallsBackToMetres)
 {
-    H_DATABASE_bUpdateEverythingU32(FCID("SUDP"), 77, P_NORMAL, D_UNITS, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SUDP"), 77, P_NORMAL, D_UNITS, nullptr, DB_TIMEOUT_NEVER));
     Register(FALSE, FALSE, FALSE);
     EXPECT_EQ(g_tHistInfo.SonarViewInfo.unitsDepth, U_METRES);
     EXPECT_EQ(U("SUDP"), U32(U_METRES));
@@ -102,7 +102,7 @@ TEST_F(DisplayTest, AStoredUnknownUnitFallsBackToMetres)
 TEST_F(DisplayTest, CompositeDIModeByTransducer)
 {
     for (U32 id = 0; id <= 37; ++id) {
-        H_DATABASE_bUpdateEverythingU32(FCID("SSTS"), id, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SSTS"), id, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
         T_N_HISTORY_vSetCompositeDIMode();
         const bool composite = id == 5 || id == 9 || id == 10 || id == 16 || id == 25 || id == 34;
         EXPECT_EQ(T_N_HISTORY_bGetCompositeDIMode(), composite ? TRUE : FALSE) << id;

@@ -139,8 +139,8 @@ WINDOW_SPECIFICATION StackedScene()
     g_tHistInfo.SonarViewInfo.Window[3].u32HistoryHeight = 240;
     g_tHistInfo.s_sBeamInfo[BEAM_DOWN_IMAGING].bPinging = TRUE;
     SineBottomColumns({BEAM_LOW_FREQUENCY, BEAM_200KHZ, BEAM_DOWN_IMAGING});
-    (void)H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), CHART_PLUS_2D_PLUS_KEELSIGHT_VIEW_PRIORITY, P_NORMAL,
-                                          D_UNKNOWN, nullptr, 0);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), CHART_PLUS_2D_PLUS_KEELSIGHT_VIEW_PRIORITY, P_NORMAL,
+                                                 D_UNKNOWN, nullptr, 0));
     WINDOW_SPECIFICATION spec = Pane(CHART_PLUS_2D_PLUS_KEELSIGHT_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW,
                                      {400, 479, 799, 0});
     spec.activeWindow = SPLIT_RIGHT_WINDOW;
@@ -184,13 +184,13 @@ TEST(DownImaging, StackedOnlyInItsViewAndExpedited)
 {
     TrueDiOff restore;
     WINDOW_SPECIFICATION spec = StackedScene();
-    (void)H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), CHART_PLUS_KEELSIGHT_VIEW_PRIORITY, P_NORMAL, D_UNKNOWN,
-                                          nullptr, 0);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), CHART_PLUS_KEELSIGHT_VIEW_PRIORITY, P_NORMAL, D_UNKNOWN,
+                                                 nullptr, 0));
     Screen screen(32);
     T_N_HISTORY_vDrawKeelsightSonarSplit(screen.p, &spec);
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_down_blank", 0, 0), "");
-    (void)H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), CHART_PLUS_2D_PLUS_KEELSIGHT_VIEW_PRIORITY, P_NORMAL,
-                                          D_UNKNOWN, nullptr, 0);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), CHART_PLUS_2D_PLUS_KEELSIGHT_VIEW_PRIORITY, P_NORMAL,
+                                                 D_UNKNOWN, nullptr, 0));
     g_tHistInfo.SonarViewInfo.Window[0].bTriggerTotalScreenUpdate = TRUE;
     spec.bExpedited = TRUE;
     T_N_HISTORY_vDrawKeelsightSonarSplit(screen.p, &spec);

@@ -139,10 +139,10 @@ TEST(MagnifierTest, BuildsFromTheStoreAndDrawsInsideTheFrame)
     w.u32UpperSample = 0;
     w.u32LowerSample = T_N_HISTORY_u32MetresToSamples(30.0f);
     AddStoreColumns(BEAM_DOWN_IMAGING, 820, 12.0f, 18.0f);
-    H_DATABASE_bUpdateEverythingBoolean(FCID("ICAC"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("IDIZ"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingS32(FCID("ICPX"), 790, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingS32(FCID("ICPY"), 5, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingBoolean(FCID("ICAC"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("IDIZ"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("ICPX"), 790, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("ICPY"), 5, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
     WINDOW_SPECIFICATION spec{};
     spec.currentLayer = KEELSIGHT_VIEW_PRIORITY;
     spec.drawWindowType = SPLIT_FULL_WINDOW;
@@ -157,7 +157,7 @@ TEST(MagnifierTest, BuildsFromTheStoreAndDrawsInsideTheFrame)
     EXPECT_TRUE(T_N_HISTORY_bDrawDiZoomWindow(pFrame, &spec, &factor, &offset));
     EXPECT_EQ(factor, 2);
     EXPECT_EQ(offset, 0);
-    H_DATABASE_bUpdateEverythingU32(FCID("IDIZ"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("IDIZ"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
     EXPECT_FALSE(T_N_HISTORY_bUpdateDiZoomWindow(&spec));
     EXPECT_FALSE(T_N_HISTORY_bDrawDiZoomWindow(pFrame, &spec, &factor, &offset));
     EXPECT_EQ(factor, 0);

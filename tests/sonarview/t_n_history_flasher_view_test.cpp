@@ -51,8 +51,8 @@ void Dial(S32 s32CenterX = 400)
     g_tHistInfo.s_fCurrentDepth = 11.0f;
     g_tHistInfo.SonarViewInfo.RTSBeam = BEAM_200KHZ;
     g_aFake[BEAM_200KHZ].vSamples = Column(11.0f, 5.0f);
-    (void)H_DATABASE_bUpdateEverythingU32(FCID("SUDP"), U_METRES, P_NORMAL, D_UNKNOWN, nullptr, 0);
-    (void)H_DATABASE_bUpdateEverythingU32(FCID("IBAT"), 80, P_NORMAL, D_UNKNOWN, nullptr, 0);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SUDP"), U_METRES, P_NORMAL, D_UNKNOWN, nullptr, 0));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("IBAT"), 80, P_NORMAL, D_UNKNOWN, nullptr, 0));
 }
 
 COLOR Pixel(const BITMAP *p, S32 x, S32 y) { return G_PIXEL_colorGetPhysicalPixel(p, x, 479 - y); }
@@ -178,7 +178,7 @@ TEST(CircularFlasher, FullDial)
 TEST(CircularFlasher, ColourAScopeWithCursor)
 {
     Dial();
-    (void)H_DATABASE_bUpdateEverythingU32(FCID("SZRW"), 67, P_NORMAL, D_UNKNOWN, nullptr, 0);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SZRW"), 67, P_NORMAL, D_UNKNOWN, nullptr, 0));
     g_tHistFlasher.s_bFlasherCurorOn = TRUE;
     g_tHistFlasher.s_bShowCursorData = TRUE;
     g_tHistFlasher.s_u16FlasherCursorPos = 300;
@@ -258,8 +258,8 @@ TEST(CircularFlasher, NothingOrNoRing)
 TEST(CircularFlasher, KeysAndFramesOnTwoThreads)
 {
     Dial();
-    (void)H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), SONAR_FLASHER_ICE_PRIORITY, P_NORMAL, D_UNKNOWN, nullptr, 0);
-    (void)H_DATABASE_bUpdateEverythingS32(FCID("CVAS"), SPLIT_FULL_WINDOW, P_NORMAL, D_UNKNOWN, nullptr, 0);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), SONAR_FLASHER_ICE_PRIORITY, P_NORMAL, D_UNKNOWN, nullptr, 0));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("CVAS"), SPLIT_FULL_WINDOW, P_NORMAL, D_UNKNOWN, nullptr, 0));
     g_tHistFlasher.s_u16FlasherCursorPos = 1000;
     std::atomic<bool> bDone{false};
     std::atomic<U32> u32OffDial{0};
@@ -302,7 +302,7 @@ TEST(CircularFlasher, DialSetUpAndFramesOnTwoThreads)
     S32 s32View = SONAR_FLASHER_ICE_PRIORITY;
     (void)H_DATABASE_bFetchS32(FCID("CVEW"), &s32View, nullptr, nullptr);
     const CIRCULAR_FLASHER_DESCRIPTOR before = g_tHistInfo.FlasherDescriptor;
-    (void)H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), SONAR_FLASHER_ICE_PRIORITY, P_NORMAL, D_UNKNOWN, nullptr, 0);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), SONAR_FLASHER_ICE_PRIORITY, P_NORMAL, D_UNKNOWN, nullptr, 0));
     T_N_HISTORY_vCircularFlasherSetup(TRUE);
     static constexpr S32 kAnchorX[10] = {400, 470, 518, 517, 473, 400, 328, 281, 282, 327};
     std::atomic<bool> bDone{false};
@@ -327,12 +327,12 @@ TEST(CircularFlasher, DialSetUpAndFramesOnTwoThreads)
               lsSUCCESS);
     for (U32 i = 0; i < 2000 || u32Frames.load() < 100; ++i) {
         const S32 v = i % 2 == 0 ? SONAR_2D_PLUS_FLASHER_ICE_PRIORITY : SONAR_FLASHER_ICE_PRIORITY;
-        (void)H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), v, P_NORMAL, D_UNKNOWN, nullptr, 0);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), v, P_NORMAL, D_UNKNOWN, nullptr, 0));
         T_N_HISTORY_vCircularFlasherSetup(TRUE);
     }
     bDone = true;
     ASSERT_EQ(L_SEMA_WaitTicks(SEMA_USER_TEST, 20000), lsSUCCESS);
     EXPECT_EQ(u32Mixed.load(), 0U);
-    (void)H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), s32View, P_NORMAL, D_UNKNOWN, nullptr, 0);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), s32View, P_NORMAL, D_UNKNOWN, nullptr, 0));
     g_tHistInfo.FlasherDescriptor = before;
 }

@@ -110,7 +110,7 @@ TEST_F(Intake, ColumnsWithoutNewDataKeepTheRingsInStep)
     };
     for (const CASE &c : aCases) {
         SCOPED_TRACE(static_cast<int>(c.eStatus) * 100 + static_cast<int>(c.u32State));
-        (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), c.u32State, P_NORMAL, D_UNKNOWN, nullptr, 0);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("CCST"), c.u32State, P_NORMAL, D_UNKNOWN, nullptr, 0));
         g_tHistInfo.s_sBeamInfo[BEAM_200KHZ].bPinging = c.bPinging;
         g_aFake[BEAM_200KHZ].eStatus = c.eStatus;
         const U32 u32Before = Ring(1).u16NextFreeColumn;
@@ -121,7 +121,7 @@ TEST_F(Intake, ColumnsWithoutNewDataKeepTheRingsInStep)
         EXPECT_EQ(TSUStore[1].aTsuStore[u32Store].fDepthMetres, c.bStoreKeepsDepth ? 12.0f : 0.0f);
         // Put a column with data back so the next case repeats a real one.
         Give(BEAM_200KHZ, 12.0f);
-        (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr, 0);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr, 0));
         T_N_HISTORY_vAddColumns(1, BEAM_200KHZ, 0);
     }
 }
@@ -175,7 +175,7 @@ TEST_F(Intake, DepthLineFollowsTheBottom)
     LayOutWindow(1, BEAM_200KHZ, 20.0f);
     g_tHistInfo.s_bDrawDepthLine = TRUE;
     // A palette without black echo colours, so that only the line is black.
-    (void)H_DATABASE_bUpdateValueU32(FCID("SSPL"), 2, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SSPL"), 2, P_NORMAL));
     T_N_HISTORY_vSet2DColorTable(0);
     UseTestGreyTable();
     const COLOR line = gCOLOR_pcolColorTable[32];

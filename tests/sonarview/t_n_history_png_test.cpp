@@ -100,8 +100,8 @@ namespace {
 // item in focus at "Med".
 TEST_F(PictureTest, EnhancePanel)
 {
-    H_DATABASE_bUpdateEverythingS32(FCID("SDSS"), 4, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("SDSN"), 12, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("SDSS"), 4, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SDSN"), 12, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
     const U32 u32Filter = g_tHistInfo.s_u32KeelsightFilter;
     const S32 s32Item = g_tHistTask.s_s32DiActiveDialogItem;
     g_tHistInfo.s_u32KeelsightFilter = 2;

@@ -163,7 +163,7 @@ TEST_F(RangeTest, StoredSideRangeOfASideTransducerIsUsedAsItStands)
 {
     SetView(SONAR_SIDEVIEW);
     g_tHistInfo.s_db_TransducerSelect = 25;
-    H_DATABASE_bUpdateEverythingFloat(FCID("SSSR"), 45.0f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("SSSR"), 45.0f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER));
     vSetSideBeamRange();
     EXPECT_FLOAT_EQ(W(1).fLowerDisplayedMetres, 45.0f);
     EXPECT_TRUE(W(1).bManualDepthRange);

@@ -42,15 +42,15 @@ TEST(ScalesTest, DepthLineValuesAndLabels)
 TEST(ScalesTest, FrequencyTextsByBeamSelect)
 {
     ResetWorld();
-    H_DATABASE_bUpdateEverythingU32(FCID("SCFE"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SCFE"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
     struct Case { U32 transducer; U32 select; const char *text; };
     const Case cases[] = {
         {1, 0, "83 kHz"}, {1, 1, "200 kHz"}, {1, 2, "455 kHz"}, {1, 5, "83/200 kHz"},
         {15, 0, "455 kHz"}, {25, 5, "50/200 kHz"}, {3, 3, ""},
     };
     for (const Case &c : cases) {
-        H_DATABASE_bUpdateEverythingU32(FCID("SSTS"), c.transducer, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-        H_DATABASE_bUpdateEverythingU32(FCID("SSSV"), c.select, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SSTS"), c.transducer, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SSSV"), c.select, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
         char ac[64];
         T_N_HISTORY_vGet2DFreqencyString(ac, sizeof ac, 10, TRUE);
         EXPECT_STREQ(ac, c.text) << c.transducer << "/" << c.select;
@@ -61,7 +61,7 @@ TEST(ScalesTest, ALabelThatDoesNotFitIsNotDrawn)
 {
     ResetWorld();
     BITMAP *pFrame = G_BUFFERS_pCreateBitmap(800, 480, nullptr, nullptr);
-    H_DATABASE_bUpdateEverythingU32(FCID("SSSV"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SSSV"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
     g_tHistInfo.s_bFrequencyLabelOn = TRUE;
     BOOLEAN bShown = TRUE;
     T_N_HISTORY_vDrawSonar2DFreqency(pFrame, 700, 10, 720, 10);
@@ -78,7 +78,7 @@ TEST(ScalesTest, SimplifiedSonarDrawsNoLinesInIceViews)
     ResetWorld();
     BITMAP *pFrame = G_BUFFERS_pCreateBitmap(800, 480, nullptr, nullptr);
     G_BMP_vSet(pFrame, 0x0001);
-    H_DATABASE_bUpdateEverythingU32(FCID("SICS"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SICS"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
     SetView(SONAR_ICE_VIEW_PRIORITY);
     vDrawDepthLines(pFrame, 3, 0, 799, 480, 0, 0, 40, FALSE);
     vDrawDepthScale(pFrame, 0, 799, 0, 40, 480, 0, FALSE, TRUE, FALSE);
@@ -88,7 +88,7 @@ TEST(ScalesTest, SimplifiedSonarDrawsNoLinesInIceViews)
         untouched = untouched && p[i] == 0x0001;
     }
     EXPECT_TRUE(untouched);
-    H_DATABASE_bUpdateEverythingU32(FCID("SICS"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SICS"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
     G_BUFFERS_vFreeBitmap(pFrame);
 }
 

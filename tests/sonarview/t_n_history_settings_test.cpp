@@ -35,7 +35,7 @@ TEST(Palette, FollowsTheSetting)
     };
     for (const CASE &c : aCases) {
         FreshPictures();
-        (void)H_DATABASE_bUpdateValueU32(FCID("SSPL"), c.u32Setting, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SSPL"), c.u32Setting, P_NORMAL));
         T_N_HISTORY_vSet2DColorTable(7);
         EXPECT_EQ(g_tHistAtomic.BackGroundColor.load(), c.bg) << c.u32Setting;
         for (U32 k = 0; k < 32; ++k) {
@@ -55,7 +55,7 @@ TEST(Palette, FollowsTheSetting)
 TEST(Settings, PaletteChangeRepaintsTheColourColumns)
 {
     FreshPictures();
-    (void)H_DATABASE_bUpdateValueU32(FCID("SSPL"), 8, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SSPL"), 8, P_NORMAL));
     Notice("SSPL", 8);
     EXPECT_EQ(g_tHistIntake.s_aColorColumnMain[0][0], 0x0000);
     EXPECT_EQ(g_tHistIntake.s_aColorColumnZoom[1][799], 0x0000);

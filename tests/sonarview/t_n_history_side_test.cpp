@@ -70,8 +70,8 @@ void Scene()
     g_tHistInfo.db_u32SideBeamView = SIDE_BEAM_BOTH;
     g_tHistInfo.db_u32SideBeamViewUpper = SIDE_BEAM_LEFT;
     g_tHistInfo.db_u32SideBeamViewLower = SIDE_BEAM_RIGHT;
-    (void)H_DATABASE_bUpdateEverythingU32(FCID("ICAC"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, 0);
-    (void)H_DATABASE_bUpdateEverythingU32(FCID("SSVL"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, 0);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("ICAC"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, 0));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SSVL"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, 0));
 }
 
 WINDOW_SPECIFICATION Pane(LAYER_ID eLayer, SPLIT_WINDOW_TYPE eDraw, SPLIT_WINDOW_TYPE eActive)
@@ -124,7 +124,7 @@ TEST(SideView, TerrainMode)
 TEST(SideView, StackedPanes)
 {
     Scene();
-    (void)H_DATABASE_bUpdateEverythingU32(FCID("SSVL"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, 0);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SSVL"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, 0));
     Screen screen;
     g_tHistCursor.CursorWindow = {1, 2, 3, 4};
     WINDOW_SPECIFICATION lower = Pane(SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, SPLIT_LEFT_WINDOW);

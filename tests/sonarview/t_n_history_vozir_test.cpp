@@ -49,11 +49,11 @@ protected:
         T_N_HISTORY_vVozirNotice(FCID("SCAL"), MhzValue(1.025f));
         T_N_HISTORY_vVozirNotice(FCID("SCAU"), MhzValue(1.125f));
         for (const char *pcKey : {"SDIF", "SSIF", "YST2", "YST3", "SMDI"}) {
-            H_DATABASE_bUpdateEverythingU32(T_N_HISTORY_fcidOf(pcKey), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+            EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(T_N_HISTORY_fcidOf(pcKey), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
         }
-        H_DATABASE_bUpdateEverythingU32(FCID("SMDI"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SMDI"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
         for (auto [pcKey, u32] : {std::pair{"SSF1", 1210u}, {"SSF3", 262u}, {"SSF4", 462u}, {"SSF5", 812u}}) {
-            H_DATABASE_bUpdateEverythingU32(T_N_HISTORY_fcidOf(pcKey), u32, P_NORMAL, D_FREQUENCY, nullptr, DB_TIMEOUT_NEVER);
+            EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(T_N_HISTORY_fcidOf(pcKey), u32, P_NORMAL, D_FREQUENCY, nullptr, DB_TIMEOUT_NEVER));
         }
     }
     void TearDown() override { g_tHistAtomic.s_bCompositeDIMode.store(FALSE); }
@@ -92,8 +92,8 @@ TEST_F(VozirTest, CompositeDIModeSwitchesTheSidePictureToo)
 
 TEST_F(VozirTest, StartReadsTheDatabase)
 {
-    H_DATABASE_bUpdateEverythingU32(FCID("SCML"), 80, P_NORMAL, D_FREQUENCY, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingFloat(FCID("SCAU"), 1.2f, P_NORMAL, D_FREQUENCY, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SCML"), 80, P_NORMAL, D_FREQUENCY, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("SCAU"), 1.2f, P_NORMAL, D_FREQUENCY, nullptr, DB_TIMEOUT_NEVER));
     T_N_HISTORY_vReadVozirState();
     const VozirInfo info = T_N_HISTORY_GetVozirInfo();
     EXPECT_EQ(info.u32MedFreqLowLimit, 80u);
@@ -129,8 +129,8 @@ TEST_F(VozirTest, TwoDBandTexts)
 
 TEST_F(VozirTest, TwoDLabelFollowsTheDodidSwitch)
 {
-    H_DATABASE_bUpdateEverythingU32(FCID("SSSV"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("SSTS"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SSSV"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SSTS"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
     char ac[64];
     T_N_HISTORY_vGet2DFreqencyString(ac, sizeof ac, 16, TRUE);
     EXPECT_STREQ(ac, "200 kHz") << "DODID off: the beam's frequency";
@@ -177,11 +177,11 @@ TEST_F(VozirTest, ImagingLabelTexts)
     for (const CASE &c : cases) {
         SCOPED_TRACE(c.pcName);
         const bool bSide = c.eSource == 2;
-        H_DATABASE_bUpdateEverythingU32(bSide ? FCID("SSIF") : FCID("SDIF"), c.pcChoice ? T_N_HISTORY_fcidOf(c.pcChoice) : 0,
-                                        P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER);
-        H_DATABASE_bUpdateEverythingU32(bSide ? FCID("YST3") : FCID("YST2"), c.u32Transducer, P_NORMAL, D_UNKNOWN,
-                                        nullptr, DB_TIMEOUT_NEVER);
-        H_DATABASE_bUpdateEverythingU32(FCID("SMDI"), c.u32MaxDI, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(bSide ? FCID("SSIF") : FCID("SDIF"), c.pcChoice ? T_N_HISTORY_fcidOf(c.pcChoice) : 0,
+                                                     P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER));
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(bSide ? FCID("YST3") : FCID("YST2"), c.u32Transducer, P_NORMAL, D_UNKNOWN,
+                                                     nullptr, DB_TIMEOUT_NEVER));
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SMDI"), c.u32MaxDI, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
         Notice(bSide ? "SCJE" : "SCIE", c.bDodid ? 1 : 0);
         Notice(bSide ? "SCJC" : "SCIC", c.bChirpable ? 1 : 0);
         char ac[64];
@@ -195,8 +195,8 @@ TEST_F(VozirTest, ImagingLabelTexts)
 TEST_F(VozirTest, CompositePictureUsesTheSideChoiceAndLimits)
 {
     g_tHistAtomic.s_bCompositeDIMode.store(TRUE);
-    H_DATABASE_bUpdateEverythingU32(FCID("SSIF"), FCID("SSF4"), P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("SDIF"), FCID("SSF5"), P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SSIF"), FCID("SSF4"), P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SDIF"), FCID("SSF5"), P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER));
     Notice("SCJE", 1);
     char ac[64];
     T_N_HISTORY_bImagingFrequencyText(ac, sizeof ac, 4, TRUE);

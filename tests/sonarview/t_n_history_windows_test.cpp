@@ -108,7 +108,7 @@ TEST_F(WindowsTest, SideView24WidthsFollowTheSidesAndDataBoxes)
         g_tHistInfo.db_u32SideBeamView = c.side;
         g_tHistInfo.s_eDataBoxOption = c.narrow != FALSE ? DATA_BOXES_ON : DATA_BOXES_OFF;
         g_tHistInfo.s_bAtLeastOneDataboxOn = c.narrow;
-        H_DATABASE_bUpdateEverythingBoolean(FCID("SIRO"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingBoolean(FCID("SIRO"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
         Show(SONAR_SIDEVIEW);
         const SONAR_WINDOW *w = g_tHistInfo.SonarViewInfo.Window;
         EXPECT_EQ(w[0].Beam, BEAM_200KHZ);

@@ -188,8 +188,8 @@ protected:
         S_TRANSDUCER_vResetMenuState();
         Drain();
         model = Model{};
-        H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
-        H_DATABASE_bUpdateEverythingU32(FCID("TVUE"), M_VIEW, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER));
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("TVUE"), M_VIEW, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER));
         U32Key(FCID("CCST"), STATE_NORMAL_RUN);
     }
     void TearDown() override
@@ -201,12 +201,12 @@ protected:
 
     static void U32Key(FOURCHARID f, U32 u)
     {
-        H_DATABASE_bUpdateEverythingU32(f, u, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(f, u, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER));
     }
     static void BoolKey(FOURCHARID f, bool b)
     {
-        H_DATABASE_bUpdateEverythingBoolean(f, b ? TRUE : FALSE, P_NORMAL, D_UNKNOWN, nullptr,
-                                            DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingBoolean(f, b ? TRUE : FALSE, P_NORMAL, D_UNKNOWN, nullptr,
+                                                         DB_TIMEOUT_NEVER));
     }
     static U32 Fetch(FOURCHARID f)
     {

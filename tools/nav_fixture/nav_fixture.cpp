@@ -29,6 +29,9 @@
 #include "t_nav_nvram_movinand.h"
 #include "t_nav_twr.h"
 
+// Value-database writes in this file are (void): the fixture writer runs on a fresh database, where no stronger
+// owner holds these keys.
+
 namespace {
 
 TRACK s_tTrack;
@@ -112,7 +115,7 @@ int main(int argc, char **argv)
     L_UTILS_vInitKernel();
     H_DATABASE_vInit();
     // Items are written to their files only outside the point-of-sale state.
-    H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
     // The unit's identity as the unit will read it: saved tracks are linked
     // by a uid that carries the unit id derived from it.
     const struct {
@@ -122,7 +125,7 @@ int main(int argc, char **argv)
     for (const auto &k : aIdentity) {
         U32 u32Value = 0;
         if (bStoredSetting(argv[1], k.pcKey, &u32Value)) {
-            H_DATABASE_bUpdateEverythingU32(k.fcid, u32Value, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+            (void)H_DATABASE_bUpdateEverythingU32(k.fcid, u32Value, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
         }
     }
     T_NAV_NVRAM_vInit();

@@ -653,7 +653,10 @@ void H_DATABASE_vCheckForValidUnits(FOURCHARID fcid, const U32 *pu32Allowed, U8 
             return;
         }
     }
-    H_DATABASE_bUpdateValueU32(fcid, static_cast<U32>(eDefault), P_NORMAL);
+    if (H_DATABASE_bUpdateValueU32(fcid, static_cast<U32>(eDefault), P_NORMAL)) {
+        log_me("DATABASE: %.4s keeps a unit not allowed here (a stronger owner holds it, or no memory)",
+               reinterpret_cast<const char *>(&fcid));
+    }
 }
 
 // ---- Subscriptions and notices
@@ -684,6 +687,14 @@ BOOLEAN H_DATABASE_bRegisterForDataWithConditions(FOURCHARID fcid, MBOX mbox, BO
     pSub->pNext = element.pMboxList;
     element.pMboxList = pSub;
     return TRUE;
+}
+
+void H_DATABASE_vRegisterForData(FOURCHARID fcid, MBOX mbox, BOOLEAN bChanged, BOOLEAN bInvalid, BOOLEAN bUpdated)
+{
+    if (!H_DATABASE_bRegisterForDataWithConditions(fcid, mbox, bChanged, bInvalid, bUpdated)) {
+        log_me("database: mailbox %d not subscribed to %.4s (no memory): it will not hear of it",
+               static_cast<int>(mbox), reinterpret_cast<const char *>(&fcid));
+    }
 }
 
 void H_DATABASE_vUnregisterMailbox(FOURCHARID fcid, MBOX mbox)

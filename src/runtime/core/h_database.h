@@ -78,30 +78,30 @@ void H_DATABASE_vSetClock(H_DATABASE_CLOCK pfnClock);
 // differs from the given one (the write was refused), else FALSE. No call
 // waits for memory: a new key for which the allocator has no free block is
 // not made (logged), and its write answers TRUE as a refused one.
-BOOLEAN H_DATABASE_bUpdateValue(FOURCHARID fcid, DB_DATA_TYPE dbValue, U32 u32Priority);
-BOOLEAN H_DATABASE_bUpdateValueU32(FOURCHARID fcid, U32 u32Value, U32 u32Priority);
-BOOLEAN H_DATABASE_bUpdateValueS32(FOURCHARID fcid, S32 s32Value, U32 u32Priority);
-BOOLEAN H_DATABASE_bUpdateValueFloat(FOURCHARID fcid, float fValue, U32 u32Priority);
-BOOLEAN H_DATABASE_bUpdateValueBoolean(FOURCHARID fcid, BOOLEAN bValue, U32 u32Priority);
-BOOLEAN H_DATABASE_bUpdateValueVoidPointer(FOURCHARID fcid, void *pvValue, U32 u32Priority);
+[[nodiscard]] BOOLEAN H_DATABASE_bUpdateValue(FOURCHARID fcid, DB_DATA_TYPE dbValue, U32 u32Priority);
+[[nodiscard]] BOOLEAN H_DATABASE_bUpdateValueU32(FOURCHARID fcid, U32 u32Value, U32 u32Priority);
+[[nodiscard]] BOOLEAN H_DATABASE_bUpdateValueS32(FOURCHARID fcid, S32 s32Value, U32 u32Priority);
+[[nodiscard]] BOOLEAN H_DATABASE_bUpdateValueFloat(FOURCHARID fcid, float fValue, U32 u32Priority);
+[[nodiscard]] BOOLEAN H_DATABASE_bUpdateValueBoolean(FOURCHARID fcid, BOOLEAN bValue, U32 u32Priority);
+[[nodiscard]] BOOLEAN H_DATABASE_bUpdateValueVoidPointer(FOURCHARID fcid, void *pvValue, U32 u32Priority);
 // As H_DATABASE_bUpdateValueU32, but mailbox exceptThisOne gets no notice.
-BOOLEAN H_DATABASE_bUpdateValueU32Except(FOURCHARID fcid, U32 u32Value, U32 u32Priority, MBOX exceptThisOne);
+[[nodiscard]] BOOLEAN H_DATABASE_bUpdateValueU32Except(FOURCHARID fcid, U32 u32Value, U32 u32Priority, MBOX exceptThisOne);
 
 // The same, also carrying attributes: data type, text table (or null) and
 // time-out in seconds (0 keeps the stored time-out of an existing entry).
 // A refused write still adopts the attributes when the entry has none.
-BOOLEAN H_DATABASE_bUpdateEverything(FOURCHARID fcid, DB_DATA_TYPE dbValue, U32 u32Priority, DATA_TYPE eDataType,
-                                     const char *const *ppcText, U32 u32TimeOut);
-BOOLEAN H_DATABASE_bUpdateEverythingU32(FOURCHARID fcid, U32 u32Value, U32 u32Priority, DATA_TYPE eDataType,
-                                        const char *const *ppcText, U32 u32TimeOut);
-BOOLEAN H_DATABASE_bUpdateEverythingS32(FOURCHARID fcid, S32 s32Value, U32 u32Priority, DATA_TYPE eDataType,
-                                        const char *const *ppcText, U32 u32TimeOut);
-BOOLEAN H_DATABASE_bUpdateEverythingFloat(FOURCHARID fcid, float fValue, U32 u32Priority, DATA_TYPE eDataType,
-                                          const char *const *ppcText, U32 u32TimeOut);
-BOOLEAN H_DATABASE_bUpdateEverythingBoolean(FOURCHARID fcid, BOOLEAN bValue, U32 u32Priority, DATA_TYPE eDataType,
-                                            const char *const *ppcText, U32 u32TimeOut);
-BOOLEAN H_DATABASE_bUpdateEverythingVoidPointer(FOURCHARID fcid, void *pvValue, U32 u32Priority,
-                                                DATA_TYPE eDataType, const char *const *ppcText, U32 u32TimeOut);
+[[nodiscard]] BOOLEAN H_DATABASE_bUpdateEverything(FOURCHARID fcid, DB_DATA_TYPE dbValue, U32 u32Priority, DATA_TYPE eDataType,
+                                                   const char *const *ppcText, U32 u32TimeOut);
+[[nodiscard]] BOOLEAN H_DATABASE_bUpdateEverythingU32(FOURCHARID fcid, U32 u32Value, U32 u32Priority, DATA_TYPE eDataType,
+                                                      const char *const *ppcText, U32 u32TimeOut);
+[[nodiscard]] BOOLEAN H_DATABASE_bUpdateEverythingS32(FOURCHARID fcid, S32 s32Value, U32 u32Priority, DATA_TYPE eDataType,
+                                                      const char *const *ppcText, U32 u32TimeOut);
+[[nodiscard]] BOOLEAN H_DATABASE_bUpdateEverythingFloat(FOURCHARID fcid, float fValue, U32 u32Priority, DATA_TYPE eDataType,
+                                                        const char *const *ppcText, U32 u32TimeOut);
+[[nodiscard]] BOOLEAN H_DATABASE_bUpdateEverythingBoolean(FOURCHARID fcid, BOOLEAN bValue, U32 u32Priority, DATA_TYPE eDataType,
+                                                          const char *const *ppcText, U32 u32TimeOut);
+[[nodiscard]] BOOLEAN H_DATABASE_bUpdateEverythingVoidPointer(FOURCHARID fcid, void *pvValue, U32 u32Priority,
+                                                              DATA_TYPE eDataType, const char *const *ppcText, U32 u32TimeOut);
 
 // ---- Fetches. TRUE when the key exists and holds a value: every non-null
 // output is filled (valid = fresh now). FALSE otherwise: valid (when given)
@@ -148,8 +148,12 @@ void H_DATABASE_vCheckForValidUnits(FOURCHARID fcid, const U32 *pu32Allowed, U8 
 // Subscribes the mailbox (creating the key, invisibly, when absent) with the
 // events it wants; subscribing again replaces the conditions. TRUE, or
 // FALSE when the allocator has no free block for the key or the subscription.
-BOOLEAN H_DATABASE_bRegisterForDataWithConditions(FOURCHARID fcid, MBOX mbox, BOOLEAN bChanged, BOOLEAN bInvalid,
-                                                  BOOLEAN bUpdated);
+[[nodiscard]] BOOLEAN H_DATABASE_bRegisterForDataWithConditions(FOURCHARID fcid, MBOX mbox, BOOLEAN bChanged, BOOLEAN bInvalid,
+                                                                BOOLEAN bUpdated);
+// The same for a caller that can do nothing about a refusal but report it
+// (a task's subscriptions at its start): a refused one is logged with its key
+// and mailbox, as the task will not hear of that key.
+void H_DATABASE_vRegisterForData(FOURCHARID fcid, MBOX mbox, BOOLEAN bChanged, BOOLEAN bInvalid, BOOLEAN bUpdated);
 // Removes every subscription of the mailbox to the key (key holding a value only).
 void H_DATABASE_vUnregisterMailbox(FOURCHARID fcid, MBOX mbox);
 // One notice for every key holding a value that the mailbox subscribes to.

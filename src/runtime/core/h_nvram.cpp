@@ -792,7 +792,8 @@ BOOLEAN H_NVRAM_bScratchKeepingIdentity(U32 u32Code1, U32 u32Code2)
 void H_NVRAM_vVersionChangeFindAndSave(FOURCHARID id)
 {
     NVR_ENTRY entry{id, {}};
-    if (H_NVRAM_bGetItemByID(&entry)) {
-        H_DATABASE_bUpdateValue(id, entry.data, P_NORMAL);
+    if (H_NVRAM_bGetItemByID(&entry) && H_DATABASE_bUpdateValue(id, entry.data, P_NORMAL)) {
+        log_me("NVRAM: stored %.4s not restored (a stronger owner holds it, or no memory)",
+               reinterpret_cast<const char *>(&id));
     }
 }

@@ -155,9 +155,16 @@ bool s_bSame(DB_DATA_TYPE a, DB_DATA_TYPE b)
     return a.RawData == b.RawData;
 }
 
-void s_vWrite(FOURCHARID fcid, DB_DATA_TYPE value)
+// Writes one value at P_NORMAL; false (logged) when the database refused it:
+// a stronger owner holds the key, or no block was free for a new one.
+bool s_bWrite(FOURCHARID fcid, DB_DATA_TYPE value)
 {
-    H_DATABASE_bUpdateValue(fcid, value, P_NORMAL);
+    if (H_DATABASE_bUpdateValue(fcid, value, P_NORMAL)) {
+        log_me("PROFILE: %.4s not written (a stronger owner holds it, or no memory)",
+               reinterpret_cast<const char *>(&fcid));
+        return false;
+    }
+    return true;
 }
 
 // The profile number kept in the key, 0 when missing or out of range.
@@ -207,17 +214,19 @@ template <typename PROFILE, U32 N> struct Kind {
         return TRUE;
     }
 
+    // FALSE when any value was refused; the others are written all the same.
     BOOLEAN bSave()
     {
+        bool bAll = true;
         for (U32 p = 0; p < H_PROFILE_COUNT; p++) {
             for (U32 i = 0; i < N; i++) {
-                s_vWrite(s_fcidStoredKey(p, keyNumber(i)), profiles[p].Settings[i].value);
+                bAll = s_bWrite(s_fcidStoredKey(p, keyNumber(i)), profiles[p].Settings[i].value) && bAll;
             }
         }
         if (current != nullptr) {
-            H_DATABASE_bUpdateValueU32(fcidCurrent, static_cast<U32>(current - profiles), P_NORMAL);
+            bAll = s_bWrite(fcidCurrent, DB_xU32(static_cast<U32>(current - profiles))) && bAll;
         }
-        return TRUE;
+        return bAll ? TRUE : FALSE;
     }
 
     BOOLEAN bSelect(U32 n)
@@ -228,7 +237,9 @@ template <typename PROFILE, U32 N> struct Kind {
         for (U32 i = 0; i < N; i++) {
             const FCID_DB_PAIR &next = profiles[n].Settings[i];
             if (!s_bSame(next.value, current->Settings[i].value)) {
-                s_vWrite(next.fcid, next.value);
+                // A setting a stronger owner holds keeps its value (logged):
+                // the profile is selected all the same.
+                (void)s_bWrite(next.fcid, next.value);
             }
         }
         current = &profiles[n];
@@ -265,7 +276,7 @@ template <typename PROFILE, U32 N> struct Kind {
         }
         for (U32 i = 0; i < N; i++) {
             if (!s_bSame(current->Settings[i].value, def.Settings[i].value)) {
-                s_vWrite(current->Settings[i].fcid, current->Settings[i].value);
+                (void)s_bWrite(current->Settings[i].fcid, current->Settings[i].value); // as in bSelect
             }
         }
         return TRUE;

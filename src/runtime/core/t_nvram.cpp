@@ -67,10 +67,11 @@ bool s_bSaveAlways(FOURCHARID id)
 
 void T_NVRAM_vSetItem(FOURCHARID id, DB_DATA_TYPE data)
 {
-    if (H_DATABASE_bFetch(id, nullptr, nullptr, nullptr)) {
-        H_DATABASE_bUpdateValue(id, data, P_NORMAL);
-    } else {
-        H_DATABASE_bUpdateEverything(id, data, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    const BOOLEAN bRefused = H_DATABASE_bFetch(id, nullptr, nullptr, nullptr)
+                                 ? H_DATABASE_bUpdateValue(id, data, P_NORMAL)
+                                 : H_DATABASE_bUpdateEverything(id, data, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    if (bRefused) {
+        log_me("NVRAM: %.4s not set (a stronger owner holds it, or no memory)", reinterpret_cast<const char *>(&id));
     }
 }
 
@@ -160,7 +161,9 @@ bool s_bWriteVersion()
     }
     log_me("NVRAM: the settings files cannot be written (no room?): settings are not stored, the unit runs on "
            "its defaults");
-    H_DATABASE_bUpdateValueBoolean(FCID("CNVR"), FALSE, P_NORMAL);
+    // "CNVR" only tells the screens whether settings are kept; the log line
+    // above already records the state, whatever the key shows.
+    (void)H_DATABASE_bUpdateValueBoolean(FCID("CNVR"), FALSE, P_NORMAL);
     s_bNoStore = true;
     return false;
 }
@@ -262,8 +265,8 @@ void T_NVRAM_vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
 void T_NVRAM_vHandlePOSReset()
 {
     NVR_ENTRY entry{FCID("SLNG"), {}};
-    if (H_NVRAM_bGetItemByID(&entry)) {
-        H_DATABASE_bUpdateValue(FCID("SLNG"), entry.data, P_NORMAL);
+    if (H_NVRAM_bGetItemByID(&entry) && H_DATABASE_bUpdateValue(FCID("SLNG"), entry.data, P_NORMAL)) {
+        log_me("NVRAM: the stored language was not restored (a stronger owner holds \"SLNG\", or no memory)");
     }
 }
 
@@ -359,11 +362,11 @@ void T_NVRAM_vInitHardware(void)
     s_bNoStore = false;
     if (!H_NVRAM_bFilesUsable()) {
         log_me("NVRAM: settings are not stored, the unit runs on its defaults");
-        H_DATABASE_bUpdateValueBoolean(FCID("CNVR"), FALSE, P_NORMAL);
+        (void)H_DATABASE_bUpdateValueBoolean(FCID("CNVR"), FALSE, P_NORMAL); // display only, as above
         s_bNoStore = true;
         return;
     }
-    H_DATABASE_bUpdateValueBoolean(FCID("CNVR"), TRUE, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueBoolean(FCID("CNVR"), TRUE, P_NORMAL); // display only, as above
     if (eState == STATE_VIRGIN && !s_bWriteVersion()) {
         return;
     }

@@ -6,6 +6,7 @@
 
 #include "h_database.h"
 #include "item_priority.h"
+#include "log_me.h"
 #include "u_wstring.h"
 
 namespace {
@@ -71,7 +72,10 @@ BOOLEAN VERSION_bDetectVersionChange(void)
     s_bUpgradingToGroupedWaypointManagement = bGrouped ? FALSE : TRUE;
 
     if (s_bVersionChanged) {
-        H_DATABASE_bUpdateValueU32(FCID("SFVR"), VERSION_NUMBER, P_NORMAL);
+        if (H_DATABASE_bUpdateValueU32(FCID("SFVR"), VERSION_NUMBER, P_NORMAL)) {
+            // The next start then sees a changed version again and repeats its upgrade steps.
+            log_me("VERSION: \"SFVR\" not written (a stronger owner holds it, or no memory)");
+        }
     }
     return s_bVersionChanged;
 }

@@ -14,6 +14,7 @@
 #include "datadict.h"
 #include "h_database.h"
 #include "item_priority.h"
+#include "log_me.h"
 #include "platform_dev.h"
 #include "u_lang.h"
 
@@ -81,7 +82,9 @@ void H_BACKLIGHT_vSetup(MBOX mbox)
     DB_DATA_TYPE dbValue = DB_xU32(u32Default);
     const DB_ATTRIBUTES attributes = {D_UNKNOWN, s_ppcLightText(), DB_TIMEOUT_NEVER};
     H_DATABASE_vReadOrSetDefault(SBAK, &dbValue, P_DEFAULT_SETTING, &attributes);
-    H_DATABASE_bRegisterForDataWithConditions(SBAK, mbox, TRUE, FALSE, FALSE);
+    if (!H_DATABASE_bRegisterForDataWithConditions(SBAK, mbox, TRUE, FALSE, FALSE)) {
+        log_me("BACKLIGHT: no memory to subscribe to \"SBAK\": level changes will not reach the lamp");
+    }
 
     S32 s32Level = 0;
     BOOLEAN bValid = FALSE;
@@ -90,7 +93,8 @@ void H_BACKLIGHT_vSetup(MBOX mbox)
             s32Level = LOWEST_START_LEVEL;
         }
         H_BACKLIGHT_vChangeIntensity(static_cast<DISPLAY_BACKLIGHT>(s32Level));
-        H_DATABASE_bUpdateValueS32(SBAK, s32Level, P_NORMAL);
+        // Raising a too-dark stored level: a stronger owner's level stands.
+        (void)H_DATABASE_bUpdateValueS32(SBAK, s32Level, P_NORMAL);
     } else {
         H_BACKLIGHT_vChangeIntensity(static_cast<DISPLAY_BACKLIGHT>(u32Default));
     }
@@ -131,8 +135,8 @@ BOOLEAN H_BACKLIGHT_bChange(S32 s32Step)
         s32Level = (s32Level + s32Step > DISPLAY_BACKLIGHT_MAX) ? static_cast<S32>(DISPLAY_BACKLIGHT_MAX)
                                                                 : s32Level + s32Step;
     }
-    H_DATABASE_bUpdateValueS32(SBAK, s32Level, P_NORMAL);
-    return TRUE;
+    // A level a stronger owner holds is not changed: the caller hears so.
+    return H_DATABASE_bUpdateValueS32(SBAK, s32Level, P_NORMAL) ? FALSE : TRUE;
 }
 
 void H_BACKLIGHT_vSave()
@@ -146,7 +150,8 @@ void H_BACKLIGHT_vSave()
 
 void H_BACKLIGHT_vRestore()
 {
-    H_DATABASE_bUpdateValueS32(SBAK, static_cast<S32>(s_BacklightLevelSaved), P_NORMAL);
+    // Undoes a temporary change of this module's own; a stronger owner's level stands.
+    (void)H_DATABASE_bUpdateValueS32(SBAK, static_cast<S32>(s_BacklightLevelSaved), P_NORMAL);
 }
 
 void H_BACKLIGHT_vProcessRevisionBits(U32)

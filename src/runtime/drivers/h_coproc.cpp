@@ -165,8 +165,9 @@ void H_COPROC_vReadAdcInputs()
         U16 u16Sample = 0;
         // A short read publishes nothing: a stale key is better than a wrong one.
         if (s_aiAdcFileHandles[i] > 0 && PLATFORM_nRead(s_aiAdcFileHandles[i], &u16Sample, 2) == 2) {
-            H_DATABASE_bUpdateEverythingU32(s_aAdcKey[i], static_cast<U32>(u16Sample) << 4, P_NORMAL, D_UNKNOWN,
-                                            nullptr, ADC_TIMEOUT);
+            // A value injected by a stronger owner (test mode) wins; the next sample follows shortly.
+            (void)H_DATABASE_bUpdateEverythingU32(s_aAdcKey[i], static_cast<U32>(u16Sample) << 4, P_NORMAL, D_UNKNOWN,
+                                                  nullptr, ADC_TIMEOUT);
         }
     }
     s_u64LastAdcMs.store(u64Now);

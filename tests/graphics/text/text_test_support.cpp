@@ -1,6 +1,8 @@
 // Helpers of the text tests (see text_test_support.h).
 #include "text_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -48,7 +50,7 @@ std::vector<S32> Canvas::inkBox() const
 
 void setLanguage(U32 u32Language)
 {
-    H_DATABASE_bUpdateValueU32(FCID("SLNG"), u32Language, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SLNG"), u32Language, P_NORMAL));
     U_WSTRING_vUpdateCurrentLanguage();
     if (!U_WSTRING_bIsUnicodeLanguage()) {
         G_TRUETYPE_vSelectFontSet(g_eFontSet[u32Language] == FONT_SET_2 ? 1 : 0);

@@ -261,7 +261,7 @@ std::string s_Header(std::initializer_list<const char *> lines)
 
 TEST_F(Card, UpdateImageHeaderNamesTheModelAndTheVersion)
 {
-    (void)H_DATABASE_bUpdateValueU32(FCID("SMDL"), 573, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SMDL"), 573, P_NORMAL));
     const std::string sManyDigits = "version=" + std::string(70, '9');
     const struct {
         const char *pcName;
@@ -301,7 +301,7 @@ TEST_F(Card, UpdateImageHeaderNamesTheModelAndTheVersion)
     EXPECT_EQ(T_MMC_u32FetchNewCodeVersion(unended.data()), 77u);
     EXPECT_FALSE(T_MMC_bVerifyNewCodeModel(unended.data()));
 
-    (void)H_DATABASE_bUpdateValueU32(FCID("SMDL"), 12, P_NORMAL); // a model with no token
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SMDL"), 12, P_NORMAL)); // a model with no token
     EXPECT_FALSE(T_MMC_bVerifyNewCodeModel(s_Header({"model=all"}).data()));
 }
 

@@ -35,7 +35,7 @@ TEST(DatabaseConcurrencyTest, WritersReadersAndSubscribersAtOnce)
             H_MEMORY_vDumpMail(pMsg);
         }
         for (int nWriter = 0; nWriter < kWriters; nWriter++) {
-            H_DATABASE_bRegisterForDataWithConditions(s_fcidWriter(nWriter), mbox, TRUE, TRUE, FALSE);
+            EXPECT_TRUE(H_DATABASE_bRegisterForDataWithConditions(s_fcidWriter(nWriter), mbox, TRUE, TRUE, FALSE));
         }
     }
 
@@ -49,10 +49,12 @@ TEST(DatabaseConcurrencyTest, WritersReadersAndSubscribersAtOnce)
         threads.emplace_back([nWriter] {
             const FOURCHARID fcid = s_fcidWriter(nWriter);
             for (U32 u32Count = 1; u32Count <= kWrites; u32Count++) {
-                H_DATABASE_bUpdateEverythingU32(fcid, u32Count, P_NORMAL, D_UNKNOWN, nullptr, 3600);
+                EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(fcid, u32Count, P_NORMAL, D_UNKNOWN, nullptr, 3600));
                 const U32 u32Priority = (nWriter % 2 == 0) ? P_EXTERNAL_GPS : P_INTERNAL_GPS;
-                H_DATABASE_bUpdateEverythingU32(FCID("ISHR"), (nWriter % 2 == 0) ? 1 : 2, u32Priority, D_UNKNOWN,
-                                                nullptr, DB_TIMEOUT_NEVER);
+                // Writers of two ranks race for one key: the weaker one's writes are refused while the
+                // stronger owns it, by design; the checks below look at the owner that is left.
+                (void)H_DATABASE_bUpdateEverythingU32(FCID("ISHR"), (nWriter % 2 == 0) ? 1 : 2, u32Priority, D_UNKNOWN,
+                                                      nullptr, DB_TIMEOUT_NEVER);
             }
         });
     }
@@ -182,10 +184,10 @@ void s_vPairWriter()
             s_vWaitUntil(readyFor, u32Round);
         }
         L_MUTEX_LockWait(RES_DATABASE);
-        H_DATABASE_bUpdateValueU32(kPairFirst, u32Round, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(kPairFirst, u32Round, P_NORMAL));
         s_u32HalfWritten = u32Round;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        H_DATABASE_bUpdateValueU32(kPairSecond, u32Round, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(kPairSecond, u32Round, P_NORMAL));
         L_MUTEX_Unlock(RES_DATABASE);
     }
 }
@@ -232,8 +234,8 @@ TEST(DatabaseConcurrencyTest, FetchWaitsForATaskThatChangesSeveralKeysUnderTheLo
     }
     s_u32HalfWritten = 0;
     s_nTasksDone = 0;
-    H_DATABASE_bUpdateValueU32(kPairFirst, 0, P_NORMAL);
-    H_DATABASE_bUpdateValueU32(kPairSecond, 0, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(kPairFirst, 0, P_NORMAL));
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(kPairSecond, 0, P_NORMAL));
 
     ASSERT_EQ(lsSUCCESS, L_TASK_Start(NAVTASK));
     ASSERT_EQ(lsSUCCESS, L_TASK_Start(CHARTTASK));

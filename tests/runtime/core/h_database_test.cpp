@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DatabaseTest, RefusedWriteOfTheStoredValueReportsNoDifference)
 {
     const FOURCHARID fcid = FCID("SUDP");
-    H_DATABASE_bUpdateValueU32(fcid, U_FEET, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(fcid, U_FEET, P_NORMAL));
     EXPECT_FALSE(H_DATABASE_bUpdateValueU32(fcid, U_FEET, P_DEFAULT_SETTING));
     EXPECT_TRUE(H_DATABASE_bUpdateValueU32(fcid, U_METRES, P_DEFAULT_SETTING));
     EXPECT_FALSE(H_DATABASE_bUpdateValueU32(fcid, U_METRES, P_NORMAL)); // the editor wins again
@@ -129,14 +129,14 @@ TEST_F(DatabaseTest, RefusedWriteOfTheStoredValueReportsNoDifference)
 TEST_F(DatabaseTest, TimeOutZeroIsStaleAndAZeroRewriteKeepsTheTimeOut)
 {
     const FOURCHARID fcidZero = FCID("IZER");
-    H_DATABASE_bUpdateEverythingU32(fcidZero, 5, P_NORMAL, D_UNKNOWN, nullptr, 0);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(fcidZero, 5, P_NORMAL, D_UNKNOWN, nullptr, 0));
     BOOLEAN bValid = TRUE;
     EXPECT_TRUE(H_DATABASE_bFetch(fcidZero, nullptr, &bValid, nullptr));
     EXPECT_FALSE(bValid);
 
     const FOURCHARID fcidTen = FCID("ITEN");
-    H_DATABASE_bUpdateEverythingU32(fcidTen, 5, P_NORMAL, D_DEPTH, nullptr, 10);
-    H_DATABASE_bUpdateEverythingU32(fcidTen, 6, P_NORMAL, D_DEPTH, nullptr, 0);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(fcidTen, 5, P_NORMAL, D_DEPTH, nullptr, 10));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(fcidTen, 6, P_NORMAL, D_DEPTH, nullptr, 0));
     DB_ATTRIBUTES extras{};
     H_DATABASE_bFetch(fcidTen, nullptr, nullptr, &extras);
     EXPECT_EQ(10u, extras.u32TimeOut);
@@ -148,14 +148,14 @@ TEST_F(DatabaseTest, TimeOutZeroIsStaleAndAZeroRewriteKeepsTheTimeOut)
 
 TEST_F(DatabaseTest, NeverExpiringValueStaysValid)
 {
-    H_DATABASE_bUpdateValueU32(FCID("TMNU"), M_MENU, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("TMNU"), M_MENU, P_NORMAL));
     Advance(100000000);
     EXPECT_TRUE(Valid(FCID("TMNU")));
 }
 
 TEST_F(DatabaseTest, ClockSetBackKeepsValueYoung)
 {
-    H_DATABASE_bUpdateEverythingU32(FCID("IDEP"), 5, P_NORMAL, D_DEPTH, nullptr, 4);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("IDEP"), 5, P_NORMAL, D_DEPTH, nullptr, 4));
     Advance(-3600);
     EXPECT_FALSE(Valid(FCID("IDEP"))); // an unsigned age: a clock set back is a huge age
     Advance(3600 + 2);
@@ -165,7 +165,7 @@ TEST_F(DatabaseTest, ClockSetBackKeepsValueYoung)
 TEST_F(DatabaseTest, RefusedWriteAdoptsAttributesOnlyWhenEntryHasNone)
 {
     const FOURCHARID fcid = FCID("SDEP");
-    H_DATABASE_bUpdateValueU32(fcid, 7, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(fcid, 7, P_NORMAL));
     EXPECT_TRUE(H_DATABASE_bUpdateEverythingU32(fcid, 8, P_DEFAULT_SETTING, D_DEPTH, m, DB_TIMEOUT_NEVER));
     DB_ATTRIBUTES extras{};
     U32 u32Value = 0;
@@ -175,7 +175,7 @@ TEST_F(DatabaseTest, RefusedWriteAdoptsAttributesOnlyWhenEntryHasNone)
     EXPECT_EQ(static_cast<const char *const *>(m), extras.ppcText);
 
     // Now that it has attributes, another refused write changes nothing.
-    H_DATABASE_bUpdateEverythingU32(fcid, 9, P_DEFAULT_SETTING, D_SPEED, ft, 5);
+    EXPECT_TRUE(H_DATABASE_bUpdateEverythingU32(fcid, 9, P_DEFAULT_SETTING, D_SPEED, ft, 5));
     H_DATABASE_bFetch(fcid, nullptr, nullptr, &extras);
     EXPECT_EQ(D_DEPTH, extras.DataType);
     EXPECT_EQ(DB_TIMEOUT_NEVER, extras.u32TimeOut);
@@ -194,18 +194,18 @@ TEST_F(DatabaseTest, AbsentKeyFetchLeavesOutputsButClearsValid)
 
 TEST_F(DatabaseTest, TypedFetchesSeeTheSameBits)
 {
-    H_DATABASE_bUpdateValueFloat(FCID("IFLT"), 2.5f, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueFloat(FCID("IFLT"), 2.5f, P_NORMAL));
     float fValue = 0;
     EXPECT_TRUE(H_DATABASE_bFetchFloat(FCID("IFLT"), &fValue, nullptr, nullptr));
     EXPECT_EQ(2.5f, fValue);
 
-    H_DATABASE_bUpdateValueS32(FCID("ILAT"), -123456, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueS32(FCID("ILAT"), -123456, P_NORMAL));
     S32 s32Value = 0;
     EXPECT_TRUE(H_DATABASE_bFetchS32(FCID("ILAT"), &s32Value, nullptr, nullptr));
     EXPECT_EQ(-123456, s32Value);
 
     // A BOOLEAN fetch takes the low byte of the 32-bit value.
-    H_DATABASE_bUpdateValueU32(FCID("SBOL"), 0x101, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SBOL"), 0x101, P_NORMAL));
     BOOLEAN bValue = 7;
     EXPECT_TRUE(H_DATABASE_bFetchBoolean(FCID("SBOL"), &bValue, nullptr, nullptr));
     EXPECT_EQ(1, bValue);
@@ -219,8 +219,8 @@ TEST_F(DatabaseTest, PointerValueKeepsAllItsBits)
     const U64 u64Second = (sizeof(void *) == 8) ? 0x7E0012345678U : 0x12345670U;
     void *pvFirst = reinterpret_cast<void *>(static_cast<std::uintptr_t>(0x7F0012345678U));
     void *pvSecond = reinterpret_cast<void *>(static_cast<std::uintptr_t>(u64Second));
-    H_DATABASE_bRegisterForDataWithConditions(FCID("BRD1"), kMboxA, TRUE, FALSE, FALSE);
-    H_DATABASE_bUpdateEverythingVoidPointer(FCID("BRD1"), pvFirst, P_NORMAL, D_POINTER, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_TRUE(H_DATABASE_bRegisterForDataWithConditions(FCID("BRD1"), kMboxA, TRUE, FALSE, FALSE));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingVoidPointer(FCID("BRD1"), pvFirst, P_NORMAL, D_POINTER, nullptr, DB_TIMEOUT_NEVER));
     EXPECT_FALSE(H_DATABASE_bUpdateValueVoidPointer(FCID("BRD1"), pvSecond, P_NORMAL));
     void *pvFetched = nullptr;
     EXPECT_TRUE(H_DATABASE_bFetchVoidPointer(FCID("BRD1"), &pvFetched, nullptr, nullptr));
@@ -231,7 +231,7 @@ TEST_F(DatabaseTest, PointerValueKeepsAllItsBits)
 TEST_F(DatabaseTest, DeletedKeyIsHiddenAndRetakenByAnyWriter)
 {
     const FOURCHARID fcid = FCID("CVEW");
-    H_DATABASE_bUpdateValueU32(fcid, 21, P_HIGHEST);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(fcid, 21, P_HIGHEST));
     H_DATABASE_vDeleteEntry(fcid);
     EXPECT_FALSE(H_DATABASE_bFetch(fcid, nullptr, nullptr, nullptr));
     EXPECT_FALSE(H_DATABASE_bUpdateValueU32(fcid, 54, P_UNOWNED));
@@ -241,8 +241,8 @@ TEST_F(DatabaseTest, DeletedKeyIsHiddenAndRetakenByAnyWriter)
 TEST_F(DatabaseTest, ReadOrSetDefaultKeepsAStoredValueAndTakesTheAttributes)
 {
     const FOURCHARID fcid = FCID("SUDP");
-    H_DATABASE_bRegisterForDataWithConditions(fcid, kMboxA, TRUE, TRUE, TRUE);
-    H_DATABASE_bUpdateValueU32(fcid, U_FATHOMS, P_NORMAL); // as loaded from the settings file
+    EXPECT_TRUE(H_DATABASE_bRegisterForDataWithConditions(fcid, kMboxA, TRUE, TRUE, TRUE));
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(fcid, U_FATHOMS, P_NORMAL)); // as loaded from the settings file
     s_Drain(kMboxA);
 
     DB_DATA_TYPE dbDefault = DB_xU32(U_FEET);
@@ -266,12 +266,12 @@ TEST_F(DatabaseTest, ReadOrSetDefaultKeepsAStoredValueAndTakesTheAttributes)
 TEST_F(DatabaseTest, IterationVisitsEveryCreatedTaskKeyOnce)
 {
     for (const TASK_KEY &row : g_aTaskKeys) {
-        H_DATABASE_bUpdateEverythingU32(row.fcid, static_cast<U32>(row.mbox), P_NORMAL, D_MAILBOX, nullptr,
-                                        DB_TIMEOUT_NEVER);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(row.fcid, static_cast<U32>(row.mbox), P_NORMAL, D_MAILBOX, nullptr,
+                                                     DB_TIMEOUT_NEVER));
     }
-    H_DATABASE_bUpdateValueU32(FCID("SMNU"), 1, P_NORMAL);   // another group
-    H_DATABASE_bRegisterForDataWithConditions(FCID("TXXX"), kMboxA, TRUE, TRUE, TRUE); // never written
-    H_DATABASE_bUpdateValueU32(FCID("TDEL"), 1, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SMNU"), 1, P_NORMAL));   // another group
+    EXPECT_TRUE(H_DATABASE_bRegisterForDataWithConditions(FCID("TXXX"), kMboxA, TRUE, TRUE, TRUE)); // never written
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("TDEL"), 1, P_NORMAL));
     H_DATABASE_vDeleteEntry(FCID("TDEL"));
 
     std::map<FOURCHARID, U32> visited;
@@ -291,7 +291,7 @@ TEST_F(DatabaseTest, IterationVisitsEveryCreatedTaskKeyOnce)
 
 TEST_F(DatabaseTest, IterationNeedsAnUpperCaseLetter)
 {
-    H_DATABASE_bUpdateValueU32(FCID("tlow"), 1, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("tlow"), 1, P_NORMAL));
     for (BYTE cMatch : {BYTE{'t'}, BYTE{'@'}, BYTE{0}}) {
         MULTI_FETCH_CONTROL_STRUCTURE control{};
         control.cMatch = cMatch;
@@ -304,10 +304,10 @@ TEST_F(DatabaseTest, IterationNeedsAnUpperCaseLetter)
 TEST_F(DatabaseTest, ChangedSubscriberHearsChangesAndRevalidation)
 {
     const FOURCHARID fcid = FCID("IDEP");
-    H_DATABASE_bRegisterForDataWithConditions(fcid, kMboxA, TRUE, FALSE, FALSE);
-    H_DATABASE_bUpdateEverythingU32(fcid, 10, P_NORMAL, D_DEPTH, nullptr, 4);
-    H_DATABASE_bUpdateValueU32(fcid, 10, P_NORMAL);
-    H_DATABASE_bUpdateValueU32(fcid, 11, P_NORMAL);
+    EXPECT_TRUE(H_DATABASE_bRegisterForDataWithConditions(fcid, kMboxA, TRUE, FALSE, FALSE));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(fcid, 10, P_NORMAL, D_DEPTH, nullptr, 4));
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(fcid, 10, P_NORMAL));
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(fcid, 11, P_NORMAL));
     auto notices = s_Drain(kMboxA);
     ASSERT_EQ(2u, notices.size()); // the first write of a new key counts as a change
     EXPECT_EQ(10u, notices[0].u32Value);
@@ -319,7 +319,7 @@ TEST_F(DatabaseTest, ChangedSubscriberHearsChangesAndRevalidation)
     notices = s_Drain(kMboxA);
     ASSERT_EQ(1u, notices.size());
     EXPECT_FALSE(notices[0].bValid);
-    H_DATABASE_bUpdateValueU32(fcid, 11, P_NORMAL); // same value, but valid again
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(fcid, 11, P_NORMAL)); // same value, but valid again
     notices = s_Drain(kMboxA);
     ASSERT_EQ(1u, notices.size());
     EXPECT_TRUE(notices[0].bValid);
@@ -328,9 +328,9 @@ TEST_F(DatabaseTest, ChangedSubscriberHearsChangesAndRevalidation)
 TEST_F(DatabaseTest, InvalidSubscriberHearsEachExpiryOnce)
 {
     const FOURCHARID fcid = FCID("ILON");
-    H_DATABASE_bRegisterForDataWithConditions(fcid, kMboxA, FALSE, TRUE, FALSE);
-    H_DATABASE_bUpdateEverythingS32(fcid, -5, P_EXTERNAL_GPS, D_POSITION_LON_MM, nullptr, 4);
-    H_DATABASE_bUpdateValueS32(fcid, -6, P_EXTERNAL_GPS);
+    EXPECT_TRUE(H_DATABASE_bRegisterForDataWithConditions(fcid, kMboxA, FALSE, TRUE, FALSE));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(fcid, -5, P_EXTERNAL_GPS, D_POSITION_LON_MM, nullptr, 4));
+    EXPECT_FALSE(H_DATABASE_bUpdateValueS32(fcid, -6, P_EXTERNAL_GPS));
     EXPECT_TRUE(s_Drain(kMboxA).empty());
 
     H_DATABASE_vSendAllInvalidData(); // still fresh
@@ -343,7 +343,7 @@ TEST_F(DatabaseTest, InvalidSubscriberHearsEachExpiryOnce)
     ASSERT_EQ(1u, notices.size());
     EXPECT_FALSE(notices[0].bValid);
 
-    H_DATABASE_bUpdateValueS32(fcid, -7, P_INTERNAL_GPS); // the stale owner is replaced
+    EXPECT_FALSE(H_DATABASE_bUpdateValueS32(fcid, -7, P_INTERNAL_GPS)); // the stale owner is replaced
     Advance(4);
     H_DATABASE_vSendAllInvalidData();
     EXPECT_EQ(1u, s_Drain(kMboxA).size());
@@ -352,38 +352,38 @@ TEST_F(DatabaseTest, InvalidSubscriberHearsEachExpiryOnce)
 TEST_F(DatabaseTest, UpdatedSubscriberHearsEveryAcceptedWrite)
 {
     const FOURCHARID fcid = FCID("CCST");
-    H_DATABASE_bRegisterForDataWithConditions(fcid, kMboxA, FALSE, FALSE, TRUE);
-    H_DATABASE_bUpdateValueU32(fcid, 1, P_NORMAL);
-    H_DATABASE_bUpdateValueU32(fcid, 1, P_NORMAL);
-    H_DATABASE_bUpdateValueU32(fcid, 3, P_DEFAULT_SETTING); // refused
-    H_DATABASE_bUpdateValueU32(fcid, 3, P_NORMAL);
+    EXPECT_TRUE(H_DATABASE_bRegisterForDataWithConditions(fcid, kMboxA, FALSE, FALSE, TRUE));
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(fcid, 1, P_NORMAL));
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(fcid, 1, P_NORMAL));
+    EXPECT_TRUE(H_DATABASE_bUpdateValueU32(fcid, 3, P_DEFAULT_SETTING)); // refused
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(fcid, 3, P_NORMAL));
     EXPECT_EQ(3u, s_Drain(kMboxA).size());
 }
 
 TEST_F(DatabaseTest, ConditionsCountOnlyWhenExactlyOne)
 {
-    H_DATABASE_bRegisterForDataWithConditions(FCID("CCST"), kMboxA, 2, 2, 2);
-    H_DATABASE_bUpdateValueU32(FCID("CCST"), 1, P_NORMAL);
+    EXPECT_TRUE(H_DATABASE_bRegisterForDataWithConditions(FCID("CCST"), kMboxA, 2, 2, 2));
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("CCST"), 1, P_NORMAL));
     EXPECT_TRUE(s_Drain(kMboxA).empty());
 }
 
 TEST_F(DatabaseTest, SubscribingAgainReplacesTheConditions)
 {
     const FOURCHARID fcid = FCID("CCST");
-    H_DATABASE_bRegisterForDataWithConditions(fcid, kMboxA, FALSE, FALSE, TRUE);
-    H_DATABASE_bRegisterForDataWithConditions(fcid, kMboxA, TRUE, FALSE, FALSE);
-    H_DATABASE_bUpdateValueU32(fcid, 1, P_NORMAL);
-    H_DATABASE_bUpdateValueU32(fcid, 1, P_NORMAL);
+    EXPECT_TRUE(H_DATABASE_bRegisterForDataWithConditions(fcid, kMboxA, FALSE, FALSE, TRUE));
+    EXPECT_TRUE(H_DATABASE_bRegisterForDataWithConditions(fcid, kMboxA, TRUE, FALSE, FALSE));
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(fcid, 1, P_NORMAL));
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(fcid, 1, P_NORMAL));
     EXPECT_EQ(1u, s_Drain(kMboxA).size());
 }
 
 TEST_F(DatabaseTest, MailboxZeroAndTheExceptedMailboxHearNothing)
 {
     const FOURCHARID fcid = FCID("SLNG");
-    H_DATABASE_bRegisterForDataWithConditions(fcid, 0, TRUE, TRUE, TRUE);
-    H_DATABASE_bRegisterForDataWithConditions(fcid, kMboxA, TRUE, TRUE, TRUE);
-    H_DATABASE_bRegisterForDataWithConditions(fcid, kMboxB, TRUE, TRUE, TRUE);
-    H_DATABASE_bUpdateValueU32Except(fcid, 5, P_NORMAL, kMboxA);
+    EXPECT_TRUE(H_DATABASE_bRegisterForDataWithConditions(fcid, 0, TRUE, TRUE, TRUE));
+    EXPECT_TRUE(H_DATABASE_bRegisterForDataWithConditions(fcid, kMboxA, TRUE, TRUE, TRUE));
+    EXPECT_TRUE(H_DATABASE_bRegisterForDataWithConditions(fcid, kMboxB, TRUE, TRUE, TRUE));
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32Except(fcid, 5, P_NORMAL, kMboxA));
     EXPECT_TRUE(s_Drain(kMboxA).empty());
     EXPECT_EQ(1u, s_Drain(kMboxB).size());
 }
@@ -391,7 +391,7 @@ TEST_F(DatabaseTest, MailboxZeroAndTheExceptedMailboxHearNothing)
 TEST_F(DatabaseTest, SubscriptionBeforeTheKeyExistsWaitsInvisibly)
 {
     const FOURCHARID fcid = FCID("TSMG");
-    H_DATABASE_bRegisterForDataWithConditions(fcid, kMboxA, TRUE, FALSE, FALSE);
+    EXPECT_TRUE(H_DATABASE_bRegisterForDataWithConditions(fcid, kMboxA, TRUE, FALSE, FALSE));
     EXPECT_FALSE(H_DATABASE_bFetch(fcid, nullptr, nullptr, nullptr));
     EXPECT_FALSE(H_DATABASE_bUpdateValueU32(fcid, M_HISTORY, P_UNOWNED));
     auto notices = s_Drain(kMboxA);
@@ -402,12 +402,12 @@ TEST_F(DatabaseTest, SubscriptionBeforeTheKeyExistsWaitsInvisibly)
 
 TEST_F(DatabaseTest, PollLeavesNeverExpiringKeysAndAnnouncesTimeOutZeroAtOnce)
 {
-    H_DATABASE_bRegisterForDataWithConditions(FCID("TNAV"), kMboxA, TRUE, TRUE, TRUE);
-    H_DATABASE_bUpdateEverythingU32(FCID("TNAV"), M_NAV, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_TRUE(H_DATABASE_bRegisterForDataWithConditions(FCID("TNAV"), kMboxA, TRUE, TRUE, TRUE));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("TNAV"), M_NAV, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER));
     // Created with time-out 0 (a subscription made first would have created
     // the entry with "never", which a time-out of 0 does not replace).
-    H_DATABASE_bUpdateEverythingU32(FCID("JCSV"), 1, P_NORMAL, D_UNKNOWN, nullptr, 0);
-    H_DATABASE_bRegisterForDataWithConditions(FCID("JCSV"), kMboxB, FALSE, TRUE, FALSE);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("JCSV"), 1, P_NORMAL, D_UNKNOWN, nullptr, 0));
+    EXPECT_TRUE(H_DATABASE_bRegisterForDataWithConditions(FCID("JCSV"), kMboxB, FALSE, TRUE, FALSE));
     s_Drain(kMboxA);
     Advance(1000000);
     H_DATABASE_vSendAllInvalidData();
@@ -418,8 +418,8 @@ TEST_F(DatabaseTest, PollLeavesNeverExpiringKeysAndAnnouncesTimeOutZeroAtOnce)
 TEST_F(DatabaseTest, RelinquishedKeyTurnsInvalidAndUnowned)
 {
     const FOURCHARID fcid = FCID("IWTP");
-    H_DATABASE_bRegisterForDataWithConditions(fcid, kMboxA, FALSE, TRUE, FALSE);
-    H_DATABASE_bUpdateValueU32(fcid, 20, P_HIGHEST);
+    EXPECT_TRUE(H_DATABASE_bRegisterForDataWithConditions(fcid, kMboxA, FALSE, TRUE, FALSE));
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(fcid, 20, P_HIGHEST));
     H_DATABASE_vRelinquishOwnership(fcid);
     auto notices = s_Drain(kMboxA);
     ASSERT_EQ(1u, notices.size());
@@ -434,12 +434,12 @@ TEST_F(DatabaseTest, RelinquishingAnUnknownKeyIsFatal)
 
 TEST_F(DatabaseTest, SendAllRegisteredItemsAndItemsBeginningWith)
 {
-    H_DATABASE_bRegisterForDataWithConditions(FCID("SPNG"), kMboxA, FALSE, TRUE, FALSE);
-    H_DATABASE_bRegisterForDataWithConditions(FCID("SRNG"), kMboxA, FALSE, TRUE, FALSE);
-    H_DATABASE_bRegisterForDataWithConditions(FCID("SNOT"), kMboxA, FALSE, TRUE, FALSE); // never written
-    H_DATABASE_bUpdateValueU32(FCID("SPNG"), 1, P_NORMAL);
-    H_DATABASE_bUpdateValueU32(FCID("SRNG"), 2, P_NORMAL);
-    H_DATABASE_bUpdateValueU32(FCID("IDEP"), 3, P_NORMAL);
+    EXPECT_TRUE(H_DATABASE_bRegisterForDataWithConditions(FCID("SPNG"), kMboxA, FALSE, TRUE, FALSE));
+    EXPECT_TRUE(H_DATABASE_bRegisterForDataWithConditions(FCID("SRNG"), kMboxA, FALSE, TRUE, FALSE));
+    EXPECT_TRUE(H_DATABASE_bRegisterForDataWithConditions(FCID("SNOT"), kMboxA, FALSE, TRUE, FALSE)); // never written
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SPNG"), 1, P_NORMAL));
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SRNG"), 2, P_NORMAL));
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("IDEP"), 3, P_NORMAL));
     H_DATABASE_vSendMailboxAllRegisteredItems(kMboxA);
     std::set<FOURCHARID> keys;
     for (const Notice &notice : s_Drain(kMboxA)) {
@@ -458,18 +458,18 @@ TEST_F(DatabaseTest, SendAllRegisteredItemsAndItemsBeginningWith)
 
 TEST_F(DatabaseTest, UnregisteredMailboxHearsNoMore)
 {
-    H_DATABASE_bRegisterForDataWithConditions(FCID("CCST"), kMboxA, TRUE, TRUE, TRUE);
-    H_DATABASE_bUpdateValueU32(FCID("CCST"), 1, P_NORMAL);
+    EXPECT_TRUE(H_DATABASE_bRegisterForDataWithConditions(FCID("CCST"), kMboxA, TRUE, TRUE, TRUE));
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("CCST"), 1, P_NORMAL));
     H_DATABASE_vUnregisterMailbox(FCID("CCST"), kMboxA);
-    H_DATABASE_bUpdateValueU32(FCID("CCST"), 2, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("CCST"), 2, P_NORMAL));
     EXPECT_EQ(1u, s_Drain(kMboxA).size());
 }
 
 TEST_F(DatabaseTest, ExhaustedAllocatorDropsNoticesInsteadOfStallingWriters)
 {
     const FOURCHARID fcid = FCID("IDEP");
-    H_DATABASE_bRegisterForDataWithConditions(fcid, kMboxA, TRUE, TRUE, TRUE);
-    H_DATABASE_bUpdateValueU32(fcid, 1, P_NORMAL); // the entry exists before the blocks run out
+    EXPECT_TRUE(H_DATABASE_bRegisterForDataWithConditions(fcid, kMboxA, TRUE, TRUE, TRUE));
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(fcid, 1, P_NORMAL)); // the entry exists before the blocks run out
     s_Drain(kMboxA);
 
     // A subscriber that never drains: every block of every partition taken.
@@ -485,7 +485,7 @@ TEST_F(DatabaseTest, ExhaustedAllocatorDropsNoticesInsteadOfStallingWriters)
     }
     EXPECT_EQ(3u, Stored(fcid));
     EXPECT_TRUE(s_Drain(kMboxA).empty());
-    H_DATABASE_bUpdateValueU32(fcid, 4, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(fcid, 4, P_NORMAL));
     EXPECT_EQ(1u, s_Drain(kMboxA).size());
 }
 
@@ -494,7 +494,7 @@ TEST_F(DatabaseTest, ExhaustedAllocatorDropsNoticesInsteadOfStallingWriters)
 // task that touches the database), and works again once blocks are back.
 TEST_F(DatabaseTest, ExhaustedAllocatorFailsNewKeysInsteadOfWaiting)
 {
-    H_DATABASE_bUpdateValueU32(FCID("IDEP"), 1, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("IDEP"), 1, P_NORMAL));
     std::vector<void *> blocks;
     while (void *pv = H_MEMORY_pvMallocNoWait(1)) {
         blocks.push_back(pv);
@@ -536,9 +536,9 @@ TEST_F(DatabaseTest, DataFormatsIncludingTypesWithoutAnEditingFormat)
 TEST_F(DatabaseTest, CurrentUnitsComeFromTheUnitsSettings)
 {
     EXPECT_EQ(U_NONE, H_DATABASE_CurrentUnits(D_DEPTH));
-    H_DATABASE_bUpdateEverythingU32(FCID("SUDP"), U_FEET, P_NORMAL, D_UNITS, nullptr, 0);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SUDP"), U_FEET, P_NORMAL, D_UNITS, nullptr, 0));
     EXPECT_EQ(U_FEET, H_DATABASE_CurrentUnits(D_DEPTH)); // stale or not
-    H_DATABASE_bUpdateValueU32(FCID("SUTE"), U_FAHRENHEIT, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SUTE"), U_FAHRENHEIT, P_NORMAL));
     EXPECT_EQ(U_FAHRENHEIT, H_DATABASE_CurrentUnits(D_TEMPERATURE_OFFSET));
     EXPECT_EQ(U_NONE, H_DATABASE_CurrentUnits(D_VOLUME));
 }
@@ -564,14 +564,14 @@ TEST_F(DatabaseTest, UnitCorrectionOnlyOnTheDomesticModel)
 {
     const U32 au32Allowed[] = {U_FEET, U_METRES};
     const FOURCHARID fcid = FCID("SUDP");
-    H_DATABASE_bUpdateValueU32(fcid, U_FATHOMS, P_NORMAL);
-    H_DATABASE_bRegisterForDataWithConditions(fcid, kMboxA, TRUE, FALSE, FALSE);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(fcid, U_FATHOMS, P_NORMAL));
+    EXPECT_TRUE(H_DATABASE_bRegisterForDataWithConditions(fcid, kMboxA, TRUE, FALSE, FALSE));
 
-    H_DATABASE_bUpdateValueU32(FCID("SMDL"), MODEL_DEFAULT, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SMDL"), MODEL_DEFAULT, P_NORMAL));
     H_DATABASE_vCheckForValidUnits(fcid, au32Allowed, 2, U_FEET);
     EXPECT_EQ(static_cast<U32>(U_FATHOMS), Stored(fcid));
 
-    H_DATABASE_bUpdateValueU32(FCID("SMDL"), MODEL_DOMESTIC, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SMDL"), MODEL_DOMESTIC, P_NORMAL));
     H_DATABASE_vCheckForValidUnits(fcid, au32Allowed, 2, U_FEET);
     EXPECT_EQ(static_cast<U32>(U_FEET), Stored(fcid));
     EXPECT_EQ(1u, s_Drain(kMboxA).size());

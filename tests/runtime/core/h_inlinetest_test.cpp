@@ -95,22 +95,22 @@ TEST_F(InlineTest, ReadingsAreJudgedAtTheirLimits)
 {
     U32 u32Shown = 0;
     EXPECT_EQ(H_INLINETEST_eBatteryVoltage(&u32Shown, 14, 10), PENDING);
-    (void)H_DATABASE_bUpdateEverythingFloat(FCID("IVLT"), 14.4f, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("IVLT"), 14.4f, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF));
     EXPECT_EQ(H_INLINETEST_eBatteryVoltage(&u32Shown, 14, 10), PASS);
     EXPECT_EQ(u32Shown, 14u);
-    (void)H_DATABASE_bUpdateValueFloat(FCID("IVLT"), 14.5f, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueFloat(FCID("IVLT"), 14.5f, P_NORMAL));
     EXPECT_EQ(H_INLINETEST_eBatteryVoltage(&u32Shown, 14, 10), FAIL);
     EXPECT_EQ(u32Shown, 15u);
 
     // A stale transducer temperature is still judged; a stale sensor one is not.
     for (FOURCHARID fcid : {FCID("ITMT"), FCID("ITMS")}) {
-        (void)H_DATABASE_bUpdateEverythingFloat(fcid, 20.6f, P_NORMAL, D_UNKNOWN, nullptr, 0);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(fcid, 20.6f, P_NORMAL, D_UNKNOWN, nullptr, 0));
     }
     EXPECT_EQ(H_INLINETEST_eTestTransducerWaterTemperatue(&u32Shown, 10, 30), PASS);
     EXPECT_EQ(u32Shown, 21u);
     EXPECT_EQ(H_INLINETEST_eTestSpeedWaterTemperatue(&u32Shown, 10, 30), PENDING);
     EXPECT_EQ(H_INLINETEST_eTestSpeed(&u32Shown, 0, 5), PENDING);
-    (void)H_DATABASE_bUpdateEverythingFloat(FCID("ISTW"), 5.2f, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("ISTW"), 5.2f, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF));
     EXPECT_EQ(H_INLINETEST_eTestSpeed(&u32Shown, 0, 5), FAIL);
     EXPECT_EQ(u32Shown, 5u);
     EXPECT_EQ(H_INLINETEST_eAccessoryPort(nullptr), PENDING);
@@ -156,10 +156,10 @@ TEST_F(InlineTest, FilesAndChecksums)
     BOOLEAN bStored = FALSE;
     EXPECT_TRUE(H_DATABASE_bFetchBoolean(FCID("SNMV"), &bStored, nullptr, nullptr));
     EXPECT_TRUE(bStored);
-    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SNMV"), FALSE, P_TESTMODE, D_UNKNOWN, nullptr, 0xFFFFFFFF);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingBoolean(FCID("SNMV"), FALSE, P_TESTMODE, D_UNKNOWN, nullptr, 0xFFFFFFFF));
     EXPECT_FALSE(H_INLINETEST_bVerifyMapChecksums("/usr/corvel/none.md5"));
     // Once passed, the tool is not run again: even a missing list passes.
-    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SNMV"), TRUE, P_TESTMODE, D_UNKNOWN, nullptr, 0xFFFFFFFF);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingBoolean(FCID("SNMV"), TRUE, P_TESTMODE, D_UNKNOWN, nullptr, 0xFFFFFFFF));
     EXPECT_TRUE(H_INLINETEST_bVerifyMapChecksums("/usr/corvel/none.md5"));
 }
 

@@ -28,10 +28,10 @@ TEST_P(ModelPredicateTest, AnswersForTheStoredModel)
 {
     const ModelCase &c = GetParam();
     if (c.s32Model >= 0) {
-        H_DATABASE_bUpdateValueU32(FCID("SMDL"), static_cast<U32>(c.s32Model), P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SMDL"), static_cast<U32>(c.s32Model), P_NORMAL));
     }
     if (c.s32Type >= 0) {
-        H_DATABASE_bUpdateValueU32(FCID("SIMT"), static_cast<U32>(c.s32Type), P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SIMT"), static_cast<U32>(c.s32Type), P_NORMAL));
     }
     EXPECT_EQ(c.bInternational1, MODEL_bInternationalModel1() != FALSE);
     EXPECT_EQ(c.bInternational2, MODEL_bInternationalModel2() != FALSE);
@@ -77,17 +77,17 @@ TEST_F(ModelTest, ModelTextsAndLookup)
 TEST_F(ModelTest, CurrentLanguageFallsBackToEnglish)
 {
     EXPECT_EQ(LANGUAGE_ENGLISH, nCurrentLanguage());
-    H_DATABASE_bUpdateValueU32(FCID("SLNG"), LANGUAGE_GERMAN, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SLNG"), LANGUAGE_GERMAN, P_NORMAL));
     EXPECT_EQ(LANGUAGE_GERMAN, nCurrentLanguage());
-    H_DATABASE_bUpdateValueU32(FCID("SLNG"), 27, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SLNG"), 27, P_NORMAL));
     EXPECT_EQ(LANGUAGE_ENGLISH, nCurrentLanguage());
-    H_DATABASE_bUpdateEverythingU32(FCID("SLNG"), LANGUAGE_JAPANESE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SLNG"), LANGUAGE_JAPANESE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
     EXPECT_EQ(LANGUAGE_JAPANESE, nCurrentLanguage());
     H_DATABASE_vDeleteEntry(FCID("SLNG"));
-    H_DATABASE_bUpdateEverythingU32(FCID("SLNG"), LANGUAGE_FRENCH, P_NORMAL, D_UNKNOWN, nullptr, 0);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SLNG"), LANGUAGE_FRENCH, P_NORMAL, D_UNKNOWN, nullptr, 0));
     EXPECT_EQ(LANGUAGE_FRENCH, nCurrentLanguage()) << "a zero time-out of a later write keeps the old one";
     H_DATABASE_vInit();
-    H_DATABASE_bUpdateEverythingU32(FCID("SLNG"), LANGUAGE_FRENCH, P_NORMAL, D_UNKNOWN, nullptr, 0);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SLNG"), LANGUAGE_FRENCH, P_NORMAL, D_UNKNOWN, nullptr, 0));
     EXPECT_EQ(LANGUAGE_ENGLISH, nCurrentLanguage()); // stale
 }
 

@@ -41,10 +41,10 @@ TEST(StartupFacts, EveryTransducerIsProbedAndTheProbeDecidesConnected)
     for (const FactsCase &c : s_aFacts) {
         SCOPED_TRACE(c.pcName);
         H_DATABASE_vInit();
-        (void)H_DATABASE_bUpdateValueU32(FCID("SSTS"), c.u32Transducer, P_NORMAL);
-        (void)H_DATABASE_bUpdateValueBoolean(FCID("SDEN"), TRUE, P_NORMAL);
-        (void)H_DATABASE_bUpdateValueBoolean(FCID("SSEN"), TRUE, P_NORMAL);
-        (void)H_DATABASE_bUpdateValueU32(FCID("SENU"), 1234, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SSTS"), c.u32Transducer, P_NORMAL));
+        EXPECT_FALSE(H_DATABASE_bUpdateValueBoolean(FCID("SDEN"), TRUE, P_NORMAL));
+        EXPECT_FALSE(H_DATABASE_bUpdateValueBoolean(FCID("SSEN"), TRUE, P_NORMAL));
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SENU"), 1234, P_NORMAL));
         s_bProbe = c.bProbe;
         const STARTUP_FACTS facts = T_STARTUP_sGatherFacts();
         EXPECT_EQ(facts.bIceTransducer, c.u32Transducer == 27 ? TRUE : FALSE);

@@ -88,9 +88,9 @@ protected:
         H_DATABASE_vInit();
         for (auto [fcid, mbox] : {std::pair{FCID("TMNU"), M_MENU}, std::pair{FCID("TVUE"), M_VIEW},
                                   std::pair{FCID("TKBD"), M_KEYB}, std::pair{FCID("TNVR"), M_NVRAM}}) {
-            (void)H_DATABASE_bUpdateEverythingU32(fcid, mbox, P_NORMAL, D_MAILBOX, nullptr, 0xFFFFFFFF);
+            EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(fcid, mbox, P_NORMAL, D_MAILBOX, nullptr, 0xFFFFFFFF));
         }
-        (void)H_DATABASE_bUpdateValueU32(FCID("SMDL"), 573, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SMDL"), 573, P_NORMAL));
     }
     void TearDown() override
     {
@@ -133,7 +133,7 @@ TEST_F(StartupMenus, QuickConfigurationHasTimeZoneLinesOnAnIceUnitOnly)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.bIce ? "ice unit" : "open-water unit");
-        (void)H_DATABASE_bUpdateValueBoolean(FCID("SICE"), c.bIce, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueBoolean(FCID("SICE"), c.bIce, P_NORMAL));
         T_STARTUP_vStartQuickConfig();
         auto msgs = s_Drain(M_MENU);
         const MENU_LIMITS *pDepth = nullptr;
@@ -169,7 +169,7 @@ TEST_F(StartupMenus, ClosingAQuickMenuThatIsNotShownDoesNothing)
 TEST_F(StartupMenus, ANeverConfiguredUnitRestoresItsDefaultsAndOffersTheQuickMenu)
 {
     // What the keyboard task's factory reset leaves (that task is not here).
-    (void)H_DATABASE_bUpdateValueBoolean(FCID("SRDF"), TRUE, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueBoolean(FCID("SRDF"), TRUE, P_NORMAL));
     T_STARTUP_vRegisterMenus();
     auto msgs = s_Drain(M_MENU);
     std::vector<std::string> tabs;
@@ -211,7 +211,7 @@ TEST_F(StartupMenus, ANeverConfiguredUnitRestoresItsDefaultsAndOffersTheQuickMen
 
 TEST_F(StartupMenus, AConfiguredUnitGetsNoQuickMenu)
 {
-    (void)H_DATABASE_bUpdateValueBoolean(FCID("SQCD"), TRUE, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueBoolean(FCID("SQCD"), TRUE, P_NORMAL));
     T_STARTUP_vRegisterMenus();
     auto msgs = s_Drain(M_MENU);
     const MENU_LIMITS *pDepth = nullptr;

@@ -38,7 +38,7 @@ protected:
     void TearDown() override { SetLanguage(LANGUAGE_ENGLISH); }
     static void SetLanguage(U32 u32Language)
     {
-        H_DATABASE_bUpdateValueU32(FCID("SLNG"), u32Language, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SLNG"), u32Language, P_NORMAL));
         U_WSTRING_vUpdateCurrentLanguage();
     }
 };

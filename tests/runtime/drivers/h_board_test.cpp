@@ -52,7 +52,7 @@ TEST(Backlight, ModulatorRunFile)
 TEST(Backlight, SetupRaisesADimStoredLevel)
 {
     // A stored level, loaded as the settings are.
-    H_DATABASE_bUpdateValueU32(FCID("SBAK"), 2, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SBAK"), 2, P_NORMAL));
     H_BACKLIGHT_vSetup(M_DISPLAY);
     EXPECT_EQ(BoardFileText(BRIGHTNESS_DIGITAL), "50");
     EXPECT_EQ(Sbak(), 5);
@@ -70,17 +70,25 @@ TEST(Backlight, StepsStayWithinTheLevels)
         {9, 3, TRUE, 10}, {10, 1, FALSE, 10}, {0, -1, FALSE, 0}, {3, -10, TRUE, 0}, {5, 0, FALSE, 5}, {4, 2, TRUE, 6},
     };
     for (const auto &c : cases) {
-        H_DATABASE_bUpdateValueS32(FCID("SBAK"), c.s32From, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueS32(FCID("SBAK"), c.s32From, P_NORMAL));
         EXPECT_EQ(H_BACKLIGHT_bChange(c.s32Step), c.bResult) << c.s32From << " by " << c.s32Step;
         EXPECT_EQ(Sbak(), c.s32To) << c.s32From << " by " << c.s32Step;
     }
 }
 
+TEST(Backlight, AStepAStrongerOwnerRefusesIsNoChange)
+{
+    ASSERT_FALSE(H_DATABASE_bUpdateValueS32(FCID("SBAK"), 4, P_HIGHEST));
+    EXPECT_FALSE(H_BACKLIGHT_bChange(2)) << "the level stays with its owner: no change to report";
+    EXPECT_EQ(Sbak(), 4);
+    H_DATABASE_vRelinquishOwnership(FCID("SBAK")); // the next cases write at P_NORMAL again
+}
+
 TEST(Backlight, SaveAndRestore)
 {
-    H_DATABASE_bUpdateValueS32(FCID("SBAK"), 8, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueS32(FCID("SBAK"), 8, P_NORMAL));
     H_BACKLIGHT_vSave();
-    H_DATABASE_bUpdateValueS32(FCID("SBAK"), 3, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueS32(FCID("SBAK"), 3, P_NORMAL));
     H_BACKLIGHT_vRestore();
     EXPECT_EQ(Sbak(), 8);
 }

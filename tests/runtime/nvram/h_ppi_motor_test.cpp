@@ -19,7 +19,7 @@ TEST(PpiMotor, FirstStepInitialises)
     EXPECT_EXIT(
         {
             H_DATABASE_vInit();
-            H_DATABASE_bUpdateValueU32(FCID("SSPS"), 2, P_NORMAL);
+            EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SSPS"), 2, P_NORMAL));
             BOOLEAN bClockwise = FALSE;
             const S32 s32Position = H_PPI_MOTOR_s32Step(10, &bClockwise);
             std::fprintf(stderr, "position %d clockwise %d\n", static_cast<int>(s32Position), int(bClockwise));
@@ -31,7 +31,7 @@ TEST(PpiMotor, FirstStepInitialises)
 TEST(PpiMotor, StepsWrapRoundTheRevolution)
 {
     H_DATABASE_vInit();
-    H_DATABASE_bUpdateValueU32(FCID("SSPS"), 2, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SSPS"), 2, P_NORMAL));
     BOOLEAN bClockwise = FALSE;
 
     struct Case {

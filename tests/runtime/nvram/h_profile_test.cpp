@@ -65,10 +65,22 @@ TEST_F(Profiles, DefaultsAreSavedUnderTheNumberedKeys)
     }
 }
 
+// A stored key a stronger owner holds is not written: the save says so, and
+// still writes the others.
+TEST_F(Profiles, ASaveAStrongerOwnerRefusesIsNoSuccess)
+{
+    ASSERT_TRUE(H_PROFILE_bLoadChartProfile(nullptr));
+    ASSERT_FALSE(H_DATABASE_bUpdateValueU32(FCID("S101"), 7, P_HIGHEST));
+    EXPECT_FALSE(H_PROFILE_bSaveChartProfile(nullptr));
+    EXPECT_EQ(7, s_llDb(FCID("S101")));
+    EXPECT_EQ(0, s_llDb(FCID("S201"))) << "the other profiles are written all the same";
+    EXPECT_EQ(0, s_llDb(FCID("SUPC")));
+}
+
 TEST_F(Profiles, SelectingWritesOnlyWhatDiffers)
 {
-    H_DATABASE_bUpdateValueU32(FCID("S205"), 7, P_NORMAL); // profile 2, chart setting 4 ("SCTC")
-    H_DATABASE_bUpdateValueU32(FCID("S258"), 9, P_NORMAL); // profile 2, sonar setting 4 ("SSMD")
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("S205"), 7, P_NORMAL)); // profile 2, chart setting 4 ("SCTC")
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("S258"), 9, P_NORMAL)); // profile 2, sonar setting 4 ("SSMD")
     ASSERT_TRUE(H_PROFILE_bLoadChartProfile(nullptr));
     ASSERT_TRUE(H_PROFILE_bLoadSonarProfile(nullptr));
     EXPECT_TRUE(H_PROFILE_bUpdateChartMenuSetting(1));
@@ -77,7 +89,7 @@ TEST_F(Profiles, SelectingWritesOnlyWhatDiffers)
     EXPECT_EQ(9, s_llDb(FCID("SSMD")));
     EXPECT_EQ(-1, s_llDb(FCID("SNOS"))); // equal in both profiles: not written
 
-    H_DATABASE_bUpdateValueU32(FCID("SCTC"), 99, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SCTC"), 99, P_NORMAL));
     EXPECT_TRUE(H_PROFILE_bUpdateChartMenuSetting(1)); // the current one again
     EXPECT_EQ(99, s_llDb(FCID("SCTC")));
     EXPECT_TRUE(H_PROFILE_bUpdateChartMenuSetting(0)); // back: the default is written
@@ -93,8 +105,8 @@ TEST_F(Profiles, StoredCurrentProfileNumber)
     };
     for (Case c : {Case{2, 2}, Case{1, 1}, Case{7, 0}}) {
         H_DATABASE_vInit();
-        H_DATABASE_bUpdateValueU32(FCID("S105"), 5, P_NORMAL);
-        H_DATABASE_bUpdateValueU32(FCID("SUPC"), c.u32Stored, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("S105"), 5, P_NORMAL));
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SUPC"), c.u32Stored, P_NORMAL));
         ASSERT_TRUE(H_PROFILE_bLoadChartProfile(nullptr));
         // Selecting profile 1 writes "SCTC" unless it is already current.
         EXPECT_TRUE(H_PROFILE_bUpdateChartMenuSetting(0));
@@ -137,9 +149,9 @@ TEST_F(Profiles, MenuAndOtherSaversStoreIntoTheCurrentProfile)
 
 TEST_F(Profiles, DefaultsTakenFromTheDatabaseByGroup)
 {
-    H_DATABASE_bUpdateValueU32(FCID("SCLG"), 1, P_NORMAL); // chart group, setting 2
-    H_DATABASE_bUpdateValueU32(FCID("SNWD"), 1, P_NORMAL); // navigation group, setting 0
-    H_DATABASE_bUpdateValueU32(FCID("SLAY"), 4, P_NORMAL); // chart layers, setting 8 in the table
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SCLG"), 1, P_NORMAL)); // chart group, setting 2
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SNWD"), 1, P_NORMAL)); // navigation group, setting 0
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SLAY"), 4, P_NORMAL)); // chart layers, setting 8 in the table
     EXPECT_TRUE(H_PROFILE_vSetChartDefaultValue());
     EXPECT_TRUE(H_PROFILE_bResetChartMenuSetting());
     ASSERT_TRUE(H_PROFILE_bSaveChartProfile(nullptr));

@@ -59,7 +59,7 @@ bool s_bStartStorage()
     for (const LSVC_MBOX_BINDING &binding : g_LSVC_MboxBindings) {
         L_MBOX_DefineSema(binding.mbox, binding.sema);
     }
-    H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL));
     L_TASK_Start(NVRTASK);
     for (int i = 0; i < 500; i++) {
         if (H_DATABASE_bFetch(FCID("TNVR"), nullptr, nullptr, nullptr)) {
@@ -76,7 +76,7 @@ int s_nUnitChange()
         return 1;
     }
     for (const auto &[fcid, value] : kChanged) {
-        H_DATABASE_bUpdateValueU32(fcid, value, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(fcid, value, P_NORMAL));
     }
     const FOURCHARID aKeep[] = {FCID("TDSP"), FCID("TKBD"), FCID("TSND"), 0};
     U_SHUTDOWN_vShutdown(aKeep);

@@ -277,8 +277,8 @@ TEST_F(NvramStart, NoRoomForTheFilesRunsOnDefaultsWithoutRebuilding)
         H_NVRAM_vCloseFiles();
         T_NVRAM_vInitHardware();
         EXPECT_EQ(0, s_llDb(FCID("CNVR")));
-        H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
-        H_DATABASE_bUpdateValueU32(FCID("SLNG"), 4, P_NORMAL); // slot 28060: it would fit
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL));
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SLNG"), 4, P_NORMAL)); // slot 28060: it would fit
         T_NVRAM_vHandleDataSave();
     }
     setrlimit(RLIMIT_FSIZE, &old);
@@ -349,10 +349,10 @@ TEST_F(NvramSave, BatchSavesByState)
         H_DATABASE_vInit();
         EXPECT_TRUE(H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2));
         if (c.nState != 0) {
-            H_DATABASE_bUpdateValueU32(FCID("CCST"), static_cast<U32>(c.nState), P_NORMAL);
+            EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("CCST"), static_cast<U32>(c.nState), P_NORMAL));
         }
-        H_DATABASE_bUpdateValueU32(FCID("SLNG"), 4, P_NORMAL);
-        H_DATABASE_bUpdateValueU32(FCID("SSPL"), 2, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SLNG"), 4, P_NORMAL));
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SSPL"), 2, P_NORMAL));
         T_NVRAM_vHandleDataSave();
         nvram_disk::Store disk = s_Disk();
         EXPECT_EQ(c.bLanguageSaved ? 4 : -1, disk.Value(FCID("SLNG")));
@@ -362,10 +362,10 @@ TEST_F(NvramSave, BatchSavesByState)
 
 TEST_F(NvramSave, OnlyChangedValuesAreWritten)
 {
-    H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
-    H_DATABASE_bUpdateValueU32(FCID("SLNG"), 4, P_NORMAL);
-    H_DATABASE_bUpdateValueFloat(FCID("SDPO"), -1.5f, P_NORMAL);
-    H_DATABASE_bUpdateValueU32(FCID("FFST"), 1, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL));
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SLNG"), 4, P_NORMAL));
+    EXPECT_FALSE(H_DATABASE_bUpdateValueFloat(FCID("SDPO"), -1.5f, P_NORMAL));
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("FFST"), 1, P_NORMAL));
     T_NVRAM_vHandleDataSave();
     ino_t entries = s_Inode("nvr_entries.dat");
     ino_t bits = s_Inode("nvr_statbit.dat");
@@ -374,7 +374,7 @@ TEST_F(NvramSave, OnlyChangedValuesAreWritten)
     EXPECT_EQ(entries, s_Inode("nvr_entries.dat"));
     EXPECT_EQ(bits, s_Inode("nvr_statbit.dat"));
 
-    H_DATABASE_bUpdateValueU32(FCID("SLNG"), 5, P_NORMAL); // a marked slot: the bitmap stays
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SLNG"), 5, P_NORMAL)); // a marked slot: the bitmap stays
     T_NVRAM_vHandleDataSave();
     EXPECT_NE(entries, s_Inode("nvr_entries.dat"));
     EXPECT_EQ(bits, s_Inode("nvr_statbit.dat"));
@@ -390,10 +390,10 @@ TEST_F(NvramSave, OnlyChangedValuesAreWritten)
 TEST_F(NvramSave, KeysWithoutASlotAreNotSaved)
 {
     s_vStore({{FCID("S01B"), 7}, {FCID("S000"), 8}});
-    H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
-    H_DATABASE_bUpdateValueU32(FCID("Sa1B"), 5, P_NORMAL);
-    H_DATABASE_bUpdateValueU32(FCID("S#00"), 5, P_NORMAL);
-    H_DATABASE_bUpdateValueU32(FCID("FXYZ"), 5, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL));
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("Sa1B"), 5, P_NORMAL));
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("S#00"), 5, P_NORMAL));
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("FXYZ"), 5, P_NORMAL));
     T_NVRAM_vHandleDataSave();
     nvram_disk::Store disk = s_Disk();
     EXPECT_EQ(7, disk.Value(FCID("S01B")));
@@ -444,7 +444,7 @@ protected:
         // "S001" is no setting of this software: its mark is not loaded.
         s_vStore({{FCID("NVER"), T_NVRAM_LAYOUT_VERSION}, {FCID("SENU"), 1234}, {FCID("S101"), 5},
                   {FCID("SLNG"), 3}, {FCID("S001"), 6}});
-        H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL));
         L_MBOX_DefineSema(M_NVRAM, SEMA_MBOX_NVRAM);
         L_TASK_Start(NVRTASK);
         ASSERT_TRUE(s_bEventually([] { return s_llDb(FCID("TNVR")) == M_NVRAM; }));
@@ -478,14 +478,14 @@ TEST_F(NvramTask, StoredValuesWinOverDefaults)
     EXPECT_EQ(-1, s_llDb(FCID("S001")));
     EXPECT_EQ(1, s_llDb(FCID("CNVR")));
     // The owner creates its setting with its default later: refused.
-    H_DATABASE_bUpdateEverythingU32(FCID("S101"), 9, P_DEFAULT_SETTING, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    EXPECT_TRUE(H_DATABASE_bUpdateEverythingU32(FCID("S101"), 9, P_DEFAULT_SETTING, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
     EXPECT_EQ(5, s_llDb(FCID("S101")));
 }
 
 TEST_F(NvramTask, IdentityKeysAreWrittenAtOnceOtherSettingsInTheBatch)
 {
-    H_DATABASE_bUpdateValueU32(FCID("S101"), 6, P_NORMAL);
-    H_DATABASE_bUpdateValueU32(FCID("SENU"), 42, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("S101"), 6, P_NORMAL));
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SENU"), 42, P_NORMAL));
     EXPECT_TRUE(s_bEventually([] { return s_Disk().Value(FCID("SENU")) == 42; }));
     EXPECT_EQ(5, s_Disk().Value(FCID("S101")));
 
@@ -495,8 +495,8 @@ TEST_F(NvramTask, IdentityKeysAreWrittenAtOnceOtherSettingsInTheBatch)
 
 TEST_F(NvramTask, WriteRequestsOnlyForExistingSettings)
 {
-    H_DATABASE_bUpdateValueU32(FCID("XS02"), 1, P_NORMAL);
-    H_DATABASE_bUpdateValueU32(FCID("S102"), 2, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("XS02"), 1, P_NORMAL));
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("S102"), 2, P_NORMAL));
     for (FOURCHARID id : {FCID("XS02"), FCID("S103"), FCID("S102")}) {
         auto *pMsg = s_pNew<MSG_NVRAM_WRITE_TO_NVR>(CMD_ID_WRITE_TO_NVR);
         pMsg->id = id;
@@ -510,7 +510,7 @@ TEST_F(NvramTask, WriteRequestsOnlyForExistingSettings)
 
 TEST_F(NvramTask, FactoryResetKeepsTheStoredLanguage)
 {
-    H_DATABASE_bUpdateValueU32(FCID("SLNG"), 0, P_NORMAL); // as a reset leaves it
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SLNG"), 0, P_NORMAL)); // as a reset leaves it
     auto *pMsg = s_pNew<GENERIC_MESSAGE>(CMD_ID_RESET_POS);
     ASSERT_EQ(0, L_MBOX_SendWait(M_NVRAM, pMsg, NORMAL_PRIORITY, SEMA_PC_CONNECT));
     H_MEMORY_vFree(pMsg);
@@ -556,7 +556,7 @@ TEST_F(NvramTask, BlockRequestsAnswerThroughTheirFlag)
 // The shut-down request saves before it is acknowledged.
 TEST_F(NvramTask, ShutdownSavesBeforeItsAcknowledgement)
 {
-    H_DATABASE_bUpdateValueU32(FCID("S104"), 44, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("S104"), 44, P_NORMAL));
     ShutDown();
     EXPECT_EQ(44, s_Disk().Value(FCID("S104")));
 }

@@ -107,8 +107,8 @@ protected:
     static void Publish(std::initializer_list<std::pair<FOURCHARID, MBOX>> keys)
     {
         for (const auto &[fcid, mbox] : keys) {
-            H_DATABASE_bUpdateEverythingU32(fcid, static_cast<U32>(mbox), P_NORMAL, D_MAILBOX, nullptr,
-                                            DB_TIMEOUT_NEVER);
+            EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(fcid, static_cast<U32>(mbox), P_NORMAL, D_MAILBOX, nullptr,
+                                                         DB_TIMEOUT_NEVER));
         }
     }
     static std::vector<Arrival> Arrivals()

@@ -21,7 +21,7 @@ TEST_F(Version, RecordTexts)
     EXPECT_STREQ("Aug  7 2019", pInfo->date);
     EXPECT_STREQ("800Mhz", pInfo->speed);
     EXPECT_STREQ("---", pInfo->rev);
-    H_DATABASE_bUpdateValueU32(FCID("CREV"), 3, P_NORMAL);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("CREV"), 3, P_NORMAL));
     EXPECT_STREQ("3", VERSION_pversion_infoGetCurrentVersion()->rev);
 }
 
@@ -49,7 +49,7 @@ TEST_F(Version, ChangeDetection)
             {FCID("SFVR"), c.llSfvr}, {FCID("SAGS"), c.llSags}, {FCID("SAGE"), c.llSage}};
         for (const auto &[fcid, value] : aStored) {
             if (value >= 0) {
-                H_DATABASE_bUpdateValueU32(fcid, static_cast<U32>(value), P_NORMAL);
+                EXPECT_FALSE(H_DATABASE_bUpdateValueU32(fcid, static_cast<U32>(value), P_NORMAL));
             }
         }
         EXPECT_EQ(c.bChanged, VERSION_bDetectVersionChange() != FALSE);
