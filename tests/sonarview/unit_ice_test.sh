@@ -74,8 +74,13 @@ elif phase == "ice":
     if not within(120, lambda: white() >= 300, 0.3):
         raise SystemExit("the note's middle lines are not white (%d white pixels)" % white())
     unit.key("exit", 150)
-    view = await_value("CVEW", lambda v: v not in (ICE_NOTE, 1, 2), 120, "after the note")
-    assert view != NO_VIEW, "no view after the note"
+    # "CVEW" first takes the view saved at the last shut-down, which may be a
+    # view of open water (the switch to ice fishing ends the unit while its
+    # views are still being exchanged); the view task, finding no such view,
+    # steps on to the first ice view. The view has settled once "CVEW" names
+    # an ice view; one that never comes fails here, and every view VIEW
+    # reaches below must be an ice view too.
+    view = await_value("CVEW", lambda v: 60 <= v <= 66, 120, "the first ice view after the note")
     seen, pictures = [], {}
     while view not in seen:
         seen.append(view)
