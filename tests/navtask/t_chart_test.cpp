@@ -86,6 +86,17 @@ protected:
         T_CHART_vDrawChartView(pFrame, &spec);
     }
 
+    // A saved route of two waypoints.
+    static void AddRoute(const char *pcName, U16 u16From, U16 u16To)
+    {
+        ROUTE route{};
+        route.nCount = 2;
+        std::strncpy(route.sName, pcName, sizeof route.sName - 1);
+        route.anWaypoint[0] = u16From;
+        route.anWaypoint[1] = u16To;
+        T_NAV_nAddRoute(&route);
+    }
+
     // A waypoint marked as the unit marks one: stored and linked into the
     // default group, so that the group tree shows it.
     static U16 AddWaypoint(const char *pcName, S32 x, S32 y)
@@ -111,12 +122,7 @@ protected:
         }
         u16A = AddWaypoint("ALPHA", ptHome.x + 2500, ptHome.y + 1500);
         u16B = AddWaypoint("BRAVO", ptHome.x + 4000, ptHome.y - 3000);
-        ROUTE route{};
-        route.nCount = 2;
-        std::strncpy(route.sName, "HOME", sizeof route.sName - 1);
-        route.anWaypoint[0] = u16A;
-        route.anWaypoint[1] = u16B;
-        T_NAV_nAddRoute(&route);
+        AddRoute("HOME", u16A, u16B);
     }
 
     BITMAP *pFrame = nullptr;
@@ -619,14 +625,7 @@ TEST_F(TrackLayerTest, FramesFromTheLayersAreTheFramesWithoutThemAndShowEveryCha
         {"a waypoint hidden", [this] { EditWaypoint(u16Cross, [](WAYPOINT &wp) { wp.bHide = 1; }); }, false, 0,
          1},
         {"a route added",
-         [this] {
-             ROUTE route{};
-             route.nCount = 2;
-             std::strncpy(route.sName, "BACK", sizeof route.sName - 1);
-             route.anWaypoint[0] = u16Cross;
-             route.anWaypoint[1] = u16A;
-             T_NAV_nAddRoute(&route);
-         },
+         [this] { AddRoute("BACK", u16Cross, u16A); },
          false, 0, 1},
         {"a route hidden",
          [] {
