@@ -27,8 +27,8 @@ CORVEL, FIXTURE, SRC = sys.argv[1], sys.argv[2], sys.argv[3]
 HERE = os.path.dirname(os.path.abspath(__file__))
 PNG_DIR = os.path.join(HERE, "png")
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import (ANSWER_LIMIT, MAIN_MENU, MENU_INSIDE, NO_MENU, SIDE_KEYS, StartedUnit, decode_png,  # noqa: E402
-                        differs, until, within, write_png)
+from unit_drive import (ANSWER_LIMIT, MAIN_MENU, MENU_BOX, NO_MENU, StartedUnit, decode_png, differs,  # noqa: E402
+                        until, within, write_png)
 
 SCREEN = (0, 0, 800, 480)
 WINDOW_MENU = 13   # "CMNU" while the window is up
@@ -89,14 +89,34 @@ class Run:
 
     def key(self, name, effect=None):
         """A key the window answers on the screen outside the preview and
-        the title bar (or with the effect given, for keys that open or close
-        it). The window takes every key in its turn, so a key is pressed
-        once: see press()."""
+        the title bar (or with the effect given). Pressed again only while
+        neither its answer nor the window's click came for the unit's
+        answer time: the menu passes east and west over in the half second
+        after north, south or a menu opening, and a loaded unit's keypad
+        poll can miss a short press altogether. A press the click shows
+        taken is waited for however slow its picture is: pressed again it
+        would act twice."""
         if effect is not None:
             what = "the screen to answer " if isinstance(effect, tuple) else "the effect of "
             return self.step("key " + name, self.drive.set_by_key, name, what + name, effect,
                              again=self.drive.MENU_AGAIN_SEC)
-        return self.press(name, ANSWER_LIMIT * 2)
+        before = self.settled_parts()
+
+        def changed():
+            return self.still_parts() not in (None, before)
+
+        def step():
+            if changed():
+                return True
+            mark = self.drive.quiet()
+            if self.drive.run("key", name, "100")[0] != 0:
+                self.fail("the unit refused the key " + name)
+            clicked = lambda: any(e[0] > mark and e[1] == "start" for e in self.drive.tones())  # noqa: E731
+            got = within(self.drive.MENU_AGAIN_SEC, lambda: changed() or clicked(), 0.1)
+            if got and not changed():
+                return within(ANSWER_LIMIT, changed, 0.1)
+            return got
+        return self.until("the screen to answer " + name, ANSWER_LIMIT * 2, step)
 
     def until(self, what, limit, check):
         return self.step(what, until, what, limit, check)
@@ -112,12 +132,9 @@ class Run:
         for _ in range(6):
             if self.value("CMNU") == MAIN_MENU and self.nav_tab_shown():
                 break
-            self.step("a tab west", self.drive.tab, "west", MENU_INSIDE)
-        # The menu's answer is looked for inside its panel: over a sonar view
-        # the picture scrolls at the panel's sides and would pass for it, and
-        # a press the menu passed over would never be pressed again.
+            self.step("a tab west", self.drive.tab, "west")
         for _ in NAV_TAB_LINES:
-            self.key("south", effect=MENU_INSIDE)
+            self.key("south", effect=MENU_BOX)
         # East may be passed over just after south: pressed until it opens.
         self.step("the window", self.drive.set_by_key, "east", "the window",
                   lambda: self.value("CMNU") == WINDOW_MENU)
@@ -150,47 +167,14 @@ class Run:
         taken when the screen never settles."""
         return self.drive.settled(os.path.join(self.root, "still.png"), self.still, limit, 0.1, strict=False)
 
-    def handled(self):
-        """The key events the nav task has handled ("CNKY"), None without."""
-        return self.value("CNKY")
-
-    def flips(self):
-        """The page flips of the frame buffer so far, None without an answer."""
-        code, text = self.drive.run("fb")
-        words = text.split()
-        return int(words[words.index("pans") + 1]) if code == 0 and "pans" in words else None
-
-    def press(self, name, limit=ANSWER_LIMIT):
+    def press(self, name, limit=60):
         """One press of a key the window answers on the screen, and that
-        answer. The window's keys pass through the menu task, which passes
-        EAST and WEST over just after NORTH or SOUTH: a side key waits that
-        out first (guard_over()). unitctl returns once the unit's key poll
-        took the key. A key the nav task handles moves its count ("CNKY")
-        once the window has taken it and asked for its redraw, and a page
-        flipped after that shows it, or the one after; one the menu task
-        answers itself shows on the screen. The key is pressed
-        once only: pressed again while a slow answer is on its way it would
-        act twice. limit bounds the failure."""
+        answer. The key is pressed once only: pressed again while a slow
+        answer is on its way it would act twice. limit bounds the failure."""
         before = self.settled_parts()
-        if name in SIDE_KEYS:
-            self.drive.guard_over()
-        handled = self.handled()
         if self.drive.run("key", name, "100")[0] != 0:
             self.fail("the unit refused the key " + name)
-
-        def answered():
-            now = self.handled()
-            if handled is not None and now is not None and now > handled:
-                return "nav"
-            return self.still_parts() not in (None, before) and "screen"
-        # Keys the menu task answers itself (its popups) never reach the nav
-        # task: for them the screen's change is the answer.
-        if self.until("the screen to answer " + name, limit, answered) == "nav":
-            flips = self.flips()
-            if flips is not None:
-                self.until("a page drawn after " + name, limit, lambda: (self.flips() or 0) > flips)
-            self.until("the screen to answer " + name, limit, lambda: self.still_parts() not in (None, before))
-        self.drive.moved(name)
+        self.until("the screen to answer " + name, limit, lambda: self.still_parts() not in (None, before))
 
     def power_off(self, status=10):
         """Holds the power key until the unit has shut down in order (exit
