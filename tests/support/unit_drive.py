@@ -76,9 +76,12 @@ def differs(a, b):
     """The share of pixels that differ by more than 24 in any channel."""
     bad = total = 0
     for ra, rb in zip(a, b):
+        total += len(ra) // 3
+        if ra == rb:  # most rows of a matching shot: no pixel to look at
+            continue
         for i in range(0, len(ra), 3):
-            total += 1
-            if max(abs(ra[i + k] - rb[i + k]) for k in range(3)) > 24:
+            if (abs(ra[i] - rb[i]) > 24 or abs(ra[i + 1] - rb[i + 1]) > 24 or
+                    abs(ra[i + 2] - rb[i + 2]) > 24):
                 bad += 1
     return bad / max(total, 1)
 

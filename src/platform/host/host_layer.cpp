@@ -32,7 +32,10 @@ struct OPEN_ENTRY {
 };
 
 std::once_flag s_initOnce;
-std::vector<HostDevice *> s_devices;         // written once inside s_initOnce
+// Written once inside s_initOnce. The devices live as long as the process;
+// the list is never destroyed, so that they stay reachable at exit (a list
+// destroyed there would leave the leak checker devices no one points to).
+std::vector<HostDevice *> &s_devices = *new std::vector<HostDevice *>();
 bool s_bHaveRoot = false;                    // the devices exist under a host root
 std::mutex s_tableMutex;                     // lock level LOCK_HOST_TABLE; guards s_open
 std::map<int, OPEN_ENTRY> s_open;            // descriptor -> device (under s_tableMutex)

@@ -34,16 +34,21 @@ U8 s_u8Widen6(U32 u32) { return static_cast<U8>((u32 << 2) | (u32 >> 4)); }
 
 std::vector<U8> HOST_PNG_vEncodeRgb565(const U16 *pu16Pixels, U32 u32Width, U32 u32Height, U32 u32Stride)
 {
-    std::vector<U8> vRaw;
-    vRaw.reserve(static_cast<std::size_t>(u32Height) * (1 + 3 * static_cast<std::size_t>(u32Width)));
+    // Written through a pointer, not pushed byte by byte: the control channel
+    // makes a picture for every shot a driver asks for, and in the sanitised
+    // build each push_back is checked.
+    const std::size_t uRow = 1 + 3 * static_cast<std::size_t>(u32Width);
+    std::vector<U8> vRaw(static_cast<std::size_t>(u32Height) * uRow);
+    U8 *pu8Out = vRaw.data();
     for (U32 y = 0; y < u32Height; ++y) {
-        vRaw.push_back(0); // filter: none
+        *pu8Out++ = 0; // filter: none
         const U16 *pRow = pu16Pixels + static_cast<std::size_t>(y) * u32Stride;
         for (U32 x = 0; x < u32Width; ++x) {
             const U32 u32Pixel = pRow[x];
-            vRaw.push_back(s_u8Widen5(u32Pixel >> 11));
-            vRaw.push_back(s_u8Widen6((u32Pixel >> 5) & 0x3F));
-            vRaw.push_back(s_u8Widen5(u32Pixel & 0x1F));
+            pu8Out[0] = s_u8Widen5(u32Pixel >> 11);
+            pu8Out[1] = s_u8Widen6((u32Pixel >> 5) & 0x3F);
+            pu8Out[2] = s_u8Widen5(u32Pixel & 0x1F);
+            pu8Out += 3;
         }
     }
     uLongf uPacked = compressBound(static_cast<uLong>(vRaw.size()));
