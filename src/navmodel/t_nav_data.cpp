@@ -12,6 +12,7 @@
 #include "h_memory.h"
 #include "l_mutex.h"
 #include "linuxsvc.h"
+#include "t_nav_group_bodies.h"
 #include "t_nav_group_data.h"
 #include "t_nav_nvram_movinand.h"
 #include "t_nav_task_hooks.h"
@@ -914,16 +915,15 @@ BOOLEAN T_NAV_DATA_vCopySelectedGroupBufferSegment(NAV_DATA_SPACE *pData, U16 Fr
     if (group == NAV_UID_NONE) return FALSE;
     BOOLEAN bResult = T_NAV_GROUP_DATA_bAddLinkEX(pData, ToIndexGroup, group);
     s_au16CopyPath[s_u32CopyDepth++] = FromIndexGroup;
-    // A damaged chain (a loop) ends after as many bodies as the array holds.
-    U16 body = source.u16FirstBodyIndex;
-    for (U32 steps = 0; NAV_bIsGroupUid(body) && body != NAV_UID_ROOT_LOCKED && steps < NAV_WAYPOINT_SLOTS; ++steps) {
-        const GROUP_SLOT *pBody = T_NAV_pGetGroupSlot(body);
-        if (pBody == nullptr || pBody->body.u8Status != NAV_SLOT_GROUP_BODY) break;
-        const GROUP_BODY items = pBody->body;
+    // The group's own bodies: the walk stops short of the root's locked chain.
+    const U16 first = source.u16FirstBodyIndex == NAV_UID_ROOT_LOCKED ? NAV_UID_NONE : source.u16FirstBodyIndex;
+    NAV_GROUP_BODY_WALK walk = T_NAV_GROUP_tBodyWalk(first, nullptr);
+    while (const GROUP_BODY *pBody = T_NAV_GROUP_pNextBody(&walk)) {
+        const GROUP_BODY items = *pBody;
         for (U16 item : items.u16Item) {
             if (item != NAV_UID_NONE) bResult = CopyItem(pData, item, group);
         }
-        body = items.u16NextIndex;
+        if (items.u16NextIndex == NAV_UID_ROOT_LOCKED) break;
     }
     --s_u32CopyDepth;
     return bResult;

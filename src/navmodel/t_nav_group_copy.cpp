@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "l_mutex.h"
+#include "t_nav_group_bodies.h"
 #include "t_nav_group_data.h"
 #include "t_nav_task_hooks.h"
 #include "t_nav_twr.h"
@@ -203,18 +204,17 @@ U16 u16CopyGroup(U16 u16Source, U16 u16Target, BOOLEAN bNotShared)
         return NAV_UID_NONE;
     }
     s_au16CopyPath[s_u32CopyDepth++] = u16Source;
-    U16 u16Body = source.u16FirstBodyIndex;
-    for (U32 u32Step = 0; u32Step < NAV_WAYPOINT_SLOTS && NAV_bIsGroupUid(u16Body); ++u32Step) {
-        const GROUP_SLOT *pBody = T_NAV_pGetGroupSlot(u16Body);
-        if (pBody == nullptr || pBody->body.u8Status != NAV_SLOT_GROUP_BODY) {
-            break;
-        }
+    NAV_GROUP_BODY_WALK walk = T_NAV_GROUP_tBodyWalk(source.u16FirstBodyIndex, nullptr);
+    while (const GROUP_BODY *pBody = T_NAV_GROUP_pNextBody(&walk)) {
         // The copies below change the store's tables: work on this body's copy.
-        const GROUP_BODY body = pBody->body;
+        const GROUP_BODY body = *pBody;
         for (U16 u16Item : body.u16Item) {
             vCopyItem(u16Item, u16New, bNotShared);
         }
-        u16Body = body.u16NextIndex == NAV_UID_ROOT_LOCKED ? NAV_UID_NONE : body.u16NextIndex;
+        // The root's locked chain, where its shared one leads on, is not copied with it.
+        if (body.u16NextIndex == NAV_UID_ROOT_LOCKED) {
+            break;
+        }
     }
     s_u32CopyDepth--;
     // Linked once whole: a target of the other area makes its own

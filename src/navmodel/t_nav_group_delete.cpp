@@ -6,6 +6,7 @@
 #include <bitset>
 
 #include "l_mutex.h"
+#include "t_nav_group_bodies.h"
 #include "t_nav_group_data.h"
 #include "t_nav_task_hooks.h"
 #include "t_nav_twr.h"
@@ -41,14 +42,9 @@ bool bRemoveOnceFromGroup(U16 u16Group, U16 u16Item, std::bitset<NAV_WAYPOINT_SL
         return false;
     }
     std::bitset<NAV_WAYPOINT_SLOTS> bodies;
-    U16 u16Body = pHead->header.u16FirstBodyIndex;
-    while (NAV_bIsGroupUid(u16Body) && !bodies.test(NAV_u16GroupSlot(u16Body))) {
-        bodies.set(NAV_u16GroupSlot(u16Body));
-        const GROUP_SLOT *pBody = T_NAV_pGetGroupSlot(u16Body);
-        if (pBody == nullptr || pBody->body.u8Status != NAV_SLOT_GROUP_BODY) {
-            break;
-        }
-        for (U16 u16Link : pBody->body.u16Item) {
+    NAV_GROUP_BODY_WALK walk = T_NAV_GROUP_tBodyWalk(pHead->header.u16FirstBodyIndex, &bodies);
+    while (const GROUP_BODY *pBody = T_NAV_GROUP_pNextBody(&walk)) {
+        for (U16 u16Link : pBody->u16Item) {
             if (u16Link == u16Item) {
                 return T_NAV_GROUP_DATA_bRemoveLink(u16Group, u16Item) != FALSE;
             }
@@ -60,7 +56,6 @@ bool bRemoveOnceFromGroup(U16 u16Group, U16 u16Item, std::bitset<NAV_WAYPOINT_SL
                 vRemoveFromRoute(u16Link, u16Item);
             }
         }
-        u16Body = pBody->body.u16NextIndex;
     }
     return false;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "l_mutex.h"
+#include "t_nav_group_bodies.h"
 #include "t_nav_group_data.h"
 #include "t_nav_twr.h"
 
@@ -51,13 +52,9 @@ void vMarkGroup(U16 u16Group, U32 *pu32Queued)
     if (pGroup == nullptr || pGroup->bHide) {
         return;
     }
-    U16 u16Body = pGroup->u16FirstBodyIndex;
-    for (U32 u32Step = 0; u32Step < NAV_WAYPOINT_SLOTS && NAV_bIsGroupUid(u16Body); ++u32Step) {
-        const GROUP_SLOT *pBody = T_NAV_pGetGroupSlot(u16Body);
-        if (pBody == nullptr || pBody->body.u8Status != NAV_SLOT_GROUP_BODY) {
-            return;
-        }
-        for (U16 u16Item : pBody->body.u16Item) {
+    NAV_GROUP_BODY_WALK walk = T_NAV_GROUP_tBodyWalk(pGroup->u16FirstBodyIndex, nullptr);
+    while (const GROUP_BODY *pBody = T_NAV_GROUP_pNextBody(&walk)) {
+        for (U16 u16Item : pBody->u16Item) {
             if (NAV_bIsWaypointUid(u16Item)) {
                 const WAYPOINT *pWp = T_NAV_pGetWaypoint(u16Item);
                 if (pWp != nullptr && !pWp->bHide && pWp->u8Status >= NAV_SLOT_WAYPOINT &&
@@ -79,7 +76,6 @@ void vMarkGroup(U16 u16Group, U32 *pu32Queued)
                 }
             }
         }
-        u16Body = pBody->body.u16NextIndex;
     }
 }
 

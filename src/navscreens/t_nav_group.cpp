@@ -23,6 +23,7 @@
 #include "t_messagebox.h"
 #include "t_nav.h"
 #include "t_nav_alarm.h"
+#include "t_nav_group_bodies.h"
 #include "t_nav_group_data.h"
 #include "t_nav_screen_hooks.h"
 #include "t_nav_twr.h"
@@ -609,18 +610,13 @@ BOOLEAN bGroupHolds(U16 u16Group, U16 u16Item)
     if (pHead == nullptr || pHead->header.u8Status != NAV_SLOT_GROUP_HEADER) {
         return FALSE;
     }
-    U16 u16Body = pHead->header.u16FirstBodyIndex;
-    for (U32 u32Step = 0; u32Step < NAV_WAYPOINT_SLOTS && u16Body != NAV_UID_NONE; ++u32Step) {
-        const GROUP_SLOT *pBody = T_NAV_pGetGroupSlot(u16Body);
-        if (pBody == nullptr || pBody->body.u8Status != NAV_SLOT_GROUP_BODY) {
-            break;
-        }
-        for (U16 u16Link : pBody->body.u16Item) {
+    NAV_GROUP_BODY_WALK walk = T_NAV_GROUP_tBodyWalk(pHead->header.u16FirstBodyIndex, nullptr);
+    while (const GROUP_BODY *pBody = T_NAV_GROUP_pNextBody(&walk)) {
+        for (U16 u16Link : pBody->u16Item) {
             if (u16Link == u16Item) {
                 return TRUE;
             }
         }
-        u16Body = pBody->body.u16NextIndex;
     }
     return FALSE;
 }

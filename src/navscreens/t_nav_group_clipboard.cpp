@@ -15,6 +15,7 @@
 #include "lang_text.h"
 #include "t_nav.h"
 #include "t_nav_alarm.h"
+#include "t_nav_group_bodies.h"
 #include "t_nav_group_data.h"
 #include "t_nav_twr.h"
 #include "t_nav_twr_peers.h"
@@ -26,10 +27,6 @@
 namespace {
 
 NAV_GROUP_STATE &S = g_tNavGroup;
-
-// Walk bound over the links of one group: no chain holds more bodies than
-// the waypoint array has slots.
-constexpr U32 CHAIN_STEPS = NAV_WAYPOINT_SLOTS;
 
 U16 u16Count(void) { return S.u16SelectedCount < NAV_GROUP_LIST_MAX ? S.u16SelectedCount : NAV_GROUP_LIST_MAX; }
 
@@ -91,17 +88,13 @@ bool bHolds(U16 u16Directory, U16 u16Item)
     if (u16Directory == T_NAV_GROUP_DATA_nGetRootGroup() && T_NAV_bIsNotSharedLink(u16Item)) {
         u16Body = NAV_UID_ROOT_LOCKED;
     }
-    for (U32 u32Step = 0; u32Step < CHAIN_STEPS && NAV_bIsGroupUid(u16Body); ++u32Step) {
-        const GROUP_SLOT *pBody = T_NAV_pGetGroupSlot(u16Body);
-        if (pBody == nullptr || pBody->body.u8Status != NAV_SLOT_GROUP_BODY) {
-            return false;
-        }
-        for (U16 u16Link : pBody->body.u16Item) {
+    NAV_GROUP_BODY_WALK walk = T_NAV_GROUP_tBodyWalk(u16Body, nullptr);
+    while (const GROUP_BODY *pBody = T_NAV_GROUP_pNextBody(&walk)) {
+        for (U16 u16Link : pBody->u16Item) {
             if (u16Link == u16Item) {
                 return true;
             }
         }
-        u16Body = pBody->body.u16NextIndex;
     }
     return false;
 }

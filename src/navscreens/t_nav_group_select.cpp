@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+#include "t_nav_group_bodies.h"
 #include "t_nav_twr.h"
 
 namespace {
@@ -58,18 +59,13 @@ void vAddGroupItemsBut(U16 u16Group, U16 u16Except)
         return;
     }
     const U16 u16Parent = pHead->header.u16ParentIndex;
-    U16 u16Body = pHead->header.u16FirstBodyIndex;
-    for (U32 u32Step = 0; u32Step < NAV_WAYPOINT_SLOTS && NAV_bIsGroupUid(u16Body); ++u32Step) {
-        const GROUP_SLOT *pBody = T_NAV_pGetGroupSlot(u16Body);
-        if (pBody == nullptr || pBody->body.u8Status != NAV_SLOT_GROUP_BODY) {
-            return;
-        }
-        for (U16 u16Link : pBody->body.u16Item) {
+    NAV_GROUP_BODY_WALK walk = T_NAV_GROUP_tBodyWalk(pHead->header.u16FirstBodyIndex, nullptr);
+    while (const GROUP_BODY *pBody = T_NAV_GROUP_pNextBody(&walk)) {
+        for (U16 u16Link : pBody->u16Item) {
             if (u16Link != NAV_UID_NONE && u16Link != u16Except) {
                 (void)bAdd(u16Link, u16Group, u16Parent);
             }
         }
-        u16Body = pBody->body.u16NextIndex;
     }
 }
 

@@ -23,6 +23,7 @@
 #include "linuxsvc.h"
 #include "t_nav.h"
 #include "t_nav_alarm.h"
+#include "t_nav_group_bodies.h"
 #include "t_nav_group_data.h"
 #include "t_nav_twr.h"
 #include "t_nav_twr_area.h"
@@ -401,14 +402,10 @@ S32 T_NAV_GROUP_s32ChangeAllItemShareOrHide(U16 u16Group, CHANGE_ITEM_MODE eMode
         return 1;
     }
     const bool bMove = eMode == CHANGE_ITEM_TO_SHARE || eMode == CHANGE_ITEM_TO_LOCK;
-    U16 u16Body = pGroup->u16FirstBodyIndex;
-    for (U32 u32Step = 0; u32Step < NAV_WAYPOINT_SLOTS && NAV_bIsGroupUid(u16Body); ++u32Step) {
-        const GROUP_SLOT *pBody = T_NAV_pGetGroupSlot(u16Body);
-        if (pBody == nullptr || pBody->body.u8Status != NAV_SLOT_GROUP_BODY) {
-            break;
-        }
+    NAV_GROUP_BODY_WALK walk = T_NAV_GROUP_tBodyWalk(pGroup->u16FirstBodyIndex, nullptr);
+    while (const GROUP_BODY *pBody = T_NAV_GROUP_pNextBody(&walk)) {
         // The changes below rewrite this chain: walk a copy of the body.
-        const GROUP_BODY body = pBody->body;
+        const GROUP_BODY body = *pBody;
         for (U16 u16Item : body.u16Item) {
             if (!bChangedByGroupWalk(u16Item)) {
                 continue;
@@ -428,7 +425,6 @@ S32 T_NAV_GROUP_s32ChangeAllItemShareOrHide(U16 u16Group, CHANGE_ITEM_MODE eMode
             case CHANGE_ITEM_TO_SHOW: T_NAV_GROUP_vShowOneItem(u16Item); break;
             }
         }
-        u16Body = body.u16NextIndex;
     }
     return 1;
 }

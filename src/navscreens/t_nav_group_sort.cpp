@@ -16,6 +16,7 @@
 #include "nv_calc.h"
 #include "nv_conv.h"
 #include "nv_distn.h"
+#include "t_nav_group_bodies.h"
 #include "t_nav_group_data.h"
 #include "t_nav_twr.h"
 #include "unit_type.h"
@@ -192,14 +193,10 @@ void vGroupDistance(U16 u16Group, std::bitset<NAV_WAYPOINT_SLOTS> &seen, double 
     if (pHead == nullptr || pHead->header.u8Status != NAV_SLOT_GROUP_HEADER) {
         return;
     }
-    U16 u16Body = pHead->header.u16FirstBodyIndex;
-    while (NAV_bIsGroupUid(u16Body) && !seen.test(NAV_u16GroupSlot(u16Body))) {
-        seen.set(NAV_u16GroupSlot(u16Body));
-        const GROUP_SLOT *pBody = T_NAV_pGetGroupSlot(u16Body);
-        if (pBody == nullptr || pBody->body.u8Status != NAV_SLOT_GROUP_BODY) {
-            break;
-        }
-        for (U16 u16Item : pBody->body.u16Item) {
+    // Groups and bodies share the set, as they share the slots.
+    NAV_GROUP_BODY_WALK walk = T_NAV_GROUP_tBodyWalk(pHead->header.u16FirstBodyIndex, &seen);
+    while (const GROUP_BODY *pBody = T_NAV_GROUP_pNextBody(&walk)) {
+        for (U16 u16Item : pBody->u16Item) {
             double d = 0.0;
             if (NAV_bIsWaypointUid(u16Item)) {
                 const WAYPOINT *pWp = T_NAV_pGetWaypoint(u16Item);
@@ -226,7 +223,6 @@ void vGroupDistance(U16 u16Group, std::bitset<NAV_WAYPOINT_SLOTS> &seen, double 
                 vGroupDistance(u16Item, seen, pdMax);
             }
         }
-        u16Body = pBody->body.u16NextIndex;
     }
 }
 
