@@ -168,6 +168,7 @@ class Run:
             if owner is None:
                 self.fail("the unit names no owner of the press of " + name)
             if owner == alarm:
+                print("the alarm task took a press of %s: pressed again" % name, flush=True)
                 return False
             if owner == window:
                 self.until("the window to take " + name, limit, lambda: (self.value("CNKY") or 0) > handled)
