@@ -242,6 +242,17 @@ void s_vCountRelease()
     (void)H_DATABASE_bUpdateEverythingU32(FCID("CKRL"), s_u32Releases, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
 }
 
+// "CKTO": the mailbox the last press went to, 0 when nobody took it. Written
+// before the release is counted ("CKRL"), so a driver of the unit that has
+// seen its tap's release knows which task has the press: a key meant for a
+// window that an alarm shown over it took is to be pressed again, one the
+// window took never.
+void s_vNotePressOwner(MBOX mbox)
+{
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("CKTO"), static_cast<U32>(mbox), P_NORMAL, D_UNKNOWN, nullptr,
+                                          0xFFFFFFFF);
+}
+
 void T_KEYBOARD_vPollKeys()
 {
     if (H_KEYBOARD_bProcessKeys()) {
@@ -393,12 +404,16 @@ void T_KEYBOARD_vRouteEvent(HKEY_ID hKey, KEY_STATE eState, U32 u32Count, CURSOR
     if (pHead == nullptr) {
         if (eState == KEY_DOWN) {
             L_SEMA_Signal(SEMA_KEYCLICK_BAD);
+            s_vNotePressOwner(0);
         }
         return;
     }
     const bool bWanted = pHead->state == KEY_CHANGE || pHead->state == eState;
     if (bWanted) {
         T_KEYBOARD_vSendKeyMail(pHead, eState, u32Count, eCursor);
+    }
+    if (eState == KEY_DOWN) {
+        s_vNotePressOwner(bWanted ? pHead->mailbox : 0);
     }
 }
 
@@ -557,6 +572,7 @@ void T_KEYBOARD_vMain()
     H_KEYBOARD_vInit();
     (void)H_DATABASE_bUpdateEverythingBoolean(FCID("CKCK"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
     (void)H_DATABASE_bUpdateEverythingU32(FCID("CKRL"), s_u32Releases, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
+    s_vNotePressOwner(0);
     s_pPollTimer = L_TIMER_Allocate();
     L_TIMER_Start(s_pPollTimer, 10, 25, SEMA_TIMER_KEYB);
     (void)H_DATABASE_bUpdateEverythingBoolean(FCID("CDSM"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);

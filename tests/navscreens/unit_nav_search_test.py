@@ -18,7 +18,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from unit_nav_window_test import SCREEN, WINDOW_MENU, Run, seeded_root, within  # noqa: E402
+from unit_nav_window_test import WINDOW_MENU, Run, seeded_root  # noqa: E402
 
 # The name editor's alphabet after the blank it starts on: "-", "/", "+",
 # then "A".."Z"; before it, "9" down to "0".
@@ -33,17 +33,10 @@ def presses(char):
     return forward if forward <= n - forward else forward - n
 
 
-def press(u, name, limit=60):
-    """Presses a key of the open window once and waits for the screen to
-    answer it. The window takes every key in its turn (it passes none over,
-    unlike the main menu), so a key is never pressed again: a loaded unit
-    that has not drawn the first press yet would take both. limit bounds the
-    failure, it is no pause."""
-    before = u.drive.area(SCREEN)
-    if u.drive.run("key", name, "100")[0] != 0:
-        u.fail("key %s refused" % name)
-    if within(limit, lambda: u.drive.area(SCREEN) not in (before, None), 0.1) is None:
-        u.fail("key %s: the screen did not answer within %d s" % (name, limit))
+def press(u, name):
+    """Presses a key of the open window until the window took it, and waits
+    for its answer on the screen (Run.press)."""
+    u.press(name)
 
 
 def main():

@@ -89,34 +89,13 @@ class Run:
 
     def key(self, name, effect=None):
         """A key the window answers on the screen outside the preview and
-        the title bar (or with the effect given). Pressed again only while
-        neither its answer nor the window's click came for the unit's
-        answer time: the menu passes east and west over in the half second
-        after north, south or a menu opening, and a loaded unit's keypad
-        poll can miss a short press altogether. A press the click shows
-        taken is waited for however slow its picture is: pressed again it
-        would act twice."""
+        the title bar (see press()), or, with the effect given, a key that
+        opens or closes the window and may reach a menu still closing."""
         if effect is not None:
             what = "the screen to answer " if isinstance(effect, tuple) else "the effect of "
             return self.step("key " + name, self.drive.set_by_key, name, what + name, effect,
                              again=self.drive.MENU_AGAIN_SEC)
-        before = self.settled_parts()
-
-        def changed():
-            return self.still_parts() not in (None, before)
-
-        def step():
-            if changed():
-                return True
-            mark = self.drive.quiet()
-            if self.drive.run("key", name, "100")[0] != 0:
-                self.fail("the unit refused the key " + name)
-            clicked = lambda: any(e[0] > mark and e[1] == "start" for e in self.drive.tones())  # noqa: E731
-            got = within(self.drive.MENU_AGAIN_SEC, lambda: changed() or clicked(), 0.1)
-            if got and not changed():
-                return within(ANSWER_LIMIT, changed, 0.1)
-            return got
-        return self.until("the screen to answer " + name, ANSWER_LIMIT * 2, step)
+        return self.press(name)
 
     def until(self, what, limit, check):
         return self.step(what, until, what, limit, check)
@@ -167,14 +146,35 @@ class Run:
         taken when the screen never settles."""
         return self.drive.settled(os.path.join(self.root, "still.png"), self.still, limit, 0.1, strict=False)
 
-    def press(self, name, limit=60):
-        """One press of a key the window answers on the screen, and that
-        answer. The key is pressed once only: pressed again while a slow
-        answer is on its way it would act twice. limit bounds the failure."""
-        before = self.settled_parts()
-        if self.drive.run("key", name, "100")[0] != 0:
-            self.fail("the unit refused the key " + name)
-        self.until("the screen to answer " + name, limit, lambda: self.still_parts() not in (None, before))
+    def press(self, name, limit=ANSWER_LIMIT * 2):
+        """One press of a key the window takes, and the window's answer on
+        the screen. The keyboard task names the mailbox each press went to
+        ("CKTO") before unitctl sees the release taken. The window's keys go
+        to the navigation task ("TNAV"), which counts each key it handled
+        ("CNKY"); its questions' keys to the message box task. A press the
+        alarm task ("TALR") took acknowledged a note or alarm shown over the
+        window (such as "No GPS Position Fix" while the replay sends no
+        fix) and is pressed again; any other press never is, however slow
+        its answer: pressed again it would act twice. limit bounds the
+        failure, it is no pause."""
+        window, alarm = self.value("TNAV"), self.value("TALR")
+
+        def taken():
+            before = self.settled_parts()
+            handled = self.value("CNKY") or 0
+            if self.drive.run("key", name, "100")[0] != 0:
+                self.fail("the unit refused the key " + name)
+            owner = self.value("CKTO")
+            if owner is None:
+                self.fail("the unit names no owner of the press of " + name)
+            if owner == alarm:
+                print("the alarm task took a press of %s: pressed again" % name, flush=True)
+                return False
+            if owner == window:
+                self.until("the window to take " + name, limit, lambda: (self.value("CNKY") or 0) > handled)
+            self.until("the screen to answer " + name, limit, lambda: self.still_parts() not in (None, before))
+            return True
+        self.until("the window to take " + name, limit, taken)
 
     def power_off(self, status=10):
         """Holds the power key until the unit has shut down in order (exit

@@ -162,6 +162,12 @@ TEST_F(KeyboardTest, RoutesEachEventToTheHeadOfItsKey)
                 Unregister(step.mbox, step.keys);
             } else {
                 EXPECT_EQ(Route(step.hKey, step.state), step.expect);
+                if (step.state == KEY_DOWN) {
+                    // "CKTO" names the press's owner for a driver of the unit.
+                    U32 u32Owner = 0xFFFFFFFF;
+                    EXPECT_TRUE(H_DATABASE_bFetchU32(FCID("CKTO"), &u32Owner, nullptr, nullptr));
+                    EXPECT_EQ(u32Owner, static_cast<U32>(step.expect));
+                }
             }
         }
     }
