@@ -28,7 +28,9 @@ reps=${CORVEL_BENCH_REPS:-5}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 # Only the benchmark programs (and what they start) are built, not the tests.
 if [ ${#names[@]} -eq 0 ]; then
-  mapfile -t names < <(ninja -C "$build" -t targets all | sed -n 's/^\([a-z0-9_]*_bench\): phony$/\1/p')
+  # ninja also lists CMake's own ordering targets (cmake_object_order_...);
+  # they are no programs.
+  mapfile -t names < <(ninja -C "$build" -t targets all | sed -n 's/^\([a-z0-9_]*_bench\): phony$/\1/p' | grep -v '^cmake_')
 fi
 cmake --build "$build" -j "$jobs" --target "${names[@]}"
 summary=$(mktemp)
