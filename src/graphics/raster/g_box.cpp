@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 #include "g_curve.h"
 #include "g_line.h"
@@ -94,73 +95,186 @@ void s_vOutline(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, 
     }
 }
 
-// Rows of the C library's fill, `rows` of them from p, each `step` pixels
-// after the one before. Measured on the PC, this is what keeps a
-// full-screen fill near memset: rows in rising addresses (falling ones cost
-// a tenth more), and a loop outside the box code whose few values stay in
-// the registers that survive the library call (spilled to the stack, they
-// were reloaded after every row behind the row's stores).
-[[gnu::noinline]] void s_vFillWideRows(PIXEL16 *p, S64 n, S64 rows, S64 step, COLOR color)
+// --- Opaque fills ---------------------------------------------------------
+
+// Vectors of B bytes of pixels at any even address. (A template takes the
+// size, not the vector type: a type's alignment and aliasing attributes do
+// not pass through a template argument.)
+template <int B>
+struct Lanes;
+template <>
+struct Lanes<16> {
+    typedef U16 V __attribute__((vector_size(16), may_alias, aligned(2)));
+};
+#if defined(__x86_64__)
+template <>
+struct Lanes<32> {
+    typedef U16 V __attribute__((vector_size(32), may_alias, aligned(2)));
+};
+template <>
+struct Lanes<64> {
+    typedef U16 V __attribute__((vector_size(64), may_alias, aligned(2)));
+};
+#endif
+
+// `rows` rows of n pixels (n >= W, the pixels of one V) from p, each `step`
+// pixels after the one before, in rising addresses. The colour's vector is
+// formed once for the box and the row length picks one store pattern for
+// every row, so that a row pays no test of the colour or its length (the
+// menus' and data boxes' fills are mostly short rows, where such tests cost
+// as much as the stores). Up to four vectors a row (eight of 16 bytes) are
+// overlapping stores from both ends; a longer row stores its first and last
+// vector where they fall and the vectors between at aligned addresses, so
+// that none of them straddles a cache line.
+template <int B>
+[[gnu::always_inline]] inline void s_vRowsOf(PIXEL16 *p, S64 n, S64 rows, S64 step, COLOR color)
+{
+    typedef typename Lanes<B>::V V;
+    constexpr S64 W = B / S64(sizeof(PIXEL16));
+    V v;
+    for (S64 i = 0; i < W; ++i) {
+        v[i] = color;
+    }
+    auto put = [&v](PIXEL16 *a) __attribute__((always_inline)) { *reinterpret_cast<V *>(a) = v; };
+    if (n <= 2 * W) {
+        for (S64 r = 0; r < rows; ++r, p += step) {
+            put(p);
+            put(p + n - W);
+        }
+        return;
+    }
+    if (n <= 4 * W) {
+        for (S64 r = 0; r < rows; ++r, p += step) {
+            put(p);
+            put(p + W);
+            put(p + n - 2 * W);
+            put(p + n - W);
+        }
+        return;
+    }
+    if (B == 16 && n <= 8 * W) {
+        for (S64 r = 0; r < rows; ++r, p += step) {
+            put(p);
+            put(p + W);
+            put(p + 2 * W);
+            put(p + 3 * W);
+            put(p + n - 4 * W);
+            put(p + n - 3 * W);
+            put(p + n - 2 * W);
+            put(p + n - W);
+        }
+        return;
+    }
+    constexpr uintptr_t kAlign = B - 1;
+    for (S64 r = 0; r < rows; ++r, p += step) {
+        PIXEL16 *const end = p + n;
+        // The first aligned vector after p, and the last one that ends by
+        // the row's end: the head and tail stores cover what lies outside.
+        PIXEL16 *a = reinterpret_cast<PIXEL16 *>((reinterpret_cast<uintptr_t>(p) + B) & ~kAlign);
+        PIXEL16 *const last = reinterpret_cast<PIXEL16 *>(reinterpret_cast<uintptr_t>(end) & ~kAlign) - W;
+        put(p);
+        for (; a + 3 * W <= last; a += 4 * W) {
+            put(a);
+            put(a + W);
+            put(a + 2 * W);
+            put(a + 3 * W);
+        }
+        for (; a <= last; a += W) {
+            put(a);
+        }
+        put(end - W);
+    }
+}
+
+// Rows shorter than 8 pixels: two overlapping stores of 4, 2 or 1 pixels.
+void s_vTinyRows(PIXEL16 *p, S64 n, S64 rows, S64 step, COLOR color)
+{
+    for (S64 r = 0; r < rows; ++r, p += step) {
+        fillRow(p, n, color);
+    }
+}
+
+// Rows of the C library's fill, in rising addresses, from a loop of its own
+// whose few values stay in the registers that survive the library call.
+[[gnu::noinline]] void s_vWideRows(PIXEL16 *p, S64 n, S64 rows, S64 step, COLOR color)
 {
     for (S64 r = 0; r < rows; ++r, p += step) {
         fillWideRow(p, n, color);
     }
 }
 
-// Rows shorter than the library's fill pays for, in rising addresses: the
-// colour's vector is formed once for the box and the row length picks one
-// store pattern for every row, overlapping 16-byte stores from both ends
-// (as the library's fill does), so that a row has no loop and no per-row
-// test of the colour or length (the menus' and data boxes' fills are mostly
-// such rows, where those tests cost as much as the stores).
-[[gnu::noinline]] void s_vFillShortRows(PIXEL16 *p, S64 n, S64 rows, S64 step, COLOR color)
+// The fill in 16-byte vectors: the board's NEON, SSE on the PC. Long rows
+// take the C library's fill, which uses the widest stores the processor has.
+[[gnu::noinline]] void s_vFillRows16(PIXEL16 *p, S64 n, S64 rows, S64 step, COLOR color)
 {
     if (n < 8) {
-        for (S64 r = 0; r < rows; ++r, p += step) {
-            fillRow(p, n, color);
-        }
+        s_vTinyRows(p, n, rows, step, color);
+    } else if (n < kWideFillPixels) {
+        s_vRowsOf<16>(p, n, rows, step, color);
+    } else {
+        s_vWideRows(p, n, rows, step, color);
+    }
+}
+
+#if defined(__x86_64__)
+// PCs whose processor has wider vectors than the build targets fill in them,
+// as the C library's own fill does (on the PC that is where the box fill
+// lost to memset: four 16-byte stores for each of its 64-byte ones). These
+// bodies alone are compiled for AVX2 and AVX-512 and chosen at run time;
+// they store the same pixels as the 16-byte body.
+[[gnu::noinline, gnu::target("avx2")]] void s_vFillRows32(PIXEL16 *p, S64 n, S64 rows, S64 step, COLOR color)
+{
+    if (n < 8) {
+        s_vTinyRows(p, n, rows, step, color);
+    } else if (n < 16) {
+        s_vRowsOf<16>(p, n, rows, step, color);
+    } else {
+        s_vRowsOf<32>(p, n, rows, step, color);
+    }
+}
+
+[[gnu::noinline, gnu::target("avx512f,avx512bw")]] void s_vFillRows64(PIXEL16 *p, S64 n, S64 rows, S64 step,
+                                                                    COLOR color)
+{
+    if (n < 8) {
+        s_vTinyRows(p, n, rows, step, color);
+    } else if (n < 16) {
+        s_vRowsOf<16>(p, n, rows, step, color);
+    } else if (n < 32) {
+        s_vRowsOf<32>(p, n, rows, step, color);
+    } else {
+        s_vRowsOf<64>(p, n, rows, step, color);
+    }
+}
+
+// The widest vector of this processor for the fill, in bytes (set up
+// before constructors run, so the feature table is read first).
+U32 s_u32WidestFill()
+{
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512bw") != 0) {
+        return 64;
+    }
+    return __builtin_cpu_supports("avx2") != 0 ? 32 : 16;
+}
+std::atomic<U32> s_u32FillBytes{s_u32WidestFill()};
+#endif
+
+// Rows of an opaque fill through the widest vector in use.
+void s_vFillRows(PIXEL16 *p, S64 n, S64 rows, S64 step, COLOR color)
+{
+#if defined(__x86_64__)
+    const U32 u32Bytes = s_u32FillBytes.load(std::memory_order_relaxed);
+    if (u32Bytes == 64) {
+        s_vFillRows64(p, n, rows, step, color);
         return;
     }
-    const PIXEL128 v = {color, color, color, color, color, color, color, color};
-    auto store = [&v](PIXEL16 *a) { *reinterpret_cast<PIXEL128 *>(a) = v; };
-    if (n <= 16) {
-        for (S64 r = 0; r < rows; ++r, p += step) {
-            store(p);
-            store(p + n - 8);
-        }
-    } else if (n <= 32) {
-        for (S64 r = 0; r < rows; ++r, p += step) {
-            store(p);
-            store(p + 8);
-            store(p + n - 16);
-            store(p + n - 8);
-        }
-    } else if (n <= 64) {
-        for (S64 r = 0; r < rows; ++r, p += step) {
-            store(p);
-            store(p + 8);
-            store(p + 16);
-            store(p + 24);
-            store(p + n - 32);
-            store(p + n - 24);
-            store(p + n - 16);
-            store(p + n - 8);
-        }
-    } else {
-        for (S64 r = 0; r < rows; ++r, p += step) {
-            PIXEL16 *const last = p + n - 32;
-            for (PIXEL16 *a = p; a < last; a += 32) {
-                store(a);
-                store(a + 8);
-                store(a + 16);
-                store(a + 24);
-            }
-            store(last);
-            store(last + 8);
-            store(last + 16);
-            store(last + 24);
-        }
+    if (u32Bytes == 32) {
+        s_vFillRows32(p, n, rows, step, color);
+        return;
     }
+#endif
+    s_vFillRows16(p, n, rows, step, color);
 }
 
 void s_vFilled(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, U32 u32Height, bool bAlpha,
@@ -182,16 +296,7 @@ void s_vFilled(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, U
     const S64 stride = pDest->__u32PixelWidthOfBuffer;
     if (!bAlpha) {
         // Top row first: addresses rise.
-        PIXEL16 *const pTop = pixelAt(pDest, xl, yh);
-        if (n >= kWideFillPixels && (color >> 8) != (color & 0xFF)) {
-            s_vFillWideRows(pTop, n, yh - yl + 1, stride, color);
-        } else if ((color >> 8) == (color & 0xFF)) {
-            for (S64 y = yl; y <= yh; ++y) {
-                fillRow(pTop + (yh - y) * stride, n, color);
-            }
-        } else {
-            s_vFillShortRows(pTop, n, yh - yl + 1, stride, color);
-        }
+        s_vFillRows(pixelAt(pDest, xl, yh), n, yh - yl + 1, stride, color);
         return;
     }
     // Bottom row first; rows go up, addresses down.
@@ -307,6 +412,18 @@ void G_BOX_vDraw(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width,
 void G_BOX_vDrawFilled(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, U32 u32Height)
 {
     s_vFilled(pDest, color, pAnchor, u32Width, u32Height, false, 0);
+}
+
+U32 G_BOX_u32SetFillVector(U32 u32Bytes)
+{
+#if defined(__x86_64__)
+    const U32 u32Limit = std::min(u32Bytes, s_u32WidestFill());
+    s_u32FillBytes.store(u32Limit >= 64 ? 64 : u32Limit >= 32 ? 32 : 16, std::memory_order_relaxed);
+    return s_u32FillBytes.load(std::memory_order_relaxed);
+#else
+    (void)u32Bytes;
+    return 16;
+#endif
 }
 
 void G_BOX_vDrawAlpha(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, U32 u32Height,

@@ -10,6 +10,10 @@
 void G_BOX_vDraw(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, U32 u32Height);
 // Filled: one horizontal line per row, bottom row first.
 void G_BOX_vDrawFilled(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, U32 u32Height);
+// Opaque fills store vectors of at most u32Bytes bytes (16, 32 or 64), as
+// far as the processor has them; by default the widest it has. Returns the
+// width now in use. The tests draw with each width in turn.
+U32 G_BOX_u32SetFillVector(U32 u32Bytes);
 // As G_BOX_vDraw, every side blended by u8Alpha (the weight of the old pixel).
 void G_BOX_vDrawAlpha(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, U32 u32Height,
                       U8 u8Alpha);

@@ -22,6 +22,24 @@ XYSet rect(S32 x0, S32 y0, S32 x1, S32 y1)
     return out;
 }
 
+// Runs body(pixels of one vector) with each vector width the opaque fill can use on this
+// processor (16 bytes everywhere, 32 and 64 where it has them), then gives
+// the fill back its widest.
+template <typename Body>
+void forEachFillVector(Body &&body)
+{
+    U32 u32Last = 0;
+    for (U32 u32Bytes : {16u, 32u, 64u}) {
+        const U32 u32InUse = G_BOX_u32SetFillVector(u32Bytes);
+        if (u32InUse != u32Last) {
+            SCOPED_TRACE(testing::Message() << u32InUse << "-byte vectors");
+            body(S32(u32InUse / sizeof(COLOR)));
+        }
+        u32Last = u32InUse;
+    }
+    G_BOX_u32SetFillVector(UINT32_MAX);
+}
+
 TEST(GBox, FilledCoversItsAnchoredArea)
 {
     struct Case {
@@ -52,49 +70,60 @@ TEST(GBox, FilledCoversItsAnchoredArea)
 
 TEST(GBox, RowsOfEveryLengthAndAlignmentAreFilledExactly)
 {
-    // Each row length takes one of the fill paths (short, vector, library
-    // wide fill, byte fill for colours of two equal bytes) from any start.
-    for (COLOR color : {COLOR(0x4A69), COLOR(0xFFFF)}) {
-        for (S32 x0 = 0; x0 < 4; ++x0) {
-            for (U32 n : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 32u, 33u, 40u, 511u, 512u, 513u, 514u, 1001u}) {
-                Canvas canvas(1100, 3);
-                const POINT at{x0, 1};
-                G_BOX_vDrawFilled(&canvas.bmp, color, &at, n, 1);
-                ASSERT_EQ(canvas.drawn(), rect(x0, 1, x0 + S32(n) - 1, 1)) << x0 << " " << n;
-                ASSERT_EQ(canvas.changedAnywhere(0), n);
-                for (S32 x = x0; x < x0 + S32(n); ++x) {
-                    ASSERT_EQ(canvas.at(x, 1), color);
+    // Each row length takes one of the fill paths (short, vector patterns,
+    // aligned vector loop, library wide fill) from any start, with each
+    // vector width.
+    forEachFillVector([](S32) {
+        for (COLOR color : {COLOR(0x4A69), COLOR(0xFFFF)}) {
+            for (S32 x0 = 0; x0 < 4; ++x0) {
+                for (U32 n : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 32u, 33u, 40u, 511u, 512u, 513u, 514u,
+                              1001u}) {
+                    Canvas canvas(1100, 3);
+                    const POINT at{x0, 1};
+                    G_BOX_vDrawFilled(&canvas.bmp, color, &at, n, 1);
+                    ASSERT_EQ(canvas.drawn(), rect(x0, 1, x0 + S32(n) - 1, 1)) << x0 << " " << n;
+                    ASSERT_EQ(canvas.changedAnywhere(0), n);
+                    for (S32 x = x0; x < x0 + S32(n); ++x) {
+                        ASSERT_EQ(canvas.at(x, 1), color);
+                    }
+                    ASSERT_TRUE(canvas.guardsIntact());
                 }
-                ASSERT_TRUE(canvas.guardsIntact());
             }
         }
-    }
+    });
 }
 
 TEST(GBox, SmallBoxesOfEveryWidthAndOffsetMatchAPlainFill)
 {
     // Boxes of several rows take the row loops the menus' and data boxes'
     // fills go through; each is compared pixel by pixel with a plain fill.
-    for (COLOR color : {COLOR(0x4A69), COLOR(0x0000), COLOR(0x1234)}) {
-        for (S32 x0 = 0; x0 < 8; ++x0) {
-            for (U32 w = 1; w <= 300; ++w) {
-                const U32 h = 3;
-                Canvas canvas(320, 6);
-                const POINT at{x0, 2};
-                G_BOX_vDrawFilled(&canvas.bmp, color, &at, w, h);
-                size_t uWrong = 0;
-                for (S32 y = 0; y < 6; ++y) {
-                    for (S32 x = 0; x < 320; ++x) {
-                        const bool bIn = x >= x0 && x < x0 + S32(w) && y >= 2 && y < 2 + S32(h);
-                        uWrong += canvas.at(x, y) != (bIn ? color : COLOR(0));
+    // The starts cover every offset within a vector (the aligned stores
+    // between a row's ends begin where the offset says), the widths
+    // every store pattern of every vector width and the first rows of the
+    // library fill. The canvas rows are not a whole number of vectors long,
+    // so the rows of one box start at different offsets too.
+    forEachFillVector([](S32 s32VectorPixels) {
+        for (COLOR color : {COLOR(0x4A69), COLOR(0x0000), COLOR(0x1234)}) {
+            for (S32 x0 = 0; x0 < s32VectorPixels; ++x0) {
+                for (U32 w = 1; w <= 300; ++w) {
+                    const U32 h = 3;
+                    Canvas canvas(337, 6);
+                    const POINT at{x0, 2};
+                    G_BOX_vDrawFilled(&canvas.bmp, color, &at, w, h);
+                    size_t uWrong = 0;
+                    for (S32 y = 0; y < 6; ++y) {
+                        for (S32 x = 0; x < 337; ++x) {
+                            const bool bIn = x >= x0 && x < x0 + S32(w) && y >= 2 && y < 2 + S32(h);
+                            uWrong += canvas.at(x, y) != (bIn ? color : COLOR(0));
+                        }
                     }
+                    ASSERT_EQ(uWrong, 0u) << "colour " << color << " at " << x0 << " width " << w;
+                    ASSERT_EQ(canvas.changedAnywhere(0), color == 0 ? 0u : size_t(w) * h) << x0 << " " << w;
+                    ASSERT_TRUE(canvas.guardsIntact()) << x0 << " " << w;
                 }
-                ASSERT_EQ(uWrong, 0u) << "colour " << color << " at " << x0 << " width " << w;
-                ASSERT_EQ(canvas.changedAnywhere(0), color == 0 ? 0u : size_t(w) * h) << x0 << " " << w;
-                ASSERT_TRUE(canvas.guardsIntact()) << x0 << " " << w;
             }
         }
-    }
+    });
 }
 
 TEST(GBox, OutlineIsTheFourSides)
