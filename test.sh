@@ -1,19 +1,30 @@
 #!/usr/bin/env bash
 # Builds every test with AddressSanitizer and UndefinedBehaviorSanitizer and runs them (ctest).
 # CORVEL_JOBS: parallel compile and test jobs (default: all cores).
+# CORVEL_GTEST_WHOLE=1: ctest runs each GoogleTest program as one test, whole,
+#   its cases shuffled (as CI does; the seed is CORVEL_GTEST_SEED, default 1);
+#   unset or 0: one test per case (ctest -R Suite.Case). Given to cmake at
+#   every configure, so the tree never keeps the other way from an earlier run.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup-deps.sh
 build=${CORVEL_TEST_BUILD:-build/test}
 jobs=${CORVEL_JOBS:-$(nproc)}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVEL_SANITIZE=ON -DCORVEL_WERROR=ON >/dev/null
+case ${CORVEL_GTEST_WHOLE:-0} in
+  1 | ON | on) whole=ON ;;
+  0 | OFF | off) whole=OFF ;;
+  *) echo "test.sh: CORVEL_GTEST_WHOLE is 1 or 0, not '$CORVEL_GTEST_WHOLE'" >&2; exit 2 ;;
+esac
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVEL_SANITIZE=ON -DCORVEL_WERROR=ON \
+  -DCORVEL_GTEST_WHOLE="$whole" >/dev/null
 cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$build"
-# Every registered test must be a real case: an empty name, or a name with a
-# blank in it (a line the program printed, read as a case), means the cases
-# were not listed cleanly and some entries would pass without running anything.
+# Every registered test must be a real case (or, run whole, a real program):
+# an empty name, or a name with a blank in it (a line the program printed,
+# read as a case), means the cases were not listed cleanly and some entries
+# would pass without running anything.
 listing=$(ctest -N)
 bad=$(echo "$listing" | sed -n 's/^ *Test *#[0-9]*: //p' | grep -nE '^$|[[:space:]]' || true)
 if [ -n "$bad" ]; then

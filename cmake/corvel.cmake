@@ -140,7 +140,10 @@ function(corvel_use_gtest_pch name)
 endfunction()
 
 # corvel_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [NO_GTEST_MAIN] [TIMEOUT s])
-# One GoogleTest executable; its cases are registered with ctest one by one.
+# One GoogleTest executable; its cases are registered with ctest one by one,
+# each with the time-out TIMEOUT (default 120 s). With CORVEL_GTEST_WHOLE the
+# program is registered instead as the one test <name>, which runs it whole,
+# its cases shuffled (see corvel_gtest_list.cmake).
 # With CORVEL_TEST_LABELS set, a program none of whose labels match is left
 # out of the default build and of ctest (the target stays, so that the rules
 # that add to it still apply).
@@ -174,7 +177,13 @@ function(corvel_add_test name)
   endif()
   # The cases are listed when ctest first reads the tests after a build (see
   # corvel_gtest_list.cmake): a build never runs a test program.
-  set(_tests ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
+  # Each way of registering keeps a list of its own, so that a tree
+  # configured the other way never reads a stale one.
+  if(CORVEL_GTEST_WHOLE)
+    set(_tests ${CMAKE_CURRENT_BINARY_DIR}/${name}_whole.cmake)
+  else()
+    set(_tests ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
+  endif()
   set(_include ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
   file(GENERATE OUTPUT ${_include} CONTENT
 "set(_EXE [==[$<TARGET_FILE:${name}>]==])
@@ -183,6 +192,12 @@ set(_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(_OUT [==[${_tests}]==])
 set(_LABELS [==[${A_LABELS}]==])
 set(_TIMEOUT ${A_TIMEOUT})
+set(_WHOLE [==[$<$<BOOL:${CORVEL_GTEST_WHOLE}>:${name}>]==])
+if(DEFINED ENV{CORVEL_GTEST_SEED})
+  set(_SEED \"\$ENV{CORVEL_GTEST_SEED}\")
+else()
+  set(_SEED 1)
+endif()
 if(NOT EXISTS \"\${_EXE}\")
   add_test([==[${name}_NOT_BUILT]==] [==[${name}_NOT_BUILT]==])
 else()

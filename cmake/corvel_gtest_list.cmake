@@ -9,7 +9,19 @@
 #
 # Variables set by the include file: _EXE (the program), _EMULATOR (the
 # cross build's emulator, may be empty), _DIR (working folder), _OUT (the
-# ctest script written here), _LABELS, _TIMEOUT.
+# ctest script written here), _LABELS, _TIMEOUT (of one case), _WHOLE (empty,
+# or the name of the one test that runs the program whole) and _SEED (the
+# shuffle's seed, read again by the written script each time ctest runs).
+#
+# Run whole (_WHOLE), the program's cases run shuffled in one process, so
+# that a case leaning on what another left behind fails in CI. GoogleTest
+# prints the seed first; the same order comes back with
+# CORVEL_GTEST_SEED=<seed> ctest -R '^<program>$'. The program may take the
+# time of all its cases, but no more than the limit of a whole-unit test.
+# It counts as skipped only when every case skipped: GoogleTest then reports
+# as many skipped as the program has cases, and none can have failed. With
+# only some skipped, its exit status decides (ctest would report a program
+# that matched a plain skip pattern as skipped even when a case failed).
 
 function(corvel_gtest_list)
   set(_json "${_OUT}.json")
@@ -27,6 +39,7 @@ function(corvel_gtest_list)
   file(READ "${_json}" _list)
   string(JSON _suites LENGTH "${_list}" testsuites)
   set(_script "")
+  set(_count 0)
   if(_suites GREATER 0)
     math(EXPR _last_suite "${_suites} - 1")
     foreach(_s RANGE ${_last_suite})
@@ -42,6 +55,10 @@ function(corvel_gtest_list)
         if(_test MATCHES "^DISABLED_|\\.DISABLED_")
           continue()
         endif()
+        math(EXPR _count "${_count} + 1")
+        if(_WHOLE)
+          continue()
+        endif()
         # Names are passed in bracket arguments: no character of a case name
         # needs escaping there.
         string(APPEND _script
@@ -50,6 +67,29 @@ function(corvel_gtest_list)
           " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==] TIMEOUT ${_TIMEOUT} LABELS [==[${_LABELS}]==])\n")
       endforeach()
     endforeach()
+  endif()
+  if(_WHOLE AND _count GREATER 0)
+    math(EXPR _timeout "${_TIMEOUT} * ${_count}")
+    set(_cap 1800)
+    if(_TIMEOUT GREATER _cap)
+      set(_cap ${_TIMEOUT})
+    endif()
+    if(_timeout GREATER _cap)
+      set(_timeout ${_cap})
+    endif()
+    if(_count EQUAL 1)
+      set(_all_skipped "1 test")
+    else()
+      set(_all_skipped "${_count} tests")
+    endif()
+    string(CONCAT _script
+      "if(NOT _SEED MATCHES [==[^[0-9]+$]==])\n"
+      "  message(FATAL_ERROR [==[CORVEL_GTEST_SEED must be a number (0..99999)]==])\n"
+      "endif()\n"
+      "add_test([==[${_WHOLE}]==] ${_EMULATOR} [==[${_EXE}]==] --gtest_shuffle \"--gtest_random_seed=\${_SEED}\")\n"
+      "set_tests_properties([==[${_WHOLE}]==] PROPERTIES WORKING_DIRECTORY [==[${_DIR}]==]"
+      " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\] ${_all_skipped}, listed below:]==]"
+      " TIMEOUT ${_timeout} LABELS [==[${_LABELS}]==])\n")
   endif()
   file(WRITE "${_OUT}" "${_script}")
   file(REMOVE "${_json}")

@@ -6,7 +6,9 @@
 # what an earlier case left behind (a database key, a queue, a static), or
 # one that leaves something that breaks a later one, passes there and fails
 # as soon as someone runs the program by hand. Run whole and in random order
-# once here, such faults show in CI.
+# here, such faults show. CI registers the programs whole with ctest instead
+# (CORVEL_GTEST_WHOLE=1, see test.sh); this script runs them so from a build
+# registered either way, e.g. with other seeds, all at once.
 #
 # Usage: tools/ci/gtest-whole.sh [build folder] [name regex]
 #   build folder         default build/test (built by ./test.sh)
@@ -40,14 +42,18 @@ skip = re.compile(sys.argv[2]) if sys.argv[2] else None
 seen = {}
 for t in json.load(sys.stdin)["tests"]:
     cmd = t.get("command") or []
-    if not cmd or not cmd[-1].startswith("--gtest_filter="):
+    if cmd and cmd[-1].startswith("--gtest_filter="):
+        prog, cases = tuple(cmd[:-1]), 1
+    elif cmd[-2:-1] == ["--gtest_shuffle"] and cmd[-1].startswith("--gtest_random_seed="):
+        # Registered whole (CORVEL_GTEST_WHOLE): run it, however many cases.
+        prog, cases = tuple(cmd[:-2]), 2
+    else:
         continue
-    prog = tuple(cmd[:-1])
     name = prog[-1].rsplit("/", 1)[-1]
     if (only and not only.search(name)) or (skip and skip.search(name)):
         continue
     wd = next((p["value"] for p in t.get("properties", []) if p["name"] == "WORKING_DIRECTORY"), ".")
-    seen.setdefault(prog, [wd, 0])[1] += 1
+    seen.setdefault(prog, [wd, 0])[1] += cases
 for prog, (wd, cases) in seen.items():
     # A program of one case ran whole under ctest already.
     if cases > 1:

@@ -16,6 +16,9 @@
 #   CORVEL_TARGET_LABELS a regular expression of test labels: only those
 #                        tests are built and run (default: every test, with
 #                        the benchmarks built too)
+#   CORVEL_GTEST_WHOLE   1: each GoogleTest program is one test, run whole
+#                        with its cases shuffled, one qemu-arm start each
+#                        (CI); 0 or unset: one test per case
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${CORVEL_TARGET_BUILD:-build/armhf}
@@ -49,6 +52,12 @@ configure() { # <build folder> [cmake options...]
     -DCORVEL_WERROR=ON "$@" >/dev/null
 }
 
+case ${CORVEL_GTEST_WHOLE:-0} in
+  1 | ON | on) whole=ON ;;
+  0 | OFF | off) whole=OFF ;;
+  *) echo "target-test.sh: CORVEL_GTEST_WHOLE is 1 or 0, not '$CORVEL_GTEST_WHOLE'" >&2; exit 2 ;;
+esac
+
 labels=${CORVEL_TARGET_LABELS:-}
 selection=(-DCORVEL_TEST_LABELS="$labels" -DCORVEL_BENCH=ON)
 ctest_selection=()
@@ -59,7 +68,7 @@ if [ -n "$labels" ]; then
 fi
 
 echo "== target: host-layer configuration for armhf, tests under qemu-arm ($build)"
-configure "$build" -DCORVEL_PLATFORM=host -DCORVEL_WINDOW=OFF "${selection[@]}" \
+configure "$build" -DCORVEL_PLATFORM=host -DCORVEL_WINDOW=OFF "${selection[@]}" -DCORVEL_GTEST_WHOLE="$whole" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE=-O2 -DCMAKE_CXX_FLAGS_RELEASE=-O2
 cmake --build "$build" -j "$jobs"
 echo "skipped on the target: host_window_test (the PC's window needs SDL2, which the target build leaves out)"
