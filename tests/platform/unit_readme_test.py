@@ -97,6 +97,10 @@ def main():
     if commands[:2] != ["tools/unitctl wait", "tools/unitctl wait run"]:
         unit.fail("the command list does not begin with the two waits: %s" % commands[:2])
     for line in commands:
+        if line.endswith("get IDEP"):
+            # The depth has a value once the sonar has found the bottom, a
+            # few pings after the normal run begins; the example shows one.
+            walk.value("IDEP", lambda answer: answer.endswith("valid"), "the depth's first value")
         out = walk.example(line)
         if " key " in line and out.strip() != "readers 1":
             unit.fail("%r answered %r, not readers 1" % (line, out))
