@@ -252,14 +252,16 @@ def table(unit):
 
 def fill_table(unit, port, pos, names):
     """Sends the recording until every vessel gpsd places or names is in
-    the table (a fragment lost to a full queue comes again next time)."""
+    the table under gpsd's name (a sentence lost to a full queue comes again
+    next time: a vessel whose name sentence was lost is listed unnamed)."""
     rows = []
     for _ in range(3):
         port.send_recording(unit)
         rows = table(unit)
-        if set(pos) | set(names) <= {m for m, _ in rows}:
+        if set(pos) | set(names) <= {m for m, _ in rows} and \
+                all(name == names[m] for m, name in rows if m in names):
             break
-    else:
+    if not set(pos) | set(names) <= {m for m, _ in rows}:
         unit.fail("the table lacks vessels: %s" % sorted((set(pos) | set(names)) - {m for m, _ in rows}))
     mmsis = [m for m, _ in rows]
     if mmsis != sorted(mmsis):

@@ -67,9 +67,13 @@ def main():
             send(line)
         lines = targets()
         listed = {int(l.split()[0]) for l in lines}
-        if set(names) <= listed and set(pos) <= listed:
+        # A vessel whose name sentence was lost to a full queue is listed
+        # unnamed until the recording brings the name again.
+        named = all((l.split(" ", 5) + [""] * 6)[5].rstrip() == names[int(l.split()[0])]
+                    for l in lines if int(l.split()[0]) in names)
+        if set(names) <= listed and set(pos) <= listed and named:
             break
-    else:
+    if not (set(names) <= listed and set(pos) <= listed):
         fail("the table lacks vessels: %s" % sorted((set(names) | set(pos)) - listed))
 
     mmsis = [int(l.split()[0]) for l in lines]
@@ -80,8 +84,9 @@ def main():
         mmsi = int(f[0])
         if mmsi in pos and (abs(float(f[1]) - pos[mmsi][0]) > 1e-6 or abs(float(f[2]) - pos[mmsi][1]) > 1e-6):
             fail("%d at %s %s, gpsd has %s" % (mmsi, f[1], f[2], pos[mmsi]))
-        if mmsi in names and f[5].rstrip() != names[mmsi]:
-            fail("%d is named %r, gpsd has %r" % (mmsi, f[5], names[mmsi]))
+        name = (f + [""] * 6)[5].rstrip()
+        if mmsi in names and name != names[mmsi]:
+            fail("%d is named %r, gpsd has %r" % (mmsi, name, names[mmsi]))
         if float(f[4]) < 0 or (f[3] != "-" and float(f[3]) < 0):
             fail("%d has bad collision values: %s" % (mmsi, line))
     # Own boat and vessels lie half a world apart: a closest point far off
