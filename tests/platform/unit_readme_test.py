@@ -126,7 +126,9 @@ def main():
     walk.example("tools/unitctl paddle 20", "the prose")
     walk.value("ISTW", lambda a: (float_of(a) or 0) > 0, "a water speed")
 
-    # The remote's hello, played and its answer caught.
+    # The remote's hello, played until it is answered, and the answer caught:
+    # 20 s into its run without a GPS the unit hands the port back to its line
+    # hunt, which drops the first line it hears, here perhaps the first hello.
     hello = [line.strip() for line in text.splitlines() if line.strip().startswith("printf '$PQMX102")]
     caught = [line.strip() for line in text.splitlines() if "--capture answer.txt" in line]
     if len(hello) != 1 or len(caught) != 1:
