@@ -247,7 +247,7 @@ void T_INLINETEST_vDrawTestLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindow
                                                                        : "Water Temp. from Speed Port = ");
         const POINT pt{5, 240};
         U_DIALOG_vDrawMessageBlockOutlined(pBitmap, ac, s_pFont(), 3, JUSTIFICATION_CENTER,
-                                           JUSTIFICATION_SCREEN_CENTER, &pt, 790, s_color(35), s_color(32),
+                                           JUSTIFICATION_CENTER, &pt, 790, s_color(35), s_color(32),
                                            s_color(130));
         break;
     }

@@ -10,8 +10,12 @@
 #include <string>
 #include <utility>
 
+#include "color.h"
+#include "g_buffers.h"
+#include "g_pixel.h"
 #include "l_queue.h"
 #include "s_coproc.h"
+#include "t_inlinetest.h"
 #include "t_inlinetest_internal.h"
 
 namespace {
@@ -148,6 +152,39 @@ TEST(InlineSensorWait, TimeOutIsBoundedToAMinute)
                           Case{60000, 60000}, Case{60009, 60000}, Case{INT32_MAX, 60000}}) {
         EXPECT_EQ(T_INLINETEST_u32SensorWaitMs(c.s32Given), c.u32Wait) << c.s32Given;
     }
+}
+
+// The screens of the reading tests draw whatever the state: a test waits,
+// has passed or failed. Each reading sits in a box in the middle of the
+// screen (its outline above and below the middle row).
+TEST(InlineTestScreen, ReadingScreensAreDrawnInTheMiddle)
+{
+    constexpr U32 OUTLINE = 130;
+    const COLOR colSaved = gCOLOR_pcolColorTable[OUTLINE];
+    gCOLOR_pcolColorTable[OUTLINE] = 0x1234;
+    BITMAP *pBitmap = G_BUFFERS_pCreateFullScreenBitmap();
+    ASSERT_NE(pBitmap, nullptr);
+    const INLINETEST_STATE saved = g_sInlineTest;
+    for (const TEST_TYPE eTest : {TESTING_TRANSDUCER_WATER_TEMPERATURE, TESTING_SPEED_WATER_TEMPERATURE}) {
+        for (const TEST_RESULT eResult : {PENDING, PASS, FAIL}) {
+            g_sInlineTest.eCurrentTest = eTest;
+            g_sInlineTest.eTestResult = eResult;
+            g_sInlineTest.u32DisplayValue = 21;
+            T_INLINETEST_vDrawTestLayer(pBitmap, nullptr);
+            int nAbove = 0;
+            int nBelow = 0;
+            for (S32 y = 0; y < 480; ++y) {
+                if (G_PIXEL_colorGetPhysicalPixel(pBitmap, 400, y) == 0x1234) {
+                    ++(y < 240 ? nAbove : nBelow);
+                }
+            }
+            EXPECT_GT(nAbove, 0) << eTest << " " << eResult;
+            EXPECT_GT(nBelow, 0) << eTest << " " << eResult;
+        }
+    }
+    g_sInlineTest = saved;
+    G_BUFFERS_vFreeFullScreenBitmap(pBitmap);
+    gCOLOR_pcolColorTable[OUTLINE] = colSaved;
 }
 
 } // namespace

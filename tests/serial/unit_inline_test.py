@@ -146,9 +146,54 @@ def keypad(u):
           "the screen sends the prompt: %r" % out[:300])
 
 
-def page_flips(u):
-    m = re.search(r"pans (\d+)", u.cmd("fb"))
-    return int(m.group(1)) if m else -1
+def page_shown(u):
+    """The page on display and the page flips so far, from one answer."""
+    m = re.search(r"page (\d+) pans (\d+)", u.cmd("fb"))
+    return (int(m.group(1)), int(m.group(2))) if m else None
+
+
+# The unit's frame buffer: four pages of 480 rows of 1600 bytes (800 RGB565
+# pixels), one block of memory.
+FB_LINE, FB_ROWS, FB_PAGES = 1600, 480, 4
+
+
+class PanelReader:
+    """Reads a pixel of a page as the panel reads it: from the unit's frame
+    buffer memory, through /proc (the unit is this test's child), without a
+    picture made by the unit. The frame buffer is the one anonymous block of
+    its size; where there is none, or it cannot be read (a unit run under an
+    emulator, a system that forbids it), ok is False."""
+
+    def __init__(self, pid):
+        self.mem, self.base = None, None
+        size = FB_LINE * FB_ROWS * FB_PAGES
+        try:
+            with open("/proc/%d/maps" % pid) as maps:
+                blocks = [int(f[0].split("-")[0], 16) for f in (line.split() for line in maps)
+                          if len(f) == 5 and f[1].startswith("rw") and f[4] == "0"
+                          and int(f[0].split("-")[1], 16) - int(f[0].split("-")[0], 16) == size]
+            if len(blocks) == 1:
+                self.mem = open("/proc/%d/mem" % pid, "rb", buffering=0)
+                self.base = blocks[0]
+                self.pixel(0, 0, 0)
+        except (OSError, ValueError):
+            self.close()
+
+    @property
+    def ok(self):
+        return self.mem is not None
+
+    def pixel(self, page, x, y):
+        """The colour at x, y of the page, as a shot's 8-bit RGB."""
+        self.mem.seek(self.base + (page * FB_ROWS + y) * FB_LINE + 2 * x)
+        v = struct.unpack("<H", self.mem.read(2))[0]
+        r, g, b = v >> 11, (v >> 5) & 0x3F, v & 0x1F
+        return (r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2)
+
+    def close(self):
+        if self.mem is not None:
+            self.mem.close()
+        self.mem = None
 
 
 # The display test's colours in the order it shows them, round and round.
@@ -156,28 +201,43 @@ COLOUR_CYCLE = [(0, 255, 0), (255, 0, 0), (0, 0, 0), (0, 0, 255)]
 CYCLE_STEPS = set(zip(COLOUR_CYCLE, COLOUR_CYCLE[1:] + COLOUR_CYCLE[:1]))
 
 
-def colour_steps(u, limit=120):
+def colour_steps(u, limit=300):
     """Watches the display test's colours: the colours shown and each step
     the screen made between two page flips at most two apart, until two
     steps of the cycle were seen (any two fix the order of its four colours)
-    and every colour. A shot taken while the flip count stood still shows
-    that flip's colour; a loaded machine may shoot more slowly than the
-    colours turn, and the unit redraws a colour once right after some turns
-    (too soon for a shot), so shots of flips further apart make no step. A
-    step that skips colours proves nothing (the display task may fold two
-    turns into one draw when it runs late), so it is not counted; limit
-    bounds the failure. The watch starts at the first green: what the
-    screen showed before is no step."""
+    and every colour. A look at the page on display while the flip count
+    stood still shows that flip's colour. The page is read from the frame
+    buffer as the panel reads it: a shot, which the unit makes and encodes,
+    takes longer on a loaded machine than a colour stays, so shots catch
+    neighbouring flips only on a quiet one (they stand in where the memory
+    cannot be read). The unit redraws a colour once right after some turns,
+    so flips two apart make steps too. A step that skips colours proves
+    nothing (the display task may fold two turns into one draw when it runs
+    late), so it is not counted; limit bounds the failure. The watch starts
+    at the first green: what the screen showed before is no step."""
     by_flip, steps, first = {}, set(), []
+    panel = PanelReader(u.proc.pid)
+
+    def look():
+        """The flip shown and its colour, or None when it flipped meanwhile.
+        Only the read lies between the two counts (a shot is decoded after
+        them, or a loaded machine's slow decoding would let colours turn)."""
+        before = page_shown(u)
+        if before is None:
+            return None
+        if panel.ok:
+            colour = panel.pixel(before[0], 400, FB_ROWS // 2)
+        else:
+            path = shot(u, "centre")
+        if page_shown(u) != before:
+            return None
+        return before[1], colour if panel.ok else centre_of(path)
 
     def watch():
-        # Only the shot lies between the two counts: decoded in there, a
-        # loaded machine's slow decoding would let the colours turn.
-        flip = page_flips(u)
-        path = shot(u, "centre")
-        if page_flips(u) != flip:
+        got = look()
+        if got is None:
             return False
-        colour = centre_of(path)
+        flip, colour = got
         if not first and colour == COLOUR_CYCLE[0]:
             first.append(flip)
         if not first or flip < first[0]:
@@ -187,7 +247,9 @@ def colour_steps(u, limit=120):
             if a in by_flip and b in by_flip and by_flip[a] != by_flip[b]:
                 steps.add((by_flip[a], by_flip[b]))
         return len(steps & CYCLE_STEPS) >= 2 and set(COLOUR_CYCLE) <= set(by_flip.values())
-    within(limit, watch, 0)
+    within(limit, watch, 0.01 if panel.ok else 0)
+    print("colour watch: %s, %d flips seen" % ("frame buffer" if panel.ok else "shots", len(by_flip)))
+    panel.close()
     return set(by_flip.values()), steps
 
 

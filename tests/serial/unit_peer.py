@@ -244,7 +244,15 @@ def crc16(data):
     return crc
 
 
-def answer(u, seconds=20.0):
+# The sender's wait for the receiver's answer to a block or the end before it
+# sends it again. The unit answers within its own character time-out (a
+# second) of the last byte it got; this long only bounds a unit that
+# stopped answering: a resend while a starved unit still takes the first
+# copy would set the two ends out of step.
+ANSWER_SEC = 60.0
+
+
+def answer(u, seconds=ANSWER_SEC):
     """The receiver's next ACK, NAK or CAN (other bytes passed over); None
     when none came."""
     end = time.monotonic() + seconds
@@ -260,7 +268,11 @@ def answer(u, seconds=20.0):
 def upload(u, stream):
     """'#E' and the stream as an XMODEM-1K sender: 'taken' when the end was
     acknowledged, 'cancelled at block N' or 'cancelled at the end' when the
-    unit refused, or what else went wrong."""
+    unit refused, or what else went wrong. Each block goes at the line's
+    pace, as a PC's serial port sends it (written to the terminal at once,
+    a block reaches the unit faster than any wire: a loaded unit's receive
+    queue overflows, the block arrives short and is answered with NAK), and
+    again only after a NAK or no answer at all."""
     got = u.ask_exact(b"#E\r", len(ACK_LINE))
     if got != ACK_LINE:
         return "E answered %r" % got
@@ -270,7 +282,7 @@ def upload(u, stream):
         data = stream[at:at + 1024].ljust(1024, b"\x1a")
         block = bytes([STX, number & 0xFF, 0xFF - (number & 0xFF)]) + data + struct.pack(">H", crc16(data))
         for _ in range(10):
-            os.write(u.port, block)
+            u.write(block)
             a = answer(u)
             if a == ACK:
                 break
