@@ -2,13 +2,13 @@
 """The running unit's "Waypoints, Routes, Tracks" window on a seeded root:
 nav_fixture seeds the tree through the store's own calls (Home: A > B > C,
 Thirteen, Empty, MOB, Solo, route RTE, track TRK); the unit starts on that
-root, gps-02.nmea loops into the GPS port from its first fix, and the window is opened by keys
-from the Nav tab. Then: the sort orders "Z to A" and "Distance", a group
-opened and left, a waypoint's and a route's Delete > Selected > Yes by the
-popup menus (the route's file goes at once, the waypoint's when the window
-closes), a restart on the same root (the tree and the deletions kept), and
-Go To a waypoint of a group by its menu (the window closes, navigation to
-that waypoint starts).
+root, gps-02.nmea loops into the GPS port from its first fix, and the
+window is opened by keys from the Nav tab. Then: the sort orders "Z to A"
+and "Distance", a group opened and left, a waypoint's and a route's Delete >
+Selected > Yes by the popup menus (the route's file goes at once, the
+waypoint's when the window closes), a restart on the same root (the tree
+and the deletions kept), and Go To a waypoint of a group by its menu (the
+window closes, navigation to that waypoint starts).
 
 The first screen and the "Z to A" screen are compared with the reviewed
 pictures in png/ (at most 1 % of the pixels off by more than 24 in a
