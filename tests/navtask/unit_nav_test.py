@@ -22,7 +22,7 @@ CORVEL, SRC = sys.argv[1], sys.argv[2]
 HERE = os.path.dirname(os.path.abspath(__file__))
 PNG_DIR = os.path.join(HERE, "png")
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import (MAIN_MENU, MENU_BOX, NO_MENU, SETUP_LINES_GPS, StartedUnit, decode_png, differs,  # noqa: E402
+from unit_drive import (MAIN_MENU, MENU_INSIDE, NO_MENU, SETUP_LINES_GPS, StartedUnit, decode_png, differs,  # noqa: E402
                         within, write_png)
 
 # Regions compared: the main menu's box (Nav tab), the alarm box's strip.
@@ -37,10 +37,10 @@ def main():
     drive = unit
     unit.wait_for_control()
 
-    def key(name, effect=MENU_BOX, alarm=False):
-        """A key in the open menu, waiting for the menu's picture (or the
-        given effect) to answer it; with alarm, a key that acknowledges the
-        alarm shown."""
+    def key(name, effect=MENU_INSIDE, alarm=False):
+        """A key in the open menu, waiting for the menu's picture inside its
+        panel (the sonar scrolls at its sides), or the given effect, to
+        answer it; with alarm, a key that acknowledges the alarm shown."""
         try:
             drive.key(name, effect=effect, alarm=alarm)
         except SystemExit as err:

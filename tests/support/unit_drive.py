@@ -472,16 +472,23 @@ class Unit:
             return False
         return any(rows[y][3 * x] > 200 and rows[y][3 * x + 2] < 80 for y in range(8, 30) for x in range(270, 300))
 
-    def tab(self, direction, region=MENU_BOX):
+    def tab(self, direction, region=MENU_INSIDE):
         """Moves the main menu one tab east or west. Like east and west on a
         line, the menu may pass the move over just after it opened or after
-        north or south, so the key is pressed again until the tab changed."""
+        north or south, so the key is pressed again until the tab changed
+        (region, inside the panel, changed). The panel is drawn a frame or
+        more after "CMNU" names the menu: its inside is let settle first,
+        as a picture taken before the panel stood would pass for the move."""
+        x, y, w, h = region
+        left, right = max(x, MENU_INSIDE[0]), min(x + w, MENU_INSIDE[0] + MENU_INSIDE[2])
+        inside = (left, y, right - left, min(y + h, MENU_INSIDE[3]) - y)
+        self.settled(os.path.join(self.root, "tab.png"), inside, ANSWER_LIMIT / 3, strict=False)
         return self.set_by_key(direction, "the tab %s" % direction, region)
 
-    def menu_line(self, tab_line, lines, region=MENU_BOX):
+    def menu_line(self, tab_line, lines, region=MENU_INSIDE):
         """Walks south from the top of a menu tab to the line named tab_line,
-        each step waiting for the menu's picture to answer; lines is the
-        tab's line order (e.g. SETUP_LINES)."""
+        each step waiting for the menu's picture (inside its panel) to
+        answer; lines is the tab's line order (e.g. SETUP_LINES)."""
         for _ in range(lines.index(tab_line) + 1):
             self.key("south", effect=region)
 
