@@ -202,10 +202,11 @@ class Unit:
         """One press of name that a task other than the alarm task took, and
         the mailbox that took it (0: nobody). The keyboard task names the
         mailbox each press went to ("CKTO") before unitctl sees the release
-        taken. A press the alarm task ("TALR") took acknowledged a note or
-        alarm shown over the screen (such as "No GPS Position Fix" while a
-        GPS recording sends no fix): it is pressed again once the box has
-        gone from the screen. Any other press never is, however slow its
+        taken (none is named before the keyboard task has started: 0). A
+        press the alarm task ("TALR") took acknowledged a note or alarm
+        shown over the screen (such as "No GPS Position Fix" while a GPS
+        recording sends no fix): it is pressed again once the box has gone
+        from the screen. Any other press never is, however slow its
         answer: pressed again it would act twice. ahead(again), when given,
         runs before each press (a picture or count to compare the answer
         with; again: a press the alarm took came before); its answer for the
@@ -222,11 +223,12 @@ class Unit:
             presses[0] += 1
             if self.run("key", name, str(ms))[0] != 0:
                 raise SystemExit("the unit took no release of %s" % name)
+            # Before the keyboard task has started (a key to the start-up
+            # screen) nobody is named, nor took the press: the alarm task
+            # neither.
             owner = self.value("CKTO")
-            if owner is None:
-                raise SystemExit("the unit names no owner of the press of %s" % name)
-            if alarm or owner != self._alarm:
-                return (int(owner), before)
+            if alarm or owner is None or owner != self._alarm:
+                return (int(owner or 0), before)
             print("the alarm task took a press of %s: pressed again" % name, flush=True)
             # The box goes at the view task's next frame; a picture taken
             # before would pass for the answer to the next press.
