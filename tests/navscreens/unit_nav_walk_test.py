@@ -72,6 +72,7 @@ class Walk(Run):
             return super().compare(name, limit)
         _, _, want = decode_png(os.path.join(PNG_DIR, name))
         share = [1.0]
+        self.no_alarm()
 
         def matches():
             got = self.shot("got-" + name)

@@ -2,13 +2,13 @@
 """The running unit's "Waypoints, Routes, Tracks" window on a seeded root:
 nav_fixture seeds the tree through the store's own calls (Home: A > B > C,
 Thirteen, Empty, MOB, Solo, route RTE, track TRK); the unit starts on that
-root, gps-02.nmea loops into the GPS port, and the window is opened by keys
-from the Nav tab. Then: the sort orders "Z to A" and "Distance", a group
-opened and left, a waypoint's and a route's Delete > Selected > Yes by the
-popup menus (the route's file goes at once, the waypoint's when the window
-closes), a restart on the same root (the tree and the deletions kept), and
-Go To a waypoint of a group by its menu (the window closes, navigation to
-that waypoint starts).
+root, gps-02.nmea loops into the GPS port from its first fix, and the
+window is opened by keys from the Nav tab. Then: the sort orders "Z to A"
+and "Distance", a group opened and left, a waypoint's and a route's Delete >
+Selected > Yes by the popup menus (the route's file goes at once, the
+waypoint's when the window closes), a restart on the same root (the tree
+and the deletions kept), and Go To a waypoint of a group by its menu (the
+window closes, navigation to that waypoint starts).
 
 The first screen and the "Z to A" screen are compared with the reviewed
 pictures in png/ (at most 1 % of the pixels off by more than 24 in a
@@ -103,7 +103,7 @@ class Run:
     def open_window(self):
         """The normal run, a GPS, then the window from the Nav tab by keys."""
         self.until("the normal run", 180, lambda: self.value("CCST") == 3 and (self.value("CVEW") or 0) >= 20)
-        self.drive.play(os.path.join(SRC, "tests", "serial", "data", "gps-02.nmea"), loop=True)
+        self.drive.play(os.path.join(SRC, "tests", "serial", "data", "gps-02.nmea"), loop=True, steady=True)
         self.until("the GPS detection", 180, lambda: self.drive.run("get", "QTTG")[1].strip().endswith("valid"))
         self.step("the main menu", self.drive.menu, MAIN_MENU)
         # The main menu opens on the Setup tab (or the tab shown last); the
@@ -148,33 +148,18 @@ class Run:
 
     def press(self, name, limit=ANSWER_LIMIT * 2):
         """One press of a key the window takes, and the window's answer on
-        the screen. The keyboard task names the mailbox each press went to
-        ("CKTO") before unitctl sees the release taken. The window's keys go
-        to the navigation task ("TNAV"), which counts each key it handled
-        ("CNKY"); its questions' keys to the message box task. A press the
-        alarm task ("TALR") took acknowledged a note or alarm shown over the
-        window (such as "No GPS Position Fix" while the replay sends no
-        fix) and is pressed again; any other press never is, however slow
-        its answer: pressed again it would act twice. limit bounds the
+        the screen. The window's keys go to the navigation task ("TNAV"),
+        which counts each key it handled ("CNKY"); its questions' keys to
+        the message box task. A press the alarm task took is pressed again,
+        any other never (see unit_drive's press()). limit bounds the
         failure, it is no pause."""
-        window, alarm = self.value("TNAV"), self.value("TALR")
-
-        def taken():
-            before = self.settled_parts()
-            handled = self.value("CNKY") or 0
-            if self.drive.run("key", name, "100")[0] != 0:
-                self.fail("the unit refused the key " + name)
-            owner = self.value("CKTO")
-            if owner is None:
-                self.fail("the unit names no owner of the press of " + name)
-            if owner == alarm:
-                print("the alarm task took a press of %s: pressed again" % name, flush=True)
-                return False
-            if owner == window:
-                self.until("the window to take " + name, limit, lambda: (self.value("CNKY") or 0) > handled)
-            self.until("the screen to answer " + name, limit, lambda: self.still_parts() not in (None, before))
-            return True
-        self.until("the window to take " + name, limit, taken)
+        window = self.value("TNAV")
+        owner, (before, handled) = self.step(
+            "key " + name, self.drive.press, name, 100,
+            lambda again: (self.settled_parts(), self.value("CNKY") or 0), limit)
+        if owner == window:
+            self.until("the window to take " + name, limit, lambda: (self.value("CNKY") or 0) > handled)
+        self.until("the screen to answer " + name, limit, lambda: self.still_parts() not in (None, before))
 
     def power_off(self, status=10):
         """Holds the power key until the unit has shut down in order (exit
@@ -182,6 +167,11 @@ class Run:
         got = self.drive.power_off()
         if got != status:
             self.fail("the power key ended the unit with status %s" % got)
+
+    def no_alarm(self):
+        """Waits until no alarm's or note's box stands over the window's
+        title bar: a picture to compare with the reviewed one."""
+        self.step("the screen", self.drive.no_alarm)
 
     def shot(self, name):
         path = os.path.join(self.root, name)
@@ -204,6 +194,7 @@ class Run:
         pause."""
         got = os.path.join(self.root, "got-" + name)
         path = os.path.join(PNG_DIR, name)
+        self.no_alarm()
         if os.environ.get("CORVEL_REGENERATE_PNG"):
             write_png(path, 800, 480, self.settled_screen(got, limit))
             print("wrote", path)

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The running unit draws the bird's-eye views with a recorded GPS: gps-02.nmea
-is played into port 2, VIEW is pressed until the Bird's Eye view (58) shows,
+is played into port 2 (in a loop, from its first fix: a GPS that falls
+silent or loses its fix brings a note over the sky), VIEW is pressed until the Bird's Eye view (58) shows,
 its express menu's Zoom is set to 14 (the recording covers some 50 m), and
 once a track runs back from the boat the screen is taken:
 - the sky band (RGB565 0x3B51) across the whole width of the top 95 rows;
@@ -69,7 +70,7 @@ def main():
         until("the control channel", 180, lambda: drive.run("wait", "1")[0] == 0)
         drive.key("exit", 200)
         until("the normal run", 180, lambda: drive.value("CCST") == 3)
-        session.play(GPS)
+        session.play(GPS, loop=True, steady=True)
         until("a fix", 180, lambda: (drive.value("IPFI") or 0) != 0)
 
         def to_view(view):
@@ -101,6 +102,7 @@ def main():
         # boat has moved; wait until the recording has run a while.
         until("the boat under way", 120, lambda: (drive.value("ISOG") or 0) >= 1.0, 0.5)
         until("the current track on the ground", 180, red_on_ground, 1.0)
+        drive.no_alarm()
     except SystemExit as e:
         fail(str(e))
 

@@ -2,7 +2,8 @@
 """The running unit's navigation data boxes while it navigates. The unit
 starts with the data-box column on ("Digital Readouts" = "Boxes") and the
 navigation boxes chosen in its fourth and fifth places: "XTE/Distance" and
-"WPTnext/TTG/DTG". gps-02.nmea is played into the GPS port in a loop, the
+"WPTnext/TTG/DTG". gps-02.nmea is played into the GPS port in a loop from
+its first fix, the
 Track view (54) chosen with VIEW, the cursor moved east of the boat and "Go
 To" > "GoTo Position" chosen in the express menu. Then both boxes show
 numbers, not "---": the cross-track error and the distance to go in the first,
@@ -57,7 +58,7 @@ def main():
     unit.wait_for_control()
     unit.run("key", "exit", "100")
     unit.until("the normal run", 180, lambda: word("CCST") == "3")
-    unit.play(GPS, loop=True)
+    unit.play(GPS, loop=True, steady=True)
     unit.until("a fix", 180, lambda: word("IPFI") not in (None, "0"))
 
     unit.to_view(54)

@@ -86,7 +86,10 @@ def main():
     def on_w02():
         if value("ICWP") == str(slots["W02"]):
             return True
-        run("key", "east", "100")
+        try:
+            unit.press("east")
+        except SystemExit as err:
+            fail(str(err))
         return within(5, lambda: value("ICWP") == str(slots["W02"]), 0.2)
     until("the cursor on W02", 60, on_w02, 0.2)
 
@@ -106,7 +109,7 @@ def main():
                 break
             if now is None:
                 raise SystemExit("the GoTo Menu closed on the way to Travel Forward")
-            run("key", "south" if now < want else "north", "100")
+            unit.press("south" if now < want else "north")
             if within(ANSWER_LIMIT, lambda: highlighted_line(unit) != now, 0.1) is None:
                 raise SystemExit("the GoTo Menu's frame stayed on line %d" % now)
         if highlighted_line(unit) != want:

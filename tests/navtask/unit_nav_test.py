@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The running unit navigates a recorded GPS: no "Nav" tab before a receiver
-talks; then gps-02.nmea is played into port 2 one epoch a second and the tab
+talks; then gps-02.nmea is played into port 2 one epoch a second (from its
+first fix, in a loop) and the tab
 appears with its defaults, the current-track log grows by 6 bytes a point,
 and a 10 m drift alarm (set through the menu keys in the advanced user mode)
 raises its box and the off-course tones until EXIT.
@@ -21,7 +22,7 @@ CORVEL, SRC = sys.argv[1], sys.argv[2]
 HERE = os.path.dirname(os.path.abspath(__file__))
 PNG_DIR = os.path.join(HERE, "png")
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import (MAIN_MENU, MENU_BOX, NO_MENU, SETUP_LINES_GPS, StartedUnit, decode_png, differs,  # noqa: E402
+from unit_drive import (MAIN_MENU, MENU_INSIDE, NO_MENU, SETUP_LINES_GPS, StartedUnit, decode_png, differs,  # noqa: E402
                         within, write_png)
 
 # Regions compared: the main menu's box (Nav tab), the alarm box's strip.
@@ -36,11 +37,12 @@ def main():
     drive = unit
     unit.wait_for_control()
 
-    def key(name, effect=MENU_BOX):
-        """A key in the open menu, waiting for the menu's picture (or the
-        given effect) to answer it."""
+    def key(name, effect=MENU_INSIDE, alarm=False):
+        """A key in the open menu, waiting for the menu's picture inside its
+        panel (the sonar scrolls at its sides), or the given effect, to
+        answer it; with alarm, a key that acknowledges the alarm shown."""
         try:
-            drive.key(name, effect=effect)
+            drive.key(name, effect=effect, alarm=alarm)
         except SystemExit as err:
             fail(str(err))
 
@@ -102,7 +104,7 @@ def main():
     if value("QTTG") is not None:
         fail("the navigation data boxes exist before any receiver talked")
 
-    unit.play(os.path.join(SRC, "tests", "serial", "data", "gps-02.nmea"), loop=True)
+    unit.play(os.path.join(SRC, "tests", "serial", "data", "gps-02.nmea"), loop=True, steady=True)
     until("the GPS detection", 180, lambda: value("QTTG") is not None)
     until("a fix", 180, lambda: value("IPFI") not in (None, "0"))
 
@@ -163,7 +165,7 @@ def main():
     tones = durations(run("buzzer")[1])
     if not pulse(150, tones) or not pulse(400, tones):
         fail("tones of %s ms, not the 150 and 400 ms pulses" % sorted(tones))
-    key("exit", effect=lambda: not box())
+    key("exit", effect=lambda: not box(), alarm=True)
     # The alarm repeats its pulses well within 3 s; a key click that sounds
     # late is a shorter pulse and no sign of the alarm. A starved tone task
     # may still end the pulse it had begun before the acknowledgement

@@ -61,13 +61,15 @@ def main():
         highlighted row to change."""
         row = dialog_row()
         region = (FRAME_X, ROWS_TOP + ROW * (row or 0), 408, ROW)
-        before = unit.area(region)
-        unit.run("key", name, "100")
+        try:
+            before = unit.press(name, ahead=lambda again: unit.area(region))[1]
+        except SystemExit as err:
+            fail(str(err))
         until("the dialog to answer %s" % name, ANSWER_LIMIT,
               lambda: dialog_row() != row or unit.area(region) != before, 0.1)
 
     until("the normal run", 180, lambda: value("CCST") == "3" and int(value("CVEW") or 0) >= 20)
-    unit.play(os.path.join(SRC, "tests", "serial", "data", "gps-02.nmea"), loop=True)
+    unit.play(os.path.join(SRC, "tests", "serial", "data", "gps-02.nmea"), loop=True, steady=True)
     until("the GPS detection", 180, lambda: value("QTTG") is not None)
 
     # The Nav tab is left of the Setup tab the main menu opens on.
@@ -118,6 +120,10 @@ def main():
 
 
 def compare(unit, name, region):
+    try:
+        unit.no_alarm()
+    except SystemExit as err:
+        unit.fail(str(err))
     path = os.path.join(unit.root, "dialog.png")
     if unit.run("shot", path)[0] != 0:
         unit.fail("no screen shot")

@@ -14,7 +14,7 @@ The screen is kept as the reviewed picture png/plotter_gps02.png when
 is run from the build folder (look at it before committing); the run itself
 checks geometry, not pixels, since the replay's timing moves the picture.
 
-Then, with the recording played again in a loop, the chart cursor and the
+Then, with the recording played again in a loop from its first fix, the chart cursor and the
 express menus that follow it: at Zoom 13, East moves the cursor and "Go To" >
 "GoTo Position" navigates there: the leg, the 50 m arrival circle and the
 100 m off-course corridor are drawn around the destination at the screen
@@ -262,7 +262,7 @@ def choice_line(unit, want):
         if now is None:
             raise SystemExit("the choices closed on the way to line %d" % want)
         key = "south" if now < want else "north"
-        assert unit.run("key", key, "100")[0] == 0
+        unit.press(key)
         if within(ANSWER_LIMIT, lambda: choice_highlight(unit) != now, 0.1) is None:
             raise SystemExit("the choices' frame stayed on line %d" % now)
         unit.moved(key)
@@ -281,7 +281,7 @@ def express(unit, action):
 
 def cursor_menus(unit):
     fail, value = unit.fail, unit.value
-    unit.play(GPS, loop=True)
+    unit.play(GPS, loop=True, steady=True)
     unit.until("a fix again", 180, lambda: unit.word("IPFI") not in (None, "0"))
 
     line = unit.express_line

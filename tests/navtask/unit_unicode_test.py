@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """A unit in a Unicode language (Simplified Chinese, of the Asian region)
-with gps-02.nmea played into its GPS port:
+with gps-02.nmea played into its GPS port (in a loop, from its first fix):
 - "Mark" on the express menu stores a waypoint whose item file
   (usr/corvel/wpts/<slot>) holds its name as 16-bit text that begins with
   the waypoint-symbol marker 0xFDFF;
@@ -42,7 +42,7 @@ def main():
         unit.until("the seeded language", 180, lambda: unit.value("SLNG") == CHINESE_SIMPLIFIED)
         unit.key("exit", 200)
         unit.until("the normal run", 180, lambda: unit.value("CCST") == 3)
-        unit.play(GPS, loop=True)
+        unit.play(GPS, loop=True, steady=True)
         unit.until("a fix", 180, lambda: (unit.value("IPFI") or 0) != 0)
 
         # "Mark" is the express menu's first line.

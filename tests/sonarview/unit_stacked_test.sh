@@ -17,7 +17,13 @@ trap 'if [ -n "$replay" ]; then kill "$replay" 2>/dev/null || true; fi
 
 start_unit 900
 "$src/tools/unitctl" wait 120 >/dev/null || fail "the control channel never answered"
-python3 "$src/tools/nmea_replay.py" "$src/tests/serial/data/gps-02.nmea" --root "$root" --loop >/dev/null 2>&1 &
+# From the recording's first fix on, each pass too: at a wrap to its start
+# without a fix the unit would show its "No GPS Position Fix" note, which
+# takes the next key.
+gps=$(python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import unit_drive
+print(unit_drive.steady_recording(sys.argv[2], sys.argv[3]))' \
+  "$src/tests/support" "$src/tests/serial/data/gps-02.nmea" "$root/steady-gps-02.nmea")
+python3 "$src/tools/nmea_replay.py" "$gps" --root "$root" --loop >/dev/null 2>&1 &
 replay=$!
 
 python3 - "$src/tools/unitctl" "$root" "$log" <<'PY' || fail "the stacked chart view"

@@ -129,6 +129,8 @@ class Unit:
         # opening) was seen: the menu passes EAST and WEST over for half a
         # second after it handled one of those (see guard_over()).
         self._moved_at = 0.0
+        # The alarm task's mailbox, read at the first press (see press()).
+        self._alarm = None
 
     def run(self, *args):
         """The exit status and the printed answer of one unitctl command."""
@@ -196,20 +198,71 @@ class Unit:
         x, y, w, h = region
         return b"".join(bytes(r[3 * x:3 * (x + w)]) for r in rows[y:y + h])
 
-    def key(self, name, ms=100, effect=None, limit=ANSWER_LIMIT):
+    def press(self, name, ms=100, ahead=None, limit=ANSWER_LIMIT, alarm=False):
+        """One press of name that a task other than the alarm task took, and
+        the mailbox that took it (0: nobody). The keyboard task names the
+        mailbox each press went to ("CKTO") before unitctl sees the release
+        taken (none is named before the keyboard task has started: 0). A
+        press the alarm task ("TALR") took acknowledged a note or alarm
+        shown over the screen (such as "No GPS Position Fix" while a GPS
+        recording sends no fix): it is pressed again once the box has gone
+        from the screen. Any other press never is, however slow its
+        answer: pressed again it would act twice. ahead(again), when given,
+        runs before each press (a picture or count to compare the answer
+        with; again: a press the alarm took came before); its answer for the
+        press that counted comes back with the mailbox, as (mailbox, answer).
+        limit bounds the failure, it is no pause. alarm: the press is meant
+        for the alarm shown (to acknowledge it), and the alarm task's taking
+        it counts."""
+        if self._alarm is None:
+            self._alarm = self.value("TALR")
+        presses = [0]
+
+        def pressed():
+            before = ahead(presses[0] > 0) if ahead is not None else None
+            presses[0] += 1
+            if self.run("key", name, str(ms))[0] != 0:
+                raise SystemExit("the unit took no release of %s" % name)
+            # Before the keyboard task has started (a key to the start-up
+            # screen) nobody is named, nor took the press: the alarm task
+            # neither.
+            owner = self.value("CKTO")
+            if alarm or owner is None or owner != self._alarm:
+                return (int(owner or 0), before)
+            print("the alarm task took a press of %s: pressed again" % name, flush=True)
+            # The box goes at the view task's next frame; a picture taken
+            # before would pass for the answer to the next press.
+            within(ANSWER_LIMIT / 3, lambda: not self.alarm_shown(), 0.1)
+            return None
+        got = until("a press of %s that no alarm took" % name, limit, pressed, 0.1)
+        return got if ahead is not None else got[0]
+
+    def alarm_shown(self):
+        """Whether an alarm's or a note's box shows on the screen now."""
+        rows = self.rows(os.path.join(self.root, "alarm.png"))
+        return rows is not None and alarm_box(rows)
+
+    def no_alarm(self, limit=ANSWER_LIMIT * 2):
+        """Waits until no alarm's or note's box shows: a picture compared
+        with one of the screen as it should be. A note that never goes is
+        a failure, not a picture to compare."""
+        until("the alarm box to go", limit, lambda: not self.alarm_shown(), 0.2)
+
+    def key(self, name, ms=100, effect=None, limit=ANSWER_LIMIT, alarm=False):
         """Presses a key for ms milliseconds and waits for its effect: effect()
-        true, or, given a screen region instead, that region changed. Without
-        an effect only the press itself is waited for. limit is a failure
-        bound, never a pause."""
-        before = self.area(effect) if isinstance(effect, tuple) else None
+        true, or, given a screen region instead, that region changed; a
+        press the alarm task took is pressed again unless alarm (see
+        press()). Without an effect only the press itself is waited for,
+        whoever took it (such as the alarm task, acknowledging its box).
+        limit is a failure bound, never a pause."""
+        baseline = [effect, self.area(effect)] if isinstance(effect, tuple) else None
         if name in SIDE_KEYS:
             self.guard_over()
         if effect is None:
-            assert self.run("key", name, str(ms))[0] == 0, name
+            self.press(name, ms, alarm=True)
             return True
-        if isinstance(effect, tuple):
-            region = effect
-            check = lambda: self.area(region) != before  # noqa: E731
+        if baseline is not None:
+            check = lambda: self.area(baseline[0]) != baseline[1]  # noqa: E731
         else:
             check = effect
         # A press that reached a menu still closing (or a view not yet
@@ -218,8 +271,7 @@ class Unit:
         # stayed away as long.
         deadline = time.monotonic() + limit
         while True:
-            mark = self.quiet()
-            assert self.run("key", name, str(ms))[0] == 0, name
+            mark = self.marked_press(name, ms, baseline, alarm)
             clicked = lambda: any(e[0] > mark and e[1] == "start" for e in self.tones())  # noqa: E731
             got = within(self.MENU_AGAIN_SEC, lambda: check() or clicked(), 0.1)
             if got and not check():
@@ -237,6 +289,19 @@ class Unit:
             self.run("shot", os.path.join(self.root, "no-answer.png"))
             raise SystemExit("timed out after %d s waiting for the screen to answer %s" % (limit, name))
         raise SystemExit("timed out after %d s waiting for the effect of %s" % (limit, name))
+
+    def marked_press(self, name, ms=100, baseline=None, alarm=False):
+        """press() once the buzzer is quiet, and the buzzer's newest event
+        before the press that counted: its click is told from the ones
+        before (the alarm task clicks for the press it took). baseline, a
+        list [region, picture], has its picture taken again after a press
+        the alarm took: the box's going is no answer to the key. alarm: as
+        press() takes it."""
+        def ahead(again):
+            if again and baseline is not None:
+                baseline[1] = self.area(baseline[0])
+            return self.quiet()
+        return self.press(name, ms, ahead, alarm=alarm)[1]
 
     # ---- The menu's own answers.
 
@@ -283,13 +348,12 @@ class Unit:
         A side key waits for guard_over() first, so the press is never
         passed over; limit bounds the failure. Given a screen region instead
         of check, the answer is that region changed."""
-        if isinstance(check, tuple):
-            region, before = check, self.area(check)
-            check = lambda: self.area(region) != before  # noqa: E731
+        baseline = [check, self.area(check)] if isinstance(check, tuple) else None
+        if baseline is not None:
+            check = lambda: self.area(baseline[0]) != baseline[1]  # noqa: E731
         if name in SIDE_KEYS:
             self.guard_over()
-        mark = self.quiet()
-        assert self.run("key", name, str(ms))[0] == 0, name
+        mark = self.marked_press(name, ms, baseline)
 
         def answered():
             if check():
@@ -306,7 +370,7 @@ class Unit:
             now = self.value("CMNU")
             if now == want:
                 return True
-            self.run("key", "exit" if want == NO_MENU or (now or 0) > want else "menu", "150")
+            self.press("exit" if want == NO_MENU or (now or 0) > want else "menu", 150)
             # A generous wait for the menu task's answer: a second EXIT sent
             # while a loaded unit is still closing the menu would step the view.
             if not within(ANSWER_LIMIT / 3, lambda: self.value("CMNU") not in (now, None), 0.1):
@@ -382,17 +446,16 @@ class Unit:
         seconds, or after the click came and its effect stayed away as long;
         limit bounds the failure and is stretched to allow two presses at
         least."""
-        if isinstance(check, tuple):
-            region, before = check, self.area(check)
-            check = lambda: self.area(region) != before  # noqa: E731
+        baseline = [check, self.area(check)] if isinstance(check, tuple) else None
+        if baseline is not None:
+            check = lambda: self.area(baseline[0]) != baseline[1]  # noqa: E731
 
         def step():
             if check():
                 return True
             if name in SIDE_KEYS:
                 self.guard_over()
-            mark = self.quiet()
-            assert self.run("key", name, "100")[0] == 0, name
+            mark = self.marked_press(name, 100, baseline)
             clicked = lambda: any(e[0] > mark and e[1] == "start" for e in self.tones())  # noqa: E731
             if within(again, lambda: check() or clicked(), 0.1) and not check():
                 within(again, check, 0.1)
@@ -411,16 +474,23 @@ class Unit:
             return False
         return any(rows[y][3 * x] > 200 and rows[y][3 * x + 2] < 80 for y in range(8, 30) for x in range(270, 300))
 
-    def tab(self, direction, region=MENU_BOX):
+    def tab(self, direction, region=MENU_INSIDE):
         """Moves the main menu one tab east or west. Like east and west on a
         line, the menu may pass the move over just after it opened or after
-        north or south, so the key is pressed again until the tab changed."""
+        north or south, so the key is pressed again until the tab changed
+        (region, inside the panel, changed). The panel is drawn a frame or
+        more after "CMNU" names the menu: its inside is let settle first,
+        as a picture taken before the panel stood would pass for the move."""
+        x, y, w, h = region
+        left, right = max(x, MENU_INSIDE[0]), min(x + w, MENU_INSIDE[0] + MENU_INSIDE[2])
+        inside = (left, y, right - left, min(y + h, MENU_INSIDE[3]) - y)
+        self.settled(os.path.join(self.root, "tab.png"), inside, ANSWER_LIMIT / 3, strict=False)
         return self.set_by_key(direction, "the tab %s" % direction, region)
 
-    def menu_line(self, tab_line, lines, region=MENU_BOX):
+    def menu_line(self, tab_line, lines, region=MENU_INSIDE):
         """Walks south from the top of a menu tab to the line named tab_line,
-        each step waiting for the menu's picture to answer; lines is the
-        tab's line order (e.g. SETUP_LINES)."""
+        each step waiting for the menu's picture (inside its panel) to
+        answer; lines is the tab's line order (e.g. SETUP_LINES)."""
         for _ in range(lines.index(tab_line) + 1):
             self.key("south", effect=region)
 
@@ -458,9 +528,13 @@ class StartedUnit(Unit):
                 process.kill()
                 process.wait()
 
-    def play(self, nmea, loop=False):
+    def play(self, nmea, loop=False, steady=False):
         """Replays a recorded NMEA file into the unit's GPS port at one
-        epoch a second; stop() ends it before the unit."""
+        epoch a second; stop() ends it before the unit. steady: from the
+        recording's first epoch with a fix on, each pass of a loop too (see
+        steady_recording())."""
+        if steady:
+            nmea = steady_recording(nmea, os.path.join(self.root, "steady-" + os.path.basename(nmea)))
         args = [sys.executable, os.path.join(self.src, "tools", "nmea_replay.py"), nmea, "--root", self.root]
         # Its messages go to the unit's log: a replay holding the test's own
         # output open would keep ctest waiting after the test ended.
@@ -537,7 +611,7 @@ class StartedUnit(Unit):
             now = self.word("CVEW")
             if now == str(view):
                 return True
-            self.run("key", "view", "100")
+            self.press("view")
             within(self.MENU_AGAIN_SEC, lambda: self.word("CVEW") != now, 0.1)
             return False
         self.until("view %d" % view, limit, there, 0.1)
@@ -549,13 +623,54 @@ class StartedUnit(Unit):
             gap = (self.value("ICLN") or 0) - (self.value("ILON") or 0)
             if self.value("ICAC") == 1 and 300 <= gap <= 600:
                 return True
-            self.run("key", "west" if self.value("ICAC") == 1 and gap > 600 else "east", "300")
+            self.press("west" if self.value("ICAC") == 1 and gap > 600 else "east", 300)
             return False
         self.until("the cursor east of the boat", limit, placed, 0.5)
 
     def remove_root(self):
         shutil.rmtree(self.root, ignore_errors=True)
         os.remove(self.log_path)
+
+
+def steady_recording(nmea, path):
+    """Writes to path the recording nmea from its first epoch with a fix on
+    (an RMC of status A, a GGA of quality above 0, a GLL of status A), and
+    returns path. A recording that starts without a fix, played in a loop,
+    loses the fix at each wrap, and the unit rightly shows its "No GPS
+    Position Fix" note over every view until the fix is back: a test that
+    only needs a GPS with a fix plays this instead. Epochs are cut where
+    tools/nmea_replay.py cuts them: at a change of the UTC time field."""
+    with open(nmea, "rb") as f:
+        lines = [line for line in f.read().splitlines(keepends=True) if line.strip()]
+
+    def fields(line):
+        return line.decode("ascii", "replace").strip().lstrip("$!").split("*")[0].split(",")
+
+    def utc(f):
+        kind = f[0][2:]
+        index = 5 if kind == "GLL" else 1
+        if kind not in ("RMC", "GGA", "GLL", "ZDA") or len(f) <= index:
+            return None
+        return f[index] or None
+
+    def fixed(f):
+        kind = f[0][2:]
+        return ((kind == "RMC" and len(f) > 2 and f[2] == "A") or (kind == "GGA" and len(f) > 6 and f[6] not in ("", "0"))
+                or (kind == "GLL" and len(f) > 6 and f[6] == "A"))
+
+    start, current = 0, None
+    for at, line in enumerate(lines):
+        f = fields(line)
+        time_field = utc(f)
+        if time_field is not None and time_field != current:
+            start, current = at, time_field
+        if fixed(f):
+            break
+    else:
+        raise ValueError("%s: no epoch with a fix" % nmea)
+    with open(path, "wb") as f:
+        f.write(b"".join(lines[start:]))
+    return path
 
 
 def interruptible():
@@ -569,6 +684,31 @@ def interruptible():
 def amber(p):
     """The highlight frame's and the alarm boxes' colour."""
     return p[0] > 200 and 120 < p[1] < 220 and p[2] < 80
+
+
+# An alarm's or note's box: an amber band across the view (beside the
+# data-box column too, 640 pixels), 30 rows high, with a line of text in its
+# middle. Rows of the band hold more amber than any menu's or dialog's
+# highlight (at most some 400 pixels wide, its frame two rows high); the
+# sonar's own oranges carry no blue.
+ALARM_FILL = (255, 186, 33)
+ALARM_ROW_AMBER = 420
+ALARM_BAND_ROWS = 20
+
+
+def alarm_box(rows):
+    """Whether the decoded screen shows an alarm's or note's box: within 34
+    rows, ALARM_BAND_ROWS or more hold ALARM_ROW_AMBER pixels of its fill
+    or more (every other row looked at)."""
+    fr, fg, fb = ALARM_FILL
+    full = []
+    for y in range(0, len(rows), 2):
+        row = rows[y]
+        lit = sum(1 for r, g, b in zip(row[0::3], row[1::3], row[2::3])
+                  if abs(r - fr) <= 12 and abs(g - fg) <= 12 and abs(b - fb) <= 12)
+        full.append(lit >= ALARM_ROW_AMBER)
+    window = 17
+    return any(sum(full[i:i + window]) * 2 >= ALARM_BAND_ROWS for i in range(max(len(full) - window + 1, 1)))
 
 
 def within(limit, check, pause=0.5):
