@@ -17,7 +17,9 @@ case ${CORVEL_GTEST_WHOLE:-0} in
 esac
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVEL_SANITIZE=ON -DCORVEL_WERROR=ON \
   -DCORVEL_GTEST_WHOLE="$whole" >/dev/null
+start=$SECONDS
 cmake --build "$build" -j "$jobs"
+echo "test.sh: built in $((SECONDS - start)) s"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$build"
@@ -32,4 +34,15 @@ if [ -n "$bad" ]; then
   echo "$bad" | head -20 >&2
   exit 1
 fi
-ctest --output-on-failure -j "$jobs" "$@"
+# A whole-unit test (unit_*) mostly waits for the unit it drives: its unit
+# and driver use a fifth of a core or less, for half a minute to three
+# minutes each. ctest runs them beside the others, up to two per core at a
+# time (the resource "unit" of their RESOURCE_GROUPS, see tests/CMakeLists.txt),
+# in job slots of their own: one slot per core stays for the programs that
+# keep a core busy, so the units' waits overlap that work instead of
+# holding its cores idle.
+units=$((2 * jobs))
+cat >unit-resources.json <<EOT
+{"version": {"major": 1, "minor": 0}, "local": [{"unit": [{"id": "0", "slots": $units}]}]}
+EOT
+ctest --output-on-failure -j $((jobs + units)) --resource-spec-file unit-resources.json "$@"

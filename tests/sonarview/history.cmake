@@ -38,16 +38,11 @@ target_link_options(sonar_history_test PRIVATE
 
 # The column intake and a renderer, the flasher's keys, its dial set-up and
 # the sonar cursor's keys each with the frames, on two threads once more
-# under ThreadSanitizer, in a build of its own (on the PC only). The TSan
-# build folder is shared with the other TSan tests, one build at a time.
-if(NOT CMAKE_CROSSCOMPILING)
-  add_test(NAME sonar_history_tsan
-    COMMAND ${CMAKE_SOURCE_DIR}/tests/runtime/run_under_tsan.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/tsan
-            sonar_history_test
-            --gtest_filter=Intake.WaitsForARingTheRendererHolds:CircularFlasher.KeysAndFramesOnTwoThreads:CircularFlasher.DialSetUpAndFramesOnTwoThreads:SonarCursor.KeysAndFramesOnTwoThreads)
-  set_tests_properties(sonar_history_tsan PROPERTIES LABELS "sonar-history;tsan" TIMEOUT 1200
-    RESOURCE_LOCK tsan_build)
-endif()
+# under ThreadSanitizer, in a build of its own, shared with the other TSan
+# tests (see run_under_tsan.cmake).
+include(${CMAKE_SOURCE_DIR}/tests/runtime/run_under_tsan.cmake)
+corvel_add_tsan_test(sonar_history_tsan TARGET sonar_history_test LABELS sonar-history
+  ARGS --gtest_filter=Intake.WaitsForARingTheRendererHolds:CircularFlasher.KeysAndFramesOnTwoThreads:CircularFlasher.DialSetUpAndFramesOnTwoThreads:SonarCursor.KeysAndFramesOnTwoThreads)
 
 # The whole unit: the default view shows the simulated bottom where the depth
 # and the displayed range put it.

@@ -17,12 +17,9 @@ corvel_add_test(h_database_concurrency_test SOURCES ${_db}/h_database_concurrenc
   LIBS corvel_runtime corvel_test_main LABELS db NO_GTEST_MAIN TIMEOUT 300)
 
 # The concurrency test once more under ThreadSanitizer, in a build of its own
-# (on the PC only: ThreadSanitizer does not support 32-bit ARM).
-if(NOT CMAKE_CROSSCOMPILING)
-  add_test(NAME database_tsan
-    COMMAND ${CORVEL_RUNTIME_TESTS}/run_under_tsan.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/tsan h_database_concurrency_test)
-  set_tests_properties(database_tsan PROPERTIES LABELS "db;tsan" TIMEOUT 1200 RESOURCE_LOCK tsan_build)
-endif()
+# (see run_under_tsan.cmake).
+include(${CORVEL_RUNTIME_TESTS}/run_under_tsan.cmake)
+corvel_add_tsan_test(database_tsan TARGET h_database_concurrency_test LABELS db)
 
 # The table generators refuse tables that would build a wrong program.
 add_test(NAME gen_tables_test COMMAND ${Python3_EXECUTABLE} ${_db}/gen_tables_test.py)
