@@ -139,6 +139,29 @@ function(corvel_use_gtest_pch name)
   endif()
 endfunction()
 
+# With CORVEL_UNITY_TESTS the sources of one test program are compiled
+# together, in units of up to eight: GoogleTest's templates and the headers
+# the sources share are then compiled once per unit instead of once per
+# source. A program with more sources is split into units of even size, so
+# that its units give parallel jobs of about the same length. Names local to
+# a source (unnamed namespaces, static functions and constants) must
+# therefore be unique in its program; a source that cannot share its unit
+# sets SKIP_UNITY_BUILD_INCLUSION, with the reason beside it.
+function(corvel_unity_sources name)
+  if(NOT CORVEL_UNITY_TESTS)
+    return()
+  endif()
+  list(FILTER ARGN INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+  list(LENGTH ARGN _count)
+  if(_count LESS 2)
+    return()
+  endif()
+  set(_most 8)
+  math(EXPR _units "(${_count} + ${_most} - 1) / ${_most}")
+  math(EXPR _batch "(${_count} + ${_units} - 1) / ${_units}")
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${_batch})
+endfunction()
+
 # corvel_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [NO_GTEST_MAIN] [TIMEOUT s])
 # One GoogleTest executable; its cases are registered with ctest one by one,
 # each with the time-out TIMEOUT (default 120 s). With CORVEL_GTEST_WHOLE the
@@ -166,6 +189,7 @@ function(corvel_add_test name)
   endif()
   target_link_libraries(${name} PRIVATE corvel_common_flags ${_shared} ${A_LIBS} GTest::gmock)
   corvel_use_gtest_pch(${name})
+  corvel_unity_sources(${name} ${A_SOURCES})
   if(NOT A_NO_GTEST_MAIN)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()

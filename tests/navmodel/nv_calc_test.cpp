@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "navmath_test_support.h"
 #include "nv_conv.h"
 
 namespace {
@@ -17,11 +18,7 @@ POINT MM(double lat, double lon) {
     return pt;
 }
 
-// The distance between two bearings, the short way round.
-double AngleGap(double a, double b) {
-    const double d = std::fmod(std::fabs(a - b), 360.0);
-    return d > 180.0 ? 360.0 - d : d;
-}
+using navmath_test::AngleGap;
 
 TEST(NvCalcTest, RouteAngle) {
     struct Case {

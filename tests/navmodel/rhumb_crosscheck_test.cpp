@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "navmath_test_support.h"
 #include "nv.h"
 
 #ifndef CORVEL_RHUMBSOLVE
@@ -53,10 +54,7 @@ double PlaneLength(const Leg &leg) {
 double SphereLat(S32 y) { return (2.0 * std::atan(std::exp(y / kRadius)) - kPi / 2.0) * 180.0 / kPi; }
 double SphereLon(S32 x) { return x / kRadius * 180.0 / kPi; }
 
-double AngleGap(double a, double b) {
-    const double d = std::fmod(std::fabs(a - b), 360.0);
-    return d > 180.0 ? 360.0 - d : d;
-}
+using navmath_test::AngleGap;
 
 std::vector<Leg> MakeLegs() {
     std::mt19937 rng(6378388);

@@ -150,13 +150,13 @@ std::vector<std::string> Sorted(std::vector<std::string> v)
 }
 
 // ---- By name.
-struct NameCase {
+struct SearchNameCase {
     const char *pcName;
     const char *pcText;
     std::vector<std::string> vFound;
 };
 
-class NavSearchNameTest : public NavSearchTest, public testing::WithParamInterface<NameCase> {};
+class NavSearchNameTest : public NavSearchTest, public testing::WithParamInterface<SearchNameCase> {};
 
 TEST_P(NavSearchNameTest, FindsTheTextAnywhereInAnyCase)
 {
@@ -170,20 +170,20 @@ TEST_P(NavSearchNameTest, FindsTheTextAnywhereInAnyCase)
 INSTANTIATE_TEST_SUITE_P(
     Table, NavSearchNameTest,
     testing::Values(
-        NameCase{"Empty", "",
+        SearchNameCase{"Empty", "",
                  {"A", "B", "C", "Thirteen", "Empty", "RTE", "TRK", "WC", "MOB", "Solo", "W01", "W01", "W01",
                   "W02", "W02", "W03", "W04", "W05", "W06", "W07", "W08", "W09", "W10", "W11", "W12", "W13"}},
-        NameCase{"OnlySpacesTrimmed", "   ",
+        SearchNameCase{"OnlySpacesTrimmed", "   ",
                  {"A", "B", "C", "Thirteen", "Empty", "RTE", "TRK", "WC", "MOB", "Solo", "W01", "W01", "W01",
                   "W02", "W02", "W03", "W04", "W05", "W06", "W07", "W08", "W09", "W10", "W11", "W12", "W13"}},
-        NameCase{"LowerFindsUpper", "w1", {"W10", "W11", "W12", "W13"}},
-        NameCase{"UpperFindsLower", "OL", {"Solo"}},
-        NameCase{"Middle", "irt", {"Thirteen"}},
-        NameCase{"EndOfName", "O", {"MOB", "Solo"}},
-        NameCase{"TrailingSpaceIgnored", "rte ", {"RTE", "Thirteen"}},
-        NameCase{"RetriesAfterAPartialMatch", "te", {"RTE", "Thirteen"}},
-        NameCase{"NoMatch", "xyz", {}}),
-    [](const testing::TestParamInfo<NameCase> &i) { return std::string(i.param.pcName); });
+        SearchNameCase{"LowerFindsUpper", "w1", {"W10", "W11", "W12", "W13"}},
+        SearchNameCase{"UpperFindsLower", "OL", {"Solo"}},
+        SearchNameCase{"Middle", "irt", {"Thirteen"}},
+        SearchNameCase{"EndOfName", "O", {"MOB", "Solo"}},
+        SearchNameCase{"TrailingSpaceIgnored", "rte ", {"RTE", "Thirteen"}},
+        SearchNameCase{"RetriesAfterAPartialMatch", "te", {"RTE", "Thirteen"}},
+        SearchNameCase{"NoMatch", "xyz", {}}),
+    [](const testing::TestParamInfo<SearchNameCase> &i) { return std::string(i.param.pcName); });
 
 TEST_F(NavSearchTest, EveryResultCarriesItsContainerAndThatContainersParent)
 {

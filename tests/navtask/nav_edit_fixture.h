@@ -24,6 +24,11 @@
 
 namespace nav_edit_test {
 
+// What an editor's done operations were handed (emptied before each case).
+inline std::vector<U32> s_vSaved, s_vCancelled;
+inline void Saved(U32 u32Slot) { s_vSaved.push_back(u32Slot); }
+inline void Cancelled(U32 u32Slot) { s_vCancelled.push_back(u32Slot); }
+
 class NavEditFixture : public testing::Test {
 protected:
     void SetUp() override
@@ -38,6 +43,8 @@ protected:
         }();
         SHELL_vInstallInfoHooks(&s_Hooks);
         T_NAV_EDIT_vReset(P_NORMAL);
+        s_vSaved.clear();
+        s_vCancelled.clear();
         m_vPixels.assign(800 * 480 / 2, 0);
         G_BUFFERS_pCreateBitmap(800, 480, &m_bmp, m_vPixels.data());
     }

@@ -25,6 +25,11 @@
 
 namespace nav_task_test {
 
+// Where the cases put the boat and their waypoints: a little north of the
+// equator.
+inline constexpr S32 Y0 = 10000;
+inline constexpr S32 X0 = 20000;
+
 // One message the task sent to the alarm task.
 struct AlarmMessage {
     CMD_ID eCmd;

@@ -14,8 +14,6 @@ using namespace nav_task_test;
 
 namespace {
 
-constexpr S32 Y0 = 10000;
-constexpr S32 X0 = 20000;
 constexpr S32 ONE_PIXEL_PER_METRE = 1 << 20;
 
 class NavCursorTest : public NavTaskTest {

@@ -42,16 +42,18 @@ using shell_test::CLICK_BAD;
 using shell_test::CLICK_GOOD;
 using shell_test::CLICK_NONE;
 
-// What the done operations were handed.
-std::vector<U32> s_vSaved, s_vCancelled;
-void Saved(U32 u) { s_vSaved.push_back(u); }
-void Cancelled(U32 u) { s_vCancelled.push_back(u); }
-struct Chosen {
+using nav_edit_test::Cancelled;
+using nav_edit_test::s_vCancelled;
+using nav_edit_test::s_vSaved;
+using nav_edit_test::Saved;
+
+// What the route picker was handed.
+struct RouteChoice {
     U16 u16Route;
     BOOLEAN bReverse;
 };
-std::vector<Chosen> s_vChosen;
-void RouteChosen(U16 u16Route, BOOLEAN bReverse) { s_vChosen.push_back({u16Route, bReverse}); }
+std::vector<RouteChoice> s_vRouteChoices;
+void RouteChosen(U16 u16Route, BOOLEAN bReverse) { s_vRouteChoices.push_back({u16Route, bReverse}); }
 
 const ARRAY_OF_STRING_PTRS &TITLE = Info_Name;
 
@@ -72,9 +74,7 @@ protected:
         FreshStore();
         (void)shell_test::Drain(M_ALARM);
         Quiet();
-        s_vSaved.clear();
-        s_vCancelled.clear();
-        s_vChosen.clear();
+        s_vRouteChoices.clear();
     }
 
     static U16 AddWaypoint(const char *pcName, POINT pt, U8 u8Status = NAV_SLOT_WAYPOINT, U8 u8Icon = 2)
@@ -464,21 +464,21 @@ TEST_F(NavRouteTest, PickerOffersDirectionThenHandsTheRouteOver)
     EXPECT_EQ(Press("ddd"), CLICK_BAD); // two routes only
     EXPECT_EQ(Press("l"), CLICK_BAD);
     (void)Press("r"); // BETA, reversed
-    ASSERT_EQ(s_vChosen.size(), 1u);
-    EXPECT_EQ(s_vChosen[0].u16Route, u16B);
-    EXPECT_TRUE(s_vChosen[0].bReverse);
+    ASSERT_EQ(s_vRouteChoices.size(), 1u);
+    EXPECT_EQ(s_vRouteChoices[0].u16Route, u16B);
+    EXPECT_TRUE(s_vRouteChoices[0].bReverse);
     EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
     // Without the direction row the first route is highlighted at once.
     ASSERT_TRUE(T_NAV_EDIT_bSelectRouteSetup(FALSE, RouteChosen, nullptr, &TITLE));
     EXPECT_EQ(Press("u"), CLICK_BAD);
     (void)Press("r");
-    ASSERT_EQ(s_vChosen.size(), 2u);
-    EXPECT_EQ(s_vChosen[1].u16Route, u16A);
-    EXPECT_FALSE(s_vChosen[1].bReverse);
+    ASSERT_EQ(s_vRouteChoices.size(), 2u);
+    EXPECT_EQ(s_vRouteChoices[1].u16Route, u16A);
+    EXPECT_FALSE(s_vRouteChoices[1].bReverse);
     // EXIT chooses nothing.
     ASSERT_TRUE(T_NAV_EDIT_bSelectRouteSetup(FALSE, RouteChosen, nullptr, &TITLE));
     EXPECT_EQ(Press("x"), CLICK_GOOD);
-    EXPECT_EQ(s_vChosen.size(), 2u);
+    EXPECT_EQ(s_vRouteChoices.size(), 2u);
 }
 
 TEST_F(NavRouteTest, PickerWithAQuestionChoosesOnlyOnYes)
@@ -486,17 +486,17 @@ TEST_F(NavRouteTest, PickerWithAQuestionChoosesOnlyOnYes)
     const U16 u16R = AddRoute("RT", {au16[0], au16[1]});
     ASSERT_TRUE(T_NAV_EDIT_bSelectRouteSetup(FALSE, RouteChosen, &Save_Changes, &TITLE));
     EXPECT_EQ(Press("r"), CLICK_GOOD); // asked: nothing chosen yet
-    EXPECT_TRUE(s_vChosen.empty());
+    EXPECT_TRUE(s_vRouteChoices.empty());
     EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_SELECT_ROUTE);
     T_NAV_vSRCancel();
     EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
-    EXPECT_TRUE(s_vChosen.empty());
+    EXPECT_TRUE(s_vRouteChoices.empty());
     ASSERT_TRUE(T_NAV_EDIT_bSelectRouteSetup(FALSE, RouteChosen, &Save_Changes, &TITLE));
     (void)Press("r");
     T_NAV_vSRSelect();
     EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
-    ASSERT_EQ(s_vChosen.size(), 1u);
-    EXPECT_EQ(s_vChosen[0].u16Route, u16R);
+    ASSERT_EQ(s_vRouteChoices.size(), 1u);
+    EXPECT_EQ(s_vRouteChoices[0].u16Route, u16R);
     // No operation: the choice is a click.
     ASSERT_TRUE(T_NAV_EDIT_bSelectRouteSetup(FALSE, nullptr, nullptr, &TITLE));
     EXPECT_EQ(Press("r"), CLICK_GOOD);

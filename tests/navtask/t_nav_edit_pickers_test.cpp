@@ -43,7 +43,7 @@ using shell_test::CLICK_NONE;
 // still open when they ran.
 std::vector<U32> s_vSlots;
 std::vector<NAV_EDIT_STATE> s_vStateAtCall;
-void Chosen(U32 u32Slot)
+void SlotChosen(U32 u32Slot)
 {
     s_vSlots.push_back(u32Slot);
     s_vStateAtCall.push_back(nav_edit::eState());
@@ -60,9 +60,10 @@ void ActionChosen(U32 u32Action, ST_POINT_TYPE_INDEX *p)
     s_vActions.push_back(u32Action);
     s_vPoints.push_back(*p);
 }
-std::vector<U32> s_vSaved, s_vCancelled;
-void Saved(U32 u32Slot) { s_vSaved.push_back(u32Slot); }
-void Cancelled(U32 u32Slot) { s_vCancelled.push_back(u32Slot); }
+using nav_edit_test::Cancelled;
+using nav_edit_test::s_vCancelled;
+using nav_edit_test::s_vSaved;
+using nav_edit_test::Saved;
 
 TRACK s_Track;
 
@@ -83,8 +84,6 @@ protected:
         s_vPoints.clear();
         s_vActions.clear();
         s_vStateAtCall.clear();
-        s_vSaved.clear();
-        s_vCancelled.clear();
     }
     void TearDown() override
     {
@@ -139,7 +138,7 @@ protected:
             m_vSlot.insert(m_vSlot.begin(), AddWaypoint(ac, i));
         }
     }
-    static BOOLEAN Open(NAV_WAYPOINT_CHOSEN pfn = Chosen)
+    static BOOLEAN Open(NAV_WAYPOINT_CHOSEN pfn = SlotChosen)
     {
         return T_NAV_EDIT_bSelectWaypointSetup(pfn, nullptr, U_LANG_pcText(Select_Waypoint_To_Cursor_To), TRUE);
     }
@@ -369,7 +368,7 @@ protected:
 const NavPickerQuestionTest::PICKER NavPickerQuestionTest::s_aPickers[2] = {
     {"waypoint picker",
      [](const ARRAY_OF_STRING_PTRS *pAsk) {
-         return T_NAV_EDIT_bSelectWaypointSetup(Chosen, pAsk, U_LANG_pcText(Select_Waypoint_To_Cursor_To), TRUE);
+         return T_NAV_EDIT_bSelectWaypointSetup(SlotChosen, pAsk, U_LANG_pcText(Select_Waypoint_To_Cursor_To), TRUE);
      },
      NAV_EDIT_SELECT_WAYPOINT, NAV_EDIT_NONE},
     {"point picker",
@@ -523,7 +522,7 @@ protected:
 
 TEST_F(NavTrackPickerTest, NoTrackOpensNothing)
 {
-    EXPECT_FALSE(T_NAV_EDIT_bSelectTrackSetup(Chosen, nullptr, &Current_Track));
+    EXPECT_FALSE(T_NAV_EDIT_bSelectTrackSetup(SlotChosen, nullptr, &Current_Track));
     EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
     EXPECT_EQ(Registrations(), 0);
 }
@@ -531,7 +530,7 @@ TEST_F(NavTrackPickerTest, NoTrackOpensNothing)
 TEST_F(NavTrackPickerTest, MovesScrollAndChoose)
 {
     AddTracks(8);
-    ASSERT_TRUE(T_NAV_EDIT_bSelectTrackSetup(Chosen, nullptr, &Current_Track));
+    ASSERT_TRUE(T_NAV_EDIT_bSelectTrackSetup(SlotChosen, nullptr, &Current_Track));
     EXPECT_EQ(Registrations(), 3);
     Draw();
     EXPECT_EQ(shell_test::CompareWithPng(&m_bmp, "nav_edit_track_picker"), "");
@@ -563,13 +562,13 @@ TEST_F(NavTrackPickerTest, MovesScrollAndChoose)
 TEST_F(NavTrackPickerTest, QuestionAnswers)
 {
     AddTracks(2);
-    ASSERT_TRUE(T_NAV_EDIT_bSelectTrackSetup(Chosen, &Save_Changes, &Current_Track));
+    ASSERT_TRUE(T_NAV_EDIT_bSelectTrackSetup(SlotChosen, &Save_Changes, &Current_Track));
     EXPECT_TRUE(Cursor(CURSOR_EAST));
     EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_SELECT_TRACK);
     Answer(CURSOR_WEST);
     EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
     EXPECT_TRUE(s_vSlots.empty());
-    ASSERT_TRUE(T_NAV_EDIT_bSelectTrackSetup(Chosen, &Save_Changes, &Current_Track));
+    ASSERT_TRUE(T_NAV_EDIT_bSelectTrackSetup(SlotChosen, &Save_Changes, &Current_Track));
     EXPECT_TRUE(Cursor(CURSOR_EAST));
     Answer(CURSOR_EAST);
     ASSERT_EQ(s_vSlots.size(), 1u);

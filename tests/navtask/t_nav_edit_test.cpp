@@ -662,8 +662,8 @@ TEST_F(NavAisListTest, RemovalKeepsTheHighlightOnItsTarget)
 
 // ---- Point picker.
 
-std::vector<ST_POINT_TYPE_INDEX> s_vChosen;
-void Chosen(ST_POINT_TYPE_INDEX *p) { s_vChosen.push_back(*p); }
+std::vector<ST_POINT_TYPE_INDEX> s_vPickedPoints;
+void Picked(ST_POINT_TYPE_INDEX *p) { s_vPickedPoints.push_back(*p); }
 
 // Five plain waypoints, two Hold-Fasts and one route, in the item store.
 class NavPointPickerTest : public NavEditTest {
@@ -671,7 +671,7 @@ protected:
     void SetUp() override
     {
         NavEditTest::SetUp();
-        s_vChosen.clear();
+        s_vPickedPoints.clear();
         H_DATABASE_vDeleteEntry(shell_test::Fcid("SNWS"));
         FreshStore();
         const char *apc[] = {"ECHO", "ALPHA", "DELTA", "BRAVO", "CHARLIE", "HOLD1", "HOLD2"};
@@ -684,7 +684,7 @@ protected:
     }
     static BOOLEAN Open()
     {
-        return T_NAV_EDIT_bSelectTWRPointSetup(Chosen, nullptr, U_LANG_pcText(Nav_Select_Point_To_Go_To), TRUE, TRUE,
+        return T_NAV_EDIT_bSelectTWRPointSetup(Picked, nullptr, U_LANG_pcText(Nav_Select_Point_To_Go_To), TRUE, TRUE,
                                                TRUE);
     }
     U16 au16Slot[7]{};
@@ -760,8 +760,8 @@ TEST_F(NavPointPickerTest, ChoosingHandsTheEntryOverAndCloses)
     ASSERT_TRUE(Open());
     EXPECT_TRUE(Cursor(CURSOR_SOUTH)); // by name: ALPHA first
     EXPECT_TRUE(Cursor(CURSOR_EAST));
-    ASSERT_EQ(s_vChosen.size(), 1u);
-    EXPECT_EQ(s_vChosen[0].nIndex, au16Slot[1]);
+    ASSERT_EQ(s_vPickedPoints.size(), 1u);
+    EXPECT_EQ(s_vPickedPoints[0].nIndex, au16Slot[1]);
     EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
     // An empty list still opens (the order can change), answering FALSE.
     SetU32("SNWS", 5);
@@ -773,7 +773,7 @@ TEST_F(NavPointPickerTest, ChoosingHandsTheEntryOverAndCloses)
     EXPECT_TRUE(Cursor(CURSOR_SOUTH));
     EXPECT_EQ(shell_test::TakeClick(), CLICK_BAD);
     EXPECT_TRUE(Key(KEYBIT_EXIT));
-    EXPECT_TRUE(s_vChosen.size() == 1u);
+    EXPECT_TRUE(s_vPickedPoints.size() == 1u);
 }
 
 } // namespace

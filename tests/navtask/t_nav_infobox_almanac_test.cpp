@@ -16,7 +16,7 @@
 
 namespace {
 
-void U32Key(FOURCHARID fcid, U32 u32)
+void AlmanacU32Key(FOURCHARID fcid, U32 u32)
 {
     EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(fcid, u32, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
 }
@@ -53,9 +53,9 @@ long long NoonOf(const char *pc, const struct tm &today)
 
 TEST(NavBoxAlmanac, AgreesWithEphem)
 {
-    U32Key(FCID("SITF"), 4);
+    AlmanacU32Key(FCID("SITF"), 4);
     EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("SLTZ"), 0, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER));
-    U32Key(FCID("SDST"), 0);
+    AlmanacU32Key(FCID("SDST"), 0);
     const std::string sPath = testing::TempDir() + "nav_box_almanac.txt";
     FILE *pFile = std::fopen(sPath.c_str(), "w");
     ASSERT_NE(pFile, nullptr);

@@ -8,11 +8,6 @@
 
 using namespace nav_task_test;
 
-namespace {
-
-constexpr S32 Y0 = 10000;
-constexpr S32 X0 = 20000;
-
 class NavRouteTest : public NavTaskTest {
 protected:
     static const ROUTE &Current() { return nav_task::g_tNavData.s_CurrentRoute; }
@@ -37,6 +32,8 @@ protected:
         return T_NAV_nAddRoute(&route);
     }
 };
+
+namespace {
 
 TEST_F(NavRouteTest, GoToFromAStoredWaypointMakesNoTemporaryStart)
 {

@@ -28,9 +28,6 @@ void T_PCC_vMain()
 
 namespace {
 
-constexpr S32 Y0 = 10000; // a little north of the equator
-constexpr S32 X0 = 20000;
-
 class NavUpdateTest : public NavTaskTest {
 protected:
     // A GoTo from the boat at (X0, Y0) to a waypoint dy metres north.

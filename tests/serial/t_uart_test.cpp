@@ -20,7 +20,7 @@ using serial_test::PeerRate;
 using serial_test::ReadFor;
 using serial_test::WriteAll;
 
-constexpr U8 PORT = 2;
+constexpr U8 UART_PORT = 2;
 constexpr SEMA SEMA_DOLLAR = SEMA_NMEA_DETECTED;
 constexpr SEMA SEMA_HASH = SEMA_PC_CONNECT;
 
@@ -36,20 +36,20 @@ protected:
     static void SetUpTestSuite()
     {
         serial_test::StartUartTask();
-        ASSERT_TRUE(U_UART_bRegisterForChannel(PORT, '$', SEMA_DOLLAR));
-        ASSERT_TRUE(U_UART_bRegisterForChannel(PORT, '#', SEMA_HASH));
+        ASSERT_TRUE(U_UART_bRegisterForChannel(UART_PORT, '$', SEMA_DOLLAR));
+        ASSERT_TRUE(U_UART_bRegisterForChannel(UART_PORT, '#', SEMA_HASH));
         Settle();
     }
     void SetUp() override
     {
         // A case before may have left bytes on their way either side.
-        serial_test::QuietPort(PORT);
-        m_nPeer = OpenPeer(PORT);
+        serial_test::QuietPort(UART_PORT);
+        m_nPeer = OpenPeer(UART_PORT);
         ASSERT_GE(m_nPeer, 0);
     }
     void TearDown() override
     {
-        U_UART_bReleaseChannel(PORT, FALSE);
+        U_UART_bReleaseChannel(UART_PORT, FALSE);
         Settle();
         L_QUEUE_Purge(Q_RECEIVE_UART2);
         L_SEMA_SetPending(SEMA_DOLLAR);
@@ -67,8 +67,8 @@ TEST(UartClient, RefusedRequestIsReportedAsFailure)
     const bool bRegistered = H_DATABASE_bFetchU32(FCID("TURT"), &u32Mbox, nullptr, nullptr);
     ASSERT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("TURT"), 0xFFFF, P_NORMAL, D_MAILBOX, nullptr,
                                                 DB_TIMEOUT_NEVER));
-    EXPECT_FALSE(U_UART_bRegisterForChannel(PORT, '$', SEMA_DOLLAR));
-    EXPECT_FALSE(U_UART_bReleaseChannel(PORT, FALSE));
+    EXPECT_FALSE(U_UART_bRegisterForChannel(UART_PORT, '$', SEMA_DOLLAR));
+    EXPECT_FALSE(U_UART_bReleaseChannel(UART_PORT, FALSE));
     if (bRegistered) {
         EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("TURT"), u32Mbox, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER));
     } else {
@@ -81,13 +81,13 @@ TEST(UartClient, RefusedRequestIsReportedAsFailure)
 // the first CR or LF, does nothing.
 TEST_F(UartTest, FirstCharacterOfALineDecides)
 {
-    U_UART_bReleaseChannel(PORT, FALSE); // start from a fresh line hunt
+    U_UART_bReleaseChannel(UART_PORT, FALSE); // start from a fresh line hunt
     Settle();
     WriteAll(m_nPeer, "x$GPGGA,partial\r\nnoise$GPRMC\n#CMD,1\r\n$GPGGA,after\r\n");
     EXPECT_EQ(L_SEMA_WaitTicks(SEMA_HASH, 2000), 0);
     EXPECT_EQ(DrainReceiveQueue(Q_RECEIVE_UART2, 200), "#CMD,1\r\n$GPGGA,after\r\n");
     EXPECT_EQ(L_SEMA_WaitTicks(SEMA_DOLLAR, 10), -1) << "a '$' line inside an owned port hands nothing over";
-    EXPECT_EQ(T_UART_bChannelIsOwned(PORT), TRUE);
+    EXPECT_EQ(T_UART_bChannelIsOwned(UART_PORT), TRUE);
 }
 
 // A release sends the port back to line hunting at the rate asked; the next
@@ -101,15 +101,15 @@ TEST_F(UartTest, ReleaseRestoresDispatchAndRate)
     for (const Case &c : {Case{TRUE, 4800}, Case{FALSE, 38400}}) {
         WriteAll(m_nPeer, "\n#A\r\n");
         ASSERT_EQ(L_SEMA_WaitTicks(SEMA_HASH, 2000), 0);
-        U_UART_bReleaseChannel(PORT, c.bForce4800);
+        U_UART_bReleaseChannel(UART_PORT, c.bForce4800);
         Settle();
         EXPECT_EQ(PeerRate(m_nPeer), c.uRate);
-        EXPECT_EQ(T_UART_bChannelIsOwned(PORT), FALSE);
+        EXPECT_EQ(T_UART_bChannelIsOwned(UART_PORT), FALSE);
         L_QUEUE_Purge(Q_RECEIVE_UART2);
         WriteAll(m_nPeer, "half$line\r\n$GPRMC,x\r\n");
         EXPECT_EQ(L_SEMA_WaitTicks(SEMA_DOLLAR, 2000), 0);
         EXPECT_EQ(DrainReceiveQueue(Q_RECEIVE_UART2, 200), "$GPRMC,x\r\n");
-        U_UART_bReleaseChannel(PORT, FALSE);
+        U_UART_bReleaseChannel(UART_PORT, FALSE);
         Settle();
     }
 }
@@ -118,9 +118,9 @@ TEST_F(UartTest, ReleaseRestoresDispatchAndRate)
 // its rate changes apply, and every byte reaches its queue.
 TEST_F(UartTest, OutrightCaptureAndRates)
 {
-    ASSERT_TRUE(U_UART_bRegisterForChannel(PORT, 0, -1));
+    ASSERT_TRUE(U_UART_bRegisterForChannel(UART_PORT, 0, -1));
     for (U32 u32Rate : {9600u, 4800u, 38400u}) {
-        ASSERT_TRUE(U_UART_bChangeBaudRate(PORT, u32Rate));
+        ASSERT_TRUE(U_UART_bChangeBaudRate(UART_PORT, u32Rate));
         Settle();
         EXPECT_EQ(PeerRate(m_nPeer), u32Rate);
     }
@@ -137,7 +137,7 @@ TEST_F(UartTest, PortsAboveTwoAreRefused)
     EXPECT_EQ(U_UART_bChangeBaudRate(3, 4800), FALSE);
     EXPECT_EQ(U_UART_bTransmitData(3, "x", 1), FALSE);
     EXPECT_EQ(T_UART_nGetQueue(3, TRUE), -1);
-    EXPECT_EQ(U_UART_bTransmitData(PORT, "", 0), TRUE);
+    EXPECT_EQ(U_UART_bTransmitData(UART_PORT, "", 0), TRUE);
 }
 
 // A transmission larger than the port's transmit queue (128 bytes) arrives
@@ -148,7 +148,7 @@ TEST_F(UartTest, LongTransmissionArrivesInOrder)
     for (int i = 0; i < 1000; ++i) {
         s.push_back(static_cast<char>('A' + i % 26));
     }
-    ASSERT_TRUE(U_UART_bTransmitData(PORT, s.data(), static_cast<int>(s.size())));
+    ASSERT_TRUE(U_UART_bTransmitData(UART_PORT, s.data(), static_cast<int>(s.size())));
     EXPECT_EQ(ReadFor(m_nPeer, s.size(), 3000), s);
 }
 

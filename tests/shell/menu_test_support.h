@@ -20,6 +20,12 @@ struct TestText {
     operator MENU_TEXT() const { return table; }
 };
 
+// The tab most cases register their menus under.
+inline const TestText kSetupTab("Setup");
+
+// A menu action that does nothing.
+inline void NoAction(void) {}
+
 class MenuTest : public ::testing::Test {
 protected:
     void SetUp() override;

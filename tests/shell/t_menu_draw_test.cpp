@@ -16,7 +16,6 @@ constexpr COLOR kView = 0x1926; // a dark sea-blue stand-in for the view underne
 
 const TestText kViewsTab("Views");
 const TestText kAlarmTab("Alarms");
-const TestText kSetupTab("Setup");
 const TestText kAccTab("Accessories");
 const TestText kGain("Gain");
 const TestText kRange("Range");
@@ -35,8 +34,8 @@ const TestText kEnglish("English");
 const TestText kPercent("%");
 const TestText kTransducer("Connected Transducer");
 const TestText kLongChoice("200/455 kHz with 455/800 kHz DI");
-const TestText kOff("Off");
-const MENU_TEXT aTransducers[] = {kOff, kLongChoice};
+const TestText kDrawOff("Off");
+const MENU_TEXT aTransducers[] = {kDrawOff, kLongChoice};
 const U32 aTransducerValues[] = {0, 1};
 const MENU_TEXT aWater[] = {kFresh, kSalt};
 const MENU_TEXT aLanguage[] = {kEnglish};
@@ -47,9 +46,7 @@ const U32 aLanguageValues[] = {0};
 const MENU_LIMITS kPercentLimits[] = {{U_NONE, 0.0F, 100.0F, 1.0F}};
 const MENU_LIMITS kRangeLimits[] = {{U_NONE, 0.0F, 300.0F, 5.0F}};
 
-void s_vAction(void)
-{
-}
+} // namespace
 
 class MenuDrawTest : public MenuTest {
 protected:
@@ -70,15 +67,15 @@ protected:
         U_MENU_bRegisterMainSelectorMenu(kWaterType, kSetupTab, MENU_PRIORITY_2, FCID("SSWA"), 2, aWater,
                                          aWaterValues, M_BASIC);
         U_MENU_bRegisterMainSubMenu(kColours, kSetupTab, MENU_PRIORITY_3, aSubNames, aSubNames, nullptr, 1, M_BASIC);
-        U_MENU_bRegisterMainActionMenu(kReset, kSetupTab, MENU_PRIORITY_4, s_vAction, TRUE, M_BASIC);
+        U_MENU_bRegisterMainActionMenu(kReset, kSetupTab, MENU_PRIORITY_4, NoAction, TRUE, M_BASIC);
         U_MENU_bRegisterSubMenuSliderMenu(kRange, kSonarSetup, nullptr, MENU_PRIORITY_1, FCID("SRNG"), kRangeLimits,
                                           kAuto, nullptr, nullptr, M_BASIC);
-        U_MENU_bRegisterSubMenuActionMenu(kPalette, kSonarSetup, nullptr, MENU_PRIORITY_2, s_vAction, FALSE, M_BASIC);
+        U_MENU_bRegisterSubMenuActionMenu(kPalette, kSonarSetup, nullptr, MENU_PRIORITY_2, NoAction, FALSE, M_BASIC);
         U_MENU_bRegisterHotSliderMenu(kGain, nullptr, MENU_PRIORITY_1, FCID("SGAN"), kPercentLimits, nullptr,
                                       nullptr, kPercent, M_BASIC, SONAR_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
-        U_MENU_bRegisterHotActionMenu(kMark, nullptr, MENU_PRIORITY_2, s_vAction, FALSE, M_BASIC,
+        U_MENU_bRegisterHotActionMenu(kMark, nullptr, MENU_PRIORITY_2, NoAction, FALSE, M_BASIC,
                                       SONAR_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
-        U_MENU_bRegisterHotActionMenu(kZoom, nullptr, MENU_PRIORITY_3, s_vAction, FALSE, M_BASIC,
+        U_MENU_bRegisterHotActionMenu(kZoom, nullptr, MENU_PRIORITY_3, NoAction, FALSE, M_BASIC,
                                       SONAR_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
         Drain();
     }
@@ -95,8 +92,6 @@ protected:
         EXPECT_EQ(MenuPictureMismatch(canvas.bmp, pcName), "");
     }
 };
-
-} // namespace
 
 TEST_F(MenuDrawTest, MainMenuWithTabs)
 {
@@ -173,7 +168,7 @@ TEST_F(MenuDrawTest, ExpressMenuNavigationRowsShowNameAndIcon)
     const TestText kRoute("Route");
     const TestText kEdit("Edit");
     const MENU_TEXT aChoices[] = {kEdit};
-    const MENU_FUNCTION aActions[] = {s_vAction};
+    const MENU_FUNCTION aActions[] = {NoAction};
     const BOOLEAN aConfirm[] = {FALSE};
     U_MENU_bRegisterHotActionListMenu(kWaypoint, nullptr, MENU_PRIORITY_4, aChoices, aActions, 1, M_BASIC,
                                       SONAR_VIEW_PRIORITY, SPLIT_FULL_WINDOW, FCID("CLWC"), aConfirm);

@@ -8,14 +8,9 @@
 
 namespace {
 
-const TestText kSetupTab("Setup");
-const TestText kLine[] = {TestText("A"), TestText("B"), TestText("C"), TestText("D"),
-                          TestText("E"), TestText("F"), TestText("G"), TestText("H"),
-                          TestText("I"), TestText("J"), TestText("K"), TestText("L")};
-
-void s_vAction(void)
-{
-}
+const TestText kKeysLine[] = {TestText("A"), TestText("B"), TestText("C"), TestText("D"),
+                              TestText("E"), TestText("F"), TestText("G"), TestText("H"),
+                              TestText("I"), TestText("J"), TestText("K"), TestText("L")};
 
 } // namespace
 
@@ -110,7 +105,7 @@ TEST_F(MenuKeysTest, HoldingEastStepsOnceThenFasterAndWritesOnRelease)
 {
     MakeU32(FCID("SGAN"), 10);
     Tab();
-    U_MENU_bRegisterMainSliderMenu(kLine[0], kSetupTab, MENU_PRIORITY_1, FCID("SGAN"), kLevelLimits, nullptr,
+    U_MENU_bRegisterMainSliderMenu(kKeysLine[0], kSetupTab, MENU_PRIORITY_1, FCID("SGAN"), kLevelLimits, nullptr,
                                    nullptr, nullptr, M_BASIC);
     OpenMain();
     std::vector<char> clicks;
@@ -132,7 +127,7 @@ TEST_F(MenuKeysTest, SliderAtItsLimitGivesTheBadClickOnEveryEvent)
 {
     MakeU32(FCID("SGAN"), 199);
     Tab();
-    U_MENU_bRegisterMainSliderMenu(kLine[0], kSetupTab, MENU_PRIORITY_1, FCID("SGAN"), kLevelLimits, nullptr,
+    U_MENU_bRegisterMainSliderMenu(kKeysLine[0], kSetupTab, MENU_PRIORITY_1, FCID("SGAN"), kLevelLimits, nullptr,
                                    nullptr, nullptr, M_BASIC);
     OpenMain();
     EXPECT_EQ(Cursor(CURSOR_EAST, 1), 'G');
@@ -146,7 +141,7 @@ TEST_F(MenuKeysTest, VariableStepSliderFollowsItsThresholds)
 {
     MakeFloat(FCID("SGAN"), 18.0F);
     Tab();
-    U_MENU_bRegisterMainVarStepSliderMenu(kLine[0], kSetupTab, MENU_PRIORITY_1, FCID("SGAN"), kLevelLimits,
+    U_MENU_bRegisterMainVarStepSliderMenu(kKeysLine[0], kSetupTab, MENU_PRIORITY_1, FCID("SGAN"), kLevelLimits,
                                           kGainLevels, nullptr, nullptr, nullptr, M_BASIC);
     OpenMain();
     // Thresholds 20 and 100, single presses each released (the release
@@ -171,7 +166,7 @@ TEST_F(MenuKeysTest, EastWithinTheGuardAfterANorthOrSouthMoveIsIgnored)
 {
     MakeU32(FCID("SGAN"), 10);
     Tab();
-    U_MENU_bRegisterMainSliderMenu(kLine[0], kSetupTab, MENU_PRIORITY_1, FCID("SGAN"), kLevelLimits, nullptr,
+    U_MENU_bRegisterMainSliderMenu(kKeysLine[0], kSetupTab, MENU_PRIORITY_1, FCID("SGAN"), kLevelLimits, nullptr,
                                    nullptr, nullptr, M_BASIC);
     Drain();
     Key(0x04);
@@ -193,7 +188,7 @@ TEST_F(MenuKeysTest, SelectionWritesEachStepAndStopsAtItsEnds)
     const U32 aValues[] = {0, 5, 9};
     MakeU32(FCID("SSEL"), 5);
     Tab();
-    U_MENU_bRegisterMainSelectorMenu(kLine[0], kSetupTab, MENU_PRIORITY_1, FCID("SSEL"), 3, aChoices, aValues,
+    U_MENU_bRegisterMainSelectorMenu(kKeysLine[0], kSetupTab, MENU_PRIORITY_1, FCID("SSEL"), 3, aChoices, aValues,
                                      M_BASIC);
     OpenMain();
     EXPECT_EQ(Active()->parameters.selector.CurSelection, 1);
@@ -215,7 +210,7 @@ TEST_F(MenuKeysTest, SonarOptionSelectionKeepsTheHigherBits)
     const U32 aValues[] = {0, 1, 2};
     MakeU32(FCID("SO07"), 0x14);
     Tab();
-    U_MENU_bRegisterMainSelectorMenu(kLine[0], kSetupTab, MENU_PRIORITY_1, FCID("SO07"), 3, aChoices, aValues,
+    U_MENU_bRegisterMainSelectorMenu(kKeysLine[0], kSetupTab, MENU_PRIORITY_1, FCID("SO07"), 3, aChoices, aValues,
                                      M_BASIC);
     OpenMain();
     Cursor(CURSOR_EAST);
@@ -227,7 +222,7 @@ TEST_F(MenuKeysTest, ConfirmedActionRunsOnlyAfterTheSecondEast)
     static int s_nRuns = 0;
     s_nRuns = 0;
     Tab();
-    U_MENU_bRegisterMainActionMenu(kLine[0], kSetupTab, MENU_PRIORITY_1, [] { ++s_nRuns; }, TRUE, M_BASIC);
+    U_MENU_bRegisterMainActionMenu(kKeysLine[0], kSetupTab, MENU_PRIORITY_1, [] { ++s_nRuns; }, TRUE, M_BASIC);
     OpenMain();
     EXPECT_EQ(Cursor(CURSOR_EAST), 'G');
     EXPECT_TRUE(g_tMenu.bConfirmActive);
@@ -247,7 +242,7 @@ TEST_F(MenuKeysTest, SevenRowWindowScrollsAndWrapsInTheExpressMenu)
 {
     MakeU32(FCID("CVEW"), SONAR_VIEW_PRIORITY, D_UNKNOWN);
     for (int i = 0; i < 9; ++i) {
-        U_MENU_bRegisterHotActionMenu(kLine[i], nullptr, static_cast<MENU_PRIORITY>(MENU_PRIORITY_0 + i), s_vAction,
+        U_MENU_bRegisterHotActionMenu(kKeysLine[i], nullptr, static_cast<MENU_PRIORITY>(MENU_PRIORITY_0 + i), NoAction,
                                       FALSE, M_BASIC, SONAR_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
     }
     Drain();
@@ -276,7 +271,7 @@ TEST_F(MenuKeysTest, RebuildKeepsTheHighlightInItsRow)
 {
     MakeU32(FCID("CVEW"), SONAR_VIEW_PRIORITY, D_UNKNOWN);
     for (int i = 0; i < 12; ++i) {
-        U_MENU_bRegisterHotActionMenu(kLine[i], nullptr, static_cast<MENU_PRIORITY>(MENU_PRIORITY_0 + i), s_vAction,
+        U_MENU_bRegisterHotActionMenu(kKeysLine[i], nullptr, static_cast<MENU_PRIORITY>(MENU_PRIORITY_0 + i), NoAction,
                                       FALSE, M_BASIC, SONAR_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
     }
     Drain();
@@ -291,11 +286,11 @@ TEST_F(MenuKeysTest, RebuildKeepsTheHighlightInItsRow)
     ASSERT_EQ(g_tMenu.topMenuItem, 2);
     // A line registered above the highlight: the highlighted line moves down
     // one place and stays in its row.
-    U_MENU_bRegisterHotActionMenu(TestText("new").table, nullptr, NO_PRIORITY, s_vAction, FALSE, M_BASIC,
+    U_MENU_bRegisterHotActionMenu(TestText("new").table, nullptr, NO_PRIORITY, NoAction, FALSE, M_BASIC,
                                   SONAR_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
-    U_MENU_bUnregisterHotMenuItem(kLine[0], SONAR_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
+    U_MENU_bUnregisterHotMenuItem(kKeysLine[0], SONAR_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
     Drain();
-    EXPECT_EQ(Active()->pMenuTitle, static_cast<MENU_TEXT>(kLine[5]));
+    EXPECT_EQ(Active()->pMenuTitle, static_cast<MENU_TEXT>(kKeysLine[5]));
     EXPECT_EQ(g_tMenu.activeMenuItemIndex, 4);
     EXPECT_EQ(g_tMenu.activeMenuItemIndex - g_tMenu.topMenuItem, 3);
 }
@@ -306,7 +301,7 @@ TEST_F(MenuKeysTest, QuickMenuShowsFourRows)
     const MENU_TEXT aChoices[] = {kChoices[0]};
     const U32 aValues[] = {0};
     for (int i = 0; i < 5; ++i) {
-        U_MENU_bRegisterQuickSelectorMenu(kLine[i], static_cast<MENU_PRIORITY>(MENU_PRIORITY_0 + i),
+        U_MENU_bRegisterQuickSelectorMenu(kKeysLine[i], static_cast<MENU_PRIORITY>(MENU_PRIORITY_0 + i),
                                           FCID("SQK0") + (static_cast<U32>(i) << 24), 1, aChoices, aValues, M_BASIC);
     }
     Drain();
@@ -327,13 +322,13 @@ TEST_F(MenuKeysTest, QuickMenuShowsFourRows)
 TEST_F(MenuKeysTest, MainMenuMovesBetweenTabRowAndLines)
 {
     Tab();
-    U_MENU_bRegisterMainActionMenu(kLine[0], kSetupTab, MENU_PRIORITY_1, s_vAction, FALSE, M_BASIC);
-    U_MENU_bRegisterMainActionMenu(kLine[1], kSetupTab, MENU_PRIORITY_2, s_vAction, FALSE, M_BASIC);
+    U_MENU_bRegisterMainActionMenu(kKeysLine[0], kSetupTab, MENU_PRIORITY_1, NoAction, FALSE, M_BASIC);
+    U_MENU_bRegisterMainActionMenu(kKeysLine[1], kSetupTab, MENU_PRIORITY_2, NoAction, FALSE, M_BASIC);
     Drain();
     Key(0x04);
     EXPECT_FALSE(g_tMenu.bMenuItemActive);
     EXPECT_EQ(Cursor(CURSOR_NORTH), 'G') << "north from the tab row: the last line";
-    EXPECT_EQ(Active()->pMenuTitle, static_cast<MENU_TEXT>(kLine[1]));
+    EXPECT_EQ(Active()->pMenuTitle, static_cast<MENU_TEXT>(kKeysLine[1]));
     EXPECT_EQ(Cursor(CURSOR_SOUTH), 'G') << "south past the last line: the tab row";
     EXPECT_FALSE(g_tMenu.bMenuItemActive);
     EXPECT_EQ(Cursor(CURSOR_SOUTH), 'G');
@@ -352,8 +347,8 @@ TEST_F(MenuKeysTest, KeysAMenuDoesNotUseGiveTheBadClick)
 {
     const TestText kInfo("Info");
     U_MENU_bRegisterInfoMenu(kInfo);
-    U_MENU_bRegisterInfoActionMenu(kLine[0], kInfo, MENU_PRIORITY_1, s_vAction, FALSE, M_BASIC);
-    const MENU_TEXT aActive[] = {kLine[0]};
+    U_MENU_bRegisterInfoActionMenu(kKeysLine[0], kInfo, MENU_PRIORITY_1, NoAction, FALSE, M_BASIC);
+    const MENU_TEXT aActive[] = {kKeysLine[0]};
     U_MENU_ActivateInfoMenu(kInfo, aActive, 1, FALSE, nullptr);
     Drain();
     ASSERT_EQ(g_tMenu.activeMenu, INFO_MENU);
@@ -371,22 +366,22 @@ TEST_F(MenuKeysTest, RegistrationsKeepTheUsersPlace)
     const TestText kSub("Sub");
     const MENU_TEXT apSub[] = {kSub};
     Tab();
-    U_MENU_bRegisterMainActionMenu(kLine[0], kSetupTab, MENU_PRIORITY_1, s_vAction, FALSE, M_BASIC);
-    U_MENU_bRegisterMainSubMenu(kLine[2], kSetupTab, MENU_PRIORITY_5, apSub, apSub, nullptr, 1, M_BASIC);
-    U_MENU_bRegisterSubMenuActionMenu(kLine[5], kSub, nullptr, MENU_PRIORITY_1, s_vAction, FALSE, M_BASIC);
-    U_MENU_bRegisterSubMenuActionMenu(kLine[6], kSub, nullptr, MENU_PRIORITY_2, s_vAction, FALSE, M_BASIC);
+    U_MENU_bRegisterMainActionMenu(kKeysLine[0], kSetupTab, MENU_PRIORITY_1, NoAction, FALSE, M_BASIC);
+    U_MENU_bRegisterMainSubMenu(kKeysLine[2], kSetupTab, MENU_PRIORITY_5, apSub, apSub, nullptr, 1, M_BASIC);
+    U_MENU_bRegisterSubMenuActionMenu(kKeysLine[5], kSub, nullptr, MENU_PRIORITY_1, NoAction, FALSE, M_BASIC);
+    U_MENU_bRegisterSubMenuActionMenu(kKeysLine[6], kSub, nullptr, MENU_PRIORITY_2, NoAction, FALSE, M_BASIC);
     OpenMain();
     Cursor(CURSOR_SOUTH);
-    ASSERT_EQ(Active()->pMenuTitle, static_cast<MENU_TEXT>(kLine[2]));
+    ASSERT_EQ(Active()->pMenuTitle, static_cast<MENU_TEXT>(kKeysLine[2]));
 
     // In the tab: a line above the highlight and a tab before it.
-    U_MENU_bRegisterMainActionMenu(kLine[1], kSetupTab, MENU_PRIORITY_2, s_vAction, FALSE, M_BASIC);
+    U_MENU_bRegisterMainActionMenu(kKeysLine[1], kSetupTab, MENU_PRIORITY_2, NoAction, FALSE, M_BASIC);
     U_MENU_bRegisterTab(kNavTab, NAV_TAB_PRIORITY, nullptr, M_BASIC);
     Drain();
     EXPECT_EQ(Shown(), "A,B,C");
     EXPECT_TRUE(g_tMenu.bMenuItemActive);
     EXPECT_EQ(g_tMenu.activeTab, SETUP_TAB_PRIORITY);
-    EXPECT_EQ(Active()->pMenuTitle, static_cast<MENU_TEXT>(kLine[2]));
+    EXPECT_EQ(Active()->pMenuTitle, static_cast<MENU_TEXT>(kKeysLine[2]));
 
     // In the sub-menu: its own place is kept, and backing out lands on the
     // line that opened it, not on the line now standing at its old index.
@@ -394,14 +389,14 @@ TEST_F(MenuKeysTest, RegistrationsKeepTheUsersPlace)
     EXPECT_EQ(Cursor(CURSOR_EAST), 'G');
     ASSERT_EQ(g_tMenu.activeMenu, MAIN_SUB_MENU);
     Cursor(CURSOR_SOUTH);
-    ASSERT_EQ(Active()->pMenuTitle, static_cast<MENU_TEXT>(kLine[6]));
-    U_MENU_bRegisterMainActionMenu(kLine[3], kSetupTab, MENU_PRIORITY_0, s_vAction, FALSE, M_BASIC);
-    U_MENU_bRegisterMainActionMenu(kLine[4], kSetupTab, MENU_PRIORITY_3, s_vAction, FALSE, M_BASIC);
+    ASSERT_EQ(Active()->pMenuTitle, static_cast<MENU_TEXT>(kKeysLine[6]));
+    U_MENU_bRegisterMainActionMenu(kKeysLine[3], kSetupTab, MENU_PRIORITY_0, NoAction, FALSE, M_BASIC);
+    U_MENU_bRegisterMainActionMenu(kKeysLine[4], kSetupTab, MENU_PRIORITY_3, NoAction, FALSE, M_BASIC);
     Drain();
-    EXPECT_EQ(Active()->pMenuTitle, static_cast<MENU_TEXT>(kLine[6]));
+    EXPECT_EQ(Active()->pMenuTitle, static_cast<MENU_TEXT>(kKeysLine[6]));
     EXPECT_EQ(Key(0x08), 'G');
     ASSERT_EQ(g_tMenu.activeMenu, MAIN_MENU);
     EXPECT_EQ(Shown(), "D,A,B,E,C");
     EXPECT_TRUE(g_tMenu.bMenuItemActive);
-    EXPECT_EQ(Active()->pMenuTitle, static_cast<MENU_TEXT>(kLine[2]));
+    EXPECT_EQ(Active()->pMenuTitle, static_cast<MENU_TEXT>(kKeysLine[2]));
 }

@@ -13,7 +13,7 @@
 namespace {
 
 const TestText kTitle("Line");
-const TestText kOff("Off");
+const TestText kLayoutOff("Off");
 const TestText kSecs("s");
 
 MENU_ITEM *s_pSlider(FOURCHARID fcid, const MENU_LIMITS *pLimits, MENU_TEXT pLeft, MENU_TEXT pSuffix,
@@ -55,7 +55,7 @@ TEST_F(MenuTest, SliderValueTexts)
     EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SFRQ"), 200, P_NORMAL, D_FREQUENCY, nullptr, DB_TIMEOUT_NEVER));
     EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("SDST"), 10.0F, P_NORMAL, D_DISTANCE, nullptr, DB_TIMEOUT_NEVER));
 
-    MENU_ITEM *pDepth = s_pSlider(FCID("SDPT"), kDepth, kOff, nullptr);
+    MENU_ITEM *pDepth = s_pSlider(FCID("SDPT"), kDepth, kLayoutOff, nullptr);
     EXPECT_STREQ(pDepth->value_string, "Off") << "at the minimum: the left text, no units";
     MakeFloat(FCID("SDPT"), 0.3048F);
     EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("SDPT"), 0.3048F, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER));

@@ -12,14 +12,9 @@
 
 namespace {
 
-const TestText kSetupTab("Setup");
 const TestText kAlarmTab("Alarms");
 const TestText kLine[] = {TestText("A"), TestText("B"), TestText("C"), TestText("D"), TestText("E"),
                           TestText("F"), TestText("G"), TestText("H"), TestText("I"), TestText("J")};
-
-void s_vAction(void)
-{
-}
 
 } // namespace
 
@@ -65,10 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MenuTest, SameTitleOverwritesInPlaceWithoutRaisingTheCount)
 {
     U_MENU_bRegisterTab(kSetupTab, SETUP_TAB_PRIORITY, nullptr, M_BASIC);
-    U_MENU_bRegisterMainActionMenu(kLine[0], kSetupTab, MENU_PRIORITY_1, s_vAction, FALSE, M_BASIC);
-    U_MENU_bRegisterMainActionMenu(kLine[1], kSetupTab, MENU_PRIORITY_2, s_vAction, FALSE, M_BASIC);
+    U_MENU_bRegisterMainActionMenu(kLine[0], kSetupTab, MENU_PRIORITY_1, NoAction, FALSE, M_BASIC);
+    U_MENU_bRegisterMainActionMenu(kLine[1], kSetupTab, MENU_PRIORITY_2, NoAction, FALSE, M_BASIC);
     // Registered again with a priority that would sort it last: it keeps its place.
-    U_MENU_bRegisterMainActionMenu(kLine[0], kSetupTab, MENU_PRIORITY_9, s_vAction, TRUE, M_BASIC);
+    U_MENU_bRegisterMainActionMenu(kLine[0], kSetupTab, MENU_PRIORITY_9, NoAction, TRUE, M_BASIC);
     Drain();
     const MENU_TAB &tab = g_tMenu.mainMenuTabs[SETUP_TAB_PRIORITY];
     EXPECT_EQ(ListTitles(tab.pFirstItem), "A,B");
@@ -79,8 +74,8 @@ TEST_F(MenuTest, SameTitleOverwritesInPlaceWithoutRaisingTheCount)
 
 TEST_F(MenuTest, LinesForUnregisteredTabsAndSubMenusAreDropped)
 {
-    U_MENU_bRegisterMainActionMenu(kLine[0], kSetupTab, MENU_PRIORITY_1, s_vAction, FALSE, M_BASIC);
-    U_MENU_bRegisterSubMenuActionMenu(kLine[1], kAlarmTab, nullptr, MENU_PRIORITY_1, s_vAction, FALSE, M_BASIC);
+    U_MENU_bRegisterMainActionMenu(kLine[0], kSetupTab, MENU_PRIORITY_1, NoAction, FALSE, M_BASIC);
+    U_MENU_bRegisterSubMenuActionMenu(kLine[1], kAlarmTab, nullptr, MENU_PRIORITY_1, NoAction, FALSE, M_BASIC);
     Drain();
     EXPECT_EQ(g_tMenu.mainMenuTabs[SETUP_TAB_PRIORITY].pFirstItem, nullptr);
     EXPECT_FALSE(g_tMenu.subMenus[0].menuRegistered);
@@ -100,17 +95,17 @@ TEST_F(MenuTest, ExpressMenusInheritLinesRegisteredForEveryView)
     constexpr LAYER_ID kSonar = SONAR_VIEW_PRIORITY;
     constexpr LAYER_ID kKeel = KEELSIGHT_VIEW_PRIORITY;
     // Before any express menu exists a line for every view is kept nowhere.
-    U_MENU_bRegisterHotActionMenu(kLine[0], nullptr, MENU_PRIORITY_1, s_vAction, FALSE, M_BASIC, USED_BY_ALL,
+    U_MENU_bRegisterHotActionMenu(kLine[0], nullptr, MENU_PRIORITY_1, NoAction, FALSE, M_BASIC, USED_BY_ALL,
                                   SPLIT_FULL_WINDOW);
     U_MENU_bRegisterExpressMenu(kSonar, SPLIT_FULL_WINDOW);
     U_MENU_bRegisterExpressMenu(kKeel, SPLIT_FULL_WINDOW);
-    U_MENU_bRegisterHotActionMenu(kLine[1], nullptr, MENU_PRIORITY_2, s_vAction, FALSE, M_BASIC, USED_BY_ALL,
+    U_MENU_bRegisterHotActionMenu(kLine[1], nullptr, MENU_PRIORITY_2, NoAction, FALSE, M_BASIC, USED_BY_ALL,
                                   SPLIT_FULL_WINDOW);
     // A line for a view without an express menu makes one for it.
-    U_MENU_bRegisterHotActionMenu(kLine[2], nullptr, MENU_PRIORITY_0, s_vAction, FALSE, M_BASIC,
+    U_MENU_bRegisterHotActionMenu(kLine[2], nullptr, MENU_PRIORITY_0, NoAction, FALSE, M_BASIC,
                                   MEGA_DIGIT_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
     // A line for another pane of an existing express menu is dropped.
-    U_MENU_bRegisterHotActionMenu(kLine[3], nullptr, MENU_PRIORITY_0, s_vAction, FALSE, M_BASIC, kSonar,
+    U_MENU_bRegisterHotActionMenu(kLine[3], nullptr, MENU_PRIORITY_0, NoAction, FALSE, M_BASIC, kSonar,
                                   SPLIT_LEFT_WINDOW);
     Drain();
     ASSERT_EQ(g_tMenu.hotMenus[0].view, kSonar);
@@ -148,8 +143,8 @@ TEST_F(MenuTest, SubMenuChoiceOpensTheSlotStoredForItsName)
     U_MENU_bRegisterMainSubMenu(kLine[0], kSetupTab, MENU_PRIORITY_1, aNames, aNames, nullptr, 1, M_BASIC);
     U_MENU_bRegisterMainSubMenu(kLine[1], kSetupTab, MENU_PRIORITY_2, aOther, aOther, nullptr, 1, M_BASIC);
     U_MENU_bRegisterMainSubMenu(kLine[2], kSetupTab, MENU_PRIORITY_3, aChoices, aNames, nullptr, 2, M_BASIC);
-    U_MENU_bRegisterSubMenuActionMenu(kLine[3], kNames[1], nullptr, MENU_PRIORITY_1, s_vAction, FALSE, M_BASIC);
-    U_MENU_bRegisterSubMenuActionMenu(kLine[4], kOther, nullptr, MENU_PRIORITY_1, s_vAction, FALSE, M_BASIC);
+    U_MENU_bRegisterSubMenuActionMenu(kLine[3], kNames[1], nullptr, MENU_PRIORITY_1, NoAction, FALSE, M_BASIC);
+    U_MENU_bRegisterSubMenuActionMenu(kLine[4], kOther, nullptr, MENU_PRIORITY_1, NoAction, FALSE, M_BASIC);
     Drain();
     ASSERT_EQ(g_tMenu.subMenus[2].pSubMenuName, static_cast<MENU_TEXT>(kNames[1]));
 
@@ -183,7 +178,7 @@ TEST_F(MenuTest, AFifthSubMenuLevelIsRefusedWithTheBadClick)
         U_MENU_bRegisterSubMenuSubMenu(kLine[level + 1], aNames[level], nullptr, MENU_PRIORITY_1, &aNames[level + 1],
                                        &aNames[level + 1], nullptr, 1, M_BASIC);
     }
-    U_MENU_bRegisterSubMenuActionMenu(kLine[9], aNames[4], nullptr, MENU_PRIORITY_1, s_vAction, FALSE, M_BASIC);
+    U_MENU_bRegisterSubMenuActionMenu(kLine[9], aNames[4], nullptr, MENU_PRIORITY_1, NoAction, FALSE, M_BASIC);
     Drain();
     Key(0x04);
     Cursor(CURSOR_SOUTH);
@@ -219,10 +214,10 @@ TEST_F(MenuTest, UserLevelDecidesTabsAndLines)
     MakeU32(FCID("CUSR"), M_BASIC);
     U_MENU_bRegisterTab(kAlarmTab, ALARM_TAB_PRIORITY, nullptr, M_ADVANCED);
     U_MENU_bRegisterTab(kSetupTab, SETUP_TAB_PRIORITY, nullptr, M_BASIC);
-    U_MENU_bRegisterMainActionMenu(kLine[0], kSetupTab, MENU_PRIORITY_1, s_vAction, FALSE, M_BASIC);
-    U_MENU_bRegisterMainActionMenu(kLine[1], kSetupTab, MENU_PRIORITY_2, s_vAction, FALSE, M_ADVANCED);
-    U_MENU_bRegisterMainActionMenu(kLine[2], kSetupTab, MENU_PRIORITY_3, s_vAction, FALSE, M_EXCLUSIVE_BASIC);
-    U_MENU_bRegisterMainActionMenu(kLine[3], kSetupTab, MENU_PRIORITY_4, s_vAction, FALSE, M_SUPER_USER);
+    U_MENU_bRegisterMainActionMenu(kLine[0], kSetupTab, MENU_PRIORITY_1, NoAction, FALSE, M_BASIC);
+    U_MENU_bRegisterMainActionMenu(kLine[1], kSetupTab, MENU_PRIORITY_2, NoAction, FALSE, M_ADVANCED);
+    U_MENU_bRegisterMainActionMenu(kLine[2], kSetupTab, MENU_PRIORITY_3, NoAction, FALSE, M_EXCLUSIVE_BASIC);
+    U_MENU_bRegisterMainActionMenu(kLine[3], kSetupTab, MENU_PRIORITY_4, NoAction, FALSE, M_SUPER_USER);
     Drain();
     g_tMenu.activeTab = ALARM_TAB_PRIORITY;
     Key(0x04);
@@ -244,8 +239,8 @@ TEST_F(MenuTest, UserLevelDecidesTabsAndLines)
 TEST_F(MenuTest, DataBoxOptionShowsTheReadoutLinesToCustomUsersOnly)
 {
     U_MENU_bRegisterTab(::Setup, SETUP_TAB_PRIORITY, nullptr, M_BASIC);
-    U_MENU_bRegisterMainActionMenu(Select_Readouts, ::Setup, MENU_PRIORITY_1, s_vAction, FALSE, M_SUPER_USER);
-    U_MENU_bRegisterMainActionMenu(Select_Nav_Readouts, ::Setup, MENU_PRIORITY_2, s_vAction, FALSE, M_SUPER_USER);
+    U_MENU_bRegisterMainActionMenu(Select_Readouts, ::Setup, MENU_PRIORITY_1, NoAction, FALSE, M_SUPER_USER);
+    U_MENU_bRegisterMainActionMenu(Select_Nav_Readouts, ::Setup, MENU_PRIORITY_2, NoAction, FALSE, M_SUPER_USER);
     Drain();
     struct {
         U32 u32Option;

@@ -8,12 +8,7 @@
 
 namespace {
 
-const TestText kSetupTab("Setup");
-const TestText kLine("A");
-
-void s_vAction(void)
-{
-}
+const TestText kMenuLine("A");
 
 // Timers nobody owns: taken one by one until none is left, then given back.
 int s_nFreeTimers(void)
@@ -36,7 +31,7 @@ protected:
     {
         MenuTest::SetUp();
         U_MENU_bRegisterTab(kSetupTab, SETUP_TAB_PRIORITY, nullptr, M_BASIC);
-        U_MENU_bRegisterMainActionMenu(kLine, kSetupTab, MENU_PRIORITY_1, s_vAction, FALSE, M_BASIC);
+        U_MENU_bRegisterMainActionMenu(kMenuLine, kSetupTab, MENU_PRIORITY_1, NoAction, FALSE, M_BASIC);
         Drain();
     }
 };
@@ -84,7 +79,7 @@ TEST_F(MenuTaskTest, OpeningAFloatingMenuEndsTheHoldOver)
 {
     const TestText kFloating("Floating");
     U_MENU_bRegisterFloatingMenu(kFloating, nullptr, nullptr, FALSE, nullptr);
-    U_MENU_bRegisterFloatingActionMenu(kFloating, kLine, nullptr, MENU_PRIORITY_1, s_vAction, FALSE, M_BASIC);
+    U_MENU_bRegisterFloatingActionMenu(kFloating, kMenuLine, nullptr, MENU_PRIORITY_1, NoAction, FALSE, M_BASIC);
     Drain();
     Key(0x04);
     Key(0x04);

@@ -164,6 +164,19 @@ void SineBottomColumns(std::initializer_list<BEAM> beams, BOOLEAN bSmoothed)
     }
 }
 
+void SineScene(U32 u32Windows)
+{
+    FreshPictures(20.0f);
+    if (u32Windows > 1) {
+        LayOutWindow(1, BEAM_LOW_FREQUENCY, 20.0f);
+        g_tHistInfo.s_sBeamInfo[BEAM_LOW_FREQUENCY].pMain = &g_tHistInfo.SonarViewInfo.Window[1];
+        LayOutWindow(0, BEAM_200KHZ, 20.0f);
+        g_tHistInfo.s_sBeamInfo[BEAM_200KHZ].pMain = &g_tHistInfo.SonarViewInfo.Window[0];
+        g_tHistInfo.s_sBeamInfo[BEAM_BLENDED_2D].pMain = nullptr;
+    }
+    SineBottomColumns({BEAM_LOW_FREQUENCY, BEAM_200KHZ});
+}
+
 WINDOW_SPECIFICATION FullScreenSpec(LAYER_ID eLayer, S32 s32Left)
 {
     WINDOW_SPECIFICATION spec{};

@@ -40,6 +40,10 @@ void LayOutWindow(U32 w, BEAM Beam, float fLowerMetres);
 // in the middle, handed to the intake for each beam in turn; with
 // bSmoothed the hand-out also carries the bottom in samples.
 void SineBottomColumns(std::initializer_list<BEAM> beams, BOOLEAN bSmoothed = FALSE);
+// Fresh pictures over 0-20 m with the rolling bottom of SineBottomColumns on
+// both beams: blended in window 0, or with two windows each beam in its own
+// (the low frequency in window 1, 200 kHz in window 0).
+void SineScene(U32 u32Windows = 1);
 // The whole screen as one pane of a view; s32Left moves its left edge.
 WINDOW_SPECIFICATION FullScreenSpec(LAYER_ID eLayer, S32 s32Left = 0);
 

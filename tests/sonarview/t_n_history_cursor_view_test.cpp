@@ -19,14 +19,6 @@ using namespace history_test;
 
 namespace {
 
-// 820 columns of a bottom between 8 and 14 m under a 0-20 m window, a fish
-// at 5 m in the middle, both beams blended.
-void Scene()
-{
-    FreshPictures(20.0f);
-    SineBottomColumns({BEAM_LOW_FREQUENCY, BEAM_200KHZ});
-}
-
 COLOR At(const BITMAP *p, S32 x, S32 y)
 {
     return reinterpret_cast<const COLOR *>(p->pBuffer)[static_cast<size_t>(479 - y) * p->__u32PixelWidthOfBuffer +
@@ -45,7 +37,7 @@ bool SameScreen(const BITMAP *a, const BITMAP *b)
 // the depth under it in the view's unit up and to the right of it.
 TEST(SonarCursor, DrawnOverThe2DPicture)
 {
-    Scene();
+    SineScene();
     g_tHistInfo.SonarViewInfo.unitsDepth = U_FEET;
     WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_VIEW_PRIORITY);
     Screen screen;
@@ -63,7 +55,7 @@ TEST(SonarCursor, DrawnOverThe2DPicture)
 // stay inside the picture.
 TEST(SonarCursor, DrawnOverTheImagingPictureInsideItsEdges)
 {
-    Scene();
+    SineScene();
     g_tHistInfo.SonarViewInfo.unitsDepth = U_METRES;
     WINDOW_SPECIFICATION spec = FullScreenSpec(KEELSIGHT_VIEW_PRIORITY);
     Screen screen;
@@ -77,7 +69,7 @@ TEST(SonarCursor, DrawnOverTheImagingPictureInsideItsEdges)
 // cursor off nothing of it is drawn at all.
 TEST(SonarCursor, OnlyThePaneThatTakesItAndOnlyWhileOn)
 {
-    Scene();
+    SineScene();
     struct CASE {
         WINDOW_LOCATION pane;
         SPLIT_WINDOW_TYPE eActive;
@@ -112,7 +104,7 @@ TEST(SonarCursor, OnlyThePaneThatTakesItAndOnlyWhileOn)
 // hands EXIT back; no other key is taken or given.
 TEST(SonarCursor, ExitIsTheCursorsWhileItIsOn)
 {
-    Scene();
+    SineScene();
     constexpr MBOX kKeyboard = M_KEYB;
     shell_test::Publish("TKBD", kKeyboard);
     (void)shell_test::Drain(kKeyboard);
@@ -147,7 +139,7 @@ TEST(SonarCursor, ExitIsTheCursorsWhileItIsOn)
 // taken off), and no frame sees the cross-hair half moved.
 TEST(SonarCursor, KeysAndFramesOnTwoThreads)
 {
-    Scene();
+    SineScene();
     EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), SONAR_VIEW_PRIORITY, P_NORMAL, D_UNKNOWN, nullptr, 0));
     EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("CVAS"), SPLIT_FULL_WINDOW, P_NORMAL, D_UNKNOWN, nullptr, 0));
     const SONAR_VIEW_INFO before = g_tHistInfo.SonarViewInfo;

@@ -23,6 +23,8 @@ float F(const char (&k)[5])
     return v;
 }
 
+} // namespace
+
 class DisplayTest : public ::testing::Test {
 protected:
     void SetUp() override { ResetWorld(); }
@@ -35,6 +37,8 @@ protected:
         T_N_HISTORY_vRegisterDatabaseItems(bReset);
     }
 };
+
+namespace {
 
 TEST_F(DisplayTest, FactoryDefaultsFollowIceAndModel)
 {

@@ -46,7 +46,7 @@ void ImagingScene(U32 w)
     SineBottomColumns({BEAM_DOWN_IMAGING});
 }
 
-WINDOW_SPECIFICATION Pane(LAYER_ID eLayer, SPLIT_WINDOW_TYPE eType, WINDOW_LOCATION where)
+WINDOW_SPECIFICATION DownPane(LAYER_ID eLayer, SPLIT_WINDOW_TYPE eType, WINDOW_LOCATION where)
 {
     WINDOW_SPECIFICATION spec{};
     spec.currentLayer = eLayer;
@@ -76,7 +76,7 @@ TEST(DownImaging, FullScreen)
     g_tHistInfo.SonarViewInfo.bFishID = TRUE;
     g_tHistInfo.SonarViewInfo.Window[0].bTriggerTotalScreenUpdate = TRUE;
     Screen screen(32);
-    WINDOW_SPECIFICATION spec = Pane(KEELSIGHT_VIEW_PRIORITY, SPLIT_FULL_WINDOW, {0, 479, 799, 0});
+    WINDOW_SPECIFICATION spec = DownPane(KEELSIGHT_VIEW_PRIORITY, SPLIT_FULL_WINDOW, {0, 479, 799, 0});
     T_N_HISTORY_vDrawKeelsight(screen.p, &spec);
     EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipLeft, 0);
     EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipRight, 799);
@@ -92,7 +92,7 @@ TEST(DownImaging, SplitBeside2D)
     ImagingScene(1);
     Screen screen(32);
     g_tHistCursor.CursorWindow = {0, 479, 399, 0};
-    WINDOW_SPECIFICATION spec = Pane(KEELSIGHT_PLUS_2D_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, {400, 479, 799, 0});
+    WINDOW_SPECIFICATION spec = DownPane(KEELSIGHT_PLUS_2D_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, {400, 479, 799, 0});
     T_N_HISTORY_vDrawKeelsightSplit(screen.p, &spec);
     EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipRight, 399);
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_down_split", 8, 200), "");
@@ -105,7 +105,7 @@ TEST(DownImaging, NothingToDrawAndExpedited)
     TrueDiOff restore;
     ImagingScene(0);
     Screen screen(32);
-    WINDOW_SPECIFICATION spec = Pane(KEELSIGHT_VIEW_PRIORITY, SPLIT_FULL_WINDOW, {0, 479, 799, 0});
+    WINDOW_SPECIFICATION spec = DownPane(KEELSIGHT_VIEW_PRIORITY, SPLIT_FULL_WINDOW, {0, 479, 799, 0});
     BITMAP *pRing = g_tHistInfo.SonarViewInfo.Window[0].ScreenHistory.pBmp;
     g_tHistInfo.SonarViewInfo.Window[0].ScreenHistory.pBmp = nullptr;
     T_N_HISTORY_vDrawKeelsight(screen.p, &spec);
@@ -141,7 +141,7 @@ WINDOW_SPECIFICATION StackedScene()
     SineBottomColumns({BEAM_LOW_FREQUENCY, BEAM_200KHZ, BEAM_DOWN_IMAGING});
     EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), CHART_PLUS_2D_PLUS_KEELSIGHT_VIEW_PRIORITY, P_NORMAL,
                                                  D_UNKNOWN, nullptr, 0));
-    WINDOW_SPECIFICATION spec = Pane(CHART_PLUS_2D_PLUS_KEELSIGHT_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW,
+    WINDOW_SPECIFICATION spec = DownPane(CHART_PLUS_2D_PLUS_KEELSIGHT_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW,
                                      {400, 479, 799, 0});
     spec.activeWindow = SPLIT_RIGHT_WINDOW;
     return spec;
@@ -248,7 +248,7 @@ TEST(DownImaging, ANewPaletteRecoloursTheKeptPicture)
     TrueDiOff restore;
     ImagingScene(0);
     Screen screen(32);
-    WINDOW_SPECIFICATION spec = Pane(KEELSIGHT_VIEW_PRIORITY, SPLIT_FULL_WINDOW, {0, 479, 799, 0});
+    WINDOW_SPECIFICATION spec = DownPane(KEELSIGHT_VIEW_PRIORITY, SPLIT_FULL_WINDOW, {0, 479, 799, 0});
     Notice("SDSC", 6);
     T_N_HISTORY_vDrawKeelsight(screen.p, &spec);
     const Imaging amber = ImagingColours();

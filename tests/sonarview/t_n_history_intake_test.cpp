@@ -14,7 +14,7 @@ namespace {
 
 SONAR_HISTORY &Ring(U32 w) { return g_tHistInfo.SonarViewInfo.Window[w].ScreenHistory; }
 
-COLOR Pixel(U32 w, U32 u32Column, U32 u32Row)
+COLOR IntakePixel(U32 w, U32 u32Column, U32 u32Row)
 {
     const BITMAP *p = Ring(w).pBmp;
     return reinterpret_cast<const COLOR *>(p->pBuffer)[static_cast<size_t>(u32Row) * p->__u32PixelWidthOfBuffer +
@@ -28,7 +28,7 @@ U32 Newest(U32 w) { return Ring(w).u16NextFreeColumn == 0 ? 819 : Ring(w).u16Nex
 S32 FirstStrongRow(U32 w, U32 u32Column)
 {
     for (U32 r = 30; r < 480; ++r) {
-        const COLOR c = Pixel(w, u32Column, r);
+        const COLOR c = IntakePixel(w, u32Column, r);
         for (U32 k = 21; k < 32; ++k) {
             if (c == gCOLOR_pcolColorTable[k]) {
                 return static_cast<S32>(r);
@@ -46,12 +46,12 @@ void Give(BEAM Beam, float fDepth)
     g_aFake[Beam].u32SmoothedDepth = static_cast<U32>((fDepth * 2000000.0f / 1463.0f + 13.0f) / 26.0f);
 }
 
+} // namespace
+
 class Intake : public ::testing::Test {
 protected:
     void SetUp() override { FreshPictures(20.0f); }
 };
-
-} // namespace
 
 // The blended picture advances once per 200 kHz column, never on the low
 // beam's column alone, and each of its columns holds both beams.
@@ -182,7 +182,7 @@ TEST_F(Intake, DepthLineFollowsTheBottom)
     const auto lineRows = [&](U32 col) {
         std::vector<U32> v;
         for (U32 r = 0; r < 480; ++r) {
-            if (Pixel(1, col, r) == line) {
+            if (IntakePixel(1, col, r) == line) {
                 v.push_back(r);
             }
         }
@@ -222,10 +222,10 @@ TEST_F(Intake, BottomLockZoomWithAShallowBottom)
     T_N_HISTORY_vAddColumns(1, BEAM_200KHZ, 0);
     // (200 - 105) / 400 of 480 rows stay amplitude 0, that is background.
     const U32 u32Blank = 480 * (200 - g_aFake[1].u32SmoothedDepth) / 400;
-    EXPECT_EQ(Pixel(1, 0, 0), g_tHistAtomic.BackGroundColor.load());
-    EXPECT_EQ(Pixel(1, 0, u32Blank - 1), g_tHistAtomic.BackGroundColor.load());
+    EXPECT_EQ(IntakePixel(1, 0, 0), g_tHistAtomic.BackGroundColor.load());
+    EXPECT_EQ(IntakePixel(1, 0, u32Blank - 1), g_tHistAtomic.BackGroundColor.load());
     // Right below it the transmit pulse of the surface shows.
-    EXPECT_NE(Pixel(1, 0, u32Blank + 1), g_tHistAtomic.BackGroundColor.load());
+    EXPECT_NE(IntakePixel(1, 0, u32Blank + 1), g_tHistAtomic.BackGroundColor.load());
 }
 
 // A window without a depth span writes nothing and does not fault.

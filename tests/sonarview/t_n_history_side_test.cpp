@@ -60,7 +60,7 @@ void SideRing(U32 w, BEAM Beam, U32 u32RangeMetres, U32 u32Phase)
     }
 }
 
-void Scene()
+void SideScene()
 {
     FreshPictures(20.0f);
     for (U32 w = 1; w <= 5; w += 2) {
@@ -74,7 +74,7 @@ void Scene()
     EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SSVL"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, 0));
 }
 
-WINDOW_SPECIFICATION Pane(LAYER_ID eLayer, SPLIT_WINDOW_TYPE eDraw, SPLIT_WINDOW_TYPE eActive)
+WINDOW_SPECIFICATION SidePane(LAYER_ID eLayer, SPLIT_WINDOW_TYPE eDraw, SPLIT_WINDOW_TYPE eActive)
 {
     WINDOW_SPECIFICATION spec{};
     spec.currentLayer = eLayer;
@@ -95,9 +95,9 @@ WINDOW_SPECIFICATION Pane(LAYER_ID eLayer, SPLIT_WINDOW_TYPE eDraw, SPLIT_WINDOW
 // carry their ranges and the cursor stays below the boat and labels.
 TEST(SideView, BothBeams)
 {
-    Scene();
+    SideScene();
     Screen screen;
-    WINDOW_SPECIFICATION spec = Pane(SONAR_SIDEVIEW, SPLIT_FULL_WINDOW, SPLIT_FULL_WINDOW);
+    WINDOW_SPECIFICATION spec = SidePane(SONAR_SIDEVIEW, SPLIT_FULL_WINDOW, SPLIT_FULL_WINDOW);
     T_N_HISTORY_vDrawVerticalScrollView(screen.p, &spec);
     EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipLeft, 0);
     EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipTop, 424);
@@ -109,10 +109,10 @@ TEST(SideView, BothBeams)
 // and the side lines carry no numbers.
 TEST(SideView, TerrainMode)
 {
-    Scene();
+    SideScene();
     g_tHistInfo.s_bTerrainMode = TRUE;
     Screen screen;
-    WINDOW_SPECIFICATION spec = Pane(SONAR_SIDEVIEW, SPLIT_FULL_WINDOW, SPLIT_FULL_WINDOW);
+    WINDOW_SPECIFICATION spec = SidePane(SONAR_SIDEVIEW, SPLIT_FULL_WINDOW, SPLIT_FULL_WINDOW);
     T_N_HISTORY_vDrawVerticalScrollView(screen.p, &spec);
     g_tHistInfo.s_bTerrainMode = FALSE;
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_side_terrain", 8, 400), "");
@@ -123,15 +123,15 @@ TEST(SideView, TerrainMode)
 // boat at its left; the cursor pane loses its top 56 rows to the labels.
 TEST(SideView, StackedPanes)
 {
-    Scene();
+    SideScene();
     EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SSVL"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, 0));
     Screen screen;
     g_tHistCursor.CursorWindow = {1, 2, 3, 4};
-    WINDOW_SPECIFICATION lower = Pane(SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, SPLIT_LEFT_WINDOW);
+    WINDOW_SPECIFICATION lower = SidePane(SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, SPLIT_LEFT_WINDOW);
     T_N_HISTORY_vDrawVerticalScrollView(screen.p, &lower);
     EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipLeft, 1) << "the inactive lower pane leaves the cursor window alone";
     EXPECT_EQ(g_tHistView.s_eHorizontalWindowSplit, static_cast<S32>(SPLIT_RIGHT_WINDOW));
-    WINDOW_SPECIFICATION upper = Pane(SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY, SPLIT_LEFT_WINDOW, SPLIT_LEFT_WINDOW);
+    WINDOW_SPECIFICATION upper = SidePane(SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY, SPLIT_LEFT_WINDOW, SPLIT_LEFT_WINDOW);
     T_N_HISTORY_vDrawVerticalScrollView(screen.p, &upper);
     EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipTop, 479 - 56);
     EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipBottom, 240);
@@ -144,10 +144,10 @@ TEST(SideView, StackedPanes)
 // frame leaves both, and a pane whose ring is missing stays untouched.
 TEST(SideView, RebuildFlagsAndMissingRing)
 {
-    Scene();
+    SideScene();
     g_tHistInfo.db_u32SideBeamView = SIDE_BEAM_LEFT;
     Screen screen;
-    WINDOW_SPECIFICATION spec = Pane(SONAR_SIDEVIEW, SPLIT_FULL_WINDOW, SPLIT_FULL_WINDOW);
+    WINDOW_SPECIFICATION spec = SidePane(SONAR_SIDEVIEW, SPLIT_FULL_WINDOW, SPLIT_FULL_WINDOW);
     g_tHistInfo.SonarViewInfo.Window[1].bTriggerTotalScreenUpdate = TRUE;
     g_tHistInfo.SonarViewInfo.Window[2].bTriggerTotalScreenUpdate = TRUE;
     spec.bExpedited = TRUE;

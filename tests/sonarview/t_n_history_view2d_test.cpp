@@ -15,28 +15,9 @@
 
 using namespace history_test;
 
-namespace {
-
-// 820 columns of a bottom between 8 and 14 m under a 0-20 m window, a fish
-// at 5 m in the middle, both beams blended.
-void Scene(U32 u32Windows = 1)
-{
-    FreshPictures(20.0f);
-    if (u32Windows > 1) {
-        LayOutWindow(1, BEAM_LOW_FREQUENCY, 20.0f);
-        g_tHistInfo.s_sBeamInfo[BEAM_LOW_FREQUENCY].pMain = &g_tHistInfo.SonarViewInfo.Window[1];
-        LayOutWindow(0, BEAM_200KHZ, 20.0f);
-        g_tHistInfo.s_sBeamInfo[BEAM_200KHZ].pMain = &g_tHistInfo.SonarViewInfo.Window[0];
-        g_tHistInfo.s_sBeamInfo[BEAM_BLENDED_2D].pMain = nullptr;
-    }
-    SineBottomColumns({BEAM_LOW_FREQUENCY, BEAM_200KHZ});
-}
-
-} // namespace
-
 TEST(View2D, FullScreen)
 {
-    Scene();
+    SineScene();
     Screen screen;
     WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_VIEW_PRIORITY);
     T_N_HISTORY_vDrawFullScreenSonar(screen.p, &spec);
@@ -48,7 +29,7 @@ TEST(View2D, FullScreen)
 // three pixels left of the strip, the strip ends beside the bar.
 TEST(View2D, FullScreenWithColourBarAndStrip)
 {
-    Scene();
+    SineScene();
     g_tHistInfo.SonarViewInfo.bColorIntensityBar = TRUE;
     g_tHistInfo.SonarViewInfo.u32RTSWidth = 66;
     g_tHistInfo.SonarViewInfo.RTSBeam = BEAM_200KHZ;
@@ -64,7 +45,7 @@ TEST(View2D, FullScreenWithColourBarAndStrip)
 // The big-digits picture draws its strip (and its label) only with a strip.
 TEST(View2D, BigDigitsWithStrip)
 {
-    Scene();
+    SineScene();
     g_tHistInfo.SonarViewInfo.u32RTSWidth = 100;
     g_tHistInfo.SonarViewInfo.RTSBeam = BEAM_200KHZ;
     Screen screen;
@@ -75,7 +56,7 @@ TEST(View2D, BigDigitsWithStrip)
 
 TEST(View2D, DualBeam)
 {
-    Scene(2);
+    SineScene(2);
     Screen screen;
     WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_DUAL_BEAM_VIEW_PRIORITY);
     T_N_HISTORY_vDrawDualBeamView(screen.p, &spec);
@@ -87,7 +68,7 @@ TEST(View2D, DualBeam)
 // leaves the pane untouched and RES_S_INFO free.
 TEST(View2D, NothingToDraw)
 {
-    Scene();
+    SineScene();
     Screen screen;
     WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_VIEW_PRIORITY);
     const U32 u32Select = g_tHistInfo.s_beamSelect;
@@ -105,7 +86,7 @@ TEST(View2D, NothingToDraw)
 // An expedited frame leaves the rebuild flags for the next normal frame.
 TEST(View2D, ExpeditedFrameKeepsTheRebuildFlag)
 {
-    Scene();
+    SineScene();
     g_tHistInfo.SonarViewInfo.Window[0].bTriggerTotalScreenUpdate = TRUE;
     Screen screen;
     WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_VIEW_PRIORITY);
@@ -130,7 +111,7 @@ TEST(View2D, StripWidths)
 // exactly as with the strip off: no three-pixel gap is left.
 TEST(View2D, SplitPaneWithoutAStripBeamLeavesNoGap)
 {
-    Scene();
+    SineScene();
     WINDOW_SPECIFICATION spec{};
     spec.currentLayer = KEELSIGHT_PLUS_2D_VIEW_PRIORITY;
     spec.activeWindow = SPLIT_LEFT_WINDOW;

@@ -18,7 +18,7 @@ namespace {
 
 // Window 0 the blended picture over 0-20 m, window 1 its zoom over 5-15 m;
 // both rebuilt from the store by the first frame.
-void Scene()
+void ZoomScene()
 {
     FreshPictures(20.0f);
     SONAR_WINDOW &zoom = g_tHistInfo.SonarViewInfo.Window[1];
@@ -61,7 +61,7 @@ class ZoomView : public ::testing::TestWithParam<ZoomCase> {};
 TEST_P(ZoomView, MatchesReviewedPicture)
 {
     const ZoomCase &c = GetParam();
-    Scene();
+    ZoomScene();
     g_tHistInfo.s_u32UnZoomedWidth = c.u32UnZoomed;
     g_tHistInfo.s_u32SonarZoomRtsWidth = c.u32Strip;
     g_tHistInfo.s_u32SonarFlasherZoomRtsWidth = c.u32Strip;
@@ -102,7 +102,7 @@ TEST(ZoomViewEdges, NothingToDraw)
 {
     struct CASE { U32 u32LowerDigits; BOOLEAN bLock; U32 u32ZoomUpper; };
     for (const CASE &c : {CASE{0, FALSE, 10}, CASE{20, TRUE, 0}}) {
-        Scene();
+        ZoomScene();
         g_tHistInfo.SonarViewInfo.Window[0].u32LowerDigits = c.u32LowerDigits;
         g_tHistInfo.SonarViewInfo.bBottomLockZoom = c.bLock;
         g_tHistInfo.SonarViewInfo.Window[1].u32UpperSample = c.u32ZoomUpper;
@@ -119,7 +119,7 @@ TEST(ZoomViewEdges, NothingToDraw)
 TEST(ZoomViewEdges, BottomLockScaleInAUnicodeLanguage)
 {
     auto scaleColumns = [](U32 u32Language) {
-        Scene();
+        ZoomScene();
         shell_test::SetLanguage(u32Language);
         g_tHistInfo.s_u32SonarZoomRtsWidth = 100;
         g_tHistInfo.SonarViewInfo.bBottomLockZoom = TRUE;

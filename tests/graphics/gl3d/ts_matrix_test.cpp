@@ -10,7 +10,7 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr S64 kOne = 0x10000;
+constexpr S64 kMatrixOne = 0x10000;
 
 TEST(TsSinTab, QuarterSineWithinTolerance) {
     EXPECT_EQ(SinTab[0], 0);
@@ -70,7 +70,7 @@ TEST(TsMatrix, IdentityProductAndOrder) {
     tsMatrix_Identity(&i);
     tsMatrix_Multiply(&r, &i, &i);
     for (int a = 0; a < 4; ++a)
-        for (int b = 0; b < 4; ++b) EXPECT_EQ(r.m[a][b], a == b ? kOne : 0);
+        for (int b = 0; b < 4; ++b) EXPECT_EQ(r.m[a][b], a == b ? kMatrixOne : 0);
 
     // m0 = m2 x m1 with row vectors: (S x T) scales first, then translates.
     tsMatrix t;
@@ -79,21 +79,21 @@ TEST(TsMatrix, IdentityProductAndOrder) {
     EXPECT_EQ(t.m[3][0], 0x10000);
     EXPECT_EQ(t.m[3][1], 0x20000);
     EXPECT_EQ(t.m[3][2], 0x30000);
-    const tsMatrix s = Scale(2 * kOne);
+    const tsMatrix s = Scale(2 * kMatrixOne);
     tsMatrix_Multiply(&r, &t, &s); // S x T
-    EXPECT_EQ(r.m[0][0], 2 * kOne);
-    EXPECT_EQ(r.m[3][0], kOne);
+    EXPECT_EQ(r.m[0][0], 2 * kMatrixOne);
+    EXPECT_EQ(r.m[3][0], kMatrixOne);
     tsMatrix_Multiply(&r, &s, &t); // T x S: the translation is scaled too
-    EXPECT_EQ(r.m[3][0], 2 * kOne);
-    EXPECT_EQ(r.m[3][2], 6 * kOne);
+    EXPECT_EQ(r.m[3][0], 2 * kMatrixOne);
+    EXPECT_EQ(r.m[3][2], 6 * kMatrixOne);
 
     // The result may be one of the operands.
     tsMatrix a = t;
     tsMatrix_Multiply(&a, &s, &a); // a = T x S
-    EXPECT_EQ(a.m[3][1], 4 * kOne);
+    EXPECT_EQ(a.m[3][1], 4 * kMatrixOne);
     tsMatrix_Multiply(&a, &a, &s); // a = S x (T x S)
-    EXPECT_EQ(a.m[0][0], 4 * kOne);
-    EXPECT_EQ(a.m[3][1], 4 * kOne);
+    EXPECT_EQ(a.m[0][0], 4 * kMatrixOne);
+    EXPECT_EQ(a.m[3][1], 4 * kMatrixOne);
 }
 
 TEST(TsMatrix, ProductsOfAnyEntriesAreDefined) {
@@ -110,7 +110,7 @@ TEST(TsMatrix, NinetyDegreeSquareFieldOfView) {
     tsMatrix_SetFOV(&p, 90.0f, 1.0f, 1.0f, 101.0f);
     EXPECT_NEAR(static_cast<double>(p.m[0][0]), 65536.0, 1.0);
     EXPECT_NEAR(static_cast<double>(p.m[1][1]), 65536.0, 1.0);
-    EXPECT_EQ(p.m[2][3], kOne);
+    EXPECT_EQ(p.m[2][3], kMatrixOne);
     EXPECT_EQ(p.m[3][3], 0);
     EXPECT_NEAR(static_cast<double>(p.m[2][2]), 1.01 * 65536, 1.0);  // zf / (zf - zn)
     EXPECT_NEAR(static_cast<double>(p.m[3][2]), -1.01 * 65536, 1.0); // -zn x q
@@ -129,7 +129,7 @@ TEST(TsMatrix, DegenerateFieldsOfViewStayDefined) {
     for (const auto &c : cases) {
         tsMatrix p;
         tsMatrix_SetFOV(&p, c[0], c[1], c[2], c[3]);
-        EXPECT_EQ(p.m[2][3], kOne);
+        EXPECT_EQ(p.m[2][3], kMatrixOne);
     }
     tsMatrix p;
     tsMatrix_SetFOV(&p, 0, 1, 1, 10);
@@ -141,16 +141,16 @@ TEST(TsMatrix, CameraRowThreeIsTheTurnedCentre) {
     tsMatrix m;
     tsMatrix_Set(&m, 0, 0, 0, centre);
     for (int a = 0; a < 3; ++a)
-        for (int b = 0; b < 3; ++b) EXPECT_EQ(m.m[a][b], a == b ? kOne : 0);
+        for (int b = 0; b < 3; ++b) EXPECT_EQ(m.m[a][b], a == b ? kMatrixOne : 0);
     EXPECT_EQ(m.m[3][0], 1 << 16);
     EXPECT_EQ(m.m[3][1], 2 << 16);
     EXPECT_EQ(m.m[3][2], 3 << 16);
-    EXPECT_EQ(m.m[3][3], kOne);
+    EXPECT_EQ(m.m[3][3], kMatrixOne);
 
     // A quarter turn of yaw: x goes to z, z to -x.
     tsMatrix_Set(&m, 0x10000, 0, 0, centre);
-    EXPECT_EQ(m.m[0][2], kOne);
-    EXPECT_EQ(m.m[2][0], -kOne);
+    EXPECT_EQ(m.m[0][2], kMatrixOne);
+    EXPECT_EQ(m.m[2][0], -kMatrixOne);
     EXPECT_EQ(m.m[3][0], -3 << 16);
     EXPECT_EQ(m.m[3][2], 1 << 16);
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr S32 kOne = 0x10000;
+constexpr S32 kRenderOne = 0x10000;
 constexpr U16 kTexel = 0xFFFF;
 
 // A screen vertex at whole pixel (x, y), 16.16, with 1 / w = iw.
@@ -46,7 +46,7 @@ struct Scene {
         p.m[0][0] = 0x10000 / (width / 2);
         p.m[2][1] = 0x10000 / (height / 2);
         p.m[3][2] = 0x8000;
-        p.m[3][3] = kOne;
+        p.m[3][3] = kRenderOne;
         tsDisplay_MatrixMode(d.get(), TS_PROJECTION);
         tsDisplay_LoadMatrixx(d.get(), &p);
         tsDisplay_MatrixMode(d.get(), TS_MODELVIEW);
@@ -61,7 +61,7 @@ struct Scene {
         tsDisplay_Perspective(d.get(), 90, static_cast<float>(width) / height, 0.5f, 100);
         tsDisplay_MatrixMode(d.get(), TS_MODELVIEW);
         tsDisplay_LoadIdentity(d.get());
-        tsDisplay_Translatex(d.get(), 0, static_cast<S32>(eyeHeight * kOne), 0);
+        tsDisplay_Translatex(d.get(), 0, static_cast<S32>(eyeHeight * kRenderOne), 0);
         tsDisplay_CombineMatrices(d.get());
         d->RenderMode = tsRM_FULL;
     }

@@ -119,13 +119,13 @@ std::vector<Primitive> primitives()
     };
 }
 
-struct Window {
+struct ClipWindow {
     S32 left, bottom, right, top;
 };
 
 TEST(Clipping, InsideTheWindowAsUnclippedOutsideNothing)
 {
-    const Window windows[] = {
+    const ClipWindow windows[] = {
         {5, 4, 30, 22},  // inside
         {0, 4, 30, 22},  // on the left edge
         {5, 0, 30, 22},  // on the bottom edge
@@ -141,7 +141,7 @@ TEST(Clipping, InsideTheWindowAsUnclippedOutsideNothing)
         p.draw(&full.bmp);
         ASSERT_TRUE(full.guardsIntact()) << p.name;
         ASSERT_FALSE(full.drawn(kBackground).empty()) << p.name;
-        for (const Window &w : windows) {
+        for (const ClipWindow &w : windows) {
             Canvas clipped(kW, kH, kBackground);
             clipped.clip(w.left, w.bottom, w.right, w.top);
             p.draw(&clipped.bmp);

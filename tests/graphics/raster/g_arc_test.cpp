@@ -12,12 +12,12 @@ using namespace raster_test;
 
 namespace {
 
-constexpr COLOR kInk = 0x07E0;
+constexpr COLOR kArcInk = 0x07E0;
 
 XYSet arc(POINT centre, U32 radius, float start, float end)
 {
     Canvas canvas(64, 64);
-    G_ARC_vDraw(&canvas.bmp, kInk, &centre, radius, start, end);
+    G_ARC_vDraw(&canvas.bmp, kArcInk, &centre, radius, start, end);
     return canvas.drawn();
 }
 

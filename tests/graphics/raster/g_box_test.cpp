@@ -9,7 +9,7 @@ using namespace raster_test;
 
 namespace {
 
-constexpr COLOR kInk = 0xFFFF;
+constexpr COLOR kBoxInk = 0xFFFF;
 
 XYSet rect(S32 x0, S32 y0, S32 x1, S32 y1)
 {
@@ -59,10 +59,10 @@ TEST(GBox, FilledCoversItsAnchoredArea)
     };
     for (const Case &c : cases) {
         Canvas canvas(16, 16);
-        G_BOX_vDrawFilled(&canvas.bmp, kInk, &c.anchor, c.w, c.h);
+        G_BOX_vDrawFilled(&canvas.bmp, kBoxInk, &c.anchor, c.w, c.h);
         EXPECT_EQ(canvas.drawn(), c.pixels) << c.anchor.x << "," << c.anchor.y << " " << c.w << "x" << c.h;
         Canvas alpha(16, 16);
-        G_BOX_vDrawFilledAlpha(&alpha.bmp, kInk, &c.anchor, c.w, c.h, 0);
+        G_BOX_vDrawFilledAlpha(&alpha.bmp, kBoxInk, &c.anchor, c.w, c.h, 0);
         EXPECT_EQ(alpha.drawn(), c.pixels);
         EXPECT_TRUE(canvas.guardsIntact() && alpha.guardsIntact());
     }
@@ -130,7 +130,7 @@ TEST(GBox, OutlineIsTheFourSides)
 {
     Canvas canvas(16, 16);
     const POINT anchor{2, 3};
-    G_BOX_vDraw(&canvas.bmp, kInk, &anchor, 5, 4);
+    G_BOX_vDraw(&canvas.bmp, kBoxInk, &anchor, 5, 4);
     XYSet expected = rect(2, 3, 6, 6);
     for (const XY &p : rect(3, 4, 5, 5)) {
         expected.erase(p);
@@ -139,8 +139,8 @@ TEST(GBox, OutlineIsTheFourSides)
 
     // A zero size is no box at all, not a stray pair of lines.
     Canvas empty(16, 16);
-    G_BOX_vDraw(&empty.bmp, kInk, &anchor, 0, 0);
-    G_BOX_vDraw(&empty.bmp, kInk, &anchor, 5, 0);
+    G_BOX_vDraw(&empty.bmp, kBoxInk, &anchor, 0, 0);
+    G_BOX_vDraw(&empty.bmp, kBoxInk, &anchor, 5, 0);
     EXPECT_TRUE(empty.drawn().empty());
 }
 
@@ -153,15 +153,15 @@ TEST(GBox, BlendedBoxesBlendEveryPixelOnce)
     for (const Case &c : {Case{5, 4}, Case{1, 1}, Case{1, 5}, Case{6, 1}, Case{2, 2}}) {
         const POINT anchor{1, 1};
         Canvas outline(10, 10, 0x0000);
-        G_BOX_vDrawAlpha(&outline.bmp, kInk, &anchor, c.w, c.h, 128);
+        G_BOX_vDrawAlpha(&outline.bmp, kBoxInk, &anchor, c.w, c.h, 128);
         Canvas opaque(10, 10, 0x0000);
-        G_BOX_vDraw(&opaque.bmp, kInk, &anchor, c.w, c.h);
+        G_BOX_vDraw(&opaque.bmp, kBoxInk, &anchor, c.w, c.h);
         EXPECT_EQ(outline.drawn(), opaque.drawn()) << c.w << "x" << c.h;
         for (const XY &p : outline.drawn()) {
             EXPECT_EQ(outline.at(p.first, p.second), 0x7BEF) << p.first << "," << p.second;
         }
         Canvas filled(10, 10, 0x0000);
-        G_BOX_vDrawFilledAlpha(&filled.bmp, kInk, &anchor, c.w, c.h, 128);
+        G_BOX_vDrawFilledAlpha(&filled.bmp, kBoxInk, &anchor, c.w, c.h, 128);
         EXPECT_EQ(filled.drawn(), rect(1, 1, S32(c.w), S32(c.h)));
         for (const XY &p : filled.drawn()) {
             EXPECT_EQ(filled.at(p.first, p.second), 0x7BEF);
@@ -173,7 +173,7 @@ TEST(GBoxRounded, FilledWithRadiusTwoRoundsTheBottomRow)
 {
     Canvas canvas(12, 12);
     const POINT anchor{1, 1};
-    G_BOX_vDrawRoundedFilled(&canvas.bmp, kInk, &anchor, 5, 6, 2);
+    G_BOX_vDrawRoundedFilled(&canvas.bmp, kBoxInk, &anchor, 5, 6, 2);
     XYSet bottom;
     for (const XY &p : canvas.drawn()) {
         if (p.second == 1) {
@@ -183,8 +183,8 @@ TEST(GBoxRounded, FilledWithRadiusTwoRoundsTheBottomRow)
     EXPECT_EQ(bottom, (XYSet{{2, 1}, {3, 1}, {4, 1}}));
     // Middle band rows 3..4 are full width.
     for (S32 x = 1; x <= 5; ++x) {
-        EXPECT_EQ(canvas.at(x, 3), kInk);
-        EXPECT_EQ(canvas.at(x, 4), kInk);
+        EXPECT_EQ(canvas.at(x, 3), kBoxInk);
+        EXPECT_EQ(canvas.at(x, 4), kBoxInk);
     }
 }
 
@@ -195,12 +195,12 @@ TEST(GBoxRounded, BlendedFillCoversTheOpaqueFillAndBlendsEachPixelOnce)
             const U32 w = 2 * r + 7;
             const POINT anchor{3, 2};
             Canvas opaque(80, 80, 0x0000);
-            G_BOX_vDrawRoundedFilled(&opaque.bmp, kInk, &anchor, w, h, r);
+            G_BOX_vDrawRoundedFilled(&opaque.bmp, kBoxInk, &anchor, w, h, r);
             Canvas alpha0(80, 80, 0x0000);
-            G_BOX_vDrawRoundedFilledAlpha(&alpha0.bmp, kInk, &anchor, w, h, r, 0);
+            G_BOX_vDrawRoundedFilledAlpha(&alpha0.bmp, kBoxInk, &anchor, w, h, r, 0);
             ASSERT_EQ(alpha0.drawn(), opaque.drawn()) << "r " << r << " h " << h;
             Canvas half(80, 80, 0x0000);
-            G_BOX_vDrawRoundedFilledAlpha(&half.bmp, kInk, &anchor, w, h, r, 128);
+            G_BOX_vDrawRoundedFilledAlpha(&half.bmp, kBoxInk, &anchor, w, h, r, 128);
             ASSERT_EQ(half.drawn(), opaque.drawn());
             for (const XY &p : half.drawn()) {
                 ASSERT_EQ(half.at(p.first, p.second), 0x7BEF) << "r " << r << " h " << h;
@@ -214,8 +214,8 @@ TEST(GBoxRounded, TallBlendedFillIsGatheredAcrossRowBlocks)
     // More rows than one gathering block, starting below the bitmap.
     const POINT anchor{2, -40};
     Canvas opaque(30, 700, 0x0000), half(30, 700, 0x0000);
-    G_BOX_vDrawRoundedFilled(&opaque.bmp, kInk, &anchor, 25, 720, 9);
-    G_BOX_vDrawRoundedFilledAlpha(&half.bmp, kInk, &anchor, 25, 720, 9, 128);
+    G_BOX_vDrawRoundedFilled(&opaque.bmp, kBoxInk, &anchor, 25, 720, 9);
+    G_BOX_vDrawRoundedFilledAlpha(&half.bmp, kBoxInk, &anchor, 25, 720, 9, 128);
     ASSERT_EQ(half.drawn(), opaque.drawn());
     for (const XY &p : half.drawn()) {
         ASSERT_EQ(half.at(p.first, p.second), 0x7BEF) << p.first << "," << p.second;
@@ -226,7 +226,7 @@ TEST(GBoxRounded, OutlineIsSidesAndQuarterCircles)
 {
     Canvas canvas(20, 20);
     const POINT anchor{2, 2};
-    G_BOX_vDrawRounded(&canvas.bmp, kInk, &anchor, 11, 9, 3);
+    G_BOX_vDrawRounded(&canvas.bmp, kBoxInk, &anchor, 11, 9, 3);
     const XYSet drawn = canvas.drawn();
     // Straight parts stop r from each corner; the corners themselves stay
     // empty.
@@ -245,7 +245,7 @@ TEST(GBoxRounded, OutlineIsSidesAndQuarterCircles)
     }
 
     Canvas alpha(20, 20, 0x0000);
-    G_BOX_vDrawRoundedAlpha(&alpha.bmp, kInk, &anchor, 11, 9, 3, 128);
+    G_BOX_vDrawRoundedAlpha(&alpha.bmp, kBoxInk, &anchor, 11, 9, 3, 128);
     EXPECT_EQ(alpha.drawn(), drawn);
     for (const XY &p : alpha.drawn()) {
         EXPECT_EQ(alpha.at(p.first, p.second), 0x7BEF) << p.first << "," << p.second;
@@ -256,12 +256,12 @@ TEST(GBoxRounded, RadiusZeroIsAPlainRectangle)
 {
     const POINT anchor{1, 2};
     Canvas rounded(10, 10), plain(10, 10);
-    G_BOX_vDrawRoundedFilled(&rounded.bmp, kInk, &anchor, 4, 3, 0);
-    G_BOX_vDrawFilled(&plain.bmp, kInk, &anchor, 4, 3);
+    G_BOX_vDrawRoundedFilled(&rounded.bmp, kBoxInk, &anchor, 4, 3, 0);
+    G_BOX_vDrawFilled(&plain.bmp, kBoxInk, &anchor, 4, 3);
     EXPECT_EQ(rounded.drawn(), plain.drawn());
     Canvas roundedOutline(10, 10), plainOutline(10, 10);
-    G_BOX_vDrawRounded(&roundedOutline.bmp, kInk, &anchor, 4, 3, 0);
-    G_BOX_vDraw(&plainOutline.bmp, kInk, &anchor, 4, 3);
+    G_BOX_vDrawRounded(&roundedOutline.bmp, kBoxInk, &anchor, 4, 3, 0);
+    G_BOX_vDraw(&plainOutline.bmp, kBoxInk, &anchor, 4, 3);
     EXPECT_EQ(roundedOutline.drawn(), plainOutline.drawn());
 }
 

@@ -11,15 +11,15 @@ using namespace raster_test;
 
 namespace {
 
-constexpr COLOR kInk = 0x07E0;
+constexpr COLOR kCircleInk = 0x07E0;
 
 XYSet circle(U32 w, U32 h, POINT centre, U32 diameter, bool bound)
 {
     Canvas canvas(w, h);
     if (bound) {
-        G_CIRCLE_vDraw(&canvas.bmp, kInk, &centre, diameter);
+        G_CIRCLE_vDraw(&canvas.bmp, kCircleInk, &centre, diameter);
     } else {
-        G_CIRCLE_vDrawWithNoBound(&canvas.bmp, kInk, &centre, diameter);
+        G_CIRCLE_vDrawWithNoBound(&canvas.bmp, kCircleInk, &centre, diameter);
     }
     return canvas.drawn();
 }
@@ -46,7 +46,7 @@ TEST(GCircle, FilledDiscIsSymmetricAndHoldsTheOutline)
 {
     Canvas canvas(40, 40);
     const POINT c{20, 20};
-    G_CIRCLE_vDrawFilled(&canvas.bmp, kInk, &c, 15);
+    G_CIRCLE_vDrawFilled(&canvas.bmp, kCircleInk, &c, 15);
     const XYSet disc = canvas.drawn();
     for (const XY &p : disc) {
         EXPECT_TRUE(disc.count({40 - p.first, p.second}) && disc.count({p.second, p.first}));
@@ -57,11 +57,11 @@ TEST(GCircle, FilledDiscIsSymmetricAndHoldsTheOutline)
     }
     Canvas dot(8, 8);
     const POINT d{3, 3};
-    G_CIRCLE_vDrawFilled(&dot.bmp, kInk, &d, 0);
+    G_CIRCLE_vDrawFilled(&dot.bmp, kCircleInk, &d, 0);
     EXPECT_EQ(dot.drawn(), (XYSet{{3, 3}}));
     // A diameter that reads as negative draws nothing.
-    G_CIRCLE_vDrawFilled(&dot.bmp, kInk, &d, 0x80000000u);
-    G_CIRCLE_vDraw(&dot.bmp, kInk, &d, 0xFFFFFFF0u);
+    G_CIRCLE_vDrawFilled(&dot.bmp, kCircleInk, &d, 0x80000000u);
+    G_CIRCLE_vDraw(&dot.bmp, kCircleInk, &d, 0xFFFFFFF0u);
     EXPECT_EQ(dot.drawn(), (XYSet{{3, 3}}));
 }
 

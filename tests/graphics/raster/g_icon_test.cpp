@@ -18,9 +18,9 @@ namespace {
 
 // A 5 x 3 picture of palette indexes, top row first; 15 marks the pixels a
 // mask hides.
-constexpr S32 kW = 5;
-constexpr S32 kH = 3;
-const std::array<U8, kW * kH> kIndexes = {
+constexpr S32 kIconW = 5;
+constexpr S32 kIconH = 3;
+const std::array<U8, kIconW * kIconH> kIndexes = {
     1, 2, 3, 4, 5,   //
     6, 15, 7, 15, 8, //
     9, 10, 11, 12, 15,
@@ -42,11 +42,11 @@ protected:
     static std::map<XY, COLOR> expected(POINT at)
     {
         std::map<XY, COLOR> out;
-        for (S32 r = 0; r < kH; ++r) {
-            for (S32 x = 0; x < kW; ++x) {
-                const U8 index = kIndexes[r * kW + x];
+        for (S32 r = 0; r < kIconH; ++r) {
+            for (S32 x = 0; x < kIconW; ++x) {
+                const U8 index = kIndexes[r * kIconW + x];
                 if (index != 15) {
-                    out[{at.x + x, at.y + kH - 1 - r}] = COLOR(0x100 + index);
+                    out[{at.x + x, at.y + kIconH - 1 - r}] = COLOR(0x100 + index);
                 }
             }
         }
@@ -104,16 +104,16 @@ TEST_F(IconFormats, EveryIndexedFormatDrawsTheSamePicture)
         mask.push_back(n == 15 ? 15 : 0);
     }
     // Format 0: a 4-bit bitmap of stride 8, eight pixels per word.
-    std::array<U32, kH> words{};
-    for (S32 r = 0; r < kH; ++r) {
-        for (S32 x = 0; x < kW; ++x) {
-            words[r] |= U32(kIndexes[r * kW + x]) << ((7 - x) * 4);
+    std::array<U32, kIconH> words{};
+    for (S32 r = 0; r < kIconH; ++r) {
+        for (S32 x = 0; x < kIconW; ++x) {
+            words[r] |= U32(kIndexes[r * kIconW + x]) << ((7 - x) * 4);
         }
     }
     BITMAP indexBitmap{};
     indexBitmap.pBuffer = words.data();
     indexBitmap.__u32PixelWidthOfBuffer = 8;
-    indexBitmap.__u32PixelHeightOfBuffer = kH;
+    indexBitmap.__u32PixelHeightOfBuffer = kIconH;
 
     const std::vector<U8> plain = packed(nibbles);
     const std::vector<U8> plainMask = packed(mask);
@@ -127,11 +127,11 @@ TEST_F(IconFormats, EveryIndexedFormatDrawsTheSamePicture)
     const std::vector<U8> codedMask = packed({1, 1, 5, 0, 15, 0, 15, 1, 4, 0, 15});
 
     const ICON icons[] = {
-        {&indexBitmap, nullptr, kW, kH, ICON_PADDED_BITMAPS},
-        {plain.data(), plainMask.data(), kW, kH, ICON_UNPADDED_BUFFERS},
-        {plain.data(), &transparent, kW, kH, ICON_TRANSPARENT_COLOR},
-        {coded.data(), codedMask.data(), kW, kH, ICON_RLE_BUFFERS},
-        {coded.data(), &transparent, kW, kH, ICON_RLE_TRANSPARENT_COLOR},
+        {&indexBitmap, nullptr, kIconW, kIconH, ICON_PADDED_BITMAPS},
+        {plain.data(), plainMask.data(), kIconW, kIconH, ICON_UNPADDED_BUFFERS},
+        {plain.data(), &transparent, kIconW, kIconH, ICON_TRANSPARENT_COLOR},
+        {coded.data(), codedMask.data(), kIconW, kIconH, ICON_RLE_BUFFERS},
+        {coded.data(), &transparent, kIconW, kIconH, ICON_RLE_TRANSPARENT_COLOR},
     };
     for (const ICON &ico : icons) {
         Canvas canvas(12, 8);
@@ -140,10 +140,10 @@ TEST_F(IconFormats, EveryIndexedFormatDrawsTheSamePicture)
         std::map<XY, COLOR> want = expected(at);
         if (ico.eCompression == ICON_PADDED_BITMAPS) {
             // No mask: index 15 is an ordinary colour here.
-            for (S32 r = 0; r < kH; ++r) {
-                for (S32 x = 0; x < kW; ++x) {
-                    if (kIndexes[r * kW + x] == 15) {
-                        want[{at.x + x, at.y + kH - 1 - r}] = 0x10F;
+            for (S32 r = 0; r < kIconH; ++r) {
+                for (S32 x = 0; x < kIconW; ++x) {
+                    if (kIndexes[r * kIconW + x] == 15) {
+                        want[{at.x + x, at.y + kIconH - 1 - r}] = 0x10F;
                     }
                 }
             }

@@ -13,7 +13,7 @@ using namespace raster_test;
 
 namespace {
 
-constexpr COLOR kInk = 0xF800;
+constexpr COLOR kLineInk = 0xF800;
 
 // The symmetric double-step walk, one step after another from both ends
 // over the whole line, with no clipping and no skipping ahead: the model
@@ -100,7 +100,7 @@ XYSet modelLine(POINT s, POINT e, Window w = {})
 
 XYSet drawLine(Canvas &canvas, POINT s, POINT e)
 {
-    G_LINE_vDraw(&canvas.bmp, kInk, &s, &e);
+    G_LINE_vDraw(&canvas.bmp, kLineInk, &s, &e);
     return canvas.drawn();
 }
 
@@ -170,9 +170,9 @@ TEST(GLine, ExtremeCoordinatesStayInsideTheBuffer)
         for (const POINT &e : ends) {
             Canvas canvas(50, 40);
             canvas.clip(5, 5, 44, 34);
-            G_LINE_vDraw(&canvas.bmp, kInk, &s, &e);
-            G_LINE_vDrawAlpha(&canvas.bmp, kInk, &s, &e, 100);
-            G_LINE_vDrawThick(&canvas.bmp, kInk, &s, &e, 9);
+            G_LINE_vDraw(&canvas.bmp, kLineInk, &s, &e);
+            G_LINE_vDrawAlpha(&canvas.bmp, kLineInk, &s, &e, 100);
+            G_LINE_vDrawThick(&canvas.bmp, kLineInk, &s, &e, 9);
             EXPECT_TRUE(canvas.guardsIntact());
             EXPECT_EQ(canvas.drawn(), clipSet(canvas.drawn(), 5, 5, 44, 34));
         }
@@ -183,14 +183,14 @@ TEST(GLine, VerticalLinesAreCutToTheClipRows)
 {
     Canvas canvas(4, 480);
     POINT s{1, -10}, e{1, 1000};
-    G_LINE_vDraw(&canvas.bmp, kInk, &s, &e);
+    G_LINE_vDraw(&canvas.bmp, kLineInk, &s, &e);
     const XYSet drawn = canvas.drawn();
     EXPECT_EQ(drawn.size(), 480u);
     EXPECT_TRUE(drawn.count({1, 0}) && drawn.count({1, 479}));
 
     Canvas above(4, 480);
     s = {1, 500}, e = {1, 600};
-    G_LINE_vDraw(&above.bmp, kInk, &s, &e);
+    G_LINE_vDraw(&above.bmp, kLineInk, &s, &e);
     EXPECT_TRUE(above.drawn().empty());
 }
 
@@ -223,7 +223,7 @@ TEST(GLine, ThickLinesAddParallelCopies)
     for (const Case &c : cases) {
         Canvas canvas(24, 24);
         POINT s{0, 10}, e{20, 10};
-        G_LINE_vDrawThick(&canvas.bmp, kInk, &s, &e, c.thickness);
+        G_LINE_vDrawThick(&canvas.bmp, kLineInk, &s, &e, c.thickness);
         std::set<S32> rows;
         for (const XY &p : canvas.drawn()) {
             rows.insert(p.second);
@@ -233,7 +233,7 @@ TEST(GLine, ThickLinesAddParallelCopies)
     // A steep line is widened along x.
     Canvas steep(24, 24);
     POINT s{10, 0}, e{11, 20};
-    G_LINE_vDrawThick(&steep.bmp, kInk, &s, &e, 3);
+    G_LINE_vDrawThick(&steep.bmp, kLineInk, &s, &e, 3);
     EXPECT_TRUE(steep.drawn().count({9, 0}) && steep.drawn().count({11, 0}));
 }
 
@@ -241,7 +241,7 @@ TEST(GLine, PatternedLinesFollowTheDashBits)
 {
     Canvas canvas(40, 4);
     POINT s{2, 1}, e{17, 1};
-    G_LINE_vDrawPatterned(&canvas.bmp, kInk, &s, &e, 0xF0F0);
+    G_LINE_vDrawPatterned(&canvas.bmp, kLineInk, &s, &e, 0xF0F0);
     XYSet expected;
     for (S32 i : {0, 1, 2, 3, 8, 9, 10, 11}) {
         expected.insert({2 + i, 1});
@@ -252,7 +252,7 @@ TEST(GLine, PatternedLinesFollowTheDashBits)
     // at the right end.
     Canvas back(40, 4);
     s = {17, 1}, e = {2, 1};
-    G_LINE_vDrawPatterned(&back.bmp, kInk, &s, &e, 0xC000);
+    G_LINE_vDrawPatterned(&back.bmp, kLineInk, &s, &e, 0xC000);
     EXPECT_EQ(back.drawn(), (XYSet{{17, 1}, {16, 1}}));
 }
 
@@ -260,7 +260,7 @@ TEST(GLine, PatternedLinesClampAndReportTheirEnds)
 {
     Canvas canvas(10, 20);
     POINT s{4, -5}, e{4, 30};
-    G_LINE_vDrawPatterned(&canvas.bmp, kInk, &s, &e, 0xFFFF);
+    G_LINE_vDrawPatterned(&canvas.bmp, kLineInk, &s, &e, 0xFFFF);
     EXPECT_EQ(s.y, 0);
     EXPECT_EQ(e.y, 19);
     EXPECT_EQ(canvas.drawn().size(), 20u);
@@ -270,23 +270,23 @@ TEST(GLine, PatternedLinesClampAndReportTheirEnds)
     Canvas window(10, 20);
     window.clip(0, 5, 9, 9);
     s = {4, -5}, e = {4, 30};
-    G_LINE_vDrawPatterned(&window.bmp, kInk, &s, &e, 0xFFFF);
+    G_LINE_vDrawPatterned(&window.bmp, kLineInk, &s, &e, 0xFFFF);
     EXPECT_EQ(s.y, 0);
     EXPECT_EQ(window.drawn().size(), 5u);
 
     // Coinciding ends draw their pixel whatever the pattern.
     Canvas dot(10, 20);
     s = {3, 3}, e = {3, 3};
-    G_LINE_vDrawPatterned(&dot.bmp, kInk, &s, &e, 0);
+    G_LINE_vDrawPatterned(&dot.bmp, kLineInk, &s, &e, 0);
     EXPECT_EQ(dot.drawn(), (XYSet{{3, 3}}));
 
     // Wholly outside, or neither horizontal nor vertical: nothing, and the
     // ends are left as they were.
     Canvas none(10, 20);
     s = {4, 25}, e = {4, 30};
-    G_LINE_vDrawPatterned(&none.bmp, kInk, &s, &e, 0xFFFF);
+    G_LINE_vDrawPatterned(&none.bmp, kLineInk, &s, &e, 0xFFFF);
     s = {0, 0}, e = {5, 5};
-    G_LINE_vDrawPatterned(&none.bmp, kInk, &s, &e, 0xFFFF);
+    G_LINE_vDrawPatterned(&none.bmp, kLineInk, &s, &e, 0xFFFF);
     EXPECT_TRUE(none.drawn().empty());
     EXPECT_EQ(e.x, 5);
 }

@@ -19,8 +19,6 @@ using namespace text_test;
 
 namespace {
 
-constexpr COLOR kWhite = 0xFFFF;
-constexpr COLOR kBlack = 0x0000;
 constexpr COLOR kRed = 0xF800;
 
 bool samePixels(const Canvas &a, const Canvas &b)

@@ -24,8 +24,6 @@ using namespace text_test;
 
 namespace {
 
-constexpr COLOR kWhite = 0xFFFF;
-constexpr COLOR kBlack = 0x0000;
 constexpr COLOR kGray = 0x8410;
 constexpr COLOR kText = 0xFA60; // orange: every channel partial
 

@@ -20,7 +20,7 @@ using namespace text_test;
 namespace {
 
 constexpr COLOR kBackground = 0x0843; // the unit's dark panel
-constexpr COLOR kText = 0xFFFF;
+constexpr COLOR kSheetText = 0xFFFF;
 constexpr COLOR kAccent = 0xFEA0;
 
 struct SAMPLE {
@@ -98,7 +98,7 @@ TEST(TextSheetTest, WritesTheSampleSheet)
             const FONT_DEF *f = font(n, n == 26);
             y -= S32(G_FONTS_u32GetHeight(f));
             POINT anchor = {8, y + S32(G_FONTS_u32GetDescenderHeight(f))};
-            G_STRING_vPut(sheet, n == 26 ? kAccent : kText, &anchor, f, text.c_str());
+            G_STRING_vPut(sheet, n == 26 ? kAccent : kSheetText, &anchor, f, text.c_str());
             EXPECT_GT(anchor.x, 8);
         }
     }
@@ -107,7 +107,7 @@ TEST(TextSheetTest, WritesTheSampleSheet)
     y -= S32(G_FONTS_u32GetHeight(big));
     ASSERT_GE(y, 0);
     POINT anchor = {8, y + 8};
-    G_STRING_vPutWithOutline(sheet, kText, &anchor, big, "Depth", 0x001F);
+    G_STRING_vPutWithOutline(sheet, kSheetText, &anchor, big, "Depth", 0x001F);
     const POINT digits = {anchor.x + 20, y + 8};
     G_TRUETYPE_vPutNumWidthFixed(sheet, "118.5", &digits, kAccent, 38, G_TRUETYPE_STYLE_BOLD);
 

@@ -14,6 +14,9 @@
 
 namespace text_test {
 
+inline constexpr COLOR kWhite = 0xFFFF;
+inline constexpr COLOR kBlack = 0x0000;
+
 // The host root of this test process and the data directory under it.
 inline const std::string &root()
 {
