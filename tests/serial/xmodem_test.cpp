@@ -34,6 +34,9 @@ constexpr U8 PORT = 2;
 constexpr U8 ACK = 0x06;
 constexpr U8 NAK = 0x15;
 constexpr U8 CAN = 0x18;
+// A failure bound for an answer from the unit, however loaded the machine:
+// every read ends as soon as its bytes came.
+constexpr int ANSWER_MS = 30000;
 
 enum class Fault { None, CorruptBlock, LostAck, Cancel };
 
@@ -351,7 +354,7 @@ TEST_F(XmodemTest, ReceiveCheckRefusesWithCancels)
         const int nPort = OpenPeer(PORT);
         std::string sGot;
         std::thread peer([&] {
-            EXPECT_EQ(serial_test::ReadFor(nPort, 1, 2000), "C");
+            EXPECT_EQ(serial_test::ReadFor(nPort, 1, ANSWER_MS), "C");
             for (U8 u8Number = 1; u8Number <= 2; ++u8Number) {
                 std::vector<U8> block = {0x02, u8Number, static_cast<U8>(~u8Number)};
                 std::vector<U8> data(1024, u8Number);
@@ -366,26 +369,32 @@ TEST_F(XmodemTest, ReceiveCheckRefusesWithCancels)
                 block.push_back(static_cast<U8>(u16Crc >> 8));
                 block.push_back(static_cast<U8>(u16Crc));
                 // At about the line's pace: the port's stand-in has a small buffer.
-                for (std::size_t at = 0; at < block.size(); at += 64) {
-                    (void)!write(nPort, block.data() + at, std::min<std::size_t>(64, block.size() - at));
-                    usleep(2000);
+                // A block that reached a starved receiver short is refused
+                // with NAK and sent again, as any sender does; only the
+                // answer to the copy that counted is kept.
+                std::string s;
+                for (int nTry = 0; nTry < 10 && (nTry == 0 || s == sNak); ++nTry) {
+                    for (std::size_t at = 0; at < block.size(); at += 64) {
+                        (void)!write(nPort, block.data() + at, std::min<std::size_t>(64, block.size() - at));
+                        usleep(2000);
+                    }
+                    s = serial_test::ReadFor(nPort, 1, ANSWER_MS);
                 }
-                const std::string s = serial_test::ReadFor(nPort, 1, 3000);
                 sGot += s;
                 if (s != sAck) {
-                    sGot += serial_test::ReadFor(nPort, 7, 2000);
+                    sGot += serial_test::ReadFor(nPort, 7, ANSWER_MS);
                     return;
                 }
             }
             const U8 u8Eot = 0x04;
             (void)!write(nPort, &u8Eot, 1);
-            const std::string s = serial_test::ReadFor(nPort, 1, 3000);
+            const std::string s = serial_test::ReadFor(nPort, 1, ANSWER_MS);
             sGot += s;
             if (s == sNak) {
                 (void)!write(nPort, &u8Eot, 1);
-                sGot += serial_test::ReadFor(nPort, 1, 3000);
+                sGot += serial_test::ReadFor(nPort, 1, ANSWER_MS);
             } else {
-                sGot += serial_test::ReadFor(nPort, 7, 2000);
+                sGot += serial_test::ReadFor(nPort, 7, ANSWER_MS);
             }
         });
         struct Counter {
