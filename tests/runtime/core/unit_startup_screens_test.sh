@@ -75,6 +75,15 @@ u.key("east", effect=lambda: u.value("CVEW") == 151 and u.value("CCST") == 7)
 u.settled(out + "/status.png", limit=ANSWER_LIMIT, strict=False)
 PY
 [ "$(ctl screens get CCST | cut -d' ' -f1)" = 7 ] || fail "System Status did not give state 7"
+# The page's readings (the supply's voltage, the temperature box) come with
+# the analog inputs' first reading in this state, and a loaded unit may draw
+# them after the page stood still: the page is shot again until it is as
+# reviewed, for two minutes at most; the last shot is the one compared.
+for _ in $(seq 120); do
+  "$here/png_compare.py" "$base/status.png" "$here/png/startup_system_status.png" >/dev/null && break
+  sleep 1
+  ctl screens shot "$base/status.png" >/dev/null || fail "no shot of System Status"
+done
 same "$base/splash.png" startup_splash
 same "$base/menu.png" startup_menu
 same "$base/status.png" startup_system_status
