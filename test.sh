@@ -34,4 +34,15 @@ if [ -n "$bad" ]; then
   echo "$bad" | head -20 >&2
   exit 1
 fi
-ctest --output-on-failure -j "$jobs" "$@"
+# A whole-unit test (unit_*) mostly waits for the unit it drives: its unit
+# and driver use a fifth of a core or less, for half a minute to three
+# minutes each. ctest runs them beside the others, up to two per core at a
+# time (the resource "unit" of their RESOURCE_GROUPS, see tests/CMakeLists.txt),
+# in job slots of their own: one slot per core stays for the programs that
+# keep a core busy, so the units' waits overlap that work instead of
+# holding its cores idle.
+units=$((2 * jobs))
+cat >unit-resources.json <<EOT
+{"version": {"major": 1, "minor": 0}, "local": [{"unit": [{"id": "0", "slots": $units}]}]}
+EOT
+ctest --output-on-failure -j $((jobs + units)) --resource-spec-file unit-resources.json "$@"

@@ -108,6 +108,9 @@ GUARD_SEC = 0.6
 MOVE_KEYS = ("north", "south", "up", "down")
 SIDE_KEYS = ("east", "west", "left", "right")
 
+# "CCST" while the start-up shows its splash or menu.
+START_UP_STATE = 1
+
 # "CMNU": the menu open (no menu, the express menu, the main menu).
 NO_MENU, EXPRESS_MENU, MAIN_MENU = 0, 2, 3
 
@@ -289,6 +292,21 @@ class Unit:
             self.run("shot", os.path.join(self.root, "no-answer.png"))
             raise SystemExit("timed out after %d s waiting for the screen to answer %s" % (limit, name))
         raise SystemExit("timed out after %d s waiting for the effect of %s" % (limit, name))
+
+    def start_up_key(self, name, answer):
+        """A key on the start-up's splash or menu and its answer: True once
+        answer() holds (or, given a screen region, that region changed);
+        False when the start-up moved on instead ("CCST" left the start-up
+        state). The start-up's time-outs run on the unit's own clock (12 s
+        on the splash, 5 s in the menu), and a unit starved by a busy machine
+        may pass one between two keys; the caller then starts the unit
+        again."""
+        if isinstance(answer, tuple):
+            region, before = answer, self.area(answer)
+            answer = lambda: self.area(region) != before  # noqa: E731
+        gone = lambda: self.value("CCST") not in (None, START_UP_STATE)  # noqa: E731
+        self.key(name, effect=lambda: answer() or gone())
+        return bool(answer())
 
     def marked_press(self, name, ms=100, baseline=None, alarm=False):
         """press() once the buzzer is quiet, and the buzzer's newest event

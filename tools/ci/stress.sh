@@ -7,7 +7,8 @@
 #   -n ROUNDS   runs of the selection (default 3)
 #   -c CORES    cores the tests and the load are pinned to (default 2)
 #   -m LOAD     busy processes on those cores (default 4 x CORES)
-#   -j JOBS     tests run at once (default CORES)
+#   -j JOBS     tests run at once (default 2 x CORES: ./test.sh runs two
+#               whole-unit tests per core at once)
 #   -b BUILD    the built test tree (default build/test; build it first with
 #               ./test.sh or cmake --build)
 # The selection is any ctest filter: -L nav-dialogs, -R 'unit_(plotter|nav)'.
@@ -25,14 +26,14 @@ while [ $# -gt 0 ]; do
     -m) load=$2 ;;
     -j) jobs=$2 ;;
     -b) build=$2 ;;
-    -h | --help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) break ;; # the ctest selection
   esac
   shift 2
 done
 [ $# -gt 0 ] || set -- -R '^unit_'
 load=${load:-$((4 * cores))}
-jobs=${jobs:-$cores}
+jobs=${jobs:-$((2 * cores))}
 [ -f "$build/CTestTestfile.cmake" ] || { echo "stress.sh: no test tree in $build (./test.sh builds it)" >&2; exit 2; }
 
 all=$(nproc --all)

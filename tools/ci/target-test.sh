@@ -75,7 +75,14 @@ echo "skipped on the target: host_window_test (the PC's window needs SDL2, which
 echo "skipped on the target: the tests labelled tsan (ThreadSanitizer does not support 32-bit ARM)"
 echo "skipped on the target: navmath_bench (GeographicLib has no armhf package that installs beside the PC's;" \
      "the rhumb-line cross-check runs the build machine's RhumbSolve)"
-(cd "$build" && ctest --output-on-failure -j "$jobs" "${ctest_selection[@]}" "$@")
+# The whole-unit tests wait for the unit as on the PC: up to two per core run
+# beside the programs, in job slots of their own (see ./test.sh).
+units=$((2 * jobs))
+cat >"$build/unit-resources.json" <<EOT
+{"version": {"major": 1, "minor": 0}, "local": [{"unit": [{"id": "0", "slots": $units}]}]}
+EOT
+(cd "$build" && ctest --output-on-failure -j $((jobs + units)) --resource-spec-file unit-resources.json \
+  "${ctest_selection[@]}" "$@")
 
 echo "== target: board configuration (am335x) for armhf, built only (${build}-board)"
 # Only linked, never run: unoptimised, which compiles fastest.

@@ -48,13 +48,19 @@ same() { # shot, reviewed name
   "$here/png_compare.py" "$1" "$here/png/$2.png" || fail "$2 differs"
 }
 
-start_unit screens
 # The steps run in one process of the control tool: its slow start on a busy
 # machine must not let the splash's 12 s time-out or the start-up menu's 5 s
 # time-out pass between keys. The splash is on the page already; MENU goes
 # right after its shot, and each key waits for the unit's answer ("CVEW",
-# the menu's picture), never for a time.
-python3 - "$src/tools/unitctl" "$base/screens" "$base" "$src/tests/support" <<'PY' || fail "a step of the tool failed"
+# the menu's picture), never for a time. Those time-outs run on the unit's
+# clock, and a unit starved by a busy machine may still pass one between two
+# keys: the start-up then moves on, the tool ends with status 3, and the unit
+# is started again.
+for attempt in 1 2 3; do
+  rm -rf "$base/screens"
+  start_unit screens
+  status=0
+  python3 - "$src/tools/unitctl" "$base/screens" "$base" "$src/tests/support" <<'PY' || status=$?
 import sys
 tool, root, out = sys.argv[1], sys.argv[2], sys.argv[3]
 sys.path.insert(0, sys.argv[4])
@@ -65,15 +71,25 @@ splash = u.rows(out + "/splash.png")
 assert splash is not None
 # The menu's picture replacing the splash is its answer (one shot of it:
 # two that agree would cost the menu's time-out on a busy machine).
-u.key("menu", effect=lambda: u.rows(out + "/now.png") not in (None, splash))
-assert u.value("CVEW") == 2, "MENU did not open the start-up menu"
+if not u.start_up_key("menu", lambda: u.rows(out + "/now.png") not in (None, splash)):
+    sys.exit(3)
+if u.value("CVEW") != 2:
+    sys.exit(3 if u.value("CCST") != 1 else "MENU did not open the start-up menu")
 assert u.run("shot", out + "/menu.png")[0] == 0
 # Each step down redraws the menu.
-for key in ("south", "south"):
-    u.key(key, effect=WHOLE_SCREEN)
-u.key("east", effect=lambda: u.value("CVEW") == 151 and u.value("CCST") == 7)
+if not all(u.start_up_key(key, WHOLE_SCREEN) for key in ("south", "south")):
+    sys.exit(3)
+if not u.start_up_key("east", lambda: u.value("CVEW") == 151 and u.value("CCST") == 7):
+    sys.exit(3)
 u.settled(out + "/status.png", limit=ANSWER_LIMIT, strict=False)
 PY
+  [ "$status" = 0 ] && break
+  [ "$status" = 3 ] || fail "a step of the tool failed"
+  echo "start $attempt: the start-up timed out before System Status; started again"
+  kill "${pids[-1]}" 2>/dev/null || true
+  wait "${pids[-1]}" 2>/dev/null || true
+  [ "$attempt" != 3 ] || fail "three starts timed out before System Status"
+done
 [ "$(ctl screens get CCST | cut -d' ' -f1)" = 7 ] || fail "System Status did not give state 7"
 # The page's readings (the supply's voltage, the temperature box) come with
 # the analog inputs' first reading in this state, and a loaded unit may draw

@@ -106,17 +106,34 @@ def clicks(drive):
     return tones(drive).count(BAD_CLICK_END_HZ)
 
 
+# Starts of the unit that may find its start-up gone before the keys reach
+# System Status (a time-out of the start-up passed between two keys).
+START_UP_TRIES = 3
+
+
+def to_system_status(root, name):
+    """A new start, and from its start-up menu to System Status: the
+    session there."""
+    for attempt in range(1, START_UP_TRIES + 1):
+        unit = Session(root, "%s-%d" % (name, attempt))
+        drive = unit.drive
+        # The menu opens on "Normal" or, without a transducer, on
+        # "Simulator"; two steps down reach "System Status" from either. Each
+        # step redraws.
+        if (drive.start_up_key("menu", lambda: drive.value("CVEW") == 2)
+                and drive.start_up_key("south", WHOLE_SCREEN) and drive.start_up_key("south", WHOLE_SCREEN)
+                and drive.start_up_key("east", lambda: drive.value("CVEW") == 151 and drive.value("CCST") == 7)):
+            return unit
+        print("start %d: the start-up timed out before System Status; started again" % attempt, flush=True)
+        unit.cut()
+    raise SystemExit("FAIL: %d starts timed out before System Status" % START_UP_TRIES)
+
+
 def switch(root, direction, want, run):
     """From the start-up menu to System Status, then the run and the switch;
     returns once the settings file was written again, then cuts the power."""
-    unit = Session(root, "switch-" + direction)
+    unit = to_system_status(root, "switch-" + direction)
     drive = unit.drive
-    drive.key("menu", effect=lambda: drive.value("CVEW") == 2)
-    # The menu opens on "Normal" or, without a transducer, on "Simulator";
-    # two steps down reach "System Status" from either. Each step redraws.
-    for key in ("south", "south"):
-        drive.key(key, effect=WHOLE_SCREEN)
-    drive.key("east", effect=lambda: drive.value("CVEW") == 151 and drive.value("CCST") == 7, limit=ANSWER_LIMIT)
     settings = os.path.join(root, "usr", "corvel", "nvr_entries.dat")
     before = os.stat(settings).st_mtime_ns
     drive.run("buzzer", "clear")
