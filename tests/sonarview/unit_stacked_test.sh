@@ -45,10 +45,12 @@ assert value("SVC1") == 0, "the stacked view is visible before it was chosen"
 # The Views tab, east of Setup, where the main menu opens. Each line is a
 # view's Hidden/Visible choice: east makes a hidden view visible (a visible
 # one does not change), west takes back a view that was not ours. Its lines
-# reach further down the panel than the Setup tab's.
+# reach further down the panel than the Setup tab's. The tab's move is seen
+# inside the Setup tab's panel: below it, the sonar picture scrolls on, and
+# would pass for the move.
 PANEL = (MENU_INSIDE[0], 0, MENU_INSIDE[2], 440)
 unit.menu(MAIN_MENU)
-unit.tab("east", PANEL)
+unit.tab("east", MENU_INSIDE)
 
 
 # Each line is looked at once: SOUTH to it, then EAST, whose answer is read
