@@ -82,16 +82,28 @@ def main():
         rows = unit.rows(shot)
         return rows and differing(region(rows, SLOT_3), region(rows, SLOT_4)) > 500
     unit_drive.until("the trip-log box in its slot", 120, box_drawn, 0.5)
-    rows = unit.rows(shot)
     if unit.value("CVEW") != DIAGNOSTIC_GPS_CARTOGRAPHY or unit.value("CCST") is None:
         run.fail("the unit left the GPS diagnostic view")
     if os.environ.get("CORVEL_REGENERATE_PNG") == "1":
+        unit.rows(shot)
         shutil.copyfile(shot, PICTURE)
     else:
+        # The title bar is drawn by frames of its own, and a loaded unit may
+        # show the view's first frames without it: shot again until it is as
+        # reviewed, a minute at most; the last shot is the one judged.
         _, _, reviewed = unit_drive.decode_png(PICTURE)
-        bad = differing(region(rows, TITLE_BAR), region(reviewed, TITLE_BAR))
-        if bad:
-            run.fail("the title bar differs from %s in %d channel values" % (PICTURE, bad))
+        bad = [None]
+
+        def title_as_reviewed():
+            rows = unit.rows(shot)
+            bad[0] = differing(region(rows, TITLE_BAR), region(reviewed, TITLE_BAR)) if rows else None
+            return bad[0] == 0
+        if not unit_drive.within(60, title_as_reviewed, 0.5):
+            kept = run.root + "-gps_view.png"
+            shutil.copyfile(shot, kept)
+            run.fail("the title bar differs from %s in %s channel values (shot kept in %s)" % (PICTURE, bad[0], kept))
+        if unit.value("CVEW") != DIAGNOSTIC_GPS_CARTOGRAPHY:
+            run.fail("the unit left the GPS diagnostic view")
     stld = unit.value("STLD")
     unit_drive.until("the trip distance growing", 120, lambda: (unit.value("STLD") or 0) > (stld or 0))
     run.end()
