@@ -18,7 +18,6 @@ import os
 import shutil
 import sys
 import threading
-import time
 
 CORVEL, SRC = sys.argv[1], sys.argv[2]
 DATA = os.path.join(SRC, "tests", "serial", "data")
@@ -76,21 +75,16 @@ def main():
     unit_drive.until("the GPS diagnostic view", 300, on_view, 0.2)
 
     shot = os.path.join(run.root, "gps_view.png")
-    # The view task draws the view while the unit keeps running.
-    unit_drive.until("a speed for the trip log", 120, lambda: unit.value("ISPD") is not None)
-    def box_drawn():
-        rows = unit.rows(shot)
-        return rows and differing(region(rows, SLOT_3), region(rows, SLOT_4)) > 500
-    unit_drive.until("the trip-log box in its slot", 120, box_drawn, 0.5)
-    if unit.value("CVEW") != DIAGNOSTIC_GPS_CARTOGRAPHY or unit.value("CCST") is None:
-        run.fail("the unit left the GPS diagnostic view")
+    # "CVEW" names the view before the view task has drawn it: a loaded unit
+    # shows the view it left for a while. The view is drawn once its title
+    # bar, right of the data-box column, is as reviewed: shot again until it
+    # is, a minute at most; the last shot is the one judged.
     if os.environ.get("CORVEL_REGENERATE_PNG") == "1":
-        unit.rows(shot)
+        # Regenerated, the picture is looked at before it is kept.
+        unit_drive.until("a speed for the trip log", 120, lambda: unit.value("ISPD") is not None)
+        unit.settled(shot, TITLE_BAR)
         shutil.copyfile(shot, PICTURE)
     else:
-        # The title bar is drawn by frames of its own, and a loaded unit may
-        # show the view's first frames without it: shot again until it is as
-        # reviewed, a minute at most; the last shot is the one judged.
         _, _, reviewed = unit_drive.decode_png(PICTURE)
         bad = [None]
 
@@ -102,8 +96,15 @@ def main():
             kept = run.root + "-gps_view.png"
             shutil.copyfile(shot, kept)
             run.fail("the title bar differs from %s in %s channel values (shot kept in %s)" % (PICTURE, bad[0], kept))
-        if unit.value("CVEW") != DIAGNOSTIC_GPS_CARTOGRAPHY:
-            run.fail("the unit left the GPS diagnostic view")
+    # The view task draws the view while the unit keeps running.
+    unit_drive.until("a speed for the trip log", 120, lambda: unit.value("ISPD") is not None)
+
+    def box_drawn():
+        rows = unit.rows(shot)
+        return rows and differing(region(rows, SLOT_3), region(rows, SLOT_4)) > 500
+    unit_drive.until("the trip-log box in its slot", 120, box_drawn, 0.5)
+    if unit.value("CVEW") != DIAGNOSTIC_GPS_CARTOGRAPHY or unit.value("CCST") is None:
+        run.fail("the unit left the GPS diagnostic view")
     stld = unit.value("STLD")
     unit_drive.until("the trip distance growing", 120, lambda: (unit.value("STLD") or 0) > (stld or 0))
     run.end()
