@@ -23,12 +23,15 @@ import tempfile
 
 CORVEL, SRC = sys.argv[1], sys.argv[2]
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import MAIN_MENU, MENU_INSIDE, NO_MENU, StartedUnit, until  # noqa: E402
+from unit_drive import MAIN_MENU, MENU_INSIDE, NO_MENU, StartedUnit, within  # noqa: E402
 
 # The bound of one command; a replay of the GPS recording lasts about 20 s.
 COMMAND_LIMIT = 120
 # The README's quick GPS fix and the position it gives.
 GPS_FILE = "tests/serial/data/gps-02.nmea"
+# How long a numbered sentence is waited for before it is sent again (see
+# Walk.read_through()).
+MARKER_AGAIN_SEC = 10
 GPS_LAT = "-3130331 s32 valid"
 
 
@@ -77,6 +80,28 @@ class Walk:
     def value(self, key, check, what):
         """Waits until get key answers as check wants."""
         self.unit.until(what, COMMAND_LIMIT, lambda: check(self.unit.run("get", key)[1].strip()), 0.2)
+
+    def read_through(self, number):
+        """Sends a rate-of-turn sentence with this number on the GPS port
+        until the unit shows it ("IROT"): the unit reads a port's sentences
+        in order, so everything sent before it has been read (or dropped).
+        The sentence is sent again while it is not shown, as it may be
+        dropped too."""
+        body = "TIROT,%d.0,A" % number
+        check = 0
+        for c in body.encode():
+            check ^= c
+        with open(os.path.join(self.home, "marker.nmea"), "w") as f:
+            f.write("$%s*%02X\r\n" % (body, check))
+
+        def shown():
+            words = self.unit.run("get", "IROT")[1].split()
+            return len(words) >= 2 and words[0] == "%d" % number
+
+        def sent_and_shown():
+            self.example("tools/nmea_replay.py marker.nmea", where="test")
+            return within(MARKER_AGAIN_SEC, shown, 0.2)
+        self.unit.until("the replay read through", COMMAND_LIMIT, sent_and_shown, 0)
 
     def finish(self):
         shutil.rmtree(self.home)
@@ -145,7 +170,14 @@ def main():
     quick = [q for q in quoted(text, "cat ") if GPS_FILE in q]
     if len(quick) != 1:
         unit.fail("the README shows no quick fix")
-    walk.example(quick[0])
+    # Sent at once, the recording may lose sentences to a starved unit's
+    # full queue (see the AIS replay below): sent again while the position
+    # read is not the recording's last, three times at most.
+    for attempt in range(1, 4):
+        walk.example(quick[0])
+        walk.read_through(10 + attempt)
+        if unit.run("get", "ILAT")[1].strip() == GPS_LAT:
+            break
     walk.example("tools/unitctl get ILAT")
     walk.value("ILAT", lambda a: a == GPS_LAT, "the quick fix's position")
 
@@ -160,10 +192,17 @@ def main():
     unit.key("east", effect=MENU_INSIDE)        # the AIS menu, "Tracking Target" framed
     unit.key("east", effect=lambda: unit.value("SAIS") == 1)
     unit.menu(NO_MENU)
-    walk.example(ais)
-    # The replay ends when its last sentence is written; the unit may still
-    # be reading them.
-    until("five AIS targets in the list", 180, lambda: len(unit.run("ais")[1].splitlines()) >= 5)
+    # The replay writes the recording at once, faster than a line brings it,
+    # and a unit starved by a busy machine drops what its queue cannot hold,
+    # as a line without flow control does: the README's replay goes again
+    # while fewer than five targets are listed, three times at most. The
+    # replay ends when its last sentence is written; a numbered sentence
+    # after it says when the unit has read them all.
+    for attempt in range(1, 4):
+        walk.example(ais)
+        walk.read_through(attempt)
+        if len(unit.run("ais")[1].splitlines()) >= 5:
+            break
     targets = walk.example("tools/unitctl ais")
     if len(targets.splitlines()) < 5:
         unit.fail("the target list holds %d targets" % len(targets.splitlines()))
