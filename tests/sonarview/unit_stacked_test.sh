@@ -60,6 +60,10 @@ unit.tab("east", MENU_INSIDE)
 walk = []
 for line in range(30):
     unit.key("south", effect=PANEL)
+    # A loaded unit may draw the move over more than one frame: the panel is
+    # let stand still before EAST, or the rest of the move's drawing would
+    # pass for EAST's answer.
+    unit.settled(os.path.join(root, "line.png"), PANEL, strict=False)
     before = unit.area(PANEL)
     if not unit.answer("east", lambda: value("SVC1") == 1 or unit.area(PANEL) != before):
         walk.append("%d refused %r" % (line, unit.tones()[-4:]))
