@@ -165,20 +165,31 @@ def main():
     tones = durations(run("buzzer")[1])
     if not pulse(150, tones) or not pulse(400, tones):
         fail("tones of %s ms, not the 150 and 400 ms pulses" % sorted(tones))
-    key("exit", effect=lambda: not box(), alarm=True)
     # The alarm repeats its pulses well within 3 s; a key click that sounds
     # late is a shorter pulse and no sign of the alarm. A starved tone task
     # may still end the pulse it had begun before the acknowledgement
     # reached it, so the first window may hold one pulse; the second must
-    # be quiet.
-    for window in range(2):
-        run("buzzer", "clear")
-        time.sleep(3)
-        after = durations(run("buzzer")[1])
-        if not (pulse(150, after) or pulse(400, after)):
-            break
-        if window == 1:
+    # be quiet. The recording plays in a loop: where its wrap brings the
+    # boat back inside the drift radius and out again, the alarm is raised
+    # anew, with its box. Tones with the box back are that new alarm, and
+    # it is acknowledged in turn (three times at most); tones without the
+    # box are the failure.
+    for _ in range(3):
+        key("exit", effect=lambda: not box(), alarm=True)
+        for window in range(2):
+            run("buzzer", "clear")
+            time.sleep(3)
+            after = durations(run("buzzer")[1])
+            if not (pulse(150, after) or pulse(400, after)):
+                break
+        else:
+            if box():
+                print("the drift alarm was raised again after EXIT: acknowledged again", flush=True)
+                continue
             fail("the alarm's tones go on after EXIT: %s ms" % sorted(after))
+        break
+    else:
+        fail("the drift alarm came back after each of three acknowledgements")
     stop()
     unit.remove_root()
     print("nav tab, track log (%d bytes in the wait), drift alarm and its tones as expected" % grown)
