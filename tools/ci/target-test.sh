@@ -81,12 +81,28 @@ units=$((2 * jobs))
 cat >"$build/unit-resources.json" <<EOT
 {"version": {"major": 1, "minor": 0}, "local": [{"unit": [{"id": "0", "slots": $units}]}]}
 EOT
+# The board's configuration is built while the tests run: once the programs
+# are done, the whole-unit tests under qemu-arm mostly wait, and the build
+# takes the cores they leave. Only linked, never run: unoptimised, which
+# compiles fastest. The firmware only: its tests run here, on the host layer.
+echo "== target: board configuration (am335x) for armhf, built only (${build}-board), beside the tests" \
+     "(its log: ${build}-board.log)"
+(configure "${build}-board" -DCORVEL_PLATFORM=am335x -DCORVEL_BENCH=OFF -DCORVEL_TESTS=OFF -DCMAKE_BUILD_TYPE= &&
+  cmake --build "${build}-board" -j "$jobs" --target corvel) >"${build}-board.log" 2>&1 &
+board=$!
+trap 'kill "$board" 2>/dev/null || true' EXIT
+tests=0
 (cd "$build" && ctest --output-on-failure -j $((jobs + units)) --resource-spec-file unit-resources.json \
-  "${ctest_selection[@]}" "$@")
-
-echo "== target: board configuration (am335x) for armhf, built only (${build}-board)"
-# Only linked, never run: unoptimised, which compiles fastest.
-# The firmware only: its tests run above, on the host layer.
-configure "${build}-board" -DCORVEL_PLATFORM=am335x -DCORVEL_BENCH=OFF -DCORVEL_TESTS=OFF -DCMAKE_BUILD_TYPE=
-cmake --build "${build}-board" -j "$jobs" --target corvel
+  "${ctest_selection[@]}" "$@") || tests=$?
+built=0
+wait "$board" || built=$?
+trap - EXIT
+if [ "$built" -ne 0 ]; then
+  tail -40 "${build}-board.log"
+  echo "target job: the board configuration did not build (status $built)"
+else
+  echo "the board configuration built"
+fi
+[ "$tests" -eq 0 ] || echo "target job: tests failed (ctest status $tests)"
+[ "$tests" -eq 0 ] && [ "$built" -eq 0 ] || exit 1
 echo "target job passed"
