@@ -169,9 +169,9 @@ def main():
     # late is a shorter pulse and no sign of the alarm. A starved tone task
     # may still end the pulse it had begun before the acknowledgement
     # reached it, so the first window may hold one pulse; the second must
-    # be quiet. The recording plays in a loop: where its wrap brings the
-    # boat back inside the drift radius and out again, the alarm is raised
-    # anew, with its box. Tones with the box back are that new alarm, and
+    # be quiet. The recording plays in a loop: once a loop the boat passes
+    # the point where the alarm was set, inside its radius, and leaves it
+    # again, and the alarm is raised anew, with its box. Tones with the box back are that new alarm, and
     # it is acknowledged in turn (three times at most); tones without the
     # box are the failure.
     for _ in range(3):
