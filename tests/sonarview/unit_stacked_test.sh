@@ -44,21 +44,41 @@ assert value("SVC1") == 0, "the stacked view is visible before it was chosen"
 
 # The Views tab, east of Setup, where the main menu opens. Each line is a
 # view's Hidden/Visible choice: east makes a hidden view visible (a visible
-# one does not change), west takes back a view that was not ours. Its lines
-# reach further down the panel than the Setup tab's. The tab's move is seen
-# inside the Setup tab's panel: below it, the sonar picture scrolls on, and
-# would pass for the move.
+# one does not change). Its lines reach further down the panel than the
+# Setup tab's.
 PANEL = (MENU_INSIDE[0], 0, MENU_INSIDE[2], 440)
+# The tab shown is told by the selected tab in the strip above the panel
+# (Sonar, Nav, Setup, Views, Accessories): it is drawn wide, framed in the
+# menu's amber, and for Views that frame begins at x = 361. A move passed
+# over and pressed again may be taken twice on a loaded unit, so the tab is
+# read, never counted: EAST goes on round the strip until Views shows.
+VIEWS_TAB_LEFT = 361
+AMBER = (255, 186, 33)
+
+
+def selected_tab_left():
+    rows = unit.rows(os.path.join(root, "tab.png"))
+    if rows is None:
+        return None
+    xs = [x for y in range(0, 40) for x in range(MENU_INSIDE[0] - 30, 800)
+          if abs(rows[y][3 * x] - AMBER[0]) < 20 and abs(rows[y][3 * x + 1] - AMBER[1]) < 30
+          and rows[y][3 * x + 2] < 90]
+    return min(xs) if xs else None
+
+
 unit.menu(MAIN_MENU)
-unit.tab("east", MENU_INSIDE)
+unit.set_by_key("east", "the Views tab", lambda: abs((selected_tab_left() or 0) - VIEWS_TAB_LEFT) <= 4, 300)
 
 
 # Each line is looked at once: SOUTH to it, then EAST, whose answer is read
 # before the next key. A changed panel is a view made visible (its value
 # written before the panel is drawn again); the bad click is a line that was
-# visible already.
+# visible already. A view made visible that is not ours stays so: taken back
+# with WEST, a late answer to EAST on our own line would be taken back too.
 walk = []
 for line in range(30):
+    if value("SVC1") == 1:
+        break
     unit.key("south", effect=PANEL)
     # A loaded unit may draw the move over more than one frame: the panel is
     # let stand still before EAST, or the rest of the move's drawing would
@@ -71,7 +91,6 @@ for line in range(30):
     if value("SVC1") == 1:
         break
     walk.append("%d changed" % line)
-    unit.answer("west", PANEL)
 else:
     unit.run("shot", os.path.join(root, "views.png"))
     raise SystemExit("no line of the Views tab sets SVC1: %s" % "; ".join(walk))
