@@ -66,6 +66,16 @@ def highlighted_line(unit):
     return None
 
 
+def standing_line(unit):
+    """highlighted_line() once two reads in a row agree (None when the
+    frame never stands still)."""
+    def agreed():
+        a, b = highlighted_line(unit), highlighted_line(unit)
+        return (a,) if a == b else None
+    got = within(ANSWER_LIMIT, agreed, 0.1)
+    return got[0] if got else None
+
+
 def main():
     root = tempfile.mkdtemp(prefix="corvel-goto-menu-")
     subprocess.run([os.path.join(SRC, "tools", "seed_identity.py"), root], check=True)
@@ -103,8 +113,14 @@ def main():
         if first != 0:
             raise SystemExit("the GoTo Menu opened on line %s" % first)
         want = GOTO_LINES.index("Travel Forward")
-        for _ in range(3 * len(GOTO_LINES)):
-            now = highlighted_line(unit)
+        # Each step reads the frame once it stands (two reads agree): a
+        # loaded unit may be between two pictures. A starved keyboard task
+        # may see a press held into its repeat and move two lines: the walk
+        # reads where the frame is and goes on from there, never counts.
+        seen = []
+        for _ in range(10 * len(GOTO_LINES)):
+            now = standing_line(unit)
+            seen.append(now)
             if now == want:
                 break
             if now is None:
@@ -113,7 +129,7 @@ def main():
             if within(ANSWER_LIMIT, lambda: highlighted_line(unit) != now, 0.1) is None:
                 raise SystemExit("the GoTo Menu's frame stayed on line %d" % now)
         if highlighted_line(unit) != want:
-            raise SystemExit("the GoTo Menu's frame never reached Travel Forward")
+            raise SystemExit("the GoTo Menu's frame never reached Travel Forward (lines %s)" % seen)
         # Carrying out a line closes the menu.
         unit.set_by_key("east", "Travel Forward", lambda: value("CMNU") != str(INFO_MENU), 15)
     except SystemExit as err:
