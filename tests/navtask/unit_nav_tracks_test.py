@@ -72,10 +72,12 @@ def main():
     unit.play(os.path.join(SRC, "tests", "serial", "data", "gps-02.nmea"), loop=True, steady=True)
     until("the GPS detection", 180, lambda: value("QTTG") is not None)
 
-    # The Nav tab is left of the Setup tab the main menu opens on.
+    # The Nav tab is left of the Setup tab the main menu opens on. It is told
+    # by its icon, never counted: on a loaded unit a move pressed again may
+    # be taken twice, and WEST then goes on round the tabs.
     try:
         unit.menu(MAIN_MENU)
-        unit.tab("west")
+        unit.set_by_key("west", "the Nav tab", unit.nav_tab_shown)
         unit.menu_line("Saved Tracks Defaults", NAV_LINES)
     except SystemExit as err:
         fail(str(err))
