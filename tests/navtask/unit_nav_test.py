@@ -135,8 +135,8 @@ def main():
     # of the sonar and Nav tabs; the Drift Alarm is its third line. The main
     # menu opens on the tab shown last, the Nav tab, right of which is Setup.
     menu(MAIN_MENU)
-    tab("east")
     try:
+        drive.to_tab("Setup", "east")
         drive.menu_line("User Mode", SETUP_LINES_GPS)
         drive.set_by_key("east", "the advanced user mode", lambda: drive.value("CUSR") == 2)
     except SystemExit as err:

@@ -47,27 +47,8 @@ assert value("SVC1") == 0, "the stacked view is visible before it was chosen"
 # one does not change). Its lines reach further down the panel than the
 # Setup tab's.
 PANEL = (MENU_INSIDE[0], 0, MENU_INSIDE[2], 440)
-# The tab shown is told by the selected tab in the strip above the panel
-# (Sonar, Nav, Setup, Views, Accessories): it is drawn wide, framed in the
-# menu's amber, and for Views that frame begins at x = 361. A move passed
-# over and pressed again may be taken twice on a loaded unit, so the tab is
-# read, never counted: EAST goes on round the strip until Views shows.
-VIEWS_TAB_LEFT = 361
-AMBER = (255, 186, 33)
-
-
-def selected_tab_left():
-    rows = unit.rows(os.path.join(root, "tab.png"))
-    if rows is None:
-        return None
-    xs = [x for y in range(0, 40) for x in range(MENU_INSIDE[0] - 30, 800)
-          if abs(rows[y][3 * x] - AMBER[0]) < 20 and abs(rows[y][3 * x + 1] - AMBER[1]) < 30
-          and rows[y][3 * x + 2] < 90]
-    return min(xs) if xs else None
-
-
 unit.menu(MAIN_MENU)
-unit.set_by_key("east", "the Views tab", lambda: abs((selected_tab_left() or 0) - VIEWS_TAB_LEFT) <= 4, 300)
+unit.to_tab("Views", "east")
 
 
 # Each line is looked at once: SOUTH to it, then EAST, whose answer is read

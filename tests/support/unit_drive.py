@@ -111,6 +111,12 @@ SIDE_KEYS = ("east", "west", "left", "right")
 # "CCST" while the start-up shows its splash or menu.
 START_UP_STATE = 1
 
+# Where the main menu's selected tab begins (x) in the strip above its panel,
+# for each tab of the basic user mode, west to east: the selected tab is drawn
+# wide and framed in the menu's amber.
+TAB_LEFT = {"Sonar": 199, "Nav": 253, "Setup": 307, "Views": 361, "Accessories": 412}
+MENU_AMBER = (255, 186, 33)
+
 # "CMNU": the menu open (no menu, the express menu, the main menu).
 NO_MENU, EXPRESS_MENU, MAIN_MENU = 0, 2, 3
 
@@ -491,6 +497,26 @@ class Unit:
         if rows is None:
             return False
         return any(rows[y][3 * x] > 200 and rows[y][3 * x + 2] < 80 for y in range(8, 30) for x in range(270, 300))
+
+    def selected_tab_left(self):
+        """Where the main menu's selected tab begins (x): the strip above the
+        panel draws the selected tab wide, framed in the menu's amber (see
+        TAB_LEFT); None when no tab shows."""
+        rows = self.rows(os.path.join(self.root, "tab.png"))
+        if rows is None:
+            return None
+        xs = [x for y in range(0, 40) for x in range(MENU_BOX[0], MENU_BOX[0] + MENU_BOX[2])
+              if abs(rows[y][3 * x] - MENU_AMBER[0]) < 20 and abs(rows[y][3 * x + 1] - MENU_AMBER[1]) < 30
+              and rows[y][3 * x + 2] < 90]
+        return min(xs) if xs else None
+
+    def to_tab(self, name, direction):
+        """Presses direction until the main menu shows the tab name (of the
+        basic user mode, TAB_LEFT). The tab is read, never counted: on a
+        loaded unit a move pressed again may be taken twice, and the key then
+        goes on round the strip."""
+        return self.set_by_key(direction, "the %s tab" % name,
+                               lambda: abs((self.selected_tab_left() or 0) - TAB_LEFT[name]) <= 4, 300)
 
     def tab(self, direction, region=MENU_INSIDE):
         """Moves the main menu one tab east or west. Like east and west on a
