@@ -160,6 +160,10 @@ const std::vector<FOURCHARID> &s_SaverKeys()
             word = static_cast<U16>(u32Generation);
         }
         (void)H_NVRAM_bWriteSonarData(&sonar);
+        // Each whole round is told to the parent, which waits for the first
+        // one now and then (see the test below).
+        printf("saved\n");
+        fflush(stdout);
     }
 }
 
@@ -328,6 +332,13 @@ TEST(NvramProcess, KilledWhileSavingEverySettingIsOldOrNew)
         test_support::Child saver = s_ForkSaver();
         ASSERT_GT(saver.pid, 0);
         test_support::ReadChild(saver, "saving\n");
+        // Every tenth writer is killed only after its first whole round: on
+        // a slow machine (or under an emulator) a round takes longer than
+        // the longest delay, and without these no batch would ever be seen
+        // complete.
+        if (round % 10 == 0) {
+            test_support::ReadChild(saver, "saved\n");
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
         kill(saver.pid, SIGKILL);
         ASSERT_EQ(128 + SIGKILL, test_support::WaitChild(saver));
@@ -351,7 +362,7 @@ TEST(NvramProcess, KilledWhileSavingEverySettingIsOldOrNew)
             }
         }
     }
-    EXPECT_GT(seen.llBatch, 0); // the saves did go on between the kills
+    EXPECT_GT(seen.llBatch, 0); // the saves went on between the kills, and were found whole
 }
 
 } // namespace
