@@ -115,7 +115,6 @@ START_UP_STATE = 1
 # for each tab of the basic user mode, west to east: the selected tab is drawn
 # wide and framed in the menu's amber.
 TAB_LEFT = {"Sonar": 199, "Nav": 253, "Setup": 307, "Views": 361, "Accessories": 412}
-MENU_AMBER = (255, 186, 33)
 
 # "CMNU": the menu open (no menu, the express menu, the main menu).
 NO_MENU, EXPRESS_MENU, MAIN_MENU = 0, 2, 3
@@ -506,8 +505,7 @@ class Unit:
         if rows is None:
             return None
         xs = [x for y in range(0, 40) for x in range(MENU_BOX[0], MENU_BOX[0] + MENU_BOX[2])
-              if abs(rows[y][3 * x] - MENU_AMBER[0]) < 20 and abs(rows[y][3 * x + 1] - MENU_AMBER[1]) < 30
-              and rows[y][3 * x + 2] < 90]
+              if amber(rows[y][3 * x:3 * x + 3])]
         return min(xs) if xs else None
 
     def to_tab(self, name, direction):
