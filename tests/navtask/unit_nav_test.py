@@ -183,7 +183,9 @@ def main():
             if not (pulse(150, after) or pulse(400, after)):
                 break
         else:
-            if box():
+            # A new alarm's box is drawn by the view task's next frames, which
+            # a loaded unit may show after its first tones.
+            if within(30, box, 0.5):
                 print("the drift alarm was raised again after EXIT: acknowledged again", flush=True)
                 continue
             fail("the alarm's tones go on after EXIT: %s ms" % sorted(after))
