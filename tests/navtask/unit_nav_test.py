@@ -159,7 +159,11 @@ def main():
         amber = sum(1 for i in range(0, len(row), 3) if row[i] > 200 and 120 < row[i + 1] < 220 and row[i + 2] < 80)
         return amber > 500
 
-    until("the drift alarm box", 120, box, 1.0)
+    # An EXIT that closed the menu as the alarm came up acknowledges it (the
+    # alarm task takes that press): the alarm comes back when the looped
+    # recording next passes the point where it was set, a loop (74 s) or
+    # more later on a loaded unit.
+    until("the drift alarm box", 300, box, 1.0)
     compare("drift_alarm.png", ALARM_STRIP)
     until("the off-course tones", 120, lambda: pulse(400, durations(run("buzzer")[1])), 0.5)
     tones = durations(run("buzzer")[1])
