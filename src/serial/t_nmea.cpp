@@ -354,6 +354,13 @@ void s_vFixBaudRate(NMEA_PORT_INFO *pExt)
 
 void s_vHandleRunSystem()
 {
+    // The state as it stands now, not as this task's mailbox has brought it
+    // so far: a test station or PC that connected on port 2 while this
+    // message waited has set its state already, and the port is its own.
+    U32 u32Now = 0;
+    if (H_DATABASE_bFetchU32(FCID("CCST"), &u32Now, nullptr, nullptr)) {
+        s_State.u32SystemState = u32Now;
+    }
     const U32 u32State = s_State.u32SystemState;
     NMEA_PORT_INFO *pExt = s_pExternal();
     if (!s_bStateQuiet(u32State)) {

@@ -90,8 +90,10 @@ def connection(u):
     got = u.connect(b"\r?\r", b"Unit Ready for Test--")
     got += u.read(b"seconds\r\n", 90)
     lines = got[got.index(b"#ACK"):].split(b"\r\n")
-    check(lines[:5] == [b"#ACK", b"Waiting for Coprocessor", b"Coprocessor Ready", b"Shutting down Tasks",
-                        b"All Conflicting tasks shut down"], "the '?' connection lines: %r" % lines)
+    if lines[:5] != [b"#ACK", b"Waiting for Coprocessor", b"Coprocessor Ready", b"Shutting down Tasks",
+                     b"All Conflicting tasks shut down"]:
+        # Something else on the line: no command after it can be trusted.
+        u.fatal("the '?' connection lines: %r" % lines)
     check(re.match(rb"Unit Ready for Test--\d+\.\d{6} seconds$", lines[5]) is not None, "ready line: %r" % lines[5])
     check(u.get("CCST") == 9 and u.get("CVEW") == 348, "the test state and layer")
     before = sonar_frames(u)
