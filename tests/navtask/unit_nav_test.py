@@ -22,8 +22,8 @@ CORVEL, SRC = sys.argv[1], sys.argv[2]
 HERE = os.path.dirname(os.path.abspath(__file__))
 PNG_DIR = os.path.join(HERE, "png")
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import (MAIN_MENU, MENU_INSIDE, NO_MENU, SETUP_LINES_GPS, StartedUnit, decode_png, differs,  # noqa: E402
-                        within, write_png)
+from unit_drive import (MAIN_MENU, MENU_INSIDE, NO_MENU, SETUP_LINES_GPS, TAB_LEFT_ADVANCED, StartedUnit,  # noqa: E402
+                        decode_png, differs, within, write_png)
 
 # Regions compared: the main menu's box (Nav tab), the alarm box's strip.
 NAV_TAB_BOX = (198, 0, 402, 258)   # x, y, width, height
@@ -43,12 +43,6 @@ def main():
         answer it; with alarm, a key that acknowledges the alarm shown."""
         try:
             drive.key(name, effect=effect, alarm=alarm)
-        except SystemExit as err:
-            fail(str(err))
-
-    def tab(direction):
-        try:
-            drive.tab(direction)
         except SystemExit as err:
             fail(str(err))
 
@@ -142,8 +136,10 @@ def main():
     except SystemExit as err:
         fail(str(err))
     key("exit")
-    for _ in range(3):
-        tab("west")
+    try:
+        drive.to_tab("Alarms", "west", TAB_LEFT_ADVANCED)
+    except SystemExit as err:
+        fail(str(err))
     for _ in range(3):
         key("south")
     run("buzzer", "clear")

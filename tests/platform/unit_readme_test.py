@@ -186,8 +186,7 @@ def main():
     ais = "tools/nmea_replay.py tests/serial/data/ais-01.nmea"
     walk.example(ais)
     unit.menu(MAIN_MENU)
-    for _ in range(2):
-        unit.tab("east", MENU_INSIDE)           # Setup, Views, Accessories
+    unit.to_tab("Accessories", "east")
     unit.key("south", effect=MENU_INSIDE)       # its line "AIS" framed
     unit.key("east", effect=MENU_INSIDE)        # the AIS menu, "Tracking Target" framed
     unit.key("east", effect=lambda: unit.value("SAIS") == 1)

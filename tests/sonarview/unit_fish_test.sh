@@ -26,7 +26,7 @@ python3 - "$src/tools/unitctl" "$root" "$src/tests/sonarview/png/unit_sonar_fish
 import os, shutil, sys
 tool, root, reviewed = sys.argv[1], sys.argv[2], sys.argv[3]
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(tool)), "..", "tests", "support"))
-from unit_drive import MAIN_MENU, MENU_INSIDE, NO_MENU, Unit, decode_png as decode, until  # noqa: E402
+from unit_drive import MAIN_MENU, MENU_INSIDE, NO_MENU, TAB_LEFT_NO_GPS, Unit, decode_png as decode, until  # noqa: E402
 
 unit = Unit(tool, root)
 run = unit.run
@@ -114,7 +114,7 @@ assert not off, "fish symbols with Fish Mark + off: %r" % off
 # The main menu with its Setup tab; the Sonar tab is left of it, "Fish
 # Mark +" its second line. Each key waits for the menu's answer.
 unit.menu(MAIN_MENU)
-unit.tab("west", MENU_INSIDE)
+unit.to_tab("Sonar", "west", TAB_LEFT_NO_GPS)
 unit.menu_line(SONAR_LINES[1], SONAR_LINES, MENU_INSIDE)
 unit.set_by_key("east", "Fish Mark + on", lambda: unit.value("SSFI") == 1)
 unit.menu(NO_MENU)

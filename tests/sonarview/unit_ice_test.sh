@@ -19,7 +19,7 @@ drive() { # phase
 import os, sys, time
 tool, root, phase = sys.argv[1], sys.argv[2], sys.argv[3]
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(tool)), "..", "tests", "support"))
-from unit_drive import MAIN_MENU, MENU_INSIDE, Unit, decode_png as decode, within  # noqa: E402
+from unit_drive import MAIN_MENU, MENU_INSIDE, TAB_LEFT_NO_GPS, Unit, decode_png as decode, within  # noqa: E402
 
 unit = Unit(tool, root)
 run = unit.run
@@ -56,7 +56,7 @@ if phase == "open":
     assert value("SICE") == 0, "the unit starts in ice mode"
     # The Sonar tab, left of Setup; its third line is the fishing mode.
     unit.menu(MAIN_MENU)
-    unit.tab("west", MENU_INSIDE)
+    unit.to_tab("Sonar", "west", TAB_LEFT_NO_GPS)
     for _ in range(3):
         unit.key("south", 150, effect=MENU_INSIDE)
     unit.set_by_key("east", "the fishing-mode line to take east", MENU_INSIDE)

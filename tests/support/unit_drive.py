@@ -111,10 +111,14 @@ SIDE_KEYS = ("east", "west", "left", "right")
 # "CCST" while the start-up shows its splash or menu.
 START_UP_STATE = 1
 
-# Where the main menu's selected tab begins (x) in the strip above its panel,
-# for each tab of the basic user mode, west to east: the selected tab is drawn
-# wide and framed in the menu's amber.
+# Where the main menu's selected tab begins (x) in the strip above its panel:
+# the selected tab is drawn wide and framed in the menu's amber. The panel is
+# as wide as its tab's lines need, so each strip has its own table: the basic
+# user mode with a GPS, the same without one (no Nav tab), and the advanced
+# user mode with a GPS (the tabs the tests go to).
 TAB_LEFT = {"Sonar": 199, "Nav": 253, "Setup": 307, "Views": 361, "Accessories": 412}
+TAB_LEFT_NO_GPS = {"Sonar": 216, "Setup": 280, "Views": 334, "Accessories": 385}
+TAB_LEFT_ADVANCED = {"Alarms": 199}
 
 # "CMNU": the menu open (no menu, the express menu, the main menu).
 NO_MENU, EXPRESS_MENU, MAIN_MENU = 0, 2, 3
@@ -508,13 +512,28 @@ class Unit:
               if amber(rows[y][3 * x:3 * x + 3])]
         return min(xs) if xs else None
 
-    def to_tab(self, name, direction):
-        """Presses direction until the main menu shows the tab name (of the
-        basic user mode, TAB_LEFT). The tab is read, never counted: on a
-        loaded unit a move pressed again may be taken twice, and the key then
-        goes on round the strip."""
-        return self.set_by_key(direction, "the %s tab" % name,
-                               lambda: abs((self.selected_tab_left() or 0) - TAB_LEFT[name]) <= 4, 300)
+    def to_tab(self, name, direction, lefts=TAB_LEFT):
+        """Presses direction until the main menu shows the tab name, told by
+        where its frame begins (lefts, the strip's table). The tab is read,
+        never counted: on a loaded unit a move pressed again may be taken
+        twice, and the key then goes on round the strip."""
+        want = lefts[name]
+        seen = set()
+
+        def shown():
+            left = self.selected_tab_left()
+            seen.add(left)
+            return left is not None and abs(left - want) <= 4
+        try:
+            self.set_by_key(direction, "the %s tab" % name, shown, 300)
+        except SystemExit as err:
+            raise SystemExit("%s (the selected tab began at x = %s, not %d)"
+                             % (err, sorted(seen, key=lambda x: -1 if x is None else x), want))
+        # The strip may be drawn before the panel under it: the panel is let
+        # stand still, or the rest of its drawing would pass for the answer
+        # to the next key.
+        self.settled(os.path.join(self.root, "tab.png"), MENU_INSIDE, ANSWER_LIMIT / 3, strict=False)
+        return True
 
     def tab(self, direction, region=MENU_INSIDE):
         """Moves the main menu one tab east or west. Like east and west on a
