@@ -23,7 +23,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 PNG_DIR = os.path.join(HERE, "png")
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from unit_drive import (MAIN_MENU, MENU_INSIDE, NO_MENU, SETUP_LINES_GPS, TAB_LEFT_ADVANCED, StartedUnit,  # noqa: E402
-                        decode_png, differs, within, write_png)
+                        alarm_box, decode_png, differs, within, write_png)
 
 # Regions compared: the main menu's box (Nav tab), the alarm box's strip.
 NAV_TAB_BOX = (198, 0, 402, 258)   # x, y, width, height
@@ -150,10 +150,10 @@ def main():
     menu(NO_MENU)
 
     def box():
-        _, _, rows = shot()
-        row = rows[15]
-        amber = sum(1 for i in range(0, len(row), 3) if row[i] > 200 and 120 < row[i + 1] < 220 and row[i + 2] < 80)
-        return amber > 500
+        """The alarm's box over the view: as wide as the view's pane, so over
+        a split view (an EXIT that no alarm took steps the view) narrower
+        than the screen."""
+        return alarm_box(shot()[2])
 
     # An EXIT that closed the menu as the alarm came up acknowledges it (the
     # alarm task takes that press): the alarm comes back when the looped
@@ -174,8 +174,23 @@ def main():
     # again, and the alarm is raised anew, with its box. Tones with the box back are that new alarm, and
     # it is acknowledged in turn (three times at most); tones without the
     # box are the failure.
+    def acknowledge():
+        """EXIT for the alarm shown, until the alarm task took it or no box
+        is left to acknowledge: a starved alarm task may take the keys a
+        moment after its box is drawn, and a press before that went to the
+        view (and stepped it)."""
+        talr = int(value("TALR"))
+
+        def taken():
+            try:
+                return drive.press("exit", alarm=True) == talr or not box()
+            except SystemExit as err:
+                fail(str(err))
+        until("the alarm task to take EXIT", 120, taken, 0.5)
+        until("the alarm box to go", 60, lambda: not box(), 0.2)
+
     for _ in range(3):
-        key("exit", effect=lambda: not box(), alarm=True)
+        acknowledge()
         for window in range(2):
             run("buzzer", "clear")
             time.sleep(3)
