@@ -287,6 +287,9 @@ def main():
     u.key("east")
     for _ in range(6):
         u.key("south")
+    # Go To starts from the boat: without a position fix yet (a loaded unit
+    # restarted reads the recording slowly) it is refused with a bad click.
+    u.until("a position fix", 180, lambda: u.value("IPFI") not in (None, 0))
     u.key("east", effect=lambda: u.value("CMNU") == NO_MENU)
     u.until("navigation to W01", 180, lambda: u.value("INIP") == 1 and u.value("IDWP") == w01)
     u.stop()
