@@ -68,6 +68,8 @@ constexpr const char *FACTORY_FLAG = "/etc/corvel/factory_unit";
 // Where 'v' keeps the outputs it reads back.
 constexpr const char *WORK_DIR = "/tmp/corvel";
 constexpr int PROGRAM_TIME_LIMIT_S = 30;
+// How long the connection waits for the NMEA task to leave port 2.
+constexpr TICKS NMEA_LEAVE_MS = 10000;
 
 typedef BOOLEAN (*TEST_FUNCTION)(U8 *);
 
@@ -513,6 +515,14 @@ void T_INLINETEST_vShutDownConflictingTasks()
     while (H_DATABASE_bFetch(FCID("TSMG"), nullptr, nullptr, nullptr) == FALSE) {
         usleep(1000);
     }
+    // The NMEA task leaves port 2 to the test. A station that connects just
+    // after the start may find it still setting up a receiver there (its
+    // commands and rate changes take a second or more): it answers when that
+    // is done.
+    static GENERIC_MESSAGE s_leave;
+    std::memset(&s_leave, 0, sizeof s_leave);
+    s_leave.Cmd = CMD_ID_SHUTDOWN;
+    (void)L_MBOX_SendWaitTicks(M_NMEA, &s_leave, NORMAL_PRIORITY, SEMA_SONAR_SHUTDOWN, NMEA_LEAVE_MS);
     shutdown_task_doit(M_PING);
     shutdown_task_doit(M_PROCESS);
     shutdown_task_doit(M_HISTORY);

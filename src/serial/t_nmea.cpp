@@ -292,6 +292,14 @@ void s_vHandleTimer()
     }
 }
 
+// The production test or the PC link has taken port 2: its task reads the
+// port's queue from now on, and two tasks cannot wait on one queue (the
+// second one's wait is refused, and it hears nothing of the port).
+void s_vLeavePort2()
+{
+    s_aWait[3] = 0;
+}
+
 void s_vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
 {
     const FOURCHARID fcid = pMsg->FourCharId;
@@ -336,6 +344,9 @@ void s_vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
         s_State.eNmeaTalkerId = pMsg->dbValue.u32Val;
     } else if (fcid == FCID("CCST")) {
         s_State.u32SystemState = pMsg->dbValue.u32Val;
+        if (s_State.u32SystemState == STATE_INLINE_TEST || s_State.u32SystemState == STATE_PC_CONNECT) {
+            s_vLeavePort2();
+        }
     } else if (fcid == FCID("CVEW")) {
         s_vRequestRate(static_cast<LAYER_ID>(pMsg->dbValue.s32Val));
     } else if (fcid == FCID("CHDR")) {
@@ -398,6 +409,11 @@ void s_vHandleMessage(GENERIC_MESSAGE *pMsg)
         break;
     case CMD_ID_RUN_SYSTEM:
         s_vHandleRunSystem();
+        break;
+    case CMD_ID_SHUTDOWN:
+        // The production test's connection: it waits for this answer, so
+        // that nothing of this task's is still on port 2 when it takes it.
+        s_vLeavePort2();
         break;
     case CMD_ID_NMEA_GPS_DETECT: {
         const PORT_INDEX e = T_NMEA_eGetPortIndex(reinterpret_cast<GPS_DETECT_MSG *>(pMsg)->eSourceID);

@@ -1,8 +1,11 @@
-// The NMEA task's run message against the state as it stands when the
-// message is handled. A test station or PC that connected on port 2 while
-// the message waited in the task's mailbox has set the unit's state already;
-// the task must then leave the port alone: no capture, no receiver commands,
-// no rate change under the station's line.
+// The NMEA task and port 2 against the production test and the PC link,
+// which take the port from it. Once one of them has set the unit's state the
+// task leaves the port: it no longer waits on the port's queue (a second
+// waiter's wait would be refused, and the link would hear nothing), and the
+// link's connection waits for its answer. A run message handled after the
+// link connected (it waited in the task's mailbox) finds the state as it
+// stands then and leaves the port alone: no receiver commands and no rate
+// changes under the link.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +15,7 @@
 #include "h_database.h"
 #include "h_memory.h"
 #include "l_mbox.h"
+#include "l_sema.h"
 #include "lang_text.h"
 #include "serial_env.h"
 #include "t_nmea.h"
@@ -30,6 +34,11 @@ bool s_bInitDone(void *)
     return H_DATABASE_bFetch(FCID("GPSE"), nullptr, nullptr, nullptr) != FALSE;
 }
 
+bool s_bTaskReadsPort2(void *)
+{
+    return L_SEMA_GetWaitingTaskID(SEMA_QUEUE_RX2) == NMEATASK;
+}
+
 // The run message's last step puts the output's lines into the Setup tab:
 // once they are in the menu's mailbox the message has been handled whole.
 bool s_bRunHandled(void *)
@@ -43,7 +52,15 @@ bool s_bRunHandled(void *)
     return bSeen;
 }
 
-TEST(NmeaRunState, ALateRunMessageLeavesAStationsPortAlone)
+void s_vRun()
+{
+    auto *pRun = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
+    pRun->Cmd = CMD_ID_RUN_SYSTEM;
+    ASSERT_EQ(lsSUCCESS, L_MBOX_Send(M_NMEA, pRun, NORMAL_PRIORITY, 0));
+    ASSERT_TRUE(serial_test::WaitFor(20000, s_bRunHandled, nullptr));
+}
+
+TEST(NmeaRunState, ALinkTakesPort2FromTheTask)
 {
     serial_test::StartUartTask();
     const int nPeer = serial_test::OpenPeer(2);
@@ -54,22 +71,32 @@ TEST(NmeaRunState, ALateRunMessageLeavesAStationsPortAlone)
     ASSERT_EQ(L_TASK_Start(NMEATASK), 0);
     ASSERT_TRUE(serial_test::WaitFor(20000, s_bInitDone, nullptr));
 
-    // The station's connection sets the test state; the task hears it...
-    U32 u32Test = STATE_INLINE_TEST;
-    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_INLINE_TEST, P_TESTMODE));
-    ASSERT_TRUE(serial_test::WaitFor(20000, s_bStateIs, &u32Test));
-    // ...but only after the run message, which was sent before it: that
-    // message is handled while the task still holds the normal run.
-    T_NMEA_vSetSystemState(STATE_NORMAL_RUN);
-    auto *pRun = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
-    pRun->Cmd = CMD_ID_RUN_SYSTEM;
-    ASSERT_EQ(lsSUCCESS, L_MBOX_Send(M_NMEA, pRun, NORMAL_PRIORITY, 0));
-    ASSERT_TRUE(serial_test::WaitFor(20000, s_bRunHandled, nullptr));
+    // The normal run: the task sets up a receiver on port 2 and reads it.
+    s_vRun();
+    ASSERT_TRUE(serial_test::WaitFor(20000, s_bTaskReadsPort2, nullptr));
 
-    // The receiver commands of a normal run go out before that last step and
-    // wait until they have left the unit: the station heard none of them.
+    // The production test connects: its state, then the connection's
+    // shut-down request, answered once the task has left the port.
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_INLINE_TEST, P_TESTMODE));
+    static GENERIC_MESSAGE s_leave;
+    s_leave.Cmd = CMD_ID_SHUTDOWN;
+    ASSERT_EQ(0, L_MBOX_SendWaitTicks(M_NMEA, &s_leave, NORMAL_PRIORITY, SEMA_SONAR_SHUTDOWN, 20000));
+    EXPECT_NE(L_SEMA_GetWaitingTaskID(SEMA_QUEUE_RX2), NMEATASK);
+    U32 u32Test = STATE_INLINE_TEST;
+    ASSERT_TRUE(serial_test::WaitFor(20000, s_bStateIs, &u32Test));
+    // What the normal run sent is all out by now.
+    (void)serial_test::ReadFor(nPeer, 1 << 16, 300);
+
+    // A run message that waited in the mailbox while the test connected: it
+    // is handled while the task still holds the normal run.
+    T_NMEA_vSetSystemState(STATE_NORMAL_RUN);
+    s_vRun();
+    // The receiver commands of a normal run go out before the run message's
+    // last step and wait until they have left the unit: the station heard
+    // none of them.
     EXPECT_EQ(serial_test::ReadFor(nPeer, 4096, 300), "");
     EXPECT_EQ(T_NMEA_State().u32SystemState, static_cast<U32>(STATE_INLINE_TEST));
+    EXPECT_NE(L_SEMA_GetWaitingTaskID(SEMA_QUEUE_RX2), NMEATASK);
     H_DATABASE_vDeleteEntry(FCID("TMNU"));
     close(nPeer);
 }
