@@ -166,20 +166,31 @@ def main():
     # The GPS: the replay in real time, then the quick fix; both end.
     walk.example("tools/unitctl wait run")
     walk.example("tools/nmea_replay.py " + GPS_FILE)
-    walk.value("ILAT", lambda a: a == GPS_LAT, "the replayed position")
+    # A fix stays "valid" for 4 s after the last sentence that brought it; a
+    # loaded machine may look later. The unit had no position before, so the
+    # recording's, valid or gone stale since, is the replay's.
+    position = GPS_LAT.rsplit(" ", 1)[0]
+    walk.value("ILAT", lambda a: a.rsplit(" ", 1)[0] == position, "the replayed position")
     quick = [q for q in quoted(text, "cat ") if GPS_FILE in q]
     if len(quick) != 1:
         unit.fail("the README shows no quick fix")
+    # The quick fix brings the same position: it shows as its own once the
+    # replay's has gone stale, and is looked for at once, while it is valid.
     # Sent at once, the recording may lose sentences to a starved unit's
-    # full queue (see the AIS replay below): sent again while the position
-    # read is not the recording's last, three times at most.
+    # full queue (see the AIS replay below), and a starved test may look too
+    # late: sent again, three times at most.
+    def ilat():
+        return unit.run("get", "ILAT")[1].strip()
     for attempt in range(1, 4):
+        unit.until("the replayed position to go stale", COMMAND_LIMIT, lambda: ilat() != GPS_LAT, 0.2)
         walk.example(quick[0])
-        walk.read_through(10 + attempt)
-        if unit.run("get", "ILAT")[1].strip() == GPS_LAT:
+        if within(30, lambda: ilat() == GPS_LAT, 0.1):
             break
-    walk.example("tools/unitctl get ILAT")
-    walk.value("ILAT", lambda a: a == GPS_LAT, "the quick fix's position")
+    else:
+        unit.fail("the quick fix brought no valid position in three tries")
+    answer = walk.example("tools/unitctl get ILAT")
+    if answer.split()[:2] != position.split():
+        unit.fail("the quick fix's position: %r" % answer)
 
     # AIS: the recording played brings Accessories > AIS; "Tracking Target"
     # set On there; the recording played again fills the target list.
