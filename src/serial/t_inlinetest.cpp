@@ -499,15 +499,27 @@ void s_vStep(U8 u8)
 
 // ---- Connection.
 
-void shutdown_task_doit(MBOX mbox)
+} // namespace
+
+// A task that does not answer within the time (a second unless said) is
+// ended with the rest of the process: the test connection goes on either
+// way. Each request is a fresh block: one whose wait ran out is still queued
+// with its task, and is left to it for good (sent again to the next task it
+// would be in two mailboxes at once). The tasks share the semaphore, so only
+// the block's own acknowledgement frees it.
+void shutdown_task_doit(MBOX mbox, TICKS milliseconds)
 {
-    static GENERIC_MESSAGE s_msg;
-    std::memset(&s_msg, 0, sizeof s_msg);
-    s_msg.Cmd = CMD_ID_SHUTDOWN;
-    // A task that does not answer within the second is ended with the rest
-    // of the process: the test connection goes on either way.
-    (void)L_MBOX_SendWaitTicks(mbox, &s_msg, NORMAL_PRIORITY, SEMA_SONAR_SHUTDOWN, 1000);
+    auto *pMsg = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
+    std::memset(pMsg, 0, sizeof *pMsg);
+    pMsg->Cmd = CMD_ID_SHUTDOWN;
+    const S32 s32Result = L_MBOX_SendWaitTicks(mbox, pMsg, NORMAL_PRIORITY, SEMA_SONAR_SHUTDOWN, milliseconds);
+    const bool bUnsent = s32Result != 0 && s32Result != -lsTIMEOUT;
+    if (bUnsent || (s32Result == 0 && L_MBOX_bIsAcknowledged(pMsg))) {
+        H_MEMORY_vFree(pMsg);
+    }
 }
+
+namespace {
 
 void T_INLINETEST_vShutDownConflictingTasks()
 {
@@ -519,10 +531,7 @@ void T_INLINETEST_vShutDownConflictingTasks()
     // after the start may find it still setting up a receiver there (its
     // commands and rate changes take a second or more): it answers when that
     // is done.
-    static GENERIC_MESSAGE s_leave;
-    std::memset(&s_leave, 0, sizeof s_leave);
-    s_leave.Cmd = CMD_ID_SHUTDOWN;
-    (void)L_MBOX_SendWaitTicks(M_NMEA, &s_leave, NORMAL_PRIORITY, SEMA_SONAR_SHUTDOWN, NMEA_LEAVE_MS);
+    shutdown_task_doit(M_NMEA, NMEA_LEAVE_MS);
     shutdown_task_doit(M_PING);
     shutdown_task_doit(M_PROCESS);
     shutdown_task_doit(M_HISTORY);

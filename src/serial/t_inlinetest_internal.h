@@ -94,6 +94,10 @@ BOOLEAN T_INLINETEST_bProcessCommand();
 // Runs the line receiver over what port 2's receive queue holds; TRUE when
 // it held anything.
 BOOLEAN T_INLINETEST_bHandleRX();
+// The connection's shut-down request to a task that conflicts with the test,
+// waited for up to milliseconds; a request the task has not answered by then
+// stays with it.
+void shutdown_task_doit(MBOX mbox, TICKS milliseconds = 1000);
 // The task waits on port 2's receive queue, or no longer does.
 void T_INLINETEST_vGrabRecieveQueue();
 void T_INLINETEST_vReleaseRecieveQueue();

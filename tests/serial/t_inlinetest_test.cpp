@@ -13,6 +13,8 @@
 #include "color.h"
 #include "g_buffers.h"
 #include "g_pixel.h"
+#include "h_memory.h"
+#include "l_mbox.h"
 #include "l_queue.h"
 #include "s_coproc.h"
 #include "t_inlinetest.h"
@@ -292,6 +294,27 @@ TEST_F(InlineServerTest, TheReceiveQueueJoinsAndLeavesTheWaitList)
     T_INLINETEST_vReleaseRecieveQueue();
     EXPECT_EQ(Count(), 0);
     EXPECT_EQ(T_INLINETEST_pWaitList()[4], SEMA_QUEUE_MSSBCAST_RX);
+}
+
+// Tasks that do not answer the connection's shut-down request in time each
+// keep a request of their own: one block sent on to the next task would sit
+// in two mailboxes at once.
+TEST(InlineShutDown, TasksThatDoNotAnswerKeepTheirOwnRequests)
+{
+    shutdown_task_doit(M_PING, 20);
+    shutdown_task_doit(M_PROCESS, 20);
+    GENERIC_MESSAGE *pPing = L_MBOX_Receive(M_PING);
+    GENERIC_MESSAGE *pProcess = L_MBOX_Receive(M_PROCESS);
+    ASSERT_NE(pPing, nullptr);
+    ASSERT_NE(pProcess, nullptr);
+    EXPECT_NE(pPing, pProcess);
+    EXPECT_EQ(pPing->Cmd, CMD_ID_SHUTDOWN);
+    EXPECT_EQ(pProcess->Cmd, CMD_ID_SHUTDOWN);
+    EXPECT_EQ(L_MBOX_Receive(M_PING), nullptr);
+    EXPECT_EQ(L_MBOX_Receive(M_PROCESS), nullptr);
+    // Answered late, as a slow task does.
+    H_MEMORY_vDumpMail(pPing);
+    H_MEMORY_vDumpMail(pProcess);
 }
 
 } // namespace
