@@ -7,6 +7,8 @@
 #include "t_nmea_ais.h"
 
 constexpr int NMEA_SERIAL_PORTS = 3;
+// Seconds a received value stays valid after the sentence that brought it.
+constexpr U32 NMEA_TIMEOUT_S = 4;
 
 typedef struct tag_PORT_SCAN_STATUS {
     BOOLEAN bLocked;       // the port's rate is settled; the scan leaves it alone

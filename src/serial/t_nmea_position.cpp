@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr U32 NMEA_TIMEOUT_S = 4;
-
 float s_fMagVar = 0.0f;   // last magnetic variation, degrees
 POSITION s_CurPos = {};   // last position in the user's datum; published as "IPOS"
 

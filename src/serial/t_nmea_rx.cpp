@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr U32 NMEA_TIMEOUT_S = 4;
 // Checked sentences handled per wake, so that one busy port cannot hold the
 // task; the rest stay queued.
 constexpr int MAX_SENTENCES_PER_WAKE = 12;

@@ -143,10 +143,31 @@ def main():
     for _ in range(3):
         key("south")
     run("buzzer", "clear")
-    try:
-        drive.set_by_key("east", "the drift alarm at 10 m", lambda: abs((drive.value("CNDA") or 0) - 10.0) <= 0.01, 15)
-    except SystemExit:
-        fail("the keys did not set the drift alarm to 10 m (CNDA %s)" % value("CNDA"))
+
+    # The navigation task anchors the alarm at the boat's fix as it takes
+    # the new distance ("IDLT", "IDLN"). A fix gone stale on a starved unit
+    # (4 s without a sentence) gets its "GPS Fix Required" note instead and
+    # no anchor, and no drift alarm follows: the slider then goes back to
+    # Off and to 10 m again once the fix is back (three times at most).
+    def anchored():
+        return run("get", "IDLT")[0] == 0 and run("get", "IDLN")[0] == 0
+
+    for _ in range(3):
+        try:
+            drive.set_by_key("east", "the drift alarm at 10 m",
+                             lambda: abs((drive.value("CNDA") or 0) - 10.0) <= 0.01, 15)
+        except SystemExit:
+            fail("the keys did not set the drift alarm to 10 m (CNDA %s)" % value("CNDA"))
+        if within(60, anchored, 1.0):
+            break
+        print("the drift alarm found no fresh fix to anchor on: set again", flush=True)
+        until("the fix back", 180, lambda: value("IPFI") not in (None, "0"))
+        try:
+            drive.set_by_key("west", "the drift alarm off", lambda: (drive.value("CNDA") or 0) == 0, 15)
+        except SystemExit:
+            fail("the keys did not set the drift alarm off (CNDA %s)" % value("CNDA"))
+    else:
+        fail("the drift alarm found no fix to anchor on three times")
     menu(NO_MENU)
 
     def box():

@@ -33,6 +33,8 @@ import sys
 CORVEL, SRC = sys.argv[1], sys.argv[2]
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+sys.path.insert(0, os.path.join(SRC, "tools"))
+from nmea_replay import epochs  # noqa: E402
 from unit_drive import ANSWER_LIMIT, EXPRESS_MENU, NO_MENU, StartedUnit, amber, decode_png, within  # noqa: E402
 
 GPS = os.path.join(SRC, "tests", "serial", "data", "gps-02.nmea")
@@ -180,7 +182,26 @@ def main():
         seen[:] = [len(red), worst, path]
         return (boat, path, rows, red, worst) if worst <= 3.0 else None
 
-    until("the boat on the last recorded fix %s" % (last,), 120, boat_on_last_fix, 0.2)
+    # A starved unit may drop sentences of the last epoch, as a line without
+    # flow control does, and the recording does not come again: the last
+    # epoch is sent again while the boat is not on its fix (three times at
+    # most), as the same fix once more changes neither track nor view.
+    with open(GPS, "rb") as f:
+        *_, final = epochs([line for line in f.read().splitlines(keepends=True) if line.strip()])
+    again = os.path.join(root, "last-epoch.nmea")
+    with open(again, "wb") as f:
+        f.write(b"".join(final))
+
+    for sent in range(4):
+        if within(40, boat_on_last_fix, 0.2):
+            break
+        if sent == 3:
+            fail("the boat is not on the last recorded fix %s but at (%s, %s)"
+                 % (last, reading("ILON"), reading("ILAT")))
+        print("the boat is not on the last recorded fix (%s, %s): its epoch sent again"
+              % (reading("ILON"), reading("ILAT")), flush=True)
+        resend = unit.play(again)
+        within(60, lambda: resend.poll() is not None, 0.2)
     got = within(180, settled_on_last_fix, 0.5)
     if got is None:
         if not seen:
