@@ -434,8 +434,41 @@ class Unit:
             self.key(key, effect=lambda: self.express_highlight() not in (now, None))
         raise SystemExit("the express menu never reached line %d" % index)
 
+    # The express menu's panel fill, and where it is looked for (from the
+    # panel's left edge), in columns that no line's text covers all at once.
+    EXPRESS_FILL = (90, 89, 90)
+    EXPRESS_FILL_COLUMNS = (40, 90, 140, 240, 340)
+
+    def express_line_count(self):
+        """How many lines the open express menu's panel holds (it is as tall
+        as its lines), None when no panel shows."""
+        rows = self.rows(os.path.join(self.root, "menu.png"))
+        if rows is None:
+            return None
+
+        def fill(y, edge):
+            return any(tuple(rows[y][3 * (edge + dx):3 * (edge + dx) + 3]) == self.EXPRESS_FILL
+                       for dx in self.EXPRESS_FILL_COLUMNS if edge + dx < len(rows[y]) // 3)
+        for edge in self.EXPRESS_EDGES:
+            if not fill(5, edge):
+                continue
+            # Rows without the fill inside the panel (a line between two
+            # lines, the frame) come a few at a time; the panel ends where
+            # they go on.
+            last = 5
+            for y in range(5, len(rows)):
+                if fill(y, edge):
+                    last = y
+                elif y - last > 12:
+                    break
+            return round((last + 1) / 54)
+        return None
+
     def express_last_line(self):
-        """North from the first line wraps round to the last."""
+        """North from the first line wraps round to the last. The menu may
+        still gain lines after it opened (the routes under the cursor come a
+        moment later, above its last lines), so the frame is walked on until
+        it stands on the last line of a panel that two looks agree on."""
         self.express_line(0)
         # A press the menu passed over (neither the frame moved nor a click
         # came) is pressed again, as every walk's step is (see key()).
@@ -443,6 +476,14 @@ class Unit:
             self.key("north", effect=lambda: self.express_highlight() not in (0, None))
         except SystemExit:
             raise SystemExit("the express menu did not wrap round to its last line")
+        for _ in range(10):
+            count = self.express_line_count()
+            if count is None or count != self.express_line_count():
+                continue
+            if self.express_highlight() == count - 1:
+                return
+            self.express_line(count - 1)
+        raise SystemExit("the express menu's frame never stood on its last line")
 
     def go_to_position(self, done):
         """Opens the express menu, its last line "Go To", then its first

@@ -48,25 +48,43 @@ same() { # shot, reviewed name
   "$here/png_compare.py" "$1" "$here/png/$2.png" || fail "$2 differs"
 }
 
-# The steps run in one process of the control tool: its slow start on a busy
-# machine must not let the splash's 12 s time-out or the start-up menu's 5 s
-# time-out pass between keys. The splash is on the page already; MENU goes
-# right after its shot, and each key waits for the unit's answer ("CVEW",
-# the menu's picture), never for a time. Those time-outs run on the unit's
-# clock, and a unit starved by a busy machine may still pass one between two
-# keys: the start-up then moves on, the tool ends with status 3, and the unit
-# is started again.
+# The unit is started by one process of the control tool, which then takes
+# the steps: the start-up's time-outs run from the unit's start, and a busy
+# machine's slow start of a further program must not spend them. The splash
+# is on the page once the start-up task reached its screen; MENU goes right
+# after its shot, and each key waits for the unit's answer ("CVEW", the
+# menu's picture), never for a time. Those time-outs run on the unit's clock
+# (12 s on the splash, 5 s in the menu), and a unit starved by a busy machine
+# may still pass one between two keys: the start-up then moves on, the tool
+# ends with status 3, and the unit is started again.
 for attempt in 1 2 3; do
   rm -rf "$base/screens"
-  start_unit screens
+  mkdir -p "$base/screens"
+  "$src/tools/seed_identity.py" "$base/screens"
   status=0
-  python3 - "$src/tools/unitctl" "$base/screens" "$base" "$src/tests/support" <<'PY' || status=$?
-import sys
-tool, root, out = sys.argv[1], sys.argv[2], sys.argv[3]
-sys.path.insert(0, sys.argv[4])
-from unit_drive import ANSWER_LIMIT, Unit
+  python3 - "$src/tools/unitctl" "$base/screens" "$base" "$src/tests/support" "$corvel" <<'PY' || status=$?
+import os, subprocess, sys, time
+tool, root, out, support, corvel = sys.argv[1:6]
+sys.path.insert(0, support)
+from unit_drive import ANSWER_LIMIT, Unit, within
 WHOLE_SCREEN = (0, 0, 800, 480)
+log_path = out + "/screens.log"
+with open(log_path, "w") as log:
+    unit = subprocess.Popen(os.environ.get("CORVEL_EMULATOR", "").split() + [corvel, "quit_sec", "600"],
+                            stdout=log, stderr=log, env=dict(os.environ, CORVEL_HOST_ROOT=root))
+with open(out + "/screens.pid", "w") as f:
+    f.write("%d\n" % unit.pid)
 u = Unit(tool, root)
+if within(120, lambda: u.run("wait", "1")[0] == 0, 0.05) is None:
+    sys.exit("screens: the control channel never answered")
+# The start-up task takes keys once the keyboard task is up and the menus
+# are registered (the menu task comes last).
+def on_its_screen():
+    with open(log_path, errors="replace") as f:
+        text = f.read()
+    return "T_MENU_vMain" in text and "heading for system state" in text
+if within(120, on_its_screen, 0.05) is None:
+    sys.exit("screens: the start-up never reached its screen")
 splash = u.rows(out + "/splash.png")
 assert splash is not None
 # The menu's picture replacing the splash is its answer (one shot of it:
@@ -83,11 +101,14 @@ if not u.start_up_key("east", lambda: u.value("CVEW") == 151 and u.value("CCST")
     sys.exit(3)
 u.settled(out + "/status.png", limit=ANSWER_LIMIT, strict=False)
 PY
+  [ -s "$base/screens.pid" ] && pids+=("$(cat "$base/screens.pid")")
+  rm -f "$base/screens.pid"
   [ "$status" = 0 ] && break
   [ "$status" = 3 ] || fail "a step of the tool failed"
   echo "start $attempt: the start-up timed out before System Status; started again"
+  # The unit is the tool's child, not this shell's: its end is looked for.
   kill "${pids[-1]}" 2>/dev/null || true
-  wait "${pids[-1]}" 2>/dev/null || true
+  for _ in $(seq 600); do kill -0 "${pids[-1]}" 2>/dev/null || break; sleep 0.1; done
   [ "$attempt" != 3 ] || fail "three starts timed out before System Status"
 done
 [ "$(ctl screens get CCST | cut -d' ' -f1)" = 7 ] || fail "System Status did not give state 7"
