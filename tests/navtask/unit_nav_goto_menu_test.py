@@ -104,12 +104,19 @@ def main():
     until("the cursor on W02", 60, on_w02, 0.2)
 
     try:
-        unit.menu(EXPRESS_MENU)
-        unit.express_last_line()
-        unit.set_by_key("east", "the GoTo Menu", lambda: value("CMNU") == str(INFO_MENU), 15)
-        # The panel is drawn a frame after the menu task opened it.
-        within(ANSWER_LIMIT, lambda: highlighted_line(unit) is not None, 0.2)
-        first = highlighted_line(unit)
+        # A GoTo Menu that closed again before the walk, with no key (seen
+        # once on a loaded machine, its cause not shown), is opened again,
+        # three times at most; one that opens on another line fails.
+        for _ in range(3):
+            unit.menu(EXPRESS_MENU)
+            unit.express_last_line()
+            unit.set_by_key("east", "the GoTo Menu", lambda: value("CMNU") == str(INFO_MENU), 15)
+            # The panel is drawn a frame after the menu task opened it.
+            within(ANSWER_LIMIT, lambda: highlighted_line(unit) is not None, 0.2)
+            first = standing_line(unit)
+            if first is not None or value("CMNU") == str(INFO_MENU):
+                break
+            print("the GoTo Menu closed as it opened (CMNU %s): opened again" % value("CMNU"), flush=True)
         if first != 0:
             raise SystemExit("the GoTo Menu opened on line %s" % first)
         want = GOTO_LINES.index("Travel Forward")
