@@ -27,8 +27,8 @@ CORVEL, FIXTURE, SRC = sys.argv[1], sys.argv[2], sys.argv[3]
 HERE = os.path.dirname(os.path.abspath(__file__))
 PNG_DIR = os.path.join(HERE, "png")
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import (ANSWER_LIMIT, MAIN_MENU, MENU_BOX, NO_MENU, StartedUnit, decode_png, differs,  # noqa: E402
-                        until, within, write_png)
+from unit_drive import (ANSWER_LIMIT, MAIN_MENU, MENU_BOX, NO_MENU, StartedUnit, amber, decode_png,  # noqa: E402
+                        differs, until, within, write_png)
 
 SCREEN = (0, 0, 800, 480)
 WINDOW_MENU = 13   # "CMNU" while the window is up
@@ -112,14 +112,46 @@ class Run:
             if self.value("CMNU") == MAIN_MENU and self.nav_tab_shown():
                 break
             self.step("a tab west", self.drive.tab, "west")
-        for _ in NAV_TAB_LINES:
-            self.key("south", effect=MENU_BOX)
+        # The walk reads where the frame stands after each key, never counts:
+        # a press the menu passed over while something else in its box was
+        # drawn would pass for a step, and EAST would open another line.
+        last = len(NAV_TAB_LINES) - 1
+        for _ in range(4 * len(NAV_TAB_LINES)):
+            now = self.nav_tab_line()
+            if now == last:
+                break
+            self.key("south" if now is None or now < last else "north", effect=MENU_BOX)
+        else:
+            self.fail("the Nav tab's frame never reached %s" % NAV_TAB_LINES[-1])
         # East may be passed over just after south: pressed until it opens.
         self.step("the window", self.drive.set_by_key, "east", "the window",
                   lambda: self.value("CMNU") == WINDOW_MENU)
 
     def nav_tab_shown(self):
         return self.drive.nav_tab_shown()
+
+    # The main menu's lines below its tabs: 54 rows each from row 40; the
+    # frame of the highlighted one runs across the panel, 401 pixels.
+    LINES_TOP, LINE_ROWS, FRAME_RUN = 40, 54, 300
+
+    def nav_tab_line(self):
+        """The Nav tab's highlighted line once two looks agree, None while
+        the frame stands on the tab itself."""
+        def line():
+            rows = self.drive.rows(os.path.join(self.drive.root, "line.png"))
+            for y in range(self.LINES_TOP, self.LINES_TOP + self.LINE_ROWS * len(NAV_TAB_LINES)):
+                run = best = 0
+                for x in range(len(rows[y]) // 3):
+                    run = run + 1 if amber(rows[y][3 * x:3 * x + 3]) else 0
+                    best = max(best, run)
+                if best >= self.FRAME_RUN:
+                    return (y - self.LINES_TOP) // self.LINE_ROWS
+            return None
+
+        def agreed():
+            a, b = line(), line()
+            return (a,) if a == b else None
+        return self.until("the Nav tab's frame to stand", ANSWER_LIMIT, agreed)[0]
 
     # The chart preview's box and the title bar (where the GPS alarms come
     # and go) change by themselves, so a key's answer is looked for on the

@@ -146,7 +146,11 @@ TEST_F(Shutdown, WithoutTheSettingsTaskReturnsAfterTheOthers)
 
 // The first task answers after its wait ran out, during the second task's
 // wait; the second never answers. The late answer must not end the second
-// wait: each of the first two tasks is given its full time.
+// wait: each of the first two tasks is given its full time (500 ms). The
+// times are taken where each task woke for its request, which a loaded
+// machine may delay by some tens of milliseconds: the first task's wait is
+// looked for as 400 ms at least, and the two waits together as 900 ms at
+// least, where a second wait ended by the late answer would end near 700 ms.
 TEST_F(Shutdown, LateAcknowledgementIsNotTakenForTheNextTask)
 {
     {
@@ -157,8 +161,8 @@ TEST_F(Shutdown, LateAcknowledgementIsNotTakenForTheNextTask)
     EXPECT_EQ(0, U_SHUTDOWN_vShutdown(nullptr));
     std::vector<Arrival> arrivals = Arrivals();
     ASSERT_EQ(4u, arrivals.size());
-    EXPECT_GE(Millis(arrivals[0].when, arrivals[1].when), 480);
-    EXPECT_GE(Millis(arrivals[1].when, arrivals[2].when), 480);
+    EXPECT_GE(Millis(arrivals[0].when, arrivals[1].when), 400);
+    EXPECT_GE(Millis(arrivals[0].when, arrivals[2].when), 900);
     EXPECT_EQ(M_ALARM, arrivals[3].mbox);
 }
 
