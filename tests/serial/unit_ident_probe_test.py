@@ -78,7 +78,8 @@ def probes():
     u = Unit("probe")
     u.start_normal()
     u.connect()
-    check(upload(u, UNDATED_WAYPOINTS) == "taken", "three waypoints are uploaded")
+    sent = upload(u, UNDATED_WAYPOINTS)
+    check(sent == "taken", "three waypoints are uploaded (%s)" % sent)
     before = state_of(u)
     check(re.fullmatch(rb"#W:3/3000,G:\d+/\d+,R:\d+/50,T:\d+/50", before[0]) is not None,
           "the store's counts: %r" % (before[0],))
