@@ -59,6 +59,7 @@ LIST = (80, 0, 640, 480)
 LIST_FRAME_X = 82
 LIST_TOP = 76
 LIST_ROW = 47
+MMSI_COLUMN = (241, LIST_TOP, 113, 8 * LIST_ROW)
 GOOD, BAD = "start 1010", "start 990"
 
 
@@ -363,10 +364,13 @@ def first_run(unit, port, pos, names):
     if walk.list_row() != min(len(rows), 8) - 1:
         unit.fail("the highlight of the last target is on row %s" % walk.list_row())
     walk.compare("unit_ais_list_last.png", LIST)
-    last = unit.area(LIST)
+    # The list stands still: its MMSI column and the highlighted row. The
+    # other columns are live (a target's next report redraws its course and
+    # speed), and a loaded unit may draw one between the two looks.
+    last = unit.area(MMSI_COLUMN), walk.list_row()
     if not walk.click_is("south", lambda: True, BAD):
         unit.fail("south past the last of %d targets gave no bad click" % len(rows))
-    if unit.area(LIST) != last:
+    if (unit.area(MMSI_COLUMN), walk.list_row()) != last:
         unit.fail("south past the last target moved the list")
     walk.key("exit", LIST)
     return len(rows)
