@@ -139,6 +139,8 @@ class Run:
         the frame stands on the tab itself."""
         def line():
             rows = self.drive.rows(os.path.join(self.drive.root, "line.png"))
+            if rows is None:
+                return None
             for y in range(self.LINES_TOP, self.LINES_TOP + self.LINE_ROWS * len(NAV_TAB_LINES)):
                 run = best = 0
                 for x in range(len(rows[y]) // 3):
