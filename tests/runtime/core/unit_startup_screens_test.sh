@@ -85,7 +85,9 @@ def on_its_screen():
     return "T_MENU_vMain" in text and "heading for system state" in text
 if within(120, on_its_screen, 0.05) is None:
     sys.exit("screens: the start-up never reached its screen")
-splash = u.rows(out + "/splash.png")
+# The splash once two shots agree: the start-up reaches its screen before
+# the display task has drawn all of it.
+splash = u.settled(out + "/splash.png", limit=ANSWER_LIMIT, pause=0.05, strict=False)
 assert splash is not None
 # The menu's picture replacing the splash is its answer (one shot of it:
 # two that agree would cost the menu's time-out on a busy machine).
