@@ -173,8 +173,12 @@ def commands_and_navigation():
         time.sleep(0.01)
     check(u.rate() == 38400, "n changes the rate after its answer")
 
-    # 'Q' gives the port back at 4800 bit/s and restores the state.
-    check(u.ask(b"#Q\r", b"\r") == ACK, "Q answers")
+    # 'Q' gives the port back at 4800 bit/s and restores the state. The
+    # answer is read to its length alone: the NMEA task, given the port
+    # back, polls it for an AIS receiver ("$PSMT"), and a loaded test reads
+    # that poll together with the answer.
+    got = u.ask_exact(b"#Q\r", len(ACK))
+    check(got == ACK, "Q answers: %r" % got)
     check(u.wait_state(3), "Q restores the state")
     end = time.monotonic() + 90
     while u.rate() != 4800 and time.monotonic() < end:
@@ -307,7 +311,8 @@ def view_and_keys():
         bad, heard = refused_with_bad_click(u, key)
         check(bad, "%s gives the bad click: %r" % (key, heard))
         check(u.get("CVEW") == 6, "%s leaves the PC-connect view" % key)
-    check(u.ask(b"#Q\r", b"\r") == ACK, "Q answers")
+    got = u.ask_exact(b"#Q\r", len(ACK))  # what follows is the NMEA task's (see above)
+    check(got == ACK, "Q in the PC-connect view answers: %r" % got)
     check(u.wait_state(3), "Q leaves the PC-connect state")
     end = time.monotonic() + 120
     while u.get("CVEW") == 6 and time.monotonic() < end:
