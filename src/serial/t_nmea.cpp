@@ -33,6 +33,8 @@ constexpr int DATA_TIMEOUT_TICKS = 10;
 constexpr S32 ACQUISITION_TICKS = 40;
 constexpr S8 RELEASE_TICK = 40;
 constexpr U32 TICK_MS = 500;
+// The serial-port task's answer to the take of port 2.
+constexpr U32 PORT_ANSWER_MS = 1000;
 constexpr U32 NO_TIMEOUT = DB_TIMEOUT_NEVER;
 
 typedef struct tag_NMEA_PORT_INITIALIZATION_DATA {
@@ -363,6 +365,26 @@ void s_vFixBaudRate(NMEA_PORT_INFO *pExt)
     T_NMEA_vChangeBaudRate(pExt->pSerialInfo->nBaudRate, pExt);
 }
 
+// Takes port 2 outright for the receiver search and waits for the
+// serial-port task's answer. FALSE: a PC link or test station holds the port
+// (it connected before its state reached this task), and nothing of the
+// search may go out on its line. Unanswered, the take counts as made.
+bool s_bTakePort2()
+{
+    auto *pMsg = static_cast<MSG_CAPTURE_CHANNEL *>(H_MEMORY_pvMalloc(sizeof(MSG_CAPTURE_CHANNEL)));
+    std::memset(pMsg, 0, sizeof *pMsg);
+    pMsg->Header.Cmd = CMD_ID_CAPTURE_CHANNEL;
+    pMsg->uart = EXTERNAL_GPS_PORT;
+    pMsg->semaphore = -1;
+    const S32 s32Sent = L_MBOX_SendWaitTicks(M_COM1A, pMsg, NORMAL_PRIORITY, SEMA_GMSG_NMEA, PORT_ANSWER_MS);
+    if (s32Sent == -lsTIMEOUT) {
+        return true; // the block stays with the serial-port task
+    }
+    const bool bTaken = s32Sent != lsSUCCESS || pMsg->flag != FALSE;
+    H_MEMORY_vFree(pMsg);
+    return bTaken;
+}
+
 void s_vHandleRunSystem()
 {
     // The state as it stands now, not as this task's mailbox has brought it
@@ -374,8 +396,7 @@ void s_vHandleRunSystem()
     }
     const U32 u32State = s_State.u32SystemState;
     NMEA_PORT_INFO *pExt = s_pExternal();
-    if (!s_bStateQuiet(u32State)) {
-        U_UART_bRegisterForChannel(EXTERNAL_GPS_PORT, 0, -1);
+    if (!s_bStateQuiet(u32State) && s_bTakePort2()) {
         L_SEMA_Signal(SEMA_NMEA_DETECTED);
         if (pExt != nullptr && pExt->pSerialInfo != nullptr) {
             s_vFixBaudRate(pExt);

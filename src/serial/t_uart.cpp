@@ -188,7 +188,11 @@ void s_vHandleChannelCapture(MSG_CAPTURE_CHANNEL *pMsg)
     CHANNEL_CONTROL *p = &s_sControl[pMsg->uart];
     const TASK sender = pMsg->Header.msghdr.task;
     if (pMsg->semaphore == 0 || pMsg->semaphore == -1) {
-        const bool bTake = pMsg->semaphore == -1 || p->taskOwner == 0 ||
+        // An outright take never takes the port from another task that a
+        // trigger gave it to: a PC link or test station that connected just
+        // before the taker heard of its state would lose its line.
+        const bool bHeldByTrigger = p->taskOwner != 0 && p->taskOwner != sender && p->pConditionalList != nullptr;
+        const bool bTake = (pMsg->semaphore == -1 && !bHeldByTrigger) || p->taskOwner == 0 ||
                            (p->taskOwner == sender && p->pConditionalList == nullptr);
         if (bTake) {
             p->taskOwner = sender;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -16,11 +17,13 @@
 #include "h_memory.h"
 #include "l_mbox.h"
 #include "l_sema.h"
+#include "l_task.h"
 #include "lang_text.h"
 #include "serial_env.h"
 #include "t_nmea.h"
 #include "t_nmea_internal.h"
 #include "u_menu.h"
+#include "u_uart.h"
 
 namespace {
 
@@ -96,6 +99,33 @@ TEST(NmeaRunState, ALinkTakesPort2FromTheTask)
     // none of them.
     EXPECT_EQ(serial_test::ReadFor(nPeer, 4096, 300), "");
     EXPECT_EQ(T_NMEA_State().u32SystemState, static_cast<U32>(STATE_INLINE_TEST));
+    EXPECT_NE(L_SEMA_GetWaitingTaskID(SEMA_QUEUE_RX2), NMEATASK);
+
+    // A link whose line start took the free port before it could set its
+    // state: a run message handled then finds the normal run in the state,
+    // and the port taken. The receiver search stays off the link's line.
+    std::thread([] {
+        L_TASK_tlsTaskNo = NMEATASK; // the port's holder since the first run
+        (void)U_UART_bReleaseChannel(2, FALSE);
+    }).join();
+    ASSERT_TRUE(U_UART_bRegisterForChannel(2, '#', SEMA_PC_CONNECT));
+    L_SEMA_SetPending(SEMA_PC_CONNECT);
+    serial_test::WriteAll(nPeer, "\n#T\r\n");
+    ASSERT_EQ(L_SEMA_WaitTicks(SEMA_PC_CONNECT, 20000), 0);
+    const unsigned uRate = serial_test::PeerRate(nPeer);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_TESTMODE));
+    U32 u32Normal = STATE_NORMAL_RUN;
+    ASSERT_TRUE(serial_test::WaitFor(20000, s_bStateIs, &u32Normal));
+    s_vRun();
+    // Of the search: the binary switch to NMEA and the rate commands (the
+    // timer's poll for an AIS receiver may come while the state reads the
+    // normal run; it is no part of it).
+    const std::string sHeard = serial_test::ReadFor(nPeer, 4096, 300);
+    for (const char *pcMark : {"\xA0\xA2", "$PUBX", "$PSRF"}) {
+        EXPECT_EQ(sHeard.find(pcMark), std::string::npos)
+            << "the receiver search went out on the link's line: " << sHeard;
+    }
+    EXPECT_EQ(serial_test::PeerRate(nPeer), uRate);
     EXPECT_NE(L_SEMA_GetWaitingTaskID(SEMA_QUEUE_RX2), NMEATASK);
     H_DATABASE_vDeleteEntry(FCID("TMNU"));
     close(nPeer);

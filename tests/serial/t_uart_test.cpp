@@ -2,12 +2,17 @@
 // dispatch, capture and release, rates and transmission.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
 #include "h_database.h"
+#include "h_memory.h"
+#include "l_mbox.h"
 #include "l_queue.h"
+#include "l_task.h"
 #include "serial_env.h"
 #include "t_uart.h"
 #include "u_uart.h"
@@ -126,6 +131,45 @@ TEST_F(UartTest, OutrightCaptureAndRates)
     }
     WriteAll(m_nPeer, "no line start needed");
     EXPECT_EQ(DrainReceiveQueue(Q_RECEIVE_UART2, 200), "no line start needed");
+}
+
+// An outright take as a task makes it, answered: whether it was taken.
+BOOLEAN TakeOutright()
+{
+    auto *pMsg = static_cast<MSG_CAPTURE_CHANNEL *>(H_MEMORY_pvMalloc(sizeof(MSG_CAPTURE_CHANNEL)));
+    std::memset(pMsg, 0, sizeof *pMsg);
+    pMsg->Header.Cmd = CMD_ID_CAPTURE_CHANNEL;
+    pMsg->uart = UART_PORT;
+    pMsg->semaphore = -1;
+    EXPECT_EQ(L_MBOX_SendWaitTicks(M_COM1A, pMsg, NORMAL_PRIORITY, SEMA_GMSG_NMEA, 20000), 0);
+    const BOOLEAN bTaken = pMsg->flag;
+    H_MEMORY_vFree(pMsg);
+    return bTaken;
+}
+
+// A port that a trigger gave to a link stays the link's when another task
+// takes it outright (the receiver search, whose state had not yet heard of
+// the link): the taker is told so and its rate changes are refused, while
+// the link's apply. The holder itself may take its port outright.
+TEST_F(UartTest, OutrightTakeLeavesATriggerHeldPortToItsHolder)
+{
+    ASSERT_TRUE(U_UART_bChangeBaudRate(UART_PORT, 38400));
+    WriteAll(m_nPeer, "\n#A\r\n");
+    ASSERT_EQ(L_SEMA_WaitTicks(SEMA_HASH, 2000), 0);
+    BOOLEAN bTaken = TRUE;
+    std::thread other([&bTaken] {
+        L_TASK_tlsTaskNo = NMEATASK;
+        bTaken = TakeOutright();
+        (void)U_UART_bChangeBaudRate(UART_PORT, 9600);
+    });
+    other.join();
+    Settle();
+    EXPECT_EQ(bTaken, FALSE);
+    EXPECT_EQ(PeerRate(m_nPeer), 38400u) << "the other task's rate change reached the link's port";
+    EXPECT_EQ(TakeOutright(), TRUE);
+    ASSERT_TRUE(U_UART_bChangeBaudRate(UART_PORT, 4800));
+    Settle();
+    EXPECT_EQ(PeerRate(m_nPeer), 4800u);
 }
 
 // Ports above 2 do not exist for any client call.
