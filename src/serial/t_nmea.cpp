@@ -365,24 +365,13 @@ void s_vFixBaudRate(NMEA_PORT_INFO *pExt)
     T_NMEA_vChangeBaudRate(pExt->pSerialInfo->nBaudRate, pExt);
 }
 
-// Takes port 2 outright for the receiver search and waits for the
-// serial-port task's answer. FALSE: a PC link or test station holds the port
-// (it connected before its state reached this task), and nothing of the
-// search may go out on its line. Unanswered, the take counts as made.
+// Takes port 2 outright for the receiver search. FALSE: a PC link or test
+// station holds the port (it connected before its state reached this task),
+// and nothing of the search may go out on its line. Unanswered, the take
+// counts as made.
 bool s_bTakePort2()
 {
-    auto *pMsg = static_cast<MSG_CAPTURE_CHANNEL *>(H_MEMORY_pvMalloc(sizeof(MSG_CAPTURE_CHANNEL)));
-    std::memset(pMsg, 0, sizeof *pMsg);
-    pMsg->Header.Cmd = CMD_ID_CAPTURE_CHANNEL;
-    pMsg->uart = EXTERNAL_GPS_PORT;
-    pMsg->semaphore = -1;
-    const S32 s32Sent = L_MBOX_SendWaitTicks(M_COM1A, pMsg, NORMAL_PRIORITY, SEMA_GMSG_NMEA, PORT_ANSWER_MS);
-    if (s32Sent == -lsTIMEOUT) {
-        return true; // the block stays with the serial-port task
-    }
-    const bool bTaken = s32Sent != lsSUCCESS || pMsg->flag != FALSE;
-    H_MEMORY_vFree(pMsg);
-    return bTaken;
+    return U_UART_eTakeChannel(EXTERNAL_GPS_PORT, SEMA_GMSG_NMEA, PORT_ANSWER_MS) != UART_TAKE_REFUSED;
 }
 
 void s_vHandleRunSystem()

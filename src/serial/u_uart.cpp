@@ -1,6 +1,8 @@
 // Client calls of the serial-port task, run on the caller's thread.
 #include "u_uart.h"
 
+#include <cstring>
+
 #include "h_database.h"
 #include "h_memory.h"
 #include "l_mbox.h"
@@ -70,6 +72,27 @@ BOOLEAN U_UART_bRegisterForChannel(U8 u8Port, BYTE byteMatchChar, SEMA semaphore
 BOOLEAN U_UART_bAllocateChannel(U8 u8Port)
 {
     return U_UART_bRegisterForChannel(u8Port, 0, 0);
+}
+
+UART_TAKE U_UART_eTakeChannel(U8 u8Port, SEMA semaphore, U32 u32Ms)
+{
+    MBOX mbox = 0;
+    if (u8Port >= T_UART_NUM_PORTS || !s_bUartMailbox(&mbox)) {
+        return UART_TAKE_UNANSWERED;
+    }
+    auto *pMsg = static_cast<MSG_CAPTURE_CHANNEL *>(H_MEMORY_pvMalloc(sizeof(MSG_CAPTURE_CHANNEL)));
+    std::memset(pMsg, 0, sizeof *pMsg);
+    pMsg->Header.Cmd = CMD_ID_CAPTURE_CHANNEL;
+    pMsg->uart = u8Port;
+    pMsg->semaphore = -1;
+    const S32 s32Sent = L_MBOX_SendWaitTicks(mbox, pMsg, NORMAL_PRIORITY, semaphore, u32Ms);
+    if (s32Sent == -lsTIMEOUT) {
+        return UART_TAKE_UNANSWERED; // the block stays with the task
+    }
+    const UART_TAKE eTake =
+        s32Sent != lsSUCCESS ? UART_TAKE_UNANSWERED : (pMsg->flag != FALSE ? UART_TAKE_DONE : UART_TAKE_REFUSED);
+    H_MEMORY_vFree(pMsg);
+    return eTake;
 }
 
 BOOLEAN U_UART_bReleaseChannel(U8 u8Port, BOOLEAN bForce4800)

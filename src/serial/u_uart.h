@@ -9,6 +9,11 @@
 // conditional lock on byteMatchChar that signals semaphore.
 BOOLEAN U_UART_bRegisterForChannel(U8 u8Port, BYTE byteMatchChar, SEMA semaphore);
 BOOLEAN U_UART_bAllocateChannel(U8 u8Port);
+// Takes the port outright and waits up to u32Ms for the task's answer on
+// semaphore (one of the caller's own). Unlike the calls above it tells what
+// was done: a port that a trigger gave to another task stays with it.
+typedef enum { UART_TAKE_DONE, UART_TAKE_REFUSED, UART_TAKE_UNANSWERED } UART_TAKE;
+UART_TAKE U_UART_eTakeChannel(U8 u8Port, SEMA semaphore, U32 u32Ms);
 BOOLEAN U_UART_bReleaseChannel(U8 u8Port, BOOLEAN bForce4800);
 BOOLEAN U_UART_bChangeBaudRate(U8 u8Port, U32 u32BaudRate);
 // Queues the bytes for the port, waiting while the queue is full (no byte

@@ -2,15 +2,12 @@
 // dispatch, capture and release, rates and transmission.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <thread>
 
 #include <unistd.h>
 
 #include "h_database.h"
-#include "h_memory.h"
-#include "l_mbox.h"
 #include "l_queue.h"
 #include "l_task.h"
 #include "serial_env.h"
@@ -133,20 +130,6 @@ TEST_F(UartTest, OutrightCaptureAndRates)
     EXPECT_EQ(DrainReceiveQueue(Q_RECEIVE_UART2, 200), "no line start needed");
 }
 
-// An outright take as a task makes it, answered: whether it was taken.
-BOOLEAN TakeOutright()
-{
-    auto *pMsg = static_cast<MSG_CAPTURE_CHANNEL *>(H_MEMORY_pvMalloc(sizeof(MSG_CAPTURE_CHANNEL)));
-    std::memset(pMsg, 0, sizeof *pMsg);
-    pMsg->Header.Cmd = CMD_ID_CAPTURE_CHANNEL;
-    pMsg->uart = UART_PORT;
-    pMsg->semaphore = -1;
-    EXPECT_EQ(L_MBOX_SendWaitTicks(M_COM1A, pMsg, NORMAL_PRIORITY, SEMA_GMSG_NMEA, 20000), 0);
-    const BOOLEAN bTaken = pMsg->flag;
-    H_MEMORY_vFree(pMsg);
-    return bTaken;
-}
-
 // A port that a trigger gave to a link stays the link's when another task
 // takes it outright (the receiver search, whose state had not yet heard of
 // the link): the taker is told so and its rate changes are refused, while
@@ -156,17 +139,17 @@ TEST_F(UartTest, OutrightTakeLeavesATriggerHeldPortToItsHolder)
     ASSERT_TRUE(U_UART_bChangeBaudRate(UART_PORT, 38400));
     WriteAll(m_nPeer, "\n#A\r\n");
     ASSERT_EQ(L_SEMA_WaitTicks(SEMA_HASH, 2000), 0);
-    BOOLEAN bTaken = TRUE;
-    std::thread other([&bTaken] {
+    UART_TAKE eTaken = UART_TAKE_UNANSWERED;
+    std::thread other([&eTaken] {
         L_TASK_tlsTaskNo = NMEATASK;
-        bTaken = TakeOutright();
+        eTaken = U_UART_eTakeChannel(UART_PORT, SEMA_GMSG_NMEA, 20000);
         (void)U_UART_bChangeBaudRate(UART_PORT, 9600);
     });
     other.join();
     Settle();
-    EXPECT_EQ(bTaken, FALSE);
+    EXPECT_EQ(eTaken, UART_TAKE_REFUSED);
     EXPECT_EQ(PeerRate(m_nPeer), 38400u) << "the other task's rate change reached the link's port";
-    EXPECT_EQ(TakeOutright(), TRUE);
+    EXPECT_EQ(U_UART_eTakeChannel(UART_PORT, SEMA_GMSG_NMEA, 20000), UART_TAKE_DONE);
     ASSERT_TRUE(U_UART_bChangeBaudRate(UART_PORT, 4800));
     Settle();
     EXPECT_EQ(PeerRate(m_nPeer), 4800u);
