@@ -11,6 +11,8 @@
 #include <ctime>
 #include <string>
 
+#include <unistd.h>
+
 #include "h_database.h"
 #include "t_nav_infobox.h"
 
@@ -56,7 +58,8 @@ TEST(NavBoxAlmanac, AgreesWithEphem)
     AlmanacU32Key(FCID("SITF"), 4);
     EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("SLTZ"), 0, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER));
     AlmanacU32Key(FCID("SDST"), 0);
-    const std::string sPath = testing::TempDir() + "nav_box_almanac.txt";
+    // Of this run alone: two test runs on one machine must not write one file.
+    const std::string sPath = testing::TempDir() + "nav_box_almanac." + std::to_string(getpid()) + ".txt";
     FILE *pFile = std::fopen(sPath.c_str(), "w");
     ASSERT_NE(pFile, nullptr);
     int nSun = 0;
@@ -86,6 +89,7 @@ TEST(NavBoxAlmanac, AgreesWithEphem)
     EXPECT_GT(nSun, 2500);
     const std::string sCommand = std::string("/usr/bin/python3 ") + ALMANAC_CHECK + " " + sPath;
     EXPECT_EQ(std::system(sCommand.c_str()), 0);
+    (void)std::remove(sPath.c_str());
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <unistd.h>
+
 #include "CAstroInfo.h"
 #include "gtime.h"
 
@@ -124,7 +126,8 @@ TEST(CalendarTime, ServerNamesThatCouldChangeTheCommandAreRefused)
 
 TEST(Almanac, AgreesWithEphemOverAYear)
 {
-    const std::string sPath = testing::TempDir() + "almanac_lines.txt";
+    // Of this run alone: two test runs on one machine must not write one file.
+    const std::string sPath = testing::TempDir() + "almanac_lines." + std::to_string(getpid()) + ".txt";
     FILE *pFile = std::fopen(sPath.c_str(), "w");
     ASSERT_NE(pFile, nullptr);
     const double kLongitudes[] = {-150, -90, -30, 0, 30, 90, 150};
@@ -165,6 +168,7 @@ TEST(Almanac, AgreesWithEphemOverAYear)
     std::fclose(pFile);
     const std::string sCommand = std::string("/usr/bin/python3 ") + ALMANAC_CHECK + " " + sPath;
     EXPECT_EQ(std::system(sCommand.c_str()), 0);
+    (void)std::remove(sPath.c_str());
 }
 
 } // namespace
