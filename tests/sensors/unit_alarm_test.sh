@@ -22,7 +22,7 @@ python3 - "$src/tools/unitctl" "$root" <<'PY' || fail "the depth alarm did not s
 import os, sys, time
 tool, root = sys.argv[1], sys.argv[2]
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(tool)), "..", "tests", "support"))
-from unit_drive import MAIN_MENU, MENU_INSIDE, NO_MENU, SETUP_LINES, Unit, until  # noqa: E402
+from unit_drive import MAIN_MENU, MENU_INSIDE, NO_MENU, SETUP_LINES, TAB_LEFT_ADVANCED, Unit, until  # noqa: E402
 from unit_drive import decode_png as decode  # noqa: E402
 
 unit = Unit(tool, root)
@@ -88,8 +88,9 @@ if value("CUSR") != 2:
     unit.menu_line("User Mode", SETUP_LINES, MENU_INSIDE)
     unit.set_by_key("east", "the advanced user mode", lambda: value("CUSR") == 2)
 key("exit", effect=MENU_INSIDE)  # back to the tab row: the Alarms tab is now there, left of Sonar
-unit.tab("west", MENU_INSIDE)
-unit.tab("west", MENU_INSIDE)
+# The tab is read, never counted: a move pressed again on a slow answer may
+# be taken twice.
+unit.to_tab("Alarms", "west", TAB_LEFT_ADVANCED)
 key("south", effect=MENU_INSIDE)  # Depth Alarm, the tab's first line
 # Held for 2 s the slider steps by half metres (written on release), then
 # single presses reach the point.

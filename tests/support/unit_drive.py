@@ -115,7 +115,8 @@ START_UP_STATE = 1
 # the selected tab is drawn wide and framed in the menu's amber. The panel is
 # as wide as its tab's lines need, so each strip has its own table: the basic
 # user mode with a GPS, the same without one (no Nav tab), and the advanced
-# user mode with a GPS (the tabs the tests go to).
+# user mode with a GPS (the tabs the tests go to; without a GPS the Sonar tab
+# takes the Nav tab's place and the Alarms tab begins where it does with one).
 TAB_LEFT = {"Sonar": 199, "Nav": 253, "Setup": 307, "Views": 361, "Accessories": 412}
 TAB_LEFT_NO_GPS = {"Sonar": 216, "Setup": 280, "Views": 334, "Accessories": 385}
 TAB_LEFT_ADVANCED = {"Alarms": 199}
@@ -531,7 +532,14 @@ class Unit:
                 self.moved(name)
                 return True
             return False
-        return until(what, max(limit, 4 * again + 1, ANSWER_LIMIT), step, 0.1)
+        try:
+            return until(what, max(limit, 4 * again + 1, ANSWER_LIMIT), step, 0.1)
+        except SystemExit as err:
+            # What the screen showed when the key stopped answering, and the
+            # menu open, name the failure: a menu closed or a line other
+            # than the one meant.
+            self.run("shot", os.path.join(self.root, "no-answer.png"))
+            raise SystemExit("%s (menu %s; screen in no-answer.png)" % (err, self.value("CMNU"))) from None
 
     def nav_tab_shown(self):
         """Whether the main menu shows the Nav tab: its arrow icon is drawn
