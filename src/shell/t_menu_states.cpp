@@ -118,6 +118,23 @@ void T_MENU_vRegisterOpenMenuKeys(void)
     g_tMenu.bReregisterCursorKey = FALSE;
 }
 
+namespace {
+
+// A menu opened over an open one (an information menu from the express
+// menu's line, the express menu named again by another task) takes the keys
+// in place of the open one's, not a second set beside them: the close gives
+// back one set, and a set left with the menu task would go on taking view,
+// exit and the chart cursor's keys from the views with no menu open.
+void s_vTakeOpenMenuKeys(BOOLEAN bMenuOpen)
+{
+    if (bMenuOpen) {
+        U_KEYBOARD_bUnregisterKeys(M_MENU, KEYS_GIVEN_BACK_ALL);
+    }
+    T_MENU_vRegisterOpenMenuKeys();
+}
+
+} // namespace
+
 void T_MENU_vRegisterQuickMenuKeys(void)
 {
     U_KEYBOARD_bRegisterKeys(M_MENU, KEYS_QUICK_MENU, KEY_DOWN, FALSE, FALSE, CURSOR_4, REGISTER_CONTRAST);
@@ -397,9 +414,7 @@ void T_MENU_vActivateSpecifiedHotMenu(const MSG_ACTIVATE_HOT_MENU *pMessage)
 {
     L_TIMER_GetElapsed(&g_tMenu.guardTicks);
     const S32 pane = s_s32Fetch(FCID("CVAS"), SPLIT_FULL_WINDOW);
-    if (g_tMenu.activeMenu != NO_MENU) {
-        U_KEYBOARD_bUnregisterKeys(M_MENU, 0x0A);
-    }
+    const BOOLEAN bMenuOpen = g_tMenu.activeMenu != NO_MENU;
     s_vRemoveMenuLayers();
     g_tMenu.repeatActive = FALSE;
     g_tMenu.bConfirmActive = FALSE;
@@ -408,7 +423,7 @@ void T_MENU_vActivateSpecifiedHotMenu(const MSG_ACTIVATE_HOT_MENU *pMessage)
     g_tMenu.topMenuItem = 0;
     g_tMenu.bShowMenuList = TRUE;
     const S32 slot = s_s32FindHotSlot(static_cast<LAYER_ID>(pMessage->u32view), pane);
-    T_MENU_vRegisterOpenMenuKeys();
+    s_vTakeOpenMenuKeys(bMenuOpen);
     if (slot < 0) {
         return;
     }
@@ -441,6 +456,7 @@ void T_MENU_vActivateInfoMenu(const MSG_ACTIVATE_INFO_MENU *pMessage)
         return;
     }
     INFO_MENU_TYPE &info = g_tMenu.infoMenus[slot];
+    const BOOLEAN bMenuOpen = g_tMenu.activeMenu != NO_MENU;
     g_tMenu.bottomMenuItem = pMessage->u8numActiveMenus - 1;
     info.bDisplayAltName = pMessage->bDisplayAltName;
     if (info.bDisplayAltName) {
@@ -464,7 +480,7 @@ void T_MENU_vActivateInfoMenu(const MSG_ACTIVATE_INFO_MENU *pMessage)
     g_tMenu.activeMenuItemIndex = 0;
     g_tMenu.numActiveMenuItems = 0;
     T_MENU_vUpdateActiveMenuList();
-    T_MENU_vRegisterOpenMenuKeys();
+    s_vTakeOpenMenuKeys(bMenuOpen);
     s_vRegisterLayer(T_MENU_vDrawSubMenuLayer, SUB_MENU_LAYER);
     L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }

@@ -2,9 +2,14 @@
 // the exit-key hold-over after a close, and the change notices it follows.
 #include "menu_test_support.h"
 
+#include <functional>
+#include <map>
 #include <vector>
 
+#include "h_memory.h"
+#include "l_mbox.h"
 #include "l_timer.h"
+#include "u_keyboard.h"
 
 namespace {
 
@@ -129,4 +134,105 @@ TEST_F(MenuTaskTest, HiddenMenuTakesOnlyExit)
     EXPECT_FALSE(g_tMenu.bMenuItemActive);
     EXPECT_EQ(Key(0x08), 'G');
     EXPECT_FALSE(g_tMenu.bMenuHidden);
+}
+
+// ---- The keys an open menu takes from the keyboard task.
+
+// The menu task's registrations as the keyboard task keeps them: each
+// registration adds a record per key, each unregistration removes one record
+// of the key if there is one. The keys the keyboard task routes (view, exit,
+// cursor) are counted.
+class MenuKeysHeldTest : public MenuTaskTest {
+protected:
+    void SetUp() override
+    {
+        MenuTaskTest::SetUp();
+        MakeU32(FCID("TKBD"), M_KEYB, D_MAILBOX);
+        MakeU32(FCID("CVEW"), SONAR_VIEW_PRIORITY, D_UNKNOWN);
+        U_MENU_bRegisterHotActionMenu(kMenuLine, nullptr, MENU_PRIORITY_1, NoAction, FALSE, M_BASIC,
+                                      SONAR_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
+        U_MENU_bRegisterInfoMenu(kInfo);
+        U_MENU_bRegisterInfoActionMenu(kMenuLine, kInfo, MENU_PRIORITY_1, NoAction, FALSE, M_BASIC);
+        Drain();
+        Held();
+        m_held.clear();
+    }
+    void TearDown() override
+    {
+        Held();
+        MenuTaskTest::TearDown();
+    }
+    // The records of the menu task per key after the messages sent so far.
+    const std::map<U32, int> &Held()
+    {
+        while (GENERIC_MESSAGE *pMsg = L_MBOX_Receive(M_KEYB)) {
+            for (U32 u32Key : {0x02U, 0x08U, 0x10U}) {
+                if (pMsg->Cmd == CMD_ID_REGISTER_FOR_KEYS) {
+                    const auto *pReg = reinterpret_cast<MSG_REGISTER_FOR_KEYS *>(pMsg);
+                    if (pReg->mailbox == M_MENU && (pReg->keys & u32Key) != 0) {
+                        ++m_held[u32Key];
+                    }
+                } else if (pMsg->Cmd == CMD_ID_UNREGISTER_FOR_KEYS) {
+                    const auto *pUnreg = reinterpret_cast<MSG_UNREGISTER_FOR_KEYS *>(pMsg);
+                    if (pUnreg->mailbox == M_MENU && (pUnreg->keys & u32Key) != 0 && m_held[u32Key] > 0) {
+                        --m_held[u32Key];
+                    }
+                }
+            }
+            H_MEMORY_vDumpMail(pMsg);
+        }
+        return m_held;
+    }
+    void OpenInfoMenu()
+    {
+        const MENU_TEXT aActive[] = {kMenuLine};
+        U_MENU_ActivateInfoMenu(kInfo, aActive, 1, FALSE, nullptr);
+        Drain();
+    }
+
+    const TestText kInfo{"Info"};
+    std::map<U32, int> m_held;
+};
+
+// However a menu came to be opened over another, the close gives the keys
+// back: a record left with the menu task would take the chart cursor's keys,
+// view and exit from the views while no menu is open.
+TEST_F(MenuKeysHeldTest, ClosingGivesBackEveryKeyTheOpeningsTook)
+{
+    struct Case {
+        const char *pcName;
+        std::function<void()> fOpen;
+        ACTIVE_MENU eOpen;
+    };
+    const Case aCases[] = {
+        {"information menu opened while no menu is open", [this] { OpenInfoMenu(); }, INFO_MENU},
+        {"information menu opened from the express menu's line",
+         [this] {
+             Key(0x04);
+             OpenInfoMenu();
+         },
+         INFO_MENU},
+        {"express menu named by another task over the open one",
+         [this] {
+             Key(0x04);
+             U_MENU_vActivateSpecifiedHotMenu(SONAR_VIEW_PRIORITY);
+             Drain();
+         },
+         EXPRESS_MENU},
+    };
+    for (const Case &c : aCases) {
+        SCOPED_TRACE(c.pcName);
+        c.fOpen();
+        ASSERT_EQ(g_tMenu.activeMenu, c.eOpen);
+        for (U32 u32Key : {0x02U, 0x08U, 0x10U}) {
+            EXPECT_EQ(Held().at(u32Key), 1) << "key " << u32Key << " while the menu is open";
+        }
+        Key(0x08);
+        ASSERT_EQ(g_tMenu.activeMenu, NO_MENU);
+        T_MENU_vExitHoldOverExpired();
+        for (U32 u32Key : {0x02U, 0x08U, 0x10U}) {
+            EXPECT_EQ(Held().at(u32Key), 0) << "key " << u32Key << " once the menu is closed";
+        }
+        m_held.clear();
+    }
 }
