@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <linux/fb.h>
@@ -135,6 +138,52 @@ TEST_F(HostFbTest, MapsFourPagesAndShowsThePannedOne)
     EXPECT_EQ(PLATFORM_nMunmap(pv, uBytes), 0);
     var.yoffset = 0;
     PLATFORM_nIoctl(m_nFd, FBIOPAN_DISPLAY, &var);
+}
+
+// The unit shows a page and at once draws its next frame into the page it
+// left, as the view task does with two pages in turn. A screen shot taken
+// meanwhile is the page the panel showed, whole: rows of the frame drawn
+// after it would be a picture the panel never showed (the chart without the
+// menu drawn over it).
+TEST_F(HostFbTest, ACopyOfThePageShownIsNeverTornByTheNextFrame)
+{
+    const std::size_t uBytes = 1600u * 1920u;
+    void *pv = PLATFORM_pvMmap(uBytes, PROT_READ | PROT_WRITE, MAP_SHARED, m_nFd, 0);
+    ASSERT_NE(pv, MAP_FAILED);
+    U16 *pu16 = static_cast<U16 *>(pv);
+    const std::size_t uPage = 800u * 480u;
+    fb_var_screeninfo var;
+    ASSERT_EQ(PLATFORM_nIoctl(m_nFd, FBIOGET_VSCREENINFO, &var), 0);
+    std::fill(pu16, pu16 + uPage, U16{1});
+    var.yoffset = 0;
+    ASSERT_EQ(PLATFORM_nIoctl(m_nFd, FBIOPAN_DISPLAY, &var), 0);
+    std::atomic<bool> bStop{false};
+    std::thread drawer([&] {
+        fb_var_screeninfo pan = var;
+        for (U16 u16Frame = 2; !bStop.load(); u16Frame = static_cast<U16>(u16Frame == 0xFFFF ? 2 : u16Frame + 1)) {
+            const U32 u32Page = u16Frame % 2;
+            std::fill(pu16 + u32Page * uPage, pu16 + (u32Page + 1) * uPage, u16Frame);
+            pan.yoffset = u32Page * 480;
+            (void)PLATFORM_nIoctl(m_nFd, FBIOPAN_DISPLAY, &pan);
+        }
+    });
+    int nTorn = 0;
+    std::vector<U16> vPixels;
+    for (int i = 0; i < 400 && nTorn == 0; ++i) {
+        HOST_FB_vCopyPageShown(vPixels);
+        for (std::size_t y = 0; y < 480; y += 16) {
+            if (vPixels[y * 800 + 799] != vPixels[0]) {
+                ++nTorn;
+                break;
+            }
+        }
+    }
+    bStop.store(true);
+    drawer.join();
+    EXPECT_EQ(nTorn, 0) << "a copy held rows of two frames";
+    var.yoffset = 0;
+    PLATFORM_nIoctl(m_nFd, FBIOPAN_DISPLAY, &var);
+    EXPECT_EQ(PLATFORM_nMunmap(pv, uBytes), 0);
 }
 
 TEST(HostPng, WidensRgb565ToFullRange)

@@ -156,17 +156,18 @@ public:
         *pu8Type = m_key.key_type;
     }
 
+    // The pan waits for the copy: once the panel shows another page, the unit
+    // draws its next frame into the page it left, and a copy still reading
+    // that page would take rows of the frame half drawn (the view without
+    // the menus and boxes drawn over it) for the screen.
     void vCopyPageShown(std::vector<U16> &vPixels)
     {
-        U32 u32Offset;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            u32Offset = m_var.yoffset;
-        }
         vPixels.assign(static_cast<std::size_t>(HOST_FB_WIDTH) * HOST_FB_HEIGHT, 0);
         if (m_pu8Memory == nullptr) {
             return; // no page memory: the panel shows nothing
         }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const U32 u32Offset = m_var.yoffset;
         for (U32 y = 0; y < HOST_FB_HEIGHT; ++y) {
             std::memcpy(&vPixels[static_cast<std::size_t>(y) * HOST_FB_WIDTH],
                         m_pu8Memory + static_cast<std::size_t>(u32Offset + y) * HOST_FB_LINE_LENGTH,
@@ -222,7 +223,8 @@ private:
         std::this_thread::sleep_until(m_origin + ticks * period);
     }
 
-    std::mutex m_mutex;          // lock level LOCK_HOST_DEVICE; guards m_var, m_key and m_u32Pans
+    std::mutex m_mutex;          // lock level LOCK_HOST_DEVICE; guards m_var, m_key and m_u32Pans, and the
+                                 // page shown while it is copied
     fb_var_screeninfo m_var;     // the variable screen information now in force
     fb_fix_screeninfo m_fix;     // constant
     omapfb_color_key m_key;      // as last set
