@@ -983,7 +983,7 @@ BOOLEAN T_PCC_bWriteSettings(U8 *pu8Buffer)
             bHex = bHex && std::isxdigit(pItem[i]) != 0;
         }
         bool bTaken = false;
-        if (bHex && U_LINK_bPCMayWrite(fcid) != FALSE) {
+        if (bHex && U_LINK_bPCMayWriteValue(fcid, u32Value) != FALSE) {
             bTaken = H_DATABASE_bUpdateValueU32(fcid, u32Value, P_NORMAL) == FALSE;
         }
         s_vSendText(bTaken ? ACK : NAK);

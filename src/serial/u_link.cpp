@@ -64,6 +64,14 @@ BOOLEAN U_LINK_bPCMayWrite(FOURCHARID fcid)
     return U_LINK_bKeyRefused(fcid) == FALSE ? TRUE : FALSE;
 }
 
+BOOLEAN U_LINK_bPCMayWriteValue(FOURCHARID fcid, U32 u32Value)
+{
+    if (H_DATABASE_bSettingInRange(fcid, u32Value) == FALSE) {
+        return FALSE;
+    }
+    return U_LINK_bPCMayWrite(fcid);
+}
+
 BOOLEAN U_LINK_bStationValue(FOURCHARID fcid, const char *pcValue, S32 *ps32Value)
 {
     const bool bIdentity = s_bIdentityKey(fcid) && fcid != FCID("NVER");

@@ -24,6 +24,9 @@ BOOLEAN U_LINK_bKeyRefused(FOURCHARID fcid);
 // PC program writes the user's settings; the identity is the factory's, and
 // a state key would move the unit out of PC-connect mode under the PC.
 BOOLEAN U_LINK_bPCMayWrite(FOURCHARID fcid);
+// The PC link's 's' with its value: a key the PC may write (above) and a
+// value in the setting's range.
+BOOLEAN U_LINK_bPCMayWriteValue(FOURCHARID fcid, U32 u32Value);
 // The production test's 'w': the value text for the key, read whole. TRUE
 // with *ps32Value (the 32-bit pattern to store) when the station may write
 // the key with that value: a registered setting or an identity key (the

@@ -158,9 +158,12 @@ TEST_F(HostFbTest, ACopyOfThePageShownIsNeverTornByTheNextFrame)
     var.yoffset = 0;
     ASSERT_EQ(PLATFORM_nIoctl(m_nFd, FBIOPAN_DISPLAY, &var), 0);
     std::atomic<bool> bStop{false};
+    // The first frame goes into the hidden page (1), as the unit never draws
+    // into the page on display: frame 2 into page 0 while it shows would be
+    // a real tear, made by the test itself.
     std::thread drawer([&] {
         fb_var_screeninfo pan = var;
-        for (U16 u16Frame = 2; !bStop.load(); u16Frame = static_cast<U16>(u16Frame == 0xFFFF ? 2 : u16Frame + 1)) {
+        for (U16 u16Frame = 3; !bStop.load(); u16Frame = static_cast<U16>(u16Frame == 0xFFFF ? 2 : u16Frame + 1)) {
             const U32 u32Page = u16Frame % 2;
             std::fill(pu16 + u32Page * uPage, pu16 + (u32Page + 1) * uPage, u16Frame);
             pan.yoffset = u32Page * 480;

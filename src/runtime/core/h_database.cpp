@@ -761,3 +761,10 @@ void H_DATABASE_vSendAllInvalidData(void)
         }
     }
 }
+
+BOOLEAN H_DATABASE_bSettingInRange(FOURCHARID fcid, U32 u32Value)
+{
+    (void)fcid;
+    (void)u32Value;
+    return TRUE;
+}

@@ -168,3 +168,9 @@ void H_DATABASE_vSendAllInvalidData(void);
 // Notices that could not be sent because the allocator had no free block
 // (a subscriber stopped draining its mailbox); counted since H_DATABASE_vInit.
 U32 H_DATABASE_u32DroppedNotices(void);
+
+// A value of a persisted setting within that setting's range (its menu
+// item's limits, or its type's: a boolean is 0 or 1). TRUE for a key that is
+// no setting or has no narrower range. The PC link, the production test and
+// the settings load at start refuse a value outside it.
+BOOLEAN H_DATABASE_bSettingInRange(FOURCHARID fcid, U32 u32Value);
