@@ -97,6 +97,18 @@ U32 ais_DecodeVDM(AISPOOL *pPool, unsigned *puCount, unsigned *puNumber, char *p
     return u32Result;
 }
 
+void ais_vAgeFrom(AISPOOL *pPool, unsigned long ulNow)
+{
+    // Compared as the expiry compares them: unsigned 32-bit seconds.
+    const U32 u32Now = static_cast<U32>(ulNow);
+    for (unsigned i = 0; i < pPool->NumOfTargets; ++i) {
+        ais_DeviceInfo &e = pPool->TargetStruct[i];
+        if (static_cast<U32>(e.ReceiveLastTime) > u32Now) {
+            e.ReceiveLastTime = static_cast<UT_TIMEOFS>(u32Now);
+        }
+    }
+}
+
 U32 ais_MsgCheck(char *pcSentence, enCode_ais *peCode)
 {
     ais_manager::AISManager mgr;

@@ -21,6 +21,11 @@ U32 ais_MsgCheck(char *pcSentence, enCode_ais *peCode);
 // Split only; nothing is decoded or stored.
 U32 ais_DecodeABM(AISPOOL *pPool, unsigned *puCount, unsigned *puNumber, char *pcSentence, unsigned long *pulTime);
 U32 ais_DecodeBBM(AISPOOL *pPool, unsigned *puCount, unsigned *puNumber, char *pcSentence);
+// Takes every target of the table last heard after ulNow as heard at ulNow:
+// the expiry counts a reception time ahead of the GPS time as no time
+// elapsed, so a target stamped while the GPS time ran ahead would otherwise
+// never expire once the time is right again.
+void ais_vAgeFrom(AISPOOL *pPool, unsigned long ulNow);
 // Forgets every multi-sentence assembly under way.
 void ais_vResetAssembly();
 U32 ais_ResetABM(AISPOOL *pPool, unsigned int *, unsigned int *, char *);

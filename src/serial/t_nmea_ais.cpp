@@ -34,6 +34,12 @@ U32 T_NMEA_u32DecodeAis(char *pcSentence, U32 u32Time)
     return ais_DecodeVDM(T_NAV_pAisTable(), &uCount, &uNumber, pcSentence, &ulTime);
 }
 
+void T_NMEA_vAisAgeFrom(U32 u32Now)
+{
+    L_MUTEX_Hold lock(RES_AIS_DATA);
+    ais_vAgeFrom(T_NAV_pAisTable(), u32Now);
+}
+
 namespace {
 
 // The ship-type codes of AIS messages 5, 19 and 24 by range, with their

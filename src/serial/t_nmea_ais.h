@@ -10,6 +10,11 @@ void T_NMEA_vResetAisTable();
 // Decodes one "VDM" sentence (text after '!') heard at u32Time seconds into
 // the table, RES_AIS_DATA held; AIS_SUCCESS when it was accepted.
 U32 T_NMEA_u32DecodeAis(char *pcSentence, U32 u32Time);
+// Told of every GPS time taken: a target last heard after u32Now (heard
+// while the GPS time ran ahead) is taken as heard now, so that it ages from
+// now and expires, rather than waiting for that time to come round. Takes
+// RES_AIS_DATA itself.
+void T_NMEA_vAisAgeFrom(U32 u32Now);
 
 // Copies the text of the AIS type of ship and cargo in language nLang to
 // pShipTypeStr (room for the longest text, 26 characters and the end, in

@@ -21,6 +21,7 @@
 #include "t_nmea_internal.h"
 #include "t_nmea_remote.h"
 #include "u_convert.h"
+#include "version.h"
 
 // Value-database writes in this file are (void): received values at the port's priority: a stronger source is
 // meant to win (the owner rule picks the source); the next sentence writes again.
@@ -332,14 +333,23 @@ void s_vPublishSpeedAndHeading(NMEA_PORT_INFO *pPort, float v, float k, bool bCo
         s_vWriteFloat("ISOG", v, pPort, D_SPEED);
     }
     const float fThreshold = pPort->eSourceID == ID_EXTERNAL_GPS ? 0.09f : 0.12f;
-    float fHeading = k;
-    if (!(bCourseValid && v >= fThreshold)) {
-        float fCurrent = 0;
-        if (H_DATABASE_bFetchFloat(FCID("IHDG"), &fCurrent, nullptr, nullptr)) {
-            fHeading = fCurrent;
-        }
+    if (bCourseValid && v >= fThreshold) {
+        s_vWriteFloat("IHDG", k, pPort, D_HEADING);
+        return;
     }
-    s_vWriteFloat("IHDG", fHeading, pPort, D_HEADING);
+    // Too slow for the course to mean anything, or no course at all: the
+    // heading held stays. A course refused or not given is no heading: a
+    // unit that holds none yet (or one gone stale) is left without one, not
+    // given north as a valid heading.
+    float fCurrent = 0;
+    BOOLEAN bFresh = FALSE;
+    if (H_DATABASE_bFetchFloat(FCID("IHDG"), &fCurrent, &bFresh, nullptr)) {
+        if (bCourseValid || bFresh) {
+            s_vWriteFloat("IHDG", fCurrent, pPort, D_HEADING);
+        }
+    } else if (bCourseValid) {
+        s_vWriteFloat("IHDG", k, pPort, D_HEADING);
+    }
 }
 
 // A time of day a receiver can send: second 60 is a leap second.
@@ -348,37 +358,63 @@ bool s_bTimeOfDay(int nHour, int nMinute, int nSecond)
     return nHour <= 23 && nMinute <= 59 && nSecond <= 60;
 }
 
-// A calendar date of the years 2000-2099. The calendar conversion would
-// carry any day or month over into the next (month 99 is eight years on),
-// and that time would set the unit's clock and age out every AIS target.
+// A calendar date (full year). The calendar conversion would carry any day
+// or month over into the next (month 99 is eight years on), and that time
+// would set the unit's clock and age out every AIS target.
 bool s_bDate(int nDay, int nMonth, int nYear)
 {
     static const int anDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (nMonth < 1 || nMonth > 12 || nDay < 1 || nDay > anDays[nMonth - 1]) {
         return false;
     }
-    return nMonth != 2 || nDay <= 28 || nYear % 4 == 0;
+    const bool bLeap = nYear % 4 == 0 && (nYear % 100 != 0 || nYear % 400 == 0);
+    return nMonth != 2 || nDay <= 28 || bLeap;
 }
 
-void s_vRmcDate(const char *pcDate, int nHour, int nMinute, int nSecond, const NMEA_PORT_INFO *pPort)
+
+// Seconds since 1970 of an RMC date field "ddmmyy" and a time of day; false
+// for a field that is no date, or a date that cannot be the time. Two-digit
+// years 80-99 are 1980-1999, 00-79 2000-2079, as NMEA 0183 reads them.
+bool s_bRmcTime(const char *pcDate, int nHour, int nMinute, int nSecond, time_t *ptUtc)
 {
     int nDay = 0;
     int nMonth = 0;
     int nYear = 0;
-    if (std::strlen(pcDate) < 6 || !s_bTwoDigits(pcDate, &nDay) || !s_bTwoDigits(pcDate + 2, &nMonth) ||
-        !s_bTwoDigits(pcDate + 4, &nYear) || !s_bDate(nDay, nMonth, nYear)) {
-        return;
+    // Exactly six digits: a longer field is not a date whose first six
+    // characters can be trusted.
+    if (std::strlen(pcDate) != 6 || !s_bTwoDigits(pcDate, &nDay) || !s_bTwoDigits(pcDate + 2, &nMonth) ||
+        !s_bTwoDigits(pcDate + 4, &nYear)) {
+        return false;
+    }
+    nYear += nYear >= 80 ? 1900 : 2000;
+    if (!s_bDate(nDay, nMonth, nYear)) {
+        return false;
     }
     struct tm t = {};
     t.tm_mday = nDay;
     t.tm_mon = nMonth - 1;
-    t.tm_year = 100 + nYear;
+    t.tm_year = nYear - 1900;
     t.tm_hour = nHour;
     t.tm_min = nMinute;
     t.tm_sec = nSecond;
     // GPS time is UTC: the conversion must not go through the local zone.
+    // A receiver without the time yet sends its own default date, often the
+    // GPS epoch 1980-01-06: a date before this software was built is such a
+    // default, not the time, and taken it would set the clock decades back
+    // and age out every AIS target. A year past a 32-bit time_t converts to
+    // -1, and is refused with those.
     const time_t tUtc = timegm(&t);
-    if (tUtc < 0) {
+    if (tUtc < static_cast<time_t>(VERSION_u32BuildDayUtc())) {
+        return false;
+    }
+    *ptUtc = tUtc;
+    return true;
+}
+
+void s_vRmcDate(const char *pcDate, int nHour, int nMinute, int nSecond, const NMEA_PORT_INFO *pPort)
+{
+    time_t tUtc = 0;
+    if (!s_bRmcTime(pcDate, nHour, nMinute, nSecond, &tUtc)) {
         return;
     }
     const U32 u32Time = static_cast<U32>(tUtc);
@@ -388,6 +424,9 @@ void s_vRmcDate(const char *pcDate, int nHour, int nMinute, int nSecond, const N
                                           NMEA_TIMEOUT_S);
     (void)H_DATABASE_bUpdateEverythingU32(FCID("STDB"), 1213461000, pPort->GPSWritePriority, D_DATETIME, nullptr,
                                           NMEA_TIMEOUT_S);
+    // Targets heard while the GPS time ran ahead (a wrong date taken before
+    // the right one came) would not age until that time came round again.
+    T_NMEA_vAisAgeFrom(u32Time);
     if (std::labs(static_cast<long>(tUtc - s_tLastClockSet)) >= 3600) {
         s_tLastClockSet = tUtc;
         timeval tv = {tUtc, 0};

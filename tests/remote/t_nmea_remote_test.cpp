@@ -74,6 +74,9 @@ protected:
         if (m_nPeer >= 0) {
             close(m_nPeer);
         }
+        // The hello and status sentences a case parsed are answered on the
+        // port; unread, those answers would reach the next case's peer.
+        serial_test::QuietPort(2);
     }
     void Parse(const std::string &s)
     {

@@ -24,6 +24,7 @@
 #include "h_database.h"
 #include "h_tick.h"
 #include "h_memory.h"
+#include "host_ais.h"
 #include "l_mutex.h"
 #include "nv_conv.h"
 #include "t_nmea.h"
@@ -1205,6 +1206,94 @@ TEST_F(AisUnitTest, TargetsExpireAfter960SecondsOfGpsTime)
     EXPECT_FALSE(T_NAV_bScanAisPoints(-1, &p));
     EXPECT_EQ(T_NAV_s32GetAisIndex(12345), -1);
     L_MUTEX_Unlock(RES_AIS_DATA);
+}
+
+// A target heard while the GPS time ran ahead (a wrong date taken before
+// the right one came) ages from the time the right date comes: it expires
+// 960 s later, not once the clock has caught up with the wrong date. A
+// target heard before then keeps its time.
+TEST_F(AisUnitTest, TargetStampedInTheFutureAgesFromNow)
+{
+    NMEA_PORT_INFO *pPort = T_NMEA_pInitPortInfo(ID_NETWORK_GPS);
+    ASSERT_NE(pPort, nullptr);
+    T_NMEA_vSetSystemState(STATE_NORMAL_RUN);
+    const U32 u32Now = 1732056886;    // 2024-11-19 22:54:46, the RMC below
+    const U32 u32Ahead = 3155760000u; // 2070-01-01
+    s_vFeedUnit(100, 40.0, -70.0, 1.0, 0.0, u32Now - 100);
+    s_vFeedUnit(200, 40.0, -70.0, 1.0, 0.0, u32Ahead);
+    s_vFeedUnit(300, 40.0, -70.0, 1.0, 0.0, u32Now);
+    std::string sRmc = "GPRMC,225446,A,4916.45,N,12311.12,W,000.5,054.7,191124,020.3,E";
+    T_NMEA_vParseSentence(sRmc.data(), pPort);
+    U32 u32Idtm = 0;
+    ASSERT_TRUE(H_DATABASE_bFetchU32(FCID("IDTM"), &u32Idtm, nullptr, nullptr));
+    ASSERT_EQ(u32Idtm, u32Now);
+    struct Step {
+        U32 u32Elapsed; // seconds of GPS time since the RMC
+        std::vector<ULONG> vLeft;
+    };
+    const Step aSteps[] = {{859, {100, 200, 300}}, {860, {200, 300}}, {959, {200, 300}}, {960, {}}};
+    L_MUTEX_LockWait(RES_AIS_DATA);
+    for (const Step &st : aSteps) {
+        SCOPED_TRACE(st.u32Elapsed);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), u32Now + st.u32Elapsed, pPort->GPSWritePriority,
+                                                     D_DATETIME, nullptr, DB_TIMEOUT_NEVER));
+        ais_DeviceInfo *p = nullptr;
+        for (S32 i = 0; T_NAV_bScanAisPoints(i, &p);) {
+            if (!T_NAV_bAisCheckTimeout(p, i)) {
+                ++i;
+            }
+        }
+        std::vector<ULONG> vLeft;
+        for (S32 i = 0; T_NAV_bScanAisPoints(i, &p); ++i) {
+            vLeft.push_back(p->aisInfo.MMSI);
+        }
+        EXPECT_EQ(vLeft, st.vLeft);
+    }
+    L_MUTEX_Unlock(RES_AIS_DATA);
+    // The own boat the sentence wrote stands at the receiver's priority.
+    for (FOURCHARID fcid : {FCID("ILAT"), FCID("ILON"), FCID("ISOG"), FCID("IHDG"), FCID("IDTM"), FCID("ITME"),
+                            FCID("SLAT"), FCID("SLON")}) {
+        H_DATABASE_vDeleteEntry(fcid);
+    }
+}
+
+// The control channel's "ais" list: a target known only from its static
+// report has no position, so neither a CPA nor a TCPA ("-", as the target
+// list leaves the cells blank), where its record holds values worked out
+// from latitude 0, longitude 0. A target with a position has both, unless
+// no CPA could be worked out. The columns stay six, split at blanks.
+TEST_F(AisUnitTest, ControlChannelListsNoCollisionValuesWithoutAPosition)
+{
+    s_vSetOwn({40.0, -70.0, 10.0, 0.0});
+    s_vFeedUnit(366000010, 40.1, -69.85, 10.0, 270.0, 0);
+    s_vFeedUnit(366000030, 85.0, 10.0, 5.0, 0.0, 0); // beyond 80 degrees: no CPA
+    const auto [sPayload, uFill] = s_Static5(366000020, "ALBATROS", 30, 0);
+    std::string s1 = "AIVDM,2,1,7,B," + sPayload.substr(0, 60) + ",0";
+    std::string s2 = "AIVDM,2,2,7,B," + sPayload.substr(60) + "," + std::to_string(uFill);
+    ASSERT_EQ(T_NMEA_u32DecodeAis(s1.data(), 0), AIS_SUCCESS);
+    ASSERT_EQ(T_NMEA_u32DecodeAis(s2.data(), 0), AIS_SUCCESS);
+    L_MUTEX_LockWait(RES_AIS_DATA);
+    T_NAV_vAisCalculateCollisionValue();
+    const double dCpa = s_pUnitEntry(366000010)->aisInfo.CPA;
+    const double dTcpa = s_pUnitEntry(366000010)->aisInfo.TCPA;
+    L_MUTEX_Unlock(RES_AIS_DATA);
+    ASSERT_GT(dCpa, 0.0);
+    ASSERT_GT(dTcpa, 0.0);
+
+    std::string sText;
+    ASSERT_EQ(HOST_AIS_uText(&sText), 3u);
+    char acCpa[48];
+    std::snprintf(acCpa, sizeof acCpa, "%.3f %.1f", dCpa, dTcpa);
+    const std::vector<std::string> vExpected = {
+        "366000010 40.100000 -69.850000 " + std::string(acCpa) + " ",
+        "366000020 - - - - ALBATROS",
+        "366000030 85.000000 10.000000 - - ",
+    };
+    std::vector<std::string> vLines;
+    for (std::size_t b = 0, e = 0; (e = sText.find('\n', b)) != std::string::npos; b = e + 1) {
+        vLines.push_back(sText.substr(b, e - b));
+    }
+    EXPECT_EQ(vLines, vExpected);
 }
 
 } // namespace

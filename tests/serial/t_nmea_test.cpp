@@ -291,6 +291,9 @@ TEST_F(NmeaTest, NumbersThatAreNoValuesAreRefused)
 
 // A time or date that cannot be is not taken as the GPS time (it would set
 // the clock and age out every AIS target); the fix it came with still is.
+// Two-digit years 80-99 are 1980-1999: a receiver's cold-start default
+// (the GPS epoch, 060180) and any date before the software was built are
+// no time.
 TEST_F(NmeaTest, ImpossibleTimesAndDatesAreNotTheGpsTime)
 {
     struct Case {
@@ -302,6 +305,15 @@ TEST_F(NmeaTest, ImpossibleTimesAndDatesAreNotTheGpsTime)
         {"225446", "191124", 1732056886u},
         {"235960", "311224", 1735689600u}, // a leap second: the next minute's first
         {"000000", "290224", 1709164800u},
+        {"000000", "060180", 0},              // the GPS epoch, not 2080
+        {"225446", "010199", 0},              // 1999
+        {"225446", "060819", 0},              // the day before the build
+        {"225446", "070819", 1565218486u},    // the build day
+        {"225446", "311279", 3471288886u},    // 79 is 2079
+        {"000000", "290200", 0},              // 2000 was a leap year, but before the build
+        {"225446", "1911240", 0},             // seven characters
+        {"225446", "191124 ", 0},
+        {"225446", "19112", 0},
         {"225446", "999999", 0},
         {"225446", "001124", 0},
         {"225446", "321124", 0},
@@ -360,6 +372,56 @@ TEST_F(NmeaTest, CoursesAndHeadingsOutsideATurnAreRefused)
         float f = -1;
         ASSERT_TRUE(H_DATABASE_bFetchFloat(FCID_of(c.pcKey), &f, nullptr, nullptr));
         EXPECT_FLOAT_EQ(f, c.fValue);
+    }
+}
+
+// A course refused or not given is no heading: a unit without one gets
+// none (not north, valid), and one it holds stays as it was. A course that
+// is given becomes the heading.
+TEST_F(NmeaTest, ACourseNotGivenWritesNoHeading)
+{
+    enum Held { NONE, FRESH, STALE };
+    struct Case {
+        const char *pcCourse;
+        Held eHeld;   // "IHDG" before the sentence
+        bool bExists; // "IHDG" afterwards
+        bool bValid;
+        float fValue;
+    };
+    const Case cases[] = {
+        {"-84.4", NONE, false, false, 0.0f},
+        {"", NONE, false, false, 0.0f},
+        {"720.0", NONE, false, false, 0.0f},
+        {"359.9", NONE, true, true, 359.9f},
+        {"0.0", NONE, true, true, 0.0f},
+        {"-84.4", FRESH, true, true, 12.0f},
+        {"", FRESH, true, true, 12.0f},
+        {"720.0", FRESH, true, true, 12.0f},
+        {"359.9", FRESH, true, true, 359.9f},
+        {"", STALE, true, false, 12.0f},
+        {"720.0", STALE, true, false, 12.0f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.pcCourse) + (c.eHeld == NONE ? " none held" : c.eHeld == FRESH ? " held" : " stale"));
+        H_DATABASE_vDeleteEntry(FCID("IHDG"));
+        H_DATABASE_vDeleteEntry(FCID("ILAT"));
+        if (c.eHeld != NONE) {
+            EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("IHDG"), 12.0f, P_EXTERNAL_GPS, D_HEADING, nullptr, 4));
+        }
+        if (c.eHeld == STALE) {
+            s_tNow += 5;
+        }
+        m_pPort->RMC_pre_Lat = 0; // a new position: the course is not the one kept at a standstill
+        Feed(WithChecksum(std::string("$GPRMC,225446,A,4916.45,N,12311.12,W,22.4,") + c.pcCourse + ",191124,020.3,E"));
+        EXPECT_TRUE(s_bValid(FCID("ILAT"))) << "the fix is taken";
+        float f = -1;
+        BOOLEAN bValid = FALSE;
+        const bool bExists = H_DATABASE_bFetchFloat(FCID("IHDG"), &f, &bValid, nullptr) != FALSE;
+        EXPECT_EQ(bExists, c.bExists);
+        if (bExists && c.bExists) {
+            EXPECT_EQ(bValid != FALSE, c.bValid);
+            EXPECT_FLOAT_EQ(f, c.fValue);
+        }
     }
 }
 

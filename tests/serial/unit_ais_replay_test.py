@@ -3,7 +3,9 @@
 ("SAIS") on gets a recorded GPS stream (its own position, speed and course)
 and then the recorded AIS stream on port 2 at 38400 bit/s pacing; the
 control channel's "ais" must then list the recorded vessels with the names
-and positions of gpsd's decode, in MMSI order, each with CPA and TCPA.
+and positions of gpsd's decode, in MMSI order, each placed vessel with CPA
+and TCPA (or "-" for both where none can be worked out) and each vessel
+without a position with neither.
 
 Usage: unit_ais_replay_test.py <corvel executable> <source dir> [--keep ROOT]
 With --keep the unit is left running in ROOT for a look at it.
@@ -87,8 +89,12 @@ def main():
         name = (f + [""] * 6)[5].rstrip()
         if mmsi in names and name != names[mmsi]:
             fail("%d is named %r, gpsd has %r" % (mmsi, name, names[mmsi]))
-        if float(f[4]) < 0 or (f[3] != "-" and float(f[3]) < 0):
+        # CPA and TCPA are both given or both "-"; a vessel without a
+        # position (known from its static report only) has neither.
+        if (f[3] == "-") != (f[4] == "-") or (f[3] != "-" and (float(f[3]) < 0 or float(f[4]) < 0)):
             fail("%d has bad collision values: %s" % (mmsi, line))
+        if f[1] == "-" and f[3] != "-":
+            fail("%d has no position but a CPA: %s" % (mmsi, line))
     # Own boat and vessels lie half a world apart: a closest point far off
     # the chart (beyond 80 degrees) has no CPA, the others must have one.
     with_cpa = [l for l in lines if int(l.split()[0]) in pos and l.split()[3] != "-"]

@@ -117,6 +117,7 @@ TEST(SonarCursor, ExitIsTheCursorsWhileItIsOn)
     EXPECT_EQ(got[0].reg.mailbox, M_HISTORY);
     EXPECT_GT(got[0].reg.usage, REGISTER_EXCLUSIVE) << "the view-key task would keep EXIT";
 
+    (void)shell_test::TakeClick(); // a click an earlier case left pending is not this key's
     const MSG_KEY_CHANGE exitKey = shell_test::Key(KEYBIT_EXIT);
     T_N_HISTORY_vHandleKeys(&exitKey);
     EXPECT_FALSE(g_tHistAtomic.s_bCursorActive.load());

@@ -7,8 +7,9 @@
 
 // One line per target, in table order: "<MMSI> <lat> <lon> <CPA> <TCPA>
 // <name>" (degrees with six decimals or "-" when the position is not
-// valid, CPA in nautical miles or "-" when there is none, TCPA in minutes,
-// the name last and possibly empty). Returns the number of targets.
+// valid; CPA in nautical miles and TCPA in minutes, both "-" when the target
+// has no position or no CPA could be worked out; the name last and possibly
+// empty). Returns the number of targets.
 unsigned HOST_AIS_uText(std::string *psText);
 
 // The lister the control channel's "ais" calls; null (the start) for none.

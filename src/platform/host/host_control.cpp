@@ -19,6 +19,7 @@
 //   sonar                     OK boot <bytes> frames <n> depth <metres>
 //   get KEY                   OK <value> <format> valid|stale (a value of the value database)
 //   ais                       "OK n", then n lines "<MMSI> <lat> <lon> <CPA> <TCPA> <name>"
+//                             ("-" for a value the target has not: no position, no CPA)
 //
 // Commands come from the PC's user: they only drive the simulated devices
 // and read values; none names a file or a command of the machine.

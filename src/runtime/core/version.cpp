@@ -14,6 +14,31 @@ namespace {
 constexpr const char *kBuildDate = "Aug  7 2019";
 constexpr U32 kClockMhz = 800;
 
+// Seconds since 1970 of 00:00 UTC on the day the date text ("Mmm dd yyyy",
+// as the compiler writes __DATE__) names.
+constexpr U32 s_u32DayOf(const char *pc)
+{
+    constexpr const char *kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    int nMonth = 0;
+    while (nMonth < 12 && !(kMonths[3 * nMonth] == pc[0] && kMonths[3 * nMonth + 1] == pc[1] &&
+                            kMonths[3 * nMonth + 2] == pc[2])) {
+        ++nMonth;
+    }
+    const int nDay = (pc[4] == ' ' ? 0 : pc[4] - '0') * 10 + (pc[5] - '0');
+    int nYear = (pc[7] - '0') * 1000 + (pc[8] - '0') * 100 + (pc[9] - '0') * 10 + (pc[10] - '0');
+    // Days from the civil date (March-based years, 400-year eras).
+    const int nM = nMonth + 1;
+    nYear -= nM <= 2 ? 1 : 0;
+    const int nEra = nYear / 400;
+    const int nYoe = nYear - nEra * 400;
+    const int nDoy = (153 * (nM + (nM > 2 ? -3 : 9)) + 2) / 5 + nDay - 1;
+    const int nDoe = nYoe * 365 + nYoe / 4 - nYoe / 100 + nDoy;
+    return static_cast<U32>(nEra * 146097 + nDoe - 719468) * 86400u;
+}
+
+constexpr U32 kBuildDayUtc = s_u32DayOf(kBuildDate);
+static_assert(s_u32DayOf("Jan  1 1970") == 0 && s_u32DayOf("Mar  1 2000") == 951868800u);
+
 VERSION_INFO s_VersionInfo; // refilled by every call; its callers read it at once
 BOOLEAN s_bVersionChanged = FALSE;
 BOOLEAN s_bUpgradingToGroupedWaypointManagement = FALSE;
@@ -37,6 +62,11 @@ bool s_bFreshU32(FOURCHARID fcid, U32 *pu32Value)
 }
 
 } // namespace
+
+U32 VERSION_u32BuildDayUtc(void)
+{
+    return kBuildDayUtc;
+}
 
 VERSION_INFO *VERSION_pversion_infoGetCurrentVersion(void)
 {

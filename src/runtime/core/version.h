@@ -18,6 +18,10 @@ typedef struct tag_VERSION_INFO {
     char rev[20];     // "CREV" as a number, "---" when it does not exist
 } VERSION_INFO;
 
+// The day this software was built (its record's date), 00:00 UTC, in
+// seconds since 1970: a receiver's date before it is the receiver's default,
+// not the time.
+U32 VERSION_u32BuildDayUtc(void);
 // The one record, filled anew on each call.
 VERSION_INFO *VERSION_pversion_infoGetCurrentVersion(void);
 // Called once after the stored settings are loaded: TRUE when "SFVR" is not

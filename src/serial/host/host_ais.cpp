@@ -35,17 +35,21 @@ unsigned HOST_AIS_uText(std::string *psText)
     psText->clear();
     const std::vector<aisTargetINFO> vTargets = s_vCopyTargets();
     for (const aisTargetINFO &t : vTargets) {
+        // A target without a position has no closest approach: the values
+        // its record holds were worked out from a position it never sent.
+        // Its cells say "no value", as the target list leaves them blank.
+        const bool bPosition = t.validityFlag[SHIPPOS_FLAG_INDEX] != FALSE;
         char acPos[48] = "- -";
-        if (t.validityFlag[SHIPPOS_FLAG_INDEX] != FALSE) {
+        char acCpa[48] = "- -";
+        if (bPosition) {
             std::snprintf(acPos, sizeof acPos, "%.6f %.6f", t.Latitude, t.Longitude);
-        }
-        char acCpa[24] = "-";
-        if (t.CPA >= 0.0) {
-            std::snprintf(acCpa, sizeof acCpa, "%.3f", t.CPA);
+            if (t.CPA >= 0.0) {
+                std::snprintf(acCpa, sizeof acCpa, "%.3f %.1f", t.CPA, t.TCPA);
+            }
         }
         char acLine[160];
-        std::snprintf(acLine, sizeof acLine, "%lu %s %s %.1f %s\n", static_cast<unsigned long>(t.MMSI), acPos, acCpa,
-                      t.TCPA, t.validityFlag[NAME_FLAG_INDEX] != FALSE ? reinterpret_cast<const char *>(t.Name) : "");
+        std::snprintf(acLine, sizeof acLine, "%lu %s %s %s\n", static_cast<unsigned long>(t.MMSI), acPos, acCpa,
+                      t.validityFlag[NAME_FLAG_INDEX] != FALSE ? reinterpret_cast<const char *>(t.Name) : "");
         *psText += acLine;
     }
     return static_cast<unsigned>(vTargets.size());

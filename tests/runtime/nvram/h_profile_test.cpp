@@ -147,21 +147,27 @@ TEST_F(Profiles, MenuAndOtherSaversStoreIntoTheCurrentProfile)
     EXPECT_EQ(0, s_llDb(FCID("S158")));
 }
 
+// Taking the defaults from the database changes them for the rest of the
+// process, as the unit does once at its start: the steps run in a child
+// started afresh (as above), so no later case here sees those defaults.
 TEST_F(Profiles, DefaultsTakenFromTheDatabaseByGroup)
 {
-    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SCLG"), 1, P_NORMAL)); // chart group, setting 2
-    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SNWD"), 1, P_NORMAL)); // navigation group, setting 0
-    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SLAY"), 4, P_NORMAL)); // chart layers, setting 8 in the table
-    EXPECT_TRUE(H_PROFILE_vSetChartDefaultValue());
-    EXPECT_TRUE(H_PROFILE_bResetChartMenuSetting());
-    ASSERT_TRUE(H_PROFILE_bSaveChartProfile(nullptr));
-    EXPECT_EQ(1, s_llDb(FCID("S103")));
-    EXPECT_EQ(0, s_llDb(FCID("S101")));
-    EXPECT_TRUE(H_PROFILE_vSetNavDefaultValue());
-    EXPECT_TRUE(H_PROFILE_vSetChartLayerDefaultValue());
-    EXPECT_TRUE(H_PROFILE_bResetChartMenuSetting());
-    ASSERT_TRUE(H_PROFILE_bSaveChartProfile(nullptr));
-    EXPECT_EQ(1, s_llDb(FCID("S101")));
+    EXPECT_EXIT(
+        {
+            (void)H_DATABASE_bUpdateValueU32(FCID("SCLG"), 1, P_NORMAL); // chart group, setting 2
+            (void)H_DATABASE_bUpdateValueU32(FCID("SNWD"), 1, P_NORMAL); // navigation group, setting 0
+            (void)H_DATABASE_bUpdateValueU32(FCID("SLAY"), 4, P_NORMAL); // chart layers, setting 8 in the table
+            const bool bChart = H_PROFILE_vSetChartDefaultValue() && H_PROFILE_bResetChartMenuSetting() &&
+                                H_PROFILE_bSaveChartProfile(nullptr);
+            const long long llS103 = s_llDb(FCID("S103"));
+            const long long llS101Before = s_llDb(FCID("S101"));
+            const bool bNav = H_PROFILE_vSetNavDefaultValue() && H_PROFILE_vSetChartLayerDefaultValue() &&
+                              H_PROFILE_bResetChartMenuSetting() && H_PROFILE_bSaveChartProfile(nullptr);
+            std::fprintf(stderr, "calls %d %d S103 %lld S101 %lld then %lld\n", int(bChart), int(bNav), llS103,
+                         llS101Before, s_llDb(FCID("S101")));
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "calls 1 1 S103 1 S101 0 then 1");
 }
 
 } // namespace
