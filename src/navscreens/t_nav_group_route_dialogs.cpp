@@ -16,6 +16,7 @@
 #include "t_nav_alarm.h"
 #include "t_nav_group_data.h"
 #include "t_nav_group_edit.h"
+#include "t_nav_item_date.h"
 #include "t_nav_twr.h"
 #include "u_wstring.h"
 #include "u_nav_fix.h"
@@ -141,11 +142,10 @@ void vOpen(NameDialog &d, const char *const *ppTitle, S32 nWidth, S32 nHeight, v
     T_NAV_GROUP_vOpenEditWindow(&w, ppTitle, nWidth, nHeight);
 }
 
+// Dated even without a GPS date: the group tree refuses an undated route.
 U32 u32Now(void)
 {
-    U32 u32 = 0;
-    (void)H_DATABASE_bFetchU32(FCID("IDTM"), &u32, nullptr, nullptr);
-    return u32;
+    return T_NAV_u32NewItemDate();
 }
 
 bool bHaveFix(void)

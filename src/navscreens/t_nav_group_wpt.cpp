@@ -19,6 +19,7 @@
 #include "t_nav_alarm.h"
 #include "t_nav_group_data.h"
 #include "t_nav_group_edit.h"
+#include "t_nav_item_date.h"
 #include "t_nav_twr.h"
 #include "t_nav_twr_peers.h"
 #include "u_nav.h"
@@ -261,8 +262,8 @@ void T_NAV_GROUP_vNewWaypoint(U32)
     vFillPositionRows(s_tWaypoint.pt);
     std::snprintf(s_acName, sizeof s_acName, "%s", T_NAV_GROUP_pGetDefaultWaypointName());
     E.bNewWaypointCreated = 1;
-    U32 u32Now = 0;
-    (void)H_DATABASE_bFetchU32(FCID("IDTM"), &u32Now, nullptr, nullptr);
+    // Dated even without a GPS date: the group tree refuses an undated waypoint.
+    const U32 u32Now = T_NAV_u32NewItemDate();
     s_tWaypoint.u32DateTime = u32Now;
     vFooter(u32Now);
     U32 u32Default = 0;

@@ -16,6 +16,7 @@
 #include "t_nav_alarm.h"
 #include "t_nav_group_data.h"
 #include "t_nav_hot_menus.h"
+#include "t_nav_item_date.h"
 #include "t_nav_peers.h"
 #include "t_nav_screen_hooks.h"
 #include "t_nav_group_visible.h"
@@ -566,6 +567,9 @@ void vStoreMark(const char *pcName, BOOLEAN bPlainNameCopy, U8 u8Icon, const POI
             }
         }
     }
+    // Dated here, not by the store: without a GPS date the store would leave
+    // it undated, no group takes it and the next collection deletes it.
+    waypoint.u32DateTime = T_NAV_u32NewItemDate();
     const U16 u16Group = T_NAV_GROUP_DATA_nGetDefaultGroup();
     waypoint.bWpNotShared = T_NAV_bIsNotSharedLinkEX(nullptr, u16Group) ? 1 : 0;
     const U16 u16Slot = T_NAV_nAddWaypoint(&waypoint, FALSE);
@@ -575,7 +579,14 @@ void vStoreMark(const char *pcName, BOOLEAN bPlainNameCopy, U8 u8Icon, const POI
         return;
     }
     T_NAV_GROUP_vSetWaypointVisible(static_cast<S32>(u16Slot));
-    (void)T_NAV_GROUP_DATA_bAddLink(u16Group, u16Slot);
+    if (!T_NAV_GROUP_DATA_bAddLink(u16Group, u16Slot)) {
+        // A waypoint in no group is swept by the next collection: the user
+        // is not told it was created, and it goes now rather than later.
+        (void)T_NAV_bDeleteWaypoint(u16Slot, FALSE);
+        T_NAV_vSetNavUIError(Waypoint_Memory_Full);
+        nav_task::vBadClick();
+        return;
+    }
     T_NAV_vScreenSetCurrentHighlight(u16Slot);
     {
         L_MUTEX_Hold lock(RES_NAV_DATA);

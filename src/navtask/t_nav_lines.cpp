@@ -21,9 +21,7 @@ using namespace nav_task;
 
 namespace {
 
-constexpr PTTRNTYPE kDashPattern = 0x31;
-// 4 pixels on, 4 off, read least significant bit first.
-const UCHAR s_aucDash[2] = {0x0F, 0x0F};
+constexpr PTTRNTYPE kDashPattern = GL_PLOTTER_PATTERNS;
 
 COLOR colTable(U32 u32Index)
 {
@@ -278,7 +276,7 @@ void vTrackLines(const TRACK *pTrack, NAV_VIEW_INFO *pNVI, const T_NAV_PROJECTOR
 
 void T_NAV_vInitLinePatterns(void)
 {
-    (void)gr_InitPattern(s_aucDash, kDashPattern, 16, 1, static_cast<SINT>(sizeof s_aucDash));
+    (void)gr_InitPlotterPatterns();
 }
 
 void T_NAV_vRenderPolyLineMM(POINT *pptBuffer, S32 nPointCount, NAV_VIEW_INFO *pNVI)

@@ -19,6 +19,7 @@
 #include "t_nav_peers.h"
 #include "t_nav_priv.h"
 #include "t_nav_group_names.h"
+#include "t_nav_item_date.h"
 #include "t_nav_screen_hooks.h"
 #include "u_wstring.h"
 
@@ -235,6 +236,8 @@ BOOLEAN T_NAV_bStartRouteWithWayptOrigin(U32 u32Destination, POINT *pptOrigin)
         start.u8Status = NAV_SLOT_TEMPORARY;
         start.pt = *pptOrigin;
         start.u16Depth = u16Depth;
+        // A temporary waypoint that a saved route makes permanent keeps this date.
+        start.u32DateTime = T_NAV_u32NewItemDate();
         const char *pcName = Route_Start_Name[nCurrentLanguage()];
         if (U_WSTRING_bIsUnicodeLanguage()) {
             U_WSTRING_vw_strncpy(start.sName, pcName, NAV_WAYPOINT_NAME_BYTES - 2, TRUE);
@@ -248,6 +251,7 @@ BOOLEAN T_NAV_bStartRouteWithWayptOrigin(U32 u32Destination, POINT *pptOrigin)
         s_RouteStartWaypoint.u8Status = NAV_SLOT_TEMPORARY;
         s_RouteStartWaypoint.pt = *pptOrigin;
         s_RouteStartWaypoint.u16Depth = u16Depth;
+        s_RouteStartWaypoint.u32DateTime = T_NAV_u32NewItemDate();
         s_RouteStartWaypoint.u8Icon = 23;
         std::strncpy(s_RouteStartWaypoint.sName, "BEGIN", NAV_WAYPOINT_NAME_BYTES - 1);
         g_tNavData.s_s16RouteStartWPIndex = static_cast<S16>(u16Start);
@@ -439,6 +443,7 @@ void T_NAV_vHandleGoTo_Waypoint(U32 u32CursorWaypoint)
         WAYPOINT target{};
         target.u8Status = NAV_SLOT_TEMPORARY;
         target.pt = POINT{s32Lon, s32Lat};
+        target.u32DateTime = T_NAV_u32NewItemDate();
         u32Slot = T_NAV_nAddWaypoint(&target, FALSE);
         if (u32Slot == NO_SLOT) {
             T_NAV_vSetNavUIError(Waypoint_Memory_Full);
@@ -909,10 +914,13 @@ void T_NAV_vSaveCurrentRoute(void)
     std::memset(g_tNavData.s_CurrentRoute.sName, 0, sizeof g_tNavData.s_CurrentRoute.sName);
     std::memcpy(g_tNavData.s_CurrentRoute.sName, pcName, std::min(std::strlen(pcName), sizeof g_tNavData.s_CurrentRoute.sName / 2 - 1));
     U_WSTRING_vReplaceNarrowWithWide(g_tNavData.s_CurrentRoute.sName);
+    // A new route of the shared area, where its default name was counted:
+    // the current route's own locked flag only keeps it out of the store's
+    // ranges while it is travelled.
     ROUTE saved{};
     std::memcpy(saved.sName, pcName, std::min(std::strlen(pcName), sizeof saved.sName - 1));
-    saved.bRtNotShared = g_tNavData.s_CurrentRoute.bRtNotShared;
-    saved.u32DateTime = g_tNavData.s_CurrentRoute.u32DateTime;
+    saved.u32DateTime = g_tNavData.s_CurrentRoute.u32DateTime != 0 ? g_tNavData.s_CurrentRoute.u32DateTime
+                                                                    : T_NAV_u32NewItemDate();
     // A route being replaced passes its date on to its new version.
     const ROUTE *pReplaced = s_s16UnifiedRouteSave >= 0 ? T_NAV_pGetRoute(static_cast<U32>(s_s16UnifiedRouteSave))
                                                         : nullptr;
@@ -931,7 +939,13 @@ void T_NAV_vSaveCurrentRoute(void)
         vBadClick();
         return;
     }
-    (void)T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetDefaultGroup(), static_cast<U16>(NAV_UID_ROUTE | u16Route));
+    if (!T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetDefaultGroup(), static_cast<U16>(NAV_UID_ROUTE | u16Route))) {
+        // A route in no group is swept by the next collection: not "Saved".
+        (void)T_NAV_bDeleteRoute(u16Route, FALSE);
+        T_NAV_vSetNavUIError(Route_Memory_Full);
+        vBadClick();
+        return;
+    }
     if (pReplaced != nullptr) {
         (void)T_NAV_bDeleteRoute(static_cast<U32>(s_s16UnifiedRouteSave), FALSE);
         // Gone now: the end of navigation must not delete the slot again.

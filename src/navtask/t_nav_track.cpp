@@ -14,6 +14,7 @@
 #include "log_me.h"
 #include "t_nav_alarm.h"
 #include "t_nav_group_data.h"
+#include "t_nav_item_date.h"
 #include "t_nav_nvram_movinand.h"
 #include "t_nav_peers.h"
 #include "t_info.h"
@@ -84,27 +85,31 @@ void T_NAV_vSaveCurrentTrack(void)
     char acSaved[NAV_TRACK_NAME_BYTES + 2] = {};
     {
         L_MUTEX_Hold lock(RES_NAV_DATA);
-        U32 u32Now = 0;
-        BOOLEAN bValid = FALSE;
-        if (H_DATABASE_bFetchU32(FCID("IDTM"), &u32Now, &bValid, nullptr) && bValid) {
-            // In the user's zone and formats, as the list shows every other time.
-            char acDate[T_INFO_VALUE_SIZE] = {};
-            char acTime[T_INFO_VALUE_SIZE] = {};
-            T_INFO_vFormatTimeAscii(static_cast<time_t>(u32Now), TRUE, TRUE, acTime, acDate, nullptr, FALSE);
-            // The name is cut to the track name's 19 characters.
-            char acJoined[sizeof acDate + sizeof acTime + 2] = {};
-            std::snprintf(acJoined, sizeof acJoined, "%s %s", acDate, acTime);
-            char acName[NAV_TRACK_NAME_BYTES] = {};
-            std::memcpy(acName, acJoined, NAV_TRACK_NAME_BYTES - 1);
-            u16Slot = T_NAV_nAddTrack(&g_tNavData.s_CurrentTrack, u32Now, acName, FALSE);
-        } else {
-            u16Slot = T_NAV_nAddTrack(&g_tNavData.s_CurrentTrack, 0, nullptr, FALSE);
-        }
+        // Without a GPS date the unit's clock dates (and names) it: an undated
+        // track is refused by the group tree and swept at the next start.
+        const U32 u32Now = T_NAV_u32NewItemDate();
+        // In the user's zone and formats, as the list shows every other time.
+        char acDate[T_INFO_VALUE_SIZE] = {};
+        char acTime[T_INFO_VALUE_SIZE] = {};
+        T_INFO_vFormatTimeAscii(static_cast<time_t>(u32Now), TRUE, TRUE, acTime, acDate, nullptr, FALSE);
+        // The name is cut to the track name's 19 characters.
+        char acJoined[sizeof acDate + sizeof acTime + 2] = {};
+        std::snprintf(acJoined, sizeof acJoined, "%s %s", acDate, acTime);
+        char acName[NAV_TRACK_NAME_BYTES] = {};
+        std::memcpy(acName, acJoined, NAV_TRACK_NAME_BYTES - 1);
+        u16Slot = T_NAV_nAddTrack(&g_tNavData.s_CurrentTrack, u32Now, acName, FALSE);
         if (u16Slot != NO_SLOT) {
             const U16 u16Uid = u16Slot < NAV_TRACK_SLOTS
                                    ? static_cast<U16>(NAV_UID_TRACK | T_NAV_GROUP_DATA_u16Getu7UnitID() | u16Slot)
                                    : NO_SLOT;
-            (void)T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetDefaultGroup(), u16Uid);
+            if (!T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetDefaultGroup(), u16Uid)) {
+                // A track in no group is swept by the next collection: it
+                // goes now, not "Saved", and the current track is kept.
+                T_NAV_vDeleteTrack(u16Slot, FALSE);
+                u16Slot = NO_SLOT;
+            }
+        }
+        if (u16Slot != NO_SLOT) {
             vEmptyCurrentTrack();
             const TRACK_HEADER *pHeader = T_NAV_pGetTrackHeader(u16Slot);
             if (pHeader != nullptr) {

@@ -86,6 +86,11 @@ void s_vDrawRow(BITMAP *pBitmap, MENU_ITEM *pItem, S32 x, S32 y, S32 W, const RO
             s32TitleX += T_MENU_s32IconW(pIcon);
         }
     }
+    if (style.bNavNames && pItem->control == M_ACTION && pItem->priority == MENU_CURRENT_ACTIVE_ROUTE) {
+        // The line of the travelled route is titled with the route's name,
+        // highlighted or not (the copy is refreshed by the width measure).
+        pcTitle = g_tMenu.activeRoute.acName;
+    }
     if (style.bSubMenu && pItem->control == M_ACTION_LIST) {
         // A route line shows its title and the route's name as one text.
         const FOURCHARID fcid = pItem->parameters.actionList.FourCharId;

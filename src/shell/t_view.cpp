@@ -9,6 +9,7 @@
 #include "t_view.h"
 
 #include <atomic>
+#include <bitset>
 #include <cstring>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -54,6 +55,9 @@ constexpr U32 FRAME_PERIOD_MS = 100;
 constexpr U32 SIM_TICK_MS = 1000;
 constexpr S32 EXPEDITE_BOOST = 30;
 constexpr U32 DATA_BOXES_ON = 2;
+// Layers 1 to 8 are the start-up screens; every layer lies below 352 (layer_id.txt).
+constexpr S32 LAST_START_UP_SCREEN = 8;
+constexpr S32 LAYER_LIMIT = 352;
 
 // Colour-table entries.
 constexpr U32 COLOR_NO_VIEW = 34;
@@ -80,6 +84,13 @@ U32 LastUpdateTime = 0;
 TIMER_INFO *pUpdateTimer = nullptr;
 BOOLEAN s_bUpdateTimerArmed = FALSE;
 U32 s_eDataBoxOption = 0;
+// A view's pictures are built by its whole frames, and an expedited frame
+// shows them as they stand: as set up at the start, or as another view left
+// them. So after the start-up screens each view's first frame is drawn
+// whole. s_bStartUpScreenShown: a start-up screen has been shown;
+// s_viewsDrawnWhole: the views shown by a whole frame since it was.
+BOOLEAN s_bStartUpScreenShown = FALSE;
+std::bitset<LAYER_LIMIT> s_viewsDrawnWhole;
 std::atomic<S32> s_state{STATE_STARTUP};
 BOOLEAN s_bSimPlaybackMsgEnabled = TRUE;
 std::atomic<BOOLEAN> s_bDisplaySimMessage{FALSE};
@@ -432,6 +443,24 @@ void T_VIEW_vDecoratePane(BITMAP *pBitmap, const LAYER_ITEM *pItem)
 }
 
 // ---- Frame composition.
+
+// Whether the next frame of the view is its first since a start-up screen
+// was shown, which is drawn whole.
+bool s_bFirstFrameAfterStartUp(S32 s32View)
+{
+    return s_bStartUpScreenShown != FALSE && s32View > LAST_START_UP_SCREEN && s32View < LAYER_LIMIT &&
+           !s_viewsDrawnWhole.test(static_cast<size_t>(s32View));
+}
+
+void s_vNoteShown(S32 s32View, BOOLEAN bExpedited)
+{
+    if (s32View > 0 && s32View <= LAST_START_UP_SCREEN) {
+        s_bStartUpScreenShown = TRUE;
+        s_viewsDrawnWhole.reset();
+    } else if (bExpedited == FALSE && s32View > LAST_START_UP_SCREEN && s32View < LAYER_LIMIT) {
+        s_viewsDrawnWhole.set(static_cast<size_t>(s32View));
+    }
+}
 
 void s_vDrawRecord(BITMAP *pBitmap, const LAYER_ITEM *pItem)
 {
@@ -988,6 +1017,9 @@ void T_VIEW_vHandleRefreshDisplay(void)
         s_pPages->pfFree(pu32Page);
     } else {
         s_pPages->pfShow(pBitmap);
+        if (pView != nullptr) {
+            s_vNoteShown(pView->layer, s_windowSpec.bExpedited);
+        }
     }
     G_BUFFERS_vFreeFullScreenBitmapHeader(pBitmap);
 }
@@ -1062,7 +1094,7 @@ void T_VIEW_vHandleSemaphore(SEMA sema)
         if (s_eExpeditedViewUpdateState.compare_exchange_strong(s32Requested, EVU_IN_PROGRESS)) {
             LastUpdateTime = u32Now;
             s_vStopPacingTimer();
-            s_windowSpec.bExpedited = TRUE;
+            s_windowSpec.bExpedited = s_bFirstFrameAfterStartUp(s_currentLayer.load()) ? FALSE : TRUE;
             T_VIEW_vHandleRefreshDisplay();
             s_windowSpec.bExpedited = FALSE;
             S32 s32InProgress = EVU_IN_PROGRESS;
@@ -1118,6 +1150,8 @@ void T_VIEW_vReset(void)
     u32Counter = 0;
     s_bRunSystemSeen = FALSE;
     s_bSuperUser = FALSE;
+    s_bStartUpScreenShown = FALSE;
+    s_viewsDrawnWhole.reset();
 }
 
 void T_VIEW_vMain(void)

@@ -2,6 +2,7 @@
 // copies, the edits written back and the discard of a new group or route.
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,47 @@ TEST_F(RouteDialogTest, AFullStoreRefusesWithItsOutOfMemoryError)
         EXPECT_EQ(Dialog(), nullptr);
         EXPECT_EQ(TakeClicks().bad, 1);
         EXPECT_EQ(AlarmTexts(), std::vector<std::string>{c.pcError});
+    }
+}
+
+// Made with a GPS that gives no date (GGA sentences only), a new waypoint
+// or route takes the unit's clock: undated, the group tree refused it and
+// the next collection deleted it.
+TEST_F(RouteDialogTest, NewItemsWithoutAGpsDateTakeTheClock)
+{
+    H_DATABASE_vDeleteEntry(FCID("IDTM"));
+    const struct {
+        const char *pcWhat;
+        void (*pfnOpen)(U32);
+    } aCases[] = {{"waypoint", T_NAV_GROUP_vNewWaypoint}, {"route", T_NAV_GROUP_vNewRoute}};
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(c.pcWhat);
+        const U32 u32Before = static_cast<U32>(time(nullptr));
+        c.pfnOpen(0);
+        ASSERT_NE(Dialog(), nullptr);
+        const std::string sName = Field(0).value_string;
+        Save();
+        const U32 u32After = static_cast<U32>(time(nullptr));
+        U32 u32Date = 0;
+        U16 u16New = NAV_UID_NONE;
+        for (U32 i = 0; i < NAV_WAYPOINT_SLOTS && u16New == NAV_UID_NONE; ++i) {
+            const WAYPOINT *p = T_NAV_pGetWaypoint(i);
+            if (p->u8Status == NAV_SLOT_WAYPOINT && sName == p->sName) {
+                u16New = static_cast<U16>(i);
+                u32Date = p->u32DateTime;
+            }
+        }
+        for (U32 i = 0; i < NAV_ROUTE_SLOTS && u16New == NAV_UID_NONE; ++i) {
+            const ROUTE *p = T_NAV_pGetRoute(i);
+            if (p->u32DateTime != 0 && sName == p->sName) {
+                u16New = static_cast<U16>(NAV_UID_ROUTE | i);
+                u32Date = p->u32DateTime;
+            }
+        }
+        ASSERT_NE(u16New, NAV_UID_NONE) << sName << " stored nowhere";
+        EXPECT_GE(u32Date, u32Before);
+        EXPECT_LE(u32Date, u32After);
+        EXPECT_TRUE(Listed(u16New));
     }
 }
 

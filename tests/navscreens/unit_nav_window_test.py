@@ -9,6 +9,10 @@ Selected > Yes by the popup menus (the route's file goes at once, the
 waypoint's when the window closes), a restart on the same root (the tree
 and the deletions kept), and Go To a waypoint of a group by its menu (the
 window closes, navigation to that waypoint starts).
+The first run's GPS gives no date (the recording's GGA, GSA, GSV and VTG
+sentences, no RMC): a "Mark" on the express menu after the window closed
+stores a waypoint that the restart's collection and the second window's
+close keep (undated, no group took it, and it went).
 
 The first screen and the "Z to A" screen are compared with the reviewed
 pictures in png/ (at most 1 % of the pixels off by more than 24 in a
@@ -27,10 +31,11 @@ CORVEL, FIXTURE, SRC = sys.argv[1], sys.argv[2], sys.argv[3]
 HERE = os.path.dirname(os.path.abspath(__file__))
 PNG_DIR = os.path.join(HERE, "png")
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import (ANSWER_LIMIT, MAIN_MENU, MENU_BOX, NO_MENU, StartedUnit, amber, decode_png,  # noqa: E402
-                        differs, until, within, write_png)
+from unit_drive import (ANSWER_LIMIT, EXPRESS_MENU, MAIN_MENU, MENU_BOX, NO_MENU, StartedUnit, amber,  # noqa: E402
+                        decode_png, differs, until, within, write_png)
 
 SCREEN = (0, 0, 800, 480)
+GPS = os.path.join(SRC, "tests", "serial", "data", "gps-02.nmea")
 WINDOW_MENU = 13   # "CMNU" while the window is up
 NAV_TAB_LINES = ["Saved Tracks Defaults", "Waypoint Settings", "Current Track", "Waypoints, Routes, Tracks"]
 
@@ -43,6 +48,15 @@ def stored_slot(root, name):
         if len(data) >= 8 + 28 and data[8 + 16:8 + 28].split(b"\0")[0] == name.encode():
             return int(entry)
     return None
+
+
+def without_date(root):
+    """gps-02.nmea without its RMC sentences, the only ones with a date: a
+    GPS that gives a position and no date. The copy's path, in root."""
+    path = os.path.join(root, "gps-02-no-rmc.nmea")
+    with open(GPS, "rb") as f, open(path, "wb") as out:
+        out.writelines(line for line in f if not line[3:6] == b"RMC")
+    return path
 
 
 def seeded_root(prefix):
@@ -100,10 +114,10 @@ class Run:
     def until(self, what, limit, check):
         return self.step(what, until, what, limit, check)
 
-    def open_window(self):
+    def open_window(self, gps=GPS):
         """The normal run, a GPS, then the window from the Nav tab by keys."""
         self.until("the normal run", 180, lambda: self.value("CCST") == 3 and (self.value("CVEW") or 0) >= 20)
-        self.drive.play(os.path.join(SRC, "tests", "serial", "data", "gps-02.nmea"), loop=True, steady=True)
+        self.drive.play(gps, loop=True, steady=True)
         self.until("the GPS detection", 180, lambda: self.drive.run("get", "QTTG")[1].strip().endswith("valid"))
         self.step("the main menu", self.drive.menu, MAIN_MENU)
         # The main menu opens on the Setup tab (or the tab shown last); the
@@ -254,7 +268,7 @@ def main():
     solo_file = os.path.join(root, "usr", "corvel", "wpts", str(solo))
 
     u = Run(root)
-    u.open_window()
+    u.open_window(without_date(root))
     u.compare("unit_window_home.png")          # Home, A to Z, A highlighted
     # The sort bar: north twice (lower bar, upper bar), then the orders.
     u.key("north")
@@ -301,13 +315,32 @@ def main():
     u.key("exit")                              # the lower bar
     u.key("exit", effect=lambda: u.value("CMNU") == NO_MENU)
     u.until("the waypoint's file to go", 180, lambda: not os.path.exists(solo_file))
-    u.stop()
+    if u.value("IDTM") is not None:
+        u.fail("the GPS gave a date")
+    # "Mark", the express menu's first line, with that GPS.
+    wpts = os.path.join(root, "usr", "corvel", "wpts")
+    before = set(os.listdir(wpts))
+    u.step("the express menu", u.drive.menu, EXPRESS_MENU)
+    u.step("the mark", u.drive.set_by_key, "east", "a new waypoint file", lambda: set(os.listdir(wpts)) - before, 20)
+    u.step("no menu", u.drive.menu, NO_MENU)
+    mark_file = os.path.join(wpts, sorted(set(os.listdir(wpts)) - before)[0])
+    # It may take Solo's slot: it is known by its name from here on, read
+    # once the file is whole.
+
+    def name():
+        data = open(mark_file, "rb").read()
+        return data[8 + 16:8 + 28].split(b"\0")[0].decode() if len(data) >= 8 + 28 else ""
+    mark = u.until("the mark's name in its file", 60, name)
+    # An orderly shut-down: the mark's group link is written before the end.
+    u.power_off()
 
     # Restarted on the same root: the deletions and the groups are kept.
     u = Run(root)
     u.open_window()
-    if os.path.exists(solo_file) or os.listdir(routes):
+    if stored_slot(root, "Solo") is not None or os.listdir(routes):
         u.fail("a deleted item came back at the restart")
+    if stored_slot(root, mark) is None:
+        u.fail("the mark %s made without a GPS date was lost at the restart" % mark)
     if not os.listdir(os.path.join(root, "usr", "corvel", "tracks")):
         u.fail("the seeded track was lost")
     u.shot("restart.png")
@@ -326,6 +359,9 @@ def main():
     u.until("a position fix", 180, lambda: u.value("IPFI") not in (None, 0))
     u.key("east", effect=lambda: u.value("CMNU") == NO_MENU)
     u.until("navigation to W01", 180, lambda: u.value("INIP") == 1 and u.value("IDWP") == w01)
+    # The window's close collected before navigation started.
+    if stored_slot(root, mark) is None:
+        u.fail("the mark %s made without a GPS date was lost when the window closed" % mark)
     u.stop()
     print("PASS")
 

@@ -692,7 +692,8 @@ TEST_F(NavTrackEditorTest, ValuesStepWithinTheirLimits)
 
 // The Style row's sample, 228 pixels from (436, 247), looks as the plotter
 // draws a saved track of that style: 2-pixel dots every 13 pixels, a line
-// dashed 4 on and 4 off, a thin line, a 3-pixel wide line.
+// dashed 2 off, 2 on from its start (the plotter's dash pattern), a thin
+// line, a 3-pixel wide line.
 TEST_F(NavTrackEditorTest, StyleSampleIsDrawnAsThePlotterDrawsTheStyle)
 {
     struct Case {
@@ -706,8 +707,8 @@ TEST_F(NavTrackEditorTest, StyleSampleIsDrawnAsThePlotterDrawsTheStyle)
          {{437, 247}, {442, 247}, {436, 248}, {662, 247}},
          "nav_edit_track_editor_dots"},
         {1,
-         {{436, 247}, {443, 247}, {446, 247}, {451, 247}},
-         {{439, 247}, {442, 247}, {447, 247}, {436, 248}},
+         {{437, 247}, {438, 247}, {441, 247}, {446, 247}},
+         {{436, 247}, {439, 247}, {440, 247}, {443, 247}, {436, 248}},
          nullptr},
         {2, {{436, 247}, {550, 247}, {662, 247}}, {{550, 246}, {550, 248}}, nullptr},
         {3,

@@ -5,6 +5,7 @@
 #include "nav_task_fixture.h"
 
 #include "lang_text.h"
+#include "t_nav_group_data.h"
 
 using namespace nav_task_test;
 
@@ -220,6 +221,39 @@ TEST_F(NavRouteTest, SavingMakesTheTemporaryTargetsPermanent)
     const std::vector<AlarmMessage> notes = TakeAlarms();
     ASSERT_FALSE(notes.empty());
     EXPECT_EQ(notes.back().sText, "Route RT001 Saved");
+}
+
+// Each save is a new route of the shared area, named after the slot it
+// takes: the current route's own locked flag once sent the saves to the
+// locked slots 49, 48, ... while their names, counted from the shared area,
+// were all "RT001".
+TEST_F(NavRouteTest, SavingTheCurrentRouteTwiceGivesTwoNamesInTheSharedArea)
+{
+    Boat(X0, Y0);
+    ASSERT_TRUE(T_NAV_bWaypointToCurrentRoute(AddWaypoint("THERE", X0, Y0 + 3000)));
+    ASSERT_NE(Current().bRtNotShared, 0U) << "the case: a current route flagged locked";
+    TakeAlarms();
+    const char *apcNames[] = {"RT001", "RT002"};
+    for (U32 u32Save = 0; u32Save < 2; u32Save++) {
+        SCOPED_TRACE(u32Save);
+        T_NAV_vSaveCurrentRoute();
+        const std::vector<AlarmMessage> notes = TakeAlarms();
+        ASSERT_FALSE(notes.empty());
+        EXPECT_EQ(notes.back().sText, std::string("Route ") + apcNames[u32Save] + " Saved");
+        const ROUTE *pSaved = T_NAV_pGetRoute(u32Save);
+        ASSERT_NE(pSaved, nullptr);
+        EXPECT_STREQ(pSaved->sName, apcNames[u32Save]);
+        EXPECT_EQ(pSaved->nCount, 1U);
+        EXPECT_EQ(pSaved->bRtNotShared, 0U);
+    }
+    EXPECT_EQ(T_NAV_pGetRoute(NAV_ROUTE_SLOTS - 1)->nCount, 0U);
+    // Both filed in a group: the collections of the window's close and of
+    // the next start keep them.
+    T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(T_NAV_GROUP_DATA_nGetRootGroup());
+    StartTask();
+    for (U32 u32Slot = 0; u32Slot < 2; u32Slot++) {
+        EXPECT_STREQ(T_NAV_pGetRoute(u32Slot)->sName, apcNames[u32Slot]);
+    }
 }
 
 TEST_F(NavRouteTest, DeleteAllIsRefusedWhileNavigating)

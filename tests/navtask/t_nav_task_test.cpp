@@ -1,12 +1,17 @@
 // The task's start on a seeded store, its settings' defaults against stored
 // values and a factory reset, GPS detection, the run message's restore of the
-// current track, and the formatting of the navigation storage (in a child).
+// current track, and the formatting of the navigation storage (in a child);
+// the marks, routes and tracks the task makes, kept over the collections of
+// the window's close and of a start, with or without a GPS date.
 #include "nav_task_fixture.h"
 
 #include <dirent.h>
 #include <unistd.h>
 
+#include <ctime>
+
 #include "l_sema.h"
+#include "lang_text.h"
 #include "log_me.h"
 #include "t_info.h"
 #include "t_nav_group_data.h"
@@ -162,6 +167,176 @@ TEST_F(NavStartTest, FormattingEndsTheProcessWithStatusFive)
     }
     closedir(pDir);
     EXPECT_EQ(nFiles, 0);
+}
+
+// ---- Items the task makes: a mark, the saved current route (its GoTo target
+// a temporary waypoint at the cursor, made permanent by the save) and the
+// saved current track.
+
+// What the group tree calls each kind of item.
+U16 WaypointUid(U32 u32Slot)
+{
+    return static_cast<U16>(u32Slot);
+}
+U16 RouteUid(U32 u32Slot)
+{
+    return static_cast<U16>(NAV_UID_ROUTE | u32Slot);
+}
+U16 TrackUid(U32 u32Slot)
+{
+    return static_cast<U16>(NAV_UID_TRACK | T_NAV_GROUP_DATA_u16Getu7UnitID() | u32Slot);
+}
+
+// The first used route or track slot, NO_SLOT when none.
+U32 FirstRoute()
+{
+    for (U32 u = 0; u < NAV_ROUTE_SLOTS; u++) {
+        const ROUTE *pRoute = T_NAV_pGetRoute(u);
+        if (pRoute != nullptr && pRoute->nCount != 0) {
+            return u;
+        }
+    }
+    return nav_task::NO_SLOT;
+}
+U32 FirstTrack()
+{
+    for (U32 u = 0; u < NAV_TRACK_SLOTS; u++) {
+        const TRACK_HEADER *pHeader = T_NAV_pGetTrackHeader(u);
+        if (pHeader != nullptr && pHeader->u16Count != 0) {
+            return u;
+        }
+    }
+    return nav_task::NO_SLOT;
+}
+
+// A boat whose GPS gives a fix but no date: GGA sentences only, or the
+// time before its first RMC.
+void BoatWithoutGpsDate(S32 x, S32 y)
+{
+    SetS32(FCID("ILAT"), y);
+    SetS32(FCID("ILON"), x);
+    SetFloat(FCID("IHDG"), 0.0F);
+    SetU32(FCID("IPFI"), 1);
+    H_DATABASE_vDeleteEntry(FCID("IDTM"));
+}
+
+struct MadeItem {
+    const char *pcWhat;
+    void (*pfnMake)();                 // the user's action, the GPS without a date
+    U32 (*pfnFind)();                  // the item's slot, NO_SLOT when none
+    U16 (*pfnUid)(U32);                // its uid in the group tree
+    U32 (*pfnDate)(U32);               // its stored date
+    const char *(*pfnRefused)();       // the error when it cannot be kept
+};
+
+const MadeItem s_aMadeItems[] = {
+    {"mark",
+     [] {
+         BoatWithoutGpsDate(X0, Y0);
+         T_NAV_vHandleMark();
+     },
+     [] { return static_cast<U32>(T_NAV_nFindWaypointAtPosition(POINT{X0, Y0}, FALSE)); }, WaypointUid,
+     [](U32 u32Slot) { return T_NAV_pGetWaypoint(u32Slot)->u32DateTime; },
+     [] { return Waypoint_Memory_Full[0]; }},
+    {"route",
+     [] {
+         BoatWithoutGpsDate(X0, Y0);
+         SetS32(FCID("ICLT"), Y0 + 3000);
+         SetS32(FCID("ICLN"), X0);
+         T_NAV_vHandleGoTo_Waypoint(nav_task::NO_SLOT);
+         T_NAV_vSaveCurrentRoute();
+     },
+     FirstRoute, RouteUid, [](U32 u32Slot) { return T_NAV_pGetRoute(u32Slot)->u32DateTime; },
+     [] { return Route_Memory_Full[0]; }},
+    {"track",
+     [] {
+         SetS32(FCID("SNTI"), 1);
+         for (S32 i = 0; i < 3; i++) {
+             BoatWithoutGpsDate(X0 + 30 * i, Y0);
+             T_NAV_vHandleUpdateTimer();
+         }
+         T_NAV_vSaveCurrentTrack();
+     },
+     FirstTrack, TrackUid, [](U32 u32Slot) { return T_NAV_pGetTrackHeader(u32Slot)->u32DateTime; },
+     [] { return Track_Memory_Full[0]; }},
+};
+
+class NavMadeItemTest : public NavTaskTest {
+protected:
+    // The window's close and the next start each run the collection that
+    // deletes what no group holds.
+    static void CloseWindowAndRestart()
+    {
+        T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(T_NAV_GROUP_DATA_nGetRootGroup());
+        StartTask();
+    }
+    // One item made without a GPS date, dated by the clock, reported and
+    // kept.
+    static void MadeAndKept(const MadeItem &item)
+    {
+        const U32 u32Before = static_cast<U32>(std::time(nullptr));
+        item.pfnMake();
+        const U32 u32After = static_cast<U32>(std::time(nullptr));
+        const U32 u32Slot = item.pfnFind();
+        ASSERT_NE(u32Slot, nav_task::NO_SLOT);
+        EXPECT_GE(item.pfnDate(u32Slot), u32Before);
+        EXPECT_LE(item.pfnDate(u32Slot), u32After);
+        EXPECT_TRUE(T_NAV_GROUP_DATA_bIsValidGroupNavData(item.pfnUid(u32Slot)));
+        const std::vector<AlarmMessage> notes = TakeAlarms();
+        ASSERT_FALSE(notes.empty());
+        EXPECT_EQ(notes.back().eCmd, CMD_ID_SET_ALARM);
+        EXPECT_TRUE(notes.back().sText.ends_with(" Created") || notes.back().sText.ends_with(" Saved"))
+            << notes.back().sText;
+
+        CloseWindowAndRestart();
+        const U32 u32Kept = item.pfnFind();
+        ASSERT_NE(u32Kept, nav_task::NO_SLOT);
+        EXPECT_GE(item.pfnDate(u32Kept), u32Before);
+        if (item.pfnUid == RouteUid) {
+            // Its waypoint, the GoTo target, is kept with it.
+            const U32 u32Target = T_NAV_pGetRoute(u32Kept)->anWaypoint[0];
+            EXPECT_TRUE(nav_task::bWaypointExists(u32Target));
+            EXPECT_NE(T_NAV_pGetWaypoint(u32Target)->u32DateTime, 0U);
+        }
+    }
+    // One item that no group takes: not stored, and the error said.
+    static void RefusedAndGone(const MadeItem &item)
+    {
+        // The root's locked body, a group slot but no group: every link into
+        // it fails.
+        ASSERT_TRUE(T_NAV_GROUP_DATA_bSetDefaultGroup(NAV_UID_ROOT_LOCKED));
+        item.pfnMake();
+        EXPECT_EQ(item.pfnFind(), nav_task::NO_SLOT);
+        const std::vector<AlarmMessage> notes = TakeAlarms();
+        ASSERT_FALSE(notes.empty());
+        EXPECT_EQ(notes.back().sText, item.pfnRefused());
+    }
+};
+
+// Made without a GPS date, an item takes the unit's clock: undated, the
+// group tree refused it and the collection deleted what the user had been
+// told was created or saved.
+TEST_F(NavMadeItemTest, WithoutAGpsDateItTakesTheClockAndIsKept)
+{
+    for (const MadeItem &item : s_aMadeItems) {
+        SCOPED_TRACE(item.pcWhat);
+        SetUp();
+        MadeAndKept(item);
+        TearDown();
+    }
+}
+
+// An item no group takes would go at the next collection: it is taken back
+// at once and the user hears why, not that it was created or saved.
+TEST_F(NavMadeItemTest, AnItemNoGroupTakesIsNotReportedStored)
+{
+    for (const MadeItem &item : s_aMadeItems) {
+        SCOPED_TRACE(item.pcWhat);
+        SetUp();
+        RefusedAndGone(item);
+        TearDown();
+    }
+    EXPECT_GT(nav_task::g_tNavData.s_CurrentTrack.sHeader.u16Count, 0U) << "the unsaved track is still there";
 }
 
 } // namespace

@@ -465,7 +465,8 @@ TEST_F(NavTrackActionTest, SavingStoresTheTrackUnderItsLocalTimeAndStartsANewOne
     }
 }
 
-TEST_F(NavTrackActionTest, SavingWithoutGpsTimeTakesTheStoresDefaultName)
+// Without a GPS date the unit's clock names it, as the GPS time would.
+TEST_F(NavTrackActionTest, SavingWithoutGpsTimeNamesItByTheClock)
 {
     LogPoints(3);
     H_DATABASE_vDeleteEntry(FCID("IDTM"));
@@ -475,6 +476,8 @@ TEST_F(NavTrackActionTest, SavingWithoutGpsTimeTakesTheStoresDefaultName)
     ASSERT_FALSE(notes.empty());
     EXPECT_EQ(notes.back().sText.rfind("Track ", 0), 0U);
     EXPECT_NE(notes.back().sText.find(" Saved"), std::string::npos);
+    // A date and a time, not the store's bare slot number.
+    EXPECT_NE(notes.back().sText.find(':'), std::string::npos) << notes.back().sText;
     EXPECT_EQ(nav_task::g_tNavData.s_CurrentTrack.sHeader.u16Count, 0U);
 }
 

@@ -190,6 +190,51 @@ TEST_F(MenuDrawTest, ExpressMenuNavigationRowsShowNameAndIcon)
     Check(T_MENU_vDrawHotMenuLayer, "express_menu_nav_rows");
 }
 
+// The line of the travelled route is titled with the route's name whether
+// it is highlighted or not: in the list it looks like a plain line that
+// carries that name as its title, never like one titled "Reverse".
+TEST_F(MenuDrawTest, ExpressMenuRouteLineShowsTheRoutesName)
+{
+    const TestText kReverse("Reverse");
+    const TestText kHomeRun("HOME RUN");
+    U_MENU_bRegisterHotActionMenu(kHomeRun, &route_icon, MENU_PRIORITY_4, NoAction, FALSE, M_BASIC,
+                                  SONAR_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
+    U_MENU_bRegisterHotActionMenu(kReverse, &route_icon, MENU_CURRENT_ACTIVE_ROUTE, NoAction, FALSE, M_BASIC,
+                                  SONAR_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
+    Drain();
+    // The menu's copy of the route (no store behind this test: "CCRT" is
+    // absent, so the copy is kept as set).
+    std::snprintf(g_tMenu.activeRoute.acName, sizeof g_tMenu.activeRoute.acName, "HOME RUN");
+    Key(0x04);
+    ASSERT_EQ(g_tMenu.activeMenu, EXPRESS_MENU);
+    S32 s32Plain = -1;
+    S32 s32Route = -1;
+    for (S32 i = 0; i < g_tMenu.numActiveMenuItems; ++i) {
+        const MENU_ITEM *pItem = g_tMenu.activeMenuList[i];
+        s32Plain = pItem->priority == MENU_PRIORITY_4 ? i : s32Plain;
+        s32Route = pItem->priority == MENU_CURRENT_ACTIVE_ROUTE ? i : s32Route;
+    }
+    ASSERT_GE(s32Plain, 0);
+    ASSERT_GE(s32Route, 0);
+    ASSERT_NE(g_tMenu.activeMenuItemIndex, s32Route) << "the route's line must be drawn as a plain row";
+    ASSERT_NE(g_tMenu.activeMenuItemIndex, s32Plain);
+
+    test_support::GuardedCanvas canvas(800, 480, kView);
+    T_MENU_vDrawHotMenuLayer(&canvas.bmp, nullptr);
+    ASSERT_TRUE(canvas.guardsIntact());
+    // Each row from one pixel above its lower edge (the separator, which the
+    // last row leaves out) to its top, across the screen.
+    const S32 yPlain = 425 - 54 * s32Plain;
+    const S32 yRoute = 425 - 54 * s32Route;
+    S32 nDiffer = 0;
+    for (S32 dy = 1; dy < 54; ++dy) {
+        for (S32 x = 0; x < 800; ++x) {
+            nDiffer += canvas.at(x, yPlain + dy) != canvas.at(x, yRoute + dy) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(nDiffer, 0) << "pixels of the route's line that differ from a line titled with its name";
+}
+
 TEST_F(MenuDrawTest, ExpressMenuWhileAValueChanges)
 {
     Key(0x04);

@@ -440,6 +440,34 @@ TEST_F(ViewTaskTest, AViewChangeIsDrawnAtOnceAndExpedited)
     EXPECT_EQ(TRUE, s_drawn[1].bExpedited);
 }
 
+// A view's pictures are built by its whole frames, and an expedited frame
+// shows them as they stand (as set up, or as another view left them). After
+// the start-up screen each view's first frame is drawn whole, at once but not
+// expedited, also when the view task stepped on to another view before the
+// first view chosen came; later view changes are expedited again.
+TEST_F(ViewTaskTest, AfterTheStartUpScreenEachViewsFirstFrameIsDrawnWhole)
+{
+    View(SONAR_VIEW_PRIORITY);
+    View(KEELSIGHT_VIEW_PRIORITY);
+    Overlay(STARTUP_SPLASH_VIEW_PRIORITY, USED_BY_NONE);
+    SetView(STARTUP_SPLASH_VIEW_PRIORITY);
+    Request();
+    for (const S32 s32View : {SONAR_VIEW_PRIORITY, KEELSIGHT_VIEW_PRIORITY, SONAR_VIEW_PRIORITY}) {
+        s_u32Now += 200;
+        SetView(s32View);
+        Request();
+    }
+    EXPECT_EQ((std::vector<U32>{STARTUP_SPLASH_VIEW_PRIORITY, SONAR_VIEW_PRIORITY, KEELSIGHT_VIEW_PRIORITY,
+                                SONAR_VIEW_PRIORITY}),
+              DrawnUsers());
+    EXPECT_EQ(4U, s_shownFrames.size());
+    std::vector<BOOLEAN> expedited;
+    for (const DRAWN &d : s_drawn) {
+        expedited.push_back(d.bExpedited);
+    }
+    EXPECT_EQ((std::vector<BOOLEAN>{TRUE, FALSE, FALSE, TRUE}), expedited);
+}
+
 TEST_F(ViewTaskTest, AnExpediteDuringAnExpeditedFrameYieldsASecondOne)
 {
     View(SONAR_VIEW_PRIORITY);

@@ -17,6 +17,7 @@ corvel_add_test(sonar_history_test
     ${CMAKE_CURRENT_LIST_DIR}/t_n_history_settings_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/t_n_history_view2d_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/t_n_history_down_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/t_n_history_first_view_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/t_n_history_zoom_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/t_n_history_side_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/t_n_history_flasher_view_test.cpp

@@ -224,6 +224,15 @@ UINT32 gr_SetPatternStatus(GRCONTEXTPTR gc, SINT status);
 UINT32 gr_SetPatternZoom(GRCONTEXTPTR gc, ZOOMFACTOR zx, ZOOMFACTOR zy);
 UINT32 gr_ResetPattern(GRCONTEXTPTR gc);
 
+// --- The plotter's patterns (gl_ptrn) ---
+// Pattern type GL_PLOTTER_PATTERNS: a block of three 8 x 8 patterns of 8
+// bytes; pattern GL_PLOTTER_DASH (every byte 0xCC) is the plotter's dashed
+// line (dashed tracks, the line to the cursor). The other two are not used.
+#define GL_PLOTTER_PATTERNS 49
+#define GL_PLOTTER_DASH 0
+// Registers the block as pattern type GL_PLOTTER_PATTERNS; returns success.
+UINT32 gr_InitPlotterPatterns(void);
+
 // --- Bitmaps (gl_tbmp, gl_set) ---
 UINT32 gr_InitBitmap(GRCONTEXTPTR gc, const UCHAR *data, BMAPTYPE type, SINT width, SINT height, SINT size);
 UINT32 gr_PrintBitmapWithType(GRCONTEXTPTR gc, BMAPTYPE type, BMAPTABLENDX index);

@@ -284,6 +284,19 @@ TEST_F(GfPatternLine, DashedPatternDrawsTheListedColumns) {
     EXPECT_EQ(c.Lit(), (PIXELS{{1, 5}, {2, 5}, {5, 5}, {6, 5}})) << Describe(c.Lit());
 }
 
+// The block the plotter registers: 8 x 8 patterns of 8 bytes, and its dashed
+// line draws the listed columns.
+TEST_F(GfPatternLine, PlotterBlockDrawsTheListedColumns) {
+    ASSERT_EQ(gr_InitPlotterPatterns(), GL_OK);
+    const PTTRNINFO &info = PatternInfo[GL_PLOTTER_PATTERNS];
+    EXPECT_EQ((std::vector<SINT>{info.width, info.height, info.size}), (std::vector<SINT>{8, 8, 8}));
+    Canvas c(16, 16);
+    Dashed(c, GL_PLOTTER_DASH);
+    gr_ResetPattern(&c.gc);
+    EXPECT_EQ(gf_DrawPttrnLine(&c.gc, 0, 5, 8, 5, 1), GL_OK);
+    EXPECT_EQ(c.Lit(), (PIXELS{{1, 5}, {2, 5}, {5, 5}, {6, 5}})) << Describe(c.Lit());
+}
+
 TEST_F(GfPatternLine, PatternRunsOnAcrossSegmentsFromThePen) {
     Canvas one(40, 8);
     Canvas two(40, 8);
