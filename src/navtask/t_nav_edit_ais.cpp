@@ -321,6 +321,81 @@ void vPutText(BITMAP *pBitmap, S32 x, S32 y, const char *pc, U32 nLang)
     G_STRING_vPut(pBitmap, gCOLOR_pcolColorTable[35], &at, nav_edit::pFont14(nLang), pOut);
 }
 
+S32 s32TextWidth(const char *pc, U32 nLang)
+{
+    char acWide[64];
+    const char *pOut = pc;
+    if (bWide(nLang)) {
+        U_WSTRING_vAscii2Unicode(acWide, pc, sizeof acWide, TRUE);
+        pOut = acWide;
+    }
+    return static_cast<S32>(G_STRING_u32GetWidth(nav_edit::pFont14(nLang), pOut));
+}
+
+// Drops characters from the end of a line (before its "-" with bHyphen)
+// until it is at most s32Room wide.
+void vFitLine(char *pcLine, bool bHyphen, S32 s32Room, U32 nLang)
+{
+    size_t len = std::strlen(pcLine);
+    while (len > (bHyphen ? 1U : 0U) && s32TextWidth(pcLine, nLang) > s32Room) {
+        --len;
+        if (bHyphen) {
+            pcLine[len - 1] = '-';
+        }
+        pcLine[len] = '\0';
+    }
+}
+
+// A target's name in the name column, its text line at y, every line at
+// most s32Room wide so that no name runs into the MMSI column. A name of up
+// to 10 characters that fits stands on the line; any other takes two lines,
+// 9 pixels above and 10 below it. The upper line ends with the last whole
+// word within the first 10 characters that fits; a name without such a
+// word breaks after as many of its first 10 characters as fit with a "-",
+// and the lower line goes on from there. The lower line is cut to fit.
+void vDrawName(BITMAP *pBitmap, S32 x, S32 y, S32 s32Room, const char *pcName, U32 nLang)
+{
+    constexpr size_t LINE = 10;
+    char acName[AIS_NAME_CHARS + 1] = {};
+    std::memcpy(acName, pcName, AIS_NAME_CHARS);
+    size_t len = std::strlen(acName);
+    while (len > 0 && acName[len - 1] == ' ') {
+        acName[--len] = '\0';
+    }
+    if (len <= LINE && s32TextWidth(acName, nLang) <= s32Room) {
+        vPutText(pBitmap, x, y, acName, nLang);
+        return;
+    }
+    char acFirst[LINE + 2] = {};
+    size_t next = 0; // where the lower line starts
+    for (size_t k = std::min(LINE, len - 1); k > 0 && next == 0; --k) {
+        if (acName[k] != ' ' || acName[k - 1] == ' ') {
+            continue;
+        }
+        std::memcpy(acFirst, acName, k);
+        acFirst[k] = '\0';
+        if (s32TextWidth(acFirst, nLang) <= s32Room) {
+            next = k + 1;
+        }
+    }
+    if (next == 0) {
+        const size_t n = std::min(LINE, len);
+        std::memcpy(acFirst, acName, n);
+        acFirst[n] = '-';
+        acFirst[n + 1] = '\0';
+        vFitLine(acFirst, true, s32Room, nLang);
+        next = std::strlen(acFirst) - 1;
+    }
+    while (acName[next] == ' ') {
+        ++next;
+    }
+    char acRest[AIS_NAME_CHARS + 1] = {};
+    std::memcpy(acRest, acName + next, len - next);
+    vFitLine(acRest, false, s32Room, nLang);
+    vPutText(pBitmap, x, y + 9, acFirst, nLang);
+    vPutText(pBitmap, x, y - 10, acRest, nLang);
+}
+
 } // namespace
 
 // ---- The limits editor.
@@ -737,20 +812,9 @@ void T_NAV_vAisRenderTargetList(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
             const POINT ic = {left + 6, bottom + (ROWH - static_cast<S32>(G_ICON_u32GetHeight(pIcon))) / 2};
             G_ICON_vPut(pBitmap, pIcon, &ic);
             if (i.validityFlag[NAME_FLAG_INDEX]) {
-                char acName[AIS_NAME_CHARS + 1] = {};
-                std::memcpy(acName, i.Name, AIS_NAME_CHARS);
-                const size_t len = std::strlen(acName);
-                if (len <= 10) {
-                    vPutText(pBitmap, left + 52, textY, acName, nLang);
-                } else {
-                    char acFirst[12] = {};
-                    std::memcpy(acFirst, acName, 10);
-                    acFirst[10] = '-';
-                    vPutText(pBitmap, left + 52, textY + 9, acFirst, nLang);
-                    char acRest[11] = {};
-                    std::memcpy(acRest, acName + 10, std::min<size_t>(10, len - 10));
-                    vPutText(pBitmap, left + 52, textY - 10, acRest, nLang);
-                }
+                // Three pixels short of the MMSI column's line.
+                vDrawName(pBitmap, left + 52, textY, as32Col[1] - 52 - 3, reinterpret_cast<const char *>(i.Name),
+                          nLang);
             }
             char ac[32];
             std::snprintf(ac, sizeof ac, "%lu", static_cast<unsigned long>(i.MMSI));

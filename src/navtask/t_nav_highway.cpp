@@ -330,17 +330,63 @@ void vRenderPerspectiveTracks(NAV_VIEW_INFO *pNVI)
     T_NAV_vRenderPerspectiveTrack(T_NAV_pGetCurrentTrackPtr(), pNVI, TRUE, u32Style, u32Colour);
 }
 
-// A symbol standing on P with its text centred above it.
-void vStandingIcon(NAV_VIEW_INFO *pNVI, const ICON *pIcon, POINT P, const char *pcText, COLOR colText)
+// The names put in one frame. Two waypoints a few metres apart (a mark and
+// the route start made beside it) stand on almost the same pixel, and their
+// names would be drawn one over the other.
+struct PLACED_NAMES {
+    struct BOX {
+        S32 left, right, bottom, top; // pixels, y upward
+    };
+    static constexpr U32 MAX = 32; // names further on are drawn where they fall
+    BOX a[MAX];
+    U32 n = 0;
+};
+
+// The row the text's baseline takes: its own, or lifted over every name
+// already put that its box would meet. Each lift moves the box above one of
+// them, so it ends after at most as many passes as there are names.
+S32 s32FreeBaseline(const PLACED_NAMES &placed, PLACED_NAMES::BOX box, S32 s32Descent)
+{
+    for (U32 pass = 0; pass <= placed.n; ++pass) {
+        bool bMoved = false;
+        for (U32 i = 0; i < placed.n; ++i) {
+            const PLACED_NAMES::BOX &o = placed.a[i];
+            if (box.left <= o.right && o.left <= box.right && box.bottom <= o.top && o.bottom <= box.top) {
+                const S32 h = box.top - box.bottom;
+                box.bottom = o.top + 1;
+                box.top = box.bottom + h;
+                bMoved = true;
+            }
+        }
+        if (!bMoved) {
+            break;
+        }
+    }
+    return box.bottom + s32Descent;
+}
+
+// A symbol standing on P with its text centred above it; with pPlaced the
+// text keeps clear of the names put before it, and is added to them.
+void vStandingIcon(NAV_VIEW_INFO *pNVI, const ICON *pIcon, POINT P, const char *pcText, COLOR colText,
+                   PLACED_NAMES *pPlaced = nullptr)
 {
     const POINT at = {P.x - (pIcon->nWidth - 1) / 2, P.y};
     G_ICON_vPut(pNVI->pBitmap, pIcon, &at);
     const S32 W = static_cast<S32>(G_STRING_u32GetWidth(pFont14(), pcText));
     POINT text = {P.x + 1 - W / 2, P.y + 1 + pIcon->nHeight};
+    if (pPlaced != nullptr && W > 0) {
+        const S32 s32Descent = static_cast<S32>(G_FONTS_u32GetDescenderHeight(pFont14()));
+        const S32 s32Ascent = static_cast<S32>(G_STRING_u32GetInkAbove(pFont14(), pcText));
+        const PLACED_NAMES::BOX box = {text.x, text.x + W - 1, text.y - s32Descent, text.y + s32Ascent};
+        text.y = s32FreeBaseline(*pPlaced, box, s32Descent);
+        if (pPlaced->n < PLACED_NAMES::MAX) {
+            pPlaced->a[pPlaced->n++] = {box.left, box.right, text.y - s32Descent, text.y + s32Ascent};
+        }
+    }
     G_STRING_vPut(pNVI->pBitmap, colText, &text, pFont14(), pcText);
 }
 
-void vRenderPerspectiveWaypoint(NAV_VIEW_INFO *pNVI, S32 nIndex, const WAYPOINT *pWaypoint)
+void vRenderPerspectiveWaypoint(NAV_VIEW_INFO *pNVI, S32 nIndex, const WAYPOINT *pWaypoint, PLACED_NAMES *pPlaced)
 {
     const POINT off = T_NAV_ptOffsetFromCenter(pNVI, pWaypoint->pt);
     if (pWaypoint->u8Status < NAV_SLOT_WAYPOINT || pWaypoint->u8Status > NAV_SLOT_MOB ||
@@ -361,20 +407,21 @@ void vRenderPerspectiveWaypoint(NAV_VIEW_INFO *pNVI, S32 nIndex, const WAYPOINT 
     char acName[kPinNameChars + 2] = {};
     std::memcpy(acName, pWaypoint->sName, std::min(kPinNameChars, sizeof pWaypoint->sName));
     vStandingIcon(pNVI, pPin, T_NAV_ptPerspectivePixel(pNVI, off), acName,
-                  gCOLOR_pcolColorTable[bPalette1 ? 32 : 35]);
+                  gCOLOR_pcolColorTable[bPalette1 ? 32 : 35], pPlaced);
 }
 
 void vRenderPerspectiveWaypoints(NAV_VIEW_INFO *pNVI)
 {
     S32 nIndex = -1;
     WAYPOINT *pWaypoint = nullptr;
+    PLACED_NAMES placed;
     while (T_NAV_bScanWaypoints(&nIndex, &pWaypoint, FALSE)) {
         if (pWaypoint == nullptr) {
             continue;
         }
         const bool bShown = !pWaypoint->bHide && T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(static_cast<U32>(nIndex));
         if (bShown || pWaypoint->u8Status == NAV_SLOT_TEMPORARY) {
-            vRenderPerspectiveWaypoint(pNVI, nIndex, pWaypoint);
+            vRenderPerspectiveWaypoint(pNVI, nIndex, pWaypoint, &placed);
         }
     }
 }

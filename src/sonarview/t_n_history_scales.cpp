@@ -248,9 +248,16 @@ void vDrawDepthScale(BITMAP *pBitmap, U32 u32LeftPixel, U32 u32RightPixel, U32 u
     }
     if (T_N_HISTORY_bSonarSimplified() == FALSE) {
         const U32 h = 32 > A ? static_cast<U32>(32 - A) : 1;
-        vBox(pBitmap, xUpper, yUpper, static_cast<U32>(wU + 5), h);
+        // The upper box hangs over the window's top row; a face taller
+        // than the box allows would lose the tops of its digits there, so
+        // the text comes down (its box with it) until its ink ends a row
+        // below the top.
+        const S32 s32Top = static_cast<S32>(kScreenRows) - 2 - static_cast<S32>(u32TopOffset);
+        const S32 s32Ink = static_cast<S32>(G_STRING_u32GetInkAbove(pF, acUpper));
+        const S32 s32Drop = std::max(yUpper + 3 + s32Ink - 1 - s32Top, 0);
+        vBox(pBitmap, xUpper, yUpper - s32Drop, static_cast<U32>(wU + 5), h + static_cast<U32>(s32Drop));
         vBox(pBitmap, xLower, yLower, static_cast<U32>(wL + 5), h);
-        vText(pBitmap, xUpper + 3, yUpper + 3, 21, acUpper, colour(SONAR_COLOR_HIGHLIGHT));
+        vText(pBitmap, xUpper + 3, yUpper + 3 - s32Drop, 21, acUpper, colour(SONAR_COLOR_HIGHLIGHT));
         vText(pBitmap, xLower + 3, yLower + 3, 21, acLower, colour(SONAR_COLOR_HIGHLIGHT));
     }
     if (bManualFlag != FALSE && g_tHistInfo.CurrentView != SONAR_2D_PLUS_FLASHER_ICE_PRIORITY) {

@@ -21,6 +21,7 @@
 #include "t_chart_cache.h"
 #include "t_chart_highway.h"
 #include "t_chart_popup.h"
+#include "t_nav_group_visible.h"
 #include "t_nav_highway.h"
 #include "t_nav_overlay.h"
 #include "t_nav_perspective.h"
@@ -326,6 +327,40 @@ TEST_F(HighwayTest, AHiddenRouteStartKeepsItsPin)
     T_CHART_vReRenderAll();
     const int nWithout = PinPixels();
     EXPECT_GT(nWithStart, nWithout + 40);
+}
+
+// A mark and the route start a GoTo made a step beside it stand on almost
+// the same pixel: their names must not be drawn one over the other. The
+// name pixels of both together are those of each alone (the later one is
+// lifted over the earlier), and the frame is the reviewed picture.
+TEST_F(HighwayTest, NamesOfNeighbouringWaypointsStayApart)
+{
+    WAYPOINT mark = Waypoint("WP001", ptHome.x, ptHome.y + 3000);
+    const U16 u16Mark = T_NAV_nAddWaypoint(&mark, FALSE);
+    ASSERT_NE(u16Mark, 0xFFFF);
+    T_NAV_GROUP_vSetWaypointVisible(u16Mark); // as a fresh mark shows
+    WAYPOINT start = Waypoint("START", ptHome.x + 60, ptHome.y + 3000, NAV_SLOT_TEMPORARY);
+    const U16 u16Start = T_NAV_nAddWaypoint(&start, FALSE);
+    ASSERT_NE(u16Start, 0xFFFF);
+    NAV_VIEW_INFO nvi = View(18, 0.0F);
+    const POINT P = T_NAV_ptPerspectivePixel(&nvi, POINT{0, 3000});
+    const S32 s32Names = P.y + Wpt_pin_blk_icon.nHeight - 4; // the lowest row a name reaches
+    auto namePixels = [&] {
+        T_CHART_vReRenderAll();
+        Draw();
+        return CountColour(gCOLOR_pcolColorTable[32], P.x - 60, s32Names, P.x + 60, s32Names + 60);
+    };
+    const int nBoth = namePixels();
+    EXPECT_EQ(MenuPictureMismatch(*pFrame, "highway_names_apart"), "");
+    T_NAV_pGetWaypoint(u16Mark)->bHide = 1;
+    const int nStart = namePixels();
+    T_NAV_pGetWaypoint(u16Mark)->bHide = 0;
+    T_NAV_pGetWaypoint(u16Start)->u8Status = NAV_SLOT_WAYPOINT;
+    T_NAV_pGetWaypoint(u16Start)->bHide = 1;
+    const int nMark = namePixels();
+    EXPECT_GT(nStart, 40);
+    EXPECT_GT(nMark, 40);
+    EXPECT_EQ(nBoth, nStart + nMark);
 }
 
 TEST_F(HighwayTest, AisSymbolsByFamilyAlarmAndAge)

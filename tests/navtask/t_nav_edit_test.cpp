@@ -22,6 +22,7 @@
 #include "shell_hooks.h"
 #include "shell_test_support.h"
 #include "system_state.h"
+#include "t_info.h"
 #include "t_nav_edit.h"
 #include "t_nav_edit_priv.h"
 #include "t_nav_nvram_movinand.h"
@@ -628,6 +629,53 @@ TEST_F(NavAisListTest, MarksFollowTheHighlight)
     EXPECT_EQ(shell_test::TakeClick(), CLICK_BAD);
     EXPECT_TRUE(Key(KEYBIT_EXIT));
     EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
+}
+
+// Long and wide names keep to the name column: a name breaks after a whole
+// word where the rest fits a line ("EVER" over "DIADEM"), and no line runs
+// into the MMSI column's line. Rows from the top: the name, and how far
+// right of the text's start the upper line's ink may reach (0: any width
+// inside the column).
+TEST_F(NavAisListTest, NamesKeepToTheirColumn)
+{
+    nav_task_test::ClearAisTable();
+    struct ROW { const char *pcName; const char *pcUpperLine; };
+    const ROW aRows[] = {{"ALPHA", nullptr},         {"EVER DIADEM", "EVER"},
+                         {"BRAVO STAR OF THE", "BRAVO"}, {"WWWWWWWWWW", nullptr},
+                         {"MMMMMMMMMMMMMMMMMMMM", nullptr},  {"WWWWW WWWWWWWWWWWWWW", nullptr}};
+    for (U32 i = 0; i < sizeof aRows / sizeof aRows[0]; i++) {
+        AddTarget(235000200 + i, aRows[i].pcName, 70);
+    }
+    ASSERT_TRUE(T_NAV_vAisTargetListSetup());
+    Draw(T_NAV_vAisRenderTargetList);
+    const S32 x0 = static_cast<S32>(T_INFO_u32XOrigin());
+    const S32 left = x0 + (160 - x0) / 2;
+    const S32 s32Line = left + 159;           // the MMSI column's line
+    const COLOR body = Entry(237);
+    for (U32 r = 0; r < sizeof aRows / sizeof aRows[0]; r++) {
+        const S32 bottom = 404 - 47 * static_cast<S32>(r + 1);
+        // Text pixels in a box of the row.
+        auto inked = [&](S32 xFrom, S32 xTo, S32 yFrom, S32 yTo) {
+            int n = 0;
+            for (S32 y = bottom + yFrom; y <= bottom + yTo; y++) {
+                for (S32 x = xFrom; x <= xTo; x++) {
+                    n += At(x, y) != body ? 1 : 0;
+                }
+            }
+            return n;
+        };
+        // Inside the row's frame the three columns before the line hold no
+        // text.
+        EXPECT_EQ(inked(s32Line - 3, s32Line - 1, 4, 43), 0) << aRows[r].pcName;
+        if (aRows[r].pcUpperLine != nullptr) {
+            // The upper line (baseline 27 rows over the row's bottom) ends
+            // with its word.
+            const S32 s32End = left + 52 +
+                               static_cast<S32>(G_STRING_u32GetWidth(nav_edit::pFont14(0), aRows[r].pcUpperLine));
+            EXPECT_EQ(inked(s32End + 2, s32Line - 1, 26, 40), 0) << aRows[r].pcName;
+        }
+    }
+    EXPECT_EQ(shell_test::CompareWithPng(&m_bmp, "nav_edit_ais_list_names", 8, 20), "");
 }
 
 TEST_F(NavAisListTest, RemovalKeepsTheHighlightOnItsTarget)

@@ -4,10 +4,13 @@
 // history.cmake says how to regenerate them), and the frame's geometry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "g_buffers.h"
+#include "g_pixel.h"
 #include "h_database.h"
 #include "shell_test_support.h"
 #include "sonar_history_fixture.h"
@@ -130,4 +133,44 @@ TEST(View2D, SplitPaneWithoutAStripBeamLeavesNoGap)
                   0)
             << u32Beam;
     }
+}
+
+// The upper depth label hangs from its window's top row. Its digits must
+// show whole, below that row: as tall as the same digits of the lower label
+// and at least a row under the top (over the stacked view's divider when the
+// window is the lower half). Three windows on one screen: the full screen
+// at the right edge, and the stacked view's two halves at x 400.
+TEST(View2D, UpperDepthLabelStaysInsideItsWindow)
+{
+    struct CASE { U32 u32Right; U32 u32Height; U32 u32TopOffset; };
+    const CASE acCases[] = {{799, 480, 0}, {400, 238, 0}, {400, 238, 242}};
+    FreshPictures();
+    Screen screen(32);
+    for (const CASE &c : acCases) {
+        vDrawDepthScale(screen.p, 0, c.u32Right, 12, 12, c.u32Height, c.u32TopOffset, FALSE, TRUE, FALSE);
+    }
+    // Rows (y upward) of bright text pixels in the label columns left of
+    // the right edge, between two rows.
+    auto inkRows = [&](U32 u32Right, S32 y0, S32 y1) {
+        S32 s32Low = 1000, s32High = -1;
+        for (S32 y = y0; y <= y1; ++y) {
+            for (S32 x = static_cast<S32>(u32Right) - 40; x <= static_cast<S32>(u32Right); ++x) {
+                const COLOR p = G_PIXEL_colorGetPhysicalPixel(screen.p, x, 479 - y);
+                if (((p >> 5) & 0x3F) > 48) {
+                    s32Low = std::min(s32Low, y);
+                    s32High = std::max(s32High, y);
+                }
+            }
+        }
+        return std::pair<S32, S32>{s32Low, s32High};
+    };
+    for (const CASE &c : acCases) {
+        const S32 s32Top = 479 - static_cast<S32>(c.u32TopOffset);
+        const S32 s32Bottom = s32Top + 1 - static_cast<S32>(c.u32Height);
+        const auto upper = inkRows(c.u32Right, s32Top - 40, s32Top);
+        const auto lower = inkRows(c.u32Right, s32Bottom, s32Bottom + 40);
+        EXPECT_LT(upper.second, s32Top) << "top offset " << c.u32TopOffset;
+        EXPECT_EQ(upper.second - upper.first, lower.second - lower.first) << "top offset " << c.u32TopOffset;
+    }
+    EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_depth_scale_upper_labels", 8, 20), "");
 }

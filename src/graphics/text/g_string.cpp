@@ -2,6 +2,8 @@
 // the outline-font calls.
 #include "g_string.h"
 
+#include <algorithm>
+
 #include "g_fontlock.h"
 #include "g_truetype.h"
 #include "u_lang.h"
@@ -98,6 +100,17 @@ U32 G_STRING_u32GetWidth(const FONT_DEF *pFont, const char *pString)
     U32 u32Width = 0;
     s_vParts(pString, [&](const char *pText) { u32Width += G_TRUETYPE_M_u32GetWidth(pText, pFont); });
     return u32Width;
+}
+
+U32 G_STRING_u32GetInkAbove(const FONT_DEF *pFont, const char *pString)
+{
+    if (pString == nullptr || U_WSTRING_bIsStringNull(pString)) {
+        return 0;
+    }
+    FontLock lock;
+    U32 u32Top = 0;
+    s_vParts(pString, [&](const char *pText) { u32Top = std::max(u32Top, G_TRUETYPE_M_u32GetInkAbove(pText, pFont)); });
+    return u32Top;
 }
 
 U32 G_STRING_u32GetHeight(const FONT_DEF *pFont)

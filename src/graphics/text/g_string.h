@@ -24,5 +24,8 @@ void G_STRING_vPutWithOutline(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, co
                               const char *pString, COLOR colorOutline);
 // How far G_STRING_vPut would move the anchor; 0 for a null or empty string.
 U32 G_STRING_u32GetWidth(const FONT_DEF *pFont, const char *pString);
+// Rows of ink the string reaches above its baseline; 0 for a null or empty
+// string.
+U32 G_STRING_u32GetInkAbove(const FONT_DEF *pFont, const char *pString);
 // G_FONTS_u32GetHeight.
 U32 G_STRING_u32GetHeight(const FONT_DEF *pFont);

@@ -1225,6 +1225,24 @@ U32 G_TRUETYPE_M_u32GetWidth(const char *pText, const FONT_DEF *pFontPtr)
     return s_u32Width(pText, pFontPtr, U_WSTRING_bIsUnicodeLanguage() != FALSE);
 }
 
+U32 G_TRUETYPE_M_u32GetInkAbove(const char *pText, const FONT_DEF *pFontPtr)
+{
+    if (pText == nullptr) {
+        return 0;
+    }
+    FontLock lock;
+    FONT_CTX ctx;
+    if (!s_bOpenFont(pFontPtr, ctx)) {
+        return 0;
+    }
+    S32 s32Top = 0;
+    (void)s_nWalk(ctx, pText, U_WSTRING_bIsUnicodeLanguage() != FALSE, [&](S32, const GLYPH &glyph) {
+        s32Top = std::max(s32Top, glyph.top);
+        return true;
+    });
+    return U32(s32Top);
+}
+
 void G_TRUETYPE_M_vPut(BITMAP *pBmp, const char *pText, POINT *pAnchor, COLOR colorText, const FONT_DEF *pFontPtr)
 {
     s_vPut(pBmp, pText, pAnchor, colorText, pFontPtr, true);

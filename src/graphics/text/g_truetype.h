@@ -48,6 +48,10 @@ void G_TRUETYPE_vSetASCIIMode(BOOLEAN bASCII);
 // Width in pixels that drawing the text would advance; 0 for a null text or
 // font, or a font that is not set up.
 U32 G_TRUETYPE_M_u32GetWidth(const char *pText, const FONT_DEF *pFontPtr);
+// Rows of ink the text reaches above its baseline (its tallest glyph's
+// top); 0 for a null text or font. A label that must stay inside a pane
+// lowers its baseline by what this exceeds the room above it.
+U32 G_TRUETYPE_M_u32GetInkAbove(const char *pText, const FONT_DEF *pFontPtr);
 // Draws the text with its baseline on pAnchor and leaves pAnchor's x at the
 // end of the text. Nothing is drawn, and the anchor stays, when its x lies
 // outside the clip rectangle's columns.

@@ -77,6 +77,32 @@ TEST_F(StringTest, DrawingMovesTheAnchorByTheMeasuredWidth)
     }
 }
 
+// The ink a string reaches above its baseline is what drawing it puts
+// there: its top row is the baseline plus that height less one.
+TEST_F(StringTest, InkAboveTheBaselineIsWhereDrawingEnds)
+{
+    const struct {
+        U32 language;
+        std::string text;
+        const FONT_DEF *font;
+    } cases[] = {
+        {LANGUAGE_ENGLISH, "12", myriad_pro_bold_size21_font_def_ptr},
+        {LANGUAGE_ENGLISH, "a.", myriad_pro_size17_font_def_ptr},
+        {LANGUAGE_ENGLISH, "gA", myriad_pro_bold_size14_font_def_ptr},
+        {LANGUAGE_JAPANESE, W(u"\x6C34\x6DF1 12m"), arialuni_size17_font_def_ptr},
+    };
+    for (const auto &c : cases) {
+        setLanguage(c.language);
+        Canvas canvas(300, 60);
+        POINT anchor = {7, 20};
+        const U32 u32Ink = G_STRING_u32GetInkAbove(c.font, c.text.c_str());
+        G_STRING_vPut(&canvas.bmp, kWhite, &anchor, c.font, c.text.c_str());
+        EXPECT_EQ(canvas.inkBox()[3], S32(20 + u32Ink) - 1) << c.language << " " << c.text;
+    }
+    EXPECT_EQ(G_STRING_u32GetInkAbove(myriad_pro_size17_font_def_ptr, nullptr), 0u);
+    EXPECT_EQ(G_STRING_u32GetInkAbove(myriad_pro_size17_font_def_ptr, "\0\0"), 0u);
+}
+
 // Codes 0xFDD0 + i at the start of 16-bit text stand for the name of
 // waypoint symbol i in the current language.
 TEST_F(StringTest, WaypointSymbolCodesDrawTheSymbolName)
