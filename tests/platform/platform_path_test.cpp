@@ -53,16 +53,22 @@ INSTANTIATE_TEST_SUITE_P(
                       MapCase{"/tmp/r", nullptr, nullptr}),
     [](const ::testing::TestParamInfo<MapCase> &info) { return "case" + std::to_string(info.index); });
 
+// In a child too: a mapping read here would be the one every later case's
+// child inherits.
 TEST(PathMap, RefusesWhatDoesNotFit)
 {
-    setenv("CORVEL_HOST_ROOT", "/tmp/r", 1);
-    char buf[8];
-    EXPECT_FALSE(PLATFORM_bMapPath("/dev/fb0", buf, sizeof buf));
-    EXPECT_STREQ(buf, "");
-    std::string longPath(PLATFORM_MAX_PATH, 'a');
-    longPath[0] = '/';
-    char big[PLATFORM_MAX_PATH];
-    EXPECT_FALSE(PLATFORM_bMapPath(longPath.c_str(), big, sizeof big));
+    EXPECT_EXIT(
+        {
+            setenv("CORVEL_HOST_ROOT", "/tmp/r", 1);
+            char buf[8];
+            const bool bShortRefused = !PLATFORM_bMapPath("/dev/fb0", buf, sizeof buf) && buf[0] == '\0';
+            std::string longPath(PLATFORM_MAX_PATH, 'a');
+            longPath[0] = '/';
+            char big[PLATFORM_MAX_PATH];
+            const bool bLongRefused = !PLATFORM_bMapPath(longPath.c_str(), big, sizeof big);
+            std::exit(bShortRefused && bLongRefused ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
