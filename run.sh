@@ -4,7 +4,10 @@
 # quit_sec 30); run.sh's options may stand anywhere among them.
 # The firmware is started again when it ends to change the fishing mode.
 # --window shows the screen in a window (keys: see README); headless otherwise.
-# --log leaves the firmware's log on the terminal; without it the log goes to
+# Its key map, or why the window could not open, is shown on the terminal
+# also when the log goes to its file.
+# --log leaves the firmware's log on the terminal (and removes an older
+# var/run.log, which would pass for this run's); without it the log goes to
 # var/run.log (a run writes a new one).
 # The root is the unit's flash and is kept between runs (settings, waypoints,
 # tracks): the unit restarts on it. A root whose stored layouts this build
@@ -19,10 +22,11 @@ set -euo pipefail
 mode=keep
 card=
 log=var/run.log
+window=
 args=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --window) export CORVEL_HOST_WINDOW=1; shift ;;
+    --window) export CORVEL_HOST_WINDOW=1; window=1; shift ;;
     --log) log=; shift ;;
     --fresh) mode=fresh; shift ;;
     --factory-fresh) mode=factory-fresh; shift ;;
@@ -57,18 +61,34 @@ export CORVEL_HOST_ROOT=$root
 if [ -n "$log" ]; then
   : >"$log"
   echo "run.sh: the unit runs; its log goes to $log (see it live: tail -f $log; --log keeps it here)" >&2
+elif [ -e var/run.log ]; then
+  rm -f var/run.log
+  echo "run.sh: the unit's log stays on this terminal; the older var/run.log is removed" >&2
 fi
+# The window's lines of the log: its key map, or why it could not open.
+window_lines='/^Window keys|^[A-Za-z]+ -> [a-z]+$|^no display: /p'
 # Switching between ice and open-water fishing ends the firmware with status
 # 25; the board's start script then starts it again, in the other mode.
 while :; do
   status=0
-  if [ -n "$log" ]; then
+  if [ -n "$log" ] && [ -n "$window" ]; then
+    # The log goes to its file through tee, and the window's lines to the
+    # terminal too. Ctrl-C is the firmware's alone: the readers go on until
+    # it has ended and written its last lines.
+    set +e
+    "$build/src/corvel" "$@" 2>&1 | (trap '' INT; tee -a "$log" | sed -Eun "$window_lines")
+    status=${PIPESTATUS[0]}
+    set -e
+  elif [ -n "$log" ]; then
     "$build/src/corvel" "$@" >>"$log" 2>&1 || status=$?
   else
     "$build/src/corvel" "$@" || status=$?
   fi
   if [ "$status" != 25 ]; then
     [ -z "$log" ] || echo "run.sh: the unit ended with status $status (its log: $log)" >&2
+    if [ "$status" = 12 ] && [ -n "$window" ]; then
+      echo "run.sh: status 12: the window could not open (no display); run without --window, or where X11 or Wayland runs" >&2
+    fi
     exit "$status"
   fi
   echo "run.sh: the unit starts again in the other fishing mode" >&2

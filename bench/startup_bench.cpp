@@ -1,8 +1,9 @@
 // The unit's start: from the process start to the first frame of the
 // start-up menu (MENU pressed as soon as the splash is up), beside the start
-// of a process that does nothing (/bin/true) in the same run; the ratio is
-// printed. The fixed waits the start sequence holds on this path are
-// reported apart (counters), since no speed-up of the code shortens them.
+// of a process that does nothing (/bin/true) in the same run; both and the
+// ratio are printed for reference (startup_reporter.h). The fixed waits the
+// start sequence holds on this path are reported apart (counters), since no
+// speed-up of the code shortens them.
 // Each start gets a seeded host root of its own inside the program's.
 // CORVEL_BENCH_FIRMWARE names another build's firmware to start instead.
 #include <benchmark/benchmark.h>
@@ -25,28 +26,13 @@
 #include <fcntl.h>
 
 #include "bench_host_root.h"
-#include "bench_ratio.h"
+#include "startup_reporter.h"
 
 extern char **environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The fixed waits of the start sequence on the way to the menu's first
-// frame: 100 µs after each of the seven task starts, and up to one 25 ms key
-// poll before MENU reaches the start-up task (a press made while the
-// transducer test runs waits for the test, not for the poll, unless the
-// poll comes later). The menu's frame is not paced: the view change draws
-// at once. (The start also loads the outline fonts and the stored settings,
-// which the NVRAM task must finish first.)
-constexpr double kTaskStartSleepsMs = 7 * 0.1;
-constexpr double kKeyPollMs = 25;
-// The transducer test listens on the coprocessor before the menu can open:
-// the frame it discards and its first attempt (a finished unit's transducer
-// answers through its temperature sensor), each 256 noise and 32 echo
-// samples of 26 µs: the device's own time, which no code of the unit shortens.
-constexpr double kTransducerTestListenMs = 2 * (256 + 32) * 26 / 1000.0;
 
 pid_t s_Spawn(const std::vector<std::string> &args, const std::vector<std::string> &extraEnv)
 {
@@ -247,50 +233,6 @@ void BM_ProcessStartBaseline(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ProcessStartBaseline)->Unit(benchmark::kMillisecond);
-
-// Prints the start-up against the bare process start of the same run.
-class StartupReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            const double d = run.GetAdjustedRealTime();
-            if (run.benchmark_name().find("StartupMenu") != std::string::npos) {
-                if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                    m_dStartup = d;
-                    m_dResultToMenu = s_dCounter(run, "result_to_menu_ms");
-                }
-            } else if (run.benchmark_name().find("Baseline") != std::string::npos) {
-                m_dBaseline = d;
-            }
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        if (m_dStartup > 0 && m_dBaseline > 0) {
-            BENCH_vResult("start-up menu / bare process start", m_dStartup / m_dBaseline, "x", BENCH_AIM_BELOW, 20);
-            // What is left once the coprocessor's listening is taken out:
-            // the process start, the unit's own start work, the key poll
-            // and the menu's frame.
-            const double dOwn = m_dStartup - kTransducerTestListenMs;
-            std::printf("start-up menu without the transducer test's %.1f ms of listening (median) / bare process "
-                        "start = %.1f (%.1f ms; of it %.1f ms from the test's result to the menu's frame)\n",
-                        kTransducerTestListenMs, dOwn / m_dBaseline, dOwn, m_dResultToMenu);
-        }
-    }
-
-private:
-    static double s_dCounter(const Run &run, const char *pcName)
-    {
-        const auto it = run.counters.find(pcName);
-        return it != run.counters.end() ? static_cast<double>(it->second) : 0;
-    }
-    double m_dStartup = 0;
-    double m_dBaseline = 0;
-    double m_dResultToMenu = 0;
-};
 
 } // namespace
 

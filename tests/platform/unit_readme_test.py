@@ -3,9 +3,12 @@
 unit started on a fresh root.
 
 The commands are taken from README.md itself: every "tools/unitctl" line of
-its command list, in order, then the analog inputs, the remote's hello and
+its command list, in order (the quick GPS fix at once after its "wait run"),
+then the analog inputs, the remote's hello and
 its answer, the GPS replay and the quick fix, AIS switched on in the menu
-and its targets listed, and the power key's shut-down.
+and its targets listed, and the power key's shut-down; then, on a unit in
+ice mode, the way past its ice-mode note, the PC link's handshake and its
+settings wipe.
 Each runs through bash as written, from a folder laid out as the
 repository is (tools/ and tests/ linked in, var/root linked to the unit's
 root), so the README's paths hold as they stand. Each step waits for its
@@ -107,6 +110,22 @@ class Walk:
         shutil.rmtree(self.home)
 
 
+def quick_fix(walk, text):
+    """The README's quick fix: the recording written at once into the GPS
+    port, then its position read. The position is waited for (a loaded unit
+    reads the lines late), but the recording is written once: a unit that
+    drops what comes in right after "wait run" never shows it."""
+    quick = [q for q in quoted(text, "cat ") if GPS_FILE in q]
+    if len(quick) != 1:
+        walk.unit.fail("the README shows no quick fix")
+    walk.example(quick[0])
+    position = GPS_LAT.rsplit(" ", 1)[0]
+    walk.value("ILAT", lambda a: a.rsplit(" ", 1)[0] == position, "the quick fix's position")
+    answer = walk.example("tools/unitctl get ILAT")
+    if answer.split()[:2] != position.split():
+        walk.unit.fail("the quick fix's position: %r" % answer)
+
+
 def float_of(answer):
     words = answer.split()
     return float(words[0]) if len(words) == 3 and words[2] == "valid" else None
@@ -127,6 +146,9 @@ def main():
             # few pings after the normal run begins; the example shows one.
             walk.value("IDEP", lambda answer: answer.endswith("valid"), "the depth's first value")
         out = walk.example(line)
+        if line == "tools/unitctl wait run":
+            # The unit hears its GPS port from the moment the wait returns.
+            quick_fix(walk, text)
         if " key " in line and out.strip() != "readers 1":
             unit.fail("%r answered %r, not readers 1" % (line, out))
         if line.endswith("get IDEP") and not out.strip().endswith("valid"):
@@ -222,6 +244,39 @@ def main():
     unit.until("the shut-down", COMMAND_LIMIT, lambda: unit.process.poll() is not None, 0.2)
     if unit.process.returncode != 10:
         unit.fail("the power key's shut-down ended with status %d, not 10" % unit.process.returncode)
+
+    unit.remove_root()
+
+    # A unit in ice mode stops at the ice-mode note ("CVEW" 3) until EXIT;
+    # then the PC link on it (no GPS speaks on its port, so the unit hands
+    # the port over some 20 s into its run): the handshake said until it is
+    # answered, then the settings wipe, which ends the unit with status 10.
+    unit = StartedUnit(CORVEL, SRC, "corvel-readme-ice-", settings=["SICE=1"])
+    walk.unit = unit
+    os.remove(os.path.join(walk.home, "var", "root"))
+    os.symlink(unit.root, os.path.join(walk.home, "var", "root"))
+    ice = ["tools/unitctl key exit          # past the ice-mode note", "tools/unitctl wait run"]
+    if "\n".join("    " + line for line in ice) not in text:
+        unit.fail("the README shows no way past the ice-mode note")
+    walk.value("CVEW", lambda a: a.split()[:1] == ["3"], "the ice-mode note")
+    for line in ice:
+        walk.example(line)
+    lines = [line.strip() for line in text.splitlines()]
+    link = [line for line in lines if line.startswith("printf '#T")]
+    linked = [line for line in lines if "--until 1234567890" in line]
+    wipe = [line for line in lines if line.startswith("printf '#WNVR")]
+    wiped = [line for line in lines if line == "tools/nmea_replay.py wipe.nmea"]
+    if len(link) != 1 or len(linked) != 1 or len(wipe) != 1 or len(wiped) != 1:
+        unit.fail("the README shows no PC link handshake and settings wipe")
+    walk.example(link[0])
+    if "#1234567890" not in walk.example(linked[0]):
+        unit.fail("the PC link's handshake was not answered")
+    walk.value("CCST", lambda a: a.split()[:1] == ["8"], "PC connect")
+    walk.example(wipe[0])
+    walk.example(wiped[0])
+    unit.until("the end after the settings wipe", COMMAND_LIMIT, lambda: unit.process.poll() is not None, 0.2)
+    if unit.process.returncode != 10:
+        unit.fail("the settings wipe ended the unit with status %d, not 10" % unit.process.returncode)
     walk.finish()
     unit.remove_root()
     print("every README example ran as written")
