@@ -63,8 +63,13 @@ bool s_bDistanceNM(const POINT &a, const POINT &b, double *pdNM)
 
 bool s_bTargetPoint(const aisTargetINFO &t, POINT *pPt)
 {
-    const POSITION pos = {t.Latitude, t.Longitude};
     *pPt = {0, 0};
+    // A target known only from its static report has no position: its
+    // latitude and longitude of 0 would put it off the coast of Africa.
+    if (!t.validityFlag[SHIPPOS_FLAG_INDEX]) {
+        return false;
+    }
+    const POSITION pos = {t.Latitude, t.Longitude};
     return nv_bUsable(nv_DegrToMeter(&pos, pPt)) != FALSE;
 }
 

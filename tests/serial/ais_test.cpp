@@ -1296,6 +1296,27 @@ TEST_F(AisUnitTest, ControlChannelListsNoCollisionValuesWithoutAPosition)
     EXPECT_EQ(vLines, vExpected);
 }
 
+// A target heard only in its static report has no position: no collision
+// values, and no alarm, even for a boat near latitude and longitude 0.
+TEST_F(AisUnitTest, ATargetWithoutAPositionHasNoCollisionValuesNorAlarm)
+{
+    s_vSetOwn({0.01, 0.01, 10.0, 225.0});
+    s_vSetLimits(2.0f, 30);
+    const auto [sPayload, uFill] = s_Static5(366000020, "ALBATROS", 30, 0);
+    std::string s1 = "AIVDM,2,1,7,B," + sPayload.substr(0, 60) + ",0";
+    std::string s2 = "AIVDM,2,2,7,B," + sPayload.substr(60) + "," + std::to_string(uFill);
+    ASSERT_EQ(T_NMEA_u32DecodeAis(s1.data(), 0), AIS_SUCCESS);
+    ASSERT_EQ(T_NMEA_u32DecodeAis(s2.data(), 0), AIS_SUCCESS);
+    L_MUTEX_LockWait(RES_AIS_DATA);
+    T_NAV_vAisCalculateCollisionValue();
+    ais_DeviceInfo *p = s_pUnitEntry(366000020);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->aisInfo.CPA, AIS_NO_CPA);
+    EXPECT_EQ(p->aisInfo.TCPA, 0.0);
+    EXPECT_FALSE(T_NAV_bAisHasAlarm(p));
+    L_MUTEX_Unlock(RES_AIS_DATA);
+}
+
 } // namespace
 
 // Every range of ship-type codes names its type; the codes between and
