@@ -34,6 +34,7 @@
 #include "t_nav_data.h"
 #include "t_nav_nvram_movinand.h"
 #include "t_nav_twr.h"
+#include "t_nav_twr_upload.h"
 #include "t_nvram.h"
 #include "t_pcc_internal.h"
 #include "t_uart.h"
@@ -420,10 +421,9 @@ void s_vStep(U8 u8, BOOLEAN *pbResult)
 // megabytes of something else is stopped at its first block).
 struct NAV_STAGING {
     FILE *pFile;
-    NAV_DATA_CHECK check;
-    U32 u32LastBlock;      // the length of the latest block: its padding ends the data
-    bool bSound;           // nothing so far the store would not take
-    int nWriteError;       // errno of a failed staging write; 0 none
+    NAV_UPLOAD_CHECK *pCheck; // on the heap: it keeps the stream's slot links
+    bool bSound;              // nothing so far the store would not take
+    int nWriteError;          // errno of a failed staging write; 0 none
 };
 
 void s_vStageBlock(U32 u32Count, U8 *pu8Buffer, void *pParam)
@@ -437,9 +437,8 @@ void s_vStageBlock(U32 u32Count, U8 *pu8Buffer, void *pParam)
         pStaging->nWriteError = errno != 0 ? errno : EIO;
         return;
     }
-    pStaging->u32LastBlock = u32Count;
     if (pStaging->bSound) {
-        pStaging->bSound = T_NAV_DATA_bCheckBytes(&pStaging->check, pu8Buffer, u32Count) != FALSE;
+        pStaging->bSound = T_NAV_TWR_bUploadBytes(pStaging->pCheck, pu8Buffer, u32Count) != FALSE;
     }
 }
 
@@ -450,23 +449,28 @@ BOOLEAN s_bCheckStaging(BOOLEAN bEnd, void *pParam)
         pStaging->nWriteError = errno != 0 ? errno : EIO;
     }
     if (bEnd && pStaging->nWriteError == 0 && pStaging->bSound) {
-        pStaging->bSound = T_NAV_DATA_bCheckEnd(&pStaging->check, pStaging->u32LastBlock) != FALSE;
+        pStaging->bSound = T_NAV_TWR_bUploadEnd(pStaging->pCheck, T_NAV_TWR_bStoreHoldsItems()) != FALSE;
     }
     return pStaging->nWriteError == 0 && pStaging->bSound ? TRUE : FALSE;
 }
 
 void s_vLogRefusal(const NAV_STAGING &staging)
 {
-    const NAV_DATA_CHECK &c = staging.check;
+    const NAV_UPLOAD_CHECK &u = *staging.pCheck;
+    const NAV_DATA_CHECK &c = u.data;
     if (staging.nWriteError != 0) {
         log_me("PCC: navigation stream refused, the staging write failed (%s); the items are kept",
                std::strerror(staging.nWriteError));
     } else if (!staging.bSound) {
-        log_me("PCC: navigation stream refused (%u bytes, %u records whole, %u not taken, %u invalid headers, %u cut, "
+        log_me("PCC: navigation stream refused (%u bytes, %u data, %u records whole, %u not taken, %u invalid "
+               "headers, %u cut, %u with links to nothing, %u tracks leaving their box, %u trees broken, %u items, "
                "longest store %u bytes); the items are kept",
-               static_cast<unsigned>(c.u32Bytes), static_cast<unsigned>(c.u32Records),
-               static_cast<unsigned>(c.u32Refused), static_cast<unsigned>(c.reader.u32Invalid),
-               static_cast<unsigned>(c.u32Cut), static_cast<unsigned>(NAV_DATA_STREAM_MAX));
+               static_cast<unsigned>(c.u32Bytes), static_cast<unsigned>(u.u32Data),
+               static_cast<unsigned>(c.u32Records), static_cast<unsigned>(c.u32Refused),
+               static_cast<unsigned>(c.reader.u32Invalid), static_cast<unsigned>(c.u32Cut),
+               static_cast<unsigned>(u.u32BadLinks), static_cast<unsigned>(u.u32BadTracks),
+               static_cast<unsigned>(u.u32BadTree), static_cast<unsigned>(u.u32Items),
+               static_cast<unsigned>(NAV_DATA_STREAM_MAX));
     } else {
         log_me("PCC: navigation transfer incomplete, the items are kept");
     }
@@ -490,6 +494,10 @@ void s_vReplaceNavItems(FILE *pFile, U8 *pu8Buffer)
     if (T_NAV_DATA_bSaveBufferSucceeded() == FALSE) {
         log_me("PCC: the navigation stream held records that were thrown away");
     }
+    // In the receive's batch: what the received tree does not hold is filed
+    // under its root before the files are committed, never deleted at the
+    // next start.
+    T_NAV_TWR_vFileUploadInNoGroup();
     T_NAV_DATA_vSaveBufferFree();
 }
 
@@ -505,22 +513,32 @@ void s_vReceiveNavItems()
     staging.bSound = true;
     auto *pu8Buffer = static_cast<U8 *>(H_MEMORY_pvMalloc(XMODEM_BLOCK));
     auto *pu8Record = static_cast<U8 *>(H_MEMORY_pvMalloc(NAV_DATA_RECORD_MAX));
-    if (staging.pFile == nullptr || pu8Record == nullptr) {
+    auto *pu8Second = static_cast<U8 *>(H_MEMORY_pvMalloc(NAV_DATA_RECORD_MAX));
+    staging.pCheck = static_cast<NAV_UPLOAD_CHECK *>(H_MEMORY_pvMalloc(sizeof(NAV_UPLOAD_CHECK)));
+    if (staging.pFile == nullptr || pu8Record == nullptr || pu8Second == nullptr || staging.pCheck == nullptr) {
         // Nowhere to keep the stream: refuse it rather than lose the items.
         U_XMODEM_vAbortReceive();
-        H_MEMORY_vFree(pu8Record);
     } else {
-        T_NAV_DATA_vCheckBegin(&staging.check, pu8Record);
+        T_NAV_TWR_vUploadBegin(staging.pCheck, pu8Record, pu8Second);
         S32 s32Size = XMODEM_BLOCK;
         const BOOLEAN bTaken =
             s_pServices->pfnReceiveChecked(PC_PORT, pu8Buffer, &s32Size, s_vStageBlock, s_bCheckStaging, &staging);
-        H_MEMORY_vFree(pu8Record);
-        if (bTaken) {
-            s_vReplaceNavItems(staging.pFile, pu8Buffer);
-        } else {
+        if (!bTaken) {
             s_vLogRefusal(staging);
         }
+        // The judgement's buffers go back before the store takes its own.
+        H_MEMORY_vFree(staging.pCheck);
+        H_MEMORY_vFree(pu8Second);
+        H_MEMORY_vFree(pu8Record);
+        staging.pCheck = nullptr;
+        pu8Second = pu8Record = nullptr;
+        if (bTaken) {
+            s_vReplaceNavItems(staging.pFile, pu8Buffer);
+        }
     }
+    H_MEMORY_vFree(staging.pCheck);
+    H_MEMORY_vFree(pu8Second);
+    H_MEMORY_vFree(pu8Record);
     if (staging.pFile != nullptr) {
         std::fclose(staging.pFile);
         char acPath[PLATFORM_MAX_PATH];
@@ -977,8 +995,8 @@ BOOLEAN T_PCC_bWriteSettings(U8 *pu8Buffer)
         // Only the user's settings: the identity, the system's state and
         // keys no setting uses are refused (each would be kept across a
         // restart, and brick the unit or be taken for damage there), and so
-        // is a value that is not 8 hexadecimal digits.
-        bool bHex = true;
+        // is a value that is not "0x" and 8 hexadecimal digits.
+        bool bHex = pItem[4] == '0' && (pItem[5] == 'x' || pItem[5] == 'X');
         for (size_t i = 6; i < ITEM_CHARS; ++i) {
             bHex = bHex && std::isxdigit(pItem[i]) != 0;
         }
@@ -991,6 +1009,13 @@ BOOLEAN T_PCC_bWriteSettings(U8 *pu8Buffer)
         if (uPos < uLength && pu8Buffer[uPos] == ',') {
             ++uPos;
         }
+    }
+    // The rest of a line too short for an item is answered too: a PC
+    // program that sent a cut value must not take the silence for consent.
+    // (A line longer than the buffer was cut by it, not by the PC: what it
+    // held past the buffer is dropped with its cut item, as before.)
+    if (uPos < uLength && uLength < DATA_MAX_CHARS) {
+        s_vSendText(NAK);
     }
     L_SEMA_Signal(SEMA_NVRAM_UPDATE);
     return TRUE;

@@ -26,7 +26,15 @@ constexpr U8 PAD = 0x1A;
 constexpr U32 BLOCK_1K = 1024;
 constexpr U32 BLOCK_128 = 128;
 constexpr U32 CHAR_MS = 1000;
-constexpr U32 BETWEEN_BLOCKS_MS = 5000;
+// A receive ends after this long without a new block, whatever else arrives:
+// a sender that reconnects and sends commands, or a line of NMEA sentences,
+// would otherwise keep a cut transfer open for ever.
+constexpr U32 PROGRESS_MS = 10000;
+// After a receive's cancel the line is read until it has been quiet this long
+// (at most DRAIN_MS): the block a sender had begun, or sends before it sees
+// the cancel, is dropped, never read as commands.
+constexpr U32 QUIET_MS = 1000;
+constexpr U32 DRAIN_MS = 10000;
 constexpr U32 ANSWER_MS = 10000; // the receiver's answer to a block or an EOT
 constexpr U32 START_BUDGET_MS = 120000;
 constexpr int MAX_RETRIES = 10;
@@ -78,6 +86,23 @@ void s_vSendCancel()
     }
 }
 
+// Milliseconds since tMark.
+U32 s_u32Since(TICKS tMark)
+{
+    return L_TIMER_GetElapsed(&tMark);
+}
+
+// The receive's cancel: the CANs, then the line drained until it is quiet.
+void s_vCancelReceive()
+{
+    s_vSendCancel();
+    TICKS tStart = 0;
+    L_TIMER_GetElapsed(&tStart);
+    U8 c = 0;
+    while (s_u32Since(tStart) < DRAIN_MS && s_eReceiveCharacter(&c, QUIET_MS) == XMODEM_OK) {
+    }
+}
+
 // CRC-16/XMODEM of the data: the byte-wise register fed two zero bytes.
 U16 s_u16Crc(const U8 *pu8Data, U32 u32Count)
 {
@@ -122,7 +147,7 @@ BOOLEAN s_bAckEot()
             break;
         }
     }
-    s_vSendCancel();
+    s_vCancelReceive();
     return FALSE;
 }
 
@@ -186,12 +211,19 @@ XMODEM_STAT s_eReceiveBlock(RX_STATE *pState, U32 u32Length)
 }
 
 // Waits for a start character: SOH, STX, EOT, or XMODEM_ABORT (two CANs)
-// and XMODEM_TIMEOUT. bSkipOthers: characters other than those are passed over.
+// and XMODEM_TIMEOUT when u32TimeoutMs passed. bSkipOthers: characters other
+// than those are passed over (the time-out still counts from the call).
 XMODEM_STAT s_eRxFirstChar(U32 u32TimeoutMs, bool bSkipOthers)
 {
+    TICKS tStart = 0;
+    L_TIMER_GetElapsed(&tStart);
+    auto left = [&] {
+        const U32 u32Spent = s_u32Since(tStart);
+        return u32Spent < u32TimeoutMs ? u32TimeoutMs - u32Spent : 0;
+    };
     for (;;) {
         U8 c = 0;
-        if (s_eReceiveCharacter(&c, u32TimeoutMs) != XMODEM_OK) {
+        if (left() == 0 || s_eReceiveCharacter(&c, left()) != XMODEM_OK) {
             return XMODEM_TIMEOUT;
         }
         switch (c) {
@@ -199,7 +231,7 @@ XMODEM_STAT s_eRxFirstChar(U32 u32TimeoutMs, bool bSkipOthers)
         case STX: return XMODEM_STX;
         case EOT: return XMODEM_EOT;
         case CAN:
-            if (s_eReceiveCharacter(&c, u32TimeoutMs) != XMODEM_OK) {
+            if (left() == 0 || s_eReceiveCharacter(&c, left()) != XMODEM_OK) {
                 return bSkipOthers ? XMODEM_ABORT : XMODEM_RETRY;
             }
             if (c == CAN) {
@@ -236,21 +268,30 @@ BOOLEAN s_bReceiveFile(S32 *ps32Count)
             return FALSE;
         }
     }
+    TICKS tLastBlock = 0; // the last new block, or the start
+    L_TIMER_GetElapsed(&tLastBlock);
     for (;;) {
         if (eFirst == XMODEM_EOT) {
             if (!s_bChecked(TRUE)) {
-                s_vSendCancel();
+                s_vCancelReceive();
                 return FALSE;
             }
             return s_bAckEot();
+        }
+        if (eFirst == XMODEM_TIMEOUT) {
+            s_vCancelReceive();
+            return FALSE;
         }
         if (eFirst != XMODEM_SOH && eFirst != XMODEM_STX) {
             return FALSE;
         }
         const XMODEM_STAT eBlock = s_eReceiveBlock(&state, eFirst == XMODEM_STX ? BLOCK_1K : BLOCK_128);
         if (eBlock == XMODEM_OVERFLOW || (eBlock == XMODEM_OK && !s_bChecked(FALSE))) {
-            s_vSendCancel();
+            s_vCancelReceive();
             return FALSE;
+        }
+        if (eBlock == XMODEM_OK) {
+            L_TIMER_GetElapsed(&tLastBlock);
         }
         if (eBlock == XMODEM_OK || eBlock == XMODEM_RETRY) {
             state.nRetries = 0;
@@ -261,11 +302,12 @@ BOOLEAN s_bReceiveFile(S32 *ps32Count)
             s_eFlushRX();
             (void)s_eTransmitCharacter(NAK);
             if (++state.nRetries > MAX_RETRIES) {
-                s_vSendCancel();
+                s_vCancelReceive();
                 return FALSE;
             }
         }
-        eFirst = s_eRxFirstChar(BETWEEN_BLOCKS_MS, true);
+        const U32 u32Spent = s_u32Since(tLastBlock);
+        eFirst = u32Spent < PROGRESS_MS ? s_eRxFirstChar(PROGRESS_MS - u32Spent, true) : XMODEM_TIMEOUT;
     }
 }
 

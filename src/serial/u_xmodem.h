@@ -27,6 +27,9 @@ typedef void RECEIVE_BLOCK_FUNCTION(U32 u32Count, U8 *pu8Buffer, void *pParam);
 // and when the sender ends the file, before its end is acknowledged (bEnd
 // TRUE). FALSE refuses the file: the sender gets eight CANs instead of the
 // acknowledgement and the receive ends with FALSE.
+// Every cancel of a receive (a refusal, ten seconds without a new block, too
+// many bad blocks) is followed by draining the line until it has been quiet
+// for a second: what the sender still sends is never read as commands.
 typedef BOOLEAN RECEIVE_CHECK_FUNCTION(BOOLEAN bEnd, void *pParam);
 
 // TRUE when the sender ended the file with EOT. *ps32SizeOfBufferBytes: the

@@ -8,3 +8,5 @@ corvel_add_test(nav_groups_test
   NO_GTEST_MAIN)
 
 corvel_add_fuzz_target(t_nav_data_fuzz SOURCES t_nav_data_fuzz.cpp LIBS corvel_navstore LABELS nav-groups)
+# The judgement of a whole upload from a PC.
+corvel_add_fuzz_target(nav_upload_fuzz SOURCES nav_upload_fuzz.cpp LIBS corvel_navstore LABELS nav-groups)

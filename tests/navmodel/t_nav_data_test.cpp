@@ -8,10 +8,13 @@
 
 #include "t_nav_data.h"
 #include "t_nav_group_data.h"
+#include "h_database.h"
 #include "l_mutex.h"
 #include "linuxsvc.h"
 #include "nav_test_store.h"
+#include "system_state.h"
 #include "t_nav_twr_store.h"
+#include "t_nav_twr_upload.h"
 #include "t_nav_window_hooks.h"
 
 namespace {
@@ -284,6 +287,237 @@ TEST(NavTransferCheck, PaddingIsTheLastBlocksOnly) {
     const Judged j = Judge(stream, 128);
     EXPECT_EQ(j.bSound, TRUE);
     EXPECT_EQ(j.check.u32Records, 26u);
+}
+
+// ------------------------------------------------- the whole stream, judged
+
+// A stream judged as the PC link judges an upload: in the carrier's blocks,
+// the last one padded with 0x1A. stoppedAt: the block (1-based) after which
+// the judge gave up, 0 when it read to the end.
+struct Upload {
+    BOOLEAN bTaken;
+    U32 u32StoppedAt;
+};
+
+Upload JudgeUpload(const std::vector<U8> &stream, BOOLEAN bStoreHoldsItems = TRUE, U32 block = NAV_DATA_SEGMENT) {
+    static std::vector<U8> first(NAV_DATA_RECORD_MAX);
+    static std::vector<U8> second(NAV_DATA_RECORD_MAX);
+    static NAV_UPLOAD_CHECK check;
+    T_NAV_TWR_vUploadBegin(&check, first.data(), second.data());
+    U32 n = 0;
+    for (size_t at = 0; at < stream.size(); at += block) {
+        std::vector<U8> b(block, 0x1A);
+        std::memcpy(b.data(), stream.data() + at, std::min<size_t>(block, stream.size() - at));
+        ++n;
+        if (T_NAV_TWR_bUploadBytes(&check, b.data(), block) == FALSE) return {FALSE, n};
+    }
+    return {T_NAV_TWR_bUploadEnd(&check, bStoreHoldsItems), 0};
+}
+
+std::vector<U8> GroupHeaderAt(U16 slot, U16 parent, U16 first) {
+    std::vector<U8> r = Header(NAV_DATA_TYPE_SLOT, 3, 36, slot);
+    r.push_back(NAV_SLOT_GROUP_HEADER);
+    r.push_back(1);
+    AppendBE16(r, 0);
+    AppendBE32(r, 99);
+    AppendBE16(r, parent);
+    AppendBE16(r, 0);
+    AppendBE16(r, first);
+    AppendBE16(r, 0);
+    const char name[12] = "GROUP";
+    r.insert(r.end(), name, name + 12);
+    return r;
+}
+
+std::vector<U8> GroupBodyAt(U16 slot, U16 next, std::initializer_list<U16> items, bool bLocked = false) {
+    std::vector<U8> r = Header(NAV_DATA_TYPE_SLOT, 3, 36, slot);
+    r.push_back(static_cast<U8>(NAV_SLOT_GROUP_BODY | (bLocked ? 0x80 : 0)));
+    r.push_back(0);
+    AppendBE16(r, next);
+    std::vector<U16> all(items);
+    all.resize(12, NAV_UID_NONE);
+    for (U16 uid : all) AppendBE16(r, uid);
+    return r;
+}
+
+std::vector<U8> RouteOf(U16 index, std::initializer_list<U16> uids) {
+    std::vector<U8> r = Header(NAV_DATA_TYPE_ROUTE, 3, 136, index);
+    AppendBE32(r, static_cast<U32>(uids.size()));
+    AppendBE32(r, 77);
+    const char name[20] = "ROUTE";
+    r.insert(r.end(), name, name + 20);
+    for (U16 uid : uids) AppendBE16(r, uid);
+    r.resize(136, 0);
+    return r;
+}
+
+// A version-3 track from (x0, y0) by the steps, its box as given.
+std::vector<U8> TrackOf(S32 x0, S32 y0, const std::vector<std::pair<S16, S16>> &steps, POINT lowerLeft,
+                        POINT upperRight) {
+    std::vector<U8> r = Header(NAV_DATA_TYPE_TRACK, 3, 0, 0);
+    AppendBE16(r, static_cast<U16>(steps.size() + 1));
+    AppendBE16(r, 0);
+    AppendBE32(r, 1234);
+    for (const POINT &p : {POINT{x0, y0}, POINT{x0, y0}, lowerLeft, upperRight}) {
+        AppendBE32(r, static_cast<U32>(p.x));
+        AppendBE32(r, static_cast<U32>(p.y));
+    }
+    const char name[20] = "TRACK";
+    r.insert(r.end(), name, name + 20);
+    for (const auto &[dx, dy] : steps) {
+        AppendBE16(r, static_cast<U16>(dx));
+        AppendBE16(r, static_cast<U16>(dy));
+        AppendBE16(r, 500);
+    }
+    r.resize(NAV_DATA_RECORD_MAX, 0);
+    return r;
+}
+
+constexpr POINT WORLD_LOW = {-20038300, -15433198};
+constexpr POINT WORLD_HIGH = {20038300, 15433198};
+
+// A tree as the unit sends it: the root's header, its shared body leading
+// on to the locked run at slot 2999, and a group inside.
+std::vector<U8> Tree(std::initializer_list<U16> rootItems) {
+    return Concat({GroupHeaderAt(2996, NAV_UID_NONE, NAV_UID_GROUP | 2997),
+                   GroupBodyAt(2997, NAV_UID_ROOT_LOCKED, rootItems),
+                   GroupHeaderAt(2998, NAV_UID_GROUP | 2996, NAV_UID_NONE),
+                   GroupBodyAt(2999, NAV_UID_NONE, {}, true)});
+}
+
+TEST(NavUploadCheck, WhatTheRecordsSayTogether) {
+    const std::vector<U8> wp = SlotAt(0, 100, 100);
+    // A route whose last uid is slot 26 ends in the bytes 00 1A: its own
+    // bytes, not the carrier's padding.
+    std::vector<U8> routeTo26 = RouteOf(0, {0});
+    routeTo26[8 + 28 + 2 * 49] = 0;
+    routeTo26[8 + 28 + 2 * 49 + 1] = 0x1A;
+    std::vector<U8> fullRouteTo26 = RouteOf(0, {});
+    std::vector<U8> wps26;
+    for (U16 i = 0; i < 50; ++i) wps26 = Concat({wps26, SlotAt(i, 100 * i, 100)});
+    {
+        std::vector<U16> uids;
+        for (U16 i = 0; i < 50; ++i) if (i != 26) uids.push_back(i);
+        uids.push_back(26);
+        fullRouteTo26 = Header(NAV_DATA_TYPE_ROUTE, 3, 136, 1);
+        AppendBE32(fullRouteTo26, 50);
+        AppendBE32(fullRouteTo26, 77);
+        fullRouteTo26.resize(8 + 28, 0);
+        for (U16 uid : uids) AppendBE16(fullRouteTo26, uid);
+    }
+    std::vector<U8> nameOf1A = SlotAt(1, 200, 200);
+    std::fill(nameOf1A.end() - 4, nameOf1A.end(), 0x1A);
+    const std::vector<U8> slot = SlotRecord(4);
+    const std::vector<U8> cut(slot.begin(), slot.begin() + 20);
+    const U16 ROUTE0 = NAV_UID_ROUTE | 0;
+    const U16 TRACK_OF_ANY_UNIT = 0x8000 | 0x40 | 3;
+    // One step east of +32767 m from the track's first point, 2999 times.
+    std::vector<std::pair<S16, S16>> eastward(2999, {32767, 0});
+    std::vector<std::pair<S16, S16>> acrossTheDateLine = {{30000, 0}, {30000, 5}, {-30000, 0}};
+    std::vector<std::pair<S16, S16>> withAGap = {{10, 10}, {0x7FFF, 0x7FFF}, {-32768, -32768}, {20, 0}};
+    struct Case {
+        const char *what;
+        std::vector<U8> stream;
+        BOOLEAN bStoreHoldsItems;
+        BOOLEAN bTaken;
+    };
+    const std::vector<Case> cases = {
+        {"three waypoints", Concat({SlotAt(0, 0, 0), SlotAt(1, 1, 1), SlotAt(2, 2, 2)}), TRUE, TRUE},
+        {"a route to a waypoint sent", Concat({wp, RouteOf(0, {0})}), TRUE, TRUE},
+        {"the last route ends in 00 1A", Concat({wp, routeTo26}), TRUE, TRUE},
+        {"the last route's last waypoint is slot 26", Concat({wps26, fullRouteTo26}), TRUE, TRUE},
+        {"a name of 0x1A bytes ends the stream", Concat({wp, nameOf1A}), TRUE, TRUE},
+        {"a tree holding a waypoint, a route and a track", Concat({wp, Tree({0, ROUTE0, TRACK_OF_ANY_UNIT, NAV_UID_GROUP | 2998}), RouteOf(0, {0})}), TRUE, TRUE},
+        {"a tree whose last body ends in slot 26", Concat({wps26, GroupHeaderAt(2998, NAV_UID_NONE, NAV_UID_GROUP | 2999), GroupBodyAt(2999, NAV_UID_NONE, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 26}, true)}), TRUE, TRUE},
+        {"a root header alone into an empty store", GroupHeaderAt(2999, NAV_UID_NONE, NAV_UID_NONE), FALSE, TRUE},
+        {"a track with a gap", Concat({wp, TrackOf(0, 0, withAGap, {0, 0}, {30, 10})}), TRUE, TRUE},
+        {"a track across the date line", Concat({wp, TrackOf(20000000, 0, acrossTheDateLine, {-20036600, 0}, {20030000, 5})}), TRUE, TRUE},
+        // Refused.
+        {"a last record cut by the end", Concat({slot, cut}), TRUE, FALSE},
+        {"a route to a waypoint not sent", Concat({wp, RouteOf(0, {0, 7})}), TRUE, FALSE},
+        {"a route to a group slot", Concat({wp, Tree({0}), RouteOf(0, {0, 2998})}), TRUE, FALSE},
+        {"a root header alone", GroupHeaderAt(2999, NAV_UID_NONE, NAV_UID_NONE), TRUE, FALSE},
+        {"a body alone with junk links", GroupBodyAt(5, 0x1234, {0x5678, 0xFFFE}), TRUE, FALSE},
+        {"a body alone with links into nothing", GroupBodyAt(5, NAV_UID_GROUP | 6, {NAV_UID_GROUP | 7}), TRUE, FALSE},
+        {"waypoints and a body outside the tree", Concat({wp, Tree({0}), GroupBodyAt(100, NAV_UID_NONE, {0})}), TRUE, FALSE},
+        {"two roots", Concat({wp, Tree({0}), GroupHeaderAt(100, NAV_UID_NONE, NAV_UID_NONE)}), TRUE, FALSE},
+        {"a chain back to its own body", Concat({wp, GroupHeaderAt(2998, NAV_UID_NONE, NAV_UID_GROUP | 2999), GroupBodyAt(2999, NAV_UID_GROUP | 2999, {0})}), TRUE, FALSE},
+        {"a chain into a header", Concat({wp, GroupHeaderAt(2998, NAV_UID_NONE, NAV_UID_GROUP | 2998)}), TRUE, FALSE},
+        {"an entry naming a body", Concat({wp, Tree({NAV_UID_GROUP | 2999})}), TRUE, FALSE},
+        {"an entry naming the locked run", Concat({wp, Tree({NAV_UID_ROOT_LOCKED})}), TRUE, FALSE},
+        {"a parent that is no header", Concat({wp, Tree({0}), GroupHeaderAt(2995, 0xC000 | 2997, NAV_UID_NONE)}), TRUE, FALSE},
+        {"a track stepping out of its box", Concat({wp, TrackOf(0, 0, eastward, {0, 0}, {1000, 1000})}), TRUE, FALSE},
+        {"a track stepping out of the world", Concat({wp, TrackOf(0, 15400000, {{0, 32767}, {0, 32767}}, WORLD_LOW, WORLD_HIGH)}), TRUE, FALSE},
+        {"a track whose first point is outside its box", Concat({wp, TrackOf(5000, 0, {{1, 1}}, {0, 0}, {10, 10})}), TRUE, FALSE},
+    };
+    for (const Case &c : cases) {
+        for (const U32 block : {NAV_DATA_SEGMENT, 128u}) {
+            SCOPED_TRACE(std::string(c.what) + " in blocks of " + std::to_string(block));
+            EXPECT_EQ(JudgeUpload(c.stream, c.bStoreHoldsItems, block).bTaken, c.bTaken);
+        }
+    }
+}
+
+// A track is judged step by step as it arrives: one that leaves its box at
+// its first steps is refused in its first block, not after its 131 kB.
+TEST(NavUploadCheck, ATrackLeavingItsBoxIsRefusedAsItShows) {
+    std::vector<std::pair<S16, S16>> eastward(2999, {32767, 0});
+    const Upload u = JudgeUpload(TrackOf(0, 0, eastward, {0, 0}, {1000, 1000}));
+    EXPECT_EQ(u.bTaken, FALSE);
+    EXPECT_EQ(u.u32StoppedAt, 1u);
+    // Its ring may begin anywhere: the steps are walked from the oldest on
+    // as they arrive, the rest when the record is whole.
+    std::vector<U8> wrapped = TrackOf(0, 0, {}, {0, 0}, {1000, 1000});
+    const U32 first = TRACK_DELTA_COUNT - 2;
+    wrapped[8 + 0] = 0;
+    wrapped[8 + 1] = 4; // four points: three steps, the third at ring index 0
+    wrapped[8 + 2] = static_cast<U8>(first >> 8);
+    wrapped[8 + 3] = static_cast<U8>(first);
+    const std::pair<S16, S16> steps[3] = {{10, 10}, {10, 10}, {5000, 0}};
+    for (U32 k = 0; k < 3; ++k) {
+        const U32 at = 8 + 60 + 6 * ((first + k) % TRACK_DELTA_COUNT);
+        wrapped[at] = static_cast<U8>(static_cast<U16>(steps[k].first) >> 8);
+        wrapped[at + 1] = static_cast<U8>(steps[k].first);
+        wrapped[at + 2] = static_cast<U8>(static_cast<U16>(steps[k].second) >> 8);
+        wrapped[at + 3] = static_cast<U8>(steps[k].second);
+    }
+    EXPECT_EQ(JudgeUpload(Concat({SlotAt(0, 0, 0), wrapped})).bTaken, FALSE);
+    // The step at ring index 0 (the third) 10 m east and north instead.
+    wrapped[8 + 60 + 2] = 0;
+    wrapped[8 + 60 + 3] = 10;
+    wrapped[8 + 60 + 0] = 0;
+    wrapped[8 + 60 + 1] = 10;
+    EXPECT_EQ(JudgeUpload(Concat({SlotAt(0, 0, 0), wrapped})).bTaken, TRUE);
+}
+
+// The cap counts the data, not the carrier's padding: a whole store of
+// 6,668,800 bytes is taken, 504 bytes more are not, though both fill the
+// same number of blocks.
+TEST(NavUploadCheck, TheLengthCapCountsTheDataNotThePadding) {
+    std::vector<U8> stream;
+    stream.reserve(NAV_DATA_STREAM_MAX + 1024);
+    for (U16 t = 0; t < 50; ++t) {
+        std::vector<U8> track = TrackOf(0, 0, {}, {0, 0}, {0, 0});
+        track[5] = static_cast<U8>(t);
+        stream.insert(stream.end(), track.begin(), track.end());
+    }
+    for (U16 s = 0; s < 3000; ++s) {
+        const std::vector<U8> slot = SlotAt(s, s, s);
+        stream.insert(stream.end(), slot.begin(), slot.end());
+    }
+    for (U16 r = 0; r < 50; ++r) {
+        const std::vector<U8> route = RouteOf(r, {r});
+        stream.insert(stream.end(), route.begin(), route.end());
+    }
+    ASSERT_EQ(stream.size(), NAV_DATA_STREAM_MAX);
+    EXPECT_EQ(JudgeUpload(stream).bTaken, TRUE);
+    for (U16 s = 0; s < 14; ++s) {
+        const std::vector<U8> slot = SlotAt(s, s, s);
+        stream.insert(stream.end(), slot.begin(), slot.end());
+    }
+    ASSERT_EQ((stream.size() + 1023) / 1024, (NAV_DATA_STREAM_MAX + 1023) / 1024);
+    ASSERT_LE((stream.size() + 1023) / 1024 * 1024, NAV_DATA_STREAM_MAX + NAV_DATA_SEGMENT);
+    EXPECT_EQ(JudgeUpload(stream).bTaken, FALSE);
 }
 
 TEST(NavTransferCheck, AStreamLongerThanTheLargestStoreIsRefusedAsTheLimitPasses) {
@@ -642,6 +876,91 @@ TEST_F(NavTransferStream, UndatedItemsAreKeptThroughTwoStarts) {
         EXPECT_EQ(T_NAV_pGetRoute(2)->nCount, 1u);
         EXPECT_NE(T_NAV_pGetRoute(2)->u32DateTime, 0u);
     }
+}
+
+// The records of a stream the unit sent, without the carrier's padding:
+// read by their declared sizes.
+std::vector<U8> WithoutPadding(const std::vector<U8> &stream) {
+    size_t at = 0;
+    while (at + 4 <= stream.size()) {
+        const U32 length = T_NAV_DATA_u32RecordLength(stream.data() + at);
+        if (length == 0 || at + length > stream.size()) break;
+        at += length;
+    }
+    return std::vector<U8>(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// The unit's own dump is taken back whole, also when its last record, a
+// route whose last waypoint is slot 26, ends in the bytes 00 1A.
+TEST_F(NavTransferStream, TheUnitsOwnDumpEndingIn0x1AIsTakenBack) {
+    std::vector<U16> slots;
+    for (U16 i = 0; i < 30; ++i) {
+        WAYPOINT w = nav_test::Waypoint("P", 100 * i, 100);
+        slots.push_back(T_NAV_u16WaypointAdd(&w, FALSE, FALSE));
+        ASSERT_LT(slots.back(), NAV_WAYPOINT_SLOTS);
+    }
+    ASSERT_EQ(T_NAV_pGetWaypoint(26)->u8Status, NAV_SLOT_WAYPOINT);
+    ROUTE r = nav_test::Route("TO 26", {});
+    r.nCount = NAV_ROUTE_WAYPOINTS;
+    for (U32 i = 0; i < NAV_ROUTE_WAYPOINTS; ++i) r.anWaypoint[i] = slots[i % slots.size()];
+    r.anWaypoint[NAV_ROUTE_WAYPOINTS - 1] = 26;
+    ASSERT_LT(T_NAV_u16RouteAdd(&r), NAV_ROUTE_SLOTS);
+    for (const auto fill : {T_NAV_DATA_u32FillBufferSegment, T_NAV_DATA_u32FillNoGroupBufferSegment}) {
+        const std::vector<U8> dump = Send(fill);
+        const std::vector<U8> records = WithoutPadding(dump);
+        ASSERT_GE(records.size(), 2u);
+        EXPECT_EQ(records[records.size() - 1], 0x1A);
+        EXPECT_EQ(JudgeUpload(dump).bTaken, TRUE);
+        EXPECT_EQ(JudgeUpload(records).bTaken, TRUE);
+    }
+}
+
+// A PC program reads the store, adds items to what it read and sends it
+// back: the items its tree does not hold are filed under the root in the
+// receive, and are all still there after the next start's collection.
+TEST_F(NavTransferStream, ItemsAddedToADumpAreFiledUnderTheRootNotSweptAtTheNextStart) {
+    // The unit in PC-connect, as during an upload: the tree's own writes
+    // reach the files (they are held back only at the point of sale).
+    ASSERT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_PC_CONNECT, P_NORMAL, D_UNKNOWN, nullptr,
+                                                 DB_TIMEOUT_NEVER));
+    WAYPOINT w = nav_test::Waypoint("KEPT", 1, 2);
+    const U16 kept = T_NAV_u16WaypointAdd(&w, FALSE, FALSE);
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetRootGroup(), kept));
+    const std::vector<U8> dump = WithoutPadding(Send(T_NAV_DATA_u32FillBufferSegment));
+    ASSERT_FALSE(dump.empty());
+    std::vector<U8> track = Header(NAV_DATA_TYPE_TRACK, 3, 0, 7);
+    AppendBE16(track, 2);
+    AppendBE16(track, 0);
+    AppendBE32(track, 1234);
+    for (const S32 v : {0, 0, 0, 0, 0, 0, 10, 10}) AppendBE32(track, static_cast<U32>(v));
+    const char name[20] = "ADDED";
+    track.insert(track.end(), name, name + 20);
+    AppendBE16(track, 10);
+    AppendBE16(track, 10);
+    track.resize(NAV_DATA_RECORD_MAX, 0);
+    const std::vector<U8> stream = Concat({track, dump, SlotAt(100, 500, 500), SlotAt(101, 600, 600), RouteOf(5, {101})});
+    const Upload judged = JudgeUpload(stream);
+    ASSERT_EQ(judged.bTaken, TRUE);
+
+    std::vector<U8> padded = stream;
+    padded.resize((padded.size() + NAV_DATA_SEGMENT - 1) / NAV_DATA_SEGMENT * NAV_DATA_SEGMENT, 0x1A);
+    T_NAV_DATA_vSaveBufferInit();
+    for (size_t at = 0; at < padded.size(); at += NAV_DATA_SEGMENT)
+        T_NAV_DATA_vSaveBufferSegment(NAV_DATA_SEGMENT, padded.data() + at, nullptr);
+    T_NAV_TWR_vFileUploadInNoGroup();
+    T_NAV_DATA_vSaveBufferFree();
+    EXPECT_TRUE(LockIsFree());
+
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        T_NAV_vInitTracksWaypointsRoutes(); // the start-up load and collection
+        for (const U16 slot : {kept, U16{100}, U16{101}})
+            EXPECT_EQ(T_NAV_pGetWaypoint(slot)->u8Status, NAV_SLOT_WAYPOINT) << "slot " << slot;
+        EXPECT_EQ(T_NAV_pGetRoute(5)->nCount, 1u);
+        EXPECT_EQ(T_NAV_pGetTrackHeader(7)->u16Count, 2u);
+        EXPECT_EQ(T_NAV_TWR_nGetWaypointCount(), 3);
+    }
+    H_DATABASE_vDeleteEntry(FCID("CCST"));
 }
 
 TEST_F(NavTransferStream, AnAbandonedSendReleasesTheStore) {

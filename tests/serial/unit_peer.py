@@ -265,6 +265,14 @@ def answer(u, seconds=ANSWER_SEC):
     return None
 
 
+NAK_LINE = b"#NAK\n\r"
+
+
+def block_of(number, data):
+    data = data.ljust(1024, b"\x1a")
+    return bytes([STX, number & 0xFF, 0xFF - (number & 0xFF)]) + data + struct.pack(">H", crc16(data))
+
+
 def upload(u, stream):
     """'#E' and the stream as an XMODEM-1K sender: 'taken' when the end was
     acknowledged, 'cancelled at block N' or 'cancelled at the end' when the
@@ -272,21 +280,29 @@ def upload(u, stream):
     pace, as a PC's serial port sends it (written to the terminal at once,
     a block reaches the unit faster than any wire: a loaded unit's receive
     queue overflows, the block arrives short and is answered with NAK), and
-    again only after a NAK or no answer at all."""
+    again only after a NAK or no answer at all. A cancel mid-stream is met
+    as a careless sender meets it: its next block goes out before it looks
+    (the unit must drop it, not run its bytes as commands)."""
     got = u.ask_exact(b"#E\r", len(ACK_LINE))
     if got != ACK_LINE:
         return "E answered %r" % got
     if b"C" not in u.read(b"C", 30):
         return "no call for the first block"
-    for number, at in enumerate(range(0, len(stream), 1024), 1):
-        data = stream[at:at + 1024].ljust(1024, b"\x1a")
-        block = bytes([STX, number & 0xFF, 0xFF - (number & 0xFF)]) + data + struct.pack(">H", crc16(data))
+    blocks = [stream[at:at + 1024] for at in range(0, len(stream), 1024)]
+    for number, data in enumerate(blocks, 1):
         for _ in range(10):
-            u.write(block)
+            u.write(block_of(number, data))
             a = answer(u)
             if a == ACK:
                 break
             if a == CAN:
+                if number < len(blocks):
+                    u.write(block_of(number + 1, blocks[number]))
+                    # A command line's answer comes at once; a unit that
+                    # drains the line answers nothing.
+                    after = u.read(ACK_LINE, 2.0)
+                    if ACK_LINE in after or NAK_LINE in after:
+                        return "cancelled at block %d, then ran the next block as commands" % number
                 return "cancelled at block %d" % number
         else:
             return "block %d never taken" % number
@@ -299,8 +315,10 @@ def upload(u, stream):
 
 
 def counts(u):
-    """The '#I' answer once the line is quiet (a cancel's last bytes gone)."""
-    while u.quiet(0.5):
+    """The '#I' answer once the line is quiet (a cancel's last bytes gone).
+    After a cancel the unit drops what arrives until the line has been quiet
+    for a second: the line is left quiet longer than that first."""
+    while u.quiet(1.5):
         pass
     return u.ask(b"\r#I\r", b"\r\n", 30).strip()
 
@@ -313,6 +331,50 @@ def waypoint(index, name, x=6500000, y=1100000, date=0):
 
 
 UNDATED_WAYPOINTS = waypoint(0, b"ALPHA") + waypoint(1, b"BRAVO") + waypoint(2, b"CHARLIE")
+
+NONE = 0xFFFF
+GROUP, ROOT_LOCKED, ROUTE = 0xC000, 0xCFFF, 0x8800
+
+
+def group_header(slot, parent=NONE, first=NONE, name=b"GROUP"):
+    """A group header's slot record (parent 0xFFFF: the root)."""
+    return struct.pack(">BBHHH", 2, 3, 36, slot, 0) + struct.pack(">BBHIHHHH12s", 16, 1, 0, 1000, parent, 0, first, 0,
+                                                                  name)
+
+
+def group_body(slot, next_body=NONE, items=(), locked=False):
+    """A group body's slot record: the next body and twelve entries."""
+    entries = list(items) + [NONE] * (12 - len(items))
+    return struct.pack(">BBHHH", 2, 3, 36, slot, 0) + struct.pack(">BBH12H", 17 | (0x80 if locked else 0), 0,
+                                                                  next_body, *entries)
+
+
+def route(index, uids, name=b"ROUTE", date=1000):
+    """A version-3 route record."""
+    body = struct.pack(">II20s", len(uids), date, name) + b"".join(struct.pack(">H", w) for w in uids)
+    return struct.pack(">BBHHH", 3, 3, 136, index, 0) + body.ljust(128, b"\0")
+
+
+def track(index, first, steps, lower_left, upper_right, name=b"TRACK"):
+    """A version-3 track record: from its first point by the steps (dx, dy),
+    with the box its header declares."""
+    header = struct.pack(">HHI8i20s", len(steps) + 1, 0, 1000, first[0], first[1], first[0], first[1],
+                         lower_left[0], lower_left[1], upper_right[0], upper_right[1], name)
+    body = header + b"".join(struct.pack(">hhH", dx, dy, 500) for dx, dy in steps)
+    return struct.pack(">BBHHH", 1, 3, 0, index, 0) + body.ljust(131072, b"\0")
+
+
+def records_end(stream):
+    """Where the records of a stream the unit sent end (its padding after),
+    read by their declared sizes."""
+    at = 0
+    while at + 4 <= len(stream):
+        kind, version, size = struct.unpack(">BBH", stream[at:at + 4])
+        length = 131080 if (kind, version, size) == (1, 3, 0) else size
+        if kind not in (1, 2, 3) or length < 8 or at + length > len(stream):
+            break
+        at += length
+    return at
 
 
 _GARBAGE = bytes((i * 7919 + 13) % 251 for i in range(1200))
@@ -328,4 +390,16 @@ REFUSED_UPLOADS = [
     # Megabytes of something else stop at their first block: nothing is
     # staged beyond it.
     ("3 MB of garbage", _GARBAGE * 2700, "cancelled at block 1"),
+    # Group slots are judged as waypoints are, and a stream without one
+    # waypoint, route or track does not replace a store that has them.
+    ("a group body alone with junk links", group_body(5, 0x1234, [0x5678, 0x2222]), "cancelled at block 1"),
+    ("a group body alone linking to nothing", group_body(5, GROUP | 6, [GROUP | 7]), "cancelled at the end"),
+    ("a root header alone", group_header(2999), "cancelled at the end"),
+    # A track's every step is judged, as it arrives: 2999 steps of 32767 m
+    # east from a box of a kilometre.
+    ("a track whose steps leave its box", track(0, (0, 0), [(32767, 0)] * 2999, (0, 0), (1000, 1000)),
+     "cancelled at block 1"),
+    # The block a sender sends after the cancel is no command line.
+    ("a refused block, then one of commands",
+     _GARBAGE[:1024] + b"\r#PHACKED\r\r#sSLNG0x00000003\r".ljust(1024, b"\r"), "cancelled at block 1"),
 ]

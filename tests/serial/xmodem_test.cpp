@@ -4,7 +4,9 @@
 // them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -413,6 +415,130 @@ TEST_F(XmodemTest, ReceiveCheckRefusesWithCancels)
         EXPECT_EQ(sGot, c.sAnswers);
         close(nPort);
     }
+}
+
+// A 1K block as a sender sends it: STX, its number, the data and the CRC.
+std::string Block1K(U8 u8Number, const std::string &sData)
+{
+    std::string sPayload = sData;
+    sPayload.resize(1024, '\x1A');
+    U16 u16Crc = 0;
+    for (const char ch : sPayload) {
+        u16Crc = static_cast<U16>(u16Crc ^ (static_cast<U8>(ch) << 8));
+        for (int k = 0; k < 8; ++k) {
+            u16Crc = static_cast<U16>((u16Crc & 0x8000) != 0 ? (u16Crc << 1) ^ 0x1021 : u16Crc << 1);
+        }
+    }
+    std::string s = {'\x02', static_cast<char>(u8Number), static_cast<char>(~u8Number)};
+    s += sPayload;
+    s += static_cast<char>(u16Crc >> 8);
+    s += static_cast<char>(u16Crc & 0xFF);
+    return s;
+}
+
+// At about the line's pace: the port's stand-in has a small buffer.
+void WritePaced(int nPort, const std::string &s)
+{
+    for (std::size_t at = 0; at < s.size(); at += 64) {
+        serial_test::WriteAll(nPort, s.substr(at, 64));
+        usleep(2000);
+    }
+}
+
+// Sends the block until it is answered with something other than a NAK (a
+// block that reached a starved receiver short is refused and sent again, as
+// any sender does); the answer.
+std::string SendBlock(int nPort, const std::string &sBlock)
+{
+    std::string s;
+    for (int nTry = 0; nTry < 10 && (nTry == 0 || s == std::string(1, static_cast<char>(NAK))); ++nTry) {
+        WritePaced(nPort, sBlock);
+        s = serial_test::ReadFor(nPort, 1, ANSWER_MS);
+    }
+    return s;
+}
+
+// A transfer cut after two blocks, the sender's side of the line then
+// carrying something else: the receive ends after its time without a new
+// block, the sender is told with CANs, whatever keeps arriving.
+TEST_F(XmodemTest, ACutReceiveEndsWithCancelsWhateverArrives)
+{
+    struct Noise {
+        const char *pcWhat;
+        std::string sBytes;
+        int nEveryMs;
+    };
+    const Noise aNoise[] = {
+        {"a PC program's test line every 2 s", "\r#T\r", 2000},
+        {"a sentence a second", "$GPRMC,120000,A,5000.000,N,00100.000,E,5.0,90.0,010120,,,A*00\r\n", 1000},
+    };
+    // No noise outlasts this: a receive still open then is the fault.
+    constexpr int NOISE_LIMIT_MS = 60000;
+    for (const Noise &n : aNoise) {
+        SCOPED_TRACE(n.pcWhat);
+        const int nPort = OpenPeer(PORT);
+        std::atomic<bool> bEnded{false};
+        std::string sAnswers;
+        bool bCancelledWhileNoisy = false;
+        std::thread peer([&] {
+            EXPECT_EQ(serial_test::ReadFor(nPort, 1, ANSWER_MS), "C");
+            for (U8 u8Number = 1; u8Number <= 2; ++u8Number) {
+                sAnswers += SendBlock(nPort, Block1K(u8Number, std::string(1024, static_cast<char>(u8Number))));
+            }
+            // The noise until the sender sees the cancel (a PC program stops
+            // there) or the limit.
+            const auto tStart = std::chrono::steady_clock::now();
+            while (std::chrono::steady_clock::now() - tStart < std::chrono::milliseconds(NOISE_LIMIT_MS)) {
+                serial_test::WriteAll(nPort, n.sBytes);
+                const std::string s = serial_test::ReadFor(nPort, 8, n.nEveryMs);
+                if (s.find(static_cast<char>(CAN)) != std::string::npos) {
+                    bCancelledWhileNoisy = !bEnded.load();
+                    sAnswers += s;
+                    break;
+                }
+            }
+            sAnswers += serial_test::ReadFor(nPort, 8 - std::min<std::size_t>(8, sAnswers.size() - 2), 2000);
+        });
+        std::vector<U8> buffer(1024);
+        S32 s32Size = 1024;
+        RECEIVE_BLOCK_FUNCTION *pfnBlock = [](U32, U8 *, void *) {};
+        RECEIVE_CHECK_FUNCTION *pfnCheck = [](BOOLEAN, void *) -> BOOLEAN { return TRUE; };
+        EXPECT_EQ(U_XMODEM_bReceiveChecked(PORT, buffer.data(), &s32Size, pfnBlock, pfnCheck, nullptr), FALSE);
+        bEnded.store(true);
+        peer.join();
+        EXPECT_TRUE(bCancelledWhileNoisy) << "no cancel while the line still carried something";
+        EXPECT_EQ(sAnswers, std::string(2, static_cast<char>(ACK)) + std::string(8, static_cast<char>(CAN)));
+        serial_test::QuietPort(PORT);
+        close(nPort);
+    }
+}
+
+// After a refused block the sender, not yet aware of the cancel, sends its
+// next block: its bytes are drained with the cancel, none is left on the
+// line for the commands read after the transfer.
+TEST_F(XmodemTest, TheBlockSentAfterACancelIsDrained)
+{
+    const int nPort = OpenPeer(PORT);
+    std::string sAnswer;
+    std::thread peer([&] {
+        EXPECT_EQ(serial_test::ReadFor(nPort, 1, ANSWER_MS), "C");
+        sAnswer = SendBlock(nPort, Block1K(1, std::string(1024, '\x55')));
+        WritePaced(nPort, Block1K(2, "\r#PHACKED\r\r#sSLNG0x00000003\r"));
+    });
+    std::vector<U8> buffer(1024);
+    S32 s32Size = 1024;
+    RECEIVE_BLOCK_FUNCTION *pfnBlock = [](U32, U8 *, void *) {};
+    RECEIVE_CHECK_FUNCTION *pfnRefuse = [](BOOLEAN, void *) -> BOOLEAN { return FALSE; };
+    EXPECT_EQ(U_XMODEM_bReceiveChecked(PORT, buffer.data(), &s32Size, pfnBlock, pfnRefuse, nullptr), FALSE);
+    peer.join();
+    EXPECT_EQ(sAnswer, std::string(1, static_cast<char>(CAN)));
+    // Whatever of the second block reached the port after the receive
+    // ended would be read as commands now.
+    const std::string sLeft = serial_test::DrainReceiveQueue(Q_RECEIVE_UART2, 1500);
+    EXPECT_EQ(sLeft.find("#PHACKED"), std::string::npos) << sLeft.size() << " bytes left on the line";
+    EXPECT_TRUE(sLeft.empty()) << sLeft.size() << " bytes left on the line";
+    serial_test::QuietPort(PORT);
+    close(nPort);
 }
 
 } // namespace
