@@ -5,16 +5,24 @@
               --tasks <data/lsvc/tasks.txt> <data/keys/task_keys.txt>
       The task mailbox keys: rows "key mailbox-name task-name". The header
       names the kernel's M_ constants (lsvc_config.h); numbers are never copied.
-  gen_keys.py settings --out <header> <data/keys/settings.txt>
+  gen_keys.py settings --out <header> [--ranges <data/keys/setting_ranges.txt>
+              [--menus <data/sonar/xdcr_menus.txt>]] <data/keys/settings.txt>
       The persisted setting keys: one key per line. Each 'S' key is stored in
       the settings file at the slot its last three characters give as base-36
-      digits, where any character other than 0-9 and A-Z counts as 0.
+      digits, where any character other than 0-9 and A-Z counts as 0. Each
+      key has one row in the ranges table (its format is described there):
+      the values the PC link, the production test and the settings load take
+      (without the table, every value). Every value a line of the sonar
+      menus' table offers (a choice, a slider's limits) must be in range.
 
 The build fails (exit status 1, with file and line) when a key is malformed,
 given twice, when two task keys name one mailbox, when a mailbox or task name
-is not in the kernel tables, or when two setting keys would share a slot.
+is not in the kernel tables, when two setting keys would share a slot, or
+when a setting has no range, a range names no setting or is malformed, or
+when a sonar menu line offers a value outside its setting's range.
 """
 import argparse
+import math
 import os
 import sys
 
@@ -96,6 +104,121 @@ def gen_tasks(args):
     return '\n'.join(out)
 
 
+# How a range row reads the stored 32 bits (the C++ SETTING_RANGE names).
+RANGE_KINDS = {'any': 'SR_ANY', 'bool': 'SR_UNSIGNED', 'u32': 'SR_UNSIGNED', 's32': 'SR_SIGNED',
+               'float': 'SR_FLOAT'}
+KIND_LIMITS = {'u32': (0, 0xFFFFFFFF), 's32': (-0x80000000, 0x7FFFFFFF)}
+
+
+def parse_range(where, cols):
+    """(kind, minimum, maximum) of a ranges row after its key."""
+    kind, bounds = cols[0], cols[1:]
+    if kind not in RANGE_KINDS:
+        raise TableError(f'{where}: "{kind}" is no range kind ({", ".join(RANGE_KINDS)})')
+    if kind in ('any', 'bool'):
+        if bounds:
+            raise TableError(f'{where}: a range "{kind}" has no limits')
+        return (kind, 0, 0) if kind == 'any' else (kind, 0, 1)
+    if len(bounds) != 2:
+        raise TableError(f'{where}: expected "{kind} MIN MAX"')
+    try:
+        low, high = ((float(b) if kind == 'float' else int(b, 0)) for b in bounds)
+    except ValueError:
+        raise TableError(f'{where}: "{bounds[0]} {bounds[1]}" are not two numbers of a {kind} range') from None
+    if kind in KIND_LIMITS and not KIND_LIMITS[kind][0] <= low <= high <= KIND_LIMITS[kind][1]:
+        raise TableError(f'{where}: {low} to {high} is no {kind} range')
+    if kind == 'float' and not (math.isfinite(low) and math.isfinite(high) and low <= high):
+        raise TableError(f'{where}: {low} to {high} is no float range')
+    return kind, low, high
+
+
+def read_ranges(path, keys):
+    ranges = {}
+    for where, _, text in data_lines(path):
+        cols = text.split()
+        if len(cols) < 2:
+            raise TableError(f'{where}: expected "key kind [min max]"')
+        key = cols[0]
+        check_key(key, where)
+        if key not in keys:
+            raise TableError(f'{where}: "{key}" is no setting of the settings table')
+        if key in ranges:
+            raise TableError(f'{where}: "{key}" has a range already (at {ranges[key][0]})')
+        ranges[key] = (where,) + parse_range(where, cols[1:])
+    missing = sorted(key for key in keys if key not in ranges)
+    if missing:
+        raise TableError(f'{path}: no range for {", ".join(missing)} (a row "KEY any" takes every value)')
+    return ranges
+
+
+# Stored units of the sonar menus' sliders that edit a length: the value is
+# kept in metres, the limits rows are in the unit shown.
+METRES_PER = {'U_METRES': 1.0, 'U_FEET': 0.3048, 'U_FATHOMS': 1.8288}
+
+
+def menu_values(path):
+    """{key: [(where, value), ...]}: every value a line of the sonar menus'
+    table (tools/gen_xdcr_menus.py's format) offers for its key: each choice,
+    and each slider's limits (a length's rows in metres; the U_NONE row of a
+    table with unit rows is only its fallback and offers nothing)."""
+    sets, limits, offered = {}, {}, {}
+    for where, _, text in data_lines(path, whole_line_comments=True):
+        head, _, rest = text.partition(' = ')
+        words = head.split()
+        if words[0] in ('choices', 'icons') and len(words) == 2:
+            values = []
+            for part in rest.split('|'):
+                token = part.split()[-1]
+                if token.startswith("'"):
+                    values.append(fcid_value(token.strip("'")))
+                else:
+                    values.append(float(token))
+            sets[words[1]] = values
+        elif words[0] == 'limits' and len(words) == 2:
+            rows = [row.split() for row in rest.split(';')]
+            unit_rows = [row for row in rows if row[0] != 'U_NONE']
+            values = []
+            for row in unit_rows or rows:
+                factor = METRES_PER.get(row[0], 1.0)
+                values += [float(row[1]) * factor, float(row[2]) * factor]
+            limits[words[1]] = values
+        elif words[0] == 'item':
+            fields = dict(f.split('=', 1) for f in text.split() if '=' in f and not f.startswith('"'))
+            if 'key' not in fields:
+                continue
+            for name in ('choices', 'icons'):
+                if name in fields:
+                    offered.setdefault(fields['key'], []).extend((where, v) for v in sets[fields[name]])
+            for name in ('limits', 'sulimits'):
+                if name in fields:
+                    offered.setdefault(fields['key'], []).extend((where, v) for v in limits[fields[name]])
+    return offered
+
+
+def check_menus(path, ranges):
+    """The build fails on a menu line that offers a value its setting's range
+    refuses: the two tables must agree."""
+    for key, values in menu_values(path).items():
+        if key not in ranges:
+            continue
+        _, kind, low, high = ranges[key]
+        for where, value in values:
+            if kind == 'any':
+                continue
+            if kind != 'float' and value != int(value):
+                raise TableError(f'{where}: {value} for "{key}" is not a whole number (its range is {kind})')
+            slack = 1e-3 * max(1.0, abs(value)) if kind == 'float' else 0
+            if not low - slack <= value <= high + slack:
+                raise TableError(f'{where}: the menu offers {value:g} for "{key}", outside its range '
+                                 f'{low} to {high} ({ranges[key][0]})')
+
+
+def c_number(kind, value):
+    if kind == 'float':
+        return repr(float(value))
+    return f'{value}.0'
+
+
 def gen_settings(args):
     slots, keys = {}, []
     for where, _, text in data_lines(args.table):
@@ -114,18 +237,37 @@ def gen_settings(args):
         slots[slot] = (key, where)
         keys.append((slot, key))
     keys.sort()
+    if args.ranges:
+        ranges = read_ranges(args.ranges, {key for _, key in keys})
+        if args.menus:
+            check_menus(args.menus, ranges)
+    else:
+        ranges = {key: (None, 'any', 0, 0) for _, key in keys}
     out = header_start(args.table)
     out += ['#include "datadict.h"', '',
+            '// How a setting\'s 32 bits are read against its range.',
+            'typedef enum tag_SETTING_RANGE : U8 {',
+            '    SR_ANY = 0,      // every value (no limits)',
+            '    SR_UNSIGNED = 1, // a whole number, unsigned',
+            '    SR_SIGNED = 2,   // a whole number, signed',
+            '    SR_FLOAT = 3,    // a float: a finite number',
+            '} SETTING_RANGE;', '',
             '// Every persisted setting key, in slot order, with its slot in the settings',
-            '// file. No two share a slot (checked when this header is generated).',
+            '// file and its range. No two share a slot (checked when this header is',
+            '// generated).',
             'typedef struct tag_SETTING_KEY {',
-            '    FOURCHARID fcid; // the key',
-            '    U32 u32Slot;     // its slot in "nvr_entries.dat"',
+            '    FOURCHARID fcid;      // the key',
+            '    U32 u32Slot;          // its slot in "nvr_entries.dat"',
+            '    SETTING_RANGE eRange; // how its value is read',
+            '    double dMinimum;      // the smallest value taken (not for SR_ANY)',
+            '    double dMaximum;      // the largest value taken (not for SR_ANY)',
             '} SETTING_KEY;', '',
             f'inline constexpr int SETTING_KEY_COUNT = {len(keys)};',
             'inline constexpr SETTING_KEY g_aSettingKeys[SETTING_KEY_COUNT] = {']
     for slot, key in keys:
-        out.append(f'    {{0x{fcid_value(key):08X}, {slot}}}, // "{key}"')
+        _, kind, low, high = ranges[key]
+        out.append(f'    {{0x{fcid_value(key):08X}, {slot}, {RANGE_KINDS[kind]}, {c_number(kind, low)}, '
+                   f'{c_number(kind, high)}}}, // "{key}"')
     out += ['};', '']
     return '\n'.join(out)
 
@@ -140,6 +282,8 @@ def main(argv):
     tasks.add_argument('table')
     settings = sub.add_parser('settings')
     settings.add_argument('--out', required=True)
+    settings.add_argument('--ranges', help='the ranges table; without it every key takes any value')
+    settings.add_argument('--menus', help='the sonar menus table, whose values the ranges must take')
     settings.add_argument('table')
     args = parser.parse_args(argv)
     try:

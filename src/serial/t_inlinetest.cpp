@@ -224,7 +224,9 @@ BOOLEAN s_bWriteDatabaseItem(U8 *pu8Buffer)
 {
     const char *pc = s_pcText(pu8Buffer);
     bool bTaken = false;
-    if (std::strlen(pc) >= 5) {
+    // The key, one separator, the number: a letter, a digit or a sign in the
+    // separator's place is a mistyped line ("SENUX6"), not the key and 6.
+    if (std::strlen(pc) >= 5 && U_LINK_bStationSeparator(pc[4]) != FALSE) {
         const FOURCHARID fcid = U_LINK_fcidOf(pu8Buffer);
         // The whole field, in the key's range, for a registered setting or
         // an identity key only: read alike on the board and on a PC.

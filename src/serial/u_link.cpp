@@ -1,6 +1,7 @@
 // Helpers of the PC link and the production-test server.
 #include "u_link.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "h_database.h"
@@ -88,8 +89,16 @@ BOOLEAN U_LINK_bStationValue(FOURCHARID fcid, const char *pcValue, S32 *ps32Valu
     if (fcid == FCID("SMDL") && MODEL_bKnownModel(s32Value) == FALSE) {
         return FALSE;
     }
+    if (!bIdentity && H_DATABASE_bSettingInRange(fcid, static_cast<U32>(s32Value)) == FALSE) {
+        return FALSE;
+    }
     *ps32Value = s32Value;
     return TRUE;
+}
+
+BOOLEAN U_LINK_bStationSeparator(char c)
+{
+    return std::ispunct(static_cast<unsigned char>(c)) != 0 && c != '-' && c != '+' ? TRUE : FALSE;
 }
 
 BOOLEAN U_LINK_bTakeData(U_LINK_RECEIVER *pRx, U8 u8, U32 u32MaxChars)

@@ -33,8 +33,12 @@ BOOLEAN U_LINK_bPCMayWriteValue(FOURCHARID fcid, U32 u32Value);
 // layout version is the store's own), not refused above, and a decimal
 // number in the key's range: an identity key 0 to 4294967294 (all ones
 // means none: the unit would start in burn-in), the model a model of the
-// model table; any other key a signed or unsigned 32-bit number.
+// model table; any other key a signed or unsigned 32-bit number within the
+// setting's range (H_DATABASE_bSettingInRange).
 BOOLEAN U_LINK_bStationValue(FOURCHARID fcid, const char *pcValue, S32 *ps32Value);
+// The character between the key and the number of a 'w' line ("SLNG=3",
+// "S150,-7"): a punctuation mark other than a sign.
+BOOLEAN U_LINK_bStationSeparator(char c);
 
 // Where a link's command receiver stands: '#', the command letter, then the
 // command's data up to the line end, or the line end alone.

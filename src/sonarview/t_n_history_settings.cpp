@@ -673,13 +673,19 @@ void s_vInterferenceRejection(U32 u32Value)
     s_vHighBand(u32Low, u32High);
 }
 
-void s_vIceBand(U32 u32Angle, BOOLEAN bLow, U32 u32Value)
+// One edge of an ice band changed: both edges are read as they stand now,
+// never from the notice. The clamp's own writes come back to this task as
+// notices, and by then a notice may carry a value the clamp has already
+// replaced; taking it for new would undo the clamp, whose write would undo
+// that in turn, for ever. As they stand, the edges are in order after one
+// clamp, and the notices of its writes find nothing to change.
+void s_vIceBand(U32 u32Angle, BOOLEAN bLow)
 {
     const BAND_KEYS &keys = kIceBandKeys[u32Angle];
-    U32 u32Low = bLow != FALSE ? u32Value : T_N_HISTORY_u32Setting(keys.fcidLow);
-    U32 u32High = bLow != FALSE ? T_N_HISTORY_u32Setting(keys.fcidHigh) : u32Value;
     const U32 u32OldLow = T_N_HISTORY_u32Setting(keys.fcidLow);
     const U32 u32OldHigh = T_N_HISTORY_u32Setting(keys.fcidHigh);
+    U32 u32Low = u32OldLow;
+    U32 u32High = u32OldHigh;
     vClampIceBand(&kIceBandLimits[u32Angle], bLow, &u32Low, &u32High);
     if (u32Low != u32OldLow) {
         log_me("[%d]%s: %s degree low setting to %d", __LINE__, "vHandleNewData", kIceBandNames[u32Angle],
@@ -764,9 +770,16 @@ void s_vVozirSwitch()
     }
 }
 
+// The ice mode as the rest of the unit reads it: the low byte of the value
+// (H_DATABASE_bFetchBoolean), true when not 0. The copy of the setting was
+// read that way at start; comparing it with the value read any other way
+// (2 as 2 against 1) would find a change where there is none, and a change
+// restarts the unit, whose next start would find it again.
+BOOLEAN s_bIceOn(U32 u32Value) { return (u32Value & 0xFF) != 0 ? TRUE : FALSE; }
+
 void s_vIceMode(BOOLEAN bOn)
 {
-    if (bOn == g_tHistInfo.s_bFlasherICEOn) {
+    if (bOn == (g_tHistInfo.s_bFlasherICEOn != FALSE ? TRUE : FALSE)) {
         return;
     }
     g_tHistInfo.s_bFlasherICEOn = bOn;
@@ -899,7 +912,7 @@ BOOLEAN T_N_HISTORY_bDodidSetting(FOURCHARID fcid, DB_DATA_TYPE v)
 {
     for (U32 a = 0; a < 3; ++a) {
         if (fcid == kIceBandKeys[a].fcidLow || fcid == kIceBandKeys[a].fcidHigh) {
-            s_vIceBand(a, fcid == kIceBandKeys[a].fcidLow ? TRUE : FALSE, v.u32Val);
+            s_vIceBand(a, fcid == kIceBandKeys[a].fcidLow ? TRUE : FALSE);
             return TRUE;
         }
     }
@@ -916,7 +929,7 @@ BOOLEAN T_N_HISTORY_bDodidSetting(FOURCHARID fcid, DB_DATA_TYPE v)
         }
     }
     switch (fcid) {
-    case FCID("SICE"): s_vIceMode(s_bBool(v)); return TRUE;
+    case FCID("SICE"): s_vIceMode(s_bIceOn(v.u32Val)); return TRUE;
     case FCID("SICA"): s_vConeAngle(v.u32Val); return TRUE;
     case FCID("SICR"): s_vInterferenceRejection(std::min<U32>(v.u32Val, 6)); return TRUE;
     case FCID("SCFE"):

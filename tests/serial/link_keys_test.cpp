@@ -98,6 +98,14 @@ TEST_F(LinkKeys, PCWritesOnlyTheUsersSettings)
         {"SZZA0x00000001", "SZZA", -1, false},  // no setting: damage at the next start
         {"SLNG0xZZ000002", "SLNG", 0, false},   // not hexadecimal
         {"SLNG0x00000002", "SLNG", 2, true},
+        // A value outside the setting's range: a language past the last,
+        // an ice mode of 2 (restarted the unit at every start), an ice band
+        // edge one past its limit (livelocked the sonar history).
+        {"SLNG0x0000001B", "SLNG", 2, false},
+        {"SLNG0xFFFFFFFF", "SLNG", 2, false},
+        {"SICE0x00000002", "SICE", -1, false},
+        {"SCF10x000000FB", "SCF1", -1, false},
+        {"SCF10x000000FA", "SCF1", 250, true},
     };
     for (const Case &c : aCases) {
         SCOPED_TRACE(c.pcLine);
@@ -130,9 +138,18 @@ TEST_F(LinkKeys, StationWritesWholeNumbersInTheKeysRange)
         {"SZZA=1", "SZZA", -1, false},             // no setting
         {"SLNG=4294967296", "SLNG", 0, false},     // beyond 32 bits
         {"SLNG=-2147483649", "SLNG", 0, false},
-        {"SLNG=-1", "SLNG", 4294967295, true},     // an ordinary key: any 32-bit number
-        {"SLNG=4294967295", "SLNG", 4294967295, true},
+        {"SLNG=-1", "SLNG", 0, false},             // a setting: within its range only
+        {"SLNG=4294967295", "SLNG", 0, false},
+        {"SLNG=27", "SLNG", 0, false},
+        {"SICE=2", "SICE", -1, false},
         {"SLNG=3", "SLNG", 3, true},
+        {"SLNG,26", "SLNG", 26, true},              // any punctuation separates
+        {"SLNGX6", "SLNG", 26, false},              // the key, then a letter: no separator
+        {"SENUX6", "SENU", 789, false},
+        {"SLNG06", "SLNG", 26, false},
+        {"SLNG-3", "SLNG", 26, false},              // a sign is the number's
+        {"S150=-1", "S150", 4294967295, true},      // a profile slot: any 32-bit number
+        {"S150=4294967295", "S150", 4294967295, true},
     };
     for (const Case &c : aCases) {
         SCOPED_TRACE(c.pcLine);

@@ -3,10 +3,15 @@
 // the cursor steps and the frequency-key cycles.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "h_database.h"
+#include "h_memory.h"
+#include "l_mbox.h"
 #include "sonar_history_fixture.h"
 #include "shell_test_support.h"
 #include "sonar_palettes.h"
+#include "system_state.h"
 
 using namespace history_test;
 
@@ -117,6 +122,7 @@ TEST(Settings, IceBandsAndInterferenceRejection)
         EXPECT_EQ(u32High, c.u32WantHigh);
     }
     FreshPictures();
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SCF1"), 260, P_NORMAL));
     Notice("SCF1", 260);
     EXPECT_EQ(Fetch(FCID("SCF1")), 250U);
     EXPECT_EQ(Fetch(FCID("SCF2")), 250U);
@@ -127,6 +133,77 @@ TEST(Settings, IceBandsAndInterferenceRejection)
     Notice("SICR", 3);
     EXPECT_EQ(Fetch(FCID("SCHL")), 220U);
     EXPECT_EQ(Fetch(FCID("SCHU")), 250U);
+}
+
+// A stored ice band edge beyond its band's end (as the settings file or a PC
+// program may hold it) is clamped once: the notices of the clamp's own
+// writes, and the stale notice of the other edge that was loaded with it,
+// come back to the task's mailbox and change nothing more. Each notice is
+// handled as the task's loop handles it, until the mailbox is empty.
+TEST(Settings, IceBandClampSettlesOnItsOwnNotices)
+{
+    struct CASE { const char *pcLow, *pcHigh; U32 u32Low, u32High, u32WantLow, u32WantHigh; };
+    const CASE aCases[] = {
+        {"SCF1", "SCF2", 251, 240, 250, 250},               // the 15-degree band ends at 250
+        {"SCF1", "SCF2", 0xFFFFFFFF, 240, 250, 250},
+        {"SCF3", "SCF4", 0xFFFFFFFF, 200, 210, 210},        // 21 degrees: 210
+        {"SCF5", "SCF6", 0xFFFFFFFF, 220, 240, 240},        // 15-21 degrees: 240
+        {"SCF5", "SCF6", 0x80000000, 0x7FFFFFFF, 240, 240},
+        {"SCF1", "SCF2", 180, 2, 180, 180},                 // the low edge's notice comes first
+        {"SCF1", "SCF2", 180, 240, 180, 240},               // in order: nothing to change
+    };
+    for (const CASE &c : aCases) {
+        SCOPED_TRACE(std::string(c.pcLow) + " " + std::to_string(c.u32Low) + " " + std::to_string(c.u32High));
+        FreshPictures();
+        const FOURCHARID fcidLow = shell_test::Fcid(c.pcLow), fcidHigh = shell_test::Fcid(c.pcHigh);
+        for (FOURCHARID fcid : {fcidLow, fcidHigh}) {
+            ASSERT_TRUE(H_DATABASE_bRegisterForDataWithConditions(fcid, M_HISTORY, TRUE, FALSE, TRUE));
+        }
+        // Both edges as the settings load writes them, one notice each.
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(fcidLow, c.u32Low, P_NORMAL));
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(fcidHigh, c.u32High, P_NORMAL));
+        U32 u32Handled = 0;
+        while (GENERIC_MESSAGE *pMsg = L_MBOX_Receive(M_HISTORY)) {
+            if (pMsg->Cmd == CMD_ID_NEW_DATA && u32Handled < 100) {
+                T_N_HISTORY_vHandleNewData(reinterpret_cast<MESSAGE_NEW_DATA *>(pMsg));
+                ++u32Handled;
+            }
+            H_MEMORY_vDumpMail(pMsg);
+        }
+        EXPECT_LT(u32Handled, 100U) << "the clamp answers its own notices for ever";
+        EXPECT_EQ(Fetch(fcidLow), c.u32WantLow);
+        EXPECT_EQ(Fetch(fcidHigh), c.u32WantHigh);
+        for (FOURCHARID fcid : {fcidLow, fcidHigh}) {
+            H_DATABASE_vUnregisterMailbox(fcid, M_HISTORY);
+        }
+    }
+}
+
+// The ice mode is what the rest of the unit reads: the value's low byte, on
+// when not 0. A notice of the value the task read at start is no change,
+// whatever other bits it holds; only a change asks for the restart.
+TEST(Settings, IceModeRestartsOnlyOnAChange)
+{
+    struct CASE { U32 u32AtStart, u32Notice; bool bRestart; };
+    const CASE aCases[] = {
+        {2, 2, false}, {0xFFFFFFFF, 0xFFFFFFFF, false}, {1, 1, false}, {0, 0, false},
+        {0x100, 0x100, false}, // low byte 0: off, as read everywhere
+        {1, 2, false},         // on, and on
+        {0, 1, true},
+    };
+    for (const CASE &c : aCases) {
+        SCOPED_TRACE(std::to_string(c.u32AtStart) + " -> " + std::to_string(c.u32Notice));
+        FreshPictures();
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL));
+        EXPECT_FALSE(H_DATABASE_bUpdateValueBoolean(FCID("CSIC"), FALSE, P_NORMAL));
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SICE"), c.u32AtStart, P_NORMAL));
+        g_tHistInfo.s_bFlasherICEOn = T_N_HISTORY_bSetting("SICE", FALSE);
+        Notice("SICE", c.u32Notice);
+        BOOLEAN bRestart = FALSE;
+        (void)H_DATABASE_bFetchBoolean(FCID("CSIC"), &bRestart, nullptr, nullptr);
+        EXPECT_EQ(bRestart != FALSE, c.bRestart);
+        g_tHistInfo.s_bFlasherICEOn = FALSE;
+    }
 }
 
 // A consumer never gets a reversed band, even where the settings store one

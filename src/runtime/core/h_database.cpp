@@ -11,7 +11,11 @@
 // every reader from seeing half of the change.
 #include "h_database.h"
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cmath>
+#include <iterator>
 #include <new>
 
 #include "error.h"
@@ -22,6 +26,7 @@
 #include "l_task.h"
 #include "log_me.h"
 #include "model.h"
+#include "setting_keys.h"
 #include "u_reset.h"
 
 namespace {
@@ -762,9 +767,36 @@ void H_DATABASE_vSendAllInvalidData(void)
     }
 }
 
+// The ranges come from the generated settings table (data/keys/
+// setting_ranges.txt), not from the menus: the settings load checks the
+// stored values before any task has registered a menu line.
 BOOLEAN H_DATABASE_bSettingInRange(FOURCHARID fcid, U32 u32Value)
 {
-    (void)fcid;
-    (void)u32Value;
-    return TRUE;
+    const SETTING_KEY *pKey = std::find_if(std::begin(g_aSettingKeys), std::end(g_aSettingKeys),
+                                           [fcid](const SETTING_KEY &key) { return key.fcid == fcid; });
+    if (pKey == std::end(g_aSettingKeys)) {
+        return TRUE;
+    }
+    double dValue = 0.0;
+    switch (pKey->eRange) {
+    case SR_ANY:
+        return TRUE;
+    case SR_UNSIGNED:
+        dValue = static_cast<double>(u32Value);
+        break;
+    case SR_SIGNED:
+        dValue = static_cast<double>(static_cast<S32>(u32Value));
+        break;
+    case SR_FLOAT: {
+        // Not a number compares false both ways: refused with the infinities.
+        // The limits as floats, as the value was stored: 91.44 is a little
+        // more as a float than as a double.
+        const float fValue = std::bit_cast<float>(u32Value);
+        return std::isfinite(fValue) && fValue >= static_cast<float>(pKey->dMinimum) &&
+                       fValue <= static_cast<float>(pKey->dMaximum)
+                   ? TRUE
+                   : FALSE;
+    }
+    }
+    return dValue >= pKey->dMinimum && dValue <= pKey->dMaximum ? TRUE : FALSE;
 }

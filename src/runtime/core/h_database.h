@@ -170,7 +170,9 @@ void H_DATABASE_vSendAllInvalidData(void);
 U32 H_DATABASE_u32DroppedNotices(void);
 
 // A value of a persisted setting within that setting's range (its menu
-// item's limits, or its type's: a boolean is 0 or 1). TRUE for a key that is
-// no setting or has no narrower range. The PC link, the production test and
-// the settings load at start refuse a value outside it.
+// item's limits, or its type's: a boolean is 0 or 1; a float setting's bits
+// a finite number within its limits). TRUE for a key that is no setting or
+// has no narrower range. The PC link, the production test and the settings
+// load at start refuse a value outside it. The ranges are a table of the
+// build (data/keys/setting_ranges.txt), usable before any task has started.
 BOOLEAN H_DATABASE_bSettingInRange(FOURCHARID fcid, U32 u32Value);

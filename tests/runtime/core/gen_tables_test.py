@@ -84,6 +84,43 @@ class KeysTest(GeneratorCase):
         self.assertEqual(1, self.run_tool('gen_keys.py', 'settings', '--out', self.out('s.h'),
                                           table).returncode)
 
+    def test_every_setting_has_a_range_that_reads(self):
+        table = self.write('s.txt', 'SUDP\nSLNG\n')
+        for rows, message in (('SUDP u32 0 42\n', 'no range for SLNG'),
+                              ('SUDP u32 0 42\nSLNG bool\nSXXX any\n', '"SXXX" is no setting'),
+                              ('SUDP u32 0 42\nSLNG u32 5 4\n', 'is no u32 range'),
+                              ('SUDP u32 0 42\nSLNG s32 -1 0x80000000\n', 'is no s32 range'),
+                              ('SUDP u32 0 42\nSLNG float 0 nan\n', 'is no float range'),
+                              ('SUDP u32 0 42\nSLNG bool 0 1\n', 'has no limits'),
+                              ('SUDP u32 0 42\nSLNG enum 0 1\n', 'no range kind'),
+                              ('SUDP u32 0 42\nSLNG any\nSUDP any\n', 'has a range already')):
+            ranges = self.write('r.txt', rows)
+            result = self.run_tool('gen_keys.py', 'settings', '--out', self.out('s.h'), '--ranges', ranges, table)
+            self.assertEqual(1, result.returncode, rows)
+            self.assertIn(message, result.stderr)
+        ranges = self.write('r.txt', 'SUDP u32 0 42\nSLNG s32 -3 3\n')
+        result = self.run_tool('gen_keys.py', 'settings', '--out', self.out('s.h'), '--ranges', ranges, table)
+        self.assertEqual(0, result.returncode, result.stderr)
+        self.assertIn('SR_SIGNED, -3.0, 3.0}, // "SLNG"', self.read('s.h'))
+
+    def test_a_menu_offers_only_values_in_range(self):
+        table = self.write('s.txt', 'SSDA\nSICR\n')
+        menus = self.write('m.txt', 'choices IR = "Off" 0 | "1" 1 | "6" 6\n'
+                                    'limits ALARM = U_FEET 0 100 1 ; U_METRES 0 30 1 ; U_NONE 1 10 1\n'
+                                    'item A main.slider "Depth Alarm" key=SSDA limits=ALARM\n'
+                                    'item B main.selector "Interference" key=SICR choices=IR\n')
+        for rows, message in (('SSDA float 0 30\nSICR u32 0 6\n', 'offers 30.48 for "SSDA"'),
+                              ('SSDA float 0 30.48\nSICR u32 0 5\n', 'offers 6 for "SICR"'),
+                              ('SSDA float 0 30.48\nSICR u32 0 6\n', None)):
+            ranges = self.write('r.txt', rows)
+            result = self.run_tool('gen_keys.py', 'settings', '--out', self.out('s.h'), '--ranges', ranges,
+                                   '--menus', menus, table)
+            if message is None:
+                self.assertEqual(0, result.returncode, result.stderr)
+            else:
+                self.assertEqual(1, result.returncode, rows)
+                self.assertIn(message, result.stderr)
+
     def test_task_keys_need_distinct_known_mailboxes(self):
         mailboxes = self.write('m.txt', '1 M_A\n2 M_B\n')
         tasks = self.write('t.txt', '1 TA\n2 TB\n')

@@ -582,3 +582,45 @@ TEST_F(DatabaseTest, UnitCorrectionOnlyOnTheDomesticModel)
 }
 
 } // namespace
+
+namespace {
+
+U32 s_u32Bits(float f)
+{
+    U32 u32 = 0;
+    std::memcpy(&u32, &f, sizeof u32);
+    return u32;
+}
+
+} // namespace
+
+// Each kind of range against the values a careless PC program or a damaged
+// settings file holds (2, one past the limit, the extremes of 32 bits) and
+// against its own limits; a key that is no setting has no range here.
+TEST(SettingRange, RefusesWhatIsOutsideAndTakesTheLimits)
+{
+    struct CASE { const char *pcKey; U32 u32Value; bool bIn; };
+    const CASE aCases[] = {
+        // A slider's limits: the 15-degree ice band, 170 to 250 kHz.
+        {"SCF1", 170, true}, {"SCF1", 250, true}, {"SCF1", 251, false}, {"SCF1", 169, false}, {"SCF1", 2, false},
+        {"SCF1", 0x7FFFFFFF, false}, {"SCF1", 0x80000000, false}, {"SCF1", 0xFFFFFFFF, false},
+        // A boolean.
+        {"SICE", 0, true}, {"SICE", 1, true}, {"SICE", 2, false}, {"SICE", 0x100, false}, {"SICE", 0xFFFFFFFF, false},
+        // A signed slider, -10 to 10: all ones is -1.
+        {"SSS4", 0xFFFFFFF6, true}, {"SSS4", 0xFFFFFFF5, false}, {"SSS4", 10, true}, {"SSS4", 11, false},
+        {"SSS4", 0xFFFFFFFF, true}, {"SSS4", 0x80000000, false}, {"SSS4", 0x7FFFFFFF, false},
+        // A float, the depth alarm in metres: its bits a finite number within the limits.
+        {"SSDA", s_u32Bits(30.0f), true}, {"SSDA", s_u32Bits(91.44f), true}, {"SSDA", s_u32Bits(100.0f), false},
+        {"SSDA", s_u32Bits(-1.0f), false}, {"SSDA", 0x7FFFFFFF, false}, {"SSDA", 0xFFFFFFFF, false},
+        {"SSDA", 0x7F800000, false}, {"SSDA", 0x80000000, true}, {"SSDA", 2, true},
+        // A selector's choices: the languages, the units.
+        {"SLNG", 26, true}, {"SLNG", 27, false}, {"SUDP", 42, true}, {"SUDP", 43, false},
+        // A profile slot takes any setting's value; a key of no setting is not judged here.
+        {"S150", 0xFFFFFFFF, true}, {"IDEP", 0xFFFFFFFF, true}, {"CCST", 77, true},
+    };
+    for (const CASE &c : aCases) {
+        const FOURCHARID fcid = static_cast<FOURCHARID>(c.pcKey[0]) | static_cast<FOURCHARID>(c.pcKey[1]) << 8 |
+                                static_cast<FOURCHARID>(c.pcKey[2]) << 16 | static_cast<FOURCHARID>(c.pcKey[3]) << 24;
+        EXPECT_EQ(H_DATABASE_bSettingInRange(fcid, c.u32Value) != FALSE, c.bIn) << c.pcKey << " " << c.u32Value;
+    }
+}
