@@ -2,7 +2,6 @@
 // delete-all, storing a received record, and the whole-store backup,
 // restore and rewrite.
 #include <cstring>
-#include <ctime>
 #include <unistd.h>
 
 #include "h_database.h"
@@ -10,6 +9,7 @@
 #include "h_memory.h"
 #include "item_priority.h"
 #include "log_me.h"
+#include "t_nav_item_date.h"
 #include "t_nav_nvram_movinand.h"
 #include "t_nav_twr.h"
 #include "t_nav_twr_peers.h"
@@ -192,15 +192,7 @@ namespace {
 // unit has one.
 U32 s_u32ReceivedDate(U32 u32Sent)
 {
-    if (u32Sent != 0) {
-        return u32Sent;
-    }
-    const U32 u32Now = u32DateTimeNow();
-    if (u32Now != 0) {
-        return u32Now;
-    }
-    const std::time_t tClock = std::time(nullptr);
-    return tClock > 0 ? static_cast<U32>(tClock) : 1;
+    return u32Sent != 0 ? u32Sent : T_NAV_u32NewItemDate();
 }
 
 } // namespace
