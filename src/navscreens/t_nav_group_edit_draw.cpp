@@ -186,6 +186,24 @@ void vTrackLook(const Pen &pen, const EDIT_FIELD &f, S32 x, S32 yMid, S32 w)
     }
 }
 
+// How far right the current row's value moves, with its arrows, so that the
+// left arrow starts 4 pixels past the row's label. The value stands centred
+// in the window; a long label ("Icon Category", "Default waypoint icon") runs
+// wider than the left half in this font and would pass under the arrow and
+// the value. The right arrow stays 10 pixels inside the row's right edge.
+S32 s32ClearOfLabel(const Pen &pen, const EDIT_FIELD &f, S32 x, S32 w, S32 s32Half)
+{
+    const S32 xLabelEnd = x + 11 + pen.Width(false, U_LANG_pcText(f.name));
+    const S32 xLeftArrow = x + w / 2 - s32Half - IconW(OV_Zanto_Selection_Arrow_Left);
+    const S32 xRightArrowEnd = x + w / 2 + s32Half + IconW(OV_Zanto_Selection_Arrow_Right);
+    const S32 s32Need = xLabelEnd + 4 - xLeftArrow;
+    const S32 s32Room = x + w - 10 - xRightArrowEnd;
+    if (s32Need <= 0 || s32Room <= 0) {
+        return 0;
+    }
+    return s32Need < s32Room ? s32Need : s32Room;
+}
+
 void vValue(const Pen &pen, const POPUP_EDIT_WINDOW *pW, const EDIT_FIELD &f, S32 x, S32 y, S32 w)
 {
     const bool bCurrent = f.highlight >= 0;
@@ -235,12 +253,13 @@ void vValue(const Pen &pen, const POPUP_EDIT_WINDOW *pW, const EDIT_FIELD &f, S3
     if (pcShown != nullptr || pShown != nullptr) {
         S32 xVal = x + w - 10 - s32ValW;
         if (bCurrent && f.type != EDIT_TYPE_ICON) {
-            xVal = x + (w - s32ValW) / 2;
             const S32 s32Half = (s32ValW > 66 ? s32ValW : 66) / 2 + 4;
+            const S32 s32Shift = s32ClearOfLabel(pen, f, x, w, s32Half);
+            xVal = x + (w - s32ValW) / 2 + s32Shift;
             const S32 yArrow = yMid - IconH(OV_Zanto_Selection_Arrow_Left) / 2;
-            pen.Icon(&OV_Zanto_Selection_Arrow_Left, x + w / 2 - s32Half - IconW(OV_Zanto_Selection_Arrow_Left),
-                     yArrow);
-            pen.Icon(&OV_Zanto_Selection_Arrow_Right, x + w / 2 + s32Half, yArrow);
+            pen.Icon(&OV_Zanto_Selection_Arrow_Left,
+                     x + w / 2 + s32Shift - s32Half - IconW(OV_Zanto_Selection_Arrow_Left), yArrow);
+            pen.Icon(&OV_Zanto_Selection_Arrow_Right, x + w / 2 + s32Shift + s32Half, yArrow);
         }
         if (pcShown != nullptr) {
             pen.Text(xVal, yMid - 6, true, 35, pcShown);

@@ -509,7 +509,13 @@ struct StristrCase {
     int nWideAt; // the same in the 16-bit form
 };
 
-class NavStristrTest : public testing::TestWithParam<StristrCase> {};
+// The wide form is read in a 16-bit language set through the database: a
+// fresh one, as a case before may have left the language's key held by a
+// stronger writer, or the database full.
+class NavStristrTest : public testing::TestWithParam<StristrCase> {
+protected:
+    void SetUp() override { H_DATABASE_vInit(); }
+};
 
 std::string Wide(const char *pc)
 {
@@ -751,8 +757,10 @@ TEST_F(NavWaypointSettingsTest, TheMarksIconDialogNeedsAFix)
 // CORVEL_REGENERATE_PNG=1 ctest -L nav-dialogs from the build folder, then
 // look at every picture before committing).
 #include "g_buffers.h"
+#include "g_string.h"
 #include "shell_hooks.h"
 #include "shell_test_support.h"
+#include "u_fonts.h"
 
 namespace {
 
@@ -794,5 +802,63 @@ TEST_F(NavSearchDrawTest, WaypointSettingsOverAView)
     T_NAV_vScreenWaypointSettings();
     EXPECT_EQ(Shot("nav_waypoint_settings", T_NAV_GROUP_vWaypointSettingsRender), "");
 }
+
+// The selection arrows of a highlighted list or icon row stay clear of the
+// row's label, however wide the label runs in the font: inside the highlight
+// frame, the label's columns read the same whether the row is highlighted
+// or not. Rows: "Icon Category" (list), "Default waypoint icon" (icons),
+// "New Waypoint Icon" (list).
+class NavArrowClearOfLabelTest : public NavSearchDrawTest, public testing::WithParamInterface<int> {
+protected:
+    // The settings dialog drawn on a fresh 800 x 480 picture, and one pixel
+    // of it (y counted upward from the bottom row).
+    static std::vector<U32> Screen()
+    {
+        std::vector<U32> vPixels(800 * 480 / 2, 0);
+        BITMAP bmp{};
+        G_BUFFERS_pCreateBitmap(800, 480, &bmp, vPixels.data());
+        WINDOW_SPECIFICATION spec{};
+        T_NAV_GROUP_vWaypointSettingsRender(&bmp, &spec);
+        return vPixels;
+    }
+    static U16 Pixel(const std::vector<U32> &v, S32 x, S32 y)
+    {
+        const auto *p = reinterpret_cast<const U16 *>(v.data());
+        return p[static_cast<size_t>(479 - y) * 800 + static_cast<size_t>(x)];
+    }
+};
+
+TEST_P(NavArrowClearOfLabelTest, LabelColumnsUntouchedByTheHighlight)
+{
+    T_NAV_GROUP_vShutdown();
+    SetU32(FCID("SWDI"), 3);
+    T_NAV_vScreenWaypointSettings();
+    ASSERT_NE(Dialog(), nullptr);
+    const int iRow = GetParam();
+    const POPUP_WINDOW &w = Dialog()->parent;
+    const S32 x = w.ptAnchor.x;
+    const S32 yRow = w.ptAnchor.y + w.nHeight - 40 - 54 * (iRow + 1);
+    const char *pcLabel = U_LANG_pcText(Field(iRow).name);
+    const S32 xLabelEnd = x + 11 + static_cast<S32>(G_STRING_u32GetWidth(myriad_pro_size17_font_def_ptr, pcLabel));
+    GoToRow(iRow + 1);
+    const std::vector<U32> vPlain = Screen();
+    Cursor(CURSOR_NORTH);
+    ASSERT_EQ(Current(), iRow);
+    const std::vector<U32> vCurrent = Screen();
+    int nChanged = 0;
+    S32 xFirst = -1;
+    for (S32 y = yRow + 3; y < yRow + 54 - 3; ++y) {
+        for (S32 xCol = x + 4; xCol <= xLabelEnd + 3; ++xCol) {
+            if (Pixel(vPlain, xCol, y) != Pixel(vCurrent, xCol, y)) {
+                ++nChanged;
+                xFirst = xFirst < 0 ? xCol : std::min(xFirst, xCol);
+            }
+        }
+    }
+    EXPECT_EQ(nChanged, 0) << pcLabel << ": the highlight draws from column " << xFirst
+                           << ", the label ends at " << xLabelEnd;
+}
+
+INSTANTIATE_TEST_SUITE_P(SettingsRows, NavArrowClearOfLabelTest, testing::Values(0, 1, 2));
 
 } // namespace

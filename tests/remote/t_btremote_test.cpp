@@ -550,6 +550,7 @@ TEST(RemoteBox, ColourListsShowThePaletteName)
         {Remote_Imaging_Colors, 12, "kept"}, {SI_Colors, 3, "Palette 4"},
         {RTS_Window, 0, "kept"},
     };
+    shell_test::SetLanguage(LANGUAGE_ENGLISH); // the names are texts of the language an earlier case left
     for (const CASE &c : aCases) {
         char ac[MENU_VALUE_STRING_BYTES] = "kept";
         T_BTREMOTE_vPaletteName(c.pTitle, c.u32Choice, ac, sizeof ac);
