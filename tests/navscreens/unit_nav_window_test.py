@@ -9,8 +9,8 @@ Selected > Yes by the popup menus (the route's file goes at once, the
 waypoint's when the window closes), a restart on the same root (the tree
 and the deletions kept), and Go To a waypoint of a group by its menu (the
 window closes, navigation to that waypoint starts).
-The first run's GPS gives no date (the recording's GGA, GSA, GSV and VTG
-sentences, no RMC): a "Mark" on the express menu after the window closed
+The first run's GPS gives no date (the recording with the date fields of
+its RMC sentences empty): a "Mark" on the express menu after the window closed
 stores a waypoint that the restart's collection and the second window's
 close keep (undated, no group took it, and it went).
 
@@ -51,11 +51,22 @@ def stored_slot(root, name):
 
 
 def without_date(root):
-    """gps-02.nmea without its RMC sentences, the only ones with a date: a
-    GPS that gives a position and no date. The copy's path, in root."""
-    path = os.path.join(root, "gps-02-no-rmc.nmea")
+    """gps-02.nmea with the date field of its RMC sentences (the only ones
+    with a date) left empty, as a receiver sends them before it has the
+    time: a GPS that gives a position, speed and course and no date. The
+    copy's path, in root."""
+    path = os.path.join(root, "gps-02-no-date.nmea")
     with open(GPS, "rb") as f, open(path, "wb") as out:
-        out.writelines(line for line in f if not line[3:6] == b"RMC")
+        for line in f:
+            if line[3:6] == b"RMC":
+                body = line.strip()[1:].split(b"*")[0].split(b",")
+                body[9] = b""
+                body = b",".join(body)
+                sum_ = 0
+                for c in body:
+                    sum_ ^= c
+                line = b"$%s*%02X\r\n" % (body, sum_)
+            out.write(line)
     return path
 
 
