@@ -746,44 +746,86 @@ BOOLEAN H_NVRAM_bScratchNVR(U32 u32Code1, U32 u32Code2)
     return TRUE;
 }
 
-BOOLEAN H_NVRAM_bScratchKeepingIdentity(U32 u32Code1, U32 u32Code2)
+BOOLEAN H_NVRAM_bScratchKeeping(const NVR_ENTRY *pEntries, U32 u32Count, U32 u32Code1, U32 u32Code2)
 {
-    if (u32Code1 != H_NVRAM_SCRATCH_CODE1 || u32Code2 != H_NVRAM_SCRATCH_CODE2 || !s_bLoadEntries() ||
-        !s_bLoadStatbit()) {
+    if (u32Code1 != H_NVRAM_SCRATCH_CODE1 || u32Code2 != H_NVRAM_SCRATCH_CODE2) {
         return FALSE;
     }
     std::memset(s_au8EntriesStage, 0, sizeof s_au8EntriesStage);
     U32 au32Bits[H_NVRAM_STATBIT_WORDS] = {};
     U32 u32Length = 0;
     U32 u32BitLength = 0;
-    for (const UNIT_HEADER_CONTROL &row : s_4chHeader) {
-        const U32 u32Slot = H_NVRAM_u32XlatID(row.id);
-        if (row.id == H_NVRAM_HEADER_END || u32Slot >= H_NVRAM_SLOTS || !s_bIsWritten(u32Slot) ||
-            4 * u32Slot + 4 > s_Entries.u32Length) {
-            continue;
+    for (U32 i = 0; i < u32Count; i++) {
+        U32 u32Slot = 0;
+        if (!H_NVRAM_bSlotOfKey(pEntries[i].id, &u32Slot)) {
+            return FALSE;
         }
-        std::memcpy(s_au8EntriesStage + 4 * u32Slot, s_au8Entries + 4 * u32Slot, 4);
+        s_vPut32(s_au8EntriesStage + 4 * u32Slot, pEntries[i].data.RawData);
         u32Length = std::max(u32Length, 4 * u32Slot + 4);
         au32Bits[u32Slot / 32] |= 1u << (u32Slot % 32);
         u32BitLength = std::max(u32BitLength, 4 * (u32Slot / 32) + 4);
     }
     // The kept slots hold the same values in the old entries: the new bitmap
     // goes first, and every moment of the two replacements reads the same
-    // identity.
+    // kept values.
     if (!s_bReplaceStatbit(au32Bits, u32BitLength)) {
         return FALSE;
     }
+    s_Statbit.bLoaded = TRUE;
     s_vSyncDataDirectory();
     if (!s_bReplaceFile(nfFCID_ENTRIES, s_au8EntriesStage, u32Length)) {
+        s_Entries.bLoaded = FALSE; // read again at the next use, whatever it holds
         return FALSE;
     }
     std::memcpy(s_au8Entries, s_au8EntriesStage, sizeof s_au8Entries);
     s_Entries.u32Length = u32Length;
+    s_Entries.bLoaded = TRUE;
     for (NVRAM_FILENAMES_ED eFile : {nfSONAR_DATA, nfPERSONAL_DATA}) {
         char acPath[PLATFORM_MAX_PATH];
         if (s_bHostPath(corvel_filenames[eFile], "", acPath, sizeof acPath)) {
             unlink(acPath);
         }
+    }
+    s_vSyncDataDirectory();
+    return TRUE;
+}
+
+BOOLEAN H_NVRAM_bScratchKeepingIdentity(U32 u32Code1, U32 u32Code2)
+{
+    if (u32Code1 != H_NVRAM_SCRATCH_CODE1 || u32Code2 != H_NVRAM_SCRATCH_CODE2 || !s_bLoadEntries() ||
+        !s_bLoadStatbit()) {
+        return FALSE;
+    }
+    NVR_ENTRY aKept[H_NVRAM_HEADER_ROWS];
+    U32 u32Kept = 0;
+    for (const UNIT_HEADER_CONTROL &row : s_4chHeader) {
+        NVR_ENTRY entry{row.id, {}};
+        if (row.id != H_NVRAM_HEADER_END && H_NVRAM_bGetItemByID(&entry)) {
+            aKept[u32Kept++] = entry;
+        }
+    }
+    return H_NVRAM_bScratchKeeping(aKept, u32Kept, u32Code1, u32Code2);
+}
+
+BOOLEAN H_NVRAM_bDropMarks(const U32 *pu32Slots, U32 u32Count)
+{
+    if (!s_bLoadStatbit()) {
+        return FALSE;
+    }
+    U32 au32Bits[H_NVRAM_STATBIT_WORDS];
+    std::memcpy(au32Bits, fcid_statbits, sizeof au32Bits);
+    bool bChanged = false;
+    for (U32 i = 0; i < u32Count; i++) {
+        if (pu32Slots[i] < H_NVRAM_SLOTS && s_bIsWritten(pu32Slots[i])) {
+            au32Bits[pu32Slots[i] / 32] &= ~(1u << (pu32Slots[i] % 32));
+            bChanged = true;
+        }
+    }
+    if (!bChanged) {
+        return TRUE;
+    }
+    if (!s_bReplaceStatbit(au32Bits, s_Statbit.u32Length)) {
+        return FALSE;
     }
     s_vSyncDataDirectory();
     return TRUE;

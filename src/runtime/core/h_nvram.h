@@ -168,5 +168,19 @@ void H_NVRAM_vCloseFiles(void);
 // when done; FALSE, nothing changed, when the files cannot be read or
 // written.
 [[nodiscard]] BOOLEAN H_NVRAM_bScratchKeepingIdentity(U32 u32Code1, U32 u32Code2);
+// Erases the stored settings and the two blocks, keeping only the given
+// entries (the unit's identity and the layout version, say); needs both
+// guard codes. The bitmap is replaced before the entries: a cut between the
+// two leaves the new bitmap over the old entries, where every kept value
+// read from the entries file still reads the same (a changed layout version
+// reads old, and the next start rebuilds again). TRUE when done; FALSE, no
+// file changed, for a wrong code or a refused key; FALSE when a file cannot
+// be written.
+[[nodiscard]] BOOLEAN H_NVRAM_bScratchKeeping(const NVR_ENTRY *pEntries, U32 u32Count, U32 u32Code1, U32 u32Code2);
+// Clears the marks of the slots (the bitmap file replaced whole): their keys
+// read as never stored, their values stay in the entries file. TRUE when
+// done (or nothing to clear); FALSE, nothing changed, when the bitmap cannot
+// be read or written.
+[[nodiscard]] BOOLEAN H_NVRAM_bDropMarks(const U32 *pu32Slots, U32 u32Count);
 // When the key has a stored value, writes it into the database at P_NORMAL.
 void H_NVRAM_vVersionChangeFindAndSave(FOURCHARID id);

@@ -22,6 +22,7 @@
 #include "linuxsvc.h"
 #include "log_me.h"
 #include "model.h"
+#include "setting_keys.h"
 #include "system_state.h"
 #include "u_reset.h"
 
@@ -128,20 +129,40 @@ void T_NVRAM_vReadHeaderItems()
     }
 }
 
+// Slots of the stored values found outside their setting's range at this
+// start (the NVRAM task's thread only).
+U32 s_au32OutOfRange[SETTING_KEY_COUNT];
+U32 s_u32OutOfRange = 0;
+
 // A stored value, when it belongs to a key this software stores. The marks
 // of other slots (damage, or keys an older software kept) were counted and
 // logged at start; their values would only be keys nobody reads, each one
-// a node of the allocator for good.
+// a node of the allocator for good. A setting's value outside its range (a
+// damaged word, or a careless PC program's) is not loaded: its owner's
+// default stays, and the stored value is dropped after the walk, so that
+// the next start does not find it again. The identity rows have ranges of
+// their own, checked where they are written.
 void s_vLoadItem(const NVR_ENTRY &entry)
 {
     U32 u32Slot = 0;
-    if (H_NVRAM_bSlotOfKey(entry.id, &u32Slot) && H_NVRAM_bKnownSlot(u32Slot)) {
-        T_NVRAM_vSetItem(entry.id, entry.data);
+    if (!H_NVRAM_bSlotOfKey(entry.id, &u32Slot) || !H_NVRAM_bKnownSlot(u32Slot)) {
+        return;
     }
+    if (T_NVRAM_u32FetchItemNumber(entry.id) == 0xFFFFFFFF &&
+        !H_DATABASE_bSettingInRange(entry.id, entry.data.u32Val)) {
+        log_me("NVRAM: stored %.4s 0x%08X is outside its range: its default kept",
+               reinterpret_cast<const char *>(&entry.id), entry.data.u32Val);
+        if (s_u32OutOfRange < SETTING_KEY_COUNT) {
+            s_au32OutOfRange[s_u32OutOfRange++] = u32Slot;
+        }
+        return;
+    }
+    T_NVRAM_vSetItem(entry.id, entry.data);
 }
 
 void T_NVRAM_vReadItems()
 {
+    s_u32OutOfRange = 0;
     NVR_ENTRY entry{};
     for (U32 i = 0; H_NVRAM_bReadFEntry(i, &entry) && entry.id != H_NVRAM_NO_KEY; i++) {
         s_vLoadItem(entry);
@@ -149,6 +170,21 @@ void T_NVRAM_vReadItems()
     for (U32 i = 0; H_NVRAM_bReadSEntry(i, &entry) && entry.id != H_NVRAM_NO_KEY; i++) {
         s_vLoadItem(entry);
     }
+    if (s_u32OutOfRange > 0 && !s_bNoStore && !H_NVRAM_bDropMarks(s_au32OutOfRange, s_u32OutOfRange)) {
+        log_me("NVRAM: the values outside their range stay stored (the bitmap cannot be rewritten)");
+    }
+}
+
+// The files cannot be written (no room for them): the unit runs on its
+// defaults, said in the log, and writes nothing.
+void s_vRunWithoutStore()
+{
+    log_me("NVRAM: the settings files cannot be written (no room?): settings are not stored, the unit runs on "
+           "its defaults");
+    // "CNVR" only tells the screens whether settings are kept; the log line
+    // above already records the state, whatever the key shows.
+    (void)H_DATABASE_bUpdateValueBoolean(FCID("CNVR"), FALSE, P_NORMAL);
+    s_bNoStore = true;
 }
 
 // FALSE when the version could not be stored: the files cannot be written
@@ -159,43 +195,65 @@ bool s_bWriteVersion()
     if (s_bWriteNow(FCID("NVER"), DB_xU32(T_NVRAM_LAYOUT_VERSION))) {
         return true;
     }
-    log_me("NVRAM: the settings files cannot be written (no room?): settings are not stored, the unit runs on "
-           "its defaults");
-    // "CNVR" only tells the screens whether settings are kept; the log line
-    // above already records the state, whatever the key shows.
-    (void)H_DATABASE_bUpdateValueBoolean(FCID("CNVR"), FALSE, P_NORMAL);
-    s_bNoStore = true;
+    s_vRunWithoutStore();
     return false;
 }
 
-// Puts a stored identity value into the database for the header pass to
-// write back into the new files; FALSE when nothing was kept. A model number
-// the model table does not know is damage, not a model: the start-up task's
-// default replaces it. With bFromEntries, a value the bitmap does not mark
-// (a damaged or cut-short bitmap) is taken from the entries file, except 0
-// and all ones, which cannot be told from a hole or from "none".
-bool s_bKeepIdentity(FOURCHARID id, bool bFromEntries)
+// The identity rows every unit stores from its first start on: the start-up
+// task gives each a default and this task writes every change of them at
+// once. A slot of one of these was written even when its mark is lost, so 0
+// there is its value. The other rows ("SCFO", "SCOM", "SSTD", "SMAC") are
+// stored only once something sets them: until then their slots are holes,
+// which read as 0, and a 0 read there is no value.
+constexpr FOURCHARID s_4chStoredFromTheStart[] = {
+    FCID("CREV"), FCID("SMDL"), FCID("SENB"), FCID("SENU"), FCID("SEDB"),
+    FCID("SEDU"), FCID("SEIB"), FCID("SEIU"), FCID("SETB"),
+};
+
+bool s_bStoredFromTheStart(FOURCHARID id)
 {
-    NVR_ENTRY entry{id, {}};
-    if (!H_NVRAM_bGetItemByID(&entry)) {
-        U32 u32Slot = 0;
-        entry.id = id;
-        if (!bFromEntries || !H_NVRAM_bSlotOfKey(id, &u32Slot) || !H_NVRAM_bPeekSlot(u32Slot, &entry) ||
-            entry.data.u32Val == 0 || entry.data.u32Val == 0xFFFFFFFF) {
-            return false;
+    for (FOURCHARID key : s_4chStoredFromTheStart) {
+        if (key == id) {
+            return true;
         }
     }
-    if (id == FCID("SMDL") && !MODEL_bKnownModel(entry.data.s32Val)) {
-        log_me("NVRAM: stored model number %u is no model: not kept", entry.data.u32Val);
+    return false;
+}
+
+// An identity row's value from the entries file when the bitmap no longer
+// marks it: the range the production test may write (0 to 4294967294; all
+// ones means none), and a 0 only where it cannot be a hole (above).
+bool s_bRecoverIdentity(FOURCHARID id, NVR_ENTRY *pEntry)
+{
+    U32 u32Slot = 0;
+    pEntry->id = id;
+    if (!H_NVRAM_bSlotOfKey(id, &u32Slot) || !H_NVRAM_bPeekSlot(u32Slot, pEntry)) {
         return false;
     }
-    T_NVRAM_vSetItem(id, entry.data);
+    return pEntry->data.u32Val != 0xFFFFFFFF && (pEntry->data.u32Val != 0 || s_bStoredFromTheStart(id));
+}
+
+// A stored identity row, marked or read from the entries (above). A model
+// number the model table does not know is damage, not a model: the start-up
+// task's default replaces it.
+bool s_bIdentityOf(FOURCHARID id, NVR_ENTRY *pEntry)
+{
+    *pEntry = NVR_ENTRY{id, {}};
+    if (!H_NVRAM_bGetItemByID(pEntry) && !s_bRecoverIdentity(id, pEntry)) {
+        return false;
+    }
+    if (id == FCID("SMDL") && !MODEL_bKnownModel(pEntry->data.s32Val)) {
+        log_me("NVRAM: stored model number %u is no model: not kept", pEntry->data.u32Val);
+        return false;
+    }
     return true;
 }
 
-void s_vKeepIdentity(FOURCHARID id)
+void s_vAppendKey(std::string *ps, FOURCHARID id)
 {
-    (void)s_bKeepIdentity(id, false);
+    const char acKey[] = {' ', static_cast<char>(id), static_cast<char>(id >> 8), static_cast<char>(id >> 16),
+                          static_cast<char>(id >> 24), '\0'};
+    ps->append(acKey);
 }
 
 void s_vScratch()
@@ -205,40 +263,69 @@ void s_vScratch()
     }
 }
 
-void s_vRebuild()
+// Files of another layout, or damaged ones: they are rebuilt holding the
+// layout version and the unit's identity (model, revision, serial number
+// and the other identity rows) as far as it can still be read, marked or
+// not, so that the unit neither stops nor falls back to burn-in; every other
+// setting returns to its default. The files are replaced, never erased
+// first: a cut anywhere leaves the identity readable. The identity is also
+// put into the database, so that a unit whose files cannot be written still
+// runs with it. The log names what was kept and what was not found.
+void s_vRebuildKeepingIdentity()
 {
-    s_vScratch();
-    H_NVRAM_eInit();
-    s_bWriteVersion();
-}
-
-// Another layout: keep the model and "SCFO", start afresh.
-void T_NVRAM_vProcessVersionChange()
-{
-    s_vKeepIdentity(FCID("SMDL"));
-    s_vKeepIdentity(FCID("SCFO"));
-    s_vRebuild();
-}
-
-// Damaged files (no version): start afresh, but keep the unit's identity (model, revision,
-// serial number) as far as it can still be read, marked or not, so that the
-// unit does not fall back to burn-in. The log names what was kept and what
-// was not found.
-void s_vRebuildDamaged()
-{
+    NVR_ENTRY aKept[H_NVRAM_HEADER_ROWS];
+    U32 u32Kept = 0;
+    aKept[u32Kept++] = NVR_ENTRY{FCID("NVER"), DB_xU32(T_NVRAM_LAYOUT_VERSION)};
     std::string sKept;
     std::string sLost;
     for (const UNIT_HEADER_CONTROL &row : s_4chHeader) {
         if (row.id == H_NVRAM_HEADER_END || row.id == FCID("NVER")) {
             continue;
         }
-        const char acKey[] = {static_cast<char>(row.id), static_cast<char>(row.id >> 8),
-                              static_cast<char>(row.id >> 16), static_cast<char>(row.id >> 24), '\0'};
-        (s_bKeepIdentity(row.id, true) ? sKept : sLost).append(" ").append(acKey);
+        if (s_bIdentityOf(row.id, &aKept[u32Kept])) {
+            T_NVRAM_vSetItem(row.id, aKept[u32Kept++].data);
+            s_vAppendKey(&sKept, row.id);
+        } else {
+            s_vAppendKey(&sLost, row.id);
+        }
     }
     log_me("NVRAM: files rebuilt, identity kept:%s; not found:%s", sKept.empty() ? " none" : sKept.c_str(),
            sLost.empty() ? " none" : sLost.c_str());
-    s_vRebuild();
+    if (H_NVRAM_bScratchKeeping(aKept, u32Kept, H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2)) {
+        H_NVRAM_vFlashWriteBack();
+        return;
+    }
+    // No room for the new files: the old ones stay for a start with room,
+    // and this one runs on its defaults and the identity kept above.
+    s_vRunWithoutStore();
+}
+
+// The layout version reads right but the bitmap no longer marks some
+// identity rows (a damaged word, or marks cleared): their values are read
+// from the entries and marked again, so that a finished unit keeps its
+// serial number instead of falling back to burn-in.
+void s_vRemarkIdentity()
+{
+    NVR_ENTRY aFound[H_NVRAM_HEADER_ROWS];
+    U32 u32Found = 0;
+    std::string sFound;
+    for (const UNIT_HEADER_CONTROL &row : s_4chHeader) {
+        NVR_ENTRY entry{row.id, {}};
+        if (row.id == H_NVRAM_HEADER_END || row.id == FCID("NVER") || H_NVRAM_bGetItemByID(&entry) ||
+            !s_bIdentityOf(row.id, &aFound[u32Found])) {
+            continue;
+        }
+        u32Found++;
+        s_vAppendKey(&sFound, row.id);
+    }
+    if (u32Found == 0) {
+        return;
+    }
+    U32 u32Refused = 0;
+    const bool bWritten = H_NVRAM_bWriteFCIDs(aFound, u32Found, &u32Refused) != FALSE && u32Refused == 0;
+    H_NVRAM_vFlashWriteBack();
+    log_me("NVRAM: identity marks lost, read from the entries:%s%s", sFound.c_str(),
+           bWritten ? "" : " (not marked again: the files cannot be written)");
 }
 
 bool s_bFlush(U32 u32Count)
@@ -381,18 +468,21 @@ void T_NVRAM_vInitHardware(void)
             log_me("NVRAM: %u marks of no known key %s; the known settings kept", u32Unknown,
                    bDropped ? "dropped" : "skipped (the bitmap cannot be rewritten)");
         }
+        if (eState != STATE_VIRGIN) {
+            s_vRemarkIdentity();
+        }
         return;
     }
-    // Files without a version number are damaged (a cut-short bitmap, say):
-    // they are rebuilt, so that the unit starts with its defaults instead of
-    // stopping at every start.
+    // Files of another layout, or without a version number (damaged: a
+    // cut-short bitmap, a damaged version word) are rebuilt, so that the unit
+    // starts with its defaults and its identity instead of stopping at every
+    // start.
     if (bStored) {
         log_me("NVRAM: layout version 0x%08X found, files rebuilt", entry.data.u32Val);
-        T_NVRAM_vProcessVersionChange();
     } else {
         log_me("NVRAM - no NVR version number");
-        s_vRebuildDamaged();
     }
+    s_vRebuildKeepingIdentity();
 }
 
 void T_NVRAM_vHandleDataSave(void)

@@ -1,6 +1,7 @@
 // The NVRAM task: owns the stored-settings files. At start it checks the
 // files' layout version, loads every stored value into the database at
-// P_NORMAL and subscribes to the unit identity keys, which are written the
+// P_NORMAL (a setting's value outside its range is dropped, its default
+// kept) and subscribes to the unit identity keys, which are written the
 // moment they change; other settings are saved in batches (every ten
 // minutes, on SEMA_NVRAM_UPDATE, and at shut-down).
 //
@@ -52,7 +53,9 @@ typedef MSG_PERSONALIZED MSG_WRITE_PERSONALIZED;
 // The task body (NVRTASK).
 void T_NVRAM_vMain(void);
 // Checks the storage and the layout version, rebuilding the files of another
-// (or no) version; also called by the production-test erase.
+// (or no) version with the unit's identity kept; identity rows the bitmap no
+// longer marks are read from the entries and marked again. Also called by
+// the production-test erase.
 void T_NVRAM_vInitHardware(void);
 // One save batch: every 'F' and 'S' key whose value differs from the stored
 // one (in the burn-in and point-of-sale states only the save-always list).

@@ -44,7 +44,7 @@ namespace {
 
 // The settings the unit-change child changes, with their new values.
 constexpr std::pair<FOURCHARID, U32> kChanged[] = {
-    {FCID("SLNG"), 4}, {FCID("SSPL"), 0x1234}, {FCID("SENU"), 777}, {FCID("FFST"), 1}};
+    {FCID("SLNG"), 4}, {FCID("SSPL"), 12}, {FCID("SENU"), 777}, {FCID("FFST"), 1}};
 
 // Brings the unit's storage up as the start sequence does; FALSE when the
 // NVRAM task does not publish its mailbox.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <filesystem>
 #include <csignal>
 #include <sys/resource.h>
@@ -68,19 +70,6 @@ TEST_F(NvramStart, FirstStartOnAnEmptyDataDirectory)
     nvram_disk::Store disk = s_Disk();
     EXPECT_EQ(T_NVRAM_LAYOUT_VERSION, disk.Value(FCID("NVER")));
     EXPECT_EQ(4u * 46656 + 4, disk.entries.size()); // nothing else stored
-}
-
-TEST_F(NvramStart, AnotherLayoutKeepsOnlyModelAndScfo)
-{
-    s_vStore({{FCID("NVER"), 0xFFFFFFF7}, {FCID("SMDL"), 573}, {FCID("SCFO"), 9}, {FCID("SLNG"), 3}});
-    T_NVRAM_vInitHardware();
-    EXPECT_EQ(573, s_llDb(FCID("SMDL")));
-    EXPECT_EQ(9, s_llDb(FCID("SCFO")));
-    EXPECT_EQ(-1, s_llDb(FCID("SLNG")));
-    nvram_disk::Store disk = s_Disk();
-    EXPECT_EQ(T_NVRAM_LAYOUT_VERSION, disk.Value(FCID("NVER")));
-    EXPECT_EQ(-1, disk.Value(FCID("SLNG")));
-    EXPECT_EQ(-1, disk.Value(FCID("SMDL"))); // written back by the header pass
 }
 
 // Damaged files are rebuilt like files of another layout: the unit starts
@@ -176,8 +165,8 @@ TEST_F(NvramStart, UnknownMarksAreDroppedTheKnownSettingsKept)
 // A bitmap replaced by junk, cut to nothing or cut short no longer marks the
 // identity, although the entries file still holds it: the identity is read
 // from the entries then, written into the rebuilt files, and the log names
-// what was kept. Values the entries cannot tell from a hole (0) or from
-// "none" (all ones) are not taken for identity.
+// what was kept. All ones ("none") is not taken for identity; 0 is, for the
+// rows every unit stores (the others' slots are holes until set).
 TEST_F(NvramStart, IdentityIsReadFromTheEntriesWhenTheBitmapIsDamaged)
 {
     const std::string dir = test_support::DataDir();
@@ -196,6 +185,7 @@ TEST_F(NvramStart, IdentityIsReadFromTheEntriesWhenTheBitmapIsDamaged)
         EXPECT_TRUE(H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2));
         s_vStore({{FCID("NVER"), T_NVRAM_LAYOUT_VERSION}, {FCID("SMDL"), 573}, {FCID("SENU"), 789},
                   {FCID("SENB"), 788}, {FCID("SEDU"), 12345}, {FCID("SETB"), 0}, {FCID("SCOM"), 0xFFFFFFFF},
+                  {FCID("SEDB"), 0xFFFFFFFF}, {FCID("SEIB"), 0xFFFFFFFF}, {FCID("SEIU"), 0xFFFFFFFF},
                   {FCID("CREV"), 2}, {FCID("SLNG"), 3}});
         std::vector<unsigned char> bits = damage.bits;
         if (!bits.empty() && bits[0] == 0) {
@@ -218,13 +208,104 @@ TEST_F(NvramStart, IdentityIsReadFromTheEntriesWhenTheBitmapIsDamaged)
         EXPECT_EQ(788, s_llDb(FCID("SENB")));
         EXPECT_EQ(12345, s_llDb(FCID("SEDU")));
         EXPECT_EQ(2, s_llDb(FCID("CREV")));
-        EXPECT_EQ(-1, s_llDb(FCID("SETB"))); // 0 reads like a hole
+        EXPECT_EQ(0, s_llDb(FCID("SETB")));
+        EXPECT_EQ(-1, s_llDb(FCID("SCOM")));
         EXPECT_EQ(-1, s_llDb(FCID("SLNG")));
-        EXPECT_NE(std::string::npos, sLog.find("identity kept: CREV SMDL SENB SENU SEDU;")) << sLog;
-        EXPECT_NE(std::string::npos, sLog.find("SETB")) << sLog;
+        EXPECT_NE(std::string::npos, sLog.find("identity kept: CREV SMDL SENB SENU SEDU SETB;")) << sLog;
+        EXPECT_NE(std::string::npos, sLog.find("not found: SCFO SEDB SEIB SEIU SCOM SSTD SMAC")) << sLog;
         EXPECT_EQ(std::string::npos, sLog.find("unit identity kept")) << sLog;
         EXPECT_EQ(T_NVRAM_LAYOUT_VERSION, s_Disk().Value(FCID("NVER")));
         EXPECT_EQ(0u, H_NVRAM_u32UnknownMarks());
+    }
+}
+
+// A finished unit keeps its identity through every damage of the bitmap or
+// of the version word and through a change of the layout: rows whose marks
+// are lost are read from the entries (a 0 stored there too) and marked
+// again, so that the next start reads them as stored; without its serial
+// number the unit would fall back to burn-in. The settings stay when the
+// version reads right; identity rows never set stay unstored.
+TEST_F(NvramStart, IdentitySurvivesEveryDamageAndLayoutChange)
+{
+    using Bytes = std::vector<unsigned char>;
+    auto clear = [](Bytes &bits, FOURCHARID id) {
+        const unsigned long slot = nvram_disk::Slot(id);
+        bits[4 * (slot / 32) + slot % 32 / 8] &= static_cast<unsigned char>(~(1u << (slot % 8)));
+    };
+    auto version = [](Bytes &entries, U32 u32Version) {
+        for (int i = 0; i < 4; i++) {
+            entries[4 * H_NVRAM_SLOT_NVER + static_cast<size_t>(i)] = static_cast<unsigned char>(u32Version >> (8 * i));
+        }
+    };
+    struct Damage {
+        const char *pcWhat;
+        std::function<void(Bytes &bits, Bytes &entries)> damage;
+        const char *pcLog; // what the start logs
+        bool bSettingsKept;
+    };
+    const char *const pcRebuilt = "identity kept: CREV SCFO SMDL SENB SENU SEDB SEDU SEIB SEIU SETB; not found: "
+                                  "SCOM SSTD SMAC";
+    const Damage aDamages[] = {
+        {"the bitmap word holding SENU's mark zeroed",
+         [](Bytes &bits, Bytes &) {
+             std::fill_n(bits.begin() + static_cast<long>(4 * (nvram_disk::Slot(FCID("SENU")) / 32)), 4, 0);
+         },
+         "read from the entries: SENB SENU", true},
+        {"the marks of SENB and SENU cleared",
+         [&](Bytes &bits, Bytes &) {
+             clear(bits, FCID("SENB"));
+             clear(bits, FCID("SENU"));
+         },
+         "read from the entries: SENB SENU", true},
+        {"the mark of SETB, stored as 0, cleared", [&](Bytes &bits, Bytes &) { clear(bits, FCID("SETB")); },
+         "read from the entries: SETB", true},
+        {"the version word 0", [&](Bytes &, Bytes &entries) { version(entries, 0); }, pcRebuilt, false},
+        {"the version word all ones", [&](Bytes &, Bytes &entries) { version(entries, 0xFFFFFFFF); }, pcRebuilt,
+         false},
+        {"the version word with one bit flipped",
+         [&](Bytes &, Bytes &entries) { version(entries, T_NVRAM_LAYOUT_VERSION ^ 0x00010000); }, pcRebuilt, false},
+        {"another layout's version", [&](Bytes &, Bytes &entries) { version(entries, 0xFFFFFFF7); }, pcRebuilt,
+         false},
+    };
+    const std::pair<FOURCHARID, U32> aIdentity[] = {
+        {FCID("CREV"), 2},     {FCID("SMDL"), 573}, {FCID("SENB"), 788}, {FCID("SENU"), 789},
+        {FCID("SEDB"), 12345}, {FCID("SEDU"), 12345}, {FCID("SEIB"), 6}, {FCID("SEIU"), 6},
+        {FCID("SETB"), 0},     {FCID("SCFO"), 9},
+    };
+    const std::string dir = test_support::DataDir();
+    for (const Damage &d : aDamages) {
+        SCOPED_TRACE(d.pcWhat);
+        H_DATABASE_vInit();
+        EXPECT_TRUE(H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2));
+        for (const auto &[id, value] : aIdentity) {
+            ASSERT_TRUE(H_NVRAM_bWriteFCID(NVR_ENTRY{id, DB_xU32(value)}));
+        }
+        s_vStore({{FCID("NVER"), T_NVRAM_LAYOUT_VERSION}, {FCID("SLNG"), 3}});
+        Bytes bits = nvram_disk::Read(dir + "/nvr_statbit.dat");
+        Bytes entries = nvram_disk::Read(dir + "/nvr_entries.dat");
+        d.damage(bits, entries);
+        for (const auto &[pcName, bytes] :
+             {std::pair{"/nvr_statbit.dat", &bits}, std::pair{"/nvr_entries.dat", &entries}}) {
+            FILE *pFile = fopen((dir + pcName).c_str(), "wb");
+            ASSERT_NE(nullptr, pFile);
+            fwrite(bytes->data(), 1, bytes->size(), pFile);
+            fclose(pFile);
+        }
+
+        testing::internal::CaptureStdout();
+        T_NVRAM_vInitHardware();
+        const std::string sLog = testing::internal::GetCapturedStdout();
+        EXPECT_NE(std::string::npos, sLog.find(d.pcLog)) << sLog;
+        H_NVRAM_vCloseFiles(); // as at the next start
+        nvram_disk::Store disk = s_Disk();
+        EXPECT_EQ(T_NVRAM_LAYOUT_VERSION, disk.Value(FCID("NVER")));
+        for (const auto &[id, value] : aIdentity) {
+            EXPECT_EQ(value, disk.Value(id)) << std::string(reinterpret_cast<const char *>(&id), 4);
+        }
+        for (FOURCHARID id : {FCID("SCOM"), FCID("SSTD"), FCID("SMAC")}) {
+            EXPECT_EQ(-1, disk.Value(id)) << std::string(reinterpret_cast<const char *>(&id), 4);
+        }
+        EXPECT_EQ(d.bSettingsKept ? 3 : -1, disk.Value(FCID("SLNG")));
     }
 }
 
@@ -287,6 +368,30 @@ TEST_F(NvramStart, NoRoomForTheFilesRunsOnDefaultsWithoutRebuilding)
     EXPECT_TRUE(H_NVRAM_bReadSonarData(&back));
     EXPECT_EQ(33, back.data[3]);
     EXPECT_FALSE(std::filesystem::exists(test_support::DataDir() + "/nvr_entries.dat"));
+}
+
+// Files of another layout found without room to rebuild them stay as they
+// are, the identity in them, for a start with room: the unit runs on its
+// defaults and its identity meanwhile.
+TEST_F(NvramStart, NoRoomToRebuildKeepsTheOldFiles)
+{
+    s_vStore({{FCID("NVER"), 0xFFFFFFF7}, {FCID("SENU"), 789}, {FCID("SMDL"), 573}});
+    struct rlimit old {};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
+    void (*pfnOld)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 128 * 1024; // below the version's place in the entries file
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    T_NVRAM_vInitHardware();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, pfnOld);
+    EXPECT_EQ(0, s_llDb(FCID("CNVR")));
+    EXPECT_EQ(789, s_llDb(FCID("SENU")));
+    H_NVRAM_vCloseFiles();
+    nvram_disk::Store disk = s_Disk();
+    EXPECT_EQ(0xFFFFFFF7, disk.Value(FCID("NVER")));
+    EXPECT_EQ(789, disk.Value(FCID("SENU")));
+    EXPECT_EQ(573, disk.Value(FCID("SMDL")));
 }
 
 // Something other than a file where a settings file belongs (a pipe, which
@@ -442,12 +547,18 @@ protected:
         H_DATABASE_vInit();
         EXPECT_TRUE(H_NVRAM_bScratchNVR(H_NVRAM_SCRATCH_CODE1, H_NVRAM_SCRATCH_CODE2));
         // "S001" is no setting of this software: its mark is not loaded.
+        // "SICE" (a boolean) and "SCF1" (a band edge, at most 250) hold
+        // values outside their ranges.
         s_vStore({{FCID("NVER"), T_NVRAM_LAYOUT_VERSION}, {FCID("SENU"), 1234}, {FCID("S101"), 5},
-                  {FCID("SLNG"), 3}, {FCID("S001"), 6}});
+                  {FCID("SLNG"), 3}, {FCID("S001"), 6}, {FCID("SICE"), 2}, {FCID("SCF1"), 0xFFFFFFFF}});
         EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL));
         L_MBOX_DefineSema(M_NVRAM, SEMA_MBOX_NVRAM);
+        testing::internal::CaptureStdout();
         L_TASK_Start(NVRTASK);
-        ASSERT_TRUE(s_bEventually([] { return s_llDb(FCID("TNVR")) == M_NVRAM; }));
+        const bool bStarted = s_bEventually([] { return s_llDb(FCID("TNVR")) == M_NVRAM; });
+        s_sStartLog = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(bStarted);
+        s_pStartDisk = std::make_unique<nvram_disk::Store>(s_Disk());
     }
 
     // The task is shut down, as the unit does, before the program ends: a
@@ -469,6 +580,8 @@ protected:
     }
 
     static inline bool s_bShutDown = false;
+    static inline std::string s_sStartLog; // what the task logged until it published its mailbox
+    static inline std::unique_ptr<nvram_disk::Store> s_pStartDisk; // the files once it had
 };
 
 TEST_F(NvramTask, StoredValuesWinOverDefaults)
@@ -480,6 +593,21 @@ TEST_F(NvramTask, StoredValuesWinOverDefaults)
     // The owner creates its setting with its default later: refused.
     EXPECT_TRUE(H_DATABASE_bUpdateEverythingU32(FCID("S101"), 9, P_DEFAULT_SETTING, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
     EXPECT_EQ(5, s_llDb(FCID("S101")));
+}
+
+// A stored value outside its setting's range is not loaded (the owner's
+// default stays) and no longer stored, so the next start does not find it;
+// the log names each key.
+TEST_F(NvramTask, StoredValuesOutsideTheirRangeAreDropped)
+{
+    for (const auto &[id, pcKey] : {std::pair{FCID("SICE"), "SICE"}, std::pair{FCID("SCF1"), "SCF1"}}) {
+        SCOPED_TRACE(pcKey);
+        EXPECT_EQ(-1, s_llDb(id));
+        EXPECT_EQ(-1, s_pStartDisk->Value(id));
+        EXPECT_NE(std::string::npos, s_sStartLog.find(std::string("stored ") + pcKey)) << s_sStartLog;
+    }
+    EXPECT_EQ(3, s_pStartDisk->Value(FCID("SLNG")));
+    EXPECT_EQ(1234, s_pStartDisk->Value(FCID("SENU")));
 }
 
 TEST_F(NvramTask, IdentityKeysAreWrittenAtOnceOtherSettingsInTheBatch)
