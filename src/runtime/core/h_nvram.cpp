@@ -605,7 +605,11 @@ U32 H_NVRAM_u32UnknownMarks(void)
     return u32Count;
 }
 
-BOOLEAN H_NVRAM_bDropUnknownMarks(void)
+namespace {
+
+// Clears the mark of every marked slot bDrop(slot) names, in one
+// replacement of the bitmap file (none when no mark goes).
+template <typename DROP> BOOLEAN s_bClearMarksWhere(DROP bDrop)
 {
     if (!s_bLoadStatbit()) {
         return FALSE;
@@ -616,7 +620,7 @@ BOOLEAN H_NVRAM_bDropUnknownMarks(void)
     for (U32 w = 0; w < H_NVRAM_STATBIT_WORDS; w++) {
         for (U32 u32Bits = fcid_statbits[w]; u32Bits != 0; u32Bits &= u32Bits - 1) {
             const U32 u32Bit = static_cast<U32>(__builtin_ctz(u32Bits));
-            if (!H_NVRAM_bKnownSlot(32 * w + u32Bit)) {
+            if (bDrop(32 * w + u32Bit)) {
                 au32Bits[w] &= ~(1u << u32Bit);
                 bChanged = true;
             }
@@ -630,6 +634,13 @@ BOOLEAN H_NVRAM_bDropUnknownMarks(void)
     }
     s_vSyncDataDirectory();
     return TRUE;
+}
+
+} // namespace
+
+BOOLEAN H_NVRAM_bDropUnknownMarks(void)
+{
+    return s_bClearMarksWhere([](U32 u32Slot) { return !H_NVRAM_bKnownSlot(u32Slot); });
 }
 
 BOOLEAN H_NVRAM_bReadSEntry(U32 u32Index, NVR_ENTRY *pEntry)
@@ -809,26 +820,9 @@ BOOLEAN H_NVRAM_bScratchKeepingIdentity(U32 u32Code1, U32 u32Code2)
 
 BOOLEAN H_NVRAM_bDropMarks(const U32 *pu32Slots, U32 u32Count)
 {
-    if (!s_bLoadStatbit()) {
-        return FALSE;
-    }
-    U32 au32Bits[H_NVRAM_STATBIT_WORDS];
-    std::memcpy(au32Bits, fcid_statbits, sizeof au32Bits);
-    bool bChanged = false;
-    for (U32 i = 0; i < u32Count; i++) {
-        if (pu32Slots[i] < H_NVRAM_SLOTS && s_bIsWritten(pu32Slots[i])) {
-            au32Bits[pu32Slots[i] / 32] &= ~(1u << (pu32Slots[i] % 32));
-            bChanged = true;
-        }
-    }
-    if (!bChanged) {
-        return TRUE;
-    }
-    if (!s_bReplaceStatbit(au32Bits, s_Statbit.u32Length)) {
-        return FALSE;
-    }
-    s_vSyncDataDirectory();
-    return TRUE;
+    return s_bClearMarksWhere([pu32Slots, u32Count](U32 u32Slot) {
+        return std::find(pu32Slots, pu32Slots + u32Count, u32Slot) != pu32Slots + u32Count;
+    });
 }
 
 void H_NVRAM_vVersionChangeFindAndSave(FOURCHARID id)
