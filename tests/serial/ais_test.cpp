@@ -998,6 +998,23 @@ void s_vFeedUnit(U32 u32Mmsi, double dLat, double dLon, double dKnots, double dC
     ASSERT_EQ(T_NMEA_u32DecodeAis(s.data(), u32Time), AIS_SUCCESS);
 }
 
+// The navigation task's ageing walk over the table (a removal leaves the
+// next target at the same index), then the MMSIs of the targets left.
+std::vector<ULONG> s_vAgedTargets()
+{
+    ais_DeviceInfo *p = nullptr;
+    for (S32 i = 0; T_NAV_bScanAisPoints(i, &p);) {
+        if (!T_NAV_bAisCheckTimeout(p, i)) {
+            ++i;
+        }
+    }
+    std::vector<ULONG> vLeft;
+    for (S32 i = 0; T_NAV_bScanAisPoints(i, &p); ++i) {
+        vLeft.push_back(p->aisInfo.MMSI);
+    }
+    return vLeft;
+}
+
 ais_DeviceInfo *s_pUnitEntry(ULONG ulMmsi)
 {
     ais_DeviceInfo *p = nullptr;
@@ -1189,18 +1206,7 @@ TEST_F(AisUnitTest, TargetsExpireAfter960SecondsOfGpsTime)
     for (const Step &st : aSteps) {
         SCOPED_TRACE(st.u32Now);
         EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), st.u32Now, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
-        // The navigation task's walk: a removal leaves the next target at
-        // the same index.
-        for (S32 i = 0; T_NAV_bScanAisPoints(i, &p);) {
-            if (!T_NAV_bAisCheckTimeout(p, i)) {
-                ++i;
-            }
-        }
-        std::vector<ULONG> vLeft;
-        for (S32 i = 0; T_NAV_bScanAisPoints(i, &p); ++i) {
-            vLeft.push_back(p->aisInfo.MMSI);
-        }
-        EXPECT_EQ(vLeft, st.vLeft);
+        EXPECT_EQ(s_vAgedTargets(), st.vLeft);
         EXPECT_EQ(T_NAV_u32AisNumOfTargets(), st.vLeft.size());
     }
     EXPECT_FALSE(T_NAV_bScanAisPoints(-1, &p));
@@ -1237,17 +1243,7 @@ TEST_F(AisUnitTest, TargetStampedInTheFutureAgesFromNow)
         SCOPED_TRACE(st.u32Elapsed);
         EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), u32Now + st.u32Elapsed, pPort->GPSWritePriority,
                                                      D_DATETIME, nullptr, DB_TIMEOUT_NEVER));
-        ais_DeviceInfo *p = nullptr;
-        for (S32 i = 0; T_NAV_bScanAisPoints(i, &p);) {
-            if (!T_NAV_bAisCheckTimeout(p, i)) {
-                ++i;
-            }
-        }
-        std::vector<ULONG> vLeft;
-        for (S32 i = 0; T_NAV_bScanAisPoints(i, &p); ++i) {
-            vLeft.push_back(p->aisInfo.MMSI);
-        }
-        EXPECT_EQ(vLeft, st.vLeft);
+        EXPECT_EQ(s_vAgedTargets(), st.vLeft);
     }
     L_MUTEX_Unlock(RES_AIS_DATA);
     // The own boat the sentence wrote stands at the receiver's priority.
