@@ -12,10 +12,12 @@
 
 #include "h_database.h"
 #include "h_memory.h"
+#include "h_profile.h"
 #include "l_mbox.h"
 #include "lang_text.h"
 #include "model.h"
 #include "task_keys.h"
+#include "unit_type.h"
 
 namespace {
 
@@ -622,5 +624,33 @@ TEST(SettingRange, RefusesWhatIsOutsideAndTakesTheLimits)
         const FOURCHARID fcid = static_cast<FOURCHARID>(c.pcKey[0]) | static_cast<FOURCHARID>(c.pcKey[1]) << 8 |
                                 static_cast<FOURCHARID>(c.pcKey[2]) << 16 | static_cast<FOURCHARID>(c.pcKey[3]) << 24;
         EXPECT_EQ(H_DATABASE_bSettingInRange(fcid, c.u32Value) != FALSE, c.bIn) << c.pcKey << " " << c.u32Value;
+    }
+}
+
+namespace {
+
+FOURCHARID s_fcidOf(const char *pcKey)
+{
+    return static_cast<FOURCHARID>(pcKey[0]) | static_cast<FOURCHARID>(pcKey[1]) << 8 |
+           static_cast<FOURCHARID>(pcKey[2]) << 16 | static_cast<FOURCHARID>(pcKey[3]) << 24;
+}
+
+} // namespace
+
+// A setting that picks a row of a table takes every row and nothing past the
+// last: a value past it would be read out of the table. The units of every
+// data type, the current chart and sonar profiles.
+TEST(SettingRange, AnIndexEndsWithItsTable)
+{
+    for (const char *pcKey : {"SUTE", "SUSP", "SUDS", "SUHD", "SUDP", "SUPR", "SUAT"}) {
+        EXPECT_NE(H_DATABASE_bSettingInRange(s_fcidOf(pcKey), U_NONE), FALSE) << pcKey;
+        EXPECT_NE(H_DATABASE_bSettingInRange(s_fcidOf(pcKey), NUMBER_OF_UNIT_TYPES - 1), FALSE) << pcKey;
+        EXPECT_EQ(H_DATABASE_bSettingInRange(s_fcidOf(pcKey), NUMBER_OF_UNIT_TYPES), FALSE) << pcKey;
+    }
+    for (const char *pcKey : {"SUPC", "SUPS"}) {
+        EXPECT_NE(H_DATABASE_bSettingInRange(s_fcidOf(pcKey), 0), FALSE) << pcKey;
+        EXPECT_NE(H_DATABASE_bSettingInRange(s_fcidOf(pcKey), H_PROFILE_COUNT - 1), FALSE) << pcKey;
+        EXPECT_EQ(H_DATABASE_bSettingInRange(s_fcidOf(pcKey), H_PROFILE_COUNT), FALSE) << pcKey;
+        EXPECT_EQ(H_DATABASE_bSettingInRange(s_fcidOf(pcKey), 0xFFFFFFFF), FALSE) << pcKey;
     }
 }
