@@ -360,6 +360,7 @@ protected:
         const POSITION pos = NorthOfBoat(bAlarm ? 0.003 : 1.0);
         target.aisInfo.Latitude = pos.lat;
         target.aisInfo.Longitude = pos.lon;
+        target.aisInfo.validityFlag[SHIPPOS_FLAG_INDEX] = TRUE; // heard in a position report
         target.ReceiveLastTime = bTimedOut ? 1000000 - 960 : 1000000 - 30;
         ASSERT_NE(AppendAisTarget(target), nullptr);
     }
