@@ -139,7 +139,15 @@ def pane_follows(view, x0, x1):
         assert run("shot", shot)[0] == 0
         _, _, picture = decode(shot)
         depth, lower = fresh_depth(), value("CSLD")
-        row, expected = bottom_row(picture, x0, x1), depth / lower * h
+        expected = depth / lower * h
+        # A pane shot before its new columns came in (a loaded unit after
+        # the view change) shows no bottom yet: a miss, shot again.
+        try:
+            row = bottom_row(picture, x0, x1)
+        except AssertionError as err:
+            misses.append(str(err))
+            unit.after_pings(70)
+            continue
         if abs(row - expected) <= 0.1 * h:
             print("view %d columns %d-%d: bottom at row %d, depth %.1f m of %.1f m gives row %.0f"
                   % (view, x0, x1, row, depth, lower, expected))
