@@ -8,6 +8,7 @@
 #include <memory>
 #include <filesystem>
 #include <csignal>
+#include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -559,6 +560,10 @@ protected:
         s_sStartLog = testing::internal::GetCapturedStdout();
         ASSERT_TRUE(bStarted);
         s_pStartDisk = std::make_unique<nvram_disk::Store>(s_Disk());
+        // What the start loaded, taken before any case here changes a value.
+        for (FOURCHARID id : {FCID("SENU"), FCID("S101"), FCID("S001"), FCID("CNVR")}) {
+            s_Loaded[id] = s_llDb(id);
+        }
     }
 
     // The task is shut down, as the unit does, before the program ends: a
@@ -582,17 +587,20 @@ protected:
     static inline bool s_bShutDown = false;
     static inline std::string s_sStartLog; // what the task logged until it published its mailbox
     static inline std::unique_ptr<nvram_disk::Store> s_pStartDisk; // the files once it had
+    static inline std::map<FOURCHARID, long long> s_Loaded; // key: value at the task's start (-1: none)
 };
 
 TEST_F(NvramTask, StoredValuesWinOverDefaults)
 {
-    EXPECT_EQ(1234, s_llDb(FCID("SENU")));
-    EXPECT_EQ(5, s_llDb(FCID("S101")));
-    EXPECT_EQ(-1, s_llDb(FCID("S001")));
-    EXPECT_EQ(1, s_llDb(FCID("CNVR")));
-    // The owner creates its setting with its default later: refused.
+    EXPECT_EQ(1234, s_Loaded[FCID("SENU")]);
+    EXPECT_EQ(5, s_Loaded[FCID("S101")]);
+    EXPECT_EQ(-1, s_Loaded[FCID("S001")]);
+    EXPECT_EQ(1, s_Loaded[FCID("CNVR")]);
+    // The owner creates its setting with its default later: refused, over
+    // the stored value or over one a case here wrote since (none writes 9).
+    const long long llBefore = s_llDb(FCID("S101"));
     EXPECT_TRUE(H_DATABASE_bUpdateEverythingU32(FCID("S101"), 9, P_DEFAULT_SETTING, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
-    EXPECT_EQ(5, s_llDb(FCID("S101")));
+    EXPECT_EQ(llBefore, s_llDb(FCID("S101")));
 }
 
 // A stored value outside its setting's range is not loaded (the owner's
