@@ -50,6 +50,9 @@ protected:
     void SetUp() override
     {
         HOST_SONAR_vSetEchoWait(FALSE);
+        // The frames an earlier case read moved the scene on: each case
+        // starts it afresh, as when it runs alone.
+        HOST_SONAR_vRestartScene();
         const int nBoot = PLATFORM_nOpen("/dev/sonar1", O_RDWR);
         ASSERT_GE(nBoot, 0);
         std::vector<U8> vImage(23036, 0x5A);
@@ -124,10 +127,11 @@ TEST_F(HostSonarTest, ReadWaitsForTheEcho)
 }
 
 // The scene's bottom starts at the set depth and then rises and falls with
-// its relief (-10 % to +30 %) as the scene's clock runs on; every frame read
-// before, by any case of this program, has moved that clock. So the bottom
+// its relief (-10 % to +30 %) as the scene's clock runs on. So the bottom
 // is looked for within the relief, and a halved depth, one frame later,
-// halves its distance.
+// halves its distance. The peak is the strongest sample of the echo's hold,
+// where the scene's random source jitters the level: the scene starts
+// afresh in each case (see SetUp), so these are always its first two frames.
 TEST_F(HostSonarTest, BottomShowsAtTheSetDepth)
 {
     auto peakAt = [this](float fMetres) -> long {

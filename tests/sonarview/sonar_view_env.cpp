@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "color.h"
@@ -12,6 +14,8 @@
 #include "g_buffers.h"
 #include "g_truetype.h"
 #include "h_database.h"
+#include "h_memory.h"
+#include "l_mbox.h"
 #include "l_utils.h"
 #include "lsvc_config.h"
 #include "sonar_neighbours.h"
@@ -54,10 +58,43 @@ void vTables()
     }
 }
 
+// Makes a shared record of the history task again in place, as the process
+// starts it: the records hold atomics, so they cannot be assigned afresh.
+template <typename RECORD> void vFresh(RECORD &record)
+{
+    static_assert(std::is_trivially_destructible_v<RECORD>, "nothing to give back before the record is made again");
+    std::destroy_at(&record);
+    std::construct_at(&record);
+}
+
 } // namespace
 
 void ResetWorld()
 {
+    // Every setting copy, link and flag an earlier case left in the records
+    // goes (a start that read the settings sets dozens of them); the rings'
+    // bitmaps are kept and bound again below.
+    BITMAP *apOld[SONAR_WINDOW_COUNT];
+    for (U32 i = 0; i < SONAR_WINDOW_COUNT; ++i) {
+        apOld[i] = g_tHistInfo.SonarViewInfo.Window[i].ScreenHistory.pBmp;
+    }
+    vFresh(g_tHistInfo);
+    vFresh(g_tHistAtomic);
+    vFresh(g_tHistFlasher);
+    vFresh(g_tHistCursor);
+    vFresh(g_tHistTask);
+    vFresh(g_tHistView);
+    vFresh(g_tHistIntake);
+    // So does every key: a start that stores the factory defaults writes
+    // them all, and a stored palette, zoom width or side choice changes what
+    // the next case draws.
+    H_DATABASE_vInit();
+    // The notices a start sends wait in the history task's mailbox, which no
+    // task of this program reads: left there, they hold the allocator's
+    // blocks until, some hundred cases on, a start finds none for its keys.
+    while (GENERIC_MESSAGE *pMsg = L_MBOX_Receive(M_HISTORY)) {
+        H_MEMORY_vDumpMail(pMsg);
+    }
     g_pfHistoryRangeClock = u64Clock;
     g_pfHistoryViewChanged = bViewChanged;
     g_u32HistoryTransducerSettleMs = 0;
@@ -67,10 +104,9 @@ void ResetWorld()
     g_tHistAtomic.BackGroundColor = gCOLOR_pcolColorTable[0];
     for (U32 i = 0; i < SONAR_WINDOW_COUNT; ++i) {
         SONAR_WINDOW &w = g_tHistInfo.SonarViewInfo.Window[i];
-        BITMAP *pOld = w.ScreenHistory.pBmp;
-        w = SONAR_WINDOW{};
         w.Beam = BEAM_NONE;
-        w.ScreenHistory.pBmp = G_BUFFERS_pCreateBitmap(SONAR_HISTORY_COLUMNS, SONAR_HISTORY_ROWS, pOld, s_au32Rings[i]);
+        w.ScreenHistory.pBmp =
+            G_BUFFERS_pCreateBitmap(SONAR_HISTORY_COLUMNS, SONAR_HISTORY_ROWS, apOld[i], s_au32Rings[i]);
         w.ScreenHistory.Resource = RES_HISTORY;
         G_BMP_vSet(w.ScreenHistory.pBmp, gCOLOR_pcolColorTable[0]);
     }
@@ -109,11 +145,6 @@ void ResetWorld()
     g_tHistInfo.s_bTerrainMode = FALSE;
     g_tHistInfo.s_u32DIPingsSource = 0;
     vTables();
-    // Settings an earlier case may have left behind.
-    for (FOURCHARID k : {FCID("YST2"), FCID("YST3"), FCID("SDBW"), FCID("SSLD"), FCID("SSUD"), FCID("SICS"),
-                         FCID("SCFE"), FCID("SSSV"), FCID("SSTS"), FCID("ICPX"), FCID("ICPY"), FCID("IDIZ")}) {
-        H_DATABASE_vDeleteEntry(k);
-    }
     EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("CCST"), 3, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
 }
 

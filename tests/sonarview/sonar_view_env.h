@@ -9,9 +9,10 @@
 
 namespace sonar_view_test {
 
-// Binds the rings and stores to the windows and beams, empties them and
-// resets the shared records; the clock, the view-change answer and the
-// transducer settle time become the test's.
+// Makes the history task's shared records and the database what they are
+// at the process start, whatever an earlier case left in them; binds the
+// rings and stores to the windows and beams and empties them; the clock, the
+// view-change answer and the transducer settle time become the test's.
 void ResetWorld();
 
 // Sets the current view (and pane) the way the view task publishes them.

@@ -105,6 +105,10 @@ void HOST_SONAR_vSetFish(BOOLEAN bFish);
 BOOLEAN HOST_SONAR_bFish();
 // FALSE: reads answer at once instead of after the echo time (tests only).
 void HOST_SONAR_vSetEchoWait(BOOLEAN bWait);
+// Takes the built-in scene back to its start: its clock, each beam's
+// previous ping and its random source (tests only: the frames a case reads
+// then do not depend on how many an earlier case read).
+void HOST_SONAR_vRestartScene();
 // Bytes of the boot image written to "/dev/sonar1" (0 before any boot).
 U32 HOST_SONAR_u32BootBytes();
 // Frames answered so far.

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -78,10 +79,11 @@ U32 s_u32Random()
 constexpr float SCENE_START_DEPTH = 4.8f;
 constexpr float SCENE_RELIEF = 0.3f; // the bottom stays within about -10 % to +30 % of the set depth
 std::atomic<bool> s_bFish{true};
-std::mutex s_sceneMutex;            // guards the scene clock and beam clocks
+std::mutex s_sceneMutex;            // guards the scene clock, beam clocks and random source
 U32 s_u32SceneClock = 0;            // 10 ms counts
 U32 s_au32BeamClock[5] = {};        // the clock at each beam's previous frame
-SYNTHSCENE_RANDOM s_sceneRandom = {0x6A09E667u};
+constexpr SYNTHSCENE_RANDOM SCENE_RANDOM_START = {0x6A09E667u};
+SYNTHSCENE_RANDOM s_sceneRandom = SCENE_RANDOM_START;
 
 U8 s_u8SceneBeam(const HOST_SONAR_SEQUENCE *pSequence)
 {
@@ -278,6 +280,14 @@ BOOLEAN HOST_SONAR_bFish()
 void HOST_SONAR_vSetEchoWait(BOOLEAN bWait)
 {
     s_bEchoWait.store(bWait != FALSE);
+}
+
+void HOST_SONAR_vRestartScene()
+{
+    std::lock_guard<std::mutex> lock(s_sceneMutex);
+    s_u32SceneClock = 0;
+    std::fill(std::begin(s_au32BeamClock), std::end(s_au32BeamClock), 0u);
+    s_sceneRandom = SCENE_RANDOM_START;
 }
 
 U32 HOST_SONAR_u32BootBytes()
