@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "g_buffers.h"
 #include "h_database.h"
@@ -15,6 +17,10 @@
 namespace {
 
 std::function<void()> s_taskBody;
+
+// The bitmap records of the rings and the magnifier that the last picture
+// set-up made (their pixels are the history task's own arrays).
+std::vector<BITMAP *> s_vSetUpRecords;
 
 } // namespace
 
@@ -115,7 +121,19 @@ void FreshPictures(float fLowerMetres)
     EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SSPL"), 1, P_NORMAL, D_UNKNOWN, nullptr, 0));
     T_N_HISTORY_vSet2DColorTable(0);
     g_tHistInfo.SonarViewInfo = SONAR_VIEW_INFO{};
+    // The set-up makes new records, as the task does once at its start: the
+    // previous case's go back first, or a few hundred cases on (a repeated
+    // run) the allocator has no block left and the set-up waits for ever.
+    for (BITMAP *pRecord : s_vSetUpRecords) {
+        pRecord->pBuffer = nullptr; // the task's array, not the allocator's
+        G_BUFFERS_vFreeBitmap(pRecord);
+    }
+    s_vSetUpRecords.clear();
     T_N_HISTORY_vSetUpPictures();
+    for (const SONAR_WINDOW &w : g_tHistInfo.SonarViewInfo.Window) {
+        s_vSetUpRecords.push_back(w.ScreenHistory.pBmp);
+    }
+    s_vSetUpRecords.push_back(g_tHistView.DiZoomWin.pBitmap);
     UseTestGreyTable();
     for (FAKE_BEAM &f : g_aFake) {
         f = FAKE_BEAM{};
@@ -127,6 +145,13 @@ void FreshPictures(float fLowerMetres)
     g_u32VerifyCalls = 0;
     g_tHistAtomic.s_bCursorActive = FALSE;
     g_tHistAtomic.bForceResample = FALSE;
+    // A flasher case leaves the ice mode and the flasher's cursor on: EXIT
+    // would then end that cursor instead of the sonar cursor.
+    g_tHistInfo.s_bFlasherICEOn = FALSE;
+    {
+        std::lock_guard<std::mutex> lock(g_tHistFlasherLock);
+        g_tHistFlasher = T_N_HISTORY_FLASHER_KEYS{};
+    }
     g_tHistInfo.s_bDrawDepthLine = FALSE;
     g_tHistInfo.s_bTerrainMode = FALSE;
     g_tHistInfo.CurrentView = SONAR_VIEW_PRIORITY;

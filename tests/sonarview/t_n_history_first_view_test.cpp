@@ -7,6 +7,7 @@
 // at points of the picture where the white showed.
 #include <gtest/gtest.h>
 
+#include <type_traits>
 #include <vector>
 
 #include "color.h"
@@ -68,8 +69,13 @@ void s_vShowView(S32 s32Layer)
 COLOR Opaque(COLOR colour, U32, BOOLEAN) { return colour; }
 
 struct Restore {
+    // The imaging grey-scale table the case fills with its own colours: the
+    // down-imaging cases recolour their pictures through it.
+    const std::remove_reference_t<decltype(g_tHistInfo.KeelsightGrayScaleTable[0])> grey =
+        g_tHistInfo.KeelsightGrayScaleTable[0];
     ~Restore()
     {
+        g_tHistInfo.KeelsightGrayScaleTable[0] = grey;
         T_VIEW_vReset();
         T_VIEW_vUsePages(nullptr);
         s_vPump();
