@@ -3,6 +3,8 @@
 // the cursor steps and the frequency-key cycles.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "h_database.h"
@@ -182,6 +184,9 @@ TEST(Settings, IceBandClampSettlesOnItsOwnNotices)
 // The ice mode is what the rest of the unit reads: the value's low byte, on
 // when not 0. A notice of the value the task read at start is no change,
 // whatever other bits it holds; only a change asks for the restart.
+// The change to ice fishing registers the ice defaults of every sonar
+// setting for the rest of the process: the cases run in a child started
+// afresh, which prints what each asked for.
 TEST(Settings, IceModeRestartsOnlyOnAChange)
 {
     struct CASE { U32 u32AtStart, u32Notice; bool bRestart; };
@@ -191,19 +196,29 @@ TEST(Settings, IceModeRestartsOnlyOnAChange)
         {1, 2, false},         // on, and on
         {0, 1, true},
     };
+    std::string sWant;
     for (const CASE &c : aCases) {
-        SCOPED_TRACE(std::to_string(c.u32AtStart) + " -> " + std::to_string(c.u32Notice));
-        FreshPictures();
-        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL));
-        EXPECT_FALSE(H_DATABASE_bUpdateValueBoolean(FCID("CSIC"), FALSE, P_NORMAL));
-        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SICE"), c.u32AtStart, P_NORMAL));
-        g_tHistInfo.s_bFlasherICEOn = T_N_HISTORY_bSetting("SICE", FALSE);
-        Notice("SICE", c.u32Notice);
-        BOOLEAN bRestart = FALSE;
-        (void)H_DATABASE_bFetchBoolean(FCID("CSIC"), &bRestart, nullptr, nullptr);
-        EXPECT_EQ(bRestart != FALSE, c.bRestart);
-        g_tHistInfo.s_bFlasherICEOn = FALSE;
+        sWant += c.bRestart ? "R" : "-";
     }
+    EXPECT_EXIT(
+        {
+            std::string sGot;
+            for (const CASE &c : aCases) {
+                FreshPictures();
+                (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
+                (void)H_DATABASE_bUpdateValueBoolean(FCID("CSIC"), FALSE, P_NORMAL);
+                (void)H_DATABASE_bUpdateValueU32(FCID("SICE"), c.u32AtStart, P_NORMAL);
+                g_tHistInfo.s_bFlasherICEOn = T_N_HISTORY_bSetting("SICE", FALSE);
+                Notice("SICE", c.u32Notice);
+                BOOLEAN bRestart = FALSE;
+                (void)H_DATABASE_bFetchBoolean(FCID("CSIC"), &bRestart, nullptr, nullptr);
+                sGot += bRestart != FALSE ? "R" : "-";
+                g_tHistInfo.s_bFlasherICEOn = FALSE;
+            }
+            std::fprintf(stderr, "restarts [%s]\n", sGot.c_str());
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "restarts \\[" + sWant + "\\]");
 }
 
 // A consumer never gets a reversed band, even where the settings store one
