@@ -38,7 +38,10 @@ protected:
     {
         T_TONE_vReset();
         Drain();
-        for (const char *pcKey : {"STON", "STMD", "SICE", "CKCK"}) {
+        // "TTON" too: the task publishes its mailbox there at its start and
+        // takes any holder for a second tone task (an alarm case publishes
+        // it for the tones it sends).
+        for (const char *pcKey : {"STON", "STMD", "SICE", "CKCK", "TTON"}) {
             H_DATABASE_vDeleteEntry(shell_test::Fcid(pcKey));
         }
         HOST_BUZZER_vClear();
