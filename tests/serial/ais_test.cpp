@@ -998,6 +998,16 @@ void s_vFeedUnit(U32 u32Mmsi, double dLat, double dLon, double dKnots, double dC
     ASSERT_EQ(T_NMEA_u32DecodeAis(s.data(), u32Time), AIS_SUCCESS);
 }
 
+// A target heard only in its static report (two sentences), no position.
+void s_vHearStaticOnly(U32 u32Mmsi, const char *pcName)
+{
+    const auto [sPayload, uFill] = s_Static5(u32Mmsi, pcName, 30, 0);
+    std::string s1 = "AIVDM,2,1,7,B," + sPayload.substr(0, 60) + ",0";
+    std::string s2 = "AIVDM,2,2,7,B," + sPayload.substr(60) + "," + std::to_string(uFill);
+    ASSERT_EQ(T_NMEA_u32DecodeAis(s1.data(), 0), AIS_SUCCESS);
+    ASSERT_EQ(T_NMEA_u32DecodeAis(s2.data(), 0), AIS_SUCCESS);
+}
+
 // The navigation task's ageing walk over the table (a removal leaves the
 // next target at the same index), then the MMSIs of the targets left.
 std::vector<ULONG> s_vAgedTargets()
@@ -1263,11 +1273,7 @@ TEST_F(AisUnitTest, ControlChannelListsNoCollisionValuesWithoutAPosition)
     s_vSetOwn({40.0, -70.0, 10.0, 0.0});
     s_vFeedUnit(366000010, 40.1, -69.85, 10.0, 270.0, 0);
     s_vFeedUnit(366000030, 85.0, 10.0, 5.0, 0.0, 0); // beyond 80 degrees: no CPA
-    const auto [sPayload, uFill] = s_Static5(366000020, "ALBATROS", 30, 0);
-    std::string s1 = "AIVDM,2,1,7,B," + sPayload.substr(0, 60) + ",0";
-    std::string s2 = "AIVDM,2,2,7,B," + sPayload.substr(60) + "," + std::to_string(uFill);
-    ASSERT_EQ(T_NMEA_u32DecodeAis(s1.data(), 0), AIS_SUCCESS);
-    ASSERT_EQ(T_NMEA_u32DecodeAis(s2.data(), 0), AIS_SUCCESS);
+    ASSERT_NO_FATAL_FAILURE(s_vHearStaticOnly(366000020, "ALBATROS"));
     L_MUTEX_LockWait(RES_AIS_DATA);
     T_NAV_vAisCalculateCollisionValue();
     const double dCpa = s_pUnitEntry(366000010)->aisInfo.CPA;
@@ -1298,11 +1304,7 @@ TEST_F(AisUnitTest, ATargetWithoutAPositionHasNoCollisionValuesNorAlarm)
 {
     s_vSetOwn({0.01, 0.01, 10.0, 225.0});
     s_vSetLimits(2.0f, 30);
-    const auto [sPayload, uFill] = s_Static5(366000020, "ALBATROS", 30, 0);
-    std::string s1 = "AIVDM,2,1,7,B," + sPayload.substr(0, 60) + ",0";
-    std::string s2 = "AIVDM,2,2,7,B," + sPayload.substr(60) + "," + std::to_string(uFill);
-    ASSERT_EQ(T_NMEA_u32DecodeAis(s1.data(), 0), AIS_SUCCESS);
-    ASSERT_EQ(T_NMEA_u32DecodeAis(s2.data(), 0), AIS_SUCCESS);
+    ASSERT_NO_FATAL_FAILURE(s_vHearStaticOnly(366000020, "ALBATROS"));
     L_MUTEX_LockWait(RES_AIS_DATA);
     T_NAV_vAisCalculateCollisionValue();
     ais_DeviceInfo *p = s_pUnitEntry(366000020);
