@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The whole unit on this PC: it starts with every simulated device present,
-# a key press and a screen shot go through the control tool, and the quit
-# timer ends the process cleanly (exit status 4, the quit timer's). The quit
-# time leaves room for a slow start of the tool on a busy machine.
+# a key press and a screen shot go through the control tool, and the
+# terminate signal ends it (status 2). A second run on the same root is ended
+# by the quit timer (status 4, the quit timer's); it runs no steps, so however
+# slow the machine, no step races the timer.
 # Usage: unit_run_test.sh <corvel executable> <source dir>
 # CORVEL_EMULATOR: the command that runs a cross-built executable (words).
 set -euo pipefail
@@ -10,12 +11,13 @@ corvel=$1
 src=$2
 root=$(mktemp -d /tmp/corvel-unit-XXXXXX)
 log=$root.log
-trap 'rm -rf "$root" "$log"' EXIT
+pid=
+trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$root" "$log"' EXIT
 export CORVEL_HOST_ROOT=$root
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 
 # shellcheck disable=SC2086 # the emulator's command is words
-${CORVEL_EMULATOR:-} "$corvel" quit_sec 30 >"$log" 2>&1 &
+${CORVEL_EMULATOR:-} "$corvel" >"$log" 2>&1 &
 pid=$!
 
 fail() {
@@ -40,9 +42,23 @@ head -c 8 "$root/screen.png" | od -An -c | grep -q 'P   N   G' || fail "the shot
 size=$(stat -c %s "$root/screen.png")
 [ "$size" -gt 100 ] || fail "the shot is too small ($size bytes)"
 
-status=0
-wait "$pid" || status=$?
-[ "$status" -eq 4 ] || fail "the unit ended with status $status, not the quit timer's 4"
-grep -q "exit from file" "$log" || fail "no exit line in the log"
-[ ! -e "$root/unitctl.sock" ] || fail "the control socket outlived the unit"
+# ends: the signal or the quit timer, the status it must give, the log's last
+# words before the exit line.
+ended() {
+  local status=0
+  wait "$pid" || status=$?
+  pid=
+  [ "$status" -eq "$2" ] || fail "the unit ended with status $status, not the $1's $2"
+  grep -q "exit from file .* status $2" "$log" || fail "no exit line in the log"
+  [ ! -e "$root/unitctl.sock" ] || fail "the control socket outlived the unit"
+}
+
+kill -TERM "$pid"
+ended "terminate signal" 2
+
+# shellcheck disable=SC2086
+${CORVEL_EMULATOR:-} "$corvel" quit_sec 3 >"$log" 2>&1 &
+pid=$!
+ended "quit timer" 4
+grep -q "quit seconds expired" "$log" || fail "the quit timer's line is missing"
 echo "unit ran, answered and quit"
