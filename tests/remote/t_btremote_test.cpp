@@ -105,6 +105,11 @@ class Remote : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Notices a case before left in the task's mailbox (a case without
+        // this fixture that changes a sonar value the task follows) are
+        // dropped unread: handled after the reset, they would set the
+        // sonar state the menus were registered for.
+        shell_test::Drain(M_BT_REMOTE);
         shell_test::SetLanguage(LANGUAGE_ENGLISH);
         T_BTREMOTE_vReset();
         s_u32Now = 1000;
