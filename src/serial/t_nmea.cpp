@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <unistd.h>
 
@@ -255,8 +256,25 @@ void s_vHandlePortStateMachine(NMEA_PORT_INFO *pPort)
     }
 }
 
+// What the ports this task reads have brought so far, read before a tick's
+// decisions: the scan takes a port that sent no sentence for silent and
+// changes its rate, which empties the receive queue; on a busy unit the
+// queue may hold sentences this task has not come to yet.
+void s_vReadWaitingPorts()
+{
+    const std::pair<SEMA, NMEA_PORT_INFO *> aPorts[] = {{s_aWait[3], s_pExternal()},
+                                                         {s_aWait[4], s_State.apPortInfo[PORT_INDEX_EXTERNAL_AIS]}};
+    for (const auto &[sema, pPort] : aPorts) {
+        if (sema != 0 && pPort != nullptr && pPort->pSerialInfo != nullptr &&
+            L_QUEUE_Inquire(pPort->pSerialInfo->RxDataQueue) > 0) {
+            T_NMEA_vHandleReceive(s_State.bIgnoreInput, pPort);
+        }
+    }
+}
+
 void s_vHandleTimer()
 {
+    s_vReadWaitingPorts();
     if (s_s8ReleaseCounter < RELEASE_TICK) {
         ++s_s8ReleaseCounter;
     } else if (s_s8ReleaseCounter == RELEASE_TICK) {

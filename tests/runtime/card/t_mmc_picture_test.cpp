@@ -96,8 +96,8 @@ Bytes s_Png(const PngSpec &spec)
     ihdr.insert(ihdr.end(), {8, spec.colourType, 0, 0, 0});
     s_vChunk(png, "IHDR", ihdr);
     if (spec.textChunk) {
-        std::string t = std::string("Comment") + '\0' + "made by the test";
-        s_vChunk(png, "tEXt", Bytes(t.begin(), t.end()));
+        static constexpr char s_acText[] = "Comment\0made by the test"; // keyword, NUL, text
+        s_vChunk(png, "tEXt", Bytes(s_acText, s_acText + sizeof s_acText - 1));
     }
     Bytes raw = s_Filtered(spec.filters);
     uLongf zLen = compressBound(static_cast<uLong>(raw.size()));
