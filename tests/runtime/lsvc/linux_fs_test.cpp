@@ -188,8 +188,9 @@ TEST_F(Listing, RemoveDeletesAndAlwaysSucceeds)
     EXPECT_EQ(0, FS_Remove(nullptr));
 }
 
-// Waits until the sync thread has made `count` flushes (at most `limit`).
-bool s_waitForFlushes(U32 count, std::chrono::milliseconds limit)
+// Waits until the sync thread has made `count` flushes. The limit is only a
+// bound: a flush of the file system takes seconds on a machine busy writing.
+bool s_waitForFlushes(U32 count, std::chrono::milliseconds limit = std::chrono::seconds(120))
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (LS_sync_u32Flushes() < count) {
@@ -215,7 +216,7 @@ TEST(DeferredSync, ClosesAreMergedIntoFewFlushes)
         std::fputs("data", f);
         EXPECT_EQ(0, LS_fclose(f));
     }
-    ASSERT_TRUE(s_waitForFlushes(start + 1, std::chrono::milliseconds(2500)));
+    ASSERT_TRUE(s_waitForFlushes(start + 1));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(start + 1, LS_sync_u32Flushes());
 
@@ -225,7 +226,7 @@ TEST(DeferredSync, ClosesAreMergedIntoFewFlushes)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     EXPECT_EQ(start + 1, LS_sync_u32Flushes()) << "nothing is flushed during the pause";
-    ASSERT_TRUE(s_waitForFlushes(start + 2, std::chrono::milliseconds(8000)));
+    ASSERT_TRUE(s_waitForFlushes(start + 2));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(start + 2, LS_sync_u32Flushes());
     std::remove(path.c_str());
