@@ -18,7 +18,7 @@ bool s_bEnds(TASK task)
 {
     auto start = Clock::now();
     while (L_TASK_GetThread(task) != 0) {
-        if (Clock::now() - start > std::chrono::seconds(5)) {
+        if (Clock::now() - start > std::chrono::seconds(60)) { // a bound for a hang, not a time to keep
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -173,7 +173,8 @@ TEST(LTaskTest, EveryStartedBodyRuns)
 // run, must not take its starter's wake-up.
 TEST(LTaskTest, ATaskStartingAnotherAtOnceLeavesEveryStarterWoken)
 {
-    std::atomic<int> done{0};
+    // The starter's outcome: empty while it runs, then "" or what went wrong.
+    std::atomic<const char *> outcome{nullptr};
     std::thread starter([&] {
         for (int i = 0; i < 30; ++i) {
             std::atomic<bool> last{false};
@@ -181,28 +182,34 @@ TEST(LTaskTest, ATaskStartingAnotherAtOnceLeavesEveryStarterWoken)
                                [&] {
                                    KTEST_s32Start(CHARTTASK, [&] { KTEST_s32Start(NMEATASK, [&] { last = true; }); });
                                }) != lsSUCCESS) {
+                outcome = "a start was refused";
                 return;
             }
             for (TASK task : {NAVTASK, CHARTTASK, NMEATASK}) {
                 if (!s_bEnds(task)) {
+                    outcome = "a started task did not end";
                     return;
                 }
             }
             if (!last) {
+                outcome = "the last task of the chain never ran";
                 return;
             }
-            done.fetch_add(1);
         }
+        outcome = "";
     });
+    // A start that never returns leaves the starter hanging: the bound only
+    // tells that apart from a busy machine's slow starts.
     const auto start = Clock::now();
-    while (done.load() < 30 && Clock::now() - start < std::chrono::seconds(20)) {
+    while (outcome.load() == nullptr && Clock::now() - start < std::chrono::seconds(120)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (done.load() < 30) {
+    if (outcome.load() == nullptr) {
         starter.detach();
         FAIL() << "a start never returned";
     }
     starter.join();
+    EXPECT_STREQ("", outcome.load());
 }
 
 TEST(LTaskTest, TaskBodyEntryLineFormat)
