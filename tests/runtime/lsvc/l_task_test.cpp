@@ -13,7 +13,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Waits until a task's thread handle is 0 (it has ended); false after 5 s.
+// Waits until a task's thread handle is 0 (it has ended); false after 60 s.
 bool s_bEnds(TASK task)
 {
     auto start = Clock::now();
