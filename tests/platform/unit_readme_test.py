@@ -110,15 +110,20 @@ class Walk:
         shutil.rmtree(self.home)
 
 
-def quick_fix(walk, text):
-    """The README's quick fix: the recording written at once into the GPS
-    port, then its position read. The position is waited for (a loaded unit
-    reads the lines late), but the recording is written once: a unit that
-    drops what comes in right after "wait run" never shows it."""
-    quick = [q for q in quoted(text, "cat ") if GPS_FILE in q]
+def quick_fix_line(walk, text):
+    """The README's quick fix: the recording played faster than in real time."""
+    quick = [q for q in quoted(text, "tools/nmea_replay.py ") if GPS_FILE in q and "--rate" in q]
     if len(quick) != 1:
         walk.unit.fail("the README shows no quick fix")
-    walk.example(quick[0])
+    return quick[0]
+
+
+def quick_fix(walk, text):
+    """The README's quick fix on a unit that has had no position: played into
+    the GPS port, then its position read. The position is waited for (a
+    loaded unit reads the lines late), but the recording is played once: a
+    unit that drops what comes in right after "wait run" never shows it."""
+    walk.example(quick_fix_line(walk, text))
     position = GPS_LAT.rsplit(" ", 1)[0]
     walk.value("ILAT", lambda a: a.rsplit(" ", 1)[0] == position, "the quick fix's position")
     answer = walk.example("tools/unitctl get ILAT")
@@ -193,23 +198,10 @@ def main():
     # recording's, valid or gone stale since, is the replay's.
     position = GPS_LAT.rsplit(" ", 1)[0]
     walk.value("ILAT", lambda a: a.rsplit(" ", 1)[0] == position, "the replayed position")
-    quick = [q for q in quoted(text, "cat ") if GPS_FILE in q]
-    if len(quick) != 1:
-        unit.fail("the README shows no quick fix")
-    # The quick fix brings the same position: it shows as its own once the
-    # replay's has gone stale, and is looked for at once, while it is valid.
-    # Sent at once, the recording may lose sentences to a starved unit's
-    # full queue (see the AIS replay below), and a starved test may look too
-    # late: sent again, three times at most.
-    def ilat():
-        return unit.run("get", "ILAT")[1].strip()
-    for attempt in range(1, 4):
-        unit.until("the replayed position to go stale", COMMAND_LIMIT, lambda: ilat() != GPS_LAT, 0.2)
-        walk.example(quick[0])
-        if within(30, lambda: ilat() == GPS_LAT, 0.1):
-            break
-    else:
-        unit.fail("the quick fix brought no valid position in three tries")
+    # The quick fix again, as the README gives it once more after the real
+    # time replay (that it brings a position on its own is shown after the
+    # first "wait run" above); it ends, and the position is the recording's.
+    walk.example(quick_fix_line(walk, text))
     answer = walk.example("tools/unitctl get ILAT")
     if answer.split()[:2] != position.split():
         unit.fail("the quick fix's position: %r" % answer)
