@@ -41,7 +41,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import unit_peer  # noqa: E402
-from unit_peer import REFUSED_UPLOADS, UNDATED_WAYPOINTS, Unit, check, counts, failures, upload  # noqa: E402
+from unit_peer import REFUSED_UPLOADS, UNDATED_WAYPOINTS, Unit, check, counts, upload  # noqa: E402
 
 CORVEL, SRC = sys.argv[1], sys.argv[2]
 unit_peer.configure(CORVEL, SRC)
@@ -320,10 +320,7 @@ def main():
     for what, content in (("512 bytes of 0xFF", b"\xff" * 512), ("0 bytes", b""), ("2000 bytes", None)):
         damaged_bitmap("bitmap of " + what, content)
     damaged_words()
-    if failures:
-        print("%d check(s) failed" % len(failures))
-        sys.exit(1)
-    print("all checks passed")
+    unit_peer.report()
 
 
 main()

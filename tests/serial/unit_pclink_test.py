@@ -24,7 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import unit_peer  # noqa: E402
 from unit_drive import within  # noqa: E402
-from unit_peer import Unit, check, failures  # noqa: E402
+from unit_peer import Unit, check  # noqa: E402
 
 CORVEL, SRC = sys.argv[1], sys.argv[2]
 unit_peer.configure(CORVEL, SRC)
@@ -331,10 +331,7 @@ def main():
     reflash("newer", b"ZANTO7_VOZIR_DI", 2111, True)
     reflash("model", b"OTHER_MODEL", 2111, False)
     reflash("same", b"ZANTO7_VOZIR_DI", 2110, False)
-    if failures:
-        print("%d check(s) failed" % len(failures))
-        sys.exit(1)
-    print("all checks passed")
+    unit_peer.report()
 
 
 main()

@@ -33,7 +33,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import unit_peer  # noqa: E402
 from unit_peer import (ACK, CAN, GROUP, NONE, REFUSED_UPLOADS, ROOT_LOCKED, ROUTE, UNDATED_WAYPOINTS, Unit,  # noqa: E402
-                       block_of, check, counts, failures, group_body, group_header, records_end, route, upload,
+                       block_of, check, counts, group_body, group_header, records_end, route, upload,
                        waypoint)
 
 CORVEL, SRC = sys.argv[1], sys.argv[2]
@@ -196,10 +196,7 @@ def main():
     got = counts(u)
     check(got == restored, "after the fourth start the restored store is as it was: %r, before %r" % (got, restored))
     u.stop()
-    if failures:
-        print("%d check(s) failed" % len(failures))
-        sys.exit(1)
-    print("all checks passed")
+    unit_peer.report()
 
 
 main()

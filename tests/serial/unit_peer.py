@@ -43,6 +43,14 @@ def check(cond, text):
         print("FAIL:", text)
 
 
+def report():
+    """Ends the test: status 1 after any failed check."""
+    if failures:
+        print("%d check(s) failed" % len(failures))
+        sys.exit(1)
+    print("all checks passed")
+
+
 class Unit:
     """One run of the unit in its own host root, with the PC on port 2."""
 

@@ -24,7 +24,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import unit_peer  # noqa: E402
-from unit_peer import Unit, check, failures  # noqa: E402
+from unit_peer import Unit, check  # noqa: E402
 
 CORVEL, SRC = sys.argv[1], sys.argv[2]
 unit_peer.configure(CORVEL, SRC)
@@ -194,10 +194,7 @@ def main():
         again = re.findall(rb"(S[0-9A-Z]{3})[^\n]*outside its range", run_log(u, since))
         check(not again, "%s: values outside their range found again: %r" % (what, again[:10]))
     u.stop()
-    if failures:
-        print("%d check(s) failed" % len(failures))
-        sys.exit(1)
-    print("all checks passed")
+    unit_peer.report()
 
 
 main()
