@@ -42,8 +42,8 @@ head -c 8 "$root/screen.png" | od -An -c | grep -q 'P   N   G' || fail "the shot
 size=$(stat -c %s "$root/screen.png")
 [ "$size" -gt 100 ] || fail "the shot is too small ($size bytes)"
 
-# ends: the signal or the quit timer, the status it must give, the log's last
-# words before the exit line.
+# ended WHAT STATUS: waits for the unit's end by WHAT (the signal or the
+# quit timer), which must give STATUS and its exit line, and remove the socket.
 ended() {
   local status=0
   wait "$pid" || status=$?
