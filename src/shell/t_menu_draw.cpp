@@ -4,6 +4,7 @@
 // function runs on the view task and reads the menu state under RES_MENU.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "g_box.h"
 #include "g_icon.h"
@@ -577,6 +578,23 @@ const ICON *s_pExpressFamilyIcon(void)
     return std::strncmp(U_LANG_pcText(pTitle), "NMEA 2000", 9) == 0 ? &NMEA2K_icon_over : nullptr;
 }
 
+// The sub-menus of the main menu that open at the screen's left edge: their
+// band sliders are read against the picture, which a centred panel would
+// hide. Only the DODID configuration and its spectra are menus of this
+// program.
+BOOLEAN s_bOpensAtLeftEdge(const char *const *pName)
+{
+    if (g_tMenu.activeMenu != MAIN_SUB_MENU && g_tMenu.activeMenu != MAIN_SUB_MENU_1 &&
+        g_tMenu.activeMenu != MAIN_SUB_MENU_2) {
+        return FALSE;
+    }
+    static const char *const *const s_aLeftEdge[] = {DODID_Configuration, Sonar_2D_DODID_Frequency_Spectrum,
+                                                     SI_DODID_Frequency_Spectrum, DI_DODID_Frequency_Spectrum,
+                                                     Imaging_DODID_Frequency_Spectrum};
+    return std::find(std::begin(s_aLeftEdge), std::end(s_aLeftEdge), pName) != std::end(s_aLeftEdge) ? TRUE
+                                                                                                       : FALSE;
+}
+
 S32 &s_rSubTop(void)
 {
     switch (g_tMenu.activeMenu) {
@@ -620,6 +638,11 @@ void T_MENU_vDrawSubMenuItems(BITMAP *pBitmap)
             if (g_tMenu.activeMenu == MAIN_SUB_MENU_2) {
                 x = 775 - s32Header;
             }
+        }
+        if (g_tMenu.menuLevel > 0 &&
+            s_bOpensAtLeftEdge(g_tMenu.subMenus[g_tMenu.activeSubMenu[g_tMenu.menuLevel - 1]].pSubMenuName) !=
+                FALSE) {
+            x = 0;
         }
     }
     const BOOLEAN bHeader = pcHeader != nullptr && g_tMenu.activeMenu != SINGLE_CENTERED_MENU;

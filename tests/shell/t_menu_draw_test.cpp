@@ -266,6 +266,43 @@ TEST_F(MenuDrawTest, SubMenu)
     EXPECT_EQ(g_tMenu.activeItemAnchor.y, 386);
 }
 
+// The DODID configuration and its spectra open at the screen's left edge,
+// beside the picture their sliders tune, at both levels of the main menu.
+TEST_F(MenuDrawTest, DodidMenusOpenAtTheLeftEdge)
+{
+    const TestText kHighStart("High Start Frequency");
+    const TestText kKHz("kHz");
+    const MENU_LIMITS kBand[] = {{U_NONE, 185.0F, 225.0F, 1.0F}};
+    const MENU_TEXT aConfig[] = {DODID_Configuration};
+    const MENU_TEXT aSpectrum[] = {Sonar_2D_DODID_Frequency_Spectrum};
+    MakeU32(FCID("SCHL"), 191);
+    U_MENU_bRegisterMainSubMenu(DODID_Configuration, kSetupTab, MENU_PRIORITY_5, aConfig, aConfig, nullptr, 1,
+                                M_BASIC);
+    U_MENU_bRegisterSubMenuSubMenu(Sonar_2D_DODID_Frequency_Spectrum, DODID_Configuration, nullptr, MENU_PRIORITY_1,
+                                   aSpectrum, aSpectrum, nullptr, 1, M_BASIC);
+    U_MENU_bRegisterSubMenuSliderMenu(kHighStart, Sonar_2D_DODID_Frequency_Spectrum, nullptr, MENU_PRIORITY_1,
+                                      FCID("SCHL"), kBand, nullptr, nullptr, kKHz, M_BASIC);
+    Drain();
+    Key(0x04);
+    Key(0x04);
+    for (int i = 0; i < 5; ++i) {
+        Cursor(CURSOR_SOUTH);
+    }
+    struct LEVEL {
+        ACTIVE_MENU eMenu;
+        const char *pcPicture;
+    };
+    for (const LEVEL &level : {LEVEL{MAIN_SUB_MENU, "dodid_configuration"}, LEVEL{MAIN_SUB_MENU_1, "dodid_spectrum"}}) {
+        SCOPED_TRACE(level.pcPicture);
+        PassGuard();
+        Cursor(CURSOR_EAST);
+        Release();
+        ASSERT_EQ(g_tMenu.activeMenu, level.eMenu);
+        Check(T_MENU_vDrawSubMenuLayer, level.pcPicture);
+        EXPECT_EQ(g_tMenu.activeItemAnchor.x, 0);
+    }
+}
+
 TEST_F(MenuDrawTest, ExpressSubMenuHeaderShowsItsViewFamily)
 {
     // An express line that opens a sub-menu, titled as the view families are.
