@@ -453,7 +453,7 @@ struct FLASHER_FRAME {
     BEAM RTSBeam;       // the beam the ring shows
     S8 s8Gain;
     U32 u32Units;       // "SUDP"
-    BOOLEAN bAScope;    // "SZRW" 67: bars across the ring instead of coloured sectors
+    BOOLEAN bAScope;    // "Flasher Style" A-scope: bars across the ring instead of coloured sectors
     BOOLEAN bZoom;      // the zoom ring is on
     U32 u32ZoomPos;     // its position
     T_N_HISTORY_FLASHER_KEYS keys; // the key state this frame draws
@@ -473,10 +473,10 @@ FLASHER_FRAME s_sFlasherSetUp(LAYER_ID eLayer)
     f.u32LowerSample = w0.u32LowerSample;
     f.RTSBeam = g_tHistInfo.SonarViewInfo.RTSBeam;
     f.s8Gain = f.RTSBeam <= 4 ? g_tHistInfo.s_sBeamInfo[f.RTSBeam].s8Gain : 0;
+    f.bAScope = g_tHistInfo.s_u32FlasherRTS == 67 ? TRUE : FALSE;
     L_MUTEX_Unlock(RES_S_INFO);
     f.dial = T_N_HISTORY_tFlasherDial();
     f.u32Units = T_N_HISTORY_u32Setting(FCID("SUDP"), U_FEET);
-    f.bAScope = T_N_HISTORY_u32Setting(FCID("SZRW"), 66) == 67 ? TRUE : FALSE;
     f.keys = T_N_HISTORY_tFlasherFrameKeys();
     f.bZoom = f.keys.s_bFlasherZoomOn;
     f.u32ZoomPos = f.keys.s_u8FlasherZoomPos;

@@ -62,7 +62,6 @@ S32 s_s32SideScanSensitivity = 0;
 S32 s_s32KeelsightSensitivity = 0;
 U32 s_u32KeelsightGamma = 0;
 U32 s_u32KeelsightContrast = 0;
-U32 s_u32FlasherRTS = 0;
 S32 s_s32ZoomBias = 0;
 U32 s_u32MaxDI = 0;
 float fCurrentPingDepthMetres = 0.0f;
@@ -534,7 +533,7 @@ BOOLEAN s_bWindowSetting(FOURCHARID fcid, DB_DATA_TYPE v)
         return TRUE;
     case FCID("SSZW"): g_tHistInfo.s_u32UnZoomedWidth = u; s_vSteps(W | T); return TRUE;
     case FCID("SSRF"):
-        s_u32FlasherRTS = u;
+        g_tHistInfo.s_u32FlasherRTS = u;
         log_me("[%d]%s: RTS flasher type = %d", __LINE__, "vHandleNewData", static_cast<int>(u));
         s_vSteps(T);
         return TRUE;

@@ -64,6 +64,7 @@ struct T_N_HISTORY_INFO {
     float s_fRtsWidthMultiplier = 1.0f;         // "SSRT": 1.0, 1.5 or 2.0
     U32 s_u32SonarZoomRtsWidth = 0;             // "SZRW"
     U32 s_u32SonarFlasherZoomRtsWidth = 0;      // "SFRW"
+    U32 s_u32FlasherRTS = 66;                   // "SSRF": the circular flasher's style, 67 A-scope
     float s_fZoomViewRtsWidthMultiplier = 1.0f; // "SZRT"
     float s_fFlasherZoomViewRtsWidthMultiplier = 1.0f; // "SFRT"
     U32 db_u32ComboViewSonarWindowHeight = 0;   // "CSCH"

@@ -55,6 +55,14 @@ void Dial(S32 s32CenterX = 400)
     EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("IBAT"), 80, P_NORMAL, D_UNKNOWN, nullptr, 0));
 }
 
+// A setting stored and its notice handled, as the history task meets it.
+void Setting(const char (&acKey)[5], U32 u32Value)
+{
+    EXPECT_FALSE(
+        H_DATABASE_bUpdateEverythingU32(shell_test::Fcid(acKey), u32Value, P_NORMAL, D_UNKNOWN, nullptr, 0));
+    Notice(acKey, u32Value);
+}
+
 COLOR Pixel(const BITMAP *p, S32 x, S32 y) { return G_PIXEL_colorGetPhysicalPixel(p, x, 479 - y); }
 
 } // namespace
@@ -175,10 +183,25 @@ TEST(CircularFlasher, FullDial)
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "flasher_full", 8, 300), "");
 }
 
+// The flasher's style is "Flasher Style" ("SSRF"), whatever the zoom view's
+// "Zoom RTS Window" ("SZRW") shows: the same key's choices for the zoom
+// view's strip leave the ring in full colour.
+TEST(CircularFlasher, StyleIsTheFlasherStyleNotTheZoomStrip)
+{
+    Dial();
+    Setting("SSRF", 0);
+    Setting("SZRW", 67);
+    Screen screen(32);
+    WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_FLASHER_ICE_PRIORITY);
+    T_N_HISTORY_vDrawCircularFlasher(screen.p, &spec);
+    Setting("SZRW", 66);
+    EXPECT_EQ(shell_test::CompareWithPng(screen.p, "flasher_full", 8, 300), "");
+}
+
 TEST(CircularFlasher, ColourAScopeWithCursor)
 {
     Dial();
-    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SZRW"), 67, P_NORMAL, D_UNKNOWN, nullptr, 0));
+    Setting("SSRF", 67);
     g_tHistFlasher.s_bFlasherCurorOn = TRUE;
     g_tHistFlasher.s_bShowCursorData = TRUE;
     g_tHistFlasher.s_u16FlasherCursorPos = 300;
@@ -194,6 +217,7 @@ TEST(CircularFlasher, ColourAScopeWithCursor)
     WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_FLASHER_ICE_PRIORITY);
     T_N_HISTORY_vDrawCircularFlasher(screen.p, &spec);
     g_tHistInfo.StandardBeamGrayScaleTable.ps32IndexTable = nullptr;
+    Setting("SSRF", 0);
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "flasher_ascope_cursor", 8, 300), "");
 }
 
