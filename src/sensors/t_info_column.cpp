@@ -281,6 +281,27 @@ void s_vCursorBar(BITMAP *pBitmap, S32 x, S32 y, S32 nColumns, S32 c, S32 s32Bar
     }
 }
 
+// The bearing column beside an active magnifier: the bearing on the label's
+// line, a rule, and the magnifier's zoom under it.
+void s_vZoomBearingColumn(BITMAP *pBitmap, S32 xLeft, S32 y, S32 c, S32 s32Zoom, U32 nLang)
+{
+    const FONT_DEF *p14 = T_INFO_pFont(14);
+    char acText[34] = {};
+    std::snprintf(acText, 16, " 000ot");
+    U_WSTRING_vReplaceNarrowWithWide(acText);
+    const S32 s32Room = static_cast<S32>(G_STRING_u32GetWidth(p14, acText));
+    T_INFO_nDrawDigitsInfoBox(pBitmap, c - 6 - s32Room, 28, xLeft + c - 5 - s32Room, y + 36, FCID("ICBH"), p14, p14,
+                              p14, DONT_FORCE, IBS_NONE, JUSTIFY_LEFT, nLang);
+    s_vFill(pBitmap, 236, xLeft, y + 28, c, 2);
+    const char *pcZoom = U_LANG_pcTextIn(Zoom, nLang);
+    std::snprintf(acText, 16, " %dx", static_cast<int>(s32Zoom));
+    U_WSTRING_vReplaceNarrowWithWide(acText);
+    const S32 w = static_cast<S32>(G_STRING_u32GetWidth(p14, pcZoom) + G_STRING_u32GetWidth(p14, acText));
+    POINT pt{static_cast<PIXEL>(xLeft + (c - w) / 2), static_cast<PIXEL>(y + 8)};
+    G_STRING_vPut(pBitmap, T_INFO_colEntry(35), &pt, p14, pcZoom);
+    G_STRING_vPut(pBitmap, T_INFO_colEntry(35), &pt, p14, acText);
+}
+
 } // namespace
 
 void T_INFO_vDrawCursor(BITMAP *pBitmap, U32, BOOLEAN)
@@ -340,9 +361,13 @@ void T_INFO_vDrawInfoLayer_ActiveCursor(BITMAP *pBitmap, WINDOW_SPECIFICATION *p
         if (T_INFO_bFCIDNonZero(FCID("ICLV")) != FALSE) {
             // Listed from the right end leftward.
             const char *const *const apLabels[] = {BRG, Distance, Depth, Cursor};
-            const FOURCHARID aKeys[] = {FCID("ICBH"), FCID("ICBD"),
+            const FOURCHARID aKeys[] = {bZoom ? 0 : FCID("ICBH"), FCID("ICBD"),
                                         T_INFO_bFCIDNonZero(FCID("ICDP")) != FALSE ? FCID("ICDP") : 0, FCID("ICCD")};
-            s_vCursorBar(pBitmap, x, y, 4, c, s32Icon + 4 * c + 19 + r, apLabels, aKeys, nLang);
+            const S32 s32Bar = s32Icon + 4 * c + 19 + r;
+            s_vCursorBar(pBitmap, x, y, 4, c, s32Bar, apLabels, aKeys, nLang);
+            if (bZoom) {
+                s_vZoomBearingColumn(pBitmap, x + s32Bar - c, y, c, s32Zoom, nLang);
+            }
         } else {
             const FOURCHARID fcidDepth = T_INFO_bFCIDNonZero(FCID("ICDP")) != FALSE ? FCID("ICDP") : 0;
             const char *const *const apZoomLabels[] = {Zoom, Depth, Cursor};

@@ -226,6 +226,43 @@ TEST_F(InfoScreens, CursorBars)
     U32Key(FCID("ICAC"), 0);
 }
 
+// With a position and the down-imaging magnifier on, the bearing column
+// shows the bearing on its label's line and, under a rule, the magnifier's
+// zoom; the other three columns stay as they are.
+TEST_F(InfoScreens, MagnifierCursorBarWithAPosition)
+{
+    View(KEELSIGHT_VIEW_PRIORITY);
+    Option(DATA_BOXES_OVERLAY);
+    U32Key(FCID("ICAC"), 1);
+    U32Key(FCID("ICLV"), 1);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("HACH"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
+    FloatKey(FCID("ICBH"), 212.0f, D_HEADING);
+    FloatKey(FCID("ICBD"), 1500.0f, D_DISTANCE);
+    FloatKey(FCID("ICDP"), static_cast<float>(31.2 * 0.3048), D_DEPTH);
+    FloatKey(FCID("ICCD"), static_cast<float>(12.5 * 0.3048), D_DEPTH);
+    // A plain magnified picture: its pixels are the magnifier's, not the bar's.
+    BITMAP *pMagnified = G_BUFFERS_pCreateBitmap(100, 100, nullptr, nullptr);
+    U16 *pPixels = reinterpret_cast<U16 *>(pMagnified->pBuffer);
+    std::fill(pPixels, pPixels + pMagnified->__u32PixelWidthOfBuffer * pMagnified->__u32PixelHeightOfBuffer,
+              static_cast<U16>(0x4208));
+    SI_ZOOM_WINDOW_TYPE &z = g_tHistView.DiZoomWin;
+    const SI_ZOOM_WINDOW_TYPE saved = z;
+    z.bActive = TRUE;
+    z.pBitmap = pMagnified;
+    z.s32ZoomFactor = 2;
+    z.s32ZoomWidth = 100;
+    z.s32ZoomHeight = 100;
+    z.ptWindow = POINT{600, 200};
+    m_spec.currentLayer = KEELSIGHT_VIEW_PRIORITY;
+    m_spec.drawWindowType = SPLIT_FULL_WINDOW;
+    T_INFO_vDrawInfoLayer_ActiveCursor(m_pScreen, &m_spec, POINT{-2, 0});
+    z = saved;
+    G_BUFFERS_vFreeBitmap(pMagnified);
+    U32Key(FCID("ICAC"), 0);
+    U32Key(FCID("ICLV"), 0);
+    EXPECT_EQ(shell_test::CompareWithPng(m_pScreen, "info_cursor_magnifier_position"), "");
+}
+
 } // namespace
 
 TEST_F(InfoScreens, BigDigitsInAUnicodeLanguage)
