@@ -15,6 +15,7 @@
 #include "g_fonts.h"
 #include "g_types.h"
 #include "layer_id.h"
+#include "u_clock.h"
 #include "u_view.h"
 
 
@@ -94,19 +95,18 @@ void T_INFO_vFormatTimeAscii(time_t nTime, BOOLEAN bIncludeSeconds, BOOLEAN bInc
 void T_INFO_vFormatTime(time_t nTime, BOOLEAN bIncludeSeconds, BOOLEAN bIncludeAMPM, char *sTime, char *sDate,
                         BOOLEAN *pbBlinkStateOn);
 // Bytes of an AM/PM suffix.
-inline constexpr U32 T_INFO_AMPM_BYTES = 20;
-// "AM"/"PM" (the language's am/pm in a Unicode language) for the broken-down
-// time into sUnits (T_INFO_AMPM_BYTES, always terminated); empty with the
-// 24-hour format or when "SITF" cannot be read.
+inline constexpr U32 T_INFO_AMPM_BYTES = U_CLOCK_AMPM_BYTES;
+// U_CLOCK_vAddAmPm: "AM"/"PM" (the language's am/pm in a Unicode language)
+// for the broken-down time into sUnits (T_INFO_AMPM_BYTES, always
+// terminated); empty with the 24-hour format or when "SITF" cannot be read.
 void T_INFO_vAddAmPm(char *sUnits, const struct tm *pTime);
 void T_INFO_vFormatDistance(double dDistance, UNIT_TYPE *punits, char *sValue);
 void T_INFO_vFormatDepth(double dDistance, UNIT_TYPE units, char *sValue, BOOLEAN bNoTenths);
 BOOLEAN T_INFO_pSplitTenths(char *pSource, char *pInteger, char **ppTenths, BOOLEAN bKeepDecimal);
 void T_INFO_vGetData(FOURCHARID fcid, BOOLEAN *pbDataValid, char *psValue, char *psUnits,
                      const FONT_DEF *pValueFont, const FONT_DEF *pUnitFont, U32 nLang);
-// The local wall-clock time of a UTC time: + "SLTZ" minutes (+ 1 h with
-// "SDST"), when both settings can be read. Broken down with gmtime_r, so the
-// host's own zone never enters.
+// The local wall-clock time of a UTC time (U_CLOCK_bLocalTime): + "SLTZ"
+// minutes (+ 1 h with "SDST"), when both settings can be read.
 BOOLEAN T_INFO_bLocalTime(time_t nTime, struct tm *pTm);
 
 // ---- Drawing one box and the layout queries (t_info_box.cpp).

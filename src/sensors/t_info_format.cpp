@@ -12,6 +12,7 @@
 #include "t_info.h"
 #include "t_info_internal.h"
 #include "t_nav_twr.h"
+#include "u_clock.h"
 #include "u_convert.h"
 #include "u_lang.h"
 #include "u_nav.h"
@@ -21,9 +22,6 @@ namespace {
 
 constexpr U32 WORK_SIZE = 32;
 constexpr const char DASHES[] = "---";
-constexpr U32 F_24HOUR = 4;
-constexpr U32 F_DDMMYY = 1;
-constexpr U32 F_YYMMDD = 2;
 
 // The 8-bit work text into the caller's buffer, widened in a Unicode
 // language (or always with bForceUnicode). A text that does not fit the
@@ -247,14 +245,7 @@ S32 s_nValueWidth(const char *sValue, const FONT_DEF *pValueFont, const FONT_DEF
 
 BOOLEAN T_INFO_bLocalTime(time_t nTime, struct tm *pTm)
 {
-    S32 s32Zone = 0;
-    BOOLEAN bDst = FALSE;
-    time_t nLocal = nTime;
-    if (H_DATABASE_bFetchS32(FCID("SLTZ"), &s32Zone, nullptr, nullptr) != FALSE &&
-        H_DATABASE_bFetchBoolean(FCID("SDST"), &bDst, nullptr, nullptr) != FALSE) {
-        nLocal += static_cast<time_t>(s32Zone) * 60 + (bDst != FALSE ? 3600 : 0);
-    }
-    return gmtime_r(&nLocal, pTm) != nullptr ? TRUE : FALSE;
+    return U_CLOCK_bLocalTime(nTime, pTm);
 }
 
 S32 T_INFO_nInfoStrings(char *sValue, const char **psUnits, BOOLEAN *pbDataValid, S32 nMinWidth, FOURCHARID fcid,
@@ -330,69 +321,7 @@ void T_INFO_vFormatTimeAscii(time_t nTime, BOOLEAN bIncludeSeconds, BOOLEAN bInc
     if (pbBlinkStateOn != nullptr) {
         *pbBlinkStateOn = T_INFO_bBlinkState();
     }
-    if (nTime == 0) {
-        if (sTime != nullptr) {
-            s_vPutValue(sTime, "", bForceUnicode, FALSE);
-        }
-        if (sDate != nullptr) {
-            s_vPutValue(sDate, "", bForceUnicode, FALSE);
-        }
-        return;
-    }
-    struct tm tmLocal {};
-    if (T_INFO_bLocalTime(nTime, &tmLocal) == FALSE) {
-        tmLocal = {};
-    }
-    char acWork[WORK_SIZE];
-    if (sTime != nullptr) {
-        U32 u32Format = 0;
-        const bool bWideLang = bForceUnicode != FALSE && U_WSTRING_bIsUnicodeLanguage() != FALSE;
-        if (H_DATABASE_bFetchU32(FCID("SITF"), &u32Format, nullptr, nullptr) == FALSE) {
-            std::strcpy(acWork, DASHES);
-        } else if (u32Format == F_24HOUR) {
-            if (bIncludeSeconds != FALSE) {
-                s_vFormat(acWork, "%02d:%02d:%02d", tmLocal.tm_hour, tmLocal.tm_min, tmLocal.tm_sec);
-            } else {
-                s_vFormat(acWork, "%02d:%02d", tmLocal.tm_hour, tmLocal.tm_min);
-            }
-        } else {
-            const int nHour = tmLocal.tm_hour == 0 ? 12 : (tmLocal.tm_hour > 12 ? tmLocal.tm_hour - 12 : tmLocal.tm_hour);
-            if (bWideLang) {
-                if (bIncludeSeconds != FALSE) {
-                    s_vFormat(acWork, "%d:%02d:%02d ", nHour, tmLocal.tm_min, tmLocal.tm_sec);
-                } else {
-                    s_vFormat(acWork, "%d:%02d", nHour, tmLocal.tm_min);
-                }
-            } else {
-                const char *pcSuffix = bIncludeAMPM == FALSE ? "" : (tmLocal.tm_hour > 11 ? " PM" : " AM");
-                if (bIncludeSeconds != FALSE) {
-                    s_vFormat(acWork, "%d:%02d:%02d%s", nHour, tmLocal.tm_min, tmLocal.tm_sec, pcSuffix);
-                } else {
-                    s_vFormat(acWork, "%d:%02d%s", nHour, tmLocal.tm_min, pcSuffix);
-                }
-            }
-        }
-        s_vPutValue(sTime, acWork, bForceUnicode, FALSE);
-        if (bWideLang && u32Format != F_24HOUR && bIncludeAMPM != FALSE && std::strcmp(acWork, DASHES) != 0) {
-            U_WSTRING_vw_strncat(sTime, U_LANG_pcText(tmLocal.tm_hour >= 12 ? pm : am), T_INFO_VALUE_SIZE - 2,
-                                 TRUE);
-        }
-    }
-    if (sDate != nullptr) {
-        U32 u32Format = 0;
-        // Two digits of any year: 1969 is "69", not "-31".
-        const int nYear = ((tmLocal.tm_year % 100) + 100) % 100;
-        if (H_DATABASE_bFetchU32(FCID("SIDF"), &u32Format, nullptr, nullptr) == FALSE) {
-            std::strcpy(acWork, DASHES);
-        } else if (u32Format == F_DDMMYY) {
-            s_vFormat(acWork, "%02d.%02d.%02d", tmLocal.tm_mday, tmLocal.tm_mon + 1, nYear);
-        } else if (u32Format == F_YYMMDD) {
-            s_vFormat(acWork, "%02d.%02d.%02d", nYear, tmLocal.tm_mon + 1, tmLocal.tm_mday);
-        } else {
-            s_vFormat(acWork, "%02d/%02d/%02d", tmLocal.tm_mon + 1, tmLocal.tm_mday, nYear);
-        }
-        s_vPutValue(sDate, acWork, bForceUnicode, FALSE);
-    }
+    U_CLOCK_vFormat(nTime, bIncludeSeconds, bIncludeAMPM, sTime, sDate, bForceUnicode);
 }
 
 void T_INFO_vFormatTime(time_t nTime, BOOLEAN bIncludeSeconds, BOOLEAN bIncludeAMPM, char *sTime, char *sDate,
@@ -439,18 +368,5 @@ void T_INFO_vGetData(FOURCHARID fcid, BOOLEAN *pbDataValid, char *psValue, char 
 
 void T_INFO_vAddAmPm(char *sUnits, const struct tm *pTime)
 {
-    std::memset(sUnits, 0, T_INFO_AMPM_BYTES);
-    U32 u32Format = 0;
-    if (H_DATABASE_bFetchU32(FCID("SITF"), &u32Format, nullptr, nullptr) == FALSE || u32Format == F_24HOUR) {
-        return;
-    }
-    const bool bAfternoon = pTime->tm_hour > 11;
-    if (U_WSTRING_bIsUnicodeLanguage() != FALSE) {
-        // 16-bit text: the last two bytes stay zero as its terminator.
-        U_WSTRING_vw_strncpy(sUnits, U_LANG_pcText(bAfternoon ? pm : am), T_INFO_AMPM_BYTES - 2, TRUE);
-        sUnits[T_INFO_AMPM_BYTES - 2] = 0;
-        sUnits[T_INFO_AMPM_BYTES - 1] = 0;
-        return;
-    }
-    std::snprintf(sUnits, T_INFO_AMPM_BYTES, "%s", bAfternoon ? "PM" : "AM");
+    U_CLOCK_vAddAmPm(sUnits, pTime);
 }
