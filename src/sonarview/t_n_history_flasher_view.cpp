@@ -23,6 +23,7 @@
 #include "t_n_history_flasher_view.h"
 #include "t_n_history_internal.h"
 #include "t_n_history_view.h"
+#include "u_clock.h"
 #include "u_fonts.h"
 #include "u_wstring.h"
 
@@ -47,10 +48,12 @@ U32 s_u32ZoomLevelUsed = 0xFFFFFFFF;
 
 const FONT_DEF *pRegular(U32 u32Size)
 {
-    if (U_WSTRING_bIsUnicodeLanguage() != FALSE) {
-        return u32Size >= 16 ? arialuni_size16_font_def_ptr : arialuni_size14_font_def_ptr;
+    const BOOLEAN w = U_WSTRING_bIsUnicodeLanguage();
+    switch (u32Size) {
+    case 17: return w != FALSE ? arialuni_size17_font_def_ptr : myriad_pro_size17_font_def_ptr;
+    case 16: return w != FALSE ? arialuni_size16_font_def_ptr : myriad_pro_size16_font_def_ptr;
+    default: return w != FALSE ? arialuni_size14_font_def_ptr : myriad_pro_size14_font_def_ptr;
     }
-    return u32Size >= 16 ? myriad_pro_size16_font_def_ptr : myriad_pro_size14_font_def_ptr;
 }
 
 const FONT_DEF *pBold(U32 u32Size)
@@ -59,6 +62,7 @@ const FONT_DEF *pBold(U32 u32Size)
     switch (u32Size) {
     case 62: return w != FALSE ? arialuni_size62_font_def_ptr : myriad_pro_bold_size62_font_def_ptr;
     case 38: return w != FALSE ? arialuni_size38_font_def_ptr : myriad_pro_bold_size38_font_def_ptr;
+    case 32: return w != FALSE ? arialuni_size32_font_def_ptr : myriad_pro_bold_size32_font_def_ptr;
     case 21: return w != FALSE ? arialuni_size21_font_def_ptr : myriad_pro_bold_size21_font_def_ptr;
     case 19: return w != FALSE ? arialuni_size19_font_def_ptr : myriad_pro_bold_size19_font_def_ptr;
     case 17: return w != FALSE ? arialuni_size17_font_def_ptr : myriad_pro_bold_size17_font_def_ptr;
@@ -723,6 +727,29 @@ void s_vDrawFlasherDepth(BITMAP *pBitmap, const FLASHER_FRAME &f, const char *pc
     }
 }
 
+// The GPS time and date in the top-left panel, in the user's zone and
+// formats; nothing until the GPS has given a time.
+void s_vDrawFlasherClock(BITMAP *pBitmap, const FLASHER_FRAME &f)
+{
+    const U32 u32Now = T_N_HISTORY_u32Setting(FCID("IDTM"), 0);
+    if (u32Now == 0) {
+        return;
+    }
+    char acTime[U_CLOCK_TEXT_BYTES];
+    char acDate[U_CLOCK_TEXT_BYTES];
+    U_CLOCK_vFormat(static_cast<time_t>(u32Now), FALSE, FALSE, acTime, acDate, TRUE);
+    const bool bFull = f.bFull != FALSE;
+    const FONT_DEF *pTime = pBold(bFull ? 32 : 21);
+    vText(pBitmap, pTime, bFull ? 25 : 16, bFull ? 432 : 445, colour(35), acTime);
+    struct tm tmLocal {};
+    char acAmPm[U_CLOCK_AMPM_BYTES];
+    (void)U_CLOCK_bLocalTime(static_cast<time_t>(u32Now), &tmLocal);
+    U_CLOCK_vAddAmPm(acAmPm, &tmLocal);
+    vText(pBitmap, pRegular(bFull ? 17 : 14), (bFull ? 25 : 16) + s32Width(pTime, acTime) + 3, bFull ? 444 : 450,
+          colour(241), acAmPm);
+    vText(pBitmap, pRegular(bFull ? 16 : 14), bFull ? 27 : 15, bFull ? 410 : 427, colour(35), acDate);
+}
+
 } // namespace
 
 void T_N_HISTORY_vDrawCircularFlasher(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
@@ -737,4 +764,5 @@ void T_N_HISTORY_vDrawCircularFlasher(BITMAP *pBitmap, WINDOW_SPECIFICATION *psW
     s_vDrawFlasherReadouts(pBitmap, f, pcU);
     s_vDrawFlasherSettings(pBitmap, f);
     s_vDrawFlasherDepth(pBitmap, f, pcU);
+    s_vDrawFlasherClock(pBitmap, f);
 }

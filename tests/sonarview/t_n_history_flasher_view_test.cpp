@@ -221,6 +221,44 @@ TEST(CircularFlasher, ColourAScopeWithCursor)
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "flasher_ascope_cursor", 8, 300), "");
 }
 
+// The GPS time and date in the top-left panel, made local by the zone and
+// daylight saving and written in the user's formats: 12 hours with AM/PM
+// and day.month.year on the full dial, 24 hours and month/day/year on the
+// half dial beside a 2-D pane.
+TEST(CircularFlasher, TimeAndDateInTheTopLeftPanel)
+{
+    const struct {
+        LAYER_ID eLayer;
+        S32 s32CenterX;
+        S32 s32Right;    // the pane's right edge
+        S32 s32Zone;     // "SLTZ", minutes
+        U32 u32Dst;      // "SDST"
+        U32 u32Time;     // "SITF"
+        U32 u32Date;     // "SIDF"
+        const char *pcPicture;
+    } cases[] = {
+        {SONAR_FLASHER_ICE_PRIORITY, 400, 799, -300, 1, 3, 1, "flasher_clock_full"},   // 10:45 AM 20.03.13
+        {SONAR_2D_PLUS_FLASHER_ICE_PRIORITY, 247, 495, 60, 0, 4, 0, "flasher_clock_half"}, // 15:45 03/20/13
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pcPicture);
+        Dial(c.s32CenterX);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), 1363790700, P_NORMAL, D_DATETIME, nullptr, 0));
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("SLTZ"), c.s32Zone, P_NORMAL, D_SIGNED32, nullptr, 0));
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SDST"), c.u32Dst, P_NORMAL, D_UNKNOWN, nullptr, 0));
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SITF"), c.u32Time, P_NORMAL, D_UNKNOWN, nullptr, 0));
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SIDF"), c.u32Date, P_NORMAL, D_UNKNOWN, nullptr, 0));
+        Screen screen(32);
+        WINDOW_SPECIFICATION spec = FullScreenSpec(c.eLayer);
+        spec.drawWindow.s32ClipRight = c.s32Right;
+        T_N_HISTORY_vDrawCircularFlasher(screen.p, &spec);
+        for (const char *pcKey : {"IDTM", "SLTZ", "SDST", "SITF", "SIDF"}) {
+            H_DATABASE_vDeleteEntry(shell_test::Fcid(pcKey));
+        }
+        EXPECT_EQ(shell_test::CompareWithPng(screen.p, c.pcPicture, 8, 300), "");
+    }
+}
+
 TEST(CircularFlasher, ZoomedDial)
 {
     Dial();
