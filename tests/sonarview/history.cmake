@@ -62,6 +62,14 @@ add_test(NAME unit_sonar_ice
 set_tests_properties(unit_sonar_ice PROPERTIES LABELS "sonar-history" ${CORVEL_UNIT_TEST_PROPERTIES}
   ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")
 
+# The whole unit in ice mode: the full flasher's ring follows "Flasher Style"
+# set by keys, not the zoom view's "Zoom RTS Window".
+add_test(NAME unit_sonar_flasher_style
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/unit_flasher_style_test.py $<TARGET_FILE:corvel>
+          ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated/sonarsim)
+set_tests_properties(unit_sonar_flasher_style PROPERTIES LABELS "sonar-history" ${CORVEL_UNIT_TEST_PROPERTIES}
+  ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")
+
 # The whole unit with a GPS: the chart view with the 2-D picture stacked over
 # the down-looking one is made visible in the Views tab and reached with VIEW.
 add_test(NAME unit_sonar_stacked
