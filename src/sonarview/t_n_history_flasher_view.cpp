@@ -162,12 +162,31 @@ CONE sCone(U32 u32Transducer, U32 u32Rejection, U32 u32Cone, U32 u32BeamSelect)
     return CONE{deg, wide.pFull, wide.pHalf};
 }
 
-S32 s32Width(const FONT_DEF *pF, const char *pc) { return static_cast<S32>(G_STRING_u32GetWidth(pF, pc)); }
+// The fonts of a Unicode language read 16-bit text: the dial's own 8-bit
+// texts (titles, figures, units) are widened on their way to the font, and
+// texts already 16-bit (the language's am/pm) pass as they are. Read as
+// 16-bit, an 8-bit text would run past its end.
+struct FONT_TEXT {
+    char ac[128];
+};
+
+FONT_TEXT tFontText(const char *pc)
+{
+    FONT_TEXT t{};
+    U_WSTRING_vAscii2Unicode(t.ac, pc, sizeof t.ac - 2, FALSE);
+    return t;
+}
+
+S32 s32Width(const FONT_DEF *pF, const char *pc)
+{
+    return static_cast<S32>(G_STRING_u32GetWidth(pF, tFontText(pc).ac));
+}
 
 void vText(BITMAP *pBitmap, const FONT_DEF *pF, S32 x, S32 y, COLOR c, const char *pc)
 {
     POINT at{x, y};
-    G_STRING_vPut(pBitmap, c, &at, pF, pc);
+    const FONT_TEXT t = tFontText(pc);
+    G_STRING_vPut(pBitmap, c, &at, pF, t.ac);
 }
 
 // Boundary cotangents of the sectors of one octant in 16.16: entry s is the

@@ -21,6 +21,7 @@
 #include "sonar_history_fixture.h"
 #include "t_n_history_flasher_view.h"
 #include "t_n_history_view.h"
+#include "u_wstring.h"
 
 using namespace history_test;
 
@@ -257,6 +258,37 @@ TEST(CircularFlasher, TimeAndDateInTheTopLeftPanel)
         }
         EXPECT_EQ(shell_test::CompareWithPng(screen.p, c.pcPicture, 8, 300), "");
     }
+}
+
+// In a Unicode language the time, its am/pm and the date are the
+// language's 16-bit texts: drawn in the panel (8-bit text read as 16-bit
+// would run past its end).
+TEST(CircularFlasher, TimeAndDateInAUnicodeLanguage)
+{
+    Dial();
+    shell_test::SetLanguage(LANGUAGE_CHINESE_SIMPLIFIED);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SITF"), 3, P_NORMAL, D_UNKNOWN, nullptr, 0));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SIDF"), 1, P_NORMAL, D_UNKNOWN, nullptr, 0));
+    WINDOW_SPECIFICATION spec = FullScreenSpec(SONAR_FLASHER_ICE_PRIORITY);
+    Screen without(32);
+    T_N_HISTORY_vDrawCircularFlasher(without.p, &spec);
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), 1363790700, P_NORMAL, D_DATETIME, nullptr, 0));
+    Screen with(32);
+    T_N_HISTORY_vDrawCircularFlasher(with.p, &spec);
+    for (const char *pcKey : {"IDTM", "SITF", "SIDF", "SLNG"}) {
+        H_DATABASE_vDeleteEntry(shell_test::Fcid(pcKey));
+    }
+    U_WSTRING_vUpdateCurrentLanguage();
+    int nPanel = 0;
+    int nElsewhere = 0;
+    for (S32 y = 0; y < 480; ++y) {
+        for (S32 x = 0; x < 800; ++x) {
+            const bool bPanel = x >= 10 && x < 205 && y >= 395 && y < 475;
+            (bPanel ? nPanel : nElsewhere) += Pixel(with.p, x, y) != Pixel(without.p, x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(nPanel, 100) << "pixels of the top-left panel the time and date changed";
+    EXPECT_EQ(nElsewhere, 0) << "pixels changed outside the panel";
 }
 
 TEST(CircularFlasher, ZoomedDial)
