@@ -30,7 +30,11 @@ endif()
 corvel_add_test(t_keyboard_pos_test SOURCES ${_shell_t}/t_keyboard_pos_test.cpp ${_shell_support}
   LIBS corvel_shell corvel_test_support corvel_platform ZLIB::ZLIB LABELS posdemo NO_GTEST_MAIN)
 target_include_directories(t_keyboard_pos_test PRIVATE ${_shell_t} ${CMAKE_SOURCE_DIR}/tests/runtime)
-target_compile_definitions(t_keyboard_pos_test PRIVATE SHELL_PNG_DIR="${_shell_t}/png")
+target_compile_definitions(t_keyboard_pos_test PRIVATE SHELL_PNG_DIR="${_shell_t}/png"
+  POS_PHOTO_DIR="${CMAKE_BINARY_DIR}/generated/posphoto")
+# The built-in script as the firmware holds it, and the photos the build makes.
+target_include_directories(t_keyboard_pos_test PRIVATE ${CMAKE_BINARY_DIR}/src/shell/generated/posdemo)
+add_dependencies(t_keyboard_pos_test corvel_pos_script_generate pos_photos)
 
 # A new unit's first view, over many starts (the DI view each time).
 if(CORVEL_PLATFORM STREQUAL "host" AND TARGET corvel)
