@@ -46,3 +46,14 @@ if(CORVEL_PLATFORM STREQUAL "host" AND TARGET corvel)
   set_tests_properties(unit_first_view PROPERTIES LABELS "view" ${CORVEL_UNIT_TEST_PROPERTIES} PROCESSORS 4
     ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")
 endif()
+
+# The store demonstration of a whole unit: its photos, a card's restart, its
+# first photos played.
+if(CORVEL_PLATFORM STREQUAL "host" AND TARGET corvel)
+  add_test(NAME unit_posdemo
+    COMMAND ${Python3_EXECUTABLE} ${_shell_t}/unit_posdemo_test.py $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR}
+            ${CMAKE_BINARY_DIR}/generated/sonarsim ${CMAKE_BINARY_DIR}/generated/posphoto)
+  string(JOIN " " _emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
+  set_tests_properties(unit_posdemo PROPERTIES LABELS "posdemo" ${CORVEL_UNIT_TEST_PROPERTIES}
+    ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")
+endif()
