@@ -62,7 +62,7 @@ class Photo:
         self.name = name    # as the script writes it
         self.kind = kind    # one of KINDS
         self.title = title  # the subject written on the picture
-        self.index = index  # its place in its subject's run, from 0
+        self.index = index  # its place among the script's photos, from 0
 
 
 def script_lines(path):
@@ -72,7 +72,7 @@ def script_lines(path):
 
 def photos(path):
     """Every photo the script names, once each, in script order."""
-    subject, run, seen, out = None, 0, set(), []
+    subject, seen, out = None, set(), []
     for number, line in enumerate(script_lines(path), 1):
         text = line.strip()
         where = "%s:%d" % (path, number)
@@ -80,7 +80,7 @@ def photos(path):
         if match:
             if match.group(1) not in KINDS:
                 raise ScriptError("%s: unknown photo kind %s (one of %s)" % (where, match.group(1), ", ".join(KINDS)))
-            subject, run = (match.group(1), match.group(2)), 0
+            subject = (match.group(1), match.group(2))
             continue
         match = PHOTO.match(text)
         if not match or text.split()[0].upper() != "PHOTO":
@@ -96,8 +96,7 @@ def photos(path):
             raise ScriptError("%s: %s has no \"// photos: KIND TITLE\" line before it" % (where, name))
         if name.upper() not in seen:
             seen.add(name.upper())
-            out.append(Photo(name, subject[0], subject[1], run))
-            run += 1
+            out.append(Photo(name, subject[0], subject[1], len(out)))
     return out
 
 
@@ -118,7 +117,7 @@ def header_text(path):
 
 
 # ---- The drawings. Everything in a picture follows from its kind and its
-# place in the run, so that each photo differs from the one before.
+# place among the photos, so that each photo differs from the one before.
 
 WATER_TOP, WATER_BOTTOM = "#0a2a4a", "#02101e"
 AMBER, SAND, BOTTOM_DARK = "#ffb821", "#c8843a", "#4a2a10"
@@ -145,17 +144,17 @@ def _fish_arch(x, y, w, colour):
 
 def _sonar_scene(index):
     phase = 0.9 * index
-    bed = _bottom(phase, 330, 45)
+    bed = _bottom(phase, 350, 40)
     body = [k.rect(0, 0, WIDTH, HEIGHT, fill="url(#water)")]
     body.append(k.polygon(bed + [(WIDTH, HEIGHT), (0, HEIGHT)], fill="url(#bed)"))
     body.append(k.polyline(bed, SAND, 6))
     for i in range(4 + index % 3):
         x = 90 + (i * 173 + index * 61) % 620
-        y = 110 + (i * 67 + index * 29) % 160
+        y = 130 + (i * 67 + index * 29) % 150
         body.append(_fish_arch(x, y, 34 + (i * 7) % 20, AMBER))
     # The depth scale of a sonar view, on the right.
     for depth in range(0, 5):
-        y = 40 + depth * 80
+        y = 100 + depth * 70
         body.append(k.line(760, y, 790, y, k.LIGHT, 2))
         body.append(k.text(str(depth * 10), 752, y + 7, 14, k.LIGHT, anchor="end"))
     return body
@@ -163,32 +162,32 @@ def _sonar_scene(index):
 
 def _keel_scene(index):
     body = [k.rect(0, 0, WIDTH, HEIGHT, fill="url(#water)")]
-    bed = _bottom(0.7 * index, 380, 25)
+    bed = _bottom(0.7 * index, 395, 20)
     body.append(k.polygon(bed + [(WIDTH, HEIGHT), (0, HEIGHT)], fill="url(#bed)"))
     x = 260 + (index * 97) % 280
     # The beam under the keel, then the hull at the surface.
-    body.append(k.polygon([(x, 90), (x - 150, 380), (x + 150, 380)], fill=AMBER, opacity=0.18))
-    body.append(k.rect(0, 60, WIDTH, 30, fill="#1d5a8a"))
-    body.append(k.path("M %d 60 L %d 60 L %d 92 L %d 92 Z" % (x - 110, x + 130, x + 90, x - 80), fill=k.LIGHT))
-    body.append(k.rect(x - 40, 36, 70, 26, fill=k.WHITE, rx=4))
+    body.append(k.polygon([(x, 140), (x - 150, 390), (x + 150, 390)], fill=AMBER, opacity=0.18))
+    body.append(k.rect(0, 110, WIDTH, 30, fill="#1d5a8a"))
+    body.append(k.path("M %d 110 L %d 110 L %d 142 L %d 142 Z" % (x - 110, x + 130, x + 90, x - 80), fill=k.LIGHT))
+    body.append(k.rect(x - 40, 86, 70, 26, fill=k.WHITE, rx=4))
     for i in range(3):
         fx = x - 70 + i * 70 + (index * 13) % 30
-        body.append(_fish_arch(fx, 250 + (i * 41) % 80, 30, AMBER))
+        body.append(_fish_arch(fx, 270 + (i * 41) % 70, 30, AMBER))
     return body
 
 
 def _unit_scene(index):
     body = [k.rect(0, 0, WIDTH, HEIGHT, fill="url(#water)")]
     # The unit itself: its case, its screen with a sonar picture, its keys.
-    body.append(k.rect(150, 50, 500, 320, fill="#202428", stroke=k.GREY, sw=4, rx=24))
-    body.append(k.rect(180, 80, 340, 220, fill="#06203a"))
-    bed = [(180 + x * 340 / WIDTH, 80 + y * 220 / HEIGHT) for x, y in _bottom(1.3 * index, 330, 45)]
-    body.append(k.polygon(bed + [(520, 300), (180, 300)], fill=SAND))
-    body.append(_fish_arch(300 + 40 * index, 160, 24, AMBER))
+    body.append(k.rect(150, 95, 500, 320, fill="#202428", stroke=k.GREY, sw=4, rx=24))
+    body.append(k.rect(180, 125, 340, 220, fill="#06203a"))
+    bed = [(180 + x * 340 / WIDTH, 125 + y * 220 / HEIGHT) for x, y in _bottom(1.3 * index, 330, 45)]
+    body.append(k.polygon(bed + [(520, 345), (180, 345)], fill=SAND))
+    body.append(_fish_arch(300 + 40 * index, 205, 24, AMBER))
     for row, label in enumerate(("VIEW", "MENU", "EXIT")):
-        body.append(k.rect(545, 95 + row * 60, 80, 40, fill=k.DARK, rx=8))
-        body.append(k.text(label, 585, 122 + row * 60, 14, k.WHITE, anchor="middle"))
-    body.append(k.circle(400, 335, 18, fill=k.DARK))
+        body.append(k.rect(545, 140 + row * 60, 80, 40, fill=k.DARK, rx=8))
+        body.append(k.text(label, 585, 167 + row * 60, 14, k.WHITE, anchor="middle"))
+    body.append(k.circle(400, 380, 18, fill=k.DARK))
     return body
 
 
@@ -199,10 +198,11 @@ def picture_svg(photo):
     defs = (k.linear_gradient("water", 0, 0, 0, 1, [(0, WATER_TOP), (1, WATER_BOTTOM)])
             + k.linear_gradient("bed", 0, 0, 0, 1, [(0, SAND), (1, BOTTOM_DARK)]))
     body = SCENES[photo.kind](photo.index)
-    # The caption, clear of the exit note the demonstration draws at the top.
-    body.append(k.rect(0, 400, WIDTH, 80, fill="#000000", opacity=0.6))
-    body.append(k.outlined_text(photo.title.upper(), 30, 455, 34, k.WHITE, "#000000", sw=4))
-    body.append(k.text(os.path.splitext(photo.name)[0].upper(), 770, 455, 16, k.LIGHT, anchor="end"))
+    # The caption at the top, clear of the exit note the demonstration
+    # draws over the bottom rows.
+    body.append(k.rect(0, 0, WIDTH, 72, fill="#000000", opacity=0.6))
+    body.append(k.outlined_text(photo.title.upper(), 30, 52, 34, k.WHITE, "#000000", sw=4))
+    body.append(k.text(os.path.splitext(photo.name)[0].upper(), 770, 52, 16, k.LIGHT, anchor="end"))
     return k.svg(WIDTH, HEIGHT, body, defs)
 
 
