@@ -35,6 +35,12 @@ target_compile_definitions(t_keyboard_pos_test PRIVATE SHELL_PNG_DIR="${_shell_t
 # The built-in script as the firmware holds it, and the photos the build makes.
 target_include_directories(t_keyboard_pos_test PRIVATE ${CMAKE_BINARY_DIR}/src/shell/generated/posdemo)
 add_dependencies(t_keyboard_pos_test corvel_pos_script_generate pos_photos)
+# Its generator on small scripts.
+add_test(NAME posdemo_generator
+  COMMAND ${Python3_EXECUTABLE} -m unittest -v test_gen_pos_demo
+  WORKING_DIRECTORY ${_shell_t})
+set_tests_properties(posdemo_generator PROPERTIES LABELS posdemo TIMEOUT 120
+  ENVIRONMENT "CORVEL_RSVG_CONVERT=${CORVEL_RSVG_CONVERT};PYTHONDONTWRITEBYTECODE=1")
 
 # A new unit's first view, over many starts (the DI view each time).
 if(CORVEL_PLATFORM STREQUAL "host" AND TARGET corvel)
