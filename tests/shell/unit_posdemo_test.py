@@ -40,6 +40,8 @@ PLAY_LIMIT = 900
 ABOVE_NOTE = (0, 0, 800, 436)
 RESTARTED = "POSDemo.txt: the demonstration restarts"
 SHOWN = re.compile(r"POS: photo (\S+) shown")
+# The demonstration's own log lines (not the kernel's "SEMA_TIMER_POS: ...").
+POS_LINE = re.compile(r"\bPOS: ")
 
 
 def script_photos():
@@ -70,7 +72,7 @@ def script_errors(unit):
     """The demonstration's log lines other than its photos and restarts:
     each is a script error it stopped at."""
     return [line for line in log_text(unit).splitlines()
-            if "POS: " in line and not SHOWN.search(line) and RESTARTED not in line]
+            if POS_LINE.search(line) and not SHOWN.search(line) and RESTARTED not in line]
 
 
 def main():
