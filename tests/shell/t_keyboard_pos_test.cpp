@@ -11,6 +11,7 @@
 
 #include "g_buffers.h"
 #include "h_database.h"
+#include "h_memory.h"
 #include "kernel_test_support.h"
 #include "l_mutex.h"
 #include "l_sema.h"
@@ -202,6 +203,37 @@ TEST_F(PosScript, BuiltInScriptPlaysItsChapterThrough)
     EXPECT_GT(nSteps, 50);
     std::filesystem::remove_all(folder);
     T_VIEW_vReset();
+}
+
+// A card slot's change restarts the demonstration when the card holds
+// POSDemo.txt, and only in the store-demonstration state: the subscription to
+// the slots outlasts that state.
+TEST_F(PosScript, ACardWithItsFileRestartsOnlyTheStoreDemonstration)
+{
+    const std::string sFile = test_support::HostPath("/mnt/mmc0/POSDemo.txt");
+    std::filesystem::create_directories(std::filesystem::path(sFile).parent_path());
+    FILE *pFile = std::fopen(sFile.c_str(), "w");
+    ASSERT_NE(pFile, nullptr);
+    std::fclose(pFile);
+    use("WAIT 1\nWAIT 2\n");
+    ASSERT_EQ(T_KEYBOARD_u32ProcessPOSScript(), 1000u);
+    const U32 u32Played = state().u32ReadOffset;
+    T_KEYBOARD_vPOSNewData(FCID("CSD0"), TRUE);
+    EXPECT_EQ(state().u32ReadOffset, u32Played) << "restarted outside the store demonstration";
+    T_KEYBOARD_vPOSStateChanged(STATE_POINT_OF_SALE);
+    T_KEYBOARD_vPOSNewData(FCID("CSD1"), TRUE); // that slot's card has no such file
+    EXPECT_EQ(state().u32ReadOffset, u32Played);
+    T_KEYBOARD_vPOSNewData(FCID("CSD0"), TRUE);
+    EXPECT_EQ(state().u32ReadOffset, 0u);
+    EXPECT_EQ(state().u32PreambleCount, 7u);
+    T_KEYBOARD_vPOSStateChanged(STATE_NORMAL_RUN);
+    std::filesystem::remove(sFile);
+    // What the state changes sent the view and keyboard tasks, which do not run here.
+    for (MBOX mbox : {M_VIEW, M_KEYB}) {
+        for (GENERIC_MESSAGE *p = L_MBOX_Receive(mbox); p != nullptr; p = L_MBOX_Receive(mbox)) {
+            H_MEMORY_vDumpMail(p);
+        }
+    }
 }
 
 TEST_F(PosScript, ChaptersOfferedJumpedToAndEnded)
