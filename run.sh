@@ -49,9 +49,9 @@ if [ ! -f "$build/build.ninja" ]; then
     "(16 on a busy 8-core PC); CMAKE_BUILD_PARALLEL_LEVEL=N ./run.sh limits it to N compile jobs" >&2
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" --target corvel sonar_playback
+cmake --build "$build" --target corvel sonar_playback pos_photos
 root=$PWD/var/root
-tools/unit_root.sh "$root" "$PWD" "$build/generated/sonarsim" "$mode"
+tools/unit_root.sh "$root" "$PWD" "$build/generated/sonarsim" "$mode" "$build/generated/posphoto"
 rm -rf "$root/mnt/mmc0"
 if [ -n "$card" ]; then
   mkdir -p "$root/mnt"

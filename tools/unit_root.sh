@@ -2,12 +2,13 @@
 # Prepares the host root a unit on this PC runs in, as the board keeps its
 # flash: the root of the last run is kept (settings, waypoints, tracks) and
 # the unit restarts on it.
-# Usage: unit_root.sh ROOT SRC SIMDIR keep|fresh|factory-fresh
+# Usage: unit_root.sh ROOT SRC SIMDIR keep|fresh|factory-fresh [PHOTODIR]
 #   keep           keep ROOT if this build can read it, else start a new one
 #   fresh          set ROOT aside: a new finished unit (its identity is seeded)
 #   factory-fresh  set ROOT aside: a new unit as it leaves the assembly line
-# SRC is the source folder, SIMDIR the sonar simulation's files (copied in on
-# every run: they belong to the build, not to the unit).
+# SRC is the source folder, SIMDIR the sonar simulation's files and PHOTODIR
+# the store demonstration's photos (both copied in on every run: they belong
+# to the build, not to the unit).
 #
 # Whether this build can read a root is decided by a stamp written into it:
 # the versions of the stored layouts, read from the headers that define them
@@ -20,6 +21,7 @@ root=$1
 src=$2
 sim=$3
 mode=$4
+photos=${5:-}
 stamp_file=.corvel-layouts
 
 # One "name value" line per stored layout, as its header defines it.
@@ -73,3 +75,8 @@ fi
 rm -rf "$root/usr/corvel/SONARSIM"
 mkdir -p "$root/usr/corvel/SONARSIM"
 cp "$sim"/* "$root/usr/corvel/SONARSIM/"
+if [ -n "$photos" ]; then
+  rm -rf "$root/usr/corvel/posphoto"
+  mkdir -p "$root/usr/corvel/posphoto/480_800"
+  cp "$photos"/*.png "$root/usr/corvel/posphoto/480_800/"
+fi

@@ -1,12 +1,16 @@
-// The card task: picture loads for the view and the store demonstration, and
-// the update-image header checks of the PC link (those run on the caller's
-// thread and share nothing with the task).
+// The card task: picture loads for the view and the store demonstration, the
+// watch over the card slots ("CSD0", "CSD1"), and the update-image header
+// checks of the PC link (those run on the caller's thread and share nothing
+// with the task).
 #include "t_mmc.h"
+
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "color.h"
@@ -19,6 +23,8 @@
 #include "l_sema.h"
 #include "l_task.h"
 #include "linuxsvc.h"
+#include "log_me.h"
+#include "platform_path.h"
 #include "t_mmc_message.h"
 #include "t_mmc_picture.h"
 #include "u_decimal.h"
@@ -37,6 +43,19 @@ constexpr S32 kReadBlock = 512;
 constexpr long kLargestPicture = 8L * 1024 * 1024;
 
 std::atomic<SAVE_STATUS> s_eSuccess{SUCCESS};
+
+// The card slots: the system mounts a card in its slot's folder, so a card is
+// in while the folder is there (on the PC, the folder under the host root).
+// Nothing signals a card's coming or going: the task looks this often.
+constexpr TICKS kSlotPollMs = 500;
+struct CARD_SLOT {
+    const char *pcFolder;
+    FOURCHARID fcid; // TRUE while a card is in
+};
+constexpr CARD_SLOT s_aSlots[] = {{"/mnt/mmc0", FCID("CSD0")}, {"/mnt/mmc1", FCID("CSD1")}};
+// What the slots' keys were last set to (card task only); -1 before the first look.
+int s_anSlotSeen[2] = {-1, -1};
+static_assert(std::size(s_aSlots) == std::size(s_anSlotSeen));
 
 // This unit's rows of the product's model-token table; a code in no row has
 // no token, so no update image is accepted for it.
@@ -155,6 +174,32 @@ bool s_bHeaderValue(const char *pcBuffer, const char *pcKeyword, char (&acValue)
     return pcValue != nullptr && std::sscanf(pcValue, "%63s", acValue) == 1;
 }
 
+bool s_bCardIn(const char *pcFolder)
+{
+    char acPath[PLATFORM_MAX_PATH];
+    struct stat st {};
+    return PLATFORM_bMapPath(pcFolder, acPath, sizeof acPath) != FALSE && ::stat(acPath, &st) == 0 &&
+           S_ISDIR(st.st_mode);
+}
+
+// Sets a slot's key when its card came or went, and both at the first look,
+// so that the keys say from the start whether a card is in; a key's change is
+// what its readers hear (the store demonstration restarts on a card with its
+// file).
+void s_vWatchSlots()
+{
+    for (size_t i = 0; i < std::size(s_aSlots); ++i) {
+        const int nIn = s_bCardIn(s_aSlots[i].pcFolder) ? 1 : 0;
+        if (nIn == s_anSlotSeen[i]) {
+            continue;
+        }
+        s_anSlotSeen[i] = nIn;
+        log_me("card slot %zu: %s", i, nIn != 0 ? "card in" : "empty");
+        (void)H_DATABASE_bUpdateEverythingBoolean(s_aSlots[i].fcid, nIn != 0 ? TRUE : FALSE, P_NORMAL, D_UNKNOWN,
+                                                  nullptr, 0xFFFFFFFF);
+    }
+}
+
 void s_vHandleLoad(MSG_LOAD_BITMAP *pMsg)
 {
     T_MMC_vReadBMP16(pMsg->pFileName, pMsg->pBitmap, pMsg->u32RequestID, pMsg->pu32LatestRequestID);
@@ -238,7 +283,9 @@ void T_MMC_vMain(void)
         ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the MMC Task Maibox");
     }
     for (;;) {
-        (void)L_SEMA_Wait(SEMA_MBOX_MMC);
+        s_vWatchSlots();
+        // Mail or the next look at the slots, whichever comes first.
+        (void)L_SEMA_WaitTicks(SEMA_MBOX_MMC, kSlotPollMs);
         while (GENERIC_MESSAGE *pMsg = L_MBOX_Receive(M_MMC)) {
             if (pMsg->Cmd == CMD_ID_LOAD_BMP) {
                 s_vHandleLoad(reinterpret_cast<MSG_LOAD_BITMAP *>(pMsg));

@@ -31,6 +31,7 @@
 #include "log_me.h"
 #include "menu_priority.h"
 #include "model.h"
+#include "pos_script_english.h"
 #include "shell_client.h"
 #include "shell_hooks.h"
 #include "t_view.h"
@@ -55,27 +56,8 @@ constexpr U32 kStepMs = 100;
 // message.
 constexpr TICKS kDrawWaitMs = 100;
 
-// The English script; other languages have none and run the view cycle.
-const char s_acEnglishScript[] =
-    "// Store demonstration\r\n"
-    "CHAPTER BASIC the unit's basic tour\r\n"
-    "ExitMessageBox\r\n"
-    "WAIT 2\r\n"
-    "set STVG 0\r\nset SSS2 6\r\nset SSSP 5\r\nset SDBO 1\r\n"
-    "VIEW sonar VIEW\r\nWAIT 6\r\n"
-    "PHOTO PHOTO28.png\r\nWAIT 8\r\nPHOTO PHOTO16.png\r\nWAIT 8\r\nSPLASH\r\nPHOTO OFF\r\nWAIT 6\r\n"
-    "PHOTO PHOTO2.png\r\nWAIT 8\r\nPHOTO PHOTO4.png\r\nWAIT 8\r\nPHOTO PHOTO6.png\r\nWAIT 8\r\n"
-    "PHOTO PHOTO8.png\r\nWAIT 8\r\nVIEW sonar VIEW\r\nPHOTO OFF\r\nWAIT 6\r\n"
-    "PHOTO PHOTO7.png\r\nWAIT 8\r\nPHOTO PHOTO13.png\r\nWAIT 8\r\nVIEW sonar VIEW\r\nPHOTO OFF\r\nWAIT 5\r\n"
-    "set SSPL 1 // full sonar\r\nWAIT 5\r\nset SSPL 18\r\nWAIT 5\r\nset SSPL 5\r\nWAIT 5\r\nset SSPL 3\r\n"
-    "WAIT 5\r\nSPLASH\r\nWAIT 6\r\n"
-    "PHOTO PHOTO10.png\r\nWAIT 8\r\nPHOTO PHOTO12.png\r\nWAIT 8\r\nPHOTO PHOTO14.png\r\nWAIT 8\r\n"
-    "PHOTO PHOTO17.png\r\nWAIT 8\r\nVIEW keelsight VIEW\r\nPHOTO OFF\r\nWAIT 6\r\n"
-    "PHOTO PHOTO3.png\r\nWAIT 8\r\nPHOTO PHOTO33.png\r\nWAIT 8\r\nVIEW keelsight VIEW\r\nWAIT 2\r\nPHOTO OFF\r\n"
-    "WAIT 15\r\nSPLASH\r\nWAIT 6\r\n"
-    "PHOTO PHOTO19.png\r\nWAIT 8\r\nPHOTO PHOTO21.png\r\nWAIT 8\r\nPHOTO PHOTO23.png\r\nWAIT 8\r\n"
-    "PHOTO PHOTO25.png\r\nWAIT 8\r\nPHOTO PHOTO27.png\r\nWAIT 8\r\nVIEW sonar VIEW\r\nPHOTO OFF\r\nWAIT 6\r\n"
-    "endchapter\r\n";
+// Only English has a script (kPosEnglishScript, made from data/posdemo);
+// other languages run the view cycle.
 
 struct POS_SCRIPT_ITEM {
     LAYER_ID changeView;    // -2 none
@@ -424,6 +406,7 @@ void s_vPhoto(const char *pcLine)
     if (T_VIEW_bRequestSnapshotImage(&s_pPhotoImage, acName, SEMA_SERIAL_KEYBOARD_DISABLE) != FALSE) {
         (void)L_SEMA_WaitTicks(SEMA_SERIAL_KEYBOARD_DISABLE, 10000);
         s_state.bShowImage = TRUE;
+        log_me("POS: photo %s shown", acName);
     }
     s_vRedraw();
 }
@@ -648,7 +631,7 @@ void s_vStartDemo()
     T_KEYBOARD_vSendResetMessages();
     const bool bScript = nCurrentLanguage() == LANGUAGE_ENGLISH;
     if (s_pPOS_FileData == nullptr && bScript) {
-        T_KEYBOARD_vUsePOSScript(s_acEnglishScript, sizeof s_acEnglishScript - 1);
+        T_KEYBOARD_vUsePOSScript(kPosEnglishScript, sizeof kPosEnglishScript - 1);
         s_state.u32PreambleCount = 6; // at power-on; every restart makes it 7
     }
     if (bScript) {
@@ -939,9 +922,13 @@ void T_KEYBOARD_vPOSNewData(FOURCHARID fcid, U32 u32Value)
         T_KEYBOARD_vPOSStateChanged(u32Value);
     } else if (fcid == FCID("SDBV") && u32Value == 0) {
         (void)H_DATABASE_bUpdateEverythingBoolean(FCID("CDSM"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
-    } else if (fcid == FCID("CSD0") || fcid == FCID("CSD1")) {
+    } else if ((fcid == FCID("CSD0") || fcid == FCID("CSD1")) && s_bPOSMode.load() != FALSE) {
+        // The subscription outlasts the store demonstration: a card put in
+        // during normal use restarts nothing.
+        const char *pcFile = fcid == FCID("CSD0") ? "/mnt/mmc0/POSDemo.txt" : "/mnt/mmc1/POSDemo.txt";
         s_vLock();
-        if (s_bFileOpens(fcid == FCID("CSD0") ? "/mnt/mmc0/POSDemo.txt" : "/mnt/mmc1/POSDemo.txt")) {
+        if (s_bFileOpens(pcFile)) {
+            log_me("POS: %s: the demonstration restarts", pcFile);
             T_KEYBOARD_vRestartTutorial();
             s_vStartTimer(kStepMs);
         }

@@ -30,7 +30,17 @@ endif()
 corvel_add_test(t_keyboard_pos_test SOURCES ${_shell_t}/t_keyboard_pos_test.cpp ${_shell_support}
   LIBS corvel_shell corvel_test_support corvel_platform ZLIB::ZLIB LABELS posdemo NO_GTEST_MAIN)
 target_include_directories(t_keyboard_pos_test PRIVATE ${_shell_t} ${CMAKE_SOURCE_DIR}/tests/runtime)
-target_compile_definitions(t_keyboard_pos_test PRIVATE SHELL_PNG_DIR="${_shell_t}/png")
+target_compile_definitions(t_keyboard_pos_test PRIVATE SHELL_PNG_DIR="${_shell_t}/png"
+  POS_PHOTO_DIR="${CMAKE_BINARY_DIR}/generated/posphoto")
+# The built-in script as the firmware holds it, and the photos the build makes.
+target_include_directories(t_keyboard_pos_test PRIVATE ${CMAKE_BINARY_DIR}/src/shell/generated/posdemo)
+add_dependencies(t_keyboard_pos_test corvel_pos_script_generate pos_photos)
+# Its generator on small scripts.
+add_test(NAME posdemo_generator
+  COMMAND ${Python3_EXECUTABLE} -m unittest -v test_gen_pos_demo
+  WORKING_DIRECTORY ${_shell_t})
+set_tests_properties(posdemo_generator PROPERTIES LABELS posdemo TIMEOUT 120
+  ENVIRONMENT "CORVEL_RSVG_CONVERT=${CORVEL_RSVG_CONVERT};PYTHONDONTWRITEBYTECODE=1")
 
 # A new unit's first view, over many starts (the DI view each time).
 if(CORVEL_PLATFORM STREQUAL "host" AND TARGET corvel)
@@ -40,5 +50,16 @@ if(CORVEL_PLATFORM STREQUAL "host" AND TARGET corvel)
     COMMAND ${Python3_EXECUTABLE} ${_shell_t}/unit_first_view_test.py $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR})
   string(JOIN " " _emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
   set_tests_properties(unit_first_view PROPERTIES LABELS "view" ${CORVEL_UNIT_TEST_PROPERTIES} PROCESSORS 4
+    ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")
+endif()
+
+# The store demonstration of a whole unit: its photos, a card's restart, its
+# first photos played.
+if(CORVEL_PLATFORM STREQUAL "host" AND TARGET corvel)
+  add_test(NAME unit_posdemo
+    COMMAND ${Python3_EXECUTABLE} ${_shell_t}/unit_posdemo_test.py $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR}
+            ${CMAKE_BINARY_DIR}/generated/sonarsim ${CMAKE_BINARY_DIR}/generated/posphoto)
+  string(JOIN " " _emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
+  set_tests_properties(unit_posdemo PROPERTIES LABELS "posdemo" ${CORVEL_UNIT_TEST_PROPERTIES}
     ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")
 endif()

@@ -11,14 +11,20 @@
 
 #include "g_buffers.h"
 #include "h_database.h"
+#include "h_memory.h"
 #include "kernel_test_support.h"
 #include "l_mutex.h"
 #include "l_sema.h"
 #include "shell_test_support.h"
 #include "item_priority.h"
+#include "lang_text.h"
 #include "linuxsvc.h"
+#include "pos_script_english.h"
 #include "t_keyboard_pos.h"
+#include "l_mbox.h"
+#include "t_view_task.h"
 #include "test_root.h"
+#include "u_view.h"
 
 namespace {
 
@@ -152,6 +158,82 @@ TEST_F(PosScript, PhotoIsFoundUnderTheNameTheScriptWrites)
     T_KEYBOARD_u32ProcessPOSScript();
     EXPECT_EQ(state().eError, NO_ERROR);
     std::filesystem::remove(sPhoto);
+}
+
+void s_vNoDrawing(BITMAP *, WINDOW_SPECIFICATION *) {}
+
+// The built-in script plays its whole chapter, back to the chapter's start,
+// without an error: every view it names is found among the views the unit
+// registers (a view's name is its display key's text), and every photo it
+// names is in the photo folder as the build makes it (the keyboard task looks
+// a photo up; loading it is the card task's, which does not run here).
+TEST_F(PosScript, BuiltInScriptPlaysItsChapterThrough)
+{
+    const struct {
+        LAYER_ID layer;
+        FOURCHARID fcid;
+        TEXT_TABLE name;
+    } views[] = {{SONAR_VIEW_PRIORITY, FCID("Tsvw"), Sonar_View}, {KEELSIGHT_VIEW_PRIORITY, FCID("Tkvw"), Keelsight_View}};
+    // The view task's mailbox, served here.
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("TVUE"), M_VIEW, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+    for (const auto &v : views) {
+        (void)H_DATABASE_bUpdateEverythingBoolean(v.fcid, TRUE, P_NORMAL, D_UNKNOWN, v.name, DB_TIMEOUT_NEVER);
+        ASSERT_TRUE(U_VIEW_bRegisterLayer(s_vNoDrawing, v.layer, USED_BY_NONE, 0, v.fcid, TRUE, nullptr, nullptr,
+                                          nullptr));
+    }
+    for (GENERIC_MESSAGE *p = L_MBOX_Receive(M_VIEW); p != nullptr; p = L_MBOX_Receive(M_VIEW)) {
+        T_VIEW_vHandleMessage(p);
+    }
+    const std::filesystem::path folder = test_support::HostPath("/usr/corvel/posphoto/480_800");
+    std::filesystem::create_directories(folder);
+    for (const auto &photo : std::filesystem::directory_iterator(POS_PHOTO_DIR)) {
+        std::filesystem::copy_file(photo.path(), folder / photo.path().filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    use(kPosEnglishScript);
+    ASSERT_NE(T_KEYBOARD_u32ProcessPOSScript(), POS_NO_STEP); // its CHAPTER line
+    const U32 u32ChapterStart = state().u32ReadOffset;
+    int nSteps = 0;
+    do {
+        ASSERT_NE(T_KEYBOARD_u32ProcessPOSScript(), POS_NO_STEP)
+            << T_KEYBOARD_pcPOSErrorText(state().eError) << " after step " << nSteps;
+        ++nSteps;
+    } while (state().u32ReadOffset != u32ChapterStart && nSteps < 1000);
+    EXPECT_EQ(state().u32ReadOffset, u32ChapterStart) << "the chapter never ended";
+    EXPECT_GT(nSteps, 50);
+    std::filesystem::remove_all(folder);
+    T_VIEW_vReset();
+}
+
+// A card slot's change restarts the demonstration when the card holds
+// POSDemo.txt, and only in the store-demonstration state: the subscription to
+// the slots outlasts that state.
+TEST_F(PosScript, ACardWithItsFileRestartsOnlyTheStoreDemonstration)
+{
+    const std::string sFile = test_support::HostPath("/mnt/mmc0/POSDemo.txt");
+    std::filesystem::create_directories(std::filesystem::path(sFile).parent_path());
+    FILE *pFile = std::fopen(sFile.c_str(), "w");
+    ASSERT_NE(pFile, nullptr);
+    std::fclose(pFile);
+    use("WAIT 1\nWAIT 2\n");
+    ASSERT_EQ(T_KEYBOARD_u32ProcessPOSScript(), 1000u);
+    const U32 u32Played = state().u32ReadOffset;
+    T_KEYBOARD_vPOSNewData(FCID("CSD0"), TRUE);
+    EXPECT_EQ(state().u32ReadOffset, u32Played) << "restarted outside the store demonstration";
+    T_KEYBOARD_vPOSStateChanged(STATE_POINT_OF_SALE);
+    T_KEYBOARD_vPOSNewData(FCID("CSD1"), TRUE); // that slot's card has no such file
+    EXPECT_EQ(state().u32ReadOffset, u32Played);
+    T_KEYBOARD_vPOSNewData(FCID("CSD0"), TRUE);
+    EXPECT_EQ(state().u32ReadOffset, 0u);
+    EXPECT_EQ(state().u32PreambleCount, 7u);
+    T_KEYBOARD_vPOSStateChanged(STATE_NORMAL_RUN);
+    std::filesystem::remove(sFile);
+    // What the state changes sent the view and keyboard tasks, which do not run here.
+    for (MBOX mbox : {M_VIEW, M_KEYB}) {
+        for (GENERIC_MESSAGE *p = L_MBOX_Receive(mbox); p != nullptr; p = L_MBOX_Receive(mbox)) {
+            H_MEMORY_vDumpMail(p);
+        }
+    }
 }
 
 TEST_F(PosScript, ChaptersOfferedJumpedToAndEnded)
