@@ -16,6 +16,17 @@
 # ROOT.old-<date> with a message and a new unit starts: a half-read flash
 # would start the unit on a mix of old and new settings.
 set -euo pipefail
+usage() { sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; }
+case ${1:-} in
+  -h | --help) usage; exit 0 ;;
+esac
+[ $# -eq 4 ] || { usage >&2; exit 2; }
+for path in "$1" "$2" "$3"; do
+  # A mistyped option would otherwise become a host root of that name.
+  case $path in
+    -*) echo "unit_root.sh: $path looks like an option, not a folder (unit_root.sh --help)" >&2; exit 2 ;;
+  esac
+done
 root=$1
 src=$2
 sim=$3
