@@ -56,6 +56,10 @@ set_aside() { # why
   [ ! -e "$aside" ] || aside=$aside-$$
   mv "$root" "$aside"
   echo "unit_root.sh: $1; $root set aside as $aside, a new unit starts" >&2
+  # They stay until removed, one more at every fresh start: say how many.
+  local kept
+  kept=$(find "$(dirname "$root")" -maxdepth 1 -name "$(basename "$root").old-*" | wc -l)
+  echo "unit_root.sh: set-aside roots kept beside it: $kept (rm -rf $root.old-* removes them all)" >&2
 }
 
 case "$mode" in

@@ -612,9 +612,10 @@ class StartedUnit(Unit):
     set; its log lies beside the root. Processes added to companions
     (replays) are stopped before it; fail() stops everything and prints the
     log's end. Given a root made before (a restart on the same store), it
-    starts there instead, its log continued."""
+    starts there instead, its log continued. firmware_args go to the
+    firmware after its run time (for example "fake_transducer")."""
 
-    def __init__(self, corvel, src, prefix, quit_sec=900, settings=(), root=None):
+    def __init__(self, corvel, src, prefix, quit_sec=900, settings=(), root=None, firmware_args=()):
         restart = root is not None
         if not restart:
             root = tempfile.mkdtemp(prefix=prefix)
@@ -626,7 +627,7 @@ class StartedUnit(Unit):
         self.log_path = root + ".log"
         self._log = open(self.log_path, "a" if restart else "w")
         self.process = subprocess.Popen(
-            os.environ.get("CORVEL_EMULATOR", "").split() + [corvel, "quit_sec", str(quit_sec)],
+            os.environ.get("CORVEL_EMULATOR", "").split() + [corvel, "quit_sec", str(quit_sec), *firmware_args],
             stdout=self._log, stderr=self._log, env=env, preexec_fn=interruptible)
         self.companions = []
         # A test that ends on an error it did not catch leaves nothing running.
