@@ -11,11 +11,10 @@ from typing import NamedTuple
 
 
 def path_args(usage, count):
-    """The arguments of a tool that takes only paths, count of them (a range
-    for optional ones): -h or --help prints the usage and ends with status
-    0; an argument that begins with '-' is refused with a message (status
-    1) rather than taken for a file or folder name, and a wrong count with
-    the usage."""
+    """The count arguments of a tool that takes only paths: -h or --help
+    prints the usage and ends with status 0; an argument that begins with
+    '-' is refused with a message (status 1) rather than taken for a file or
+    folder name, and a wrong count with the usage."""
     args = sys.argv[1:]
     name = os.path.basename(sys.argv[0])
     if any(a in ('-h', '--help') for a in args):
@@ -24,8 +23,7 @@ def path_args(usage, count):
     for a in args:
         if a.startswith('-'):
             sys.exit(f'{name}: {a} looks like an option, not a path ({name} --help)')
-    counts = count if isinstance(count, range) else range(count, count + 1)
-    if len(args) not in counts:
+    if len(args) != count:
         sys.exit(usage.strip())
     return args
 
