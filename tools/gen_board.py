@@ -13,7 +13,7 @@ Usage: gen_board.py <board.txt> <board.h>
 import sys
 
 sys.dont_write_bytecode = True  # no cache files in the source tree
-from genlib import data_lines, write_if_changed  # noqa: E402
+from genlib import data_lines, path_args, write_if_changed  # noqa: E402
 
 PANEL_KEYS = ('width', 'height', 'bytes_per_pixel', 'pages', 'vsync_hz')
 SERVICE_KEYS = ('superuser_run',)
@@ -133,9 +133,8 @@ def header_text(board):
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit('usage: gen_board.py <board.txt> <board.h>')
-    write_if_changed(sys.argv[2], header_text(load(sys.argv[1])))
+    board, out = path_args('usage: gen_board.py <board.txt> <board.h>', 2)
+    write_if_changed(out, header_text(load(board)))
 
 
 if __name__ == '__main__':

@@ -14,7 +14,7 @@ Usage: gen_gps_labels.py <sky_labels.txt> <sines.txt> <out.h>
 import sys
 
 sys.dont_write_bytecode = True  # no cache files in the source tree
-from genlib import data_lines, quarter_sine_table, write_if_changed  # noqa: E402
+from genlib import data_lines, path_args, quarter_sine_table, write_if_changed  # noqa: E402
 
 NAMES = ('ring_scale', 'ring_num', 'ring_den', 'clear_x', 'clear_y')
 KEPT = {'upper_kept': 1, 'lower_kept': -1}
@@ -91,9 +91,7 @@ def rows(entries, per_row=15):
 
 
 def main():
-    if len(sys.argv) != 4:
-        sys.exit(__doc__)
-    labels, sines, out = sys.argv[1:]
+    labels, sines, out = path_args(__doc__, 3)
     v, kept = read_values(labels)
     try:
         quarter = quarter_sine_table(sines, 'nav', 90, 65536)

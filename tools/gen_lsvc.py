@@ -14,7 +14,7 @@ import os
 import sys
 
 sys.dont_write_bytecode = True  # no cache files in the source tree
-from genlib import data_lines, write_if_changed  # noqa: E402
+from genlib import data_lines, path_args, write_if_changed  # noqa: E402
 
 
 def rows(path, ncols):
@@ -56,9 +56,7 @@ def enum(tag, entries):
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit(__doc__)
-    src, dst = sys.argv[1], sys.argv[2]
+    src, dst = path_args(__doc__, 2)
     tasks = numbered(os.path.join(src, "tasks.txt"), 6)
     semas = numbered(os.path.join(src, "semaphores.txt"), 2)
     res = numbered(os.path.join(src, "resources.txt"), 2, "RES_")

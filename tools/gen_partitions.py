@@ -12,7 +12,7 @@ Usage: gen_partitions.py <partitions.txt> <lsvc config.txt> <output header>
 import sys
 
 sys.dont_write_bytecode = True  # no cache files in the source tree
-from genlib import data_lines, write_if_changed  # noqa: E402
+from genlib import data_lines, path_args, write_if_changed  # noqa: E402
 
 
 def rows(path):
@@ -34,9 +34,7 @@ def slots(config_path):
 
 
 def main():
-    if len(sys.argv) != 4:
-        sys.exit(__doc__)
-    table, config, out = sys.argv[1:]
+    table, config, out = path_args(__doc__, 3)
     parts = rows(table)
     if len(parts) != slots(config):
         sys.exit(f"{table}: {len(parts)} rows, but the kernel has {slots(config)} partition slots")

@@ -14,7 +14,7 @@ import os
 import sys
 
 sys.dont_write_bytecode = True  # no cache files in the source tree
-from genlib import data_lines, write_if_changed  # noqa: E402
+from genlib import data_lines, path_args, write_if_changed  # noqa: E402
 
 MENU_ITEMS = 102
 
@@ -26,9 +26,7 @@ def fcid(text):
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit(__doc__)
-    src, dst = sys.argv[1], sys.argv[2]
+    src, dst = path_args(__doc__, 2)
     keys, tables, order = [], {}, []
     for line in data_lines(src, encoding='utf-8'):
         f = line.fields

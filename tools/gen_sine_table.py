@@ -14,7 +14,7 @@ Usage: gen_sine_table.py <sines.txt> <table> <out>
 import sys
 
 sys.dont_write_bytecode = True  # no cache files in the source tree
-from genlib import quarter_sine_table, write_if_changed  # noqa: E402
+from genlib import path_args, quarter_sine_table, write_if_changed  # noqa: E402
 
 # Table -> (steps, scale) its reader is written for.
 SHAPES = {
@@ -41,9 +41,10 @@ def fixed_point_text(entries):
 
 
 def main():
-    if len(sys.argv) != 4 or sys.argv[2] not in SHAPES:
-        sys.exit('usage: gen_sine_table.py <sines.txt> {' + ','.join(SHAPES) + '} <out>')
-    path, name, out = sys.argv[1:]
+    usage = 'usage: gen_sine_table.py <sines.txt> {' + ','.join(SHAPES) + '} <out>'
+    path, name, out = path_args(usage, 3)
+    if name not in SHAPES:
+        sys.exit(usage)
     try:
         entries = quarter_sine_table(path, name, *SHAPES[name])
     except ValueError as error:

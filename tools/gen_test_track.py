@@ -11,7 +11,7 @@ import math
 import sys
 
 sys.dont_write_bytecode = True  # no cache files in the source tree
-from genlib import write_if_changed  # noqa: E402
+from genlib import path_args, write_if_changed  # noqa: E402
 
 ROWS = 1216
 MAX_STEP_M = 14.0
@@ -50,9 +50,8 @@ def metres(a, b):
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit('usage: gen_test_track.py <test_track.txt> <out>')
-    table = fill(read_fixed(sys.argv[1]))
+    table_path, out = path_args('usage: gen_test_track.py <test_track.txt> <out>', 2)
+    table = fill(read_fixed(table_path))
     for i, (a, b) in enumerate(zip(table, table[1:])):
         if metres(a, b) > MAX_STEP_M:
             sys.exit(f'rows {i} and {i + 1} lie {metres(a, b):.1f} m apart')
@@ -62,7 +61,7 @@ def main():
             f'inline constexpr double TEST_TRACK_ROWS[{len(table)}][3] = {{']
     text += [f'    {{{lat:.6f}, {lon:.6f}, {depth:.2f}}},' for lat, lon, depth in table]
     text.append('};')
-    write_if_changed(sys.argv[2], '\n'.join(text) + '\n')
+    write_if_changed(out, '\n'.join(text) + '\n')
 
 
 if __name__ == '__main__':

@@ -6,7 +6,26 @@ cache files land in the source tree (the build runs the scripts from there).
 """
 import math
 import os
+import sys
 from typing import NamedTuple
+
+
+def path_args(usage, count):
+    """The count arguments of a tool that takes only paths: -h or --help
+    prints the usage and ends with status 0; an argument that begins with
+    '-' is refused with a message (status 1) rather than taken for a file or
+    folder name, and a wrong count with the usage."""
+    args = sys.argv[1:]
+    name = os.path.basename(sys.argv[0])
+    if any(a in ('-h', '--help') for a in args):
+        print(usage.strip())
+        sys.exit(0)
+    for a in args:
+        if a.startswith('-'):
+            sys.exit(f'{name}: {a} looks like an option, not a path ({name} --help)')
+    if len(args) != count:
+        sys.exit(usage.strip())
+    return args
 
 
 class Line(NamedTuple):

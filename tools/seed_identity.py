@@ -58,6 +58,13 @@ def slot(key):
 
 def main():
     args = sys.argv[1:]
+    if any(a in ("-h", "--help") for a in args):
+        print(__doc__.strip())
+        return
+    for a in args:
+        # A mistyped option would otherwise become a host root of that name.
+        if a.startswith("-"):
+            sys.exit("seed_identity.py: %s looks like an option, not a folder (seed_identity.py --help)" % a)
     extra = dict(a.split("=", 1) for a in args if "=" in a)
     args = [a for a in args if "=" not in a]
     if len(args) not in (1, 2):

@@ -1,6 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in tools/deps/*.txt that are missing.
+# Installs the Debian packages listed in tools/deps/*.txt that are missing
+# (apt-get, with sudo when not root).
+# Usage: tools/setup-deps.sh    (no arguments)
 set -euo pipefail
+usage() { sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; }
+case ${1:-} in
+  -h | --help) usage; exit 0 ;;
+  '') ;;
+  *) echo "setup-deps.sh: takes no arguments, not '$1' (setup-deps.sh --help)" >&2; exit 2 ;;
+esac
 here=$(cd "$(dirname "$0")" && pwd)
 missing=()
 while read -r pkg; do

@@ -17,6 +17,17 @@
 # ROOT.old-<date> with a message and a new unit starts: a half-read flash
 # would start the unit on a mix of old and new settings.
 set -euo pipefail
+usage() { sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; }
+case ${1:-} in
+  -h | --help) usage; exit 0 ;;
+esac
+[ $# -eq 4 ] || [ $# -eq 5 ] || { usage >&2; exit 2; }
+for path in "$1" "$2" "$3" ${5+"$5"}; do
+  # A mistyped option would otherwise become a host root of that name.
+  case $path in
+    -*) echo "unit_root.sh: $path looks like an option, not a folder (unit_root.sh --help)" >&2; exit 2 ;;
+  esac
+done
 root=$1
 src=$2
 sim=$3
@@ -47,6 +58,10 @@ set_aside() { # why
   [ ! -e "$aside" ] || aside=$aside-$$
   mv "$root" "$aside"
   echo "unit_root.sh: $1; $root set aside as $aside, a new unit starts" >&2
+  # They stay until removed, one more at every fresh start: say how many.
+  local kept
+  kept=$(find "$(dirname "$root")" -maxdepth 1 -name "$(basename "$root").old-*" | wc -l)
+  echo "unit_root.sh: set-aside roots kept beside it: $kept (rm -rf $root.old-* removes them all)" >&2
 }
 
 case "$mode" in

@@ -29,6 +29,7 @@
 #include "log_me.h"
 #include "t_btremote_keys.h"
 #include "t_btremote_menus.h"
+#include "t_info.h"
 #include "t_n_history_task.h"
 #include "t_menu.h"
 #include "u_dialog.h"
@@ -550,6 +551,26 @@ struct DATA_CELL {
     POINT units;
 };
 
+// Bytes of a cell's units text: 20 characters, 16-bit ones in a Unicode
+// language, and the terminator.
+constexpr U32 BAR_UNITS_BYTES = 44;
+
+// Title, value (right-aligned to the value point) and units (right-aligned
+// to the units point, with the bar that parts them from the value).
+void vDrawCell(BITMAP *pBitmap, const DATA_CELL &cell, const char *pcValue, const char *pcUnits)
+{
+    const COLOR colText = gCOLOR_pcolColorTable[35];
+    G_TRUETYPE_vPut(pBitmap, U_LANG_pcText(cell.pTitle), &cell.title, colText, 38, G_TRUETYPE_STYLE_BOLD);
+    const S32 nValueWidth = static_cast<S32>(G_TRUETYPE_u32GetWidth(pcValue, 100, G_TRUETYPE_STYLE_BOLD));
+    const POINT value{cell.value.x - nValueWidth, cell.value.y};
+    G_TRUETYPE_vPut(pBitmap, pcValue, &value, colText, 100, G_TRUETYPE_STYLE_BOLD);
+    const S32 nUnitsWidth = static_cast<S32>(G_TRUETYPE_u32GetWidth(pcUnits, 38, G_TRUETYPE_STYLE_BOLD));
+    const POINT units{cell.units.x - nUnitsWidth, cell.units.y};
+    G_TRUETYPE_vPut(pBitmap, pcUnits, &units, colText, 38, G_TRUETYPE_STYLE_BOLD);
+    POINT bar{units.x - 14, cell.units.y - 20};
+    G_BOX_vDrawFilled(pBitmap, gCOLOR_pcolColorTable[236], &bar, 4, 67);
+}
+
 } // namespace
 
 void T_BTREMOTE_vStartConfTimer(void)
@@ -589,6 +610,22 @@ void T_BTREMOTE_vRenderSyncMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
         FALSE, TRUE, 620, 400);
 }
 
+BOOLEAN T_BTREMOTE_bReadoutTexts(FOURCHARID fcidDescriptor, char *pcValue, char *pcUnits, BOOLEAN *pbValid)
+{
+    U32 u32Named = 0;
+    DB_ATTRIBUTES attr{};
+    if (H_DATABASE_bFetchU32(fcidDescriptor, &u32Named, nullptr, &attr) == FALSE || attr.DataType != D_FCID) {
+        return FALSE;
+    }
+    // The readout's own formatting: converted to the user's units, with the
+    // digits and the units text the unit's data boxes show.
+    const FONT_DEF *pFont =
+        U_WSTRING_bIsUnicodeLanguage() != FALSE ? arialuni_size17_font_def_ptr : myriad_pro_bold_size17_font_def_ptr;
+    *pbValid = FALSE;
+    T_INFO_vGetData(u32Named, pbValid, pcValue, pcUnits, pFont, pFont, static_cast<U32>(nCurrentLanguage()));
+    return TRUE;
+}
+
 void T_BTREMOTE_vDrawRemoteInfoLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
 {
     const COLOR *pc = gCOLOR_pcolColorTable;
@@ -614,25 +651,17 @@ void T_BTREMOTE_vDrawRemoteInfoLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
         {bPage2 ? FCID("QBRG") : FCID("BVLT"), bPage2 ? Remote_Bearing : Voltage, {13, 191}, {388, 13}, {388, 191}},
     };
     for (const DATA_CELL &cell : aCells) {
-        U32 u32Named = 0;
-        DB_ATTRIBUTES attr{};
-        if (H_DATABASE_bFetchU32(cell.fcid, &u32Named, nullptr, &attr) == FALSE || attr.DataType != D_FCID) {
-            continue;
-        }
-        // The value as its readout shows it: one decimal of the stored value.
-        float f = 0.0f;
+        char acValue[T_INFO_VALUE_SIZE + 1] = "";
+        char acUnits[BAR_UNITS_BYTES] = "";
         BOOLEAN bValid = FALSE;
-        char acValue[41] = "";
-        if (H_DATABASE_bFetchFloat(u32Named, &f, &bValid, nullptr) != FALSE) {
-            std::snprintf(acValue, sizeof acValue, "%.1f", static_cast<double>(f));
-        }
-        if ((acValue[0] == 0 || bValid == FALSE) && s_bDataFlashOn == FALSE) {
+        if (T_BTREMOTE_bReadoutTexts(cell.fcid, acValue, acUnits, &bValid) == FALSE) {
             continue;
         }
-        G_TRUETYPE_vPut(pBitmap, U_LANG_pcText(cell.pTitle), &cell.title, pc[35], 38, G_TRUETYPE_STYLE_BOLD);
-        const S32 w = static_cast<S32>(G_TRUETYPE_u32GetWidth(acValue, 100, G_TRUETYPE_STYLE_BOLD));
-        const POINT value{cell.value.x - w, cell.value.y};
-        G_TRUETYPE_vPut(pBitmap, acValue, &value, pc[35], 100, G_TRUETYPE_STYLE_BOLD);
+        if ((U_WSTRING_u32w_strlen(acValue, FALSE) == 0 || bValid == FALSE) &&
+            s_bDataFlashOn == FALSE) {
+            continue;
+        }
+        vDrawCell(pBitmap, cell, acValue, acUnits);
     }
     if (s_u32BatteryStatus != 0) {
         const U32 u32Level = (s_u32BatteryStatus + 9) / 10;

@@ -48,6 +48,12 @@ void T_BTREMOTE_vSyncNewRemote(void);
 // Layer draw functions (view task).
 void T_BTREMOTE_vDrawRemoteInfoLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
 void T_BTREMOTE_vRenderSyncMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+// The value and units texts a data-bar cell shows for its readout descriptor
+// (a "B" or "Q" key naming a value): the readout as the unit's data boxes
+// format it, in the user's units; pcValue takes T_INFO_VALUE_SIZE + 1 bytes,
+// pcUnits 44. FALSE, the buffers untouched, when the descriptor is missing or
+// names no value.
+BOOLEAN T_BTREMOTE_bReadoutTexts(FOURCHARID fcidDescriptor, char *pcValue, char *pcUnits, BOOLEAN *pbValid);
 
 // The clock of the heartbeat, seconds; monotonic, so that the GPS setting
 // the wall clock cannot end or prolong a link. Tests replace it.

@@ -7,8 +7,11 @@ its command list, in order (the quick GPS fix at once after its "wait run"),
 then the analog inputs, the remote's hello and
 its answer, the GPS replay and the quick fix, AIS switched on in the menu
 and its targets listed, and the power key's shut-down; then, on a unit in
-ice mode, the way past its ice-mode note, the PC link's handshake and its
-settings wipe.
+ice mode, the way past its ice-mode note, the PC link's handshake, its
+questions and their answers, and its settings wipe; the next start on that
+root, which opens Quick Setup, and the way out of it; and on a unit without
+a transducer, the store demonstration, which EXIT leaves with the boat
+moving on.
 Each runs through bash as written, from a folder laid out as the
 repository is (tools/ and tests/ linked in, var/root linked to the unit's
 root), so the README's paths hold as they stand. Each step waits for its
@@ -256,22 +259,83 @@ def main():
     lines = [line.strip() for line in text.splitlines()]
     link = [line for line in lines if line.startswith("printf '#T")]
     linked = [line for line in lines if "--until 1234567890" in line]
+    ask = [line for line in lines if line.startswith("printf '#S")]
+    asked = [line for line in lines if "--capture ask.txt" in line]
     wipe = [line for line in lines if line.startswith("printf '#WNVR")]
     wiped = [line for line in lines if line == "tools/nmea_replay.py wipe.nmea"]
     if len(link) != 1 or len(linked) != 1 or len(wipe) != 1 or len(wiped) != 1:
         unit.fail("the README shows no PC link handshake and settings wipe")
+    if len(ask) != 1 or len(asked) != 1:
+        unit.fail("the README shows no PC link questions and their answers")
     walk.example(link[0])
     if "#1234567890" not in walk.example(linked[0]):
         unit.fail("the PC link's handshake was not answered")
     walk.value("CCST", lambda a: a.split()[:1] == ["8"], "PC connect")
+    # The questions, each answered in the README's order, the last ("#Q")
+    # ending the connection.
+    walk.example(ask[0])
+    answers = [line.strip() for line in walk.example(asked[0]).splitlines() if line.startswith("#")]
+    shown = readme_answers(text)
+    if answers != shown:
+        unit.fail("the PC link answered %r, the README shows %r" % (answers, shown))
+    walk.value("CCST", lambda a: a.split()[:1] == ["3"], "the normal run after #Q")
+    # The wipe on a new connection, as the README says.
+    walk.example(linked[0])
+    walk.value("CCST", lambda a: a.split()[:1] == ["8"], "PC connect again")
     walk.example(wipe[0])
     walk.example(wiped[0])
     unit.until("the end after the settings wipe", COMMAND_LIMIT, lambda: unit.process.poll() is not None, 0.2)
     if unit.process.returncode != 10:
         unit.fail("the settings wipe ended the unit with status %d, not 10" % unit.process.returncode)
-    walk.finish()
+
+    # The next start on the wiped root: Quick Setup opens over the normal run,
+    # which "wait run" reports; the README's EXIT closes it for good.
+    unit = StartedUnit(CORVEL, SRC, "corvel-readme-ice-", root=unit.root)
+    walk.unit = unit
+    walk.example("tools/unitctl wait run")
+    walk.value("CMNU", lambda a: a.split()[:1] == ["1"], "Quick Setup open")
+    walk.example("tools/unitctl key exit              # leaves Quick Setup")
+    walk.value("CMNU", lambda a: a.split()[:1] == ["0"], "Quick Setup closed")
+    walk.value("CCST", lambda a: a.split()[:1] == ["3"], "the normal run after Quick Setup")
+    if unit.power_off() != 10:
+        unit.fail("the unit after Quick Setup did not shut down in order")
     unit.remove_root()
+
+    demonstration(walk, text)
+    walk.finish()
     print("every README example ran as written")
+
+
+def readme_answers(text):
+    """The answers the README shows for its PC link questions, in order."""
+    block = text.split("ask.txt then holds the answers", 1)[1].split("\n\n", 2)[1]
+    return [line.strip() for line in block.splitlines() if line.strip().startswith("#")]
+
+
+def demonstration(walk, text):
+    """A unit without a transducer runs the store demonstration ("CCST" 6),
+    where "wait run" times out; the README's EXIT leaves the script, and the
+    unit stays in the demonstration with the boat moving on."""
+    unit = StartedUnit(CORVEL, SRC, "corvel-readme-demo-", args=["fake_transducer"])
+    walk.unit = unit
+    os.remove(os.path.join(walk.home, "var", "root"))
+    os.symlink(unit.root, os.path.join(walk.home, "var", "root"))
+    lines = ["tools/unitctl wait                  # the demonstration runs (\"CCST\" 6) about 12 s after the start",
+             "tools/unitctl key exit              # leaves the script; \"CCST\" stays 6",
+             "tools/unitctl get ILAT              # the boat goes on: another value each second"]
+    if "\n".join("      " + line for line in lines) not in text:
+        unit.fail("the README shows no way out of the demonstration's script")
+    walk.example(lines[0])
+    walk.value("CCST", lambda a: a.split()[:1] == ["6"], "the store demonstration")
+    if unit.run("wait", "run", "2")[0] == 0:
+        unit.fail("wait run returned in the store demonstration")
+    walk.example(lines[1])
+    first = walk.example(lines[2]).split()[:1]
+    walk.value("ILAT", lambda a: a.split()[:1] != first, "the boat moving after EXIT")
+    walk.value("CCST", lambda a: a.split()[:1] == ["6"], "the demonstration after EXIT")
+    if unit.power_off() != 10:
+        unit.fail("the demonstration did not shut down in order")
+    unit.remove_root()
 
 
 if __name__ == "__main__":

@@ -21,6 +21,10 @@
 #include "t_btremote.h"
 #include "t_btremote_keys.h"
 #include "t_btremote_menus.h"
+#include "t_info.h"
+#include "u_convert.h"
+#include "u_fonts.h"
+#include "u_lang.h"
 #include "u_menu.h"
 
 namespace {
@@ -346,14 +350,92 @@ protected:
     }
 };
 
+// The data bar shows each readout as the unit's own data boxes do: the value
+// converted to the user's units with the box's digits, and the units text.
+TEST_F(Remote, DataBarReadoutsMatchTheUnitsOwnReadouts)
+{
+    U_CONVERT_vInitialiseConversionUtility();
+    struct Reading {
+        const char *pcDescriptor;
+        const char *pcValueKey;
+        DATA_TYPE eType;
+        float fInternal; // m/s, metres, degrees Celsius, degrees true
+    } const kReadings[] = {
+        {"BSPD", "ISPD", D_SPEED, 1.8f},
+        {"BDEP", "IDEP", D_DEPTH, 14.2f},
+        {"BTMP", "ITMP", D_TEMPERATURE, 20.7f},
+        {"BHDG", "IHDG", D_HEADING, 45.0f},
+    };
+    struct System {
+        const char *pcName;
+        U32 u32Speed, u32Depth, u32Temperature, u32Heading;
+        const char *apcValue[4]; // in the order of kReadings
+        const char *const *appcUnits[4];
+    } const kSystems[] = {
+        {"metric, true heading", U_KPH, U_METRES, U_CELSIUS, U_DEG_TRUE,
+         {"6.5", "14.2", "20.7", "045"}, {kph_LC, m, Degrees_C, Degrees_T}},
+        {"imperial, magnetic heading (variation 5)", U_MPH, U_FEET, U_FAHRENHEIT, U_DEG_MAGNETIC,
+         {"4.0", "46.6", "69.3", "040"}, {mph_LC, ft, Degrees_F, Degrees_M}},
+    };
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("IMGV"), 5.0f, P_NORMAL, D_FLOAT, nullptr, DB_TIMEOUT_NEVER));
+    for (const Reading &r : kReadings) {
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(shell_test::Fcid(r.pcDescriptor), shell_test::Fcid(r.pcValueKey),
+                                                     P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER));
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(shell_test::Fcid(r.pcValueKey), r.fInternal, P_NORMAL, r.eType,
+                                                       nullptr, DB_TIMEOUT_NEVER));
+    }
+    for (const System &sys : kSystems) {
+        for (const auto &[acKey, u32Units] : {std::pair{"SUSP", sys.u32Speed}, std::pair{"SUDP", sys.u32Depth},
+                                              std::pair{"SUTE", sys.u32Temperature}, std::pair{"SUHD", sys.u32Heading}}) {
+            EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(shell_test::Fcid(acKey), u32Units, P_NORMAL, D_UNKNOWN, nullptr,
+                                                         DB_TIMEOUT_NEVER));
+        }
+        for (size_t i = 0; i < std::size(kReadings); ++i) {
+            const Reading &r = kReadings[i];
+            SCOPED_TRACE(std::string(sys.pcName) + ": " + r.pcDescriptor);
+            char acValue[T_INFO_VALUE_SIZE + 1] = "";
+            char acUnits[44] = "";
+            BOOLEAN bValid = FALSE;
+            ASSERT_TRUE(T_BTREMOTE_bReadoutTexts(shell_test::Fcid(r.pcDescriptor), acValue, acUnits, &bValid));
+            EXPECT_TRUE(bValid);
+            EXPECT_STREQ(sys.apcValue[i], acValue);
+            EXPECT_STREQ(U_LANG_pcText(sys.appcUnits[i]), acUnits);
+            // The unit's own data box of the same readout.
+            char acBox[T_INFO_VALUE_SIZE] = "";
+            const char *pcBoxUnits = nullptr;
+            BOOLEAN bBoxValid = FALSE;
+            const FONT_DEF *pFont = myriad_pro_bold_size38_font_def_ptr;
+            (void)T_INFO_nInfoStrings(acBox, &pcBoxUnits, &bBoxValid, 0, shell_test::Fcid(r.pcValueKey), pFont, pFont,
+                                      pFont, SMALL_TENTHS, 0, T_INFO_VALUE_SIZE, nullptr, nullptr);
+            EXPECT_STREQ(acBox, acValue);
+            EXPECT_STREQ(pcBoxUnits, acUnits);
+        }
+    }
+    char acValue[T_INFO_VALUE_SIZE + 1] = "untouched";
+    char acUnits[44] = "";
+    BOOLEAN bValid = FALSE;
+    H_DATABASE_vDeleteEntry(FCID("BTMP"));
+    EXPECT_FALSE(T_BTREMOTE_bReadoutTexts(FCID("BTMP"), acValue, acUnits, &bValid)) << "no descriptor, no cell";
+    EXPECT_STREQ("untouched", acValue);
+}
+
 TEST_F(RemoteScreens, DataBarWithBattery)
 {
     EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("BDEP"), FCID("IDEP"), P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER));
     EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("IDEP"), 14.2f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER));
     EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("BVLT"), FCID("IVLT"), P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER));
     EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("IVLT"), 12.6f, P_NORMAL, D_VOLTAGE, nullptr, DB_TIMEOUT_NEVER));
-    H_DATABASE_vDeleteEntry(FCID("BSPD"));
-    H_DATABASE_vDeleteEntry(FCID("BHDG"));
+    // Speed and course in the user's units, each with its units text.
+    U_CONVERT_vInitialiseConversionUtility();
+    for (const auto &[acKey, u32Units] : {std::pair{"SUSP", U32{U_KPH}}, std::pair{"SUDP", U32{U_METRES}},
+                                          std::pair{"SUHD", U32{U_DEG_TRUE}}}) {
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(shell_test::Fcid(acKey), u32Units, P_NORMAL, D_UNKNOWN, nullptr,
+                                                     DB_TIMEOUT_NEVER));
+    }
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("BSPD"), FCID("ISPD"), P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("ISPD"), 1.8f, P_NORMAL, D_SPEED, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("BHDG"), FCID("IHDG"), P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("IHDG"), 45.0f, P_NORMAL, D_HEADING, nullptr, DB_TIMEOUT_NEVER));
     Generic(BLUETOOTH_TYPE_HB, 15); // level 2: red, 11 pixels
     Compare(T_BTREMOTE_vDrawRemoteInfoLayer, "remote_data_bar");
 }

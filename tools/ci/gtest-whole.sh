@@ -19,6 +19,11 @@
 #   CORVEL_GTEST_TIMEOUT seconds one whole program may take (default 900)
 #   CORVEL_GTEST_WHOLE_SKIP a regex of program names left out (said so)
 set -euo pipefail
+usage() { sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; }
+case ${1:-} in
+  -h | --help) usage; exit 0 ;;
+  -*) echo "gtest-whole.sh: $1 looks like an option, not a build folder (gtest-whole.sh --help)" >&2; exit 2 ;;
+esac
 cd "$(dirname "$0")/../.."
 build=${1:-build/test}
 only=${2:-}

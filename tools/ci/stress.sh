@@ -25,7 +25,12 @@ while [ $# -gt 0 ]; do
     -c) cores=$2 ;;
     -m) load=$2 ;;
     -j) jobs=$2 ;;
-    -b) build=$2 ;;
+    -b)
+      case ${2:-} in
+        -* | '') echo "stress.sh: -b takes a build folder, not '${2:-}' (stress.sh --help)" >&2; exit 2 ;;
+      esac
+      build=$2
+      ;;
     -h | --help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) break ;; # the ctest selection
   esac

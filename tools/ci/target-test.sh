@@ -20,6 +20,11 @@
 #                        with its cases shuffled, one qemu-arm start each
 #                        (CI); 0 or unset: one test per case
 set -euo pipefail
+usage() { sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; }
+# Asked for its usage it changes nothing on the machine.
+case ${1:-} in
+  -h | --help) usage; exit 0 ;;
+esac
 cd "$(dirname "$0")/../.."
 build=${CORVEL_TARGET_BUILD:-build/armhf}
 jobs=${CORVEL_JOBS:-$(nproc)}
