@@ -15,6 +15,7 @@
 #include "t_nav_overlay.h"
 #include "t_nav_peers.h"
 #include "t_nav_target_grid.h"
+#include "t_nav_twr.h"
 
 using namespace nav_task_test;
 
@@ -341,6 +342,52 @@ TEST_F(HotMenuTest, CursorToWaypointFollowsWhetherWaypointsExist)
     Apply();
     EXPECT_FALSE(T_NAV_bCursorToWaypointMenuCreated());
     EXPECT_EQ(Count(kChart, kFull, Cursor_To_Waypoint), 0);
+}
+
+// A GoTo to the cursor makes its target a temporary waypoint, and "Cursor To
+// Waypoint" comes for it; when the GoTo ends, cancelled or arrived, with the
+// cursor gone from the target, the item leaves with the last waypoint
+// instead of offering an empty picker.
+TEST_F(HotMenuTest, CursorToWaypointLeavesWithTheLastGoToTarget)
+{
+    const struct {
+        const char *pcName;
+        bool bArrive;
+    } aCases[] = {{"cancelled", false}, {"arrived", true}};
+    auto Handle = [] {
+        for (GENERIC_MESSAGE *pMsg = L_MBOX_Receive(M_NAV); pMsg != nullptr; pMsg = L_MBOX_Receive(M_NAV)) {
+            nav_task::vHandleMessage(pMsg);
+        }
+        Apply();
+    };
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(c.pcName);
+        T_NAV_vDeleteAllTracksWaypointsRoutes(TRUE);
+        Handle();
+        ASSERT_FALSE(T_NAV_bWaypointsExist());
+        ASSERT_EQ(Count(kChart, kFull, Cursor_To_Waypoint), 0);
+
+        Boat(500, 500);
+        SetS32(FCID("ICLT"), 2500);
+        SetS32(FCID("ICLN"), 500);
+        T_NAV_vHandleGoTo_Waypoint(nav_task::NO_SLOT);
+        Handle();
+        ASSERT_EQ(GetU32(FCID("INIP")), 1U);
+        EXPECT_EQ(Count(kChart, kFull, Cursor_To_Waypoint), 1);
+        Cursor(nav_task::NO_SLOT);
+
+        if (c.bArrive) {
+            Boat(500, 2470);
+            Tick(6);
+        } else {
+            T_NAV_vEndNavigationNow();
+        }
+        Handle();
+        EXPECT_EQ(GetU32(FCID("INIP")), 0U);
+        EXPECT_FALSE(T_NAV_bWaypointsExist());
+        EXPECT_FALSE(T_NAV_bCursorToWaypointMenuCreated());
+        EXPECT_EQ(Count(kChart, kFull, Cursor_To_Waypoint), 0);
+    }
 }
 
 // The travelled route's "Reverse" item is in every navigation pane while the
