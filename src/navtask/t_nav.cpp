@@ -376,7 +376,6 @@ void vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
     case FCID("CLWC"):
         T_NAV_vRegisterLastWaypointMenu();
         T_NAV_vUpdateCursorToWaypointMenu();
-        T_NAV_vScreenHandleNewData(pMsg->FourCharId, value.u32Val);
         break;
     case FCID("SLNG"):
         s_u32CurrentLanguage.store(value.u32Val);
@@ -433,6 +432,9 @@ void vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
     default:
         break;
     }
+    // The window follows every notice: any of them dismisses its note, and
+    // it takes what it follows itself ("CLWC", "CLRT").
+    T_NAV_vScreenHandleNewData(pMsg->FourCharId, value.u32Val);
 }
 
 // ---- Keys.
