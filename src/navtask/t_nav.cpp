@@ -884,7 +884,7 @@ namespace {
 constexpr MENU_TEXT s_apAisMenuNames[] = {AIS};
 constexpr MENU_TEXT s_apTrackChoices[] = {Off, On};
 constexpr U32 s_au32OnOffValues[] = {0, 1};
-constexpr MENU_TEXT s_apHiddenVisibleChoices[] = {Hidden, Nav_Visible};
+constexpr MENU_TEXT s_apHiddenVisibleChoices[] = {Nav_Hidden, Nav_Visible};
 constexpr MENU_LIMITS s_aTargetCourseLineLimits[] = {{U_NONE, 0.0F, 3600.0F, 10.0F}};
 
 } // namespace
