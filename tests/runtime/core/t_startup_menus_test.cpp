@@ -6,15 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "color.h"
+#include "g_truetype.h"
+#include "guarded_canvas.h"
 #include "h_database.h"
 #include "h_memory.h"
 #include "item_priority.h"
 #include "l_mbox.h"
+#include "l_mutex.h"
 #include "lang_text.h"
 #include "language.h"
 #include "linuxsvc.h"
+#include "menu_png.h"
 #include "menu_priority.h"
 #include "t_nvram.h"
+#include "t_menu.h"
+#include "t_menu_state.h"
 #include "t_startup.h"
 #include "u_lang.h"
 #include "u_menu.h"
@@ -153,6 +160,55 @@ TEST_F(StartupMenus, QuickConfigurationHasTimeZoneLinesOnAnIceUnitOnly)
     EXPECT_EQ(u32Water, 0u);
     EXPECT_TRUE(H_DATABASE_bUpdateValueU32(FCID("SSWA"), 1, P_DEFAULT_SETTING)); // refused
     EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SSWA"), 2, P_NORMAL));
+}
+
+// The menu task files the quick lines by priority: the language line comes
+// first on the screen, water type right after it, whatever the water type's
+// priority in the sonar's own menus.
+TEST_F(StartupMenus, QuickConfigurationShowsTheLanguageFirst)
+{
+    for (const BOOLEAN bIce : {FALSE, TRUE}) {
+        SCOPED_TRACE(bIce ? "ice unit" : "open-water unit");
+        EXPECT_FALSE(H_DATABASE_bUpdateValueBoolean(FCID("SICE"), bIce, P_NORMAL));
+        (void)L_MUTEX_LockWait(RES_MENU);
+        T_MENU_vInit();
+        T_STARTUP_vStartQuickConfig();
+        auto msgs = s_Drain(M_MENU);
+        for (GENERIC_MESSAGE *pMsg : msgs) {
+            T_MENU_vHandleMessage(pMsg);
+        }
+        std::vector<std::string> shown;
+        for (const MENU_ITEM *p = g_tMenu.quickMenu.pFirstItem; p != nullptr; p = p->pNextMenu) {
+            shown.push_back(s_Name(p->pMenuTitle));
+        }
+        (void)L_MUTEX_Unlock(RES_MENU);
+        s_vFree(msgs);
+        std::vector<std::string> expected = {"Language", "Water Type", "Max Depth", "Connected Transducer"};
+        if (bIce) {
+            expected.insert(expected.end(), {"Local Time Zone", "Daylight Saving Time"});
+        }
+        EXPECT_EQ(shown, expected);
+    }
+
+    // The open-water unit's panel as the user first sees it.
+    ASSERT_TRUE(G_TRUETYPE_bInit());
+    COLOR_vSetStandardPalette();
+    EXPECT_FALSE(H_DATABASE_bUpdateValueBoolean(FCID("SICE"), FALSE, P_NORMAL));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("LSTS"), 15, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF));
+    (void)L_MUTEX_LockWait(RES_MENU);
+    T_MENU_vInit();
+    T_STARTUP_vStartQuickConfig();
+    auto msgs = s_Drain(M_MENU);
+    for (GENERIC_MESSAGE *pMsg : msgs) {
+        T_MENU_vHandleMessage(pMsg);
+    }
+    s_vFree(msgs);
+    T_MENU_vActivateQuickMenu();
+    (void)L_MUTEX_Unlock(RES_MENU);
+    test_support::GuardedCanvas canvas(800, 480, 0x1926);
+    T_MENU_vDrawQuickMenuLayer(&canvas.bmp, nullptr);
+    EXPECT_TRUE(canvas.guardsIntact());
+    EXPECT_EQ(MenuPictureMismatch(canvas.bmp, "startup_quick_menu"), "");
 }
 
 TEST_F(StartupMenus, ClosingAQuickMenuThatIsNotShownDoesNothing)
