@@ -413,20 +413,20 @@ TEST_F(HotMenuTest, HiddenChoicesReadHidden)
     T_NAV_vRegisterSettingsMenus();
     T_NAV_vSetupAISMenuItems();
     Apply();
-    auto Line = [](const MENU_ITEM *pFirst, MENU_TEXT pTitle) {
+    auto Line = [](MENU_ITEM *pFirst, MENU_TEXT pTitle) {
         MENU_ITEM *pFound = nullptr;
-        for (const MENU_ITEM *p = pFirst; p != nullptr; p = p->pNextMenu) {
-            pFound = p->pMenuTitle == pTitle ? const_cast<MENU_ITEM *>(p) : pFound;
+        for (MENU_ITEM *p = pFirst; p != nullptr; p = p->pNextMenu) {
+            pFound = p->pMenuTitle == pTitle ? p : pFound;
         }
         return pFound;
     };
-    const MENU_ITEM *pAis = nullptr;
+    MENU_ITEM *pAis = nullptr;
     for (const SUB_MENU &sub : g_tMenu.subMenus) {
         pAis = sub.pSubMenuName == AIS ? sub.pFirstItem : pAis;
     }
-    const MENU_ITEM *pNav = g_tMenu.mainMenuTabs[NAV_TAB_PRIORITY].pFirstItem;
+    MENU_ITEM *pNav = g_tMenu.mainMenuTabs[NAV_TAB_PRIORITY].pFirstItem;
     const struct {
-        const MENU_ITEM *pList;
+        MENU_ITEM *pList;
         MENU_TEXT pTitle;
     } aCases[] = {{pNav, Course_Projection_Line}, {pNav, Waypoint_Proximity_Flags}, {pAis, MMSI_Label}};
     for (const auto &c : aCases) {
