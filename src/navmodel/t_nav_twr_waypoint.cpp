@@ -364,13 +364,16 @@ BOOLEAN T_NAV_bClearTemporaryWaypoint(U32 u32Slot)
     if (u32Slot >= NAV_WAYPOINT_SLOTS) {
         return FALSE;
     }
-    NavDataLock lock;
-    if (s_Waypoint[u32Slot].u8Status != NAV_SLOT_TEMPORARY) {
-        return FALSE;
+    {
+        NavDataLock lock;
+        if (s_Waypoint[u32Slot].u8Status != NAV_SLOT_TEMPORARY) {
+            return FALSE;
+        }
+        s_Waypoint[u32Slot] = WAYPOINT{};
+        s_WaypointHashTable[u32Slot] = 0;
+        s_vRescanUnlessSuppressed();
     }
-    s_Waypoint[u32Slot] = WAYPOINT{};
-    s_WaypointHashTable[u32Slot] = 0;
-    s_vRescanUnlessSuppressed();
+    T_NAV_vUpdateCursorToWaypointMenuRegistration();
     return TRUE;
 }
 
@@ -379,12 +382,17 @@ BOOLEAN T_NAV_bDeleteTemporaryWaypoint(U32 u32Slot)
     if (u32Slot >= NAV_WAYPOINT_SLOTS) {
         return FALSE;
     }
-    NavDataLock lock;
-    if (s_Waypoint[u32Slot].u8Status != NAV_SLOT_TEMPORARY) {
-        return FALSE;
+    {
+        NavDataLock lock;
+        if (s_Waypoint[u32Slot].u8Status != NAV_SLOT_TEMPORARY) {
+            return FALSE;
+        }
+        s_Waypoint[u32Slot] = WAYPOINT{};
+        s_WaypointHashTable[u32Slot] = 0;
     }
-    s_Waypoint[u32Slot] = WAYPOINT{};
-    s_WaypointHashTable[u32Slot] = 0;
+    // The GoTo target that ends with navigation may have been the last
+    // waypoint: "Cursor To Waypoint" would then offer an empty picker.
+    T_NAV_vUpdateCursorToWaypointMenuRegistration();
     return TRUE;
 }
 

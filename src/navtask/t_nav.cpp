@@ -376,7 +376,6 @@ void vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
     case FCID("CLWC"):
         T_NAV_vRegisterLastWaypointMenu();
         T_NAV_vUpdateCursorToWaypointMenu();
-        T_NAV_vScreenHandleNewData(pMsg->FourCharId, value.u32Val);
         break;
     case FCID("SLNG"):
         s_u32CurrentLanguage.store(value.u32Val);
@@ -433,6 +432,9 @@ void vHandleNewData(const MESSAGE_NEW_DATA *pMsg)
     default:
         break;
     }
+    // The window follows every notice: any of them dismisses its note, and
+    // it takes what it follows itself ("CLWC", "CLRT").
+    T_NAV_vScreenHandleNewData(pMsg->FourCharId, value.u32Val);
 }
 
 // ---- Keys.
@@ -882,7 +884,7 @@ namespace {
 constexpr MENU_TEXT s_apAisMenuNames[] = {AIS};
 constexpr MENU_TEXT s_apTrackChoices[] = {Off, On};
 constexpr U32 s_au32OnOffValues[] = {0, 1};
-constexpr MENU_TEXT s_apHiddenVisibleChoices[] = {Hidden, Nav_Visible};
+constexpr MENU_TEXT s_apHiddenVisibleChoices[] = {Nav_Hidden, Nav_Visible};
 constexpr MENU_LIMITS s_aTargetCourseLineLimits[] = {{U_NONE, 0.0F, 3600.0F, 10.0F}};
 
 } // namespace

@@ -350,9 +350,10 @@ void vFitLine(char *pcLine, bool bHyphen, S32 s32Room, U32 nLang)
 // most s32Room wide so that no name runs into the MMSI column. A name of up
 // to 10 characters that fits stands on the line; any other takes two lines,
 // 9 pixels above and 10 below it. The upper line ends with the last whole
-// word within the first 10 characters that fits; a name without such a
-// word breaks after as many of its first 10 characters as fit with a "-",
-// and the lower line goes on from there. The lower line is cut to fit.
+// word within the first 10 characters that fits and leaves a lower line
+// that fits; a name without such a word breaks after as many of its first
+// 10 characters as fit with a "-", and the lower line goes on from there.
+// The lower line is cut to fit.
 void vDrawName(BITMAP *pBitmap, S32 x, S32 y, S32 s32Room, const char *pcName, U32 nLang)
 {
     constexpr size_t LINE = 10;
@@ -374,7 +375,13 @@ void vDrawName(BITMAP *pBitmap, S32 x, S32 y, S32 s32Room, const char *pcName, U
         }
         std::memcpy(acFirst, acName, k);
         acFirst[k] = '\0';
-        if (s32TextWidth(acFirst, nLang) <= s32Room) {
+        size_t rest = k + 1;
+        while (acName[rest] == ' ') {
+            ++rest;
+        }
+        // A lower line cut to fit would read as another name: the break
+        // after 10 characters shows the whole of it instead.
+        if (s32TextWidth(acFirst, nLang) <= s32Room && s32TextWidth(acName + rest, nLang) <= s32Room) {
             next = k + 1;
         }
     }

@@ -255,14 +255,14 @@ constexpr MENU_TEXT s_apTimeFormats[] = {Time_12_Hour, Time_24_Hour};
 constexpr U32 s_au32TimeFormats[] = {3, 4};
 constexpr MENU_TEXT s_apPositionFormats[] = {Position_DD, Position_DM, Position_DMS};
 constexpr U32 s_au32PositionFormats[] = {5, 6, 7};
-constexpr MENU_TEXT s_apProjection[] = {Hidden, Standard, Single_Vector, COG_SOG};
+constexpr MENU_TEXT s_apProjection[] = {Nav_Hidden, Standard, Single_Vector, COG_SOG};
 constexpr U32 s_au32Projection[] = {0, 1, 2, 3};
 constexpr MENU_TEXT s_apOrientation[] = {North_Up, Course_Up};
 constexpr MENU_TEXT s_apNorthReference[] = {True_North, Magnetic_North};
 constexpr U32 s_au32NorthReference[] = {U_DEG_TRUE, U_DEG_MAGNETIC};
 constexpr MENU_TEXT s_apIntervals[] = {Interval_1s, Interval_5s, Interval_10s, Interval_15s, Interval_30s, Interval_60s};
 constexpr U32 s_au32Intervals[] = {1, 5, 10, 15, 30, 60};
-constexpr MENU_TEXT s_apHiddenVisible[] = {Hidden, Nav_Visible};
+constexpr MENU_TEXT s_apHiddenVisible[] = {Nav_Hidden, Nav_Visible};
 
 constexpr U8 s_au8SiTransducers[] = {3, 5, 9, 10, 25, 26, 31, 34, 36, 37};
 

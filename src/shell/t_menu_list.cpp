@@ -257,19 +257,6 @@ void T_MENU_vUpdateActiveMenuList(void)
 
 namespace {
 
-// The top in use for the moves: sub-menus, floating menus, else the common one.
-S32 &s_rMoveTop(void)
-{
-    const ACTIVE_MENU eMenu = g_tMenu.activeMenu;
-    if (eMenu >= EXPRESS_SUB_MENU && eMenu <= MAIN_SUB_MENU_3) {
-        return g_tMenu.topSubMenuItem;
-    }
-    if (eMenu == FLOATING_MENU) {
-        return g_tMenu.topFloatingMenuItem;
-    }
-    return g_tMenu.topMenuItem;
-}
-
 void s_vRememberTitle(void)
 {
     const MENU_ITEM *pItem = T_MENU_pActiveItem();
@@ -280,7 +267,9 @@ void s_vRememberTitle(void)
 
 BOOLEAN T_MENU_bMoveUpMenuList(U8 u8MaxMenuItems)
 {
-    S32 &top = s_rMoveTop();
+    // The window the menu is drawn from: an information menu moved by the
+    // common top would grow past its rows instead of scrolling.
+    S32 &top = s_rTop();
     if (g_tMenu.activeMenuItemIndex == 0) {
         if (g_tMenu.activeMenu == MAIN_MENU) {
             s_vRememberTitle();
@@ -305,7 +294,7 @@ BOOLEAN T_MENU_bMoveUpMenuList(U8 u8MaxMenuItems)
 
 BOOLEAN T_MENU_bMoveDownMenuList(U8 u8MaxMenuItems)
 {
-    S32 &top = s_rMoveTop();
+    S32 &top = s_rTop();
     if (g_tMenu.activeMenuItemIndex >= g_tMenu.numActiveMenuItems - 1) {
         s_vRememberTitle();
         T_MENU_vRegisterCursorKeyleftRightAction();

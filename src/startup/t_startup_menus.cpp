@@ -265,7 +265,10 @@ void T_STARTUP_vStartQuickConfig(void)
     // Priority 5: weaker than a stored or edited value, stronger than the
     // sonar tasks' own default, so a factory-fresh unit starts on "Fresh".
     (void)H_DATABASE_bUpdateEverythingU32(FCID("SSWA"), 0, 5, D_UNKNOWN, Startup_Water_Type, 0xFFFFFFFF);
-    (void)U_MENU_bRegisterQuickSelectorMenu(Startup_Water_Type, MENU_WATER_TYPE, FCID("SSWA"),
+    // Water type comes right after the language here, though its priority
+    // elsewhere (the sonar's own line) sorts it far before: the language's
+    // priority, with the line filed after it, keeps that order.
+    (void)U_MENU_bRegisterQuickSelectorMenu(Startup_Water_Type, MENU_SET_LANGUAGE, FCID("SSWA"),
                                             std::size(s_pWaterTypes), s_pWaterTypes, s_au32WaterTypes, M_BASIC);
     (void)U_MENU_bRegisterQuickVarStepSliderMenu(Startup_Max_Depth, MENU_MAX_DEPTH_TO_PING, FCID("SSMD"),
                                                  DepthLimits, StepLevels, Startup_Auto, nullptr, nullptr, M_BASIC);

@@ -24,6 +24,7 @@
 #include "t_startup_state.h"
 #include "u_movinand.h"
 #include "u_lang.h"
+#include "u_menu.h"
 #include "u_wstring.h"
 #include "version.h"
 
@@ -152,6 +153,9 @@ void T_STARTUP_vDisplayStartupMenu(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWind
             G_BOX_vDraw(pBitmap, s_color(241), &band, static_cast<U32>(width), 54);
             POINT inner{267, s_aY[i] - 15};
             G_BOX_vDrawFilled(pBitmap, s_color(237), &inner, static_cast<U32>(width - 2), 48);
+            // The arrow a menu puts on a line that acts when chosen, at the
+            // frame's right end: right enters the highlighted line.
+            U_MENU_vDrawControlAction(pBitmap, band, 0, static_cast<U32>(width), 54);
         } else {
             G_BOX_vDrawFilled(pBitmap, s_color(238), &band, static_cast<U32>(width), 48);
             POINT a{276, s_aY[i] - 17};

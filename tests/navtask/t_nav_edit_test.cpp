@@ -632,17 +632,19 @@ TEST_F(NavAisListTest, MarksFollowTheHighlight)
 }
 
 // Long and wide names keep to the name column: a name breaks after a whole
-// word where the rest fits a line ("EVER" over "DIADEM"), and no line runs
-// into the MMSI column's line. Rows from the top: the name, and how far
-// right of the text's start the upper line's ink may reach (0: any width
-// inside the column).
+// word where the rest fits a line ("EVER" over "DIADEM"); where it would not,
+// after as many of its first 10 characters as fit, so that no lower line is
+// cut short to read as another ship ("HEALTH CON-" over "TROL 13", never
+// "HEALTH" over "CONTROL 1"); and no line runs into the MMSI column's line.
+// Rows from the top: the name, and the upper line when it ends with a word.
 TEST_F(NavAisListTest, NamesKeepToTheirColumn)
 {
     nav_task_test::ClearAisTable();
     struct ROW { const char *pcName; const char *pcUpperLine; };
-    const ROW aRows[] = {{"ALPHA", nullptr},         {"EVER DIADEM", "EVER"},
-                         {"BRAVO STAR OF THE", "BRAVO"}, {"WWWWWWWWWW", nullptr},
-                         {"MMMMMMMMMMMMMMMMMMMM", nullptr},  {"WWWWW WWWWWWWWWWWWWW", nullptr}};
+    const ROW aRows[] = {{"ALPHA", nullptr},          {"EVER DIADEM", "EVER"},
+                         {"BRAVO STAR OF THE", nullptr}, {"WWWWWWWWWW", nullptr},
+                         {"MMMMMMMMMMMMMMMMMMMM", nullptr}, {"WWWWW WWWWWWWWWWWWWW", nullptr},
+                         {"HEALTH CONTROL 13", nullptr}};
     for (U32 i = 0; i < sizeof aRows / sizeof aRows[0]; i++) {
         AddTarget(235000200 + i, aRows[i].pcName, 70);
     }

@@ -4,17 +4,24 @@
 #include <algorithm>
 #include <vector>
 
+#include "color.h"
+#include "g_icons.h"
+#include "g_truetype.h"
+#include "guarded_canvas.h"
 #include "h_memory.h"
 #include "l_mbox.h"
 #include "l_mutex.h"
 #include "lang_text.h"
+#include "menu_png.h"
 #include "nav_task_fixture.h"
 #include "t_menu.h"
 #include "t_menu_state.h"
+#include "t_nav.h"
 #include "t_nav_hot_menus.h"
 #include "t_nav_overlay.h"
 #include "t_nav_peers.h"
 #include "t_nav_target_grid.h"
+#include "t_nav_twr.h"
 
 using namespace nav_task_test;
 
@@ -341,6 +348,121 @@ TEST_F(HotMenuTest, CursorToWaypointFollowsWhetherWaypointsExist)
     Apply();
     EXPECT_FALSE(T_NAV_bCursorToWaypointMenuCreated());
     EXPECT_EQ(Count(kChart, kFull, Cursor_To_Waypoint), 0);
+}
+
+// A GoTo to the cursor makes its target a temporary waypoint, and "Cursor To
+// Waypoint" comes for it; when the GoTo ends, cancelled or arrived, with the
+// cursor gone from the target, the item leaves with the last waypoint
+// instead of offering an empty picker.
+TEST_F(HotMenuTest, CursorToWaypointLeavesWithTheLastGoToTarget)
+{
+    const struct {
+        const char *pcName;
+        bool bArrive;
+    } aCases[] = {{"cancelled", false}, {"arrived", true}};
+    auto Handle = [] {
+        for (GENERIC_MESSAGE *pMsg = L_MBOX_Receive(M_NAV); pMsg != nullptr; pMsg = L_MBOX_Receive(M_NAV)) {
+            nav_task::vHandleMessage(pMsg);
+        }
+        Apply();
+    };
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(c.pcName);
+        T_NAV_vDeleteAllTracksWaypointsRoutes(TRUE);
+        Handle();
+        ASSERT_FALSE(T_NAV_bWaypointsExist());
+        ASSERT_EQ(Count(kChart, kFull, Cursor_To_Waypoint), 0);
+
+        Boat(500, 500);
+        SetS32(FCID("ICLT"), 2500);
+        SetS32(FCID("ICLN"), 500);
+        T_NAV_vHandleGoTo_Waypoint(nav_task::NO_SLOT);
+        Handle();
+        ASSERT_EQ(GetU32(FCID("INIP")), 1U);
+        EXPECT_EQ(Count(kChart, kFull, Cursor_To_Waypoint), 1);
+        Cursor(nav_task::NO_SLOT);
+
+        if (c.bArrive) {
+            Boat(500, 2470);
+            Tick(6);
+        } else {
+            T_NAV_vEndNavigationNow();
+        }
+        Handle();
+        EXPECT_EQ(GetU32(FCID("INIP")), 0U);
+        EXPECT_FALSE(T_NAV_bWaypointsExist());
+        EXPECT_FALSE(T_NAV_bCursorToWaypointMenuCreated());
+        EXPECT_EQ(Count(kChart, kFull, Cursor_To_Waypoint), 0);
+    }
+}
+
+// A setting whose choice hides a thing reads "Hidden" (the menu's own
+// hidden-item marker is an empty text): the proximity flags at their
+// default, the course projection line and the AIS MMSI label; the Nav tab
+// shows it against the reviewed picture.
+TEST_F(HotMenuTest, HiddenChoicesReadHidden)
+{
+    ASSERT_TRUE(G_TRUETYPE_bInit());
+    COLOR_vSetStandardPalette();
+    SetU32(FCID("CUSR"), M_ADVANCED);
+    for (const char *pc : {"SCCP", "SNWP", "SLBL"}) {
+        SetU32(nav_task::fcidOf(pc), 0);
+    }
+    (void)U_MENU_bRegisterTab(Nav_Tab, NAV_TAB_PRIORITY, &Navtab_icon, M_BASIC);
+    (void)U_MENU_bRegisterTab(Startup_Tab_Accessories, ACCESSORY_TAB_PRIORITY, &acc_icon, M_BASIC);
+    T_NAV_vRegisterSettingsMenus();
+    T_NAV_vSetupAISMenuItems();
+    Apply();
+    auto Line = [](MENU_ITEM *pFirst, MENU_TEXT pTitle) {
+        MENU_ITEM *pFound = nullptr;
+        for (MENU_ITEM *p = pFirst; p != nullptr; p = p->pNextMenu) {
+            pFound = p->pMenuTitle == pTitle ? p : pFound;
+        }
+        return pFound;
+    };
+    MENU_ITEM *pAis = nullptr;
+    for (const SUB_MENU &sub : g_tMenu.subMenus) {
+        pAis = sub.pSubMenuName == AIS ? sub.pFirstItem : pAis;
+    }
+    MENU_ITEM *pNav = g_tMenu.mainMenuTabs[NAV_TAB_PRIORITY].pFirstItem;
+    const struct {
+        MENU_ITEM *pList;
+        MENU_TEXT pTitle;
+    } aCases[] = {{pNav, Course_Projection_Line}, {pNav, Waypoint_Proximity_Flags}, {pAis, MMSI_Label}};
+    for (const auto &c : aCases) {
+        MENU_ITEM *pItem = Line(c.pList, c.pTitle);
+        ASSERT_NE(pItem, nullptr) << U_LANG_pcTextIn(c.pTitle, LANGUAGE_ENGLISH);
+        (void)L_MUTEX_LockWait(RES_MENU);
+        T_MENU_vUpdateDisplayStrings(pItem, TRUE);
+        (void)L_MUTEX_Unlock(RES_MENU);
+        EXPECT_STREQ(pItem->value_string, "Hidden") << U_LANG_pcTextIn(c.pTitle, LANGUAGE_ENGLISH);
+    }
+
+    // The Nav tab, its window ending at the proximity flags' line.
+    (void)L_MUTEX_LockWait(RES_MENU);
+    g_tMenu.activeTab = NAV_TAB_PRIORITY;
+    T_MENU_vActivateMainMenu();
+    S32 s32Flags = -1;
+    for (S32 i = 0; i < g_tMenu.numActiveMenuItems; ++i) {
+        s32Flags = g_tMenu.activeMenuList[i]->pMenuTitle == Waypoint_Proximity_Flags ? i : s32Flags;
+    }
+    ASSERT_GE(s32Flags, 0);
+    g_tMenu.bMenuItemActive = TRUE;
+    g_tMenu.activeMenuItemIndex = s32Flags;
+    g_tMenu.pActiveItemTitle = Waypoint_Proximity_Flags;
+    g_tMenu.topMenuItem = std::max<S32>(0, s32Flags - static_cast<S32>(MENU_ROWS) + 1);
+    T_MENU_vUpdateBottomMenuIndex(MENU_ROWS, &g_tMenu.topMenuItem);
+    for (S32 i = 0; i < g_tMenu.numActiveMenuItems; ++i) {
+        T_MENU_vUpdateDisplayStrings(g_tMenu.activeMenuList[i], TRUE);
+    }
+    (void)L_MUTEX_Unlock(RES_MENU);
+    test_support::GuardedCanvas canvas(800, 480, 0x1926);
+    T_MENU_vDrawMainMenuLayer(&canvas.bmp, nullptr);
+    EXPECT_TRUE(canvas.guardsIntact());
+    EXPECT_EQ(MenuPictureMismatch(canvas.bmp, "nav_tab_hidden_choices"), "");
+    (void)L_MUTEX_LockWait(RES_MENU);
+    T_MENU_vRemoveMenus();
+    (void)L_MUTEX_Unlock(RES_MENU);
 }
 
 // The travelled route's "Reverse" item is in every navigation pane while the

@@ -9,12 +9,15 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <utility>
+#include <vector>
 
 #include "l_sema.h"
 #include "lang_text.h"
 #include "log_me.h"
 #include "t_info.h"
 #include "t_nav_group_data.h"
+#include "t_nav_screen_hooks.h"
 #include "test_root.h"
 
 using namespace nav_task_test;
@@ -150,6 +153,32 @@ TEST_F(NavStartTest, DriftAlarmTakesTheBoatAsCentreOrAsksForAFix)
     Notice(FCID("CNDA"));
     EXPECT_EQ(GetS32(FCID("IDLT")), 8765);
     EXPECT_EQ(GetS32(FCID("IDLN")), 4321);
+}
+
+// The waypoint window above the task hears of every notice the task takes,
+// not only of the last stored waypoint: the last saved route ("CLRT") and any
+// other notice (here "CMNU") dismiss its note.
+std::vector<std::pair<FOURCHARID, U32>> s_aWindowNotices;
+
+TEST_F(NavStartTest, TheWindowHearsEveryNoticeTheTaskTakes)
+{
+    static const NAV_SCREEN_HOOKS s_Hooks = [] {
+        NAV_SCREEN_HOOKS hooks{};
+        hooks.pfnHandleNewData = [](FOURCHARID fcid, U32 u32Value) { s_aWindowNotices.emplace_back(fcid, u32Value); };
+        return hooks;
+    }();
+    s_aWindowNotices.clear();
+    T_NAV_vInstallScreenHooks(&s_Hooks);
+    SetU32(FCID("CLWC"), 7);
+    SetU32(FCID("CLRT"), 3);
+    SetU32(FCID("CMNU"), MAIN_MENU);
+    for (GENERIC_MESSAGE *pMsg = L_MBOX_Receive(M_NAV); pMsg != nullptr; pMsg = L_MBOX_Receive(M_NAV)) {
+        nav_task::vHandleMessage(pMsg);
+    }
+    T_NAV_vInstallScreenHooks(nullptr);
+    const std::vector<std::pair<FOURCHARID, U32>> expected = {
+        {FCID("CLWC"), 7U}, {FCID("CLRT"), 3U}, {FCID("CMNU"), static_cast<U32>(MAIN_MENU)}};
+    EXPECT_EQ(s_aWindowNotices, expected);
 }
 
 // Formatting ends the process (status 5) after removing every navigation

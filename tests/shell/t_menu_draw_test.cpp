@@ -333,6 +333,52 @@ TEST_F(MenuDrawTest, QuickMenu)
     EXPECT_EQ(g_tMenu.minMenuWidth, 418U);
 }
 
+// An information menu longer than its seven rows scrolls with the highlight,
+// south to its last line and north back to its first, and never grows past
+// its rows: every highlighted row stays inside the panel on the screen.
+TEST_F(MenuDrawTest, InformationMenuOfNineLinesScrolls)
+{
+    const TestText kInfo("GoTo Menu");
+    const TestText aLines[] = {TestText("Line 1"), TestText("Line 2"), TestText("Line 3"),
+                               TestText("Line 4"), TestText("Line 5"), TestText("Line 6"),
+                               TestText("Line 7"), TestText("Line 8"), TestText("Line 9")};
+    constexpr S32 kLines = sizeof aLines / sizeof aLines[0];
+    U_MENU_bRegisterInfoMenu(kInfo);
+    MENU_TEXT apActive[kLines] = {};
+    for (S32 i = 0; i < kLines; ++i) {
+        U_MENU_bRegisterInfoActionMenu(aLines[i], kInfo, static_cast<MENU_PRIORITY>(MENU_PRIORITY_0 + i), NoAction,
+                                       FALSE, M_BASIC);
+        apActive[i] = aLines[i];
+    }
+    U_MENU_ActivateInfoMenu(kInfo, apActive, kLines, FALSE, nullptr);
+    Drain();
+    ASSERT_EQ(g_tMenu.activeMenu, INFO_MENU);
+    ASSERT_EQ(g_tMenu.numActiveMenuItems, kLines);
+
+    // The rows drawn and where the highlighted one stands.
+    auto Drawn = [&](S32 s32Expected) {
+        test_support::GuardedCanvas canvas(800, 480, kView);
+        T_MENU_vDrawSubMenuLayer(&canvas.bmp, nullptr);
+        EXPECT_TRUE(canvas.guardsIntact());
+        EXPECT_EQ(g_tMenu.activeMenuItemIndex, s32Expected);
+        EXPECT_LE(g_tMenu.bottomMenuItem - g_tMenu.topInfoMenuItem + 1, static_cast<S32>(MENU_ROWS));
+        EXPECT_GE(g_tMenu.activeItemAnchor.y, 386 - 54 * (static_cast<S32>(MENU_ROWS) - 1));
+        EXPECT_LE(g_tMenu.activeItemAnchor.y, 386);
+    };
+    for (S32 i = 1; i < kLines; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Cursor(CURSOR_SOUTH), 'G');
+        Drawn(i);
+    }
+    Check(T_MENU_vDrawSubMenuLayer, "info_menu_scrolled_down");
+    for (S32 i = kLines - 2; i >= 0; --i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Cursor(CURSOR_NORTH), 'G');
+        Drawn(i);
+    }
+    Check(T_MENU_vDrawSubMenuLayer, "info_menu_scrolled_up");
+}
+
 TEST_F(MenuDrawTest, ConfirmationBox)
 {
     Key(0x04);

@@ -9,8 +9,16 @@ corvel_add_test(h_inlinetest_test SOURCES h_inlinetest_test.cpp
   LIBS corvel_startup corvel_test_main LABELS startup NO_GTEST_MAIN)
 corvel_add_test(t_startup_facts_test SOURCES t_startup_facts_test.cpp
   LIBS corvel_startup corvel_test_main LABELS startup NO_GTEST_MAIN)
-corvel_add_test(t_startup_menus_test SOURCES t_startup_menus_test.cpp
-  LIBS corvel_startup corvel_test_main LABELS startup NO_GTEST_MAIN)
+# The quick configuration's panel is compared with its reviewed picture in
+# png/ (tests/shell/menu_png.h gives the tolerance); regenerate it with
+#   CORVEL_UPDATE_PICTURES=1 build/test/tests/runtime/core/t_startup_menus_test
+# then look at it.
+find_package(ZLIB REQUIRED)
+corvel_add_test(t_startup_menus_test SOURCES t_startup_menus_test.cpp ${CMAKE_SOURCE_DIR}/tests/shell/menu_png.cpp
+  LIBS corvel_startup corvel_test_main corvel_test_support ZLIB::ZLIB LABELS startup NO_GTEST_MAIN)
+target_include_directories(t_startup_menus_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/shell)
+target_compile_definitions(t_startup_menus_test PRIVATE MENU_PICTURE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/png"
+  MENU_ACTUAL_DIR="${CMAKE_CURRENT_BINARY_DIR}")
 if(CORVEL_PLATFORM STREQUAL "host" AND TARGET corvel)
   add_test(NAME unit_startup
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/unit_startup_test.sh $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR})

@@ -6,16 +6,26 @@
 #include <string>
 #include <vector>
 
+#include "color.h"
+#include "g_icon.h"
+#include "g_icons.h"
+#include "g_truetype.h"
+#include "guarded_canvas.h"
 #include "h_database.h"
 #include "h_memory.h"
 #include "item_priority.h"
 #include "l_mbox.h"
+#include "l_mutex.h"
 #include "lang_text.h"
 #include "language.h"
 #include "linuxsvc.h"
+#include "menu_png.h"
 #include "menu_priority.h"
 #include "t_nvram.h"
+#include "t_menu.h"
+#include "t_menu_state.h"
 #include "t_startup.h"
+#include "t_startup_state.h"
 #include "u_lang.h"
 #include "u_menu.h"
 
@@ -153,6 +163,102 @@ TEST_F(StartupMenus, QuickConfigurationHasTimeZoneLinesOnAnIceUnitOnly)
     EXPECT_EQ(u32Water, 0u);
     EXPECT_TRUE(H_DATABASE_bUpdateValueU32(FCID("SSWA"), 1, P_DEFAULT_SETTING)); // refused
     EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SSWA"), 2, P_NORMAL));
+}
+
+// The menu task files the quick lines by priority: the language line comes
+// first on the screen, water type right after it, whatever the water type's
+// priority in the sonar's own menus.
+TEST_F(StartupMenus, QuickConfigurationShowsTheLanguageFirst)
+{
+    for (const BOOLEAN bIce : {FALSE, TRUE}) {
+        SCOPED_TRACE(bIce ? "ice unit" : "open-water unit");
+        EXPECT_FALSE(H_DATABASE_bUpdateValueBoolean(FCID("SICE"), bIce, P_NORMAL));
+        (void)L_MUTEX_LockWait(RES_MENU);
+        T_MENU_vInit();
+        T_STARTUP_vStartQuickConfig();
+        auto msgs = s_Drain(M_MENU);
+        for (GENERIC_MESSAGE *pMsg : msgs) {
+            T_MENU_vHandleMessage(pMsg);
+        }
+        std::vector<std::string> shown;
+        for (const MENU_ITEM *p = g_tMenu.quickMenu.pFirstItem; p != nullptr; p = p->pNextMenu) {
+            shown.push_back(s_Name(p->pMenuTitle));
+        }
+        (void)L_MUTEX_Unlock(RES_MENU);
+        s_vFree(msgs);
+        std::vector<std::string> expected = {"Language", "Water Type", "Max Depth", "Connected Transducer"};
+        if (bIce) {
+            expected.insert(expected.end(), {"Local Time Zone", "Daylight Saving Time"});
+        }
+        EXPECT_EQ(shown, expected);
+    }
+
+    // The open-water unit's panel as the user first sees it.
+    ASSERT_TRUE(G_TRUETYPE_bInit());
+    COLOR_vSetStandardPalette();
+    EXPECT_FALSE(H_DATABASE_bUpdateValueBoolean(FCID("SICE"), FALSE, P_NORMAL));
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("LSTS"), 15, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF));
+    (void)L_MUTEX_LockWait(RES_MENU);
+    T_MENU_vInit();
+    T_STARTUP_vStartQuickConfig();
+    auto msgs = s_Drain(M_MENU);
+    for (GENERIC_MESSAGE *pMsg : msgs) {
+        T_MENU_vHandleMessage(pMsg);
+    }
+    s_vFree(msgs);
+    T_MENU_vActivateQuickMenu();
+    (void)L_MUTEX_Unlock(RES_MENU);
+    test_support::GuardedCanvas canvas(800, 480, 0x1926);
+    T_MENU_vDrawQuickMenuLayer(&canvas.bmp, nullptr);
+    EXPECT_TRUE(canvas.guardsIntact());
+    EXPECT_EQ(MenuPictureMismatch(canvas.bmp, "startup_quick_menu"), "");
+}
+
+// The start-up menu's highlighted line carries the arrow of a line that acts
+// when chosen, at its frame's right end; the other lines carry none.
+TEST_F(StartupMenus, OnlyTheHighlightedStartUpLineCarriesTheActionArrow)
+{
+    ASSERT_TRUE(G_TRUETYPE_bInit());
+    COLOR_vSetStandardPalette();
+    constexpr S32 aLineY[3] = {247, 193, 139}; // the lines' text, from the top
+    constexpr S32 kArrow = 30;                  // the arrow's square
+    const S32 s32Selected = g_sStartup.s32MenuLine.load();
+    for (S32 line = 0; line < 3; ++line) {
+        SCOPED_TRACE(line);
+        g_sStartup.s32MenuLine.store(line);
+        test_support::GuardedCanvas canvas(800, 480);
+        WINDOW_SPECIFICATION spec{};
+        T_STARTUP_vDisplayStartupMenu(&canvas.bmp, &spec);
+        EXPECT_TRUE(canvas.guardsIntact());
+        // The box's right end: the last column of the line's band that is
+        // not the screen's clear colour.
+        const COLOR clear = canvas.at(799, aLineY[line]);
+        S32 s32Right = 799;
+        while (s32Right > 266 && canvas.at(s32Right, aLineY[line]) == clear) {
+            --s32Right;
+        }
+        ASSERT_GT(s32Right, 266 + 2 * kArrow);
+        for (S32 other = 0; other < 3; ++other) {
+            // Where the arrow stands in a line: 2 pixels in from the right
+            // end, on the line's frame bottom (16 under its text).
+            const S32 x0 = s32Right + 1 - 2 - kArrow;
+            const S32 y0 = aLineY[other] - 16;
+            const COLOR fill = canvas.at(x0 - 4, aLineY[other] + 6);
+            test_support::GuardedCanvas expected(kArrow, kArrow, fill);
+            if (other == line) {
+                const POINT at{0, 0};
+                G_ICON_vPut(&expected.bmp, &OV_Zanto_Action_Arrow, &at);
+            }
+            int nDiffer = 0;
+            for (S32 y = 2; y < kArrow - 2; ++y) {
+                for (S32 x = 0; x < kArrow; ++x) {
+                    nDiffer += canvas.at(x0 + x, y0 + y) != expected.at(x, y) ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(nDiffer, 0) << "line " << other;
+        }
+    }
+    g_sStartup.s32MenuLine.store(s32Selected);
 }
 
 TEST_F(StartupMenus, ClosingAQuickMenuThatIsNotShownDoesNothing)
