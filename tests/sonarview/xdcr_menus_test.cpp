@@ -22,6 +22,7 @@
 #include "sonar_env.h"
 #include "sonar_neighbours.h"
 #include "system_state.h"
+#include "t_n_history.h"
 #include "l_mutex.h"
 #include "t_menu_state.h"
 #include "u_menu.h"
@@ -315,6 +316,47 @@ TEST_F(XdcrMenusTest, EveryOfferedTransducerAgainstItsSnapshot)
         EXPECT_EQ(model.Dump(), "") << "switching off removes what switching on registered";
         TearDown();
     }
+}
+
+// A factory reset writes each view's registered default back to its on/off
+// key, after the history task has written that key's own default: the two
+// must agree, or a reset unit steps VIEW through views a new unit leaves
+// out (the split sonar view, off on a new unit, came back on).
+TEST_F(XdcrMenusTest, EveryViewRegistersItsSettingsDefault)
+{
+    const U32 u32Settle = g_u32HistoryTransducerSettleMs;
+    g_u32HistoryTransducerSettleMs = 0;
+    for (const CASE &c : Cases()) {
+        SCOPED_TRACE(Name(c));
+        SetUp();
+        Prepare(c.u8Id, c.bIce);
+        T_N_HISTORY_vRegisterDatabaseItems(TRUE);
+        U32Key(FCID("SSTS"), c.u8Id);
+        Drain();
+        model = Model{};
+        Switch(c.u8Id);
+        size_t n = 0;
+        for (const auto &[layer, description] : model.layers) {
+            // "on V key KEY split KEY user U default D"
+            std::istringstream in(description);
+            std::string on, view, word, key, split, splitKey, user, value, def;
+            int nDefault = -1;
+            in >> on >> view >> word >> key >> split >> splitKey >> user >> value >> def >> nDefault;
+            if (key == "-") {
+                continue; // an information layer: no on/off key
+            }
+            BOOLEAN b = 2;
+            ASSERT_TRUE(H_DATABASE_bFetchBoolean(T_N_HISTORY_fcidOf(key.c_str()), &b, nullptr, nullptr)) << key;
+            EXPECT_EQ(nDefault, int(b)) << layer << " " << key;
+            ++n;
+        }
+        EXPECT_GT(n, 0u);
+        while (GENERIC_MESSAGE *pMsg = L_MBOX_Receive(M_HISTORY)) {
+            H_MEMORY_vDumpMail(pMsg);
+        }
+        TearDown();
+    }
+    g_u32HistoryTransducerSettleMs = u32Settle;
 }
 
 TEST_F(XdcrMenusTest, SwitchingBetweenTransducersLeavesOnlyTheNewOnesSet)
