@@ -978,11 +978,14 @@ BOOLEAN T_N_HISTORY_bDodidSetting(FOURCHARID fcid, DB_DATA_TYPE v)
         log_me("[%d]%s: got %.4s\n", __LINE__, "vHandleNewData", reinterpret_cast<const char *>(&fcid));
         if (fcid == FCID("SCIE") || fcid == FCID("YCIE")) {
             S_TRANSDUCER_vUpdateVozirImagingDIFreqMenu(g_tHistInfo.s_u32LocalTransducer);
-            vMenuDIFrequency(g_tHistInfo.s_u32LocalTransducer);
         } else {
             S_TRANSDUCER_vUpdateVozirImagingSIFreqMenu(g_tHistInfo.s_u32LocalTransducer);
-            vMenuSIFrequency(g_tHistInfo.s_u32LocalTransducer);
         }
+        // Both selectors, as the transducer switch builds them: on a
+        // composite-imaging transducer they share one line, which each
+        // removes before it registers its own.
+        vMenuDIFrequency(g_tHistInfo.s_u32LocalTransducer);
+        vMenuSIFrequency(g_tHistInfo.s_u32LocalTransducer);
         return TRUE;
     case FCID("CZLV"): T_N_HISTORY_vFlasherZoomSelect(v.u32Val); return TRUE;
     case FCID("CICZ"): T_N_HISTORY_vFlasherZoomStep(v.u32Val); return TRUE;

@@ -23,6 +23,8 @@
 #include "sonar_neighbours.h"
 #include "system_state.h"
 #include "t_n_history.h"
+#include "t_n_history_internal.h"
+#include "t_n_history_state.h"
 #include "l_mutex.h"
 #include "t_menu_state.h"
 #include "u_menu.h"
@@ -357,6 +359,54 @@ TEST_F(XdcrMenusTest, EveryViewRegistersItsSettingsDefault)
         TearDown();
     }
     g_u32HistoryTransducerSettleMs = u32Settle;
+}
+
+// A DODID notice of either imaging side rebuilds both display-frequency
+// selectors: on a composite-imaging transducer the two share "Imaging
+// Display Frequency", so the selectors follow the two DODID modes as they
+// stand, never which of the two notices came last.
+TEST_F(XdcrMenusTest, ADodidNoticeRebuildsBothFrequencySelectors)
+{
+    const std::string kTitles[] = {"Imaging Display Frequency", "Imaging DODID Display Frequency",
+                                   "DI Display Frequency", "DI DODID Display Frequency", "SI Display Frequency",
+                                   "SI DODID Display Frequency"};
+    auto selectors = [&] {
+        std::string s;
+        for (const std::string &t : kTitles) {
+            if (model.Has("tab Sonar | " + t)) {
+                s += t + ": " + model.lines["tab Sonar | " + t] + "\n";
+            }
+        }
+        return s;
+    };
+    auto notice = [&](FOURCHARID fcid, bool bOn) {
+        MESSAGE_NEW_DATA msg{};
+        msg.FourCharId = fcid;
+        msg.dbValue.u32Val = bOn ? TRUE : FALSE;
+        T_N_HISTORY_vHandleNewData(&msg);
+        Drain();
+        return selectors();
+    };
+    for (U8 u8Id : {5, 9, 10, 16, 25, 34}) {
+        for (bool bDI : {false, true}) {
+            SCOPED_TRACE(std::to_string(u8Id) + " DI DODID " + (bDI ? "on" : "off") + ", SI DODID " +
+                         (bDI ? "off" : "on"));
+            SetUp();
+            Prepare(u8Id, false);
+            U32Key(FCID("YST3"), u8Id);
+            T_N_HISTORY_vSetCompositeDIMode();
+            g_tHistInfo.s_u32LocalTransducer = u8Id;
+            BoolKey(FCID("SCIE"), bDI);
+            BoolKey(FCID("SCJE"), !bDI);
+            Switch(u8Id);
+            const std::string afterDI = notice(FCID("SCIE"), bDI);
+            const std::string afterSI = notice(FCID("SCJE"), !bDI);
+            EXPECT_EQ(afterDI, afterSI);
+            EXPECT_EQ(notice(FCID("SCIE"), bDI), afterSI);
+            TearDown();
+        }
+    }
+    g_tHistInfo.s_u32LocalTransducer = 0;
 }
 
 TEST_F(XdcrMenusTest, SwitchingBetweenTransducersLeavesOnlyTheNewOnesSet)
