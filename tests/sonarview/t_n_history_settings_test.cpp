@@ -302,6 +302,46 @@ TEST(Settings, TransducerDefaultsOfTheHighBand)
     }
 }
 
+// The zoom keys zoom the ice flasher in every flasher view, the flasher
+// beside the chart (68) too; the flasher's "Zoom Level" line ("CICZ") is
+// offered in 62, 60 and 61 only.
+TEST(Keys, ZoomKeysInEveryFlasherView)
+{
+    struct CASE { S32 s32View; SPLIT_WINDOW_TYPE eSplit; bool bKey; BOOLEAN bZoomed; };
+    const CASE aCases[] = {
+        {SONAR_FLASHER_ICE_PRIORITY, SPLIT_FULL_WINDOW, true, TRUE},
+        {SONAR_2D_PLUS_FLASHER_ICE_PRIORITY, SPLIT_LEFT_WINDOW, true, TRUE},
+        {SONAR_2D_ZOOM_PLUS_FLASHER_ICE_PRIORITY, SPLIT_LEFT_WINDOW, true, TRUE},
+        {CHART_PLUS_FLASHER_ICE_VIEW_PRIORITY, SPLIT_LEFT_WINDOW, true, TRUE},
+        {CHART_PLUS_FLASHER_ICE_VIEW_PRIORITY, SPLIT_LEFT_WINDOW, false, FALSE},
+        {SONAR_2D_ZOOM_PLUS_FLASHER_ICE_PRIORITY, SPLIT_LEFT_WINDOW, false, TRUE},
+    };
+    const MSG_KEY_CHANGE zoomIn = shell_test::Key(KEYBIT_ZOOM_IN);
+    const MSG_KEY_CHANGE zoomOut = shell_test::Key(KEYBIT_ZOOM_OUT);
+    for (const CASE &c : aCases) {
+        SCOPED_TRACE(std::to_string(c.s32View) + "/" + std::to_string(c.eSplit) + (c.bKey ? " key" : " CICZ"));
+        FreshPictures();
+        T_N_HISTORY_vResetFlasherState();
+        g_tHistInfo.s_bFlasherICEOn = TRUE;
+        g_tHistInfo.SonarViewInfo.bBottomLockZoom = FALSE;
+        g_tHistInfo.CurrentView = static_cast<LAYER_ID>(c.s32View);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), c.s32View, P_NORMAL, D_UNKNOWN, nullptr, 0));
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("CVAS"), c.eSplit, P_NORMAL, D_UNKNOWN, nullptr, 0));
+        if (c.bKey) {
+            T_N_HISTORY_vHandleKeys(&zoomIn);
+        } else {
+            Notice("CICZ", 1);
+        }
+        EXPECT_EQ(T_N_HISTORY_bFlasherZoomOn(), c.bZoomed);
+        if (c.bKey) {
+            T_N_HISTORY_vHandleKeys(&zoomOut);
+            EXPECT_EQ(T_N_HISTORY_bFlasherZoomOn(), FALSE) << "zoom out at level 0 ends the zoom";
+        }
+    }
+    T_N_HISTORY_vResetFlasherState();
+    g_tHistInfo.s_bFlasherICEOn = FALSE;
+}
+
 TEST(Keys, CursorAccelerationAndGap)
 {
     struct CASE { U32 u32Count; S32 s32Step; };
