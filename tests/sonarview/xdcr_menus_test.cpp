@@ -478,6 +478,34 @@ TEST_F(XdcrMenusTest, DepthSourceAndDIPingsRestrictEachOther)
     EXPECT_TRUE(model.Has("tab Sonar | Digital Depth Source"));
 }
 
+// The history task's notice of the DI pings source, which comes at every
+// start: it gives back "Digital Depth Source" where the transducer offers
+// it, keeps "DI Pings" as the user set it, and offers neither line on a
+// transducer without them.
+TEST_F(XdcrMenusTest, TheDIPingsNoticeKeepsToTheTransducersLines)
+{
+    struct CASE { U8 u8Id; U32 u32Source; bool bDepthSource; };
+    for (const CASE &c : {CASE{15, 0, true}, CASE{15, 1, false}, CASE{18, 0, true}, CASE{4, 0, false},
+                          CASE{1, 0, false}, CASE{29, 0, false}}) {
+        SCOPED_TRACE(std::to_string(c.u8Id) + " SDIP " + std::to_string(c.u32Source));
+        SetUp();
+        Prepare(c.u8Id, false);
+        U32Key(FCID("SDDS"), 0);
+        U32Key(FCID("SDIP"), c.u32Source);
+        Switch(c.u8Id);
+        const bool bDIPings = model.Has("tab Sonar | DI Pings");
+        MESSAGE_NEW_DATA msg{};
+        msg.FourCharId = FCID("SDIP");
+        msg.dbValue.u32Val = c.u32Source;
+        T_N_HISTORY_vHandleNewData(&msg);
+        Drain();
+        EXPECT_EQ(Fetch(FCID("SDIP")), c.u32Source);
+        EXPECT_EQ(model.Has("tab Sonar | Digital Depth Source"), c.bDepthSource);
+        EXPECT_EQ(model.Has("tab Sonar | DI Pings"), bDIPings);
+        TearDown();
+    }
+}
+
 TEST_F(XdcrMenusTest, LocalDodidConfigurationReset)
 {
     struct RESET {
