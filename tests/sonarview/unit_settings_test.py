@@ -15,6 +15,8 @@ The settings go over the PC link on port 2 ('#s' lines), as a PC program
 writes them. Each check waits until the history task has handled every
 notice that came before: it answers a new 2-D DODID type ("SCFT", with 2-D
 DODID on) with its copy in "SCMS", and its mailbox is handled in order.
+While the PC is connected ("CCST" 8) the keys belong to the connection:
+'#Q' ends it before the keys are pressed.
 
 Usage: unit_settings_test.py <corvel executable> <source dir>
 """
