@@ -68,11 +68,18 @@ def disconnect(u):
         u.fatal("the unit never came back from the PC connection")
 
 
+def on_display(keys):
+    """The view on display, None before the first one is."""
+    view = keys.value("CVEW")
+    return view if view is not None and 0 < view < 0x80000000 else None
+
+
 def rotation(keys):
     """The views VIEW steps through, from the one on display round to it
     again, each press waiting for "CVEW" to move; turned to begin at the
     lowest, so that two rotations compare whatever view they began at."""
-    start = int(keys.value("CVEW"))
+    # Until the first view is drawn "CVEW" names none (-2, read unsigned).
+    start = int(unit_drive.until("a view on display", 180, lambda: on_display(keys), 0.2))
     views = [start]
     while True:
         now = keys.value("CVEW")
