@@ -13,6 +13,7 @@
 #include "sonar_neighbours.h"
 #include "system_state.h"
 #include "t_n_history_task.h"
+#include "transducer_handlers.h"
 #include "t_menu.h"
 #include "u_menu.h"
 
@@ -597,9 +598,28 @@ void vTransducerSelectMenu(const BOOLEAN bEnable)
                                      TransducerValues, s.eLevel);
 }
 
+namespace {
+
+// Whether the transducer in use has the feature row of the handler. The
+// cross-checks answer the notices of the two settings, which come at every
+// start whatever the transducer: they register only a line the transducer
+// offers (its own handler registered it when the transducer came on).
+bool s_bOffers(PVFUNC pfHandler)
+{
+    const U8 u8Id = S_TRANSDUCER_u8CurrentTransducer();
+    for (U32 u32Row = 0; u32Row < TRANSDUCER_FEATURE_ROWS; ++u32Row) {
+        if (TransducerFeatureHandlers[u32Row] == pfHandler && TransducerDataBase[u32Row].u8TransducerId == u8Id) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 void S_TRANSDUCER_vCrossCheckDigitalDepthSource(U32 DIPingsSource)
 {
-    if (DIPingsSource == 0 && xdcr::ice() == FALSE) {
+    if (DIPingsSource == 0 && xdcr::ice() == FALSE && s_bOffers(vDigitalDepthSelectMenu)) {
         add(XI_DEPTH_SOURCE);
     }
 }
@@ -609,10 +629,13 @@ void S_TRANSDUCER_vCrossCheckDIPingsSource(U32 DigitalDepthSource)
     if (xdcr::ice() != FALSE) {
         return;
     }
+    const bool bOffered = s_bOffers(static_cast<PVFUNC>(vDIPingsMenu));
     if (DigitalDepthSource != 0) {
-        addWith(XI_DI_PINGS, g_sXdcrChoices_DI_PINGS_2D);
+        if (bOffered) {
+            addWith(XI_DI_PINGS, g_sXdcrChoices_DI_PINGS_2D);
+        }
         (void)H_DATABASE_bUpdateEverythingU32(FCID("SDIP"), 0, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
-    } else {
+    } else if (bOffered) {
         add(XI_DI_PINGS);
     }
 }

@@ -338,6 +338,10 @@ void vAfter(const char *pcKey, const Context &c)
             static_cast<QUAD_LAYOUT>(std::min<U32>(T_N_HISTORY_u32Setting("SSQL", 1), QUAD_LAYOUT_3_PANE_SLANTED));
     } else if (k == FCID("SICR")) {
         const U32 u32Ir = T_N_HISTORY_u32Setting("SICR", 0);
+        // The copies hold the stored values before their notices come, so
+        // that those notices are no change (see the ice high band).
+        g_tHistInfo.s_eConeAngleSelection = std::min<U32>(T_N_HISTORY_u32Setting("SICA", 0), 2);
+        g_tHistInfo.s_eInterferenceRejection = std::min<U32>(u32Ir, 6);
         S_TRANSDUCER_vUpdateICEMenus(1, u32Ir == 0 ? TRUE : FALSE, 0);
     } else if (k == FCID("SSSV")) {
         g_tHistInfo.s_beamSelect = std::min<U32>(T_N_HISTORY_u32Setting("SSSV", 1), BEAM_BLENDED_2D);

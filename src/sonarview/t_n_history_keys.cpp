@@ -37,6 +37,7 @@ constexpr FOURCHARID s_fcidDiEnhanceId[4] = {0, FCID("SDSS"), FCID("SDSN"), FCID
 void s_vGood() { L_SEMA_Signal(SEMA_KEYCLICK_GOOD); }
 void s_vBad() { L_SEMA_Signal(SEMA_KEYCLICK_BAD); }
 void s_vClick(BOOLEAN bGood) { bGood != FALSE ? s_vGood() : s_vBad(); }
+void s_vFlasherZoomStep(U32 u32Value); // in (not 0) or out, with its key click; below
 
 struct VIEW_PANE {
     int eView;
@@ -342,7 +343,7 @@ void s_vZoomKey(BOOLEAN bIn)
     } else if (g_tHistInfo.SonarViewInfo.bBottomLockZoom != FALSE) {
         s_vBad();
     } else if (s_bIsFlasherView(eView, eSplit) != FALSE) {
-        T_N_HISTORY_vFlasherZoomStep(bIn != FALSE ? 1 : 0);
+        s_vFlasherZoomStep(bIn != FALSE ? 1 : 0); // every flasher view, 68 too
     } else {
         s_vStepKey(FCID("SSZL"), s32Step, 0, 3);
     }
@@ -597,11 +598,21 @@ void T_N_HISTORY_vFlasherZoomSelect(U32 u32Value)
 
 void T_N_HISTORY_vFlasherZoomStep(U32 u32Value)
 {
+    // The "Zoom Level" line ("CICZ") belongs to the flasher views 62, 60 and
+    // 61 only; the zoom keys reach the flasher in view 68 too (see
+    // s_vZoomKey).
     if (g_tHistInfo.s_bFlasherICEOn == FALSE || (g_tHistInfo.CurrentView != SONAR_FLASHER_ICE_PRIORITY &&
                                                  g_tHistInfo.CurrentView != SONAR_2D_PLUS_FLASHER_ICE_PRIORITY &&
                                                  g_tHistInfo.CurrentView != SONAR_2D_ZOOM_PLUS_FLASHER_ICE_PRIORITY)) {
         return;
     }
+    s_vFlasherZoomStep(u32Value);
+}
+
+namespace {
+
+void s_vFlasherZoomStep(U32 u32Value)
+{
     bool bGood = false;
     bool bBad = false;
     {
@@ -632,6 +643,8 @@ void T_N_HISTORY_vFlasherZoomStep(U32 u32Value)
         s_vBad();
     }
 }
+
+} // namespace
 
 // The flasher's zoom and depth cursor, read under its lock.
 T_N_HISTORY_FLASHER_KEYS T_N_HISTORY_tFlasherKeys(void)

@@ -417,7 +417,13 @@ BOOLEAN s_bPictureSetting(FOURCHARID fcid, DB_DATA_TYPE v)
     case FCID("SLNG"): s_u32OldLang = u; g_tHistView.s_bDiEnhanceModeNeedsInit = TRUE; return TRUE;
     case FCID("CSPD"): fCurrentPingDepthMetres = v.fVal; return TRUE;
     case FCID("IDEP"): g_tHistInfo.s_fCurrentDepth = v.fVal; s_vSteps(P); return TRUE;
-    case FCID("SDIP"): g_tHistInfo.s_u32DIPingsSource = u; S_TRANSDUCER_vCrossCheckDIPingsSource(u); return TRUE;
+    case FCID("SDIP"):
+        // The DI pings source restricts the depth source, never itself: the
+        // other cross-check reads its argument as a depth source and would
+        // take "DI" for the 2-D element and put "2D+DI" back.
+        g_tHistInfo.s_u32DIPingsSource = u;
+        S_TRANSDUCER_vCrossCheckDigitalDepthSource(u);
+        return TRUE;
     default:
         return FALSE;
     }
@@ -647,12 +653,25 @@ void s_vHighBand(U32 u32Low, U32 u32High)
     s_vWriteFrequency(FCID("SCHU"), u32High);
 }
 
+// The 2-D DODID high band ("SCHL"/"SCHU", the user's "High Start
+// Frequency" and its upper edge) is a stored setting of its own. Only an
+// ice transducer takes it from the cone angle or the rejection step, and
+// only when one of them really changes: their notices come at every start
+// with the stored value, and answering those would replace the user's band
+// at every start (the ping task sets an ice transducer's band at its start).
+BOOLEAN s_bIceBandChange(BOOLEAN bChanged)
+{
+    return bChanged != FALSE && s_bIceTransducer(g_tHistInfo.s_db_TransducerSelect) != FALSE ? TRUE : FALSE;
+}
+
 void s_vConeAngle(U32 u32Angle)
 {
-    g_tHistInfo.s_eConeAngleSelection = std::min<U32>(u32Angle, 2);
+    const U32 u32New = std::min<U32>(u32Angle, 2);
+    const BOOLEAN bChanged = u32New != g_tHistInfo.s_eConeAngleSelection ? TRUE : FALSE;
+    g_tHistInfo.s_eConeAngleSelection = u32New;
     log_me("[%d]%s: s_eConeAngleSelection = %d", __LINE__, "vHandleNewData",
            static_cast<int>(g_tHistInfo.s_eConeAngleSelection));
-    if (g_tHistInfo.s_eInterferenceRejection == 0) {
+    if (g_tHistInfo.s_eInterferenceRejection == 0 && s_bIceBandChange(bChanged) != FALSE) {
         U32 u32Low = 0, u32High = 0;
         vInterferenceRejectionBand(0, g_tHistInfo.s_eConeAngleSelection, &u32Low, &u32High);
         s_vHighBand(u32Low, u32High);
@@ -661,15 +680,18 @@ void s_vConeAngle(U32 u32Angle)
 
 void s_vInterferenceRejection(U32 u32Value)
 {
+    const BOOLEAN bChanged = u32Value != g_tHistInfo.s_eInterferenceRejection ? TRUE : FALSE;
     g_tHistInfo.s_eInterferenceRejection = u32Value;
     S_TRANSDUCER_vUpdateICEMenus(1, u32Value == 0 ? TRUE : FALSE, u32Value);
     log_me("[%d]%s: s_eInterferenceRejection = %d", __LINE__, "vHandleNewData", static_cast<int>(u32Value));
     if (u32Value != 0) {
         (void)H_DATABASE_bUpdateValueBoolean(FCID("SCFE"), TRUE, P_NORMAL);
     }
-    U32 u32Low = 0, u32High = 0;
-    vInterferenceRejectionBand(u32Value, g_tHistInfo.s_eConeAngleSelection, &u32Low, &u32High);
-    s_vHighBand(u32Low, u32High);
+    if (s_bIceBandChange(bChanged) != FALSE) {
+        U32 u32Low = 0, u32High = 0;
+        vInterferenceRejectionBand(u32Value, g_tHistInfo.s_eConeAngleSelection, &u32Low, &u32High);
+        s_vHighBand(u32Low, u32High);
+    }
 }
 
 // One edge of an ice band changed: both edges are read as they stand now,
@@ -955,11 +977,14 @@ BOOLEAN T_N_HISTORY_bDodidSetting(FOURCHARID fcid, DB_DATA_TYPE v)
         log_me("[%d]%s: got %.4s\n", __LINE__, "vHandleNewData", reinterpret_cast<const char *>(&fcid));
         if (fcid == FCID("SCIE") || fcid == FCID("YCIE")) {
             S_TRANSDUCER_vUpdateVozirImagingDIFreqMenu(g_tHistInfo.s_u32LocalTransducer);
-            vMenuDIFrequency(g_tHistInfo.s_u32LocalTransducer);
         } else {
             S_TRANSDUCER_vUpdateVozirImagingSIFreqMenu(g_tHistInfo.s_u32LocalTransducer);
-            vMenuSIFrequency(g_tHistInfo.s_u32LocalTransducer);
         }
+        // Both selectors, as the transducer switch builds them: on a
+        // composite-imaging transducer they share one line, which each
+        // removes before it registers its own.
+        vMenuDIFrequency(g_tHistInfo.s_u32LocalTransducer);
+        vMenuSIFrequency(g_tHistInfo.s_u32LocalTransducer);
         return TRUE;
     case FCID("CZLV"): T_N_HISTORY_vFlasherZoomSelect(v.u32Val); return TRUE;
     case FCID("CICZ"): T_N_HISTORY_vFlasherZoomStep(v.u32Val); return TRUE;

@@ -132,9 +132,69 @@ TEST(Settings, IceBandsAndInterferenceRejection)
     vInterferenceRejectionBand(3, 0, &u32Low, &u32High);
     EXPECT_EQ(u32Low, 220U);
     EXPECT_EQ(u32High, 250U);
+    g_tHistInfo.s_db_TransducerSelect = 27;
+    g_tHistInfo.s_eInterferenceRejection = 0;
     Notice("SICR", 3);
     EXPECT_EQ(Fetch(FCID("SCHL")), 220U);
     EXPECT_EQ(Fetch(FCID("SCHU")), 250U);
+    g_tHistInfo.s_eInterferenceRejection = 0;
+}
+
+// The 2-D high band is the user's setting: the notices of the cone angle and
+// of the rejection step, which come at every start with the stored value,
+// leave it as stored. Only a real change on an ice transducer writes the
+// band of the new angle or step.
+TEST(Settings, HighBandKeepsTheStoredValue)
+{
+    struct CASE { U32 u32Id; const char *pcKey; U32 u32Held, u32Notice, u32WantLow, u32WantHigh; };
+    const CASE aCases[] = {
+        {15, "SICA", 0, 0, 191, 220},  // the start's notice
+        {15, "SICR", 0, 0, 191, 220},
+        {15, "SICA", 0, 1, 191, 220},  // no ice transducer: no ice band
+        {15, "SICR", 0, 2, 191, 220},
+        {27, "SICA", 1, 1, 191, 220},  // an ice transducer's start
+        {27, "SICR", 0, 0, 191, 220},
+        {27, "SICA", 0, 1, 140, 200},  // a new angle: its band
+        {29, "SICA", 1, 2, 180, 240},
+        {27, "SICR", 0, 2, 135, 175},  // a new rejection step: its band
+        {27, "SICR", 2, 0, 150, 220},  // rejection off: the angle's band again
+    };
+    for (const CASE &c : aCases) {
+        SCOPED_TRACE(std::to_string(c.u32Id) + " " + c.pcKey + " " + std::to_string(c.u32Held) + " -> " +
+                     std::to_string(c.u32Notice));
+        FreshPictures();
+        for (auto [pcKey, u32] : {std::pair{"SCF1", 180u}, {"SCF2", 240u}, {"SCF3", 140u}, {"SCF4", 200u},
+                                  {"SCF5", 150u}, {"SCF6", 220u}, {"SCHL", 191u}, {"SCHU", 220u}}) {
+            EXPECT_FALSE(H_DATABASE_bUpdateValueU32(shell_test::Fcid(pcKey), u32, P_NORMAL));
+        }
+        g_tHistInfo.s_db_TransducerSelect = c.u32Id;
+        const bool bAngle = std::string(c.pcKey) == "SICA";
+        g_tHistInfo.s_eConeAngleSelection = bAngle ? c.u32Held : 0;
+        g_tHistInfo.s_eInterferenceRejection = bAngle ? 0 : c.u32Held;
+        if (bAngle) {
+            Notice("SICA", c.u32Notice);
+        } else {
+            Notice("SICR", c.u32Notice);
+        }
+        EXPECT_EQ(Fetch(FCID("SCHL")), c.u32WantLow);
+        EXPECT_EQ(Fetch(FCID("SCHU")), c.u32WantHigh);
+    }
+    g_tHistInfo.s_eConeAngleSelection = 0;
+    g_tHistInfo.s_eInterferenceRejection = 0;
+}
+
+// "DI Pings" takes "DI": the notice of the DI pings source leaves the value
+// the user chose, whatever the depth source's cross-check would make of it.
+TEST(Settings, DIPingsSourceKeepsTheUsersChoice)
+{
+    for (U32 u32Source : {0u, 1u}) {
+        FreshPictures();
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SDDS"), 0, P_NORMAL));
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SDIP"), u32Source, P_NORMAL));
+        Notice("SDIP", u32Source);
+        EXPECT_EQ(Fetch(FCID("SDIP")), u32Source);
+        EXPECT_EQ(g_tHistInfo.s_u32DIPingsSource, u32Source);
+    }
 }
 
 // A stored ice band edge beyond its band's end (as the settings file or a PC
@@ -240,6 +300,46 @@ TEST(Settings, TransducerDefaultsOfTheHighBand)
         EXPECT_EQ(Fetch(FCID("SCHL")), c.u32Low) << c.u32Id;
         EXPECT_EQ(Fetch(FCID("SCHU")), c.u32High) << c.u32Id;
     }
+}
+
+// The zoom keys zoom the ice flasher in every flasher view, the flasher
+// beside the chart (68) too; the flasher's "Zoom Level" line ("CICZ") is
+// offered in 62, 60 and 61 only.
+TEST(Keys, ZoomKeysInEveryFlasherView)
+{
+    struct CASE { S32 s32View; SPLIT_WINDOW_TYPE eSplit; bool bKey; BOOLEAN bZoomed; };
+    const CASE aCases[] = {
+        {SONAR_FLASHER_ICE_PRIORITY, SPLIT_FULL_WINDOW, true, TRUE},
+        {SONAR_2D_PLUS_FLASHER_ICE_PRIORITY, SPLIT_LEFT_WINDOW, true, TRUE},
+        {SONAR_2D_ZOOM_PLUS_FLASHER_ICE_PRIORITY, SPLIT_LEFT_WINDOW, true, TRUE},
+        {CHART_PLUS_FLASHER_ICE_VIEW_PRIORITY, SPLIT_LEFT_WINDOW, true, TRUE},
+        {CHART_PLUS_FLASHER_ICE_VIEW_PRIORITY, SPLIT_LEFT_WINDOW, false, FALSE},
+        {SONAR_2D_ZOOM_PLUS_FLASHER_ICE_PRIORITY, SPLIT_LEFT_WINDOW, false, TRUE},
+    };
+    const MSG_KEY_CHANGE zoomIn = shell_test::Key(KEYBIT_ZOOM_IN);
+    const MSG_KEY_CHANGE zoomOut = shell_test::Key(KEYBIT_ZOOM_OUT);
+    for (const CASE &c : aCases) {
+        SCOPED_TRACE(std::to_string(c.s32View) + "/" + std::to_string(c.eSplit) + (c.bKey ? " key" : " CICZ"));
+        FreshPictures();
+        T_N_HISTORY_vResetFlasherState();
+        g_tHistInfo.s_bFlasherICEOn = TRUE;
+        g_tHistInfo.SonarViewInfo.bBottomLockZoom = FALSE;
+        g_tHistInfo.CurrentView = static_cast<LAYER_ID>(c.s32View);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), c.s32View, P_NORMAL, D_UNKNOWN, nullptr, 0));
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("CVAS"), c.eSplit, P_NORMAL, D_UNKNOWN, nullptr, 0));
+        if (c.bKey) {
+            T_N_HISTORY_vHandleKeys(&zoomIn);
+        } else {
+            Notice("CICZ", 1);
+        }
+        EXPECT_EQ(T_N_HISTORY_bFlasherZoomOn(), c.bZoomed);
+        if (c.bKey) {
+            T_N_HISTORY_vHandleKeys(&zoomOut);
+            EXPECT_EQ(T_N_HISTORY_bFlasherZoomOn(), FALSE) << "zoom out at level 0 ends the zoom";
+        }
+    }
+    T_N_HISTORY_vResetFlasherState();
+    g_tHistInfo.s_bFlasherICEOn = FALSE;
 }
 
 TEST(Keys, CursorAccelerationAndGap)

@@ -22,6 +22,9 @@
 #include "sonar_env.h"
 #include "sonar_neighbours.h"
 #include "system_state.h"
+#include "t_n_history.h"
+#include "t_n_history_internal.h"
+#include "t_n_history_state.h"
 #include "l_mutex.h"
 #include "t_menu_state.h"
 #include "u_menu.h"
@@ -317,6 +320,95 @@ TEST_F(XdcrMenusTest, EveryOfferedTransducerAgainstItsSnapshot)
     }
 }
 
+// A factory reset writes each view's registered default back to its on/off
+// key, after the history task has written that key's own default: the two
+// must agree, or a reset unit steps VIEW through views a new unit leaves
+// out (the split sonar view, off on a new unit, came back on).
+TEST_F(XdcrMenusTest, EveryViewRegistersItsSettingsDefault)
+{
+    const U32 u32Settle = g_u32HistoryTransducerSettleMs;
+    g_u32HistoryTransducerSettleMs = 0;
+    for (const CASE &c : Cases()) {
+        SCOPED_TRACE(Name(c));
+        SetUp();
+        Prepare(c.u8Id, c.bIce);
+        T_N_HISTORY_vRegisterDatabaseItems(TRUE);
+        U32Key(FCID("SSTS"), c.u8Id);
+        Drain();
+        model = Model{};
+        Switch(c.u8Id);
+        size_t n = 0;
+        for (const auto &[layer, description] : model.layers) {
+            // "on V key KEY split KEY user U default D"
+            std::istringstream in(description);
+            std::string on, view, word, key, split, splitKey, user, value, def;
+            int nDefault = -1;
+            in >> on >> view >> word >> key >> split >> splitKey >> user >> value >> def >> nDefault;
+            if (key == "-") {
+                continue; // an information layer: no on/off key
+            }
+            BOOLEAN b = 2;
+            ASSERT_TRUE(H_DATABASE_bFetchBoolean(T_N_HISTORY_fcidOf(key.c_str()), &b, nullptr, nullptr)) << key;
+            EXPECT_EQ(nDefault, int(b)) << layer << " " << key;
+            ++n;
+        }
+        EXPECT_GT(n, 0u);
+        while (GENERIC_MESSAGE *pMsg = L_MBOX_Receive(M_HISTORY)) {
+            H_MEMORY_vDumpMail(pMsg);
+        }
+        TearDown();
+    }
+    g_u32HistoryTransducerSettleMs = u32Settle;
+}
+
+// A DODID notice of either imaging side rebuilds both display-frequency
+// selectors: on a composite-imaging transducer the two share "Imaging
+// Display Frequency", so the selectors follow the two DODID modes as they
+// stand, never which of the two notices came last.
+TEST_F(XdcrMenusTest, ADodidNoticeRebuildsBothFrequencySelectors)
+{
+    const std::string kTitles[] = {"Imaging Display Frequency", "Imaging DODID Display Frequency",
+                                   "DI Display Frequency", "DI DODID Display Frequency", "SI Display Frequency",
+                                   "SI DODID Display Frequency"};
+    auto selectors = [&] {
+        std::string s;
+        for (const std::string &t : kTitles) {
+            if (model.Has("tab Sonar | " + t)) {
+                s += t + ": " + model.lines["tab Sonar | " + t] + "\n";
+            }
+        }
+        return s;
+    };
+    auto notice = [&](FOURCHARID fcid, bool bOn) {
+        MESSAGE_NEW_DATA msg{};
+        msg.FourCharId = fcid;
+        msg.dbValue.u32Val = bOn ? TRUE : FALSE;
+        T_N_HISTORY_vHandleNewData(&msg);
+        Drain();
+        return selectors();
+    };
+    for (U8 u8Id : {5, 9, 10, 16, 25, 34}) {
+        for (bool bDI : {false, true}) {
+            SCOPED_TRACE(std::to_string(u8Id) + " DI DODID " + (bDI ? "on" : "off") + ", SI DODID " +
+                         (bDI ? "off" : "on"));
+            SetUp();
+            Prepare(u8Id, false);
+            U32Key(FCID("YST3"), u8Id);
+            T_N_HISTORY_vSetCompositeDIMode();
+            g_tHistInfo.s_u32LocalTransducer = u8Id;
+            BoolKey(FCID("SCIE"), bDI);
+            BoolKey(FCID("SCJE"), !bDI);
+            Switch(u8Id);
+            const std::string afterDI = notice(FCID("SCIE"), bDI);
+            const std::string afterSI = notice(FCID("SCJE"), !bDI);
+            EXPECT_EQ(afterDI, afterSI);
+            EXPECT_EQ(notice(FCID("SCIE"), bDI), afterSI);
+            TearDown();
+        }
+    }
+    g_tHistInfo.s_u32LocalTransducer = 0;
+}
+
 TEST_F(XdcrMenusTest, SwitchingBetweenTransducersLeavesOnlyTheNewOnesSet)
 {
     Prepare(15, false);
@@ -384,6 +476,34 @@ TEST_F(XdcrMenusTest, DepthSourceAndDIPingsRestrictEachOther)
     Drain();
     EXPECT_NE(model.lines["tab Sonar | DI Pings"].find("[2D+DI=0, DI=1]"), std::string::npos);
     EXPECT_TRUE(model.Has("tab Sonar | Digital Depth Source"));
+}
+
+// The history task's notice of the DI pings source, which comes at every
+// start: it gives back "Digital Depth Source" where the transducer offers
+// it, keeps "DI Pings" as the user set it, and offers neither line on a
+// transducer without them.
+TEST_F(XdcrMenusTest, TheDIPingsNoticeKeepsToTheTransducersLines)
+{
+    struct CASE { U8 u8Id; U32 u32Source; bool bDepthSource; };
+    for (const CASE &c : {CASE{15, 0, true}, CASE{15, 1, false}, CASE{18, 0, true}, CASE{4, 0, false},
+                          CASE{1, 0, false}, CASE{29, 0, false}}) {
+        SCOPED_TRACE(std::to_string(c.u8Id) + " SDIP " + std::to_string(c.u32Source));
+        SetUp();
+        Prepare(c.u8Id, false);
+        U32Key(FCID("SDDS"), 0);
+        U32Key(FCID("SDIP"), c.u32Source);
+        Switch(c.u8Id);
+        const bool bDIPings = model.Has("tab Sonar | DI Pings");
+        MESSAGE_NEW_DATA msg{};
+        msg.FourCharId = FCID("SDIP");
+        msg.dbValue.u32Val = c.u32Source;
+        T_N_HISTORY_vHandleNewData(&msg);
+        Drain();
+        EXPECT_EQ(Fetch(FCID("SDIP")), c.u32Source);
+        EXPECT_EQ(model.Has("tab Sonar | Digital Depth Source"), c.bDepthSource);
+        EXPECT_EQ(model.Has("tab Sonar | DI Pings"), bDIPings);
+        TearDown();
+    }
 }
 
 TEST_F(XdcrMenusTest, LocalDodidConfigurationReset)

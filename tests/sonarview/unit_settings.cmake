@@ -1,0 +1,13 @@
+# The whole unit: "DI Pings" takes "DI", a stored 2-D DODID high band
+# survives restarts, and "Restore Defaults" leaves the VIEW rotation of a new
+# unit (settings over the PC link, the restore by keys).
+if(NOT CORVEL_PLATFORM STREQUAL "host")
+  return()
+endif()
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+string(JOIN " " _settings_emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
+add_test(NAME unit_sonar_settings
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/unit_settings_test.py $<TARGET_FILE:corvel>
+          ${CMAKE_SOURCE_DIR})
+set_tests_properties(unit_sonar_settings PROPERTIES LABELS "sonar-history" ${CORVEL_UNIT_TEST_PROPERTIES}
+  ENVIRONMENT "CORVEL_EMULATOR=${_settings_emulator}")
