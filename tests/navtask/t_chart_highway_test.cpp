@@ -1,8 +1,8 @@
 // The highway (bird's-eye) view, its overlay and compass, the popup chart
 // and the two instrument views over a fixed store: geometry, the visible
 // stretch of lines, the picture cache, what the overlay leaves out, and
-// whole frames compared with
-// reviewed pictures in png/ (menu_png.h gives the tolerance; regenerate with
+// whole frames compared with reviewed pictures in png/ (menu_png.h gives the
+// tolerance; regenerate with
 //   CORVEL_UPDATE_PICTURES=1 build/test/tests/navtask/nav_highway_test
 // and look at each picture before committing).
 #include <cmath>
