@@ -290,6 +290,37 @@ void vRegisterDataBoxLayers(BOOLEAN bIce)
     }
 }
 
+// The two instrument views (the chart alone, and the bird's-eye view beside
+// the chart) are off until the user shows them in the Views tab; their
+// instrument layer (compass tape above, cross-track boat below) spans the
+// whole screen over both panes of the split one.
+void vRegisterInstrumentViews()
+{
+    const DRAW_FUNCTION pfInstruments = T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView;
+    (void)U_VIEW_bRegisterLayerSplit(T_CHART_vDrawHighwayView, CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY,
+                                     USED_BY_NONE, 0, FCID("SVI2"), FALSE, nullptr, nullptr,
+                                     Optional_Accessory_Required, SPLIT_LEFT_WINDOW, FCID("SZI2"));
+    (void)U_VIEW_bRegisterLayerSplit(T_CHART_vDrawChartView, CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY,
+                                     USED_BY_NONE, 0, FCID("SVI2"), FALSE, nullptr, nullptr,
+                                     Optional_Accessory_Required, SPLIT_RIGHT_WINDOW, FCID("SZI2"));
+    (void)U_VIEW_bRegisterLayer(pfInstruments, INFO_CHART_PLUS_BIRDS_EYE_INSTRUMENT_LAYER,
+                                CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, 0, 0, TRUE, nullptr, nullptr, nullptr);
+    (void)U_VIEW_bRegisterLayer(T_CHART_vDrawChartView, CHART_INSTRUMENT_VIEW_PRIORITY, USED_BY_NONE, 0,
+                                FCID("SVIC"), FALSE, nullptr, nullptr, Optional_Accessory_Required);
+    (void)U_VIEW_bRegisterLayer(pfInstruments, INFO_CHART_INSTRUMENT_LAYER, CHART_INSTRUMENT_VIEW_PRIORITY, 0, 0,
+                                TRUE, nullptr, nullptr, nullptr);
+}
+
+// Ice mode has no instrument views.
+void vRemoveInstrumentViews()
+{
+    (void)U_VIEW_bUnRegisterLayer(CHART_INSTRUMENT_VIEW_PRIORITY);
+    (void)U_VIEW_bUnRegisterLayer(INFO_CHART_INSTRUMENT_LAYER);
+    (void)U_VIEW_bUnRegisterLayerSplit(CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, SPLIT_LEFT_WINDOW);
+    (void)U_VIEW_bUnRegisterLayerSplit(CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW);
+    (void)U_VIEW_bUnRegisterLayer(INFO_CHART_PLUS_BIRDS_EYE_INSTRUMENT_LAYER);
+}
+
 void vRegisterChartViews()
 {
     const BOOLEAN bIce = g_tNavAtomic.s_bInIceMode.load();
@@ -305,13 +336,12 @@ void vRegisterChartViews()
         (void)U_VIEW_bRegisterLayerSplit(T_CHART_vDrawChartView, CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY,
                                          USED_BY_NONE, 0, FCID("SVCB"), TRUE, nullptr, nullptr,
                                          Optional_Accessory_Required, SPLIT_RIGHT_WINDOW, FCID("SZCB"));
+        vRegisterInstrumentViews();
     } else {
         (void)U_VIEW_bUnRegisterLayer(CHART_VIEW_PRIORITY);
         (void)U_VIEW_bRegisterLayer(T_CHART_vDrawChartView, CHART_ICE_VIEW_PRIORITY, USED_BY_NONE, 0,
                                     FCID("SV17"), TRUE, nullptr, nullptr, Optional_Accessory_Required);
-        (void)U_VIEW_bUnRegisterLayer(CHART_INSTRUMENT_VIEW_PRIORITY);
-        (void)U_VIEW_bUnRegisterLayerSplit(CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, SPLIT_LEFT_WINDOW);
-        (void)U_VIEW_bUnRegisterLayerSplit(CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW);
+        vRemoveInstrumentViews();
     }
     BOOLEAN bSonar = FALSE;
     BOOLEAN bValid = FALSE;

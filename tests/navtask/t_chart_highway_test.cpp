@@ -1,7 +1,8 @@
-// The highway (bird's-eye) view, its overlay and compass, and the popup
-// chart over a fixed store: geometry, the visible stretch of lines, the
-// picture cache, what the overlay leaves out, and whole frames compared with
-// reviewed pictures in png/ (menu_png.h gives the tolerance; regenerate with
+// The highway (bird's-eye) view, its overlay and compass, the popup chart
+// and the two instrument views over a fixed store: geometry, the visible
+// stretch of lines, the picture cache, what the overlay leaves out, and
+// whole frames compared with reviewed pictures in png/ (menu_png.h gives the
+// tolerance; regenerate with
 //   CORVEL_UPDATE_PICTURES=1 build/test/tests/navtask/nav_highway_test
 // and look at each picture before committing).
 #include <cmath>
@@ -25,6 +26,9 @@
 #include "t_nav_highway.h"
 #include "t_nav_overlay.h"
 #include "t_nav_perspective.h"
+#include "t_info.h"
+#include "t_info_internal.h"
+#include "u_convert.h"
 #include "u_nav.h"
 
 using namespace nav_task_test;
@@ -285,7 +289,6 @@ TEST_F(HighwayTest, OnlyTheBoatLineWhileTheFinalWaypointIsLatched)
     // active leg black, the corridor and the boat line in gr colour 20.
     const COLOR colLeg = gCOLOR_pcolColorTable[148];
     const COLOR colLine = gCOLOR_pcolColorTable[148 + 20];
-    SetFloat(FCID("SNAO"), 100.0F);
     SetFloat(FCID("SNAA"), 50.0F);
     Draw();
     EXPECT_GT(CountColour(colLeg, 0, 170, 799, 355), 100);
@@ -479,6 +482,96 @@ INSTANTIATE_TEST_SUITE_P(Frames, HighwayPictureTest,
                          ::testing::Range(0, static_cast<int>(sizeof kPictures / sizeof kPictures[0])),
                          [](const ::testing::TestParamInfo<int> &info) {
                              return std::string(kPictures[info.param].pcName);
+                         });
+
+// The instrument views as the view task composes them: the chart (55), or
+// the bird's-eye and chart panes (57), then the instrument layer over the
+// whole screen, here while a route is travelled with the data boxes off.
+// Besides the reviewed pictures, the layer's parts stand where they belong
+// (bitmap rows from the bottom): the red centre mark 4 x 41 at x 398, y 399;
+// the heading's 10-degree tick under it; the north tick 6 x 21, 4 pixels a
+// degree left of it; the yellow off-course marks 4 x 20 at x 75 and 725, y 5
+// and 55; and the chart's scale bar on its right edge.
+struct InstrumentCase {
+    const char *pcName;
+    LAYER_ID eView;
+    LAYER_ID eLayer;
+};
+
+class InstrumentViewTest : public HighwayTest, public ::testing::WithParamInterface<InstrumentCase> {
+protected:
+    void SetUp() override
+    {
+        HighwayTest::SetUp();
+        U_CONVERT_vInitialiseConversionUtility();
+        T_INFO_vReset();
+        SetU32(FCID("SDBO"), DATA_BOXES_OFF);
+        T_INFO_vInit();
+        T_INFO_vUpdateInfoboxChoices(FALSE);
+    }
+    void TearDown() override
+    {
+        T_INFO_vReset();
+        HighwayTest::TearDown();
+    }
+    bool Red(S32 x, S32 y) const { return Pixel(x, y) == 0xF800; }
+    bool White(S32 x, S32 y) const { return Pixel(x, y) == 0xFFFF; }
+    bool Yellow(S32 x, S32 y) const
+    {
+        const COLOR c = Pixel(x, y);
+        return (c >> 11) > 24 && ((c >> 5) & 0x3F) > 36 && (c & 0x1F) < 10;
+    }
+};
+
+TEST_P(InstrumentViewTest, TheLayerOverTheViewMatchesTheReviewedPicture)
+{
+    const InstrumentCase &c = GetParam();
+    Store();
+    // Heading 10: the tape starts at 270, the heading's tick falls on x 400.
+    Boat(ptHome.x, ptHome.y, 3.0F, 10.0F);
+    ASSERT_TRUE(T_NAV_bWaypointToCurrentRoute(u16B));
+    SetBool(FCID("SPVO"), TRUE);
+    SetBool(FCID("SNUP"), TRUE); // the north-up box, raised above the cross-track bar
+    // The leg's bearing and cross-track error as the one-second update
+    // would give them a little way along: the needle at 30 degrees, the
+    // boat 40 % of the way to the right-hand limit.
+    SetFloat(FCID("IBRG"), 30.0F);
+    SetFloat(FCID("IXTE"), 0.4F * GetFloat(FCID("SNAO")));
+    SetS32(FCID("CVEW"), c.eView);
+    if (c.eView == CHART_INSTRUMENT_VIEW_PRIORITY) {
+        DrawPlotter(c.eView, 0, 799, SPLIT_FULL_WINDOW);
+    } else {
+        SetS32(FCID("CVAS"), SPLIT_RIGHT_WINDOW);
+        Draw(c.eView, 0, 399, SPLIT_LEFT_WINDOW);
+        DrawPlotter(c.eView, 400, 799, SPLIT_RIGHT_WINDOW);
+    }
+    WINDOW_SPECIFICATION spec{};
+    spec.currentLayer = c.eLayer;
+    spec.drawWindowType = SPLIT_FULL_WINDOW;
+    spec.drawWindow = WINDOW_LOCATION{0, 479, 799, 0};
+    T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView(pFrame, &spec);
+    EXPECT_EQ(MenuPictureMismatch(*pFrame, c.pcName), "");
+
+    EXPECT_TRUE(Red(398, 399) && Red(401, 439) && !Red(397, 420) && !Red(402, 420));
+    EXPECT_TRUE(White(357, 399) && White(362, 419) && !White(356, 410) && !White(363, 410));
+    for (const S32 x : {75, 78, 725, 728}) {
+        EXPECT_TRUE(Yellow(x, 5) && Yellow(x, 24) && Yellow(x, 55) && Yellow(x, 74)) << "x " << x;
+    }
+    // The scale bar's two lines at x 797 and 796, none at the pane's left
+    // edge.
+    EXPECT_GT(CountColour(0x0000, 796, 100, 797, 380), 20);
+    const S32 nLeft = c.eView == CHART_INSTRUMENT_VIEW_PRIORITY ? 0 : 400;
+    EXPECT_EQ(CountColour(0x0000, nLeft + 1, 100, nLeft + 6, 380), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, InstrumentViewTest,
+                         ::testing::Values(InstrumentCase{"instrument_55", CHART_INSTRUMENT_VIEW_PRIORITY,
+                                                          INFO_CHART_INSTRUMENT_LAYER},
+                                           InstrumentCase{"instrument_57",
+                                                          CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY,
+                                                          INFO_CHART_PLUS_BIRDS_EYE_INSTRUMENT_LAYER}),
+                         [](const ::testing::TestParamInfo<InstrumentCase> &info) {
+                             return std::string(info.param.pcName);
                          });
 
 TEST_F(HighwayTest, SkyBandAndCompassOnTheFullScreenView)

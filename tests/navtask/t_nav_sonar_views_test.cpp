@@ -1,11 +1,14 @@
-// The chart and sonar combination views follow the sonar state, the
-// transducer, ice mode and the demonstration: the registrations the view
-// task receives are read from its mailbox.
+// The chart views registered when a GPS is first seen, and the chart and
+// sonar combination views, which follow the sonar state, the transducer, ice
+// mode and the demonstration: the registrations the view task receives are
+// read from its mailbox.
+#include <map>
 #include <set>
 #include <utility>
 
 #include "nav_task_fixture.h"
 #include "t_chart_peers.h"
+#include "t_info.h"
 #include "t_nav_peers.h"
 #include "u_view.h"
 
@@ -128,6 +131,84 @@ TEST_F(SonarViewsTest, TheMatrixOfTransducerIceModeSonarAndDemonstration)
     SetU32(FCID("ITXD"), 15);
     T_NAV_vEnableSonarDisplays(TRUE);
     EXPECT_EQ(Views(Take().added), (std::set<int>{CHART_PLUS_2D_VIEW_PRIORITY, CHART_PLUS_KEELSIGHT_VIEW_PRIORITY}));
+}
+
+// A registration as the view task receives it.
+struct Registration {
+    LAYER_ID eWhereUsed;
+    DRAW_FUNCTION pfDraw;
+    FOURCHARID fcidShown;
+    BOOLEAN bShownByDefault;
+    FOURCHARID fcidSplit;
+    bool operator==(const Registration &) const = default;
+};
+
+using Registrations = std::map<std::pair<int, int>, Registration>;
+
+// The registrations and the removals of the instrument views and their
+// layer that one GPS detection sends.
+std::pair<Registrations, std::set<std::pair<int, int>>> InstrumentViewsAtGpsDetection()
+{
+    const std::set<int> mine = {CHART_INSTRUMENT_VIEW_PRIORITY, CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY,
+                                INFO_CHART_INSTRUMENT_LAYER, INFO_CHART_PLUS_BIRDS_EYE_INSTRUMENT_LAYER};
+    nav_task::vHandleSemaphore(SEMA_GPS_DETECTED);
+    Registrations added;
+    std::set<std::pair<int, int>> removed;
+    for (GENERIC_MESSAGE *pMsg = L_MBOX_Receive(M_VIEW); pMsg != nullptr; pMsg = L_MBOX_Receive(M_VIEW)) {
+        if (pMsg->Cmd == CMD_ID_REGISTER_LAYER) {
+            const auto *p = reinterpret_cast<const MSG_REGISTER_LAYER *>(pMsg);
+            if (mine.count(p->layer) != 0) {
+                added[{p->layer, p->eLocation}] = {p->where_used, p->pDrawFunction, p->fcidDisplayFlag,
+                                                   p->bDisplay, p->fcidSplitControl};
+            }
+        } else if (pMsg->Cmd == CMD_ID_UNREGISTER_LAYER) {
+            const auto *p = reinterpret_cast<const MSG_UNREGISTER_LAYER *>(pMsg);
+            if (mine.count(p->layer) != 0) {
+                removed.insert({p->layer, p->eLocation});
+            }
+        }
+        H_MEMORY_vDumpMail(pMsg);
+    }
+    return {added, removed};
+}
+
+// In normal mode the chart instrument view (55) and the bird's-eye view
+// beside the chart (57) are offered, hidden until the user shows them, each
+// with the instrument layer over it; ice mode has neither.
+TEST_F(SonarViewsTest, GpsDetectionOffersTheInstrumentViewsInNormalModeOnly)
+{
+    const DRAW_FUNCTION pfInstruments = T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView;
+    const Registrations normal = {
+        {{CHART_INSTRUMENT_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
+         {USED_BY_NONE, T_CHART_vDrawChartView, FCID("SVIC"), FALSE, 0}},
+        {{CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
+         {USED_BY_NONE, T_CHART_vDrawHighwayView, FCID("SVI2"), FALSE, FCID("SZI2")}},
+        {{CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW},
+         {USED_BY_NONE, T_CHART_vDrawChartView, FCID("SVI2"), FALSE, FCID("SZI2")}},
+        {{INFO_CHART_INSTRUMENT_LAYER, SPLIT_FULL_WINDOW},
+         {CHART_INSTRUMENT_VIEW_PRIORITY, pfInstruments, 0, TRUE, 0}},
+        {{INFO_CHART_PLUS_BIRDS_EYE_INSTRUMENT_LAYER, SPLIT_FULL_WINDOW},
+         {CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, pfInstruments, 0, TRUE, 0}},
+    };
+    std::set<std::pair<int, int>> all;
+    for (const auto &entry : normal) {
+        all.insert(entry.first);
+    }
+    const struct {
+        BOOLEAN bIce;
+        Registrations added;
+        std::set<std::pair<int, int>> removed;
+    } aCases[] = {
+        {FALSE, normal, {}},
+        {TRUE, {}, all},
+    };
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(c.bIce ? "ice mode" : "normal mode");
+        nav_task::g_tNavAtomic.s_bInIceMode.store(c.bIce);
+        const auto [added, removed] = InstrumentViewsAtGpsDetection();
+        EXPECT_TRUE(added == c.added) << added.size() << " registrations";
+        EXPECT_EQ(removed, c.removed);
+    }
 }
 
 } // namespace
