@@ -29,7 +29,8 @@ from unit_nav_walk_test import Walk, new_waypoint, save_dialog  # noqa: E402
 sys.path.insert(0, os.path.join(SRC, "tests", "serial"))
 import unit_peer  # noqa: E402
 
-KOREAN = 23
+# Korean is a language of the Asian region ("SLNS" 1).
+KOREAN, ASIAN_REGION = 23, 1
 # The stored name field: 12 bytes, 16-bit big-endian text, zero-filled.
 TYPED = b"\xfd\xff\x00z\x000\x001" + bytes(4)
 
@@ -47,11 +48,11 @@ def slots_named(root, name):
 
 def main():
     root = tempfile.mkdtemp(prefix="corvel-navwide-")
-    subprocess.run([os.path.join(SRC, "tools", "seed_identity.py"), root, "SLNG=%d" % KOREAN], check=True)
+    subprocess.run([os.path.join(SRC, "tools", "seed_identity.py"), root, "SLNS=%d" % ASIAN_REGION,
+                    "SLNG=%d" % KOREAN], check=True)
     u = Walk(root)
     u.open_window()                            # Home, empty: on the lower bar
-    if u.value("SLNG") != KOREAN:
-        u.fail("the unit is not set to Korean: \"SLNG\" %s" % u.value("SLNG"))
+    u.until("the seeded language", 180, lambda: u.value("SLNG") == KOREAN)
 
     # 1. The dialog's proposal.
     new_waypoint(u, from_list=False)
