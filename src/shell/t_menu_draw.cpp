@@ -574,7 +574,8 @@ const ICON *s_pExpressFamilyIcon(void)
             return family.pIcon;
         }
     }
-    return std::strncmp(U_LANG_pcText(pTitle), "NMEA 2000", 9) == 0 ? &NMEA2K_icon_over : nullptr;
+    // Told by the English text: in a 16-bit language the title is 16-bit.
+    return std::strncmp(U_LANG_pcTextIn(pTitle, LANGUAGE_ENGLISH), "NMEA 2000", 9) == 0 ? &NMEA2K_icon_over : nullptr;
 }
 
 S32 &s_rSubTop(void)
