@@ -510,6 +510,17 @@ TEST_F(PlotterTest, TheScaleLabelInASixteenBitLanguage)
     SetU32(FCID("SLNG"), LANGUAGE_ENGLISH);
     U_WSTRING_vUpdateCurrentLanguage();
     EXPECT_EQ(MenuPictureMismatch(*pFrame, "plotter_scale_korean"), "");
+    // The label's box is as wide as its text and 8 pixels: an empty label
+    // leaves 8, which the picture's tolerance would pass.
+    S32 nWidest = 0;
+    for (S32 y = 100; y < 380; ++y) {
+        S32 nRun = 0;
+        for (S32 x = 0; x < 120; ++x) {
+            nRun = Pixel(x, y) == gCOLOR_pcolColorTable[238] ? nRun + 1 : 0;
+            nWidest = std::max(nWidest, nRun);
+        }
+    }
+    EXPECT_GT(nWidest, 24) << "the label box of \"1km\"";
 }
 
 TEST_F(PlotterTest, ScaleBarLengthFollowsTheTable)
