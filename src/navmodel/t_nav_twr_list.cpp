@@ -130,7 +130,7 @@ int T_NAV_nCompareWaypointsByName(const void *pA, const void *pB)
 {
     const U16 a = *static_cast<const U16 *>(pA);
     const U16 b = *static_cast<const U16 *>(pB);
-    return s_nSign(std::strncmp(s_Waypoint[a].sName, s_Waypoint[b].sName, NAV_WAYPOINT_NAME_BYTES));
+    return s_nSign(U_WSTRING_s32w_strncmp(s_Waypoint[a].sName, s_Waypoint[b].sName, NAV_WAYPOINT_NAME_BYTES));
 }
 
 int T_NAV_nCompareWaypointsByTime(const void *pA, const void *pB)
@@ -152,7 +152,7 @@ int T_NAV_nCompareRouteNames(const void *pA, const void *pB)
 {
     const U16 a = *static_cast<const U16 *>(pA);
     const U16 b = *static_cast<const U16 *>(pB);
-    return s_nSign(std::strncmp(s_Route[a].sName, s_Route[b].sName, NAV_ROUTE_NAME_BYTES));
+    return s_nSign(U_WSTRING_s32w_strncmp(s_Route[a].sName, s_Route[b].sName, NAV_ROUTE_NAME_BYTES));
 }
 
 int T_NAV_nCompareTwrPointsByName(const void *pA, const void *pB)
@@ -167,7 +167,7 @@ int T_NAV_nCompareTwrPointsByName(const void *pA, const void *pB)
     char acB[s_nPointNameBytes] = {};
     T_NAV_vGetTwrPointName(a, acA, s_nPointNameBytes, FALSE);
     T_NAV_vGetTwrPointName(b, acB, s_nPointNameBytes, FALSE);
-    return s_nSign(std::strncmp(acA, acB, s_nPointNameBytes));
+    return s_nSign(U_WSTRING_s32w_strncmp(acA, acB, s_nPointNameBytes));
 }
 
 int T_NAV_nCompareTwrPointsByTime(const void *pA, const void *pB)

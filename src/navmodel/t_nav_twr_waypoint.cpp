@@ -649,7 +649,7 @@ BOOLEAN T_NAV_bWaypointCompare(const WAYPOINT *pA, const WAYPOINT *pB)
 {
     return (pA->u8Icon == pB->u8Icon && pA->u16Depth == pB->u16Depth && pA->u32DateTime == pB->u32DateTime &&
             pA->pt.x == pB->pt.x && pA->pt.y == pB->pt.y &&
-            std::strncmp(pA->sName, pB->sName, NAV_WAYPOINT_NAME_BYTES) == 0)
+            U_WSTRING_s32w_strncmp(pA->sName, pB->sName, NAV_WAYPOINT_NAME_BYTES) == 0)
                ? TRUE
                : FALSE;
 }

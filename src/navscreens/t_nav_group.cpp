@@ -76,11 +76,7 @@ void vSetRouteEditTexts(void)
     if (!NAV_bIsRouteUid(S.u16CurrentGroupID)) {
         return;
     }
-    char acName[NAV_ROUTE_NAME_BYTES + 2] = {};
-    T_NAV_GROUP_vCopyItemName(S.u16CurrentGroupID, acName, sizeof acName);
-    std::snprintf(S.acInstructionText, sizeof S.acInstructionText, "%s: %s, %s %s", pcText(Edit_Route), acName,
-                  pcText(Then_select), pcText(Save));
-    std::snprintf(S.acLowSelectionBarText, sizeof S.acLowSelectionBarText, "%s %s", pcText(Save), acName);
+    T_NAV_GROUP_vEditInstructionTexts(Edit_Route, S.u16CurrentGroupID);
 }
 
 // ---- Adding to the edited group or route (East in the edit modes).
@@ -91,11 +87,15 @@ void vNoteItemAndDirectory(char *pOut, U32 u32Bytes, U16 u16Item, const char *pc
     const char *pcKind = eKind == NAV_KIND_ROUTE ? pcText(Item_Route)
                          : eKind == NAV_KIND_TRACK ? pcText(Track)
                                                    : pcText(Item_Waypoint);
-    char acItem[NAV_TRACK_NAME_BYTES + 2] = {};
-    char acDir[NAV_TRACK_NAME_BYTES + 2] = {};
-    T_NAV_GROUP_vCopyItemName(u16Item, acItem, sizeof acItem);
-    T_NAV_GROUP_vCopyItemName(u16Directory, acDir, sizeof acDir);
-    std::snprintf(pOut, u32Bytes, "%s %s %s %s", pcKind, acItem, pcOutcome, acDir);
+    NAV_TEXT_LINE line{};
+    T_NAV_GROUP_vTextStart(&line, pOut, u32Bytes);
+    T_NAV_GROUP_vTextAdd(&line, pcKind);
+    T_NAV_GROUP_vTextAddNarrow(&line, " ");
+    T_NAV_GROUP_vTextAddName(&line, u16Item);
+    T_NAV_GROUP_vTextAddNarrow(&line, " ");
+    T_NAV_GROUP_vTextAdd(&line, pcOutcome);
+    T_NAV_GROUP_vTextAddNarrow(&line, " ");
+    T_NAV_GROUP_vTextAddName(&line, u16Directory);
 }
 
 BOOLEAN bGroupHolds(U16 u16Group, U16 u16Item);
@@ -137,10 +137,13 @@ BOOLEAN bAppendToEditedRoute(U16 u16Waypoint)
         T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(s_acNote, 2);
         return TRUE;
     }
-    char acItem[NAV_WAYPOINT_NAME_BYTES + 2] = {};
-    T_NAV_GROUP_vCopyItemName(u16Waypoint, acItem, sizeof acItem);
-    std::snprintf(s_acNote, sizeof s_acNote, "%s %s %s", pcText(Item_Waypoint), acItem,
-                  pcText(last_added_select_different));
+    NAV_TEXT_LINE line{};
+    T_NAV_GROUP_vTextStart(&line, s_acNote, sizeof s_acNote);
+    T_NAV_GROUP_vTextAddLang(&line, Item_Waypoint);
+    T_NAV_GROUP_vTextAddNarrow(&line, " ");
+    T_NAV_GROUP_vTextAddName(&line, u16Waypoint);
+    T_NAV_GROUP_vTextAddNarrow(&line, " ");
+    T_NAV_GROUP_vTextAddLang(&line, last_added_select_different);
     T_NAV_GROUP_vSetNavUIRawNoteLeftWithTimeout(s_acNote, 2);
     return FALSE;
 }
@@ -542,41 +545,56 @@ BOOLEAN bHandleKeysLocked(const MSG_KEY_CHANGE *pKey)
     }
 }
 
-// The default group's path from the root, "/" between names, as long as it
-// fits in DEFAULT_PATH_CHARS.
-void vDefaultGroupPath(char *pOut, U32 u32Bytes)
+// The name's characters in the current form.
+U32 u32NameChars(U16 u16Uid)
 {
-    pOut[0] = 0;
-    char acPath[DEFAULT_PATH_CHARS + NAV_WAYPOINT_NAME_BYTES + 2] = {};
+    char acName[2 * NAV_WAYPOINT_NAME_BYTES + 2];
+    NAV_TEXT_LINE line{};
+    T_NAV_GROUP_vTextStart(&line, acName, sizeof acName);
+    T_NAV_GROUP_vTextAddName(&line, u16Uid);
+    return T_NAV_GROUP_u32TextChars(&line);
+}
+
+// "Default Group: " and the default group's path from the root, "/" between
+// names, as long as it fits in DEFAULT_PATH_CHARS (counted from the default
+// group up: the root goes first).
+void vDefaultGroupLine(char *pOut, U32 u32Bytes)
+{
+    U16 au16Chain[NAV_GROUP_PARENT_STEPS];
+    U32 u32Groups = 0;
+    U32 u32Chars = 0;
     U16 u16Group = T_NAV_GROUP_DATA_nGetDefaultGroup();
     for (U32 u32Step = 0; u32Step < NAV_GROUP_PARENT_STEPS && NAV_bIsGroupUid(u16Group); ++u32Step) {
         const GROUP_SLOT *pSlot = T_NAV_pGetGroupSlot(u16Group);
         if (pSlot == nullptr || pSlot->header.u8Status != NAV_SLOT_GROUP_HEADER) {
             break;
         }
-        char acName[NAV_WAYPOINT_NAME_BYTES + 1] = {};
-        T_NAV_GROUP_vCopyItemName(u16Group, acName, sizeof acName);
-        const size_t nPath = std::strlen(acPath);
-        const size_t nName = std::strlen(acName);
-        if (nPath + nName > DEFAULT_PATH_CHARS) {
+        const U32 u32Name = u32NameChars(u16Group);
+        if (u32Chars + u32Name > DEFAULT_PATH_CHARS) {
             break;
         }
-        char acNew[sizeof acPath] = {};
-        std::snprintf(acNew, sizeof acNew, nPath == 0 ? "%s%s" : "%s/%s", acName, acPath);
-        std::memcpy(acPath, acNew, sizeof acPath);
+        u32Chars += u32Name + (u32Groups == 0 ? 0 : 1);
+        au16Chain[u32Groups++] = u16Group;
         u16Group = pSlot->header.u16ParentIndex;
     }
-    std::snprintf(pOut, u32Bytes, "%s", acPath);
+    NAV_TEXT_LINE line{};
+    T_NAV_GROUP_vTextStart(&line, pOut, u32Bytes);
+    T_NAV_GROUP_vTextAddLang(&line, Default_Group);
+    T_NAV_GROUP_vTextAddNarrow(&line, ": ");
+    for (U32 i = u32Groups; i > 0; --i) {
+        T_NAV_GROUP_vTextAddName(&line, au16Chain[i - 1]);
+        if (i > 1) {
+            T_NAV_GROUP_vTextAddNarrow(&line, "/");
+        }
+    }
 }
 
 void vBrowseTexts(void)
 {
-    char acPath[DEFAULT_PATH_CHARS + NAV_WAYPOINT_NAME_BYTES + 2] = {};
-    vDefaultGroupPath(acPath, sizeof acPath);
-    std::snprintf(S.acInstructionText, sizeof S.acInstructionText, "%s: %s", pcText(Default_Group), acPath);
-    std::snprintf(S.acHighSelectionBarText, sizeof S.acHighSelectionBarText, "%s",
-                  NAV_bIsGroupUid(S.u16CurrentGroupID) ? pcText(Sort_By) : pcText(Reverse));
-    std::snprintf(S.acLowSelectionBarText, sizeof S.acLowSelectionBarText, "%s", pcText(Options));
+    vDefaultGroupLine(S.acInstructionText, sizeof S.acInstructionText);
+    T_NAV_GROUP_vCopyLangText(S.acHighSelectionBarText, sizeof S.acHighSelectionBarText,
+                              NAV_bIsGroupUid(S.u16CurrentGroupID) ? Sort_By : Reverse);
+    T_NAV_GROUP_vCopyLangText(S.acLowSelectionBarText, sizeof S.acLowSelectionBarText, Options);
 }
 
 void vEnterDefaultGroup(void)
@@ -894,9 +912,11 @@ void T_NAV_GROUP_vRefreshData(void)
 {
     T_NAV_GROUP_vLockState();
     vEnterDefaultGroup();
-    char acName[NAV_ROUTE_NAME_BYTES + 2] = {};
-    T_NAV_GROUP_vCopyItemName(T_NAV_GROUP_DATA_nGetDefaultGroup(), acName, sizeof acName);
-    std::snprintf(S.acInstructionText, sizeof S.acInstructionText, "%s: %s", pcText(Default_Group), acName);
+    NAV_TEXT_LINE line{};
+    T_NAV_GROUP_vTextStart(&line, S.acInstructionText, sizeof S.acInstructionText);
+    T_NAV_GROUP_vTextAddLang(&line, Default_Group);
+    T_NAV_GROUP_vTextAddNarrow(&line, ": ");
+    T_NAV_GROUP_vTextAddName(&line, T_NAV_GROUP_DATA_nGetDefaultGroup());
     S.u16HighlightIndex = NAV_GROUP_NO_HIGHLIGHT;
     T_NAV_GROUP_vUnlockState();
 }

@@ -300,11 +300,18 @@ void vItemList(BITMAP *pBmp, const Frame &f)
                                                                             : static_cast<U16>(NAV_GROUP_PATH_DEPTH);
     if (u16Depth > 0) {
         S32 s32Pen = x0 + 10;
-        vText(pBmp, s32Pen, 55, BOLD_17, 35, S.aacGroupPath[0], &s32Pen);
-        for (U16 i = 1; i < u16Depth; ++i) {
-            vIcon(pBmp, &OV_Zanto_Action_Arrow_Left, s32Pen, 55 - 1 - s32IconH(OV_Zanto_Action_Arrow_Left) / 4);
-            s32Pen += s32IconW(OV_Zanto_Action_Arrow_Left);
-            vText(pBmp, s32Pen, 55, BOLD_17, 35, S.aacGroupPath[i], &s32Pen);
+        // The path keeps the stored names: one stored while an 8-bit
+        // language was set is widened for a 16-bit one, as the rows are.
+        char acName[2 * NAV_GROUP_PATH_NAME_BYTES + 2];
+        for (U16 i = 0; i < u16Depth; ++i) {
+            if (i > 0) {
+                vIcon(pBmp, &OV_Zanto_Action_Arrow_Left, s32Pen, 55 - 1 - s32IconH(OV_Zanto_Action_Arrow_Left) / 4);
+                s32Pen += s32IconW(OV_Zanto_Action_Arrow_Left);
+            }
+            std::memset(acName, 0, sizeof acName);
+            std::memcpy(acName, S.aacGroupPath[i], NAV_GROUP_PATH_NAME_BYTES);
+            U_WSTRING_vReplaceNarrowWithWide(acName);
+            vText(pBmp, s32Pen, 55, BOLD_17, 35, acName, &s32Pen);
         }
     }
     vHLine(pBmp, 32, x0 - 1, 798, 39);

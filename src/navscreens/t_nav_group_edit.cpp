@@ -617,27 +617,10 @@ namespace {
 const char s_acNarrowNameMask[] = "CCCCCCCCCCCCCCCCCCC";
 const char s_acWideNameMask[] = "UUUUUUUUUUUUUUUUUUU";
 
-// Appends text to a line being built: 8-bit, or 16-bit big-endian with the
-// 8-bit source widened; room always stays for the terminator (two bytes in
-// 16-bit text).
-void vAppend(char *pcOut, U32 u32Bytes, U32 *pu32At, const char *pcText, bool bSourceWide, bool bWideOut)
+// Appends text of either form to a line being built in the current form.
+void vAppend(char *pcOut, U32 u32Bytes, U32 *pu32At, const char *pcText, bool bSourceWide)
 {
-    const U32 u32Unit = bWideOut ? 2U : 1U;
-    for (U32 i = 0;; ++i) {
-        const U16 u16 = bSourceWide ? static_cast<U16>((static_cast<U8>(pcText[2 * i]) << 8) |
-                                                       static_cast<U8>(pcText[2 * i + 1]))
-                                    : static_cast<U8>(pcText[i]);
-        if (u16 == 0 || *pu32At + 2 * u32Unit > u32Bytes) {
-            return;
-        }
-        if (bWideOut) {
-            pcOut[*pu32At] = static_cast<char>(u16 >> 8);
-            pcOut[*pu32At + 1] = static_cast<char>(u16 & 0xFF);
-        } else {
-            pcOut[*pu32At] = static_cast<char>(u16);
-        }
-        *pu32At += u32Unit;
-    }
+    T_NAV_GROUP_vTextAppend(pcOut, u32Bytes, pu32At, pcText, bSourceWide ? TRUE : FALSE);
 }
 
 } // namespace
@@ -657,12 +640,42 @@ void T_NAV_GROUP_vSetNameRow(EDIT_FIELD *pField, U16 u16NarrowLen, U16 u16WideLe
     }
 }
 
+void T_NAV_GROUP_vSetWaypointNameRow(EDIT_FIELD *pField)
+{
+    const int nLanguage = nCurrentLanguage();
+    const bool bTypeCode = nLanguage == LANGUAGE_KOREAN || nLanguage == LANGUAGE_CHINESE_SIMPLIFIED ||
+                           nLanguage == LANGUAGE_CHINESE_TRADITIONAL;
+    T_NAV_GROUP_vSetNameRow(pField, WAYPOINT_NAME_LEN, WAYPOINT_NAME_WIDE_LEN);
+    if (bWide() && bTypeCode) {
+        // The stored names of these languages begin with a waypoint type
+        // code (0xFDD0 to 0xFDFF), which the first position steps through.
+        pField->type = EDIT_TYPE_MIXED_CHAR;
+        pField->candidate_mask = "MUUUUU";
+    }
+}
+
+BOOLEAN T_NAV_GROUP_bWideNameRow(const EDIT_FIELD *pField)
+{
+    return (pField->type == EDIT_TYPE_CHAR_U || pField->type == EDIT_TYPE_MIXED_CHAR) ? TRUE : FALSE;
+}
+
+void T_NAV_GROUP_vNameToRow(const char *pcStored, U32 u32StoredBytes, char *pcRow, U32 u32RowBytes)
+{
+    std::memset(pcRow, 0, u32RowBytes);
+    U32 u32At = 0;
+    const bool bSourceWide = bWide() && U_WSTRING_bIsWideText(pcStored) != FALSE;
+    // The stored record is never trusted to be terminated.
+    char acStored[2 * NAV_TRACK_NAME_BYTES + 4] = {};
+    std::memcpy(acStored, pcStored, u32StoredBytes < sizeof acStored - 2 ? u32StoredBytes : sizeof acStored - 2);
+    vAppend(pcRow, u32RowBytes, &u32At, acStored, bSourceWide);
+}
+
 void T_NAV_GROUP_vTakeNameText(const char *pcRow, BOOLEAN bWideRow, char *pcOut, U32 u32Bytes)
 {
     std::memset(pcOut, 0, u32Bytes);
     const bool bWideOut = bWide();
     U32 u32At = 0;
-    vAppend(pcOut, u32Bytes, &u32At, pcRow, bWideRow != FALSE, bWideOut);
+    vAppend(pcOut, u32Bytes, &u32At, pcRow, bWideRow != FALSE);
     const U32 u32Unit = bWideOut ? 2U : 1U;
     // The first character always stays: a row of blanks leaves one blank.
     while (u32At > u32Unit) {
@@ -697,11 +710,11 @@ void T_NAV_GROUP_vFormatCreatedLine(U32 u32DateTime, char *pcOut, U32 u32Bytes)
     std::memset(pcOut, 0, u32Bytes);
     const bool bWideOut = bWide();
     U32 u32At = 0;
-    vAppend(pcOut, u32Bytes, &u32At, U_LANG_pcText(Created), bWideOut, bWideOut);
-    vAppend(pcOut, u32Bytes, &u32At, ": ", false, bWideOut);
-    vAppend(pcOut, u32Bytes, &u32At, acTime, bWideOut, bWideOut);
-    vAppend(pcOut, u32Bytes, &u32At, " ", false, bWideOut);
-    vAppend(pcOut, u32Bytes, &u32At, acDate, bWideOut, bWideOut);
+    vAppend(pcOut, u32Bytes, &u32At, U_LANG_pcText(Created), bWideOut);
+    vAppend(pcOut, u32Bytes, &u32At, ": ", false);
+    vAppend(pcOut, u32Bytes, &u32At, acTime, bWideOut);
+    vAppend(pcOut, u32Bytes, &u32At, " ", false);
+    vAppend(pcOut, u32Bytes, &u32At, acDate, bWideOut);
 }
 
 void T_NAV_GROUP_vFormatCountLine(U32 u32Count, const char *const *ppText, char *pcOut, U32 u32Bytes)
@@ -711,8 +724,8 @@ void T_NAV_GROUP_vFormatCountLine(U32 u32Count, const char *const *ppText, char 
     std::memset(pcOut, 0, u32Bytes);
     const bool bWideOut = bWide();
     U32 u32At = 0;
-    vAppend(pcOut, u32Bytes, &u32At, acCount, false, bWideOut);
-    vAppend(pcOut, u32Bytes, &u32At, U_LANG_pcText(ppText), bWideOut, bWideOut);
+    vAppend(pcOut, u32Bytes, &u32At, acCount, false);
+    vAppend(pcOut, u32Bytes, &u32At, U_LANG_pcText(ppText), bWideOut);
 }
 
 void T_NAV_GROUP_vOpenEditWindowOverView(POPUP_EDIT_WINDOW *pW, const char *const *ppTitle, S32 nWidth, S32 nHeight)

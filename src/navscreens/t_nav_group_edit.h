@@ -103,6 +103,18 @@ void T_NAV_GROUP_vOpenEditWindowOverView(POPUP_EDIT_WINDOW *pWindow, const char 
 // u16WideLen 'U' positions in a Unicode language, else 8-bit rows of
 // u16NarrowLen 'C' positions.
 void T_NAV_GROUP_vSetNameRow(EDIT_FIELD *pField, U16 u16NarrowLen, U16 u16WideLen);
+// The waypoint dialogs' name row: WAYPOINT_NAME_LEN 'C' positions in an
+// 8-bit language; in Korean and Chinese WAYPOINT_NAME_WIDE_LEN 16-bit
+// positions whose first is the waypoint type code ("MUUUUU"), in the other
+// 16-bit languages as many 'U' positions.
+inline constexpr U16 WAYPOINT_NAME_LEN = 11;
+inline constexpr U16 WAYPOINT_NAME_WIDE_LEN = 5;
+void T_NAV_GROUP_vSetWaypointNameRow(EDIT_FIELD *pField);
+// TRUE for a row that holds 16-bit text.
+BOOLEAN T_NAV_GROUP_bWideNameRow(const EDIT_FIELD *pField);
+// A stored name (of either form, u32StoredBytes at most) into a name row's
+// buffer in the current form: an 8-bit name is widened in a 16-bit language.
+void T_NAV_GROUP_vNameToRow(const char *pcStored, U32 u32StoredBytes, char *pcRow, U32 u32RowBytes);
 // A name row's text into a stored name of u32Bytes: cleared, copied in the
 // row's form (16-bit when bWide), trailing blanks removed down to the
 // second character; a name of blanks only becomes one blank.

@@ -283,7 +283,9 @@ void vPanel(const Pen &pen, const POPUP_EDIT_WINDOW *pW, const EDIT_FIELD &f)
     const char *pcTitle = pcPanelTitle(&pW->parent, f);
     const S32 s32CellW = IconW(OV_Zanto_Text_Editor_Highlight);
     S32 w = 32 * (f.string_len + 1);
-    const S32 s32TitleW = static_cast<S32>(G_STRING_u32GetWidth(myriad_pro_bold_size19_font_def_ptr, pcTitle)) + 16;
+    // The panel's title face holds the glyphs of the language's text form.
+    const FONT_DEF *pTitleFont = bWide ? arialuni_size19_font_def_ptr : myriad_pro_bold_size19_font_def_ptr;
+    const S32 s32TitleW = static_cast<S32>(G_STRING_u32GetWidth(pTitleFont, pcTitle)) + 16;
     const char *pcPress = U_LANG_pcText(Press);
     const char *pcToSave = U_LANG_pcText(To_Save);
     const S32 s32KeyW = pen.Width(false, pcPress) + pen.Width(false, pcToSave) + 115;
@@ -291,7 +293,9 @@ void vPanel(const Pen &pen, const POPUP_EDIT_WINDOW *pW, const EDIT_FIELD &f)
     w = w > s32KeyW ? w : s32KeyW;
     const S32 X = static_cast<S32>(SHELL_INFO_u32XOrigin());
     const S32 s32BmpH = static_cast<S32>(pen.pBmp->pixels_high);
-    U_DIALOG_vDrawDialogWithConfirm(pen.pBmp, pcTitle, "", myriad_pro_bold_size19_font_def_ptr, nullptr, nullptr,
+    // No message: the empty text of both forms (16-bit text ends in two
+    // zero bytes).
+    U_DIALOG_vDrawDialogWithConfirm(pen.pBmp, pcTitle, g_acEmptyText, pTitleFont, nullptr, nullptr,
                                     JUSTIFICATION_CENTER, JUSTIFICATION_CENTER, FALSE, FALSE, TRUE,
                                     static_cast<U32>(w));
     const S32 x0 = X + (static_cast<S32>(pen.pBmp->pixels_wide) - X - w) / 2;

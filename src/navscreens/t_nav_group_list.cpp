@@ -168,7 +168,7 @@ BOOLEAN T_NAV_GROUP_bEnterGroup(U16 u16Group, U16 u16Highlight)
     } else {
         vNoRows();
     }
-    std::snprintf(S.acHighSelectionBarText, sizeof S.acHighSelectionBarText, "%s", U_LANG_pcText(Sort_By));
+    T_NAV_GROUP_vCopyLangText(S.acHighSelectionBarText, sizeof S.acHighSelectionBarText, Sort_By);
     T_NAV_GROUP_vGenerateGroupPath(S.u16CurrentGroupID);
     return TRUE;
 }
@@ -194,7 +194,7 @@ BOOLEAN T_NAV_GROUP_bEnterRoute(U16 u16Route, U16 u16Highlight)
     if (S.u16ShowItemsCount == 0) {
         vNoRows();
     }
-    std::snprintf(S.acHighSelectionBarText, sizeof S.acHighSelectionBarText, "%s", U_LANG_pcText(Reverse));
+    T_NAV_GROUP_vCopyLangText(S.acHighSelectionBarText, sizeof S.acHighSelectionBarText, Reverse);
     if (NAV_bIsGroupUid(S.u16CurrentGroupID)) {
         T_NAV_GROUP_vGenerateGroupPath(S.u16CurrentGroupID);
     }

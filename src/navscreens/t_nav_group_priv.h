@@ -365,6 +365,36 @@ void T_NAV_GROUP_vDoSetIconOfSelectedItems(U8 *pu8Icon);
 // A text of the current language copied whole into a window buffer (either
 // text form; the last two bytes stay zero).
 void T_NAV_GROUP_vCopyLangText(char *pOut, U32 u32Bytes, const char *const *ppcText);
+// A line of the window's own text (caption, bar, instruction line, note)
+// being built in the current text form: 16-bit big-endian in the 16-bit
+// languages, where no part may go through an 8-bit formatter. The buffer
+// always stays terminated in either form.
+struct NAV_TEXT_LINE {
+    char *pcOut;  // the line's buffer
+    U32 u32Bytes; // its size
+    U32 u32At;    // bytes written so far
+};
+// Clears the buffer and starts a line in it.
+void T_NAV_GROUP_vTextStart(NAV_TEXT_LINE *pLine, char *pcOut, U32 u32Bytes);
+// Appends a text already in the current form (a language text, a line).
+void T_NAV_GROUP_vTextAdd(NAV_TEXT_LINE *pLine, const char *pcText);
+// Appends a text of the current language.
+void T_NAV_GROUP_vTextAddLang(NAV_TEXT_LINE *pLine, const char *const *ppcText);
+// Appends an 8-bit literal or number, widened in a 16-bit language.
+void T_NAV_GROUP_vTextAddNarrow(NAV_TEXT_LINE *pLine, const char *pcNarrow);
+// Appends an item's stored name (an 8-bit name widened in a 16-bit
+// language); nothing for no item.
+void T_NAV_GROUP_vTextAddName(NAV_TEXT_LINE *pLine, U16 u16Uid);
+// The characters of the line so far.
+U32 T_NAV_GROUP_u32TextChars(const NAV_TEXT_LINE *pLine);
+// The lower bar "Save <name>" while a group or route is filled.
+void T_NAV_GROUP_vSaveBarText(U16 u16Uid);
+// "<Edit Route>: <name>, then select Save" (or the group's prompt) on the
+// instruction line, and the lower bar "Save <name>".
+void T_NAV_GROUP_vEditInstructionTexts(const char *const *ppcEdit, U16 u16Uid);
+// The joining step: text of either form (bSourceWide) appended at *pu32At in
+// the current form, a character at a time while one and the terminator fit.
+void T_NAV_GROUP_vTextAppend(char *pcOut, U32 u32Bytes, U32 *pu32At, const char *pcText, BOOLEAN bSourceWide);
 // Back to browsing after a selection's work: the directory shown entered
 // again, or the default group when the work removed it.
 void T_NAV_GROUP_vEndSelection(void);

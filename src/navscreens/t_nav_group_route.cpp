@@ -23,17 +23,11 @@ namespace {
 
 NAV_GROUP_STATE &S = g_tNavGroup;
 
-const char *pcText(const char *const *ppcTable) { return U_LANG_pcText(ppcTable); }
-
 // "Edit Route: <name>, then select Save" and "Save <name>", or the same for
 // a group.
 void vEditTexts(const char *const *ppcEdit, U16 u16Uid)
 {
-    char acName[NAV_ROUTE_NAME_BYTES + 2] = {};
-    T_NAV_GROUP_vCopyItemName(u16Uid, acName, sizeof acName);
-    std::snprintf(S.acInstructionText, sizeof S.acInstructionText, "%s: %s, %s %s", pcText(ppcEdit), acName,
-                  pcText(Then_select), pcText(Save));
-    std::snprintf(S.acLowSelectionBarText, sizeof S.acLowSelectionBarText, "%s %s", pcText(Save), acName);
+    T_NAV_GROUP_vEditInstructionTexts(ppcEdit, u16Uid);
 }
 
 // A route that is being navigated is not edited: the note says so.
@@ -141,7 +135,7 @@ void T_NAV_GROUP_vRouteEditReorder(U32 /*u32Unused*/)
         if (!bEditing) {
             vBackupRoute(u16Route);
         }
-        std::snprintf(S.acInstructionText, sizeof S.acInstructionText, "%s", pcText(Route_Edit_Recoder_Note));
+        T_NAV_GROUP_vCopyLangText(S.acInstructionText, sizeof S.acInstructionText, Route_Edit_Recoder_Note);
         S.eMode = MODE_REORDER_WAYPOINT_IN_ROUTE;
     }
     (void)L_MUTEX_Unlock(RES_NAV_DATA);

@@ -180,10 +180,8 @@ bool bRoomForGroup(void)
 // The instruction and lower-bar texts while a new item is filled.
 void vFillTexts(U16 u16Item)
 {
-    char acName[NAV_ROUTE_NAME_BYTES + 2] = {};
-    T_NAV_GROUP_vCopyItemName(u16Item, acName, sizeof acName);
-    std::snprintf(S.acInstructionText, sizeof S.acInstructionText, "%s", U_LANG_pcText(Select_items_and_save));
-    std::snprintf(S.acLowSelectionBarText, sizeof S.acLowSelectionBarText, "%s %s", U_LANG_pcText(Save), acName);
+    T_NAV_GROUP_vCopyLangText(S.acInstructionText, sizeof S.acInstructionText, Select_items_and_save);
+    T_NAV_GROUP_vSaveBarText(u16Item);
 }
 
 // A route or group whose name is a single blank is not saved.

@@ -67,12 +67,14 @@ const char *const *const s_StringListIconCategory[] = {
 const char *const *const s_StringListVisibility[] = {Item_Hidden, Visible};
 
 constexpr S32 DIALOG_W = 410;
-constexpr U32 NAME_LEN = 11;
+// A name row's text of either form, and room for the cursor's padding one
+// position past the row.
+constexpr U32 NAME_ROW_BYTES = 2 * NAV_WAYPOINT_NAME_BYTES + 4;
 constexpr U32 TEXT_BYTES = 32;
 
 // The records of the waypoint dialogs (reused by every opening).
 WAYPOINT_V1 s_tWaypoint{};
-char s_acName[2 * NAME_LEN + 2];
+char s_acName[NAME_ROW_BYTES];
 char s_acLat[U_NAV_POSITION_TEXT_BYTES];
 char s_acLon[U_NAV_POSITION_TEXT_BYTES];
 char s_strOriginWpLat[U_NAV_POSITION_TEXT_BYTES];
@@ -84,7 +86,7 @@ char s_acLatMask[TEXT_BYTES] = "S 79 59 999 ";
 char s_acLonMask[TEXT_BYTES] = "W 199 59 999 ";
 
 EDIT_FIELD s_aWaypointFields[] = {
-    {Info_Name, 0, EDIT_TYPE_CHAR, NAME_LEN, s_acName, "CCCCCCCCCCC", 0, FALSE, nullptr, nullptr, 0, FALSE},
+    {Info_Name, 0, EDIT_TYPE_CHAR, WAYPOINT_NAME_LEN, s_acName, "CCCCCCCCCCC", 0, FALSE, nullptr, nullptr, 0, FALSE},
     {Icon_Category, -1, EDIT_TYPE_STRING_LIST, 1, &s_u8Category, "L", 0, FALSE, T_NAV_GROUP_vEditIconCategoryChange,
      s_StringListIconCategory, 9, FALSE},
     {Info_Icon, -1, EDIT_TYPE_ICON_ARRAY, 1, &s_u8Icon, "A", 0, FALSE, nullptr, ICONCATEGORY_DEFAULT_ARRAY,
@@ -99,9 +101,9 @@ EDIT_FIELD s_aWaypointFields[] = {
 POPUP_EDIT_WINDOW s_tWaypointWindow{};
 
 WAYPOINT_V1 s_tSaveAsWaypoint{};
-char s_acSaveAsName[2 * NAME_LEN + 2];
+char s_acSaveAsName[NAME_ROW_BYTES];
 EDIT_FIELD s_aSaveAsFields[] = {
-    {Info_Name, 0, EDIT_TYPE_CHAR, NAME_LEN, s_acSaveAsName, "CCCCCCCCCCC", 0, FALSE, nullptr, nullptr, 0, FALSE},
+    {Info_Name, 0, EDIT_TYPE_CHAR, WAYPOINT_NAME_LEN, s_acSaveAsName, "CCCCCCCCCCC", 0, FALSE, nullptr, nullptr, 0, FALSE},
     {Save, -1, EDIT_TYPE_SAVE, 0, nullptr, nullptr, 0, FALSE, nullptr, nullptr, 0, FALSE},
     {nullptr, -1, EDIT_TYPE_INVALID, 0, nullptr, nullptr, 0, FALSE, nullptr, nullptr, 0, FALSE},
 };
@@ -152,15 +154,31 @@ void vFooter(U32 u32DateTime)
     s_tWaypointWindow.parent.ppStrFooter = s_acFooter;
 }
 
-// The name row into a stored name: cleared, copied, trailing spaces gone
-// (the first character always kept).
-void vTakeName(const char *pcRow, char *pcOut)
+// The name row into a stored name in the language's form: cleared, copied,
+// trailing spaces gone (the first character always kept).
+void vTakeName(const EDIT_FIELD &f, char *pcOut)
 {
-    std::memset(pcOut, 0, NAV_WAYPOINT_NAME_BYTES);
-    std::snprintf(pcOut, NAV_WAYPOINT_NAME_BYTES, "%s", pcRow);
-    for (size_t n = std::strlen(pcOut); n > 1 && pcOut[n - 1] == ' '; --n) {
-        pcOut[n - 1] = 0;
+    T_NAV_GROUP_vTakeNameText(f.value_string, T_NAV_GROUP_bWideNameRow(&f), pcOut, NAV_WAYPOINT_NAME_BYTES);
+}
+
+// The default name of a new waypoint, in the name row's form and cut to it:
+// "WP001" in an 8-bit language, "001" widened in a 16-bit one, after the
+// type code 0xFDFF in Korean and Chinese.
+void vDefaultNameToRow(const EDIT_FIELD &f)
+{
+    std::memset(s_acName, 0, sizeof s_acName);
+    if (!T_NAV_GROUP_bWideNameRow(&f)) {
+        std::snprintf(s_acName, f.string_len + 1U, "%s", T_NAV_GROUP_pGetDefaultWaypointName());
+        return;
     }
+    U32 u32At = 0;
+    if (f.type == EDIT_TYPE_MIXED_CHAR) {
+        s_acName[0] = static_cast<char>(0xFD);
+        s_acName[1] = static_cast<char>(0xFF);
+        u32At = 2;
+    }
+    T_NAV_GROUP_vTextAppend(s_acName, 2U * f.string_len + 2U, &u32At, T_NAV_GROUP_pGetDefaultWaypointNameForUNICODE(),
+                            TRUE);
 }
 
 void vOpenWaypointWindow(const char *const *ppTitle, U16 u16Index)
@@ -260,7 +278,8 @@ void T_NAV_GROUP_vNewWaypoint(U32)
     s_strOriginWpLon[0] = 0;
     s_tWaypoint.pt = POINT{s32X, s32Y};
     vFillPositionRows(s_tWaypoint.pt);
-    std::snprintf(s_acName, sizeof s_acName, "%s", T_NAV_GROUP_pGetDefaultWaypointName());
+    T_NAV_GROUP_vSetWaypointNameRow(&s_aWaypointFields[0]);
+    vDefaultNameToRow(s_aWaypointFields[0]);
     E.bNewWaypointCreated = 1;
     // Dated even without a GPS date: the group tree refuses an undated waypoint.
     const U32 u32Now = T_NAV_u32NewItemDate();
@@ -295,8 +314,8 @@ bool bFillEditDialog(U16 u16Uid)
         return false;
     }
     s_tWaypoint = *pStored;
-    std::memset(s_acName, 0, sizeof s_acName);
-    std::memcpy(s_acName, pStored->sName, NAV_WAYPOINT_NAME_BYTES - 1);
+    T_NAV_GROUP_vSetWaypointNameRow(&s_aWaypointFields[0]);
+    T_NAV_GROUP_vNameToRow(pStored->sName, NAV_WAYPOINT_NAME_BYTES, s_acName, sizeof s_acName);
     vIconRows(pStored->u8Icon);
     s_u8Visibility = pStored->bHide ? 0 : 1;
     vEnableRows(pStored->u8Status != NAV_SLOT_MOB);
@@ -357,10 +376,10 @@ BOOLEAN T_NAV_GROUP_vUpdateEditDataWaypoint(POPUP_EDIT_WINDOW *pWindow)
 {
     auto *pWp = static_cast<WAYPOINT_V1 *>(pWindow->pData);
     EDIT_FIELD *a = pWindow->pEditFields;
-    vTakeName(a[0].value_string, pWp->sName);
+    vTakeName(a[0], pWp->sName);
     pWp->u8Icon = u8IconOfRow(a[2]);
     pWp->bHide = a[3].value_string[0] == 0 ? 1 : 0;
-    if (std::strcmp(pWp->sName, " ") == 0) {
+    if (T_NAV_GROUP_bNameIsBlank(pWp->sName)) {
         return FALSE;
     }
     if (std::strcmp(a[4].value_string, s_strOriginWpLat) == 0 && std::strcmp(a[5].value_string, s_strOriginWpLon) == 0) {
@@ -432,8 +451,8 @@ void T_NAV_GROUP_vSaveAsWaypoint(U32)
         return;
     }
     s_tSaveAsWaypoint = WAYPOINT_V1{};
-    std::memset(s_acSaveAsName, 0, sizeof s_acSaveAsName);
-    std::memcpy(s_acSaveAsName, pStored->sName, NAV_WAYPOINT_NAME_BYTES - 1);
+    T_NAV_GROUP_vSetWaypointNameRow(&s_aSaveAsFields[0]);
+    T_NAV_GROUP_vNameToRow(pStored->sName, NAV_WAYPOINT_NAME_BYTES, s_acSaveAsName, sizeof s_acSaveAsName);
     POPUP_EDIT_WINDOW &w = s_tSaveAsWindow;
     w.pEditFields = s_aSaveAsFields;
     w.pData = &s_tSaveAsWaypoint;
@@ -454,8 +473,16 @@ BOOLEAN T_NAV_GROUP_vUpdateSaveAsDataWaypoint(POPUP_EDIT_WINDOW *pWindow)
     if (pStored == nullptr) {
         return FALSE;
     }
-    vTakeName(pWindow->pEditFields[0].value_string, pWp->sName);
-    if (std::strncmp(pWp->sName, pStored->sName, NAV_WAYPOINT_NAME_BYTES) == 0) {
+    const EDIT_FIELD &f = pWindow->pEditFields[0];
+    vTakeName(f, pWp->sName);
+    // The source's name the way the row showed it and a save would store
+    // it: both are then zero-padded texts of one form, compared whole (an
+    // 8-bit compare would stop at the first zero byte of 16-bit text).
+    char acRow[NAME_ROW_BYTES];
+    T_NAV_GROUP_vNameToRow(pStored->sName, NAV_WAYPOINT_NAME_BYTES, acRow, sizeof acRow);
+    char acSource[NAV_WAYPOINT_NAME_BYTES];
+    T_NAV_GROUP_vTakeNameText(acRow, T_NAV_GROUP_bWideNameRow(&f), acSource, sizeof acSource);
+    if (std::memcmp(pWp->sName, acSource, sizeof acSource) == 0) {
         T_NAV_vSetNavUIError(Must_specify_new_name);
         return FALSE;
     }

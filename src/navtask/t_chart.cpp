@@ -401,8 +401,12 @@ void vRenderScale(NAV_VIEW_INFO *pNVI, S32 nX, S32 nY, const FONT_DEF *pFont, BO
         const POINT b = {nX + 5 * d, tick[0]};
         G_LINE_vDraw(pB, colTable(static_cast<U32>(tick[1])), &a, &b);
     }
-    char acText[48];
-    std::snprintf(acText, sizeof acText, "%s%s", pEntry->sNumber, U_LANG_pcText(*pEntry->sUnits));
+    // The unit is 16-bit text in a 16-bit language, and the number is
+    // widened to join it ("1km").
+    char acText[48] = {};
+    U_WSTRING_vAscii2Unicode(acText, pEntry->sNumber, sizeof acText - 2, FALSE);
+    const U32 u32Used = U_WSTRING_u32w_strlen(acText, FALSE);
+    U_WSTRING_vw_strncat(acText, U_LANG_pcText(*pEntry->sUnits), sizeof acText - 2 - u32Used, FALSE);
     const S32 nWidth = static_cast<S32>(G_STRING_u32GetWidth(pFont, acText));
     const S32 nHeight = static_cast<S32>(G_STRING_u32GetHeight(pFont));
     POINT label = {bRight ? nX - nWidth - 11 : nX + 4, nY - nHeight / 2 - 1};

@@ -599,7 +599,7 @@ void vAisLimitRender(BITMAP *pBitmap)
     // system's dialog box.
     const BOOLEAN bCpa = a.eState == AIS_EDIT_CPA_VALUE ? TRUE : FALSE;
     const char *pcTitleBox = U_LANG_pcTextIn(bCpa ? CPA : TCPA, a.nLang);
-    U_DIALOG_vDrawDialogWithConfirm(pBitmap, pcTitleBox, "", bWide(a.nLang) ? arialuni_size19_font_def_ptr
+    U_DIALOG_vDrawDialogWithConfirm(pBitmap, pcTitleBox, g_acEmptyText, bWide(a.nLang) ? arialuni_size19_font_def_ptr
                                                                             : myriad_pro_bold_size19_font_def_ptr,
                                     nullptr, nullptr, JUSTIFICATION_CENTER, JUSTIFICATION_CENTER, FALSE, FALSE, TRUE, 350);
     const char *p = bCpa ? a.sCPA : a.sTCPA;

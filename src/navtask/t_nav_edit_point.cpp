@@ -284,13 +284,31 @@ PICKER_LOOK lookPicker(const PICKER_STATE &state, S32 s32Left, S32 s32Width, con
     return look;
 }
 
+// Whether two texts of the language's form are equal: a 16-bit text is
+// compared to its 16-bit terminator (an 8-bit compare stops at its first
+// zero byte, and every Latin 16-bit text would equal every other).
+bool bSameText(const char *pcA, const char *pcB, U32 nLang)
+{
+    if (U_LANG_bIsUnicodeLanguage(nLang) == FALSE) {
+        return std::strcmp(pcA, pcB) == 0;
+    }
+    for (U32 i = 0;; i += 2) {
+        if (pcA[i] != pcB[i] || pcA[i + 1] != pcB[i + 1]) {
+            return false;
+        }
+        if (pcA[i] == 0 && pcA[i + 1] == 0) {
+            return true;
+        }
+    }
+}
+
 const char *pcShortTitle(const char *pcTitle, U32 nLang, const SHORT_TITLE *pTable, U32 u32Entries)
 {
     if (pcTitle == nullptr) {
-        return "";
+        return g_acEmptyText;
     }
     for (U32 i = 0; i < u32Entries; i++) {
-        if (std::strcmp(pcTitle, U_LANG_pcTextIn(*pTable[i].pLong, nLang)) == 0) {
+        if (bSameText(pcTitle, U_LANG_pcTextIn(*pTable[i].pLong, nLang), nLang)) {
             return U_LANG_pcTextIn(*pTable[i].pShort, nLang);
         }
     }

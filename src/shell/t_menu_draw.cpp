@@ -575,7 +575,8 @@ const ICON *s_pExpressFamilyIcon(void)
             return family.pIcon;
         }
     }
-    return std::strncmp(U_LANG_pcText(pTitle), "NMEA 2000", 9) == 0 ? &NMEA2K_icon_over : nullptr;
+    // Told by the English text: in a 16-bit language the title is 16-bit.
+    return std::strncmp(U_LANG_pcTextIn(pTitle, LANGUAGE_ENGLISH), "NMEA 2000", 9) == 0 ? &NMEA2K_icon_over : nullptr;
 }
 
 // The sub-menus of the main menu that open at the screen's left edge: their

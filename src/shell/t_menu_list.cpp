@@ -77,7 +77,8 @@ BOOLEAN s_bVirtualDisplayLine(const MENU_ITEM *pItem)
             return TRUE;
         }
     }
-    return std::strncmp(U_LANG_pcText(pItem->pMenuTitle), "NMEA 2000", 9) == 0 ? TRUE : FALSE;
+    // Told by the English text: in a 16-bit language the title is 16-bit.
+    return std::strncmp(U_LANG_pcTextIn(pItem->pMenuTitle, LANGUAGE_ENGLISH), "NMEA 2000", 9) == 0 ? TRUE : FALSE;
 }
 
 struct LIST_SOURCE {

@@ -19,6 +19,7 @@
 #include "u_keyboard.h"
 #include "u_menu.h"
 #include "u_reset.h"
+#include "u_wstring.h"
 #include "t_viewkey_task.h"
 
 // Value-database writes in this file are (void): the chosen view and display flags, at P_NORMAL: a test-mode
@@ -254,7 +255,13 @@ LAYER_ID T_VIEW_GetSelectableView(const char *pcName)
         // Names are compared within the 40-byte buffer: a longer name is cut
         // to 39 characters rather than copied past it.
         char acName[NAME_BYTES] = {};
-        std::strncpy(acName, U_LANG_pcText(p->pString), NAME_BYTES - 1);
+        if (U_WSTRING_bIsUnicodeLanguage() != FALSE) {
+            // The name is 16-bit text in a 16-bit language: narrowed, as the
+            // file names it (a byte copy would stop at its first zero byte).
+            U_WSTRING_vUnicode2Ascii(acName, U_LANG_pcText(p->pString), 2 * (NAME_BYTES - 1), TRUE);
+        } else {
+            std::strncpy(acName, U_LANG_pcText(p->pString), NAME_BYTES - 1);
+        }
         for (char &c : acName) {
             if (c >= 'a' && c <= 'z') {
                 c = static_cast<char>(c - 'a' + 'A');

@@ -291,19 +291,24 @@ void s_vDrawSideLabels(BITMAP *pBitmap, const SIDE_FRAME &f)
         y0 = std::min(y0, f.Y - 2 * f.H - 1);
     }
     const bool bRangeInLabel = f.bCursorActive != FALSE && g_tHistView.s_bSideLineOn == FALSE && !f.bLowerPane;
+    // The labels are 16-bit text in a 16-bit language: the range numbers
+    // join them in the same form.
+    char acRange[16];
     if (f.bLeft) {
+        acText[0] = acText[1] = 0;
         if (bRangeInLabel) {
-            std::snprintf(acText, sizeof acText, "%d %s", Rl, Left[u32Lang]);
-        } else {
-            std::snprintf(acText, sizeof acText, "%s", Left[u32Lang]);
+            std::snprintf(acRange, sizeof acRange, "%d ", Rl);
+            U_WSTRING_vAppendNarrow(acText, sizeof acText, acRange);
         }
+        U_WSTRING_vAppendText(acText, sizeof acText, Left[u32Lang]);
         s_vText(pBitmap, f.pFont, f.s32OriginX + 4, y0, acText);
     }
     if (f.bRight) {
+        acText[0] = acText[1] = 0;
+        U_WSTRING_vAppendText(acText, sizeof acText, Right[u32Lang]);
         if (bRangeInLabel) {
-            std::snprintf(acText, sizeof acText, "%s %d", Right[u32Lang], Rr);
-        } else {
-            std::snprintf(acText, sizeof acText, "%s", Right[u32Lang]);
+            std::snprintf(acRange, sizeof acRange, " %d", Rr);
+            U_WSTRING_vAppendNarrow(acText, sizeof acText, acRange);
         }
         s_vText(pBitmap, f.pFont, f.s32Right - s_s32Width(f.pFont, acText) - 2, y0, acText);
     }

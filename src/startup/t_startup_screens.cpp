@@ -44,6 +44,14 @@ void s_vText(BITMAP *pBmp, const char *pc, S32 x, S32 y, COLOR color, U32 u32Siz
     G_TRUETYPE_vPut(pBmp, pc, &pt, color, u32Size, bBold ? G_TRUETYPE_STYLE_BOLD : G_TRUETYPE_STYLE_REGULAR);
 }
 
+// "<number><unit>" in the language's text form.
+void s_vNumberAndUnit(char *pcOut, U32 u32Bytes, const char *pcNumber, const char *const *ppUnit)
+{
+    pcOut[0] = pcOut[1] = 0;
+    U_WSTRING_vAppendNarrow(pcOut, u32Bytes, pcNumber);
+    U_WSTRING_vAppendText(pcOut, u32Bytes, U_LANG_pcText(ppUnit));
+}
+
 void s_vCentred(BITMAP *pBmp, const char *pc, S32 x0, S32 x1, S32 y, COLOR color, U32 u32Size)
 {
     S32 w = static_cast<S32>(G_TRUETYPE_u32GetWidth(pc, u32Size, G_TRUETYPE_STYLE_BOLD));
@@ -106,13 +114,20 @@ void T_STARTUP_vDisplaySplashScreen(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
         }
     }
     if (g_sStartup.bInAddCountdown.load() != FALSE) {
-        char acText[80];
-        std::snprintf(acText, sizeof(acText), "%s", U_LANG_pcText(Startup_Demo_Countdown));
-        char *pHash = std::strstr(acText, "##");
-        if (pHash != nullptr) {
-            char acNum[4];
-            std::snprintf(acNum, sizeof(acNum), "%2d", g_sStartup.nDemoModeCounter.load() % 100);
-            std::memcpy(pHash, acNum, 2);
+        char acText[160] = {};
+        char acNum[4];
+        std::snprintf(acNum, sizeof(acNum), "%2d", g_sStartup.nDemoModeCounter.load() % 100);
+        if (U_WSTRING_bIsUnicodeLanguage() != FALSE) {
+            // The text is 16-bit: its "##" is filled as 16-bit text.
+            const char *apcArg[1] = {acNum};
+            U_WSTRING_vReplaceCrossHatchWithNString(U_LANG_pcText(Startup_Demo_Countdown), acText, apcArg, 1, TRUE,
+                                                    FALSE);
+        } else {
+            std::snprintf(acText, sizeof(acText), "%s", U_LANG_pcText(Startup_Demo_Countdown));
+            char *pHash = std::strstr(acText, "##");
+            if (pHash != nullptr) {
+                std::memcpy(pHash, acNum, 2);
+            }
         }
         s_vMessageBlock(pBitmap, acText, 0, kScreenWidth, kScreenHeight - 35, 19);
     }
@@ -194,7 +209,8 @@ void T_STARTUP_vDrawTransducerNotDetected(BITMAP *pBitmap, WINDOW_SPECIFICATION 
         T_STARTUP_vFormatBurnIn(acText, sizeof(acText), pcFlash, tStart != 0 ? TRUE : FALSE,
                                 static_cast<S64>(std::time(nullptr) - tStart));
     } else {
-        std::snprintf(acText, sizeof(acText), "%s", U_LANG_pcText(Startup_No_Transducer));
+        acText[0] = acText[1] = 0;
+        U_WSTRING_vAppendText(acText, sizeof(acText), U_LANG_pcText(Startup_No_Transducer));
     }
     const WINDOW_LOCATION &w = psWindowSpec->drawWindow;
     S32 width = static_cast<S32>(G_TRUETYPE_u32GetWidth(acText, 19, G_TRUETYPE_STYLE_BOLD)) + 40;
@@ -218,10 +234,15 @@ void T_STARTUP_vDrawSelfTestView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindow
     std::snprintf(aac[1], sizeof(aac[1]), "-----");
     U32 u32 = 0;
     (void)H_DATABASE_bFetchU32(FCID("SAGE"), &u32, nullptr, nullptr);
-    std::snprintf(aac[2], sizeof(aac[2]), "%u %s", u32 / 3600, U_LANG_pcText(Startup_Hours));
+    // A number and a unit of the language: the unit is 16-bit text in a
+    // 16-bit language, which an 8-bit formatter would leave out.
+    char acNumber[24];
+    std::snprintf(acNumber, sizeof(acNumber), "%u ", u32 / 3600);
+    s_vNumberAndUnit(aac[2], sizeof(aac[2]), acNumber, Startup_Hours);
     float fVolt = 0.0F;
     (void)H_DATABASE_bFetchFloat(FCID("IVLT"), &fVolt, nullptr, nullptr);
-    std::snprintf(aac[3], sizeof(aac[3]), "%0.1f %s", static_cast<double>(fVolt), U_LANG_pcText(Startup_Volt));
+    std::snprintf(acNumber, sizeof(acNumber), "%0.1f ", static_cast<double>(fVolt));
+    s_vNumberAndUnit(aac[3], sizeof(aac[3]), acNumber, Startup_Volt);
     const VERSION_INFO *pVersion = VERSION_pversion_infoGetCurrentVersion();
     std::snprintf(aac[4], sizeof(aac[4]), "%s", pVersion != nullptr ? pVersion->version : "");
     std::snprintf(aac[5], sizeof(aac[5]), "-----");
@@ -236,8 +257,19 @@ void T_STARTUP_vDrawSelfTestView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindow
         std::snprintf(aac[6], sizeof(aac[6]), "%05d%02d%04d", static_cast<int>(u32Du), static_cast<int>(u32Iu),
                       static_cast<int>(u32Nu));
     }
-    std::snprintf(aac[7], sizeof(aac[7]), "%s", U_LANG_pcText(Startup_Passed));
-    const char *apcLabel[8] = {"MAC Address", "IP Address", U_LANG_pcText(Startup_Total_Time),
+    aac[7][0] = aac[7][1] = 0;
+    U_WSTRING_vAppendText(aac[7], sizeof(aac[7]), U_LANG_pcText(Startup_Passed));
+    // The identity values and the two address labels are 8-bit whatever
+    // the language: in a 16-bit one they are drawn widened.
+    char aacAddress[2][32] = {};
+    U_WSTRING_vAppendNarrow(aacAddress[0], sizeof(aacAddress[0]), "MAC Address");
+    U_WSTRING_vAppendNarrow(aacAddress[1], sizeof(aacAddress[1]), "IP Address");
+    for (int i : {0, 1, 4, 5, 6}) {
+        char acLine[sizeof(aac[i])] = {};
+        U_WSTRING_vAppendNarrow(acLine, sizeof(acLine), aac[i]);
+        std::memcpy(aac[i], acLine, sizeof(acLine));
+    }
+    const char *apcLabel[8] = {aacAddress[0], aacAddress[1], U_LANG_pcText(Startup_Total_Time),
                                U_LANG_pcText(Startup_Voltage), U_LANG_pcText(Startup_Software_Version),
                                U_LANG_pcText(Startup_Model), U_LANG_pcText(Startup_Serial_Number),
                                U_LANG_pcText(Startup_Self_Test)};

@@ -353,6 +353,28 @@ protected:
     }
 };
 
+// In a 16-bit language two waypoints whose names differ past their first
+// zero byte ("<marker>004" and "<marker>005") are two, and sort by name in
+// their order: an 8-bit compare of the names found them equal.
+TEST_F(NavNameRulesTest, SixteenBitNamesCompareAndSortWhole)
+{
+    SetLanguage(LANGUAGE_KOREAN);
+    WAYPOINT a = Waypoint("", 1, 1);
+    WAYPOINT b = a;
+    const Name n5 = NameOf({0xFD, 0xFF, 0, '0', 0, '0', 0, '5'});
+    const Name n4 = NameOf({0xFD, 0xFF, 0, '0', 0, '0', 0, '4'});
+    std::memcpy(a.sName, n5.ac, sizeof a.sName);
+    std::memcpy(b.sName, n4.ac, sizeof b.sName);
+    EXPECT_FALSE(T_NAV_bWaypointCompare(&a, &b));
+    EXPECT_TRUE(T_NAV_bWaypointCompare(&a, &a));
+    U16 u16A = T_NAV_nAddWaypoint(&a, FALSE);
+    U16 u16B = T_NAV_nAddWaypoint(&b, FALSE);
+    ASSERT_NE(NAV_UID_NONE, u16A);
+    ASSERT_NE(NAV_UID_NONE, u16B);
+    EXPECT_GT(T_NAV_nCompareWaypointsByName(&u16A, &u16B), 0) << "005 after 004";
+    EXPECT_LT(T_NAV_nCompareWaypointsByName(&u16B, &u16A), 0);
+}
+
 // The same rules whether the add goes to the unit's store or to a data space.
 TEST_F(NavNameRulesTest, JapaneseIsWidenedKoreanAndChineseGetTheMarker)
 {

@@ -26,7 +26,9 @@
 #include "t_nav_waypoints.h"
 #include "test_ais_plain.h"
 #include "g_box.h"
+#include "u_lang.h"
 #include "u_nav.h"
+#include "u_wstring.h"
 
 using namespace nav_task_test;
 
@@ -493,6 +495,32 @@ TEST_F(PlotterTest, PopupChartDrawsTheListedItemsWithTheirNames)
     U16 aItems[] = {u16A, static_cast<U16>(0x8800 | 0), 0x4123, static_cast<U16>(0x8800 | 49), u16B, 0xFFFF, u16Far};
     T_NAV_vDrawChartTwrSelected(&nvi, aItems);
     EXPECT_EQ(MenuPictureMismatch(*pFrame, "plotter_popup_items"), "");
+}
+
+// In a 16-bit language (Korean, "SLNG" 23) the unit's text is 16-bit: the
+// scale bar's label still reads "1km", the number widened to join it.
+TEST_F(PlotterTest, TheScaleLabelInASixteenBitLanguage)
+{
+    Store();
+    SetU32(FCID("SUDS"), U_KM);
+    SetS32(FCID("SNCS"), 16);
+    SetU32(FCID("SLNG"), LANGUAGE_KOREAN);
+    U_WSTRING_vUpdateCurrentLanguage();
+    Draw();
+    SetU32(FCID("SLNG"), LANGUAGE_ENGLISH);
+    U_WSTRING_vUpdateCurrentLanguage();
+    EXPECT_EQ(MenuPictureMismatch(*pFrame, "plotter_scale_korean"), "");
+    // The label's box is as wide as its text and 8 pixels: an empty label
+    // leaves 8, which the picture's tolerance would pass.
+    S32 nWidest = 0;
+    for (S32 y = 100; y < 380; ++y) {
+        S32 nRun = 0;
+        for (S32 x = 0; x < 120; ++x) {
+            nRun = Pixel(x, y) == gCOLOR_pcolColorTable[238] ? nRun + 1 : 0;
+            nWidest = std::max(nWidest, nRun);
+        }
+    }
+    EXPECT_GT(nWidest, 24) << "the label box of \"1km\"";
 }
 
 TEST_F(PlotterTest, ScaleBarLengthFollowsTheTable)

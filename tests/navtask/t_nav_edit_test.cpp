@@ -740,6 +740,22 @@ protected:
     U16 au16Slot[7]{};
 };
 
+// The pickers' short titles: the long title is found in the table in the
+// language's own form, 16-bit text compared to its end (every Latin 16-bit
+// text begins with a zero byte).
+TEST(PickerShortTitle, FoundInTheLanguagesForm)
+{
+    static const nav_edit::SHORT_TITLE s_aShort[] = {{&Nav_Select_Point_To_Go_To, &GoTo_},
+                                                    {&Select_Point_To_Move_Cursor_To, &Cursor_To}};
+    for (U32 u32Lang : {static_cast<U32>(LANGUAGE_ENGLISH), static_cast<U32>(LANGUAGE_KOREAN)}) {
+        SCOPED_TRACE(u32Lang);
+        const char *pcLong = U_LANG_pcTextIn(Select_Point_To_Move_Cursor_To, u32Lang);
+        EXPECT_EQ(nav_edit::pcShortTitle(pcLong, u32Lang, s_aShort, 2), U_LANG_pcTextIn(Cursor_To, u32Lang));
+        const char *pcOther = U_LANG_pcTextIn(Select_Waypoint_To_Cursor_To, u32Lang);
+        EXPECT_EQ(nav_edit::pcShortTitle(pcOther, u32Lang, s_aShort, 2), pcOther) << "not in the table: kept";
+    }
+}
+
 TEST_F(NavPointPickerTest, StoredOrdersPickWhatIsListed)
 {
     struct Case {

@@ -18,6 +18,7 @@
 #include "linuxsvc.h"
 #include "system_state.h"
 #include "t_view.h"
+#include "u_wstring.h"
 #include "t_view_task.h"
 #include "t_viewkey.h"
 #include "t_viewkey_task.h"
@@ -692,6 +693,19 @@ TEST_F(ViewTaskTest, ViewByNameMakesTheViewVisible)
     ASSERT_TRUE(H_DATABASE_bFetchBoolean(FCID("SVxx") + SONAR_VIEW_PRIORITY, &bShown, nullptr, nullptr));
     EXPECT_EQ(TRUE, bShown);
     EXPECT_EQ(UNKNOWN_VIEW, T_VIEW_GetSelectableView("Sonar View"));
+}
+
+// In a 16-bit language the view's name is 16-bit text: the file's 8-bit
+// name still finds it.
+TEST_F(ViewTaskTest, ViewByNameInASixteenBitLanguage)
+{
+    View(SONAR_VIEW_PRIORITY, FALSE);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SLNG"), LANGUAGE_KOREAN, P_NORMAL));
+    U_WSTRING_vUpdateCurrentLanguage();
+    const LAYER_ID eFound = T_VIEW_GetSelectableView("SONAR VIEW");
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SLNG"), LANGUAGE_ENGLISH, P_NORMAL));
+    U_WSTRING_vUpdateCurrentLanguage();
+    EXPECT_EQ(SONAR_VIEW_PRIORITY, eFound);
 }
 
 // ---- The view-selection menu's entries.

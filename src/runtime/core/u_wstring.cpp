@@ -253,6 +253,51 @@ void U_WSTRING_vUnicode2Ascii(char *pASCII, const char *pUnicode, U32 u32MaxLen,
     pASCII[u32Out] = 0;
 }
 
+namespace {
+
+// The bounded append of both: 8-bit or 16-bit source, current-form line.
+void s_vAppend(char *pLine, U32 u32Bytes, const char *pSource, bool bSourceWide)
+{
+    const bool bWideOut = s_bWide(FALSE);
+    const U32 u32Unit = bWideOut ? 2U : 1U;
+    if (pLine == nullptr || pSource == nullptr || u32Bytes < 2 * u32Unit) {
+        return;
+    }
+    U32 u32At = 0;
+    while (u32At + u32Unit <= u32Bytes - u32Unit &&
+           (bWideOut ? s_u16At(pLine, u32At / 2) : static_cast<U8>(pLine[u32At])) != 0) {
+        u32At += u32Unit;
+    }
+    for (U32 i = 0;; i++) {
+        const U16 u16Char = bSourceWide ? s_u16At(pSource, i) : static_cast<U8>(pSource[i]);
+        if (u16Char == 0 || u32At + 2 * u32Unit > u32Bytes) {
+            break;
+        }
+        if (bWideOut) {
+            s_vPut(pLine, u32At / 2, u16Char);
+        } else {
+            pLine[u32At] = static_cast<char>(u16Char);
+        }
+        u32At += u32Unit;
+    }
+    pLine[u32At] = 0;
+    if (bWideOut) {
+        pLine[u32At + 1] = 0;
+    }
+}
+
+} // namespace
+
+void U_WSTRING_vAppendNarrow(char *pLine, U32 u32Bytes, const char *pNarrow)
+{
+    s_vAppend(pLine, u32Bytes, pNarrow, false);
+}
+
+void U_WSTRING_vAppendText(char *pLine, U32 u32Bytes, const char *pText)
+{
+    s_vAppend(pLine, u32Bytes, pText, s_bWide(FALSE));
+}
+
 void U_WSTRING_vReplaceNarrowWithWide(char *pString)
 {
     if (!s_bWide(FALSE) || U_WSTRING_bIsWideText(pString)) {

@@ -49,6 +49,13 @@ void U_WSTRING_vUnicode2Ascii(char *pASCII, const char *pUnicode, U32 u32MaxLen,
 // 1023 bytes). Nothing in 8-bit mode.
 void U_WSTRING_vReplaceNarrowWithWide(char *pString);
 
+// Appends to a line built of parts in the current text form, within a
+// buffer of u32Bytes in all: an 8-bit text (a literal, a number), widened in
+// wide mode, or a text already in the current form (a language text). Whole
+// characters only; the line always stays terminated in its form.
+void U_WSTRING_vAppendNarrow(char *pLine, U32 u32Bytes, const char *pNarrow);
+void U_WSTRING_vAppendText(char *pLine, U32 u32Bytes, const char *pText);
+
 BOOLEAN U_WSTRING_bIsStringNull(const char *pString);
 // TRUE when the character is u16Char or its full-width form (u16Char + 0xFEE0).
 BOOLEAN U_WSTRING_bIsCharEqual(U16 u16Unicode, U16 u16Char);

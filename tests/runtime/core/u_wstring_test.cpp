@@ -52,6 +52,27 @@ TEST_F(WStringTest, LanguageDecidesTheForm)
     EXPECT_TRUE(U_WSTRING_bIsUnicodeLanguage());
 }
 
+// A line joined from a number and a language text ("12 Hours"): in wide
+// mode both parts are 16-bit (an 8-bit formatter would stop at the text's
+// first zero byte), cut to whole characters inside the buffer and always
+// terminated; in 8-bit mode the plain bytes.
+TEST_F(WStringTest, LinesJoinedOfPartsInEitherForm)
+{
+    char ac[16];
+    std::memset(ac, 0x55, sizeof ac);
+    ac[0] = ac[1] = 0;
+    U_WSTRING_vAppendNarrow(ac, sizeof ac, "12 ");
+    U_WSTRING_vAppendText(ac, sizeof ac, W(u"Hours").c_str());
+    EXPECT_EQ(Chars(ac), u"12 Hour") << "7 characters and the terminator fill 16 bytes";
+    EXPECT_EQ(ac[14], 0);
+    EXPECT_EQ(ac[15], 0);
+    SetLanguage(LANGUAGE_ENGLISH);
+    char acNarrow[8] = {};
+    U_WSTRING_vAppendNarrow(acNarrow, sizeof acNarrow, "12 ");
+    U_WSTRING_vAppendText(acNarrow, sizeof acNarrow, "Hours");
+    EXPECT_STREQ(acNarrow, "12 Hour");
+}
+
 TEST_F(WStringTest, WideTextTest)
 {
     const std::pair<std::string, bool> cases[] = {
