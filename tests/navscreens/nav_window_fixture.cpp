@@ -8,6 +8,7 @@
 #include "shell_hooks.h"
 #include "shell_test_support.h"
 #include "u_lang.h"
+#include "t_nav_group_edit.h"
 #include "t_nav_twr.h"
 
 namespace nav_window_test {
@@ -141,6 +142,16 @@ void NavWindowTest::Open()
 {
     T_NAV_GROUP_vSetup();
     (void)TakeClicks();
+}
+
+void NavWindowTest::OpenWithAFix()
+{
+    EXPECT_FALSE(H_DATABASE_bUpdateValueS32(FCID("ILAT"), 5000000, P_NORMAL));
+    EXPECT_FALSE(H_DATABASE_bUpdateValueS32(FCID("ILON"), -8000000, P_NORMAL));
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("IDTM"), 1700000000U, P_NORMAL));
+    Open();
+    g_tNavEdit = NAV_EDIT_ENGINE_STATE{};
+    (void)AlarmTexts();
 }
 
 BOOLEAN NavWindowTest::Key(U32 u32Key, CURSOR_POSITION eCursor, U32 u32Count)

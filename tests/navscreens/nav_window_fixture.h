@@ -46,6 +46,9 @@ protected:
     U16 NewWaypoint(const char *pcName, S32 x, U16 u16Group, U8 u8Status = NAV_SLOT_WAYPOINT);
     // Opens the window on the default group.
     void Open();
+    // A fix and a date, then the window opened with a fresh edit engine and
+    // no alarm left: where every dialog test starts.
+    void OpenWithAFix();
     // One key press (count 1), cursor direction for the cursor bit.
     BOOLEAN Key(U32 u32Key, CURSOR_POSITION eCursor = CURSOR_UP, U32 u32Count = 1);
     BOOLEAN Cursor(CURSOR_POSITION eCursor) { return Key(KEYBIT_CURSOR, eCursor); }

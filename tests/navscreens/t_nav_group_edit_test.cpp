@@ -96,13 +96,9 @@ protected:
     void SetUp() override
     {
         NavWindowTest::SetUp();
-        EXPECT_FALSE(H_DATABASE_bUpdateValueS32(FCID("ILAT"), 5000000, P_NORMAL));
-        EXPECT_FALSE(H_DATABASE_bUpdateValueS32(FCID("ILON"), -8000000, P_NORMAL));
-        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("IDTM"), 1700000000U, P_NORMAL));
         EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SIPF"), F_DD_MM_MMM, P_NORMAL));
         EXPECT_FALSE(H_DATABASE_bUpdateValueS32(FCID("SWID"), 4, P_NORMAL));
-        Open();
-        g_tNavEdit = NAV_EDIT_ENGINE_STATE{};
+        OpenWithAFix();
     }
     POPUP_EDIT_WINDOW *Dialog() const
     {

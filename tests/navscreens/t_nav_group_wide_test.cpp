@@ -61,15 +61,10 @@ protected:
     void SetUp() override
     {
         NavWindowTest::SetUp();
-        EXPECT_FALSE(H_DATABASE_bUpdateValueS32(FCID("ILAT"), 5000000, P_NORMAL));
-        EXPECT_FALSE(H_DATABASE_bUpdateValueS32(FCID("ILON"), -8000000, P_NORMAL));
-        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("IDTM"), 1700000000U, P_NORMAL));
         EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SIPF"), F_DD_MM_MMM, P_NORMAL));
         EXPECT_FALSE(H_DATABASE_bUpdateValueS32(FCID("SWID"), 4, P_NORMAL));
         shell_test::SetLanguage(GetParam());
-        Open();
-        g_tNavEdit = NAV_EDIT_ENGINE_STATE{};
-        (void)AlarmTexts();
+        OpenWithAFix();
     }
     void TearDown() override
     {

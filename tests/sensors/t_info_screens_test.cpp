@@ -72,6 +72,23 @@ protected:
         m_pScreen = shell_test::NewScreen(0);
     }
     void TearDown() override { G_BUFFERS_vFreeFullScreenBitmap(m_pScreen); }
+    // The down-imaging cursor bar drawn while the magnifier shows
+    // pMagnified (2x, 100 x 100 at 600,200); the magnifier is put back after.
+    void DrawCursorOverMagnifier(BITMAP *pMagnified)
+    {
+        SI_ZOOM_WINDOW_TYPE &z = g_tHistView.DiZoomWin;
+        const SI_ZOOM_WINDOW_TYPE saved = z;
+        z.bActive = TRUE;
+        z.pBitmap = pMagnified;
+        z.s32ZoomFactor = 2;
+        z.s32ZoomWidth = 100;
+        z.s32ZoomHeight = 100;
+        z.ptWindow = POINT{600, 200};
+        m_spec.currentLayer = KEELSIGHT_VIEW_PRIORITY;
+        m_spec.drawWindowType = SPLIT_FULL_WINDOW;
+        T_INFO_vDrawInfoLayer_ActiveCursor(m_pScreen, &m_spec, POINT{-2, 0});
+        z = saved;
+    }
     void View(LAYER_ID eView)
     {
         EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), eView, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER));
@@ -245,18 +262,7 @@ TEST_F(InfoScreens, MagnifierCursorBarWithAPosition)
     U16 *pPixels = reinterpret_cast<U16 *>(pMagnified->pBuffer);
     std::fill(pPixels, pPixels + pMagnified->__u32PixelWidthOfBuffer * pMagnified->__u32PixelHeightOfBuffer,
               static_cast<U16>(0x4208));
-    SI_ZOOM_WINDOW_TYPE &z = g_tHistView.DiZoomWin;
-    const SI_ZOOM_WINDOW_TYPE saved = z;
-    z.bActive = TRUE;
-    z.pBitmap = pMagnified;
-    z.s32ZoomFactor = 2;
-    z.s32ZoomWidth = 100;
-    z.s32ZoomHeight = 100;
-    z.ptWindow = POINT{600, 200};
-    m_spec.currentLayer = KEELSIGHT_VIEW_PRIORITY;
-    m_spec.drawWindowType = SPLIT_FULL_WINDOW;
-    T_INFO_vDrawInfoLayer_ActiveCursor(m_pScreen, &m_spec, POINT{-2, 0});
-    z = saved;
+    DrawCursorOverMagnifier(pMagnified);
     G_BUFFERS_vFreeBitmap(pMagnified);
     U32Key(FCID("ICAC"), 0);
     U32Key(FCID("ICLV"), 0);
@@ -296,18 +302,7 @@ TEST_F(InfoScreens, MagnifierCursorBarInAUnicodeLanguage)
     U32Key(FCID("ICLV"), 0);
     FloatKey(FCID("ICCD"), static_cast<float>(12.5 * 0.3048), D_DEPTH);
     BITMAP *pMagnified = G_BUFFERS_pCreateBitmap(100, 100, nullptr, nullptr);
-    SI_ZOOM_WINDOW_TYPE &z = g_tHistView.DiZoomWin;
-    const SI_ZOOM_WINDOW_TYPE saved = z;
-    z.bActive = TRUE;
-    z.pBitmap = pMagnified;
-    z.s32ZoomFactor = 2;
-    z.s32ZoomWidth = 100;
-    z.s32ZoomHeight = 100;
-    z.ptWindow = POINT{600, 200};
-    m_spec.currentLayer = KEELSIGHT_VIEW_PRIORITY;
-    m_spec.drawWindowType = SPLIT_FULL_WINDOW;
-    T_INFO_vDrawInfoLayer_ActiveCursor(m_pScreen, &m_spec, POINT{-2, 0});
-    z = saved;
+    DrawCursorOverMagnifier(pMagnified);
     G_BUFFERS_vFreeBitmap(pMagnified);
     U32Key(FCID("ICAC"), 0);
     H_DATABASE_vDeleteEntry(FCID("SLNG"));
