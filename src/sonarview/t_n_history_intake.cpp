@@ -65,6 +65,7 @@ struct COLUMN_SNAPSHOT {
     POST_PROCESS_MODE BottomView;
     BOOLEAN bFishID;
     LAYER_ID eView;
+    COLUMN_SETTINGS Settings;
 };
 
 COLUMN_SNAPSHOT s_Snap;
@@ -98,6 +99,7 @@ void s_vSnapshot()
     s_Snap.BottomView = g_tHistInfo.SonarViewInfo.BottomView;
     s_Snap.bFishID = g_tHistInfo.SonarViewInfo.bFishID;
     s_Snap.eView = g_tHistInfo.CurrentView;
+    s_Snap.Settings = T_N_HISTORY_tColumnSettings();
     L_MUTEX_Unlock(RES_S_INFO);
 }
 
@@ -270,9 +272,9 @@ EXTRACT s_MainExtract(BEAM Beam, const SONAR_WINDOW &main)
     EXTRACT e{au8MainColumn, main.u32UpperSample,
               main.u32LowerSample > main.u32UpperSample ? main.u32LowerSample - main.u32UpperSample : 0,
               main.u32HistoryHeight};
-    if (g_tHistInfo.s_bTerrainMode != FALSE && s_bImagingTable(Beam) != FALSE) {
+    if (s_Snap.Settings.bTerrainMode != FALSE && s_bImagingTable(Beam) != FALSE) {
         const float R = main.fLowerDisplayedMetres;
-        const float D = g_tHistInfo.s_fCurrentDepth;
+        const float D = s_Snap.Settings.fCurrentDepth;
         const float h = R * R > D * D ? std::sqrt(R * R - D * D) : 0.0f;
         e.u32Samples = s_u32MetresToSamples(h);
     }
@@ -303,19 +305,18 @@ void s_vKeelsight(BEAM Beam, U32 u32BottomBlackIndex)
         std::memcpy(au8KeelsightColumnSave, au8KeelsightColumn, h);
     }
     vCombineKeelsightBeams(au8KeelsightColumnSave, au8KeelsightColumn, au8KeelsightColumn2DSave,
-                           au8KeelsightColumnSave, g_tHistInfo.s_fCurrentDepth, FALSE);
-    if (g_tHistInfo.sbDiFilterNeedsInit != FALSE) {
+                           au8KeelsightColumnSave, s_Snap.Settings.fCurrentDepth, FALSE, s_Snap.Settings);
+    if (g_tHistInfo.sbDiFilterNeedsInit.exchange(FALSE) != FALSE) {
         std::memset(su8Filter, 0, sizeof su8Filter);
-        g_tHistInfo.sbDiFilterNeedsInit = FALSE;
     }
-    if (g_tHistInfo.s_u32KeelsightFilter != 0) {
+    if (s_Snap.Settings.u32KeelsightFilter != 0) {
         S_FILTER_v2D_Flankview_Filter(h, au8KeelsightColumnSave, au8KeelsightColumnSave,
-                                      static_cast<FILTER_TYPE>(g_tHistInfo.s_u32KeelsightFilter), &s32Line, su8Filter,
+                                      static_cast<FILTER_TYPE>(s_Snap.Settings.u32KeelsightFilter), &s32Line, su8Filter,
                                       480);
     }
-    S_GRAYSCALE_vCategorize(au8KeelsightColumnSave, s_aColorColumnKeelsight, nullptr, h,
+    T_N_HISTORY_vCategorize(au8KeelsightColumnSave, s_aColorColumnKeelsight, nullptr, h,
                             &g_tHistInfo.KeelsightGrayScaleTable[0], u32BottomBlackIndex,
-                            g_tHistInfo.s_sBeamInfo[Beam].s8Gain);
+                            s_Snap.Settings.as8Gain[Beam]);
 }
 
 void s_vFish(BEAM Beam)
@@ -356,27 +357,27 @@ void s_vColourNewColumn(BEAM Beam, const SONAR_WINDOW &main, const SONAR_WINDOW 
             u32BottomBlackIndex = u32DepthToPixel(&main, fDepth, main.u32HistoryHeight);
         }
     }
-    const S8 s8Gain = g_tHistInfo.s_sBeamInfo[Beam].s8Gain;
-    S_GRAYSCALE_vCategorize(au8MainColumn, pColorColumnMain, nullptr, main.u32HistoryHeight, pTable,
+    const S8 s8Gain = s_Snap.Settings.as8Gain[Beam];
+    T_N_HISTORY_vCategorize(au8MainColumn, pColorColumnMain, nullptr, main.u32HistoryHeight, pTable,
                             u32BottomBlackIndex, s8Gain);
     if (s_Snap.eView == SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY) {
         if (pLower != nullptr) {
-            S_GRAYSCALE_vCategorize(au8LowerColumn, pColorColumnLower, nullptr, pLower->u32HistoryHeight, pTable,
+            T_N_HISTORY_vCategorize(au8LowerColumn, pColorColumnLower, nullptr, pLower->u32HistoryHeight, pTable,
                                     u32BottomBlackIndex, s8Gain);
         }
         if (pUpper != nullptr) {
-            S_GRAYSCALE_vCategorize(au8UpperColumn, pColorColumnUpper, nullptr, pUpper->u32HistoryHeight, pTable,
+            T_N_HISTORY_vCategorize(au8UpperColumn, pColorColumnUpper, nullptr, pUpper->u32HistoryHeight, pTable,
                                     u32BottomBlackIndex, s8Gain);
         }
     }
     s_vKeelsight(Beam, u32BottomBlackIndex);
-    if (g_tHistInfo.s_bDrawDepthLine != FALSE) {
+    if (s_Snap.Settings.bDrawDepthLine != FALSE) {
         s_vDepthLine(Beam, pCol, main, Beam == 4 ? s_aColorColumnKeelsight : pColorColumnMain);
     }
     if (pZoom != nullptr && pZoom->u32HistoryHeight != 0) {
         const U32 u32ZoomBlack =
             fDepth > 0.0f ? u32DepthToPixel(pZoom, fDepth, pZoom->u32HistoryHeight) : pZoom->u32HistoryHeight;
-        S_GRAYSCALE_vCategorize(au8ZoomColumn, pColorColumnZoom, nullptr, pZoom->u32HistoryHeight, pTable,
+        T_N_HISTORY_vCategorize(au8ZoomColumn, pColorColumnZoom, nullptr, pZoom->u32HistoryHeight, pTable,
                                 u32ZoomBlack, s8Gain);
     }
     s_vFish(Beam);
