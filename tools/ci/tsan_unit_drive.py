@@ -132,12 +132,16 @@ def every_view(unit):
 
 def menus(unit):
     """The main menu's tabs (it opens on Setup) east to the last and west
-    to the first, a few lines down each."""
+    to the first; then, on the tab it reopens on, a few lines down, each
+    changed one step and back (a setting's notice reaches the pictures)."""
     unit.menu(MAIN_MENU)
     for direction in ("east",) * 2 + ("west",) * 4:
         step("  tab %s" % direction, unit.tab, direction)
-        for key in ("south", "south", "north"):
-            unit.press(key, 150)
+    unit.menu(NO_MENU)
+    unit.menu(MAIN_MENU)
+    for key in ("south", "east", "west", "south", "east", "west", "south", "east", "west"):
+        unit.press(key, 150)
+        unit.after_pings(2, limit=STEP_LIMIT)
     unit.menu(NO_MENU)
 
 
