@@ -321,4 +321,10 @@ TEST(DownImaging, RebuildsWhileTheHistoryTaskChangesSettings)
     bDone = true;
     ASSERT_EQ(L_SEMA_WaitTicks(SEMA_USER_TEST, 60000), lsSUCCESS);
     EXPECT_GE(u32Frames.load(), 6U);
+    // The settings back as the program starts, for the cases after this one.
+    for (const char *pcKey : {"SDSS", "SSWF", "SITM", "SDLN", "SDSL"}) {
+        MESSAGE_NEW_DATA msg{};
+        msg.FourCharId = T_N_HISTORY_fcidOf(pcKey);
+        T_N_HISTORY_vHandleNewData(&msg);
+    }
 }

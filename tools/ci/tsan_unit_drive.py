@@ -30,7 +30,7 @@ import time
 
 CORVEL, SRC, SIM = sys.argv[1], sys.argv[2], sys.argv[3]
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import MAIN_MENU, NO_MENU, TAB_LEFT, StartedUnit, Unit, within  # noqa: E402
+from unit_drive import MAIN_MENU, NO_MENU, StartedUnit, Unit, within  # noqa: E402
 
 DATA = os.path.join(SRC, "tests", "serial", "data")
 DEMO_SEC = int(os.environ.get("CORVEL_TSAN_DEMO_SEC", "180"))
@@ -131,11 +131,12 @@ def every_view(unit):
 
 
 def menus(unit):
-    """The main menu's tabs (it opens on Setup) east to the last and west
-    to the first; then, on the tab it reopens on, a few lines down, each
-    changed one step and back (a setting's notice reaches the pictures)."""
+    """The main menu's tabs (it opens on Setup) east to the last and back;
+    then, on Setup again (a menu reopens on the tab shown last), its first
+    lines (the demonstration, the depth and temperature units) each changed
+    one step and back: a setting's notice reaches the pictures."""
     unit.menu(MAIN_MENU)
-    for direction in ("east",) * 2 + ("west",) * 4:
+    for direction in ("east",) * 2 + ("west",) * 2:
         step("  tab %s" % direction, unit.tab, direction)
     unit.menu(NO_MENU)
     unit.menu(MAIN_MENU)
@@ -148,8 +149,18 @@ def menus(unit):
 def waypoint_window(unit):
     """The window from the Nav tab's last line, moved in and closed."""
     unit.menu(MAIN_MENU)
-    unit.to_tab("Nav", "west", TAB_LEFT)
-    unit.menu_line(NAV_TAB_LINES[-1], NAV_TAB_LINES)
+    # West until the tab strip stops moving (the first tab, Sonar), then
+    # east to the Nav tab beside it: the strip is read, not its place on
+    # the screen, which the view's data boxes may shift.
+    for _ in range(6):
+        before = unit.selected_tab_left()
+        unit.press("west", 150)
+        if within(STEP_LIMIT / 4, lambda: unit.selected_tab_left() != before, 0.3) is None:
+            break
+    unit.tab("east")
+    for _ in NAV_TAB_LINES:
+        unit.press("south", 150)
+        unit.after_pings(2, limit=STEP_LIMIT)
     unit.set_by_key("east", "the waypoint window", lambda: unit.value("CMNU") == WINDOW_MENU)
     for key in ("south", "south", "east", "exit", "north", "exit"):
         unit.press(key, 150)
