@@ -30,7 +30,7 @@ import time
 
 CORVEL, SRC, SIM = sys.argv[1], sys.argv[2], sys.argv[3]
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
-from unit_drive import MAIN_MENU, NO_MENU, StartedUnit, Unit, within  # noqa: E402
+from unit_drive import MAIN_MENU, NO_MENU, StartedUnit, Unit, amber, within  # noqa: E402
 
 DATA = os.path.join(SRC, "tests", "serial", "data")
 DEMO_SEC = int(os.environ.get("CORVEL_TSAN_DEMO_SEC", "180"))
@@ -132,9 +132,9 @@ def every_view(unit):
 
 def menus(unit):
     """The main menu's tabs (it opens on Setup) east to the last and back;
-    then, on Setup again (a menu reopens on the tab shown last), its first
-    lines (the demonstration, the depth and temperature units) each changed
-    one step and back: a setting's notice reaches the pictures."""
+    then, on the tab it reopens on (the one shown last), its first lines
+    each changed one step and back, as far as the menu takes the keys: a
+    setting's notice reaches the pictures."""
     unit.menu(MAIN_MENU)
     for direction in ("east",) * 2 + ("west",) * 2:
         step("  tab %s" % direction, unit.tab, direction)
@@ -146,18 +146,40 @@ def menus(unit):
     unit.menu(NO_MENU)
 
 
+def selected_tab(unit):
+    """Where the main menu's selected tab begins (x), read across the whole
+    width: its amber frame in the strip above the panel. The data boxes of
+    a view move the menu right, so its place is not fixed."""
+    rows = unit.rows(os.path.join(unit.root, "tab.png"))
+    if rows is None:
+        return None
+    xs = [x for y in range(0, 40, 2) for x in range(0, 800) if amber(rows[y][3 * x:3 * x + 3])]
+    return min(xs) if xs else None
+
+
+def tab_key(unit, direction):
+    """One tab east or west; the selected tab's x after it (None: no move)."""
+    before = selected_tab(unit)
+    unit.press(direction, 150)
+    return within(STEP_LIMIT / 8, lambda: (lambda x: x if x != before else None)(selected_tab(unit)), 0.3)
+
+
 def waypoint_window(unit):
-    """The window from the Nav tab's last line, moved in and closed."""
+    """The window from the Nav tab's last line, moved in and closed. The
+    strip's first tab is Sonar, the Nav tab beside it: west until the strip
+    stands or comes round (to its last tab, then east comes round to the
+    first), then east once."""
     unit.menu(MAIN_MENU)
-    # West until the tab strip stops moving (the first tab, Sonar), then
-    # east to the Nav tab beside it: the strip is read, not its place on
-    # the screen, which the view's data boxes may shift.
+    x = selected_tab(unit)
     for _ in range(6):
-        before = unit.selected_tab_left()
-        unit.press("west", 150)
-        if within(STEP_LIMIT / 4, lambda: unit.selected_tab_left() != before, 0.3) is None:
+        now = tab_key(unit, "west")
+        if now is None:
             break
-    unit.tab("east")
+        if x is not None and now > x:
+            tab_key(unit, "east")
+            break
+        x = now
+    tab_key(unit, "east")
     for _ in NAV_TAB_LINES:
         unit.press("south", 150)
         unit.after_pings(2, limit=STEP_LIMIT)
