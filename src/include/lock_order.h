@@ -64,8 +64,9 @@ enum LOCK_LEVEL {
     // taken by the process task's hand-out), both released before the column
     // goes into a ring under RES_HISTORY; RES_S_INFO only on its own, for the
     // window snapshot before a column and the range update after the columns.
-    // The sonar renderers take RES_S_INFO only to copy the windows and never
-    // hold it with a ring, the store or an accumulator.
+    // The sonar renderers take RES_S_INFO only to copy the windows, with
+    // RES_HISTORY inside it for the copy alone (the rings' next columns), and
+    // never hold it with the store or an accumulator.
     // The side-looking renderer holds a ring's RES_HISTORY (alone) for the
     // whole copy of that picture, so the intake never writes under it.
     // RES_ALARMLIST (src/sensors/t_alarm.cpp, the held alarms): the alarm
@@ -143,6 +144,11 @@ enum LOCK_LEVEL {
     // (never held while a picture is taken); its value reader: its requests
     // and answers (never held while a value is read).
     LOCK_HOST_CONTROL = 74,
+    // The sonar pictures' grey-scale tables (g_tHistGreyLock,
+    // src/sonarview/t_n_history_state.h): held around one table's rebuild
+    // (history task, perhaps inside RES_S_INFO) and around the colouring of
+    // one column (intake, rebuilds, strips); nothing is taken inside.
+    LOCK_SONAR_GREY = 85,
     // The power-key menu's state (t_display.cpp) and the message boxes'
     // pending requests (t_messagebox.cpp): held only to read or write their
     // fields, nothing is taken inside them.

@@ -5,6 +5,7 @@
 // lock.
 #include "t_pcc.h"
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -123,10 +124,13 @@ FOURCHARID_XREF xref[] = {
 static_assert(sizeof xref / sizeof xref[0] == 30);
 
 // Module state (see the header's description of the view).
-volatile BOOLEAN s_bShowWarningWindow = FALSE;
-volatile PCC_UPDATE s_eUpdateState = PCC_UPDATE_NONE;
+// The warning and the update state are set by the PC-link task and read by
+// the view task's draw of the PC-connect layer: atomic (the version is
+// stored before the state that shows it).
+std::atomic<BOOLEAN> s_bShowWarningWindow{FALSE};
+std::atomic<PCC_UPDATE> s_eUpdateState{PCC_UPDATE_NONE};
 char s_cMessage[600] = {};
-volatile S32 s_u32NewVersion = 0;
+std::atomic<S32> s_u32NewVersion{0};
 U32 s_u32PreviousSystemState = 0;
 BOOLEAN s_bFirstOn = TRUE;
 S32 s_nLightIndex = 0;
@@ -765,7 +769,7 @@ void T_PCC_vDrawScreen(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
     const int nLanguage = nCurrentLanguage();
     G_BMP_vSet(pBitmap, gCOLOR_pcolColorTable[35]);
     U_DIALOG_vDrawDialogGenericNotification(pBitmap, PC_Connect[nLanguage]);
-    if (s_bShowWarningWindow) {
+    if (s_bShowWarningWindow.load() != FALSE) {
         if (s_nLightIndex > 9) {
             s_nLightIndex = DISPLAY_BACKLIGHT_LOW;
         }

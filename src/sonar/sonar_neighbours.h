@@ -3,8 +3,10 @@
 // only through their hooks (sonar_hooks.h).
 #pragma once
 
+#include <atomic>
+
 #include "beam.h"
 #include "types.h"
 
 // Process task: metres per second, 1463 fresh water, 1500 salt (t_n_process.h).
-extern U32 g_u32SpeedOfSoundInWater;
+extern std::atomic<U32> g_u32SpeedOfSoundInWater;

@@ -31,7 +31,7 @@
 // Value-database writes in this file are (void): depth and ping readouts, rewritten at every ping: a stronger
 // source (test mode) is meant to win.
 
-U32 g_u32SpeedOfSoundInWater = 1463;
+std::atomic<U32> g_u32SpeedOfSoundInWater{1463};
 
 BOOLEAN s_bSonarEnabled = TRUE;
 U32 s_u32SystemState = 0;

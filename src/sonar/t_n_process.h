@@ -4,6 +4,8 @@
 // once per display column.
 #pragma once
 
+#include <atomic>
+
 #include "beam.h"
 #include "l_mutex.h"
 #include "s_fishid.h"
@@ -52,8 +54,10 @@ typedef struct tag_BEAM_DEPTH_HISTORY {
     U32 u32UnknownDepth;
 } BEAM_DEPTH_HISTORY;
 
-// Metres per second: 1463 fresh water, 1500 salt (set by the history task).
-extern U32 g_u32SpeedOfSoundInWater;
+// Metres per second: 1463 fresh water, 1500 salt. Set by the history task
+// on the water setting and read by the ping, process and view tasks without
+// a lock: atomic.
+extern std::atomic<U32> g_u32SpeedOfSoundInWater;
 
 // The task body.
 void T_N_PROCESS_vMain();

@@ -223,8 +223,24 @@ void T_N_HISTORY_vSetDIBeamBlend(void);
 // Links (or, with BEAM_NONE, unlinks) a beam into a composed picture in the
 // order the lock-free readers rely on.
 void T_N_HISTORY_vLinkBlend(BEAM beam, BEAM picture, BLENDING_FUNCTION pfBlend);
+// The history task's settings a column is coloured with, copied under
+// RES_S_INFO once per intake column, rebuild or magnified picture, so that a
+// setting notice never changes them half-way and no lock is held across the
+// colouring.
+typedef struct tag_COLUMN_SETTINGS {
+    U32 u32DiRows;                 // rows of the DI picture's window; 0 without one (or one over 480 rows)
+    float fLowerRange;             // s_fCurrentDisplayedLowerRange, metres
+    U32 u32AmplitudeAdjust;        // s_u32AmplitudeAdjust
+    float fCurrentDepth;           // s_fCurrentDepth, metres
+    BOOLEAN bTerrainMode;          // s_bTerrainMode
+    BOOLEAN bDrawDepthLine;        // s_bDrawDepthLine
+    U32 u32KeelsightFilter;        // s_u32KeelsightFilter
+    S8 as8Gain[SONAR_BEAM_COUNT];  // each beam's s8Gain
+} COLUMN_SETTINGS;
+// The copy; takes RES_S_INFO (recursive: callers may hold it).
+COLUMN_SETTINGS T_N_HISTORY_tColumnSettings(void);
 void vCombineKeelsightBeams(const U8 *pu8Left, const U8 *pu8Right, const U8 *pu8Down, U8 *pu8Out, float fBottomMetres,
-                            BOOLEAN bZoomed);
+                            BOOLEAN bZoomed, const COLUMN_SETTINGS &settings);
 // Loads the 32 imaging colours (gamma-adjusted when asked) into
 // acImagingPaletteGammaAdjusted.
 void T_N_HISTORY_vSetSonarColorTable(U32 u32Palette, U32 u32Gamma);
@@ -235,6 +251,14 @@ void vTriggerAllTotalScreenUpdate(void);
 void vTotalScreenUpdate(SONAR_WINDOW *pSonarWindow, U32 u32ScreenHeight, U32 u32Width, POST_PROCESS_MODE BottomView,
                         BOOLEAN bBottomLockZoom);
 void vCopyHistoryToBitmap(BITMAP *pBmp, SONAR_HISTORY *pHistory, U32 u32DestinationWidthInPixels, U32 u32XOffset);
+// A renderer's copy of window u32Window (the caller holds RES_S_INFO): its
+// ring's next column, which the intake moves under RES_HISTORY alone, is
+// copied under RES_HISTORY too.
+SONAR_WINDOW T_N_HISTORY_tCopyWindow(U32 u32Window);
+// The next free column of the ring whose pixels h (a window or a copy of one)
+// shows, read from the window that owns it; the caller holds the ring's lock,
+// so the column matches the pixels it copies or writes under that lock.
+U32 T_N_HISTORY_u32LiveNextColumn(const SONAR_HISTORY &h);
 void vCopyHistoryToBitmapGeneric(BITMAP *pBmp, const SONAR_WINDOW *pWindow, const POINT *pDeepOldest,
                                  const POINT *pShallowYoungest, DRAW_HISTORY eDrawHistory);
 

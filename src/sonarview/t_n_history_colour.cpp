@@ -159,14 +159,32 @@ void T_N_HISTORY_vSetDIBeamBlend(void)
     T_N_HISTORY_vLinkBlend(BEAM_DOWN_IMAGING, BEAM_NONE, nullptr);
 }
 
-void vCombineKeelsightBeams(const U8 *pu8Left, const U8 *pu8Right, const U8 *pu8Down, U8 *pu8Out, float fBottomMetres,
-                            BOOLEAN bZoomed)
+COLUMN_SETTINGS T_N_HISTORY_tColumnSettings(void)
 {
+    COLUMN_SETTINGS s{};
+    L_MUTEX_LockWait(RES_S_INFO);
     const SONAR_WINDOW *pWindow = g_tHistInfo.s_sBeamInfo[BEAM_DOWN_IMAGING_PICTURE].pMain;
-    if (pWindow == nullptr || pWindow->u32HistoryHeight > SONAR_HISTORY_ROWS) {
+    s.u32DiRows = pWindow != nullptr && pWindow->u32HistoryHeight <= SONAR_HISTORY_ROWS ? pWindow->u32HistoryHeight : 0;
+    s.fLowerRange = g_tHistInfo.s_fCurrentDisplayedLowerRange;
+    s.u32AmplitudeAdjust = g_tHistInfo.s_u32AmplitudeAdjust;
+    s.fCurrentDepth = g_tHistInfo.s_fCurrentDepth;
+    s.bTerrainMode = g_tHistInfo.s_bTerrainMode;
+    s.bDrawDepthLine = g_tHistInfo.s_bDrawDepthLine;
+    s.u32KeelsightFilter = g_tHistInfo.s_u32KeelsightFilter;
+    for (U32 i = 0; i < SONAR_BEAM_COUNT; ++i) {
+        s.as8Gain[i] = g_tHistInfo.s_sBeamInfo[i].s8Gain;
+    }
+    L_MUTEX_Unlock(RES_S_INFO);
+    return s;
+}
+
+void vCombineKeelsightBeams(const U8 *pu8Left, const U8 *pu8Right, const U8 *pu8Down, U8 *pu8Out, float fBottomMetres,
+                            BOOLEAN bZoomed, const COLUMN_SETTINGS &settings)
+{
+    const U32 rows = settings.u32DiRows;
+    if (rows == 0) {
         return;
     }
-    const U32 rows = pWindow->u32HistoryHeight;
     U32 u32Width = 2;
     BOOLEAN bValid = FALSE;
     U32 u32Weight = 0;
@@ -185,7 +203,7 @@ void vCombineKeelsightBeams(const U8 *pu8Left, const U8 *pu8Right, const U8 *pu8
         H_DATABASE_bFetchFloat(FCID("SSUD"), &fUpper, nullptr, nullptr);
         H_DATABASE_bFetchFloat(FCID("SSLD"), &fLower, nullptr, nullptr);
         if (fLower <= 0.0f) {
-            fLower = g_tHistInfo.s_fCurrentDisplayedLowerRange;
+            fLower = settings.fLowerRange;
         }
         const U32 uu = T_N_HISTORY_u32MetresToSamples(fUpper);
         const U32 ul = T_N_HISTORY_u32MetresToSamples(fLower);
@@ -200,7 +218,7 @@ void vCombineKeelsightBeams(const U8 *pu8Left, const U8 *pu8Right, const U8 *pu8
         if (bDown != FALSE && (bZoomed != FALSE || i > o)) {
             S32 d = pu8Down[i];
             if (bZoomed == FALSE) {
-                d -= static_cast<S32>(g_tHistInfo.s_u32AmplitudeAdjust);
+                d -= static_cast<S32>(settings.u32AmplitudeAdjust);
             }
             lo = std::min(lo, d);
             hi = std::max(hi, d);

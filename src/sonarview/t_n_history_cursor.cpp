@@ -217,12 +217,19 @@ void vUpdateCursorDepthHorizScroll(void)
     S32 px = 0;
     S32 py = 0;
     const BOOLEAN bHaveX = H_DATABASE_bFetchS32(FCID("ICPX"), &px, nullptr, nullptr);
+    // The ranges move with every column the intake adds: the settings and
+    // the two windows are copied under RES_S_INFO, which it writes them under.
+    L_MUTEX_LockWait(RES_S_INFO);
+    const BOOLEAN bIce = g_tHistInfo.s_bFlasherICEOn;
+    const U32 u32UnZoomedWidth = g_tHistInfo.s_u32UnZoomedWidth;
+    const BOOLEAN bBottomLockZoom = g_tHistInfo.SonarViewInfo.bBottomLockZoom;
+    const SONAR_WINDOW aWindows[2] = {T_N_HISTORY_tCopyWindow(0), T_N_HISTORY_tCopyWindow(1)};
+    L_MUTEX_Unlock(RES_S_INFO);
     U32 u32Window = 0;
     if ((eView == 32 || eView == 64) && bHaveX != FALSE) {
-        const float strip =
-            g_tHistInfo.s_bFlasherICEOn != FALSE ? static_cast<float>(T_N_HISTORY_u32Setting("SZRW", 66)) : 0.0f;
+        const float strip = bIce != FALSE ? static_cast<float>(T_N_HISTORY_u32Setting("SZRW", 66)) : 0.0f;
         if (static_cast<float>(px) <=
-            796.0f - static_cast<float>(g_tHistInfo.s_u32UnZoomedWidth) - strip * T_N_HISTORY_fSetting("SZRT", 1.0f)) {
+            796.0f - static_cast<float>(u32UnZoomedWidth) - strip * T_N_HISTORY_fSetting("SZRT", 1.0f)) {
             u32Window = 1;
         }
     } else if (eView == 61 && U_VIEW_eCurrentSplit() == SPLIT_RIGHT_WINDOW) {
@@ -231,7 +238,7 @@ void vUpdateCursorDepthHorizScroll(void)
     if (H_DATABASE_bFetchS32(FCID("ICPY"), &py, nullptr, nullptr) == FALSE) {
         return;
     }
-    const SONAR_WINDOW &w = g_tHistInfo.SonarViewInfo.Window[u32Window];
+    const SONAR_WINDOW &w = aWindows[u32Window];
     const WINDOW_LOCATION cw = T_N_HISTORY_tCursor().CursorWindow;
     const float top = static_cast<float>(cw.s32ClipTop);
     const float bottom = static_cast<float>(cw.s32ClipBottom);
@@ -240,7 +247,7 @@ void vUpdateCursorDepthHorizScroll(void)
     }
     const float t = (static_cast<float>(py) - bottom) / (top - bottom);
     float depth = 0.0f;
-    if (g_tHistInfo.SonarViewInfo.bBottomLockZoom != FALSE && u32Window == 1) {
+    if (bBottomLockZoom != FALSE && u32Window == 1) {
         depth = t * (w.fLowerDisplayedMetres + w.fUpperDisplayedMetres) - w.fLowerDisplayedMetres;
     } else {
         depth = w.fLowerDisplayedMetres + t * (w.fUpperDisplayedMetres - w.fLowerDisplayedMetres);

@@ -8,6 +8,7 @@
 
 #include "error.h"
 #include "h_database.h"
+#include "l_mutex.h"
 #include "l_sema.h"
 #include "lang_text.h"
 #include "log_me.h"
@@ -436,6 +437,9 @@ void T_N_HISTORY_vRegisterDatabaseItems(BOOLEAN bReset)
     while (H_DATABASE_bFetch(FCID("CCST"), nullptr, nullptr, nullptr) == FALSE) {
         usleep(1000);
     }
+    // The copies it writes are RES_S_INFO's (the renderers read them under
+    // it); a factory reset runs it while the views draw.
+    L_MUTEX_LockWait(RES_S_INFO);
     H_DATABASE_vRegisterForData(FCID("CZLV"), M_HISTORY, TRUE, FALSE, TRUE);
     H_DATABASE_vRegisterForData(FCID("SICE"), M_HISTORY, TRUE, FALSE, TRUE);
     g_tHistInfo.s_bFlasherICEOn = T_N_HISTORY_bSetting("SICE", FALSE);
@@ -475,6 +479,7 @@ void T_N_HISTORY_vRegisterDatabaseItems(BOOLEAN bReset)
         ERROR_vFatal(__FILE__, __LINE__, "Somebody else registered the Sonar History Task Mailbox");
     }
     H_DATABASE_vSendMailboxAllRegisteredItems(M_HISTORY);
+    L_MUTEX_Unlock(RES_S_INFO);
 }
 
 void T_N_HISTORY_vSetCompositeDIMode(void)

@@ -145,8 +145,8 @@ void T_N_HISTORY_vDrawKeelsightSonarSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION 
     w3.u32LowerSample = w0.u32LowerSample;
     w3.bManualDepthRange = w0.bManualDepthRange;
     w3.bTriggerTotalScreenUpdate = w0.bTriggerTotalScreenUpdate;
-    SONAR_WINDOW sonar = w0;
-    SONAR_WINDOW imaging = w3;
+    SONAR_WINDOW sonar = T_N_HISTORY_tCopyWindow(0);
+    SONAR_WINDOW imaging = T_N_HISTORY_tCopyWindow(3);
     const POST_PROCESS_MODE BottomView = info.BottomView;
     const UNIT_TYPE unitsDepth = info.unitsDepth;
     const BOOLEAN bFishID = info.bFishID;

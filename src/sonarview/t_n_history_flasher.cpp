@@ -68,7 +68,7 @@ void vDrawColorAScopeRTS(const BITMAP *pBitmap, const U8 *pu8DirectData, const U
                          const S8 s8Gain)
 {
     BITMAP *pDest = const_cast<BITMAP *>(pBitmap);
-    S_GRAYSCALE_vCategorize(const_cast<U8 *>(pu8DirectData), ColorRTSColumn, ColorRTSIndex, kRows,
+    T_N_HISTORY_vCategorize(const_cast<U8 *>(pu8DirectData), ColorRTSColumn, ColorRTSIndex, kRows,
                             &g_tHistInfo.StandardBeamGrayScaleTable, 0, s8Gain);
     const S32 w = u16Width;
     const S32 left = u16XOffset;

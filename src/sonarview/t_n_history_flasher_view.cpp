@@ -521,7 +521,7 @@ void s_vDrawFlasherPicture(BITMAP *pBitmap, const WINDOW_SPECIFICATION *psWindow
             T_N_HISTORY_vFlasherZoomSamples(s_u8ZoomRts, f.u32ZoomPos, s_u8FlasherRts);
         }
     }
-    S_GRAYSCALE_vCategorize(s_u8FlasherRts, ColorRTSData, s_FlasherColorRTSIndex, kSectors,
+    T_N_HISTORY_vCategorize(s_u8FlasherRts, ColorRTSData, s_FlasherColorRTSIndex, kSectors,
                             &g_tHistInfo.StandardBeamGrayScaleTable, 0, f.s8Gain);
 
     if (f.bAScope != FALSE) {

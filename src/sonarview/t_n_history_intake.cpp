@@ -55,6 +55,10 @@ S32 s32Line;
 struct WINDOW_VIEW {
     const SONAR_WINDOW *pShared; // the window in SonarViewInfo, or null
     SONAR_WINDOW Copy;           // its fields at the start of the column
+    // Its ring's height: the set-up changes it holding RES_HISTORY inside
+    // RES_S_INFO, so it is read with the copy rather than under the ring's
+    // lock alone, where it would race with the next set-up.
+    U32 u32RingRows;
 };
 
 // Per-beam snapshot of the windows and the settings a column reads.
@@ -65,6 +69,9 @@ struct COLUMN_SNAPSHOT {
     POST_PROCESS_MODE BottomView;
     BOOLEAN bFishID;
     LAYER_ID eView;
+    COLUMN_SETTINGS Settings;
+    U32 u32SideBeamViewLower;    // "SSWL"
+    U32 u32SideBeamViewUpper;    // "SSWU"
 };
 
 COLUMN_SNAPSHOT s_Snap;
@@ -72,13 +79,14 @@ COLUMN_SNAPSHOT s_Snap;
 void s_vTakeWindow(WINDOW_VIEW *pView, SONAR_WINDOW *pWindow)
 {
     pView->pShared = pWindow;
+    pView->u32RingRows = 0;
     if (pWindow != nullptr) {
         pView->Copy = *pWindow;
         // A column is never written outside the rows of its picture.
         pView->Copy.u32HistoryHeight = std::min<U32>(pView->Copy.u32HistoryHeight, COLUMN_MAX);
         if (pWindow->ScreenHistory.pBmp != nullptr) {
-            pView->Copy.u32HistoryHeight = std::min<U32>(
-                pView->Copy.u32HistoryHeight, static_cast<U32>(pWindow->ScreenHistory.pBmp->pixels_high_full_screen));
+            pView->u32RingRows = static_cast<U32>(pWindow->ScreenHistory.pBmp->pixels_high_full_screen);
+            pView->Copy.u32HistoryHeight = std::min<U32>(pView->Copy.u32HistoryHeight, pView->u32RingRows);
         }
     } else {
         pView->Copy = SONAR_WINDOW{};
@@ -98,6 +106,9 @@ void s_vSnapshot()
     s_Snap.BottomView = g_tHistInfo.SonarViewInfo.BottomView;
     s_Snap.bFishID = g_tHistInfo.SonarViewInfo.bFishID;
     s_Snap.eView = g_tHistInfo.CurrentView;
+    s_Snap.Settings = T_N_HISTORY_tColumnSettings();
+    s_Snap.u32SideBeamViewLower = g_tHistInfo.db_u32SideBeamViewLower;
+    s_Snap.u32SideBeamViewUpper = g_tHistInfo.db_u32SideBeamViewUpper;
     L_MUTEX_Unlock(RES_S_INFO);
 }
 
@@ -270,9 +281,9 @@ EXTRACT s_MainExtract(BEAM Beam, const SONAR_WINDOW &main)
     EXTRACT e{au8MainColumn, main.u32UpperSample,
               main.u32LowerSample > main.u32UpperSample ? main.u32LowerSample - main.u32UpperSample : 0,
               main.u32HistoryHeight};
-    if (g_tHistInfo.s_bTerrainMode != FALSE && s_bImagingTable(Beam) != FALSE) {
+    if (s_Snap.Settings.bTerrainMode != FALSE && s_bImagingTable(Beam) != FALSE) {
         const float R = main.fLowerDisplayedMetres;
-        const float D = g_tHistInfo.s_fCurrentDepth;
+        const float D = s_Snap.Settings.fCurrentDepth;
         const float h = R * R > D * D ? std::sqrt(R * R - D * D) : 0.0f;
         e.u32Samples = s_u32MetresToSamples(h);
     }
@@ -303,19 +314,18 @@ void s_vKeelsight(BEAM Beam, U32 u32BottomBlackIndex)
         std::memcpy(au8KeelsightColumnSave, au8KeelsightColumn, h);
     }
     vCombineKeelsightBeams(au8KeelsightColumnSave, au8KeelsightColumn, au8KeelsightColumn2DSave,
-                           au8KeelsightColumnSave, g_tHistInfo.s_fCurrentDepth, FALSE);
-    if (g_tHistInfo.sbDiFilterNeedsInit != FALSE) {
+                           au8KeelsightColumnSave, s_Snap.Settings.fCurrentDepth, FALSE, s_Snap.Settings);
+    if (g_tHistInfo.sbDiFilterNeedsInit.exchange(FALSE) != FALSE) {
         std::memset(su8Filter, 0, sizeof su8Filter);
-        g_tHistInfo.sbDiFilterNeedsInit = FALSE;
     }
-    if (g_tHistInfo.s_u32KeelsightFilter != 0) {
+    if (s_Snap.Settings.u32KeelsightFilter != 0) {
         S_FILTER_v2D_Flankview_Filter(h, au8KeelsightColumnSave, au8KeelsightColumnSave,
-                                      static_cast<FILTER_TYPE>(g_tHistInfo.s_u32KeelsightFilter), &s32Line, su8Filter,
+                                      static_cast<FILTER_TYPE>(s_Snap.Settings.u32KeelsightFilter), &s32Line, su8Filter,
                                       480);
     }
-    S_GRAYSCALE_vCategorize(au8KeelsightColumnSave, s_aColorColumnKeelsight, nullptr, h,
+    T_N_HISTORY_vCategorize(au8KeelsightColumnSave, s_aColorColumnKeelsight, nullptr, h,
                             &g_tHistInfo.KeelsightGrayScaleTable[0], u32BottomBlackIndex,
-                            g_tHistInfo.s_sBeamInfo[Beam].s8Gain);
+                            s_Snap.Settings.as8Gain[Beam]);
 }
 
 void s_vFish(BEAM Beam)
@@ -356,27 +366,27 @@ void s_vColourNewColumn(BEAM Beam, const SONAR_WINDOW &main, const SONAR_WINDOW 
             u32BottomBlackIndex = u32DepthToPixel(&main, fDepth, main.u32HistoryHeight);
         }
     }
-    const S8 s8Gain = g_tHistInfo.s_sBeamInfo[Beam].s8Gain;
-    S_GRAYSCALE_vCategorize(au8MainColumn, pColorColumnMain, nullptr, main.u32HistoryHeight, pTable,
+    const S8 s8Gain = s_Snap.Settings.as8Gain[Beam];
+    T_N_HISTORY_vCategorize(au8MainColumn, pColorColumnMain, nullptr, main.u32HistoryHeight, pTable,
                             u32BottomBlackIndex, s8Gain);
     if (s_Snap.eView == SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY) {
         if (pLower != nullptr) {
-            S_GRAYSCALE_vCategorize(au8LowerColumn, pColorColumnLower, nullptr, pLower->u32HistoryHeight, pTable,
+            T_N_HISTORY_vCategorize(au8LowerColumn, pColorColumnLower, nullptr, pLower->u32HistoryHeight, pTable,
                                     u32BottomBlackIndex, s8Gain);
         }
         if (pUpper != nullptr) {
-            S_GRAYSCALE_vCategorize(au8UpperColumn, pColorColumnUpper, nullptr, pUpper->u32HistoryHeight, pTable,
+            T_N_HISTORY_vCategorize(au8UpperColumn, pColorColumnUpper, nullptr, pUpper->u32HistoryHeight, pTable,
                                     u32BottomBlackIndex, s8Gain);
         }
     }
     s_vKeelsight(Beam, u32BottomBlackIndex);
-    if (g_tHistInfo.s_bDrawDepthLine != FALSE) {
+    if (s_Snap.Settings.bDrawDepthLine != FALSE) {
         s_vDepthLine(Beam, pCol, main, Beam == 4 ? s_aColorColumnKeelsight : pColorColumnMain);
     }
     if (pZoom != nullptr && pZoom->u32HistoryHeight != 0) {
         const U32 u32ZoomBlack =
             fDepth > 0.0f ? u32DepthToPixel(pZoom, fDepth, pZoom->u32HistoryHeight) : pZoom->u32HistoryHeight;
-        S_GRAYSCALE_vCategorize(au8ZoomColumn, pColorColumnZoom, nullptr, pZoom->u32HistoryHeight, pTable,
+        T_N_HISTORY_vCategorize(au8ZoomColumn, pColorColumnZoom, nullptr, pZoom->u32HistoryHeight, pTable,
                                 u32ZoomBlack, s8Gain);
     }
     s_vFish(Beam);
@@ -467,29 +477,28 @@ void s_vOwnWindow(U8 u8Beam, const WINDOW_VIEW &view, const COLOR *pColumn, BOOL
     if (pRing == nullptr) {
         return;
     }
-    const U32 u32H = static_cast<U32>(pRing->pBmp->pixels_high_full_screen);
+    const U32 u32H = view.u32RingRows;
     const U32 u32LowerPixel = u32H - view.Copy.u32HistoryHeight;
-    struct SIDE { U32 u32Window; const COLOR *pColumn; };
+    // The two-pane side view's panes (windows 3 to 6): the beam's lower-
+    // and upper-pane windows of the snapshot.
+    struct SIDE { const WINDOW_VIEW *pView; const COLOR *pColumn; };
     SIDE aSides[2];
     U32 u32Sides = 0;
     if (bSideWindows != FALSE && s_Snap.eView == SONAR_SIDE_PLUS_SIDE_VIEW_PRIORITY && (u8Beam == 2 || u8Beam == 3)) {
         const U32 u32Bit = u8Beam == 2 ? 1 : 2;
-        if ((g_tHistInfo.db_u32SideBeamViewLower & u32Bit) != 0) {
-            aSides[u32Sides++] = {u8Beam == 2 ? 3U : 4U, s_aColorColumnMainLower[u8Beam]};
+        if ((s_Snap.u32SideBeamViewLower & u32Bit) != 0 && s_pRing(s_Snap.Lower[u8Beam]) != nullptr) {
+            aSides[u32Sides++] = {&s_Snap.Lower[u8Beam], s_aColorColumnMainLower[u8Beam]};
         }
-        if ((g_tHistInfo.db_u32SideBeamViewUpper & u32Bit) != 0) {
-            aSides[u32Sides++] = {u8Beam == 2 ? 5U : 6U, s_aColorColumnMainUpper[u8Beam]};
+        if ((s_Snap.u32SideBeamViewUpper & u32Bit) != 0 && s_pRing(s_Snap.Upper[u8Beam]) != nullptr) {
+            aSides[u32Sides++] = {&s_Snap.Upper[u8Beam], s_aColorColumnMainUpper[u8Beam]};
         }
     }
     if (bNewData != FALSE) {
         vDrawColumnInHistory(pColumn, pRing, u32H - 1, u32LowerPixel);
         for (U32 i = 0; i < u32Sides; ++i) {
-            SONAR_WINDOW &w = g_tHistInfo.SonarViewInfo.Window[aSides[i].u32Window];
-            if (w.ScreenHistory.pBmp != nullptr) {
-                const U32 h = static_cast<U32>(w.ScreenHistory.pBmp->pixels_high_full_screen);
-                vDrawColumnInHistory(aSides[i].pColumn, &w.ScreenHistory, h - 1,
-                                     h - std::min<U32>(w.u32HistoryHeight, h));
-            }
+            const WINDOW_VIEW &side = *aSides[i].pView;
+            const U32 h = side.u32RingRows;
+            vDrawColumnInHistory(aSides[i].pColumn, s_pRing(side), h - 1, h - std::min<U32>(side.Copy.u32HistoryHeight, h));
         }
     } else if (u32State == STATE_PLAYBACK && g_tHistInfo.s_sBeamInfo[u8Beam].bPinging == FALSE) {
         vClearColumnInHistory(pRing, u32H - 1, 0);
@@ -497,10 +506,7 @@ void s_vOwnWindow(U8 u8Beam, const WINDOW_VIEW &view, const COLOR *pColumn, BOOL
     } else {
         vDuplicateColumnInHistory(pRing, 0, 0);
         for (U32 i = 0; i < u32Sides; ++i) {
-            SONAR_WINDOW &w = g_tHistInfo.SonarViewInfo.Window[aSides[i].u32Window];
-            if (w.ScreenHistory.pBmp != nullptr) {
-                vDuplicateColumnInHistory(&w.ScreenHistory, 0, 0);
-            }
+            vDuplicateColumnInHistory(s_pRing(*aSides[i].pView), 0, 0);
         }
     }
 }
@@ -540,7 +546,7 @@ void vProcessAccumulators(U8 u8Beam)
         }
         if (SONAR_HISTORY *pRing = s_pRing(s_Snap.Main[p])) {
             const SONAR_WINDOW &w = s_Snap.Main[p].Copy;
-            const U32 u32H = static_cast<U32>(pRing->pBmp->pixels_high_full_screen);
+            const U32 u32H = s_Snap.Main[p].u32RingRows;
             vBlendColumnInHistory(p == 6 ? s_aColorColumnKeelsight : g_tHistIntake.s_aColorColumnMain[i], pRing,
                                   u32H - 1, u32H - w.u32HistoryHeight, w.u32UpperSample, w.u32LowerSample,
                                   g_tHistInfo.s_sBeamInfo[i].pfBlend.load(), bNoiseTooHigh);
@@ -561,7 +567,7 @@ void vProcessAccumulators(U8 u8Beam)
                 u32Lower = d + w.u32LowerSample;
                 u32Upper = d > w.u32UpperSample ? d - w.u32UpperSample : 0;
             }
-            const U32 u32H = static_cast<U32>(pRing->pBmp->pixels_high_full_screen);
+            const U32 u32H = s_Snap.Zoom[p].u32RingRows;
             vBlendColumnInHistory(g_tHistIntake.s_aColorColumnZoom[i], pRing, u32H - 1, u32H - w.u32HistoryHeight,
                                   u32Upper, u32Lower, g_tHistInfo.s_sBeamInfo[i].pfBlend.load(), bNoiseTooHigh);
         }

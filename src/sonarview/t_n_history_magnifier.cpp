@@ -134,7 +134,7 @@ void vMix(const U8 *prev, const U8 *next, U8 *out, S32 rows, double w)
     }
 }
 
-void vDownBelowBottom(S32 rows, S32 min, S32 max)
+void vDownBelowBottom(S32 rows, S32 min, S32 max, U32 u32AmplitudeAdjust)
 {
     const U32 b = T_N_HISTORY_u32MetresToSamples(g_tHistInfo.s_fCurrentDepth);
     if (!(static_cast<S32>(b) > min && static_cast<S32>(b) < max)) {
@@ -143,7 +143,7 @@ void vDownBelowBottom(S32 rows, S32 min, S32 max)
     }
     const S32 r0 = static_cast<S32>(static_cast<S64>(rows) * (static_cast<S32>(b) - min) / (max - min));
     for (S32 r = 0; r < rows; ++r) {
-        const S32 v = static_cast<S32>(s_au8D[r]) - static_cast<S32>(g_tHistInfo.s_u32AmplitudeAdjust);
+        const S32 v = static_cast<S32>(s_au8D[r]) - static_cast<S32>(u32AmplitudeAdjust);
         s_au8D[r] = r < r0 ? 0 : static_cast<U8>(std::max(v, 0));
     }
 }
@@ -151,6 +151,11 @@ void vDownBelowBottom(S32 rows, S32 min, S32 max)
 void vBuildColumns(S32 rows, S32 min, S32 max, S32 cx, S32 W, double p, U32 newest, S32 depthMarks[3])
 {
     const U32 yst2 = T_N_HISTORY_u32Setting("YST2", 0);
+    const COLUMN_SETTINGS settings = T_N_HISTORY_tColumnSettings();
+    L_MUTEX_LockWait(RES_S_INFO);
+    const U32 u32DepthLines = g_tHistInfo.SonarViewInfo.u32DepthLines;
+    const U32 u32DIColor = g_tHistInfo.s_u32DIColor;
+    L_MUTEX_Unlock(RES_S_INFO);
     U32 lastPrev = SONAR_TSU_COLUMNS;
     U16 *pPixels = reinterpret_cast<U16 *>(g_tHistView.DiZoomWin.pBitmap->pBuffer);
     const U32 stride = g_tHistView.DiZoomWin.pBitmap->__u32PixelWidthOfBuffer;
@@ -170,27 +175,26 @@ void vBuildColumns(S32 rows, S32 min, S32 max, S32 cx, S32 W, double p, U32 newe
         vMix(s_au8PrevR, s_au8NextR, s_au8R, rows, plan.w);
         vMix(s_au8PrevD, s_au8NextD, s_au8D, rows, plan.w);
         if (yst2 == 34) {
-            vDownBelowBottom(rows, min, max);
+            vDownBelowBottom(rows, min, max, settings.u32AmplitudeAdjust);
         }
-        vCombineKeelsightBeams(s_au8L, s_au8R, s_au8D, s_au8Combined, g_tHistInfo.s_fCurrentDepth, TRUE);
+        vCombineKeelsightBeams(s_au8L, s_au8R, s_au8D, s_au8Combined, settings.fCurrentDepth, TRUE, settings);
         if (s_bFilterNeedsInit != FALSE) {
             std::memset(s_au8FilterLines, 0, sizeof s_au8FilterLines);
             s_bFilterNeedsInit = FALSE;
         }
-        const SONAR_WINDOW *pDi = g_tHistInfo.s_sBeamInfo[BEAM_DOWN_IMAGING_PICTURE].pMain;
-        if (g_tHistInfo.s_u32KeelsightFilter != 0 && pDi != nullptr && pDi->u32HistoryHeight <= SONAR_HISTORY_ROWS) {
+        if (settings.u32KeelsightFilter != 0 && settings.u32DiRows != 0) {
             S_FILTER_v2D_Flankview_Filter(static_cast<U32>(rows), s_au8Combined, s_au8Combined,
-                                          static_cast<FILTER_TYPE>(g_tHistInfo.s_u32KeelsightFilter), &s_s32FilterLine,
+                                          static_cast<FILTER_TYPE>(settings.u32KeelsightFilter), &s_s32FilterLine,
                                           s_au8FilterLines, 480);
         }
-        S_GRAYSCALE_vCategorize(s_au8Combined, s_acColumn, nullptr, static_cast<U32>(rows),
+        T_N_HISTORY_vCategorize(s_au8Combined, s_acColumn, nullptr, static_cast<U32>(rows),
                                 g_tHistView.DiZoomWin.pGrayScaleTable, 0,
-                                g_tHistInfo.s_sBeamInfo[BEAM_DOWN_IMAGING_PICTURE].s8Gain);
-        if (g_tHistInfo.SonarViewInfo.u32DepthLines != 0) {
+                                settings.as8Gain[BEAM_DOWN_IMAGING_PICTURE]);
+        if (u32DepthLines != 0) {
             for (S32 k = 0; k < 3; ++k) {
                 if (depthMarks[k] >= 0 && depthMarks[k] < rows) {
                     s_acColumn[depthMarks[k]] =
-                        gCOLOR_pcolColorTable[g_tHistInfo.s_u32DIColor == 2 ? SONAR_COLOR_BOTTOM
+                        gCOLOR_pcolColorTable[u32DIColor == 2 ? SONAR_COLOR_BOTTOM
                                                                             : SONAR_COLOR_HIGHLIGHT];
                 }
             }

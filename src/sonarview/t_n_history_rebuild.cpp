@@ -33,6 +33,8 @@ U8 s_au8SavedLeft[kMaxRows];
 COLOR s_acColours[kMaxRows];
 S32 s_s32Line;
 U8 su8Filter[1440];
+// The settings of the rebuild in progress, copied at its start.
+COLUMN_SETTINGS s_tSettings;
 
 // What one beam needs to carry from column to column of a rebuild.
 struct BeamCursor {
@@ -152,7 +154,7 @@ BOOLEAN bReadColumn(const SONAR_WINDOW &w, BEAM beam, U32 rows, BOOLEAN bBottomL
             skip = static_cast<U32>(static_cast<U64>(rows) * ((w.u32UpperSample - d) / fac) / span);
             count = (d + w.u32LowerSample) / fac;
         }
-    } else if (bOk != FALSE && g_tHistInfo.s_bTerrainMode != FALSE &&
+    } else if (bOk != FALSE && s_tSettings.bTerrainMode != FALSE &&
                (beam == BEAM_SIDE_LEFT || beam == BEAM_SIDE_RIGHT)) {
         const float D = col.fDepthMetres;
         const float R = w.fLowerDisplayedMetres;
@@ -218,7 +220,7 @@ U32 u32RingStart(SONAR_HISTORY &h, U32 u32Columns, U32 &u32RingWidth)
 {
     L_MUTEX_LockWait(h.Resource);
     u32RingWidth = static_cast<U32>(h.pBmp->pixels_wide);
-    const S32 x = static_cast<S32>(h.u16NextFreeColumn) - static_cast<S32>(u32Columns);
+    const S32 x = static_cast<S32>(T_N_HISTORY_u32LiveNextColumn(h)) - static_cast<S32>(u32Columns);
     L_MUTEX_Unlock(h.Resource);
     return static_cast<U32>(x < 0 ? x + static_cast<S32>(u32RingWidth) : x);
 }
@@ -239,9 +241,9 @@ void vRebuildPhysical(SONAR_WINDOW &w, U32 rows, U32 cols, POST_PROCESS_MODE mod
         ColumnFacts f;
         if (bReadColumn(w, beam, rows, bLock, 0, bc, s_au8Samples, f) != FALSE) {
             const U32 black = u32BottomBlack(w, beam, f, rows, mode, bc);
-            S_GRAYSCALE_vCategorize(s_au8Samples, s_acColours, nullptr, rows, pTable, black,
-                                    g_tHistInfo.s_sBeamInfo[beam].s8Gain);
-            if (g_tHistInfo.s_bDrawDepthLine != FALSE && beam <= BEAM_SIDE_RIGHT) {
+            T_N_HISTORY_vCategorize(s_au8Samples, s_acColours, nullptr, rows, pTable, black,
+                                    s_tSettings.as8Gain[beam]);
+            if (s_tSettings.bDrawDepthLine != FALSE && beam <= BEAM_SIDE_RIGHT) {
                 vBottomLine(w, f, lineColour, rows, bc, s_acColours);
             }
             vWriteRingColumn(w.ScreenHistory, x, s_acColours, rows);
@@ -298,18 +300,17 @@ BOOLEAN bCombineDI(BEAM beam, U32 rows, float fDepth)
         return TRUE;
     }
     if (g_tHistAtomic.s_bIsTrueDI.load() != FALSE) {
-        vCombineKeelsightBeams(s_au8Samples, s_au8Samples, s_au8Saved200, s_au8Samples, fDepth, FALSE);
+        vCombineKeelsightBeams(s_au8Samples, s_au8Samples, s_au8Saved200, s_au8Samples, fDepth, FALSE, s_tSettings);
     } else {
-        vCombineKeelsightBeams(s_au8SavedLeft, s_au8Samples, s_au8Saved200, s_au8Samples, fDepth, FALSE);
+        vCombineKeelsightBeams(s_au8SavedLeft, s_au8Samples, s_au8Saved200, s_au8Samples, fDepth, FALSE, s_tSettings);
     }
-    if (g_tHistInfo.sbDiFilterNeedsInit != FALSE) {
+    if (g_tHistInfo.sbDiFilterNeedsInit.exchange(FALSE) != FALSE) {
         std::memset(su8Filter, 0, sizeof su8Filter);
         s_s32Line = 0;
-        g_tHistInfo.sbDiFilterNeedsInit = FALSE;
     }
-    if (g_tHistInfo.s_u32KeelsightFilter != 0 && rows <= SONAR_HISTORY_ROWS) {
+    if (s_tSettings.u32KeelsightFilter != 0 && rows <= SONAR_HISTORY_ROWS) {
         S_FILTER_v2D_Flankview_Filter(rows, s_au8Samples, s_au8Samples,
-                                      static_cast<FILTER_TYPE>(g_tHistInfo.s_u32KeelsightFilter), &s_s32Line, su8Filter,
+                                      static_cast<FILTER_TYPE>(s_tSettings.u32KeelsightFilter), &s_s32Line, su8Filter,
                                       SONAR_HISTORY_ROWS);
     }
     return TRUE;
@@ -363,9 +364,8 @@ void vComposedColumn(SONAR_WINDOW &w, U32 rows, U32 x, POST_PROCESS_MODE mode, B
         if (picture == BEAM_DOWN_IMAGING_PICTURE && bCombineDI(beam, rows, f.fDepthMetres) == FALSE) {
             continue;
         }
-        S_GRAYSCALE_vCategorize(s_au8Samples, s_acColours, nullptr, rows, pTable, black,
-                                g_tHistInfo.s_sBeamInfo[beam].s8Gain);
-        if (picture == BEAM_DOWN_IMAGING_PICTURE && g_tHistInfo.s_bDrawDepthLine != FALSE && beam != BEAM_200KHZ) {
+        T_N_HISTORY_vCategorize(s_au8Samples, s_acColours, nullptr, rows, pTable, black, s_tSettings.as8Gain[beam]);
+        if (picture == BEAM_DOWN_IMAGING_PICTURE && s_tSettings.bDrawDepthLine != FALSE && beam != BEAM_200KHZ) {
             vBottomLine(w, f, gCOLOR_pcolColorTable[SONAR_COLOR_HIGHLIGHT], rows, bc, s_acColours);
         }
         const U32 first = bLock != FALSE ? 0 : w.u32UpperSample;
@@ -447,6 +447,7 @@ void vTotalScreenUpdate(SONAR_WINDOW *pSonarWindow, U32 u32ScreenHeight, U32 u32
     if (w.Beam >= SONAR_BEAM_COUNT || w.ScreenHistory.pBmp == nullptr || u32Width == 0) {
         return;
     }
+    s_tSettings = T_N_HISTORY_tColumnSettings();
     const U32 rows = std::min(u32ScreenHeight, std::min<U32>(kMaxRows, static_cast<U32>(w.ScreenHistory.pBmp->pixels_high_full_screen)));
     const U32 cols = std::min<U32>(u32Width, static_cast<U32>(w.ScreenHistory.pBmp->pixels_wide));
     if (w.Beam <= BEAM_DOWN_IMAGING) {
@@ -458,6 +459,26 @@ void vTotalScreenUpdate(SONAR_WINDOW *pSonarWindow, U32 u32ScreenHeight, U32 u32
     }
 }
 
+SONAR_WINDOW T_N_HISTORY_tCopyWindow(U32 u32Window)
+{
+    L_MUTEX_LockWait(RES_HISTORY);
+    SONAR_WINDOW copy = g_tHistInfo.SonarViewInfo.Window[u32Window];
+    L_MUTEX_Unlock(RES_HISTORY);
+    return copy;
+}
+
+U32 T_N_HISTORY_u32LiveNextColumn(const SONAR_HISTORY &h)
+{
+    // The rings' bitmaps are made once, before the tasks start, so a copy's
+    // bitmap names its window for good.
+    for (const SONAR_WINDOW &w : g_tHistInfo.SonarViewInfo.Window) {
+        if (w.ScreenHistory.pBmp == h.pBmp) {
+            return w.ScreenHistory.u16NextFreeColumn;
+        }
+    }
+    return h.u16NextFreeColumn;
+}
+
 void vCopyHistoryToBitmap(BITMAP *pBmp, SONAR_HISTORY *pHistory, U32 u32DestinationWidthInPixels, U32 u32XOffset)
 {
     const U32 width = u32DestinationWidthInPixels;
@@ -466,7 +487,7 @@ void vCopyHistoryToBitmap(BITMAP *pBmp, SONAR_HISTORY *pHistory, U32 u32Destinat
     }
     L_MUTEX_LockWait(pHistory->Resource);
     const U32 ringW = static_cast<U32>(pHistory->pBmp->pixels_wide);
-    const U32 n = pHistory->u16NextFreeColumn;
+    const U32 n = T_N_HISTORY_u32LiveNextColumn(*pHistory);
     const U32 first = n == 0 ? std::min(ringW, width) : std::min(n, width);
     const U32 end = n == 0 ? ringW : n; // one past the newest copied column
     G_BMP_vCopyRegion(pHistory->pBmp, pBmp, static_cast<PIXEL>(end - first),

@@ -112,9 +112,9 @@ void s_vRangeFollowUp()
 
 void s_vGrey2D()
 {
-    S_GRAYSCALE_vRecalulateGrayScaleTable(&g_tHistInfo.StandardBeamGrayScaleTable,
-                                          g_tHistInfo.s_u8FullScreenSensitivity200kHz, static_cast<U8>(s_u32SonarGamma),
-                                          0, g_tHistInfo.SonarViewInfo.BottomView, s_u8PalebandLevel, 0);
+    T_N_HISTORY_vRecalculateGreyTable(&g_tHistInfo.StandardBeamGrayScaleTable,
+                                      g_tHistInfo.s_u8FullScreenSensitivity200kHz, static_cast<U8>(s_u32SonarGamma),
+                                      0, g_tHistInfo.SonarViewInfo.BottomView, s_u8PalebandLevel, 0);
 }
 
 void s_vSteps(U32 u32Steps)
@@ -124,17 +124,17 @@ void s_vSteps(U32 u32Steps)
     }
     if ((u32Steps & GS) != 0) {
         T_N_HISTORY_vSetSonarColorTable(0, g_tHistInfo.s_u32SIGammaCorrection);
-        S_GRAYSCALE_vRecalulateGrayScaleTable(&g_tHistInfo.SidescanGrayScaleTable[0],
-                                              static_cast<U8>(s_s32SideScanSensitivity + 10), 0, 0,
-                                              POST_PROCESS_SIDESCAN, 0, 3);
+        T_N_HISTORY_vRecalculateGreyTable(&g_tHistInfo.SidescanGrayScaleTable[0],
+                                          static_cast<U8>(s_s32SideScanSensitivity + 10), 0, 0,
+                                          POST_PROCESS_SIDESCAN, 0, 3);
     }
     if ((u32Steps & GD) != 0) {
         g_tHistView.DiZoomWin.bForceUpdate = TRUE;
         T_N_HISTORY_vSetSonarColorTable(g_tHistInfo.s_u32DIColor, g_tHistInfo.s_u32DIGammaCorrection);
-        S_GRAYSCALE_vRecalulateGrayScaleTable(&g_tHistInfo.KeelsightGrayScaleTable[0],
-                                              static_cast<U8>(s_s32KeelsightSensitivity + 10),
-                                              static_cast<U8>(s_u32KeelsightGamma),
-                                              static_cast<U8>(s_u32KeelsightContrast), POST_PROCESS_SIDESCAN, 0, 2);
+        T_N_HISTORY_vRecalculateGreyTable(&g_tHistInfo.KeelsightGrayScaleTable[0],
+                                          static_cast<U8>(s_s32KeelsightSensitivity + 10),
+                                          static_cast<U8>(s_u32KeelsightGamma),
+                                          static_cast<U8>(s_u32KeelsightContrast), POST_PROCESS_SIDESCAN, 0, 2);
     }
     if ((u32Steps & W) != 0) {
         vSetupSonarWindows();

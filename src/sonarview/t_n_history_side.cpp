@@ -90,7 +90,7 @@ BOOLEAN s_bTakeBeam(const WINDOW_SPECIFICATION *psWindowSpec, bool bLeftHold, U3
         pSettings->u32Choice = T_N_HISTORY_u32SideBeamView(u32Stored);
     }
     pCopy->u32Index = u32Index;
-    pCopy->window = g_tHistInfo.SonarViewInfo.Window[u32Index];
+    pCopy->window = T_N_HISTORY_tCopyWindow(u32Index);
     const bool bShown = bLeftHold ? s_bShowsLeft(pSettings->u32Choice) : s_bShowsRight(pSettings->u32Choice);
     if (bShown && psWindowSpec->bExpedited == FALSE) {
         g_tHistInfo.SonarViewInfo.Window[u32Index].bTriggerTotalScreenUpdate = FALSE;

@@ -58,7 +58,10 @@ struct T_N_HISTORY_INFO {
     BOOLEAN s_bSuperUserMenuSetting = FALSE;    // "SMSU"
     BOOLEAN s_bFrequencyLabelOn = TRUE;         // "SCFB"
     float s_fCurrentDisplayedLowerRange = 0.0f; // last automatic lower range, metres
-    BOOLEAN sbDiFilterNeedsInit = TRUE;         // the DI filter's memory is cleared before use
+    // The DI filter's memory is cleared before use: set by the history task,
+    // taken (exchanged for FALSE) by the intake and the rebuilds outside
+    // RES_S_INFO, so atomic.
+    std::atomic<BOOLEAN> sbDiFilterNeedsInit{TRUE};
     U8 s_u8FullScreenSensitivity200kHz = 10;    // "SSS2" as the 2-D grey table uses it
     FISH_SIZE_ALARM s_FishAlarmSize = FISH_SIZE_ALARM_OFF; // "SSFA"
     float s_fRtsWidthMultiplier = 1.0f;         // "SSRT": 1.0, 1.5 or 2.0
@@ -72,10 +75,13 @@ struct T_N_HISTORY_INFO {
     U32 s_eConeAngleSelection = 0;              // "SICA": 0 15/21, 1 21, 2 15 degrees
     U32 s_eInterferenceRejection = 0;           // "SICR": 0 off, 1 to 6
 
-    // Grey-scale and imaging colour tables, rebuilt on the settings.
+    // Grey-scale tables, rebuilt on the settings: guarded by
+    // g_tHistGreyLock (below), not RES_S_INFO, because the intake and every
+    // rebuild colour through them column by column outside RES_S_INFO.
     GRAYSCALE_TABLE StandardBeamGrayScaleTable;
     GRAYSCALE_TABLE SidescanGrayScaleTable[75];
     GRAYSCALE_TABLE KeelsightGrayScaleTable[75];
+    // The imaging colours, rebuilt on the settings.
     COLOR acImagingPaletteGammaAdjusted[32];    // the 32 imaging colours last loaded
 
     // Dial geometry of the circular flasher: set up by the history task (at
@@ -84,6 +90,20 @@ struct T_N_HISTORY_INFO {
     CIRCULAR_FLASHER_DESCRIPTOR FlasherDescriptor;
 };
 extern T_N_HISTORY_INFO g_tHistInfo;
+
+// ---- The grey-scale tables: g_tHistGreyLock ----------------------------------
+// The tables of g_tHistInfo (StandardBeamGrayScaleTable, SidescanGrayScaleTable,
+// KeelsightGrayScaleTable): the history task rebuilds one under the lock
+// (T_N_HISTORY_vRecalculateGreyTable), and the intake, the rebuilds and the
+// strips colour one column at a time under it (T_N_HISTORY_vCategorize), so a
+// column is never coloured through a half-written table and no lock is held
+// across a whole rebuild. Lock level LOCK_SONAR_GREY: a leaf, taken alone or
+// inside RES_S_INFO or RES_TSU; nothing is taken inside it.
+extern std::mutex g_tHistGreyLock;
+void T_N_HISTORY_vRecalculateGreyTable(GRAYSCALE_TABLE *pTable, U8 u8Sensitivity, U8 u8Gamma, U8 u8Contrast,
+                                       POST_PROCESS_MODE ePostProcessMode, U8 u8PalebandLevel, U8 u8Flags);
+void T_N_HISTORY_vCategorize(const U8 *pu8ReturnData, COLOR *pCategorizedData, S32 *pIndexData, U32 u32Length,
+                             const GRAYSCALE_TABLE *pTable, U32 u32BottomBlackStartIndex, S8 s8GainAdjustment);
 
 // ---- No lock: atomics ----------------------------------------------------------
 // Read and written by any of the three threads.

@@ -282,10 +282,15 @@ float T_N_HISTORY_fGetLowerRangeForDisplay(void)
 {
     float fSetting = 0.0f;
     (void)H_DATABASE_bFetchFloat(FCID("SSLD"), &fSetting, nullptr, nullptr);
-    // Before the history task has read the depth unit, the setting is judged in metres.
+    // The ping task asks from its own thread, so the depth unit is read
+    // where the history task keeps it ("SUDP"), not from its copy while a
+    // reset rewrites it. Before the history task has made the key, or with a
+    // unit it does not know, the setting is judged in metres.
+    U32 u32Units = U_METRES;
+    (void)H_DATABASE_bFetchU32(FCID("SUDP"), &u32Units, nullptr, nullptr);
     float fMinimum = 0.0f;
-    const UNIT_TYPE eUnits = bMinimumDepthRange(g_tHistInfo.SonarViewInfo.unitsDepth, &fMinimum) != FALSE
-                                 ? g_tHistInfo.SonarViewInfo.unitsDepth
+    const UNIT_TYPE eUnits = bMinimumDepthRange(static_cast<UNIT_TYPE>(u32Units), &fMinimum) != FALSE
+                                 ? static_cast<UNIT_TYPE>(u32Units)
                                  : U_METRES;
     if (T_N_PING_bAutoDepthRange(fSetting, eUnits) != FALSE) {
         // The ping task asks from its own thread: the displayed range is read
@@ -296,7 +301,16 @@ float T_N_HISTORY_fGetLowerRangeForDisplay(void)
         if (H_DATABASE_bFetchFloat(FCID("CSLD"), &fDisplayed, &bValid, nullptr) != FALSE && bValid != FALSE) {
             return fDisplayed;
         }
-        return g_tHistInfo.s_fCurrentDisplayedLowerRange;
+        // Not published yet: the history's copy, under RES_S_INFO. The lock
+        // is only tried (the ping task may hold the transducer lock, which
+        // comes after it); while the history task holds it, the setting.
+        const S32 s32Lock = L_MUTEX_Lock(RES_S_INFO);
+        if (s32Lock != lsSUCCESS && s32Lock != -lsMUTEX_NESTED) {
+            return fSetting;
+        }
+        const float fCopy = g_tHistInfo.s_fCurrentDisplayedLowerRange;
+        (void)L_MUTEX_Unlock(RES_S_INFO);
+        return fCopy;
     }
     return fSetting;
 }

@@ -3,9 +3,10 @@
 // two-beam view. All run on the view task.
 //
 // A renderer holds RES_S_INFO only while it copies the windows and settings
-// it draws from; every rebuild, ring copy and strip fetch happens after it is
-// released, so RES_S_INFO is never held with RES_HISTORY, RES_TSU or an
-// accumulator mutex.
+// it draws from (RES_HISTORY inside it for the rings' next columns); every
+// rebuild, ring copy and strip fetch happens after it is released, so
+// RES_S_INFO is never held with RES_TSU or an accumulator mutex, nor with
+// RES_HISTORY while pixels are copied.
 #include <algorithm>
 #include <cmath>
 
@@ -64,7 +65,7 @@ BOOLEAN T_N_HISTORY_bTakeFrame(WINDOW_SPECIFICATION *psWindowSpec, LAYER_ID eLay
     L_MUTEX_LockWait(RES_S_INFO);
     vVerifyAndUpdateWindowSettings(eLayer);
     for (U32 i = 0; i < u32Count; ++i) {
-        pFrame->aWindows[i] = g_tHistInfo.SonarViewInfo.Window[pu32Windows[i]];
+        pFrame->aWindows[i] = T_N_HISTORY_tCopyWindow(pu32Windows[i]);
         if (pFrame->aWindows[i].ScreenHistory.pBmp == nullptr) {
             L_MUTEX_Unlock(RES_S_INFO);
             return FALSE;
@@ -109,7 +110,7 @@ void T_N_HISTORY_vDrawStrip(BITMAP *pBitmap, const SONAR_FRAME &frame, const SON
 void vDrawFlasherRTS(BITMAP *pBitmap, const U8 *pu8Amplitudes, U32 u32X, U32 u32Width, S8 s8Gain)
 {
     static COLOR s_aStripColours[480];
-    S_GRAYSCALE_vCategorize(pu8Amplitudes, s_aStripColours, nullptr, 480, &g_tHistInfo.StandardBeamGrayScaleTable, 0,
+    T_N_HISTORY_vCategorize(pu8Amplitudes, s_aStripColours, nullptr, 480, &g_tHistInfo.StandardBeamGrayScaleTable, 0,
                             s8Gain);
     for (U32 i = 0; i < 480; ++i) {
         const POINT a{static_cast<S32>(u32X), static_cast<S32>(479 - i)};

@@ -43,7 +43,7 @@ target_link_options(sonar_history_test PRIVATE
 # tests (see run_under_tsan.cmake).
 include(${CMAKE_SOURCE_DIR}/tests/runtime/run_under_tsan.cmake)
 corvel_add_tsan_test(sonar_history_tsan TARGET sonar_history_test LABELS sonar-history
-  ARGS --gtest_filter=Intake.WaitsForARingTheRendererHolds:CircularFlasher.KeysAndFramesOnTwoThreads:CircularFlasher.DialSetUpAndFramesOnTwoThreads:SonarCursor.KeysAndFramesOnTwoThreads)
+  ARGS --gtest_filter=Intake.WaitsForARingTheRendererHolds:CircularFlasher.KeysAndFramesOnTwoThreads:CircularFlasher.DialSetUpAndFramesOnTwoThreads:SonarCursor.KeysAndFramesOnTwoThreads:DownImaging.RebuildsWhileTheHistoryTaskChangesSettings)
 
 # The whole unit: the default view shows the simulated bottom where the depth
 # and the displayed range put it.

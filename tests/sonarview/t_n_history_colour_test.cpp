@@ -104,7 +104,8 @@ TEST_F(ColourTest, CompositeDIMixByBeamWidth)
         } else {
             H_DATABASE_vDeleteEntry(FCID("SDBW"));
         }
-        vCombineKeelsightBeams(left.data(), right.data(), down.data(), out.data(), 10.0f, FALSE);
+        vCombineKeelsightBeams(left.data(), right.data(), down.data(), out.data(), 10.0f, FALSE,
+                           T_N_HISTORY_tColumnSettings());
         EXPECT_EQ(out[0], c.expected);
         EXPECT_EQ(out[479], c.expected);
     }
@@ -119,7 +120,8 @@ TEST_F(ColourTest, CompositeDIBelowTheBottomStaysInASamplesRange)
     EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("SSLD"), 40.0f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER));
     g_tHistInfo.s_u32AmplitudeAdjust = 50;
     std::vector<U8> left(480, 200), right(480, 200), down(480, 5), out(480, 77);
-    vCombineKeelsightBeams(left.data(), right.data(), down.data(), out.data(), 10.0f, FALSE);
+    vCombineKeelsightBeams(left.data(), right.data(), down.data(), out.data(), 10.0f, FALSE,
+                           T_N_HISTORY_tColumnSettings());
     EXPECT_EQ(out[0], 200);   // above the bottom: left and right only
     EXPECT_EQ(out[479], 0);   // 5 - 50 would wrap; the mix keeps to 0
 }

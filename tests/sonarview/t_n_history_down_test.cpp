@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "g_icon.h"
 #include "g_pixel.h"
 #include "h_database.h"
+#include "l_mutex.h"
+#include "l_sema.h"
 #include "shell_test_support.h"
 #include "sonar_history_fixture.h"
 #include "t_n_history_task.h"
@@ -274,4 +277,54 @@ TEST(DownImaging, ANewPaletteRecoloursTheKeptPicture)
     const POINT pt{250, 380};
     G_ICON_vPut(screen.p, pThumbnail, &pt);
     EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_down_palette_changed", 8, 200), "");
+}
+
+// The view task rebuilds and draws the imaging picture while, on the test's
+// thread, the history task handles setting notices as its message loop does
+// (inside RES_S_INFO) and the intake moves the rings on: the notices rebuild
+// the grey-scale table the rebuild colours through, change the settings it
+// reads, and set the windows up again. Under ThreadSanitizer
+// (sonar_history_tsan) no frame may read a table, setting, window or ring
+// position another thread is writing; everywhere the frames go on.
+TEST(DownImaging, RebuildsWhileTheHistoryTaskChangesSettings)
+{
+    TrueDiOff restore;
+    ImagingScene(0);
+    Screen screen(32);
+    WINDOW_SPECIFICATION spec = DownPane(KEELSIGHT_VIEW_PRIORITY, SPLIT_FULL_WINDOW, {0, 479, 799, 0});
+    std::atomic<bool> bDone{false};
+    std::atomic<U32> u32Frames{0};
+    (void)L_SEMA_SetPending(SEMA_USER_TEST);
+    ASSERT_EQ(RunAsTask([&] {
+                  while (!bDone.load()) {
+                      vTriggerAllTotalScreenUpdate();
+                      T_N_HISTORY_vDrawKeelsight(screen.p, &spec);
+                      u32Frames.fetch_add(1);
+                  }
+                  (void)L_SEMA_Signal(SEMA_USER_TEST);
+              }),
+              lsSUCCESS);
+    for (U32 i = 0; i < 40 || u32Frames.load() < 6; ++i) {
+        ASSERT_EQ(L_MUTEX_LockWait(RES_S_INFO), lsSUCCESS);
+        Notice("SDSS", 5 + i % 3); // the imaging grey-scale table
+        Notice("SSWF", 20 + i % 5); // the 2-D one
+        Notice("SITM", i % 2);
+        Notice("SDLN", (i / 2) % 2);
+        Notice("SDSL", i % 4);
+        if (i % 8 == 0) {
+            Notice("SIRO", (i / 8) % 2); // the windows set up again
+        }
+        ASSERT_EQ(L_MUTEX_Unlock(RES_S_INFO), lsSUCCESS);
+        g_aFake[BEAM_DOWN_IMAGING].eStatus = ACCUMULATOR_HAD_NEW_DATA;
+        T_N_HISTORY_vAddColumns(1, BEAM_DOWN_IMAGING, 0);
+    }
+    bDone = true;
+    ASSERT_EQ(L_SEMA_WaitTicks(SEMA_USER_TEST, 60000), lsSUCCESS);
+    EXPECT_GE(u32Frames.load(), 6U);
+    // The settings back as the program starts, for the cases after this one.
+    for (const char *pcKey : {"SDSS", "SSWF", "SITM", "SDLN", "SDSL"}) {
+        MESSAGE_NEW_DATA msg{};
+        msg.FourCharId = T_N_HISTORY_fcidOf(pcKey);
+        T_N_HISTORY_vHandleNewData(&msg);
+    }
 }

@@ -158,21 +158,30 @@ void DD_LCD_vScreenDump(U32 *pu32Buffer)
 
 void DD_LCD_vCLS()
 {
-    U32 *pu32Page0;
+    U32 *pu32Cleared = nullptr;
     {
         std::lock_guard<std::mutex> lock(s_tableMutex);
         if (frame_buffer_fd == 0) {
             return;
         }
         for (S32 k = 0; k < OMAPFB_PAGES; ++k) {
+            // A page lent to a drawer stays its drawer's until handed back:
+            // at a power-down the view task may still be drawing into it.
+            if (g_displayBuffers[k].bufferStatus == BUFFER_IS_ALLOCATED) {
+                continue;
+            }
             U16 *pu16 = static_cast<U16 *>(g_displayBuffers[k].buf.buffer);
             for (S32 i = 0; i < g_lcdSurface.s.displaySize / 2; ++i) {
                 pu16[i] = s_au16ClearColour[k];
             }
+            if (pu32Cleared == nullptr) {
+                pu32Cleared = static_cast<U32 *>(g_displayBuffers[k].buf.buffer);
+            }
         }
-        pu32Page0 = static_cast<U32 *>(g_displayBuffers[0].buf.buffer);
     }
-    DD_LCD_vDisplayScreen(pu32Page0);
+    if (pu32Cleared != nullptr) {
+        DD_LCD_vDisplayScreen(pu32Cleared);
+    }
 }
 
 DISPLAY_BUFFER_STATUS DD_LCD_eBufferStatus(S32 s32Page)

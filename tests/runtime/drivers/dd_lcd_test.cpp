@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <chrono>
 #include <set>
@@ -151,17 +153,20 @@ TEST_F(DisplayPagesTest, PageShownBeforeStaysTakenUntilTheVerticalSync)
     EXPECT_EQ(H_DISPLAY_pu32GetDisplayBuffer(), pA);
 }
 
-TEST_F(DisplayPagesTest, PowerDownClearsAndShowsPageZero)
+// The first page not lent to a drawer is cleared and shown (here the page
+// that was shown, page 1; page 0 is still lent).
+TEST_F(DisplayPagesTest, PowerDownClearsAndShowsAPageNotLent)
 {
     U32 *pA = H_DISPLAY_pu32GetDisplayBuffer();
     U32 *pB = H_DISPLAY_pu32GetDisplayBuffer();
+    ASSERT_EQ(pA, m_apPage[0]);
     static_cast<U16 *>(static_cast<void *>(pB))[0] = 0xFFFF;
     DD_LCD_vDisplayScreen(pB);
     H_DISPLAY_vPowerDown();
-    EXPECT_EQ(HOST_FB_u32PageShown(), 0u);
-    EXPECT_EQ(H_DISPLAY_psbGetFrameBufferPointer(), pA);
+    EXPECT_EQ(HOST_FB_u32PageShown(), 1u);
+    EXPECT_EQ(H_DISPLAY_psbGetFrameBufferPointer(), pB);
     EXPECT_EQ(static_cast<U16 *>(static_cast<void *>(pB))[0], 0);
-    EXPECT_EQ(DD_LCD_eBufferStatus(1), BUFFER_IS_IDLE);
+    EXPECT_EQ(DD_LCD_eBufferStatus(0), BUFFER_IS_ALLOCATED);
 }
 
 TEST_F(DisplayPagesTest, ScreenDumpCopiesThePageShown)
@@ -186,6 +191,24 @@ TEST(ChromaBlit, KeyedPixelsTakeTheSourceInWholeBlocks)
     EXPECT_EQ(vDest[1], 0x2222);
     EXPECT_EQ(vDest[15], 0x1111);
     EXPECT_EQ(vDest[16], 0x8401);
+}
+
+// The power-down's clear leaves a page lent to a drawer as it is (the view
+// task may still be drawing into it) and shows a cleared one instead.
+TEST_F(DisplayPagesTest, ClearingLeavesAPageLentToADrawer)
+{
+    U32 *pLent = H_DISPLAY_pu32GetDisplayBuffer();
+    ASSERT_EQ(pLent, m_apPage[0]);
+    U16 *pu16Lent = reinterpret_cast<U16 *>(pLent);
+    std::fill(pu16Lent, pu16Lent + OMAPFB_PAGE_BYTES / 2, U16{0x07E0});
+    DD_LCD_vCLS();
+    EXPECT_EQ(pu16Lent[0], 0x07E0);
+    EXPECT_EQ(pu16Lent[OMAPFB_PAGE_BYTES / 2 - 1], 0x07E0);
+    EXPECT_EQ(States()[0], BUFFER_IS_ALLOCATED);
+    EXPECT_EQ(States()[1], BUFFER_IS_ON_DISPLAY);
+    std::vector<U16> vShown;
+    HOST_FB_vCopyPageShown(vShown);
+    EXPECT_NE(vShown.front(), 0x07E0);
 }
 
 } // namespace
