@@ -52,6 +52,8 @@ PATH_PROBES = {
     'ci/gtest-whole.sh': [PROBE],
     'ci/stress.sh': ['-b', PROBE],
     'ci/target-test.sh': None,
+    'ci/tsan-unit.sh': [PROBE],
+    'ci/tsan_unit_drive.py': [PROBE, SRC, 'sim'],
 }
 
 

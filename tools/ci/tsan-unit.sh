@@ -10,6 +10,11 @@
 #   CORVEL_JOBS          compile jobs (default: all cores)
 #   CORVEL_TSAN_DEMO_SEC how long the store demonstration runs (default 180)
 set -euo pipefail
+case ${1:-} in
+  -h | --help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;;
+  -*) echo "tsan-unit.sh: $1 looks like an option, not a build folder (tsan-unit.sh --help)" >&2; exit 2 ;;
+esac
+[ $# -le 1 ] || { echo "tsan-unit.sh: one build folder at most (tsan-unit.sh --help)" >&2; exit 2; }
 cd "$(dirname "$0")/../.."
 tools/setup-deps.sh
 build=${1:-build/tsan}

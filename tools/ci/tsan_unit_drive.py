@@ -28,7 +28,10 @@ import sys
 import tempfile
 import time
 
-CORVEL, SRC, SIM = sys.argv[1], sys.argv[2], sys.argv[3]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import genlib  # noqa: E402  (tools/, beside this folder)
+
+CORVEL, SRC, SIM = genlib.path_args(__doc__[__doc__.index("Usage:"):], 3)
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from unit_drive import MAIN_MENU, NO_MENU, StartedUnit, Unit, amber, within  # noqa: E402
 
