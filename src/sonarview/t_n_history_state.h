@@ -35,7 +35,9 @@ struct T_N_HISTORY_INFO {
     U32 db_u32SideBeamView = SIDE_BEAM_BOTH;    // "SSWV", 1-3
     U32 db_u32SideBeamViewLower = SIDE_BEAM_RIGHT; // "SSWL", 1-3
     U32 db_u32SideBeamViewUpper = SIDE_BEAM_LEFT;  // "SSWU", 1-3
-    DATA_BOXES_OPTION s_eDataBoxOption = DATA_BOXES_OFF; // "SDBO"
+    // "SDBO". Atomic: the renderers read it for where a depth line starts
+    // while they draw, outside RES_S_INFO.
+    std::atomic<DATA_BOXES_OPTION> s_eDataBoxOption{DATA_BOXES_OFF};
     BOOLEAN s_bAtLeastOneDataboxOn = FALSE;     // a sonar data box is in use
     U32 s_u32UnZoomedWidth = 320;               // "SSZW"
     U32 s_u32DIPingsSource = 0;                 // "SDIP"
