@@ -448,8 +448,15 @@ void vTotalScreenUpdate(SONAR_WINDOW *pSonarWindow, U32 u32ScreenHeight, U32 u32
         return;
     }
     s_tSettings = T_N_HISTORY_tColumnSettings();
-    const U32 rows = std::min(u32ScreenHeight, std::min<U32>(kMaxRows, static_cast<U32>(w.ScreenHistory.pBmp->pixels_high_full_screen)));
-    const U32 cols = std::min<U32>(u32Width, static_cast<U32>(w.ScreenHistory.pBmp->pixels_wide));
+    // The ring's size is read under RES_HISTORY: the window set-up
+    // re-dimensions the ring (the bitmap this copy of the window points to)
+    // holding it.
+    L_MUTEX_LockWait(RES_HISTORY);
+    const S32 s32RingHigh = w.ScreenHistory.pBmp->pixels_high_full_screen;
+    const S32 s32RingWide = w.ScreenHistory.pBmp->pixels_wide;
+    L_MUTEX_Unlock(RES_HISTORY);
+    const U32 rows = std::min(u32ScreenHeight, std::min<U32>(kMaxRows, static_cast<U32>(s32RingHigh)));
+    const U32 cols = std::min<U32>(u32Width, static_cast<U32>(s32RingWide));
     if (w.Beam <= BEAM_DOWN_IMAGING) {
         if (g_tHistInfo.s_sBeamInfo[w.Beam].pTSUStore != nullptr) {
             vRebuildPhysical(w, rows, cols, BottomView, bBottomLockZoom);
