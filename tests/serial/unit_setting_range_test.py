@@ -2,7 +2,7 @@
 """Every setting in its range, on one finished unit through its restarts.
 
 A PC program writes every setting the PC link takes at once ('#s' lines of
-36 items, as a program that restores a saved set does), one batch per value:
+17 items, as a program that restores a saved set does), one batch per value:
 2, the setting's maximum + 1, 0x7FFFFFFF, 0x80000000 and 0xFFFFFFFF. Each
 item outside the setting's range (data/keys/setting_ranges.txt) is answered
 #NAK; the others are taken unless a stronger owner holds the key. Then the
@@ -36,7 +36,11 @@ FLOOD_BYTES, FLOOD_WINDOW_SEC = 2_000_000, 3.0
 # The identity (the factory's) and the keys the PC link never writes.
 NOT_THE_PCS = {"SCFO", "SMDL", "SENB", "SENU", "SEDB", "SEDU", "SEIB", "SEIU", "SETB", "SCOM", "SSTD", "SMAC",
                "SCUO", "SIMT", "SFVR"}
-ITEMS_A_LINE = 36  # 2 + 36 x 14 characters: a line holds 511
+# 2 + 17 x 14 characters = 240: a line fits the 256 bytes the unit keeps of
+# a port its task has not read yet, so a busy machine that lets the task
+# fall behind loses none of it (a longer line's tail was lost there, and its
+# items went unanswered). The 511-byte line itself is unit_pclink_test's.
+ITEMS_A_LINE = 17
 
 
 def table(name):
