@@ -68,10 +68,14 @@ S32 &s_rKeptRow(void)
 }
 
 // Lines of the virtual display view's express menu: the four view families
-// and the lines whose title begins with "NMEA 2000".
+// and the lines whose title begins with "NMEA 2000". The family "Track" has
+// two text objects: the view-selection menu titles its group with Track, the
+// menu's own list of families names View_Track; a line is told by its text
+// object, so both stand here (with View_Track alone the Track group of a
+// unit with a GPS never showed).
 BOOLEAN s_bVirtualDisplayLine(const MENU_ITEM *pItem)
 {
-    static const MENU_TEXT s_aKept[] = {View_Sonar, View_Radar, View_Track, View_System};
+    static const MENU_TEXT s_aKept[] = {View_Sonar, View_Radar, View_Track, Track, View_System};
     for (MENU_TEXT pKept : s_aKept) {
         if (pItem->pMenuTitle == pKept) {
             return TRUE;

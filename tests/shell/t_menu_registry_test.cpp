@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "GUI.h"
 #include "free_blocks.h"
 #include "h_memory.h"
 #include "l_mbox.h"
@@ -125,6 +126,44 @@ TEST_F(MenuTest, ExpressMenusInheritLinesRegisteredForEveryView)
     EXPECT_EQ(ListTitles(g_tMenu.hotMenus[0].pFirstItem), "");
     EXPECT_EQ(ListTitles(g_tMenu.hotMenus[2].pFirstItem), "C");
     EXPECT_EQ(g_tMenu.hotMenus[3].numMenuItems, 0);
+}
+
+// The view-selection menu (a long VIEW press): its families are the lines
+// of the express menu of the virtual display view; "Track" comes with a GPS
+// source and holds the chart views whose layers the view task registered.
+TEST_F(MenuTest, ViewSelectionMenuOffersTrackWithAGpsSource)
+{
+    for (FOURCHARID fcid : {FCID("SVSO"), FCID("SVNA"), FCID("SVST")}) {
+        (void)H_DATABASE_bUpdateEverythingBoolean(fcid, TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    }
+    for (LAYER_ID eLayer : {SONAR_VIEW_PRIORITY, CHART_VIEW_PRIORITY, DIAGNOSTIC_SELF_TEST}) {
+        GUI_vSetViewRegisteration(static_cast<U32>(eLayer), TRUE);
+    }
+    struct Case {
+        U32 u32Source; // "CGPS"
+        const char *pcFamilies;
+    };
+    for (const Case &c : {Case{0, "Sonar,System"}, Case{6, "Sonar,Track,System"}}) {
+        SCOPED_TRACE(c.u32Source);
+        (void)H_DATABASE_bUpdateEverythingU32(FCID("CGPS"), c.u32Source, P_NORMAL, D_UNSIGNED32, nullptr,
+                                              DB_TIMEOUT_NEVER);
+        GUI_vUnRegisterSelectViewMenu();
+        GUI_vRegisterSelectViewMenu();
+        U_MENU_vActivateSpecifiedHotMenu(VIRTUAL_DISPLAY_VIEW_LAYER);
+        Drain();
+        ASSERT_EQ(g_tMenu.activeMenu, EXPRESS_MENU);
+        EXPECT_EQ(Shown(), c.pcFamilies);
+    }
+    Cursor(CURSOR_SOUTH);
+    ASSERT_EQ(Active()->pMenuTitle, static_cast<MENU_TEXT>(Track));
+    PassGuard();
+    EXPECT_EQ(Cursor(CURSOR_EAST), 'G');
+    Release();
+    EXPECT_EQ(g_tMenu.activeMenu, EXPRESS_SUB_MENU);
+    EXPECT_EQ(Shown(), "Track View");
+    for (LAYER_ID eLayer : {SONAR_VIEW_PRIORITY, CHART_VIEW_PRIORITY, DIAGNOSTIC_SELF_TEST}) {
+        GUI_vSetViewRegisteration(static_cast<U32>(eLayer), FALSE);
+    }
 }
 
 // ---- Sub-menus.
