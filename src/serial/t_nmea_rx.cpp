@@ -168,6 +168,19 @@ bool s_bDirectionField(const char *pc, float *pf)
     return true;
 }
 
+// A speed over ground as sent: no receiver reports one below 0, as no
+// compass reports a negative heading. Written as it stands it would be shown
+// ("-5.6 kph") and would turn every closing speed and time to go round.
+bool s_bSpeedField(const char *pc, float *pf)
+{
+    float f = 0;
+    if (!s_bConvertedField(pc, D_SPEED, U_KNOTS, &f) || f < 0.0f) {
+        return false;
+    }
+    *pf = f + 0.0f; // "-0.0" is 0
+    return true;
+}
+
 // An integer field within [llMin, llMax] (64 bits: a long is 32 on the
 // board); strtoll's saturation counts as out of range.
 bool s_bInteger(const char *pc, long long llMin, long long llMax, long long *pll)
@@ -438,12 +451,12 @@ void s_vRmcDate(const char *pcDate, int nHour, int nMinute, int nSecond, const N
     }
 }
 
-// A speed that is no value leaves speed and heading to expire; the date
-// after it is still taken.
+// A speed that is no value, or a negative one, leaves speed and heading to
+// expire; the date after it is still taken.
 void s_vRmcSpeedAndCourse(NMEA_PORT_INFO *pPort, const char *pcSog, const char *pcCog)
 {
     float v = 0;
-    if (!s_bConvertedField(pcSog, D_SPEED, U_KNOTS, &v)) {
+    if (!s_bSpeedField(pcSog, &v)) {
         return;
     }
     // A course that is no number, or no angle, is a course not given.

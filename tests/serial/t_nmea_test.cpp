@@ -244,8 +244,8 @@ TEST_F(NmeaTest, SatelliteCountsOutOfRangeAreRefused)
     }
 }
 
-// "nan", "inf" and numbers beyond what a key holds are no values: the key
-// is not written, and the rest of the sentence still is.
+// "nan", "inf", numbers beyond what a key holds and a negative speed are no
+// values: the key is not written, and the rest of the sentence still is.
 TEST_F(NmeaTest, NumbersThatAreNoValuesAreRefused)
 {
     struct Case {
@@ -268,6 +268,7 @@ TEST_F(NmeaTest, NumbersThatAreNoValuesAreRefused)
         {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,1e40,", "IDGA", "IALT"},
         {"$GPRMC,225446,A,4916.45,N,12311.12,W,nan,054.7,191124,020.3,E", "ISOG", "IDTM"},
         {"$GPRMC,225446,A,4916.45,N,12311.12,W,1e308,054.7,191124,020.3,E", "ISOG", "IDTM"},
+        {"$GPRMC,225446,A,4916.45,N,12311.12,W,-3.0,,191124,020.3,E", "ISOG", "IDTM"},
     };
     for (const Case &c : cases) {
         for (const char *pc : {"IHDT", "IHDM", "IROT", "IHDP", "IALT", "ISAN", "IDGA", "ISOG", "IDTM"}) {
