@@ -759,17 +759,30 @@ double dBearing(const POINT &from, const POINT &to)
     return dBearing;
 }
 
+BOOLEAN bMeasure(const POINT &from, const POINT &to, double *pdBearing, double *pdMetres)
+{
+    // A northing beyond 79.9 degrees comes back as latitude 0 with an error
+    // (a fix between 79.9 and 80 converts one way only): a distance worked
+    // from it would be thousands of kilometres off and raise alarms.
+    double dBearingDeg = 0.0;
+    POSITION a{};
+    POSITION b{};
+    double dNM = 0.0;
+    if (!nv_bUsable(nv_RouteAngle(&from, &to, &dBearingDeg)) || !nv_bUsable(nv_MeterToDegr(&from, &a)) ||
+        !nv_bUsable(nv_MeterToDegr(&to, &b)) || !nv_bUsable(nv_CalcDistance(&a, &b, dBearingDeg, &dNM))) {
+        return FALSE;
+    }
+    *pdBearing = dBearingDeg;
+    *pdMetres = dConvertToInternal(dNM, D_DISTANCE, U_NAUT_MILES);
+    return TRUE;
+}
+
 double dDistanceMetres(const POINT &from, const POINT &to)
 {
     double dBearingDeg = 0.0;
-    (void)nv_RouteAngle(&from, &to, &dBearingDeg);
-    POSITION a{};
-    POSITION b{};
-    (void)nv_MeterToDegr(&from, &a);
-    (void)nv_MeterToDegr(&to, &b);
-    double dNM = 0.0;
-    (void)nv_CalcDistance(&a, &b, dBearingDeg, &dNM);
-    return dConvertToInternal(dNM, D_DISTANCE, U_NAUT_MILES);
+    double dMetres = 0.0;
+    (void)bMeasure(from, to, &dBearingDeg, &dMetres);
+    return dMetres;
 }
 
 BOOLEAN bWaypointExists(U32 u32Slot)

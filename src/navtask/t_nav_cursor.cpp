@@ -96,18 +96,16 @@ BOOLEAN bFetchCursor(POINT *ppt, float *pfHeading)
                : FALSE;
 }
 
-void vPublishCursor(const POINT &cursor, const POINT &boat, float fHeading, BOOLEAN bWithHeading)
+// The cursor's latitude and longitude in the chosen datum; blank for a
+// cursor beyond 79.9 degrees, which the projection gives back as latitude 0.
+void vPublishCursorDegrees(const POINT &cursor)
 {
-    (void)H_DATABASE_bUpdateEverythingS32(FCID("ICLT"), cursor.y, P_NORMAL, D_POSITION_LAT_MM, nullptr,
-                                          DB_TIMEOUT_NEVER);
-    (void)H_DATABASE_bUpdateEverythingS32(FCID("ICLN"), cursor.x, P_NORMAL, D_POSITION_LON_MM, nullptr,
-                                          DB_TIMEOUT_NEVER);
-    if (bWithHeading) {
-        (void)H_DATABASE_bUpdateEverythingFloat(FCID("ICHD"), fHeading, P_NORMAL, D_HEADING, nullptr,
-                                                DB_TIMEOUT_NEVER);
-    }
     POSITION pos{};
-    (void)nv_MeterToDegr(&cursor, &pos);
+    if (!nv_bUsable(nv_MeterToDegr(&cursor, &pos))) {
+        H_DATABASE_vDeleteEntry(FCID("ICTD"));
+        H_DATABASE_vDeleteEntry(FCID("ICND"));
+        return;
+    }
     double dLat = pos.lat;
     double dLon = pos.lon;
     U32 u32Datum = 0;
@@ -119,6 +117,19 @@ void vPublishCursor(const POINT &cursor, const POINT &boat, float fHeading, BOOL
                                             nullptr, DB_TIMEOUT_NEVER);
     (void)H_DATABASE_bUpdateEverythingFloat(FCID("ICND"), static_cast<float>(dLon), P_NORMAL, D_POSITION_LON,
                                             nullptr, DB_TIMEOUT_NEVER);
+}
+
+void vPublishCursor(const POINT &cursor, const POINT &boat, float fHeading, BOOLEAN bWithHeading)
+{
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("ICLT"), cursor.y, P_NORMAL, D_POSITION_LAT_MM, nullptr,
+                                          DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("ICLN"), cursor.x, P_NORMAL, D_POSITION_LON_MM, nullptr,
+                                          DB_TIMEOUT_NEVER);
+    if (bWithHeading) {
+        (void)H_DATABASE_bUpdateEverythingFloat(FCID("ICHD"), fHeading, P_NORMAL, D_HEADING, nullptr,
+                                                DB_TIMEOUT_NEVER);
+    }
+    vPublishCursorDegrees(cursor);
     T_NAV_vUpdateCursorDistAndBearing(boat, cursor);
 }
 
@@ -305,10 +316,19 @@ float T_NAV_fDistanceBetweenPoints(const POINT *pptA, const POINT *pptB)
 
 void T_NAV_vUpdateCursorDistAndBearing(POINT ptBoatMM, POINT ptCursorMM)
 {
-    (void)H_DATABASE_bUpdateEverythingFloat(FCID("ICBH"), static_cast<float>(nav_task::dBearing(ptBoatMM, ptCursorMM)),
-                                            P_NORMAL, D_HEADING, nullptr, DB_TIMEOUT_NEVER);
-    (void)H_DATABASE_bUpdateEverythingFloat(FCID("ICBD"), T_NAV_fDistanceBetweenPoints(&ptBoatMM, &ptCursorMM),
-                                            P_NORMAL, D_DISTANCE, nullptr, DB_TIMEOUT_NEVER);
+    double dBearing = 0.0;
+    double dMetres = 0.0;
+    if (!nav_task::bMeasure(ptBoatMM, ptCursorMM, &dBearing, &dMetres)) {
+        // Boat or cursor beyond 79.9: the readout goes blank rather than keep
+        // the last cursor's or show one measured from latitude 0.
+        H_DATABASE_vDeleteEntry(FCID("ICBH"));
+        H_DATABASE_vDeleteEntry(FCID("ICBD"));
+        return;
+    }
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("ICBH"), static_cast<float>(dBearing), P_NORMAL, D_HEADING, nullptr,
+                                            DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("ICBD"), static_cast<float>(dMetres), P_NORMAL, D_DISTANCE, nullptr,
+                                            DB_TIMEOUT_NEVER);
 }
 
 void T_NAV_vMakeCursorActive(void)

@@ -160,6 +160,10 @@ BOOLEAN bLastBoatPosition(POINT *ppt);
 // Rhumb bearing (degrees) and distance (metres) between two points.
 double dBearing(const POINT &from, const POINT &to);
 double dDistanceMetres(const POINT &from, const POINT &to);
+// Both at once, FALSE (and nothing written) when either point lies where the
+// projection cannot take it back to degrees: dDistanceMetres() then gives 0,
+// and a value shown or alarmed on must come from here.
+BOOLEAN bMeasure(const POINT &from, const POINT &to, double *pdBearing, double *pdMetres);
 // A waypoint (permanent, temporary or man-overboard) is in the slot.
 BOOLEAN bWaypointExists(U32 u32Slot);
 // Depth in centimetres from "IDEP" (0 when missing or stale).

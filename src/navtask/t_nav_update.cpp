@@ -254,9 +254,15 @@ void vLegValues(const LEG_INPUTS &in, const POINT &boat, BOOLEAN bDrift)
 {
     POINT dest{};
     T_NAV_vCopyWaypointPoint(in.u32Idwp, &dest);
-    const double dBrg = dBearing(boat, dest);
+    double dBrg = 0.0;
+    double dDtg = 0.0;
+    if (!bMeasure(boat, dest, &dBrg, &dDtg)) {
+        // Boat or destination beyond what the projection takes back: no leg
+        // value can be worked out, and none is published or alarmed on.
+        T_NAV_vUpdateAlarms(FALSE, bDrift, FALSE, FALSE, T_NAV_vOnArrival);
+        return;
+    }
     vPublishFloat("IBRG", dBrg, D_HEADING);
-    const double dDtg = dDistanceMetres(boat, dest);
     vPublishFloat("IDTG", dDtg, D_DISTANCE);
     const double dA = dMod360(in.fItrk - dBrg);
     const double dXte = std::sin(dRadians(dA)) * dDtg;

@@ -95,8 +95,12 @@ BOOLEAN T_NMEA_bParseLatLon(char **ppSentence, ITEM_PRIORITY priority, double *p
 
 BOOLEAN T_NMEA_bUpdateLatLon(const POSITION *pNewPos, U32 u32TimeOfPos, ITEM_PRIORITY priority)
 {
+    // A latitude between 79.9 and 80 degrees converts to metres but not back
+    // (the northing limit is 79.9's): every bearing and distance from such a
+    // fix would be worked from latitude 0, so it is refused as one beyond 80.
     POINT mm = {};
-    if (nv_DegrToMeter(pNewPos, &mm) != NV_SUCCESS) {
+    POSITION back = {};
+    if (nv_DegrToMeter(pNewPos, &mm) != NV_SUCCESS || nv_MeterToDegr(&mm, &back) != NV_SUCCESS) {
         return FALSE;
     }
     U_NAV_vUpdateBoatFix(mm.y, mm.x, priority, NMEA_TIMEOUT_S);

@@ -174,6 +174,60 @@ TEST_F(NavUpdateTest, DriftAlarmBeyondTheDriftCircle)
     EXPECT_EQ(Count(TakeAlarms(), CMD_ID_SET_ALARM, NAV_DRIFT_ALARM), 1);
 }
 
+// The northing of a latitude as the projection makes it, also beyond the 80
+// degrees it takes from degrees.
+S32 Northing(double dLat)
+{
+    return static_cast<S32>(std::lrint(6378388.0 * std::asinh(std::tan(dLat * M_PI / 180.0) * 0.9932811555305968)));
+}
+
+// Near the poles the projection's two limits differ: a northing beyond 79.9
+// degrees comes back as latitude 0. Each leg value and the cursor readout
+// is then right or absent, never measured from the equator, and no alarm is
+// raised on one. The destination and the cursor lie at 79 degrees.
+TEST_F(NavUpdateTest, BeyondTheLatitudesThatConvertBackNoValueIsWorkedOut)
+{
+    struct Case {
+        double dLat;
+        bool bMeasured;
+    };
+    const Case cases[] = {{79.89, true}, {79.95, false}, {80.0, false}, {80.01, false}};
+    for (double dSign : {1.0, -1.0}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(dSign * c.dLat);
+            SetUp();
+            const S32 yTarget = Northing(dSign * 79.0);
+            Boat(X0, Northing(dSign * c.dLat));
+            const U16 u16Slot = AddWaypoint("DEST", X0, yTarget);
+            ASSERT_TRUE(T_NAV_bWaypointToCurrentRoute(u16Slot));
+            SetFloat(FCID("SNAO"), 100.0F);
+            SetBool(FCID("ICAC"), TRUE);
+            SetS32(FCID("ICLT"), yTarget);
+            SetS32(FCID("ICLN"), X0);
+            const FOURCHARID aValues[] = {FCID("IBRG"), FCID("IDTG"), FCID("IXTE"), FCID("ICBH"), FCID("ICBD")};
+            for (FOURCHARID fcid : aValues) {
+                H_DATABASE_vDeleteEntry(fcid);
+            }
+            TakeAlarms();
+            Tick();
+            if (c.bMeasured) {
+                const double dMetres = (c.dLat - 79.0) * 60.0 * 1852.0;
+                EXPECT_NEAR(GetFloat(FCID("IDTG")), dMetres, 5.0);
+                EXPECT_NEAR(GetFloat(FCID("ICBD")), dMetres, 5.0);
+                EXPECT_NEAR(GetFloat(FCID("IXTE")), 0.0, 5.0);
+                // Towards the equator: south in the north, north in the south.
+                EXPECT_NEAR(std::cos(GetFloat(FCID("IBRG")) * M_PI / 180.0), -dSign, 1e-6);
+            } else {
+                for (FOURCHARID fcid : aValues) {
+                    EXPECT_FALSE(Exists(fcid)) << std::string(reinterpret_cast<const char *>(&fcid), 4);
+                }
+            }
+            EXPECT_EQ(Count(TakeAlarms(), CMD_ID_SET_ALARM, NAV_OFF_COURSE_ALARM), 0);
+            TearDown();
+        }
+    }
+}
+
 // ---- The current track.
 
 class NavTrackLogTest : public NavTaskTest {

@@ -445,6 +445,32 @@ TEST_F(NmeaTest, FixIsLostAfterFourSeconds)
     EXPECT_TRUE(H_DATABASE_bFetchU32(FCID("SLAT"), &u32, nullptr, nullptr)) << "the last known position stays";
 }
 
+// A fix is taken only where its metres convert back to degrees: up to 79.9
+// degrees either side. Between 79.9 and 80 the way there works and the way
+// back gives latitude 0, which every bearing and distance would then use.
+TEST_F(NmeaTest, AFixThatDoesNotConvertBackIsRefused)
+{
+    struct Case {
+        const char *pcLatitude; // degrees and minutes
+        bool bTaken;
+    };
+    const Case cases[] = {
+        {"7953.400", true}, // 79.89
+        {"7957.000", false}, // 79.95
+        {"8000.000", false},
+        {"8000.600", false}, // 80.01
+    };
+    for (const Case &c : cases) {
+        for (const char *pcHemisphere : {"N", "S"}) {
+            SCOPED_TRACE(std::string(c.pcLatitude) + pcHemisphere);
+            H_DATABASE_vDeleteEntry(FCID("ILAT"));
+            Feed(WithChecksum(std::string("$GPGGA,123519,") + c.pcLatitude + "," + pcHemisphere +
+                              ",01131.000,E,1,08,0.9,545.4,M,46.9,M,,"));
+            EXPECT_EQ(s_bValid(FCID("ILAT")), c.bTaken);
+        }
+    }
+}
+
 // A port that carries AIS still takes its GPS sentences.
 TEST_F(NmeaTest, AisOnTheSamePortKeepsTheGps)
 {
