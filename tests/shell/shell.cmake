@@ -53,6 +53,15 @@ if(CORVEL_PLATFORM STREQUAL "host" AND TARGET corvel)
     ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")
 endif()
 
+# The view-selection menu of a whole unit with a GPS fix: its families, and
+# a view chosen from it.
+if(CORVEL_PLATFORM STREQUAL "host" AND TARGET corvel)
+  add_test(NAME unit_view_select
+    COMMAND ${Python3_EXECUTABLE} ${_shell_t}/unit_view_select_test.py $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR})
+  set_tests_properties(unit_view_select PROPERTIES LABELS "view" ${CORVEL_UNIT_TEST_PROPERTIES}
+    ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")
+endif()
+
 # The store demonstration of a whole unit: its photos, a card's restart, its
 # first photos played.
 if(CORVEL_PLATFORM STREQUAL "host" AND TARGET corvel)
