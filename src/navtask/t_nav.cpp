@@ -118,34 +118,13 @@ constexpr T_INFO_NAV_HOOKS s_InfoHooks = {
 constexpr SHELL_NAV_HOOKS s_ShellHooks = {
     .pfnClearGoToMenu = vClearGoToMenu,           // a floating menu the task opened was closed
     .pfnGoToWaypointInMenu = vGoToWaypointInMenu, // GoTo the cursor waypoint from a menu key
-    // a navigation instrument view
-    .pfnIsMyInstrumentView = [](LAYER_ID eView) -> BOOLEAN {
-        return (eView == CHART_INSTRUMENT_VIEW_PRIORITY || eView == CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY)
-                   ? TRUE
-                   : FALSE;
-    },
-    // the pane of the bird's-eye cursor
-    .pfnIsMyBirdsEyeCursorView = [](LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit) -> BOOLEAN {
-        if (eView == BIRDS_EYE_VIEW_PRIORITY) {
-            return TRUE;
-        }
-        return ((eView == CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY || eView == CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY) &&
-                eSplit == SPLIT_LEFT_WINDOW)
-                   ? TRUE
-                   : FALSE;
-    },
+    .pfnIsMyInstrumentView = T_NAV_bIsInstrumentView,         // a navigation instrument view
+    .pfnIsMyBirdsEyeCursorView = T_NAV_bIsBirdsEyeCursorPane, // the pane of the bird's-eye cursor
 };
 
 BOOLEAN bIsBirdsEyePane(const NAV_PANE &pane)
 {
-    if (pane.eView == BIRDS_EYE_VIEW_PRIORITY) {
-        return TRUE;
-    }
-    return ((pane.eView == CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY ||
-             pane.eView == CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY) &&
-            pane.eSplit == SPLIT_LEFT_WINDOW)
-               ? TRUE
-               : FALSE;
+    return T_NAV_bIsBirdsEyeCursorPane(pane.eView, pane.eSplit);
 }
 
 void vCreateBoolean(const char (&acKey)[5], BOOLEAN bValue)

@@ -115,6 +115,11 @@ BOOLEAN T_NAV_bIsMyChartCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
 // The chart pane of a view whose chart is the whole window or its right pane.
 BOOLEAN T_NAV_bIsMyChartMainView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
 BOOLEAN T_NAV_bIsMyBirdsEyeView(LAYER_ID eView);
+// The chart-instrument views, 55 and 57 (UNKNOWN_VIEW: the view shown).
+BOOLEAN T_NAV_bIsInstrumentView(LAYER_ID eView);
+// The pane of the bird's-eye cursor: view 58, or the left pane of 56 and 57
+// (UNKNOWN_VIEW / UNKNOWN_SPLIT: the view shown, the active pane).
+BOOLEAN T_NAV_bIsBirdsEyeCursorPane(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
 void T_NAV_vHandleCursor(CURSOR_POSITION eCursor, S32 nCount, KEY_STATE eState);
 void T_NAV_vMakeCursorActive(void);
 // The cursor gives way to the boat: off, EXIT no longer the task's, no

@@ -296,6 +296,24 @@ BOOLEAN T_NAV_bIsMyChartCursorView(LAYER_ID e, SPLIT_WINDOW_TYPE s)
                : FALSE;
 }
 
+BOOLEAN T_NAV_bIsInstrumentView(LAYER_ID e)
+{
+    const LAYER_ID v = eView(e);
+    return (v == CHART_INSTRUMENT_VIEW_PRIORITY || v == CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY) ? TRUE : FALSE;
+}
+
+BOOLEAN T_NAV_bIsBirdsEyeCursorPane(LAYER_ID e, SPLIT_WINDOW_TYPE s)
+{
+    const LAYER_ID v = eView(e);
+    if (v == BIRDS_EYE_VIEW_PRIORITY) {
+        return TRUE;
+    }
+    return ((v == CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY || v == CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY) &&
+            eSplitOf(s) == SPLIT_LEFT_WINDOW)
+               ? TRUE
+               : FALSE;
+}
+
 BOOLEAN T_NAV_bIsMyBirdsEyeView(LAYER_ID e)
 {
     const LAYER_ID v = eView(e);

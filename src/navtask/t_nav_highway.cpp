@@ -657,7 +657,9 @@ void T_NAV_vRender3DViewOutline(NAV_VIEW_INFO *pNVI)
     S32 nLat = 0;
     S32 nLon = 0;
     float fCursorHeading = 0.0F;
-    if (T_NAV_bIsMyBirdsEyeCursorView(eView, SPLIT_LEFT_WINDOW) &&
+    // The eye is the cursor's only while the bird's-eye pane holds it: the
+    // chart cursor in the other pane leaves the outline on the boat.
+    if (T_NAV_bIsMyBirdsEyeCursorView(eView, UNKNOWN_SPLIT) &&
         H_DATABASE_bFetchBoolean(FCID("ICAC"), &bCursor, nullptr, nullptr) && bCursor &&
         H_DATABASE_bFetchS32(FCID("ICLN"), &nLon, nullptr, nullptr) &&
         H_DATABASE_bFetchS32(FCID("ICLT"), &nLat, nullptr, nullptr) &&

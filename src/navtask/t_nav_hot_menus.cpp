@@ -629,12 +629,12 @@ void T_NAV_vRegisterGoToMenu(void)
         MENU_FUNCTION pfnAction;
         BOOLEAN bConfirm;
     };
+    // The menu lists its lines by priority, lines of one priority in the
+    // order they came: "Nav Data" and the navigation lines follow the
+    // routes, so they take the last route's priority and come after it.
+    // All stay in the go-to range, where the go-to key acts on any line.
     static const GOTO_ITEM s_aItems[] = {
         {GoTo_Position, MENU_GOTO_POS, T_NAV_vHandleGoTo_GoToCursorPosition, FALSE},
-        {Nav_Data, MENU_GOTO_NAV, T_NAV_vHandleGoTo_NavData, FALSE},
-        {Cancel_Navigation, MENU_GOTO_CANCEL_NAV, T_NAV_vCancelNavigation, TRUE},
-        {Reset_XTE, MENU_GOTO_RESET_XTE, T_NAV_vResetXTE, FALSE},
-        {Skip_Next_Waypoint, MENU_GOTO_SKIP_NEXT_WPT, T_NAV_vSkipNextWaypoint, TRUE},
         {Forward_From_Point, MENU_GOTO_FORWARD_FROM_POINT, T_NAV_vGoToMenuForwardFromPoint, FALSE},
         {Reverse_From_Point, MENU_GOTO_REVERSE_FROM_POINT, T_NAV_vGoToMenuReverseFromPoint, FALSE},
         {Travel_Forward, MENU_GOTO_TRAVEL_FORWARD, T_NAV_vGoToMenuTravelForward, FALSE},
@@ -645,6 +645,10 @@ void T_NAV_vRegisterGoToMenu(void)
         {GoTo_Route_2, MENU_GOTO_ROUTE2, T_NAV_vGoToMenuRoute2, FALSE},
         {GoTo_Route_3, MENU_GOTO_ROUTE3, T_NAV_vGoToMenuRoute3, FALSE},
         {GoTo_Route_4, MENU_GOTO_ROUTE4, T_NAV_vGoToMenuRoute4, FALSE},
+        {Nav_Data, MENU_GOTO_ROUTE4, T_NAV_vHandleGoTo_NavData, FALSE},
+        {Cancel_Navigation, MENU_GOTO_ROUTE4, T_NAV_vCancelNavigation, TRUE},
+        {Reset_XTE, MENU_GOTO_ROUTE4, T_NAV_vResetXTE, FALSE},
+        {Skip_Next_Waypoint, MENU_GOTO_ROUTE4, T_NAV_vSkipNextWaypoint, TRUE},
     };
     NavLock lock;
     if (s_bGoToMenuRegistered) {

@@ -594,18 +594,22 @@ void T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView(BITMAP *pBitmap, 
         }
         s_vBar(pBitmap, 4, 41, g.left + (g.width - 4) / 2, 399, IBS_RED_BAR);
     }
-    s_vBar(pBitmap, g.width, 81, g.left, 0, IBS_ZANTO_DARK_GRAY_BAR);
-    const POINT c{static_cast<PIXEL>(g.left), 78};
-    const POINT d{static_cast<PIXEL>(g.left + g.width - 1), 78};
-    G_LINE_vDrawThick(pBitmap, T_INFO_colEntry(131), &c, &d, 3);
-    if (bColumn) {
-        const POINT e1{159, 0};
-        const POINT e2{159, 80};
-        G_LINE_vDraw(pBitmap, T_INFO_colEntry(239), &e1, &e2);
-    }
-    if (bNavigating && bCompass) {
-        s_vXteBoat(pBitmap, g);
-        s_vLimitMarks(pBitmap, g, bColumn, nLang, T_INFO_u8ConvertAlphaVector(u32User));
+    // A magnetic heading without its variation leaves the instrument
+    // bars out, the bottom one with the tape.
+    if (bCompass) {
+        s_vBar(pBitmap, g.width, 81, g.left, 0, IBS_ZANTO_DARK_GRAY_BAR);
+        const POINT c{static_cast<PIXEL>(g.left), 78};
+        const POINT d{static_cast<PIXEL>(g.left + g.width - 1), 78};
+        G_LINE_vDrawThick(pBitmap, T_INFO_colEntry(131), &c, &d, 3);
+        if (bColumn) {
+            const POINT e1{159, 0};
+            const POINT e2{159, 80};
+            G_LINE_vDraw(pBitmap, T_INFO_colEntry(239), &e1, &e2);
+        }
+        if (bNavigating) {
+            s_vXteBoat(pBitmap, g);
+            s_vLimitMarks(pBitmap, g, bColumn, nLang, T_INFO_u8ConvertAlphaVector(u32User));
+        }
     }
     T_INFO_vSetAlpha(u32User);
     T_INFO_vDrawInfoLayer_Instrumentation_Common(pBitmap, psWindowSpec,

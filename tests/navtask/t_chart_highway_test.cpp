@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "color.h"
 #include "g_box.h"
@@ -573,6 +574,54 @@ INSTANTIATE_TEST_SUITE_P(Frames, InstrumentViewTest,
                          [](const ::testing::TestParamInfo<InstrumentCase> &info) {
                              return std::string(info.param.pcName);
                          });
+
+// View 57's chart pane outlines the field of its bird's-eye pane: from the
+// bird's-eye cursor while that pane holds it, from the boat while the chart
+// pane does (its cursor is then the chart's). The cursor stands on the boat,
+// which heads north; the cursor heads south. Where the outline opens, up or
+// down the pane from its centre, tells which heading drew it.
+TEST_F(HighwayTest, TheFieldOutlineFollowsTheCursorOfTheBirdsEyePaneOnly)
+{
+    const LAYER_ID eView = CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY;
+    const COLOR colOutline = gCOLOR_pcolColorTable[7];
+    SetBool(FCID("SPVO"), TRUE);
+    SetS32(FCID("CVEW"), eView);
+    SetS32(FCID("ICLN"), ptHome.x);
+    SetS32(FCID("ICLT"), ptHome.y);
+    SetFloat(FCID("ICHD"), 180.0F);
+    SetFloat(FCID("ICHH"), 180.0F);
+    struct CASE {
+        const char *pcWhat;
+        BOOLEAN bCursor;
+        SPLIT_WINDOW_TYPE eActive;
+        bool bOpensUp;
+    };
+    const CASE aCases[] = {
+        {"no cursor", FALSE, SPLIT_RIGHT_WINDOW, true},
+        {"the bird's-eye pane's cursor", TRUE, SPLIT_LEFT_WINDOW, false},
+        // The chart turns with its cursor's heading: the boat's field, north,
+        // opens down the pane.
+        {"the chart pane's cursor", TRUE, SPLIT_RIGHT_WINDOW, false},
+    };
+    for (const CASE &c : aCases) {
+        SCOPED_TRACE(c.pcWhat);
+        SetBool(FCID("ICAC"), c.bCursor);
+        SetS32(FCID("CVAS"), c.eActive);
+        for (const SPLIT_WINDOW_TYPE ePane : {SPLIT_LEFT_WINDOW, SPLIT_RIGHT_WINDOW}) {
+            WINDOW_SPECIFICATION spec{};
+            spec.currentLayer = eView;
+            spec.activeWindow = c.eActive;
+            spec.drawWindowType = ePane;
+            spec.drawWindow = ePane == SPLIT_LEFT_WINDOW ? WINDOW_LOCATION{0, 479, 399, 0}
+                                                         : WINDOW_LOCATION{400, 479, 799, 0};
+            (ePane == SPLIT_LEFT_WINDOW ? T_CHART_vDrawHighwayView : T_CHART_vDrawChartView)(pFrame, &spec);
+        }
+        const int nUp = CountColour(colOutline, 400, 250, 799, 479);
+        const int nDown = CountColour(colOutline, 400, 0, 799, 230);
+        EXPECT_EQ(nUp > nDown, c.bOpensUp) << nUp << " up, " << nDown << " down";
+        EXPECT_GT(nUp + nDown, 100);
+    }
+}
 
 TEST_F(HighwayTest, SkyBandAndCompassOnTheFullScreenView)
 {

@@ -8,6 +8,7 @@
 
 #include "l_sema.h"
 #include "lang_text.h"
+#include "shell_peers.h"
 #include "u_menu.h"
 
 using namespace nav_task_test;
@@ -425,6 +426,38 @@ TEST_F(NavCursorTest, TheChartPaneOfEachView)
     SetU32(FCID("CVEW"), CHART_PLUS_2D_VIEW_PRIORITY);
     SetU32(FCID("CVAS"), SPLIT_RIGHT_WINDOW);
     EXPECT_TRUE(T_NAV_bIsMyChartMainView(UNKNOWN_VIEW, static_cast<SPLIT_WINDOW_TYPE>(-3)));
+}
+
+// The instrument views and the pane of the bird's-eye cursor, as the
+// data boxes, the banners and the bird's-eye picture ask for them: by name,
+// and as the view shown with its active pane.
+TEST_F(NavCursorTest, InstrumentViewsAndTheBirdsEyeCursorPane)
+{
+    const struct {
+        LAYER_ID eView;
+        SPLIT_WINDOW_TYPE eSplit;
+        bool bInstrument;
+        bool bBirdsEyeCursor;
+    } aCases[] = {
+        {CHART_INSTRUMENT_VIEW_PRIORITY, SPLIT_FULL_WINDOW, true, false},
+        {CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, SPLIT_LEFT_WINDOW, true, true},
+        {CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, true, false},
+        {CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY, SPLIT_LEFT_WINDOW, false, true},
+        {CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, false, false},
+        {BIRDS_EYE_VIEW_PRIORITY, SPLIT_FULL_WINDOW, false, true},
+        {CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW, false, false},
+    };
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(testing::Message() << c.eView << "/" << c.eSplit);
+        EXPECT_EQ(T_NAV_bIsMyInstrumentView(c.eView) != FALSE, c.bInstrument);
+        EXPECT_EQ(T_NAV_bIsMyBirdsEyeCursorView(c.eView, c.eSplit) != FALSE, c.bBirdsEyeCursor);
+        SetU32(FCID("CVEW"), c.eView);
+        SetU32(FCID("CVAS"), c.eSplit);
+        EXPECT_EQ(T_NAV_bIsMyInstrumentView(UNKNOWN_VIEW) != FALSE, c.bInstrument);
+        EXPECT_EQ(T_NAV_bIsMyBirdsEyeCursorView(UNKNOWN_VIEW, UNKNOWN_SPLIT) != FALSE, c.bBirdsEyeCursor);
+        // A named view with the active pane.
+        EXPECT_EQ(T_NAV_bIsMyBirdsEyeCursorView(c.eView, UNKNOWN_SPLIT) != FALSE, c.bBirdsEyeCursor);
+    }
 }
 
 // Put away, the cursor is off and lets go of its waypoint.

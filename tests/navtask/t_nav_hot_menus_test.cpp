@@ -254,11 +254,18 @@ TEST_F(HotMenuTest, GoToMenuOpensAndItsItemsTravel)
         pInfo = info.pInfoMenuName == GoTo_Menu ? &info : pInfo;
     }
     ASSERT_NE(pInfo, nullptr);
-    int nItems = 0;
+    // The menu shows its active lines in this order: the route lines
+    // before "Nav Data" and the navigation lines.
+    std::vector<MENU_TEXT> lines;
     for (const MENU_ITEM *p = pInfo->pFirstItem; p != nullptr; p = p->pNextMenu) {
-        ++nItems;
+        lines.push_back(p->pMenuTitle);
     }
-    EXPECT_EQ(nItems, 15);
+    const std::vector<MENU_TEXT> expected = {GoTo_Position,     Forward_From_Point, Reverse_From_Point,
+                                             Travel_Forward,    Travel_Reverse,     GoTo_Route_Travelled,
+                                             GoTo_Route_0,      GoTo_Route_1,       GoTo_Route_2,
+                                             GoTo_Route_3,      GoTo_Route_4,       Nav_Data,
+                                             Cancel_Navigation, Reset_XTE,          Skip_Next_Waypoint};
+    EXPECT_EQ(lines, expected);
 
     Boat(500, 500);
     const U16 u16Lone = AddWaypoint("LONE", 9000, 9000);

@@ -17,6 +17,12 @@ gps-02.nmea played in a loop from its first fix:
     chart pane as in the Track/Bird's Eye view.
  4. A unit in ice mode, with both views stored as shown, never shows them:
     VIEW goes round its views without 55 and 57.
+ 5. With the data-box column ("Boxes") the bars keep to their rows, in 55
+    and in 57 with the chart pane's cursor: the cursor bar right under the
+    compass bar, a banner (a navigation note) under the cursor bar, or
+    right under the compass bar with no cursor, and while navigating the
+    destination bar right over the cross-track bar; the compass tape's red
+    centre mark and the cross-track bar stay uncovered.
 
 The screens of 55 and 57 while navigating are kept as the reviewed pictures
 png/unit_instrument_55.png and png/unit_instrument_57.png when
@@ -28,8 +34,10 @@ compared pixel for pixel).
 
 Usage: unit_instrument_views_test.py <corvel executable> <source dir>
 """
+import functools
 import os
 import shutil
+import signal
 import sys
 
 CORVEL, SRC = sys.argv[1], sys.argv[2]
@@ -91,6 +99,161 @@ def instrument_problems(rows, navigating):
             if not yellow(colour(rows, x, 414)):
                 problems.append("no off-course limit mark at (%d, 414)" % x)
     return problems
+
+
+# The bars of the instrument views with the data-box column (screen rows):
+# the compass bar over rows 0 to 83 with the red centre mark at x 478 to 481,
+# rows 39 to 81; the cursor bar over rows 86 to 141; a one-line banner's
+# amber fill over 30 rows from two rows under its top, that top being row 85
+# with no cursor and row 143 under the cursor bar; the destination bar with
+# its dark outline at row 353 and its bar down to row 398 (at x 162, left of
+# its icon); the cross-track bar from row 399 to the bottom, its left end
+# (x 170) plain from row 403 down.
+RED_MARK_X, RED_MARK_ROWS = 479, (41, 60, 79)
+CURSOR_BAR_ROWS = range(86, 142)
+BANNER_TOP = {False: 85, True: 143}
+DESTINATION_TOP, DESTINATION_ROWS = 353, range(354, 399)
+XTE_PLAIN_ROWS = range(403, 480)
+AMBER = (255, 186, 33)
+
+
+def banner_rows(rows):
+    """The rows, top first, that a banner's amber fill crosses from side to
+    side of the view beside the column: amber at both ends, and in a third
+    of the row or more whatever its text takes."""
+    def filled(y):
+        return all(near(colour(rows, x, y), AMBER, 12) for x in (164, 166, 793, 795)) and \
+            sum(1 for x in range(160, 800, 2) if near(colour(rows, x, y), AMBER, 12)) >= 110
+    return [y for y in range(len(rows)) if filled(y)]
+
+
+def column_bar_problems(rows, cursor, navigating, heading=True):
+    """Where the screen's bars leave the rows they belong to, with the
+    data-box column and a banner shown (without a heading the compass bar
+    shows no tape)."""
+    problems = []
+    for y in RED_MARK_ROWS if heading else ():
+        if colour(rows, RED_MARK_X, y) != RED:
+            problems.append("the red centre mark is covered at (%d, %d)" % (RED_MARK_X, y))
+    if cursor:
+        thin = [y for y in CURSOR_BAR_ROWS if sum(1 for x in range(160, 800) if near(colour(rows, x, y), BAR)) < 320]
+        if thin:
+            problems.append("no cursor bar in rows %d to %d" % (thin[0], thin[-1]))
+    banner = banner_rows(rows)
+    top = BANNER_TOP[cursor] + 2
+    if banner != list(range(top, top + 30)):
+        problems.append("the banner's fill is not in rows %d to %d: %s" % (top, top + 29, banner[:3] + banner[-3:]))
+    if navigating:
+        if not dark(colour(rows, 162, DESTINATION_TOP)) or \
+                any(not near(colour(rows, 162, y), BAR) for y in DESTINATION_ROWS):
+            problems.append("no destination bar at x 162 from row %d to 398" % DESTINATION_TOP)
+        if any(not near(colour(rows, 170, y), BAR) for y in XTE_PLAIN_ROWS):
+            problems.append("the cross-track bar's left end is covered at x 170")
+        for x in (235, 727):
+            if not yellow(colour(rows, x, 414)):
+                problems.append("no off-course limit mark at (%d, 414)" % x)
+    return problems
+
+
+def write_no_fix(path, epochs=900):
+    """A receiver that hears no satellites: GGA with fix quality 0 and a
+    void RMC once a second."""
+    def sentence(body):
+        return "$%s*%02X\r\n" % (body, functools.reduce(lambda a, c: a ^ ord(c), body, 0))
+    with open(path, "w", newline="") as f:
+        for i in range(epochs):
+            t = "%02d%02d%02d.00" % (10 + i // 3600, i // 60 % 60, i % 60)
+            f.write(sentence("GPGGA,%s,,,,,0,00,99.9,,M,,M,," % t))
+            f.write(sentence("GPRMC,%s,V,,,,,,,151226,,," % t))
+
+
+def column_bars():
+    """Views 55 and 57 with the data-box column: the bars in their rows with
+    the cursor on, a banner shown and while navigating (5 above)."""
+    unit = StartedUnit(CORVEL, SRC, "corvel-instrument-bars-", settings=["SDBO=2", "SVIC=1", "SVI2=1"])
+    root, fail, value = unit.root, unit.fail, unit.value
+    unit.wait_for_control()
+    unit.run("key", "exit", "100")
+    unit.until("the normal run", 180, lambda: value("CCST") == 3)
+    problems = []
+
+    def banner_screen(what, cursor, navigating, heading=True):
+        """The screen once a banner shows and the bars stand where they
+        belong; what it still lacks when the banner went goes to problems."""
+        seen = []
+
+        def drawn():
+            path = os.path.join(root, "bars.png")
+            if unit.run("shot", path)[0] != 0:
+                fail("no screen shot")
+            rows = decode_png(path)[2]
+            if not banner_rows(rows):
+                return False
+            seen[:] = [path, column_bar_problems(rows, cursor, navigating, heading)]
+            return not seen[1]
+        within(60, drawn, 0.2)
+        if not seen:
+            problems.append("%s: no banner seen" % what)
+        else:
+            problems.extend("%s: %s (%s)" % (what, p, seen[0]) for p in seen[1])
+            if seen[1]:
+                shutil.copy(seen[0], os.path.join(root, "bars-%d.png" % len(problems)))
+
+    def no_cursor():
+        if value("ICAC") == 0:
+            return True
+        unit.run("key", "exit", "100")
+        return within(2, lambda: value("ICAC") == 0, 0.1)
+
+    # A receiver without a fix: view 55 (offered with the receiver) shows
+    # the error right under the compass bar.
+    nofix = os.path.join(root, "nofix.nmea")
+    write_no_fix(nofix)
+    receiver = unit.play(nofix, loop=True)
+    unit.until("a receiver without a fix", 180, lambda: value("IPFI") == 0)
+    unit.to_view(55)
+    banner_screen("view 55, no fix, no cursor", False, False, heading=False)
+    receiver.send_signal(signal.SIGINT)
+    receiver.wait(60)
+    unit.play(GPS, loop=True, steady=True)
+    unit.until("a fix", 180, lambda: (value("IPFI") or 0) != 0)
+    unit.until("the error to go", 120, lambda: not unit.alarm_shown(), 0.2)
+
+    # View 57, the chart pane active: GoTo its cursor. The note shows under
+    # the cursor bar, the destination bar over the cross-track bar.
+    unit.to_view(57)
+    if value("CVAS") != 3:
+        problems.append("view 57 starts with pane %s active, not the chart's" % value("CVAS"))
+    unit.set_by_key("south", "the cursor", lambda: value("ICAC") == 1, 30)
+    unit.key("south", 600)
+    try:
+        unit.go_to_position(lambda: (value("INIP") or 0) != 0)
+        unit.menu(NO_MENU)
+    except SystemExit as err:
+        fail(str(err))
+    banner_screen("view 57, chart cursor on", True, True)
+
+    unit.until("the note and the cursor to go", 120, no_cursor, 0.1)
+    unit.to_view(55)
+
+    # View 55, GoTo its cursor east of the boat as well: the new waypoint
+    # joins the route with a note under the cursor bar.
+    unit.cursor_east_of_boat()
+    before = value("ICWP")
+    try:
+        unit.go_to_position(lambda: value("ICWP") not in (None, 0xFFFF, before))
+        unit.menu(NO_MENU)
+    except SystemExit as err:
+        fail(str(err))
+    banner_screen("view 55, cursor on", True, True)
+    unit.stop()
+    if problems:
+        for p in problems:
+            print("FAIL:", p)
+        sys.exit(1)
+    unit.remove_root()
+    print("PASS: with the data-box column the cursor, banner, destination and cross-track bars keep their rows "
+          "in views 55 and 57")
 
 
 def main():
@@ -251,3 +414,4 @@ def ice():
 
 
 main()
+column_bars()

@@ -5,8 +5,8 @@ W01, W02, W01); a GPS sentence pair written here puts the boat on W02 and is
 replayed one epoch a second. On the chart view a short press EAST moves the
 cursor one step off the boat and, let go, the cursor snaps onto W02; the
 express menu's "Go To" then opens the information menu titled "GoTo Menu"
-(W02 lies on RTE alone: GoTo Position, Nav Data, Forward from Point,
-Reverse from Point, Travel Forward, Travel Reverse). Its "Travel Forward"
+(W02 lies on RTE alone: GoTo Position, Forward from Point, Reverse from
+Point, Travel Forward, Travel Reverse, Nav Data). Its "Travel Forward"
 closes the menu and travels RTE from its start: "CCRT" names a route,
 "INIP" is 1 and the destination "IDWP" is W01.
 
@@ -29,8 +29,8 @@ INFO_MENU = 9
 W02_LAT, W02_LON = "0000.3798", "00001.0779"
 # The information menu's lines, in their priority order, for a waypoint on
 # one route that is not travelled.
-GOTO_LINES = ["GoTo Position", "Nav Data", "Forward from Point", "Reverse from Point", "Travel Forward",
-              "Travel Reverse"]
+GOTO_LINES = ["GoTo Position", "Forward from Point", "Reverse from Point", "Travel Forward", "Travel Reverse",
+              "Nav Data"]
 # The panel's header band takes the top 40 screen rows; its lines are 54
 # rows apart below it.
 FIRST_LINE_TOP, LINE_ROWS = 39, 54

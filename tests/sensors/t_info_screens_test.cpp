@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "g_buffers.h"
+#include "g_pixel.h"
 #include "h_database.h"
 #include "lang_text.h"
 #include "shell_test_support.h"
@@ -197,6 +198,62 @@ TEST_F(InfoScreens, ChartInstrumentViewWithAndWithoutColumn)
     FloatKey(FCID("IXTE"), 50.0f, D_DISTANCE);
     T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView(m_pScreen, &m_spec);
     EXPECT_EQ(shell_test::CompareWithPng(m_pScreen, "info_instrument_column"), "");
+    U32Key(FCID("INIP"), 0);
+}
+
+// The instrument view's bars by the heading: a magnetic heading without its
+// variation leaves out the tape and the bottom bar with it, while a missing
+// heading leaves out only the tape; the top bar stays in every case.
+TEST_F(InfoScreens, ChartInstrumentViewBarsByTheHeading)
+{
+    View(CHART_INSTRUMENT_VIEW_PRIORITY);
+    U32Key(FCID("INIP"), 1);
+    FloatKey(FCID("SNAO"), 100.0f, D_DISTANCE);
+    FloatKey(FCID("IXTE"), 50.0f, D_DISTANCE);
+    FloatKey(FCID("IBRG"), 60.0f, D_HEADING);
+    Option(DATA_BOXES_OFF);
+    const struct {
+        const char *pcWhat;
+        U32 u32Unit;
+        bool bHeading;
+        bool bVariation;
+        bool bBottomBar;
+    } aCases[] = {
+        {"magnetic without variation", U_DEG_MAGNETIC, true, false, false},
+        {"magnetic with variation", U_DEG_MAGNETIC, true, true, true},
+        {"true, no heading", 30, false, false, true},
+    };
+    // The pixels (every fourth column) of screen rows s32First to s32Last,
+    // top first, that differ from the background.
+    auto drawn = [this](S32 s32First, S32 s32Last) {
+        const COLOR colBack = G_PIXEL_colorGetPhysicalPixel(m_pScreen, 400, 240);
+        U32 n = 0;
+        for (S32 y = s32First; y <= s32Last; ++y) {
+            for (S32 x = 0; x < 800; x += 4) {
+                const COLOR col = G_PIXEL_colorGetPhysicalPixel(m_pScreen, static_cast<PIXEL>(x), static_cast<PIXEL>(y));
+                n += col != colBack ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(c.pcWhat);
+        G_BUFFERS_vFreeFullScreenBitmap(m_pScreen);
+        m_pScreen = shell_test::NewScreen(0);
+        U32Key(FCID("SUHD"), c.u32Unit);
+        H_DATABASE_vDeleteEntry(FCID("IMGV"));
+        if (c.bVariation) {
+            FloatKey(FCID("IMGV"), 2.0f, D_HEADING);
+        }
+        H_DATABASE_vDeleteEntry(FCID("IHDG"));
+        if (c.bHeading) {
+            FloatKey(FCID("IHDG"), 47.0f, D_HEADING);
+        }
+        T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView(m_pScreen, &m_spec);
+        EXPECT_GT(drawn(0, 83), 0U);
+        EXPECT_EQ(drawn(399, 479) > 0, c.bBottomBar);
+    }
+    H_DATABASE_vDeleteEntry(FCID("IMGV"));
     U32Key(FCID("INIP"), 0);
 }
 

@@ -12,6 +12,7 @@
 #include "g_truetype.h"
 #include "h_database.h"
 #include "sheet_png.h"
+#include "shell_nav_hooks.h"
 #include "test_text.h"
 #include "color.h"
 #include "u_dialog.h"
@@ -182,24 +183,45 @@ TEST_F(DialogTest, DialogHeightsFollowTheChoiceAndLineRules)
     }
 }
 
+// The banner keeps under the bars at the top of the screen: the cursor bar
+// (56 rows); in the instrument views the compass bar (85), with the cursor
+// bar under it (143) but in the bird's-eye cursor's pane, which has no
+// cursor bar (87).
 TEST_F(DialogTest, AlarmBannerSitsUnderTheCursorBox)
 {
     struct CASE {
         bool bCursor;
+        bool bInstrument;
+        bool bBirdsEyeCursor;
         S32 s32Bottom; // 480 - K - H - 1 with H = 80 for two lines
     };
+    static CASE s_now{};
+    static constexpr SHELL_NAV_HOOKS s_hooks = {
+        .pfnClearGoToMenu = nullptr,
+        .pfnGoToWaypointInMenu = nullptr,
+        .pfnIsMyInstrumentView = [](LAYER_ID) -> BOOLEAN { return s_now.bInstrument ? TRUE : FALSE; },
+        .pfnIsMyBirdsEyeCursorView = [](LAYER_ID, SPLIT_WINDOW_TYPE) -> BOOLEAN {
+            return s_now.bBirdsEyeCursor ? TRUE : FALSE;
+        },
+    };
+    SHELL_vInstallNavHooks(&s_hooks);
     const std::string text = "Shallow water \\n alarm";
-    for (const CASE &c : {CASE{false, 399}, CASE{true, 343}}) {
+    for (const CASE &c : {CASE{false, false, false, 399}, CASE{true, false, false, 343},
+                          CASE{true, false, true, 399}, CASE{false, true, false, 314},
+                          CASE{true, true, false, 256}, CASE{true, true, true, 312}}) {
+        SCOPED_TRACE(testing::Message() << "cursor " << c.bCursor << ", instrument " << c.bInstrument
+                                        << ", bird's-eye cursor " << c.bBirdsEyeCursor);
+        s_now = c;
         G_BMP_vSetBlack();
-        if (c.bCursor) {
-            EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("ICAC"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
-        }
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("ICAC"), c.bCursor ? 1 : 0, P_NORMAL, D_UNKNOWN, nullptr,
+                                                     DB_TIMEOUT_NEVER));
         U_DIALOG_vDrawDialogAlarm(m_pBitmap, text.c_str());
         EXPECT_EQ(Entry(32), At(400, c.s32Bottom));
         EXPECT_EQ(Entry(241), At(400, c.s32Bottom + 78)); // body: rows 3 to I + 2 with I = 76
         EXPECT_EQ(Entry(240), At(400, c.s32Bottom + 79)); // rows I + 3 and I + 4
         EXPECT_EQ(0, At(400, c.s32Bottom + 81));
     }
+    SHELL_vInstallNavHooks(nullptr);
 }
 
 TEST_F(DialogTest, NotificationBannerIsAnchoredAtTheBottom)
