@@ -26,6 +26,8 @@
 #include "t_nav_highway.h"
 #include "t_nav_overlay.h"
 #include "t_nav_perspective.h"
+#include "test_text.h"
+#include "u_wstring.h"
 #include "t_info.h"
 #include "t_info_internal.h"
 #include "u_convert.h"
@@ -258,6 +260,16 @@ TEST_F(HighwayTest, CompassPostsAtHeadingSeven)
     }
     EXPECT_FALSE(aPosts[0].bLarge);
     EXPECT_EQ(sLarge, "345 N 015 030 ");
+    // In a 16-bit language the digits come in its form, as the directions
+    // do: the post is drawn with the 16-bit face, which reads 8-bit digits
+    // past their end.
+    SetU32(FCID("SLNG"), LANGUAGE_KOREAN);
+    U_WSTRING_vUpdateCurrentLanguage();
+    ASSERT_EQ(T_NAV_nHighwayCompassPosts(&nvi, aPosts), 14);
+    const char *pcDigits = T_NAV_pcHighwayCompassLabel(&aPosts[8]);
+    EXPECT_EQ(std::string(pcDigits, 8), test_support::WideText(u"015"));
+    SetU32(FCID("SLNG"), LANGUAGE_ENGLISH);
+    U_WSTRING_vUpdateCurrentLanguage();
     // A magnetic heading unit moves the labels by the variation.
     SetU32(FCID("SUHD"), 31);
     SetFloat(FCID("IMGV"), -10.0F);
