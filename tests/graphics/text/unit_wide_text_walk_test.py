@@ -58,7 +58,7 @@ class WideWalk(Walk):
         if menu == EXPRESS_MENU:
             lines = self.until("the express menu's lines", 60, lambda: d.express_line_count() == d.express_line_count()
                                and [d.express_line_count()])[0] or 0
-            self.keep("view-%d-express" % view)
+            self.keep("view-%s-express" % view)
             for _ in range(lines if lines > 1 else 0):
                 now = d.express_highlight()
                 self.step("south in the express menu", d.key, "south",
