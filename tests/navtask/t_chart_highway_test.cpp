@@ -439,6 +439,23 @@ struct PictureCase {
     const char *pcName;
     std::function<void(HighwayTest &)> setUp;
     LAYER_ID eView;
+    U32 u32Language = LANGUAGE_ENGLISH; // a 16-bit one draws every label with its face
+};
+
+// The language of a picture for the length of its case.
+class CaseLanguage {
+public:
+    explicit CaseLanguage(U32 u32Language) { Set(u32Language); }
+    ~CaseLanguage() { Set(LANGUAGE_ENGLISH); }
+    CaseLanguage(const CaseLanguage &) = delete;
+    CaseLanguage &operator=(const CaseLanguage &) = delete;
+
+private:
+    static void Set(U32 u32Language)
+    {
+        SetU32(FCID("SLNG"), u32Language);
+        U_WSTRING_vUpdateCurrentLanguage();
+    }
 };
 
 class HighwayPictureTest : public HighwayTest, public ::testing::WithParamInterface<int> {
@@ -473,11 +490,13 @@ const PictureCase kPictures[] = {
     {"highway_58", NavigatingScene, BIRDS_EYE_VIEW_PRIORITY},
     {"highway_56", NavigatingScene, CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY},
     {"highway_57", NavigatingScene, CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY},
+    {"highway_58_korean", NavigatingScene, BIRDS_EYE_VIEW_PRIORITY, LANGUAGE_KOREAN},
 };
 
 TEST_P(HighwayPictureTest, MatchesTheReviewedPicture)
 {
     const PictureCase &c = kPictures[GetParam()];
+    const CaseLanguage language(c.u32Language);
     c.setUp(*this);
     SetS32(FCID("CVEW"), c.eView);
     if (c.eView == BIRDS_EYE_VIEW_PRIORITY) {
@@ -508,6 +527,7 @@ struct InstrumentCase {
     const char *pcName;
     LAYER_ID eView;
     LAYER_ID eLayer;
+    U32 u32Language = LANGUAGE_ENGLISH;
 };
 
 class InstrumentViewTest : public HighwayTest, public ::testing::WithParamInterface<InstrumentCase> {
@@ -538,6 +558,7 @@ protected:
 TEST_P(InstrumentViewTest, TheLayerOverTheViewMatchesTheReviewedPicture)
 {
     const InstrumentCase &c = GetParam();
+    const CaseLanguage language(c.u32Language);
     Store();
     // Heading 10: the tape starts at 270, the heading's tick falls on x 400.
     Boat(ptHome.x, ptHome.y, 3.0F, 10.0F);
@@ -581,7 +602,9 @@ INSTANTIATE_TEST_SUITE_P(Frames, InstrumentViewTest,
                                                           INFO_CHART_INSTRUMENT_LAYER},
                                            InstrumentCase{"instrument_57",
                                                           CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY,
-                                                          INFO_CHART_PLUS_BIRDS_EYE_INSTRUMENT_LAYER}),
+                                                          INFO_CHART_PLUS_BIRDS_EYE_INSTRUMENT_LAYER},
+                                           InstrumentCase{"instrument_55_korean", CHART_INSTRUMENT_VIEW_PRIORITY,
+                                                          INFO_CHART_INSTRUMENT_LAYER, LANGUAGE_KOREAN}),
                          [](const ::testing::TestParamInfo<InstrumentCase> &info) {
                              return std::string(info.param.pcName);
                          });

@@ -8,7 +8,8 @@ into its GPS port from its first fix, walked by keys as a new user would:
     tab row.
  3. The "Waypoints, Routes, Tracks" window from the Nav tab's last line: a
     new waypoint's dialog walked to Save, the new row's menu walked down
-    its lines, and the window left.
+    its lines to Grid, which lays the trolling grid round the waypoint;
+    the window left, the grid and its labels shown in the Track view.
 The firmware under test is the test tree's, built with AddressSanitizer: a
 text read past its end ends the unit with a report. The pass is a unit that
 answered every key, shuts down in order at the power key (status 10), and
@@ -29,9 +30,13 @@ SRC = sys.argv[3]
 sys.path.insert(0, os.path.join(SRC, "tests", "navscreens"))
 from unit_nav_window_test import GPS, WINDOW_MENU  # noqa: E402
 from unit_nav_walk_test import Walk, new_waypoint, save_dialog  # noqa: E402
-from unit_drive import EXPRESS_MENU, MAIN_MENU, MENU_INSIDE, NO_MENU, within  # noqa: E402
+from unit_drive import EXPRESS_MENU, MAIN_MENU, MENU_INSIDE, NO_MENU, amber, within  # noqa: E402
 
 KOREAN, ASIAN_REGION = 23, 1
+TRACK_VIEW = 54
+# A waypoint row's menu: Edit, Delete, Duplicate, Save As, Move, Cursor To,
+# Go To, Target, Grid; "IGWP" names the grid's waypoint (0xFFFF: none).
+ROW_MENU_TO_GRID, NO_GRID = 8, 0xFFFF
 CUSTOM_USER_MODE = 2
 # Bounds of the walks: a view round, a tab's lines, the tabs; reaching one
 # is a failure (a key that stopped answering, or a wrap never seen).
@@ -45,9 +50,34 @@ class WideWalk(Walk):
             os.makedirs(KEEP, exist_ok=True)
             self.drive.run("shot", os.path.join(KEEP, name + ".png"))
 
-    def inside(self):
-        """The main menu's panel inside its frame, once it stands still."""
-        return self.drive.settled(os.path.join(self.root, "inside.png"), MENU_INSIDE, 60, 0.2, strict=False)
+    # The main menu's lines below its tabs, 54 rows each from row 40; the
+    # frame of the highlighted one runs across the panel (some 400 pixels),
+    # whose inside spans these columns with and without a data-box column.
+    LINES_TOP, LINE_ROWS, FRAME_RUN, PANEL_X = 40, 54, 300, (205, 590)
+
+    def menu_state(self):
+        """Where the main menu stands: "tab" while its frame is on the tab
+        row, else the frame's row and the panel's picture down to it (a
+        long tab scrolls under a frame that stays on its last row)."""
+        rows = self.drive.rows(os.path.join(self.root, "state.png"))
+        if rows is None:
+            return None
+        # The frame's top edge lies within a few rows of a line's top.
+        for y in (self.LINES_TOP + self.LINE_ROWS * i + dy for i in range(8) for dy in range(-3, 4)):
+            run = best = 0
+            for x in range(self.PANEL_X[0] - 40, self.PANEL_X[1] + 40):
+                run = run + 1 if amber(rows[y][3 * x:3 * x + 3]) else 0
+                best = max(best, run)
+            if best >= self.FRAME_RUN:
+                x0, x1 = self.PANEL_X
+                return (y, b"".join(bytes(r[3 * x0:3 * x1]) for r in rows[self.LINES_TOP:y + self.LINE_ROWS]))
+        return ("tab",)
+
+    def settled_state(self):
+        def agreed():
+            a, b = self.menu_state(), self.menu_state()
+            return [a] if a is not None and a == b else None
+        return self.until("the main menu to stand", 120, agreed)[0]
 
     def express(self, view):
         """The express menu of the view, walked down every line and round
@@ -86,22 +116,27 @@ class WideWalk(Walk):
 
     def tabs(self):
         """Every tab of the main menu walked down its lines back to its tab
-        row; the count of tabs."""
+        row; the count of tabs. A tab is told from the next by its panel."""
         d = self.drive
         self.step("the main menu", d.menu, MAIN_MENU)
-        first = self.inside()
+        first = None
         for n in range(MOST_TABS):
-            row = self.inside()
-            if n > 0 and row == first:
+            panel = d.settled(os.path.join(self.root, "panel.png"), (self.PANEL_X[0], 0, 380, 40), 60, 0.2,
+                              strict=False)
+            if n > 0 and panel == first:
                 return n
+            first = first or panel
             self.keep("tab-%d" % n)
             for _ in range(MOST_LINES):
-                self.step("south in the main menu", d.key, "south", effect=MENU_INSIDE)
-                if self.inside() == row:
+                before = self.settled_state()
+                if not self.step("south in the main menu", d.answer, "south",
+                                 lambda: self.menu_state() not in (None, before)):
+                    break                      # "No Menus Available"
+                if self.settled_state() == ("tab",):
                     break
             else:
                 self.fail("tab %d never came back to its tab row" % n)
-            self.step("the next tab", d.tab, "east")
+            self.step("the next tab", d.tab, "east", (self.PANEL_X[0], 0, 380, 40))
         self.fail("the tabs never came round to the first")
 
     def window(self):
@@ -122,12 +157,15 @@ class WideWalk(Walk):
         save_dialog(self)
         wpts = os.path.join(self.root, "usr", "corvel", "wpts")
         self.until("the waypoint on file", 180, lambda: os.path.isdir(wpts) and os.listdir(wpts))
-        self.key("east")                       # the row's menu
+        self.key("east")                       # the row's menu, on Edit
         self.keep("window-row-menu")
-        for _ in range(3):
+        for _ in range(ROW_MENU_TO_GRID):
             self.key("south")
-        self.key("exit")
+        self.key("east", effect=lambda: self.value("IGWP") not in (None, NO_GRID))
         self.key("exit", effect=lambda: self.value("CMNU") != WINDOW_MENU)
+        # The trolling grid around the waypoint, with its labels.
+        self.step("the Track view", d.to_view, TRACK_VIEW)
+        self.keep("trolling-grid")
 
 
 def main():
@@ -141,6 +179,9 @@ def main():
     u.drive.play(GPS, loop=True, steady=True)
     u.until("a fix", 180, lambda: (u.value("IPFI") or 0) != 0)
     views = u.views()
+    # The menu's frame is told by its amber, which the sonar's yellow
+    # echoes share: the main menu is walked over the Track view's chart.
+    u.step("the Track view", u.drive.to_view, TRACK_VIEW)
     tabs = u.tabs()
     u.window()
     u.power_off()
