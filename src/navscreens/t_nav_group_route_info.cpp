@@ -151,7 +151,10 @@ void vOutline(BITMAP *pBmp, U32 u32Colour, S32 x, S32 y, S32 w, S32 h)
 }
 
 // Appends a text of the system (already in the current form) or an 8-bit
-// literal (widened in a 16-bit language) to a buffer of u32Bytes.
+// literal (widened in a 16-bit language) to a buffer of u32Bytes. The caller
+// says which: a guess from the text's first character would take a 16-bit
+// text that begins above U+007F (the heading unit's "\u00B0t") for 8-bit
+// and widen its leading zero byte into nothing.
 void vCat(char *pOut, U32 u32Bytes, const char *pc, bool bLiteral)
 {
     const bool bWide = U_WSTRING_bIsUnicodeLanguage() != FALSE;
@@ -160,7 +163,7 @@ void vCat(char *pOut, U32 u32Bytes, const char *pc, bool bLiteral)
         return;
     }
     const U32 u32Room = u32Bytes - u32Used - 2;
-    if (bWide && (bLiteral || !U_WSTRING_bIsWideText(pc))) {
+    if (bWide && bLiteral) {
         U_WSTRING_vAscii2UnicodeCat(pOut, pc, u32Room);
     } else {
         char acPart[256] = {};

@@ -254,12 +254,14 @@ void vCogSogMarks(NAV_VIEW_INFO *pNVI, POINT P, float fHb, float fSpeed, COLOR c
         char acDist[24];
         const double dShown = d * dFactor;
         std::snprintf(acDist, sizeof acDist, dShown < 10.0 ? "%.1f" : "%.0f", dShown);
+        const G_STRING_IN_FORM time(acTime);
+        const G_STRING_IN_FORM dist(acDist);
         if (!bFlip) {
-            vText(pB, colText, X - s + 2, Y - c - 10, acTime);
-            vTextRight(pB, colText, X + s - 2, Y + c - 8, acDist);
+            vText(pB, colText, X - s + 2, Y - c - 10, time.pc());
+            vTextRight(pB, colText, X + s - 2, Y + c - 8, dist.pc());
         } else {
-            vText(pB, colText, X + s, Y + c - 9, acTime);
-            vTextRight(pB, colText, X - s - 2, Y - c - 9, acDist);
+            vText(pB, colText, X + s, Y + c - 9, time.pc());
+            vTextRight(pB, colText, X - s - 2, Y - c - 9, dist.pc());
         }
     }
 }

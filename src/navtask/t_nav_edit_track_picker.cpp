@@ -51,20 +51,22 @@ void vDrawDetails(BITMAP *pBitmap, U32 u32Slot, const FONT_DEF *pFont)
     char acTime[40] = {}, acDate[40] = {};
     T_INFO_vFormatTime(static_cast<time_t>(u32DateTime), TRUE, TRUE, acTime, acDate, nullptr);
     const char *pcCreated = U_LANG_pcTextIn(Created, s_TrkSel.nLang);
-    const U32 u32Line = G_STRING_u32GetWidth(pFont, pcCreated) + G_STRING_u32GetWidth(pFont, ": ") +
-                        G_STRING_u32GetWidth(pFont, acDate) + G_STRING_u32GetWidth(pFont, " ") +
+    const U32 u32Line = G_STRING_u32GetWidth(pFont, pcCreated) + G_STRING_u32GetWidthNarrow(pFont, ": ") +
+                        G_STRING_u32GetWidth(pFont, acDate) + G_STRING_u32GetWidthNarrow(pFont, " ") +
                         G_STRING_u32GetWidth(pFont, acTime);
     if (u32Line > 348) {
         T_INFO_vFormatTime(static_cast<time_t>(u32DateTime), FALSE, TRUE, acTime, acDate, nullptr);
     }
     POINT p = {306, 22};
-    for (const char *pc : {pcCreated, ": ", static_cast<const char *>(acDate), " ", static_cast<const char *>(acTime)}) {
-        G_STRING_vPut(pBitmap, c[131], &p, pFont, pc);
-    }
+    G_STRING_vPut(pBitmap, c[131], &p, pFont, pcCreated);
+    G_STRING_vPutNarrow(pBitmap, c[131], &p, pFont, ": ");
+    G_STRING_vPut(pBitmap, c[131], &p, pFont, acDate);
+    G_STRING_vPutNarrow(pBitmap, c[131], &p, pFont, " ");
+    G_STRING_vPut(pBitmap, c[131], &p, pFont, acTime);
     char acCount[16];
     std::snprintf(acCount, sizeof acCount, "%d ", static_cast<int>(u16Count));
     p = {306, 52};
-    G_STRING_vPut(pBitmap, c[131], &p, pFont, acCount);
+    G_STRING_vPutNarrow(pBitmap, c[131], &p, pFont, acCount);
     G_STRING_vPut(pBitmap, c[131], &p, pFont, U_LANG_pcTextIn(Trackpoints, s_TrkSel.nLang));
 }
 

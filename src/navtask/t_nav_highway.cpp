@@ -597,6 +597,7 @@ S32 T_NAV_nHighwayCompassPosts(NAV_VIEW_INFO *pNVI, HIGHWAY_COMPASS_POST *pPosts
                           : A == 270 ? Direction_W
                                      : nullptr;
         std::snprintf(post.acDigits, sizeof post.acDigits, "%03d", static_cast<int>(A));
+        U_WSTRING_vReplaceNarrowWithWide(post.acDigits);
     }
     return n;
 }

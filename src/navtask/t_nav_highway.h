@@ -21,9 +21,10 @@ typedef struct tag_HIGHWAY_COMPASS_POST {
     POINT ptPixel;     // where it stands on the horizon
     BOOLEAN bLarge;    // every 15 degrees, with a label
     MENU_TEXT pDirection; // "N", "E", "S" or "W" at 0, 90, 180, 270; else null
-    char acDigits[8];  // the angle in three digits
+    char acDigits[8];  // the angle in three digits, in the current language's form (wide: 6 + 2 bytes)
 } HIGHWAY_COMPASS_POST;
-// The text under a large post: the direction, else the digits.
+// The text under a large post, in the current language's form: the
+// direction, else the digits.
 const char *T_NAV_pcHighwayCompassLabel(const HIGHWAY_COMPASS_POST *pPost);
 // The posts that stand within the view, left to right; returns how many.
 S32 T_NAV_nHighwayCompassPosts(NAV_VIEW_INFO *pNVI, HIGHWAY_COMPASS_POST *pPosts);

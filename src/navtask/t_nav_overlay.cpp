@@ -208,19 +208,11 @@ const FONT_DEF *pFont(U32 u32Size)
 // A number on a dark box below a ring.
 void vRingLabel(NAV_VIEW_INFO *pNVI, S32 x, S32 y, const char *pcNumber)
 {
-    char acText[16] = {};
-    if (U_WSTRING_bIsUnicodeLanguage()) {
-        for (size_t i = 0; pcNumber[i] != 0 && 2 * i + 1 < sizeof acText - 2; ++i) {
-            acText[2 * i + 1] = pcNumber[i];
-        }
-    } else {
-        std::snprintf(acText, sizeof acText, "%s", pcNumber);
-    }
-    const S32 W = static_cast<S32>(G_STRING_u32GetWidth(pFont(14), acText));
+    const S32 W = static_cast<S32>(G_STRING_u32GetWidthNarrow(pFont(14), pcNumber));
     const POINT box = {x + 4 - W / 2, y - 3};
     G_BOX_vDrawFilled(pNVI->pBitmap, gCOLOR_pcolColorTable[238], &box, static_cast<U32>(W + 8), 19);
     POINT at = {x + 8 - W / 2, y + 1};
-    G_STRING_vPut(pNVI->pBitmap, gCOLOR_pcolColorTable[35], &at, pFont(14), acText);
+    G_STRING_vPutNarrow(pNVI->pBitmap, gCOLOR_pcolColorTable[35], &at, pFont(14), pcNumber);
 }
 
 // ---- AIS targets.

@@ -388,10 +388,10 @@ void T_NAV_vRenderWaypointGrid(NAV_VIEW_INFO *pNVI)
         }
         const POINT px = T_NAV_ptOffsetToPixel(pNVI, p);
         const char *pc = apcLabels[-i - 1];
-        const S32 w = static_cast<S32>(G_STRING_u32GetWidth(pLabelFont(), pc));
+        const S32 w = static_cast<S32>(G_STRING_u32GetWidthNarrow(pLabelFont(), pc));
         const POINT box = {px.x + 4 - w / 2, px.y - 3};
         G_BOX_vDrawFilled(pNVI->pBitmap, colTable(238), &box, static_cast<U32>(w + 8), 19);
         POINT at = {px.x + 8 - w / 2, px.y + 1};
-        G_STRING_vPut(pNVI->pBitmap, colTable(35), &at, pLabelFont(), pc);
+        G_STRING_vPutNarrow(pNVI->pBitmap, colTable(35), &at, pLabelFont(), pc);
     }
 }

@@ -479,7 +479,8 @@ void s_vCompassTape(BITMAP *pBitmap, const Geometry &g, S32 h, S32 span, S32 ppd
         if (d % 30 == 0) {
             char acDegrees[8];
             std::snprintf(acDegrees, sizeof(acDegrees), "%03d", static_cast<int>(d));
-            s_vText17(pBitmap, g.left + x, 453, acDegrees, g.left);
+            const G_STRING_IN_FORM degrees(acDegrees);
+            s_vText17(pBitmap, g.left + x, 453, degrees.pc(), g.left);
             if (d % 90 == 0) {
                 s_vText17(pBitmap, g.left + x, 428, U_LANG_pcText(s_apLetters[d / 90]), g.left);
             }

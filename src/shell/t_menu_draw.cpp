@@ -117,8 +117,8 @@ void s_vDrawRow(BITMAP *pBitmap, MENU_ITEM *pItem, S32 x, S32 y, S32 W, const RO
 
     // An icon selector shows its current choice's icon at the row's bottom.
     const M_SELECTION_BOX_PARAMETERS &sel = pItem->parameters.selector;
-    if (pItem->control == M_SELECTION_BOX && pItem->value_string[0] == 0 && sel.pSelectionIcons != nullptr &&
-        sel.CurSelection < sel.numberSelections) {
+    if (pItem->control == M_SELECTION_BOX && U_WSTRING_bIsStringNull(pItem->value_string) != FALSE &&
+        sel.pSelectionIcons != nullptr && sel.CurSelection < sel.numberSelections) {
         const ICON *pIcon = sel.pSelectionIcons[sel.CurSelection];
         const BOOLEAN bShow = !style.bSubMenu || pItem->pMenuIcon != nullptr;
         const S32 s32Inset = style.bSubMenu ? 4 : 11;

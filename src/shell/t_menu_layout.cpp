@@ -374,7 +374,7 @@ void s_vSliderText(MENU_ITEM *pItem, BOOLEAN bForceUpdate)
     if (bHidden) {
         T_MENU_vTextCopy(pItem->value_string, MENU_VALUE_STRING_BYTES, g_acEmptyText);
     } else if (bNumber) {
-        const char *pcTail = pcSuffix != nullptr && pcSuffix[0] != 0
+        const char *pcTail = pcSuffix != nullptr && U_WSTRING_bIsStringNull(pcSuffix) == FALSE
                                  ? pcSuffix
                                  : H_DATABASE_pcUnitsString(pItem->units, static_cast<U32>(nCurrentLanguage()));
         T_MENU_vTextAppend(pItem->value_string, MENU_VALUE_STRING_BYTES, pcTail);

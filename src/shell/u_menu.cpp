@@ -5,6 +5,7 @@
 #include "l_mbox.h"
 #include "shell_client.h"
 #include "u_menu.h"
+#include "u_wstring.h"
 
 namespace {
 
@@ -183,12 +184,15 @@ CONTROL_PARAMETERS s_CheckList(U32 u32Context, GET_CHECK_FUNC getCheck, SET_CHEC
     return p;
 }
 
-// Copies an alternative name: at most 39 bytes, always terminated.
+// Copies an alternative name, a text in the current language's form: at
+// most MENU_ALT_NAME_BYTES - 2 bytes of it (the menu task keeps no more),
+// followed by zeros that end it in either form. A byte copy would stop at
+// the first zero byte of a 16-bit text.
 void s_vCopyAltName(char *pDest, const char *pSource)
 {
     if (pSource != nullptr) {
-        std::strncpy(pDest, pSource, MENU_ALT_NAME_BYTES - 1);
-        pDest[MENU_ALT_NAME_BYTES - 1] = 0;
+        std::memset(pDest, 0, MENU_ALT_NAME_BYTES);
+        U_WSTRING_vw_strncpy(pDest, pSource, MENU_ALT_NAME_BYTES - 2, FALSE);
     }
 }
 

@@ -314,7 +314,7 @@ void vFrequencyBox(BITMAP *pBitmap, U32 x, U32 y, U32 xEnd, const char *pcText, 
 {
     const FONT_DEF *pF = pFont(17);
     const U32 w = G_STRING_u32GetWidth(pF, pcText);
-    if (pcText[0] == '\0' || x + 10 + w > xEnd) {
+    if (U_WSTRING_bIsStringNull(pcText) != FALSE || x + 10 + w > xEnd) {
         vSetLabelShown(FALSE);
         return;
     }
@@ -434,8 +434,9 @@ void T_N_HISTORY_vDrawSonarCursor(BITMAP *pBitmap, UNIT_TYPE unitsDepth)
     char acText[32];
     std::snprintf(acText, sizeof acText, "%.1f %s", dConvertFromInternal(fMetres, D_DEPTH, unitsDepth),
                   T_N_HISTORY_pcDepthUnit(unitsDepth));
+    const G_STRING_IN_FORM text(acText);
     const FONT_DEF *pF = pFont(17);
-    const S32 tw = static_cast<S32>(G_STRING_u32GetWidth(pF, acText));
+    const S32 tw = static_cast<S32>(G_STRING_u32GetWidth(pF, text.pc()));
     const S32 bw = tw + 8;
     const S32 bh = static_cast<S32>(G_FONTS_u32GetCoreHeight(pF)) + 8;
     // Up and to the right of the cross-hair; mirrored where that would leave
@@ -452,5 +453,5 @@ void T_N_HISTORY_vDrawSonarCursor(BITMAP *pBitmap, UNIT_TYPE unitsDepth)
     bx = std::max(bx, w.s32ClipLeft);
     by = std::max(by, w.s32ClipBottom);
     vBox(pBitmap, bx, by, static_cast<U32>(bw), static_cast<U32>(bh));
-    vText(pBitmap, bx + 4, by + 4, 17, acText, colour(SONAR_COLOR_HIGHLIGHT));
+    vText(pBitmap, bx + 4, by + 4, 17, text.pc(), colour(SONAR_COLOR_HIGHLIGHT));
 }

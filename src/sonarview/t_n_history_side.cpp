@@ -330,11 +330,13 @@ void s_vDrawSideScales(BITMAP *pBitmap, const SIDE_FRAME &f)
     const S32 x0 = static_cast<U16>(f.s32OriginX + 1);
     auto number = [&](S32 x, S32 value, bool bCentred) {
         std::snprintf(acText, sizeof acText, "%d", value);
-        s_vText(pBitmap, f.pFont, bCentred ? x - s_s32Width(f.pFont, acText) / 2 : x, y1, acText);
+        const G_STRING_IN_FORM text(acText);
+        s_vText(pBitmap, f.pFont, bCentred ? x - s_s32Width(f.pFont, text.pc()) / 2 : x, y1, text.pc());
     };
     auto rightNumber = [&]() {
         std::snprintf(acText, sizeof acText, "%d", Rr);
-        s_vText(pBitmap, f.pFont, s32Right + 1 - s_s32Width(f.pFont, acText) - 2, y1, acText);
+        const G_STRING_IN_FORM text(acText);
+        s_vText(pBitmap, f.pFont, s32Right + 1 - s_s32Width(f.pFont, text.pc()) - 2, y1, text.pc());
     };
     auto sideLine = [&](S32 x, S32 value) {
         s_vColumn(pBitmap, 35, x, f.s32OriginY, y1 - 4);

@@ -165,9 +165,14 @@ void T_STARTUP_vDisplayStartupMenu(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWind
         bool bSelected = g_sStartup.s32MenuLine.load() == i;
         POINT band{266, s_aY[i] - 16};
         if (bSelected) {
-            G_BOX_vDraw(pBitmap, s_color(241), &band, static_cast<U32>(width), 54);
-            POINT inner{267, s_aY[i] - 15};
-            G_BOX_vDrawFilled(pBitmap, s_color(237), &inner, static_cast<U32>(width - 2), 48);
+            // Three nested outlines (54, 52 and 50 high) frame the 48-high fill.
+            for (S32 k = 0; k < 3; ++k) {
+                const POINT frame{266 + k, s_aY[i] - 16 + k};
+                G_BOX_vDraw(pBitmap, s_color(241), &frame, static_cast<U32>(width - 2 * k),
+                            static_cast<U32>(54 - 2 * k));
+            }
+            POINT inner{269, s_aY[i] - 13};
+            G_BOX_vDrawFilled(pBitmap, s_color(237), &inner, static_cast<U32>(width - 6), 48);
             // The arrow a menu puts on a line that acts when chosen, at the
             // frame's right end: right enters the highlighted line.
             U_MENU_vDrawControlAction(pBitmap, band, 0, static_cast<U32>(width), 54);

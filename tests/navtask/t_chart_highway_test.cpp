@@ -27,6 +27,8 @@
 #include "t_nav_highway.h"
 #include "t_nav_overlay.h"
 #include "t_nav_perspective.h"
+#include "test_text.h"
+#include "u_wstring.h"
 #include "t_info.h"
 #include "t_info_internal.h"
 #include "u_convert.h"
@@ -259,6 +261,16 @@ TEST_F(HighwayTest, CompassPostsAtHeadingSeven)
     }
     EXPECT_FALSE(aPosts[0].bLarge);
     EXPECT_EQ(sLarge, "345 N 015 030 ");
+    // In a 16-bit language the digits come in its form, as the directions
+    // do: the post is drawn with the 16-bit face, which reads 8-bit digits
+    // past their end.
+    SetU32(FCID("SLNG"), LANGUAGE_KOREAN);
+    U_WSTRING_vUpdateCurrentLanguage();
+    ASSERT_EQ(T_NAV_nHighwayCompassPosts(&nvi, aPosts), 14);
+    const char *pcDigits = T_NAV_pcHighwayCompassLabel(&aPosts[8]);
+    EXPECT_EQ(std::string(pcDigits, 8), test_support::WideText(u"015"));
+    SetU32(FCID("SLNG"), LANGUAGE_ENGLISH);
+    U_WSTRING_vUpdateCurrentLanguage();
     // A magnetic heading unit moves the labels by the variation.
     SetU32(FCID("SUHD"), 31);
     SetFloat(FCID("IMGV"), -10.0F);
@@ -428,6 +440,23 @@ struct PictureCase {
     const char *pcName;
     std::function<void(HighwayTest &)> setUp;
     LAYER_ID eView;
+    U32 u32Language = LANGUAGE_ENGLISH; // a 16-bit one draws every label with its face
+};
+
+// The language of a picture for the length of its case.
+class CaseLanguage {
+public:
+    explicit CaseLanguage(U32 u32Language) { Set(u32Language); }
+    ~CaseLanguage() { Set(LANGUAGE_ENGLISH); }
+    CaseLanguage(const CaseLanguage &) = delete;
+    CaseLanguage &operator=(const CaseLanguage &) = delete;
+
+private:
+    static void Set(U32 u32Language)
+    {
+        SetU32(FCID("SLNG"), u32Language);
+        U_WSTRING_vUpdateCurrentLanguage();
+    }
 };
 
 class HighwayPictureTest : public HighwayTest, public ::testing::WithParamInterface<int> {
@@ -462,11 +491,13 @@ const PictureCase kPictures[] = {
     {"highway_58", NavigatingScene, BIRDS_EYE_VIEW_PRIORITY},
     {"highway_56", NavigatingScene, CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY},
     {"highway_57", NavigatingScene, CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY},
+    {"highway_58_korean", NavigatingScene, BIRDS_EYE_VIEW_PRIORITY, LANGUAGE_KOREAN},
 };
 
 TEST_P(HighwayPictureTest, MatchesTheReviewedPicture)
 {
     const PictureCase &c = kPictures[GetParam()];
+    const CaseLanguage language(c.u32Language);
     c.setUp(*this);
     SetS32(FCID("CVEW"), c.eView);
     if (c.eView == BIRDS_EYE_VIEW_PRIORITY) {
@@ -497,6 +528,7 @@ struct InstrumentCase {
     const char *pcName;
     LAYER_ID eView;
     LAYER_ID eLayer;
+    U32 u32Language = LANGUAGE_ENGLISH;
 };
 
 class InstrumentViewTest : public HighwayTest, public ::testing::WithParamInterface<InstrumentCase> {
@@ -527,6 +559,7 @@ protected:
 TEST_P(InstrumentViewTest, TheLayerOverTheViewMatchesTheReviewedPicture)
 {
     const InstrumentCase &c = GetParam();
+    const CaseLanguage language(c.u32Language);
     Store();
     // Heading 10: the tape starts at 270, the heading's tick falls on x 400.
     Boat(ptHome.x, ptHome.y, 3.0F, 10.0F);
@@ -570,7 +603,9 @@ INSTANTIATE_TEST_SUITE_P(Frames, InstrumentViewTest,
                                                           INFO_CHART_INSTRUMENT_LAYER},
                                            InstrumentCase{"instrument_57",
                                                           CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY,
-                                                          INFO_CHART_PLUS_BIRDS_EYE_INSTRUMENT_LAYER}),
+                                                          INFO_CHART_PLUS_BIRDS_EYE_INSTRUMENT_LAYER},
+                                           InstrumentCase{"instrument_55_korean", CHART_INSTRUMENT_VIEW_PRIORITY,
+                                                          INFO_CHART_INSTRUMENT_LAYER, LANGUAGE_KOREAN}),
                          [](const ::testing::TestParamInfo<InstrumentCase> &info) {
                              return std::string(info.param.pcName);
                          });

@@ -84,6 +84,29 @@ TEST_F(MenuTest, SliderValueTexts)
     }
 }
 
+// A slider's suffix follows its number in the language's own form: in a
+// 16-bit language the degree sign's text begins with a zero byte, and a
+// byte test took it for no suffix at all.
+TEST_F(MenuTest, SliderSuffixFollowsTheNumberInEitherForm)
+{
+    const MENU_LIMITS kAngle[] = {{U_NONE, 0.0F, 89.0F, 1.0F}};
+    MakeU32(FCID("SANG"), 7);
+    for (U32 u32Language : {U32(LANGUAGE_ENGLISH), U32(LANGUAGE_KOREAN)}) {
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SLNG"), u32Language, P_NORMAL));
+        U_WSTRING_vUpdateCurrentLanguage();
+        const bool bWide = U_WSTRING_bIsUnicodeLanguage() != FALSE;
+        const char *pcSuffix = U_LANG_pcText(Degree_Suffix);
+        const std::string sExpected = (bWide ? std::string("\0" "7", 2) : std::string("7")) +
+                                      std::string(pcSuffix, U_WSTRING_u32w_strlen(pcSuffix, FALSE));
+        MENU_ITEM *pItem = s_pSlider(FCID("SANG"), kAngle, nullptr, Degree_Suffix);
+        EXPECT_EQ(std::string(pItem->value_string, U_WSTRING_u32w_strlen(pItem->value_string, FALSE)), sExpected)
+            << u32Language;
+        H_MEMORY_vFree(pItem);
+    }
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SLNG"), LANGUAGE_ENGLISH, P_NORMAL));
+    U_WSTRING_vUpdateCurrentLanguage();
+}
+
 TEST_F(MenuTest, SelectionWithoutAMatchingChoiceShowsTheFirst)
 {
     const TestText kA("First");

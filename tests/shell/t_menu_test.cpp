@@ -9,7 +9,9 @@
 #include "h_memory.h"
 #include "l_mbox.h"
 #include "l_timer.h"
+#include "test_text.h"
 #include "u_keyboard.h"
+#include "u_wstring.h"
 
 namespace {
 
@@ -94,6 +96,56 @@ TEST_F(MenuTaskTest, OpeningAFloatingMenuEndsTheHoldOver)
     EXPECT_FALSE(g_tMenu.bExitHoldOver);
     EXPECT_EQ(g_tMenu.activeMenu, FLOATING_MENU);
     EXPECT_EQ(FetchU32(FCID("CMNU")), static_cast<U32>(FLOATING_MENU));
+}
+
+// The title shown instead of a menu's name (a route's name over the GoTo
+// menu) arrives whole in either text form, and one too long for the menu's
+// record is cut and still ends within it.
+TEST_F(MenuTaskTest, AlternativeTitlesArriveWholeInEitherForm)
+{
+    const std::string sKorean = test_support::WideText(u"\xACBD\xB85C 1");
+    const std::string sLongWide = test_support::WideText(std::u16string(30, u'\xAC00'));
+    const struct {
+        U32 u32Language;
+        std::string sName;  // what the caller passes, terminator included
+        std::string sShown; // what the menu keeps, up to its terminator
+    } aCases[] = {
+        {LANGUAGE_ENGLISH, std::string("Route 1") + '\0', "Route 1"},
+        {LANGUAGE_ENGLISH, std::string(60, 'R') + '\0', std::string(MENU_ALT_NAME_BYTES - 2, 'R')},
+        {LANGUAGE_KOREAN, sKorean, sKorean.substr(0, sKorean.size() - 2)},
+        {LANGUAGE_KOREAN, sLongWide, sLongWide.substr(0, MENU_ALT_NAME_BYTES - 2)},
+    };
+    const TestText kFloating("Floating");
+    const MENU_TEXT aActive[] = {kMenuLine};
+    const TestText kInfo("Info");
+    U_MENU_bRegisterInfoMenu(kInfo);
+    U_MENU_bRegisterInfoActionMenu(kMenuLine, kInfo, MENU_PRIORITY_1, NoAction, FALSE, M_BASIC);
+    for (const auto &c : aCases) {
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SLNG"), c.u32Language, P_NORMAL));
+        U_WSTRING_vUpdateCurrentLanguage();
+        U_MENU_bRegisterFloatingMenu(kFloating, nullptr, nullptr, TRUE, c.sName.c_str());
+        U_MENU_bRegisterFloatingActionMenu(kFloating, kMenuLine, nullptr, MENU_PRIORITY_1, NoAction, FALSE, M_BASIC);
+        Drain();
+        U_MENU_ActivateFloatingMenu(kFloating);
+        Drain();
+        ASSERT_EQ(g_tMenu.activeMenu, FLOATING_MENU);
+        const char *pcFloating = g_tMenu.floatingMenus[g_tMenu.activeFloatingMenu].aStrAltName;
+        U_MENU_vClearMenus();
+        U_MENU_ActivateInfoMenu(kInfo, aActive, 1, TRUE, c.sName.c_str());
+        Drain();
+        ASSERT_EQ(g_tMenu.activeMenu, INFO_MENU);
+        const char *pcInfo = g_tMenu.infoMenus[g_tMenu.activeInfoMenu].aStrAltName;
+        for (const char *pcKept : {pcFloating, pcInfo}) {
+            const U32 u32Len = U_WSTRING_u32w_strlen(pcKept, FALSE);
+            ASSERT_LE(u32Len, MENU_ALT_NAME_BYTES - 2) << c.sShown;
+            EXPECT_EQ(std::string(pcKept, u32Len), c.sShown);
+        }
+        U_MENU_vClearMenus();
+        U_MENU_bUnregisterFloatingMenu(kFloating);
+        Drain();
+    }
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SLNG"), LANGUAGE_ENGLISH, P_NORMAL));
+    U_WSTRING_vUpdateCurrentLanguage();
 }
 
 TEST_F(MenuTaskTest, ViewChangeWhileClosedOnlyMovesTheMainMenu)

@@ -6,6 +6,7 @@
 #include "g_buffers.h"
 #include "h_database.h"
 #include "sonar_view_env.h"
+#include "u_wstring.h"
 
 using namespace sonar_view_test;
 
@@ -63,13 +64,22 @@ TEST(ScalesTest, ALabelThatDoesNotFitIsNotDrawn)
     BITMAP *pFrame = G_BUFFERS_pCreateBitmap(800, 480, nullptr, nullptr);
     EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SSSV"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
     g_tHistInfo.s_bFrequencyLabelOn = TRUE;
-    BOOLEAN bShown = TRUE;
-    T_N_HISTORY_vDrawSonar2DFreqency(pFrame, 700, 10, 720, 10);
-    H_DATABASE_bFetchBoolean(FCID("CCLO"), &bShown, nullptr, nullptr);
-    EXPECT_FALSE(bShown);
-    T_N_HISTORY_vDrawSonar2DFreqency(pFrame, 10, 10, 799, 10);
-    H_DATABASE_bFetchBoolean(FCID("CCLO"), &bShown, nullptr, nullptr);
-    EXPECT_TRUE(bShown);
+    // In a 16-bit language the label is 16-bit text, whose first byte is 0.
+    for (U32 u32Language : {U32(LANGUAGE_ENGLISH), U32(LANGUAGE_KOREAN)}) {
+        (void)H_DATABASE_bUpdateEverythingU32(FCID("SLNG"), u32Language, P_NORMAL, D_UNKNOWN, nullptr,
+                                              DB_TIMEOUT_NEVER);
+        U_WSTRING_vUpdateCurrentLanguage();
+        BOOLEAN bShown = TRUE;
+        T_N_HISTORY_vDrawSonar2DFreqency(pFrame, 700, 10, 720, 10);
+        H_DATABASE_bFetchBoolean(FCID("CCLO"), &bShown, nullptr, nullptr);
+        EXPECT_FALSE(bShown) << u32Language;
+        T_N_HISTORY_vDrawSonar2DFreqency(pFrame, 10, 10, 799, 10);
+        H_DATABASE_bFetchBoolean(FCID("CCLO"), &bShown, nullptr, nullptr);
+        EXPECT_TRUE(bShown) << u32Language;
+    }
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("SLNG"), LANGUAGE_ENGLISH, P_NORMAL, D_UNKNOWN, nullptr,
+                                          DB_TIMEOUT_NEVER);
+    U_WSTRING_vUpdateCurrentLanguage();
     G_BUFFERS_vFreeBitmap(pFrame);
 }
 

@@ -117,3 +117,41 @@ U32 G_STRING_u32GetHeight(const FONT_DEF *pFont)
 {
     return G_FONTS_u32GetHeight(pFont);
 }
+
+G_STRING_IN_FORM::G_STRING_IN_FORM(const char *pNarrow) : m_acWide{}, m_pcText(pNarrow)
+{
+    if (pNarrow == nullptr || U_WSTRING_bIsUnicodeLanguage() == FALSE) {
+        return;
+    }
+    // Byte by byte rather than U_WSTRING_vAscii2Unicode: its input test would
+    // take an 8-bit text for 16-bit when the caller's text is empty.
+    for (U32 u32Index = 0; u32Index < G_STRING_NARROW_MAX_CHARS && pNarrow[u32Index] != 0; ++u32Index) {
+        m_acWide[2 * u32Index + 1] = pNarrow[u32Index];
+    }
+    m_pcText = m_acWide;
+}
+
+void G_STRING_vPutNarrow(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, const FONT_DEF *pFont, const char *pNarrow)
+{
+    const G_STRING_IN_FORM text(pNarrow);
+    G_STRING_vPut(pDest, colorFont, pAnchor, pFont, text.pc());
+}
+
+void G_STRING_vPutNarrowWithOutline(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, const FONT_DEF *pFont,
+                                    const char *pNarrow, COLOR colorOutline)
+{
+    const G_STRING_IN_FORM text(pNarrow);
+    G_STRING_vPutWithOutline(pDest, colorFont, pAnchor, pFont, text.pc(), colorOutline);
+}
+
+U32 G_STRING_u32GetWidthNarrow(const FONT_DEF *pFont, const char *pNarrow)
+{
+    const G_STRING_IN_FORM text(pNarrow);
+    return G_STRING_u32GetWidth(pFont, text.pc());
+}
+
+U32 G_STRING_u32GetInkAboveNarrow(const FONT_DEF *pFont, const char *pNarrow)
+{
+    const G_STRING_IN_FORM text(pNarrow);
+    return G_STRING_u32GetInkAbove(pFont, text.pc());
+}

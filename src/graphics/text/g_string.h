@@ -29,3 +29,33 @@ U32 G_STRING_u32GetWidth(const FONT_DEF *pFont, const char *pString);
 U32 G_STRING_u32GetInkAbove(const FONT_DEF *pFont, const char *pString);
 // G_FONTS_u32GetHeight.
 U32 G_STRING_u32GetHeight(const FONT_DEF *pFont);
+
+// 8-bit text that reads the same in every language (a number, a bearing, a
+// unit sign formatted by the caller), whatever the current language: drawn
+// as it stands in an 8-bit language and widened to 16-bit characters 0x00nn
+// first in a Unicode language. The calls above take a text in the current
+// language's form, and in a Unicode language walk it up to a 16-bit zero:
+// an 8-bit text handed to them there is read past its end. At most
+// G_STRING_NARROW_MAX_CHARS characters are shown.
+inline constexpr U32 G_STRING_NARROW_MAX_CHARS = 63;
+void G_STRING_vPutNarrow(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, const FONT_DEF *pFont,
+                         const char *pNarrow);
+void G_STRING_vPutNarrowWithOutline(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, const FONT_DEF *pFont,
+                                    const char *pNarrow, COLOR colorOutline);
+U32 G_STRING_u32GetWidthNarrow(const FONT_DEF *pFont, const char *pNarrow);
+U32 G_STRING_u32GetInkAboveNarrow(const FONT_DEF *pFont, const char *pNarrow);
+
+// An 8-bit text in the current language's form: the text itself in an 8-bit
+// language, its widened copy in a Unicode language. Lives as long as the
+// object; the text is cut at G_STRING_NARROW_MAX_CHARS characters.
+class G_STRING_IN_FORM {
+public:
+    explicit G_STRING_IN_FORM(const char *pNarrow);
+    G_STRING_IN_FORM(const G_STRING_IN_FORM &) = delete;
+    G_STRING_IN_FORM &operator=(const G_STRING_IN_FORM &) = delete;
+    const char *pc() const { return m_pcText; }
+
+private:
+    char m_acWide[2 * (G_STRING_NARROW_MAX_CHARS + 1)]; // the widened copy, 16-bit zero at its end
+    const char *m_pcText;                               // the text to draw: the caller's or m_acWide
+};

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "linuxsvc.h"
 #include "text_test_support.h"
 #include "u_fonts.h"
+#include "u_wstring.h"
 
 using namespace text_test;
 
@@ -101,6 +103,55 @@ TEST_F(StringTest, InkAboveTheBaselineIsWhereDrawingEnds)
     }
     EXPECT_EQ(G_STRING_u32GetInkAbove(myriad_pro_size17_font_def_ptr, nullptr), 0u);
     EXPECT_EQ(G_STRING_u32GetInkAbove(myriad_pro_size17_font_def_ptr, "\0\0"), 0u);
+}
+
+// 8-bit text given to the Narrow calls is drawn, measured and outlined as
+// its own form would be in either language, and is read no further than
+// its terminator: each text sits in a heap block of exactly its size, so
+// that a 16-bit walk of it runs into the block's red zone.
+TEST_F(StringTest, NarrowTextIsShownInTheLanguagesForm)
+{
+    const struct {
+        U32 language;
+        const char *narrow;
+        std::string form; // the same text in the language's form
+    } cases[] = {
+        {LANGUAGE_ENGLISH, "12", "12"},
+        {LANGUAGE_KOREAN, "12", W(u"12")},
+        {LANGUAGE_KOREAN, "275", W(u"275")},
+        {LANGUAGE_KOREAN, "5.0 m", W(u"5.0 m")},
+        {LANGUAGE_JAPANESE, "1.2 \xB0", W(u"1.2 \xB0")}, // Latin-1 above 0x7F
+        {LANGUAGE_CHINESE_SIMPLIFIED, "", W(u"")},
+    };
+    for (const auto &c : cases) {
+        setLanguage(c.language);
+        SCOPED_TRACE(testing::Message() << c.language << " \"" << c.narrow << "\"");
+        const FONT_DEF *font = U_WSTRING_bIsUnicodeLanguage() ? arialuni_size17_font_def_ptr
+                                                              : myriad_pro_bold_size17_font_def_ptr;
+        const size_t uBytes = std::strlen(c.narrow) + 1;
+        std::unique_ptr<char[]> pExact(new char[uBytes]);
+        std::memcpy(pExact.get(), c.narrow, uBytes);
+        EXPECT_EQ(G_STRING_u32GetWidthNarrow(font, pExact.get()), G_STRING_u32GetWidth(font, c.form.c_str()));
+        EXPECT_EQ(G_STRING_u32GetInkAboveNarrow(font, pExact.get()), G_STRING_u32GetInkAbove(font, c.form.c_str()));
+        Canvas narrow(200, 40), form(200, 40), narrowOutlined(200, 40), formOutlined(200, 40);
+        POINT a = {5, 12}, b = {5, 12}, d = {5, 12}, e = {5, 12};
+        G_STRING_vPutNarrow(&narrow.bmp, kWhite, &a, font, pExact.get());
+        G_STRING_vPut(&form.bmp, kWhite, &b, font, c.form.c_str());
+        G_STRING_vPutNarrowWithOutline(&narrowOutlined.bmp, kWhite, &d, font, pExact.get(), kRed);
+        G_STRING_vPutWithOutline(&formOutlined.bmp, kWhite, &e, font, c.form.c_str(), kRed);
+        EXPECT_EQ(a.x, b.x);
+        EXPECT_EQ(d.x, e.x);
+        EXPECT_TRUE(samePixels(narrow, form));
+        EXPECT_TRUE(samePixels(narrowOutlined, formOutlined));
+    }
+    // A null text draws nothing; a long one is cut to what the calls show.
+    setLanguage(LANGUAGE_KOREAN);
+    const FONT_DEF *font = arialuni_size17_font_def_ptr;
+    EXPECT_EQ(G_STRING_u32GetWidthNarrow(font, nullptr), 0u);
+    const std::string sLong(G_STRING_NARROW_MAX_CHARS + 10, '8');
+    const std::string sShown(G_STRING_NARROW_MAX_CHARS, '8');
+    EXPECT_EQ(G_STRING_u32GetWidthNarrow(font, sLong.c_str()), G_STRING_u32GetWidthNarrow(font, sShown.c_str()));
+    EXPECT_GT(G_STRING_u32GetWidthNarrow(font, sShown.c_str()), G_STRING_u32GetWidthNarrow(font, "8"));
 }
 
 // Codes 0xFDD0 + i at the start of 16-bit text stand for the name of

@@ -249,9 +249,11 @@ TEST_F(StartupMenus, OnlyTheHighlightedStartUpLineCarriesTheActionArrow)
                 const POINT at{0, 0};
                 G_ICON_vPut(&expected.bmp, &OV_Zanto_Action_Arrow, &at);
             }
+            // The highlighted line's three nested outlines run under the
+            // square's last column and its bottom rows.
             int nDiffer = 0;
-            for (S32 y = 2; y < kArrow - 2; ++y) {
-                for (S32 x = 0; x < kArrow; ++x) {
+            for (S32 y = 3; y < kArrow - 2; ++y) {
+                for (S32 x = 0; x < kArrow - 1; ++x) {
                     nDiffer += canvas.at(x0 + x, y0 + y) != expected.at(x, y) ? 1 : 0;
                 }
             }
