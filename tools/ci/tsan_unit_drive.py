@@ -264,7 +264,8 @@ def demonstration():
         if process.poll() is None:
             unit.run("press", "power")
             within(STEP_LIMIT, lambda: process.poll() is not None, 0.2)
-            unit.run("release", "power")
+            if process.poll() is None:
+                unit.run("release", "power")
     finally:
         if process.poll() is None:
             process.send_signal(signal.SIGINT)
