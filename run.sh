@@ -16,8 +16,10 @@
 # --fresh sets the root aside the same way and starts a new finished unit (its
 # identity keys seeded, so that the normal start is seen); --factory-fresh
 # sets it aside and leaves the keys out (the unit then starts in burn-in).
-# --card DIR stands DIR in for the card in slot 0 (/mnt/mmc0 in the root) for
-# this run; without it the slot is empty.
+# --card DIR stands a copy of DIR in for the card in slot 0 (/mnt/mmc0 in the
+# root) for this run; without it the slot keeps what the user put there, if
+# anything (tools/unit_root.sh says how a card is put in and kept).
+# -h, --help prints this text and starts nothing.
 set -euo pipefail
 mode=keep
 card=
@@ -26,6 +28,7 @@ window=
 args=()
 while [ $# -gt 0 ]; do
   case "$1" in
+    -h | --help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;;
     --window) export CORVEL_HOST_WINDOW=1; window=1; shift ;;
     --log) log=; shift ;;
     --fresh) mode=fresh; shift ;;
@@ -51,12 +54,7 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 cmake --build "$build" --target corvel sonar_playback pos_photos
 root=$PWD/var/root
-tools/unit_root.sh "$root" "$PWD" "$build/generated/sonarsim" "$mode" "$build/generated/posphoto"
-rm -rf "$root/mnt/mmc0"
-if [ -n "$card" ]; then
-  mkdir -p "$root/mnt"
-  cp -r "$card" "$root/mnt/mmc0"
-fi
+tools/unit_root.sh "$root" "$PWD" "$build/generated/sonarsim" "$mode" "$build/generated/posphoto" ${card:+"$card"}
 export CORVEL_HOST_ROOT=$root
 if [ -n "$log" ]; then
   : >"$log"

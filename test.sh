@@ -5,7 +5,11 @@
 #   its cases shuffled (as CI does; the seed is CORVEL_GTEST_SEED, default 1);
 #   unset or 0: one test per case (ctest -R Suite.Case). Given to cmake at
 #   every configure, so the tree never keeps the other way from an earlier run.
+#   Arguments go to ctest; -h or --help prints this text and builds nothing.
 set -euo pipefail
+case ${1:-} in
+  -h | --help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;;
+esac
 cd "$(dirname "$0")"
 tools/setup-deps.sh
 build=${CORVEL_TEST_BUILD:-build/test}

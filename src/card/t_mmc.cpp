@@ -4,7 +4,9 @@
 // with the task).
 #include "t_mmc.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -56,6 +58,18 @@ constexpr CARD_SLOT s_aSlots[] = {{"/mnt/mmc0", FCID("CSD0")}, {"/mnt/mmc1", FCI
 // What the slots' keys were last set to (card task only); -1 before the first look.
 int s_anSlotSeen[2] = {-1, -1};
 static_assert(std::size(s_aSlots) == std::size(s_anSlotSeen));
+// What stood in each slot at the last look (card task only), seen without
+// opening it: a slot is judged again only when this changes, so that a slot
+// refused (a link in the card's place) is said once, not at every look.
+struct SLOT_ENTRY {
+    bool bThere;  // an entry of any kind stands at the slot's path
+    dev_t dev;    // its device and inode: another card has another
+    ino_t ino;
+    mode_t kind;  // its type bits (S_IFMT)
+    bool operator==(const SLOT_ENTRY &) const = default;
+};
+SLOT_ENTRY s_aSlotEntry[2] = {};
+static_assert(std::size(s_aSlots) == std::size(s_aSlotEntry));
 
 // This unit's rows of the product's model-token table; a code in no row has
 // no token, so no update image is accepted for it.
@@ -124,17 +138,26 @@ char *s_pcLocate(const char *pcName, const char *pcExtension)
     return nullptr;
 }
 
+// Loads the located file; a failure is logged with the file and its cause,
+// since the requester only sees the bitmap left in its fill colour.
 SAVE_STATUS s_eLoad(char *pcPath, bool bPng, BITMAP *pBitmap)
 {
     SAVE_STATUS eResult = FAILURE;
+    const char *pcWhy = "does not open";
     if (BUFFERED_IO_CONTROL *ps = U_MMC_psBufferedOpen(pcPath, "rb", nullptr, kReadBlock)) {
         std::vector<U8> data;
+        pcWhy = "is larger than any picture or cannot be read whole";
         if (s_bReadAll(ps, &data)) {
             const PICTURE_RESULT e = bPng ? T_MMC_ePngToBitmap(data.data(), data.size(), pBitmap)
                                           : T_MMC_eBmpToBitmap(data.data(), data.size(), pBitmap);
             eResult = e == PICTURE_SUCCESS ? SUCCESS : FAILURE;
+            pcWhy = bPng ? "is no PNG of the screen's size in 8-bit RGB, or is damaged"
+                         : "is no 24-bit BMP of the screen's size (its file size is wrong)";
         }
         (void)U_MMC_nBufferedClose(ps);
+    }
+    if (eResult != SUCCESS) {
+        log_me("card task: picture %s %s: not loaded", pcPath, pcWhy);
     }
     H_MEMORY_vFree(pcPath);
     return eResult;
@@ -174,12 +197,27 @@ bool s_bHeaderValue(const char *pcBuffer, const char *pcKeyword, char (&acValue)
     return pcValue != nullptr && std::sscanf(pcValue, "%63s", acValue) == 1;
 }
 
-bool s_bCardIn(const char *pcFolder)
+SLOT_ENTRY s_slotEntry(const char *pcFolder)
 {
     char acPath[PLATFORM_MAX_PATH];
     struct stat st {};
-    return PLATFORM_bMapPath(pcFolder, acPath, sizeof acPath) != FALSE && ::stat(acPath, &st) == 0 &&
-           S_ISDIR(st.st_mode);
+    if (PLATFORM_bMapPath(pcFolder, acPath, sizeof acPath) == FALSE || ::lstat(acPath, &st) != 0) {
+        return SLOT_ENTRY{};
+    }
+    return SLOT_ENTRY{true, st.st_dev, st.st_ino, static_cast<mode_t>(st.st_mode & S_IFMT)};
+}
+
+// A card is in while its slot's folder is there and opens as a folder; on
+// the PC a link in its place (to a folder outside the host root) is refused,
+// and logged, by the open.
+bool s_bCardIn(const char *pcFolder)
+{
+    const int nFd = PLATFORM_nOpenFile(pcFolder, O_RDONLY | O_DIRECTORY);
+    if (nFd < 0) {
+        return false;
+    }
+    ::close(nFd);
+    return true;
 }
 
 // Sets a slot's key when its card came or went, and both at the first look,
@@ -189,7 +227,12 @@ bool s_bCardIn(const char *pcFolder)
 void s_vWatchSlots()
 {
     for (size_t i = 0; i < std::size(s_aSlots); ++i) {
-        const int nIn = s_bCardIn(s_aSlots[i].pcFolder) ? 1 : 0;
+        const SLOT_ENTRY entry = s_slotEntry(s_aSlots[i].pcFolder);
+        if (s_anSlotSeen[i] >= 0 && entry == s_aSlotEntry[i]) {
+            continue;
+        }
+        s_aSlotEntry[i] = entry;
+        const int nIn = entry.bThere && s_bCardIn(s_aSlots[i].pcFolder) ? 1 : 0;
         if (nIn == s_anSlotSeen[i]) {
             continue;
         }
@@ -245,6 +288,9 @@ void T_MMC_vReadBMP16(char *pFileName, BITMAP *pFileBitmap, U32 u32RequestID, co
         eResult = s_eLoad(pcPng, true, pFileBitmap);
     } else if (char *pcBmp = s_pcLocate(pFileName, "BMP")) {
         eResult = s_eLoad(pcBmp, false, pFileBitmap);
+    } else {
+        log_me("card task: picture %s: no PNG or BMP of that name opens on a card or in %s: not loaded", pFileName,
+               T_MMC_apcPictureFolders[std::size(T_MMC_apcPictureFolders) - 1]);
     }
     s_eSuccess = eResult;
     H_MEMORY_vFree(pFileName);

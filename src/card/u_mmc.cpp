@@ -5,6 +5,7 @@
 #include "u_mmc.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -128,17 +129,17 @@ bool s_bWriteBlock(BUFFERED_IO_CONTROL *ps, S32 numBytes)
 
 FILE *U_MMC_pOpenFile(const char *pcName, const char *pcMode)
 {
-    char acPath[PLATFORM_MAX_PATH];
     int nFlags = 0;
-    if (pcName == nullptr || PLATFORM_bMapPath(pcName, acPath, sizeof acPath) == FALSE ||
-        !s_bOpenFlags(pcMode, &nFlags)) {
+    if (pcName == nullptr || !s_bOpenFlags(pcMode, &nFlags)) {
+        errno = EINVAL;
         return nullptr;
     }
     // A pipe or a device standing where a card file should be would block the
     // open (a pipe without writer) or the reads for ever: the open does not
     // wait, and anything but a plain file is refused before it is used or
-    // emptied.
-    int nFd = ::open(acPath, (nFlags & ~O_TRUNC) | O_NONBLOCK | O_CLOEXEC, 0644);
+    // emptied. On the PC a link in the card's place, or in a picture's, is
+    // refused too: a card is never a way out of the host root.
+    int nFd = PLATFORM_nOpenFile(pcName, (nFlags & ~O_TRUNC) | O_NONBLOCK);
     if (nFd < 0) {
         return nullptr;
     }
@@ -146,6 +147,7 @@ FILE *U_MMC_pOpenFile(const char *pcName, const char *pcMode)
     if (::fstat(nFd, &st) != 0 || !S_ISREG(st.st_mode)) {
         log_me("card: %s is not a plain file: refused", pcName);
         ::close(nFd);
+        errno = EPERM;
         return nullptr;
     }
     if (((nFlags & O_TRUNC) != 0 && ::ftruncate(nFd, 0) != 0) ||
@@ -170,9 +172,12 @@ FILE *U_MMC_pOpenAnyCase(const char *pcName, char *pcFound, size_t uFound)
     }
     std::string sFound = pcName;
     FILE *pFile = U_MMC_pOpenFile(pcName, "rb");
+    // Only a name that is not there is looked for in other letter cases: a
+    // file refused (a link, a folder) is not opened again under its own name.
+    const bool bMissing = pFile == nullptr && errno == ENOENT;
     const char *pcSlash = std::strrchr(pcName, '/');
     char acFolder[PLATFORM_MAX_PATH];
-    if (pFile == nullptr && pcSlash != nullptr && pcSlash[1] != '\0' &&
+    if (bMissing && pcSlash != nullptr && pcSlash[1] != '\0' &&
         PLATFORM_bMapPath(std::string(pcName, static_cast<size_t>(pcSlash - pcName) + 1).c_str(), acFolder,
                           sizeof acFolder) != FALSE) {
         if (DIR *pDir = ::opendir(acFolder)) {

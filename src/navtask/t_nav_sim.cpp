@@ -95,7 +95,7 @@ POSITION posInDatum(const POINT &pt)
 
 void vU32(const char (&acKey)[5], U32 u32Value)
 {
-    (void)H_DATABASE_bUpdateEverythingU32(fcidOf(acKey), u32Value, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    (void)H_DATABASE_bUpdateEverythingU32(fcidOf(acKey), u32Value, P_NORMAL, D_FLOAT, nullptr, DB_TIMEOUT_NEVER);
 }
 
 void vFloat(const char (&acKey)[5], double dValue, DATA_TYPE eType)
@@ -156,7 +156,7 @@ void vSimulatorSetup()
     vFloat("IHDG", 0.0, D_HEADING);
     vFloat("ISOG", 0.0, D_SPEED);
     (void)H_DATABASE_bUpdateEverythingFloat(FCID("IMGV"), static_cast<float>(dMagneticVariation(0, pos.lat, pos.lon, u32Time)),
-                                            P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+                                            P_NORMAL, D_FLOAT, nullptr, DB_TIMEOUT_NEVER);
     (void)H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), SIM_START_TIME, P_NORMAL, D_DATETIME, nullptr,
                                           DB_TIMEOUT_NEVER);
 }

@@ -22,3 +22,12 @@ BOOLEAN PLATFORM_bMapPath(const char *pcPath, char *pcOut, std::size_t uSize);
 
 // The host root without a trailing "/", or "" on the board.
 const char *PLATFORM_pcHostRoot();
+
+// open(2) of a plain file, or of a folder with O_DIRECTORY, at a board path.
+// On the board the path is opened as it stands. On the PC a path under the
+// host root is reached one folder at a time without following a link, as
+// the stand-ins' own files are: a symbolic link on the way, or an entry of
+// another kind than asked (a folder for a file, a pipe, a device), is
+// refused (-1, errno set) with a "host root: ..." log line and left as it is,
+// so that nothing outside the root is read or written through the root.
+int PLATFORM_nOpenFile(const char *pcPath, int nFlags);

@@ -557,6 +557,27 @@ constexpr U32 BAR_UNITS_BYTES = 44;
 
 // Title, value (right-aligned to the value point) and units (right-aligned
 // to the units point, with the bar that parts them from the value).
+// The gauge's outline in the corner (x 747 to 799, y 410 to 479): dark
+// rim (32), a bevel lit at the top and left (236) and shaded at the bottom
+// and right (239), an inner line (243) and the well (238) the fill stands
+// in. The fill (x 752 to 791, y 416 to 474) stays inside the well.
+void vDrawBatteryOutline(BITMAP *pBitmap)
+{
+    const COLOR *pc = gCOLOR_pcolColorTable;
+    const POINT rim{747, 410};
+    G_BOX_vDraw(pBitmap, pc[32], &rim, 53, 70);
+    const POINT lit[2] = {{748, 411}, {748, 478}}; // left side, top edge (y grows upward)
+    G_BOX_vDrawFilled(pBitmap, pc[236], &lit[0], 1, 68);
+    G_BOX_vDrawFilled(pBitmap, pc[236], &lit[1], 51, 1);
+    const POINT shade[2] = {{798, 411}, {749, 411}}; // right side, bottom edge
+    G_BOX_vDrawFilled(pBitmap, pc[239], &shade[0], 1, 67);
+    G_BOX_vDrawFilled(pBitmap, pc[239], &shade[1], 49, 1);
+    const POINT inner{749, 412};
+    G_BOX_vDraw(pBitmap, pc[243], &inner, 49, 66);
+    const POINT well{750, 413};
+    G_BOX_vDrawFilled(pBitmap, pc[238], &well, 47, 64);
+}
+
 void vDrawCell(BITMAP *pBitmap, const DATA_CELL &cell, const char *pcValue, const char *pcUnits)
 {
     const COLOR colText = gCOLOR_pcolColorTable[35];
@@ -665,8 +686,7 @@ void T_BTREMOTE_vDrawRemoteInfoLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
     }
     if (s_u32BatteryStatus != 0) {
         const U32 u32Level = (s_u32BatteryStatus + 9) / 10;
-        POINT outline{747, 410};
-        G_BOX_vDraw(pBitmap, pc[32], &outline, 52, 69);
+        vDrawBatteryOutline(pBitmap);
         if (u32Level != 0) {
             const bool bLow = u32Level <= 2;
             const COLOR aStripe[3] = {static_cast<COLOR>(bLow ? 0xFC10 : 0x9ED4),

@@ -107,7 +107,7 @@ BOOLEAN T_NMEA_bUpdateLatLon(const POSITION *pNewPos, U32 u32TimeOfPos, ITEM_PRI
     (void)H_DATABASE_bUpdateEverythingS32(FCID("SLAT"), mm.y, priority, D_POSITION_LAT_MM, nullptr, DB_TIMEOUT_NEVER);
     (void)H_DATABASE_bUpdateEverythingS32(FCID("SLON"), mm.x, priority, D_POSITION_LON_MM, nullptr, DB_TIMEOUT_NEVER);
     s_fMagVar = static_cast<float>(dMagneticVariation(0.0, pNewPos->lat, pNewPos->lon, u32TimeOfPos));
-    (void)H_DATABASE_bUpdateEverythingFloat(FCID("IMGV"), s_fMagVar, priority, D_UNKNOWN, nullptr, NMEA_TIMEOUT_S);
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("IMGV"), s_fMagVar, priority, D_FLOAT, nullptr, NMEA_TIMEOUT_S);
     U32 u32Datum = 0;
     if (H_DATABASE_bFetchU32(FCID("SDTM"), &u32Datum, nullptr, nullptr)) {
         double dLat = 0;

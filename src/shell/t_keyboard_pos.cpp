@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "color.h"
+#include "error.h"
 #include "g_bmp.h"
 #include "g_box.h"
 #include "g_buffers.h"
@@ -39,6 +40,7 @@
 #include "u_fonts.h"
 #include "u_lang.h"
 #include "t_keyboard.h"
+#include "t_mmc.h"
 #include "u_menu.h"
 #include "u_mmc.h"
 #include "u_wstring.h"
@@ -55,6 +57,8 @@ constexpr U32 kStepMs = 100;
 // How long a frame waits for the script state before it goes without the
 // message.
 constexpr TICKS kDrawWaitMs = 100;
+// The longest a script step waits for the card task to load a photo.
+constexpr TICKS kPhotoLoadMs = 10000;
 
 // Only English has a script (kPosEnglishScript, made from data/posdemo);
 // other languages run the view cycle.
@@ -169,8 +173,9 @@ void s_vStartTimer(U32 u32Ms)
     if (s_pPOSTimer == nullptr) {
         s_pPOSTimer = L_TIMER_Allocate();
         if (s_pPOSTimer == nullptr) {
-            log_me("No POS timer");
-            return;
+            // The demonstration runs on its timer alone: without one it
+            // would stand still for good, so the unit starts again.
+            ERROR_vFatal(__FILE__, __LINE__, "No POS timer");
         }
     }
     (void)L_TIMER_Stop(s_pPOSTimer);
@@ -404,9 +409,18 @@ void s_vPhoto(const char *pcLine)
     }
     (void)L_SEMA_SetPending(SEMA_SERIAL_KEYBOARD_DISABLE);
     if (T_VIEW_bRequestSnapshotImage(&s_pPhotoImage, acName, SEMA_SERIAL_KEYBOARD_DISABLE) != FALSE) {
-        (void)L_SEMA_WaitTicks(SEMA_SERIAL_KEYBOARD_DISABLE, 10000);
+        const bool bLoaded = L_SEMA_WaitTicks(SEMA_SERIAL_KEYBOARD_DISABLE, kPhotoLoadMs) == 0 &&
+                             T_MMC_eLastStatus() == SUCCESS;
+        // The page is shown either way, as the card task left it: the
+        // picture, or its fill colour where the picture could not be loaded
+        // (the card task's log line says why); only a loaded one is said to
+        // be shown.
         s_state.bShowImage = TRUE;
-        log_me("POS: photo %s shown", acName);
+        if (bLoaded) {
+            log_me("POS: photo %s shown", acName);
+        } else {
+            log_me("POS: photo %s not loaded: its place stays plain", acName);
+        }
     }
     s_vRedraw();
 }

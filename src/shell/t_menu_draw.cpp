@@ -19,6 +19,14 @@
 
 namespace {
 
+// Hidden is set and cleared by the menu task under RES_MENU (a hide or
+// restore message, EXIT): the layers read it under the lock too.
+bool s_bMenuHidden()
+{
+    MENU_LOCK lock;
+    return g_tMenu.bMenuHidden != FALSE;
+}
+
 constexpr S32 ROW = 54;
 constexpr S32 MAIN_FIRST_ROW = 385;
 constexpr S32 PANEL_FIRST_ROW = 386;
@@ -306,7 +314,7 @@ void T_MENU_vDrawMoreDownTab(BITMAP *pBitmap, POINT anchor, U32 u32Width, BOOLEA
 
 void T_MENU_vDrawMainMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
 {
-    if (g_tMenu.bMenuHidden) {
+    if (s_bMenuHidden()) {
         return;
     }
     {
@@ -451,7 +459,7 @@ void s_vExpressNavRow(BITMAP *pBitmap, const MENU_ITEM *pItem, S32 x, S32 y, S32
 
 void T_MENU_vDrawHotMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
 {
-    if (g_tMenu.bMenuHidden) {
+    if (s_bMenuHidden()) {
         return;
     }
     {
@@ -693,7 +701,7 @@ void T_MENU_vDrawSubMenuItems(BITMAP *pBitmap)
 
 void T_MENU_vDrawSubMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
 {
-    if (g_tMenu.bMenuHidden) {
+    if (s_bMenuHidden()) {
         return;
     }
     {
@@ -713,7 +721,7 @@ void T_MENU_vDrawSubMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
 
 void T_MENU_vDrawQuickMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
 {
-    if (g_tMenu.bMenuHidden) {
+    if (s_bMenuHidden()) {
         return;
     }
     {

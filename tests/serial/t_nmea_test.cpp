@@ -471,6 +471,17 @@ TEST_F(NmeaTest, AFixThatDoesNotConvertBackIsRefused)
     }
 }
 
+// The magnetic variation of a fix is kept as the float it is, so that a
+// reader by format (the control channel's "get") sees degrees, not bits.
+TEST_F(NmeaTest, MagneticVariationOfAFixIsAFloat)
+{
+    Feed(WithChecksum(GGA));
+    DB_DATA_TYPE value{};
+    DB_ATTRIBUTES extras{};
+    ASSERT_TRUE(H_DATABASE_bFetch(FCID("IMGV"), &value, nullptr, &extras));
+    EXPECT_EQ(H_DATABASE_DataType(extras.DataType), DF_FLOAT);
+}
+
 // A port that carries AIS still takes its GPS sentences.
 TEST_F(NmeaTest, AisOnTheSamePortKeepsTheGps)
 {

@@ -63,12 +63,15 @@ if(CORVEL_PLATFORM STREQUAL "host" AND TARGET corvel)
 endif()
 
 # The store demonstration of a whole unit: its photos, a card's restart, its
-# first photos played.
+# first photos played (posdemo); card slots and pictures that are links, and
+# a picture that does not load (card_links).
 if(CORVEL_PLATFORM STREQUAL "host" AND TARGET corvel)
-  add_test(NAME unit_posdemo
-    COMMAND ${Python3_EXECUTABLE} ${_shell_t}/unit_posdemo_test.py $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR}
-            ${CMAKE_BINARY_DIR}/generated/sonarsim ${CMAKE_BINARY_DIR}/generated/posphoto)
   string(JOIN " " _emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
-  set_tests_properties(unit_posdemo PROPERTIES LABELS "posdemo" ${CORVEL_UNIT_TEST_PROPERTIES}
-    ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")
+  foreach(_name posdemo card_links)
+    add_test(NAME unit_${_name}
+      COMMAND ${Python3_EXECUTABLE} ${_shell_t}/unit_${_name}_test.py $<TARGET_FILE:corvel> ${CMAKE_SOURCE_DIR}
+              ${CMAKE_BINARY_DIR}/generated/sonarsim ${CMAKE_BINARY_DIR}/generated/posphoto)
+    set_tests_properties(unit_${_name} PROPERTIES LABELS "posdemo" ${CORVEL_UNIT_TEST_PROPERTIES}
+      ENVIRONMENT "CORVEL_EMULATOR=${_emulator}")
+  endforeach()
 endif()

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "g_buffers.h"
@@ -15,6 +17,7 @@
 #include "kernel_test_support.h"
 #include "l_mutex.h"
 #include "l_sema.h"
+#include "l_timer.h"
 #include "shell_test_support.h"
 #include "item_priority.h"
 #include "lang_text.h"
@@ -158,6 +161,23 @@ TEST_F(PosScript, PhotoIsFoundUnderTheNameTheScriptWrites)
     T_KEYBOARD_u32ProcessPOSScript();
     EXPECT_EQ(state().eError, NO_ERROR);
     std::filesystem::remove(sPhoto);
+}
+
+// The demonstration runs on its timer alone: with none left it would stand
+// still for good, so the unit ends as on any fatal error (status 10).
+TEST_F(PosScript, NoTimerLeftForTheDemonstrationIsFatal)
+{
+    EXPECT_EXIT(
+        {
+            T_KEYBOARD_vPOSStateChanged(STATE_NORMAL_RUN); // gives back a timer of an earlier start
+            while (L_TIMER_Allocate() != nullptr) {
+            }
+            T_KEYBOARD_vPOSStateChanged(STATE_POINT_OF_SALE);
+        },
+        testing::ExitedWithCode(10), "");
+    std::ifstream log(test_support::DataDir() + "/FATAL.LOG");
+    const std::string sLog((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(sLog.find("error: No POS timer in "), std::string::npos) << sLog;
 }
 
 void s_vNoDrawing(BITMAP *, WINDOW_SPECIFICATION *) {}

@@ -28,7 +28,8 @@ if [ ! -f "$build/build.ninja" ]; then
     "-DCMAKE_CXX_FLAGS=-fsanitize=thread -O1 -g1" "-DCMAKE_C_FLAGS=-fsanitize=thread -O1 -g1" \
     -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread >"$build.log" 2>&1 || { tail -n 40 "$build.log"; exit 1; }
 fi
-cmake --build "$build" -j "$jobs" --target corvel sonar_playback >>"$build.log" 2>&1 ||
+cmake --build "$build" -j "$jobs" --target corvel sonar_playback pos_photos >>"$build.log" 2>&1 ||
   { tail -n 40 "$build.log"; exit 1; }
 echo "tsan-unit: built the firmware in $build in $((SECONDS - start)) s (log $build.log)"
-exec python3 tools/ci/tsan_unit_drive.py "$build/src/corvel" "$PWD" "$build/generated/sonarsim"
+exec python3 tools/ci/tsan_unit_drive.py "$build/src/corvel" "$PWD" "$build/generated/sonarsim" \
+  "$build/generated/posphoto"

@@ -10,17 +10,22 @@ taking the sonar cursor keys; the main menu's tabs are walked; the
 "Waypoints, Routes, Tracks" window is opened from the Nav tab and moved in;
 the power key ends the unit. Then the store demonstration (`fake_transducer`)
 runs on its own for CORVEL_TSAN_DEMO_SEC seconds (default 180) and is ended
-the same way.
+the same way; it must show at least one photo of its script. Each unit's
+root is laid out as ./run.sh lays it out (tools/unit_root.sh: the sonar
+simulation's files, the demonstration's photos, the card slots' folder).
 
 A step the unit does not answer within its bound is said and passed over:
 the run is for the races of whatever the unit did, and a loaded machine
 runs a sanitized unit several times slower. A unit that ends other than by
 the power key (a crash, a fatal error) fails the run.
 
-Usage: tsan_unit_drive.py <corvel executable> <source dir> <sonar simulation dir>
+Usage: tsan_unit_drive.py <corvel executable> <source dir> <sonar simulation dir> <photo dir>
 """
+import contextlib
 import glob
+import io
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -31,7 +36,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import genlib  # noqa: E402  (tools/, beside this folder)
 
-CORVEL, SRC, SIM = genlib.path_args(__doc__[__doc__.index("Usage:"):], 3)
+CORVEL, SRC, SIM, PHOTOS = genlib.path_args(__doc__[__doc__.index("Usage:"):], 4)
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from unit_drive import MAIN_MENU, NO_MENU, StartedUnit, Unit, amber, within  # noqa: E402
 
@@ -40,6 +45,7 @@ DEMO_SEC = int(os.environ.get("CORVEL_TSAN_DEMO_SEC", "180"))
 NAV_TAB_LINES = ["Saved Tracks Defaults", "Waypoint Settings", "Current Track", "Waypoints, Routes, Tracks"]
 WINDOW_MENU = 13  # "CMNU" while the waypoint window is open
 STATE_NORMAL_RUN, STATE_PC_CONNECT, STATE_DEMO = 3, 8, 6
+PHOTO_SHOWN = re.compile(r"POS: photo (\S+) shown")
 # A sanitized unit starts and answers several times slower than a plain one.
 START_LIMIT = 600
 STEP_LIMIT = 240
@@ -56,13 +62,20 @@ def say(text):
 
 
 def new_root(prefix):
+    """A new finished unit's root, laid out as ./run.sh lays it out."""
     root = tempfile.mkdtemp(prefix=prefix)
-    subprocess.run([os.path.join(SRC, "tools", "seed_identity.py"), root], check=True, stdout=subprocess.DEVNULL)
-    sim = os.path.join(root, "usr", "corvel", "SONARSIM")
-    os.makedirs(sim)
-    for name in os.listdir(SIM):
-        shutil.copy(os.path.join(SIM, name), sim)
+    os.rmdir(root)  # unit_root.sh makes a new unit where no root is
+    subprocess.run([os.path.join(SRC, "tools", "unit_root.sh"), root, SRC, SIM, "fresh", PHOTOS], check=True)
     return root
+
+
+def wait_quietly(unit, process, limit):
+    """Until the unit's control channel answers, or its process ended; the
+    tool's "no unit" lines of a unit still starting are not printed."""
+    def answers():
+        with contextlib.redirect_stderr(io.StringIO()):
+            return unit.run("wait", "2")[0] == 0
+    return within(limit, lambda: process.poll() is not None or answers(), 0.5)
 
 
 def step(what, fn, *args, **kw):
@@ -207,7 +220,8 @@ def normal_run():
     root = new_root("corvel-tsan-normal-")
     unit = StartedUnit(CORVEL, SRC, "corvel-tsan-", quit_sec=3600, root=root)
     say("normal run: started in %s" % root)
-    unit.wait_for_control(START_LIMIT)
+    if wait_quietly(unit, unit.process, START_LIMIT) is None or unit.process.poll() is not None:
+        unit.fail("the control channel never answered")
     unit.until("the normal run", START_LIMIT, lambda: state(unit) == STATE_NORMAL_RUN)
     step("the PC link", pc_link, unit)
     unit.play(os.path.join(DATA, "gps-02.nmea"), loop=True, steady=True)
@@ -228,16 +242,30 @@ def demonstration():
         process = subprocess.Popen([CORVEL, "fake_transducer", "quit_sec", "3600"], stdout=log, stderr=log, env=env)
     unit = Unit(os.path.join(SRC, "tools", "unitctl"), root)
     say("store demonstration: started in %s" % root)
+    def photos():
+        with open(log_path) as f:
+            return PHOTO_SHOWN.findall(f.read())
     try:
+        wait_quietly(unit, process, START_LIMIT)
         if within(START_LIMIT, lambda: state(unit) == STATE_DEMO or process.poll() is not None, 0.5) is None:
             failures.append("the store demonstration never started (log %s)" % log_path)
         elif process.poll() is None:
             say("the demonstration runs for %d s" % DEMO_SEC)
             within(DEMO_SEC, lambda: process.poll() is not None, 1.0)
+            # Its first photo comes some 80 s into the script; a slow unit
+            # is given until it comes.
+            if process.poll() is None and not photos():
+                say("no photo shown yet: waiting for the first")
+                within(STEP_LIMIT, lambda: process.poll() is not None or photos(), 1.0)
+            shown = photos()
+            say("photos shown: %s" % (" ".join(shown) or "none"))
+            if not shown:
+                failures.append("the store demonstration showed no photo (log %s)" % log_path)
         if process.poll() is None:
             unit.run("press", "power")
             within(STEP_LIMIT, lambda: process.poll() is not None, 0.2)
-            unit.run("release", "power")
+            if process.poll() is None:
+                unit.run("release", "power")
     finally:
         if process.poll() is None:
             process.send_signal(signal.SIGINT)

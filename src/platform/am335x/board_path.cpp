@@ -1,7 +1,10 @@
 // Board side of the path mapping: paths are used as they stand.
 #include "platform_path.h"
 
+#include <cerrno>
 #include <cstdio>
+
+#include <fcntl.h>
 
 const char *PLATFORM_pcHostRoot()
 {
@@ -23,4 +26,14 @@ BOOLEAN PLATFORM_bMapPath(const char *pcPath, char *pcOut, std::size_t uSize)
         return FALSE;
     }
     return TRUE;
+}
+
+int PLATFORM_nOpenFile(const char *pcPath, int nFlags)
+{
+    char acPath[PLATFORM_MAX_PATH];
+    if (PLATFORM_bMapPath(pcPath, acPath, sizeof acPath) == FALSE) {
+        errno = pcPath == nullptr ? EFAULT : ENAMETOOLONG;
+        return -1;
+    }
+    return ::open(acPath, nFlags | O_CLOEXEC, 0644);
 }

@@ -63,8 +63,9 @@ HostDevice *HOST_pCreateI2cBus();
 // The folder that holds sHostPath (its missing folders made when bMake);
 // *psName gets the entry's name in it.
 int HOST_nOpenParent(const std::string &sHostPath, bool bMake, std::string *psName);
-// open(2) of a plain file under the root: O_CREAT makes it, O_TRUNC empties
-// it once it is known to be a plain file; its folders are made when asked.
+// open(2) of a plain file under the root (of a folder with O_DIRECTORY):
+// O_CREAT makes it, O_TRUNC empties it once it is known to be a plain file;
+// its folders are made when asked.
 int HOST_nOpenBeneath(const std::string &sHostPath, int nFlags, bool bMakeParents);
 // Writes sText as the whole content of the file, making it and its folders.
 bool HOST_bWriteFile(const std::string &sHostPath, const std::string &sText);

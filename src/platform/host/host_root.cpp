@@ -167,10 +167,11 @@ int HOST_nOpenBeneath(const std::string &sHostPath, int nFlags, bool bMakeParent
     }
     // Not emptied before it is known to be a plain file of the root, and not
     // blocked on a pipe that stands in its place.
+    const bool bFolder = (nFlags & O_DIRECTORY) != 0;
     FD file(::openat(dir.nGet(), sName.c_str(), (nFlags & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
     if (file.nGet() < 0) {
         const int nErrno = errno;
-        s_vLogRefusal(dir.nGet(), sName, sHostPath, false);
+        s_vLogRefusal(dir.nGet(), sName, sHostPath, bFolder);
         return s_nFail(nErrno);
     }
     struct stat st;
@@ -178,7 +179,7 @@ int HOST_nOpenBeneath(const std::string &sHostPath, int nFlags, bool bMakeParent
         return -1;
     }
     const bool bWrites = (nFlags & O_ACCMODE) != O_RDONLY;
-    const int nErrno = !S_ISREG(st.st_mode) ? EPERM : (bWrites && st.st_nlink > 1) ? EMLINK : 0;
+    const int nErrno = bFolder ? 0 : !S_ISREG(st.st_mode) ? EPERM : (bWrites && st.st_nlink > 1) ? EMLINK : 0;
     if (nErrno != 0) {
         s_vLogRefusal(dir.nGet(), sName, sHostPath, false);
         return s_nFail(nErrno);
@@ -250,4 +251,18 @@ bool HOST_bEntryExists(const std::string &sHostPath)
     FD dir(HOST_nOpenParent(sHostPath, false, &sName));
     struct stat st;
     return dir.nGet() >= 0 && ::fstatat(dir.nGet(), sName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+int PLATFORM_nOpenFile(const char *pcPath, int nFlags)
+{
+    char acPath[PLATFORM_MAX_PATH];
+    if (PLATFORM_bMapPath(pcPath, acPath, sizeof acPath) == FALSE) {
+        errno = pcPath == nullptr ? EFAULT : ENAMETOOLONG;
+        return -1;
+    }
+    if (pcPath[0] != '/' || PLATFORM_pcHostRoot()[0] == '\0') {
+        // No host root (a tool, a test of its own files): the path as given.
+        return ::open(acPath, nFlags | O_CLOEXEC, 0644);
+    }
+    return HOST_nOpenBeneath(acPath, nFlags, false);
 }

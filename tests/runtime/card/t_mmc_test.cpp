@@ -178,6 +178,61 @@ TEST_F(Card, APipeOrADeviceInPlaceOfAFileIsRefusedWithoutWaiting)
     EXPECT_EQ(U_MMC_pOpenFile("/mnt/mmc0", "rb"), nullptr);
 }
 
+// A card is never a way out of the host root: a picture that is a link to
+// a file elsewhere, or a slot that is a link to a folder elsewhere, is
+// refused for reading and for writing, and what they point to stays as it
+// was. A picture refused so is not loaded.
+TEST_F(Card, ALinkInACardsPlaceOrAPicturesIsRefused)
+{
+    char acOutside[] = "/tmp/corvel-card-outside-XXXXXX";
+    ASSERT_NE(mkdtemp(acOutside), nullptr);
+    const std::string sOutside = acOutside;
+    const Bytes secret = {'s', 'e', 'c', 'r', 'e', 't'};
+    {
+        FILE *pFile = std::fopen((sOutside + "/PHOTO2.BMP").c_str(), "wb");
+        ASSERT_NE(pFile, nullptr);
+        std::fwrite(secret.data(), 1, secret.size(), pFile);
+        std::fclose(pFile);
+    }
+    s_vWrite("/mnt/mmc0/keep.txt", {});
+    char acMmc0[PLATFORM_MAX_PATH];
+    char acMmc1[PLATFORM_MAX_PATH];
+    ASSERT_TRUE(PLATFORM_bMapPath("/mnt/mmc0", acMmc0, sizeof acMmc0));
+    ASSERT_TRUE(PLATFORM_bMapPath("/mnt/mmc1", acMmc1, sizeof acMmc1));
+    ASSERT_EQ(0, symlink((sOutside + "/PHOTO2.BMP").c_str(), (std::string(acMmc0) + "/PHOTO2.BMP").c_str()));
+    ASSERT_EQ(0, symlink(sOutside.c_str(), acMmc1));
+
+    for (const char *pcPath : {"/mnt/mmc0/PHOTO2.BMP", "/mnt/mmc1/PHOTO2.BMP"}) {
+        for (const char *pcMode : {"rb", "r+b", "wb", "ab"}) {
+            SCOPED_TRACE(std::string(pcPath) + " " + pcMode);
+            EXPECT_EQ(U_MMC_pOpenFile(pcPath, pcMode), nullptr);
+        }
+        EXPECT_EQ(U_MMC_psBufferedOpen(pcPath, "rb", nullptr, 0), nullptr) << pcPath;
+    }
+    // Nor is the link taken under another letter case of its name.
+    for (const char *pcPath : {"/mnt/mmc0/photo2.bmp", "/mnt/mmc1/photo2.bmp"}) {
+        EXPECT_EQ(U_MMC_pOpenAnyCase(pcPath, nullptr, 0), nullptr) << pcPath;
+    }
+    const U32 u32Latest = 1;
+    GuardedCanvas canvas(5, 3, 0x1234);
+    T_MMC_vReadBMP16(s_pcHeapName("PHOTO2.png"), &canvas.bmp, 1, &u32Latest);
+    EXPECT_EQ(T_MMC_eLastStatus(), FAILURE);
+    EXPECT_EQ(canvas.at(0, 0), gCOLOR_pcolColorTable[34]);
+
+    {
+        FILE *pFile = std::fopen((sOutside + "/PHOTO2.BMP").c_str(), "rb");
+        ASSERT_NE(pFile, nullptr);
+        Bytes data(64);
+        data.resize(std::fread(data.data(), 1, data.size(), pFile));
+        std::fclose(pFile);
+        EXPECT_EQ(data, secret) << "the file outside stays as it was";
+    }
+    unlink((std::string(acMmc0) + "/PHOTO2.BMP").c_str());
+    unlink(acMmc1);
+    unlink((sOutside + "/PHOTO2.BMP").c_str());
+    rmdir(acOutside);
+}
+
 TEST_F(Card, WritesAndAppendsKeepTheFileWhole)
 {
     const Bytes data = s_Counting(1300);
