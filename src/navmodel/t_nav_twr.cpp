@@ -179,6 +179,16 @@ void T_NAV_vNameInLanguageForm(const char *pField, U32 u32FieldBytes, char *pOut
     }
 }
 
+void T_NAV_vNameHeadInLanguageForm(const char *pField, U32 u32FieldBytes, char *pOut, U32 u32TextBytes)
+{
+    if (pOut == nullptr) {
+        return;
+    }
+    std::memset(pOut, 0, u32TextBytes + 2);
+    const U32 u32Terminator = U_WSTRING_bIsUnicodeLanguage() ? 2U : 1U;
+    T_NAV_vNameInLanguageForm(pField, u32FieldBytes, pOut, u32TextBytes + u32Terminator);
+}
+
 S32 T_NAV_s32CompareNames(const char *pA, const char *pB, U32 u32FieldBytes)
 {
     char acA[s_u32WidenedBytes];

@@ -39,6 +39,9 @@ BOOLEAN T_NAV_bIsNameEmpty(const char *pField);
 void T_NAV_vNameInLanguageForm(const char *pField, U32 u32FieldBytes, char *pOut, U32 u32OutBytes);
 // Orders two names in one form whatever each is stored in: both as 16-bit
 // characters, 8-bit names widened. <0, 0, >0 as strcmp.
+// The first u32TextBytes bytes of the name in the current language's form,
+// terminated after them (pOut holds u32TextBytes + 2): a label's cut.
+void T_NAV_vNameHeadInLanguageForm(const char *pField, U32 u32FieldBytes, char *pOut, U32 u32TextBytes);
 S32 T_NAV_s32CompareNames(const char *pA, const char *pB, U32 u32FieldBytes);
 
 // ---- Records, getters and copies ---------------------------------------------

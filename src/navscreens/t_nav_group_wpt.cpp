@@ -75,10 +75,7 @@ constexpr U32 TEXT_BYTES = 32;
 // The records of the waypoint dialogs (reused by every opening).
 WAYPOINT_V1 s_tWaypoint{};
 char s_acName[NAME_ROW_BYTES];
-// The name row as "Edit Waypoint" filled it from the stored name: a row left
-// as it was keeps the stored bytes, which the row's 5 characters in a
-// 16-bit language could not hold (an 8-bit name of 11 letters).
-char s_acNameAsOpened[NAME_ROW_BYTES];
+NAME_ROW_ORIGIN s_tNameOrigin{}; // what "Edit Waypoint" opened its name row with
 char s_acLat[U_NAV_POSITION_TEXT_BYTES];
 char s_acLon[U_NAV_POSITION_TEXT_BYTES];
 char s_strOriginWpLat[U_NAV_POSITION_TEXT_BYTES];
@@ -151,10 +148,10 @@ void vFillPositionRows(const POINT &pt)
     // The texts are 16-bit in a 16-bit language: the rows take them as such,
     // counted in characters.
     const bool bWide = U_WSTRING_bIsUnicodeLanguage() != FALSE;
-    const U16 u16Type = bWide ? EDIT_TYPE_CHAR_U : EDIT_TYPE_CHAR;
+    const GROUP_MGR_EDIT_TYPE eType = bWide ? EDIT_TYPE_CHAR_U : EDIT_TYPE_CHAR;
     const U32 u32Unit = bWide ? 2U : 1U;
-    s_aWaypointFields[4].type = u16Type;
-    s_aWaypointFields[5].type = u16Type;
+    s_aWaypointFields[4].type = eType;
+    s_aWaypointFields[5].type = eType;
     s_aWaypointFields[4].string_len = static_cast<U16>(U_WSTRING_u32w_strlen(s_acLat, FALSE) / u32Unit);
     s_aWaypointFields[5].string_len = static_cast<U16>(U_WSTRING_u32w_strlen(s_acLon, FALSE) / u32Unit);
 }
@@ -295,7 +292,7 @@ void T_NAV_GROUP_vNewWaypoint(U32)
     }
     std::memset(s_strOriginWpLat, 0, sizeof s_strOriginWpLat);
     std::memset(s_strOriginWpLon, 0, sizeof s_strOriginWpLon);
-    std::memset(s_acNameAsOpened, 0, sizeof s_acNameAsOpened);
+    T_NAV_GROUP_vForgetNameRowOrigin(&s_tNameOrigin);
     s_tWaypoint.pt = POINT{s32X, s32Y};
     vFillPositionRows(s_tWaypoint.pt);
     T_NAV_GROUP_vSetWaypointNameRow(&s_aWaypointFields[0]);
@@ -335,8 +332,7 @@ bool bFillEditDialog(U16 u16Uid)
     }
     s_tWaypoint = *pStored;
     T_NAV_GROUP_vSetWaypointNameRow(&s_aWaypointFields[0]);
-    T_NAV_GROUP_vNameToRow(pStored->sName, NAV_WAYPOINT_NAME_BYTES, s_acName, sizeof s_acName);
-    std::memcpy(s_acNameAsOpened, s_acName, sizeof s_acNameAsOpened);
+    T_NAV_GROUP_vStoredNameToRow(&s_tNameOrigin, pStored->sName, NAV_WAYPOINT_NAME_BYTES, s_acName, sizeof s_acName);
     vIconRows(pStored->u8Icon);
     s_u8Visibility = pStored->bHide ? 0 : 1;
     vEnableRows(pStored->u8Status != NAV_SLOT_MOB);
@@ -397,13 +393,9 @@ BOOLEAN T_NAV_GROUP_vUpdateEditDataWaypoint(POPUP_EDIT_WINDOW *pWindow)
 {
     auto *pWp = static_cast<WAYPOINT_V1 *>(pWindow->pData);
     EDIT_FIELD *a = pWindow->pEditFields;
-    // An edit whose name row is as it opened keeps the stored name's bytes
-    // (the record holds them from the opening).
-    const bool bNameAsOpened = pWindow->u32Index != NAV_UID_NONE && a[0].value_string == s_acName &&
-                               std::memcmp(s_acName, s_acNameAsOpened, sizeof s_acName) == 0;
-    if (!bNameAsOpened) {
-        vTakeName(a[0], pWp->sName);
-    }
+    // An edit whose name row is as it opened keeps the stored name's bytes.
+    const bool bNameAsOpened =
+        T_NAV_GROUP_bTakeRowName(&s_tNameOrigin, &a[0], sizeof s_acName, pWp->sName, NAV_WAYPOINT_NAME_BYTES);
     pWp->u8Icon = u8IconOfRow(a[2]);
     pWp->bHide = a[3].value_string[0] == 0 ? 1 : 0;
     if (!bNameAsOpened && T_NAV_GROUP_bNameIsBlank(pWp->sName)) {

@@ -917,8 +917,9 @@ void T_NAV_vSaveCurrentRoute(void)
     // A new route of the shared area, where its default name was counted:
     // the current route's own locked flag only keeps it out of the store's
     // ranges while it is travelled.
+    // A new item takes the language's form: the name as just widened.
     ROUTE saved{};
-    std::memcpy(saved.sName, pcName, std::min(std::strlen(pcName), sizeof saved.sName - 1));
+    std::memcpy(saved.sName, g_tNavData.s_CurrentRoute.sName, sizeof saved.sName);
     saved.u32DateTime = g_tNavData.s_CurrentRoute.u32DateTime != 0 ? g_tNavData.s_CurrentRoute.u32DateTime
                                                                     : T_NAV_u32NewItemDate();
     // A route being replaced passes its date on to its new version.
