@@ -322,6 +322,16 @@ def upload(u, stream):
     return {ACK: "taken", CAN: "cancelled at the end"}.get(a, "end answered %r" % a)
 
 
+def dump(u, name):
+    """The store as '#e' sends it, read by rx into the unit's folder as name."""
+    got = u.ask_exact(b"#e\r", len(ACK_LINE), 20)
+    check(got == ACK_LINE, "e is acknowledged: %r" % got)
+    check(u.xmodem(["rx", "-c", "-q", name]) == 0, "rx receives the dump %s" % name)
+    check(u.settle(), "the link answers after the dump %s" % name)
+    with open(u.path(name), "rb") as f:
+        return f.read()
+
+
 def counts(u):
     """The '#I' answer once the line is quiet (a cancel's last bytes gone).
     After a cancel the unit drops what arrives until the line has been quiet
