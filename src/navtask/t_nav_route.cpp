@@ -561,8 +561,9 @@ BOOLEAN bTravelFrom(ROUTE *pRoute, U32 u32StartAt, BOOLEAN bReverse, POINT *pptS
             break;
         }
     }
+    // The note takes the name in the language's form.
     char acName[NAV_ROUTE_NAME_BYTES + 2] = {};
-    std::memcpy(acName, copy.sName, NAV_ROUTE_NAME_BYTES);
+    T_NAV_vNameInLanguageForm(copy.sName, NAV_ROUTE_NAME_BYTES, acName, sizeof acName);
     T_NAV_vSetNavUINote(bReverse ? Route_Navigation_Begun_Reverse : Route_Navigation_Begun, acName, TRUE);
     if (u32StartAt != 0 && g_tNavData.s_CurrentRoute.nCount > 0) {
         U32 u32Index = bReverse ? u32Count - u32StartAt : u32StartAt + 1;
