@@ -3,9 +3,12 @@
 ("SLNG" 23, a 16-bit language):
  1. Options > New > New Waypoint, the name typed by keys into every position
     of its row (11 in English; in Korean the type code and 4 characters),
-    Save: the slot's file holds the name with its last position filled.
+    Save: the slot's file holds the name with its last position filled;
+    then Current Track > Save saves a track (in Korean it was refused as
+    "Out of track memory").
  2. The unit restarted on the same root with the PC on port 2: the "e"
-    dump holds the name as typed; uploaded again with "E" it is taken, and
+    dump holds the name as typed and the saved track (a track in no group
+    is swept at the start); uploaded again with "E" it is taken, and
     the next "e" dump is byte-identical to the first (the upload cut the
     last two bytes of every name).
 
@@ -18,7 +21,7 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from unit_nav_window_test import SRC, CORVEL  # noqa: E402
+from unit_nav_window_test import SRC, CORVEL, MENU_BOX, NO_MENU  # noqa: E402
 from unit_nav_walk_test import Walk, new_waypoint, save_dialog  # noqa: E402
 
 sys.path.insert(0, os.path.join(SRC, "tests", "serial"))
@@ -66,8 +69,19 @@ def typed_name(language):
     save_dialog(u)
     found = u.until("the typed name on file", 180,
                     lambda: [n for n in names_on_file(root).values() if complete(n)])
+    save_current_track(u)
     u.power_off()
     return root, found[0]
+
+
+def save_current_track(u):
+    """Nav tab > Current Track > Save (its first action while the track is
+    logged, the GPS having played since the start): a saved track's file."""
+    tracks = os.path.join(u.root, "usr", "corvel", "tracks")
+    u.step("no menu", u.drive.menu, NO_MENU)
+    u.nav_tab_to("Current Track")
+    u.key("east", effect=MENU_BOX)                          # its actions, on Save
+    u.key("east", effect=lambda: bool(os.listdir(tracks)))  # saved, and kept in a group
 
 
 def round_trip(language, root, name):
@@ -76,8 +90,10 @@ def round_trip(language, root, name):
     pc.connect()
     first = unit_peer.dump(pc, "first.bin")
     end = unit_peer.records_end(first)
-    slots = [first[at + 24:at + 36] for at in range(0, end - 35, 36) if first[at] == 2]
+    kinds = [kind for kind, _ in unit_peer.records(first)]
+    slots = [record[24:36] for kind, record in unit_peer.records(first) if kind == 2]
     unit_peer.check(name in slots, "%s: the dump holds the name as typed %r: %r" % (language, name, slots))
+    unit_peer.check(kinds.count(1) == 1, "%s: the dump holds the saved track: %r" % (language, kinds))
     got = unit_peer.upload(pc, first[:end])
     unit_peer.check(got == "taken", "%s: the unit's own dump is taken: %s" % (language, got))
     second = unit_peer.dump(pc, "second.bin")

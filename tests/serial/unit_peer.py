@@ -382,17 +382,22 @@ def track(index, first, steps, lower_left, upper_right, name=b"TRACK"):
     return struct.pack(">BBHHH", 1, 3, 0, index, 0) + body.ljust(131072, b"\0")
 
 
-def records_end(stream):
-    """Where the records of a stream the unit sent end (its padding after),
-    read by their declared sizes."""
+def records(stream):
+    """The records of a stream the unit sent, read by their declared sizes
+    up to its padding: (type, the record's bytes) each."""
     at = 0
     while at + 4 <= len(stream):
         kind, version, size = struct.unpack(">BBH", stream[at:at + 4])
         length = 131080 if (kind, version, size) == (1, 3, 0) else size
         if kind not in (1, 2, 3) or length < 8 or at + length > len(stream):
             break
+        yield kind, stream[at:at + length]
         at += length
-    return at
+
+
+def records_end(stream):
+    """Where the records of a stream the unit sent end (its padding after)."""
+    return sum(len(record) for _, record in records(stream))
 
 
 _GARBAGE = bytes((i * 7919 + 13) % 251 for i in range(1200))
