@@ -150,11 +150,10 @@ void SwapOldRoute(U8 *p) {
     Swap16s(p + 8, std::min<U32>(GetU32(p) & 0x3FFFFFFF, ROUTE_V1_WAYPOINTS));
 }
 
-// Terminates a name inside its field in both the 8-bit and the 16-bit
-// big-endian form, so that no reader runs past it.
+// Terminates a received name inside its field, in its own form, where no
+// terminator stands inside it already: the unit's own names come back whole.
 void TerminateName(U8 *pName, U32 size) {
-    pName[size - 1] = 0;
-    pName[size - 2] = 0;
+    T_NAV_vTerminateName(reinterpret_cast<char *>(pName), size);
 }
 
 // Payload length a (type, version) pair must carry; 0 = not a known pair.

@@ -199,7 +199,7 @@ BOOLEAN T_NAV_GROUP_DATA_bIsValidGroupNavData(U16 uid) {
     if (NAV_GROUP_bIsTrackUid(uid)) {
         if (!NAV_GROUP_bIsOwnTrack(uid)) return TRUE; // another unit's track: a link, never looked up
         const TRACK_HEADER *p = T_NAV_pGetTrackHeader(uid & 0x3F);
-        return (p != nullptr && p->u32DateTime != 0 && p->sName[0] != 0) ? TRUE : FALSE;
+        return (p != nullptr && p->u32DateTime != 0 && !T_NAV_bIsNameEmpty(p->sName)) ? TRUE : FALSE;
     }
     return FALSE;
 }

@@ -4,6 +4,7 @@
 // t_nav_twr_bulk.cpp and t_nav_twr_list.cpp.
 #include "t_nav_twr.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "h_database.h"
@@ -100,35 +101,116 @@ namespace {
 // The flag nothing in the unit consults; kept for the peers that may.
 BOOLEAN s_bIsFlashHashCorrect = FALSE;
 
-// Converts a stored name to 16-bit text in a Unicode language. The field
-// is converted through a buffer twice its size and cut back into the field,
-// terminated inside it, so that a long 8-bit name never runs past the record.
-void s_vWidenField(char *pField, U32 u32Bytes)
+// Room for the widest stored name widened: every byte a character, and the
+// 16-bit terminator.
+constexpr U32 s_u32WidenedBytes = 2 * NAV_ROUTE_NAME_BYTES + 2;
+
+// The field as 16-bit text in acOut: 16-bit names copied, 8-bit widened.
+// The field is read through a terminated copy, so that a name filling its
+// field is never read past.
+void s_vWidenCopy(const char *pField, U32 u32FieldBytes, char (&acOut)[s_u32WidenedBytes])
 {
-    if (!U_WSTRING_bIsUnicodeLanguage() || U_WSTRING_bIsWideText(pField)) {
-        return;
-    }
-    char acWide[2 * NAV_ROUTE_NAME_BYTES + 2] = {};
-    std::memcpy(acWide, pField, u32Bytes);
-    acWide[u32Bytes] = 0; // an unterminated field ends at its last byte
-    U_WSTRING_vReplaceNarrowWithWide(acWide);
-    std::memcpy(pField, acWide, u32Bytes);
-    pField[u32Bytes - 1] = 0;
-    pField[u32Bytes - 2] = 0;
+    char acField[NAV_ROUTE_NAME_BYTES + 2] = {};
+    std::memcpy(acField, pField, std::min<U32>(u32FieldBytes, NAV_ROUTE_NAME_BYTES));
+    std::memset(acOut, 0, sizeof acOut);
+    U_WSTRING_vAscii2Unicode(acOut, acField, 0, TRUE);
 }
 
 } // namespace
+
+void T_NAV_vTerminateName(char *pField, U32 u32FieldBytes)
+{
+    if (pField == nullptr || u32FieldBytes < 2) {
+        return;
+    }
+    if (!U_WSTRING_bIsWideText(pField)) {
+        if (std::memchr(pField, 0, u32FieldBytes) == nullptr) {
+            pField[u32FieldBytes - 1] = 0;
+        }
+        return;
+    }
+    for (U32 i = 0; i + 1 < u32FieldBytes; i += 2) {
+        if (pField[i] == 0 && pField[i + 1] == 0) {
+            return;
+        }
+    }
+    const U32 u32Last = (u32FieldBytes & ~1U) - 2;
+    pField[u32Last] = 0;
+    pField[u32Last + 1] = 0;
+}
+
+void T_NAV_vCopyNameInItsForm(char *pField, U32 u32FieldBytes, const char *pName)
+{
+    if (pField == nullptr || pName == nullptr || u32FieldBytes < 2) {
+        return;
+    }
+    std::memset(pField, 0, u32FieldBytes);
+    if (U_WSTRING_bIsWideText(pName)) {
+        U_WSTRING_vw_strncpy(pField, pName, u32FieldBytes, TRUE);
+    } else {
+        std::strncpy(pField, pName, u32FieldBytes);
+    }
+    T_NAV_vTerminateName(pField, u32FieldBytes);
+}
+
+BOOLEAN T_NAV_bIsNameEmpty(const char *pField)
+{
+    return (pField == nullptr || (pField[0] == 0 && pField[1] == 0)) ? TRUE : FALSE;
+}
+
+void T_NAV_vNameInLanguageForm(const char *pField, U32 u32FieldBytes, char *pOut, U32 u32OutBytes)
+{
+    if (pField == nullptr || pOut == nullptr || u32OutBytes == 0) {
+        return;
+    }
+    const bool bWide = U_WSTRING_bIsUnicodeLanguage() != FALSE;
+    char acName[s_u32WidenedBytes] = {};
+    if (bWide) {
+        s_vWidenCopy(pField, u32FieldBytes, acName);
+    } else {
+        std::memcpy(acName, pField, std::min<U32>(u32FieldBytes, NAV_ROUTE_NAME_BYTES));
+    }
+    const U32 u32Copy = std::min<U32>(u32OutBytes, sizeof acName);
+    std::memcpy(pOut, acName, u32Copy);
+    pOut[u32Copy - 1] = 0;
+    if (bWide && u32Copy >= 2) {
+        pOut[(u32Copy & ~1U) - 2] = 0;
+        pOut[(u32Copy & ~1U) - 1] = 0;
+    }
+}
+
+void T_NAV_vNameHeadInLanguageForm(const char *pField, U32 u32FieldBytes, char *pOut, U32 u32TextBytes)
+{
+    if (pOut == nullptr) {
+        return;
+    }
+    std::memset(pOut, 0, u32TextBytes + 2);
+    const U32 u32Terminator = U_WSTRING_bIsUnicodeLanguage() ? 2U : 1U;
+    T_NAV_vNameInLanguageForm(pField, u32FieldBytes, pOut, u32TextBytes + u32Terminator);
+}
+
+S32 T_NAV_s32CompareNames(const char *pA, const char *pB, U32 u32FieldBytes)
+{
+    char acA[s_u32WidenedBytes];
+    char acB[s_u32WidenedBytes];
+    s_vWidenCopy(pA, u32FieldBytes, acA);
+    s_vWidenCopy(pB, u32FieldBytes, acB);
+    for (U32 i = 0; i + 1 < sizeof acA; i += 2) {
+        const S32 a = static_cast<U8>(acA[i]) << 8 | static_cast<U8>(acA[i + 1]);
+        const S32 b = static_cast<U8>(acB[i]) << 8 | static_cast<U8>(acB[i + 1]);
+        if (a != b || a == 0) {
+            return a - b;
+        }
+    }
+    return 0;
+}
 
 WAYPOINT *T_NAV_pGetWaypoint(U32 u32Slot)
 {
     if (u32Slot >= NAV_WAYPOINT_SLOTS) {
         return nullptr;
     }
-    WAYPOINT *pWaypoint = &s_Waypoint[u32Slot];
-    if (pWaypoint->u8Status != NAV_SLOT_FREE && pWaypoint->u8Status != NAV_SLOT_GROUP_BODY) {
-        s_vWidenField(pWaypoint->sName, NAV_WAYPOINT_NAME_BYTES);
-    }
-    return pWaypoint;
+    return &s_Waypoint[u32Slot];
 }
 
 ROUTE *T_NAV_pGetRoute(U32 u32Index)
@@ -136,7 +218,6 @@ ROUTE *T_NAV_pGetRoute(U32 u32Index)
     if (u32Index >= NAV_ROUTE_SLOTS) {
         return nullptr;
     }
-    s_vWidenField(s_Route[u32Index].sName, NAV_ROUTE_NAME_BYTES);
     return &s_Route[u32Index];
 }
 
@@ -145,7 +226,6 @@ TRACK_HEADER *T_NAV_pGetTrackHeader(U32 u32Index)
     if (u32Index >= NAV_TRACK_SLOTS) {
         return nullptr;
     }
-    s_vWidenField(s_TrackHeader[u32Index].sName, NAV_TRACK_NAME_BYTES);
     return &s_TrackHeader[u32Index];
 }
 
@@ -245,22 +325,14 @@ void T_NAV_vCopyWaypointName(U32 u32Slot, char *pOut, U32 u32Limit)
     if (u32Slot >= NAV_WAYPOINT_SLOTS || pOut == nullptr || u32Limit == 0) {
         return;
     }
-    // Built in a buffer of its own, widened there, then cut to the caller's
-    // room: the stored field is neither read past nor converted in place.
-    char acName[2 * NAV_WAYPOINT_NAME_BYTES + 4] = {};
+    // Copied out under the lock, widened outside it: the stored field is
+    // neither read past nor converted in place.
+    char acField[NAV_WAYPOINT_NAME_BYTES];
     {
         NavDataLock lock;
-        std::memcpy(acName, s_Waypoint[u32Slot].sName, NAV_WAYPOINT_NAME_BYTES);
+        std::memcpy(acField, s_Waypoint[u32Slot].sName, NAV_WAYPOINT_NAME_BYTES);
     }
-    if (U_WSTRING_bIsUnicodeLanguage() && !U_WSTRING_bIsWideText(acName)) {
-        U_WSTRING_vReplaceNarrowWithWide(acName);
-    }
-    U32 u32Copy = u32Limit < sizeof acName ? u32Limit : static_cast<U32>(sizeof acName);
-    std::memcpy(pOut, acName, u32Copy);
-    pOut[u32Copy - 1] = 0;
-    if (u32Copy >= 2 && U_WSTRING_bIsUnicodeLanguage()) {
-        pOut[u32Copy - 2] = 0;
-    }
+    T_NAV_vNameInLanguageForm(acField, NAV_WAYPOINT_NAME_BYTES, pOut, u32Limit);
 }
 
 void T_NAV_vCopyWaypointPoint(U32 u32Slot, POINT *pOut)

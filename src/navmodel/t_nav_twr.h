@@ -17,6 +17,33 @@
 #include "types.h"
 #include "u_nav_twr.h"
 
+// ---- Stored names ----------------------------------------------------------------
+// A stored name keeps the bytes it was given: 8-bit text, or 16-bit
+// big-endian text (U_WSTRING_bIsWideText tells which). Nothing that reads a
+// name converts it in place; a reader that needs the current language's form
+// widens a copy.
+
+// Terminates the name inside its field, in its own form, only where no
+// terminator stands inside the field already (the last byte for 8-bit text,
+// the last 16-bit unit for 16-bit text).
+void T_NAV_vTerminateName(char *pField, U32 u32FieldBytes);
+// Fills the field with a name given in either form, kept in that form (a
+// 16-bit copy would read an 8-bit name two bytes at a time), zero-filled
+// after it and terminated inside the field.
+void T_NAV_vCopyNameInItsForm(char *pField, U32 u32FieldBytes, const char *pName);
+// TRUE when the name is empty in either form (its first two bytes are zero;
+// a zero byte before another is a 16-bit Latin character).
+BOOLEAN T_NAV_bIsNameEmpty(const char *pField);
+// The name in the current language's form (8-bit names widened in a
+// Unicode language), cut to u32OutBytes and terminated inside them.
+void T_NAV_vNameInLanguageForm(const char *pField, U32 u32FieldBytes, char *pOut, U32 u32OutBytes);
+// Orders two names in one form whatever each is stored in: both as 16-bit
+// characters, 8-bit names widened. <0, 0, >0 as strcmp.
+// The first u32TextBytes bytes of the name in the current language's form,
+// terminated after them (pOut holds u32TextBytes + 2): a label's cut.
+void T_NAV_vNameHeadInLanguageForm(const char *pField, U32 u32FieldBytes, char *pOut, U32 u32TextBytes);
+S32 T_NAV_s32CompareNames(const char *pA, const char *pB, U32 u32FieldBytes);
+
 // ---- Records, getters and copies ---------------------------------------------
 
 WAYPOINT *T_NAV_pGetWaypoint(U32 u32Slot);

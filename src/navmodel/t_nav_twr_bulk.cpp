@@ -210,11 +210,8 @@ void T_NAV_vConvertAndSaveItem(U8 *pu8Record)
     if (pHeader->u8Type == NAV_ITEM_SLOT && u16Index < NAV_WAYPOINT_SLOTS) {
         WAYPOINT slot{};
         T_NAV_DATA_nConvertRecord(nullptr, &slot, pu8Record);
-        // Received names end inside their field; a group body has links
-        // where a waypoint has its name, and keeps them all.
-        if (slot.u8Status != NAV_SLOT_GROUP_BODY) {
-            slot.sName[NAV_WAYPOINT_NAME_BYTES - 1] = 0;
-        }
+        // The record's conversion ended its name inside the field (a
+        // group body has links there); nothing more is cut from it.
         if (slot.u8Status == NAV_SLOT_WAYPOINT || slot.u8Status == NAV_SLOT_MOB) {
             slot.u32DateTime = s_u32ReceivedDate(slot.u32DateTime);
         }
@@ -230,7 +227,6 @@ void T_NAV_vConvertAndSaveItem(U8 *pu8Record)
         if (route.nCount > NAV_ROUTE_WAYPOINTS) {
             return; // a count past the array is refused, not trusted
         }
-        route.sName[NAV_ROUTE_NAME_BYTES - 1] = 0;
         route.u32DateTime = s_u32ReceivedDate(route.u32DateTime);
         s_Route[u16Index] = route;
         T_NAV_NVRAM_vSaveRoute(&route, u16Index, TRUE);
@@ -239,7 +235,6 @@ void T_NAV_vConvertAndSaveItem(U8 *pu8Record)
         TRACK *pTrack = T_NAV_NVRAM_pLoadTrack(u16Index);
         T_NAV_DATA_nConvertRecord(nullptr, pTrack, pu8Record);
         if (pTrack->sHeader.u16Count <= TRACK_MAX_POINTS && pTrack->sHeader.u16FirstDelta < TRACK_DELTA_COUNT) {
-            pTrack->sHeader.sName[NAV_TRACK_NAME_BYTES - 1] = 0;
             pTrack->sHeader.u32DateTime = s_u32ReceivedDate(pTrack->sHeader.u32DateTime);
             T_NAV_NVRAM_vSaveTrack(pTrack, u16Index, TRUE);
             s_TrackHeader[u16Index] = pTrack->sHeader;

@@ -130,7 +130,7 @@ int T_NAV_nCompareWaypointsByName(const void *pA, const void *pB)
 {
     const U16 a = *static_cast<const U16 *>(pA);
     const U16 b = *static_cast<const U16 *>(pB);
-    return s_nSign(U_WSTRING_s32w_strncmp(s_Waypoint[a].sName, s_Waypoint[b].sName, NAV_WAYPOINT_NAME_BYTES));
+    return s_nSign(T_NAV_s32CompareNames(s_Waypoint[a].sName, s_Waypoint[b].sName, NAV_WAYPOINT_NAME_BYTES));
 }
 
 int T_NAV_nCompareWaypointsByTime(const void *pA, const void *pB)
@@ -152,7 +152,7 @@ int T_NAV_nCompareRouteNames(const void *pA, const void *pB)
 {
     const U16 a = *static_cast<const U16 *>(pA);
     const U16 b = *static_cast<const U16 *>(pB);
-    return s_nSign(U_WSTRING_s32w_strncmp(s_Route[a].sName, s_Route[b].sName, NAV_ROUTE_NAME_BYTES));
+    return s_nSign(T_NAV_s32CompareNames(s_Route[a].sName, s_Route[b].sName, NAV_ROUTE_NAME_BYTES));
 }
 
 int T_NAV_nCompareTwrPointsByName(const void *pA, const void *pB)
@@ -317,9 +317,7 @@ void T_NAV_vGetTwrPointName(const ST_POINT_TYPE_INDEX *pPoint, char *pOut, S32 n
         return;
     }
     const bool bWide = U_WSTRING_bIsUnicodeLanguage();
-    char acName[NAV_ROUTE_NAME_BYTES + 2] = {};
-    std::memcpy(acName, s_Route[pPoint->nIndex].sName, NAV_ROUTE_NAME_BYTES);
-    U_WSTRING_vw_strncpy(pOut, acName, u32Limit, bWide ? TRUE : FALSE);
+    T_NAV_vNameInLanguageForm(s_Route[pPoint->nIndex].sName, NAV_ROUTE_NAME_BYTES, pOut, u32Limit);
     if (bWithStartEnd && pPoint->nRouteStartEnd != 0) {
         char acSuffix[64] = {};
         U_WSTRING_vAscii2Unicode(acSuffix, " ", sizeof acSuffix, bWide ? TRUE : FALSE);

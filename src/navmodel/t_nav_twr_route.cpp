@@ -106,7 +106,7 @@ U16 T_NAV_u16RouteAdd(ROUTE *pRoute)
     }
     ROUTE &route = s_Route[u16Index];
     route = *pRoute;
-    route.sName[NAV_ROUTE_NAME_BYTES - 1] = 0;
+    T_NAV_vTerminateName(route.sName, NAV_ROUTE_NAME_BYTES);
     if (route.u32DateTime == 0) {
         U32 u32Now = 0;
         BOOLEAN bValid = FALSE;
@@ -138,7 +138,7 @@ void T_NAV_vRouteStore(U32 u32Index, ROUTE *pRoute, BOOLEAN bOverridePointOfSale
         return;
     }
     s_Route[u32Index] = *pRoute;
-    s_Route[u32Index].sName[NAV_ROUTE_NAME_BYTES - 1] = 0;
+    T_NAV_vTerminateName(s_Route[u32Index].sName, NAV_ROUTE_NAME_BYTES);
     s_vWriteThrough(u32Index, bOverridePointOfSale);
 }
 
@@ -303,12 +303,7 @@ BOOLEAN T_NAV_TWR_bGetNameOfLastRouteStartingAt(U32 u32Slot, char *pOut)
     if (nRoute < 0 || pOut == nullptr) {
         return FALSE;
     }
-    const bool bWide = U_WSTRING_bIsUnicodeLanguage();
-    U_WSTRING_vw_strncpy(pOut, s_Route[nRoute].sName, NAV_ROUTE_NAME_BYTES, bWide ? TRUE : FALSE);
-    pOut[NAV_ROUTE_NAME_BYTES - 1] = 0;
-    if (bWide) {
-        pOut[NAV_ROUTE_NAME_BYTES - 2] = 0;
-    }
+    T_NAV_vNameInLanguageForm(s_Route[nRoute].sName, NAV_ROUTE_NAME_BYTES, pOut, NAV_ROUTE_NAME_BYTES);
     return TRUE;
 }
 

@@ -411,9 +411,8 @@ U16 T_NAV_u16RouteAddEX(NAV_DATA_SPACE *pData, ROUTE *pRoute) {
     const U16 index = T_NAV_u16FindAvailableRouteEX(pData, pRoute->bRtNotShared);
     if (index == NAV_UID_NONE) return NAV_UID_NONE;
     pData->pRoute[index] = *pRoute;
-    if (U_WSTRING_bIsUnicodeLanguage()) U_WSTRING_vReplaceNarrowWithWide(pData->pRoute[index].sName);
-    pData->pRoute[index].sName[NAV_ROUTE_NAME_BYTES - 1] = 0;
-    pData->pRoute[index].sName[NAV_ROUTE_NAME_BYTES - 2] = 0;
+    // As in the unit's own store: the name keeps its form and its bytes.
+    T_NAV_vTerminateName(pData->pRoute[index].sName, NAV_ROUTE_NAME_BYTES);
     return index;
 }
 
@@ -449,12 +448,12 @@ U16 T_NAV_nAddTrackEX(NAV_DATA_SPACE *pData, U32 index, TRACK *pTrack, U32 u32Da
     if (pTrack == nullptr || index >= NAV_TRACK_SLOTS || !SpaceTrackOk(pData, index)) return NAV_UID_NONE;
     TRACK_HEADER header = pTrack->sHeader;
     header.u32DateTime = u32DateTime;
-    std::memset(header.sName, 0, sizeof header.sName);
-    if (pName != nullptr && pName[0] != 0) U_WSTRING_vw_strncpy(header.sName, pName, sizeof header.sName - 2, FALSE);
-    else std::snprintf(header.sName, sizeof header.sName, "%02u", static_cast<unsigned>(index + 1));
-    if (U_WSTRING_bIsUnicodeLanguage()) U_WSTRING_vReplaceNarrowWithWide(header.sName);
-    header.sName[sizeof header.sName - 1] = 0;
-    header.sName[sizeof header.sName - 2] = 0;
+    if (pName != nullptr && !T_NAV_bIsNameEmpty(pName)) {
+        T_NAV_vCopyNameInItsForm(header.sName, sizeof header.sName, pName);
+    } else {
+        std::memset(header.sName, 0, sizeof header.sName);
+        std::snprintf(header.sName, sizeof header.sName, "%02u", static_cast<unsigned>(index + 1));
+    }
     pData->pTrackHeader[index] = header;
     return static_cast<U16>(index);
 }

@@ -67,18 +67,6 @@ BOOLEAN s_bSetField(const FOURCHARID *pKeys, U32 u32Index, U32 u32Value)
     return H_DATABASE_bUpdateValueU32(pKeys[u32Index / 8], u32Word, P_NORMAL) ? FALSE : TRUE;
 }
 
-// A name copied into a 20-byte field, terminated inside it.
-void s_vCopyName(char *pField, const char *pName)
-{
-    const bool bWide = U_WSTRING_bIsUnicodeLanguage();
-    std::memset(pField, 0, NAV_TRACK_NAME_BYTES);
-    U_WSTRING_vw_strncpy(pField, pName, NAV_TRACK_NAME_BYTES, bWide ? TRUE : FALSE);
-    pField[NAV_TRACK_NAME_BYTES - 1] = 0;
-    if (bWide) {
-        pField[NAV_TRACK_NAME_BYTES - 2] = 0;
-    }
-}
-
 } // namespace
 
 U16 T_NAV_nAddTrack(TRACK *pTrack, U32 u32DateTime, const char *pName, BOOLEAN bOverridePointOfSale)
@@ -96,7 +84,7 @@ U16 T_NAV_nAddTrack(TRACK *pTrack, U32 u32DateTime, const char *pName, BOOLEAN b
     }
     pTrack->sHeader.u32DateTime = u32DateTime;
     if (pName != nullptr) {
-        s_vCopyName(pTrack->sHeader.sName, pName);
+        T_NAV_vCopyNameInItsForm(pTrack->sHeader.sName, NAV_TRACK_NAME_BYTES, pName);
     } else {
         char acName[NAV_TRACK_NAME_BYTES];
         std::snprintf(acName, sizeof acName, "%02u", u32Slot + 1);
@@ -128,7 +116,7 @@ void T_NAV_vRenameTrack(U32 u32Index, const char *pName)
     }
     NavDataLock lock;
     TRACK *pTrack = T_NAV_NVRAM_pLoadTrack(static_cast<S32>(u32Index));
-    s_vCopyName(pTrack->sHeader.sName, pName);
+    T_NAV_vCopyNameInItsForm(pTrack->sHeader.sName, NAV_TRACK_NAME_BYTES, pName);
     s_TrackHeader[u32Index] = pTrack->sHeader;
     T_NAV_NVRAM_vSaveTrack(pTrack, static_cast<U16>(u32Index), FALSE);
     T_NAV_NVRAM_vReleaseTrack();
@@ -155,19 +143,7 @@ void T_NAV_vCopyTrackInfo(U32 u32Index, char *pName, U32 u32Limit, U16 *pu16Coun
     NavDataLock lock;
     const TRACK_HEADER &header = s_TrackHeader[u32Index];
     if (pName != nullptr && u32Limit > 0) {
-        // Built in a buffer of its own and cut to the caller's room.
-        char acName[2 * NAV_TRACK_NAME_BYTES + 4] = {};
-        std::memcpy(acName, header.sName, NAV_TRACK_NAME_BYTES);
-        acName[NAV_TRACK_NAME_BYTES - 1] = 0;
-        if (U_WSTRING_bIsUnicodeLanguage() && !U_WSTRING_bIsWideText(acName)) {
-            U_WSTRING_vReplaceNarrowWithWide(acName);
-        }
-        const U32 u32Copy = u32Limit < sizeof acName ? u32Limit : static_cast<U32>(sizeof acName);
-        std::memcpy(pName, acName, u32Copy);
-        pName[u32Copy - 1] = 0;
-        if (u32Copy >= 2 && U_WSTRING_bIsUnicodeLanguage()) {
-            pName[u32Copy - 2] = 0;
-        }
+        T_NAV_vNameInLanguageForm(header.sName, NAV_TRACK_NAME_BYTES, pName, u32Limit);
     }
     if (pu16Count != nullptr) {
         *pu16Count = header.u16Count;
@@ -228,7 +204,7 @@ int T_NAV_nCompareTracks(const void *pA, const void *pB)
     const U16 a = *static_cast<const U16 *>(pA);
     const U16 b = *static_cast<const U16 *>(pB);
     // A fixed order for equal names (the slot), so that sorting is defined.
-    S32 n = U_WSTRING_s32w_strncmp(s_TrackHeader[a].sName, s_TrackHeader[b].sName, NAV_TRACK_NAME_BYTES);
+    S32 n = T_NAV_s32CompareNames(s_TrackHeader[a].sName, s_TrackHeader[b].sName, NAV_TRACK_NAME_BYTES);
     return n != 0 ? (n < 0 ? -1 : 1) : (a < b ? -1 : (a > b ? 1 : 0));
 }
 

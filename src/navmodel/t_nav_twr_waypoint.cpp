@@ -70,8 +70,7 @@ void s_vApplyNameRules(WAYPOINT *pWaypoint)
 {
     char *pName = pWaypoint->sName;
     const bool bWide = U_WSTRING_bIsUnicodeLanguage();
-    const bool bEmpty = bWide ? s_u16First16(pName) == 0 : pName[0] == 0;
-    if (bEmpty) {
+    if (T_NAV_bIsNameEmpty(pName)) {
         const char *pDefault =
             T_NAV_GROUP_pcDefaultWaypointName(bWide ? TRUE : FALSE);
         if (pDefault != nullptr) {
@@ -276,6 +275,9 @@ U16 T_NAV_u16WaypointAdd(WAYPOINT *pWaypoint, BOOLEAN bImport, BOOLEAN)
     if (!bImport) {
         s_vApplyNameRules(&slot);
     }
+    // An imported name is kept as it came, but ends inside its field: the
+    // start-up load refuses a record whose name runs past it.
+    T_NAV_vTerminateName(slot.sName, NAV_WAYPOINT_NAME_BYTES);
     if (slot.u32DateTime == 0) {
         slot.u32DateTime = u32DateTimeNow();
     }
@@ -310,7 +312,7 @@ void T_NAV_vSaveWaypoint(U32 u32Slot, WAYPOINT *pWaypoint, BOOLEAN bOverridePoin
     if (slot.u8Status != NAV_SLOT_MOB) {
         slot.u8Status = NAV_SLOT_WAYPOINT;
     }
-    slot.sName[NAV_WAYPOINT_NAME_BYTES - 1] = 0;
+    T_NAV_vTerminateName(slot.sName, NAV_WAYPOINT_NAME_BYTES);
     s_vRaiseBound(static_cast<S32>(u32Slot));
     T_NAV_NVRAM_vSaveWaypoint(&slot, static_cast<U16>(u32Slot), bOverridePointOfSale);
     s_WaypointHashTable[u32Slot] = T_NAV_TWR_u16HashWaypoint(&slot);

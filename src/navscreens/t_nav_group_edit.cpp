@@ -6,6 +6,7 @@
 // "Save Changes?" come through the window's confirmation relay.
 #include "t_nav_group_edit.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -668,6 +669,40 @@ void T_NAV_GROUP_vNameToRow(const char *pcStored, U32 u32StoredBytes, char *pcRo
     char acStored[2 * NAV_TRACK_NAME_BYTES + 4] = {};
     std::memcpy(acStored, pcStored, u32StoredBytes < sizeof acStored - 2 ? u32StoredBytes : sizeof acStored - 2);
     vAppend(pcRow, u32RowBytes, &u32At, acStored, bSourceWide);
+}
+
+void T_NAV_GROUP_vStoredNameToRow(NAME_ROW_ORIGIN *pOrigin, const char *pcStored, U32 u32StoredBytes, char *pcRow,
+                                  U32 u32RowBytes)
+{
+    T_NAV_GROUP_vForgetNameRowOrigin(pOrigin);
+    std::memset(pcRow, 0, u32RowBytes);
+    if (pcStored == nullptr) {
+        return;
+    }
+    T_NAV_GROUP_vNameToRow(pcStored, u32StoredBytes, pcRow, u32RowBytes);
+    if (u32RowBytes <= sizeof pOrigin->acRow && u32StoredBytes <= sizeof pOrigin->acStored) {
+        std::memcpy(pOrigin->acRow, pcRow, u32RowBytes);
+        std::memcpy(pOrigin->acStored, pcStored, u32StoredBytes);
+        pOrigin->u32StoredBytes = u32StoredBytes;
+    }
+}
+
+void T_NAV_GROUP_vForgetNameRowOrigin(NAME_ROW_ORIGIN *pOrigin)
+{
+    *pOrigin = NAME_ROW_ORIGIN{};
+}
+
+BOOLEAN T_NAV_GROUP_bTakeRowName(const NAME_ROW_ORIGIN *pOrigin, const EDIT_FIELD *pRow, U32 u32RowBytes,
+                                 char *pcOut, U32 u32Bytes)
+{
+    const bool bAsOpened = pOrigin->u32StoredBytes == u32Bytes && u32RowBytes <= sizeof pOrigin->acRow &&
+                           std::memcmp(pOrigin->acRow, pRow->value_string, u32RowBytes) == 0;
+    if (bAsOpened) {
+        std::memcpy(pcOut, pOrigin->acStored, u32Bytes);
+        return TRUE;
+    }
+    T_NAV_GROUP_vTakeNameText(pRow->value_string, T_NAV_GROUP_bWideNameRow(pRow), pcOut, u32Bytes);
+    return FALSE;
 }
 
 void T_NAV_GROUP_vTakeNameText(const char *pcRow, BOOLEAN bWideRow, char *pcOut, U32 u32Bytes)

@@ -115,6 +115,27 @@ BOOLEAN T_NAV_GROUP_bWideNameRow(const EDIT_FIELD *pField);
 // A stored name (of either form, u32StoredBytes at most) into a name row's
 // buffer in the current form: an 8-bit name is widened in a 16-bit language.
 void T_NAV_GROUP_vNameToRow(const char *pcStored, U32 u32StoredBytes, char *pcRow, U32 u32RowBytes);
+// What a name row showed when its dialog opened on a stored item. An edit
+// whose row is as it opened keeps the item's stored name bytes: the row
+// holds the name in the language's form and fewer characters than the field
+// (an 8-bit name of 11 letters in a 5-position 16-bit row), so taking the
+// row back would change the name the user left alone.
+struct NAME_ROW_ORIGIN {
+    char acRow[2 * NAV_TRACK_NAME_BYTES + 4]; // the row's bytes at the opening
+    char acStored[NAV_TRACK_NAME_BYTES];      // the stored name's bytes it was filled from
+    U32 u32StoredBytes;                       // their number; 0: the row has no stored origin
+};
+// Fills the row from a stored name (T_NAV_GROUP_vNameToRow) and notes it;
+// a null name empties the row and notes no origin.
+void T_NAV_GROUP_vStoredNameToRow(NAME_ROW_ORIGIN *pOrigin, const char *pcStored, U32 u32StoredBytes, char *pcRow,
+                                  U32 u32RowBytes);
+// Forgets the origin (a dialog for a new item, or a default name).
+void T_NAV_GROUP_vForgetNameRowOrigin(NAME_ROW_ORIGIN *pOrigin);
+// The row's name into a stored name of u32Bytes: the stored bytes the row
+// opened with when it still holds them, else T_NAV_GROUP_vTakeNameText.
+// TRUE when the row was as it opened.
+BOOLEAN T_NAV_GROUP_bTakeRowName(const NAME_ROW_ORIGIN *pOrigin, const EDIT_FIELD *pRow, U32 u32RowBytes,
+                                 char *pcOut, U32 u32Bytes);
 // A name row's text into a stored name of u32Bytes: cleared, copied in the
 // row's form (16-bit when bWide), trailing blanks removed down to the
 // second character; a name of blanks only becomes one blank.

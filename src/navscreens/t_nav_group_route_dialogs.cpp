@@ -47,6 +47,7 @@ struct NameDialog {
     POPUP_EDIT_WINDOW tWindow;
     EDIT_FIELD aFields[4];
     char acName[NAME_ROW_BYTES];
+    NAME_ROW_ORIGIN tNameOrigin; // the stored name the row opened with
     char u8Visible;
     char acFooter[NAV_FOOTER_LINE_BYTES];
 };
@@ -68,6 +69,21 @@ GroupDialog s_EditFiledsNewGroup[2]{};    // "Create New Group", "Edit Group"
 enum : U32 { EDIT_ROUTE = 0, SAVE_AS_ROUTE = 1, CHART_ROUTE = 2 };
 enum : U32 { NEW_GROUP = 0, EDIT_GROUP = 1 };
 
+// The row's name into the record of the dialog whose window this is: the
+// stored bytes when the row is as it opened on a stored item.
+void vTakeRowName(const POPUP_EDIT_WINDOW *pWindow, const EDIT_FIELD &f, char *pcName, U32 u32Bytes)
+{
+    const NameDialog *apDialogs[] = {&s_EditFiledsRoute.d, &s_RouteEditFileds[0].d, &s_RouteEditFileds[1].d,
+                                     &s_RouteEditFileds[2].d, &s_EditFiledsNewGroup[0].d, &s_EditFiledsNewGroup[1].d};
+    for (const NameDialog *pDialog : apDialogs) {
+        if (&pDialog->tWindow == pWindow) {
+            (void)T_NAV_GROUP_bTakeRowName(&pDialog->tNameOrigin, &f, sizeof pDialog->acName, pcName, u32Bytes);
+            return;
+        }
+    }
+    T_NAV_GROUP_vTakeNameText(f.value_string, T_NAV_GROUP_bWideNameRow(&f), pcName, u32Bytes);
+}
+
 EDIT_FIELD Field(const char *const *ppLabel, GROUP_MGR_EDIT_TYPE eType, U16 u16Len, char *pValue, const char *pcMask,
                  S16 s16Left, const void *pList, U16 u16Count)
 {
@@ -80,6 +96,7 @@ void vRows(NameDialog &d, const char *const *ppAction, bool bSaveAs, S16 s16Left
 {
     EDIT_FIELD *a = d.aFields;
     std::memset(d.acName, 0, sizeof d.acName);
+    T_NAV_GROUP_vForgetNameRowOrigin(&d.tNameOrigin);
     int i = 0;
     a[i] = Field(Info_Name, EDIT_TYPE_CHAR, u16Len, d.acName, nullptr, s16Left, nullptr, 0);
     T_NAV_GROUP_vSetNameRow(&a[i++], u16Len, u16WideLen);
@@ -96,13 +113,14 @@ bool bWideRow(const NameDialog &d) { return d.aFields[0].type == EDIT_TYPE_CHAR_
 // keeps the rest, which a save keeps too).
 void vNameToRow(NameDialog &d, const char *pcStored, U32 u32Bytes)
 {
-    std::memset(d.acName, 0, sizeof d.acName);
-    std::memcpy(d.acName, pcStored, u32Bytes < sizeof d.acName - 2 ? u32Bytes : sizeof d.acName - 2);
+    T_NAV_GROUP_vStoredNameToRow(&d.tNameOrigin, pcStored, u32Bytes, d.acName, sizeof d.acName);
 }
+
 
 // A default name, cut to the row and widened in a 16-bit language.
 void vDefaultToRow(NameDialog &d, const char *pcNarrow)
 {
+    T_NAV_GROUP_vForgetNameRowOrigin(&d.tNameOrigin);
     std::memset(d.acName, 0, sizeof d.acName);
     const U32 u32Len = d.aFields[0].string_len;
     std::snprintf(d.acName, u32Len + 1 < sizeof d.acName ? u32Len + 1 : sizeof d.acName, "%s", pcNarrow);
@@ -291,8 +309,7 @@ BOOLEAN T_NAV_GROUP_bUpdateEditDataRoute(POPUP_EDIT_WINDOW *pWindow)
 {
     auto *pRoute = static_cast<ROUTE *>(pWindow->pData);
     const EDIT_FIELD *a = pWindow->pEditFields;
-    T_NAV_GROUP_vTakeNameText(a[0].value_string, a[0].type == EDIT_TYPE_CHAR_U ? TRUE : FALSE, pRoute->sName,
-                              sizeof pRoute->sName);
+    vTakeRowName(pWindow, a[0], pRoute->sName, sizeof pRoute->sName);
     pRoute->bHide = a[1].value_string[0] == 0 ? 1 : 0;
     return TRUE;
 }
@@ -400,8 +417,7 @@ BOOLEAN T_NAV_GROUP_bUpdateSaveAsDataRoute(POPUP_EDIT_WINDOW *pWindow)
 {
     auto *pRec = static_cast<ROUTE *>(pWindow->pData);
     const EDIT_FIELD &f = pWindow->pEditFields[0];
-    T_NAV_GROUP_vTakeNameText(f.value_string, f.type == EDIT_TYPE_CHAR_U ? TRUE : FALSE, pRec->sName,
-                              sizeof pRec->sName);
+    vTakeRowName(pWindow, f, pRec->sName, sizeof pRec->sName);
     const ROUTE *pSource = pStoredRoute(pWindow->u32Index);
     if (pSource != nullptr) {
         if (U_WSTRING_s32w_strncmp(pSource->sName, pRec->sName, sizeof pRec->sName) == 0) {
@@ -488,8 +504,7 @@ BOOLEAN T_NAV_GROUP_bUpdateEditDataGroup(POPUP_EDIT_WINDOW *pWindow)
 {
     auto *pRec = static_cast<GROUP_HEADER *>(pWindow->pData);
     const EDIT_FIELD *a = pWindow->pEditFields;
-    T_NAV_GROUP_vTakeNameText(a[0].value_string, a[0].type == EDIT_TYPE_CHAR_U ? TRUE : FALSE, pRec->sName,
-                              sizeof pRec->sName);
+    vTakeRowName(pWindow, a[0], pRec->sName, sizeof pRec->sName);
     pRec->bHide = a[1].value_string[0] == 0 ? 1 : 0;
     return TRUE;
 }

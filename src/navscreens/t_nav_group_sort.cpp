@@ -125,7 +125,11 @@ BOOLEAN bKeyOf(U16 u16Uid, SORTBY_ORDER eOrder, CMP_DATA *pOut)
     case SORTBY_ICON: pOut->puff.u8Buff = u8Icon; break;
     default: break;
     }
-    T_NAV_GROUP_vCopyItemName(u16Uid, pOut->acName, sizeof pOut->acName);
+    // Compared in one form, the language's: a stored 8-bit name is widened
+    // in a 16-bit language, where items of both forms stand in one list.
+    char acStored[NAV_ROUTE_NAME_BYTES + 2] = {};
+    T_NAV_GROUP_vCopyItemName(u16Uid, acStored, sizeof acStored);
+    T_NAV_vNameInLanguageForm(acStored, NAV_ROUTE_NAME_BYTES, pOut->acName, sizeof pOut->acName);
     return TRUE;
 }
 

@@ -37,6 +37,7 @@ struct TrackDialog {
     POPUP_EDIT_WINDOW tWindow;
     EDIT_FIELD aFields[6];
     char acName[NAME_ROW_BYTES];
+    NAME_ROW_ORIGIN tNameOrigin; // the stored name the row opened with
     char u8Visible, u8Style, u8Color;
     char acFooter[NAV_FOOTER_LINE_BYTES];
     char acPoints[NAV_FOOTER_LINE_BYTES];
@@ -58,15 +59,17 @@ bool bOwnTrack(U16 u16Uid) { return T_NAV_GROUP_eItemKind(u16Uid) == NAV_KIND_TR
 // Breadcrumbs have no colour.
 BOOLEAN bColourHidden(U8 u8Style) { return (u8Style >= 1 && u8Style <= 3) ? FALSE : TRUE; }
 
-// The name row and the stored name in its text form (16-bit rows hold the
-// stored wide name unchanged).
+// The name row and the stored name in the language's form (an 8-bit name
+// widened in a 16-bit language).
 void vNameRow(TrackDialog &d, const char *pcStored)
 {
     T_NAV_GROUP_vSetNameRow(&d.aFields[ROW_NAME], TRACK_NAME_LEN, TRACK_NAME_WIDE_LEN);
-    std::memset(d.acName, 0, sizeof d.acName);
-    if (pcStored != nullptr) {
-        std::memcpy(d.acName, pcStored, NAV_TRACK_NAME_BYTES);
-    }
+    T_NAV_GROUP_vStoredNameToRow(&d.tNameOrigin, pcStored, NAV_TRACK_NAME_BYTES, d.acName, sizeof d.acName);
+}
+
+void vTakeRowName(const TrackDialog &d, const EDIT_FIELD &f, char *pcName, U32 u32Bytes)
+{
+    (void)T_NAV_GROUP_bTakeRowName(&d.tNameOrigin, &f, sizeof d.acName, pcName, u32Bytes);
 }
 
 void vOpen(TrackDialog &d, const char *const *ppTitle, S32 nHeight, void *pRecord, U16 u16Uid,
@@ -148,8 +151,7 @@ BOOLEAN T_NAV_GROUP_bUpdateEditDataTrack(POPUP_EDIT_WINDOW *pWindow)
 {
     auto *pInfo = static_cast<TRACK_INFO *>(pWindow->pData);
     const EDIT_FIELD *a = pWindow->pEditFields;
-    T_NAV_GROUP_vTakeNameText(a[ROW_NAME].value_string, a[ROW_NAME].type == EDIT_TYPE_CHAR_U ? TRUE : FALSE,
-                              pInfo->trackHeader.sName, sizeof pInfo->trackHeader.sName);
+    vTakeRowName(s_TrackEditFields[0], a[ROW_NAME], pInfo->trackHeader.sName, sizeof pInfo->trackHeader.sName);
     pInfo->u8TrackVisible = static_cast<U8>(a[ROW_VISIBILITY].value_string[0]);
     pInfo->u8TrackStyle = static_cast<U8>(a[ROW_STYLE].value_string[0]);
     pInfo->u8TrackColor = static_cast<U8>(a[ROW_COLOR].value_string[0]);
@@ -217,8 +219,7 @@ BOOLEAN T_NAV_GROUP_bUpdateEditDataSaveAsTrack(POPUP_EDIT_WINDOW *pWindow)
 {
     auto *pHeader = static_cast<TRACK_HEADER *>(pWindow->pData);
     const EDIT_FIELD &f = pWindow->pEditFields[0];
-    T_NAV_GROUP_vTakeNameText(f.value_string, f.type == EDIT_TYPE_CHAR_U ? TRUE : FALSE, pHeader->sName,
-                              sizeof pHeader->sName);
+    vTakeRowName(s_TrackEditFields[1], f, pHeader->sName, sizeof pHeader->sName);
     const TRACK_HEADER *pSource =
         bOwnTrack(pWindow->u32Index) ? T_NAV_pGetTrackHeader(NAV_u16TrackIndex(pWindow->u32Index)) : nullptr;
     if (pSource != nullptr && U_WSTRING_s32w_strncmp(pSource->sName, pHeader->sName, NAV_TRACK_NAME_BYTES) == 0) {

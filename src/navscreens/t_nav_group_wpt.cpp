@@ -75,6 +75,7 @@ constexpr U32 TEXT_BYTES = 32;
 // The records of the waypoint dialogs (reused by every opening).
 WAYPOINT_V1 s_tWaypoint{};
 char s_acName[NAME_ROW_BYTES];
+NAME_ROW_ORIGIN s_tNameOrigin{}; // what "Edit Waypoint" opened its name row with
 char s_acLat[U_NAV_POSITION_TEXT_BYTES];
 char s_acLon[U_NAV_POSITION_TEXT_BYTES];
 char s_strOriginWpLat[U_NAV_POSITION_TEXT_BYTES];
@@ -144,8 +145,23 @@ void vFillPositionRows(const POINT &pt)
     U_NAV_vFormatPosition(D_POSITION_LON, pos.lon, acLon, eFormat, u32Lang, IPS_SPACE);
     std::memcpy(s_acLat, acLat, sizeof s_acLat);
     std::memcpy(s_acLon, acLon, sizeof s_acLon);
-    s_aWaypointFields[4].string_len = static_cast<U16>(std::strlen(s_acLat));
-    s_aWaypointFields[5].string_len = static_cast<U16>(std::strlen(s_acLon));
+    // The texts are 16-bit in a 16-bit language: the rows take them as such,
+    // counted in characters.
+    const bool bWide = U_WSTRING_bIsUnicodeLanguage() != FALSE;
+    const GROUP_MGR_EDIT_TYPE eType = bWide ? EDIT_TYPE_CHAR_U : EDIT_TYPE_CHAR;
+    const U32 u32Unit = bWide ? 2U : 1U;
+    s_aWaypointFields[4].type = eType;
+    s_aWaypointFields[5].type = eType;
+    s_aWaypointFields[4].string_len = static_cast<U16>(U_WSTRING_u32w_strlen(s_acLat, FALSE) / u32Unit);
+    s_aWaypointFields[5].string_len = static_cast<U16>(U_WSTRING_u32w_strlen(s_acLon, FALSE) / u32Unit);
+}
+
+// TRUE when a position row still holds the text it opened with, compared in
+// the rows' form (16-bit text in a 16-bit language, where a byte compare
+// would stop at the first zero byte and find every two texts equal).
+bool bPositionRowUnchanged(const char *pcRow, const char *pcOrigin)
+{
+    return !U_WSTRING_bIsStringNull(pcOrigin) && U_WSTRING_s32w_strncmp(pcRow, pcOrigin, 0) == 0;
 }
 
 void vFooter(U32 u32DateTime)
@@ -274,8 +290,9 @@ void T_NAV_GROUP_vNewWaypoint(U32)
         T_NAV_GROUP_vClick(FALSE);
         return;
     }
-    s_strOriginWpLat[0] = 0;
-    s_strOriginWpLon[0] = 0;
+    std::memset(s_strOriginWpLat, 0, sizeof s_strOriginWpLat);
+    std::memset(s_strOriginWpLon, 0, sizeof s_strOriginWpLon);
+    T_NAV_GROUP_vForgetNameRowOrigin(&s_tNameOrigin);
     s_tWaypoint.pt = POINT{s32X, s32Y};
     vFillPositionRows(s_tWaypoint.pt);
     T_NAV_GROUP_vSetWaypointNameRow(&s_aWaypointFields[0]);
@@ -315,7 +332,7 @@ bool bFillEditDialog(U16 u16Uid)
     }
     s_tWaypoint = *pStored;
     T_NAV_GROUP_vSetWaypointNameRow(&s_aWaypointFields[0]);
-    T_NAV_GROUP_vNameToRow(pStored->sName, NAV_WAYPOINT_NAME_BYTES, s_acName, sizeof s_acName);
+    T_NAV_GROUP_vStoredNameToRow(&s_tNameOrigin, pStored->sName, NAV_WAYPOINT_NAME_BYTES, s_acName, sizeof s_acName);
     vIconRows(pStored->u8Icon);
     s_u8Visibility = pStored->bHide ? 0 : 1;
     vEnableRows(pStored->u8Status != NAV_SLOT_MOB);
@@ -343,8 +360,8 @@ BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(U32 u32Slot)
     const bool bOpened = u32Slot < NAV_WAYPOINT_SLOTS && bFillEditDialog(static_cast<U16>(u32Slot));
     if (bOpened) {
         // Taken from the text: the chart's position is only as fine as its format.
-        s_strOriginWpLat[0] = 0;
-        s_strOriginWpLon[0] = 0;
+        std::memset(s_strOriginWpLat, 0, sizeof s_strOriginWpLat);
+        std::memset(s_strOriginWpLon, 0, sizeof s_strOriginWpLon);
         S.u16CurrentGroupID = NAV_UID_NONE;
         s_tWaypointWindow.parent.pDestoryFunc = T_NAV_GROUP_vExitDialog;
         S.eInputState = STATE_ITEM_LIST;
@@ -376,13 +393,16 @@ BOOLEAN T_NAV_GROUP_vUpdateEditDataWaypoint(POPUP_EDIT_WINDOW *pWindow)
 {
     auto *pWp = static_cast<WAYPOINT_V1 *>(pWindow->pData);
     EDIT_FIELD *a = pWindow->pEditFields;
-    vTakeName(a[0], pWp->sName);
+    // An edit whose name row is as it opened keeps the stored name's bytes.
+    const bool bNameAsOpened =
+        T_NAV_GROUP_bTakeRowName(&s_tNameOrigin, &a[0], sizeof s_acName, pWp->sName, NAV_WAYPOINT_NAME_BYTES);
     pWp->u8Icon = u8IconOfRow(a[2]);
     pWp->bHide = a[3].value_string[0] == 0 ? 1 : 0;
-    if (T_NAV_GROUP_bNameIsBlank(pWp->sName)) {
+    if (!bNameAsOpened && T_NAV_GROUP_bNameIsBlank(pWp->sName)) {
         return FALSE;
     }
-    if (std::strcmp(a[4].value_string, s_strOriginWpLat) == 0 && std::strcmp(a[5].value_string, s_strOriginWpLon) == 0) {
+    if (bPositionRowUnchanged(a[4].value_string, s_strOriginWpLat) &&
+        bPositionRowUnchanged(a[5].value_string, s_strOriginWpLon)) {
         return TRUE;
     }
     const U32 u32Lang = static_cast<U32>(nCurrentLanguage());
@@ -405,8 +425,8 @@ BOOLEAN T_NAV_GROUP_vUpdateEditDataWaypoint(POPUP_EDIT_WINDOW *pWindow)
 void T_NAV_GROUP_vSaveWaypoint(void *pData, U32 u32Index)
 {
     auto *pWp = static_cast<WAYPOINT_V1 *>(pData);
-    s_strOriginWpLat[0] = 0;
-    s_strOriginWpLon[0] = 0;
+    std::memset(s_strOriginWpLat, 0, sizeof s_strOriginWpLat);
+    std::memset(s_strOriginWpLon, 0, sizeof s_strOriginWpLon);
     const U16 u16Uid = static_cast<U16>(u32Index);
     if (u16Uid == NAV_UID_NONE) {
         E.bNewWaypointCreated = 0;

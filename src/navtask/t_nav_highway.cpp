@@ -405,7 +405,7 @@ void vRenderPerspectiveWaypoint(NAV_VIEW_INFO *pNVI, S32 nIndex, const WAYPOINT 
                        : bEnd  ? (bPalette1 ? &Wpt_pin_end_icon : &Wpt_pin_end_wht_icon)
                                : (bPalette1 ? &Wpt_pin_blk_icon : &Wpt_pin_icon);
     char acName[kPinNameChars + 2] = {};
-    std::memcpy(acName, pWaypoint->sName, std::min(kPinNameChars, sizeof pWaypoint->sName));
+    T_NAV_vNameHeadInLanguageForm(pWaypoint->sName, NAV_WAYPOINT_NAME_BYTES, acName, static_cast<U32>(kPinNameChars));
     vStandingIcon(pNVI, pPin, T_NAV_ptPerspectivePixel(pNVI, off), acName,
                   gCOLOR_pcolColorTable[bPalette1 ? 32 : 35], pPlaced);
 }

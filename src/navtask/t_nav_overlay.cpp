@@ -524,9 +524,10 @@ void vRenderCursorWaypoint(NAV_VIEW_INFO *pNVI)
     G_ICON_vPut(pNVI->pBitmap, pIcon, &L);
     POINT centre = {L.x + pIcon->nWidth / 2, L.y + pIcon->nHeight / 2};
     T_NAV_vDrawCastingRings(pNVI, &centre);
-    // The name's first 10 bytes, in a copy: the record stays as it is.
+    // The name's first 10 bytes in the language's form, in a copy: the
+    // record stays as it is.
     char acName[NAV_WAYPOINT_NAME_BYTES + 2] = {};
-    std::memcpy(acName, pWaypoint->sName, 10);
+    T_NAV_vNameHeadInLanguageForm(pWaypoint->sName, NAV_WAYPOINT_NAME_BYTES, acName, 10);
     const U32 u32W = G_STRING_u32GetWidth(pFont(17), acName);
     const POINT box = {P.x + pIcon->nWidth / 2 - 2, P.y - 12};
     G_BOX_vDrawFilled(pNVI->pBitmap, gCOLOR_pcolColorTable[238], &box, u32W + 9, 23);

@@ -561,8 +561,9 @@ BOOLEAN bTravelFrom(ROUTE *pRoute, U32 u32StartAt, BOOLEAN bReverse, POINT *pptS
             break;
         }
     }
+    // The note takes the name in the language's form.
     char acName[NAV_ROUTE_NAME_BYTES + 2] = {};
-    std::memcpy(acName, copy.sName, NAV_ROUTE_NAME_BYTES);
+    T_NAV_vNameInLanguageForm(copy.sName, NAV_ROUTE_NAME_BYTES, acName, sizeof acName);
     T_NAV_vSetNavUINote(bReverse ? Route_Navigation_Begun_Reverse : Route_Navigation_Begun, acName, TRUE);
     if (u32StartAt != 0 && g_tNavData.s_CurrentRoute.nCount > 0) {
         U32 u32Index = bReverse ? u32Count - u32StartAt : u32StartAt + 1;
@@ -917,8 +918,9 @@ void T_NAV_vSaveCurrentRoute(void)
     // A new route of the shared area, where its default name was counted:
     // the current route's own locked flag only keeps it out of the store's
     // ranges while it is travelled.
+    // A new item takes the language's form: the name as just widened.
     ROUTE saved{};
-    std::memcpy(saved.sName, pcName, std::min(std::strlen(pcName), sizeof saved.sName - 1));
+    std::memcpy(saved.sName, g_tNavData.s_CurrentRoute.sName, sizeof saved.sName);
     saved.u32DateTime = g_tNavData.s_CurrentRoute.u32DateTime != 0 ? g_tNavData.s_CurrentRoute.u32DateTime
                                                                     : T_NAV_u32NewItemDate();
     // A route being replaced passes its date on to its new version.

@@ -48,24 +48,13 @@ BOOLEAN bFetchBool(FOURCHARID fcid, BOOLEAN bDefault)
     return H_DATABASE_bFetchBoolean(fcid, &b, nullptr, nullptr) ? b : bDefault;
 }
 
-// The name as drawn: at most kLabelBytes, terminated, 16-bit aware.
+// The name as drawn: at most kLabelBytes, terminated, in the language's
+// form (a stored 8-bit name is widened in a 16-bit language).
 void vLabelCopy(const WAYPOINT *pWaypoint, char *pcOut, size_t nOut)
 {
     const size_t nMax = std::min({kLabelBytes, sizeof pWaypoint->sName, nOut - 2});
     std::memset(pcOut, 0, nOut);
-    if (U_WSTRING_bIsUnicodeLanguage()) {
-        for (size_t i = 0; i + 1 < nMax + 1 && i + 1 < sizeof pWaypoint->sName; i += 2) {
-            if (pWaypoint->sName[i] == 0 && pWaypoint->sName[i + 1] == 0) {
-                break;
-            }
-            pcOut[i] = pWaypoint->sName[i];
-            pcOut[i + 1] = pWaypoint->sName[i + 1];
-        }
-        return;
-    }
-    for (size_t i = 0; i < nMax && pWaypoint->sName[i] != 0; ++i) {
-        pcOut[i] = pWaypoint->sName[i];
-    }
+    T_NAV_vNameHeadInLanguageForm(pWaypoint->sName, sizeof pWaypoint->sName, pcOut, static_cast<U32>(nMax));
 }
 
 void vOutlinedText(BITMAP *pB, POINT L, const char *pc)

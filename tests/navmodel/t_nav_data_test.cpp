@@ -16,6 +16,8 @@
 #include "t_nav_twr_store.h"
 #include "t_nav_twr_upload.h"
 #include "t_nav_window_hooks.h"
+#include "u_lang.h"
+#include "u_wstring.h"
 
 namespace {
 
@@ -837,6 +839,81 @@ TEST_F(NavTransferStream, RoundTripGivesTheSameStoreAndTree) {
     T_NAV_GROUP_DATA_vInitGroups();
     EXPECT_EQ(nav_test::ChainItems(T_NAV_GROUP_DATA_nGetRootGroup()), tree);
     EXPECT_EQ(T_NAV_pGetWaypoint(a)->u8Status, NAV_SLOT_WAYPOINT);
+}
+
+// Names that fill their fields, in either form, come back byte for byte from
+// the unit's own dump, in an 8-bit and in a 16-bit language: the receive cut
+// the last two bytes of every name.
+TEST_F(NavTransferStream, FullNamesComeBackWholeInEveryLanguage) {
+    using namespace nav_store;
+    const char acWideWaypoint[12] = {'\xFD', '\xFF', 0, 'A', 0, 'B', 0, 'C', 0, 'D', 0, 0};
+    const char acWideRoute[20] = {0, 'R', 0, 'O', 0, 'U', 0, 'T', 0, 'E', 0, 'N', 0, 'I', 0, 'N', 0, 'E', 0, 0};
+    for (U32 language : {LANGUAGE_ENGLISH, LANGUAGE_KOREAN}) {
+        SCOPED_TRACE(language);
+        nav_test::ResetStore();
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SLNG"), language, P_NORMAL));
+        U_WSTRING_vUpdateCurrentLanguage();
+        WAYPOINT eleven = nav_test::Waypoint("ELEVENCHARS", 1, 2);
+        WAYPOINT wide = nav_test::Waypoint("", 3, 4);
+        std::memcpy(wide.sName, acWideWaypoint, sizeof wide.sName);
+        const U16 a = T_NAV_u16WaypointAdd(&eleven, TRUE, FALSE);
+        const U16 b = T_NAV_u16WaypointAdd(&wide, TRUE, FALSE);
+        ROUTE nineteen = nav_test::Route("NINETEEN LETTERS RT", {a, b});
+        ROUTE wideRoute = nav_test::Route("", {b});
+        std::memcpy(wideRoute.sName, acWideRoute, sizeof wideRoute.sName);
+        ASSERT_NE(T_NAV_u16RouteAdd(&nineteen), NAV_UID_NONE);
+        ASSERT_NE(T_NAV_u16RouteAdd(&wideRoute), NAV_UID_NONE);
+        static TRACK track;
+        std::memset(&track, 0, sizeof track);
+        track.sHeader.u16Count = 1;
+        ASSERT_LT(T_NAV_nAddTrack(&track, 77, "NINETEEN LETTERS TK", TRUE), 50);
+        ASSERT_LT(T_NAV_nAddTrack(&track, 78, acWideRoute, TRUE), 50);
+
+        std::vector<WAYPOINT> slots(s_Waypoint, s_Waypoint + NAV_WAYPOINT_SLOTS);
+        std::vector<ROUTE> routes(s_Route, s_Route + NAV_ROUTE_SLOTS);
+        std::vector<TRACK_HEADER> headers(s_TrackHeader, s_TrackHeader + NAV_TRACK_SLOTS);
+        EXPECT_EQ(std::memcmp(s_Waypoint[a].sName, "ELEVENCHARS", 12), 0);
+        EXPECT_EQ(std::memcmp(s_Route[0].sName, "NINETEEN LETTERS RT", 20), 0);
+
+        const std::vector<U8> first = Send(T_NAV_DATA_u32FillBufferSegment);
+        Receive(first);
+        EXPECT_TRUE(T_NAV_DATA_bSaveBufferSucceeded());
+        EXPECT_EQ(Send(T_NAV_DATA_u32FillBufferSegment), first);
+        for (U32 i = 0; i < NAV_WAYPOINT_SLOTS; ++i)
+            EXPECT_EQ(std::memcmp(&slots[i], &s_Waypoint[i], sizeof(WAYPOINT)), 0) << "slot " << i;
+        EXPECT_EQ(std::memcmp(routes.data(), s_Route, sizeof s_Route), 0);
+        EXPECT_EQ(std::memcmp(headers.data(), s_TrackHeader, sizeof s_TrackHeader), 0);
+    }
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SLNG"), LANGUAGE_ENGLISH, P_NORMAL));
+    U_WSTRING_vUpdateCurrentLanguage();
+}
+
+// A received name with no terminator inside its field is ended in its own
+// form: an 8-bit name loses its last byte, a 16-bit one its last character.
+TEST(NavTransferConvert, UnterminatedNamesEndInTheirOwnForm) {
+    struct Case {
+        const char *pcWhat;
+        std::vector<U8> name;  // the 12 bytes received
+        std::vector<U8> kept;  // the 12 bytes stored
+    };
+    const Case cases[] = {
+        {"8-bit, 12 letters", {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L'},
+         {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 0}},
+        {"8-bit, 11 letters", {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 0},
+         {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 0}},
+        {"16-bit, 6 characters", {0, 'A', 0, 'B', 0, 'C', 0, 'D', 0, 'E', 0, 'F'},
+         {0, 'A', 0, 'B', 0, 'C', 0, 'D', 0, 'E', 0, 0}},
+        {"16-bit, 5 characters", {0xFD, 0xFF, 0, 'B', 0, 'C', 0, 'D', 0, 'E', 0, 0},
+         {0xFD, 0xFF, 0, 'B', 0, 'C', 0, 'D', 0, 'E', 0, 0}},
+    };
+    for (const Case &c : cases) {
+        std::vector<U8> r = SlotRecord(0);
+        std::copy(c.name.begin(), c.name.end(), r.begin() + 8 + 16);
+        const std::vector<U8> host = ToHost(r);
+        WAYPOINT slot{};
+        (void)T_NAV_DATA_nConvertRecord(nullptr, &slot, host.data());
+        EXPECT_EQ(std::memcmp(slot.sName, c.kept.data(), 12), 0) << c.pcWhat;
+    }
 }
 
 TEST_F(NavTransferStream, DamagedStreamIsReportedAndKeepsWhatCameWhole) {

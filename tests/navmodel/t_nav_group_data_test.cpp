@@ -9,6 +9,8 @@
 #include "item_priority.h"
 #include "nav_test_store.h"
 #include "t_nav_twr_store.h"
+#include "u_lang.h"
+#include "u_wstring.h"
 #include "version.h"
 #include "test_root.h"
 
@@ -390,6 +392,41 @@ TEST_F(NavGroups, ValidityOfUids) {
     EXPECT_TRUE(T_NAV_GROUP_DATA_bIsValidGroupNavData(other)); // another unit's track
     EXPECT_FALSE(T_NAV_GROUP_DATA_bIsValidGroupNavData(static_cast<U16>(NAV_UID_TRACK | T_NAV_GROUP_DATA_u16Getu7UnitID() | 3)));
     EXPECT_FALSE(T_NAV_GROUP_DATA_bIsValidGroupNavData(0x1005));
+}
+
+// A saved track is an item by its date and a name that is not empty in
+// either form: in a 16-bit language one named by the date (8-bit, kept
+// whole) or with 16-bit Latin text (a zero first byte) is linked, as the
+// current track's Save does; only a name empty in both forms is not.
+TEST_F(NavGroups, SavedTracksAreItemsWhateverTheFormOfTheirName) {
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SLNG"), LANGUAGE_KOREAN, P_NORMAL));
+    U_WSTRING_vUpdateCurrentLanguage();
+    static TRACK track;
+    struct Case {
+        const char *pcWhat;
+        std::vector<char> name;
+        bool bItem;
+    };
+    const Case cases[] = {
+        {"8-bit date of 19 letters",
+         {'1', '2', '/', '1', '7', '/', '2', '6', ' ', '0', '1', ':', '0', '2', ':', '0', '3', 'P', 'M'}, true},
+        {"16-bit Latin", {0, 'T', 0, 'R', 0, 'K'}, true},
+        {"empty", {}, false},
+    };
+    for (const Case &c : cases) {
+        std::memset(&track, 0, sizeof track);
+        track.sHeader.u16Count = 1;
+        char acName[NAV_TRACK_NAME_BYTES + 2] = {};
+        std::copy(c.name.begin(), c.name.end(), acName);
+        const U16 index = T_NAV_nAddTrack(&track, 1000, acName, FALSE);
+        ASSERT_LT(index, NAV_TRACK_SLOTS) << c.pcWhat;
+        const U16 uid = static_cast<U16>(NAV_UID_TRACK | T_NAV_GROUP_DATA_u16Getu7UnitID() | index);
+        EXPECT_EQ(T_NAV_GROUP_DATA_bIsValidGroupNavData(uid) != FALSE, c.bItem) << c.pcWhat;
+        EXPECT_EQ(T_NAV_GROUP_DATA_bAddLink(Root(), uid) != FALSE, c.bItem) << c.pcWhat;
+        EXPECT_EQ(std::memcmp(nav_store::s_TrackHeader[index].sName, acName, NAV_TRACK_NAME_BYTES), 0) << c.pcWhat;
+    }
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SLNG"), LANGUAGE_ENGLISH, P_NORMAL));
+    U_WSTRING_vUpdateCurrentLanguage();
 }
 
 } // namespace

@@ -402,6 +402,152 @@ TEST_F(NavNameRulesTest, JapaneseIsWidenedKoreanAndChineseGetTheMarker)
     }
 }
 
+// ---- Stored names are never changed by being read, reloaded or saved again.
+
+struct StoredNameCase {
+    const char *pcWhat;
+    U32 u32Language;
+    Name given;
+    Name waypoint; // what the waypoint keeps: its 12-byte field ends inside itself
+};
+
+const StoredNameCase s_aStoredNameCases[] = {
+    {"8-bit ASCII", LANGUAGE_KOREAN, NameOf({'W', 'P', '0', '0', '1'}), NameOf({'W', 'P', '0', '0', '1'})},
+    {"8-bit ASCII in English", LANGUAGE_ENGLISH, NameOf({'W', 'P', '0', '0', '1'}), NameOf({'W', 'P', '0', '0', '1'})},
+    {"Latin-1 first letter", LANGUAGE_KOREAN, NameOf({0xC4, 'S', 'C', 'H', 'E'}), NameOf({0xC4, 'S', 'C', 'H', 'E'})},
+    {"11 letters and the terminator", LANGUAGE_KOREAN,
+     NameOf({'T', 'H', 'I', 'R', 'T', 'E', 'E', 'N', 'A', 'B', 'C'}),
+     NameOf({'T', 'H', 'I', 'R', 'T', 'E', 'E', 'N', 'A', 'B', 'C'})},
+    {"12 letters without a terminator", LANGUAGE_ENGLISH,
+     NameOf({'T', 'H', 'I', 'R', 'T', 'E', 'E', 'N', 'A', 'B', 'C', 'D'}),
+     NameOf({'T', 'H', 'I', 'R', 'T', 'E', 'E', 'N', 'A', 'B', 'C'})},
+    {"16-bit with the type code", LANGUAGE_KOREAN, NameOf({0xFD, 0xFF, 0, '0', 0, '0', 0, '7', 0, 'A'}),
+     NameOf({0xFD, 0xFF, 0, '0', 0, '0', 0, '7', 0, 'A'})},
+    {"16-bit Latin without the type code", LANGUAGE_JAPANESE, NameOf({0, 'A', 0, 0xC4, 0, 'B'}),
+     NameOf({0, 'A', 0, 0xC4, 0, 'B'})},
+    {"Hangul first", LANGUAGE_KOREAN, NameOf({0xD5, 0x5C, 0xAE, 0x00}), NameOf({0xD5, 0x5C, 0xAE, 0x00})},
+    {"CJK first", LANGUAGE_CHINESE_SIMPLIFIED, NameOf({0x4E, 0x2D, 0x65, 0x87}), NameOf({0x4E, 0x2D, 0x65, 0x87})},
+    {"Hiragana first", LANGUAGE_JAPANESE, NameOf({0x30, 0x42, 0x30, 0x44, 0x30, 0x46}),
+     NameOf({0x30, 0x42, 0x30, 0x44, 0x30, 0x46})},
+};
+
+class NavStoredNameTest : public NavNameRulesTest {
+protected:
+    std::unique_ptr<TRACK> m_pTrack = std::make_unique<TRACK>();
+
+    // The bytes of each item's name field, read through the getters.
+    struct Fields {
+        Name waypoint;
+        char acRoute[NAV_ROUTE_NAME_BYTES];
+        char acTrack[NAV_TRACK_NAME_BYTES];
+    };
+    static Fields Read(U16 u16Slot, U16 u16Route, U16 u16Track)
+    {
+        Fields f{};
+        std::memcpy(f.waypoint.ac, T_NAV_pGetWaypoint(u16Slot)->sName, sizeof f.waypoint.ac);
+        std::memcpy(f.acRoute, T_NAV_pGetRoute(u16Route)->sName, sizeof f.acRoute);
+        std::memcpy(f.acTrack, T_NAV_pGetTrackHeader(u16Track)->sName, sizeof f.acTrack);
+        return f;
+    }
+    static void ExpectSame(const Fields &want, const Fields &got, const char *pcWhen)
+    {
+        SCOPED_TRACE(pcWhen);
+        EXPECT_EQ(0, std::memcmp(want.waypoint.ac, got.waypoint.ac, sizeof want.waypoint.ac)) << "waypoint";
+        EXPECT_EQ(0, std::memcmp(want.acRoute, got.acRoute, sizeof want.acRoute)) << "route";
+        EXPECT_EQ(0, std::memcmp(want.acTrack, got.acTrack, sizeof want.acTrack)) << "track";
+    }
+};
+
+// A waypoint, a route and a saved track named alike keep their name's bytes
+// through two reads, a restart, a save of what was read (an edit that changed
+// nothing), another restart, and the copies the screens take.
+TEST_F(NavStoredNameTest, NamesKeepTheirBytesInEveryLanguage)
+{
+    for (const StoredNameCase &c : s_aStoredNameCases) {
+        SCOPED_TRACE(c.pcWhat);
+        SetUp();
+        SetLanguage(c.u32Language);
+        WAYPOINT wp = Waypoint("", 1, 1);
+        std::memcpy(wp.sName, c.given.ac, sizeof wp.sName);
+        const U16 u16Slot = T_NAV_nAddWaypoint(&wp, TRUE);
+        ROUTE route = Route("", {u16Slot});
+        std::memcpy(route.sName, c.given.ac, sizeof c.given.ac);
+        const U16 u16Route = T_NAV_u16RouteAdd(&route);
+        char acTrackName[NAV_TRACK_NAME_BYTES + 2] = {};
+        std::memcpy(acTrackName, c.given.ac, sizeof c.given.ac);
+        *m_pTrack = TRACK{};
+        U_NAV_vAddTrackPoint(m_pTrack.get(), POINT{1, 1}, 0, FALSE);
+        const U16 u16Track = T_NAV_nAddTrack(m_pTrack.get(), 1000, acTrackName, FALSE);
+        ASSERT_NE(NAV_UID_NONE, u16Slot);
+        ASSERT_NE(NAV_UID_NONE, u16Route);
+        ASSERT_NE(NAV_UID_NONE, u16Track);
+        FileInDefaultGroup(u16Slot);
+        FileInDefaultGroup(static_cast<U16>(NAV_UID_ROUTE | u16Route));
+        FileInDefaultGroup(TrackUid(u16Track));
+
+        Fields want{};
+        want.waypoint = c.waypoint;
+        std::memcpy(want.acRoute, c.given.ac, sizeof c.given.ac);
+        std::memcpy(want.acTrack, c.given.ac, sizeof c.given.ac);
+        ExpectSame(want, Read(u16Slot, u16Route, u16Track), "first read");
+        char acShown[2 * NAV_ROUTE_NAME_BYTES + 2];
+        T_NAV_vCopyWaypointName(u16Slot, acShown, sizeof acShown);
+        T_NAV_vCopyTrackInfo(u16Track, acShown, sizeof acShown, nullptr, nullptr);
+        ExpectSame(want, Read(u16Slot, u16Route, u16Track), "second read");
+        Reload();
+        ExpectSame(want, Read(u16Slot, u16Route, u16Track), "after a restart");
+
+        WAYPOINT wpAgain = *T_NAV_pGetWaypoint(u16Slot);
+        T_NAV_vSaveWaypoint(u16Slot, &wpAgain, FALSE, FALSE);
+        ROUTE routeAgain = *T_NAV_pGetRoute(u16Route);
+        T_NAV_vRouteStore(u16Route, &routeAgain, FALSE, FALSE);
+        char acTrackAgain[NAV_TRACK_NAME_BYTES + 2] = {};
+        std::memcpy(acTrackAgain, T_NAV_pGetTrackHeader(u16Track)->sName, NAV_TRACK_NAME_BYTES);
+        T_NAV_vRenameTrack(u16Track, acTrackAgain);
+        ExpectSame(want, Read(u16Slot, u16Route, u16Track), "saved as read");
+        Reload();
+        ExpectSame(want, Read(u16Slot, u16Route, u16Track), "saved and restarted");
+    }
+}
+
+// The name helpers: termination in the name's own form, emptiness in either
+// form, and one order for names stored in either form.
+TEST(NavNameHelpers, TerminateEmptyAndCompare)
+{
+    struct TerminateCase {
+        const char *pcWhat;
+        Name given;
+        Name terminated;
+    };
+    const TerminateCase aTerminate[] = {
+        {"8-bit, terminated", NameOf({'A', 'B', 0, 'x'}), NameOf({'A', 'B', 0, 'x'})},
+        {"8-bit, 11 letters", NameOf({'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K'}),
+         NameOf({'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K'})},
+        {"8-bit, 12 letters", NameOf({'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L'}),
+         NameOf({'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K'})},
+        {"16-bit, 5 characters", NameOf({0xFD, 0xFF, 0, 'A', 0, 'B', 0, 'C', 0, 'D'}),
+         NameOf({0xFD, 0xFF, 0, 'A', 0, 'B', 0, 'C', 0, 'D'})},
+        {"16-bit, bytes after its terminator", NameOf({0, 'A', 0, 0, 'q', 'r'}), NameOf({0, 'A', 0, 0, 'q', 'r'})},
+        {"16-bit, 6 characters", NameOf({0xFD, 0xFF, 0, 'A', 0, 'B', 0, 'C', 0, 'D', 0, 'E'}),
+         NameOf({0xFD, 0xFF, 0, 'A', 0, 'B', 0, 'C', 0, 'D'})},
+    };
+    for (const TerminateCase &c : aTerminate) {
+        Name name = c.given;
+        T_NAV_vTerminateName(name.ac, sizeof name.ac);
+        EXPECT_EQ(0, std::memcmp(c.terminated.ac, name.ac, sizeof name.ac)) << c.pcWhat;
+    }
+
+    EXPECT_TRUE(T_NAV_bIsNameEmpty(NameOf({}).ac));
+    EXPECT_FALSE(T_NAV_bIsNameEmpty(NameOf({0, '1'}).ac)) << "16-bit Latin text";
+    EXPECT_FALSE(T_NAV_bIsNameEmpty(NameOf({'1'}).ac));
+
+    // An 8-bit name and its widened form are one name; order by characters.
+    EXPECT_EQ(0, T_NAV_s32CompareNames(NameOf({'W', 'P', '1'}).ac, NameOf({0, 'W', 0, 'P', 0, '1'}).ac, 12));
+    EXPECT_LT(T_NAV_s32CompareNames(NameOf({0, 'A'}).ac, NameOf({'B'}).ac, 12), 0);
+    EXPECT_GT(T_NAV_s32CompareNames(NameOf({0xC4}).ac, NameOf({0, 'Z'}).ac, 12), 0);
+    EXPECT_LT(T_NAV_s32CompareNames(NameOf({'A', 'B'}).ac, NameOf({'A', 'B', 'C'}).ac, 12), 0);
+}
+
 // ---- The model's AIS target table, filled as the NMEA task leaves it.
 
 // Puts the targets into the table as they stand, in the order given.

@@ -11,6 +11,7 @@
 #include "h_database.h"
 #include "item_priority.h"
 #include "lang_text.h"
+#include "nv_conv.h"
 #include "nav_window_fixture.h"
 #include "shell_test_support.h"
 #include "t_nav.h"
@@ -236,6 +237,59 @@ TEST_P(WideWindowTest, EditAndSaveAsKeepWideNames)
     T_NAV_GROUP_vEditWaypoint(0);
     ASSERT_NE(Dialog(), nullptr);
     EXPECT_EQ(Narrow(Row(0).value_string), "Solo");
+}
+
+// "Edit Waypoint" on an 8-bit name of 11 letters, stored before the
+// language changed: Save with nothing touched keeps the name's bytes (the
+// 16-bit row holds 5 characters of it) and the exact position; the
+// latitude, stepped by keys in its 16-bit row, is stored.
+TEST_P(WideWindowTest, EditKeepsAnUntouchedNameAndStoresTheLatitudeTyped)
+{
+    WAYPOINT wp{};
+    wp.u8Status = NAV_SLOT_WAYPOINT;
+    wp.u32DateTime = 1000;
+    POSITION pos{41.1, -71.86}; // N 41°06.000', W 071°51.600'
+    (void)nv_DegrToMeter(&pos, &wp.pt);
+    std::memcpy(wp.sName, "THIRTEENABC", 11);
+    const U16 u16Slot = T_NAV_nAddWaypoint(&wp, TRUE);
+    ASSERT_LT(u16Slot, NAV_WAYPOINT_SLOTS);
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(t.u16Root, u16Slot));
+    ASSERT_TRUE(T_NAV_GROUP_bEnterGroup(t.u16Root, u16Slot));
+    const WAYPOINT before = *T_NAV_pGetWaypoint(u16Slot);
+
+    T_NAV_GROUP_vEditWaypoint(0);
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_EQ(RowName(), "THIRT") << "the row's 5 characters";
+    for (int iRow : {4, 5}) {
+        const std::string sText = Narrow(Row(iRow).value_string);
+        EXPECT_EQ(Row(iRow).type, EDIT_TYPE_CHAR_U);
+        EXPECT_EQ(Row(iRow).string_len, sText.size()) << sText;
+        ASSERT_FALSE(sText.empty());
+        EXPECT_EQ(sText[0], iRow == 4 ? 'N' : 'W') << sText;
+    }
+    Save();
+    ASSERT_EQ(Dialog(), nullptr);
+    EXPECT_EQ(0, std::memcmp(&before, T_NAV_pGetWaypoint(u16Slot), sizeof before));
+
+    // "N 41°06.000'": the second digit of the degrees stepped back, 41 -> 40.
+    HighlightRowOf(u16Slot);
+    T_NAV_GROUP_vEditWaypoint(0);
+    ASSERT_NE(Dialog(), nullptr);
+    while (Row(4).highlight < 0) {
+        Cursor(CURSOR_SOUTH);
+    }
+    Cursor(CURSOR_EAST);
+    g_tNavEdit.bEditMenuChange = TRUE; // as the view task's drawing of the editor does
+    Cursor(CURSOR_EAST); // the blank after the hemisphere is passed over
+    Cursor(CURSOR_EAST);
+    Cursor(CURSOR_SOUTH);
+    Key(KEYBIT_EXIT);
+    EXPECT_EQ(Narrow(Row(4).value_string).substr(0, 4), "N 40");
+    Save();
+    ASSERT_EQ(Dialog(), nullptr);
+    const WAYPOINT *pAfter = T_NAV_pGetWaypoint(u16Slot);
+    EXPECT_LT(pAfter->pt.y, before.pt.y) << "one degree further south";
+    EXPECT_EQ(0, std::memcmp(before.sName, pAfter->sName, sizeof before.sName));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WideWindowTest,

@@ -130,6 +130,13 @@ class Run:
         self.until("the normal run", 180, lambda: self.value("CCST") == 3 and (self.value("CVEW") or 0) >= 20)
         self.drive.play(gps, loop=True, steady=True)
         self.until("the GPS detection", 180, lambda: self.drive.run("get", "QTTG")[1].strip().endswith("valid"))
+        self.nav_tab_to(NAV_TAB_LINES[-1])
+        # East may be passed over just after south: pressed until it opens.
+        self.step("the window", self.drive.set_by_key, "east", "the window",
+                  lambda: self.value("CMNU") == WINDOW_MENU)
+
+    def nav_tab_to(self, name):
+        """The main menu opened on the Nav tab, its frame on the line name."""
         self.step("the main menu", self.drive.menu, MAIN_MENU)
         # The main menu opens on the Setup tab (or the tab shown last); the
         # Nav tab is found by its first line.
@@ -140,17 +147,14 @@ class Run:
         # The walk reads where the frame stands after each key, never counts:
         # a press the menu passed over while something else in its box was
         # drawn would pass for a step, and EAST would open another line.
-        last = len(NAV_TAB_LINES) - 1
+        want = NAV_TAB_LINES.index(name)
         for _ in range(4 * len(NAV_TAB_LINES)):
             now = self.nav_tab_line()
-            if now == last:
+            if now == want:
                 break
-            self.key("south" if now is None or now < last else "north", effect=MENU_BOX)
+            self.key("south" if now is None or now < want else "north", effect=MENU_BOX)
         else:
-            self.fail("the Nav tab's frame never reached %s" % NAV_TAB_LINES[-1])
-        # East may be passed over just after south: pressed until it opens.
-        self.step("the window", self.drive.set_by_key, "east", "the window",
-                  lambda: self.value("CMNU") == WINDOW_MENU)
+            self.fail("the Nav tab's frame never reached %s" % name)
 
     def nav_tab_shown(self):
         return self.drive.nav_tab_shown()

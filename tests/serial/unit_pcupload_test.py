@@ -33,7 +33,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import unit_peer  # noqa: E402
 from unit_peer import (ACK, CAN, GROUP, NONE, REFUSED_UPLOADS, ROOT_LOCKED, ROUTE, UNDATED_WAYPOINTS, Unit,  # noqa: E402
-                       block_of, check, counts, group_body, group_header, records_end, route, upload,
+                       block_of, check, counts, dump, group_body, group_header, records_end, route, upload,
                        waypoint)
 
 CORVEL, SRC = sys.argv[1], sys.argv[2]
@@ -133,16 +133,6 @@ STORE_ENDING_IN_1A = (b"".join(waypoint(i, b"P%d" % i, date=1000) for i in range
                       group_header(2997, NONE, GROUP | 2998, b"HOME") +
                       group_body(2998, ROOT_LOCKED, [ROUTE | 0]) + group_body(2999, NONE, [], locked=True) +
                       route(0, ROUTE_TO_26))
-
-
-def dump(u, name):
-    """The store as '#e' sends it, read by rx."""
-    got = u.ask_exact(b"#e\r", len(unit_peer.ACK_LINE), 20)
-    check(got == unit_peer.ACK_LINE, "e is acknowledged: %r" % got)
-    check(u.xmodem(["rx", "-c", "-q", name]) == 0, "rx receives the dump %s" % name)
-    check(u.settle(), "the link answers after the dump %s" % name)
-    with open(u.path(name), "rb") as f:
-        return f.read()
 
 
 def restore_own_dumps(u):

@@ -322,6 +322,16 @@ def upload(u, stream):
     return {ACK: "taken", CAN: "cancelled at the end"}.get(a, "end answered %r" % a)
 
 
+def dump(u, name):
+    """The store as '#e' sends it, read by rx into the unit's folder as name."""
+    got = u.ask_exact(b"#e\r", len(ACK_LINE), 20)
+    check(got == ACK_LINE, "e is acknowledged: %r" % got)
+    check(u.xmodem(["rx", "-c", "-q", name]) == 0, "rx receives the dump %s" % name)
+    check(u.settle(), "the link answers after the dump %s" % name)
+    with open(u.path(name), "rb") as f:
+        return f.read()
+
+
 def counts(u):
     """The '#I' answer once the line is quiet (a cancel's last bytes gone).
     After a cancel the unit drops what arrives until the line has been quiet
@@ -372,17 +382,22 @@ def track(index, first, steps, lower_left, upper_right, name=b"TRACK"):
     return struct.pack(">BBHHH", 1, 3, 0, index, 0) + body.ljust(131072, b"\0")
 
 
-def records_end(stream):
-    """Where the records of a stream the unit sent end (its padding after),
-    read by their declared sizes."""
+def records(stream):
+    """The records of a stream the unit sent, read by their declared sizes
+    up to its padding: (type, the record's bytes) each."""
     at = 0
     while at + 4 <= len(stream):
         kind, version, size = struct.unpack(">BBH", stream[at:at + 4])
         length = 131080 if (kind, version, size) == (1, 3, 0) else size
         if kind not in (1, 2, 3) or length < 8 or at + length > len(stream):
             break
+        yield kind, stream[at:at + length]
         at += length
-    return at
+
+
+def records_end(stream):
+    """Where the records of a stream the unit sent end (its padding after)."""
+    return sum(len(record) for _, record in records(stream))
 
 
 _GARBAGE = bytes((i * 7919 + 13) % 251 for i in range(1200))

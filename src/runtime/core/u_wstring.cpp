@@ -101,9 +101,12 @@ BOOLEAN U_WSTRING_bIsWideText(const char *pString)
     if (pString == nullptr) {
         return FALSE;
     }
-    // Both bytes are read: Latin 16-bit text begins with a zero byte.
+    // Both bytes are read: Latin 16-bit text begins with a zero byte. Any
+    // first unit with a zero high byte counts, not only ASCII: a widened
+    // Latin-1 text (0x00C4...) must read as 16-bit again, or a second
+    // widening would take its leading zero byte for an empty 8-bit text.
     const U16 u16First = s_u16At(pString, 0);
-    return (u16First < 0x80 || u16First >= 0xFF00 || (u16First >= 0x30A0 && u16First <= 0x30FF) ||
+    return (u16First < 0x100 || u16First >= 0xFF00 || (u16First >= 0x30A0 && u16First <= 0x30FF) ||
             (u16First >= 0xFDD0 && u16First <= 0xFDFF))
                ? TRUE
                : FALSE;

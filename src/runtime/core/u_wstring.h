@@ -22,8 +22,9 @@ void U_WSTRING_vUpdateCurrentLanguage(void);
 BOOLEAN U_WSTRING_bIsUnicodeLanguage(void);
 
 // TRUE when the text is taken to be 16-bit already: its first 16-bit unit
-// (big-endian) is below 0x80, 0xFF00 or above, Katakana (0x30A0-0x30FF) or a
-// waypoint-symbol code (0xFDD0-0xFDFF).
+// (big-endian) has a zero high byte (a Latin character or an empty text),
+// is 0xFF00 or above, Katakana (0x30A0-0x30FF) or a waypoint-symbol code
+// (0xFDD0-0xFDFF).
 BOOLEAN U_WSTRING_bIsWideText(const char *pString);
 
 // Length in bytes up to the terminator (16-bit zero in wide mode).

@@ -79,6 +79,7 @@ TEST_F(WStringTest, WideTextTest)
         {W(u"A"), true},            {W(u""), true},           {W(u"\xFF21"), true},  {W(u"\x30A2"), true},
         {W(u"\xFDD5"), true},       {W(u"\x4E2D"), false},    {"AB", false},         {"\xBA" "C", false},
         {std::string("\x00\x00", 2), true}, // empty in either form
+        {W(u"\xC4SCHE"), true},              // widened Latin-1 reads as 16-bit again
     };
     for (const auto &[text, bWide] : cases) {
         EXPECT_EQ(bWide, U_WSTRING_bIsWideText(text.c_str()) != FALSE) << testing::PrintToString(text);
