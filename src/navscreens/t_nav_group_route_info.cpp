@@ -441,9 +441,12 @@ void T_NAV_GROUP_vRouteInfoWindowDraw(POPUP_WINDOW * /*pPopup*/, BITMAP *pBmp)
     char acTitle[128] = {};
     char acName[NAV_ROUTE_NAME_BYTES + 2] = {};
     T_NAV_GROUP_vCopyItemName(R.u16CurrentGroupIDForRouteInfo, acName, sizeof acName);
+    // The name as stored may be 8-bit in a 16-bit language: shown widened.
+    char acShown[NAV_ROUTE_NAME_BYTES * 2 + 4] = {};
+    T_NAV_vNameInLanguageForm(acName, sizeof acName, acShown, sizeof acShown);
     vCat(acTitle, sizeof acTitle, U_LANG_pcText(Route_Info), false);
     vCat(acTitle, sizeof acTitle, ": ", true);
-    vCat(acTitle, sizeof acTitle, acName, false);
+    vCat(acTitle, sizeof acTitle, acShown, false);
     const Layout l = tLayout(acTitle);
     R.u32RouteInfoWidth = static_cast<U32>(l.W);
     R.ptFooterSize = POINT{l.W, FOOTER_H};

@@ -512,8 +512,14 @@ U32 T_NAV_u32GoToMenuItems(MENU_TEXT *pItems, U32 u32Room, const char **ppcSecon
             add(Travel_Forward);
             add(Travel_Reverse);
         }
+        // The menu copies its second title in the language's text form; a
+        // route named in 8-bit form is handed over widened.
+        static char s_acRouteTitle[NAV_ROUTE_NAME_BYTES * 2 + 4];
         const ROUTE *pRoute = T_NAV_pGetRoute(static_cast<U32>(s32Only));
-        *ppcSecondTitle = pRoute != nullptr ? pRoute->sName : nullptr;
+        if (pRoute != nullptr) {
+            T_NAV_vNameInLanguageForm(pRoute->sName, NAV_ROUTE_NAME_BYTES, s_acRouteTitle, sizeof s_acRouteTitle);
+            *ppcSecondTitle = s_acRouteTitle;
+        }
     } else {
         for (U32 k = 0; k < ROUTE_SLOTS; ++k) {
             if (g_tNavTask.s_aRoutesUnderCursor[k] >= 0) {
