@@ -228,6 +228,7 @@ void T_N_HISTORY_vFactoryReset(void)
     vMakeCursorInactive();
     T_N_HISTORY_vDestroyDiEnhanceDialog();
     (void)H_DATABASE_bUpdateEverythingU32(FCID("YCFT"), 13, P_NORMAL, D_UNKNOWN, nullptr, 0);
+    log_me("[%d]%s: sonar settings and keys restored", __LINE__, __func__);
     U32 u32State = 0;
     (void)H_DATABASE_bFetchU32(FCID("CCST"), &u32State, nullptr, nullptr);
     if (u32State == STATE_POINT_OF_SALE) {

@@ -10,8 +10,8 @@ defaults:
   and the rejection step do not replace it.
 - After "Restore Defaults", chosen by keys in the Setup tab (after a change
   of transducer and back), VIEW steps through the views of a new unit, and
-  no more; the imaging DODID bands are a new unit's; and the cursor key in
-  view 21 opens the sonar cursor.
+  no more; the imaging DODID bands are a new unit's; and the cursor key
+  opens the sonar cursor in the view the restore shows, and in view 21.
 
 The settings go over the PC link on port 2 ('#s' lines, sonar_pc), as a PC
 program writes them; each check waits until the history task has handled
@@ -83,12 +83,21 @@ def bands(u):
     return {key: u.get(key) for key in IMAGING_BANDS}
 
 
-def cursor_key_in_view(u, keys, view):
-    """VIEW until the view shows, then EAST: the history task takes it and
-    opens the sonar cursor ("ICAC"); EXIT closes it again."""
-    while keys.value("CVEW") != view:
-        now = keys.value("CVEW")
-        keys.key("view", 100, effect=lambda: keys.value("CVEW") not in (None, now))
+def to_view(keys, view):
+    """VIEW until the view shows."""
+    for _ in range(30):
+        if on_display(keys) == view:
+            return
+        now = on_display(keys)
+        keys.key("view", 100, effect=lambda: on_display(keys) not in (None, now))
+    raise SystemExit("VIEW never reached view %d" % view)
+
+
+def cursor_key(u, keys):
+    """EAST in the view on display: the history task takes it and opens the
+    sonar cursor ("ICAC"); EXIT closes it again. No VIEW first: a view
+    without the sonar cursor on the way would register the key anew."""
+    view = on_display(keys)
     owner = keys.press("east")
     check(owner == u.get("TSMG"), "in view %d the cursor key went to mailbox %r, not the history task's %r"
           % (view, owner, u.get("TSMG")))
@@ -97,18 +106,20 @@ def cursor_key_in_view(u, keys, view):
     keys.key("exit", 100, effect=lambda: keys.value("ICAC") == 0)
 
 
-def ping_reset_done(u, since):
-    """Waits until the ping task has written its settings' defaults for the
-    restore (it pauses 2 s first) and taken them back: its log names the
-    priority of the restore's writes (2), then the last key it hears of."""
-    def done():
+def logged(u, since, *lines):
+    """Waits until the log, from since on, holds the lines in their order."""
+    def found():
         with open(u.root + ".log", "rb") as f:
             f.seek(since)
             text = f.read()
-        at = text.find(b"update SDIF & SSIF to SSSF with priority 2")
-        return at >= 0 and text.find(b"got SCJE (SI local chirp)", at) >= 0
-    if unit_drive.within(unit_drive.ANSWER_LIMIT, done, 0.2) is None:
-        u.fatal("the ping task never wrote the restore's defaults")
+        at = 0
+        for line in lines:
+            at = text.find(line, at)
+            if at < 0:
+                return False
+        return True
+    if unit_drive.within(unit_drive.ANSWER_LIMIT, found, 0.2) is None:
+        u.fatal("the log never showed %s" % b" then ".join(lines))
 
 
 def restart(u, what):
@@ -149,12 +160,19 @@ def main():
     keys = unit_drive.Unit(os.path.join(SRC, "tools", "unitctl"), u.root)
     since = os.path.getsize(u.root + ".log")
     restore_defaults(keys)
-    ping_reset_done(u, since)
+    logged(u, since, b"sonar settings and keys restored")
+    # In the view the restore leaves (its first), then in view 21.
+    cursor_key(u, keys)
+    to_view(keys, 21)
+    cursor_key(u, keys)
+    # The ping task writes its settings' defaults (after a pause of 2 s) and
+    # hears of them: its log names the restore's priority (2), then the last
+    # key it hears of.
+    logged(u, since, b"update SDIF & SSIF to SSSF with priority 2", b"got SCJE (SI local chirp)")
     history_caught_up(u, "after the restore")
     check(u.get("SVSS") == 0, "after the restore \"Split Sonar View\" reads %r" % u.get("SVSS"))
     check(bands(u) == new_bands, "after the restore the imaging bands are %s, a new unit's %s" % (bands(u), new_bands))
     disconnect(u)
-    cursor_key_in_view(u, keys, 21)
     reset_unit = rotation(keys)
     check(reset_unit == new_unit, "after the restore VIEW steps through %s, a new unit through %s"
           % (reset_unit, new_unit))
