@@ -8,6 +8,7 @@
 #include "l_queue.h"
 #include "linuxsvc.h"
 #include "model.h"
+#include "s_transducer.h"
 #include "setting_keys.h"
 #include "t_nvram.h"
 #include "u_decimal.h"
@@ -67,7 +68,7 @@ BOOLEAN U_LINK_bPCMayWrite(FOURCHARID fcid)
 
 BOOLEAN U_LINK_bPCMayWriteValue(FOURCHARID fcid, U32 u32Value)
 {
-    if (H_DATABASE_bSettingInRange(fcid, u32Value) == FALSE) {
+    if (H_DATABASE_bSettingInRange(fcid, u32Value) == FALSE || S_TRANSDUCER_bSettingFits(fcid, u32Value) == FALSE) {
         return FALSE;
     }
     return U_LINK_bPCMayWrite(fcid);

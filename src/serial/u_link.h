@@ -25,7 +25,9 @@ BOOLEAN U_LINK_bKeyRefused(FOURCHARID fcid);
 // a state key would move the unit out of PC-connect mode under the PC.
 BOOLEAN U_LINK_bPCMayWrite(FOURCHARID fcid);
 // The PC link's 's' with its value: a key the PC may write (above) and a
-// value in the setting's range.
+// value in the setting's range that also fits the unit as it stands (a
+// transducer the menu offers, a sonar band edge inside the transducer's
+// band): a value the unit would replace is refused, not answered #ACK.
 BOOLEAN U_LINK_bPCMayWriteValue(FOURCHARID fcid, U32 u32Value);
 // The production test's 'w': the value text for the key, read whole. TRUE
 // with *ps32Value (the 32-bit pattern to store) when the station may write

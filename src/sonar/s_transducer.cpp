@@ -1,6 +1,7 @@
 // Transducer identity queries and the transducer switch.
 #include "s_transducer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -10,6 +11,7 @@
 #include "sonar_hooks.h"
 #include "sonar_neighbours.h"
 #include "system_state.h"
+#include "t_n_ping.h"
 
 namespace {
 
@@ -180,6 +182,74 @@ U32 S_TRANSDUCER_u32GetBeamsForTransducer(U8 u8Transducer)
 U32 S_TRANSDUCER_u32GetBeamsForTransducerAndSource(U8 u8Transducer, U16 u16SourceType)
 {
     return S_TRANSDUCER_u32GetBeamsForTransducer(u8Transducer) & s_u32SourceMask(u8Transducer, u16SourceType);
+}
+
+U32 S_TRANSDUCER_u32MenuTransducers(BOOLEAN bIce, const U8 **ppu8Ids)
+{
+    static constexpr U8 kIce[] = {27, 1};
+    static constexpr U8 kOpenWater[] = {15, 17, 18, 29, 4, 1, 19, 20, 21, 22, 24};
+    *ppu8Ids = bIce != FALSE ? kIce : kOpenWater;
+    return bIce != FALSE ? sizeof kIce : sizeof kOpenWater;
+}
+
+namespace {
+
+U32 s_u32Setting(FOURCHARID fcid)
+{
+    U32 u32Value = 0;
+    (void)H_DATABASE_bFetchU32(fcid, &u32Value, nullptr, nullptr);
+    return u32Value;
+}
+
+BOOLEAN s_bIce()
+{
+    BOOLEAN bIce = FALSE;
+    (void)H_DATABASE_bFetchBoolean(FCID("SICE"), &bIce, nullptr, nullptr);
+    return bIce;
+}
+
+bool s_bMenuTransducer(U32 u32Id)
+{
+    const U8 *pu8Ids = nullptr;
+    const U32 u32Count = S_TRANSDUCER_u32MenuTransducers(s_bIce(), &pu8Ids);
+    return std::find(pu8Ids, pu8Ids + u32Count, u32Id) != pu8Ids + u32Count;
+}
+
+// The band of the transducer, cone angle and rejection step as stored now
+// (the ping task's copies follow them a notice later). A band the ping task
+// takes from the cone angle's ice band at every start cannot be stored as
+// written. The history task keeps the two edges in order by moving the other
+// one along: a value at or past the other edge would move it, or leave a
+// band zero wide.
+bool s_bHighBandEdgeFits(bool bLowerEdge, U32 u32Value)
+{
+    const U32 u32Transducer = s_u32Setting(FCID("SSTS"));
+    if (T_N_PING_bHighBandFromConeAngle(u32Transducer, s_bIce()) != FALSE) {
+        return false;
+    }
+    U32 u32Lower = 0, u32Upper = 0;
+    T_N_PING_vHighBandOf({u32Transducer, s_u32Setting(FCID("SICA")), s_u32Setting(FCID("SICR"))}, &u32Lower,
+                         &u32Upper);
+    if (u32Lower != 0 && (u32Value < u32Lower || u32Value > u32Upper)) {
+        return false;
+    }
+    U32 u32Other = 0;
+    if (H_DATABASE_bFetchU32(bLowerEdge ? FCID("SCHU") : FCID("SCHL"), &u32Other, nullptr, nullptr) == FALSE) {
+        return true;
+    }
+    return bLowerEdge ? u32Value < u32Other : u32Value > u32Other;
+}
+
+} // namespace
+
+BOOLEAN S_TRANSDUCER_bSettingFits(FOURCHARID fcid, U32 u32Value)
+{
+    switch (fcid) {
+    case FCID("SSTS"): return s_bMenuTransducer(u32Value) ? TRUE : FALSE;
+    case FCID("SCHL"): return s_bHighBandEdgeFits(true, u32Value) ? TRUE : FALSE;
+    case FCID("SCHU"): return s_bHighBandEdgeFits(false, u32Value) ? TRUE : FALSE;
+    default: return TRUE;
+    }
 }
 
 U32 S_TRANSDUCER_u32OfferedTransducers(U8 *pu8Ids, U32 u32Room)

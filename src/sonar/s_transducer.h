@@ -11,6 +11,7 @@
 // 0x40000000 DODID DI 800/455.
 #pragma once
 
+#include "datadict.h"
 #include "transducer_tables.h"
 #include "types.h"
 
@@ -58,6 +59,16 @@ void S_TRANSDUCER_vCompositeEnable(U32 u32Transducer, U32 u32Element);
 void S_TRANSDUCER_v2DEnable(U32 u32Transducer);
 void S_TRANSDUCER_vGyreviewEnable(U32 u32Transducer);
 void S_TRANSDUCER_vImagingEnable(U32 u32Transducer);
+
+// The transducers "Connected Transducer" offers, in its order (in ice
+// fishing two, else eleven), and how many.
+U32 S_TRANSDUCER_u32MenuTransducers(BOOLEAN bIce, const U8 **ppu8Ids);
+// Whether a value from outside the unit (a PC program's) fits a sonar
+// setting as the unit stands now, beyond the setting's fixed range: "SSTS" a
+// transducer the menu offers; "SCHL" and "SCHU" inside the connected
+// transducer's 2-D DODID high band and short of the band's other edge, which
+// such a value would otherwise move or meet. TRUE for any other key.
+BOOLEAN S_TRANSDUCER_bSettingFits(FOURCHARID fcid, U32 u32Value);
 
 // The offered transducers of the model, in menu order, and how many.
 U32 S_TRANSDUCER_u32OfferedTransducers(U8 *pu8Ids, U32 u32Room);

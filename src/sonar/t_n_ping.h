@@ -74,6 +74,20 @@ void T_N_PING_vRecordPlayback();
 void T_N_PING_vSetVozirSettings(U32 *pu32StartHigh, U32 *pu32EndHigh, U32 *pu32StartLow, U32 *pu32EndLow);
 U32 T_N_PING_u32GetVozirHighFreqLowerLimit();
 U32 T_N_PING_u32GetVozirHighFreqUpperLimit();
+// What chooses a transducer's 2-D DODID high band: the transducer, and for
+// the wide ones the cone angle ("SICA") and the rejection step ("SICR").
+struct T_N_PING_HIGH_BAND_OF {
+    U32 u32Transducer;            // transducer id ("SSTS")
+    U32 u32ConeAngle;             // "SICA"
+    U32 u32InterferenceRejection; // "SICR", 0 off
+};
+// That band in kHz, both 0 for a transducer without one. The answer of the
+// two queries above, for values other than the ping task's copies.
+void T_N_PING_vHighBandOf(const T_N_PING_HIGH_BAND_OF &of, U32 *pu32Lower, U32 *pu32Upper);
+// Whether the transducer's high band is the cone angle's ice band, which the
+// ping task writes into "SCHL" and "SCHU" at every start (the wide-beam
+// transducers, and 27 in ice fishing).
+BOOLEAN T_N_PING_bHighBandFromConeAngle(U32 u32Transducer, BOOLEAN bIce);
 U32 T_N_PING_u32ModifyLimits(FOURCHARID fcid, U32 u32Value);
 
 // Depth to ping.

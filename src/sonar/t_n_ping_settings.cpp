@@ -74,8 +74,7 @@ void s_vSubscribe(std::initializer_list<FOURCHARID> keys)
 
 bool s_bConeAngleTransducer()
 {
-    const U32 t = s_u32Transducer();
-    return s_bIn(t, {28, 29, 30, 31, 33, 34, 35, 36, 37}) || (t == 27 && g_PingSettings.bFlasherICEOn != FALSE);
+    return T_N_PING_bHighBandFromConeAngle(s_u32Transducer(), g_PingSettings.bFlasherICEOn) != FALSE;
 }
 
 // Step 21: the high band of an ice transducer, from the cone angle, or from
@@ -607,33 +606,32 @@ void T_N_PING_vSetVozirSettings(U32 *pu32StartHigh, U32 *pu32EndHigh, U32 *pu32S
 namespace {
 
 // By cone angle (28-31, 33-37), or for 27 by interference rejection 1-6.
-U32 s_u32ConeAngleLimit(bool bUpper)
+U32 s_u32ConeAngleLimit(const T_N_PING_HIGH_BAND_OF &of, bool bUpper)
 {
-    const U32 t = s_u32Transducer();
-    if (t == 27) {
+    if (of.u32Transducer == 27) {
         static constexpr U32 kLow[] = {210, 135, 220, 140, 215, 130};
         static constexpr U32 kHigh[] = {240, 175, 250, 180, 245, 170};
-        const U32 r = g_PingSettings.eInterferenceRejection;
+        const U32 r = of.u32InterferenceRejection;
         if (r >= 1 && r <= 6) {
             return bUpper ? kHigh[r - 1] : kLow[r - 1];
         }
     }
-    switch (g_PingSettings.eConeAngleSelection) {
+    switch (of.u32ConeAngle) {
     case 1: return bUpper ? 210 : 130;
     case 2: return bUpper ? 250 : 170;
     default: return bUpper ? 240 : 140;
     }
 }
 
-U32 s_u32HighBandLimit(bool bUpper)
+U32 s_u32HighBandLimit(const T_N_PING_HIGH_BAND_OF &of, bool bUpper)
 {
-    const U32 t = s_u32Transducer();
+    const U32 t = of.u32Transducer;
     if (s_bIn(t, {1, 2, 9, 10, 11, 17, 26})) return bUpper ? 225 : 175;
     if (t == 15) return bUpper ? 225 : 185;
     if (s_bIn(t, {4, 5, 8, 18, 25})) return bUpper ? 220 : 180;
     if (s_bIn(t, {21, 22, 24})) return bUpper ? 250 : 130;
     if (s_bIn(t, {27, 28, 29, 30, 31, 33, 34, 35, 36, 37})) {
-        const U32 u32Limit = s_u32ConeAngleLimit(bUpper);
+        const U32 u32Limit = s_u32ConeAngleLimit(of, bUpper);
         if (bUpper) {
             log_me("[%d]%s: SCHU max %u", __LINE__, __func__, u32Limit);
         }
@@ -642,10 +640,29 @@ U32 s_u32HighBandLimit(bool bUpper)
     return 0;
 }
 
+// The ping task's own copies.
+T_N_PING_HIGH_BAND_OF s_tCopies()
+{
+    return {s_u32Transducer(), g_PingSettings.eConeAngleSelection, g_PingSettings.eInterferenceRejection};
+}
+
 } // namespace
 
-U32 T_N_PING_u32GetVozirHighFreqLowerLimit() { return s_u32HighBandLimit(false); }
-U32 T_N_PING_u32GetVozirHighFreqUpperLimit() { return s_u32HighBandLimit(true); }
+U32 T_N_PING_u32GetVozirHighFreqLowerLimit() { return s_u32HighBandLimit(s_tCopies(), false); }
+U32 T_N_PING_u32GetVozirHighFreqUpperLimit() { return s_u32HighBandLimit(s_tCopies(), true); }
+
+BOOLEAN T_N_PING_bHighBandFromConeAngle(U32 u32Transducer, BOOLEAN bIce)
+{
+    return s_bIn(u32Transducer, {28, 29, 30, 31, 33, 34, 35, 36, 37}) || (u32Transducer == 27 && bIce != FALSE)
+               ? TRUE
+               : FALSE;
+}
+
+void T_N_PING_vHighBandOf(const T_N_PING_HIGH_BAND_OF &of, U32 *pu32Lower, U32 *pu32Upper)
+{
+    *pu32Lower = s_u32HighBandLimit(of, false);
+    *pu32Upper = s_u32HighBandLimit(of, true);
+}
 
 U32 T_N_PING_u32ModifyLimits(FOURCHARID fcid, U32 u32Value)
 {

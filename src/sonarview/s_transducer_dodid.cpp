@@ -583,11 +583,8 @@ void vTransducerSelectMenu(const BOOLEAN bEnable)
         return;
     }
     Lock lock(mutex());
-    static constexpr U8 kIce[] = {27, 1};
-    static constexpr U8 kOpenWater[] = {15, 17, 18, 29, 4, 1, 19, 20, 21, 22, 24};
-    const bool bIce = xdcr::ice() != FALSE;
-    const U8 *pu8Ids = bIce ? kIce : kOpenWater;
-    const U32 u32Count = bIce ? sizeof kIce : sizeof kOpenWater;
+    const U8 *pu8Ids = nullptr;
+    const U32 u32Count = S_TRANSDUCER_u32MenuTransducers(xdcr::ice(), &pu8Ids);
     for (U32 i = 0; i < u32Count; ++i) {
         TransducerList[i] = g_apXdcrTransducerNames[pu8Ids[i]];
         TransducerValues[i] = pu8Ids[i];
@@ -624,12 +621,13 @@ void S_TRANSDUCER_vCrossCheckDigitalDepthSource(U32 DIPingsSource)
     }
 }
 
-void S_TRANSDUCER_vCrossCheckDIPingsSource(U32 DigitalDepthSource)
+namespace {
+
+// "DI Pings" for the depth source, when the transducer offers the line: its
+// choices follow the source. A source other than "Auto" puts "SDIP" back to
+// "2D+DI" whatever the transducer.
+void s_vOfferDIPings(U32 DigitalDepthSource, bool bOffered)
 {
-    if (xdcr::ice() != FALSE) {
-        return;
-    }
-    const bool bOffered = s_bOffers(static_cast<PVFUNC>(vDIPingsMenu));
     if (DigitalDepthSource != 0) {
         if (bOffered) {
             addWith(XI_DI_PINGS, g_sXdcrChoices_DI_PINGS_2D);
@@ -637,6 +635,15 @@ void S_TRANSDUCER_vCrossCheckDIPingsSource(U32 DigitalDepthSource)
         (void)H_DATABASE_bUpdateEverythingU32(FCID("SDIP"), 0, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF);
     } else if (bOffered) {
         add(XI_DI_PINGS);
+    }
+}
+
+} // namespace
+
+void S_TRANSDUCER_vCrossCheckDIPingsSource(U32 DigitalDepthSource)
+{
+    if (xdcr::ice() == FALSE) {
+        s_vOfferDIPings(DigitalDepthSource, s_bOffers(static_cast<PVFUNC>(vDIPingsMenu)));
     }
 }
 
@@ -706,7 +713,9 @@ void vDIPingsMenu(const BOOLEAN bEnable)
         vDIPingsMenu();
         return;
     }
-    S_TRANSDUCER_vCrossCheckDIPingsSource(u32(FCID("SDDS")));
+    // The switch calls the new transducer's handlers before it makes that
+    // transducer the current one: its row is the proof that it offers the line.
+    s_vOfferDIPings(u32(FCID("SDDS")), true);
 }
 
 // ---- The "Sonar" tab, the express menus and the cone-angle line the

@@ -41,6 +41,12 @@ BOOLEAN s_bSonarEnabled(void);
 BOOLEAN T_N_HISTORY_bDodidSetting(FOURCHARID fcid, DB_DATA_TYPE v);
 // Writes a newly selected transducer's DODID band defaults.
 void T_N_HISTORY_vWriteDodidDefaults(U32 u32Id, U32 u32ConeAngle, U32 u32InterferenceRejection);
+// A factory reset ("Restore Defaults"): the sonar's keys, settings and
+// dialogs back to those of a new unit (on the history task).
+void T_N_HISTORY_vFactoryReset(void);
+// The next transducer notice is taken as the first after a start: it writes
+// no transducer change's DODID defaults over the factory's.
+void T_N_HISTORY_vTransducerAsAtStart(void);
 // The flasher's state back to its start (factory reset), its zoom selector
 // ("CZLV": 1 off, 2 on) and zoom step ("CICZ", the zoom keys: non-zero in).
 void T_N_HISTORY_vResetFlasherState(void);

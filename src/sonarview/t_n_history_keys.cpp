@@ -568,22 +568,37 @@ void T_N_HISTORY_vCreateDiEnhanceDialog(void)
     T_MENU_vRemoveMenus();
 }
 
+// Closing a dialog that is not open releases nothing: the keyboard drops
+// the task's first registration of each key, which without the dialog's is
+// the view's cursor key (or the flasher's), and nothing would register it
+// again while the task's flag says it holds it.
 void T_N_HISTORY_vDestroyDiEnhanceDialog(void)
 {
+    if (g_tHistTask.s_bDiEnhanceDialogActive == FALSE) {
+        return;
+    }
     g_tHistTask.s_bDiEnhanceDialogActive = FALSE;
     (void)U_KEYBOARD_bUnregisterKeys(M_HISTORY, KEYS_DIALOG);
     (void)U_KEYBOARD_bUnregisterKeys(M_HISTORY, KEY_CURSOR);
     (void)U_VIEW_bUnRegisterLayer(DI_ENHANCE_LAYER);
 }
 
+// A flasher cursor that was on gives back its EXIT, as EXIT itself does.
 void T_N_HISTORY_vResetFlasherState(void)
 {
-    std::lock_guard<std::mutex> lock(g_tHistFlasherLock);
-    g_tHistFlasher.s_u16FlasherCursorPos = 0;
-    g_tHistFlasher.s_bFlasherZoomOn = FALSE;
-    g_tHistFlasher.s_bFlasherCurorOn = FALSE;
-    g_tHistFlasher.s_bShowCursorData = FALSE;
-    g_tHistFlasher.s_u8FlasherZoomPos = 10;
+    BOOLEAN bCursorWasOn = FALSE;
+    {
+        std::lock_guard<std::mutex> lock(g_tHistFlasherLock);
+        bCursorWasOn = g_tHistFlasher.s_bFlasherCurorOn;
+        g_tHistFlasher.s_u16FlasherCursorPos = 0;
+        g_tHistFlasher.s_bFlasherZoomOn = FALSE;
+        g_tHistFlasher.s_bFlasherCurorOn = FALSE;
+        g_tHistFlasher.s_bShowCursorData = FALSE;
+        g_tHistFlasher.s_u8FlasherZoomPos = 10;
+    }
+    if (bCursorWasOn != FALSE) {
+        (void)U_KEYBOARD_bUnregisterKeys(M_HISTORY, KEY_EXIT);
+    }
 }
 
 void T_N_HISTORY_vFlasherZoomSelect(U32 u32Value)

@@ -860,6 +860,8 @@ void vOrderedBand(U32 *pu32Low, U32 *pu32High)
     }
 }
 
+void T_N_HISTORY_vTransducerAsAtStart(void) { s_u32SSTSUpdateTransducer = 0; }
+
 void T_N_HISTORY_vWriteDodidDefaults(U32 u32Id, U32 u32ConeAngle, U32 u32InterferenceRejection)
 {
     if (u32Id < 19) {

@@ -156,28 +156,6 @@ void s_vStartUp()
     T_N_HISTORY_vCircularFlasherSetup(g_tHistInfo.s_bFlasherICEOn);
 }
 
-void s_vResetPosition()
-{
-    (void)U_MENU_bUnregisterHotMenuItem(Zoom_Level, SONAR_FLASHER_ICE_PRIORITY, SPLIT_FULL_WINDOW);
-    (void)U_MENU_bUnregisterHotMenuItem(Zoom_Level, SONAR_2D_PLUS_FLASHER_ICE_PRIORITY, SPLIT_FULL_WINDOW);
-    T_N_HISTORY_vResetFlasherState();
-    T_N_HISTORY_vRegisterDatabaseItems(TRUE);
-    vMakeCursorInactive();
-    T_N_HISTORY_vDestroyDiEnhanceDialog();
-    (void)H_DATABASE_bUpdateEverythingU32(FCID("YCFT"), 13, P_NORMAL, D_UNKNOWN, nullptr, 0);
-    U32 u32State = 0;
-    (void)H_DATABASE_bFetchU32(FCID("CCST"), &u32State, nullptr, nullptr);
-    if (u32State == STATE_POINT_OF_SALE) {
-        return;
-    }
-    const BOOLEAN bIceModel = MODEL_bIceModel();
-    if (g_tHistInfo.s_bFlasherICEOn != FALSE && bIceModel == FALSE) {
-        T_N_HISTORY_vActionOpenWater();
-    } else if (g_tHistInfo.s_bFlasherICEOn == FALSE && bIceModel != FALSE) {
-        T_N_HISTORY_vActionIceFishing();
-    }
-}
-
 void s_vHandleMessage(GENERIC_MESSAGE *pMsg)
 {
     switch (pMsg->Cmd) {
@@ -204,7 +182,7 @@ void s_vHandleMessage(GENERIC_MESSAGE *pMsg)
         vSetupZoomLevelOrBottomRangeMenu();
         break;
     case CMD_ID_RESET_POS:
-        s_vResetPosition();
+        T_N_HISTORY_vFactoryReset();
         break;
     default:
         break;
@@ -236,6 +214,33 @@ void s_vWaitList(SEMA *pList)
 }
 
 } // namespace
+
+void T_N_HISTORY_vFactoryReset(void)
+{
+    (void)U_MENU_bUnregisterHotMenuItem(Zoom_Level, SONAR_FLASHER_ICE_PRIORITY, SPLIT_FULL_WINDOW);
+    (void)U_MENU_bUnregisterHotMenuItem(Zoom_Level, SONAR_2D_PLUS_FLASHER_ICE_PRIORITY, SPLIT_FULL_WINDOW);
+    T_N_HISTORY_vResetFlasherState();
+    // A restored unit keeps the factory's DODID and imaging bands, which the
+    // ping task writes for the reset, as a new unit does: the transducer
+    // the reset writes is no change of transducer.
+    T_N_HISTORY_vTransducerAsAtStart();
+    T_N_HISTORY_vRegisterDatabaseItems(TRUE);
+    vMakeCursorInactive();
+    T_N_HISTORY_vDestroyDiEnhanceDialog();
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("YCFT"), 13, P_NORMAL, D_UNKNOWN, nullptr, 0);
+    log_me("[%d]%s: sonar settings and keys restored", __LINE__, __func__);
+    U32 u32State = 0;
+    (void)H_DATABASE_bFetchU32(FCID("CCST"), &u32State, nullptr, nullptr);
+    if (u32State == STATE_POINT_OF_SALE) {
+        return;
+    }
+    const BOOLEAN bIceModel = MODEL_bIceModel();
+    if (g_tHistInfo.s_bFlasherICEOn != FALSE && bIceModel == FALSE) {
+        T_N_HISTORY_vActionOpenWater();
+    } else if (g_tHistInfo.s_bFlasherICEOn == FALSE && bIceModel != FALSE) {
+        T_N_HISTORY_vActionIceFishing();
+    }
+}
 
 void T_N_HISTORY_vSetUpPictures(void)
 {

@@ -13,6 +13,7 @@
 #include "l_sema.h"
 #include "shell_test_support.h"
 #include "sonar_history_fixture.h"
+#include "system_state.h"
 #include "t_n_history_view.h"
 
 using namespace history_test;
@@ -130,6 +131,54 @@ TEST(SonarCursor, ExitIsTheCursorsWhileItIsOn)
     EXPECT_EQ(got[0].unreg.keys, KEYBIT_EXIT);
     EXPECT_EQ(shell_test::TakeClick(), shell_test::CLICK_GOOD);
     shell_test::Unpublish("TKBD");
+}
+
+// "Restore Defaults" gives back the keys the task holds for what it closes,
+// and only those: the keyboard drops the task's first registration of each
+// key named, so releasing the cursor key for an enhance dialog that is not
+// open took the view's own cursor key, and the sonar cursor was gone until
+// a restart.
+TEST(SonarCursor, ARestoreReleasesOnlyTheKeysOfWhatItCloses)
+{
+    struct CASE { const char *pcOpen; U32 u32Released; };
+    const CASE aCases[] = {
+        {"nothing", 0},
+        {"the enhance dialog", 0xFFEF | KEYBIT_CURSOR},
+        {"the flasher cursor", KEYBIT_EXIT},
+    };
+    const U32 u32Settle = g_u32HistoryTransducerSettleMs;
+    g_u32HistoryTransducerSettleMs = 0;
+    constexpr MBOX kKeyboard = M_KEYB;
+    for (const CASE &c : aCases) {
+        SCOPED_TRACE(c.pcOpen);
+        SineScene();
+        shell_test::Publish("TKBD", kKeyboard);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr, 0));
+        if (std::strcmp(c.pcOpen, "the enhance dialog") == 0) {
+            T_N_HISTORY_vCreateDiEnhanceDialog();
+        } else if (std::strcmp(c.pcOpen, "the flasher cursor") == 0) {
+            g_tHistInfo.s_bFlasherICEOn = TRUE;
+            EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), SONAR_FLASHER_ICE_PRIORITY, P_NORMAL, D_UNKNOWN,
+                                                         nullptr, 0));
+            EXPECT_FALSE(H_DATABASE_bUpdateEverythingS32(FCID("CVAS"), SPLIT_FULL_WINDOW, P_NORMAL, D_UNKNOWN, nullptr, 0));
+            const MSG_KEY_CHANGE south = shell_test::Key(KEYBIT_CURSOR, KEY_DOWN, CURSOR_SOUTH);
+            T_N_HISTORY_vHandleKeys(&south);
+            ASSERT_TRUE(T_N_HISTORY_tFlasherKeys().s_bFlasherCurorOn);
+        }
+        (void)shell_test::Drain(kKeyboard);
+        T_N_HISTORY_vFactoryReset();
+        U32 u32Released = 0;
+        for (const shell_test::RECEIVED &r : shell_test::Drain(kKeyboard)) {
+            if (r.eCmd == CMD_ID_UNREGISTER_FOR_KEYS) {
+                EXPECT_EQ(u32Released & r.unreg.keys, 0U) << "a key given back twice";
+                u32Released |= r.unreg.keys;
+            }
+        }
+        EXPECT_EQ(u32Released, c.u32Released);
+        g_tHistInfo.s_bFlasherICEOn = FALSE;
+        shell_test::Unpublish("TKBD");
+    }
+    g_u32HistoryTransducerSettleMs = u32Settle;
 }
 
 // The renderer (view task) sets the picture's cursor window every frame while

@@ -302,6 +302,37 @@ TEST(Settings, TransducerDefaultsOfTheHighBand)
     }
 }
 
+// A transducer change writes the new transducer's DODID and imaging bands;
+// the transducer a factory reset writes is no change, whatever came before:
+// a restored unit keeps the bands the ping task writes for it (those of a
+// new unit), also when the ping task has written them first.
+TEST(Settings, ARestoreKeepsTheFactoryBandsAfterATransducerChange)
+{
+    const U32 u32Settle = g_u32HistoryTransducerSettleMs;
+    g_u32HistoryTransducerSettleMs = 0;
+    FreshPictures();
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr, 0));
+    Notice("SSTS", 15); // the start's notice
+    Notice("SSTS", 18);
+    EXPECT_EQ(Fetch(FCID("SC4L")), 405U) << "a change writes the transducer's DI band";
+    EXPECT_EQ(Fetch(FCID("SCHL")), 180U);
+    Notice("SSTS", 15);
+    const struct { const char *pc; U32 u32Factory; } kFactory[] = {
+        {"SC4L", 420}, {"SC4U", 520}, {"SCEL", 420}, {"SCEU", 520}, {"SCHL", 175}, {"SCHU", 225}};
+    for (const auto &k : kFactory) {
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(shell_test::Fcid(k.pc), k.u32Factory, P_NORMAL, D_FREQUENCY,
+                                                     nullptr, 0));
+    }
+    T_N_HISTORY_vFactoryReset();
+    U32 u32Written = 0;
+    ASSERT_TRUE(H_DATABASE_bFetchU32(FCID("SSTS"), &u32Written, nullptr, nullptr));
+    Notice("SSTS", u32Written);
+    for (const auto &k : kFactory) {
+        EXPECT_EQ(Fetch(shell_test::Fcid(k.pc)), k.u32Factory) << k.pc;
+    }
+    g_u32HistoryTransducerSettleMs = u32Settle;
+}
+
 // The zoom keys zoom the ice flasher in every flasher view, the flasher
 // beside the chart (68) too; the flasher's "Zoom Level" line ("CICZ") is
 // offered in 62, 60 and 61 only.

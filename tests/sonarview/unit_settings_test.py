@@ -8,15 +8,14 @@ defaults:
 - A stored "High Start Frequency" ("SCHL") of 191 kHz, written by a PC
   program, survives two restarts: the start's notices of the ice cone angle
   and the rejection step do not replace it.
-- After "Restore Defaults", chosen by keys in the Setup tab, VIEW steps
-  through the views of a new unit, and no more.
+- After "Restore Defaults", chosen by keys in the Setup tab (after a change
+  of transducer and back), VIEW steps through the views of a new unit, and
+  no more; the imaging DODID bands are a new unit's; and the cursor key
+  opens the sonar cursor in the view the restore shows, and in view 21.
 
-The settings go over the PC link on port 2 ('#s' lines), as a PC program
-writes them. Each check waits until the history task has handled every
-notice that came before: it answers a new 2-D DODID type ("SCFT", with 2-D
-DODID on) with its copy in "SCMS", and its mailbox is handled in order.
-While the PC is connected ("CCST" 8) the keys belong to the connection:
-'#Q' ends it before the keys are pressed.
+The settings go over the PC link on port 2 ('#s' lines, sonar_pc), as a PC
+program writes them; each check waits until the history task has handled
+every notice that came before.
 
 Usage: unit_settings_test.py <corvel executable> <source dir>
 """
@@ -26,46 +25,22 @@ import sys
 CORVEL, SRC = sys.argv[1], sys.argv[2]
 sys.path.insert(0, os.path.join(SRC, "tests", "serial"))
 sys.path.insert(0, os.path.join(SRC, "tests", "support"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import unit_drive  # noqa: E402
 import unit_peer  # noqa: E402
+from sonar_pc import disconnect, history_caught_up, write  # noqa: E402
 from unit_peer import Unit, check  # noqa: E402
 
 unit_peer.configure(CORVEL, SRC)
-ACK = b"#ACK\n\r"
-# The 2-D DODID types of transducer 15 ("High", "High (455 kHz)").
-TYPES_OF_15 = (13, 17)
 HIGH_START_KHZ = 191
-NORMAL_RUN = 3
 # The main menu's Setup tab without a GPS, top down, and the confirmation
 # box of "Restore Defaults" (x, y, width, height).
 SETUP_LINES = ["Demonstration", "Units - Depth", "Units - Temp", "User Mode", "Language", "Restore Defaults"]
 CONFIRM_BOX = (190, 172, 420, 135)
-
-
-def write(u, key, value):
-    """One setting over the PC link, as a PC program writes it."""
-    answer = u.ask(b"#s%s0x%08X\r" % (key.encode(), value), ACK, 30)
-    check(ACK in answer, "#s%s %d answered %r" % (key, value, answer))
-
-
-def history_caught_up(u, what):
-    """Waits until the history task has handled every notice before now: a
-    new 2-D DODID type is answered with its copy in "SCMS". The PC link
-    stays connected."""
-    u.connect()
-    new = TYPES_OF_15[1] if u.get("SCFT") == TYPES_OF_15[0] else TYPES_OF_15[0]
-    write(u, "SCFT", new)
-    if unit_drive.within(120, lambda: u.get("SCMS") == new, 0.1) is None:
-        u.fatal("%s: the history task never answered the DODID type %d" % (what, new))
-
-
-def disconnect(u):
-    """'#Q' ends the PC connection (the keys belong to it meanwhile): back to
-    the normal run."""
-    answer = u.ask(b"#Q\r", ACK, 30)
-    check(ACK in answer, "#Q answered %r" % answer)
-    if not u.wait_state(NORMAL_RUN):
-        u.fatal("the unit never came back from the PC connection")
+# The imaging DODID bands, down-looking then side-looking (kHz; 1200 kHz
+# in MHz).
+IMAGING_BANDS = ["SC2L", "SC2U", "SC4L", "SC4U", "SC8L", "SC8U", "SC1L", "SC1U",
+                 "SCBL", "SCBU", "SCEL", "SCEU", "SCFL", "SCFU", "SCAL", "SCAU"]
 
 
 def on_display(keys):
@@ -83,8 +58,9 @@ def rotation(keys):
     views = [start]
     while True:
         now = keys.value("CVEW")
-        keys.key("view", 100, effect=lambda: keys.value("CVEW") not in (None, now))
-        view = int(keys.value("CVEW"))
+        # Between two views "CVEW" may name none for a moment.
+        keys.key("view", 100, effect=lambda: on_display(keys) not in (None, now))
+        view = int(on_display(keys))
         if view == start:
             break
         views.append(view)
@@ -103,6 +79,49 @@ def restore_defaults(keys):
     keys.key("east", effect=lambda: keys.value("CMNU") == unit_drive.NO_MENU)
 
 
+def bands(u):
+    return {key: u.get(key) for key in IMAGING_BANDS}
+
+
+def to_view(keys, view):
+    """VIEW until the view shows."""
+    for _ in range(30):
+        if on_display(keys) == view:
+            return
+        now = on_display(keys)
+        keys.key("view", 100, effect=lambda: on_display(keys) not in (None, now))
+    raise SystemExit("VIEW never reached view %d" % view)
+
+
+def cursor_key(u, keys):
+    """EAST in the view on display: the history task takes it and opens the
+    sonar cursor ("ICAC"); EXIT closes it again. No VIEW first: a view
+    without the sonar cursor on the way would register the key anew."""
+    view = on_display(keys)
+    owner = keys.press("east")
+    check(owner == u.get("TSMG"), "in view %d the cursor key went to mailbox %r, not the history task's %r"
+          % (view, owner, u.get("TSMG")))
+    if unit_drive.within(unit_drive.ANSWER_LIMIT, lambda: keys.value("ICAC") == 1, 0.1) is None:
+        u.fatal("in view %d the cursor key opened no sonar cursor" % view)
+    keys.key("exit", 100, effect=lambda: keys.value("ICAC") == 0)
+
+
+def logged(u, since, *lines):
+    """Waits until the log, from since on, holds the lines in their order."""
+    def found():
+        with open(u.root + ".log", "rb") as f:
+            f.seek(since)
+            text = f.read()
+        at = 0
+        for line in lines:
+            at = text.find(line, at)
+            if at < 0:
+                return False
+        return True
+    if unit_drive.within(unit_drive.ANSWER_LIMIT, found, 0.2) is None:
+        u.fatal("the log never showed %s" % b" then ".join(lines))
+
+
 def restart(u, what):
     u.stop()
     u = Unit("sonar-settings", u.root)
@@ -117,6 +136,7 @@ def main():
     keys = unit_drive.Unit(os.path.join(SRC, "tools", "unitctl"), u.root)
     new_unit = rotation(keys)
     print("a new unit's views:", new_unit)
+    new_bands = bands(u)
 
     u.connect()  # the PC connection
     write(u, "SDDS", 0)  # "Digital Depth Source" "Auto": "DI Pings" offers "DI"
@@ -132,11 +152,26 @@ def main():
               % (start, u.get("SCHL"), HIGH_START_KHZ))
         check(u.get("SDIP") == 1, "%s: \"DI Pings\" reads %r, stored 1" % (start, u.get("SDIP")))
 
+    # A transducer change and back writes those transducers' bands.
+    for transducer in (18, 15):
+        write(u, "SSTS", transducer)
+        history_caught_up(u, "after transducer %d" % transducer)
     disconnect(u)
     keys = unit_drive.Unit(os.path.join(SRC, "tools", "unitctl"), u.root)
+    since = os.path.getsize(u.root + ".log")
     restore_defaults(keys)
+    logged(u, since, b"sonar settings and keys restored")
+    # In the view the restore leaves (its first), then in view 21.
+    cursor_key(u, keys)
+    to_view(keys, 21)
+    cursor_key(u, keys)
+    # The ping task writes its settings' defaults (after a pause of 2 s) and
+    # hears of them: its log names the restore's priority (2), then the last
+    # key it hears of.
+    logged(u, since, b"update SDIF & SSIF to SSSF with priority 2", b"got SCJE (SI local chirp)")
     history_caught_up(u, "after the restore")
     check(u.get("SVSS") == 0, "after the restore \"Split Sonar View\" reads %r" % u.get("SVSS"))
+    check(bands(u) == new_bands, "after the restore the imaging bands are %s, a new unit's %s" % (bands(u), new_bands))
     disconnect(u)
     reset_unit = rotation(keys)
     check(reset_unit == new_unit, "after the restore VIEW steps through %s, a new unit through %s"

@@ -409,20 +409,29 @@ TEST_F(XdcrMenusTest, ADodidNoticeRebuildsBothFrequencySelectors)
     g_tHistInfo.s_u32LocalTransducer = 0;
 }
 
+// A switch leaves the lines of the new transducer as a first switch to it
+// does, whichever transducer came before: the lines a handler offers by the
+// transducer being switched to, not the one being switched away from (from
+// 29, 4, 1 or 19 to one with "DI Pings", the line stayed away).
 TEST_F(XdcrMenusTest, SwitchingBetweenTransducersLeavesOnlyTheNewOnesSet)
 {
-    Prepare(15, false);
-    Switch(15);
-    U32Key(FCID("SSTS"), 1);
-    Switch(1);
-    const std::string after = model.Dump();
-    Model fresh;
-    std::swap(model, fresh);
-    TearDown();
-    SetUp();
-    Prepare(1, false);
-    Switch(1);
-    EXPECT_EQ(after, model.Dump());
+    struct PAIR { U8 u8From, u8To; };
+    for (const PAIR &p : {PAIR{15, 1}, PAIR{29, 18}, PAIR{4, 15}, PAIR{1, 17}, PAIR{19, 18}, PAIR{18, 29},
+                          PAIR{17, 15}}) {
+        SCOPED_TRACE(std::to_string(p.u8From) + " to " + std::to_string(p.u8To));
+        SetUp();
+        Prepare(p.u8To, false);
+        Switch(p.u8To);
+        const std::string fresh = model.Dump();
+        TearDown();
+        SetUp();
+        Prepare(p.u8From, false);
+        Switch(p.u8From);
+        Prepare(p.u8To, false);
+        Switch(p.u8To);
+        EXPECT_EQ(model.Dump(), fresh);
+        TearDown();
+    }
 }
 
 TEST_F(XdcrMenusTest, SpotChecks)
