@@ -167,6 +167,16 @@ def write_no_fix(path, epochs=900):
             f.write(sentence("GPRMC,%s,V,,,,,,,151226,,," % t))
 
 
+def finish(unit, problems):
+    """Stops the unit; fails with every problem seen, or removes its root."""
+    unit.stop()
+    if problems:
+        for p in problems:
+            print("FAIL:", p)
+        sys.exit(1)
+    unit.remove_root()
+
+
 def column_bars():
     """Views 55 and 57 with the data-box column: the bars in their rows with
     the cursor on, a banner shown and while navigating (5 above)."""
@@ -246,12 +256,7 @@ def column_bars():
     except SystemExit as err:
         fail(str(err))
     banner_screen("view 55, cursor on", True, True)
-    unit.stop()
-    if problems:
-        for p in problems:
-            print("FAIL:", p)
-        sys.exit(1)
-    unit.remove_root()
+    finish(unit, problems)
     print("PASS: with the data-box column the cursor, banner, destination and cross-track bars keep their rows "
           "in views 55 and 57")
 
@@ -365,12 +370,7 @@ def main():
     if os.environ.get("CORVEL_REGENERATE_PNG"):
         for view, path in pictures.items():
             shutil.copy(path, os.path.join(HERE, "png", "unit_instrument_%d.png" % view))
-    unit.stop()
-    if problems:
-        for p in problems:
-            print("FAIL:", p)
-        sys.exit(1)
-    unit.remove_root()
+    finish(unit, problems)
     print("PASS: views 55 and 57 shown from the Views tab; zoom, cursor, GoTo and Mark in both; outline %d pixels"
           % outline)
     ice()
