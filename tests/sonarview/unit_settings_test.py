@@ -94,6 +94,24 @@ def rotation(keys):
     return views[at:] + views[:at]
 
 
+def standing_rotation(keys):
+    """rotation() once two rounds in a row agree, with sonar frames between
+    them: the views of the transducer are offered a moment after a start or
+    a restore (on a loaded machine the first round after a start lacked two
+    of them), and a round taken meanwhile would compare a unit half set up.
+    A round takes a fraction of a second; the frames between two rounds let
+    the sonar's tasks run on."""
+    rounds = [rotation(keys)]
+    while len(rounds) < 6:
+        keys.after_pings(10)
+        rounds.append(rotation(keys))
+        if rounds[-1] == rounds[-2]:
+            if len(rounds) > 2:
+                print("the views stood after %d rounds: %s" % (len(rounds), rounds), flush=True)
+            return rounds[-1]
+    raise SystemExit("VIEW never went the same round twice: %s" % rounds)
+
+
 def restore_defaults(keys):
     """Setup tab, "Restore Defaults", EAST, and EAST again for "Yes"."""
     keys.menu(unit_drive.MAIN_MENU)
@@ -115,7 +133,7 @@ def main():
     u = Unit("sonar-settings")
     u.start_normal()
     keys = unit_drive.Unit(os.path.join(SRC, "tools", "unitctl"), u.root)
-    new_unit = rotation(keys)
+    new_unit = standing_rotation(keys)
     print("a new unit's views:", new_unit)
 
     u.connect()  # the PC connection
@@ -138,7 +156,7 @@ def main():
     history_caught_up(u, "after the restore")
     check(u.get("SVSS") == 0, "after the restore \"Split Sonar View\" reads %r" % u.get("SVSS"))
     disconnect(u)
-    reset_unit = rotation(keys)
+    reset_unit = standing_rotation(keys)
     check(reset_unit == new_unit, "after the restore VIEW steps through %s, a new unit through %s"
           % (reset_unit, new_unit))
     u.stop()
