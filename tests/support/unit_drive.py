@@ -417,17 +417,23 @@ class Unit:
 
     def express_highlight(self):
         """The express menu's highlighted line, None when no panel or no
-        frame shows. Only the panel's own edge is read: the view beside and
-        below it (a flasher's ring of echoes, a chart) has amber of its own,
-        and read before the panel is drawn it would pass for a frame."""
+        frame shows: the first row, in the columns EXPRESS_EDGES, where the
+        amber frame crosses the panel, with the panel's fill just inside the
+        frame (below and to the right of the crossing). The view beside and
+        below the panel (a flasher's ring of echoes, a chart) has amber of
+        its own, and read before the panel is drawn it would pass for a
+        frame."""
         rows = self.rows(os.path.join(self.root, "menu.png"))
-        panel = self.express_panel(rows) if rows is not None else None
-        if panel is None:
+        if rows is None or self.express_panel(rows) is None:
             return None
-        edge, last = panel
-        for y in range(0, min(last + 1, 330)):
-            if amber(rows[y][3 * edge:3 * edge + 3]):
-                return y // 54
+
+        def inside(x, y):
+            return y < len(rows) and any(tuple(rows[y][3 * (x + dx):3 * (x + dx) + 3]) == self.EXPRESS_FILL
+                                         for dx in range(2, 60, 3) if x + dx < len(rows[y]) // 3)
+        for y in range(0, 330):
+            for x in self.EXPRESS_EDGES:
+                if amber(rows[y][3 * x:3 * x + 3]) and inside(x, y + 5):
+                    return y // 54
         return None
 
     def express_line(self, index):
@@ -458,13 +464,16 @@ class Unit:
             return any(tuple(rows[y][3 * (edge + dx):3 * (edge + dx) + 3]) == self.EXPRESS_FILL
                        for dx in self.EXPRESS_FILL_COLUMNS if edge + dx < len(rows[y]) // 3)
         for edge in self.EXPRESS_EDGES:
-            if not fill(5, edge):
+            # The panel's lines begin at its top, or under the title band of
+            # the Views menu.
+            top = next((y for y in range(5, 60) if fill(y, edge)), None)
+            if top is None:
                 continue
             # Rows without the fill inside the panel (a line between two
             # lines, the frame) come a few at a time; the panel ends where
             # they go on.
-            last = 5
-            for y in range(5, len(rows)):
+            last = top
+            for y in range(top, len(rows)):
                 if fill(y, edge):
                     last = y
                 elif y - last > 12:
