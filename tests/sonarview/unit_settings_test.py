@@ -75,21 +75,24 @@ def on_display(keys):
 
 
 def rotation(keys):
-    """The views VIEW steps through, from the one on display round to it
-    again, each press waiting for "CVEW" to move; turned to begin at the
-    lowest, so that two rotations compare whatever view they began at."""
+    """The views VIEW steps through, each press waiting for "CVEW" to move,
+    until one comes again; turned to begin at the lowest, so that two
+    rotations compare whatever view they began at. The view on display
+    when it starts may be none of them (a restore passes through a view
+    that VIEW then leaves for good): the round is the views from the one
+    that came again."""
     # Until the first view is drawn "CVEW" names none (-2, read unsigned).
-    start = int(unit_drive.until("a view on display", 180, lambda: on_display(keys), 0.2))
-    views = [start]
+    views = [int(unit_drive.until("a view on display", 180, lambda: on_display(keys), 0.2))]
     while True:
         now = keys.value("CVEW")
         keys.key("view", 100, effect=lambda: keys.value("CVEW") not in (None, now))
         view = int(keys.value("CVEW"))
-        if view == start:
+        if view in views:
+            views = views[views.index(view):]
             break
         views.append(view)
         if len(views) > 30:
-            raise SystemExit("VIEW never came back to view %d: %s" % (start, views))
+            raise SystemExit("VIEW never came back to a view it showed: %s" % views)
     at = views.index(min(views))
     return views[at:] + views[:at]
 
