@@ -24,6 +24,15 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVEL_SANITIZE=ON -D
 start=$SECONDS
 cmake --build "$build" -j "$jobs"
 echo "test.sh: built in $((SECONDS - start)) s"
+# CORVEL_BESIDE_TESTS: a command run (from here, through bash) beside the
+# tests once the build is done, waited for at their end; its failure fails
+# this script. CI builds the fuzz targets there: the whole-unit tests leave
+# the cores idle while they wait for their units.
+beside=
+if [ -n "${CORVEL_BESIDE_TESTS:-}" ]; then
+  bash -c "$CORVEL_BESIDE_TESTS" &
+  beside=$!
+fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$build"
@@ -49,4 +58,10 @@ units=$((2 * jobs))
 cat >unit-resources.json <<EOT
 {"version": {"major": 1, "minor": 0}, "local": [{"unit": [{"id": "0", "slots": $units}]}]}
 EOT
-ctest --output-on-failure -j $((jobs + units)) --resource-spec-file unit-resources.json "$@"
+status=0
+ctest --output-on-failure -j $((jobs + units)) --resource-spec-file unit-resources.json "$@" || status=$?
+if [ -n "$beside" ] && ! wait "$beside"; then
+  echo "test.sh: the command beside the tests failed: $CORVEL_BESIDE_TESTS" >&2
+  status=1
+fi
+exit "$status"

@@ -8,11 +8,17 @@
 # seldom form a sentence head or a field the parser acts on. A crash leaves
 # its input in build/fuzz/artifacts/ and fails the run.
 # Usage: tests/fuzz/run.sh [seconds for all targets together, default 40]
+#        tests/fuzz/run.sh --build   (builds the targets, fuzzes nothing)
 #   CORVEL_JOBS  compile jobs, and targets fuzzed at once, each on a core of
 #                its own (default: all cores); every target gets the same
 #                time however many run at once
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+build_only=
+case ${1:-} in
+  --build) build_only=1; shift ;;
+  '' | *[!0-9]*) [ -z "${1:-}" ] || { echo "run.sh: seconds or --build, not '$1'" >&2; exit 2; } ;;
+esac
 total=${1:-40}
 build=${CORVEL_FUZZ_BUILD:-build/fuzz}
 jobs=${CORVEL_JOBS:-$(nproc)}
@@ -20,6 +26,7 @@ tools/setup-deps.sh
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCORVEL_FUZZ=ON -DCORVEL_SANITIZE=ON -DCORVEL_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target corvel_fuzz_targets
+[ -z "$build_only" ] || exit 0
 shopt -s nullglob
 fuzzers=("$build"/fuzzers/*)
 if [ ${#fuzzers[@]} -eq 0 ]; then

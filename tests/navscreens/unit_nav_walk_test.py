@@ -64,10 +64,10 @@ class Walk(Run):
         for _ in range(abs(want - now)):
             self.key("south" if want > now else "north")
 
-    def compare(self, name, limit=20):
+    def compare(self, name, limit=180):
         """The screen against the reviewed picture outside the parts that
         depend on the run; shot again until it matches (limit bounds the
-        failure)."""
+        failure: a loaded unit may take a minute to draw a dialog)."""
         if os.environ.get("CORVEL_REGENERATE_PNG"):
             return super().compare(name, limit)
         _, _, want = decode_png(os.path.join(PNG_DIR, name))

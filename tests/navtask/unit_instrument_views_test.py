@@ -382,13 +382,9 @@ def ice():
     unit = StartedUnit(CORVEL, SRC, "corvel-instrument-ice-", settings=["SICE=1", "SVIC=1", "SVI2=1"])
     fail, value = unit.fail, unit.value
     unit.wait_for_control()
-
-    def past_the_note():
-        # The start stops at the ice-mode note ("CVEW" 3) until EXIT.
-        if value("CVEW") == 3:
-            unit.run("key", "exit", "100")
-        return value("CCST") == 3
-    unit.until("the normal run", 180, past_the_note, 1.0)
+    # The start stops at the ice-mode note until EXIT.
+    unit.past_ice_note()
+    unit.until("the normal run", 180, lambda: value("CCST") == 3)
     unit.play(GPS, loop=True, steady=True)
     unit.until("a fix", 180, lambda: (value("IPFI") or 0) != 0)
     # The chart views come with the GPS, before its fix: once there is a

@@ -67,11 +67,13 @@ def highlighted_line(unit):
 
 
 def standing_line(unit):
-    """highlighted_line() once two reads in a row agree (None when the
-    frame never stands still)."""
+    """highlighted_line() once two reads in a row agree on a line (None
+    when no frame stands still). Two reads without a frame are no answer:
+    the express menu's frame, still on the screen as the GoTo Menu opens,
+    passes for a highlighted line, and the panel follows a frame later."""
     def agreed():
         a, b = highlighted_line(unit), highlighted_line(unit)
-        return (a,) if a == b else None
+        return (a,) if a == b and a is not None else None
     got = within(ANSWER_LIMIT, agreed, 0.1)
     return got[0] if got else None
 

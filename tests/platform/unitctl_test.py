@@ -8,7 +8,9 @@ close. A tool that waited would hang here until the test's time-out.
 
 "key" returns only once the unit's count of key releases taken ("CKRL")
 moved: here the count moves on the third read after the key, as on a unit
-whose key poll runs late, and the tool must have read it moved.
+whose key poll runs late, and the tool must have read it moved. Its first
+key reaches no reader of the keypad ("readers 0", a keypad not yet opened):
+the tool sends it again.
 
 Usage: unitctl_test.py SOURCE_ROOT
 """
@@ -33,10 +35,13 @@ class Releases:
     LATE = 3
 
     def __init__(self):
-        self.count, self.due, self.read_moved = 7, None, False
+        self.count, self.due, self.read_moved, self.keys = 7, None, False, 0
 
     def answer(self, line):
         if line.startswith(b"key "):
+            self.keys += 1
+            if self.keys == 1:
+                return b"OK readers 0\n"
             self.due = self.LATE
             return b"OK readers 1\n"
         if self.due is not None:
@@ -95,6 +100,9 @@ def main():
             failed += 1
     if not releases.read_moved or releases.count != 8:
         print("unitctl key: returned before the unit took the release")
+        failed += 1
+    if releases.keys != 2:
+        print("unitctl key: sent %d times, not again once after it reached no reader" % releases.keys)
         failed += 1
     for conn in held:
         conn.close()

@@ -7,7 +7,7 @@ must have been told (#NAK to a line, CAN to a navigation upload).
 
 PROBES is a table: one row per input. A row names what it sends (a line, a
 stream uploaded with '#E' and XMODEM-1K, or one value written to every
-setting at once, 36 items a line as a PC program may) and the answer it
+setting at once, in lines of 17 items as a PC program may) and the answer it
 expects (for the settings: #NAK to every value outside the setting's range,
 as data/keys/setting_ranges.txt gives it); the checks after it are the same
 for every row. The store holds three waypoints uploaded first, so that an
@@ -138,9 +138,10 @@ PROBES = [
 ]
 
 
-def answers(u, count, seconds=30.0):
+def answers(u, count, seconds=90.0):
     """The next count answers of the link (#ACK or #NAK), fewer when the
-    time is up first."""
+    time is up first (a failure bound: a loaded unit writes each setting it
+    takes to its store before it answers the next)."""
     out, end = b"", time.monotonic() + seconds
     while out.count(b"\n\r") < count and time.monotonic() < end:
         r, _, _ = select.select([u.port], [], [], 0.05)
@@ -154,8 +155,8 @@ def write_every_setting(u, batch):
     was answered #NAK, else what went wrong."""
     items = [(key, batch.value(*rng), rng) for key, rng in sorted(RANGES.items())]
     items = [(key, value, rng) for key, value, rng in items if value is not None]
-    for at in range(0, len(items), 36):
-        chunk = items[at:at + 36]
+    for at in range(0, len(items), unit_peer.SETTINGS_A_LINE):
+        chunk = items[at:at + unit_peer.SETTINGS_A_LINE]
         u.write(line_of([item(key.encode(), value) for key, value, _ in chunk]))
         got = answers(u, len(chunk))
         if len(got) != len(chunk):

@@ -21,6 +21,13 @@ def configure(corvel, src):
     unitctl = load_unitctl()
 
 
+# How many 14-character setting items ("SLNG0x00000001") a PC program's
+# '#s' line holds where it writes many: 2 + 17 x 14 characters = 240, a line
+# that fits the 256 bytes the unit keeps of a port its task has not read
+# yet, so a busy machine that lets the task fall behind loses none of it (a
+# longer line's tail was lost there, and its items went unanswered). The
+# 511-byte line itself is unit_pclink_test's.
+SETTINGS_A_LINE = 17
 RATES = {termios.B4800: 4800, termios.B38400: 38400, termios.B115200: 115200}
 
 

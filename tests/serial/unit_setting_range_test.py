@@ -36,11 +36,7 @@ FLOOD_BYTES, FLOOD_WINDOW_SEC = 2_000_000, 3.0
 # The identity (the factory's) and the keys the PC link never writes.
 NOT_THE_PCS = {"SCFO", "SMDL", "SENB", "SENU", "SEDB", "SEDU", "SEIB", "SEIU", "SETB", "SCOM", "SSTD", "SMAC",
                "SCUO", "SIMT", "SFVR"}
-# 2 + 17 x 14 characters = 240: a line fits the 256 bytes the unit keeps of
-# a port its task has not read yet, so a busy machine that lets the task
-# fall behind loses none of it (a longer line's tail was lost there, and its
-# items went unanswered). The 511-byte line itself is unit_pclink_test's.
-ITEMS_A_LINE = 17
+ITEMS_A_LINE = unit_peer.SETTINGS_A_LINE
 
 
 def table(name):

@@ -28,7 +28,6 @@ sys.path.insert(0, os.path.join(SRC, "tests", "support"))
 from unit_drive import EXPRESS_MENU, NO_MENU, StartedUnit, decode_png  # noqa: E402
 
 FULL_FLASHER = 62
-ICE_NOTE = "3"
 A_SCOPE = 67
 # The express menu of the full flasher, basic user mode: "Gain", "Sonar
 # Colors", "Flasher Style", ...
@@ -68,9 +67,7 @@ def main():
         shutil.copy(os.path.join(SIM, name), os.path.join(root, "usr", "corvel", "SONARSIM"))
     unit = StartedUnit(CORVEL, SRC, "corvel-flasher-style-", quit_sec=1200, root=root)
     unit.wait_for_control(START_LIMIT)
-    unit.until("the ice-mode note", START_LIMIT, lambda: unit.word("CVEW") == ICE_NOTE, 0.3)
-    unit.key("exit", 150)
-    unit.until("an ice view", START_LIMIT, lambda: unit.word("CVEW") not in (None, ICE_NOTE), 0.3)
+    unit.past_ice_note(START_LIMIT)
     unit.to_view(FULL_FLASHER)
     unit.after_pings(20)
     shot = os.path.join(root, "full.png")

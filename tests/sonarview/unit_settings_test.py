@@ -50,24 +50,45 @@ def on_display(keys):
 
 
 def rotation(keys):
-    """The views VIEW steps through, from the one on display round to it
-    again, each press waiting for "CVEW" to move; turned to begin at the
-    lowest, so that two rotations compare whatever view they began at."""
+    """The views VIEW steps through, each press waiting for "CVEW" to move,
+    until one comes again; turned to begin at the lowest, so that two
+    rotations compare whatever view they began at. The view on display
+    when it starts may be none of them (a restore passes through a view
+    that VIEW then leaves for good): the round is the views from the one
+    that came again."""
     # Until the first view is drawn "CVEW" names none (-2, read unsigned).
-    start = int(unit_drive.until("a view on display", 180, lambda: on_display(keys), 0.2))
-    views = [start]
+    views = [int(unit_drive.until("a view on display", 180, lambda: on_display(keys), 0.2))]
     while True:
         now = keys.value("CVEW")
         # Between two views "CVEW" may name none for a moment.
         keys.key("view", 100, effect=lambda: on_display(keys) not in (None, now))
         view = int(on_display(keys))
-        if view == start:
+        if view in views:
+            views = views[views.index(view):]
             break
         views.append(view)
         if len(views) > 30:
-            raise SystemExit("VIEW never came back to view %d: %s" % (start, views))
+            raise SystemExit("VIEW never came back to a view it showed: %s" % views)
     at = views.index(min(views))
     return views[at:] + views[:at]
+
+
+def standing_rotation(keys):
+    """rotation() once two rounds in a row agree, with sonar frames between
+    them: the views of the transducer are offered a moment after a start or
+    a restore (on a loaded machine the first round after a start lacked two
+    of them), and a round taken meanwhile would compare a unit half set up.
+    A round takes a fraction of a second; the frames between two rounds let
+    the sonar's tasks run on."""
+    rounds = [rotation(keys)]
+    while len(rounds) < 6:
+        keys.after_pings(10)
+        rounds.append(rotation(keys))
+        if rounds[-1] == rounds[-2]:
+            if len(rounds) > 2:
+                print("the views stood after %d rounds: %s" % (len(rounds), rounds), flush=True)
+            return rounds[-1]
+    raise SystemExit("VIEW never went the same round twice: %s" % rounds)
 
 
 def restore_defaults(keys):
@@ -134,7 +155,7 @@ def main():
     u = Unit("sonar-settings")
     u.start_normal()
     keys = unit_drive.Unit(os.path.join(SRC, "tools", "unitctl"), u.root)
-    new_unit = rotation(keys)
+    new_unit = standing_rotation(keys)
     print("a new unit's views:", new_unit)
     new_bands = bands(u)
 
@@ -173,7 +194,7 @@ def main():
     check(u.get("SVSS") == 0, "after the restore \"Split Sonar View\" reads %r" % u.get("SVSS"))
     check(bands(u) == new_bands, "after the restore the imaging bands are %s, a new unit's %s" % (bands(u), new_bands))
     disconnect(u)
-    reset_unit = rotation(keys)
+    reset_unit = standing_rotation(keys)
     check(reset_unit == new_unit, "after the restore VIEW steps through %s, a new unit through %s"
           % (reset_unit, new_unit))
     u.stop()

@@ -110,6 +110,8 @@ SIDE_KEYS = ("east", "west", "left", "right")
 
 # "CCST" while the start-up shows its splash or menu.
 START_UP_STATE = 1
+# "CVEW" while a unit in ice mode shows its note at the start.
+ICE_NOTE_VIEW = "3"
 
 # Where the main menu's selected tab begins (x) in the strip above its panel:
 # the selected tab is drawn wide and framed in the menu's amber. The panel is
@@ -414,17 +416,31 @@ class Unit:
     EXPRESS_EDGES = (213, 373)
 
     def express_highlight(self):
-        """The express menu's highlighted line, None when no frame shows."""
+        """The express menu's highlighted line, None when no panel or no
+        frame shows: the first row, in the columns EXPRESS_EDGES, where the
+        amber frame crosses the panel, with the panel's fill just inside the
+        frame (below and to the right of the crossing). The view beside and
+        below the panel (a flasher's ring of echoes, a chart) has amber of
+        its own, and read before the panel is drawn it would pass for a
+        frame."""
         rows = self.rows(os.path.join(self.root, "menu.png"))
+        if rows is None or self.express_panel(rows) is None:
+            return None
+
+        def inside(x, y):
+            return y < len(rows) and any(tuple(rows[y][3 * (x + dx):3 * (x + dx) + 3]) == self.EXPRESS_FILL
+                                         for dx in range(2, 60, 3) if x + dx < len(rows[y]) // 3)
         for y in range(0, 330):
             for x in self.EXPRESS_EDGES:
-                if amber(rows[y][3 * x:3 * x + 3]):
+                if amber(rows[y][3 * x:3 * x + 3]) and inside(x, y + 5):
                     return y // 54
         return None
 
     def express_line(self, index):
         """Walks the open express menu to line index, each step waiting for
-        the frame to move."""
+        the frame to move. The walk starts once the panel shows with its
+        frame: "CMNU" names the menu a frame or more before it is drawn."""
+        until("the express menu's panel", ANSWER_LIMIT, lambda: self.express_highlight() is not None, 0.1)
         for _ in range(20):
             now = self.express_highlight()
             if now == index:
@@ -440,30 +456,37 @@ class Unit:
     EXPRESS_FILL = (90, 89, 90)
     EXPRESS_FILL_COLUMNS = (40, 90, 140, 240, 340)
 
-    def express_line_count(self):
-        """How many lines the open express menu's panel holds (it is as tall
-        as its lines), None when no panel shows."""
-        rows = self.rows(os.path.join(self.root, "menu.png"))
-        if rows is None:
-            return None
-
+    def express_panel(self, rows):
+        """Where the express menu's panel stands in a decoded screen: its
+        left edge (one of EXPRESS_EDGES) and its last row, None when no
+        panel shows."""
         def fill(y, edge):
             return any(tuple(rows[y][3 * (edge + dx):3 * (edge + dx) + 3]) == self.EXPRESS_FILL
                        for dx in self.EXPRESS_FILL_COLUMNS if edge + dx < len(rows[y]) // 3)
         for edge in self.EXPRESS_EDGES:
-            if not fill(5, edge):
+            # The panel's lines begin at its top, or under the title band of
+            # the Views menu.
+            top = next((y for y in range(5, 60) if fill(y, edge)), None)
+            if top is None:
                 continue
             # Rows without the fill inside the panel (a line between two
             # lines, the frame) come a few at a time; the panel ends where
             # they go on.
-            last = 5
-            for y in range(5, len(rows)):
+            last = top
+            for y in range(top, len(rows)):
                 if fill(y, edge):
                     last = y
                 elif y - last > 12:
                     break
-            return round((last + 1) / 54)
+            return edge, last
         return None
+
+    def express_line_count(self):
+        """How many lines the open express menu's panel holds (it is as tall
+        as its lines), None when no panel shows."""
+        rows = self.rows(os.path.join(self.root, "menu.png"))
+        panel = self.express_panel(rows) if rows is not None else None
+        return round((panel[1] + 1) / 54) if panel is not None else None
 
     def express_last_line(self):
         """North from the first line wraps round to the last. The menu may
@@ -726,6 +749,23 @@ class StartedUnit(Unit):
             within(self.MENU_AGAIN_SEC, lambda: self.word("CVEW") != now, 0.1)
             return False
         self.until("view %d" % view, limit, there, 0.1)
+
+    def past_ice_note(self, limit=300):
+        """Waits for the ice-mode note a unit in ice mode starts with, then
+        presses EXIT until a view stands in its place: a press that reached
+        the note before its keys were listened to is pressed again once
+        "CVEW" stayed on the note MENU_AGAIN_SEC."""
+        self.until("the ice-mode note", limit, lambda: self.word("CVEW") == ICE_NOTE_VIEW, 0.2)
+
+        def gone():
+            now = self.word("CVEW")
+            if now not in (None, ICE_NOTE_VIEW):
+                return True
+            if now == ICE_NOTE_VIEW:
+                self.press("exit", 150)
+                within(self.MENU_AGAIN_SEC, lambda: self.word("CVEW") != ICE_NOTE_VIEW, 0.1)
+            return False
+        self.until("a view past the ice-mode note", limit, gone, 0.2)
 
     def cursor_east_of_boat(self, limit=180):
         """The chart cursor on, 300 to 600 Mercator metres east of the boat
