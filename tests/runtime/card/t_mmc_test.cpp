@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -199,6 +200,10 @@ TEST_F(Card, ALinkInACardsPlaceOrAPicturesIsRefused)
     char acMmc1[PLATFORM_MAX_PATH];
     ASSERT_TRUE(PLATFORM_bMapPath("/mnt/mmc0", acMmc0, sizeof acMmc0));
     ASSERT_TRUE(PLATFORM_bMapPath("/mnt/mmc1", acMmc1, sizeof acMmc1));
+    // The cases share one root: what another case left in the second slot
+    // makes way for the link.
+    std::filesystem::remove(std::string(acMmc0) + "/PHOTO2.BMP");
+    std::filesystem::remove_all(acMmc1);
     ASSERT_EQ(0, symlink((sOutside + "/PHOTO2.BMP").c_str(), (std::string(acMmc0) + "/PHOTO2.BMP").c_str()));
     ASSERT_EQ(0, symlink(sOutside.c_str(), acMmc1));
 
