@@ -27,6 +27,8 @@ TAB_LEFT = {"Sonar": 253}
 # (54 pixels a line), and the frame's left edge.
 LINE_TOPS = (365, 311, 257, 203, 149)
 FRAME_X = 201
+# The sonar view, offered by every transducer, which draws no data-box column.
+SONAR_VIEW = 21
 # "Connected Transducer" is the fifth line from the bottom for transducer 15
 # (above "DI DODID Display Frequency", "2D DODID Display Frequency",
 # "Digital Depth Source" and "DI Pings").
@@ -43,8 +45,12 @@ def frame_top(unit):
 
 
 def sonar_tab_last_line(unit):
-    """The main menu open at the Sonar tab, its last line highlighted."""
+    """The main menu open at the Sonar tab, its last line highlighted. It is
+    opened over the sonar view: a transducer change may leave a view with
+    a data-box column on display, which moves the menu to the right of the
+    places the tables above give."""
     unit.menu(unit_drive.NO_MENU)
+    unit.to_view(SONAR_VIEW)
     unit.menu(unit_drive.MAIN_MENU)
     unit.to_tab("Sonar", "east", TAB_LEFT)
     unit.key("north", effect=lambda: frame_top(unit) == LINE_TOPS[0])
