@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "t_nav_data.h"
+#include "u_wstring.h"
 
 namespace {
 
@@ -21,6 +22,23 @@ void s_vCheck(bool bHolds)
     if (!bHolds) {
         std::abort();
     }
+}
+
+// A name ends inside its field in its own text form: an 8-bit name at a
+// zero byte, a 16-bit one at an aligned pair of zero bytes. The store ends
+// it there only where nothing did, so a name that fills its field keeps
+// every character it was sent with.
+bool s_bEndsInside(const char *pcField, size_t size)
+{
+    if (U_WSTRING_bIsWideText(pcField) == FALSE) {
+        return std::memchr(pcField, 0, size) != nullptr;
+    }
+    for (size_t i = 0; i + 1 < size; i += 2) {
+        if (pcField[i] == 0 && pcField[i + 1] == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 struct Scratch {
@@ -40,7 +58,7 @@ void s_vStore(U8 *pu8Record, void *pContext)
     switch (pHeader->u8Type) {
     case NAV_DATA_TYPE_SLOT:
         s_vCheck(T_NAV_DATA_nConvertRecord(nullptr, &scratch.slot, pu8Record) == 36);
-        s_vCheck(scratch.slot.u8Status == 17 || scratch.slot.sName[11] == 0);
+        s_vCheck(scratch.slot.u8Status == 17 || s_bEndsInside(scratch.slot.sName, sizeof scratch.slot.sName));
         if (scratch.bAccepted && scratch.slot.u8Status != 16 && scratch.slot.u8Status != 17) {
             s_vCheck(scratch.slot.pt.x >= -20038300 && scratch.slot.pt.x <= 20038300);
             s_vCheck(scratch.slot.pt.y >= -15433198 && scratch.slot.pt.y <= 15433198);
@@ -48,13 +66,13 @@ void s_vStore(U8 *pu8Record, void *pContext)
         break;
     case NAV_DATA_TYPE_ROUTE:
         s_vCheck(T_NAV_DATA_nConvertRecord(nullptr, &scratch.route, pu8Record) == 136);
-        s_vCheck(scratch.route.nCount <= 50 && scratch.route.sName[19] == 0);
+        s_vCheck(scratch.route.nCount <= 50 && s_bEndsInside(scratch.route.sName, sizeof scratch.route.sName));
         break;
     case NAV_DATA_TYPE_TRACK: {
         (void)T_NAV_DATA_nConvertRecord(nullptr, scratch.track.data(), pu8Record);
         const TRACK *pTrack = reinterpret_cast<const TRACK *>(scratch.track.data());
         s_vCheck(pTrack->sHeader.u16Count <= TRACK_MAX_POINTS && pTrack->sHeader.u16FirstDelta < TRACK_DELTA_COUNT);
-        s_vCheck(pTrack->sHeader.sName[19] == 0);
+        s_vCheck(s_bEndsInside(pTrack->sHeader.sName, sizeof pTrack->sHeader.sName));
         break;
     }
     default:
