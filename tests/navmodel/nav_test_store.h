@@ -26,7 +26,8 @@ inline WAYPOINT Waypoint(const char *pName, S32 x, S32 y, bool bLocked = false) 
     w.u8Icon = 2;
     w.u32DateTime = 1000;
     w.pt = {x, y};
-    std::strncpy(w.sName, pName, sizeof w.sName - 1);
+    // The record is zeroed: a name that fills the field but its last byte stays terminated.
+    std::memcpy(w.sName, pName, strnlen(pName, sizeof w.sName - 1));
     return w;
 }
 
@@ -36,7 +37,7 @@ inline ROUTE Route(const char *pName, std::initializer_list<U16> slots, bool bLo
     r.nCount = static_cast<U32>(slots.size());
     r.bRtNotShared = bLocked ? 1 : 0;
     r.u32DateTime = 2000;
-    std::strncpy(r.sName, pName, sizeof r.sName - 1);
+    std::memcpy(r.sName, pName, strnlen(pName, sizeof r.sName - 1));
     U32 i = 0;
     for (U16 s : slots) r.anWaypoint[i++] = s;
     return r;
