@@ -56,6 +56,36 @@ void s_vParts(const char *pString, PART &&part)
 
 } // namespace
 
+G_TEXT::G_TEXT(const char *const *ppcTable) : m_pcText(U_LANG_pcText(ppcTable)) {}
+
+G_TEXT::G_TEXT(const char *const *ppcTable, U32 u32Language)
+    : m_pcText((U_LANG_bIsUnicodeLanguage(u32Language) != FALSE) == (U_WSTRING_bIsUnicodeLanguage() != FALSE)
+                   ? U_LANG_pcTextIn(ppcTable, u32Language)
+                   : U_LANG_pcText(ppcTable))
+{
+}
+
+void G_STRING_vPut(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, const FONT_DEF *pFont, G_TEXT text)
+{
+    G_STRING_vPut(pDest, colorFont, pAnchor, pFont, text.pc());
+}
+
+void G_STRING_vPutWithOutline(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, const FONT_DEF *pFont, G_TEXT text,
+                              COLOR colorOutline)
+{
+    G_STRING_vPutWithOutline(pDest, colorFont, pAnchor, pFont, text.pc(), colorOutline);
+}
+
+U32 G_STRING_u32GetWidth(const FONT_DEF *pFont, G_TEXT text)
+{
+    return G_STRING_u32GetWidth(pFont, text.pc());
+}
+
+U32 G_STRING_u32GetInkAbove(const FONT_DEF *pFont, G_TEXT text)
+{
+    return G_STRING_u32GetInkAbove(pFont, text.pc());
+}
+
 void G_STRING_vPut(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, const FONT_DEF *pFont, const char *pString)
 {
     if (pString == nullptr) {

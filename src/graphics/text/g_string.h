@@ -1,8 +1,14 @@
 // Strings on the screen: what the rest of the system calls to draw and
 // measure text.
 //
-// pString is 8-bit text in an 8-bit language and 16-bit big-endian text in a
-// Unicode language (U_WSTRING_bIsUnicodeLanguage, read at every call). In a
+// Two kinds of text reach the screen, and the calls below keep them apart by
+// type. A G_TEXT is a text in the current language's form: 8-bit text in an
+// 8-bit language and 16-bit big-endian text in a Unicode language
+// (U_WSTRING_bIsUnicodeLanguage, read at every call). A `const char *` is an
+// 8-bit text that reads the same in every language (a number, a bearing, a
+// unit sign formatted by the caller); only the ...Narrow calls take it. An
+// 8-bit text handed to a 16-bit walk would be read past its end, so the
+// calls that take a G_TEXT refuse a `const char *` at compile time. In a
 // Unicode language a string that begins with a waypoint-symbol code 0xFDD0 +
 // i (i < 30) shows the symbol's name in the current language first, then
 // the rest of the string. Text is drawn with its baseline on the anchor,
@@ -15,27 +21,54 @@
 // Number of waypoint symbols that have a name.
 inline constexpr U32 G_STRING_WAYPOINT_SYMBOLS = 30;
 
-// Draws the string and moves the anchor's x to its end; a null string draws
+// A text in the current language's form. It is made from a language table
+// (implicitly: G_STRING_vPut(..., Add) draws "Add" in the current language),
+// from an 8-bit text widened where the language needs it
+// (G_STRING_IN_FORM::text()), or, by G_TEXT::InForm, from a text the caller
+// has itself put into the current language's form (a stored name made the
+// language's form, a line the 16-bit text calls built, a language text it
+// kept). A default G_TEXT is no text: it draws nothing and measures 0.
+class G_TEXT {
+public:
+    constexpr G_TEXT() = default;
+    // The table's text in the current language.
+    G_TEXT(const char *const *ppcTable); // NOLINT(google-explicit-constructor): a table is a text in every language
+    // The table's text in u32Language, when that language's texts have the
+    // current language's form; the current language's text when they do not.
+    G_TEXT(const char *const *ppcTable, U32 u32Language);
+    // A text the caller holds in the current language's form.
+    static constexpr G_TEXT InForm(const char *pcText) { return G_TEXT(pcText); }
+    constexpr const char *pc() const { return m_pcText; }
+
+private:
+    explicit constexpr G_TEXT(const char *pcText) : m_pcText(pcText) {}
+    const char *m_pcText = nullptr;
+};
+
+// Draws the string and moves the anchor's x to its end; no text draws
 // nothing.
-void G_STRING_vPut(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, const FONT_DEF *pFont, const char *pString);
+void G_STRING_vPut(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, const FONT_DEF *pFont, G_TEXT text);
 // The string four times in colorOutline, one pixel off diagonally each way,
 // then once in colorFont on the anchor (which moves to the end).
+void G_STRING_vPutWithOutline(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, const FONT_DEF *pFont, G_TEXT text,
+                              COLOR colorOutline);
+// How far G_STRING_vPut would move the anchor; 0 for no text or an empty one.
+U32 G_STRING_u32GetWidth(const FONT_DEF *pFont, G_TEXT text);
+// Rows of ink the string reaches above its baseline; 0 for no text or an
+// empty one.
+U32 G_STRING_u32GetInkAbove(const FONT_DEF *pFont, G_TEXT text);
+// TRANSITION: the 8-bit forms of the calls above, going away.
+void G_STRING_vPut(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, const FONT_DEF *pFont, const char *pString);
 void G_STRING_vPutWithOutline(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, const FONT_DEF *pFont,
                               const char *pString, COLOR colorOutline);
-// How far G_STRING_vPut would move the anchor; 0 for a null or empty string.
 U32 G_STRING_u32GetWidth(const FONT_DEF *pFont, const char *pString);
-// Rows of ink the string reaches above its baseline; 0 for a null or empty
-// string.
 U32 G_STRING_u32GetInkAbove(const FONT_DEF *pFont, const char *pString);
 // G_FONTS_u32GetHeight.
 U32 G_STRING_u32GetHeight(const FONT_DEF *pFont);
 
-// 8-bit text that reads the same in every language (a number, a bearing, a
-// unit sign formatted by the caller), whatever the current language: drawn
-// as it stands in an 8-bit language and widened to 16-bit characters 0x00nn
-// first in a Unicode language. The calls above take a text in the current
-// language's form, and in a Unicode language walk it up to a 16-bit zero:
-// an 8-bit text handed to them there is read past its end. At most
+// 8-bit text that reads the same in every language, whatever the current
+// language: drawn as it stands in an 8-bit language and widened to 16-bit
+// characters 0x00nn first in a Unicode language. At most
 // G_STRING_NARROW_MAX_CHARS characters are shown.
 inline constexpr U32 G_STRING_NARROW_MAX_CHARS = 63;
 void G_STRING_vPutNarrow(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, const FONT_DEF *pFont,
@@ -53,7 +86,8 @@ public:
     explicit G_STRING_IN_FORM(const char *pNarrow);
     G_STRING_IN_FORM(const G_STRING_IN_FORM &) = delete;
     G_STRING_IN_FORM &operator=(const G_STRING_IN_FORM &) = delete;
-    const char *pc() const { return m_pcText; }
+    G_TEXT text() const { return G_TEXT::InForm(m_pcText); }
+    const char *pc() const { return m_pcText; } // TRANSITION: going away
 
 private:
     char m_acWide[2 * (G_STRING_NARROW_MAX_CHARS + 1)]; // the widened copy, 16-bit zero at its end
