@@ -83,11 +83,11 @@ TEST_F(FontsTest, SingleCharacterIsItsOneCharacterString)
     };
     for (const auto &c : cases) {
         setLanguage(c.language);
-        EXPECT_EQ(G_STRING_u32GetWidth(c.font, c.asString.c_str()), G_FONTS_u32GetWidth(c.font, 'W'));
+        EXPECT_EQ(G_STRING_u32GetWidth(c.font, G_TEXT::InForm(c.asString.c_str())), G_FONTS_u32GetWidth(c.font, 'W'));
         Canvas one(80, 50), string(80, 50);
         POINT a = {5, 15}, b = {5, 15};
         G_FONTS_vPut(&one.bmp, 0xFFFF, &a, c.font, 'W');
-        G_STRING_vPut(&string.bmp, 0xFFFF, &b, c.font, c.asString.c_str());
+        G_STRING_vPut(&string.bmp, 0xFFFF, &b, c.font, G_TEXT::InForm(c.asString.c_str()));
         EXPECT_EQ(b.x, a.x);
         EXPECT_GT(one.inked(), 0u);
         EXPECT_EQ(0, std::memcmp(one.pixels(), string.pixels(), 80 * 50 * sizeof(COLOR)));

@@ -43,10 +43,10 @@ TEST_F(StringTest, NullAndEmptyStringsDrawNothingInEitherForm)
         Canvas canvas(100, 40);
         for (const char *text : {static_cast<const char *>(nullptr), "\0\0"}) {
             POINT anchor = {10, 10};
-            G_STRING_vPut(&canvas.bmp, kWhite, &anchor, font, text);
-            G_STRING_vPutWithOutline(&canvas.bmp, kWhite, &anchor, font, text, kRed);
+            G_STRING_vPut(&canvas.bmp, kWhite, &anchor, font, G_TEXT::InForm(text));
+            G_STRING_vPutWithOutline(&canvas.bmp, kWhite, &anchor, font, G_TEXT::InForm(text), kRed);
             EXPECT_EQ(10, anchor.x);
-            EXPECT_EQ(0u, G_STRING_u32GetWidth(font, text));
+            EXPECT_EQ(0u, G_STRING_u32GetWidth(font, G_TEXT::InForm(text)));
         }
         EXPECT_EQ(0u, canvas.inked());
     }
@@ -69,9 +69,9 @@ TEST_F(StringTest, DrawingMovesTheAnchorByTheMeasuredWidth)
         setLanguage(c.language);
         Canvas canvas(300, 60);
         POINT anchor = {7, 20};
-        const U32 u32Width = G_STRING_u32GetWidth(c.font, c.text.c_str());
+        const U32 u32Width = G_STRING_u32GetWidth(c.font, G_TEXT::InForm(c.text.c_str()));
         EXPECT_GT(u32Width, 0u);
-        G_STRING_vPut(&canvas.bmp, kWhite, &anchor, c.font, c.text.c_str());
+        G_STRING_vPut(&canvas.bmp, kWhite, &anchor, c.font, G_TEXT::InForm(c.text.c_str()));
         EXPECT_EQ(S32(7 + u32Width), anchor.x) << c.language;
         EXPECT_EQ(20, anchor.y);
         // Drawn text never reaches past the measured end.
@@ -97,12 +97,12 @@ TEST_F(StringTest, InkAboveTheBaselineIsWhereDrawingEnds)
         setLanguage(c.language);
         Canvas canvas(300, 60);
         POINT anchor = {7, 20};
-        const U32 u32Ink = G_STRING_u32GetInkAbove(c.font, c.text.c_str());
-        G_STRING_vPut(&canvas.bmp, kWhite, &anchor, c.font, c.text.c_str());
+        const U32 u32Ink = G_STRING_u32GetInkAbove(c.font, G_TEXT::InForm(c.text.c_str()));
+        G_STRING_vPut(&canvas.bmp, kWhite, &anchor, c.font, G_TEXT::InForm(c.text.c_str()));
         EXPECT_EQ(canvas.inkBox()[3], S32(20 + u32Ink) - 1) << c.language << " " << c.text;
     }
-    EXPECT_EQ(G_STRING_u32GetInkAbove(myriad_pro_size17_font_def_ptr, nullptr), 0u);
-    EXPECT_EQ(G_STRING_u32GetInkAbove(myriad_pro_size17_font_def_ptr, "\0\0"), 0u);
+    EXPECT_EQ(G_STRING_u32GetInkAbove(myriad_pro_size17_font_def_ptr, G_TEXT()), 0u);
+    EXPECT_EQ(G_STRING_u32GetInkAbove(myriad_pro_size17_font_def_ptr, G_TEXT::InForm("\0\0")), 0u);
 }
 
 // 8-bit text given to the Narrow calls is drawn, measured and outlined as
@@ -131,14 +131,14 @@ TEST_F(StringTest, NarrowTextIsShownInTheLanguagesForm)
         const size_t uBytes = std::strlen(c.narrow) + 1;
         std::unique_ptr<char[]> pExact(new char[uBytes]);
         std::memcpy(pExact.get(), c.narrow, uBytes);
-        EXPECT_EQ(G_STRING_u32GetWidthNarrow(font, pExact.get()), G_STRING_u32GetWidth(font, c.form.c_str()));
-        EXPECT_EQ(G_STRING_u32GetInkAboveNarrow(font, pExact.get()), G_STRING_u32GetInkAbove(font, c.form.c_str()));
+        EXPECT_EQ(G_STRING_u32GetWidthNarrow(font, pExact.get()), G_STRING_u32GetWidth(font, G_TEXT::InForm(c.form.c_str())));
+        EXPECT_EQ(G_STRING_u32GetInkAboveNarrow(font, pExact.get()), G_STRING_u32GetInkAbove(font, G_TEXT::InForm(c.form.c_str())));
         Canvas narrow(200, 40), form(200, 40), narrowOutlined(200, 40), formOutlined(200, 40);
         POINT a = {5, 12}, b = {5, 12}, d = {5, 12}, e = {5, 12};
         G_STRING_vPutNarrow(&narrow.bmp, kWhite, &a, font, pExact.get());
-        G_STRING_vPut(&form.bmp, kWhite, &b, font, c.form.c_str());
+        G_STRING_vPut(&form.bmp, kWhite, &b, font, G_TEXT::InForm(c.form.c_str()));
         G_STRING_vPutNarrowWithOutline(&narrowOutlined.bmp, kWhite, &d, font, pExact.get(), kRed);
-        G_STRING_vPutWithOutline(&formOutlined.bmp, kWhite, &e, font, c.form.c_str(), kRed);
+        G_STRING_vPutWithOutline(&formOutlined.bmp, kWhite, &e, font, G_TEXT::InForm(c.form.c_str()), kRed);
         EXPECT_EQ(a.x, b.x);
         EXPECT_EQ(d.x, e.x);
         EXPECT_TRUE(samePixels(narrow, form));
@@ -156,6 +156,31 @@ TEST_F(StringTest, NarrowTextIsShownInTheLanguagesForm)
 
 // Codes 0xFDD0 + i at the start of 16-bit text stand for the name of
 // waypoint symbol i in the current language.
+// A language table's text is taken in the current language's form, also when
+// the caller names another language whose texts have the other form.
+TEST_F(StringTest, LanguageTextsComeInTheCurrentLanguagesForm)
+{
+    static const char acKorean[] = "\xAC\x00\x00\x00";
+    const char *apcTable[NUMBER_OF_LANGUAGES] = {};
+    apcTable[LANGUAGE_ENGLISH] = "Depth";
+    apcTable[LANGUAGE_KOREAN] = acKorean;
+    const struct {
+        U32 current, asked;
+        const char *expected;
+    } cases[] = {
+        {LANGUAGE_ENGLISH, LANGUAGE_ENGLISH, apcTable[LANGUAGE_ENGLISH]},
+        {LANGUAGE_ENGLISH, LANGUAGE_KOREAN, apcTable[LANGUAGE_ENGLISH]},
+        {LANGUAGE_KOREAN, LANGUAGE_KOREAN, acKorean},
+        {LANGUAGE_KOREAN, LANGUAGE_ENGLISH, acKorean},
+    };
+    for (const auto &c : cases) {
+        setLanguage(c.current);
+        EXPECT_EQ(G_TEXT(apcTable).pc(), apcTable[c.current]) << c.current;
+        EXPECT_EQ(G_TEXT(apcTable, c.asked).pc(), c.expected) << c.current << " " << c.asked;
+    }
+    EXPECT_EQ(G_TEXT().pc(), nullptr);
+}
+
 TEST_F(StringTest, WaypointSymbolCodesDrawTheSymbolName)
 {
     const struct {
@@ -175,17 +200,17 @@ TEST_F(StringTest, WaypointSymbolCodesDrawTheSymbolName)
         setLanguage(c.language);
         SCOPED_TRACE(testing::Message() << c.language << " " << std::hex << int(U8(c.escaped[1])));
         const FONT_DEF *font = arialuni_size21_font_def_ptr;
-        EXPECT_EQ(G_STRING_u32GetWidth(font, c.plain.c_str()), G_STRING_u32GetWidth(font, c.escaped.c_str()));
+        EXPECT_EQ(G_STRING_u32GetWidth(font, G_TEXT::InForm(c.plain.c_str())), G_STRING_u32GetWidth(font, G_TEXT::InForm(c.escaped.c_str())));
         Canvas escaped(300, 60), plain(300, 60);
         POINT a = {5, 20}, b = {5, 20};
-        G_STRING_vPut(&escaped.bmp, kWhite, &a, font, c.escaped.c_str());
-        G_STRING_vPut(&plain.bmp, kWhite, &b, font, c.plain.c_str());
+        G_STRING_vPut(&escaped.bmp, kWhite, &a, font, G_TEXT::InForm(c.escaped.c_str()));
+        G_STRING_vPut(&plain.bmp, kWhite, &b, font, G_TEXT::InForm(c.plain.c_str()));
         EXPECT_EQ(b.x, a.x);
         EXPECT_TRUE(samePixels(escaped, plain));
     }
     // 8-bit languages have no escape: 0xFD is a character of the set.
     setLanguage(LANGUAGE_ENGLISH);
-    EXPECT_EQ(G_STRING_u32GetWidth(myriad_pro_size21_font_def_ptr, "\xFD\xD2"),
+    EXPECT_EQ(G_STRING_u32GetWidth(myriad_pro_size21_font_def_ptr, G_TEXT::InForm("\xFD\xD2")),
               G_TRUETYPE_M_u32GetWidth("\xFD\xD2", myriad_pro_size21_font_def_ptr));
 }
 
@@ -194,8 +219,8 @@ TEST_F(StringTest, OutlinedTextFramesTheTextInTheOutlineColour)
     const FONT_DEF *font = myriad_pro_bold_size26_font_def_ptr;
     Canvas plain(120, 60), outlined(120, 60);
     POINT a = {20, 20}, b = {20, 20};
-    G_STRING_vPut(&plain.bmp, kWhite, &a, font, "IL");
-    G_STRING_vPutWithOutline(&outlined.bmp, kWhite, &b, font, "IL", kRed);
+    G_STRING_vPut(&plain.bmp, kWhite, &a, font, G_TEXT::InForm("IL"));
+    G_STRING_vPutWithOutline(&outlined.bmp, kWhite, &b, font, G_TEXT::InForm("IL"), kRed);
     EXPECT_EQ(a.x, b.x);
     size_t red = 0;
     for (S32 y = 0; y < 60; ++y) {
@@ -317,12 +342,12 @@ TEST_F(StringTest, OutlinedTextMatchesItsFivePassesPixelForPixel)
              {std::pair{kWhite, kBlack}, std::pair{COLOR(0x07E0), kRed}, std::pair{kBlack, kWhite},
               std::pair{COLOR(0x1A6B), COLOR(0xE5D4)}, std::pair{COLOR(0x8410), COLOR(0x8410)}}) {
             POINT a = c.anchor, b = c.anchor;
-            G_STRING_vPutWithOutline(&once.bmp, text, &a, c.font, c.text.c_str(), outline);
+            G_STRING_vPutWithOutline(&once.bmp, text, &a, c.font, G_TEXT::InForm(c.text.c_str()), outline);
             for (const POINT offset : {POINT{-1, -1}, POINT{1, 1}, POINT{-1, 1}, POINT{1, -1}}) {
                 POINT at = {b.x + offset.x, b.y + offset.y};
-                G_STRING_vPut(&passes.bmp, outline, &at, c.font, c.text.c_str());
+                G_STRING_vPut(&passes.bmp, outline, &at, c.font, G_TEXT::InForm(c.text.c_str()));
             }
-            G_STRING_vPut(&passes.bmp, text, &b, c.font, c.text.c_str());
+            G_STRING_vPut(&passes.bmp, text, &b, c.font, G_TEXT::InForm(c.text.c_str()));
             EXPECT_EQ(b.x, a.x);
         }
         EXPECT_TRUE(samePixels(once, passes));
@@ -345,7 +370,7 @@ void s_vDrawRounds(int n)
         Canvas canvas(400, 200);
         for (int k = 0; k < 3; ++k) {
             POINT anchor = {5, 20 + 50 * k};
-            G_STRING_vPut(&canvas.bmp, kWhite, &anchor, fonts[(k + n) % 3], n ? "Wreck 42" : "Depth 17");
+            G_STRING_vPut(&canvas.bmp, kWhite, &anchor, fonts[(k + n) % 3], G_TEXT::InForm(n ? "Wreck 42" : "Depth 17"));
         }
         s_nWrong[n] += !samePixels(canvas, *s_pReference[n]);
         ++s_nRounds[n];
@@ -371,7 +396,7 @@ TEST_F(StringTest, TasksDrawingAtOnceGetTheirOwnPictures)
     for (int n = 0; n < 2; ++n) {
         for (int k = 0; k < 3; ++k) {
             POINT anchor = {5, 20 + 50 * k};
-            G_STRING_vPut(&s_pReference[n]->bmp, kWhite, &anchor, fonts[(k + n) % 3], n ? "Wreck 42" : "Depth 17");
+            G_STRING_vPut(&s_pReference[n]->bmp, kWhite, &anchor, fonts[(k + n) % 3], G_TEXT::InForm(n ? "Wreck 42" : "Depth 17"));
         }
     }
     ASSERT_EQ(0, L_TASK_Start(NAVTASK));

@@ -70,7 +70,7 @@ TEST(TextSheetTest, SamplesInEveryScriptHaveAllTheirGlyphs)
                 continue;
             }
             const std::string one = encoded({sample.language, std::u16string(1, c), true});
-            EXPECT_GT(G_STRING_u32GetWidth(font(17, false), one.c_str()), 0u)
+            EXPECT_GT(G_STRING_u32GetWidth(font(17, false), G_TEXT::InForm(one.c_str())), 0u)
                 << "language " << sample.language << " has no glyph for U+" << std::hex << U32(c);
         }
     }
@@ -98,7 +98,7 @@ TEST(TextSheetTest, WritesTheSampleSheet)
             const FONT_DEF *f = font(n, n == 26);
             y -= S32(G_FONTS_u32GetHeight(f));
             POINT anchor = {8, y + S32(G_FONTS_u32GetDescenderHeight(f))};
-            G_STRING_vPut(sheet, n == 26 ? kAccent : kSheetText, &anchor, f, text.c_str());
+            G_STRING_vPut(sheet, n == 26 ? kAccent : kSheetText, &anchor, f, G_TEXT::InForm(text.c_str()));
             EXPECT_GT(anchor.x, 8);
         }
     }
@@ -107,7 +107,7 @@ TEST(TextSheetTest, WritesTheSampleSheet)
     y -= S32(G_FONTS_u32GetHeight(big));
     ASSERT_GE(y, 0);
     POINT anchor = {8, y + 8};
-    G_STRING_vPutWithOutline(sheet, kSheetText, &anchor, big, "Depth", 0x001F);
+    G_STRING_vPutWithOutline(sheet, kSheetText, &anchor, big, G_TEXT::InForm("Depth"), 0x001F);
     const POINT digits = {anchor.x + 20, y + 8};
     G_TRUETYPE_vPutNumWidthFixed(sheet, "118.5", &digits, kAccent, 38, G_TRUETYPE_STYLE_BOLD);
 
