@@ -1094,8 +1094,10 @@ void T_KEYBOARD_vDrawPOSMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
         return;
     }
     if (s_state.eError != NO_ERROR) {
-        U_DIALOG_vDrawDialog(pBitmap, s_apcErrors[s_state.eError], s_pFont17(true), nullptr, nullptr,
-                             JUSTIFICATION_CENTER, JUSTIFICATION_SCREEN_CENTER);
+        // The notices are 8-bit English whatever the language.
+        const G_STRING_IN_FORM error(s_apcErrors[s_state.eError]);
+        U_DIALOG_vDrawDialog(pBitmap, error.text().pc(), s_pFont17(true), nullptr, nullptr, JUSTIFICATION_CENTER,
+                             JUSTIFICATION_SCREEN_CENTER);
     } else {
         if (s_state.bShowImage != FALSE && s_pPhotoImage != nullptr) {
             G_BMP_vCopyRegion(s_pPhotoImage, pBitmap, 0, 0, 800);
