@@ -462,18 +462,18 @@ void T_DISPLAY_vFactoryReset()
 
 // --- Drawing ---
 
-U32 s_u32Width(const FONT_DEF *pFont, const char *pText) { return G_STRING_u32GetWidth(pFont, pText); }
+U32 s_u32Width(const FONT_DEF *pFont, G_TEXT text) { return G_STRING_u32GetWidth(pFont, text); }
 
-void s_vText(BITMAP *pBitmap, COLOR color, PIXEL x, PIXEL y, const FONT_DEF *pFont, const char *pText)
+void s_vText(BITMAP *pBitmap, COLOR color, PIXEL x, PIXEL y, const FONT_DEF *pFont, G_TEXT text)
 {
     POINT anchor = {x, y};
-    G_STRING_vPut(pBitmap, color, &anchor, pFont, pText);
+    G_STRING_vPut(pBitmap, color, &anchor, pFont, text);
 }
 
-void s_vRightAligned(BITMAP *pBitmap, PIXEL xEnd, PIXEL y, const char *pText)
+void s_vRightAligned(BITMAP *pBitmap, PIXEL xEnd, PIXEL y, G_TEXT text)
 {
     const FONT_DEF *pFont = s_pBold17();
-    s_vText(pBitmap, s_Entry(ENTRY_AMBER), xEnd - static_cast<PIXEL>(s_u32Width(pFont, pText)), y, pFont, pText);
+    s_vText(pBitmap, s_Entry(ENTRY_AMBER), xEnd - static_cast<PIXEL>(s_u32Width(pFont, text)), y, pFont, text);
 }
 
 void s_vLine(BITMAP *pBitmap, U32 u32Entry, PIXEL x0, PIXEL y0, PIXEL x1, PIXEL y1)
@@ -501,23 +501,21 @@ void s_vDrawJigCharge(BITMAP *pBitmap, U8 u8Count)
 {
     const POINT origin = {0, 0};
     G_ICON_vPut(pBitmap, &Jig_Charge_Background_800x480, &origin);
-    const char *pTitle = U_LANG_pcText(Jig_Charge);
-    s_vText(pBitmap, JIG_WHITE, 399 - static_cast<PIXEL>(s_u32Width(s_pBold21(), pTitle)) / 2, 447, s_pBold21(),
-            pTitle);
+    s_vText(pBitmap, JIG_WHITE, 399 - static_cast<PIXEL>(s_u32Width(s_pBold21(), Jig_Charge)) / 2, 447, s_pBold21(),
+            Jig_Charge);
     char acNumber[64];
     // "Add 10 sec" and "<count> sec" are drawn piece by piece: nothing is
     // built beyond its buffer whatever the translations' lengths.
     POINT anchor = {60, 18};
-    G_STRING_vPut(pBitmap, JIG_WHITE, &anchor, s_pBold17(), U_LANG_pcText(Add));
+    G_STRING_vPut(pBitmap, JIG_WHITE, &anchor, s_pBold17(), Add);
     s_vNumber(acNumber, sizeof(acNumber), " %d ", 10);
-    G_STRING_vPut(pBitmap, JIG_WHITE, &anchor, s_pBold17(), acNumber);
-    G_STRING_vPut(pBitmap, JIG_WHITE, &anchor, s_pBold17(), U_LANG_pcText(sec));
+    G_STRING_vPut(pBitmap, JIG_WHITE, &anchor, s_pBold17(), G_TEXT::InForm(acNumber));
+    G_STRING_vPut(pBitmap, JIG_WHITE, &anchor, s_pBold17(), sec);
     anchor = {391, 18};
     s_vNumber(acNumber, sizeof(acNumber), "%d ", u8Count);
-    G_STRING_vPut(pBitmap, JIG_AMBER, &anchor, s_pBold17(), acNumber);
-    G_STRING_vPut(pBitmap, JIG_AMBER, &anchor, s_pBold17(), U_LANG_pcText(sec));
-    const char *pExit = U_LANG_pcText(Exit);
-    s_vText(pBitmap, JIG_WHITE, 739 - static_cast<PIXEL>(s_u32Width(s_pBold17(), pExit)), 18, s_pBold17(), pExit);
+    G_STRING_vPut(pBitmap, JIG_AMBER, &anchor, s_pBold17(), G_TEXT::InForm(acNumber));
+    G_STRING_vPut(pBitmap, JIG_AMBER, &anchor, s_pBold17(), sec);
+    s_vText(pBitmap, JIG_WHITE, 739 - static_cast<PIXEL>(s_u32Width(s_pBold17(), Exit)), 18, s_pBold17(), Exit);
 }
 
 // The count-down advances with the redraws; TRUE while jig charge is to be
@@ -560,15 +558,13 @@ struct LAYOUT {
 LAYOUT s_Layout(BITMAP *pBitmap)
 {
     const FONT_DEF *pFont = s_pRegular17();
-    char acTen[16] = "10";
-    U_WSTRING_vReplaceNarrowWithWide(acTen);
-    U32 V = s_u32Width(pFont, acTen);
+    const G_STRING_IN_FORM ten("10");
+    U32 V = s_u32Width(pFont, ten.text());
     for (MENU_TEXT pChoice : s_paBackgroundColorChoices) {
-        V = std::max(V, s_u32Width(pFont, U_LANG_pcText(pChoice)) + 4);
+        V = std::max(V, s_u32Width(pFont, pChoice) + 4);
     }
-    const U32 T =
-        std::max(s_u32Width(pFont, U_LANG_pcText(Light)), s_u32Width(pFont, U_LANG_pcText(Background))) + 14;
-    const U32 W = std::max({U32{266}, T, V + 12, V + std::max(s_u32Width(pFont, U_LANG_pcText(Standby)), T)});
+    const U32 T = std::max(s_u32Width(pFont, Light), s_u32Width(pFont, Background)) + 14;
+    const U32 W = std::max({U32{266}, T, V + 12, V + std::max(s_u32Width(pFont, Standby), T)});
     const U32 pw = static_cast<U32>(pBitmap->pixels_wide);
     const PIXEL X = static_cast<PIXEL>(SHELL_INFO_u32XOrigin() / 2 + (pw - 16 - W) / 2);
     LAYOUT layout;
@@ -611,13 +607,13 @@ struct ROW {
     bool bActive;
     bool bLast;
     PIXEL y; // the row's bottom edge
-    void vTitle(PIXEL dy, const char *pText) const
+    void vTitle(PIXEL dy, G_TEXT text) const
     {
-        s_vText(pBitmap, s_Entry(ENTRY_TITLE), pLay->L + 10, y + dy, s_pRegular17(), pText);
+        s_vText(pBitmap, s_Entry(ENTRY_TITLE), pLay->L + 10, y + dy, s_pRegular17(), text);
     }
-    void vValue(PIXEL dy, const char *pText) const
+    void vValue(PIXEL dy, G_TEXT text) const
     {
-        s_vRightAligned(pBitmap, pLay->L + static_cast<PIXEL>(pLay->W) - 10, y + dy, pText);
+        s_vRightAligned(pBitmap, pLay->L + static_cast<PIXEL>(pLay->W) - 10, y + dy, text);
     }
 };
 
@@ -633,20 +629,20 @@ void s_vSonarRow(const ROW &row, ROWS_CONTEXT *pCtx)
         (void)H_DATABASE_bUpdateValueU32(FCID("SSEN"), 1, P_NORMAL);
     }
     pCtx->sonar.CurSelection = static_cast<U8>(u32Sonar);
-    row.vTitle(32, U_LANG_pcText(Sonar));
+    row.vTitle(32, Sonar);
     if (row.bActive) {
         s_vAmberFrame(row.pBitmap, *row.pLay, row.y);
         U_MENU_vDrawControlSelectionBox(row.pBitmap, POINT{row.pLay->K, row.y + 4}, static_cast<U8>(u32Sonar),
                                         &pCtx->sonar, row.pLay->S, 24, s_Entry(ENTRY_CONTROL_BACK));
     } else {
-        row.vValue(8, U_LANG_pcText(s_paOnOffChoices[u32Sonar]));
+        row.vValue(8, s_paOnOffChoices[u32Sonar]);
         s_vSeparator(row.pBitmap, *row.pLay, row.bLast, row.y, row.y);
     }
 }
 
 void s_vActionRow(const ROW &row, bool bJig)
 {
-    row.vTitle(bJig ? 32 : 33, U_LANG_pcText(bJig ? Jig_Charge : Standby));
+    row.vTitle(bJig ? 32 : 33, bJig ? Jig_Charge : Standby);
     if (row.bActive) {
         s_vAmberFrame(row.pBitmap, *row.pLay, row.y);
         U_MENU_vDrawControlAction(row.pBitmap, POINT{row.pLay->L, row.y + 1}, 0, row.pLay->W - 1, ROW_HEIGHT);
@@ -665,19 +661,19 @@ bool s_bLightRow(const ROW &row)
     // The Unicode languages count the levels from 1 and never say "Dim".
     const bool bWide = U_WSTRING_bIsUnicodeLanguage();
     char acValue[64];
-    if (!bWide && s32Level == 0) {
-        std::snprintf(acValue, sizeof(acValue), "%s", U_LANG_pcText(Dim));
-    } else {
+    G_TEXT shown(Dim);
+    if (bWide || s32Level != 0) {
         s_vNumber(acValue, sizeof(acValue), "%2d", bWide ? s32Level + 1 : s32Level);
+        shown = G_TEXT::InForm(acValue);
     }
-    row.vTitle(33, U_LANG_pcText(Light));
+    row.vTitle(33, Light);
     if (!row.bActive) {
-        row.vValue(9, acValue);
+        row.vValue(9, shown);
         s_vSeparator(row.pBitmap, *row.pLay, row.bLast, row.y, row.y + 1);
         return true;
     }
     s_vAmberFrame(row.pBitmap, *row.pLay, row.y + 1);
-    row.vValue(33, acValue);
+    row.vValue(33, shown);
     M_PROGRESS_BAR_PARAMETERS bar = {};
     bar.minValue.s32Val = bWide ? 1 : 0;
     bar.maxValue.s32Val = bWide ? 11 : 10;
@@ -703,7 +699,7 @@ bool s_bNightRow(const ROW &row, ROWS_CONTEXT *pCtx)
     pCtx->u32NewPalette = u32Palette;
     const U32 u32Index = u32Palette == s_aBackgroundColorValues[1] ? 1 : 0;
     pCtx->night.CurSelection = static_cast<U8>(u32Index);
-    row.vTitle(33, U_LANG_pcText(Night_Mode));
+    row.vTitle(33, Night_Mode);
     if (row.bActive) {
         s_vAmberFrame(row.pBitmap, *row.pLay, row.y + 1);
         U_MENU_vDrawControlSelectionBox(row.pBitmap, POINT{row.pLay->K, row.y + 5}, static_cast<U8>(u32Index),
@@ -713,7 +709,7 @@ bool s_bNightRow(const ROW &row, ROWS_CONTEXT *pCtx)
                     row.y);
         }
     } else {
-        row.vValue(9, U_LANG_pcText(s_paBackgroundColorChoices[u32Index]));
+        row.vValue(9, s_paBackgroundColorChoices[u32Index]);
         s_vSeparator(row.pBitmap, *row.pLay, row.bLast, row.y, row.y + 1);
     }
     return true;

@@ -607,7 +607,7 @@ void s_vPlaceExitNote()
 {
     const FONT_DEF *pFont =
         U_WSTRING_bIsUnicodeLanguage() ? arialuni_size17_font_def_ptr : myriad_pro_bold_size17_font_def_ptr;
-    const U32 w = G_STRING_u32GetWidth(pFont, U_LANG_pcText(Press_exit_to_leave_demo));
+    const U32 w = G_STRING_u32GetWidth(pFont, Press_exit_to_leave_demo);
     s_state.exitBoxAnchor = {static_cast<S32>(static_cast<U32>(766 - w) / 2), 0};
 }
 
@@ -1015,8 +1015,8 @@ void s_vDrawExitNote(BITMAP *pBitmap)
 {
     const S32 x = s_state.exitBoxAnchor.x;
     const S32 y = s_state.exitBoxAnchor.y;
-    const char *pcText = U_LANG_pcText(Press_exit_to_leave_demo);
-    const U32 w = G_STRING_u32GetWidth(s_pFont17(true), pcText);
+    const G_TEXT text(Press_exit_to_leave_demo);
+    const U32 w = G_STRING_u32GetWidth(s_pFont17(true), text);
     s_vBox(pBitmap, x, y, 2, 37, 32);
     s_vBox(pBitmap, x + 2, y, 1, 35, 236);
     s_vBox(pBitmap, x, y + 35, w + 34, 2, 32);
@@ -1025,15 +1025,17 @@ void s_vDrawExitNote(BITMAP *pBitmap)
     s_vBox(pBitmap, x + static_cast<S32>(w) + 31, y, 1, 34, 239);
     POINT pt{x + 3, y};
     G_BOX_vDrawFilledAlpha(pBitmap, s_col(238), &pt, w + 28, 34, 63);
-    POINT text{static_cast<S32>((800 - w) / 2), y + 10};
-    G_STRING_vPut(pBitmap, s_col(35), &text, s_pFont17(true), pcText);
+    POINT at{static_cast<S32>((800 - w) / 2), y + 10};
+    G_STRING_vPut(pBitmap, s_col(35), &at, s_pFont17(true), text);
 }
 
 void s_vDrawBalloon(BITMAP *pBitmap)
 {
     const S32 h = std::max<S32>(static_cast<S32>(s_state.u32BalloonLines) * 34 + 20, 43);
     const POINT anchor = s_state.balloonAnchor;
-    U_DIALOG_vDrawBorderAndTitle(pBitmap, &anchor, s_state.acBalloonTitle, static_cast<JUSTIFICATION>(3),
+    // The script's title is 8-bit text whatever the language.
+    const G_STRING_IN_FORM title(s_state.acBalloonTitle);
+    U_DIALOG_vDrawBorderAndTitle(pBitmap, &anchor, title.text().pc(), static_cast<JUSTIFICATION>(3),
                                  static_cast<S32>(s_state.u32BalloonWidth) + 36, h + 55, h, FALSE);
     S32 x = anchor.x + 18;
     S32 y = anchor.y + 34 * static_cast<S32>(s_state.u32BalloonLines) - 5;
@@ -1068,15 +1070,16 @@ void s_vDrawBalloon(BITMAP *pBitmap)
                 ++pc;
             }
         } else {
+            // The script is 8-bit text whatever the language.
             const char ac[2] = {*pc, '\0'};
             POINT pt{x, y};
-            G_STRING_vPut(pBitmap, s_col(35), &pt, pFont, ac);
+            G_STRING_vPutNarrow(pBitmap, s_col(35), &pt, pFont, ac);
             x = pt.x;
         }
     }
     if (s_state.bMoreInfo != FALSE) {
         POINT pt{anchor.x + 18, anchor.y + 8};
-        G_STRING_vPut(pBitmap, s_col(35), &pt, pFont, U_LANG_pcText(Press_for_more_information));
+        G_STRING_vPut(pBitmap, s_col(35), &pt, pFont, Press_for_more_information);
     }
 }
 
@@ -1091,8 +1094,10 @@ void T_KEYBOARD_vDrawPOSMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
         return;
     }
     if (s_state.eError != NO_ERROR) {
-        U_DIALOG_vDrawDialog(pBitmap, s_apcErrors[s_state.eError], s_pFont17(true), nullptr, nullptr,
-                             JUSTIFICATION_CENTER, JUSTIFICATION_SCREEN_CENTER);
+        // The notices are 8-bit English whatever the language.
+        const G_STRING_IN_FORM error(s_apcErrors[s_state.eError]);
+        U_DIALOG_vDrawDialog(pBitmap, error.text().pc(), s_pFont17(true), nullptr, nullptr, JUSTIFICATION_CENTER,
+                             JUSTIFICATION_SCREEN_CENTER);
     } else {
         if (s_state.bShowImage != FALSE && s_pPhotoImage != nullptr) {
             G_BMP_vCopyRegion(s_pPhotoImage, pBitmap, 0, 0, 800);

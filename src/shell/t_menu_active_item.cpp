@@ -73,23 +73,23 @@ CONTROL_BOX s_Box(const MENU_ITEM *pItem, S32 x, S32 y, S32 W)
 
 // Title of the row: a navigation list's name, the travelled route, or the
 // line's title (8-bit fallback); with the icon it carries.
-const char *s_pcRowTitle(const MENU_ITEM *pItem, char *pBuffer, U32 u32Bytes, const ICON **ppIcon)
+G_TEXT s_RowTitle(const MENU_ITEM *pItem, char *pBuffer, U32 u32Bytes, const ICON **ppIcon)
 {
     *ppIcon = nullptr;
     if (pItem->control == M_ACTION_EXT && pItem->parameters.actionExt.bDispIconOnly) {
-        return nullptr;
+        return G_TEXT();
     }
     if (pItem->control == M_ACTION_LIST && pItem->parameters.actionList.FourCharId != 0) {
         const char *pcName = nullptr;
         if (T_MENU_bNavName(pItem->parameters.actionList.FourCharId, &pcName, ppIcon)) {
-            return pcName;
+            return G_TEXT::InForm(pcName); // the menu's copy of a stored name, in the language's form
         }
         *ppIcon = nullptr;
     }
     if (pItem->control == M_ACTION && pItem->priority == MENU_CURRENT_ACTIVE_ROUTE) {
-        return g_tMenu.activeRoute.acName;
+        return G_TEXT::InForm(g_tMenu.activeRoute.acName);
     }
-    return T_MENU_pcTitle(pItem->pMenuTitle, TRUE, pBuffer, u32Bytes);
+    return T_MENU_Title(pItem->pMenuTitle, TRUE, pBuffer, u32Bytes);
 }
 
 } // namespace
@@ -172,7 +172,7 @@ void T_MENU_vDrawMenuActiveItem(BITMAP *pBitmap)
 
     char acTitle[MENU_VALUE_STRING_BYTES];
     const ICON *pNavIcon = nullptr;
-    const char *pcTitle = s_pcRowTitle(pItem, acTitle, sizeof acTitle, &pNavIcon);
+    const G_TEXT title = s_RowTitle(pItem, acTitle, sizeof acTitle, &pNavIcon);
     S32 s32TitleX = x + 11;
     if (pNavIcon != nullptr) {
         T_MENU_vIcon(pBitmap, pNavIcon, x + 3, y + 55 - T_MENU_s32IconH(pNavIcon));
@@ -182,16 +182,13 @@ void T_MENU_vDrawMenuActiveItem(BITMAP *pBitmap)
     if (pItem->control == M_ACTION_EXT && ext.bDispIconAlways && pItem->pMenuIcon != nullptr) {
         s32TitleX += T_MENU_s32IconW(pItem->pMenuIcon) + 10;
     }
-    if (pcTitle != nullptr) {
-        POINT at{s32TitleX, y + 32};
-        G_STRING_vPut(pBitmap, T_MENU_colEntry(35), &at, T_MENU_pFontRegular17(), pcTitle);
-    }
+    T_MENU_vText(pBitmap, 35, s32TitleX, y + 32, T_MENU_pFontRegular17(), title);
 
     const CONTROL_BOX box = s_Box(pItem, x, y, W);
     if (box.bValue) {
-        const S32 s32Width = static_cast<S32>(G_STRING_u32GetWidth(T_MENU_pFontRegular17(), pItem->value_string));
-        POINT at{x + W - 10 - s32Width, y + 32};
-        G_STRING_vPut(pBitmap, T_MENU_colEntry(241), &at, T_MENU_pFontBold17(), pItem->value_string);
+        const G_TEXT value = G_TEXT::InForm(pItem->value_string);
+        const S32 s32Width = static_cast<S32>(G_STRING_u32GetWidth(T_MENU_pFontRegular17(), value));
+        T_MENU_vText(pBitmap, 241, x + W - 10 - s32Width, y + 32, T_MENU_pFontBold17(), value);
     }
     const BOOLEAN bList = pItem->control == M_ACTION_LIST || pItem->control == M_ACTION_LIST_SHRUNKEN ||
                           pItem->control == M_SUB_MENU || pItem->control == M_SUB_MENU_HOT;

@@ -33,9 +33,9 @@ constexpr S32 PANEL_FIRST_ROW = 386;
 constexpr S32 EXPRESS_FIRST_ROW = 425;
 constexpr S32 BAND = 24;
 
-S32 s_s32Text(const FONT_DEF *pFont, const char *pcText)
+S32 s_s32Text(const FONT_DEF *pFont, G_TEXT text)
 {
-    return static_cast<S32>(G_STRING_u32GetWidth(pFont, pcText));
+    return static_cast<S32>(G_STRING_u32GetWidth(pFont, text));
 }
 
 S32 s_s32Anchor(void)
@@ -70,7 +70,7 @@ void s_vDrawRow(BITMAP *pBitmap, MENU_ITEM *pItem, S32 x, S32 y, S32 W, const RO
     const FONT_DEF *pReg = T_MENU_pFontRegular17();
     const FONT_DEF *pBold = T_MENU_pFontBold17();
     char acTitle[MENU_VALUE_STRING_BYTES];
-    const char *pcTitle = T_MENU_pcTitle(pItem->pMenuTitle, style.bTitleFallback, acTitle, sizeof acTitle);
+    G_TEXT title = T_MENU_Title(pItem->pMenuTitle, style.bTitleFallback, acTitle, sizeof acTitle);
     S32 s32TitleX = x + 11;
     const M_ACTION_EXT_PARAMETERS &ext = pItem->parameters.actionExt;
     const BOOLEAN bExtIcon = pItem->control == M_ACTION_EXT && ext.bDispIconAlways && pItem->pMenuIcon != nullptr;
@@ -91,14 +91,14 @@ void s_vDrawRow(BITMAP *pBitmap, MENU_ITEM *pItem, S32 x, S32 y, S32 W, const RO
         const char *pcName = nullptr;
         const ICON *pIcon = nullptr;
         if (T_MENU_bNavName(pItem->parameters.actionList.FourCharId, &pcName, &pIcon)) {
-            pcTitle = pcName;
+            title = G_TEXT::InForm(pcName); // the menu's copy of a stored name, in the language's form
             s32TitleX += T_MENU_s32IconW(pIcon);
         }
     }
     if (style.bNavNames && pItem->control == M_ACTION && pItem->priority == MENU_CURRENT_ACTIVE_ROUTE) {
         // The line of the travelled route is titled with the route's name,
         // highlighted or not (the copy is refreshed by the width measure).
-        pcTitle = g_tMenu.activeRoute.acName;
+        title = G_TEXT::InForm(g_tMenu.activeRoute.acName);
     }
     if (style.bSubMenu && pItem->control == M_ACTION_LIST) {
         // A route line shows its title and the route's name as one text.
@@ -110,18 +110,18 @@ void s_vDrawRow(BITMAP *pBitmap, MENU_ITEM *pItem, S32 x, S32 y, S32 W, const RO
             T_MENU_vTextCopy(acTitle, sizeof acTitle, U_LANG_pcText(pItem->pMenuTitle));
             T_MENU_vTextAppend(acTitle, sizeof acTitle, U_WSTRING_bIsUnicodeLanguage() ? "\0 \0" : " ");
             T_MENU_vTextAppend(acTitle, sizeof acTitle, pcName);
-            pcTitle = acTitle;
+            title = G_TEXT::InForm(acTitle);
         }
     }
     if (!(pItem->control == M_ACTION_EXT && ext.bDispIconOnly)) {
-        T_MENU_vText(pBitmap, 35, s32TitleX, y + 32, pReg, pcTitle);
+        T_MENU_vText(pBitmap, 35, s32TitleX, y + 32, pReg, title);
     }
     // The value keeps the same margin on its left as on its right.
     char acCut[MENU_VALUE_STRING_BYTES];
-    const MENU_FITTED_TEXT value = T_MENU_sFitText(pItem->value_string, pBold, pReg,
+    const MENU_FITTED_TEXT value = T_MENU_sFitText(G_TEXT::InForm(pItem->value_string), pBold, pReg,
                                                    W - 2 * style.s32ValueInset, acCut, sizeof acCut);
-    const S32 s32Value = s_s32Text(value.pFont, value.pcText);
-    T_MENU_vText(pBitmap, 241, x + W - style.s32ValueInset - s32Value, y + 8, value.pFont, value.pcText);
+    const S32 s32Value = s_s32Text(value.pFont, value.text);
+    T_MENU_vText(pBitmap, 241, x + W - style.s32ValueInset - s32Value, y + 8, value.pFont, value.text);
 
     // An icon selector shows its current choice's icon at the row's bottom.
     const M_SELECTION_BOX_PARAMETERS &sel = pItem->parameters.selector;
@@ -237,7 +237,7 @@ void s_vActiveTabLabel(BITMAP *pBitmap, const MENU_TAB &tab, S32 L, S32 A)
     if (pIcon != nullptr) {
         T_MENU_vIcon(pBitmap, pIcon, L + 9, b + 2 + (hF - d - a) / 2 - T_MENU_s32IconH(pIcon) / 2);
     }
-    T_MENU_vText(pBitmap, 35, L + 16 + T_MENU_s32IconW(pIcon), b, T_MENU_pFontBold17(), U_LANG_pcText(tab.pTabTitle));
+    T_MENU_vText(pBitmap, 35, L + 16 + T_MENU_s32IconW(pIcon), b, T_MENU_pFontBold17(), tab.pTabTitle);
 }
 
 // Tab bar width: the active tab's label and 54 per other shown tab.
@@ -252,7 +252,7 @@ S32 s_s32TabBar(S32 *ps32LabelWidth, S32 *ps32Shown)
         g_tMenu.activeTab = SETUP_TAB_PRIORITY;
     }
     const MENU_TAB &active = g_tMenu.mainMenuTabs[g_tMenu.activeTab];
-    const S32 A = std::max<S32>(185, s_s32Text(T_MENU_pFontRegular17(), U_LANG_pcText(active.pTabTitle)) +
+    const S32 A = std::max<S32>(185, s_s32Text(T_MENU_pFontRegular17(), active.pTabTitle) +
                                          T_MENU_s32IconW(active.pTabIcon) + 36);
     *ps32LabelWidth = A;
     *ps32Shown = shown;
@@ -353,7 +353,7 @@ void T_MENU_vDrawMainMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
     T_MENU_vBox(pBitmap, 237, x0 + 1, 439 - ROW * R - band, W, ROW * R + band, TRUE);
     s_vStoreRange(top);
     if (count == 0) {
-        T_MENU_vText(pBitmap, 35, x0 + 11, 417, T_MENU_pFontRegular17(), U_LANG_pcText(No_Menus_Available));
+        T_MENU_vText(pBitmap, 35, x0 + 11, 417, T_MENU_pFontRegular17(), No_Menus_Available);
         return;
     }
     const ROW_STYLE style{10, 11, 10, TRUE, FALSE, FALSE};
@@ -508,8 +508,7 @@ void T_MENU_vDrawHotMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
         const FONT_DEF *pBold = T_MENU_pFontBold17();
         const S32 hF = static_cast<S32>(G_FONTS_u32GetHeight(pBold));
         const S32 d = static_cast<S32>(G_FONTS_u32GetDescenderHeight(pBold));
-        T_MENU_vText(pBitmap, 35, x + 11 + T_MENU_s32IconW(pIcon) + 12, 438 + (40 - hF) / 2 + d, pBold,
-                     U_LANG_pcText(Views));
+        T_MENU_vText(pBitmap, 35, x + 11 + T_MENU_s32IconW(pIcon) + 12, 438 + (40 - hF) / 2 + d, pBold, Views);
     }
     if (band != 0) {
         const ICON *pIcon = s_pScrollIcon(bAbove, bBelow);
@@ -537,7 +536,7 @@ BOOLEAN s_bSubMenuPanelState(ACTIVE_MENU eMenu)
 }
 
 // Header text of the panel; bRegular for information and floating menus.
-const char *s_pcHeader(BOOLEAN *pbRegular, const ICON **ppHelper)
+G_TEXT s_Header(BOOLEAN *pbRegular, const ICON **ppHelper)
 {
     *pbRegular = FALSE;
     *ppHelper = nullptr;
@@ -545,22 +544,22 @@ const char *s_pcHeader(BOOLEAN *pbRegular, const ICON **ppHelper)
     case INFO_MENU: {
         const INFO_MENU_TYPE &info = g_tMenu.infoMenus[g_tMenu.activeInfoMenu];
         *pbRegular = TRUE;
-        return info.bDisplayAltName ? info.aStrAltName : U_LANG_pcText(info.pInfoMenuName);
+        return info.bDisplayAltName ? G_TEXT::InForm(info.aStrAltName) : G_TEXT(info.pInfoMenuName);
     }
     case FLOATING_MENU: {
         const FLOATING_MENU_TYPE &floating = g_tMenu.floatingMenus[g_tMenu.activeFloatingMenu];
         *pbRegular = TRUE;
-        return floating.bDisplayAltName ? floating.aStrAltName : U_LANG_pcText(floating.pFloatingMenuName);
+        return floating.bDisplayAltName ? G_TEXT::InForm(floating.aStrAltName) : G_TEXT(floating.pFloatingMenuName);
     }
     case SINGLE_CENTERED_MENU:
-        return U_LANG_pcText(g_tMenu.singleCenteredMenus.pSingleCenteredMenuName);
+        return g_tMenu.singleCenteredMenus.pSingleCenteredMenuName;
     default:
         if (g_tMenu.menuLevel > 0) {
             const SUB_MENU &sub = g_tMenu.subMenus[g_tMenu.activeSubMenu[g_tMenu.menuLevel - 1]];
             *ppHelper = sub.pHelperIcon;
-            return U_LANG_pcText(sub.pSubMenuName);
+            return sub.pSubMenuName;
         }
-        return nullptr;
+        return G_TEXT();
     }
 }
 
@@ -637,10 +636,10 @@ void T_MENU_vDrawSubMenuItems(BITMAP *pBitmap)
     }
     BOOLEAN bRegular = FALSE;
     const ICON *pHelper = nullptr;
-    const char *pcHeader = s_pcHeader(&bRegular, &pHelper);
+    const G_TEXT header = s_Header(&bRegular, &pHelper);
     const FONT_DEF *pBold = T_MENU_pFontBold17();
-    if (pcHeader != nullptr) {
-        const S32 s32Header = s_s32Text(pBold, pcHeader);
+    if (header.pc() != nullptr) {
+        const S32 s32Header = s_s32Text(pBold, header);
         if (s32Header > W - 25) {
             W = s32Header + 25;
             g_tMenu.minMenuWidth = static_cast<U32>(W);
@@ -654,7 +653,7 @@ void T_MENU_vDrawSubMenuItems(BITMAP *pBitmap)
             x = 0;
         }
     }
-    const BOOLEAN bHeader = pcHeader != nullptr && g_tMenu.activeMenu != SINGLE_CENTERED_MENU;
+    const BOOLEAN bHeader = header.pc() != nullptr && g_tMenu.activeMenu != SINGLE_CENTERED_MENU;
     if (bHeader) {
         T_MENU_vBox(pBitmap, 32, x, 440, W + 2, 40, FALSE);
         T_MENU_vBox(pBitmap, 236, x + 1, 441, W, 38, FALSE);
@@ -663,7 +662,7 @@ void T_MENU_vDrawSubMenuItems(BITMAP *pBitmap)
         const ICON *pFamily = s_pExpressFamilyIcon();
         T_MENU_vIcon(pBitmap, pFamily, x + 9, 440 + (40 - T_MENU_s32IconH(pFamily)) / 2);
         const S32 s32TextX = pFamily != nullptr ? x + 9 + T_MENU_s32IconW(pFamily) + 12 : x + 9;
-        T_MENU_vText(pBitmap, 35, s32TextX, 452, bRegular ? T_MENU_pFontRegular17() : pBold, pcHeader);
+        T_MENU_vText(pBitmap, 35, s32TextX, 452, bRegular ? T_MENU_pFontRegular17() : pBold, header);
     }
     POINT helperAt{0, 0};
     const BOOLEAN bOwnIcon = g_tMenu.activeMenu != INFO_MENU && g_tMenu.activeMenu != FLOATING_MENU;
@@ -761,7 +760,7 @@ void T_MENU_vDrawQuickMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
     const FONT_DEF *pReg = T_MENU_pFontRegular17();
     const S32 hF = static_cast<S32>(G_FONTS_u32GetHeight(pReg));
     const S32 d = static_cast<S32>(G_FONTS_u32GetDescenderHeight(pReg));
-    T_MENU_vText(pBitmap, 35, x + 11, 438 + (40 - hF) / 2 + d, T_MENU_pFontBold17(), U_LANG_pcText(Quick_Setup));
+    T_MENU_vText(pBitmap, 35, x + 11, 438 + (40 - hF) / 2 + d, T_MENU_pFontBold17(), Quick_Setup);
     U_DIALOG_vDrawDialogGenericNotification(pBitmap, U_LANG_pcText(Choose_Settings_Exit));
     const ROW_STYLE style{9, 10, 11, FALSE, FALSE, FALSE};
     s_vDrawRows(pBitmap, x, PANEL_FIRST_ROW, W, top, bottom, style, FALSE);

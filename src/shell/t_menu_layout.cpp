@@ -57,37 +57,38 @@ void T_MENU_vTextCopy(char *pDest, U32 u32Bytes, const char *pText)
     T_MENU_vTextAppend(pDest, u32Bytes, pText);
 }
 
-MENU_FITTED_TEXT T_MENU_sFitText(const char *pcText, const FONT_DEF *pDrawn, const FONT_DEF *pMeasured, S32 s32Room,
+MENU_FITTED_TEXT T_MENU_sFitText(G_TEXT text, const FONT_DEF *pDrawn, const FONT_DEF *pMeasured, S32 s32Room,
                                  char *pBuffer, U32 u32Bytes)
 {
     const S32 s32Room0 = std::max<S32>(s32Room, 0);
-    if (pcText == nullptr || static_cast<S32>(G_STRING_u32GetWidth(pDrawn, pcText)) <= s32Room0) {
-        return MENU_FITTED_TEXT{pDrawn, pcText};
+    if (text.pc() == nullptr || static_cast<S32>(G_STRING_u32GetWidth(pDrawn, text)) <= s32Room0) {
+        return MENU_FITTED_TEXT{pDrawn, text};
     }
-    if (static_cast<S32>(G_STRING_u32GetWidth(pMeasured, pcText)) <= s32Room0) {
-        return MENU_FITTED_TEXT{pMeasured, pcText};
+    if (static_cast<S32>(G_STRING_u32GetWidth(pMeasured, text)) <= s32Room0) {
+        return MENU_FITTED_TEXT{pMeasured, text};
     }
-    T_MENU_vTextCopy(pBuffer, u32Bytes, pcText);
+    T_MENU_vTextCopy(pBuffer, u32Bytes, text.pc());
+    const G_TEXT cut = G_TEXT::InForm(pBuffer); // the copy keeps the text's form
     const U32 u32Char = U_WSTRING_bIsUnicodeLanguage() ? 2 : 1;
     U32 u32Len = U_WSTRING_u32w_strlen(pBuffer, FALSE);
-    while (u32Len >= u32Char && static_cast<S32>(G_STRING_u32GetWidth(pMeasured, pBuffer)) > s32Room0) {
+    while (u32Len >= u32Char && static_cast<S32>(G_STRING_u32GetWidth(pMeasured, cut)) > s32Room0) {
         u32Len -= u32Char;
         std::memset(pBuffer + u32Len, 0, u32Char);
     }
-    return MENU_FITTED_TEXT{pMeasured, pBuffer};
+    return MENU_FITTED_TEXT{pMeasured, cut};
 }
 
-const char *T_MENU_pcTitle(MENU_TEXT pTitle, BOOLEAN bFallback, char *pBuffer, U32 u32BufferBytes)
+G_TEXT T_MENU_Title(MENU_TEXT pTitle, BOOLEAN bFallback, char *pBuffer, U32 u32BufferBytes)
 {
     if (pTitle == nullptr) {
-        return g_acEmptyText;
+        return G_TEXT::InForm(g_acEmptyText); // empty in either form
     }
     const int nLanguage = nCurrentLanguage();
     if (!bFallback || pTitle[nLanguage] != nullptr || pTitle[0] == nullptr) {
-        return U_LANG_pcText(pTitle);
+        return G_TEXT(pTitle);
     }
     T_MENU_vWidenInto(pBuffer, u32BufferBytes, pTitle[0]);
-    return pBuffer;
+    return G_TEXT::InForm(pBuffer);
 }
 
 U8 T_MENU_u8FindPrecision(float fStep)
@@ -486,9 +487,7 @@ U32 T_MENU_u32FindNumericEntryBoxWidth(const M_NUMERIC_ENTRY_PARAMETERS *pParams
     u32Digits = std::min<U32>(std::max<U32>(u32Digits, 1), 20);
     char acZeros[24] = {};
     std::memset(acZeros, '0', u32Digits);
-    char acText[48];
-    T_MENU_vWidenInto(acText, sizeof acText, acZeros);
-    return G_STRING_u32GetWidth(T_MENU_pFontBold14(), acText) + 6;
+    return G_STRING_u32GetWidth(T_MENU_pFontBold14(), G_STRING_IN_FORM(acZeros).text()) + 6;
 }
 
 S32 T_MENU_s32FindLeftMenuAnchor(void)
@@ -518,7 +517,7 @@ U32 T_MENU_u32FindMinSelBoxWidth(const M_SELECTION_BOX_PARAMETERS *pParams)
     if (pParams->pSelectionList != nullptr && pParams->numberSelections > 0) {
         const FONT_DEF *pFont = T_MENU_pFontBold14();
         for (U32 i = 0; i < pParams->numberSelections; ++i) {
-            U32 u32 = G_STRING_u32GetWidth(pFont, U_LANG_pcText(pParams->pSelectionList[i])) + 4;
+            U32 u32 = G_STRING_u32GetWidth(pFont, pParams->pSelectionList[i]) + 4;
             u32 += u32 & 1U;
             u32Widest = std::max(u32Widest, u32);
         }
@@ -545,27 +544,22 @@ U32 T_MENU_u32FindMinSelBoxWidth(const M_SELECTION_BOX_PARAMETERS *pParams)
 
 namespace {
 
-U32 s_u32Width(const FONT_DEF *pFont, const char *pcText)
+// A language table converts to its text; no table measures 0.
+U32 s_u32Width(const FONT_DEF *pFont, G_TEXT text)
 {
-    return pcText == nullptr ? 0 : G_STRING_u32GetWidth(pFont, pcText);
-}
-
-U32 s_u32TextWidth(const FONT_DEF *pFont, MENU_TEXT pText)
-{
-    return pText == nullptr ? 0 : G_STRING_u32GetWidth(pFont, U_LANG_pcText(pText));
+    return G_STRING_u32GetWidth(pFont, text);
 }
 
 // The value text with every character a "4": the widest the number can get.
 U32 s_u32FoursWidth(const MENU_ITEM *pItem)
 {
     char acFours[MENU_VALUE_STRING_BYTES];
-    const U32 u32Len = std::min<U32>(static_cast<U32>(std::strlen(pItem->value_string)), sizeof acFours - 1);
-    const BOOLEAN bWide = U_WSTRING_bIsUnicodeLanguage();
-    const U32 u32Chars = bWide ? U_WSTRING_u32w_strlen(pItem->value_string, FALSE) / 2 : u32Len;
+    const U32 u32Chars =
+        U_WSTRING_u32w_strlen(pItem->value_string, FALSE) / (U_WSTRING_bIsUnicodeLanguage() != FALSE ? 2 : 1);
     char acNarrow[MENU_VALUE_STRING_BYTES] = {};
     std::memset(acNarrow, '4', std::min<U32>(u32Chars, sizeof acNarrow - 1));
     T_MENU_vWidenInto(acFours, sizeof acFours, acNarrow);
-    return G_STRING_u32GetWidth(T_MENU_pFontBold17(), acFours);
+    return G_STRING_u32GetWidth(T_MENU_pFontBold17(), G_TEXT::InForm(acFours));
 }
 
 struct WIDTHS {
@@ -573,60 +567,50 @@ struct WIDTHS {
     U32 u32Bottom;
 };
 
-template <typename PARAMS>
-const char *s_pcLeft(const PARAMS &p)
+G_TEXT s_Units(const MENU_ITEM *pItem)
 {
-    return p.pCtrlTextLeft != nullptr ? U_LANG_pcText(p.pCtrlTextLeft) : p.minString;
-}
-
-template <typename PARAMS>
-const char *s_pcRight(const PARAMS &p)
-{
-    return p.pCtrlTextRight != nullptr ? U_LANG_pcText(p.pCtrlTextRight) : p.maxString;
-}
-
-const char *s_pcUnits(const MENU_ITEM *pItem)
-{
-    return H_DATABASE_pcUnitsString(pItem->units, static_cast<U32>(nCurrentLanguage()));
+    // The current language's own unit text.
+    return G_TEXT::InForm(H_DATABASE_pcUnitsString(pItem->units, static_cast<U32>(nCurrentLanguage())));
 }
 
 void s_vItemWidths(MENU_ITEM *pItem, BOOLEAN bActiveRow, WIDTHS *pW)
 {
     const FONT_DEF *pReg = T_MENU_pFontRegular17();
     const FONT_DEF *pBold = T_MENU_pFontBold17();
-    const U32 t = s_u32Width(pReg, U_LANG_pcText(pItem->pMenuTitle));
+    const U32 t = s_u32Width(pReg, pItem->pMenuTitle);
+    const G_TEXT value = G_TEXT::InForm(pItem->value_string);
     const CONTROL_PARAMETERS &p = pItem->parameters;
     switch (pItem->control) {
     case M_ACTION_EXT:
-        pW->u32Top = p.actionExt.bDispIconOnly ? s_u32Width(pBold, pItem->value_string)
-                                               : t + 20 + s_u32Width(pBold, pItem->value_string);
+        pW->u32Top = p.actionExt.bDispIconOnly ? s_u32Width(pBold, value)
+                                               : t + 20 + s_u32Width(pBold, value);
         break;
     case M_SELECTION_BOX:
         pW->u32Top = t + 20;
         pW->u32Bottom = bActiveRow ? T_MENU_u32FindMinSelBoxWidth(&p.selector)
-                                   : s_u32Width(pReg, pItem->value_string) + 20;
+                                   : s_u32Width(pReg, value) + 20;
         break;
     case M_SLIDER:
     case M_SLIDER_VARIABLE_STEP:
     case M_SLIDER_IMMEDIATE: {
         const BOOLEAN bSuffix = p.slider.valueStrSuffix != nullptr && p.slider.valueStrSuffix != Hidden;
-        pW->u32Top = t + 20 + s_u32FoursWidth(pItem) + (bSuffix ? s_u32TextWidth(pBold, p.slider.valueStrSuffix) : 0);
-        const U32 u32Left = p.slider.pCtrlTextLeft != nullptr ? s_u32TextWidth(pBold, p.slider.pCtrlTextLeft) + 4
-                                                              : s_u32Width(pBold, p.slider.minString);
-        pW->u32Bottom = u32Left + s_u32Width(pBold, s_pcRight(p.slider)) + 162;
+        pW->u32Top = t + 20 + s_u32FoursWidth(pItem) + (bSuffix ? s_u32Width(pBold, p.slider.valueStrSuffix) : 0);
+        const U32 u32Left = p.slider.pCtrlTextLeft != nullptr ? s_u32Width(pBold, p.slider.pCtrlTextLeft) + 4
+                                                              : s_u32Width(pBold, G_TEXT::InForm(p.slider.minString));
+        pW->u32Bottom = u32Left + s_u32Width(pBold, T_MENU_RightLabel(p.slider)) + 162;
         break;
     }
     case M_PROGRESS_BAR: {
-        const U32 u32Side = std::max(s_u32Width(pReg, s_pcLeft(p.progress)), s_u32Width(pReg, s_pcRight(p.progress)));
-        pW->u32Top = t + 30 + u32Side + s_u32Width(pReg, s_pcUnits(pItem)) + s_u32TextWidth(pReg, p.progress.valueStrSuffix);
-        pW->u32Bottom = s_u32Width(pBold, s_pcLeft(p.progress)) + s_u32Width(pBold, s_pcRight(p.progress)) + 164;
+        const U32 u32Side = std::max(s_u32Width(pReg, T_MENU_LeftLabel(p.progress)), s_u32Width(pReg, T_MENU_RightLabel(p.progress)));
+        pW->u32Top = t + 30 + u32Side + s_u32Width(pReg, s_Units(pItem)) + s_u32Width(pReg, p.progress.valueStrSuffix);
+        pW->u32Bottom = s_u32Width(pBold, T_MENU_LeftLabel(p.progress)) + s_u32Width(pBold, T_MENU_RightLabel(p.progress)) + 164;
         break;
     }
     case M_NUMERIC_ENTRY: {
-        const U32 u32L = s_u32Width(pBold, s_pcLeft(p.numEntry)) + 4;
-        const U32 u32R = s_u32Width(pBold, s_pcRight(p.numEntry)) + 4;
-        pW->u32Top = t + 32 + std::max(u32L, u32R) + s_u32Width(pBold, s_pcUnits(pItem)) +
-                     s_u32TextWidth(pBold, p.numEntry.valueStrSuffix);
+        const U32 u32L = s_u32Width(pBold, T_MENU_LeftLabel(p.numEntry)) + 4;
+        const U32 u32R = s_u32Width(pBold, T_MENU_RightLabel(p.numEntry)) + 4;
+        pW->u32Top = t + 32 + std::max(u32L, u32R) + s_u32Width(pBold, s_Units(pItem)) +
+                     s_u32Width(pBold, p.numEntry.valueStrSuffix);
         pW->u32Bottom = u32L + u32R + T_MENU_u32FindNumericEntryBoxWidth(&p.numEntry, pItem->dataFormat) + 56;
         break;
     }
@@ -636,17 +620,17 @@ void s_vItemWidths(MENU_ITEM *pItem, BOOLEAN bActiveRow, WIDTHS *pW)
             const ICON *pIcon = nullptr;
             const BOOLEAN bKnown = s_bRefreshNavCopy(p.actionList.FourCharId) &&
                                    T_MENU_bNavName(p.actionList.FourCharId, &pcName, &pIcon);
-            const char *pcDash = U_WSTRING_bIsUnicodeLanguage() ? "\0-\0" : "-";
-            pW->u32Top = t + 20 + (bKnown ? s_u32Width(pReg, pcDash) + s_u32Width(pReg, pcName) : 0);
+            pW->u32Top = t + 20 +
+                         (bKnown ? G_STRING_u32GetWidthNarrow(pReg, "-") + s_u32Width(pReg, G_TEXT::InForm(pcName)) : 0);
         } else {
-            pW->u32Top = t + 20 + s_u32Width(pBold, pItem->value_string);
+            pW->u32Top = t + 20 + s_u32Width(pBold, value);
         }
         break;
     case M_LEFT_RIGHT_ACTION: {
         const CONTINUOUS_ACTION &l = p.leftRightAction.left;
         const CONTINUOUS_ACTION &r = p.leftRightAction.right;
         pW->u32Top = t + 20;
-        pW->u32Bottom = (l.pText != nullptr ? s_u32TextWidth(pReg, l.pText) + 20 : 20) + s_u32TextWidth(pReg, r.pText) +
+        pW->u32Bottom = (l.pText != nullptr ? s_u32Width(pReg, l.pText) + 20 : 20) + s_u32Width(pReg, r.pText) +
                         G_ICON_u32GetWidth(&OV_Zanto_Action_Arrow) + G_ICON_u32GetWidth(&OV_Zanto_Action_Arrow_Left);
         break;
     }
@@ -662,10 +646,10 @@ void s_vItemWidths(MENU_ITEM *pItem, BOOLEAN bActiveRow, WIDTHS *pW)
                 T_MENU_vCopyRouteName(static_cast<U16>(s32Route), g_tMenu.activeRoute.acName, MENU_NAV_NAME_BYTES);
             }
         }
-        pW->u32Top = t + 20 + s_u32Width(pBold, pItem->value_string);
+        pW->u32Top = t + 20 + s_u32Width(pBold, value);
         break;
     default:
-        pW->u32Top = t + 20 + s_u32Width(pBold, pItem->value_string);
+        pW->u32Top = t + 20 + s_u32Width(pBold, value);
         break;
     }
 }
@@ -677,7 +661,7 @@ U32 T_MENU_u32FindMinMenuWidths(S16 s16NumItems)
     g_tMenu.minSelectorWidth = 0;
     U32 u32Max = 0;
     if (s16NumItems <= 0) {
-        u32Max = G_STRING_u32GetWidth(T_MENU_pFontRegular17(), U_LANG_pcText(No_Menus_Available)) + 12;
+        u32Max = G_STRING_u32GetWidth(T_MENU_pFontRegular17(), No_Menus_Available) + 12;
     }
     WIDTHS w{0, 0};
     for (S16 i = 0; i < s16NumItems && i < g_tMenu.numActiveMenuItems; ++i) {

@@ -51,10 +51,10 @@ S32 T_MENU_s32IconH(const ICON *pIcon)
     return pIcon != nullptr ? static_cast<S32>(G_ICON_u32GetHeight(pIcon)) : 0;
 }
 
-void T_MENU_vText(BITMAP *pBitmap, U32 u32Colour, S32 x, S32 y, const FONT_DEF *pFont, const char *pcText)
+void T_MENU_vText(BITMAP *pBitmap, U32 u32Colour, S32 x, S32 y, const FONT_DEF *pFont, G_TEXT text)
 {
     POINT at{x, y};
-    G_STRING_vPut(pBitmap, T_MENU_colEntry(u32Colour), &at, pFont, pcText);
+    G_STRING_vPut(pBitmap, T_MENU_colEntry(u32Colour), &at, pFont, text);
 }
 
 void T_MENU_vFormatValue(char *pDest, U32 u32Bytes, DATA_FORMAT eFormat, const DB_DATA_TYPE &v, U8 u8Precision)

@@ -4,6 +4,7 @@
 // thread.
 #pragma once
 
+#include "g_string.h"
 #include "g_types.h"
 #include "l_mutex.h"
 #include "lsvc_config.h"
@@ -25,7 +26,7 @@ void T_MENU_vLine(BITMAP *pBitmap, U32 u32Colour, S32 x0, S32 y0, S32 x1, S32 y1
 void T_MENU_vIcon(BITMAP *pBitmap, const ICON *pIcon, S32 x, S32 y);
 S32 T_MENU_s32IconW(const ICON *pIcon);
 S32 T_MENU_s32IconH(const ICON *pIcon);
-void T_MENU_vText(BITMAP *pBitmap, U32 u32Colour, S32 x, S32 y, const FONT_DEF *pFont, const char *pcText);
+void T_MENU_vText(BITMAP *pBitmap, U32 u32Colour, S32 x, S32 y, const FONT_DEF *pFont, G_TEXT text);
 // A value's number text in the menu's text width: a float by its precision,
 // else the signed or unsigned whole number.
 void T_MENU_vFormatValue(char *pDest, U32 u32Bytes, DATA_FORMAT eFormat, const DB_DATA_TYPE &v, U8 u8Precision);

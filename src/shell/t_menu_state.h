@@ -4,6 +4,7 @@
 // the menu modules include this header.
 #pragma once
 
+#include "g_string.h"
 #include "l_timer.h"
 #include "t_menu.h"
 
@@ -142,7 +143,7 @@ U8 T_MENU_u8Rows(void);
 BOOLEAN T_MENU_bInSubMenuState(ACTIVE_MENU eMenu);
 // Text of a title in the current language; with bFallback, a table without a
 // text for the language gives its first (8-bit) text widened into pBuffer.
-const char *T_MENU_pcTitle(MENU_TEXT pTitle, BOOLEAN bFallback, char *pBuffer, U32 u32BufferBytes);
+G_TEXT T_MENU_Title(MENU_TEXT pTitle, BOOLEAN bFallback, char *pBuffer, U32 u32BufferBytes);
 // Navigation name shown by an action-list line bound to a navigation key, and
 // its icon; FALSE when the key names no navigation list.
 BOOLEAN T_MENU_bNavName(FOURCHARID fcid, const char **ppcName, const ICON **ppIcon);
@@ -172,15 +173,28 @@ void T_MENU_vTextAppend(char *pDest, U32 u32Bytes, const char *pText);
 // Copies a text of the current language, cut to fit.
 void T_MENU_vTextCopy(char *pDest, U32 u32Bytes, const char *pText);
 
+// The labels at a control's ends: its own language text, else its limit's
+// number text (kept in the language's form, T_MENU_vFormatValue).
+template <typename PARAMS>
+G_TEXT T_MENU_LeftLabel(const PARAMS &p)
+{
+    return p.pCtrlTextLeft != nullptr ? G_TEXT(p.pCtrlTextLeft) : G_TEXT::InForm(p.minString);
+}
+template <typename PARAMS>
+G_TEXT T_MENU_RightLabel(const PARAMS &p)
+{
+    return p.pCtrlTextRight != nullptr ? G_TEXT(p.pCtrlTextRight) : G_TEXT::InForm(p.maxString);
+}
+
 // A text as it is drawn into a box s32Room pixels wide.
 struct MENU_FITTED_TEXT {
     const FONT_DEF *pFont; // the font to draw it in
-    const char *pcText;    // the text itself, or the cut copy in the caller's buffer
+    G_TEXT text;           // the text itself, or the cut copy in the caller's buffer
 };
 // The width rules measure some values in a smaller font than the one they are
 // drawn in, and a panel cut to the screen is narrower than its rows: the text
 // is drawn in pDrawn when it fits, else in pMeasured (the font the rules
 // measured it in), else cut at its end in pMeasured (the copy goes to pBuffer,
 // u32Bytes) so that it never runs out of its box.
-MENU_FITTED_TEXT T_MENU_sFitText(const char *pcText, const FONT_DEF *pDrawn, const FONT_DEF *pMeasured, S32 s32Room,
+MENU_FITTED_TEXT T_MENU_sFitText(G_TEXT text, const FONT_DEF *pDrawn, const FONT_DEF *pMeasured, S32 s32Room,
                                  char *pBuffer, U32 u32Bytes);

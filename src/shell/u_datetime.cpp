@@ -194,20 +194,12 @@ const FONT_DEF *s_pFont(U32 u32Size)
 
 COLOR s_col(U32 u32Entry) { return gCOLOR_pcolColorTable[u32Entry]; }
 
-S32 s_s32Width(const FONT_DEF *pFont, const char *pc) { return static_cast<S32>(G_STRING_u32GetWidth(pFont, pc)); }
+S32 s_s32Width(const FONT_DEF *pFont, G_TEXT text) { return static_cast<S32>(G_STRING_u32GetWidth(pFont, text)); }
 
-void s_vText(BITMAP *pBitmap, S32 x, S32 y, const FONT_DEF *pFont, const char *pc)
+void s_vText(BITMAP *pBitmap, S32 x, S32 y, const FONT_DEF *pFont, G_TEXT text)
 {
     POINT pt{x, y};
-    G_STRING_vPut(pBitmap, s_col(68), &pt, pFont, pc);
-}
-
-// An 8-bit literal in the current language's form.
-void s_vWiden(char *pcOut, U32 u32Bytes, const char *pcNarrow)
-{
-    pcOut[0] = 0;
-    pcOut[1] = 0;
-    U_WSTRING_vAscii2UnicodeCat(pcOut, pcNarrow, u32Bytes - 2);
+    G_STRING_vPut(pBitmap, s_col(68), &pt, pFont, text);
 }
 
 void s_vRounded(BITMAP *pBitmap, U32 u32Entry, S32 x, S32 y, S32 w, S32 h, U32 r, bool bFill)
@@ -232,7 +224,7 @@ void s_vDrawButtons(BITMAP *pBitmap, S32 eState)
                                {DateTime_Save, 120, EDIT_SAVE}};
     S32 s32Widest = 0;
     for (const BUTTON &b : aButtons) {
-        s32Widest = std::max(s32Widest, s_s32Width(pFont, U_LANG_pcText(b.pText)));
+        s32Widest = std::max(s32Widest, s_s32Width(pFont, b.pText));
     }
     const S32 w = s32Widest + 35;
     for (const BUTTON &b : aButtons) {
@@ -241,7 +233,7 @@ void s_vDrawButtons(BITMAP *pBitmap, S32 eState)
             s_vRounded(pBitmap, 64, 308, b.y, w, 35, 2, true);
         }
         s_vRounded(pBitmap, 67, 308, b.y, w, 35, 2, false);
-        s_vText(pBitmap, 314, b.y + 6, pFont, U_LANG_pcText(b.pText));
+        s_vText(pBitmap, 314, b.y + 6, pFont, b.pText);
         if (bFocus) {
             U_MENU_vDrawArrowRight(pBitmap, POINT{308 + w - 23, b.y + 6}, 23, s_col(131));
         }
@@ -252,9 +244,7 @@ void s_vDrawFields(BITMAP *pBitmap, S32 eState)
 {
     const FONT_DEF *pDigits = s_pFont(38);
     const FONT_DEF *pLabel = s_pFont(14);
-    char acText[16];
-    s_vWiden(acText, sizeof(acText), "00");
-    const S32 s32BoxW = s_s32Width(pDigits, acText) + 10;
+    const S32 s32BoxW = s_s32Width(pDigits, G_STRING_IN_FORM("00").text()) + 10;
     static const S32 s_aX[] = {416, 506, 595};
     const TEXT_TABLE apLabels[] = {DateTime_Hours, DateTime_Minutes, DateTime_Seconds,
                                    DateTime_Month, DateTime_Day,     DateTime_Year};
@@ -268,32 +258,30 @@ void s_vDrawFields(BITMAP *pBitmap, S32 eState)
         s_vRounded(pBitmap, 67, x, y, s32BoxW, 65, 2, false);
         char acNarrow[8];
         std::snprintf(acNarrow, sizeof(acNarrow), "%02u", static_cast<unsigned>(s_pField(eField)->pValue->load() % 100));
-        s_vWiden(acText, sizeof(acText), acNarrow);
-        s_vText(pBitmap, x + 5, y + 7, pDigits, acText);
-        const char *pcLabel = U_LANG_pcText(apLabels[i]);
-        s_vText(pBitmap, x + (s32BoxW - s_s32Width(pLabel, pcLabel)) / 2, i < 3 ? 343 : 238, pLabel, pcLabel);
+        s_vText(pBitmap, x + 5, y + 7, pDigits, G_STRING_IN_FORM(acNarrow).text());
+        s_vText(pBitmap, x + (s32BoxW - s_s32Width(pLabel, apLabels[i])) / 2, i < 3 ? 343 : 238, pLabel, apLabels[i]);
     }
-    s_vWiden(acText, sizeof(acText), ":");
-    s_vText(pBitmap, 487, 294, pDigits, acText);
-    s_vText(pBitmap, 576, 294, pDigits, acText);
-    s_vWiden(acText, sizeof(acText), "/");
-    const S32 s32Slash = s_s32Width(pDigits, acText);
-    s_vText(pBitmap, 487 - s32Slash / 2, 171, pDigits, acText);
-    s_vText(pBitmap, 576 - s32Slash / 2, 171, pDigits, acText);
+    const G_STRING_IN_FORM colon(":");
+    s_vText(pBitmap, 487, 294, pDigits, colon.text());
+    s_vText(pBitmap, 576, 294, pDigits, colon.text());
+    const G_STRING_IN_FORM slash("/");
+    const S32 s32Slash = s_s32Width(pDigits, slash.text());
+    s_vText(pBitmap, 487 - s32Slash / 2, 171, pDigits, slash.text());
+    s_vText(pBitmap, 576 - s32Slash / 2, 171, pDigits, slash.text());
 }
 
 void s_vDrawConfirm(BITMAP *pBitmap)
 {
     const FONT_DEF *pFont = s_pFont(17);
-    const char *pcYes = U_LANG_pcText(DateTime_Yes);
-    const char *pcNo = U_LANG_pcText(DateTime_No);
-    const char *pcQuestion = U_LANG_pcText(DateTime_Save_Changes);
-    const char *pcConfirm = U_LANG_pcText(DateTime_Confirm);
+    const G_TEXT yes(DateTime_Yes);
+    const G_TEXT no(DateTime_No);
+    const G_TEXT question(DateTime_Save_Changes);
+    const G_TEXT confirm(DateTime_Confirm);
     const S32 s32Icon = static_cast<S32>(G_ICON_u32GetWidth(&confirm_icon));
-    char acBlank[4];
-    s_vWiden(acBlank, sizeof(acBlank), " ");
-    const S32 B = std::max({s_s32Width(pFont, pcYes) + s_s32Width(pFont, pcNo) + 92, s_s32Width(pFont, pcQuestion),
-                            3 * s32Icon + s_s32Width(pFont, pcConfirm)}) +
+    const G_STRING_IN_FORM blankInForm(" ");
+    const G_TEXT blank = blankInForm.text();
+    const S32 B = std::max({s_s32Width(pFont, yes) + s_s32Width(pFont, no) + 92, s_s32Width(pFont, question),
+                            3 * s32Icon + s_s32Width(pFont, confirm)}) +
                   23;
     const S32 L = 160 + (pBitmap->pixels_wide - B - 160) / 2;
     const S32 Y = (pBitmap->pixels_high - 138) / 2;
@@ -303,17 +291,17 @@ void s_vDrawConfirm(BITMAP *pBitmap)
     const POINT a{L, Y + 92};
     const POINT b{L + B - 1, Y + 92};
     G_LINE_vDraw(pBitmap, s_col(67), &a, &b);
-    S32 x = L + (B - 2 * s32Icon - s_s32Width(pFont, pcConfirm) - s_s32Width(pFont, acBlank)) / 2;
+    S32 x = L + (B - 2 * s32Icon - s_s32Width(pFont, confirm) - s_s32Width(pFont, blank)) / 2;
     const POINT ptIcon{x, Y + 104};
     G_ICON_vPut(pBitmap, &confirm_icon, &ptIcon);
     x += s32Icon;
-    s_vText(pBitmap, x, Y + 104, pFont, acBlank);
-    s_vText(pBitmap, x + s_s32Width(pFont, acBlank), Y + 104, pFont, pcConfirm);
-    s_vText(pBitmap, L + (B - s_s32Width(pFont, pcQuestion)) / 2, Y + 57, pFont, pcQuestion);
+    s_vText(pBitmap, x, Y + 104, pFont, blank);
+    s_vText(pBitmap, x + s_s32Width(pFont, blank), Y + 104, pFont, confirm);
+    s_vText(pBitmap, L + (B - s_s32Width(pFont, question)) / 2, Y + 57, pFont, question);
     U_MENU_vDrawArrowLeft(pBitmap, POINT{L + 22, Y + 5}, 23, s_col(68));
-    s_vText(pBitmap, L + 30, Y + 5, pFont, pcNo);
+    s_vText(pBitmap, L + 30, Y + 5, pFont, no);
     U_MENU_vDrawArrowRight(pBitmap, POINT{L + B - 23, Y + 5}, 23, s_col(68));
-    s_vText(pBitmap, L + B - 23 - 4 - s_s32Width(pFont, pcYes), Y + 5, pFont, pcYes);
+    s_vText(pBitmap, L + B - 23 - 4 - s_s32Width(pFont, yes), Y + 5, pFont, yes);
 }
 
 } // namespace
@@ -328,8 +316,7 @@ void U_DATETIME_vDrawDateTimeMenu(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
     s_vRounded(pBitmap, 67, 288, 372, 384, 69, 2, false);
     s_vRounded(pBitmap, 67, 289, 373, 382, 67, 2, false);
     const FONT_DEF *pFont = s_pFont(17);
-    const char *pcTitle = U_LANG_pcText(DateTime_Title);
-    s_vText(pBitmap, 289 + (384 - s_s32Width(pFont, pcTitle)) / 2, 396, pFont, pcTitle);
+    s_vText(pBitmap, 289 + (384 - s_s32Width(pFont, DateTime_Title)) / 2, 396, pFont, DateTime_Title);
     s_vDrawButtons(pBitmap, eState);
     s_vDrawFields(pBitmap, eState);
     if (s_DateTimeMenuCtrl.bConfirm.load() != FALSE) {

@@ -56,23 +56,23 @@ bool s_bEmpty(const char *pcText)
     return pcText == nullptr || (pcText[0] == 0 && (!s_bUnicode() || pcText[1] == 0));
 }
 
-U32 s_u32Width(const FONT_DEF *pFont, const char *pcText)
+// The texts the dialogs are given are in the current language's form (see
+// u_dialog.h): G_TEXT::InForm takes them as they are.
+U32 s_u32Width(const FONT_DEF *pFont, G_TEXT text)
 {
-    return s_bEmpty(pcText) ? 0 : G_STRING_u32GetWidth(pFont, pcText);
+    return G_STRING_u32GetWidth(pFont, text);
 }
 
-void s_vText(BITMAP *pBitmap, COLOR color, S32 x, S32 y, const FONT_DEF *pFont, const char *pcText)
+void s_vText(BITMAP *pBitmap, COLOR color, S32 x, S32 y, const FONT_DEF *pFont, G_TEXT text)
 {
-    if (pcText == nullptr) {
-        return;
-    }
     POINT pt{x, y};
-    G_STRING_vPut(pBitmap, color, &pt, pFont, pcText);
+    G_STRING_vPut(pBitmap, color, &pt, pFont, text);
 }
 
 // Copies one wrapped line into a caller's buffer of u32Max text bytes plus
-// the two-byte terminator; a longer line is cut at a whole character.
-void s_vCopyLine(char *pcBuffer, U32 u32Max, const LINEOFTEXT &line)
+// the two-byte terminator; a longer line is cut at a whole character. The
+// copy is in the form of the text the line views.
+G_TEXT s_CopyLine(char *pcBuffer, U32 u32Max, const LINEOFTEXT &line)
 {
     U32 u32Count = std::min<U32>(line.u8NumberOfCharsInLine, u32Max);
     if (s_bUnicode()) {
@@ -81,6 +81,7 @@ void s_vCopyLine(char *pcBuffer, U32 u32Max, const LINEOFTEXT &line)
     std::memcpy(pcBuffer, line.pcStartOfText, u32Count);
     pcBuffer[u32Count] = 0;
     pcBuffer[u32Count + 1] = 0;
+    return G_TEXT::InForm(pcBuffer);
 }
 
 void s_vFill(BITMAP *pBitmap, U32 u32Color, S32 x, S32 y, S32 w, S32 h)
@@ -218,6 +219,9 @@ U16 s_u16WrapCharacters(const char *pcText, LINEOFTEXT *pLines, const FONT_DEF *
         U32 u32Sum = 0;
         U32 u32Bytes = 0;
         while (!bEnd(pos) && u32Bytes < 254) {
+            // One character's own glyph: the string calls would read a
+            // waypoint-symbol code here as the symbol's name, which a line
+            // shows only at its start.
             const char acChar[4] = {pcText[pos], pcText[pos + 1], 0, 0};
             const U32 u32Char = G_TRUETYPE_M_u32GetWidth(acChar, pFont);
             if (u32Bytes > 0 && u32Sum + u32Char > u16Width) {
@@ -308,13 +312,14 @@ void s_vDrawChoices(BITMAP *pBitmap, S32 x0, S32 y0, S32 Wm, const char *pLeft, 
     if (NoOption != FALSE) {
         const POINT pt{x0 + 10, y0 + 7};
         G_ICON_vPut(pBitmap, &OV_Zanto_Action_Arrow_Left, &pt);
-        s_vText(pBitmap, WHITE, x0 + 42, y0 + 15, pFont, pLeft);
+        s_vText(pBitmap, WHITE, x0 + 42, y0 + 15, pFont, G_TEXT::InForm(pLeft));
     }
     if (YesOption != FALSE) {
         const S32 s32Arrow = static_cast<S32>(G_ICON_u32GetWidth(&OV_Zanto_Action_Arrow));
         const POINT pt{x0 + Wm - s32Arrow - 10, y0 + 7};
         G_ICON_vPut(pBitmap, &OV_Zanto_Action_Arrow, &pt);
-        s_vText(pBitmap, WHITE, x0 + Wm - static_cast<S32>(s_u32Width(pFont, pRight)) - 42, y0 + 15, pFont, pRight);
+        const G_TEXT right = G_TEXT::InForm(pRight);
+        s_vText(pBitmap, WHITE, x0 + Wm - static_cast<S32>(s_u32Width(pFont, right)) - 42, y0 + 15, pFont, right);
     }
 }
 
@@ -366,8 +371,7 @@ BOX U_DIALOG_vDrawGenericDialog(BITMAP *pBitmap, const GENERIC_ARGS &a)
         } else if (a.eText == JUSTIFICATION_CENTER) {
             x = b.x0 + 47 + (Wm - 94 - w) / 2;
         }
-        s_vCopyLine(acLine, GENERIC_LINE_BYTES, line);
-        s_vText(pBitmap, WHITE, std::max(x, 0), y, a.pFont, acLine);
+        s_vText(pBitmap, WHITE, std::max(x, 0), y, a.pFont, s_CopyLine(acLine, GENERIC_LINE_BYTES, line));
     }
     if (bChoice) {
         s_vDrawChoices(pBitmap, b.x0, b.y0, Wm, a.pLeftString, a.pRightString, a.NoOption, a.YesOption);
@@ -390,7 +394,7 @@ U16 s_u16WrapRuleA(const char *pString, LINEOFTEXT *pLines, const FONT_DEF *pFon
         }
         return n;
     }
-    const U32 w = s_u32Width(pFont, pString);
+    const U32 w = s_u32Width(pFont, G_TEXT::InForm(pString));
     if (w == 0) {
         *pu32Box = 94;
         return 0;
@@ -432,10 +436,10 @@ void s_vBannerLines(BITMAP *pBitmap, const LINEOFTEXT *pLines, U16 n, S32 s32Ori
 {
     char acLine[BANNER_LINE_BYTES + 2];
     for (U16 i = 0; i < n; ++i) {
-        s_vCopyLine(acLine, BANNER_LINE_BYTES, pLines[i]);
-        const S32 w = static_cast<S32>(s_u32Width(s_pFont17(), acLine));
+        const G_TEXT line = s_CopyLine(acLine, BANNER_LINE_BYTES, pLines[i]);
+        const S32 w = static_cast<S32>(s_u32Width(s_pFont17(), line));
         s_vText(pBitmap, u32Color == 0xFFFF ? WHITE : s_col(u32Color), s32Origin + (s32Wv - w) / 2,
-                s32Top - 23 - 34 * i, s_pFont17(), acLine);
+                s32Top - 23 - 34 * i, s_pFont17(), line);
     }
 }
 
@@ -522,14 +526,15 @@ void U_DIALOG_vDrawBorderAndTitle(BITMAP *pBitmap, const POINT *pptAnchor, const
         hline(239, 8, H - 45, W - 16);
         hline(32, 7, H - 46, W - 14);
         hline(236, 7, H - 47, W - 14);
-        const S32 s32Title = static_cast<S32>(s_u32Width(s_pFont19(), sTemp));
+        const G_TEXT title = G_TEXT::InForm(sTemp);
+        const S32 s32Title = static_cast<S32>(s_u32Width(s_pFont19(), title));
         S32 x = X + (W - s32Title) / 2;
         if (eTitleJustification == JUSTIFICATION_LEFT) {
             x = X + 18;
         } else if (eTitleJustification == JUSTIFICATION_RIGHT) {
             x = X + W - 18 - s32Title;
         }
-        s_vText(pBitmap, WHITE, x, Y + H - 34, s_pFont19(), sTemp);
+        s_vText(pBitmap, WHITE, x, Y + H - 34, s_pFont19(), title);
     }
     if (bTrailer != 1) {
         s_vFill(pBitmap, 237, X + 8, Y + 8, W - 16, nMessageHeight);
@@ -686,8 +691,8 @@ void U_DIALOG_vDrawDialogWithFixedImage(BITMAP *pBitmap, const char *pTitle, con
             U_WSTRING_vAscii2UnicodeCat(acLine, "   ", sizeof(acLine));
         }
         const U32 u32Prefix = U_WSTRING_u32w_strlen(acLine, FALSE);
-        s_vCopyLine(acLine + u32Prefix, GENERIC_LINE_BYTES, line);
-        s_vText(pBitmap, WHITE, std::max(x, 0), y, pFont, acLine);
+        s_CopyLine(acLine + u32Prefix, GENERIC_LINE_BYTES, line);
+        s_vText(pBitmap, WHITE, std::max(x, 0), y, pFont, G_TEXT::InForm(acLine)); // the indent widened as the line
     }
     if (pIcon != nullptr) {
         const POINT pt{x0 + (Wm - static_cast<S32>(u32IconW)) / 2, y0 + (bChoice ? 59 : 44)};
@@ -724,7 +729,7 @@ struct LOCAL_ARGS {
 void s_vDrawLocal(BITMAP *pBitmap, const LOCAL_ARGS &a)
 {
     const bool bText = !s_bEmpty(a.pString) || !s_bEmpty(a.pString2);
-    const U32 w = s_u32Width(a.pFont, a.pString);
+    const U32 w = s_u32Width(a.pFont, G_TEXT::InForm(a.pString));
     S32 Wb = 320;
     S32 s32Area = 273;
     U16 u16Wrap = 226;
@@ -796,8 +801,8 @@ void s_vDrawLocal(BITMAP *pBitmap, const LOCAL_ARGS &a)
         } else if (a.eText == JUSTIFICATION_CENTER) {
             x = x0 + 47 + (s32Area - line.u16WidthOfLine - 47) / 2;
         }
-        s_vCopyLine(acLine, BANNER_LINE_BYTES, line);
-        s_vText(pBitmap, WHITE, std::max(x, 0), y0 + 8 + M - G - 23 - 34 * i, a.pFont, acLine);
+        s_vText(pBitmap, WHITE, std::max(x, 0), y0 + 8 + M - G - 23 - 34 * i, a.pFont,
+                s_CopyLine(acLine, BANNER_LINE_BYTES, line));
     }
     if (!bChoice) {
         return;
@@ -811,7 +816,7 @@ void s_vDrawLocal(BITMAP *pBitmap, const LOCAL_ARGS &a)
             G_ICON_vPut(pBitmap, a.pLeftIcon, &ptIcon);
         }
         s_vText(pBitmap, WHITE, x0 + 42 + static_cast<S32>(G_ICON_u32GetWidth(a.pLeftIcon)), y0 + 15, pFont17,
-                a.pLeftString);
+                G_TEXT::InForm(a.pLeftString));
     }
     if (a.YesOption != FALSE) {
         const S32 s32Arrow = static_cast<S32>(G_ICON_u32GetWidth(&OV_Zanto_Action_Arrow));
@@ -822,9 +827,10 @@ void s_vDrawLocal(BITMAP *pBitmap, const LOCAL_ARGS &a)
             const POINT ptIcon{x0 + Wb - s32Arrow - s32Icon - 15, y0 + 13};
             G_ICON_vPut(pBitmap, a.pRightIcon, &ptIcon);
         }
-        const S32 s32Text = static_cast<S32>(s_u32Width(pFont17, a.pRightString));
+        const G_TEXT right = G_TEXT::InForm(a.pRightString);
+        const S32 s32Text = static_cast<S32>(s_u32Width(pFont17, right));
         const S32 s32IconGap = a.pRightIcon != nullptr ? s32Icon + 5 : 0;
-        s_vText(pBitmap, WHITE, x0 + Wb - 42 - s32IconGap - s32Text, y0 + 15, pFont17, a.pRightString);
+        s_vText(pBitmap, WHITE, x0 + Wb - 42 - s32IconGap - s32Text, y0 + 15, pFont17, right);
     }
 }
 
@@ -862,7 +868,7 @@ void U_DIALOG_vDrawTextMsgPopup(BITMAP *pBitmap, const char *pTitle, const LINEO
     const U16 n = std::min<U16>(u8TotalLine, 6);
     char acTitle[32] = {};
     const char *pShownTitle = pTitle;
-    if (pTitle != nullptr && !s_bUnicode() && s_u32Width(s_pFont19(), pTitle) > 210) {
+    if (pTitle != nullptr && !s_bUnicode() && s_u32Width(s_pFont19(), G_TEXT::InForm(pTitle)) > 210) {
         std::strncpy(acTitle, pTitle, 17);
         std::strncat(acTitle, "...", sizeof(acTitle) - std::strlen(acTitle) - 1);
         pShownTitle = acTitle;
@@ -961,7 +967,7 @@ void U_DIALOG_vDrawDialogGenericNotificationWithIcon(BITMAP *pBitmap, const char
         std::memcpy(acLine, pString, u32Bytes);
         acLine[u32Bytes] = 0;
         acLine[u32Bytes + 1] = 0;
-        return s_u32Width(s_pFont17(), acLine);
+        return s_u32Width(s_pFont17(), G_TEXT::InForm(acLine)); // a prefix of the caller's text
     };
     U32 u32Chars = u32Total / u32Step;
     if (prefixWidth(u32Chars) > u32Limit) {
@@ -988,7 +994,8 @@ void U_DIALOG_vDrawDialogGenericNotificationWithIcon(BITMAP *pBitmap, const char
         }
     }
     s_vNotificationFrame(pBitmap, X, Wv, 30); // always one line high
-    const S32 w = static_cast<S32>(s_u32Width(s_pFont17(), acLine));
+    const G_TEXT line = G_TEXT::InForm(acLine); // the caller's text, cut and ended in its form
+    const S32 w = static_cast<S32>(s_u32Width(s_pFont17(), line));
     S32 x = X + (Wv - w) / 2;
     if (eIcon == ICON_INCOMING_PHONE_CALL || eIcon == ICON_MISSED_PHONE_CALL) {
         const POINT pt{x - 5 - static_cast<S32>(G_ICON_u32GetWidth(pIcon)),
@@ -1000,7 +1007,7 @@ void U_DIALOG_vDrawDialogGenericNotificationWithIcon(BITMAP *pBitmap, const char
         G_ICON_vPut(pBitmap, pIcon, &pt);
         x = X + 36;
     }
-    s_vText(pBitmap, WHITE, x, 8, s_pFont17(), acLine);
+    s_vText(pBitmap, WHITE, x, 8, s_pFont17(), line);
 }
 
 U32 U_DIALOG_u32DrawMessageBlock(BITMAP *pBitmap, const char *pString, const FONT_DEF *pFont,
@@ -1040,8 +1047,8 @@ U32 U_DIALOG_u32DrawMessageBlock(BITMAP *pBitmap, const char *pString, const FON
         } else if (TextJustification == JUSTIFICATION_CENTER && w <= s32Width) {
             x = s32Left + (s32Width - w) / 2;
         }
-        s_vCopyLine(acLine, BLOCK_LINE_BYTES, aLines[i]);
-        s_vText(pBitmap, colorForeground, x, s32Bottom + 7 + (n - 1 - i) * s32Pitch, pFont, acLine);
+        s_vText(pBitmap, colorForeground, x, s32Bottom + 7 + (n - 1 - i) * s32Pitch, pFont,
+                s_CopyLine(acLine, BLOCK_LINE_BYTES, aLines[i]));
     }
     return static_cast<U32>(s32Height);
 }

@@ -34,9 +34,10 @@ const FONT_DEF *s_pBold9(void)
     return s_pFont(myriad_pro_bold_size9_font_def_ptr, arialuni_size9_font_def_ptr);
 }
 
-const char *s_pcText(MENU_TEXT pText)
+// No table is no text.
+G_TEXT s_Text(MENU_TEXT pText)
 {
-    return pText == nullptr ? nullptr : U_LANG_pcText(pText);
+    return pText == nullptr ? G_TEXT() : G_TEXT(pText);
 }
 
 // A framed box: u32Lines outlines in u32Line stepping inward, then the fill.
@@ -119,7 +120,7 @@ void U_MENU_vDrawControlActionList(BITMAP *pBitmap, POINT anchor, U32 u32Choice,
     const S32 H = 39 * std::min<S32>(n, 11);
     S32 s32Widest = 0;
     for (S32 i = 0; i < n && pParams->pActionListChoices != nullptr; ++i) {
-        s32Widest = std::max<S32>(s32Widest, G_STRING_u32GetWidth(pReg, s_pcText(pParams->pActionListChoices[i])));
+        s32Widest = std::max<S32>(s32Widest, G_STRING_u32GetWidth(pReg, s_Text(pParams->pActionListChoices[i])));
     }
     const S32 w = static_cast<S32>(G_ICON_u32GetWidth(&OV_Zanto_Action_Arrow)) + s32Widest + 12;
     const S32 F = std::max<S32>(210, w + 32);
@@ -147,7 +148,7 @@ void U_MENU_vDrawControlActionList(BITMAP *pBitmap, POINT anchor, U32 u32Choice,
             T_MENU_vLine(pBitmap, 239, o + 2, yj, o + I + 1, yj);
         }
         if (pParams->pActionListChoices != nullptr) {
-            T_MENU_vText(pBitmap, 35, o + 10, yj + 12, pReg, s_pcText(pParams->pActionListChoices[j]));
+            T_MENU_vText(pBitmap, 35, o + 10, yj + 12, pReg, s_Text(pParams->pActionListChoices[j]));
         }
         if (static_cast<U32>(j) == u32Choice) {
             T_MENU_vIcon(pBitmap, &OV_Zanto_Action_Arrow, x0 + I - 32, yj + 3);
@@ -176,23 +177,26 @@ void U_MENU_vDrawControlNumericEntry(BITMAP *pBitmap, POINT anchor, DB_DATA_TYPE
     const S32 H = static_cast<S32>(u32BoxHeight);
     const S32 hF = static_cast<S32>(G_STRING_u32GetHeight(pBold));
     const S32 d = static_cast<S32>(G_FONTS_u32GetDescenderHeight(pBold));
-    const char *pcLeft = pParams->pCtrlTextLeft != nullptr ? s_pcText(pParams->pCtrlTextLeft) : pParams->minString;
-    const char *pcRight = pParams->pCtrlTextRight != nullptr ? s_pcText(pParams->pCtrlTextRight) : pParams->maxString;
+    const G_TEXT left = T_MENU_LeftLabel(*pParams);
     const S32 yLabel = anchor.y + (H - 4) / 2 + d - hF / 2 + 1;
-    T_MENU_vText(pBitmap, 68, anchor.x - H / 2 - static_cast<S32>(G_STRING_u32GetWidth(pBold, pcLeft)) - 8, yLabel,
-                 pBold, pcLeft);
-    T_MENU_vText(pBitmap, 68, anchor.x + W + H / 2 + 4, yLabel, pBold, pcRight);
+    T_MENU_vText(pBitmap, 68, anchor.x - H / 2 - static_cast<S32>(G_STRING_u32GetWidth(pBold, left)) - 8, yLabel,
+                 pBold, left);
+    T_MENU_vText(pBitmap, 68, anchor.x + W + H / 2 + 4, yLabel, pBold, T_MENU_RightLabel(*pParams));
 
     char acValue[MENU_VALUE_STRING_BYTES];
     T_MENU_vFormatValue(acValue, sizeof acValue, eFormat, value, pParams->u8precision);
-    const char *pcValue = acValue;
+    G_TEXT shown = G_TEXT::InForm(acValue); // formatted in the language's form
     BOOLEAN bLeftArrow = TRUE;
     BOOLEAN bRightArrow = TRUE;
     if (s_bEqual(value, pParams->minValue, eFormat)) {
-        pcValue = pParams->pCtrlTextLeft != nullptr ? s_pcText(pParams->pCtrlTextLeft) : acValue;
+        if (pParams->pCtrlTextLeft != nullptr) {
+            shown = pParams->pCtrlTextLeft;
+        }
         bLeftArrow = FALSE;
     } else if (s_bEqual(value, pParams->maxValue, eFormat)) {
-        pcValue = pParams->pCtrlTextRight != nullptr ? s_pcText(pParams->pCtrlTextRight) : acValue;
+        if (pParams->pCtrlTextRight != nullptr) {
+            shown = pParams->pCtrlTextRight;
+        }
         bRightArrow = FALSE;
     }
     if (bLeftArrow) {
@@ -203,21 +207,21 @@ void U_MENU_vDrawControlNumericEntry(BITMAP *pBitmap, POINT anchor, DB_DATA_TYPE
     }
     T_MENU_vBox(pBitmap, 67, anchor.x, anchor.y, W, H, FALSE);
     T_MENU_vBox(pBitmap, 66, anchor.x + 1, anchor.y + 1, W - 2, H - 2, TRUE);
-    const S32 tw = static_cast<S32>(G_STRING_u32GetWidth(pBold, pcValue));
-    T_MENU_vText(pBitmap, 68, anchor.x + 1 + (W - tw - 4) / 2, anchor.y + 1 + (H - 4) / 2 + d - hF / 2, pBold, pcValue);
+    const S32 tw = static_cast<S32>(G_STRING_u32GetWidth(pBold, shown));
+    T_MENU_vText(pBitmap, 68, anchor.x + 1 + (W - tw - 4) / 2, anchor.y + 1 + (H - 4) / 2 + d - hF / 2, pBold, shown);
 }
 
 namespace {
 
 // The progress bar and the slider share one drawing over their own records.
 void s_vDrawBar(BITMAP *pBitmap, POINT anchor, DB_DATA_TYPE value, DATA_FORMAT eFormat, U32 u32BarWidth,
-                DB_DATA_TYPE minValue, DB_DATA_TYPE maxValue, const char *pcLeft, const char *pcRight)
+                DB_DATA_TYPE minValue, DB_DATA_TYPE maxValue, G_TEXT left, G_TEXT right)
 {
     const FONT_DEF *pReg = T_MENU_pFontRegular17();
     const S32 W = static_cast<S32>(u32BarWidth);
-    T_MENU_vText(pBitmap, 35, anchor.x - static_cast<S32>(G_STRING_u32GetWidth(pReg, pcLeft)) - 5, anchor.y + 8, pReg,
-                 pcLeft);
-    T_MENU_vText(pBitmap, 35, anchor.x + W + 5, anchor.y + 8, pReg, pcRight);
+    T_MENU_vText(pBitmap, 35, anchor.x - static_cast<S32>(G_STRING_u32GetWidth(pReg, left)) - 5, anchor.y + 8, pReg,
+                 left);
+    T_MENU_vText(pBitmap, 35, anchor.x + W + 5, anchor.y + 8, pReg, right);
     T_MENU_vIcon(pBitmap, &OV_Zanto_Slider_Tray, anchor.x - 3, anchor.y + 3);
     S64 L = 0;
     if (eFormat == DF_FLOAT) {
@@ -254,16 +258,14 @@ void U_MENU_vDrawControlProgressBar(BITMAP *pBitmap, POINT anchor, DB_DATA_TYPE 
                                     U32 u32BarWidth, U32)
 {
     s_vDrawBar(pBitmap, anchor, value, eFormat, u32BarWidth, pParams->minValue, pParams->maxValue,
-               pParams->pCtrlTextLeft != nullptr ? s_pcText(pParams->pCtrlTextLeft) : pParams->minString,
-               pParams->pCtrlTextRight != nullptr ? s_pcText(pParams->pCtrlTextRight) : pParams->maxString);
+               T_MENU_LeftLabel(*pParams), T_MENU_RightLabel(*pParams));
 }
 
 void U_MENU_vDrawControlSlider(BITMAP *pBitmap, POINT anchor, DB_DATA_TYPE value, const M_SLIDER_PARAMETERS *pParams,
                                DATA_FORMAT eFormat, U32 u32BarWidth, U32)
 {
     s_vDrawBar(pBitmap, anchor, value, eFormat, u32BarWidth, pParams->minValue, pParams->maxValue,
-               pParams->pCtrlTextLeft != nullptr ? s_pcText(pParams->pCtrlTextLeft) : pParams->minString,
-               pParams->pCtrlTextRight != nullptr ? s_pcText(pParams->pCtrlTextRight) : pParams->maxString);
+               T_MENU_LeftLabel(*pParams), T_MENU_RightLabel(*pParams));
 }
 
 void U_MENU_vDrawControlSelectionBox(BITMAP *pBitmap, POINT anchor, U8 u8Selection,
@@ -274,12 +276,12 @@ void U_MENU_vDrawControlSelectionBox(BITMAP *pBitmap, POINT anchor, U8 u8Selecti
     if (pParams->pSelectionList != nullptr) {
         // The selector's width is measured in the 14-point face.
         char acCut[MENU_VALUE_STRING_BYTES];
-        const MENU_FITTED_TEXT option = T_MENU_sFitText(s_pcText(pParams->pSelectionList[u8Selection]),
+        const MENU_FITTED_TEXT option = T_MENU_sFitText(s_Text(pParams->pSelectionList[u8Selection]),
                                                         T_MENU_pFontBold17(), T_MENU_pFontBold14(), W, acCut,
                                                         sizeof acCut);
-        wO = static_cast<S32>(G_STRING_u32GetWidth(option.pFont, option.pcText));
+        wO = static_cast<S32>(G_STRING_u32GetWidth(option.pFont, option.text));
         const S32 x = W >= wO ? anchor.x + (W - wO) / 2 : anchor.x - (wO - W) / 2;
-        T_MENU_vText(pBitmap, 35, x, anchor.y + 4, option.pFont, option.pcText);
+        T_MENU_vText(pBitmap, 35, x, anchor.y + 4, option.pFont, option.text);
     } else if (pParams->pSelectionIcons != nullptr) {
         const ICON *pIcon = pParams->pSelectionIcons[u8Selection];
         wO = pIcon != nullptr ? static_cast<S32>(G_ICON_u32GetWidth(pIcon)) : 0;
@@ -326,7 +328,7 @@ void s_vSubMenuColumn(BITMAP *pBitmap, POINT anchor, U32 u32Choice, const M_SUB_
     const S32 R = static_cast<S32>(u32RowHeight);
     S32 Wc = 0;
     for (S32 i = 0; i < n && pParams->pSubMenuChoices != nullptr; ++i) {
-        Wc = std::max<S32>(Wc, G_STRING_u32GetWidth(pBold, s_pcText(pParams->pSubMenuChoices[i])));
+        Wc = std::max<S32>(Wc, G_STRING_u32GetWidth(pBold, s_Text(pParams->pSubMenuChoices[i])));
     }
     Wc += 22;
     S32 x = anchor.x + static_cast<S32>(u32MenuWidth) - 1;
@@ -350,7 +352,7 @@ void s_vSubMenuColumn(BITMAP *pBitmap, POINT anchor, U32 u32Choice, const M_SUB_
                                  static_cast<U32>(Wc), static_cast<U32>(R), 4);
         G_BOX_vDrawRounded(pBitmap, T_MENU_colEntry(67), &at, static_cast<U32>(Wc), static_cast<U32>(R), 4);
         if (pParams->pSubMenuChoices != nullptr) {
-            T_MENU_vText(pBitmap, 68, x + 4, y + 4, pBold, s_pcText(pParams->pSubMenuChoices[i]));
+            T_MENU_vText(pBitmap, 68, x + 4, y + 4, pBold, s_Text(pParams->pSubMenuChoices[i]));
         }
         if (static_cast<U32>(i) != u32Choice) {
             continue;
@@ -389,13 +391,13 @@ void U_MENU_vDrawLeftRightAction(BITMAP *pBitmap, POINT anchor, const M_LEFT_RIG
         T_MENU_vIcon(pBitmap, bHeld ? &arrow_left_highlight_icon : &OV_Zanto_Action_Arrow_Left, anchor.x - 6,
                      anchor.y - 5);
         T_MENU_vText(pBitmap, 35, anchor.x - 6 + static_cast<S32>(G_ICON_u32GetWidth(&OV_Zanto_Action_Arrow_Left)),
-                     anchor.y + 5, pBold14, s_pcText(pParams->left.pText));
+                     anchor.y + 5, pBold14, s_Text(pParams->left.pText));
     }
     if (pParams->right.pText != nullptr) {
-        const char *pcRight = s_pcText(pParams->right.pText);
-        const S32 t = static_cast<S32>(G_STRING_u32GetWidth(pBold14, pcRight));
+        const G_TEXT right = s_Text(pParams->right.pText);
+        const S32 t = static_cast<S32>(G_STRING_u32GetWidth(pBold14, right));
         T_MENU_vText(pBitmap, 35, anchor.x + W - static_cast<S32>(G_ICON_u32GetWidth(&OV_Zanto_Action_Arrow)) - t - 13,
-                     anchor.y + 5, pBold14, pcRight);
+                     anchor.y + 5, pBold14, right);
         const BOOLEAN bHeld = bContinuousPress && u32LastKey == CURSOR_EAST;
         const ICON *pIcon = bHeld ? &arrow_right_highlight_icon : &OV_Zanto_Action_Arrow;
         T_MENU_vIcon(pBitmap, pIcon, anchor.x + W - static_cast<S32>(G_ICON_u32GetWidth(pIcon)) - 12, anchor.y - 5);
@@ -433,32 +435,32 @@ void U_MENU_vDrawControlComboBox(BITMAP *pBitmap, POINT anchor, DB_DATA_TYPE val
     const S32 W = static_cast<S32>(u32BoxWidth);
     const S32 cx = anchor.x + W / 2;
     const S32 cy = anchor.y + static_cast<S32>(u32BoxHeight) / 2;
-    auto width = [&](const FONT_DEF *pFont, const char *pc) { return static_cast<S32>(G_STRING_u32GetWidth(pFont, pc)); };
+    auto width = [&](const FONT_DEF *pFont, G_TEXT text) { return static_cast<S32>(G_STRING_u32GetWidth(pFont, text)); };
 
     const COMBO_BOX_ACTION &l = pParams->left;
     const COMBO_BOX_ACTION &r = pParams->right;
     const COMBO_BOX_ACTION &t = pParams->top;
     const COMBO_BOX_ACTION &lo = pParams->lower;
     if (l.pText != nullptr) {
-        T_MENU_vText(pBitmap, u, anchor.x + 12, cy - 32, pReg, s_pcText(l.pText));
+        T_MENU_vText(pBitmap, u, anchor.x + 12, cy - 32, pReg, s_Text(l.pText));
     }
     s_vComboButton(pBitmap, l, key == CURSOR_WEST, anchor.x + 5, cy - s_s32IconH(l.pIcon) / 2);
     if (r.pText != nullptr) {
-        const char *pc = s_pcText(r.pText);
-        T_MENU_vText(pBitmap, u, anchor.x + W - width(pReg, pc) - 12, cy - 32, pReg, pc);
+        const G_TEXT text = s_Text(r.pText);
+        T_MENU_vText(pBitmap, u, anchor.x + W - width(pReg, text) - 12, cy - 32, pReg, text);
     }
     s_vComboButton(pBitmap, r, key == CURSOR_EAST, anchor.x + W - s_s32IconW(r.pIcon) - 5,
                    cy - s_s32IconH(r.pIcon) / 2);
     s_vComboButton(pBitmap, t, key == 32, cx - s_s32IconW(t.pIcon) / 2, cy - s_s32IconH(t.pIcon) / 2 + 59);
     BOOLEAN bLargeCentre = FALSE;
     if (t.pText != nullptr) {
-        const char *pc = s_pcText(t.pText);
-        T_MENU_vText(pBitmap, u, cx - width(pReg, pc) / 2, cy + 28, pReg, pc);
+        const G_TEXT text = s_Text(t.pText);
+        T_MENU_vText(pBitmap, u, cx - width(pReg, text) / 2, cy + 28, pReg, text);
         bLargeCentre = TRUE;
     }
     if (lo.pText != nullptr) {
-        const char *pc = s_pcText(lo.pText);
-        T_MENU_vText(pBitmap, u, cx - width(pReg, pc) / 2, cy - 44, pReg, pc);
+        const G_TEXT text = s_Text(lo.pText);
+        T_MENU_vText(pBitmap, u, cx - width(pReg, text) / 2, cy - 44, pReg, text);
         bLargeCentre = TRUE;
     }
     s_vComboButton(pBitmap, lo, key == 64, cx - s_s32IconW(lo.pIcon) / 2, cy - s_s32IconH(lo.pIcon) / 2 - 59);
@@ -469,19 +471,20 @@ void U_MENU_vDrawControlComboBox(BITMAP *pBitmap, POINT anchor, DB_DATA_TYPE val
         } else if (pParams->bDisplayNumeric) {
             char acNarrow[32];
             std::snprintf(acNarrow, sizeof acNarrow, "%.1f", static_cast<double>(value.fVal));
-            char acNumber[64];
-            T_MENU_vWidenInto(acNumber, sizeof acNumber, acNarrow);
+            const G_STRING_IN_FORM number(acNarrow);
             const S32 ny = pParams->eUnitType != 0 ? cy + 3 : cy;
-            T_MENU_vText(pBitmap, u, cx - width(s_pBold38(), acNumber) / 2, ny, s_pBold38(), acNumber);
+            T_MENU_vText(pBitmap, u, cx - width(s_pBold38(), number.text()) / 2, ny, s_pBold38(), number.text());
             if (pParams->eUnitType != 0) {
-                const char *pcUnit = H_DATABASE_pcUnitsString(pParams->eUnitType, static_cast<U32>(nCurrentLanguage()));
-                T_MENU_vText(pBitmap, u, cx - width(s_pBold9(), pcUnit) / 2, cy - 11, s_pBold9(), pcUnit);
+                // The current language's own unit text.
+                const G_TEXT unit = G_TEXT::InForm(
+                    H_DATABASE_pcUnitsString(pParams->eUnitType, static_cast<U32>(nCurrentLanguage())));
+                T_MENU_vText(pBitmap, u, cx - width(s_pBold9(), unit) / 2, cy - 11, s_pBold9(), unit);
             }
         }
-        const char *pcTitle = s_pcText(pParams->pTitle);
+        const G_TEXT title = s_Text(pParams->pTitle);
         const FONT_DEF *pTitleFont = bLargeCentre ? s_pRegular26() : pReg;
-        T_MENU_vText(pBitmap, u, cx - width(pTitleFont, pcTitle) / 2, bLargeCentre ? cy - 11 : cy - 32, pTitleFont,
-                     pcTitle);
+        T_MENU_vText(pBitmap, u, cx - width(pTitleFont, title) / 2, bLargeCentre ? cy - 11 : cy - 32, pTitleFont,
+                     title);
     }
     if (!bLargeCentre) {
         T_MENU_vLine(pBitmap, 236, cx - 45, cy + 62, cx - 45, cy - 62);

@@ -149,8 +149,9 @@ TEST_F(MenuTest, AValueIsShrunkThenCutToItsBox)
     const char *pcValue = "200/455 kHz with 455/800 kHz DI";
     const FONT_DEF *pBold = T_MENU_pFontBold17();
     const FONT_DEF *pReg = T_MENU_pFontRegular17();
-    const S32 s32Bold = static_cast<S32>(G_STRING_u32GetWidth(pBold, pcValue));
-    const S32 s32Reg = static_cast<S32>(G_STRING_u32GetWidth(pReg, pcValue));
+    const G_STRING_IN_FORM value(pcValue);
+    const S32 s32Bold = static_cast<S32>(G_STRING_u32GetWidth(pBold, value.text()));
+    const S32 s32Reg = static_cast<S32>(G_STRING_u32GetWidth(pReg, value.text()));
     ASSERT_LT(s32Reg, s32Bold);
     struct CASE {
         S32 s32Room;
@@ -162,17 +163,17 @@ TEST_F(MenuTest, AValueIsShrunkThenCutToItsBox)
                           CASE{-5, pReg, false}}) {
         SCOPED_TRACE(c.s32Room);
         char acCut[MENU_VALUE_STRING_BYTES];
-        const MENU_FITTED_TEXT fit = T_MENU_sFitText(pcValue, pBold, pReg, c.s32Room, acCut, sizeof acCut);
+        const MENU_FITTED_TEXT fit = T_MENU_sFitText(value.text(), pBold, pReg, c.s32Room, acCut, sizeof acCut);
         EXPECT_EQ(fit.pFont, c.pFont);
-        EXPECT_LE(static_cast<S32>(G_STRING_u32GetWidth(fit.pFont, fit.pcText)), std::max<S32>(c.s32Room, 0));
+        EXPECT_LE(static_cast<S32>(G_STRING_u32GetWidth(fit.pFont, fit.text)), std::max<S32>(c.s32Room, 0));
         if (c.bWhole) {
-            EXPECT_EQ(fit.pcText, pcValue);
+            EXPECT_EQ(fit.text.pc(), value.text().pc());
         } else {
             // The longest start of the text that fits.
-            const std::string sCut = fit.pcText;
+            const std::string sCut = fit.text.pc();
             EXPECT_EQ(std::string(pcValue).rfind(sCut, 0), 0u) << sCut;
             const std::string sOneMore(pcValue, sCut.size() + 1);
-            EXPECT_GT(static_cast<S32>(G_STRING_u32GetWidth(pReg, sOneMore.c_str())), c.s32Room) << sCut;
+            EXPECT_GT(static_cast<S32>(G_STRING_u32GetWidthNarrow(pReg, sOneMore.c_str())), c.s32Room) << sCut;
         }
     }
 }
@@ -182,7 +183,7 @@ TEST_F(MenuTest, PanelWidthsAndAnchors)
     // An empty menu: as wide as its notice plus 12.
     g_tMenu.numActiveMenuItems = 0;
     const U32 u32Empty = T_MENU_u32FindMinMenuWidths(0);
-    EXPECT_EQ(u32Empty, G_STRING_u32GetWidth(T_MENU_pFontRegular17(), U_LANG_pcText(No_Menus_Available)) + 12);
+    EXPECT_EQ(u32Empty, G_STRING_u32GetWidth(T_MENU_pFontRegular17(), No_Menus_Available) + 12);
     // A panel of 410 right of no data boxes: centred, left edge at 194.
     g_tMenu.minMenuWidth = 410;
     EXPECT_EQ(T_MENU_s32FindLeftMenuAnchor(), 194);
@@ -198,11 +199,11 @@ TEST_F(MenuTest, NumericEntryBoxWidthCountsDigits)
     p.minValue = DB_xU32(0);
     const char *pcZeros = "0000";
     EXPECT_EQ(T_MENU_u32FindNumericEntryBoxWidth(&p, DF_UNSIGNED32),
-              G_STRING_u32GetWidth(T_MENU_pFontBold14(), pcZeros) + 6);
+              G_STRING_u32GetWidthNarrow(T_MENU_pFontBold14(), pcZeros) + 6);
     p.maxValue = DB_xS32(99);
     p.minValue = DB_xS32(-5);
     EXPECT_EQ(T_MENU_u32FindNumericEntryBoxWidth(&p, DF_SIGNED32),
-              G_STRING_u32GetWidth(T_MENU_pFontBold14(), "000") + 6);
+              G_STRING_u32GetWidthNarrow(T_MENU_pFontBold14(), "000") + 6);
 }
 
 TEST_F(MenuTest, UnknownNavigationKeyOfAnActionListIsSkipped)
@@ -220,7 +221,7 @@ TEST_F(MenuTest, UnknownNavigationKeyOfAnActionListIsSkipped)
     g_tMenu.numActiveMenuItems = 1;
     // Measured: no name counts, and the program goes on.
     const U32 u32Width = T_MENU_u32FindMinMenuWidths(1);
-    EXPECT_EQ(u32Width, G_STRING_u32GetWidth(T_MENU_pFontRegular17(), "Line") + 20);
+    EXPECT_EQ(u32Width, G_STRING_u32GetWidthNarrow(T_MENU_pFontRegular17(), "Line") + 20);
     const char *pcName = nullptr;
     const ICON *pIcon = nullptr;
     EXPECT_FALSE(T_MENU_bNavName(FCID("XXXX"), &pcName, &pIcon));
@@ -248,7 +249,7 @@ TEST_F(MenuTest, NavigationNameOfAnActionListIsMeasuredInAUnicodeLanguage)
     MakeU32(FCID("SLNG"), LANGUAGE_CHINESE_SIMPLIFIED);
     U_WSTRING_vUpdateCurrentLanguage();
     // The title has no Chinese text and the route no name: the dash alone.
-    EXPECT_EQ(T_MENU_u32FindMinMenuWidths(1), G_STRING_u32GetWidth(T_MENU_pFontRegular17(), "\0-\0") + 20);
+    EXPECT_EQ(T_MENU_u32FindMinMenuWidths(1), G_STRING_u32GetWidthNarrow(T_MENU_pFontRegular17(), "-") + 20);
     MakeU32(FCID("SLNG"), LANGUAGE_ENGLISH);
     U_WSTRING_vUpdateCurrentLanguage();
     EXPECT_EQ(T_MENU_u32FindMinMenuWidths(1), u32English);

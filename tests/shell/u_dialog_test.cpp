@@ -57,7 +57,7 @@ protected:
 
 const FONT_DEF *Font17() { return myriad_pro_bold_size17_font_def_ptr; }
 
-U32 Width(const char *pc) { return G_STRING_u32GetWidth(Font17(), pc); }
+U32 Width(const char *pc) { return G_STRING_u32GetWidthNarrow(Font17(), pc); }
 
 std::string Line(const LINEOFTEXT &line)
 {
