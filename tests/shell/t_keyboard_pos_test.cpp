@@ -28,6 +28,7 @@
 #include "t_view_task.h"
 #include "test_root.h"
 #include "u_view.h"
+#include "u_wstring.h"
 
 namespace {
 
@@ -315,6 +316,44 @@ TEST_F(PosScript, MessageWaitsForTheStateAStepHolds)
     EXPECT_NE(std::memcmp(pBlank->pBuffer, pScreen->pBuffer, uBytes), 0);
     G_BUFFERS_vFreeFullScreenBitmap(pBlank);
     G_BUFFERS_vFreeFullScreenBitmap(pScreen);
+}
+
+// The script's notices and balloons are 8-bit text in every language: in a
+// 16-bit language they are drawn widened, not walked as 16-bit text past
+// their ends (which the sanitized build reports).
+TEST_F(PosScript, NoticesAndBalloonsAreDrawnInEveryLanguage)
+{
+    const struct {
+        const char *pcScript;
+        U32 u32Steps;
+    } scenes[] = {
+        {"VIEW\n", 1},
+        {"BALLOON 10 20 300 2 \"Title here\"\nfirst line\nsecond line\nENDBALLOON\nWAIT 9\n", 1},
+    };
+    // Balloons are shown while "SDBV" is on.
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingBoolean(FCID("SDBV"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFF));
+    for (U32 u32Language : {U32(LANGUAGE_ENGLISH), U32(LANGUAGE_KOREAN)}) {
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SLNG"), u32Language, P_NORMAL, D_UNKNOWN, nullptr,
+                                                      0xFFFFFFFF));
+        U_WSTRING_vUpdateCurrentLanguage();
+        for (const auto &scene : scenes) {
+            SCOPED_TRACE(std::string(scene.pcScript) + " in language " + std::to_string(u32Language));
+            use(scene.pcScript);
+            for (U32 u32Step = 0; u32Step < scene.u32Steps; ++u32Step) {
+                (void)T_KEYBOARD_u32ProcessPOSScript();
+            }
+            BITMAP *pBlank = shell_test::NewScreen(0);
+            BITMAP *pScreen = shell_test::NewScreen(0);
+            const size_t uBytes = static_cast<size_t>(pScreen->__u32PixelWidthOfBuffer) * 480 * sizeof(COLOR);
+            T_KEYBOARD_vDrawPOSMessage(pScreen, nullptr);
+            EXPECT_NE(std::memcmp(pBlank->pBuffer, pScreen->pBuffer, uBytes), 0);
+            G_BUFFERS_vFreeFullScreenBitmap(pBlank);
+            G_BUFFERS_vFreeFullScreenBitmap(pScreen);
+        }
+    }
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SLNG"), LANGUAGE_ENGLISH, P_NORMAL, D_UNKNOWN, nullptr,
+                                                  0xFFFFFFFF));
+    U_WSTRING_vUpdateCurrentLanguage();
 }
 
 } // namespace
