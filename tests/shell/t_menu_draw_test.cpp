@@ -9,6 +9,7 @@
 #include "guarded_canvas.h"
 #include "lang_text.h"
 #include "menu_png.h"
+#include "u_wstring.h"
 
 namespace {
 
@@ -302,6 +303,58 @@ TEST_F(MenuDrawTest, DodidMenusOpenAtTheLeftEdge)
         EXPECT_EQ(g_tMenu.activeItemAnchor.x, 0);
     }
 }
+
+// Slider lines with the degree sign after their numbers, in English and in
+// Korean, whose texts (titles, values, limits, suffix) are 16-bit: the
+// highlighted line with its bar and limits, the other with its value only.
+struct SliderCase {
+    U32 u32Language;
+    const char *pcPicture;
+};
+
+class SliderLineTest : public MenuDrawTest, public ::testing::WithParamInterface<SliderCase> {
+protected:
+    void TearDown() override
+    {
+        MakeU32(FCID("SLNG"), LANGUAGE_ENGLISH);
+        U_WSTRING_vUpdateCurrentLanguage();
+        MenuDrawTest::TearDown();
+    }
+};
+
+TEST_P(SliderLineTest, CarriesItsUnitInTheLanguagesForm)
+{
+    const MENU_LIMITS kRotation[] = {{U_NONE, 0.0F, 89.0F, 1.0F}};
+    const MENU_LIMITS kOffset[] = {{U_NONE, -10.0F, 10.0F, 0.5F}};
+    const MENU_TEXT aSetup[] = {::Setup};
+    MakeU32(FCID("SLNG"), GetParam().u32Language);
+    U_WSTRING_vUpdateCurrentLanguage();
+    MakeFloat(FCID("SNGA"), 0.0F);
+    MakeFloat(FCID("SCAT"), -1.5F);
+    U_MENU_bRegisterMainSubMenu(::Setup, kSetupTab, MENU_PRIORITY_5, aSetup, aSetup, nullptr, 1, M_BASIC);
+    U_MENU_bRegisterSubMenuSliderMenu(Trolling_Grid_Rotation, ::Setup, nullptr, MENU_PRIORITY_1, FCID("SNGA"),
+                                      kRotation, nullptr, nullptr, Degree_Suffix, M_BASIC);
+    U_MENU_bRegisterSubMenuSliderMenu(Temp_Offset, ::Setup, nullptr, MENU_PRIORITY_2, FCID("SCAT"), kOffset, nullptr,
+                                      nullptr, Degree_Suffix, M_BASIC);
+    Drain();
+    Key(0x04);
+    Key(0x04);
+    for (int i = 0; i < 5; ++i) {
+        Cursor(CURSOR_SOUTH);
+    }
+    PassGuard();
+    Cursor(CURSOR_EAST);
+    Release();
+    ASSERT_EQ(g_tMenu.activeMenu, MAIN_SUB_MENU);
+    Check(T_MENU_vDrawSubMenuLayer, GetParam().pcPicture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SliderLineTest,
+                         ::testing::Values(SliderCase{LANGUAGE_ENGLISH, "slider_lines"},
+                                           SliderCase{LANGUAGE_KOREAN, "slider_lines_korean"}),
+                         [](const ::testing::TestParamInfo<SliderCase> &info) {
+                             return std::string(info.param.pcPicture);
+                         });
 
 TEST_F(MenuDrawTest, ExpressSubMenuHeaderShowsItsViewFamily)
 {
