@@ -443,22 +443,6 @@ struct PictureCase {
     U32 u32Language = LANGUAGE_ENGLISH; // a 16-bit one draws every label with its face
 };
 
-// The language of a picture for the length of its case.
-class CaseLanguage {
-public:
-    explicit CaseLanguage(U32 u32Language) { Set(u32Language); }
-    ~CaseLanguage() { Set(LANGUAGE_ENGLISH); }
-    CaseLanguage(const CaseLanguage &) = delete;
-    CaseLanguage &operator=(const CaseLanguage &) = delete;
-
-private:
-    static void Set(U32 u32Language)
-    {
-        SetU32(FCID("SLNG"), u32Language);
-        U_WSTRING_vUpdateCurrentLanguage();
-    }
-};
-
 class HighwayPictureTest : public HighwayTest, public ::testing::WithParamInterface<int> {
 public:
     using HighwayTest::AddWaypoint;

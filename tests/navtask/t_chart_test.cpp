@@ -25,6 +25,7 @@
 #include "t_nav_twr.h"
 #include "t_nav_waypoints.h"
 #include "test_ais_plain.h"
+#include "test_text.h"
 #include "g_box.h"
 #include "u_lang.h"
 #include "u_nav.h"
@@ -99,11 +100,20 @@ protected:
         T_NAV_nAddRoute(&route);
     }
 
-    // A waypoint marked as the unit marks one: stored and linked into the
-    // default group, so that the group tree shows it.
+    // A waypoint marked as the unit marks one: named in the language's form
+    // (16-bit in a Unicode language, where a name keeps 4 characters beside
+    // the store's marker), stored and linked into the default group, so that
+    // the group tree shows it.
     static U16 AddWaypoint(const char *pcName, S32 x, S32 y)
     {
-        const U16 u16Slot = NavTaskTest::AddWaypoint(pcName, x, y);
+        WAYPOINT wp = Waypoint(pcName, x, y);
+        if (U_WSTRING_bIsUnicodeLanguage() != FALSE) {
+            const std::u16string sName(pcName, pcName + std::min<size_t>(std::strlen(pcName), 4));
+            const std::string sWide = test_support::WideText(sName);
+            std::memset(wp.sName, 0, sizeof wp.sName);
+            std::memcpy(wp.sName, sWide.data(), sWide.size());
+        }
+        const U16 u16Slot = T_NAV_nAddWaypoint(&wp, FALSE);
         (void)T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetDefaultGroup(), u16Slot);
         return u16Slot;
     }
@@ -137,6 +147,7 @@ struct PictureCase {
     const char *pcName;
     std::function<void(PlotterTest &)> setUp;
     LAYER_ID eView;
+    U32 u32Language = LANGUAGE_ENGLISH; // a 16-bit one draws every label with its face
 };
 
 class PlotterPictureTest : public PlotterTest, public ::testing::WithParamInterface<int> {
@@ -148,6 +159,25 @@ public:
     using PlotterTest::u16A;
     using PlotterTest::u16B;
 };
+
+// Close in at scale 11 with the casting rings, the trolling grid on a mark
+// and four more marks, two of them crowded.
+void CloseInScene(PlotterTest &t)
+{
+    auto &p = static_cast<PlotterPictureTest &>(t);
+    SetS32(FCID("SNCS"), 11);
+    SetFloat(FCID("SNCR"), 8.0F);
+    SetBool(FCID("SNWP"), TRUE);
+    SetBool(FCID("SNWD"), TRUE);
+    SetFloat(FCID("ISPD"), 0.0F);
+    SetFloat(FCID("SNGA"), 20.0F);
+    const U16 u16Grid = p.AddWaypoint("GRID", p.ptHome.x - 60, p.ptHome.y + 40);
+    SetU32(FCID("IGWP"), u16Grid);
+    p.AddWaypoint("NORTHERN", p.ptHome.x + 30, p.ptHome.y + 80);
+    p.AddWaypoint("NEIGHBOURS", p.ptHome.x + 45, p.ptHome.y + 82);
+    p.AddWaypoint("ROCK", p.ptHome.x + 300, p.ptHome.y - 80);
+    p.AddWaypoint("ROCK2", p.ptHome.x + 301, p.ptHome.y - 80);
+}
 
 const PictureCase kPictures[] = {
     // North up at scale 17 on the white palette: the arc-minute grid, the
@@ -223,25 +253,10 @@ const PictureCase kPictures[] = {
      },
      CHART_VIEW_PRIORITY},
     // Close in at scale 11: casting rings, proximity flags of the nearest
-    // waypoints, the trolling grid on ALPHA, a crowded pair decluttered and a
-    // long name cut with "...".
-    {"plotter_waypoints_close",
-     [](PlotterTest &t) {
-         auto &p = static_cast<PlotterPictureTest &>(t);
-         SetS32(FCID("SNCS"), 11);
-         SetFloat(FCID("SNCR"), 8.0F);
-         SetBool(FCID("SNWP"), TRUE);
-         SetBool(FCID("SNWD"), TRUE);
-         SetFloat(FCID("ISPD"), 0.0F);
-         SetFloat(FCID("SNGA"), 20.0F);
-         const U16 u16Grid = p.AddWaypoint("GRID", p.ptHome.x - 60, p.ptHome.y + 40);
-         SetU32(FCID("IGWP"), u16Grid);
-         p.AddWaypoint("NORTHERN", p.ptHome.x + 30, p.ptHome.y + 80);
-         p.AddWaypoint("NEIGHBOURS", p.ptHome.x + 45, p.ptHome.y + 82);
-         p.AddWaypoint("ROCK", p.ptHome.x + 300, p.ptHome.y - 80);
-         p.AddWaypoint("ROCK2", p.ptHome.x + 301, p.ptHome.y - 80);
-     },
-     CHART_VIEW_PRIORITY},
+    // waypoints, the trolling grid on GRID with its distance labels and the
+    // crowded marks decluttered, in English and in Korean.
+    {"plotter_waypoints_close", CloseInScene, CHART_VIEW_PRIORITY},
+    {"plotter_waypoints_close_korean", CloseInScene, CHART_VIEW_PRIORITY, LANGUAGE_KOREAN},
     // AIS at scale 16 with labels: a cargo ship under way north-east with its
     // 2-minute course line, a tug raising the alarm with both approach lines
     // (to its red cross, and from the boat under way), a target not heard
@@ -301,6 +316,7 @@ const PictureCase kPictures[] = {
 TEST_P(PlotterPictureTest, MatchesTheReviewedPicture)
 {
     const PictureCase &c = kPictures[GetParam()];
+    const CaseLanguage language(c.u32Language);
     c.setUp(*this);
     Draw(c.eView);
     EXPECT_EQ(MenuPictureMismatch(*pFrame, c.pcName), "");
