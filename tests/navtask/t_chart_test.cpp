@@ -148,12 +148,15 @@ struct PictureCase {
     std::function<void(PlotterTest &)> setUp;
     LAYER_ID eView;
     U32 u32Language = LANGUAGE_ENGLISH; // a 16-bit one draws every label with its face
+    // What the picture's tolerance would let go missing, checked on the frame.
+    std::function<void(const PlotterTest &)> check = nullptr;
 };
 
 class PlotterPictureTest : public PlotterTest, public ::testing::WithParamInterface<int> {
 public:
     using PlotterTest::AddWaypoint;
     using PlotterTest::Boat;
+    using PlotterTest::Pixel;
     using PlotterTest::ptHome;
     using PlotterTest::Store;
     using PlotterTest::u16A;
@@ -177,6 +180,34 @@ void CloseInScene(PlotterTest &t)
     p.AddWaypoint("NEIGHBOURS", p.ptHome.x + 45, p.ptHome.y + 82);
     p.AddWaypoint("ROCK", p.ptHome.x + 300, p.ptHome.y - 80);
     p.AddWaypoint("ROCK2", p.ptHome.x + 301, p.ptHome.y - 80);
+}
+
+// In the close-in frame, the trolling grid's labels and the name right of
+// GRID's icon: an empty label leaves a box 8 pixels wide, a missing name
+// no black beside the icon, both within the picture's tolerance.
+void CloseInTextsDrawn(const PlotterTest &t)
+{
+    const auto &p = static_cast<const PlotterPictureTest &>(t);
+    S32 nLabels = 0; // rows where a box spans at least 20 pixels (the boxes lie in rows of their own)
+    for (S32 y = 0; y < 480; ++y) {
+        S32 xFirst = -1;
+        S32 xLast = -1;
+        for (S32 x = 250; x < 450; ++x) {
+            if (p.Pixel(x, y) == gCOLOR_pcolColorTable[238]) {
+                xFirst = xFirst < 0 ? x : xFirst;
+                xLast = x;
+            }
+        }
+        nLabels += xFirst >= 0 && xLast - xFirst + 1 >= 20 ? 1 : 0;
+    }
+    EXPECT_GT(nLabels, 3 * 12) << "rows of the grid's three label boxes at least 20 pixels wide";
+    S32 nName = 0;
+    for (S32 y = 300; y < 335; ++y) {
+        for (S32 x = 298; x < 360; ++x) {
+            nName += p.Pixel(x, y) == gCOLOR_pcolColorTable[32] ? 1 : 0;
+        }
+    }
+    EXPECT_GT(nName, 40) << "pixels of the name \"GRID\" right of its icon";
 }
 
 const PictureCase kPictures[] = {
@@ -255,8 +286,8 @@ const PictureCase kPictures[] = {
     // Close in at scale 11: casting rings, proximity flags of the nearest
     // waypoints, the trolling grid on GRID with its distance labels and the
     // crowded marks decluttered, in English and in Korean.
-    {"plotter_waypoints_close", CloseInScene, CHART_VIEW_PRIORITY},
-    {"plotter_waypoints_close_korean", CloseInScene, CHART_VIEW_PRIORITY, LANGUAGE_KOREAN},
+    {"plotter_waypoints_close", CloseInScene, CHART_VIEW_PRIORITY, LANGUAGE_ENGLISH, CloseInTextsDrawn},
+    {"plotter_waypoints_close_korean", CloseInScene, CHART_VIEW_PRIORITY, LANGUAGE_KOREAN, CloseInTextsDrawn},
     // AIS at scale 16 with labels: a cargo ship under way north-east with its
     // 2-minute course line, a tug raising the alarm with both approach lines
     // (to its red cross, and from the boat under way), a target not heard
@@ -320,6 +351,9 @@ TEST_P(PlotterPictureTest, MatchesTheReviewedPicture)
     c.setUp(*this);
     Draw(c.eView);
     EXPECT_EQ(MenuPictureMismatch(*pFrame, c.pcName), "");
+    if (c.check) {
+        c.check(*this);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, PlotterPictureTest,
