@@ -22,7 +22,6 @@
 #include "t_nav_nvram_movinand.h"
 #include "t_nav_priv.h"
 #include "t_nav_twr.h"
-#include "u_wstring.h"
 
 namespace nav_task_test {
 
@@ -119,23 +118,6 @@ inline bool Exists(FOURCHARID fcid)
     DB_DATA_TYPE value{};
     return H_DATABASE_bFetch(fcid, &value, nullptr, nullptr) != FALSE;
 }
-
-// The language of a case ("SLNG" and the text form that follows it) for
-// the length of the case.
-class CaseLanguage {
-public:
-    explicit CaseLanguage(U32 u32Language) { Set(u32Language); }
-    ~CaseLanguage() { Set(LANGUAGE_ENGLISH); }
-    CaseLanguage(const CaseLanguage &) = delete;
-    CaseLanguage &operator=(const CaseLanguage &) = delete;
-
-private:
-    static void Set(U32 u32Language)
-    {
-        SetU32(FCID("SLNG"), u32Language);
-        U_WSTRING_vUpdateCurrentLanguage();
-    }
-};
 
 inline WAYPOINT Waypoint(const char *pcName, S32 x, S32 y, U8 u8Status = NAV_SLOT_WAYPOINT)
 {

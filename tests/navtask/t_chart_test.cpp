@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "case_language.h"
 #include "color.h"
 #include "g_buffers.h"
 #include "g_truetype.h"
@@ -347,7 +348,7 @@ const PictureCase kPictures[] = {
 TEST_P(PlotterPictureTest, MatchesTheReviewedPicture)
 {
     const PictureCase &c = kPictures[GetParam()];
-    const CaseLanguage language(c.u32Language);
+    const test_support::CaseLanguage language(c.u32Language);
     c.setUp(*this);
     Draw(c.eView);
     EXPECT_EQ(MenuPictureMismatch(*pFrame, c.pcName), "");

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "case_language.h"
 #include "g_buffers.h"
 #include "g_icon.h"
 #include "g_pixel.h"
@@ -178,15 +179,6 @@ private:
     bool m_bOn;
 };
 
-// The language of a case for its length.
-class CaseLanguage {
-public:
-    explicit CaseLanguage(U32 u32Language) { shell_test::SetLanguage(u32Language); }
-    ~CaseLanguage() { shell_test::SetLanguage(LANGUAGE_ENGLISH); }
-    CaseLanguage(const CaseLanguage &) = delete;
-    CaseLanguage &operator=(const CaseLanguage &) = delete;
-};
-
 } // namespace
 
 // 2-D above, imaging below, a divider between them: the imaging half takes
@@ -206,7 +198,7 @@ TEST(DownImaging, StackedBeneathThe2DPicture)
                           CASE{"sonar_down_stacked_korean", LANGUAGE_KOREAN, true}}) {
         SCOPED_TRACE(c.pcPicture);
         TrueDiOff restore;
-        const CaseLanguage language(c.u32Language);
+        const test_support::CaseLanguage language(c.u32Language);
         const DodidBands bands(c.bDodid);
         WINDOW_SPECIFICATION spec = StackedScene();
         g_tHistInfo.SonarViewInfo.bFishID = TRUE;
