@@ -201,19 +201,25 @@ TEST_F(NavRouteTest, InfoWithoutAFixStillShowsTheLegs)
     EXPECT_EQ(Shot("nav_route_info_no_fix"), "");
 }
 
-// In a 16-bit language the names, the numbers and the separators of the
-// popup are drawn as 16-bit text (no stray 8-bit bytes read as characters).
+// In a 16-bit language the title, the names, the numbers, the bearings with
+// their unit and the separators of the popup are drawn as 16-bit text (no
+// stray 8-bit bytes read as characters): Chinese and Korean, whose tables
+// hold the same texts, draw the same picture.
 TEST_F(NavRouteTest, InfoInASixteenBitLanguage)
 {
     Fix(-3000, -4000);
     const U16 u16Route = NewRoute("WIDE", Line(3));
-    shell_test::SetLanguage(LANGUAGE_CHINESE_SIMPLIFIED);
-    Open();
-    HighlightRowOf(u16Route);
-    T_NAV_GROUP_vRouteInfo(0);
-    const std::string sShot = Shot("nav_route_info_wide");
-    shell_test::SetLanguage(LANGUAGE_ENGLISH);
-    EXPECT_EQ(sShot, "");
+    for (U32 u32Language : {U32(LANGUAGE_CHINESE_SIMPLIFIED), U32(LANGUAGE_KOREAN)}) {
+        SCOPED_TRACE(u32Language);
+        shell_test::SetLanguage(u32Language);
+        Open();
+        HighlightRowOf(u16Route);
+        T_NAV_GROUP_vRouteInfo(0);
+        const std::string sShot = Shot("nav_route_info_wide");
+        Key(KEYBIT_EXIT);
+        shell_test::SetLanguage(LANGUAGE_ENGLISH);
+        EXPECT_EQ(sShot, "");
+    }
 }
 
 TEST_F(NavRouteTest, InfoOnAnItemThatIsNoRouteShowsTheRouteShownLast)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "case_language.h"
 #include "color.h"
 #include "g_box.h"
 #include "g_buffers.h"
@@ -443,22 +444,6 @@ struct PictureCase {
     U32 u32Language = LANGUAGE_ENGLISH; // a 16-bit one draws every label with its face
 };
 
-// The language of a picture for the length of its case.
-class CaseLanguage {
-public:
-    explicit CaseLanguage(U32 u32Language) { Set(u32Language); }
-    ~CaseLanguage() { Set(LANGUAGE_ENGLISH); }
-    CaseLanguage(const CaseLanguage &) = delete;
-    CaseLanguage &operator=(const CaseLanguage &) = delete;
-
-private:
-    static void Set(U32 u32Language)
-    {
-        SetU32(FCID("SLNG"), u32Language);
-        U_WSTRING_vUpdateCurrentLanguage();
-    }
-};
-
 class HighwayPictureTest : public HighwayTest, public ::testing::WithParamInterface<int> {
 public:
     using HighwayTest::AddWaypoint;
@@ -497,7 +482,7 @@ const PictureCase kPictures[] = {
 TEST_P(HighwayPictureTest, MatchesTheReviewedPicture)
 {
     const PictureCase &c = kPictures[GetParam()];
-    const CaseLanguage language(c.u32Language);
+    const test_support::CaseLanguage language(c.u32Language);
     c.setUp(*this);
     SetS32(FCID("CVEW"), c.eView);
     if (c.eView == BIRDS_EYE_VIEW_PRIORITY) {
@@ -559,7 +544,7 @@ protected:
 TEST_P(InstrumentViewTest, TheLayerOverTheViewMatchesTheReviewedPicture)
 {
     const InstrumentCase &c = GetParam();
-    const CaseLanguage language(c.u32Language);
+    const test_support::CaseLanguage language(c.u32Language);
     Store();
     // Heading 10: the tape starts at 270, the heading's tick falls on x 400.
     Boat(ptHome.x, ptHome.y, 3.0F, 10.0F);

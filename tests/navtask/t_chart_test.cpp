@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "case_language.h"
 #include "color.h"
 #include "g_buffers.h"
 #include "g_truetype.h"
@@ -25,6 +26,7 @@
 #include "t_nav_twr.h"
 #include "t_nav_waypoints.h"
 #include "test_ais_plain.h"
+#include "test_text.h"
 #include "g_box.h"
 #include "u_lang.h"
 #include "u_nav.h"
@@ -99,11 +101,20 @@ protected:
         T_NAV_nAddRoute(&route);
     }
 
-    // A waypoint marked as the unit marks one: stored and linked into the
-    // default group, so that the group tree shows it.
+    // A waypoint marked as the unit marks one: named in the language's form
+    // (16-bit in a Unicode language, where a name keeps 4 characters beside
+    // the store's marker), stored and linked into the default group, so that
+    // the group tree shows it.
     static U16 AddWaypoint(const char *pcName, S32 x, S32 y)
     {
-        const U16 u16Slot = NavTaskTest::AddWaypoint(pcName, x, y);
+        WAYPOINT wp = Waypoint(pcName, x, y);
+        if (U_WSTRING_bIsUnicodeLanguage() != FALSE) {
+            const std::u16string sName(pcName, pcName + std::min<size_t>(std::strlen(pcName), 4));
+            const std::string sWide = test_support::WideText(sName);
+            std::memset(wp.sName, 0, sizeof wp.sName);
+            std::memcpy(wp.sName, sWide.data(), sWide.size());
+        }
+        const U16 u16Slot = T_NAV_nAddWaypoint(&wp, FALSE);
         (void)T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetDefaultGroup(), u16Slot);
         return u16Slot;
     }
@@ -137,17 +148,68 @@ struct PictureCase {
     const char *pcName;
     std::function<void(PlotterTest &)> setUp;
     LAYER_ID eView;
+    U32 u32Language = LANGUAGE_ENGLISH; // a 16-bit one draws every label with its face
+    // What the picture's tolerance would let go missing, checked on the frame.
+    std::function<void(const PlotterTest &)> check = nullptr;
 };
 
 class PlotterPictureTest : public PlotterTest, public ::testing::WithParamInterface<int> {
 public:
     using PlotterTest::AddWaypoint;
     using PlotterTest::Boat;
+    using PlotterTest::Pixel;
     using PlotterTest::ptHome;
     using PlotterTest::Store;
     using PlotterTest::u16A;
     using PlotterTest::u16B;
 };
+
+// Close in at scale 11 with the casting rings, the trolling grid on a mark
+// and four more marks, two of them crowded.
+void CloseInScene(PlotterTest &t)
+{
+    auto &p = static_cast<PlotterPictureTest &>(t);
+    SetS32(FCID("SNCS"), 11);
+    SetFloat(FCID("SNCR"), 8.0F);
+    SetBool(FCID("SNWP"), TRUE);
+    SetBool(FCID("SNWD"), TRUE);
+    SetFloat(FCID("ISPD"), 0.0F);
+    SetFloat(FCID("SNGA"), 20.0F);
+    const U16 u16Grid = p.AddWaypoint("GRID", p.ptHome.x - 60, p.ptHome.y + 40);
+    SetU32(FCID("IGWP"), u16Grid);
+    p.AddWaypoint("NORTHERN", p.ptHome.x + 30, p.ptHome.y + 80);
+    p.AddWaypoint("NEIGHBOURS", p.ptHome.x + 45, p.ptHome.y + 82);
+    p.AddWaypoint("ROCK", p.ptHome.x + 300, p.ptHome.y - 80);
+    p.AddWaypoint("ROCK2", p.ptHome.x + 301, p.ptHome.y - 80);
+}
+
+// In the close-in frame, the trolling grid's labels and the name right of
+// GRID's icon: an empty label leaves a box 8 pixels wide, a missing name
+// no black beside the icon, both within the picture's tolerance.
+void CloseInTextsDrawn(const PlotterTest &t)
+{
+    const auto &p = static_cast<const PlotterPictureTest &>(t);
+    S32 nLabels = 0; // rows where a box spans at least 20 pixels (the boxes lie in rows of their own)
+    for (S32 y = 0; y < 480; ++y) {
+        S32 xFirst = -1;
+        S32 xLast = -1;
+        for (S32 x = 250; x < 450; ++x) {
+            if (p.Pixel(x, y) == gCOLOR_pcolColorTable[238]) {
+                xFirst = xFirst < 0 ? x : xFirst;
+                xLast = x;
+            }
+        }
+        nLabels += xFirst >= 0 && xLast - xFirst + 1 >= 20 ? 1 : 0;
+    }
+    EXPECT_GT(nLabels, 3 * 12) << "rows of the grid's three label boxes at least 20 pixels wide";
+    S32 nName = 0;
+    for (S32 y = 300; y < 335; ++y) {
+        for (S32 x = 298; x < 360; ++x) {
+            nName += p.Pixel(x, y) == gCOLOR_pcolColorTable[32] ? 1 : 0;
+        }
+    }
+    EXPECT_GT(nName, 40) << "pixels of the name \"GRID\" right of its icon";
+}
 
 const PictureCase kPictures[] = {
     // North up at scale 17 on the white palette: the arc-minute grid, the
@@ -223,25 +285,10 @@ const PictureCase kPictures[] = {
      },
      CHART_VIEW_PRIORITY},
     // Close in at scale 11: casting rings, proximity flags of the nearest
-    // waypoints, the trolling grid on ALPHA, a crowded pair decluttered and a
-    // long name cut with "...".
-    {"plotter_waypoints_close",
-     [](PlotterTest &t) {
-         auto &p = static_cast<PlotterPictureTest &>(t);
-         SetS32(FCID("SNCS"), 11);
-         SetFloat(FCID("SNCR"), 8.0F);
-         SetBool(FCID("SNWP"), TRUE);
-         SetBool(FCID("SNWD"), TRUE);
-         SetFloat(FCID("ISPD"), 0.0F);
-         SetFloat(FCID("SNGA"), 20.0F);
-         const U16 u16Grid = p.AddWaypoint("GRID", p.ptHome.x - 60, p.ptHome.y + 40);
-         SetU32(FCID("IGWP"), u16Grid);
-         p.AddWaypoint("NORTHERN", p.ptHome.x + 30, p.ptHome.y + 80);
-         p.AddWaypoint("NEIGHBOURS", p.ptHome.x + 45, p.ptHome.y + 82);
-         p.AddWaypoint("ROCK", p.ptHome.x + 300, p.ptHome.y - 80);
-         p.AddWaypoint("ROCK2", p.ptHome.x + 301, p.ptHome.y - 80);
-     },
-     CHART_VIEW_PRIORITY},
+    // waypoints, the trolling grid on GRID with its distance labels and the
+    // crowded marks decluttered, in English and in Korean.
+    {"plotter_waypoints_close", CloseInScene, CHART_VIEW_PRIORITY, LANGUAGE_ENGLISH, CloseInTextsDrawn},
+    {"plotter_waypoints_close_korean", CloseInScene, CHART_VIEW_PRIORITY, LANGUAGE_KOREAN, CloseInTextsDrawn},
     // AIS at scale 16 with labels: a cargo ship under way north-east with its
     // 2-minute course line, a tug raising the alarm with both approach lines
     // (to its red cross, and from the boat under way), a target not heard
@@ -301,9 +348,13 @@ const PictureCase kPictures[] = {
 TEST_P(PlotterPictureTest, MatchesTheReviewedPicture)
 {
     const PictureCase &c = kPictures[GetParam()];
+    const test_support::CaseLanguage language(c.u32Language);
     c.setUp(*this);
     Draw(c.eView);
     EXPECT_EQ(MenuPictureMismatch(*pFrame, c.pcName), "");
+    if (c.check) {
+        c.check(*this);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, PlotterPictureTest,

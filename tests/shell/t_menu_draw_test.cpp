@@ -9,6 +9,7 @@
 #include "guarded_canvas.h"
 #include "lang_text.h"
 #include "menu_png.h"
+#include "u_wstring.h"
 
 namespace {
 
@@ -302,6 +303,97 @@ TEST_F(MenuDrawTest, DodidMenusOpenAtTheLeftEdge)
         EXPECT_EQ(g_tMenu.activeItemAnchor.x, 0);
     }
 }
+
+// Slider lines with the degree sign after their numbers, in English and in
+// Korean, whose texts (titles, values, limits, suffix) are 16-bit: the
+// highlighted line with its bar and limits, the other with its value only.
+// Whether the value right-aligned in the canvas rows [yLow, yHigh] (upward)
+// and the columns [xLeft, xRight] ends in a mark high in its line, as the
+// degree sign does: the last column with the value's colour has none of it
+// in the lower half of the value's ink, where a digit's last column reaches
+// ("0", "5").
+bool EndsInAHighMark(const test_support::GuardedCanvas &canvas, S32 xLeft, S32 xRight, S32 yLow, S32 yHigh)
+{
+    const COLOR ink = gCOLOR_pcolColorTable[241];
+    S32 xLast = -1;
+    S32 yInkLow = yHigh + 1;
+    S32 yInkHigh = yLow - 1;
+    for (S32 x = xLeft; x <= xRight; ++x) {
+        for (S32 y = yLow; y <= yHigh; ++y) {
+            if (canvas.at(x, y) == ink) {
+                xLast = x;
+                yInkLow = std::min(yInkLow, y);
+                yInkHigh = std::max(yInkHigh, y);
+            }
+        }
+    }
+    if (xLast < 0) {
+        return false;
+    }
+    for (S32 y = yInkLow; y <= (yInkLow + yInkHigh) / 2; ++y) {
+        if (canvas.at(xLast, y) == ink) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct SliderCase {
+    U32 u32Language;
+    const char *pcPicture;
+};
+
+class SliderLineTest : public MenuDrawTest, public ::testing::WithParamInterface<SliderCase> {
+protected:
+    void TearDown() override
+    {
+        MakeU32(FCID("SLNG"), LANGUAGE_ENGLISH);
+        U_WSTRING_vUpdateCurrentLanguage();
+        MenuDrawTest::TearDown();
+    }
+};
+
+TEST_P(SliderLineTest, CarriesItsUnitInTheLanguagesForm)
+{
+    const MENU_LIMITS kRotation[] = {{U_NONE, 0.0F, 89.0F, 1.0F}};
+    const MENU_LIMITS kOffset[] = {{U_NONE, -10.0F, 10.0F, 0.5F}};
+    const MENU_TEXT aSetup[] = {::Setup};
+    MakeU32(FCID("SLNG"), GetParam().u32Language);
+    U_WSTRING_vUpdateCurrentLanguage();
+    MakeFloat(FCID("SNGA"), 0.0F);
+    MakeFloat(FCID("SCAT"), -1.5F);
+    U_MENU_bRegisterMainSubMenu(::Setup, kSetupTab, MENU_PRIORITY_5, aSetup, aSetup, nullptr, 1, M_BASIC);
+    U_MENU_bRegisterSubMenuSliderMenu(Trolling_Grid_Rotation, ::Setup, nullptr, MENU_PRIORITY_1, FCID("SNGA"),
+                                      kRotation, nullptr, nullptr, Degree_Suffix, M_BASIC);
+    U_MENU_bRegisterSubMenuSliderMenu(Temp_Offset, ::Setup, nullptr, MENU_PRIORITY_2, FCID("SCAT"), kOffset, nullptr,
+                                      nullptr, Degree_Suffix, M_BASIC);
+    Drain();
+    Key(0x04);
+    Key(0x04);
+    for (int i = 0; i < 5; ++i) {
+        Cursor(CURSOR_SOUTH);
+    }
+    PassGuard();
+    Cursor(CURSOR_EAST);
+    Release();
+    ASSERT_EQ(g_tMenu.activeMenu, MAIN_SUB_MENU);
+    Check(T_MENU_vDrawSubMenuLayer, GetParam().pcPicture);
+    // The picture's tolerance would pass a value without its degree sign.
+    test_support::GuardedCanvas canvas(800, 480, kView);
+    T_MENU_vDrawSubMenuLayer(&canvas.bmp, nullptr);
+    const S32 xRight = g_tMenu.activeItemAnchor.x + static_cast<S32>(g_tMenu.minMenuWidth) - 4;
+    for (S32 s32Row = 0; s32Row < 2; ++s32Row) {
+        const S32 yBottom = g_tMenu.activeItemAnchor.y - 54 * s32Row;
+        EXPECT_TRUE(EndsInAHighMark(canvas, xRight - 100, xRight, yBottom + 4, yBottom + 50)) << "row " << s32Row;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SliderLineTest,
+                         ::testing::Values(SliderCase{LANGUAGE_ENGLISH, "slider_lines"},
+                                           SliderCase{LANGUAGE_KOREAN, "slider_lines_korean"}),
+                         [](const ::testing::TestParamInfo<SliderCase> &info) {
+                             return std::string(info.param.pcPicture);
+                         });
 
 TEST_F(MenuDrawTest, ExpressSubMenuHeaderShowsItsViewFamily)
 {

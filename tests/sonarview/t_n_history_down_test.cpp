@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "case_language.h"
 #include "g_buffers.h"
 #include "g_icon.h"
 #include "g_pixel.h"
@@ -20,6 +21,7 @@
 #include "sonar_history_fixture.h"
 #include "t_n_history_task.h"
 #include "t_n_history_view.h"
+#include "t_n_history_vozir.h"
 #include "xdcr_menu_tables.h"
 
 using namespace history_test;
@@ -150,35 +152,79 @@ WINDOW_SPECIFICATION StackedScene()
     return spec;
 }
 
+// The labels' DODID bands for the length of a case: the 2-D high band
+// (type 13) sweeping 185-225 kHz, the imaging 455 kHz element 420-520 kHz.
+class DodidBands {
+public:
+    explicit DodidBands(bool bOn) : m_bOn(bOn) { Set(bOn ? 1 : 0); }
+    ~DodidBands() { Set(0); }
+    DodidBands(const DodidBands &) = delete;
+    DodidBands &operator=(const DodidBands &) = delete;
+
+private:
+    void Set(U32 u32On) const
+    {
+        if (!m_bOn) {
+            return;
+        }
+        Notice("SCFT", u32On != 0 ? 13 : 0);
+        struct KEY { const char *pcKey; U32 u32Value; };
+        for (const KEY &key : {KEY{"SCHL", 185}, KEY{"SCHU", 225}, KEY{"SC4L", 420}, KEY{"SC4U", 520},
+                               KEY{"SCFE", 1}, KEY{"SCIE", 1}, KEY{"SCIC", 1}}) {
+            DB_DATA_TYPE v{};
+            v.u32Val = u32On != 0 ? key.u32Value : 0;
+            T_N_HISTORY_vVozirNotice(shell_test::Fcid(key.pcKey), v);
+        }
+    }
+    bool m_bOn;
+};
+
 } // namespace
 
 // 2-D above, imaging below, a divider between them: the imaging half takes
 // the 2-D range in the same frame, both halves are rebuilt, and only the
-// upper half takes the cursor.
+// upper half takes the cursor. Each half carries its frequency label: the
+// fixed frequencies, then the DODID bands in English and in Korean, whose
+// label is drawn in its own 16-bit form.
 TEST(DownImaging, StackedBeneathThe2DPicture)
 {
-    TrueDiOff restore;
-    WINDOW_SPECIFICATION spec = StackedScene();
-    g_tHistInfo.SonarViewInfo.bFishID = TRUE;
-    g_tHistInfo.SonarViewInfo.u32DepthLines = 3;
-    g_tHistInfo.SonarViewInfo.Window[0].bTriggerTotalScreenUpdate = TRUE;
-    Screen screen(32);
-    T_N_HISTORY_vDrawKeelsightSonarSplit(screen.p, &spec);
-    const SONAR_WINDOW &w0 = g_tHistInfo.SonarViewInfo.Window[0];
-    const SONAR_WINDOW &w3 = g_tHistInfo.SonarViewInfo.Window[3];
-    EXPECT_EQ(w3.fLowerDisplayedMetres, w0.fLowerDisplayedMetres);
-    EXPECT_EQ(w3.u32LowerSample, w0.u32LowerSample);
-    EXPECT_EQ(w3.u32LowerDigits, 20U);
-    EXPECT_FALSE(w0.bTriggerTotalScreenUpdate);
-    EXPECT_FALSE(w3.bTriggerTotalScreenUpdate);
-    EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipLeft, 400);
-    EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipBottom, 240);
-    EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipTop, 479);
-    // The divider's middle rows (y upward) in entry 131.
-    const COLOR divider = gCOLOR_pcolColorTable[SONAR_COLOR_DIVIDER];
-    EXPECT_EQ(G_PIXEL_colorGetPhysicalPixel(screen.p, 600, 479 - 239), divider);
-    EXPECT_EQ(G_PIXEL_colorGetPhysicalPixel(screen.p, 600, 479 - 240), divider);
-    EXPECT_EQ(shell_test::CompareWithPng(screen.p, "sonar_down_stacked", 8, 200), "");
+    struct CASE {
+        const char *pcPicture;
+        U32 u32Language;
+        bool bDodid;
+    };
+    for (const CASE &c : {CASE{"sonar_down_stacked", LANGUAGE_ENGLISH, false},
+                          CASE{"sonar_down_stacked_dodid", LANGUAGE_ENGLISH, true},
+                          CASE{"sonar_down_stacked_korean", LANGUAGE_KOREAN, true}}) {
+        SCOPED_TRACE(c.pcPicture);
+        TrueDiOff restore;
+        const test_support::CaseLanguage language(c.u32Language);
+        const DodidBands bands(c.bDodid);
+        WINDOW_SPECIFICATION spec = StackedScene();
+        g_tHistInfo.SonarViewInfo.bFishID = TRUE;
+        g_tHistInfo.SonarViewInfo.u32DepthLines = 3;
+        g_tHistInfo.SonarViewInfo.Window[0].bTriggerTotalScreenUpdate = TRUE;
+        Screen screen(32);
+        T_N_HISTORY_vDrawKeelsightSonarSplit(screen.p, &spec);
+        const SONAR_WINDOW &w0 = g_tHistInfo.SonarViewInfo.Window[0];
+        const SONAR_WINDOW &w3 = g_tHistInfo.SonarViewInfo.Window[3];
+        EXPECT_EQ(w3.fLowerDisplayedMetres, w0.fLowerDisplayedMetres);
+        EXPECT_EQ(w3.u32LowerSample, w0.u32LowerSample);
+        EXPECT_EQ(w3.u32LowerDigits, 20U);
+        EXPECT_FALSE(w0.bTriggerTotalScreenUpdate);
+        EXPECT_FALSE(w3.bTriggerTotalScreenUpdate);
+        EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipLeft, 400);
+        EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipBottom, 240);
+        EXPECT_EQ(g_tHistCursor.CursorWindow.s32ClipTop, 479);
+        // The divider's middle rows (y upward) in entry 131.
+        const COLOR divider = gCOLOR_pcolColorTable[SONAR_COLOR_DIVIDER];
+        EXPECT_EQ(G_PIXEL_colorGetPhysicalPixel(screen.p, 600, 479 - 239), divider);
+        EXPECT_EQ(G_PIXEL_colorGetPhysicalPixel(screen.p, 600, 479 - 240), divider);
+        BOOLEAN bShown = FALSE;
+        EXPECT_TRUE(H_DATABASE_bFetchBoolean(FCID("CCLO"), &bShown, nullptr, nullptr));
+        EXPECT_TRUE(bShown) << "the last label drawn";
+        EXPECT_EQ(shell_test::CompareWithPng(screen.p, c.pcPicture, 8, 200), "");
+    }
 }
 
 // Drawn while another view is current, the pane leaves the screen alone; an
