@@ -772,8 +772,8 @@ void T_NAV_vAisRenderTargetList(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
         G_BOX_vDrawFilled(pBitmap, c[239], &at, WIDTH, 40);
         G_BOX_vDraw(pBitmap, c[32], &at, WIDTH, 40);
         const G_TEXT title(AIS_List, nLang);
-        POINT t = {left + (static_cast<S32>(WIDTH) - static_cast<S32>(G_STRING_u32GetWidth(nav_edit::pBold17(nLang), title))) / 2,
-                   top - 28};
+        const S32 wTitle = static_cast<S32>(G_STRING_u32GetWidth(nav_edit::pBold17(nLang), title));
+        POINT t = {left + (static_cast<S32>(WIDTH) - wTitle) / 2, top - 28};
         G_STRING_vPut(pBitmap, c[35], &t, nav_edit::pBold17(nLang), title);
         at = {left, top - 40 - bodyH};
         G_BOX_vDrawFilled(pBitmap, c[237], &at, WIDTH, static_cast<U32>(bodyH));

@@ -260,7 +260,9 @@ S32 s32PickerWidth(const PICKER_LIST &list, S32 s32Min, U32 nLang,
     const S32 nFirst = std::max(0, list.nTop);
     for (S32 r = nFirst; r < nFirst + PICKER_ROWS && r < static_cast<S32>(list.nCount); r++) {
         pfnName(r, acName, sizeof acName - 8);
-        W = std::max(W, static_cast<S32>(T_NAV_EDIT_u32GetWidthWaypointName(pFont17(nLang), G_TEXT::InForm(acName))) + 40);
+        // The names come in the current language's form.
+        const U32 u32Name = T_NAV_EDIT_u32GetWidthWaypointName(pFont17(nLang), G_TEXT::InForm(acName));
+        W = std::max(W, static_cast<S32>(u32Name) + 40);
     }
     return W;
 }
