@@ -122,6 +122,12 @@ const FONT_DEF *pFont14(U32 nLang)
     return bUnicodeLang(nLang) ? arialuni_size14_font_def_ptr : myriad_pro_size14_font_def_ptr;
 }
 
+G_TEXT textMadeIn(const char *pcText, U32 nLang)
+{
+    return (bUnicodeLang(nLang) != FALSE) == (U_WSTRING_bIsUnicodeLanguage() != FALSE) ? G_TEXT::InForm(pcText)
+                                                                                      : G_TEXT();
+}
+
 S32 s32DialogLeft(U32 u32Width)
 {
     const S32 x = static_cast<S32>(T_INFO_u32XOrigin());
@@ -407,16 +413,16 @@ BOOLEAN T_NAV_EDIT_bHandleKeys(const MSG_KEY_CHANGE *pMsg)
 
 // ---- Title box, scroll tab, more-down tab, bold box.
 
-void T_NAV_vDrawTitleBoxString(BITMAP *pBitmap, const char *sTitle)
+void T_NAV_vDrawTitleBoxString(BITMAP *pBitmap, G_TEXT title)
 {
     const BOOLEAN bUni = U_WSTRING_bIsUnicodeLanguage();
     const S32 W = static_cast<S32>(pBitmap->pixels_wide);
     const FONT_DEF *pFont = bUni ? arialuni_size17_font_def_ptr : myriad_pro_bold_size17_font_def_ptr;
-    S32 w = static_cast<S32>(G_STRING_u32GetWidth(pFont, sTitle));
+    S32 w = static_cast<S32>(G_STRING_u32GetWidth(pFont, title));
     S32 y = 423;
     if (w >= W - 38) {
         pFont = bUni ? arialuni_size14_font_def_ptr : myriad_pro_bold_size14_font_def_ptr;
-        w = static_cast<S32>(G_STRING_u32GetWidth(pFont, sTitle));
+        w = static_cast<S32>(G_STRING_u32GetWidth(pFont, title));
         y = 425;
     }
     S32 box = 0;
@@ -431,12 +437,12 @@ void T_NAV_vDrawTitleBoxString(BITMAP *pBitmap, const char *sTitle)
     const POINT fill = {x + 1, 411};
     G_BOX_vDrawFilled(pBitmap, gCOLOR_pcolColorTable[238], &fill, static_cast<U32>(box - 2), 48);
     POINT text = {(W - 160 - w) / 2 + 160, y};
-    G_STRING_vPut(pBitmap, gCOLOR_pcolColorTable[35], &text, pFont, sTitle);
+    G_STRING_vPut(pBitmap, gCOLOR_pcolColorTable[35], &text, pFont, title);
 }
 
 void T_NAV_vDrawTitleBox(BITMAP *pBitmap, const ARRAY_OF_STRING_PTRS *pTitle, U32 nLang)
 {
-    T_NAV_vDrawTitleBoxString(pBitmap, U_LANG_pcTextIn(*pTitle, nLang));
+    T_NAV_vDrawTitleBoxString(pBitmap, G_TEXT(*pTitle, nLang));
 }
 
 void T_NAV_vDrawScrollTab(BITMAP *pBitmap, const POINT *pAnchor, U32 u32Width, BOOLEAN bUp, BOOLEAN bDown)
@@ -513,22 +519,26 @@ void T_NAV_EDIT_vPutChineseWypt(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, 
         pAnchor->x += 2;
         return;
     }
-    G_STRING_vPut(pDest, colorFont, pAnchor, pFont, U_LANG_pcText(*t.sName));
+    G_STRING_vPut(pDest, colorFont, pAnchor, pFont, *t.sName);
 }
 
 U32 T_NAV_EDIT_u32GetWidthChineseWypt(const FONT_DEF *pFont, U16 u16WayPointId)
 {
     const CHINESE_WPT_TYPE &t = s_ChineseWaypoint[T_NAV_EDIT_u8GetChineseWyptIndex(u16WayPointId)];
-    return t.sName == nullptr ? 2 : G_STRING_u32GetWidth(pFont, U_LANG_pcText(*t.sName));
+    return t.sName == nullptr ? 2 : G_STRING_u32GetWidth(pFont, *t.sName);
 }
 
-U32 T_NAV_EDIT_u32GetWidthWaypointName(const FONT_DEF *pFont, const char *pString)
+U32 T_NAV_EDIT_u32GetWidthWaypointName(const FONT_DEF *pFont, G_TEXT name)
 {
     const int nLang = nCurrentLanguage();
-    if (nLang < LANGUAGE_KOREAN || nLang > LANGUAGE_CHINESE_TRADITIONAL || (pString[0] == 0 && pString[1] == 0)) {
-        return G_STRING_u32GetWidth(pFont, pString);
+    const char *pString = name.pc();
+    if (pString == nullptr || nLang < LANGUAGE_KOREAN || nLang > LANGUAGE_CHINESE_TRADITIONAL ||
+        (pString[0] == 0 && pString[1] == 0)) {
+        return G_STRING_u32GetWidth(pFont, name);
     }
-    return T_NAV_EDIT_u32GetWidthChineseWypt(pFont, u16At(pString, 0)) + G_STRING_u32GetWidth(pFont, pString + 2);
+    // The rest of a 16-bit text is 16-bit text in the same form.
+    return T_NAV_EDIT_u32GetWidthChineseWypt(pFont, u16At(pString, 0)) +
+           G_STRING_u32GetWidth(pFont, G_TEXT::InForm(pString + 2));
 }
 
 void T_NAV_EDIT_vRenderWyptRteTrkName(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, const FONT_DEF *pFont,
@@ -551,16 +561,19 @@ void T_NAV_EDIT_vRenderWyptRteTrkName(BITMAP *pDest, COLOR colorFont, POINT *pAn
         if (pAnchor->x + static_cast<S32>(u32W) > pDest->s32ClipRight) {
             return;
         }
-        G_STRING_vPut(pDest, colorFont, pAnchor, pFont, pText);
+        G_STRING_vPut(pDest, colorFont, pAnchor, pFont, G_TEXT::InForm(pText));
         return;
     }
-    if (pAnchor->x + static_cast<S32>(G_STRING_u32GetWidth(pFont, pString)) > pDest->s32ClipRight) {
-        return;
-    }
+    // A name stored in its 16-bit form is measured and drawn as the 8-bit
+    // text it is shown as.
     char acNarrow[20] = {};
     U_WSTRING_vUnicode2Ascii(acNarrow, pString, sizeof acNarrow, TRUE);
     acNarrow[sizeof acNarrow - 1] = 0;
-    G_STRING_vPut(pDest, colorFont, pAnchor, pFont, acNarrow);
+    const G_TEXT name = G_TEXT::InForm(acNarrow);
+    if (pAnchor->x + static_cast<S32>(G_STRING_u32GetWidth(pFont, name)) > pDest->s32ClipRight) {
+        return;
+    }
+    G_STRING_vPut(pDest, colorFont, pAnchor, pFont, name);
 }
 
 // ---- Alphabets.

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "g_fonts.h"
+#include "g_string.h"
 #include "g_types.h"
 #include "u_keyboard.h"
 #include "u_lang.h"
@@ -53,7 +54,7 @@ NAV_EDIT_STATE T_NAV_EDIT_eState(void);
 
 // ---- Drawing helpers shared by the dialogs.
 void T_NAV_vDrawTitleBox(BITMAP *pBitmap, const ARRAY_OF_STRING_PTRS *pTitle, U32 nLang);
-void T_NAV_vDrawTitleBoxString(BITMAP *pBitmap, const char *sTitle);
+void T_NAV_vDrawTitleBoxString(BITMAP *pBitmap, G_TEXT title);
 void T_NAV_vDrawScrollTab(BITMAP *pBitmap, const POINT *pAnchor, U32 u32Width, BOOLEAN bUp, BOOLEAN bDown);
 void T_NAV_vDrawMoreDownTab(BITMAP *pBitmap, const POINT *pAnchor, BOOLEAN bUp, BOOLEAN bDown);
 void T_NAV_EDIT_vDrawBoldBox(BITMAP *pDest, COLOR color, const POINT *pAnchor, U32 u32Width, U32 u32Height,
@@ -71,7 +72,7 @@ U32 T_NAV_EDIT_u32GetWidthChineseWypt(const FONT_DEF *pFont, U16 u16WayPointId);
 // rectangle's right edge is not drawn at all.
 void T_NAV_EDIT_vRenderWyptRteTrkName(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, const FONT_DEF *pFont,
                                       char *pString);
-U32 T_NAV_EDIT_u32GetWidthWaypointName(const FONT_DEF *pFont, const char *pString);
+U32 T_NAV_EDIT_u32GetWidthWaypointName(const FONT_DEF *pFont, G_TEXT name);
 
 // ---- Alphabet stepping of the name editors.
 U16 T_NAV_u16NextWCharInAlphabet(U32 nLang, U16 cThis);

@@ -308,28 +308,17 @@ const ICON *pShipIcon(U32 u32Type)
     return u32Type == 36 ? &sail_boat_0 : &unknown_boat_0;
 }
 
-// Draws an 8-bit text, widened in a Unicode language.
+// Draws an 8-bit text (a received name, a number), widened in a Unicode
+// language.
 void vPutText(BITMAP *pBitmap, S32 x, S32 y, const char *pc, U32 nLang)
 {
-    char acWide[64];
-    const char *pOut = pc;
-    if (bWide(nLang)) {
-        U_WSTRING_vAscii2Unicode(acWide, pc, sizeof acWide, TRUE);
-        pOut = acWide;
-    }
     POINT at = {x, y};
-    G_STRING_vPut(pBitmap, gCOLOR_pcolColorTable[35], &at, nav_edit::pFont14(nLang), pOut);
+    G_STRING_vPutNarrow(pBitmap, gCOLOR_pcolColorTable[35], &at, nav_edit::pFont14(nLang), pc);
 }
 
 S32 s32TextWidth(const char *pc, U32 nLang)
 {
-    char acWide[64];
-    const char *pOut = pc;
-    if (bWide(nLang)) {
-        U_WSTRING_vAscii2Unicode(acWide, pc, sizeof acWide, TRUE);
-        pOut = acWide;
-    }
-    return static_cast<S32>(G_STRING_u32GetWidth(nav_edit::pFont14(nLang), pOut));
+    return static_cast<S32>(G_STRING_u32GetWidthNarrow(nav_edit::pFont14(nLang), pc));
 }
 
 // Drops characters from the end of a line (before its "-" with bHyphen)
@@ -566,10 +555,10 @@ void vAisLimitRender(BITMAP *pBitmap)
     G_BOX_vDraw(pBitmap, c[32], &at, WIDTH, 40);
     POINT l1 = {x0 + 1, 240}, l2 = {x0 + static_cast<S32>(WIDTH) - 2, 240};
     G_LINE_vDraw(pBitmap, c[236], &l1, &l2);
-    const char *pcTitle = U_LANG_pcTextIn(*pTitle(), a.nLang);
-    POINT t = {x0 + (static_cast<S32>(WIDTH) - static_cast<S32>(G_STRING_u32GetWidth(pBold17(a.nLang), pcTitle))) / 2,
+    const G_TEXT title(*pTitle(), a.nLang);
+    POINT t = {x0 + (static_cast<S32>(WIDTH) - static_cast<S32>(G_STRING_u32GetWidth(pBold17(a.nLang), title))) / 2,
                251};
-    G_STRING_vPut(pBitmap, c[35], &t, pBold17(a.nLang), pcTitle);
+    G_STRING_vPut(pBitmap, c[35], &t, pBold17(a.nLang), title);
     at = {x0, 75};
     G_BOX_vDrawFilled(pBitmap, c[238], &at, WIDTH, 164);
     G_BOX_vDraw(pBitmap, c[32], &at, WIDTH, 164);
@@ -578,7 +567,7 @@ void vAisLimitRender(BITMAP *pBitmap)
     for (S32 k = 0; k < 3; k++) {
         const S32 bottom = 238 - 54 * (k + 1) + 1;
         POINT label = {x0 + 11, bottom + 20};
-        G_STRING_vPut(pBitmap, c[35], &label, pFont17(a.nLang), U_LANG_pcTextIn(*apLabel[k], a.nLang));
+        G_STRING_vPut(pBitmap, c[35], &label, pFont17(a.nLang), G_TEXT(*apLabel[k], a.nLang));
         if (k < 2) {
             POINT s = {x0 + 11, bottom}, e = {x0 + 399, bottom};
             G_LINE_vDraw(pBitmap, c[236], &s, &e);
@@ -616,17 +605,18 @@ void vAisLimitRender(BITMAP *pBitmap)
             const POINT hl = {cellsLeft + 32 * i + 1, y - 8};
             G_ICON_vPut(pBitmap, &OV_Zanto_Text_Editor_Highlight, &hl);
         }
-        const S32 w = static_cast<S32>(G_STRING_u32GetWidth(pBold17(a.nLang), acOne));
+        const G_TEXT one = textMadeIn(acOne, a.nLang);
+        const S32 w = static_cast<S32>(G_STRING_u32GetWidth(pBold17(a.nLang), one));
         POINT ch = {cellsLeft + 32 * i + (32 - w) / 2, y};
-        G_STRING_vPut(pBitmap, c[bAt ? 32 : 35], &ch, pBold17(a.nLang), acOne);
+        G_STRING_vPut(pBitmap, c[bAt ? 32 : 35], &ch, pBold17(a.nLang), one);
     }
     const POINT key = {boxLeft + 149, y - 40};
     G_ICON_vPut(pBitmap, &OV_Zanto_Text_Editor_CheckKey, &key);
-    const char *pcPress = U_LANG_pcTextIn(Press, a.nLang);
-    POINT press = {boxLeft + 146 - static_cast<S32>(G_STRING_u32GetWidth(pFont17(a.nLang), pcPress)), y - 34};
-    G_STRING_vPut(pBitmap, c[35], &press, pFont17(a.nLang), pcPress);
+    const G_TEXT press(Press, a.nLang);
+    POINT pressAt = {boxLeft + 146 - static_cast<S32>(G_STRING_u32GetWidth(pFont17(a.nLang), press)), y - 34};
+    G_STRING_vPut(pBitmap, c[35], &pressAt, pFont17(a.nLang), press);
     POINT save = {boxLeft + 203, y - 34};
-    G_STRING_vPut(pBitmap, c[35], &save, pFont17(a.nLang), U_LANG_pcTextIn(To_Save, a.nLang));
+    G_STRING_vPut(pBitmap, c[35], &save, pFont17(a.nLang), G_TEXT(To_Save, a.nLang));
 }
 
 } // namespace nav_edit
@@ -781,10 +771,10 @@ void T_NAV_vAisRenderTargetList(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
         POINT at = {left, top - 40};
         G_BOX_vDrawFilled(pBitmap, c[239], &at, WIDTH, 40);
         G_BOX_vDraw(pBitmap, c[32], &at, WIDTH, 40);
-        const char *pcTitle = U_LANG_pcTextIn(AIS_List, nLang);
-        POINT t = {left + (static_cast<S32>(WIDTH) - static_cast<S32>(G_STRING_u32GetWidth(nav_edit::pBold17(nLang), pcTitle))) / 2,
-                   top - 28};
-        G_STRING_vPut(pBitmap, c[35], &t, nav_edit::pBold17(nLang), pcTitle);
+        const G_TEXT title(AIS_List, nLang);
+        const S32 wTitle = static_cast<S32>(G_STRING_u32GetWidth(nav_edit::pBold17(nLang), title));
+        POINT t = {left + (static_cast<S32>(WIDTH) - wTitle) / 2, top - 28};
+        G_STRING_vPut(pBitmap, c[35], &t, nav_edit::pBold17(nLang), title);
         at = {left, top - 40 - bodyH};
         G_BOX_vDrawFilled(pBitmap, c[237], &at, WIDTH, static_cast<U32>(bodyH));
         G_BOX_vDraw(pBitmap, c[32], &at, WIDTH, static_cast<U32>(bodyH));

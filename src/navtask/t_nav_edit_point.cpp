@@ -132,7 +132,7 @@ void vDrawAction(BITMAP *pBitmap, S32 s32PickerRight, S32 s32RowBottom, U32 nLan
     const ARRAY_OF_STRING_PTRS *apRows[] = {&GoTo_Position, &Holdfast};
     S32 W = 267;
     for (const ARRAY_OF_STRING_PTRS *p : {&GoTo_Position, &Circle, &Holdfast}) {
-        W = std::max(W, static_cast<S32>(G_STRING_u32GetWidth(pFont, U_LANG_pcTextIn(*p, nLang))));
+        W = std::max(W, static_cast<S32>(G_STRING_u32GetWidth(pFont, G_TEXT(*p, nLang))));
     }
     W = std::min(W, static_cast<S32>(pBitmap->pixels_wide) - s32PickerRight);
     a.nCount = 2;
@@ -147,7 +147,7 @@ void vDrawAction(BITMAP *pBitmap, S32 s32PickerRight, S32 s32RowBottom, U32 nLan
     for (S32 k = 0; k < 2; k++) {
         const S32 bottom = top - 1 - ROW_H * (k + 1);
         POINT p = {s32PickerRight + 11, bottom + 14};
-        G_STRING_vPut(pBitmap, c[35], &p, pFont, U_LANG_pcTextIn(*apRows[k], nLang));
+        G_STRING_vPut(pBitmap, c[35], &p, pFont, G_TEXT(*apRows[k], nLang));
         if (k == a.nPosition) {
             const POINT f = {s32PickerRight + 1, bottom};
             T_NAV_EDIT_vDrawBoldBox(pBitmap, c[241], &f, static_cast<U32>(W - 2), ROW_H, 3);
@@ -260,12 +260,14 @@ S32 s32PickerWidth(const PICKER_LIST &list, S32 s32Min, U32 nLang,
     const S32 nFirst = std::max(0, list.nTop);
     for (S32 r = nFirst; r < nFirst + PICKER_ROWS && r < static_cast<S32>(list.nCount); r++) {
         pfnName(r, acName, sizeof acName - 8);
-        W = std::max(W, static_cast<S32>(T_NAV_EDIT_u32GetWidthWaypointName(pFont17(nLang), acName)) + 40);
+        // The names come in the current language's form.
+        const U32 u32Name = T_NAV_EDIT_u32GetWidthWaypointName(pFont17(nLang), G_TEXT::InForm(acName));
+        W = std::max(W, static_cast<S32>(u32Name) + 40);
     }
     return W;
 }
 
-PICKER_LOOK lookPicker(const PICKER_STATE &state, S32 s32Left, S32 s32Width, const char *pcTitle, U32 u32Orders,
+PICKER_LOOK lookPicker(const PICKER_STATE &state, S32 s32Left, S32 s32Width, G_TEXT title, U32 u32Orders,
                        void (*pfnName)(S32 nRow, char *pcOut, U32 u32Bytes),
                        void (*pfnDetails)(S32 nRow, U32 *pu32DateTime, POINT *pPoint))
 {
@@ -273,7 +275,7 @@ PICKER_LOOK lookPicker(const PICKER_STATE &state, S32 s32Left, S32 s32Width, con
     look.pList = &state.list;
     look.s32Left = s32Left;
     look.s32Width = s32Width;
-    look.pcTitle = pcTitle;
+    look.title = title;
     look.nLang = state.nLang;
     look.eSortBy = state.eSortBy;
     look.u32Orders = u32Orders;
@@ -302,17 +304,17 @@ bool bSameText(const char *pcA, const char *pcB, U32 nLang)
     }
 }
 
-const char *pcShortTitle(const char *pcTitle, U32 nLang, const SHORT_TITLE *pTable, U32 u32Entries)
+G_TEXT shortTitle(const char *pcTitle, U32 nLang, const SHORT_TITLE *pTable, U32 u32Entries)
 {
     if (pcTitle == nullptr) {
-        return g_acEmptyText;
+        return G_TEXT();
     }
     for (U32 i = 0; i < u32Entries; i++) {
         if (bSameText(pcTitle, U_LANG_pcTextIn(*pTable[i].pLong, nLang), nLang)) {
-            return U_LANG_pcTextIn(*pTable[i].pShort, nLang);
+            return G_TEXT(*pTable[i].pShort, nLang);
         }
     }
-    return pcTitle;
+    return textMadeIn(pcTitle, nLang);
 }
 
 BOOLEAN bPointPickerKeys(const MSG_KEY_CHANGE *pMsg)
@@ -387,12 +389,12 @@ void vDrawHeader(BITMAP *pBitmap, const PICKER_LOOK &look, S32 textY)
     const S32 left = look.s32Left;
     const S32 W = look.s32Width;
     POINT p = {left + 11, textY};
-    G_STRING_vPut(pBitmap, c[35], &p, pFont17(nLang), U_LANG_pcTextIn(Sort_By, nLang));
+    G_STRING_vPut(pBitmap, c[35], &p, pFont17(nLang), G_TEXT(Sort_By, nLang));
     if (look.pList->nPosition >= 0) {
-        const char *pcOrder = U_LANG_pcTextIn(pOrderName(look.eSortBy), nLang);
-        const S32 w = static_cast<S32>(G_STRING_u32GetWidth(pBold17(nLang), pcOrder));
+        const G_TEXT order(pOrderName(look.eSortBy), nLang);
+        const S32 w = static_cast<S32>(G_STRING_u32GetWidth(pBold17(nLang), order));
         POINT o = {left + W - 11 - w, textY};
-        G_STRING_vPut(pBitmap, c[35], &o, pBold17(nLang), pcOrder);
+        G_STRING_vPut(pBitmap, c[35], &o, pBold17(nLang), order);
         return;
     }
     const FONT_DEF *pBold14 =
@@ -401,7 +403,7 @@ void vDrawHeader(BITMAP *pBitmap, const PICKER_LOOK &look, S32 textY)
     S32 wMax = 120;
     for (U32 i = 0; i < look.u32Orders; i++) {
         apChoices[i] = pOrderName(static_cast<S32>(i));
-        wMax = std::max(wMax, static_cast<S32>(G_STRING_u32GetWidth(pBold14, U_LANG_pcTextIn(apChoices[i], nLang))));
+        wMax = std::max(wMax, static_cast<S32>(G_STRING_u32GetWidth(pBold14, G_TEXT(apChoices[i], nLang))));
     }
     M_SELECTION_BOX_PARAMETERS params{};
     params.pSelectionList = apChoices;
@@ -444,7 +446,7 @@ S32 s32DrawPicker(BITMAP *pBitmap, const PICKER_LOOK &look)
     a.y = b.y = top - TITLE_H - 2;
     G_LINE_vDraw(pBitmap, c[236], &a, &b);
     POINT t = {left + 11, 452};
-    G_STRING_vPut(pBitmap, c[35], &t, pBold17(nLang), look.pcTitle);
+    G_STRING_vPut(pBitmap, c[35], &t, pBold17(nLang), look.title);
 
     char acName[48];
     S32 y = top - TITLE_H - 2;
@@ -520,27 +522,32 @@ void vDrawPickerDetails(BITMAP *pBitmap, const PICKER_LOOK &look, S32 s32PanelTo
     // "Created: <time> " and the date below it; a line that would not fit
     // beside the date loses the seconds and the trailing blank.
     const FONT_DEF *pFont = pFont17(nLang);
-    const char *pcCreated = U_LANG_pcTextIn(Created, nLang);
+    // The time, the date and the position are made in the current
+    // language's form; the colon and the blank are 8-bit texts.
+    const G_TEXT created(Created, nLang);
     const char *pcColon = U_LANG_bIsUnicodeLanguage(nLang) ? ":" : ": ";
     char acTime[40] = {}, acDate[40] = {};
     T_INFO_vFormatTime(static_cast<time_t>(u32DateTime), TRUE, TRUE, acTime, acDate, nullptr);
+    const G_TEXT time = G_TEXT::InForm(acTime);
+    const G_TEXT date = G_TEXT::InForm(acDate);
     const char *pcBlank = " ";
-    const U32 u32Line = G_STRING_u32GetWidth(pFont, pcCreated) + G_STRING_u32GetWidth(pFont, pcColon) +
-                        G_STRING_u32GetWidth(pFont, acTime) + G_STRING_u32GetWidth(pFont, pcBlank);
-    if (static_cast<S32>(u32Line + G_STRING_u32GetWidth(pFont, acDate)) > W - 32) {
+    const U32 u32Line = G_STRING_u32GetWidth(pFont, created) + G_STRING_u32GetWidthNarrow(pFont, pcColon) +
+                        G_STRING_u32GetWidth(pFont, time) + G_STRING_u32GetWidthNarrow(pFont, pcBlank);
+    if (static_cast<S32>(u32Line + G_STRING_u32GetWidth(pFont, date)) > W - 32) {
         T_INFO_vFormatTime(static_cast<time_t>(u32DateTime), FALSE, TRUE, acTime, acDate, nullptr);
         pcBlank = "";
     }
     POINT p = {left + 11, s32PanelTop - 28};
-    G_STRING_vPut(pBitmap, c[35], &p, pFont, acLat);
+    G_STRING_vPut(pBitmap, c[35], &p, pFont, G_TEXT::InForm(acLat));
     p = {left + 11, s32PanelTop - 58};
-    G_STRING_vPut(pBitmap, c[35], &p, pFont, acLon);
+    G_STRING_vPut(pBitmap, c[35], &p, pFont, G_TEXT::InForm(acLon));
     p = {left + 11, s32PanelTop - 88};
-    for (const char *pc : {pcCreated, pcColon, static_cast<const char *>(acTime), pcBlank}) {
-        G_STRING_vPut(pBitmap, c[35], &p, pFont, pc);
-    }
+    G_STRING_vPut(pBitmap, c[35], &p, pFont, created);
+    G_STRING_vPutNarrow(pBitmap, c[35], &p, pFont, pcColon);
+    G_STRING_vPut(pBitmap, c[35], &p, pFont, time);
+    G_STRING_vPutNarrow(pBitmap, c[35], &p, pFont, pcBlank);
     p = {left + 11, s32PanelTop - 118};
-    G_STRING_vPut(pBitmap, c[35], &p, pFont, acDate);
+    G_STRING_vPut(pBitmap, c[35], &p, pFont, date);
 }
 
 } // namespace
@@ -558,9 +565,9 @@ void vPointPickerRender(BITMAP *pBitmap)
                                            {&Select_Waypoint_to_Go_To, &GoTo_},
                                            {&Select_Point_To_Move_Cursor_To, &Cursor_To},
                                            {&Select_Waypoint_to_Target, &Target}};
-    const char *pcTitle = pcShortTitle(s.pcTitle, nLang, s_aShort, sizeof s_aShort / sizeof s_aShort[0]);
+    const G_TEXT title = shortTitle(s.pcTitle, nLang, s_aShort, sizeof s_aShort / sizeof s_aShort[0]);
     const PICKER_LOOK look =
-        lookPicker(s, X - 1 + (800 - W - X) / 2, W, pcTitle, LAST_ORDER + 1, vRowName, vRowDetails);
+        lookPicker(s, X - 1 + (800 - W - X) / 2, W, title, LAST_ORDER + 1, vRowName, vRowDetails);
     const S32 s32Lit = s32DrawPicker(pBitmap, look);
     if (eState() == NAV_EDIT_SELECT_TWR_POINT_ACTION && s32Lit >= 0) {
         vDrawAction(pBitmap, look.s32Left + W, s32Lit, nLang);

@@ -21,11 +21,19 @@ void vClick(BOOLEAN bGood);
 const FONT_DEF *pFont17(U32 nLang);
 const FONT_DEF *pBold17(U32 nLang);
 const FONT_DEF *pFont14(U32 nLang);
+// A text the dialog made in the form of its language nLang (a character of
+// a name being edited, a value being keyed in), to draw: no text once the
+// unit has changed to a language of the other form.
+G_TEXT textMadeIn(const char *pcText, U32 nLang);
 // The left edge of a dialog of that width centred right of the data boxes.
 S32 s32DialogLeft(U32 u32Width);
 // Clamped read of a U32 setting; u32Default when it is missing.
 U32 u32Setting(const char *pcKey, U32 u32Default, U32 u32Max);
 
+// A track's "Created: <date> <time>" on baseline y from x 306 (the time
+// without its seconds when the line would be wider than 348 pixels) and its
+// "<count> Trackpoints" 30 rows above.
+void vPutTrackDetails(BITMAP *pBitmap, const FONT_DEF *pFont, S32 y, U32 u32DateTime, U16 u16Count, U32 nLang);
 // Asks "Save Changes?" through the message box task (answers run there).
 void vAskSaveChanges(void (*pNo)(), void (*pYes)());
 
@@ -110,17 +118,18 @@ BOOLEAN bPickerKeys(const MSG_KEY_CHANGE *pMsg, const PICKER_KEYS &keys);
 S32 s32PickerWidth(const PICKER_LIST &list, S32 s32Min, U32 nLang,
                    void (*pfnName)(S32 nRow, char *pcOut, U32 u32Bytes));
 // A long opener's title shown in its short form: the first entry whose long
-// text (in nLang) is the title gives its short one; a null title shows "".
+// text (in nLang) is the title gives its short one; a null title shows
+// nothing.
 struct SHORT_TITLE {
     const ARRAY_OF_STRING_PTRS *pLong;
     const ARRAY_OF_STRING_PTRS *pShort;
 };
-const char *pcShortTitle(const char *pcTitle, U32 nLang, const SHORT_TITLE *pTable, U32 u32Entries);
+G_TEXT shortTitle(const char *pcTitle, U32 nLang, const SHORT_TITLE *pTable, U32 u32Entries);
 struct PICKER_LOOK {
     const PICKER_LIST *pList;
     S32 s32Left;                        // the window's left edge
     S32 s32Width;                       // its width
-    const char *pcTitle;                // as shown (already shortened)
+    G_TEXT title;                       // as shown (already shortened)
     U32 nLang;                          // the picker's language
     S32 eSortBy;                        // the order shown in the header
     U32 u32Orders;                      // orders the header's control offers, from 0
@@ -132,7 +141,7 @@ struct PICKER_LOOK {
 };
 // The look of an open picker s32Width wide from s32Left (its details panel
 // as wide) offering the orders from 0 below u32Orders.
-PICKER_LOOK lookPicker(const PICKER_STATE &state, S32 s32Left, S32 s32Width, const char *pcTitle, U32 u32Orders,
+PICKER_LOOK lookPicker(const PICKER_STATE &state, S32 s32Left, S32 s32Width, G_TEXT title, U32 u32Orders,
                        void (*pfnName)(S32 nRow, char *pcOut, U32 u32Bytes),
                        void (*pfnDetails)(S32 nRow, U32 *pu32DateTime, POINT *pPoint));
 // Returns the bottom of the highlighted row, -1 when it is not shown.

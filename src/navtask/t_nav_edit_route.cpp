@@ -724,7 +724,7 @@ void vPanel(BITMAP *pBitmap, S32 x, S32 y, U32 w, U32 h)
 void vTitle(BITMAP *pBitmap, U32 nLang)
 {
     const ARRAY_OF_STRING_PTRS *pTitle = nav_edit::pTitle();
-    T_NAV_vDrawTitleBoxString(pBitmap, pTitle != nullptr ? U_LANG_pcTextIn(*pTitle, nLang) : "");
+    T_NAV_vDrawTitleBoxString(pBitmap, pTitle != nullptr ? G_TEXT(*pTitle, nLang) : G_TEXT());
 }
 
 void vScrollMarks(BITMAP *pBitmap, S32 x, S32 y, BOOLEAN bUp, BOOLEAN bDown)
@@ -765,18 +765,22 @@ void vCreatedLine(BITMAP *pBitmap, U32 u32DateTime, U32 nLang, S32 x, S32 y, con
     for (int pass = 0; pass < 2; pass++) {
         T_INFO_vFormatTime(static_cast<time_t>(u32DateTime), bSeconds, TRUE, acTime, acDate, nullptr);
         std::memset(acLine, 0, sizeof acLine);
-        U_WSTRING_vw_strncpy(acLine, U_LANG_pcTextIn(Created, nLang), 80, FALSE);
+        U_WSTRING_vw_strncpy(acLine, G_TEXT(Created, nLang).pc(), 80, FALSE);
         U_WSTRING_vAscii2UnicodeCat(acLine, bWide ? ":" : ": ", 0);
         U_WSTRING_vw_strncat(acLine, acTime, 60, FALSE);
-        if (G_STRING_u32GetWidth(pFont, acLine) + G_STRING_u32GetWidth(pFont, acDate) <= 348) {
+        if (G_STRING_u32GetWidth(pFont, G_TEXT::InForm(acLine)) + G_STRING_u32GetWidth(pFont, G_TEXT::InForm(acDate)) <=
+            348) {
             break;
         }
         bSeconds = FALSE;
     }
+    // The line is built by the text calls of the current language's form.
+    const G_TEXT line = G_TEXT::InForm(acLine);
+    const G_TEXT date = G_TEXT::InForm(acDate);
     POINT at = {x, y};
-    G_STRING_vPut(pBitmap, c[131], &at, pFont, acLine);
-    at = {654 - static_cast<S32>(G_STRING_u32GetWidth(pFont, acDate)), y};
-    G_STRING_vPut(pBitmap, c[131], &at, pFont, acDate);
+    G_STRING_vPut(pBitmap, c[131], &at, pFont, line);
+    at = {654 - static_cast<S32>(G_STRING_u32GetWidth(pFont, date)), y};
+    G_STRING_vPut(pBitmap, c[131], &at, pFont, date);
 }
 
 void vCountLine(BITMAP *pBitmap, U32 u32Count, U32 nLang, S32 x, S32 y, const FONT_DEF *pFont)
@@ -784,9 +788,9 @@ void vCountLine(BITMAP *pBitmap, U32 u32Count, U32 nLang, S32 x, S32 y, const FO
     char acNumber[16] = {}, acLine[96] = {};
     std::snprintf(acNumber, sizeof acNumber, "%u ", static_cast<unsigned>(u32Count));
     U_WSTRING_vAscii2UnicodeCat(acLine, acNumber, 0);
-    U_WSTRING_vw_strncat(acLine, U_LANG_pcTextIn(Sort_Waypoints, nLang), 60, FALSE);
+    U_WSTRING_vw_strncat(acLine, G_TEXT(Sort_Waypoints, nLang).pc(), 60, FALSE);
     POINT at = {x, y};
-    G_STRING_vPut(pBitmap, gCOLOR_pcolColorTable[131], &at, pFont, acLine);
+    G_STRING_vPut(pBitmap, gCOLOR_pcolColorTable[131], &at, pFont, G_TEXT::InForm(acLine));
 }
 
 } // namespace
@@ -807,7 +811,7 @@ void T_NAV_vSelectRouteRender(BITMAP *pBitmap)
         const S32 y = 340 - 32 * i;
         if (k < 0) {
             POINT at = {341, y};
-            G_STRING_vPut(pBitmap, c[131], &at, pFont, U_LANG_pcTextIn(Direction, s.nLang));
+            G_STRING_vPut(pBitmap, c[131], &at, pFont, G_TEXT(Direction, s.nLang));
             const U8 u8Sel = s.bReverse ? 1 : 0;
             if (s.nPosition < 0) {
                 const M_SELECTION_BOX_PARAMETERS params = {0, aDirectionChoices, nullptr, aDirectionValues, u8Sel, 2};
@@ -815,11 +819,11 @@ void T_NAV_vSelectRouteRender(BITMAP *pBitmap)
             } else {
                 const FONT_DEF *pSmall = U_LANG_bIsUnicodeLanguage(s.nLang) ? arialuni_size14_font_def_ptr
                                                                            : myriad_pro_bold_size14_font_def_ptr;
-                const char *pc = U_LANG_pcTextIn(aDirectionChoices[u8Sel], s.nLang);
+                const G_TEXT choice(aDirectionChoices[u8Sel], s.nLang);
                 const POINT f = {494, y - 8};
                 G_BOX_vDrawRounded(pBitmap, c[130], &f, 110, 26, 4);
-                POINT t = {494 + (110 - static_cast<S32>(G_STRING_u32GetWidth(pSmall, pc))) / 2, y - 1};
-                G_STRING_vPut(pBitmap, c[131], &t, pSmall, pc);
+                POINT t = {494 + (110 - static_cast<S32>(G_STRING_u32GetWidth(pSmall, choice))) / 2, y - 1};
+                G_STRING_vPut(pBitmap, c[131], &t, pSmall, choice);
             }
             continue;
         }
@@ -876,13 +880,14 @@ void vEditedName(BITMAP *pBitmap, S32 y, const FONT_DEF *pFont)
     for (S32 n = 0; n < s32NameBytes(); n += step) {
         char acOne[4] = {};
         std::memcpy(acOne, e.Route.sName + n, static_cast<size_t>(step));
-        const S32 cw = std::max<S32>(6, static_cast<S32>(G_STRING_u32GetWidth(pFont, acOne)));
+        const G_TEXT one = nav_edit::textMadeIn(acOne, e.nLang);
+        const S32 cw = std::max<S32>(6, static_cast<S32>(G_STRING_u32GetWidth(pFont, one)));
         if (n == e.nPosition) {
             const POINT f = {x - 2, y - 8};
             G_BOX_vDraw(pBitmap, c[130], &f, static_cast<U32>(cw + 4), 29);
         }
         POINT at = {x, y};
-        G_STRING_vPut(pBitmap, c[131], &at, pFont, acOne);
+        G_STRING_vPut(pBitmap, c[131], &at, pFont, one);
         x += cw + 3 + (n == e.nPosition ? 3 : 0);
     }
 }
@@ -904,13 +909,13 @@ void T_NAV_vEditRouteRender(BITMAP *pBitmap)
     const RTE_EDIT_STATE aeRow[] = {RTE_EDIT_NAME, RTE_EDIT_WPTS, RTE_EDIT_SAVE};
     const S32 aY[] = {366, 330, 18};
     for (U32 r = 0; r < 3; r++) {
-        const char *pc = U_LANG_pcTextIn(*apRow[r], e.nLang);
+        const G_TEXT label(*apRow[r], e.nLang);
         if (e.eState == aeRow[r]) {
-            const S32 lw = static_cast<S32>(G_STRING_u32GetWidth(pFont, pc)) + 9;
+            const S32 lw = static_cast<S32>(G_STRING_u32GetWidth(pFont, label)) + 9;
             vHighlight(pBitmap, 295, aY[r] - 9, static_cast<U32>(lw + 16), 30, 300 + lw - 4);
         }
         POINT at = {300, aY[r]};
-        G_STRING_vPut(pBitmap, c[131], &at, pFont, pc);
+        G_STRING_vPut(pBitmap, c[131], &at, pFont, label);
     }
     const POINT nameFrame = {440, 357};
     if (e.eState == RTE_EDIT_NAME_VALUE) {
@@ -925,9 +930,9 @@ void T_NAV_vEditRouteRender(BITMAP *pBitmap)
     // The two lists side by side: all waypoints left, the route's right.
     const FONT_DEF *pList = nav_edit::pFont17(e.nLang);
     POINT at = {300, 290};
-    G_STRING_vPut(pBitmap, c[131], &at, pFont, U_LANG_pcTextIn(Category_All, e.nLang));
+    G_STRING_vPut(pBitmap, c[131], &at, pFont, G_TEXT(Category_All, e.nLang));
     at = {450, 290};
-    G_STRING_vPut(pBitmap, c[131], &at, pFont, U_LANG_pcTextIn(In_Route, e.nLang));
+    G_STRING_vPut(pBitmap, c[131], &at, pFont, G_TEXT(In_Route, e.nLang));
     const POINT l1 = {297, 280}, l2 = {663, 280};
     G_LINE_vDraw(pBitmap, c[130], &l1, &l2);
     const BOOLEAN bAll = e.eState == RTE_EDIT_WPTS_ALL ? TRUE : FALSE;
@@ -968,7 +973,7 @@ void vDrawWaypointMenu(BITMAP *pBitmap, const FONT_DEF *pList)
             vHighlight(pBitmap, x + 3, y - 7, 98, 26, 0);
         }
         POINT t = {x + 10, y};
-        G_STRING_vPut(pBitmap, c[131], &t, pList, U_LANG_pcTextIn(*apMenu[m], e.nLang));
+        G_STRING_vPut(pBitmap, c[131], &t, pList, G_TEXT(*apMenu[m], e.nLang));
     }
 }
 

@@ -104,10 +104,10 @@ BOOLEAN bBoatLeg(double *pdBearing, double *pdDistance)
     return bLeg(boat, boatDeg, pFirst->pt, pdBearing, pdDistance);
 }
 
-void vPutRightAligned(BITMAP *pBitmap, const char *pc, S32 xEnd, S32 y, const FONT_DEF *pFont)
+void vPutRightAligned(BITMAP *pBitmap, G_TEXT text, S32 xEnd, S32 y, const FONT_DEF *pFont)
 {
-    POINT at = {xEnd - static_cast<S32>(G_STRING_u32GetWidth(pFont, pc)), y};
-    G_STRING_vPut(pBitmap, gCOLOR_pcolColorTable[131], &at, pFont, pc);
+    POINT at = {xEnd - static_cast<S32>(G_STRING_u32GetWidth(pFont, text)), y};
+    G_STRING_vPut(pBitmap, gCOLOR_pcolColorTable[131], &at, pFont, text);
 }
 
 // Distance ending at x 595 and bearing ending at x 665, each with its unit.
@@ -120,13 +120,13 @@ void vLegValues(BITMAP *pBitmap, double dBearing, double dDistance, S32 y, const
     char acText[128] = {};
     U_WSTRING_vw_strncpy(acText, acValue, 40, FALSE);
     U_WSTRING_vw_strncat(acText, H_DATABASE_pcUnitsString(eUnits, r.nLang), 40, FALSE);
-    vPutRightAligned(pBitmap, acText, 595, y, pFont);
+    vPutRightAligned(pBitmap, G_TEXT::InForm(acText), 595, y, pFont);
     char acBearing[16] = {};
     std::snprintf(acBearing, sizeof acBearing, "%03.0f", dBearing);
     std::memset(acText, 0, sizeof acText);
     U_WSTRING_vAscii2UnicodeCat(acText, acBearing, 0);
     U_WSTRING_vw_strncat(acText, H_DATABASE_pcUnitsString(r.unitsBRG, r.nLang), 40, FALSE);
-    vPutRightAligned(pBitmap, acText, 665, y, pFont);
+    vPutRightAligned(pBitmap, G_TEXT::InForm(acText), 665, y, pFont);
 }
 
 void vFooter(BITMAP *pBitmap, const FONT_DEF *pFont)
@@ -143,21 +143,24 @@ void vFooter(BITMAP *pBitmap, const FONT_DEF *pFont)
     T_INFO_vFormatTime(static_cast<time_t>(r.Route.u32DateTime), TRUE, TRUE, acTime, acDate, nullptr);
     // Room for 80 characters of either form.
     char acLine[2 * 80 + 2] = {};
-    U_WSTRING_vw_strncpy(acLine, U_LANG_pcTextIn(Created, r.nLang), 2 * 40, FALSE);
+    U_WSTRING_vw_strncpy(acLine, G_TEXT(Created, r.nLang).pc(), 2 * 40, FALSE);
     U_WSTRING_vAscii2UnicodeCat(acLine, ": ", 0);
     U_WSTRING_vw_strncat(acLine, acTime, 2 * 36, FALSE);
+    // Both are made in the current language's form.
+    const G_TEXT line = G_TEXT::InForm(acLine);
+    const G_TEXT date = G_TEXT::InForm(acDate);
     at = {310, 22};
-    G_STRING_vPut(pBitmap, c[131], &at, pFont, acLine);
-    const S32 xEnd = 310 + static_cast<S32>(G_STRING_u32GetWidth(pFont, acLine));
-    const S32 wDate = static_cast<S32>(G_STRING_u32GetWidth(pFont, acDate));
+    G_STRING_vPut(pBitmap, c[131], &at, pFont, line);
+    const S32 xEnd = 310 + static_cast<S32>(G_STRING_u32GetWidth(pFont, line));
+    const S32 wDate = static_cast<S32>(G_STRING_u32GetWidth(pFont, date));
     at = {xEnd + (670 - xEnd - wDate) / 2, 22};
-    G_STRING_vPut(pBitmap, c[131], &at, pFont, acDate);
+    G_STRING_vPut(pBitmap, c[131], &at, pFont, date);
     char acNumber[16] = {}, acCount[96] = {};
     std::snprintf(acNumber, sizeof acNumber, "%u ", static_cast<unsigned>(r.Route.nCount));
     U_WSTRING_vAscii2UnicodeCat(acCount, acNumber, 0);
-    U_WSTRING_vw_strncat(acCount, U_LANG_pcTextIn(Sort_Waypoints, r.nLang), 60, FALSE);
+    U_WSTRING_vw_strncat(acCount, G_TEXT(Sort_Waypoints, r.nLang).pc(), 60, FALSE);
     at = {310, 52};
-    G_STRING_vPut(pBitmap, c[131], &at, pFont, acCount);
+    G_STRING_vPut(pBitmap, c[131], &at, pFont, G_TEXT::InForm(acCount));
 }
 
 } // namespace
@@ -196,7 +199,7 @@ void T_NAV_vRouteInfoRender(BITMAP *pBitmap)
     char acTitle[2 * 80 + 2] = {};
     const ARRAY_OF_STRING_PTRS *pTitle = nav_edit::pTitle();
     if (pTitle != nullptr) {
-        U_WSTRING_vw_strncpy(acTitle, U_LANG_pcTextIn(*pTitle, r.nLang), 2 * 50, FALSE);
+        U_WSTRING_vw_strncpy(acTitle, G_TEXT(*pTitle, r.nLang).pc(), 2 * 50, FALSE);
     }
     U_WSTRING_vAscii2UnicodeCat(acTitle, ": ", 0);
     char acName[2 * NAV_ROUTE_NAME_BYTES + 2] = {};
@@ -209,7 +212,7 @@ void T_NAV_vRouteInfoRender(BITMAP *pBitmap)
         std::memcpy(acName, acNarrow, sizeof acNarrow);
     }
     U_WSTRING_vw_strncat(acTitle, acName, 2 * NAV_ROUTE_NAME_BYTES, FALSE);
-    T_NAV_vDrawTitleBoxString(pBitmap, acTitle);
+    T_NAV_vDrawTitleBoxString(pBitmap, G_TEXT::InForm(acTitle));
 
     POINT at = {289, 109};
     G_BOX_vDrawRounded(pBitmap, c[128], &at, 382, 263, 4);
@@ -235,7 +238,7 @@ void T_NAV_vRouteInfoRender(BITMAP *pBitmap)
             const S32 y = 340 - 32 * i;
             if (k == BOAT_ROW) {
                 at = {296, y};
-                G_STRING_vPut(pBitmap, c[131], &at, pFont, U_LANG_pcTextIn(Current_Position, r.nLang));
+                G_STRING_vPut(pBitmap, c[131], &at, pFont, G_TEXT(Current_Position, r.nLang));
                 double dBearing = 0.0, dDistance = 0.0;
                 if (bBoatLeg(&dBearing, &dDistance)) {
                     vLegValues(pBitmap, dBearing, dDistance, y, pFont);

@@ -333,7 +333,7 @@ void vTrackRender(BITMAP *pBitmap)
     a.y = b.y = 386;
     G_LINE_vDraw(pBitmap, c[239], &a, &b);
     POINT title = {x0 + 10, 360};
-    G_STRING_vPut(pBitmap, c[35], &title, pBold17(t.nLang), U_LANG_pcTextIn(*pTitle(), t.nLang));
+    G_STRING_vPut(pBitmap, c[35], &title, pBold17(t.nLang), G_TEXT(*pTitle(), t.nLang));
 
     // Rows in order.
     TRK_EDIT_STATE aeRows[4];
@@ -362,7 +362,7 @@ void vTrackRender(BITMAP *pBitmap)
                                              : eRow == TRK_EDIT_COLOR    ? &Track_Color
                                                                          : &Save;
         POINT label = {x0 + 9, 326 - ROW * kk};
-        G_STRING_vPut(pBitmap, c[35], &label, pFont17(t.nLang), U_LANG_pcTextIn(*pLabel, t.nLang));
+        G_STRING_vPut(pBitmap, c[35], &label, pFont17(t.nLang), G_TEXT(*pLabel, t.nLang));
         if (k + 1 < nRows) {
             POINT s = {x0 + 1, bottom - 1}, e = {x0 + static_cast<S32>(WIDTH) - 2, bottom - 1};
             G_LINE_vDraw(pBitmap, c[236], &s, &e);
@@ -372,13 +372,13 @@ void vTrackRender(BITMAP *pBitmap)
         BOOLEAN bLeft = FALSE, bRight = FALSE;
         S32 valueLeft = 0, valueRight = 0;
         if (eRow == TRK_EDIT_VISIBILITY || (eRow == TRK_EDIT_COLOR && bDefaults() && t.bUseRandomColor)) {
-            const char *pc = eRow == TRK_EDIT_COLOR ? U_LANG_pcTextIn(Random, t.nLang)
-                                                    : U_LANG_pcTextIn(t.bVisible ? Visible : Item_Hidden, t.nLang);
-            const S32 w = static_cast<S32>(G_STRING_u32GetWidth(pBold17(t.nLang), pc));
+            const G_TEXT value = eRow == TRK_EDIT_COLOR ? G_TEXT(Random, t.nLang)
+                                                        : G_TEXT(t.bVisible ? Visible : Item_Hidden, t.nLang);
+            const S32 w = static_cast<S32>(G_STRING_u32GetWidth(pBold17(t.nLang), value));
             POINT v = {bHigh ? x0 + (static_cast<S32>(WIDTH) - w) / 2 : right - 10 - w, valueY};
             valueLeft = v.x;
             valueRight = v.x + w;
-            G_STRING_vPut(pBitmap, c[bHigh ? 241 : 35], &v, pBold17(t.nLang), pc);
+            G_STRING_vPut(pBitmap, c[bHigh ? 241 : 35], &v, pBold17(t.nLang), value);
         } else if (eRow == TRK_EDIT_STYLE || eRow == TRK_EDIT_COLOR) {
             const ICON *pIcon = eRow == TRK_EDIT_STYLE ? s_apStyleIcon[t.u32Style] : s_apColorIcon[t.u32ActualColor];
             const S32 w = static_cast<S32>(G_ICON_u32GetWidth(pIcon));
@@ -768,27 +768,7 @@ void vDrawEditorPanel(BITMAP *pBitmap)
 void vDrawEditorFooter(BITMAP *pBitmap, const FONT_DEF *pFont)
 {
     const TRK_EDIT &t = s_TrkEdit;
-    COLOR *const c = gCOLOR_pcolColorTable;
-    char acTime[40] = {}, acDate[40] = {};
-    T_INFO_vFormatTime(static_cast<time_t>(t.u32DateTime), TRUE, TRUE, acTime, acDate, nullptr);
-    const char *pcCreated = U_LANG_pcTextIn(Created, t.nLang);
-    const U32 u32Line = G_STRING_u32GetWidth(pFont, pcCreated) + G_STRING_u32GetWidthNarrow(pFont, ": ") +
-                        G_STRING_u32GetWidth(pFont, acDate) + G_STRING_u32GetWidthNarrow(pFont, " ") +
-                        G_STRING_u32GetWidth(pFont, acTime);
-    if (u32Line > 348) {
-        T_INFO_vFormatTime(static_cast<time_t>(t.u32DateTime), FALSE, TRUE, acTime, acDate, nullptr);
-    }
-    POINT p = {306, 32};
-    G_STRING_vPut(pBitmap, c[131], &p, pFont, pcCreated);
-    G_STRING_vPutNarrow(pBitmap, c[131], &p, pFont, ": ");
-    G_STRING_vPut(pBitmap, c[131], &p, pFont, acDate);
-    G_STRING_vPutNarrow(pBitmap, c[131], &p, pFont, " ");
-    G_STRING_vPut(pBitmap, c[131], &p, pFont, acTime);
-    char acCount[16];
-    std::snprintf(acCount, sizeof acCount, "%d ", static_cast<int>(t.u16Count));
-    p = {306, 62};
-    G_STRING_vPutNarrow(pBitmap, c[131], &p, pFont, acCount);
-    G_STRING_vPut(pBitmap, c[131], &p, pFont, U_LANG_pcTextIn(Trackpoints, t.nLang));
+    nav_edit::vPutTrackDetails(pBitmap, pFont, 32, t.u32DateTime, t.u16Count, t.nLang);
 }
 
 // The name character by character, the edited one framed.
@@ -808,13 +788,14 @@ void vDrawEditedName(BITMAP *pBitmap, const FONT_DEF *pFont, S32 s32Baseline)
             acChar[0] = static_cast<char>(u16 & 0xFF);
             acChar[1] = 0;
         }
-        const S32 w = u16 != 0 ? static_cast<S32>(G_STRING_u32GetWidth(pFont, acChar)) : 8;
+        const G_TEXT one = nav_edit::textMadeIn(acChar, t.nLang);
+        const S32 w = u16 != 0 ? static_cast<S32>(G_STRING_u32GetWidth(pFont, one)) : 8;
         if (n == t.nPosition) {
             const POINT f = {p.x - 2, s32Baseline - 8};
             G_BOX_vDraw(pBitmap, c[130], &f, static_cast<U32>(w + 5), 29);
         }
         if (u16 != 0) {
-            G_STRING_vPut(pBitmap, c[131], &p, pFont, acChar);
+            G_STRING_vPut(pBitmap, c[131], &p, pFont, one);
         }
         p.x += 2;
     }
@@ -831,8 +812,8 @@ void vDrawEditorValue(BITMAP *pBitmap, const EDIT_ROW &r, const FONT_DEF *pFont,
     if (r.eRow == TRK_EDIT_NAME) {
         boxW = 275;
     } else if (r.eRow == TRK_EDIT_VISIBILITY) {
-        boxW = static_cast<S32>(std::max(G_STRING_u32GetWidth(pFont, U_LANG_pcTextIn(Item_Hidden, t.nLang)),
-                                         G_STRING_u32GetWidth(pFont, U_LANG_pcTextIn(Visible, t.nLang)))) +
+        boxW = static_cast<S32>(std::max(G_STRING_u32GetWidth(pFont, G_TEXT(Item_Hidden, t.nLang)),
+                                         G_STRING_u32GetWidth(pFont, G_TEXT(Visible, t.nLang)))) +
                21;
     }
     const POINT box = {boxX, y - 5};
@@ -852,7 +833,7 @@ void vDrawEditorValue(BITMAP *pBitmap, const EDIT_ROW &r, const FONT_DEF *pFont,
         }
     } else if (r.eRow == TRK_EDIT_VISIBILITY) {
         POINT v = {437, y};
-        G_STRING_vPut(pBitmap, c[131], &v, pFont, U_LANG_pcTextIn(t.bVisible ? Visible : Item_Hidden, t.nLang));
+        G_STRING_vPut(pBitmap, c[131], &v, pFont, G_TEXT(t.bVisible ? Visible : Item_Hidden, t.nLang));
     } else if (r.eRow == TRK_EDIT_STYLE) {
         vDrawStyleSample(pBitmap, c[131]);
     } else {
@@ -880,8 +861,8 @@ void T_NAV_vEditTrackRender(BITMAP *pBitmap)
         if (r.eRow == TRK_EDIT_COLOR && t.u32Style == TRACK_STYLE_BREADCRUMBS) {
             continue;
         }
-        const char *pcLabel = U_LANG_pcTextIn(*r.pLabel, t.nLang);
-        const S32 wLabel = static_cast<S32>(G_STRING_u32GetWidth(pFont, pcLabel));
+        const G_TEXT label(*r.pLabel, t.nLang);
+        const S32 wLabel = static_cast<S32>(G_STRING_u32GetWidth(pFont, label));
         const S32 y = r.s32Baseline;
         if (!bValue && r.eRow == eLitRow) {
             POINT at = {295, y - 5};
@@ -890,7 +871,7 @@ void T_NAV_vEditTrackRender(BITMAP *pBitmap)
             G_BOX_vDrawFilled(pBitmap, c[128], &at, static_cast<U32>(wLabel + 7), 31);
         }
         POINT p = {EDIT_LABEL_X, y};
-        G_STRING_vPut(pBitmap, c[131], &p, pFont, pcLabel);
+        G_STRING_vPut(pBitmap, c[131], &p, pFont, label);
         if (r.eRow == TRK_EDIT_SAVE) {
             if (eLitRow == TRK_EDIT_SAVE) {
                 U_MENU_vDrawArrowRight(pBitmap, POINT{p.x + 8, y - 4}, 23, c[131]);

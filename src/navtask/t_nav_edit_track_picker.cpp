@@ -48,29 +48,42 @@ void vDrawDetails(BITMAP *pBitmap, U32 u32Slot, const FONT_DEF *pFont)
     U16 u16Count = 0;
     U32 u32DateTime = 0;
     T_NAV_vCopyTrackInfo(u32Slot, nullptr, 0, &u16Count, &u32DateTime);
-    char acTime[40] = {}, acDate[40] = {};
-    T_INFO_vFormatTime(static_cast<time_t>(u32DateTime), TRUE, TRUE, acTime, acDate, nullptr);
-    const char *pcCreated = U_LANG_pcTextIn(Created, s_TrkSel.nLang);
-    const U32 u32Line = G_STRING_u32GetWidth(pFont, pcCreated) + G_STRING_u32GetWidthNarrow(pFont, ": ") +
-                        G_STRING_u32GetWidth(pFont, acDate) + G_STRING_u32GetWidthNarrow(pFont, " ") +
-                        G_STRING_u32GetWidth(pFont, acTime);
-    if (u32Line > 348) {
-        T_INFO_vFormatTime(static_cast<time_t>(u32DateTime), FALSE, TRUE, acTime, acDate, nullptr);
-    }
-    POINT p = {306, 22};
-    G_STRING_vPut(pBitmap, c[131], &p, pFont, pcCreated);
-    G_STRING_vPutNarrow(pBitmap, c[131], &p, pFont, ": ");
-    G_STRING_vPut(pBitmap, c[131], &p, pFont, acDate);
-    G_STRING_vPutNarrow(pBitmap, c[131], &p, pFont, " ");
-    G_STRING_vPut(pBitmap, c[131], &p, pFont, acTime);
-    char acCount[16];
-    std::snprintf(acCount, sizeof acCount, "%d ", static_cast<int>(u16Count));
-    p = {306, 52};
-    G_STRING_vPutNarrow(pBitmap, c[131], &p, pFont, acCount);
-    G_STRING_vPut(pBitmap, c[131], &p, pFont, U_LANG_pcTextIn(Trackpoints, s_TrkSel.nLang));
+    nav_edit::vPutTrackDetails(pBitmap, pFont, 22, u32DateTime, u16Count, s_TrkSel.nLang);
 }
 
 } // namespace
+
+namespace nav_edit {
+
+void vPutTrackDetails(BITMAP *pBitmap, const FONT_DEF *pFont, S32 y, U32 u32DateTime, U16 u16Count, U32 nLang)
+{
+    COLOR *const c = gCOLOR_pcolColorTable;
+    POINT at = {306, y};
+    char acTime[40] = {}, acDate[40] = {};
+    T_INFO_vFormatTime(static_cast<time_t>(u32DateTime), TRUE, TRUE, acTime, acDate, nullptr);
+    // The date and the time are made in the current language's form.
+    const G_TEXT created(Created, nLang);
+    const G_TEXT date = G_TEXT::InForm(acDate);
+    const G_TEXT time = G_TEXT::InForm(acTime);
+    const U32 u32Line = G_STRING_u32GetWidth(pFont, created) + G_STRING_u32GetWidthNarrow(pFont, ": ") +
+                        G_STRING_u32GetWidth(pFont, date) + G_STRING_u32GetWidthNarrow(pFont, " ") +
+                        G_STRING_u32GetWidth(pFont, time);
+    if (u32Line > 348) {
+        T_INFO_vFormatTime(static_cast<time_t>(u32DateTime), FALSE, TRUE, acTime, acDate, nullptr);
+    }
+    G_STRING_vPut(pBitmap, c[131], &at, pFont, created);
+    G_STRING_vPutNarrow(pBitmap, c[131], &at, pFont, ": ");
+    G_STRING_vPut(pBitmap, c[131], &at, pFont, date);
+    G_STRING_vPutNarrow(pBitmap, c[131], &at, pFont, " ");
+    G_STRING_vPut(pBitmap, c[131], &at, pFont, time);
+    char acCount[16];
+    std::snprintf(acCount, sizeof acCount, "%d ", static_cast<int>(u16Count));
+    at = {306, y + 30};
+    G_STRING_vPutNarrow(pBitmap, c[131], &at, pFont, acCount);
+    G_STRING_vPut(pBitmap, c[131], &at, pFont, G_TEXT(Trackpoints, nLang));
+}
+
+} // namespace nav_edit
 
 BOOLEAN T_NAV_EDIT_bSelectTrackSetup(void (*pSelect)(U32), const ARRAY_OF_STRING_PTRS *pConfirmation,
                                      const ARRAY_OF_STRING_PTRS *pTitle)
@@ -109,7 +122,7 @@ void T_NAV_vSelectTrackRender(BITMAP *pBitmap)
     COLOR *const c = gCOLOR_pcolColorTable;
     const FONT_DEF *pFont = nav_edit::pBold17(s.nLang);
     if (nav_edit::pTitle() != nullptr) {
-        T_NAV_vDrawTitleBoxString(pBitmap, U_LANG_pcTextIn(*nav_edit::pTitle(), s.nLang));
+        T_NAV_vDrawTitleBoxString(pBitmap, G_TEXT(*nav_edit::pTitle(), s.nLang));
     }
     POINT at = {343, 109};
     G_BOX_vDrawRoundedFilled(pBitmap, c[128], &at, 274, 296, 6);

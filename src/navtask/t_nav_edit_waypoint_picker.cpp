@@ -69,12 +69,12 @@ void vRowDetails(S32 nRow, U32 *pu32DateTime, POINT *pPoint)
     }
 }
 
-const char *pcShownTitle(const char *pcTitle, U32 nLang)
+G_TEXT shownTitle(const char *pcTitle, U32 nLang)
 {
     static const nav_edit::SHORT_TITLE s_aShort[] = {{&Select_Waypoint_To_Cursor_To, &Cursor_To},
                                                      {&Select_Waypoint_to_Go_To, &GoTo_},
                                                      {&Select_Waypoint_to_Target, &Target}};
-    return nav_edit::pcShortTitle(pcTitle, nLang, s_aShort, sizeof s_aShort / sizeof s_aShort[0]);
+    return nav_edit::shortTitle(pcTitle, nLang, s_aShort, sizeof s_aShort / sizeof s_aShort[0]);
 }
 
 } // namespace
@@ -125,7 +125,7 @@ void T_NAV_vSelectWaypointRender(BITMAP *pBitmap)
         static_cast<U32>(s.eSortBy >= LAST_WAYPOINT_ORDER ? LAST_WAYPOINT_ORDER + 1 : LAST_WAYPOINT_ORDER);
     const nav_edit::PICKER_LOOK look =
         nav_edit::lookPicker(s, X - 1 + (800 - static_cast<S32>(u32GotoMenuWidth) - X) / 2, W,
-                             pcShownTitle(s.pcTitle, nLang), u32Orders, vRowName, vRowDetails);
+                             shownTitle(s.pcTitle, nLang), u32Orders, vRowName, vRowDetails);
     (void)nav_edit::s32DrawPicker(pBitmap, look);
 }
 

@@ -688,8 +688,9 @@ void vDrawEditedText(BITMAP *pBitmap, const char *p, S32 nBytes, S32 y, const FO
                                MODEL_bInternationalModel4())
                                   ? TRUE
                                   : FALSE;
+        const G_TEXT one = nav_edit::textMadeIn(acOne, w.nLang);
         S32 cw = bType ? static_cast<S32>(T_NAV_EDIT_u32GetWidthChineseWypt(pFont, ch))
-                       : static_cast<S32>(G_STRING_u32GetWidth(pFont, acOne));
+                       : static_cast<S32>(G_STRING_u32GetWidth(pFont, one));
         cw = cw < 6 ? 6 : cw;
         if (n == w.nPosition) {
             const POINT f = {x - 2, y - 8};
@@ -699,7 +700,7 @@ void vDrawEditedText(BITMAP *pBitmap, const char *p, S32 nBytes, S32 y, const FO
         if (bType) {
             T_NAV_EDIT_vPutChineseWypt(pBitmap, c[131], &at, pFont, ch);
         } else {
-            G_STRING_vPut(pBitmap, c[131], &at, pFont, acOne);
+            G_STRING_vPut(pBitmap, c[131], &at, pFont, one);
         }
         x += cw + 3 + (n == w.nPosition ? 3 : 0);
     }
@@ -714,21 +715,24 @@ void vDrawFooter(BITMAP *pBitmap, const FONT_DEF *pFont)
     char acTime[64] = {}, acDate[64] = {};
     T_INFO_vFormatTime(static_cast<time_t>(w.Waypoint.u32DateTime), TRUE, TRUE, acTime, acDate, nullptr);
     char acLine[160] = {};
-    U_WSTRING_vw_strncpy(acLine, U_LANG_pcTextIn(Created, w.nLang), 80, FALSE);
+    U_WSTRING_vw_strncpy(acLine, G_TEXT(Created, w.nLang).pc(), 80, FALSE);
     U_WSTRING_vAscii2UnicodeCat(acLine, w.bWide ? ":" : ": ", 0);
     U_WSTRING_vw_strncat(acLine, acTime, 60, FALSE);
     U_WSTRING_vAscii2UnicodeCat(acLine, " ", 0);
-    const U32 u32DateW = G_STRING_u32GetWidth(pFont, acDate);
-    if (G_STRING_u32GetWidth(pFont, acLine) + u32DateW > 348) {
+    // The lines are built by the text calls of the current language's form.
+    const G_TEXT line = G_TEXT::InForm(acLine);
+    const G_TEXT date = G_TEXT::InForm(acDate);
+    const U32 u32DateW = G_STRING_u32GetWidth(pFont, date);
+    if (G_STRING_u32GetWidth(pFont, line) + u32DateW > 348) {
         T_INFO_vFormatTime(static_cast<time_t>(w.Waypoint.u32DateTime), FALSE, TRUE, acTime, nullptr, nullptr);
-        U_WSTRING_vw_strncpy(acLine, U_LANG_pcTextIn(Created, w.nLang), 80, FALSE);
+        U_WSTRING_vw_strncpy(acLine, G_TEXT(Created, w.nLang).pc(), 80, FALSE);
         U_WSTRING_vAscii2UnicodeCat(acLine, w.bWide ? ":" : ": ", 0);
         U_WSTRING_vw_strncat(acLine, acTime, 60, FALSE);
     }
     POINT at = {306, 38};
-    G_STRING_vPut(pBitmap, c[131], &at, pFont, acLine);
+    G_STRING_vPut(pBitmap, c[131], &at, pFont, line);
     at = {654 - static_cast<S32>(u32DateW), 38};
-    G_STRING_vPut(pBitmap, c[131], &at, pFont, acDate);
+    G_STRING_vPut(pBitmap, c[131], &at, pFont, date);
     if (w.Waypoint.u16Depth == 0) {
         return;
     }
@@ -736,12 +740,12 @@ void vDrawFooter(BITMAP *pBitmap, const FONT_DEF *pFont)
     char acDepth[48] = {};
     T_INFO_vFormatDepth(w.Waypoint.u16Depth / 100.0, eUnits, acDepth, FALSE);
     char acDepthLine[160] = {};
-    U_WSTRING_vw_strncpy(acDepthLine, U_LANG_pcTextIn(Depth, w.nLang), 60, FALSE);
+    U_WSTRING_vw_strncpy(acDepthLine, G_TEXT(Depth, w.nLang).pc(), 60, FALSE);
     U_WSTRING_vAscii2UnicodeCat(acDepthLine, ": ", 0);
     U_WSTRING_vw_strncat(acDepthLine, acDepth, 40, FALSE);
     U_WSTRING_vw_strncat(acDepthLine, H_DATABASE_pcUnitsString(eUnits, w.nLang), 30, FALSE);
     at = {306, 68};
-    G_STRING_vPut(pBitmap, c[131], &at, pFont, acDepthLine);
+    G_STRING_vPut(pBitmap, c[131], &at, pFont, G_TEXT::InForm(acDepthLine));
 }
 
 } // namespace
@@ -789,7 +793,7 @@ void vDrawTextValue(BITMAP *pBitmap, U32 row, S32 y, BOOLEAN bEdit, const FONT_D
         T_NAV_EDIT_vRenderWyptRteTrkName(pBitmap, c[131], &name, pFont, acName);
     } else {
         POINT text = {440, y};
-        G_STRING_vPut(pBitmap, c[131], &text, pFont, pText);
+        G_STRING_vPut(pBitmap, c[131], &text, pFont, nav_edit::textMadeIn(pText, w.nLang));
     }
 }
 
@@ -800,10 +804,10 @@ void vDrawRow(BITMAP *pBitmap, U32 row, const FONT_DEF *pFont)
     const WPT_EDIT &w = s_WptEdit;
     static const ARRAY_OF_STRING_PTRS *const apLabel[] = {&Info_Name, &Latitude, &Longitude, &Info_Icon, &Save};
     static const S32 aY[] = {340, 287, 234, 181, 128};
-    const char *pcLabel = U_LANG_pcTextIn(*apLabel[row], w.nLang);
+    const G_TEXT label(*apLabel[row], w.nLang);
     const S32 y = aY[row];
     if (w.eState == static_cast<WPT_EDIT_STATE>(2 * row + 1)) {
-        const S32 lw = static_cast<S32>(G_STRING_u32GetWidth(pFont, pcLabel)) + 9;
+        const S32 lw = static_cast<S32>(G_STRING_u32GetWidth(pFont, label)) + 9;
         const S32 bw = row == 4 ? lw + 16 : lw;
         const POINT box = {LABEL_X - 5, y - 9};
         G_BOX_vDrawRoundedFilled(pBitmap, c[128], &box, static_cast<U32>(bw), 31, 4);
@@ -812,8 +816,8 @@ void vDrawRow(BITMAP *pBitmap, U32 row, const FONT_DEF *pFont)
             U_MENU_vDrawArrowRight(pBitmap, POINT{LABEL_X + lw - 4, y - 3}, 14, c[131]);
         }
     }
-    POINT label = {LABEL_X, y};
-    G_STRING_vPut(pBitmap, c[131], &label, pFont, pcLabel);
+    POINT labelAt = {LABEL_X, y};
+    G_STRING_vPut(pBitmap, c[131], &labelAt, pFont, label);
     // A man-overboard mark shows its name alone.
     if (row == 4 || (bMob() && row != 0)) {
         return;
@@ -836,7 +840,7 @@ void T_NAV_vEditWaypointRender(BITMAP *pBitmap)
     POINT at = {289, 23};
     G_BOX_vDrawRoundedFilled(pBitmap, c[128], &at, 382, 394, 6);
     const ARRAY_OF_STRING_PTRS *pTitle = nav_edit::pTitle();
-    T_NAV_vDrawTitleBoxString(pBitmap, pTitle != nullptr ? U_LANG_pcTextIn(*pTitle, w.nLang) : "");
+    T_NAV_vDrawTitleBoxString(pBitmap, pTitle != nullptr ? G_TEXT(*pTitle, w.nLang) : G_TEXT());
     at = {290, 96};
     G_BOX_vDrawRoundedFilled(pBitmap, c[131], &at, 380, 320, 5);
     at = {291, 97};

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -160,23 +161,24 @@ TEST_F(NavEditTest, OtherKeysAreNotTakenButDiagonalsAre)
 // Title box: the box's left outline column for titles of several widths.
 TEST_F(NavEditTest, TitleBoxWidthFollowsTheTitle)
 {
+    // English: an 8-bit text is in the language's form.
     const FONT_DEF *pBold = myriad_pro_bold_size17_font_def_ptr;
     std::string sMid;
-    while (G_STRING_u32GetWidth(pBold, sMid.c_str()) <= 360) {
+    while (G_STRING_u32GetWidth(pBold, G_TEXT::InForm(sMid.c_str())) <= 360) {
         sMid += "Waypoint ";
     }
     std::string sWide;
-    while (G_STRING_u32GetWidth(pBold, sWide.c_str()) < 800) {
+    while (G_STRING_u32GetWidth(pBold, G_TEXT::InForm(sWide.c_str())) < 800) {
         sWide += "Waypoint ";
     }
-    const S32 wMid = static_cast<S32>(G_STRING_u32GetWidth(pBold, sMid.c_str()));
+    const S32 wMid = static_cast<S32>(G_STRING_u32GetWidth(pBold, G_TEXT::InForm(sMid.c_str())));
     struct Case {
         const char *pc;
         S32 box;
     } const aCases[] = {{"CPA Limits", 384}, {sMid.c_str(), wMid + 39}, {sWide.c_str(), 800}};
     for (const Case &c : aCases) {
         Draw([](BITMAP *, WINDOW_SPECIFICATION *) {});
-        T_NAV_vDrawTitleBoxString(&m_bmp, c.pc);
+        T_NAV_vDrawTitleBoxString(&m_bmp, G_TEXT::InForm(c.pc));
         const S32 x = (800 - 160 - c.box) / 2 + 160;
         EXPECT_EQ(At(x, 430), Entry(32)) << c.pc;
         // A box as wide as the screen hangs past its right edge: only its
@@ -215,8 +217,9 @@ TEST_F(NavEditTest, TypeCodeNamesInThreeLanguages)
     const FONT_DEF *pUni = arialuni_size17_font_def_ptr;
 
     shell_test::SetLanguage(LANGUAGE_CHINESE_SIMPLIFIED);
-    const U32 u32Fish = G_STRING_u32GetWidth(pUni, U_LANG_pcTextIn(Wypt_Fish, LANGUAGE_CHINESE_SIMPLIFIED));
-    EXPECT_EQ(T_NAV_EDIT_u32GetWidthWaypointName(pUni, acName), u32Fish + G_STRING_u32GetWidth(pUni, acName + 2));
+    const U32 u32Fish = G_STRING_u32GetWidth(pUni, Wypt_Fish);
+    EXPECT_EQ(T_NAV_EDIT_u32GetWidthWaypointName(pUni, G_TEXT::InForm(acName)),
+              u32Fish + G_STRING_u32GetWidth(pUni, G_TEXT::InForm(acName + 2)));
     EXPECT_EQ(T_NAV_EDIT_u32GetWidthChineseWypt(pUni, 0xFDEE), 2u);
     POINT at = {100, 100};
     Draw([](BITMAP *, WINDOW_SPECIFICATION *) {});
@@ -233,7 +236,7 @@ TEST_F(NavEditTest, TypeCodeNamesInThreeLanguages)
     const std::vector<U32> vJapanese = m_vPixels;
     Draw([](BITMAP *, WINDOW_SPECIFICATION *) {});
     at = {100, 103};
-    G_STRING_vPut(&m_bmp, Entry(35), &at, pUni, acName + 2);
+    G_STRING_vPut(&m_bmp, Entry(35), &at, pUni, G_TEXT::InForm(acName + 2));
     EXPECT_FALSE(Blank());
     EXPECT_EQ(vJapanese, m_vPixels);
 
@@ -246,17 +249,23 @@ TEST_F(NavEditTest, TypeCodeNamesInThreeLanguages)
     const std::vector<U32> vEnglish = m_vPixels;
     Draw([](BITMAP *, WINDOW_SPECIFICATION *) {});
     at = {100, 103};
-    G_STRING_vPut(&m_bmp, Entry(35), &at, myriad_pro_size17_font_def_ptr, "12");
+    G_STRING_vPutNarrow(&m_bmp, Entry(35), &at, myriad_pro_size17_font_def_ptr, "12");
     EXPECT_EQ(vEnglish, m_vPixels);
 }
 
+// In English, whether the name was stored 8-bit or 16-bit (its 8-bit form
+// is what is measured).
 TEST_F(NavEditTest, NamePastTheRightEdgeIsNotDrawnAtAll)
 {
-    char acName[24] = "Waypoint Name";
-    Draw([](BITMAP *, WINDOW_SPECIFICATION *) {});
-    POINT at = {790, 100};
-    T_NAV_EDIT_vRenderWyptRteTrkName(&m_bmp, Entry(35), &at, myriad_pro_size17_font_def_ptr, acName);
-    EXPECT_TRUE(Blank());
+    for (const bool bStoredWide : {false, true}) {
+        SCOPED_TRACE(bStoredWide ? "stored 16-bit" : "stored 8-bit");
+        char acName[2 * 13 + 2] = {};
+        U_WSTRING_vAscii2Unicode(acName, "Waypoint Name", sizeof acName, bStoredWide ? TRUE : FALSE);
+        Draw([](BITMAP *, WINDOW_SPECIFICATION *) {});
+        POINT at = {790, 100};
+        T_NAV_EDIT_vRenderWyptRteTrkName(&m_bmp, Entry(35), &at, myriad_pro_size17_font_def_ptr, acName);
+        EXPECT_TRUE(Blank());
+    }
 }
 
 TEST_F(NavEditTest, AlphabetsWrap)
@@ -673,7 +682,7 @@ TEST_F(NavAisListTest, NamesKeepToTheirColumn)
             // The upper line (baseline 27 rows over the row's bottom) ends
             // with its word.
             const S32 s32End = left + 52 +
-                               static_cast<S32>(G_STRING_u32GetWidth(nav_edit::pFont14(0), aRows[r].pcUpperLine));
+                               static_cast<S32>(G_STRING_u32GetWidthNarrow(nav_edit::pFont14(0), aRows[r].pcUpperLine));
             EXPECT_EQ(inked(s32End + 2, s32Line - 1, 26, 40), 0) << aRows[r].pcName;
         }
     }
@@ -743,17 +752,27 @@ protected:
 // The pickers' short titles: the long title is found in the table in the
 // language's own form, 16-bit text compared to its end (every Latin 16-bit
 // text begins with a zero byte).
+// A title kept from a language of the other form than the unit's now is not
+// drawn: it would be read in the wrong form.
 TEST(PickerShortTitle, FoundInTheLanguagesForm)
 {
     static const nav_edit::SHORT_TITLE s_aShort[] = {{&Nav_Select_Point_To_Go_To, &GoTo_},
                                                     {&Select_Point_To_Move_Cursor_To, &Cursor_To}};
     for (U32 u32Lang : {static_cast<U32>(LANGUAGE_ENGLISH), static_cast<U32>(LANGUAGE_KOREAN)}) {
         SCOPED_TRACE(u32Lang);
+        shell_test::SetLanguage(u32Lang);
         const char *pcLong = U_LANG_pcTextIn(Select_Point_To_Move_Cursor_To, u32Lang);
-        EXPECT_EQ(nav_edit::pcShortTitle(pcLong, u32Lang, s_aShort, 2), U_LANG_pcTextIn(Cursor_To, u32Lang));
+        EXPECT_EQ(nav_edit::shortTitle(pcLong, u32Lang, s_aShort, 2).pc(), U_LANG_pcTextIn(Cursor_To, u32Lang));
         const char *pcOther = U_LANG_pcTextIn(Select_Waypoint_To_Cursor_To, u32Lang);
-        EXPECT_EQ(nav_edit::pcShortTitle(pcOther, u32Lang, s_aShort, 2), pcOther) << "not in the table: kept";
+        EXPECT_EQ(nav_edit::shortTitle(pcOther, u32Lang, s_aShort, 2).pc(), pcOther) << "not in the table: kept";
+        EXPECT_EQ(nav_edit::shortTitle(nullptr, u32Lang, s_aShort, 2).pc(), nullptr) << "no title";
+        const U32 u32OtherForm = u32Lang == LANGUAGE_KOREAN ? LANGUAGE_ENGLISH : LANGUAGE_KOREAN;
+        shell_test::SetLanguage(u32OtherForm);
+        EXPECT_EQ(nav_edit::shortTitle(pcOther, u32Lang, s_aShort, 2).pc(), nullptr) << "kept in the other form";
+        EXPECT_EQ(nav_edit::shortTitle(pcLong, u32Lang, s_aShort, 2).pc(), U_LANG_pcText(Cursor_To))
+            << "short title of the language now";
     }
+    shell_test::SetLanguage(LANGUAGE_ENGLISH);
 }
 
 TEST_F(NavPointPickerTest, StoredOrdersPickWhatIsListed)
@@ -819,6 +838,43 @@ TEST_F(NavPointPickerTest, ScrollingMarksAndSilentRepeats)
     }
     EXPECT_EQ(nav_edit::s32PointPickerPosition(), -1);
     EXPECT_EQ(nav_edit::s32PointPickerTop(), -1);
+}
+
+// The dialogs over the store drawn in Korean, titled or not: a text handed to
+// the 16-bit calls as 8-bit text (a title left out, the colon of a created
+// line) would be read past its end, which the sanitized build reports. The
+// point picker's details show their created line in Korean's form.
+TEST_F(NavPointPickerTest, DialogsDrawInKorean)
+{
+    const U16 u16Route = AddRoute("RT002", {au16Slot[2], au16Slot[3]});
+    ASSERT_LT(u16Route, NAV_ROUTE_SLOTS);
+    shell_test::SetLanguage(LANGUAGE_KOREAN);
+    struct Case {
+        const char *pcName;
+        std::function<void()> open;
+    } const aCases[] = {
+        {"waypoint editor, no title", [&] { T_NAV_EDIT_vEditWaypointSetup(au16Slot[1], nullptr, nullptr, nullptr); }},
+        {"route editor, no title", [&] { T_NAV_EDIT_vEditRouteSetup(u16Route, nullptr, nullptr, nullptr); }},
+        {"route info, no title", [&] { T_NAV_EDIT_vRouteInfoSetup(u16Route, nullptr); }},
+        {"route picker", [] { EXPECT_TRUE(T_NAV_EDIT_bSelectRouteSetup(FALSE, nullptr, nullptr, nullptr)); }},
+        {"point picker, an item lit",
+         [] {
+             EXPECT_TRUE(Open());
+             EXPECT_TRUE(Cursor(CURSOR_SOUTH));
+         }},
+    };
+    for (const Case &c : aCases) {
+        SCOPED_TRACE(c.pcName);
+        c.open();
+        Draw();
+        EXPECT_FALSE(Blank());
+        T_NAV_EDIT_vReset(P_NORMAL);
+        Quiet();
+    }
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(Cursor(CURSOR_SOUTH));
+    Draw();
+    EXPECT_EQ(shell_test::CompareWithPng(&m_bmp, "nav_edit_point_picker_korean", 8, 20), "");
 }
 
 TEST_F(NavPointPickerTest, ChoosingHandsTheEntryOverAndCloses)
