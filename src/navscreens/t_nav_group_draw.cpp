@@ -5,7 +5,6 @@
 // and notice paths change the window state.
 #include "t_nav_group_priv.h"
 
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
@@ -62,12 +61,12 @@ const FONT_DEF *pFont(FontFace e)
     }
 }
 
-S32 s32Width(FontFace e, const char *pc) { return static_cast<S32>(G_STRING_u32GetWidth(pFont(e), pc)); }
+S32 s32Width(FontFace e, G_TEXT text) { return static_cast<S32>(G_STRING_u32GetWidth(pFont(e), text)); }
 
-void vText(BITMAP *pBmp, S32 x, S32 y, FontFace e, U32 u32Colour, const char *pc, S32 *pPenX = nullptr)
+void vText(BITMAP *pBmp, S32 x, S32 y, FontFace e, U32 u32Colour, G_TEXT text, S32 *pPenX = nullptr)
 {
     POINT pt{x, y};
-    G_STRING_vPut(pBmp, col(u32Colour), &pt, pFont(e), pc);
+    G_STRING_vPut(pBmp, col(u32Colour), &pt, pFont(e), text);
     if (pPenX != nullptr) {
         *pPenX = pt.x;
     }
@@ -130,7 +129,7 @@ void vDisplayName(U16 u16Uid, char *pOut, U32 u32Bytes, bool bShorten)
     if (bWide && !U_WSTRING_bIsWideText(acName)) {
         U_WSTRING_vReplaceNarrowWithWide(acName);
     }
-    if (bShorten && s32Width(REGULAR_17, acName) >= static_cast<S32>(NAME_CUT_WIDTH)) {
+    if (bShorten && s32Width(REGULAR_17, G_TEXT::InForm(acName)) >= static_cast<S32>(NAME_CUT_WIDTH)) {
         const U32 u32Cut = bWide ? 18 : 9;
         acName[u32Cut] = 0;
         acName[u32Cut + 1] = 0;
@@ -145,19 +144,6 @@ void vDisplayName(U16 u16Uid, char *pOut, U32 u32Bytes, bool bShorten)
     pOut[u32Bytes - 2] = 0;
 }
 
-// A literal text of the window in the current form.
-const char *pcLit(const char *pcNarrow, char *pBuf, U32 u32Bytes)
-{
-    if (U_WSTRING_bIsUnicodeLanguage()) {
-        pBuf[0] = 0;
-        pBuf[1] = 0;
-        U_WSTRING_vAscii2UnicodeCat(pBuf, pcNarrow, u32Bytes - 2);
-        return pBuf;
-    }
-    std::snprintf(pBuf, u32Bytes, "%s", pcNarrow);
-    return pBuf;
-}
-
 void vBoldBox(BITMAP *pBmp, U32 u32Colour, S32 x, S32 y, S32 w, S32 h)
 {
     for (int i = 0; i < 3; ++i) {
@@ -170,8 +156,8 @@ const char *const *apSortLabels[] = {A_To_Z, Z_To_A, Newest, Oldest, Sort_Distan
 void vTitleBar(BITMAP *pBmp, const Frame &f)
 {
     vFilled(pBmp, 238, f.x0, 439, f.W, 39);
-    const char *pcTitle = U_LANG_pcText(Waypoints_Routes_Tracks);
-    vText(pBmp, f.x0 + (f.W - s32Width(BOLD_17, pcTitle)) / 2, 452, BOLD_17, 35, pcTitle);
+    const G_TEXT title(Waypoints_Routes_Tracks);
+    vText(pBmp, f.x0 + (f.W - s32Width(BOLD_17, title)) / 2, 452, BOLD_17, 35, title);
     vHLine(pBmp, 32, f.x0 - 1, 800, 479);
     vHLine(pBmp, 236, f.x0, 798, 478);
     vHLine(pBmp, 239, f.x0, 798, 441);
@@ -183,14 +169,14 @@ void vTitleBar(BITMAP *pBmp, const Frame &f)
 void vHighSelectionBar(BITMAP *pBmp, const Frame &f)
 {
     vHLine(pBmp, 236, f.x0, f.x0 + f.H - 2, 439);
-    vText(pBmp, f.x0 + 9, 417, REGULAR_17, 35, S.acHighSelectionBarText);
+    vText(pBmp, f.x0 + 9, 417, REGULAR_17, 35, G_TEXT::InForm(S.acHighSelectionBarText));
     const S16 s16Sel = S.s16SortByMenuSelection >= 0 && S.s16SortByMenuSelection <= SORTBY_ICON
                            ? S.s16SortByMenuSelection
                            : 0;
-    const char *pcLabel = U_LANG_pcText(apSortLabels[s16Sel]);
+    const G_TEXT label(apSortLabels[s16Sel]);
     if (S.eInputState != STATE_SORTBY_MENU) {
         vHLine(pBmp, 236, f.x0 + 10, f.x0 + f.H - 14, 385);
-        vText(pBmp, f.x0 + f.H - 14 - s32Width(BOLD_17, pcLabel), 393, BOLD_17, 35, pcLabel);
+        vText(pBmp, f.x0 + f.H - 14 - s32Width(BOLD_17, label), 393, BOLD_17, 35, label);
         return;
     }
     vBoldBox(pBmp, 241, f.x0, 385, f.H - static_cast<S32>(f.u32Offset) - 1, 54);
@@ -200,9 +186,9 @@ void vHighSelectionBar(BITMAP *pBmp, const Frame &f)
               387 + (41 - s32IconH(OV_Zanto_Action_Arrow)) / 2);
         return;
     }
-    const S32 s32W = s32Width(BOLD_17, pcLabel);
+    const S32 s32W = s32Width(BOLD_17, label);
     const S32 x = f.x0 + (f.H - s32W) / 2;
-    vText(pBmp, x, 393, BOLD_17, 35, pcLabel);
+    vText(pBmp, x, 393, BOLD_17, 35, label);
     if (S.eMode != MODE_SEARCH) {
         if (s16Sel <= 4) {
             vIcon(pBmp, &OV_Zanto_Selection_Arrow_Right, x + s32W + 13, 387);
@@ -244,8 +230,8 @@ void vItemList(BITMAP *pBmp, const Frame &f)
     const S32 T = ROW_H * S.u16MaxShowItems + 3;
     const S32 s32Off = static_cast<S32>(f.u32Offset);
     if (S.eInputState != STATE_ITEM_LIST && S.u16ShowItemsCount == 0) {
-        const char *pc = U_LANG_pcText(NAV_bIsRouteUid(S.u16CurrentGroupID) ? Empty_Route : Empty_Group);
-        vText(pBmp, x0 + (L - s32Width(REGULAR_17, pc)) / 2, 211, REGULAR_17, 35, pc);
+        const G_TEXT empty(NAV_bIsRouteUid(S.u16CurrentGroupID) ? Empty_Route : Empty_Group);
+        vText(pBmp, x0 + (L - s32Width(REGULAR_17, empty)) / 2, 211, REGULAR_17, 35, empty);
     }
     const S32 s32TrackX = x0 + L - s32Off;
     vFilled(pBmp, 239, s32TrackX, 83, 6, T);
@@ -291,7 +277,7 @@ void vItemList(BITMAP *pBmp, const Frame &f)
         }
         char acName[48];
         vDisplayName(u16Uid, acName, sizeof acName, true);
-        vText(pBmp, x0 + 64, b + 262, REGULAR_17, 35, acName);
+        vText(pBmp, x0 + 64, b + 262, REGULAR_17, 35, G_TEXT::InForm(acName));
     }
     vFilled(pBmp, 238, x0, 41, L + 8, 42);
     vHLine(pBmp, 32, x0 - 1, x0 - s32Off + L + 6, 84);
@@ -311,7 +297,7 @@ void vItemList(BITMAP *pBmp, const Frame &f)
             std::memset(acName, 0, sizeof acName);
             std::memcpy(acName, S.aacGroupPath[i], NAV_GROUP_PATH_NAME_BYTES);
             U_WSTRING_vReplaceNarrowWithWide(acName);
-            vText(pBmp, s32Pen, 55, BOLD_17, 35, acName, &s32Pen);
+            vText(pBmp, s32Pen, 55, BOLD_17, 35, G_TEXT::InForm(acName), &s32Pen);
         }
     }
     vHLine(pBmp, 32, x0 - 1, 798, 39);
@@ -327,7 +313,7 @@ void vLowSelectionBar(BITMAP *pBmp, const Frame &f)
     } else {
         vHLine(pBmp, 32, f.x0, f.X + f.H - 1, 331);
     }
-    vText(pBmp, f.x0 + 10, 363, REGULAR_17, 35, S.acLowSelectionBarText);
+    vText(pBmp, f.x0 + 10, 363, REGULAR_17, 35, G_TEXT::InForm(S.acLowSelectionBarText));
 }
 
 void vPreviewFrame(BITMAP *pBmp, const Frame &f, WINDOW_SPECIFICATION *psWindowSpec)
@@ -360,26 +346,28 @@ void vPreviewFrame(BITMAP *pBmp, const Frame &f, WINDOW_SPECIFICATION *psWindowS
 // right-aligned. Beside a wide data-box column the panel is only 250 pixels
 // wide and a long pair ("Icon Category: Geometry", a longitude) would run
 // into itself there, so such a row steps down to a smaller face until label
-// and value fit with a gap between them.
-void vInfoRow(BITMAP *pBmp, const Frame &f, S32 s32Offset, const char *const *ppLabel, const char *pcValue)
+// and value fit with a gap between them. A row without a value (no text)
+// shows its label alone.
+void vInfoRow(BITMAP *pBmp, const Frame &f, S32 s32Offset, const char *const *ppLabel, G_TEXT value)
 {
+    const bool bValue = value.pc() != nullptr;
     constexpr S32 s32Gap = 8;
     const S32 y = 41 + s32Offset;
     char acLabel[96] = {};
     if (ppLabel != nullptr) {
-        char acColon[8];
         U_WSTRING_vw_strncpy(acLabel, U_LANG_pcText(ppLabel), sizeof acLabel - 8, FALSE);
         if (U_WSTRING_bIsUnicodeLanguage()) {
             U_WSTRING_vAscii2UnicodeCat(acLabel, ": ", sizeof acLabel - 2);
         } else {
-            std::strncat(acLabel, pcLit(": ", acColon, sizeof acColon), sizeof acLabel - std::strlen(acLabel) - 1);
+            std::strncat(acLabel, ": ", sizeof acLabel - std::strlen(acLabel) - 1);
         }
     }
+    const G_TEXT label = G_TEXT::InForm(acLabel);
     const S32 s32Room = f.H - 31; // from px + 16 to px + H - 15
     auto bFits = [&](FontFace e) {
-        const S32 s32Label = ppLabel != nullptr ? s32Width(e, acLabel) : 0;
-        const S32 s32Value = pcValue != nullptr ? s32Width(e, pcValue) : 0;
-        return ppLabel == nullptr || pcValue == nullptr || s32Label + s32Gap + s32Value <= s32Room;
+        const S32 s32Label = ppLabel != nullptr ? s32Width(e, label) : 0;
+        const S32 s32Value = s32Width(e, value);
+        return ppLabel == nullptr || !bValue || s32Label + s32Gap + s32Value <= s32Room;
     };
     FontFace e = REGULAR_17;
     for (FontFace eSmaller : {REGULAR_16, REGULAR_14, REGULAR_12}) {
@@ -389,10 +377,10 @@ void vInfoRow(BITMAP *pBmp, const Frame &f, S32 s32Offset, const char *const *pp
         e = eSmaller;
     }
     if (ppLabel != nullptr) {
-        vText(pBmp, f.px + 16, y, e, 35, acLabel);
+        vText(pBmp, f.px + 16, y, e, 35, label);
     }
-    if (pcValue != nullptr) {
-        vText(pBmp, f.px + f.H - 15 - s32Width(e, pcValue), y, e, 241, pcValue);
+    if (bValue) {
+        vText(pBmp, f.px + f.H - 15 - s32Width(e, value), y, e, 241, value);
     }
 }
 
@@ -404,19 +392,19 @@ void vDateRows(BITMAP *pBmp, const Frame &f, S32 s32Offset, U32 u32DateTime)
     char acDate[T_INFO_VALUE_SIZE] = {};
     char acTime[T_INFO_VALUE_SIZE] = {};
     T_INFO_vFormatTime(static_cast<time_t>(u32DateTime), TRUE, TRUE, acTime, acDate, nullptr);
-    vInfoRow(pBmp, f, s32Offset, Created, acTime);
-    vInfoRow(pBmp, f, s32Offset - 27, nullptr, acDate);
+    vInfoRow(pBmp, f, s32Offset, Created, G_TEXT::InForm(acTime));
+    vInfoRow(pBmp, f, s32Offset - 27, nullptr, G_TEXT::InForm(acDate));
 }
 
-const char *pcVisibility(bool bHidden) { return U_LANG_pcText(bHidden ? Item_Hidden : Visible); }
+G_TEXT visibility(bool bHidden) { return G_TEXT(bHidden ? Item_Hidden : Visible); }
 
 void vItemInfo(BITMAP *pBmp, const Frame &f)
 {
     if (S.eInputState != STATE_ITEM_LIST) {
-        const char *pc1 = U_LANG_pcText(Select_Item_To);
-        const char *pc2 = U_LANG_pcText(View_Info);
-        vText(pBmp, f.px + (f.H - s32Width(REGULAR_17, pc1)) / 2, 164, REGULAR_17, 35, pc1);
-        vText(pBmp, f.px + (f.H - s32Width(REGULAR_17, pc2)) / 2, 120, REGULAR_17, 35, pc2);
+        const G_TEXT line1(Select_Item_To);
+        const G_TEXT line2(View_Info);
+        vText(pBmp, f.px + (f.H - s32Width(REGULAR_17, line1)) / 2, 164, REGULAR_17, 35, line1);
+        vText(pBmp, f.px + (f.H - s32Width(REGULAR_17, line2)) / 2, 120, REGULAR_17, 35, line2);
         return;
     }
     if (S.u16HighlightIndex >= S.u16ShowItemsCount || S.u16HighlightIndex >= NAV_GROUP_ROWS_MAX) {
@@ -431,16 +419,16 @@ void vItemInfo(BITMAP *pBmp, const Frame &f)
     case NAV_KIND_WAYPOINT: {
         const WAYPOINT *pWp = T_NAV_pGetWaypoint(u16Uid);
         vDisplayName(u16Uid, acName, sizeof acName, false);
-        vInfoRow(pBmp, f, 203, Info_Name, acName);
-        vInfoRow(pBmp, f, 176, Info_Icon, nullptr);
+        vInfoRow(pBmp, f, 203, Info_Name, G_TEXT::InForm(acName));
+        vInfoRow(pBmp, f, 176, Info_Icon, G_TEXT());
         const ICON *pIcon = pWaypointIcon(pWp->u8Icon);
         if (pIcon != nullptr) {
             vIcon(pBmp, pIcon, f.px + f.H - 15 - s32IconW(*pIcon), 41 + 176 - 2 - s32IconH(*pIcon) / 4);
         }
         U8 u8Category = 0;
         T_NAV_GROUP_vSelectIconCategoryforHighlightedWaypoint(pWp->u8Icon, &u8Category);
-        vInfoRow(pBmp, f, 149, Icon_Category, U_LANG_pcText(T_NAV_GROUP_ppIconCategoryNames()[u8Category]));
-        vInfoRow(pBmp, f, 122, Visibility, pcVisibility(pWp->bHide != 0));
+        vInfoRow(pBmp, f, 149, Icon_Category, G_TEXT(T_NAV_GROUP_ppIconCategoryNames()[u8Category]));
+        vInfoRow(pBmp, f, 122, Visibility, visibility(pWp->bHide != 0));
         POSITION pos{};
         (void)nv_MeterToDegr(&pWp->pt, &pos);
         U32 u32Format = F_DD_MM_MMM;
@@ -452,31 +440,31 @@ void vItemInfo(BITMAP *pBmp, const Frame &f)
                               IPS_SPACE);
         U_NAV_vFormatPosition(D_POSITION_LON, pos.lon, acLon, static_cast<NAV_FORMAT_ENUM>(u32Format), u32Lang,
                               IPS_SPACE);
-        vInfoRow(pBmp, f, 95, Latitude, acLat);
-        vInfoRow(pBmp, f, 68, Longitude, acLon);
+        vInfoRow(pBmp, f, 95, Latitude, G_TEXT::InForm(acLat));
+        vInfoRow(pBmp, f, 68, Longitude, G_TEXT::InForm(acLon));
         vDateRows(pBmp, f, 41, pWp->u32DateTime);
         break;
     }
     case NAV_KIND_GROUP: {
         const GROUP_SLOT *pSlot = T_NAV_pGetGroupSlot(u16Uid);
         vDisplayName(u16Uid, acName, sizeof acName, false);
-        vInfoRow(pBmp, f, 203, Info_Name, acName);
-        vInfoRow(pBmp, f, 176, Visibility, pcVisibility(pSlot->header.bHide != 0));
+        vInfoRow(pBmp, f, 203, Info_Name, G_TEXT::InForm(acName));
+        vInfoRow(pBmp, f, 176, Visibility, visibility(pSlot->header.bHide != 0));
         vDateRows(pBmp, f, 149, pSlot->header.u32DateTime);
         break;
     }
     case NAV_KIND_ROUTE: {
         const ROUTE *pRoute = T_NAV_pGetRoute(NAV_u16RouteIndex(u16Uid));
         vDisplayName(u16Uid, acName, sizeof acName, true);
-        vInfoRow(pBmp, f, 203, Info_Name, acName);
-        vInfoRow(pBmp, f, 176, Visibility, pcVisibility(pRoute->bHide != 0));
+        vInfoRow(pBmp, f, 203, Info_Name, G_TEXT::InForm(acName));
+        vInfoRow(pBmp, f, 176, Visibility, visibility(pRoute->bHide != 0));
         vDateRows(pBmp, f, 149, pRoute->u32DateTime);
         break;
     }
     case NAV_KIND_TRACK: {
         const TRACK_HEADER *pTrack = T_NAV_pGetTrackHeader(NAV_u16TrackIndex(u16Uid));
         vDisplayName(u16Uid, acName, sizeof acName, true);
-        vInfoRow(pBmp, f, 203, Info_Name, acName);
+        vInfoRow(pBmp, f, 203, Info_Name, G_TEXT::InForm(acName));
         vDateRows(pBmp, f, 176, pTrack->u32DateTime);
         break;
     }
@@ -492,7 +480,7 @@ void vInstructionArea(BITMAP *pBmp, const Frame &f)
     vHLine(pBmp, 239, f.x0, f.x0 + f.W - 1, 1);
     vVLine(pBmp, 32, 799, 0, 39);
     vVLine(pBmp, 239, 798, 1, 37);
-    vText(pBmp, f.x0 + 10, 13, BOLD_17, 35, S.acInstructionText);
+    vText(pBmp, f.x0 + 10, 13, BOLD_17, 35, G_TEXT::InForm(S.acInstructionText));
 }
 
 // Whether a group is reached from the root through its parent links.
@@ -604,12 +592,11 @@ BOOLEAN T_NAV_GROUP_bMenuDraw(BITMAP *pBmp, GROUP_MGR_MENU_ITEM *pItem, POINT pt
         S32 n = 0;
         S32 s32Widest = 0;
         for (const GROUP_MGR_MENU_ITEM *p = pItem; p != nullptr && n < 64; p = p->next, ++n) {
-            const S32 w = p->strName != nullptr ? s32Width(REGULAR_17, U_LANG_pcText(p->strName)) : 0;
+            const S32 w = p->strName != nullptr ? s32Width(REGULAR_17, G_TEXT(p->strName)) : 0;
             s32Widest = w > s32Widest ? w : s32Widest;
         }
-        char acSpace[8];
         const S32 w = s32Widest + static_cast<S32>(myriad_pro_bold_size21_font_def_ptr->u32Height) / 4 + 12 +
-                      s32Width(REGULAR_17, pcLit(" ", acSpace, sizeof acSpace));
+                      static_cast<S32>(G_STRING_u32GetWidthNarrow(pFont(REGULAR_17), " "));
         const S32 I = w <= 177 ? 208 : w + 30;
         const S32 s32Outer = w <= 177 ? 210 : w + 32;
         const S32 s32ListH = 39 * n;
@@ -641,7 +628,7 @@ BOOLEAN T_NAV_GROUP_bMenuDraw(BITMAP *pBmp, GROUP_MGR_MENU_ITEM *pItem, POINT pt
             }
             const S32 s32TextY = r + 12 + (U_WSTRING_bIsUnicodeLanguage() ? 2 : 0);
             if (p->strName != nullptr) {
-                vText(pBmp, x + 10, s32TextY, REGULAR_17, 35, U_LANG_pcText(p->strName));
+                vText(pBmp, x + 10, s32TextY, REGULAR_17, 35, G_TEXT(p->strName));
             }
             if (p->status == GROUP_MGR_MENU_ITEM_STATE_HIGHLIGHTED) {
                 vIcon(pBmp, &OV_Zanto_Action_Arrow, x + I - 31, s32TextY - 9);

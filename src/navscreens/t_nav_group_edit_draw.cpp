@@ -32,11 +32,11 @@ struct Pen {
         }
         return bBold ? myriad_pro_bold_size17_font_def_ptr : myriad_pro_size17_font_def_ptr;
     }
-    S32 Width(bool bBold, const char *pc) const { return static_cast<S32>(G_STRING_u32GetWidth(Font(bBold), pc)); }
-    void Text(S32 x, S32 y, bool bBold, U32 u32C, const char *pc) const
+    S32 Width(bool bBold, G_TEXT text) const { return static_cast<S32>(G_STRING_u32GetWidth(Font(bBold), text)); }
+    void Text(S32 x, S32 y, bool bBold, U32 u32C, G_TEXT text) const
     {
         POINT pt{x, y};
-        G_STRING_vPut(pBmp, col(u32C), &pt, Font(bBold), pc);
+        G_STRING_vPut(pBmp, col(u32C), &pt, Font(bBold), text);
     }
     void Box(U32 u32C, S32 x, S32 y, S32 w, S32 h, bool bFill) const
     {
@@ -106,38 +106,38 @@ bool bSearchNameRow(const POPUP_WINDOW *p, const EDIT_FIELD &f)
     return bLabelIs(f, Info_Name) && bTitleIs(p, "Search By Name");
 }
 
-const char *pcPanelTitle(const POPUP_WINDOW *p, const EDIT_FIELD &f)
+const char *const *ppPanelTitle(const POPUP_WINDOW *p, const EDIT_FIELD &f)
 {
     if (bDistanceLabel(f)) {
-        return U_LANG_pcText(Distance);
+        return Distance;
     }
     if (std::strcmp(U_LANG_pcTextIn(f.name, 0), "mm/dd/yy") == 0) {
-        return U_LANG_pcText(Search_Date);
+        return Search_Date;
     }
     if (bSearchNameRow(p, f)) {
-        return U_LANG_pcText(Info_Name);
+        return Info_Name;
     }
     if (bLabelIs(f, Latitude)) {
-        return U_LANG_pcText(Edit_Latitude);
+        return Edit_Latitude;
     }
     if (bLabelIs(f, Longitude)) {
-        return U_LANG_pcText(Edit_Longitude);
+        return Edit_Longitude;
     }
     if (bLabelIs(f, Info_Name)) {
         if (bTitleIs(p, "Edit Waypoint") || bTitleIs(p, "Create New Waypoint") || bTitleIs(p, "Save as Waypoint")) {
-            return U_LANG_pcText(Edit_Waypoint_Name);
+            return Edit_Waypoint_Name;
         }
         if (bTitleIs(p, "Edit Track") || bTitleIs(p, "Save as Track")) {
-            return U_LANG_pcText(Edit_Track_Name);
+            return Edit_Track_Name;
         }
         if (bTitleIs(p, "Edit Group") || bTitleIs(p, "Create New Group")) {
-            return U_LANG_pcText(Edit_Group_Name);
+            return Edit_Group_Name;
         }
         if (bTitleIs(p, "Edit Route") || bTitleIs(p, "New Route") || bTitleIs(p, "Save as Route")) {
-            return U_LANG_pcText(Edit_Route_Name);
+            return Edit_Route_Name;
         }
     }
-    return U_LANG_pcText(Edit_Unknown);
+    return Edit_Unknown;
 }
 
 // A text value, widened in a buffer of its own in a 16-bit language (an
@@ -145,12 +145,12 @@ const char *pcPanelTitle(const POPUP_WINDOW *p, const EDIT_FIELD &f)
 void vValueText(const Pen &pen, const EDIT_FIELD &f, S32 x, S32 y)
 {
     if (!U_WSTRING_bIsUnicodeLanguage()) {
-        pen.Text(x, y, false, 35, f.value_string);
+        pen.Text(x, y, false, 35, G_TEXT::InForm(f.value_string));
         return;
     }
     char acWide[2 * 32 + 2] = {};
     U_WSTRING_vAscii2Unicode(acWide, f.value_string, sizeof acWide - 2, FALSE);
-    pen.Text(x, y, false, 35, acWide);
+    pen.Text(x, y, false, 35, G_TEXT::InForm(acWide));
 }
 
 const ICON *const s_apTrackColor[] = {
@@ -193,7 +193,7 @@ void vTrackLook(const Pen &pen, const EDIT_FIELD &f, S32 x, S32 yMid, S32 w)
 // the value. The right arrow stays 10 pixels inside the row's right edge.
 S32 s32ClearOfLabel(const Pen &pen, const EDIT_FIELD &f, S32 x, S32 w, S32 s32Half)
 {
-    const S32 xLabelEnd = x + 11 + pen.Width(false, U_LANG_pcText(f.name));
+    const S32 xLabelEnd = x + 11 + pen.Width(false, G_TEXT(f.name));
     const S32 xLeftArrow = x + w / 2 - s32Half - IconW(OV_Zanto_Selection_Arrow_Left);
     const S32 xRightArrowEnd = x + w / 2 + s32Half + IconW(OV_Zanto_Selection_Arrow_Right);
     const S32 s32Need = xLabelEnd + 4 - xLeftArrow;
@@ -209,7 +209,7 @@ void vValue(const Pen &pen, const POPUP_EDIT_WINDOW *pW, const EDIT_FIELD &f, S3
     const bool bCurrent = f.highlight >= 0;
     const S32 yMid = y + ROW_H / 2;
     const ICON *pShown = nullptr;
-    const char *pcShown = nullptr;
+    const char *const *ppShown = nullptr; // a language text shown as the value
     switch (f.type) {
     case EDIT_TYPE_SAVE:
         break;
@@ -229,7 +229,7 @@ void vValue(const Pen &pen, const POPUP_EDIT_WINDOW *pW, const EDIT_FIELD &f, S3
         const auto *pList = static_cast<const char *const *const *>(f.pDisplayList);
         const U8 u8 = static_cast<U8>(f.value_string[0]);
         if (pList != nullptr && u8 < f.nDisplayList) {
-            pcShown = U_LANG_pcText(pList[u8]);
+            ppShown = pList[u8];
         }
         break;
     }
@@ -248,9 +248,9 @@ void vValue(const Pen &pen, const POPUP_EDIT_WINDOW *pW, const EDIT_FIELD &f, S3
     }
     default: break;
     }
-    const S32 s32ValW = pcShown != nullptr ? pen.Width(true, pcShown) : pShown != nullptr ? IconW(*pShown) : 0;
+    const S32 s32ValW = ppShown != nullptr ? pen.Width(true, ppShown) : pShown != nullptr ? IconW(*pShown) : 0;
     const S32 s32ValH = pShown != nullptr ? IconH(*pShown) : 12;
-    if (pcShown != nullptr || pShown != nullptr) {
+    if (ppShown != nullptr || pShown != nullptr) {
         S32 xVal = x + w - 10 - s32ValW;
         if (bCurrent && f.type != EDIT_TYPE_ICON) {
             const S32 s32Half = (s32ValW > 66 ? s32ValW : 66) / 2 + 4;
@@ -261,8 +261,8 @@ void vValue(const Pen &pen, const POPUP_EDIT_WINDOW *pW, const EDIT_FIELD &f, S3
                      x + w / 2 + s32Shift - s32Half - IconW(OV_Zanto_Selection_Arrow_Left), yArrow);
             pen.Icon(&OV_Zanto_Selection_Arrow_Right, x + w / 2 + s32Shift + s32Half, yArrow);
         }
-        if (pcShown != nullptr) {
-            pen.Text(xVal, yMid - 6, true, 35, pcShown);
+        if (ppShown != nullptr) {
+            pen.Text(xVal, yMid - 6, true, 35, ppShown);
         } else {
             pen.Icon(pShown, xVal, yMid - s32ValH / 2);
         }
@@ -280,22 +280,22 @@ void vValue(const Pen &pen, const POPUP_EDIT_WINDOW *pW, const EDIT_FIELD &f, S3
 void vPanel(const Pen &pen, const POPUP_EDIT_WINDOW *pW, const EDIT_FIELD &f)
 {
     const bool bWide = U_WSTRING_bIsUnicodeLanguage() != FALSE;
-    const char *pcTitle = pcPanelTitle(&pW->parent, f);
+    const char *const *ppTitle = ppPanelTitle(&pW->parent, f);
     const S32 s32CellW = IconW(OV_Zanto_Text_Editor_Highlight);
     S32 w = 32 * (f.string_len + 1);
     // The panel's title face holds the glyphs of the language's text form.
     const FONT_DEF *pTitleFont = bWide ? arialuni_size19_font_def_ptr : myriad_pro_bold_size19_font_def_ptr;
-    const S32 s32TitleW = static_cast<S32>(G_STRING_u32GetWidth(pTitleFont, pcTitle)) + 16;
-    const char *pcPress = U_LANG_pcText(Press);
-    const char *pcToSave = U_LANG_pcText(To_Save);
-    const S32 s32KeyW = pen.Width(false, pcPress) + pen.Width(false, pcToSave) + 115;
+    const S32 s32TitleW = static_cast<S32>(G_STRING_u32GetWidth(pTitleFont, ppTitle)) + 16;
+    const G_TEXT press(Press);
+    const G_TEXT toSave(To_Save);
+    const S32 s32KeyW = pen.Width(false, press) + pen.Width(false, toSave) + 115;
     w = w > s32TitleW ? w : s32TitleW;
     w = w > s32KeyW ? w : s32KeyW;
     const S32 X = static_cast<S32>(SHELL_INFO_u32XOrigin());
     const S32 s32BmpH = static_cast<S32>(pen.pBmp->pixels_high);
     // No message: the empty text of both forms (16-bit text ends in two
     // zero bytes).
-    U_DIALOG_vDrawDialogWithConfirm(pen.pBmp, pcTitle, g_acEmptyText, pTitleFont, nullptr, nullptr,
+    U_DIALOG_vDrawDialogWithConfirm(pen.pBmp, U_LANG_pcText(ppTitle), g_acEmptyText, pTitleFont, nullptr, nullptr,
                                     JUSTIFICATION_CENTER, JUSTIFICATION_CENTER, FALSE, FALSE, TRUE,
                                     static_cast<U32>(w));
     const S32 x0 = X + (static_cast<S32>(pen.pBmp->pixels_wide) - X - w) / 2;
@@ -314,16 +314,17 @@ void vPanel(const Pen &pen, const POPUP_EDIT_WINDOW *pW, const EDIT_FIELD &f)
             ac[0] = f.value_string[i];
         }
         if (ac[0] != 0 || ac[1] != 0) {
-            pen.Text(xCell + (s32CellW - pen.Width(false, ac)) / 2, b + 47, false, bCursor ? 32 : 35, ac);
+            const G_TEXT cell = G_TEXT::InForm(ac);
+            pen.Text(xCell + (s32CellW - pen.Width(false, cell)) / 2, b + 47, false, bCursor ? 32 : 35, cell);
         }
     }
-    const S32 s32Line = pen.Width(false, pcPress) + IconW(OV_Zanto_Text_Editor_CheckKey) + pen.Width(false, pcToSave) + 16;
+    const S32 s32Line = pen.Width(false, press) + IconW(OV_Zanto_Text_Editor_CheckKey) + pen.Width(false, toSave) + 16;
     S32 xKey = x0 + (w - s32Line) / 2;
-    pen.Text(xKey, b + 8 + 8, false, 35, pcPress);
-    xKey += pen.Width(false, pcPress) + 8;
+    pen.Text(xKey, b + 8 + 8, false, 35, press);
+    xKey += pen.Width(false, press) + 8;
     pen.Icon(&OV_Zanto_Text_Editor_CheckKey, xKey, b + 8);
     xKey += IconW(OV_Zanto_Text_Editor_CheckKey) + 8;
-    pen.Text(xKey, b + 8 + 8, false, 35, pcToSave);
+    pen.Text(xKey, b + 8 + 8, false, 35, toSave);
     g_tNavEdit.bEditMenuChange = TRUE;
 }
 
@@ -347,19 +348,19 @@ void T_NAV_GROUP_vEditWindowDraw(POPUP_WINDOW *pPopup, BITMAP *pBmp)
     // Title bar.
     pen.Bar(x, yTop - TITLE_H, w, TITLE_H);
     if (pPopup->strTitle != nullptr) {
-        pen.Text(x + 10, yTop - TITLE_H + 12, true, 35, U_LANG_pcText(pPopup->strTitle));
+        pen.Text(x + 10, yTop - TITLE_H + 12, true, 35, pPopup->strTitle);
     }
-    // Footer.
-    // The first line lowest, a second one above it.
+    // Footer: lines the dialogs formatted in the language's form. The first
+    // line lowest, a second one above it.
     S32 s32FooterH = 0;
     const char *pcFoot = pPopup->ppStrFooter;
     if (pcFoot != nullptr && (pcFoot[0] != 0 || (U_WSTRING_bIsUnicodeLanguage() && pcFoot[1] != 0))) {
         const bool bSecond = pW->pcFooterLine2 != nullptr;
         s32FooterH = FOOTER_LINE_H * (bSecond ? 2 : 1) + 1;
         pen.Bar(x, y0, w, s32FooterH);
-        pen.Text(x + 10, y0 + 13, false, 35, pPopup->ppStrFooter);
+        pen.Text(x + 10, y0 + 13, false, 35, G_TEXT::InForm(pcFoot));
         if (bSecond) {
-            pen.Text(x + 10, y0 + 13 + FOOTER_LINE_H, false, 35, pW->pcFooterLine2);
+            pen.Text(x + 10, y0 + 13 + FOOTER_LINE_H, false, 35, G_TEXT::InForm(pW->pcFooterLine2));
         }
     }
     // Body.
@@ -387,7 +388,7 @@ void T_NAV_GROUP_vEditWindowDraw(POPUP_WINDOW *pPopup, BITMAP *pBmp)
                                     bLabelIs(*f, Latitude) || bLabelIs(*f, Longitude)) &&
                                    f->type != EDIT_TYPE_SAVE;
         if (!bValueAsLabel) {
-            pen.Text(x + 11, yRow + ROW_H / 2 - 6, false, f->bDisabled ? 33 : 35, U_LANG_pcText(f->name));
+            pen.Text(x + 11, yRow + ROW_H / 2 - 6, false, f->bDisabled ? 33 : 35, f->name);
         }
         vValue(pen, pW, *f, x, yRow, w);
         if (f->highlight >= 0) {

@@ -123,12 +123,12 @@ const FONT_DEF *pFont(bool bBold)
     return bBold ? myriad_pro_bold_size17_font_def_ptr : myriad_pro_size17_font_def_ptr;
 }
 
-S32 s32Width(bool bBold, const char *pc) { return static_cast<S32>(G_STRING_u32GetWidth(pFont(bBold), pc)); }
+S32 s32Width(bool bBold, G_TEXT text) { return static_cast<S32>(G_STRING_u32GetWidth(pFont(bBold), text)); }
 
-void vText(BITMAP *pBmp, S32 x, S32 y, bool bBold, U32 u32Colour, const char *pc)
+void vText(BITMAP *pBmp, S32 x, S32 y, bool bBold, U32 u32Colour, G_TEXT text)
 {
     POINT pt{x, y};
-    G_STRING_vPut(pBmp, col(u32Colour), &pt, pFont(bBold), pc);
+    G_STRING_vPut(pBmp, col(u32Colour), &pt, pFont(bBold), text);
 }
 
 void vHLine(BITMAP *pBmp, U32 u32Colour, S32 x1, S32 x2, S32 y)
@@ -204,10 +204,10 @@ struct Layout {
     bool bScrolls;
 };
 
-Layout tLayout(const char *pcTitle)
+Layout tLayout(G_TEXT title)
 {
     Layout l{};
-    l.W = s32Width(true, pcTitle) + 25;
+    l.W = s32Width(true, title) + 25;
     l.W = l.W < POPUP_MIN_W ? POPUP_MIN_W : l.W;
     const S32 u = R.u16ShowItemsCountForRouteInfo;
     const S32 H = u < NAV_ROUTE_INFO_ROWS ? u * ROW_H + 80 : 314;
@@ -221,7 +221,7 @@ Layout tLayout(const char *pcTitle)
     return l;
 }
 
-void vFrame(BITMAP *pBmp, const Layout &l, const char *pcTitle)
+void vFrame(BITMAP *pBmp, const Layout &l, G_TEXT title)
 {
     vOutline(pBmp, 32, l.left, l.bottom, l.W + 2, l.height);
     vFilled(pBmp, 237, l.left + 1, l.bottom + 1, l.W, l.height - 2);
@@ -229,7 +229,7 @@ void vFrame(BITMAP *pBmp, const Layout &l, const char *pcTitle)
     vHLine(pBmp, 236, l.left + 1, l.right - 1, 478);
     vHLine(pBmp, 239, l.left + 1, l.right - 1, 441);
     vHLine(pBmp, 238, l.left + 1, l.right - 1, 440);
-    vText(pBmp, l.left + 10, 452, true, 35, pcTitle);
+    vText(pBmp, l.left + 10, 452, true, 35, title);
 }
 
 void vScrollMarks(BITMAP *pBmp, const Layout &l)
@@ -277,12 +277,14 @@ void vRowValues(BITMAP *pBmp, const Layout &l, S32 s32Base, double dBearing, dou
     char acDistance[96];
     char acBearing[48];
     vLegTexts(dBearing, dDistance, acDistance, sizeof acDistance, acBearing, sizeof acBearing);
-    const S32 s32BearingX = l.right - 23 - s32Width(false, acBearing);
+    const G_TEXT distance = G_TEXT::InForm(acDistance);
+    const G_TEXT bearing = G_TEXT::InForm(acBearing);
+    const S32 s32BearingX = l.right - 23 - s32Width(false, bearing);
     // The distance ends 80 pixels from the edge unless the bearing reaches
     // further left (a wide heading unit): then it keeps a gap to it.
     const S32 s32DistanceEnd = l.right - 80 < s32BearingX - 12 ? l.right - 80 : s32BearingX - 12;
-    vText(pBmp, s32DistanceEnd - s32Width(false, acDistance), s32Base, false, 35, acDistance);
-    vText(pBmp, s32BearingX, s32Base, false, 35, acBearing);
+    vText(pBmp, s32DistanceEnd - s32Width(false, distance), s32Base, false, 35, distance);
+    vText(pBmp, s32BearingX, s32Base, false, 35, bearing);
 }
 
 void vRows(BITMAP *pBmp, const Layout &l, const ROUTE *pRoute)
@@ -307,7 +309,7 @@ void vRows(BITMAP *pBmp, const Layout &l, const ROUTE *pRoute)
             vHLine(pBmp, 239, l.left + 1, l.right - 1, l.bottom + 1);
         }
         if (k == 0) {
-            vText(pBmp, l.left + 11, s32TopLine + 13, false, 35, U_LANG_pcText(Current_Position));
+            vText(pBmp, l.left + 11, s32TopLine + 13, false, 35, Current_Position);
         }
         const U16 u16Slot = R.au16ListIDsForRouteInfo[k];
         if (pWaypoint(u16Slot) == nullptr) {
@@ -318,7 +320,7 @@ void vRows(BITMAP *pBmp, const Layout &l, const ROUTE *pRoute)
         if (U_WSTRING_bIsUnicodeLanguage() && !U_WSTRING_bIsWideText(acName)) {
             U_WSTRING_vReplaceNarrowWithWide(acName);
         }
-        vText(pBmp, l.left + 11, s32Base, false, 35, acName);
+        vText(pBmp, l.left + 11, s32Base, false, 35, G_TEXT::InForm(acName));
         if (k == 0) {
             // The first waypoint is reached from the boat, not by a leg.
             double dBearing = 0.0;
@@ -344,7 +346,7 @@ void vFooter(BITMAP *pBmp, const Layout &l, const ROUTE *pRoute)
     std::snprintf(acCount, sizeof acCount, "%d ", static_cast<int>(u16Count(pRoute)));
     vCat(acLine, sizeof acLine, acCount, true);
     vCat(acLine, sizeof acLine, U_LANG_pcText(Waypoints), false);
-    vText(pBmp, l.left + 11, s32Top - 26, false, 35, acLine);
+    vText(pBmp, l.left + 11, s32Top - 26, false, 35, G_TEXT::InForm(acLine));
     char acTime[64] = {};
     char acDate[64] = {};
     T_INFO_vFormatTime(static_cast<time_t>(pRoute->u32DateTime), TRUE, TRUE, acTime, acDate, nullptr);
@@ -352,8 +354,8 @@ void vFooter(BITMAP *pBmp, const Layout &l, const ROUTE *pRoute)
     vCat(acLine, sizeof acLine, U_LANG_pcText(Created), false);
     vCat(acLine, sizeof acLine, ": ", true);
     vCat(acLine, sizeof acLine, acTime, false);
-    vText(pBmp, l.left + 11, s32Top - 58, false, 35, acLine);
-    vText(pBmp, l.left + 11, s32Top - 90, false, 35, acDate);
+    vText(pBmp, l.left + 11, s32Top - 58, false, 35, G_TEXT::InForm(acLine));
+    vText(pBmp, l.left + 11, s32Top - 90, false, 35, G_TEXT::InForm(acDate));
 }
 
 void vSetVisibleRows(void)
@@ -447,10 +449,11 @@ void T_NAV_GROUP_vRouteInfoWindowDraw(POPUP_WINDOW * /*pPopup*/, BITMAP *pBmp)
     vCat(acTitle, sizeof acTitle, U_LANG_pcText(Route_Info), false);
     vCat(acTitle, sizeof acTitle, ": ", true);
     vCat(acTitle, sizeof acTitle, acShown, false);
-    const Layout l = tLayout(acTitle);
+    const G_TEXT title = G_TEXT::InForm(acTitle);
+    const Layout l = tLayout(title);
     R.u32RouteInfoWidth = static_cast<U32>(l.W);
     R.ptFooterSize = POINT{l.W, FOOTER_H};
-    vFrame(pBmp, l, acTitle);
+    vFrame(pBmp, l, title);
     vScrollMarks(pBmp, l);
     vRows(pBmp, l, pRoute);
     vFooter(pBmp, l, pRoute);

@@ -407,12 +407,13 @@ void vRenderScale(NAV_VIEW_INFO *pNVI, S32 nX, S32 nY, const FONT_DEF *pFont, BO
     U_WSTRING_vAscii2Unicode(acText, pEntry->sNumber, sizeof acText - 2, FALSE);
     const U32 u32Used = U_WSTRING_u32w_strlen(acText, FALSE);
     U_WSTRING_vw_strncat(acText, U_LANG_pcText(*pEntry->sUnits), sizeof acText - 2 - u32Used, FALSE);
-    const S32 nWidth = static_cast<S32>(G_STRING_u32GetWidth(pFont, acText));
+    const G_TEXT label = G_TEXT::InForm(acText);
+    const S32 nWidth = static_cast<S32>(G_STRING_u32GetWidth(pFont, label));
     const S32 nHeight = static_cast<S32>(G_STRING_u32GetHeight(pFont));
-    POINT label = {bRight ? nX - nWidth - 11 : nX + 4, nY - nHeight / 2 - 1};
-    G_BOX_vDrawFilled(pB, colTable(238), &label, static_cast<U32>(nWidth + 8), static_cast<U32>(nHeight));
+    POINT back = {bRight ? nX - nWidth - 11 : nX + 4, nY - nHeight / 2 - 1};
+    G_BOX_vDrawFilled(pB, colTable(238), &back, static_cast<U32>(nWidth + 8), static_cast<U32>(nHeight));
     POINT text = {bRight ? nX - nWidth - 7 : nX + 8, nY - nHeight / 2 + 3};
-    G_STRING_vPut(pB, colTable(35), &text, pFont, acText);
+    G_STRING_vPut(pB, colTable(35), &text, pFont, label);
 }
 
 // A bad GPS reading: the ninth in a row shows the note and enters the state.

@@ -105,17 +105,17 @@ BOOLEAN bInClip(const BITMAP *pB, S32 x, S32 y)
                                                                                                          : FALSE;
 }
 
-void vText(BITMAP *pB, COLOR col, S32 x, S32 y, const char *pc)
+void vText(BITMAP *pB, COLOR col, S32 x, S32 y, G_TEXT text)
 {
     if (bInClip(pB, x, y)) {
         POINT at = {x, y};
-        G_STRING_vPut(pB, col, &at, pFont14(), pc);
+        G_STRING_vPut(pB, col, &at, pFont14(), text);
     }
 }
 
-void vTextRight(BITMAP *pB, COLOR col, S32 xEnd, S32 y, const char *pc)
+void vTextRight(BITMAP *pB, COLOR col, S32 xEnd, S32 y, G_TEXT text)
 {
-    vText(pB, col, xEnd - static_cast<S32>(G_STRING_u32GetWidth(pFont14(), pc)), y, pc);
+    vText(pB, col, xEnd - static_cast<S32>(G_STRING_u32GetWidth(pFont14(), text)), y, text);
 }
 
 // The wide projection line from a point along h, drawn twice as the unit does.
@@ -223,14 +223,12 @@ void vCogSogMarks(NAV_VIEW_INFO *pNVI, POINT P, float fHb, float fSpeed, COLOR c
         if (i == 0) {
             const S32 X = W.x;
             const S32 Y = W.y;
-            const char *pcMin = U_LANG_pcText(min);
-            const char *pcUnit = U_LANG_pcText(pUnit);
             if (!bFlip) {
-                vText(pB, colText, X - s, Y - c - 9, pcMin);
-                vTextRight(pB, colText, X + s, Y + c - 9, pcUnit);
+                vText(pB, colText, X - s, Y - c - 9, min);
+                vTextRight(pB, colText, X + s, Y + c - 9, pUnit);
             } else {
-                vText(pB, colText, X + s, Y + c - 9, pcMin);
-                vTextRight(pB, colText, X - static_cast<S32>(9.0 * std::sin(t)), Y - c - 9, pcUnit);
+                vText(pB, colText, X + s, Y + c - 9, min);
+                vTextRight(pB, colText, X - static_cast<S32>(9.0 * std::sin(t)), Y - c - 9, pUnit);
             }
             continue;
         }
@@ -257,11 +255,11 @@ void vCogSogMarks(NAV_VIEW_INFO *pNVI, POINT P, float fHb, float fSpeed, COLOR c
         const G_STRING_IN_FORM time(acTime);
         const G_STRING_IN_FORM dist(acDist);
         if (!bFlip) {
-            vText(pB, colText, X - s + 2, Y - c - 10, time.pc());
-            vTextRight(pB, colText, X + s - 2, Y + c - 8, dist.pc());
+            vText(pB, colText, X - s + 2, Y - c - 10, time.text());
+            vTextRight(pB, colText, X + s - 2, Y + c - 8, dist.text());
         } else {
-            vText(pB, colText, X + s, Y + c - 9, time.pc());
-            vTextRight(pB, colText, X - s - 2, Y - c - 9, dist.pc());
+            vText(pB, colText, X + s, Y + c - 9, time.text());
+            vTextRight(pB, colText, X - s - 2, Y - c - 9, dist.text());
         }
     }
 }

@@ -129,14 +129,14 @@ BOX_GEOMETRY sGeometry(const BITMAP *pBitmap, const CONF_INFO_NODE &node)
     g.nHeight = node.nLines * LINE_HEIGHT + (bTitle ? 78 : 42);
     const S32 nIconWidth = node.pTitleIcon != nullptr ? static_cast<S32>(G_ICON_u32GetWidth(node.pTitleIcon)) : 0;
     const S32 nTitleWidth =
-        (node.pTitle != nullptr ? static_cast<S32>(G_STRING_u32GetWidth(pFont, node.pTitle)) : 0) + 2 * nIconWidth;
+        static_cast<S32>(G_STRING_u32GetWidth(pFont, G_TEXT::InForm(node.pTitle))) + 2 * nIconWidth;
     S32 nWidest = 0;
     for (int i = 0; i < node.nLines; i++) {
         nWidest = std::max<S32>(nWidest, node.lines[i].u16WidthOfLine);
     }
     g.nWidth = nWidest + 4 < nTitleWidth ? nTitleWidth + 16 : nWidest + 20;
-    const S32 nChoices = static_cast<S32>(G_STRING_u32GetWidth(pFont, node.pLeftChoice)) +
-                         static_cast<S32>(G_STRING_u32GetWidth(pFont, node.pRightChoice));
+    const S32 nChoices = static_cast<S32>(G_STRING_u32GetWidth(pFont, G_TEXT::InForm(node.pLeftChoice))) +
+                         static_cast<S32>(G_STRING_u32GetWidth(pFont, G_TEXT::InForm(node.pRightChoice)));
     g.nWidth = std::max(g.nWidth, nChoices);
     g.x = (pBitmap->pixels_wide - g.nWidth - 160) / 2 + 160;
     g.y = (pBitmap->pixels_high - g.nHeight) / 2;
@@ -162,15 +162,15 @@ void vDrawTitle(BITMAP *pBitmap, const BOX_GEOMETRY &g, const CONF_INFO_NODE &no
     const POINT ptLine{static_cast<PIXEL>(g.x), static_cast<PIXEL>(yTop - TITLE_HEIGHT)};
     G_BOX_vDrawFilled(pBitmap, gCOLOR_pcolColorTable[67], &ptLine, static_cast<U32>(g.nWidth), 1);
     const FONT_DEF *pFont = pBoxFont();
-    const char *pcTitle = node.pTitle != nullptr ? node.pTitle : g_acEmptyText;
-    const S32 xText = g.x + (g.nWidth - static_cast<S32>(G_STRING_u32GetWidth(pFont, pcTitle))) / 2;
+    const G_TEXT title = G_TEXT::InForm(node.pTitle);
+    const S32 xText = g.x + (g.nWidth - static_cast<S32>(G_STRING_u32GetWidth(pFont, title))) / 2;
     if (node.pTitleIcon != nullptr) {
         const POINT ptIcon{static_cast<PIXEL>(xText - 6 - static_cast<S32>(G_ICON_u32GetWidth(node.pTitleIcon))),
                            static_cast<PIXEL>(yTop - 28)};
         G_ICON_vPut(pBitmap, node.pTitleIcon, &ptIcon);
     }
     POINT ptText{static_cast<PIXEL>(xText), static_cast<PIXEL>(yTop - 28)};
-    G_STRING_vPut(pBitmap, gCOLOR_pcolColorTable[68], &ptText, pFont, pcTitle);
+    G_STRING_vPut(pBitmap, gCOLOR_pcolColorTable[68], &ptText, pFont, title);
 }
 
 void vDrawLinesAndChoices(BITMAP *pBitmap, const BOX_GEOMETRY &g, const CONF_INFO_NODE &node)
@@ -184,18 +184,19 @@ void vDrawLinesAndChoices(BITMAP *pBitmap, const BOX_GEOMETRY &g, const CONF_INF
         y -= LINE_HEIGHT;
         vCopyLine(acBuffer, node.lines[i], bWide);
         POINT pt{static_cast<PIXEL>(g.x + 10), static_cast<PIXEL>(y)};
-        G_STRING_vPut(pBitmap, colText, &pt, pFont, acBuffer);
+        G_STRING_vPut(pBitmap, colText, &pt, pFont, G_TEXT::InForm(acBuffer));
     }
     const S32 yChoices = g.y + 5;
     U_MENU_vDrawArrowLeft(pBitmap, POINT{static_cast<PIXEL>(g.x + 23), static_cast<PIXEL>(yChoices)}, 26, colText);
     POINT ptLeft{static_cast<PIXEL>(g.x + 23 + 8), static_cast<PIXEL>(yChoices)};
-    G_STRING_vPut(pBitmap, colText, &ptLeft, pFont, node.pLeftChoice);
+    G_STRING_vPut(pBitmap, colText, &ptLeft, pFont, G_TEXT::InForm(node.pLeftChoice));
     const S32 xRightArrow = g.x + g.nWidth - 24;
     U_MENU_vDrawArrowRight(pBitmap, POINT{static_cast<PIXEL>(xRightArrow), static_cast<PIXEL>(yChoices)}, 26,
                            colText);
-    POINT ptRight{static_cast<PIXEL>(xRightArrow - 4 - static_cast<S32>(G_STRING_u32GetWidth(pFont, node.pRightChoice))),
+    const G_TEXT right = G_TEXT::InForm(node.pRightChoice);
+    POINT ptRight{static_cast<PIXEL>(xRightArrow - 4 - static_cast<S32>(G_STRING_u32GetWidth(pFont, right))),
                   static_cast<PIXEL>(yChoices)};
-    G_STRING_vPut(pBitmap, colText, &ptRight, pFont, node.pRightChoice);
+    G_STRING_vPut(pBitmap, colText, &ptRight, pFont, right);
 }
 
 } // namespace

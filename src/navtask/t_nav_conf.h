@@ -40,7 +40,9 @@ typedef struct CONF_INFO_TAG {
 // Asks through the message-box task: "Confirm:" with the statement, "No" and
 // "Yes"; the task calls pYes or pNo on its own thread.
 void T_NAV_CONF_vSetup(const char *pStatement, void (*pYes)(), void (*pNo)());
-// Queues a confirmation; the first one takes the keys and the layer.
+// Queues a confirmation; the first one takes the keys and the layer. The
+// texts are in the current language's form and are not copied: they stay
+// valid while the confirmation is queued.
 void T_NAV_CONF_vShowOptions(const char *pTitle, const ICON *pTitleIcon, const char *pStatement,
                              const char *pLeftChoice, const char *pRightChoice, NAV_CONF_ACTION pfLeftAction,
                              NAV_CONF_ACTION pfRightAction);

@@ -367,23 +367,23 @@ S32 s32FreeBaseline(const PLACED_NAMES &placed, PLACED_NAMES::BOX box, S32 s32De
 
 // A symbol standing on P with its text centred above it; with pPlaced the
 // text keeps clear of the names put before it, and is added to them.
-void vStandingIcon(NAV_VIEW_INFO *pNVI, const ICON *pIcon, POINT P, const char *pcText, COLOR colText,
+void vStandingIcon(NAV_VIEW_INFO *pNVI, const ICON *pIcon, POINT P, G_TEXT text, COLOR colText,
                    PLACED_NAMES *pPlaced = nullptr)
 {
     const POINT at = {P.x - (pIcon->nWidth - 1) / 2, P.y};
     G_ICON_vPut(pNVI->pBitmap, pIcon, &at);
-    const S32 W = static_cast<S32>(G_STRING_u32GetWidth(pFont14(), pcText));
-    POINT text = {P.x + 1 - W / 2, P.y + 1 + pIcon->nHeight};
+    const S32 W = static_cast<S32>(G_STRING_u32GetWidth(pFont14(), text));
+    POINT ptText = {P.x + 1 - W / 2, P.y + 1 + pIcon->nHeight};
     if (pPlaced != nullptr && W > 0) {
         const S32 s32Descent = static_cast<S32>(G_FONTS_u32GetDescenderHeight(pFont14()));
-        const S32 s32Ascent = static_cast<S32>(G_STRING_u32GetInkAbove(pFont14(), pcText));
-        const PLACED_NAMES::BOX box = {text.x, text.x + W - 1, text.y - s32Descent, text.y + s32Ascent};
-        text.y = s32FreeBaseline(*pPlaced, box, s32Descent);
+        const S32 s32Ascent = static_cast<S32>(G_STRING_u32GetInkAbove(pFont14(), text));
+        const PLACED_NAMES::BOX box = {ptText.x, ptText.x + W - 1, ptText.y - s32Descent, ptText.y + s32Ascent};
+        ptText.y = s32FreeBaseline(*pPlaced, box, s32Descent);
         if (pPlaced->n < PLACED_NAMES::MAX) {
-            pPlaced->a[pPlaced->n++] = {box.left, box.right, text.y - s32Descent, text.y + s32Ascent};
+            pPlaced->a[pPlaced->n++] = {box.left, box.right, ptText.y - s32Descent, ptText.y + s32Ascent};
         }
     }
-    G_STRING_vPut(pNVI->pBitmap, colText, &text, pFont14(), pcText);
+    G_STRING_vPut(pNVI->pBitmap, colText, &ptText, pFont14(), text);
 }
 
 void vRenderPerspectiveWaypoint(NAV_VIEW_INFO *pNVI, S32 nIndex, const WAYPOINT *pWaypoint, PLACED_NAMES *pPlaced)
@@ -406,7 +406,7 @@ void vRenderPerspectiveWaypoint(NAV_VIEW_INFO *pNVI, S32 nIndex, const WAYPOINT 
                                : (bPalette1 ? &Wpt_pin_blk_icon : &Wpt_pin_icon);
     char acName[kPinNameChars + 2] = {};
     T_NAV_vNameHeadInLanguageForm(pWaypoint->sName, NAV_WAYPOINT_NAME_BYTES, acName, static_cast<U32>(kPinNameChars));
-    vStandingIcon(pNVI, pPin, T_NAV_ptPerspectivePixel(pNVI, off), acName,
+    vStandingIcon(pNVI, pPin, T_NAV_ptPerspectivePixel(pNVI, off), G_TEXT::InForm(acName),
                   gCOLOR_pcolColorTable[bPalette1 ? 32 : 35], pPlaced);
 }
 
@@ -440,7 +440,9 @@ void vRenderPerspectiveAis(NAV_VIEW_INFO *pNVI)
         }
         const POINT off = T_NAV_ptOffsetFromCenter(pNVI, target.ptMM);
         if (T_NAV_bPerspectiveVisible(pNVI, off)) {
-            vStandingIcon(pNVI, target.pIcon, T_NAV_ptPerspectivePixel(pNVI, off), target.acLabel,
+            // The call sign or MMSI is 8-bit text in every language.
+            const G_STRING_IN_FORM label(target.acLabel);
+            vStandingIcon(pNVI, target.pIcon, T_NAV_ptPerspectivePixel(pNVI, off), label.text(),
                           gCOLOR_pcolColorTable[101]);
         }
     }
@@ -602,9 +604,14 @@ S32 T_NAV_nHighwayCompassPosts(NAV_VIEW_INFO *pNVI, HIGHWAY_COMPASS_POST *pPosts
     return n;
 }
 
+G_TEXT T_NAV_textHighwayCompassLabel(const HIGHWAY_COMPASS_POST *pPost)
+{
+    return pPost->pDirection != nullptr ? G_TEXT(pPost->pDirection) : G_TEXT::InForm(pPost->acDigits);
+}
+
 const char *T_NAV_pcHighwayCompassLabel(const HIGHWAY_COMPASS_POST *pPost)
 {
-    return pPost->pDirection != nullptr ? U_LANG_pcText(pPost->pDirection) : pPost->acDigits;
+    return T_NAV_textHighwayCompassLabel(pPost).pc();
 }
 
 void T_NAV_vDrawHighwayCompass(NAV_VIEW_INFO *pNVI)
@@ -623,10 +630,10 @@ void T_NAV_vDrawHighwayCompass(NAV_VIEW_INFO *pNVI)
         const POINT at = {P.x - 1, P.y};
         G_ICON_vPut(pNVI->pBitmap, aPosts[i].bLarge ? &PostLrg_icon : &PostSm_icon, &at);
         if (aPosts[i].bLarge) {
-            const char *pcLabel = T_NAV_pcHighwayCompassLabel(&aPosts[i]);
-            const S32 W = static_cast<S32>(G_STRING_u32GetWidth(pFont, pcLabel));
+            const G_TEXT label = T_NAV_textHighwayCompassLabel(&aPosts[i]);
+            const S32 W = static_cast<S32>(G_STRING_u32GetWidth(pFont, label));
             POINT text = {P.x - 1 + 5 - W / 2, P.y + PostLrg_icon.nHeight + 4};
-            G_STRING_vPut(pNVI->pBitmap, gCOLOR_pcolColorTable[35], &text, pFont, pcLabel);
+            G_STRING_vPut(pNVI->pBitmap, gCOLOR_pcolColorTable[35], &text, pFont, label);
         }
     }
 }

@@ -4,6 +4,7 @@
 // of view on the chart pane of the split views.
 #pragma once
 
+#include "g_string.h"
 #include "t_chart.h"
 #include "u_menu.h"
 
@@ -25,6 +26,8 @@ typedef struct tag_HIGHWAY_COMPASS_POST {
 } HIGHWAY_COMPASS_POST;
 // The text under a large post, in the current language's form: the
 // direction, else the digits.
+G_TEXT T_NAV_textHighwayCompassLabel(const HIGHWAY_COMPASS_POST *pPost);
+// The same as bytes, for comparing with a text of the language.
 const char *T_NAV_pcHighwayCompassLabel(const HIGHWAY_COMPASS_POST *pPost);
 // The posts that stand within the view, left to right; returns how many.
 S32 T_NAV_nHighwayCompassPosts(NAV_VIEW_INFO *pNVI, HIGHWAY_COMPASS_POST *pPosts);

@@ -68,9 +68,9 @@ COLOR colEntry(U32 u32Entry)
     return gCOLOR_pcolColorTable[u32Entry];
 }
 
-S32 s32Width(const FONT_DEF *pf, const char *pcText)
+S32 s32Width(const FONT_DEF *pf, G_TEXT text)
 {
-    return static_cast<S32>(G_STRING_u32GetWidth(pf, pcText));
+    return static_cast<S32>(G_STRING_u32GetWidth(pf, text));
 }
 
 S32 s32Height(const FONT_DEF *pf)
@@ -78,22 +78,22 @@ S32 s32Height(const FONT_DEF *pf)
     return static_cast<S32>(G_STRING_u32GetHeight(pf));
 }
 
-void vText(BITMAP *pBitmap, S32 x, S32 y, const FONT_DEF *pf, const char *pcText)
+void vText(BITMAP *pBitmap, S32 x, S32 y, const FONT_DEF *pf, G_TEXT text)
 {
     POINT pt{static_cast<PIXEL>(x), static_cast<PIXEL>(y)};
-    G_STRING_vPut(pBitmap, colEntry(TEXT_ENTRY), &pt, pf, pcText);
+    G_STRING_vPut(pBitmap, colEntry(TEXT_ENTRY), &pt, pf, text);
 }
 
 // Centred in the cell: the division truncates.
-void vTextCentred(BITMAP *pBitmap, const POINT &cell, S32 y, const FONT_DEF *pf, const char *pcText)
+void vTextCentred(BITMAP *pBitmap, const POINT &cell, S32 y, const FONT_DEF *pf, G_TEXT text)
 {
-    vText(pBitmap, cell.x + (NAV_INFOBOX_WIDTH - s32Width(pf, pcText)) / 2, y, pf, pcText);
+    vText(pBitmap, cell.x + (NAV_INFOBOX_WIDTH - s32Width(pf, text)) / 2, y, pf, text);
 }
 
 // Ends at xEnd.
-void vTextRight(BITMAP *pBitmap, S32 xEnd, S32 y, const FONT_DEF *pf, const char *pcText)
+void vTextRight(BITMAP *pBitmap, S32 xEnd, S32 y, const FONT_DEF *pf, G_TEXT text)
 {
-    vText(pBitmap, xEnd - s32Width(pf, pcText), y, pf, pcText);
+    vText(pBitmap, xEnd - s32Width(pf, text), y, pf, text);
 }
 
 void vFill(BITMAP *pBitmap, S32 x, S32 y, U32 u32Width, U32 u32Height)
@@ -196,8 +196,8 @@ bool bChosenWaypoint(WAYPOINT_CHOICE eChoice, U32 *pu32Slot)
     return *pu32Slot < NAV_WAYPOINT_SLOTS;
 }
 
-void vRender3RowWaypointInfoBox(BITMAP *pBitmap, const POINT &cell, U32 nLang, const char *pcLabel,
-                                const char *pcName, FOURCHARID fcidTop, FOURCHARID fcidBottom, U8 u8Icon)
+void vRender3RowWaypointInfoBox(BITMAP *pBitmap, const POINT &cell, U32 nLang, G_TEXT label, G_TEXT name,
+                                FOURCHARID fcidTop, FOURCHARID fcidBottom, U8 u8Icon)
 {
     vBackground(pBitmap, cell);
     vFill(pBitmap, cell.x + 2, cell.y + 62, 154, 2);
@@ -207,13 +207,9 @@ void vRender3RowWaypointInfoBox(BITMAP *pBitmap, const POINT &cell, U32 nLang, c
     if (pIcon != nullptr) {
         vIcon(pBitmap, pIcon, cell.x + 2, cell.y + 47 - static_cast<S32>(G_ICON_u32GetHeight(pIcon)) / 2);
     }
-    if (pcLabel != nullptr) {
-        const FONT_DEF *p9 = pFont(9);
-        vTextRight(pBitmap, cell.x + 156, cell.y + 64 - s32Height(p9), p9, pcLabel);
-    }
-    if (pcName != nullptr) {
-        vTextRight(pBitmap, cell.x + 156, cell.y + 36, pFont(14), pcName);
-    }
+    const FONT_DEF *p9 = pFont(9);
+    vTextRight(pBitmap, cell.x + 156, cell.y + 64 - s32Height(p9), p9, label);
+    vTextRight(pBitmap, cell.x + 156, cell.y + 36, pFont(14), name);
     vReadout(pBitmap, NAV_INFOBOX_WIDTH, 31, cell.x + 2, cell.y - 1, fcidBottom, 26, nLang);
 }
 
@@ -229,8 +225,8 @@ void vRenderWaypointBox(BITMAP *pBitmap, const POINT &cell, U32 nLang, WAYPOINT_
     } else {
         vNoName(acName);
     }
-    const char *pcLabel = U_LANG_pcTextIn(eChoice == NEXT_WAYPOINT ? NEXT : END, nLang);
-    vRender3RowWaypointInfoBox(pBitmap, cell, nLang, pcLabel, acName, fcidTop, fcidBottom, u8Icon);
+    const G_TEXT label(eChoice == NEXT_WAYPOINT ? NEXT : END, nLang);
+    vRender3RowWaypointInfoBox(pBitmap, cell, nLang, label, G_TEXT::InForm(acName), fcidTop, fcidBottom, u8Icon);
 }
 
 // ---- Time boxes.
@@ -313,24 +309,24 @@ void vSunEventTexts(const ALMANAC_INPUT &in, U32 u32Hour, U32 u32Minute, char *p
 
 // The time in font 26 and its suffix in font 16 directly after it, the pair
 // ending at x + 155.
-void vSunEvent(BITMAP *pBitmap, const POINT &cell, S32 y, const char *pcTime, const char *pcSuffix)
+void vSunEvent(BITMAP *pBitmap, const POINT &cell, S32 y, G_TEXT time, G_TEXT suffix)
 {
     const FONT_DEF *p26 = pFont(26);
     const FONT_DEF *p16 = pFont(16);
-    const S32 s32SuffixWidth = s32Width(p16, pcSuffix);
-    vText(pBitmap, cell.x + 155 - s32Width(p26, pcTime) - s32SuffixWidth, y, p26, pcTime);
-    vText(pBitmap, cell.x + 155 - s32SuffixWidth, y, p16, pcSuffix);
+    const S32 s32SuffixWidth = s32Width(p16, suffix);
+    vText(pBitmap, cell.x + 155 - s32Width(p26, time) - s32SuffixWidth, y, p26, time);
+    vText(pBitmap, cell.x + 155 - s32SuffixWidth, y, p16, suffix);
 }
 
 // One moon quarter: the picture centred in its half, the date under it,
 // centred unless it is as wide as the half.
-void vMoonQuarter(BITMAP *pBitmap, S32 xHalf, S32 yTop, S32 yDate, const ICON *pPicture, const char *pcDate)
+void vMoonQuarter(BITMAP *pBitmap, S32 xHalf, S32 yTop, S32 yDate, const ICON *pPicture, G_TEXT date)
 {
     vIcon(pBitmap, pPicture, xHalf + (79 - static_cast<S32>(G_ICON_u32GetWidth(pPicture))) / 2,
           yTop - static_cast<S32>(G_ICON_u32GetHeight(pPicture)));
     const FONT_DEF *p16 = pFont(16);
-    const S32 s32DateWidth = s32Width(p16, pcDate);
-    vText(pBitmap, s32DateWidth < 79 ? xHalf + (79 - s32DateWidth) / 2 : xHalf, yDate, p16, pcDate);
+    const S32 s32DateWidth = s32Width(p16, date);
+    vText(pBitmap, s32DateWidth < 79 ? xHalf + (79 - s32DateWidth) / 2 : xHalf, yDate, p16, date);
 }
 
 } // namespace
@@ -385,7 +381,7 @@ void IBRF_vRenderWayPointOverTimeToGoInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DI
     char acName[NAV_INFOBOX_NAME_LIMIT] = {};
     vDestinationName(acName);
     const FONT_DEF *p14 = pFont(14);
-    vTextRight(pBitmap, cell.x + 156, cell.y + 98 - s32Height(p14), p14, acName);
+    vTextRight(pBitmap, cell.x + 156, cell.y + 98 - s32Height(p14), p14, G_TEXT::InForm(acName));
     // Always the first waypoint icon, whatever the destination's own.
     const ICON *pIcon = pWaypointIcon(0);
     vIcon(pBitmap, pIcon, cell.x + 2, cell.y + 71 - static_cast<S32>(G_ICON_u32GetHeight(pIcon)) / 2);
@@ -415,7 +411,7 @@ void IBRF_vRenderPositionInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION, U32
     const FONT_DEF *p16 = pFont(16);
     char acText[U_NAV_POSITION_TEXT_BYTES] = {};
     U_NAV_vFormatPosition(D_POSITION_LAT, fLatitude, acText, eFormat, nLang, IPS_SPACE);
-    vTextCentred(pBitmap, cell, cell.y + 55, p16, acText);
+    vTextCentred(pBitmap, cell, cell.y + 55, p16, G_TEXT::InForm(acText));
     float fLongitude = 0.0F;
     if (H_DATABASE_bFetchFloat(FCID("ILND"), &fLongitude, &bValid, nullptr) == FALSE ||
         (bValid == FALSE && bBlinkOn == FALSE)) {
@@ -423,7 +419,7 @@ void IBRF_vRenderPositionInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION, U32
     }
     std::memset(acText, 0, sizeof acText);
     U_NAV_vFormatPosition(D_POSITION_LON, fLongitude, acText, eFormat, nLang, IPS_SPACE);
-    vTextCentred(pBitmap, cell, cell.y + 47 - s32Height(p16), p16, acText);
+    vTextCentred(pBitmap, cell, cell.y + 47 - s32Height(p16), p16, G_TEXT::InForm(acText));
 }
 
 void IBRF_vRenderTimeDateInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION, U32)
@@ -439,8 +435,8 @@ void IBRF_vRenderTimeDateInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION, U32
     vBackground(pBitmap, cell);
     vFill(pBitmap, cell.x + 18, cell.y + 46, 120, 2);
     const FONT_DEF *p17 = pFont(17);
-    vTextCentred(pBitmap, cell, cell.y + 63, p17, acTime);
-    vTextCentred(pBitmap, cell, cell.y + 15, p17, acDate);
+    vTextCentred(pBitmap, cell, cell.y + 63, p17, G_TEXT::InForm(acTime));
+    vTextCentred(pBitmap, cell, cell.y + 15, p17, G_TEXT::InForm(acDate));
 }
 
 void IBRF_vRenderTimeOnlyInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION, U32 nLang)
@@ -453,10 +449,10 @@ void IBRF_vRenderTimeOnlyInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION, U32
     char acTime[TEXT_BYTES] = {};
     T_INFO_vFormatTime(nTime, FALSE, FALSE, acTime, nullptr, nullptr);
     vBackground(pBitmap, cell);
-    vTextCentred(pBitmap, cell, cell.y + 4, pFont(44), acTime);
+    vTextCentred(pBitmap, cell, cell.y + 4, pFont(44), G_TEXT::InForm(acTime));
     const FONT_DEF *p17 = pFont(17);
     vText(pBitmap, cell.x + 5, cell.y + 97 - static_cast<S32>(G_FONTS_u32GetCoreHeight(p17)), p17,
-          U_LANG_pcTextIn(Time, nLang));
+          G_TEXT(Time, nLang));
 }
 
 void IBRF_vRenderTimeOnlyZentaInfoBox(BITMAP *pBitmap, POINT *ppt, U32 nLang, S32 nWidth, S32 nHeight)
@@ -469,10 +465,11 @@ void IBRF_vRenderTimeOnlyZentaInfoBox(BITMAP *pBitmap, POINT *ppt, U32 nLang, S3
     char acTime[TEXT_BYTES] = {};
     T_INFO_vFormatTime(nTime, FALSE, FALSE, acTime, nullptr, nullptr);
     const FONT_DEF *p100 = pFont(100);
-    vText(pBitmap, cell.x + (nWidth - s32Width(p100, acTime)) / 2, cell.y + 6, p100, acTime);
+    const G_TEXT time = G_TEXT::InForm(acTime);
+    vText(pBitmap, cell.x + (nWidth - s32Width(p100, time)) / 2, cell.y + 6, p100, time);
     const FONT_DEF *p17 = pFont(17);
     vText(pBitmap, cell.x + 5, cell.y + nHeight + 1 - static_cast<S32>(G_FONTS_u32GetCoreHeight(p17)), p17,
-          U_LANG_pcTextIn(Time, nLang));
+          G_TEXT(Time, nLang));
 }
 
 BOOLEAN T_NAV_INFOBOX_bSunriseSunsetTexts(NAV_SUN_TEXTS *pTexts)
@@ -521,8 +518,8 @@ void IBRF_vRenderSunriseSunsetInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION
     const S32 s32IconWidth = static_cast<S32>(G_ICON_u32GetWidth(pIcon));
     vFill(pBitmap, cell.x + s32IconWidth + 8, cell.y + 48, static_cast<U32>(155 - (s32IconWidth + 8) + 1), 2);
     vIcon(pBitmap, pIcon, cell.x + 4, cell.y + (NAV_INFOBOX_HEIGHT - static_cast<S32>(G_ICON_u32GetHeight(pIcon))) / 2);
-    vSunEvent(pBitmap, cell, cell.y + 54, texts.acRise, texts.acRiseSuffix);
-    vSunEvent(pBitmap, cell, cell.y + 4, texts.acSet, texts.acSetSuffix);
+    vSunEvent(pBitmap, cell, cell.y + 54, G_TEXT::InForm(texts.acRise), G_TEXT::InForm(texts.acRiseSuffix));
+    vSunEvent(pBitmap, cell, cell.y + 4, G_TEXT::InForm(texts.acSet), G_TEXT::InForm(texts.acSetSuffix));
 }
 
 void IBRF_vRenderMoonPhaseInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION, U32)
@@ -538,10 +535,14 @@ void IBRF_vRenderMoonPhaseInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION, U3
     // New moon and first quarter above, full moon and last quarter below.
     const S32 xLeft = cell.x;
     const S32 xRight = cell.x + 79;
-    vMoonQuarter(pBitmap, xLeft, cell.y + 91, cell.y + 51, &OV_Zanto_9_Moon_Phase_Databox_New, acDates[0]);
-    vMoonQuarter(pBitmap, xRight, cell.y + 91, cell.y + 51, &OV_Zanto_9_Moon_Phase_Databox_First, acDates[1]);
-    vMoonQuarter(pBitmap, xLeft, cell.y + 43, cell.y + 2, &OV_Zanto_9_Moon_Phase_Databox_Full, acDates[2]);
-    vMoonQuarter(pBitmap, xRight, cell.y + 43, cell.y + 2, &OV_Zanto_9_Moon_Phase_Databox_Third, acDates[3]);
+    vMoonQuarter(pBitmap, xLeft, cell.y + 91, cell.y + 51, &OV_Zanto_9_Moon_Phase_Databox_New,
+                 G_TEXT::InForm(acDates[0]));
+    vMoonQuarter(pBitmap, xRight, cell.y + 91, cell.y + 51, &OV_Zanto_9_Moon_Phase_Databox_First,
+                 G_TEXT::InForm(acDates[1]));
+    vMoonQuarter(pBitmap, xLeft, cell.y + 43, cell.y + 2, &OV_Zanto_9_Moon_Phase_Databox_Full,
+                 G_TEXT::InForm(acDates[2]));
+    vMoonQuarter(pBitmap, xRight, cell.y + 43, cell.y + 2, &OV_Zanto_9_Moon_Phase_Databox_Third,
+                 G_TEXT::InForm(acDates[3]));
 }
 
 void T_NAV_INFOBOX_vDrawInfoLayer_Instrumentation_BigDigitsViews(BITMAP *pBitmap,

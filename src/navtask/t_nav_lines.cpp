@@ -451,6 +451,7 @@ void T_NAV_vRenderSavedRoute(ROUTE *pRoute, NAV_VIEW_INFO *pNVI, BOOLEAN bHighli
         return;
     }
     acName[sizeof acName - 1] = '\0';
+    const G_TEXT name = G_TEXT::InForm(acName);
     BITMAP *pB = pNVI->pBitmap;
     const POINT P = T_NAV_ptOffsetToPixel(pNVI, aOffsets[0]);
     POINT Q = {P.x + 16, P.y - 39};
@@ -460,7 +461,7 @@ void T_NAV_vRenderSavedRoute(ROUTE *pRoute, NAV_VIEW_INFO *pNVI, BOOLEAN bHighli
     const FONT_DEF *pFont = bUnicode ? arialuni_size14_font_def_ptr : myriad_pro_bold_size14_font_def_ptr;
     if (u32Cursor == u16First) {
         pFont = bUnicode ? arialuni_size17_font_def_ptr : myriad_pro_bold_size17_font_def_ptr;
-        const U32 u32W = G_STRING_u32GetWidth(pFont, acName);
+        const U32 u32W = G_STRING_u32GetWidth(pFont, name);
         if (bHighlightedRoute) {
             const POINT box = {Q.x - 4, Q.y - 1};
             G_BOX_vDrawFilled(pB, colTable(238), &box, u32W + 9, 23);
@@ -470,7 +471,7 @@ void T_NAV_vRenderSavedRoute(ROUTE *pRoute, NAV_VIEW_INFO *pNVI, BOOLEAN bHighli
     }
     const COLOR colText = bHighlightedRoute ? colTable(35) : colTable(101);
     const COLOR colOutline = colText == colTable(35) ? colTable(32) : colTable(35);
-    G_STRING_vPutWithOutline(pB, colText, &Q, pFont, acName, colOutline);
+    G_STRING_vPutWithOutline(pB, colText, &Q, pFont, name, colOutline);
 }
 
 BOOLEAN T_NAV_bCurrentTrackHidden(void)

@@ -78,7 +78,7 @@ void vRenderOrientationText(NAV_VIEW_INFO *pNVI, BOOLEAN bCourseUp)
     at.y += bh / 2 + 19;
     const FONT_DEF *pFont =
         U_WSTRING_bIsUnicodeLanguage() ? arialuni_size14_font_def_ptr : myriad_pro_bold_size14_font_def_ptr;
-    G_STRING_vPut(pB, gCOLOR_pcolColorTable[35], &at, pFont, U_LANG_pcText(pText));
+    G_STRING_vPut(pB, gCOLOR_pcolColorTable[35], &at, pFont, pText);
 }
 
 void vRenderWaypoints(NAV_VIEW_INFO *pNVI, BOOLEAN bLeftPane)
@@ -371,17 +371,16 @@ void vRenderAis(NAV_VIEW_INFO *pNVI, const NAV_AIS_TARGET *pTarget)
     }
     BOOLEAN bLabels = FALSE;
     if (H_DATABASE_bFetchBoolean(FCID("SLBL"), &bLabels, nullptr, nullptr) && bLabels && pNVI->nChartScale <= 17) {
-        // Twice the longest label and the wide terminator.
-        static char s_acMMSI[2 * 24 + 2];
-        std::memset(s_acMMSI, 0, sizeof s_acMMSI);
+        // The call sign or MMSI: 8-bit text in every language.
+        char acLabel[24] = {};
         if (pTarget->acCallSign[0] != 0) {
-            std::snprintf(s_acMMSI, 24, "%s", pTarget->acCallSign);
+            std::snprintf(acLabel, sizeof acLabel, "%s", pTarget->acCallSign);
         } else {
-            std::snprintf(s_acMMSI, 24, "%ld", static_cast<long>(pTarget->u32MMSI));
+            std::snprintf(acLabel, sizeof acLabel, "%ld", static_cast<long>(pTarget->u32MMSI));
         }
-        U_WSTRING_vReplaceNarrowWithWide(s_acMMSI);
+        const G_STRING_IN_FORM label(acLabel);
         POINT at = {P.x + pIcon->nWidth / 2 + 1, P.y - 9};
-        G_STRING_vPut(pB, gCOLOR_pcolColorTable[101], &at, pFont(14), s_acMMSI);
+        G_STRING_vPut(pB, gCOLOR_pcolColorTable[101], &at, pFont(14), label.text());
     }
     T_NAV_vResetPen(pNVI);
 }
@@ -528,11 +527,12 @@ void vRenderCursorWaypoint(NAV_VIEW_INFO *pNVI)
     // record stays as it is.
     char acName[NAV_WAYPOINT_NAME_BYTES + 2] = {};
     T_NAV_vNameHeadInLanguageForm(pWaypoint->sName, NAV_WAYPOINT_NAME_BYTES, acName, 10);
-    const U32 u32W = G_STRING_u32GetWidth(pFont(17), acName);
+    const G_TEXT name = G_TEXT::InForm(acName);
+    const U32 u32W = G_STRING_u32GetWidth(pFont(17), name);
     const POINT box = {P.x + pIcon->nWidth / 2 - 2, P.y - 12};
     G_BOX_vDrawFilled(pNVI->pBitmap, gCOLOR_pcolColorTable[238], &box, u32W + 9, 23);
     POINT at = {P.x + pIcon->nWidth / 2 + 2, P.y - 11};
-    G_STRING_vPut(pNVI->pBitmap, gCOLOR_pcolColorTable[35], &at, pFont(17), acName);
+    G_STRING_vPut(pNVI->pBitmap, gCOLOR_pcolColorTable[35], &at, pFont(17), name);
 }
 
 } // namespace

@@ -57,7 +57,7 @@ void vLabelCopy(const WAYPOINT *pWaypoint, char *pcOut, size_t nOut)
     T_NAV_vNameHeadInLanguageForm(pWaypoint->sName, sizeof pWaypoint->sName, pcOut, static_cast<U32>(nMax));
 }
 
-void vOutlinedText(BITMAP *pB, POINT L, const char *pc)
+void vOutlinedText(BITMAP *pB, POINT L, G_TEXT text)
 {
     const bool bWhitePalette = [] {
         U32 u = 1;
@@ -67,15 +67,15 @@ void vOutlinedText(BITMAP *pB, POINT L, const char *pc)
     const COLOR colOutline = colTable(bWhitePalette ? 35 : 32);
     const COLOR colText = colTable(bWhitePalette ? 32 : 35);
     POINT at = L;
-    G_STRING_vPutWithOutline(pB, colText, &at, pLabelFont(), pc, colOutline);
+    G_STRING_vPutWithOutline(pB, colText, &at, pLabelFont(), text, colOutline);
 }
 
-// Shortens the label to the room right of the icon; FALSE when not even the
-// icon and the ellipsis fit.
+// Shortens the label, in the language's form, to the room right of the
+// icon; FALSE when not even the icon and the ellipsis fit.
 BOOLEAN bFitLabel(char *pcLabel, size_t nSize, S32 nRoom, S32 nIconWidth)
 {
     const FONT_DEF *pFont = pLabelFont();
-    if (nIconWidth + static_cast<S32>(G_STRING_u32GetWidth(pFont, pcLabel)) <= nRoom) {
+    if (nIconWidth + static_cast<S32>(G_STRING_u32GetWidth(pFont, G_TEXT::InForm(pcLabel))) <= nRoom) {
         return TRUE;
     }
     const bool bWide = U_WSTRING_bIsUnicodeLanguage();
@@ -86,7 +86,7 @@ BOOLEAN bFitLabel(char *pcLabel, size_t nSize, S32 nRoom, S32 nIconWidth)
     } else {
         std::strcpy(acEllipsis, "...");
     }
-    const S32 nEllipsis = static_cast<S32>(G_STRING_u32GetWidth(pFont, acEllipsis));
+    const S32 nEllipsis = static_cast<S32>(G_STRING_u32GetWidth(pFont, G_TEXT::InForm(acEllipsis)));
     if (nRoom <= nIconWidth + nEllipsis) {
         return FALSE;
     }
@@ -102,7 +102,7 @@ BOOLEAN bFitLabel(char *pcLabel, size_t nSize, S32 nRoom, S32 nIconWidth)
         }
         char acTry[32] = {};
         std::memcpy(acTry, pcLabel, nKept + nStep);
-        if (static_cast<S32>(G_STRING_u32GetWidth(pFont, acTry)) >= nRoom - nIconWidth - nEllipsis) {
+        if (static_cast<S32>(G_STRING_u32GetWidth(pFont, G_TEXT::InForm(acTry))) >= nRoom - nIconWidth - nEllipsis) {
             break;
         }
         nKept += nStep;
@@ -189,7 +189,7 @@ void T_NAV_vRenderWaypoint(S32 nIndex, WAYPOINT *pWaypoint, NAV_VIEW_INFO *pNVI,
             return;
         }
     }
-    vOutlinedText(pB, POINT{P.x + 1 + pIcon->nWidth / 2, P.y - 9}, acLabel);
+    vOutlinedText(pB, POINT{P.x + 1 + pIcon->nWidth / 2, P.y - 9}, G_TEXT::InForm(acLabel));
 }
 
 void T_NAV_vDrawCastingRings(NAV_VIEW_INFO *pNVI, POINT *pt)
@@ -251,21 +251,14 @@ void T_NAV_vDrawProximityFlag(NAV_VIEW_INFO *pNVI, POINT *pt, float WP_Dist)
         std::snprintf(acText, sizeof acText, "%.2fkm", dConvertFromInternal(d, D_DISTANCE, U_KM));
         break;
     }
-    char acShown[64] = {};
-    if (U_WSTRING_bIsUnicodeLanguage()) {
-        for (size_t i = 0; acText[i] != 0 && 2 * i + 1 < sizeof acShown - 2; ++i) {
-            acShown[2 * i + 1] = acText[i];
-        }
-    } else {
-        std::memcpy(acShown, acText, std::strlen(acText));
-    }
+    const G_STRING_IN_FORM shown(acText);
     const FONT_DEF *pFont = pLabelFont();
     const S32 wR = PBox_R.nWidth;
     const S32 h = PBox_R.nHeight;
     const S32 wM = PBox_Middle.nWidth;
     const S32 wE = PBox_End_R.nWidth;
     const S32 hE = PBox_End_R.nHeight;
-    const S32 s = static_cast<S32>(G_STRING_u32GetWidth(pFont, acShown));
+    const S32 s = static_cast<S32>(G_STRING_u32GetWidth(pFont, shown.text()));
     const S32 W = wR + wE + s - 15;
     const S32 n = s > 15 ? (s - 15 + wM - 1) / wM : 0;
     const S32 nTop = bFetchBool(FCID("ICAC"), FALSE) ? 421 : pB->s32ClipTop;
@@ -321,7 +314,7 @@ void T_NAV_vDrawProximityFlag(NAV_VIEW_INFO *pNVI, POINT *pt, float WP_Dist)
         const POINT end = {B.x + n * wM, B.y};
         G_ICON_vPut(pB, &PBox_End_R, &end);
     }
-    G_STRING_vPut(pB, colText, &text, pFont, acShown);
+    G_STRING_vPut(pB, colText, &text, pFont, shown.text());
 }
 
 void T_NAV_vRenderWaypointGrid(NAV_VIEW_INFO *pNVI)

@@ -838,8 +838,8 @@ TEST_P(NavArrowClearOfLabelTest, LabelColumnsUntouchedByTheHighlight)
     const POPUP_WINDOW &w = Dialog()->parent;
     const S32 x = w.ptAnchor.x;
     const S32 yRow = w.ptAnchor.y + w.nHeight - 40 - 54 * (iRow + 1);
-    const char *pcLabel = U_LANG_pcText(Field(iRow).name);
-    const S32 xLabelEnd = x + 11 + static_cast<S32>(G_STRING_u32GetWidth(myriad_pro_size17_font_def_ptr, pcLabel));
+    const char *const *ppLabel = Field(iRow).name;
+    const S32 xLabelEnd = x + 11 + static_cast<S32>(G_STRING_u32GetWidth(myriad_pro_size17_font_def_ptr, ppLabel));
     GoToRow(iRow + 1);
     const std::vector<U32> vPlain = Screen();
     Cursor(CURSOR_NORTH);
@@ -855,7 +855,7 @@ TEST_P(NavArrowClearOfLabelTest, LabelColumnsUntouchedByTheHighlight)
             }
         }
     }
-    EXPECT_EQ(nChanged, 0) << pcLabel << ": the highlight draws from column " << xFirst
+    EXPECT_EQ(nChanged, 0) << U_LANG_pcText(ppLabel) << ": the highlight draws from column " << xFirst
                            << ", the label ends at " << xLabelEnd;
 }
 
