@@ -5,6 +5,7 @@
 // tolerance; regenerate with
 //   CORVEL_UPDATE_PICTURES=1 build/test/tests/navtask/nav_highway_test
 // and look at each picture before committing).
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -411,6 +412,41 @@ TEST_F(HighwayTest, AisSymbolsByFamilyAlarmAndAge)
     // An unknown time leaves every target fresh.
     H_DATABASE_vDeleteEntry(FCID("IDTM"));
     EXPECT_EQ(highway_test::AisIcon(70, false, 0), cargo[0]);
+}
+
+// A target's call sign is 8-bit text in every language: in a 16-bit
+// language it is drawn widened, about as wide as in English, not walked as
+// 16-bit codes (which drew "WDC1234" as four other characters).
+TEST_F(HighwayTest, AisCallSignIsDrawnWholeInEveryLanguage)
+{
+    SetBool(FCID("SAIS"), TRUE);
+    POSITION pos{};
+    POINT ahead = {ptHome.x, ptHome.y + 400};
+    ASSERT_EQ(nv_MeterToDegr(&ahead, &pos), NV_SUCCESS);
+    const size_t uPixels = static_cast<size_t>(pFrame->__u32PixelWidthOfBuffer) * 480;
+    const U16 *pPixels = reinterpret_cast<const U16 *>(pFrame->pBuffer);
+    S32 as32Width[2] = {};
+    const U32 au32Language[2] = {LANGUAGE_ENGLISH, LANGUAGE_KOREAN};
+    for (int i = 0; i < 2; ++i) {
+        const test_support::CaseLanguage language(au32Language[i]);
+        highway_test::ClearAis();
+        Draw();
+        const std::vector<U16> without(pPixels, pPixels + uPixels);
+        highway_test::AddAisTarget(366123456, pos.lat, pos.lon, 70, false, 1000000, "WDC1234");
+        Draw();
+        // The columns the target (its symbol and its label) changed.
+        S32 s32Left = 800, s32Right = -1;
+        for (size_t u = 0; u < uPixels; ++u) {
+            if (pPixels[u] != without[u]) {
+                const S32 x = static_cast<S32>(u % pFrame->__u32PixelWidthOfBuffer);
+                s32Left = std::min(s32Left, x);
+                s32Right = std::max(s32Right, x);
+            }
+        }
+        as32Width[i] = s32Right - s32Left + 1;
+    }
+    EXPECT_GT(as32Width[0], 60);
+    EXPECT_GE(as32Width[1] * 10, as32Width[0] * 8) << "English " << as32Width[0] << " px, Korean " << as32Width[1];
 }
 
 TEST_F(HighwayTest, PolylinesDrawOnlyWhatTheEyeSees)
