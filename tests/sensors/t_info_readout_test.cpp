@@ -190,7 +190,7 @@ TEST(ReadoutWidth, SmallTenthsMeasureTheWholePartAndOneDigit)
     T_INFO_nInfoStrings(acValue, &pcUnits, &bValid, 0, FCID("DDB4"), pBig, pSmall, pSmall, SMALL_TENTHS, 0,
                         T_INFO_VALUE_SIZE, &nValue, nullptr);
     EXPECT_STREQ(acValue, "12.30");
-    EXPECT_EQ(nValue, static_cast<S32>(G_STRING_u32GetWidth(pBig, "12") + G_FONTS_u32GetWidth(pSmall, '4')) + 8);
+    EXPECT_EQ(nValue, static_cast<S32>(G_STRING_u32GetWidthNarrow(pBig, "12") + G_FONTS_u32GetWidth(pSmall, '4')) + 8);
     char acMissing[T_INFO_VALUE_SIZE] = "untouched";
     EXPECT_EQ(T_INFO_nInfoStrings(acMissing, &pcUnits, &bValid, 0, FCID("DDB9"), pBig, pSmall, pSmall, SMALL_TENTHS,
                                   0, T_INFO_VALUE_SIZE, nullptr, nullptr),
