@@ -363,7 +363,9 @@ void T_INFO_vGetData(FOURCHARID fcid, BOOLEAN *pbDataValid, char *psValue, char 
     if (pcUnits != nullptr) {
         U_WSTRING_vw_strncpy(psUnits, pcUnits, 20, FALSE);
     } else {
-        std::strncpy(psUnits, "  ", 3);
+        // No units: two blanks, in the language's form like the units.
+        const G_STRING_IN_FORM blanks("  ");
+        U_WSTRING_vw_strncpy(psUnits, blanks.text().pc(), 20, FALSE);
     }
 }
 
