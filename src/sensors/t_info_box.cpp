@@ -124,10 +124,11 @@ void s_vDashes(BoxStrings &s, const FONT_DEF *pValueFont)
     s.nUnitsWidth = 0;
 }
 
+// A text in the language's form that is not empty; an 8-bit one is read no
+// further than its terminator.
 bool s_bHasText(const char *pcText)
 {
-    return pcText != nullptr && (pcText[0] != 0 || pcText[1] != 0) &&
-           !(U_WSTRING_bIsUnicodeLanguage() == FALSE && pcText[0] == 0);
+    return U_WSTRING_bIsStringNull(pcText) == FALSE;
 }
 
 // The value, with its tenths in the tenths font when the fonts differ.
