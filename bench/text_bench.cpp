@@ -81,10 +81,13 @@ void s_vCached(benchmark::State &state, U32 u32Language, const std::string &text
     s_vSetUp(u32Language);
     Page page;
     POINT anchor = {10, 200};
-    G_STRING_vPut(&page.bmp, kColor, &anchor, font, text.c_str()); // warm the caches
+    // The text is in the language's form: s_wide's 16-bit text for a
+    // Unicode language.
+    const G_TEXT line = G_TEXT::InForm(text.c_str());
+    G_STRING_vPut(&page.bmp, kColor, &anchor, font, line); // warm the caches
     for (auto _ : state) {
         anchor = {10, 200};
-        G_STRING_vPut(&page.bmp, kColor, &anchor, font, text.c_str());
+        G_STRING_vPut(&page.bmp, kColor, &anchor, font, line);
         benchmark::ClobberMemory();
     }
     s_vRate(state, glyphs);

@@ -356,10 +356,10 @@ void s_vLine(BITMAP *pBitmap, U32 u32Entry, S32 x0, S32 y0, S32 x1, S32 y1)
     G_LINE_vDraw(pBitmap, T_INFO_colEntry(u32Entry), &a, &b);
 }
 
-void s_vText(BITMAP *pBitmap, S32 x, S32 y, const FONT_DEF *pFont, U32 u32Entry, const char *pcText)
+void s_vText(BITMAP *pBitmap, S32 x, S32 y, const FONT_DEF *pFont, U32 u32Entry, G_TEXT text)
 {
     POINT pt{static_cast<PIXEL>(x), static_cast<PIXEL>(y)};
-    G_STRING_vPut(pBitmap, T_INFO_colEntry(u32Entry), &pt, pFont, pcText);
+    G_STRING_vPut(pBitmap, T_INFO_colEntry(u32Entry), &pt, pFont, text);
 }
 
 void s_vDrawEditor(BITMAP *pBitmap, const EditorView &v)
@@ -376,24 +376,23 @@ void s_vDrawEditor(BITMAP *pBitmap, const EditorView &v)
     G_BOX_vDrawFilled(pBitmap, T_INFO_colEntry(238), &ptBar, 408, 38);
     s_vLine(pBitmap, 239, x + 1, 440, x + 408, 440);
     s_vLine(pBitmap, 236, x + 1, 477, x + 408, 477);
-    s_vText(pBitmap, x + 10, 452, pBold, 35, U_LANG_pcText(Timer_Setup));
+    s_vText(pBitmap, x + 10, 452, pBold, 35, G_TEXT(Timer_Setup));
     for (S32 y : {386, 332, 278, 224}) {
         s_vLine(pBitmap, 236, x + 1, y, x + 408, y);
     }
     static const char *const *const s_apLabels[] = {Mid_hr, Mid_min, Mid_sec, Start, Save};
     for (U8 i = 0; i < ITEM_NUM_OF_ITEMS; ++i) {
         const S32 yRow = 386 - 54 * i;
-        s_vText(pBitmap, x + 11, yRow + 19, pRegular, 35, U_LANG_pcText(s_apLabels[i]));
+        s_vText(pBitmap, x + 11, yRow + 19, pRegular, 35, G_TEXT(s_apLabels[i]));
         const bool bFocus = i == v.u8Focus;
         if (i < ITEM_SAVE_AND_START) {
             char acNumber[8];
-            char acWide[20] = {};
             std::snprintf(acNumber, sizeof(acNumber), "%d", static_cast<int>(v.au32Fields[i]));
-            U_WSTRING_vAscii2Unicode(acWide, acNumber, 0, FALSE);
-            const S32 w = static_cast<S32>(G_STRING_u32GetWidth(pRegular, acWide));
+            const G_STRING_IN_FORM number(acNumber);
+            const S32 w = static_cast<S32>(G_STRING_u32GetWidth(pRegular, number.text()));
             if (bFocus) {
                 const S32 xText = x + 205 - w / 2;
-                s_vText(pBitmap, xText, yRow + 19, pRegular, 35, acWide);
+                s_vText(pBitmap, xText, yRow + 19, pRegular, 35, number.text());
                 if (v.au32Fields[i] < s_u32Max(i)) {
                     const POINT pt{static_cast<PIXEL>(xText + w + 8), static_cast<PIXEL>(yRow + 17)};
                     G_ICON_vPut(pBitmap, &OV_Zanto_Selection_Arrow_Right, &pt);
@@ -404,7 +403,7 @@ void s_vDrawEditor(BITMAP *pBitmap, const EditorView &v)
                     G_ICON_vPut(pBitmap, &OV_Zanto_Selection_Arrow_Left, &pt);
                 }
             } else {
-                s_vText(pBitmap, x + 398 - w, yRow + 19, pRegular, 241, acWide);
+                s_vText(pBitmap, x + 398 - w, yRow + 19, pRegular, 241, number.text());
             }
         } else if (bFocus) {
             const S32 wIcon = static_cast<S32>(G_ICON_u32GetWidth(&OV_Zanto_Action_Arrow));

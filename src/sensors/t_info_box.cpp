@@ -100,11 +100,12 @@ void s_vBorderedBar(BITMAP *pBitmap, S32 x, S32 y, S32 w, S32 h, bool bBlendFill
     }
 }
 
-void s_vText(BITMAP *pBitmap, U32 u32Entry, POINT *pt, const FONT_DEF *pFont, const char *pcText)
+void s_vText(BITMAP *pBitmap, U32 u32Entry, POINT *pt, const FONT_DEF *pFont, G_TEXT text)
 {
-    G_STRING_vPut(pBitmap, T_INFO_colEntry(u32Entry), pt, pFont, pcText);
+    G_STRING_vPut(pBitmap, T_INFO_colEntry(u32Entry), pt, pFont, text);
 }
 
+// The value and units of a box, both in the language's form.
 struct BoxStrings {
     char acValue[T_INFO_VALUE_SIZE];
     const char *pcUnits;
@@ -119,30 +120,31 @@ void s_vDashes(BoxStrings &s, const FONT_DEF *pValueFont)
     U_WSTRING_vAscii2Unicode(s.acValue, acWork, 0, FALSE);
     s.pcUnits = g_acEmptyText;
     s.bValid = TRUE;
-    s.nValueWidth = static_cast<S32>(G_STRING_u32GetWidth(pValueFont, s.acValue));
+    s.nValueWidth = static_cast<S32>(G_STRING_u32GetWidth(pValueFont, G_TEXT::InForm(s.acValue)));
     s.nUnitsWidth = 0;
 }
 
+// A text in the language's form that is not empty; an 8-bit one is read no
+// further than its terminator.
 bool s_bHasText(const char *pcText)
 {
-    return pcText != nullptr && (pcText[0] != 0 || pcText[1] != 0) &&
-           !(U_WSTRING_bIsUnicodeLanguage() == FALSE && pcText[0] == 0);
+    return U_WSTRING_bIsStringNull(pcText) == FALSE;
 }
 
 // The value, with its tenths in the tenths font when the fonts differ.
 void s_vDrawValue(BITMAP *pBitmap, POINT *pt, BoxStrings &s, const FONT_DEF *pValueFont, const FONT_DEF *pTenthsFont)
 {
     if (pValueFont == pTenthsFont) {
-        s_vText(pBitmap, TEXT_WHITE, pt, pValueFont, s.acValue);
+        s_vText(pBitmap, TEXT_WHITE, pt, pValueFont, G_TEXT::InForm(s.acValue));
         return;
     }
     char acWhole[T_INFO_VALUE_SIZE] = {};
     char *pTenths = nullptr;
     if (T_INFO_pSplitTenths(s.acValue, acWhole, &pTenths, FALSE) != FALSE) {
-        s_vText(pBitmap, TEXT_WHITE, pt, pValueFont, acWhole);
-        s_vText(pBitmap, TEXT_WHITE, pt, pTenthsFont, pTenths);
+        s_vText(pBitmap, TEXT_WHITE, pt, pValueFont, G_TEXT::InForm(acWhole));
+        s_vText(pBitmap, TEXT_WHITE, pt, pTenthsFont, G_TEXT::InForm(pTenths));
     } else {
-        s_vText(pBitmap, TEXT_WHITE, pt, pValueFont, s.acValue);
+        s_vText(pBitmap, TEXT_WHITE, pt, pValueFont, G_TEXT::InForm(s.acValue));
     }
 }
 
@@ -234,7 +236,7 @@ void T_INFO_vDrawInfoBoxTitle(BITMAP *pBitmap, POINT *ppt, FOURCHARID fcid, cons
             pText = SOG;
         }
         if (s_bIn(fcid, s_aRightAlignedTitles, std::size(s_aRightAlignedTitles))) {
-            x = 156 - static_cast<S32>(G_STRING_u32GetWidth(pFont, U_LANG_pcTextIn(pText, nLang)));
+            x = 156 - static_cast<S32>(G_STRING_u32GetWidth(pFont, G_TEXT(pText, nLang)));
         } else {
             x += 2;
         }
@@ -242,7 +244,7 @@ void T_INFO_vDrawInfoBoxTitle(BITMAP *pBitmap, POINT *ppt, FOURCHARID fcid, cons
     }
     s_vFromEdges(pBitmap, x, y);
     POINT pt{static_cast<PIXEL>(x), static_cast<PIXEL>(y + 5)};
-    s_vText(pBitmap, TEXT_WHITE, &pt, pFont, U_LANG_pcTextIn(pText, nLang));
+    s_vText(pBitmap, TEXT_WHITE, &pt, pFont, G_TEXT(pText, nLang));
     *ppt = pt;
 }
 
@@ -321,16 +323,17 @@ S32 T_INFO_nDrawDigitsInfoBox(BITMAP *pBitmap, S32 nMinWidth, S32 nHeight, S32 n
     s_vDrawValue(pBitmap, &pt, s, pValueFont, pTenthsFont);
     if (bUnits) {
         const FONT_DEF *pFont14 = T_INFO_pFont(14);
+        const G_TEXT units = G_TEXT::InForm(s.pcUnits);
         POINT ptUnits{};
         if (bTopRight) {
             const S32 s32Gap = fcid == FCID("STLD") ? 1 : 2;
-            ptUnits = {static_cast<PIXEL>(X + W - s32Gap - static_cast<S32>(G_STRING_u32GetWidth(pFont14, s.pcUnits))),
+            ptUnits = {static_cast<PIXEL>(X + W - s32Gap - static_cast<S32>(G_STRING_u32GetWidth(pFont14, units))),
                        static_cast<PIXEL>(Y + nHeight + 7 - static_cast<S32>(G_FONTS_u32GetCoreHeight(pUnitsFont)))};
         } else {
             ptUnits = {static_cast<PIXEL>(pt.x + 2), pt.y};
         }
         const POINT ptUnitsStart = ptUnits;
-        s_vText(pBitmap, TEXT_WHITE, &ptUnits, pFont14, s.pcUnits);
+        s_vText(pBitmap, TEXT_WHITE, &ptUnits, pFont14, units);
         if (bTopRight && bTick) {
             for (S32 dx = 4; dx <= 5; ++dx) {
                 const POINT a{static_cast<PIXEL>(ptUnitsStart.x - dx), ptUnitsStart.y};
@@ -381,7 +384,7 @@ void T_INFO_vDrawText(BITMAP *pBitmap, S32 nXPosition, S32 nYPosition, const cha
                       const FONT_DEF *pFont, U32 nLang)
 {
     POINT pt{static_cast<PIXEL>(nXPosition), static_cast<PIXEL>(nYPosition)};
-    s_vText(pBitmap, TEXT_WHITE, &pt, pFont, U_LANG_pcTextIn(*pString, nLang));
+    s_vText(pBitmap, TEXT_WHITE, &pt, pFont, G_TEXT(*pString, nLang));
 }
 
 void T_INFO_vDrawInfoTitleText(BITMAP *pBitmap, S32 nXPosition, S32 nYPosition, const char *(*pString)[27],
@@ -393,10 +396,10 @@ void T_INFO_vDrawInfoTitleText(BITMAP *pBitmap, S32 nXPosition, S32 nYPosition, 
 void T_INFO_vDrawTextRight(BITMAP *pBitmap, S32 nXPosition, S32 nYPosition, const char *(*pString)[27],
                            const FONT_DEF *pFont, U32 nLang)
 {
-    const char *pcText = U_LANG_pcTextIn(*pString, nLang);
-    const S32 x = std::max<S32>(0, nXPosition - static_cast<S32>(G_STRING_u32GetWidth(pFont, pcText)));
+    const G_TEXT text(*pString, nLang);
+    const S32 x = std::max<S32>(0, nXPosition - static_cast<S32>(G_STRING_u32GetWidth(pFont, text)));
     POINT pt{static_cast<PIXEL>(x), static_cast<PIXEL>(nYPosition)};
-    s_vText(pBitmap, 131, &pt, pFont, pcText);
+    s_vText(pBitmap, 131, &pt, pFont, text);
 }
 
 U32 T_INFO_u32XOrigin(void)

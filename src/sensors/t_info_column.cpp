@@ -150,15 +150,15 @@ void s_vDrawMobBar(BITMAP *pBitmap, S32 x0, U32 nLang)
         G_ICON_vPut(pBitmap, pIcon, &pt);
     }
     POINT ptLabel{static_cast<PIXEL>(x0 + 50), 28};
-    G_STRING_vPut(pBitmap, T_INFO_colEntry(35), &ptLabel, T_INFO_pFont(14), U_LANG_pcTextIn(MOB_at, nLang));
-    const S32 s32Label = static_cast<S32>(G_STRING_u32GetWidth(T_INFO_pFont(17), U_LANG_pcTextIn(MOB_at, nLang)));
+    G_STRING_vPut(pBitmap, T_INFO_colEntry(35), &ptLabel, T_INFO_pFont(14), G_TEXT(MOB_at, nLang));
+    const S32 s32Label = static_cast<S32>(G_STRING_u32GetWidth(T_INFO_pFont(17), G_TEXT(MOB_at, nLang)));
     const FONT_DEF *p17 = T_INFO_pFont(17);
     T_INFO_nDrawDigitsInfoBox(pBitmap, 304 - s32Label, 24, x0 + 48 + s32Label, 24, FCID("MOBX"), p17, p17, p17,
                               DONT_FORCE, IBS_NONE, JUSTIFY_RIGHT, nLang);
     T_INFO_nDrawDigitsInfoBox(pBitmap, 304 - s32Label, 24, x0 + 48 + s32Label, 0, FCID("MOBY"), p17, p17, p17,
                               DONT_FORCE, IBS_NONE, JUSTIFY_RIGHT, nLang);
     POINT ptElapsed{static_cast<PIXEL>(x0 + 360), 28};
-    G_STRING_vPut(pBitmap, T_INFO_colEntry(35), &ptElapsed, T_INFO_pFont(14), U_LANG_pcTextIn(Elapsed_Time, nLang));
+    G_STRING_vPut(pBitmap, T_INFO_colEntry(35), &ptElapsed, T_INFO_pFont(14), G_TEXT(Elapsed_Time, nLang));
     T_INFO_nDrawDigitsInfoBox(pBitmap, pBitmap->pixels_wide - (x0 + 360) - 6, 48, x0 + 360, 2, FCID("MOBT"),
                               T_INFO_pFont(32), T_INFO_pFont(21), T_INFO_pFont(32), DONT_FORCE, IBS_NONE,
                               JUSTIFY_RIGHT, nLang);
@@ -197,9 +197,10 @@ void s_vDrawBigDigitBox(BITMAP *pBitmap, FOURCHARID fcid, S32 y, S32 w, U32 nLan
     }
     POINT ptTitle{static_cast<PIXEL>(5), static_cast<PIXEL>(y + 134)};
     T_INFO_vDrawInfoBoxTitle(pBitmap, &ptTitle, fcid, T_INFO_pFont(17), nLang);
-    const S32 s32Units = static_cast<S32>(G_STRING_u32GetWidth(p14, pcUnits));
+    const G_TEXT units = G_TEXT::InForm(pcUnits);
+    const S32 s32Units = static_cast<S32>(G_STRING_u32GetWidth(p14, units));
     POINT ptUnits{static_cast<PIXEL>(w - s32Units - 3), static_cast<PIXEL>(y + 141)};
-    G_STRING_vPut(pBitmap, T_INFO_colEntry(35), &ptUnits, p14, pcUnits);
+    G_STRING_vPut(pBitmap, T_INFO_colEntry(35), &ptUnits, p14, units);
     for (S32 dx : {6, 7}) {
         const POINT a{static_cast<PIXEL>(w - s32Units - dx), static_cast<PIXEL>(y + 141)};
         const POINT b{static_cast<PIXEL>(w - s32Units - dx), static_cast<PIXEL>(y + 159)};
@@ -212,16 +213,16 @@ void s_vDrawBigDigitBox(BITMAP *pBitmap, FOURCHARID fcid, S32 y, S32 w, U32 nLan
     char *pTenths = nullptr;
     const bool bSplit = T_INFO_pSplitTenths(acValue, acWhole, &pTenths, FALSE) != FALSE;
     const FONT_DEF *pTenthsFont = eFormat == LARGE_TENTHS ? p100 : p62;
-    // Room for a typical tenths part, measured in the form the current
-    // language's texts take.
-    const char *pcTypicalTenths = U_WSTRING_bIsUnicodeLanguage() ? "\0.\0" "4\0" : ".4";
+    // Room for a typical tenths part.
     const S32 s32Reserved =
-        eFormat == NO_TENTHS || !bSplit ? 0 : static_cast<S32>(G_STRING_u32GetWidth(pTenthsFont, pcTypicalTenths));
-    POINT pt{static_cast<PIXEL>(w - static_cast<S32>(G_STRING_u32GetWidth(p100, acWhole)) - s32Reserved - 5),
+        eFormat == NO_TENTHS || !bSplit ? 0 : static_cast<S32>(G_STRING_u32GetWidthNarrow(pTenthsFont, ".4"));
+    // The value was made in the language's form, and so are its two parts.
+    const G_TEXT whole = G_TEXT::InForm(acWhole);
+    POINT pt{static_cast<PIXEL>(w - static_cast<S32>(G_STRING_u32GetWidth(p100, whole)) - s32Reserved - 5),
              static_cast<PIXEL>(y + 6)};
-    G_STRING_vPut(pBitmap, T_INFO_colEntry(35), &pt, p100, acWhole);
+    G_STRING_vPut(pBitmap, T_INFO_colEntry(35), &pt, p100, whole);
     if (bSplit && eFormat != NO_TENTHS) {
-        G_STRING_vPut(pBitmap, T_INFO_colEntry(35), &pt, pTenthsFont, pTenths);
+        G_STRING_vPut(pBitmap, T_INFO_colEntry(35), &pt, pTenthsFont, G_TEXT::InForm(pTenths));
     }
 }
 
@@ -253,7 +254,7 @@ void s_vCursorColumn(BITMAP *pBitmap, S32 x, S32 y, S32 c, const char *const *pL
 {
     if (pLabel != nullptr) {
         POINT pt{static_cast<PIXEL>(x + 5), static_cast<PIXEL>(y + 40)};
-        G_STRING_vPut(pBitmap, T_INFO_colEntry(35), &pt, T_INFO_pFont(14), U_LANG_pcTextIn(pLabel, nLang));
+        G_STRING_vPut(pBitmap, T_INFO_colEntry(35), &pt, T_INFO_pFont(14), G_TEXT(pLabel, nLang));
     }
     if (fcid != 0) {
         const FONT_DEF *p32 = T_INFO_pFont(32);
@@ -286,20 +287,17 @@ void s_vCursorBar(BITMAP *pBitmap, S32 x, S32 y, S32 nColumns, S32 c, S32 s32Bar
 void s_vZoomBearingColumn(BITMAP *pBitmap, S32 xLeft, S32 y, S32 c, S32 s32Zoom, U32 nLang)
 {
     const FONT_DEF *p14 = T_INFO_pFont(14);
-    char acText[34] = {};
-    std::snprintf(acText, 16, " 000ot");
-    U_WSTRING_vReplaceNarrowWithWide(acText);
-    const S32 s32Room = static_cast<S32>(G_STRING_u32GetWidth(p14, acText));
+    const S32 s32Room = static_cast<S32>(G_STRING_u32GetWidthNarrow(p14, " 000ot"));
     T_INFO_nDrawDigitsInfoBox(pBitmap, c - 6 - s32Room, 28, xLeft + c - 5 - s32Room, y + 36, FCID("ICBH"), p14, p14,
                               p14, DONT_FORCE, IBS_NONE, JUSTIFY_LEFT, nLang);
     s_vFill(pBitmap, 236, xLeft, y + 28, c, 2);
-    const char *pcZoom = U_LANG_pcTextIn(Zoom, nLang);
-    std::snprintf(acText, 16, " %dx", static_cast<int>(s32Zoom));
-    U_WSTRING_vReplaceNarrowWithWide(acText);
-    const S32 w = static_cast<S32>(G_STRING_u32GetWidth(p14, pcZoom) + G_STRING_u32GetWidth(p14, acText));
+    const G_TEXT zoom(Zoom, nLang);
+    char acText[16] = {};
+    std::snprintf(acText, sizeof acText, " %dx", static_cast<int>(s32Zoom));
+    const S32 w = static_cast<S32>(G_STRING_u32GetWidth(p14, zoom) + G_STRING_u32GetWidthNarrow(p14, acText));
     POINT pt{static_cast<PIXEL>(xLeft + (c - w) / 2), static_cast<PIXEL>(y + 8)};
-    G_STRING_vPut(pBitmap, T_INFO_colEntry(35), &pt, p14, pcZoom);
-    G_STRING_vPut(pBitmap, T_INFO_colEntry(35), &pt, p14, acText);
+    G_STRING_vPut(pBitmap, T_INFO_colEntry(35), &pt, p14, zoom);
+    G_STRING_vPutNarrow(pBitmap, T_INFO_colEntry(35), &pt, p14, acText);
 }
 
 } // namespace
@@ -378,14 +376,12 @@ void T_INFO_vDrawInfoLayer_ActiveCursor(BITMAP *pBitmap, WINDOW_SPECIFICATION *p
             s_vCursorBar(pBitmap, x, y, nColumns, c, (c + 2) * nColumns + s32Icon + 11 + r,
                          bZoom ? apZoomLabels : apLabels, bZoom ? aZoomKeys : aKeys, nLang);
             if (bZoom) {
-                char acZoom[34] = {};
-                std::snprintf(acZoom, 16, "%d", static_cast<int>(s32Zoom));
-                U_WSTRING_vReplaceNarrowWithWide(acZoom);
+                char acZoom[16] = {};
+                std::snprintf(acZoom, sizeof acZoom, "%d", static_cast<int>(s32Zoom));
                 POINT ptZoom{static_cast<PIXEL>(x + (c + 2) * nColumns + s32Icon + 11 + r - c + 5),
                              static_cast<PIXEL>(y + 6)};
-                G_STRING_vPut(pBitmap, T_INFO_colEntry(128), &ptZoom, T_INFO_pFont(32), acZoom);
-                G_STRING_vPut(pBitmap, T_INFO_colEntry(128), &ptZoom, T_INFO_pFont(14),
-                              U_WSTRING_bIsUnicodeLanguage() ? "\0x\0" : "x");
+                G_STRING_vPutNarrow(pBitmap, T_INFO_colEntry(128), &ptZoom, T_INFO_pFont(32), acZoom);
+                G_STRING_vPutNarrow(pBitmap, T_INFO_colEntry(128), &ptZoom, T_INFO_pFont(14), "x");
             }
         }
         return;
@@ -433,7 +429,9 @@ void T_INFO_vDrawInfoLayer_WaypointIndicatorBar(BITMAP *pBitmap, POINT *ppt)
     const S32 x = ppt->x;
     const S32 y = ppt->y + s32Raise;
     const FONT_DEF *p17 = T_INFO_pFont(17);
-    const S32 w = wIcon + 29 + static_cast<S32>(G_STRING_u32GetWidth(p17, acName));
+    // The copy of the name is in the language's form.
+    const G_TEXT name = G_TEXT::InForm(acName);
+    const S32 w = wIcon + 29 + static_cast<S32>(G_STRING_u32GetWidth(p17, name));
     const POINT pt{static_cast<PIXEL>(x), static_cast<PIXEL>(y)};
     G_BOX_vDraw(pBitmap, T_INFO_colEntry(32), &pt, static_cast<U32>(w), static_cast<U32>(h));
     const POINT pt1{static_cast<PIXEL>(x + 1), static_cast<PIXEL>(y + 1)};
@@ -445,7 +443,7 @@ void T_INFO_vDrawInfoLayer_WaypointIndicatorBar(BITMAP *pBitmap, POINT *ppt)
         G_ICON_vPut(pBitmap, pIcon, &ptIcon);
     }
     POINT ptName{static_cast<PIXEL>(x + wIcon + 10), static_cast<PIXEL>(ppt->y + (h - 23) / 2 + 2 + s32Raise)};
-    G_STRING_vPut(pBitmap, T_INFO_colEntry(35), &ptName, p17, acName);
+    G_STRING_vPut(pBitmap, T_INFO_colEntry(35), &ptName, p17, name);
     s_vFill(pBitmap, 238, x, y, 2, h);
     s_vFill(pBitmap, 238, x, y, w, 2);
     s_vFill(pBitmap, 236, x, y + h - 1, w, 1);

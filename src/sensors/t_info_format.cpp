@@ -225,6 +225,7 @@ Formatted s_fmtValue(char *pcWork, char *sValue, DB_DATA_TYPE dbValue, const DB_
     }
 }
 
+// The width of a value in the language's form.
 S32 s_nValueWidth(const char *sValue, const FONT_DEF *pValueFont, const FONT_DEF *pTenthsFont, DIGITS_FORMAT eFormat)
 {
     if (eFormat == SMALL_TENTHS && pValueFont != pTenthsFont) {
@@ -233,12 +234,12 @@ S32 s_nValueWidth(const char *sValue, const FONT_DEF *pValueFont, const FONT_DEF
         char acCopy[T_INFO_VALUE_SIZE];
         std::memcpy(acCopy, sValue, sizeof(acCopy));
         if (T_INFO_pSplitTenths(acCopy, acWhole, &pTenths, FALSE) != FALSE) {
-            return static_cast<S32>(G_STRING_u32GetWidth(pValueFont, acWhole) +
+            return static_cast<S32>(G_STRING_u32GetWidth(pValueFont, G_TEXT::InForm(acWhole)) +
                                     G_FONTS_u32GetWidth(pTenthsFont, '4')) +
                    8;
         }
     }
-    return static_cast<S32>(G_STRING_u32GetWidth(pValueFont, sValue));
+    return static_cast<S32>(G_STRING_u32GetWidth(pValueFont, G_TEXT::InForm(sValue)));
 }
 
 } // namespace
@@ -269,7 +270,7 @@ S32 T_INFO_nInfoStrings(char *sValue, const char **psUnits, BOOLEAN *pbDataValid
         s_vPutValue(sValue, DASHES, TRUE, FALSE);
     }
     const S32 nValueWidth = s_nValueWidth(sValue, pValueFont, pTenthsFont, eDigitsFormat);
-    const S32 nUnitsWidth = static_cast<S32>(G_STRING_u32GetWidth(pUnitsFont, *psUnits));
+    const S32 nUnitsWidth = static_cast<S32>(G_STRING_u32GetWidth(pUnitsFont, G_TEXT::InForm(*psUnits)));
     if (pnValueWidth != nullptr) {
         *pnValueWidth = nValueWidth;
     }
@@ -362,7 +363,9 @@ void T_INFO_vGetData(FOURCHARID fcid, BOOLEAN *pbDataValid, char *psValue, char 
     if (pcUnits != nullptr) {
         U_WSTRING_vw_strncpy(psUnits, pcUnits, 20, FALSE);
     } else {
-        std::strncpy(psUnits, "  ", 3);
+        // No units: two blanks, in the language's form like the units.
+        const G_STRING_IN_FORM blanks("  ");
+        U_WSTRING_vw_strncpy(psUnits, blanks.text().pc(), 20, FALSE);
     }
 }
 

@@ -38,17 +38,15 @@ Pen s_penFor(BITMAP *pBitmap, LAYER_ID eView)
     return {pBitmap, T_INFO_colEntry(u32Text), T_INFO_colEntry(u32Outline)};
 }
 
-void s_vPut(const Pen &pen, POINT *pt, const FONT_DEF *pFont, const char *pcText)
+void s_vPut(const Pen &pen, POINT *pt, const FONT_DEF *pFont, G_TEXT text)
 {
-    G_STRING_vPutWithOutline(pen.pBitmap, pen.colText, pt, pFont, pcText, pen.colOutline);
+    G_STRING_vPutWithOutline(pen.pBitmap, pen.colText, pt, pFont, text, pen.colOutline);
 }
 
-// 8-bit text in the language's width.
+// 8-bit text that reads the same in every language.
 void s_vPutAscii(const Pen &pen, POINT *pt, const FONT_DEF *pFont, const char *pcAscii)
 {
-    char acWide[2 * 40] = {};
-    U_WSTRING_vAscii2Unicode(acWide, pcAscii, 0, FALSE);
-    s_vPut(pen, pt, pFont, acWide);
+    G_STRING_vPutNarrowWithOutline(pen.pBitmap, pen.colText, pt, pFont, pcAscii, pen.colOutline);
 }
 
 // The live value a readout descriptor names; FALSE when either is missing or
@@ -79,7 +77,7 @@ DIGITS_FORMAT s_eFormat()
 // A numeric line: whole part in the value font, tenths by "SFMT", then the
 // units in the 21-point font.
 void s_vNumberLine(const Pen &pen, S32 y, double dValue, bool bWhole, const FONT_DEF *pValueFont,
-                   const char *pcUnits)
+                   G_TEXT units)
 {
     char acText[32];
     const int n = std::snprintf(acText, sizeof(acText), bWhole ? "%0.0f" : "%0.1f", dValue);
@@ -101,13 +99,9 @@ void s_vNumberLine(const Pen &pen, S32 y, double dValue, bool bWhole, const FONT
             s_vPutAscii(pen, &pt, T_INFO_pFont(32), pDot);
         }
     }
-    s_vPut(pen, &pt, T_INFO_pFont(21), pcUnits);
+    s_vPut(pen, &pt, T_INFO_pFont(21), units);
 }
 
-const char *s_pcText(const char *const *ppcTable)
-{
-    return U_LANG_pcText(ppcTable);
-}
 
 bool s_bDepthLine(const Pen &pen, S32 y)
 {
@@ -116,9 +110,9 @@ bool s_bDepthLine(const Pen &pen, S32 y)
         return false;
     }
     const UNIT_TYPE eUnits = H_DATABASE_CurrentUnits(D_DEPTH);
-    const char *pcUnits = eUnits == U_FEET ? s_pcText(ft) : eUnits == U_FATHOMS ? s_pcText(fthm) : s_pcText(m);
+    const G_TEXT units = eUnits == U_FEET ? G_TEXT(ft) : eUnits == U_FATHOMS ? G_TEXT(fthm) : G_TEXT(m);
     const UNIT_TYPE eShown = eUnits == U_FEET || eUnits == U_FATHOMS ? eUnits : U_METRES;
-    s_vNumberLine(pen, y, dConvertFromInternal(f, D_DEPTH, eShown), false, T_INFO_pFont(62), pcUnits);
+    s_vNumberLine(pen, y, dConvertFromInternal(f, D_DEPTH, eShown), false, T_INFO_pFont(62), units);
     return true;
 }
 
@@ -130,8 +124,8 @@ bool s_bSpeedLine(const Pen &pen, S32 y)
     }
     const UNIT_TYPE eUnits = H_DATABASE_CurrentUnits(D_SPEED);
     const UNIT_TYPE eShown = eUnits == U_KNOTS || eUnits == U_KPH ? eUnits : U_MPH;
-    const char *pcUnits = eShown == U_KNOTS ? s_pcText(kts_LC) : eShown == U_KPH ? s_pcText(kph_LC) : s_pcText(mph_LC);
-    s_vNumberLine(pen, y, dConvertFromInternal(f, D_SPEED, eShown), false, T_INFO_pFont(44), pcUnits);
+    const G_TEXT units = eShown == U_KNOTS ? G_TEXT(kts_LC) : eShown == U_KPH ? G_TEXT(kph_LC) : G_TEXT(mph_LC);
+    s_vNumberLine(pen, y, dConvertFromInternal(f, D_SPEED, eShown), false, T_INFO_pFont(44), units);
     return true;
 }
 
@@ -143,7 +137,7 @@ bool s_bTemperatureLine(const Pen &pen, S32 y)
     }
     const bool bF = H_DATABASE_CurrentUnits(D_TEMPERATURE) == U_FAHRENHEIT;
     s_vNumberLine(pen, y, dConvertFromInternal(f, D_TEMPERATURE, bF ? U_FAHRENHEIT : U_CELSIUS), false,
-                  T_INFO_pFont(44), bF ? s_pcText(Degrees_F) : s_pcText(Degrees_C));
+                  T_INFO_pFont(44), bF ? G_TEXT(Degrees_F) : G_TEXT(Degrees_C));
     return true;
 }
 
@@ -157,7 +151,7 @@ bool s_bTimeLine(const Pen &pen, S32 y, const FONT_DEF *pFont)
     char acTime[T_INFO_VALUE_SIZE] = {};
     T_INFO_vFormatTime(static_cast<time_t>(u32Time), FALSE, FALSE, acTime, nullptr, nullptr);
     POINT pt{LEFT, static_cast<PIXEL>(y)};
-    s_vPut(pen, &pt, pFont, acTime);
+    s_vPut(pen, &pt, pFont, G_TEXT::InForm(acTime));
     return true;
 }
 
@@ -295,7 +289,7 @@ S32 s_s32SunAndMoonLines(const Pen &pen, LAYER_ID eView, bool bSonar, S32 y)
         s_vPutAscii(pen, &pt, T_INFO_pFont(32), acText);
         char acAmPm[T_INFO_AMPM_BYTES] = {};
         T_INFO_vAddAmPm(acAmPm, &tmLocal);
-        s_vPut(pen, &pt, T_INFO_pFont(21), acAmPm);
+        s_vPut(pen, &pt, T_INFO_pFont(21), G_TEXT::InForm(acAmPm));
     }
     return y + 40;
 }
@@ -352,8 +346,8 @@ void T_INFO_vDrawChartDataBoxOverlay(BITMAP *pBitmap, LAYER_ID eView)
         BOOLEAN bValid = FALSE;
         if (H_DATABASE_bFetchFloat(FCID("IDTG"), &fDtg, &bValid, nullptr) != FALSE && bValid != FALSE) {
             const UNIT_TYPE eShown = T_INFO_eDistanceToGoUnits(H_DATABASE_CurrentUnits(D_DISTANCE));
-            const char *pcUnits = eShown == U_NAUT_MILES ? s_pcText(nm) : eShown == U_KM ? s_pcText(km) : s_pcText(sm);
-            s_vNumberLine(pen, y, dConvertFromInternal(fDtg, D_DISTANCE, eShown), false, T_INFO_pFont(44), pcUnits);
+            const G_TEXT units = eShown == U_NAUT_MILES ? G_TEXT(nm) : eShown == U_KM ? G_TEXT(km) : G_TEXT(sm);
+            s_vNumberLine(pen, y, dConvertFromInternal(fDtg, D_DISTANCE, eShown), false, T_INFO_pFont(44), units);
             y += 52;
         }
     }
@@ -361,12 +355,12 @@ void T_INFO_vDrawChartDataBoxOverlay(BITMAP *pBitmap, LAYER_ID eView)
     bool bDashes = false;
     if (s_bHeading(&dHeading, &bDashes)) {
         const bool bMagnetic = H_DATABASE_CurrentUnits(D_HEADING) == U_DEG_MAGNETIC;
-        const char *pcUnits = bMagnetic ? s_pcText(Degrees_M) : s_pcText(Degrees_T);
+        const G_TEXT units = bMagnetic ? G_TEXT(Degrees_M) : G_TEXT(Degrees_T);
         if (bDashes) {
             POINT pt{LEFT, static_cast<PIXEL>(y)};
             s_vPutAscii(pen, &pt, T_INFO_pFont(44), "---");
         } else {
-            s_vNumberLine(pen, y, dHeading, true, T_INFO_pFont(44), pcUnits);
+            s_vNumberLine(pen, y, dHeading, true, T_INFO_pFont(44), units);
         }
         y += 52;
     }
@@ -398,7 +392,7 @@ void T_INFO_vDrawIceDataBoxOverlay(BITMAP *pBitmap, LAYER_ID eView)
         std::snprintf(acText, sizeof(acText), "%d", static_cast<int>(u32Percent));
         POINT pt{LEFT, static_cast<PIXEL>(y)};
         s_vPutAscii(pen, &pt, T_INFO_pFont(44), acText);
-        s_vPut(pen, &pt, T_INFO_pFont(21), s_pcText(Percent));
+        s_vPut(pen, &pt, T_INFO_pFont(21), G_TEXT(Percent));
         y += 57;
     }
     (void)s_bDepthLine(pen, y);
@@ -430,15 +424,15 @@ void s_vBar(BITMAP *pBitmap, S32 w, S32 h, S32 x, S32 y, INFO_BOX_STYLE eStyle)
     T_INFO_vDrawInfoBar(pBitmap, w, h, x, y, eStyle);
 }
 
-void s_vText17(BITMAP *pBitmap, S32 xCentre, S32 y, const char *pcText, S32 xMin)
+void s_vText17(BITMAP *pBitmap, S32 xCentre, S32 y, G_TEXT text, S32 xMin)
 {
     const FONT_DEF *p17 = T_INFO_pFont(17);
-    const S32 x = xCentre - static_cast<S32>(G_STRING_u32GetWidth(p17, pcText)) / 2;
+    const S32 x = xCentre - static_cast<S32>(G_STRING_u32GetWidth(p17, text)) / 2;
     if (x < xMin) {
         return;
     }
     POINT pt{static_cast<PIXEL>(x), static_cast<PIXEL>(y)};
-    G_STRING_vPut(pBitmap, T_INFO_colEntry(35), &pt, p17, pcText);
+    G_STRING_vPut(pBitmap, T_INFO_colEntry(35), &pt, p17, text);
 }
 
 struct Geometry {
@@ -480,9 +474,9 @@ void s_vCompassTape(BITMAP *pBitmap, const Geometry &g, S32 h, S32 span, S32 ppd
             char acDegrees[8];
             std::snprintf(acDegrees, sizeof(acDegrees), "%03d", static_cast<int>(d));
             const G_STRING_IN_FORM degrees(acDegrees);
-            s_vText17(pBitmap, g.left + x, 453, degrees.pc(), g.left);
+            s_vText17(pBitmap, g.left + x, 453, degrees.text(), g.left);
             if (d % 90 == 0) {
-                s_vText17(pBitmap, g.left + x, 428, U_LANG_pcText(s_apLetters[d / 90]), g.left);
+                s_vText17(pBitmap, g.left + x, 428, G_TEXT(s_apLetters[d / 90]), g.left);
             }
         }
     }

@@ -42,7 +42,6 @@ constexpr S32 LABEL_H = 25;
 constexpr S32 BAR_MAX_W = 46;
 constexpr int BAR_FULL_SIGNAL = 50;
 // A text drawn here, widened in a 16-bit language: numbers and units.
-constexpr size_t TEXT_BYTES = 2 * 40 + 2;
 
 COLOR s_col(U32 u32Index)
 {
@@ -69,33 +68,26 @@ const FONT_DEF *s_pLargeFont()
     return s_bUnicode() ? arialuni_size19_font_def_ptr : myriad_pro_bold_size19_font_def_ptr;
 }
 
-// 8-bit work text in the form the current language draws.
-struct ScreenText {
-    char ac[TEXT_BYTES] = {};
-    explicit ScreenText(const char *pcAscii)
-    {
-        if (s_bUnicode()) {
-            U_WSTRING_vAscii2Unicode(ac, pcAscii, sizeof ac - 2, FALSE);
-        } else {
-            std::snprintf(ac, sizeof ac, "%s", pcAscii);
-        }
-    }
-};
-
-S32 s_nWidth(const FONT_DEF *pFont, const char *pcText)
+// A unit sign in the language's form.
+G_TEXT s_units(UNIT_TYPE eUnits, U32 nLang)
 {
-    return static_cast<S32>(G_STRING_u32GetWidth(pFont, pcText));
+    return G_TEXT::InForm(H_DATABASE_pcUnitsString(eUnits, nLang));
 }
 
-void s_vPut(BITMAP *pBitmap, U32 u32Colour, S32 x, S32 y, const FONT_DEF *pFont, const char *pcText)
+S32 s_nWidth(const FONT_DEF *pFont, G_TEXT text)
+{
+    return static_cast<S32>(G_STRING_u32GetWidth(pFont, text));
+}
+
+void s_vPut(BITMAP *pBitmap, U32 u32Colour, S32 x, S32 y, const FONT_DEF *pFont, G_TEXT text)
 {
     POINT pt{static_cast<PIXEL>(x), static_cast<PIXEL>(y)};
-    G_STRING_vPut(pBitmap, s_col(u32Colour), &pt, pFont, pcText);
+    G_STRING_vPut(pBitmap, s_col(u32Colour), &pt, pFont, text);
 }
 
-void s_vPutRight(BITMAP *pBitmap, U32 u32Colour, S32 xEnd, S32 y, const FONT_DEF *pFont, const char *pcText)
+void s_vPutRight(BITMAP *pBitmap, U32 u32Colour, S32 xEnd, S32 y, const FONT_DEF *pFont, G_TEXT text)
 {
-    s_vPut(pBitmap, u32Colour, xEnd - s_nWidth(pFont, pcText), y, pFont, pcText);
+    s_vPut(pBitmap, u32Colour, xEnd - s_nWidth(pFont, text), y, pFont, text);
 }
 
 void s_vLine(BITMAP *pBitmap, U32 u32Colour, S32 xa, S32 ya, S32 xb, S32 yb)
@@ -149,9 +141,9 @@ void s_vDrawFrame(BITMAP *pBitmap, S32 x0, U32 nLang)
     s_vLine(pBitmap, 239, xInner + 1, TITLE_Y + 1, SCREEN_W - 3, TITLE_Y + 1);
     s_vLine(pBitmap, 32, xInner + 1, SCREEN_H - 2, SCREEN_W - 3, SCREEN_H - 2);
     s_vLine(pBitmap, 236, xInner + 1, SCREEN_H - 3, SCREEN_W - 3, SCREEN_H - 3);
-    const char *pcTitle = U_LANG_pcTextIn(GPS_Diagnostic_View, nLang);
-    const S32 tw = s_nWidth(s_pLargeFont(), pcTitle);
-    s_vPut(pBitmap, 196, x0 + (SCREEN_W - x0 - tw) / 2, 452, s_pLargeFont(), pcTitle);
+    const G_TEXT title(GPS_Diagnostic_View, nLang);
+    const S32 tw = s_nWidth(s_pLargeFont(), title);
+    s_vPut(pBitmap, 196, x0 + (SCREEN_W - x0 - tw) / 2, 452, s_pLargeFont(), title);
 
     s_vLine(pBitmap, 32, x0, TITLE_Y, SCREEN_W - 1, TITLE_Y);
     s_vLine(pBitmap, 236, xInner, TITLE_Y - 1, SCREEN_W - 2, TITLE_Y - 1);
@@ -169,8 +161,8 @@ void s_vDoubleLine(BITMAP *pBitmap, S32 xa, S32 xb, S32 y)
 
 void s_vDrawTimeRows(BITMAP *pBitmap, S32 x0, U32 nLang, BOOLEAN *pbBlinkOn)
 {
-    s_vPut(pBitmap, 35, x0 + 10, 9, s_pLabelFont(), U_LANG_pcTextIn(Time, nLang));
-    s_vPut(pBitmap, 35, x0 + 10, 30, s_pLabelFont(), U_LANG_pcTextIn(DateTime_Date, nLang));
+    s_vPut(pBitmap, 35, x0 + 10, 9, s_pLabelFont(), G_TEXT(Time, nLang));
+    s_vPut(pBitmap, 35, x0 + 10, 30, s_pLabelFont(), G_TEXT(DateTime_Date, nLang));
     U32 u32Time = 0;
     BOOLEAN bValid = FALSE;
     if (H_DATABASE_bFetchU32(FCID("IDTM"), &u32Time, &bValid, nullptr) == FALSE) {
@@ -180,8 +172,8 @@ void s_vDrawTimeRows(BITMAP *pBitmap, S32 x0, U32 nLang, BOOLEAN *pbBlinkOn)
     char acDate[T_INFO_VALUE_SIZE] = {};
     T_INFO_vFormatTime(static_cast<time_t>(u32Time), TRUE, TRUE, acTime, acDate, pbBlinkOn);
     if (bValid != FALSE || *pbBlinkOn != FALSE) {
-        s_vPutRight(pBitmap, 241, x0 + LEFT_VALUE_END, 9, s_pValueFont(), acTime);
-        s_vPutRight(pBitmap, 241, x0 + LEFT_VALUE_END, 30, s_pValueFont(), acDate);
+        s_vPutRight(pBitmap, 241, x0 + LEFT_VALUE_END, 9, s_pValueFont(), G_TEXT::InForm(acTime));
+        s_vPutRight(pBitmap, 241, x0 + LEFT_VALUE_END, 30, s_pValueFont(), G_TEXT::InForm(acDate));
     }
 }
 
@@ -190,7 +182,7 @@ void s_vDrawSourceAndFix(BITMAP *pBitmap, S32 x0, U32 nLang, BOOLEAN bBlinkOn)
     U32 u32Source = 0;
     BOOLEAN bValid = FALSE;
     if (H_DATABASE_bFetchU32(FCID("CGPS"), &u32Source, &bValid, nullptr) != FALSE) {
-        s_vPut(pBitmap, 35, x0 + 10, 109, s_pLabelFont(), U_LANG_pcTextIn(Diag_Source, nLang));
+        s_vPut(pBitmap, 35, x0 + 10, 109, s_pLabelFont(), G_TEXT(Diag_Source, nLang));
         if (bValid != FALSE || bBlinkOn != FALSE) {
             TEXT_TABLE pText = Auto;
             if (u32Source == ID_EXTERNAL_GPS || u32Source == ID_EXTERNAL_AIS || u32Source == ID_EXTERNAL_AIS2) {
@@ -198,11 +190,11 @@ void s_vDrawSourceAndFix(BITMAP *pBitmap, S32 x0, U32 nLang, BOOLEAN bBlinkOn)
             } else if (u32Source == ID_INTERNAL_GPS) {
                 pText = Local_Internal_GPS_Receiver;
             }
-            s_vPutRight(pBitmap, 241, x0 + LEFT_VALUE_END, 109, s_pValueFont(), U_LANG_pcTextIn(pText, nLang));
+            s_vPutRight(pBitmap, 241, x0 + LEFT_VALUE_END, 109, s_pValueFont(), G_TEXT(pText, nLang));
         }
     }
-    s_vPut(pBitmap, 35, x0 + 10, 130, s_pLabelFont(), U_LANG_pcTextIn(Diag_Fix_Type, nLang));
-    s_vPutRight(pBitmap, 241, x0 + LEFT_VALUE_END, 130, s_pValueFont(), U_LANG_pcTextIn(T_NMEA_pFixType(), nLang));
+    s_vPut(pBitmap, 35, x0 + 10, 130, s_pLabelFont(), G_TEXT(Diag_Fix_Type, nLang));
+    s_vPutRight(pBitmap, 241, x0 + LEFT_VALUE_END, 130, s_pValueFont(), G_TEXT(T_NMEA_pFixType(), nLang));
 }
 
 // --- Sky chart
@@ -223,12 +215,12 @@ void s_vDrawRingsAndLetters(BITMAP *pBitmap, POINT c)
     static const Letter s_aLetters[] = {
         {Direction_N, -2, 78, 25}, {Direction_E, 87, -15, 23}, {Direction_S, -2, -101, 25}, {Direction_W, -92, -15, 23}};
     for (const Letter &l : s_aLetters) {
-        const char *pcText = U_LANG_pcText(l.pText);
-        const S32 w = s_nWidth(s_pLargeFont(), pcText);
+        const G_TEXT text(l.pText);
+        const S32 w = s_nWidth(s_pLargeFont(), text);
         const S32 bx = c.x + l.dx - w / 2;
         const S32 by = c.y + l.dy;
         s_vFill(pBitmap, 237, bx, by, w + 6, l.h);
-        s_vPut(pBitmap, 35, bx + 3, by + 3, s_pLargeFont(), pcText);
+        s_vPut(pBitmap, 35, bx + 3, by + 3, s_pLargeFont(), text);
     }
 }
 
@@ -263,22 +255,21 @@ void s_vDrawSatellite(BITMAP *pBitmap, POINT c, const SAT_INFO &sat)
     }
     char acNumber[8];
     std::snprintf(acNumber, sizeof acNumber, "%d", sat.nSatNum);
-    const ScreenText number(acNumber);
+    const G_STRING_IN_FORM number(acNumber);
     const FONT_DEF *pFont = s_bUnicode() ? arialuni_size16_font_def_ptr : myriad_pro_bold_size14_font_def_ptr;
-    s_vPut(pBitmap, 35, q.x - 21 - s_nWidth(pFont, number.ac) / 2, q.y - 6, pFont, number.ac);
+    s_vPut(pBitmap, 35, q.x - 21 - s_nWidth(pFont, number.text()) / 2, q.y - 6, pFont, number.text());
 }
 
 // --- Right column
 
-void s_vDrawValue(BITMAP *pBitmap, S32 y, const char *pcValue, const char *pcUnits)
+// An 8-bit value, then its units (none: no text).
+void s_vDrawValue(BITMAP *pBitmap, S32 y, const char *pcValue, G_TEXT units)
 {
-    const ScreenText value(pcValue);
-    const S32 uw = pcUnits != nullptr ? s_nWidth(s_pValueFont(), pcUnits) : 0;
-    const S32 x = RIGHT_VALUE_END - uw - s_nWidth(s_pValueFont(), value.ac);
-    s_vPut(pBitmap, 241, x, y, s_pValueFont(), value.ac);
-    if (pcUnits != nullptr) {
-        s_vPut(pBitmap, 241, RIGHT_VALUE_END - uw, y, s_pValueFont(), pcUnits);
-    }
+    const G_STRING_IN_FORM value(pcValue);
+    const S32 uw = s_nWidth(s_pValueFont(), units);
+    const S32 x = RIGHT_VALUE_END - uw - s_nWidth(s_pValueFont(), value.text());
+    s_vPut(pBitmap, 241, x, y, s_pValueFont(), value.text());
+    s_vPut(pBitmap, 241, RIGHT_VALUE_END - uw, y, s_pValueFont(), units);
 }
 
 void s_vDrawCourse(BITMAP *pBitmap, U32 nLang)
@@ -292,14 +283,14 @@ void s_vDrawCourse(BITMAP *pBitmap, U32 nLang)
     if (eUnits == U_DEG_MAGNETIC) {
         float fVariation = 0.0F;
         if (H_DATABASE_bFetchFloat(FCID("IMGV"), &fVariation, nullptr, nullptr) == FALSE) {
-            s_vDrawValue(pBitmap, 109, "---", nullptr);
+            s_vDrawValue(pBitmap, 109, "---", G_TEXT());
             return;
         }
         d = std::fmod(d + 360.0 - static_cast<double>(fVariation), 360.0);
     }
     char ac[16];
     std::snprintf(ac, sizeof ac, "%03.0f", d);
-    s_vDrawValue(pBitmap, 109, ac, H_DATABASE_pcUnitsString(eUnits, nLang));
+    s_vDrawValue(pBitmap, 109, ac, s_units(eUnits, nLang));
 }
 
 void s_vDrawRightColumn(BITMAP *pBitmap, S32 x0, U32 nLang, const GPS_SKY &sky)
@@ -324,25 +315,25 @@ void s_vDrawRightColumn(BITMAP *pBitmap, S32 x0, U32 nLang, const GPS_SKY &sky)
     if (H_DATABASE_bFetchFloat(FCID("ISPD"), &f, nullptr, nullptr) != FALSE) {
         const UNIT_TYPE eUnits = H_DATABASE_CurrentUnits(D_SPEED);
         std::snprintf(ac, sizeof ac, "%6.1f", dConvertFromInternal(static_cast<double>(f), D_SPEED, eUnits));
-        s_vDrawValue(pBitmap, 162, ac, H_DATABASE_pcUnitsString(eUnits, nLang));
+        s_vDrawValue(pBitmap, 162, ac, s_units(eUnits, nLang));
     }
     std::snprintf(ac, sizeof ac, "%d", T_NMEA_nTopFourCNO(&sky));
-    s_vDrawValue(pBitmap, 219, ac, nullptr);
+    s_vDrawValue(pBitmap, 219, ac, G_TEXT());
     std::snprintf(ac, sizeof ac, "%d", T_NMEA_nAverageCNO(&sky));
-    s_vDrawValue(pBitmap, 277, ac, nullptr);
+    s_vDrawValue(pBitmap, 277, ac, G_TEXT());
     if (H_DATABASE_bFetchFloat(FCID("IEPE"), &f, nullptr, nullptr) != FALSE) {
         UNIT_TYPE eUnits = H_DATABASE_CurrentUnits(D_DISTANCE);
         char acValue[T_INFO_VALUE_SIZE] = {};
         T_INFO_vFormatDistance(static_cast<double>(f), &eUnits, acValue);
         char acNarrow[T_INFO_VALUE_SIZE] = {};
         U_WSTRING_vUnicode2Ascii(acNarrow, acValue, sizeof acNarrow - 1, FALSE);
-        s_vDrawValue(pBitmap, 335, acNarrow, H_DATABASE_pcUnitsString(eUnits, nLang));
+        s_vDrawValue(pBitmap, 335, acNarrow, s_units(eUnits, nLang));
     }
     DB_ATTRIBUTES attributes{};
     if (H_DATABASE_bFetchFloat(FCID("IHDP"), &f, nullptr, &attributes) != FALSE) {
         std::snprintf(ac, sizeof ac, "%6.2f", static_cast<double>(f));
         s_vDrawValue(pBitmap, 393, ac,
-                     H_DATABASE_pcUnitsString(H_DATABASE_CurrentUnits(attributes.DataType), nLang));
+                     s_units(H_DATABASE_CurrentUnits(attributes.DataType), nLang));
     }
 }
 
@@ -523,12 +514,12 @@ void T_NMEA_vDrawDiagnosticLatLon(BITMAP *pBitmap, POINT pt, BOOLEAN bBlinkState
     const size_t uStep = s_bUnicode() ? 2 : 1;
     for (const Row &r : aRows) {
         s_vPut(pBitmap, 35, pt.x + 10, r.y, s_pLabelFont(),
-               U_LANG_pcTextIn(r.fValue >= 0.0F ? r.pPositive : r.pNegative, nLang));
+               G_TEXT(r.fValue >= 0.0F ? r.pPositive : r.pNegative, nLang));
         char acPosition[U_NAV_POSITION_TEXT_BYTES] = {};
         U_NAV_vFormatPosition(r.eType, static_cast<double>(r.fValue), acPosition,
                               static_cast<NAV_FORMAT_ENUM>(u32Format), nLang, IPS_SPACE);
         // The label names the hemisphere: the value goes without its letter.
-        s_vPutRight(pBitmap, 241, pt.x + LEFT_VALUE_END, r.y, s_pValueFont(), acPosition + uStep);
+        s_vPutRight(pBitmap, 241, pt.x + LEFT_VALUE_END, r.y, s_pValueFont(), G_TEXT::InForm(acPosition + uStep));
     }
 }
 

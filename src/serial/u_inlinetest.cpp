@@ -80,9 +80,12 @@ S16 s_s16Float(const U8 *pu8, U32 u32Offset)
 
 } // namespace
 
+// The production test's texts are 8-bit in every language: each is widened
+// where the language's texts are 16-bit.
 void U_INLINETEST_vDrawStatusMessage(BITMAP *pBitmap, const char *pStatusMessage)
 {
-    U_DIALOG_vDrawDialog(pBitmap, pStatusMessage, s_pFont(), nullptr, nullptr, JUSTIFICATION_CENTER,
+    const G_STRING_IN_FORM message(pStatusMessage);
+    U_DIALOG_vDrawDialog(pBitmap, message.text().pc(), s_pFont(), nullptr, nullptr, JUSTIFICATION_CENTER,
                          JUSTIFICATION_SCREEN_CENTER);
 }
 
@@ -91,10 +94,12 @@ void U_INLINETEST_vDrawKeyMessage(BITMAP *pBitmap, const char *pKeyMessage, cons
 {
     U_INLINETEST_vDrawStatusMessage(pBitmap, pKeyMessage);
     POINT pt{2, 28};
-    const U32 u32Height = U_DIALOG_u32DrawMessageBlock(pBitmap, pLastKeyAction, s_pFont(), 0, JUSTIFICATION_LEFT,
+    const G_STRING_IN_FORM last(pLastKeyAction);
+    const G_STRING_IN_FORM previous(pPrevKeyAction);
+    const U32 u32Height = U_DIALOG_u32DrawMessageBlock(pBitmap, last.text().pc(), s_pFont(), 0, JUSTIFICATION_LEFT,
                                                        JUSTIFICATION_TOP, &pt, 800, s_color(35), s_color(32));
     pt.y += static_cast<S32>(u32Height);
-    (void)U_DIALOG_u32DrawMessageBlock(pBitmap, pPrevKeyAction, s_pFont(), 0, JUSTIFICATION_LEFT, JUSTIFICATION_TOP,
+    (void)U_DIALOG_u32DrawMessageBlock(pBitmap, previous.text().pc(), s_pFont(), 0, JUSTIFICATION_LEFT, JUSTIFICATION_TOP,
                                        &pt, 800, s_color(35), s_color(32));
 }
 
@@ -102,9 +107,10 @@ void U_INLINETEST_vDrawSonarData(BITMAP *pBitmap, const char *pKeyMessage, U32 u
 {
     const S32 s32Y = pBitmap->s32ClipTop - pBitmap->pixels_high * (static_cast<S32>(u32DataLine) - 1) / 8 - 2;
     POINT pt{0, s32Y};
-    const S32 s32Text = static_cast<S32>(G_STRING_u32GetWidth(s_pFont(), pKeyMessage)) + 8;
+    const G_STRING_IN_FORM message(pKeyMessage);
+    const S32 s32Text = static_cast<S32>(G_STRING_u32GetWidth(s_pFont(), message.text())) + 8;
     const S32 s32Width = std::min(s32Text, pBitmap->pixels_wide - 2);
-    U_DIALOG_vDrawMessageBlockOutlined(pBitmap, pKeyMessage, s_pFont(), 0, JUSTIFICATION_CENTER, JUSTIFICATION_TOP,
+    U_DIALOG_vDrawMessageBlockOutlined(pBitmap, message.text().pc(), s_pFont(), 0, JUSTIFICATION_CENTER, JUSTIFICATION_TOP,
                                        &pt, static_cast<U32>(s32Width), s_color(35), s_color(32), s_color(32));
 }
 

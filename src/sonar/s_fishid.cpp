@@ -448,30 +448,29 @@ BITMAP s_Clipped(const BITMAP *pBmp, S32 s32Left, S32 s32Top, S32 s32Right, S32 
 }
 
 // A depth (or height) in history samples as the label text, in the display
-// unit; 16-bit text in a Unicode language.
+// unit; 8-bit text.
 void s_vLabelText(char *pcText, size_t size, double dSamples, UNIT_TYPE DepthUnits)
 {
     const double dMetres =
         static_cast<double>(g_u32SpeedOfSoundInWater) * 5e-7 * dSamples * static_cast<double>(kHistorySamplePeriodUs);
     const double dValue = dGenericConvert(dMetres, U_METRES, DepthUnits);
-    std::snprintf(pcText, size / 2 - 1, dValue < 9.95 ? "%.1f" : "%.0f", dValue);
-    U_WSTRING_vReplaceNarrowWithWide(pcText);
+    std::snprintf(pcText, size, dValue < 9.95 ? "%.1f" : "%.0f", dValue);
 }
 
 // The label over a symbol whose top row is yIconTop, centred on column x.
 void s_vDrawLabel(BITMAP *pBmp, S32 x, S32 yIconTop, double dSamples, UNIT_TYPE DepthUnits, COLOR NumberColor)
 {
-    char acText[64];
+    char acText[32];
     s_vLabelText(acText, sizeof acText, dSamples, DepthUnits);
     const FONT_DEF *pFont = U_WSTRING_bIsUnicodeLanguage() != FALSE ? arialuni_size14_font_def_ptr
                                                                      : myriad_pro_bold_size14_font_def_ptr;
-    const S32 w = static_cast<S32>(G_STRING_u32GetWidth(pFont, acText));
+    const S32 w = static_cast<S32>(G_STRING_u32GetWidthNarrow(pFont, acText));
     const U32 u32Ascender = G_FONTS_u32GetAscenderHeight(pFont);
     const POINT box{x - w / 2 - 4, yIconTop + 1};
     G_BOX_vDrawFilledAlpha(pBmp, kLabelBox, &box, static_cast<U32>(w + 5),
                            kLabelBoxRise > u32Ascender ? kLabelBoxRise - u32Ascender : 1, kLabelAlpha);
     POINT text{x - w / 2 - 1, yIconTop + 4};
-    G_STRING_vPut(pBmp, NumberColor, &text, pFont, acText);
+    G_STRING_vPutNarrow(pBmp, NumberColor, &text, pFont, acText);
 }
 
 // A horizontal symbol centred on column x with its lower edge on row y + 1,

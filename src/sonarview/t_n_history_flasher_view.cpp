@@ -162,31 +162,29 @@ CONE sCone(U32 u32Transducer, U32 u32Rejection, U32 u32Cone, U32 u32BeamSelect)
     return CONE{deg, wide.pFull, wide.pHalf};
 }
 
-// The fonts of a Unicode language read 16-bit text: the dial's own 8-bit
-// texts (titles, figures, units) are widened on their way to the font, and
-// texts already 16-bit (the language's am/pm) pass as they are. Read as
-// 16-bit, an 8-bit text would run past its end.
-struct FONT_TEXT {
-    char ac[128];
-};
-
-FONT_TEXT tFontText(const char *pc)
+// The dial's own texts (titles, figures, units) are 8-bit in every
+// language; the clock, its am/pm and the frequency are made in the
+// language's form.
+S32 s32Width(const FONT_DEF *pF, const char *pcNarrow)
 {
-    FONT_TEXT t{};
-    U_WSTRING_vAscii2Unicode(t.ac, pc, sizeof t.ac - 2, FALSE);
-    return t;
+    return static_cast<S32>(G_STRING_u32GetWidthNarrow(pF, pcNarrow));
 }
 
-S32 s32Width(const FONT_DEF *pF, const char *pc)
+S32 s32Width(const FONT_DEF *pF, G_TEXT text)
 {
-    return static_cast<S32>(G_STRING_u32GetWidth(pF, tFontText(pc).ac));
+    return static_cast<S32>(G_STRING_u32GetWidth(pF, text));
 }
 
-void vText(BITMAP *pBitmap, const FONT_DEF *pF, S32 x, S32 y, COLOR c, const char *pc)
+void vText(BITMAP *pBitmap, const FONT_DEF *pF, S32 x, S32 y, COLOR c, const char *pcNarrow)
 {
     POINT at{x, y};
-    const FONT_TEXT t = tFontText(pc);
-    G_STRING_vPut(pBitmap, c, &at, pF, t.ac);
+    G_STRING_vPutNarrow(pBitmap, c, &at, pF, pcNarrow);
+}
+
+void vText(BITMAP *pBitmap, const FONT_DEF *pF, S32 x, S32 y, COLOR c, G_TEXT text)
+{
+    POINT at{x, y};
+    G_STRING_vPut(pBitmap, c, &at, pF, text);
 }
 
 // Boundary cotangents of the sectors of one octant in 16.16: entry s is the
@@ -713,11 +711,12 @@ void s_vDrawFlasherSettings(BITMAP *pBitmap, const FLASHER_FRAME &f)
     if (u32Rejection == 0) {
         char acFreq[32];
         T_N_HISTORY_vGet2DFreqencyString(acFreq, sizeof acFreq, T_N_HISTORY_u32VozirType(), FALSE);
+        const G_TEXT freq = G_TEXT::InForm(acFreq);
         const FONT_DEF *pF = f.bFull != FALSE ? pRegular(14) : pBold(9);
         const S32 x = f.bFull != FALSE ? 26 : 14;
         const S32 y = f.bFull != FALSE ? 25 : 17;
-        vText(pBitmap, pF, x, y, colour(35), acFreq);
-        vText(pBitmap, pF, x + s32Width(pF, acFreq), y, colour(241), "kHz");
+        vText(pBitmap, pF, x, y, colour(35), freq);
+        vText(pBitmap, pF, x + s32Width(pF, freq), y, colour(241), "kHz");
     }
 
 }
@@ -757,16 +756,17 @@ void s_vDrawFlasherClock(BITMAP *pBitmap, const FLASHER_FRAME &f)
     char acTime[U_CLOCK_TEXT_BYTES];
     char acDate[U_CLOCK_TEXT_BYTES];
     U_CLOCK_vFormat(static_cast<time_t>(u32Now), FALSE, FALSE, acTime, acDate, TRUE);
+    const G_TEXT time = G_TEXT::InForm(acTime);
     const bool bFull = f.bFull != FALSE;
     const FONT_DEF *pTime = pBold(bFull ? 32 : 21);
-    vText(pBitmap, pTime, bFull ? 25 : 16, bFull ? 432 : 445, colour(35), acTime);
+    vText(pBitmap, pTime, bFull ? 25 : 16, bFull ? 432 : 445, colour(35), time);
     struct tm tmLocal {};
     char acAmPm[U_CLOCK_AMPM_BYTES];
     (void)U_CLOCK_bLocalTime(static_cast<time_t>(u32Now), &tmLocal);
     U_CLOCK_vAddAmPm(acAmPm, &tmLocal);
-    vText(pBitmap, pRegular(bFull ? 17 : 14), (bFull ? 25 : 16) + s32Width(pTime, acTime) + 3, bFull ? 444 : 450,
-          colour(241), acAmPm);
-    vText(pBitmap, pRegular(bFull ? 16 : 14), bFull ? 27 : 15, bFull ? 410 : 427, colour(35), acDate);
+    vText(pBitmap, pRegular(bFull ? 17 : 14), (bFull ? 25 : 16) + s32Width(pTime, time) + 3, bFull ? 444 : 450,
+          colour(241), G_TEXT::InForm(acAmPm));
+    vText(pBitmap, pRegular(bFull ? 16 : 14), bFull ? 27 : 15, bFull ? 410 : 427, colour(35), G_TEXT::InForm(acDate));
 }
 
 } // namespace

@@ -418,16 +418,15 @@ namespace {
 
 // The panel's texts in the language they were last fetched in: title, the
 // three item names, and the sharpness names by value.
-const char *s_apcEnhanceText[4] = {};
-const char *s_apcSharpnessText[4] = {};
+G_TEXT s_aEnhanceText[4];
+G_TEXT s_aSharpnessText[4];
 
 void vFetchEnhanceTexts()
 {
-    const int n = nCurrentLanguage();
-    const char *const apcPanel[4] = {DI_Enhance[n], Sensitivity[n], Contrast[n], Sharpness[n]};
-    const char *const apcSharpness[4] = {Off[n], Low[n], Sharpness_Med[n], High[n]};
-    std::copy(std::begin(apcPanel), std::end(apcPanel), s_apcEnhanceText);
-    std::copy(std::begin(apcSharpness), std::end(apcSharpness), s_apcSharpnessText);
+    const G_TEXT aPanel[4] = {DI_Enhance, Sensitivity, Contrast, Sharpness};
+    const G_TEXT aSharpness[4] = {Off, Low, Sharpness_Med, High};
+    std::copy(std::begin(aPanel), std::end(aPanel), s_aEnhanceText);
+    std::copy(std::begin(aSharpness), std::end(aSharpness), s_aSharpnessText);
 }
 
 void vLine(BITMAP *pBitmap, S32 x0, S32 y0, S32 x1, S32 y1, U32 entry)
@@ -437,10 +436,10 @@ void vLine(BITMAP *pBitmap, S32 x0, S32 y0, S32 x1, S32 y1, U32 entry)
     G_LINE_vDraw(pBitmap, gCOLOR_pcolColorTable[entry], &a, &b);
 }
 
-void vPanelText(BITMAP *pBitmap, S32 x, S32 y, const FONT_DEF *pF, const char *pc, U32 entry)
+void vPanelText(BITMAP *pBitmap, S32 x, S32 y, const FONT_DEF *pF, G_TEXT text, U32 entry)
 {
     POINT a{x, y};
-    G_STRING_vPut(pBitmap, gCOLOR_pcolColorTable[entry], &a, pF, pc);
+    G_STRING_vPut(pBitmap, gCOLOR_pcolColorTable[entry], &a, pF, text);
 }
 
 void vOutline(BITMAP *pBitmap, S32 x, S32 y, U32 w, U32 h, U32 entry)
@@ -470,7 +469,7 @@ void T_N_HISTORY_vRenderDiEnhance(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
 {
     const S32 origin = static_cast<S32>(SHELL_INFO_u32XOrigin());
     const S32 x0 = origin + (534 - origin) / 2;
-    if (g_tHistView.s_bDiEnhanceModeNeedsInit != FALSE || s_apcEnhanceText[0] == nullptr) {
+    if (g_tHistView.s_bDiEnhanceModeNeedsInit != FALSE || s_aEnhanceText[0].pc() == nullptr) {
         vFetchEnhanceTexts();
         g_tHistView.s_bDiEnhanceModeNeedsInit = FALSE;
     }
@@ -484,7 +483,7 @@ void T_N_HISTORY_vRenderDiEnhance(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
     vLine(pBitmap, x0 + 1, 162, x0 + 264, 162, 32);
     const BOOLEAN bWide = U_WSTRING_bIsUnicodeLanguage();
     vPanelText(pBitmap, x0 + 10, 170, bWide != FALSE ? arialuni_size19_font_def_ptr : myriad_pro_bold_size19_font_def_ptr,
-               s_apcEnhanceText[0], SONAR_COLOR_HIGHLIGHT);
+               s_aEnhanceText[0], SONAR_COLOR_HIGHLIGHT);
     const FONT_DEF *pLabel = bWide != FALSE ? arialuni_size17_font_def_ptr : myriad_pro_size17_font_def_ptr;
     const FONT_DEF *pValue = bWide != FALSE ? arialuni_size17_font_def_ptr : myriad_pro_bold_size17_font_def_ptr;
     S32 s32Sens = 10;
@@ -497,12 +496,12 @@ void T_N_HISTORY_vRenderDiEnhance(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
     const S32 focus = std::clamp(g_tHistTask.s_s32DiActiveDialogItem, 1, 3);
     for (S32 item = 1; item <= 3; ++item) {
         const S32 band = (3 - item) * 54;
-        vPanelText(pBitmap, x0 + 10, band + 32, pLabel, s_apcEnhanceText[item], SONAR_COLOR_HIGHLIGHT);
-        char acNumber[32]; // room for the wide form of any S32
+        vPanelText(pBitmap, x0 + 10, band + 32, pLabel, s_aEnhanceText[item], SONAR_COLOR_HIGHLIGHT);
+        char acNumber[16];
         std::snprintf(acNumber, sizeof acNumber, "%d", item == 1 ? s32Sens : static_cast<S32>(u32Contrast));
-        U_WSTRING_vReplaceNarrowWithWide(acNumber);
-        const char *const acValue = item == 3 ? s_apcSharpnessText[u32Sharp] : acNumber;
-        const S32 w = static_cast<S32>(G_STRING_u32GetWidth(pValue, acValue));
+        const G_STRING_IN_FORM number(acNumber);
+        const G_TEXT value = item == 3 ? s_aSharpnessText[u32Sharp] : number.text();
+        const S32 w = static_cast<S32>(G_STRING_u32GetWidth(pValue, value));
         S32 yValue = band + 8;
         if (item == focus) {
             yValue = band + 32;
@@ -512,7 +511,7 @@ void T_N_HISTORY_vRenderDiEnhance(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
                 vProgress(pBitmap, x0 + 67, 54, static_cast<S32>(u32Contrast), 1, 20, 1, 20);
             } else {
                 const S32 cxName = x0 + 133 - w / 2;
-                vPanelText(pBitmap, cxName, 9, pValue, acValue, SONAR_COLOR_HIGHLIGHT);
+                vPanelText(pBitmap, cxName, 9, pValue, value, SONAR_COLOR_HIGHLIGHT);
                 if (u32Sharp < 3) {
                     POINT a{cxName + w + 3, 2};
                     G_ICON_vPut(pBitmap, &OV_Zanto_Selection_Arrow_Right, &a);
@@ -527,7 +526,7 @@ void T_N_HISTORY_vRenderDiEnhance(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
             }
         }
         if (!(item == 3 && item == focus)) {
-            vPanelText(pBitmap, x0 + 254 - w, yValue, pValue, acValue, 241);
+            vPanelText(pBitmap, x0 + 254 - w, yValue, pValue, value, 241);
         }
     }
 }

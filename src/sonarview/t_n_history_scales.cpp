@@ -51,10 +51,10 @@ COLOR colour(U32 u32Entry) { return gCOLOR_pcolColorTable[u32Entry]; }
 
 U8 u8LabelAlpha(void) { return SHELL_INFO_u8ConvertAlphaVector(0x333333); }
 
-void vText(BITMAP *pBitmap, S32 x, S32 y, U32 u32Size, const char *pcText, COLOR c)
+void vText(BITMAP *pBitmap, S32 x, S32 y, U32 u32Size, G_TEXT text, COLOR c)
 {
     POINT anchor{x, y};
-    G_STRING_vPut(pBitmap, c, &anchor, pFont(u32Size), pcText);
+    G_STRING_vPut(pBitmap, c, &anchor, pFont(u32Size), text);
 }
 
 void vBox(BITMAP *pBitmap, S32 x, S32 y, U32 w, U32 h)
@@ -98,16 +98,18 @@ S32 s32LineRow(U32 v, U32 u32Height, U32 u32TopOffset, U32 U, U32 L)
            static_cast<S32>(kScreenRows - u32Height - u32TopOffset);
 }
 
-void vLabel(BITMAP *pBitmap, S32 x, S32 y, const char *pcText)
+// A depth line's label: an 8-bit number.
+void vLabel(BITMAP *pBitmap, S32 x, S32 y, const char *pcNumber)
 {
+    const G_STRING_IN_FORM number(pcNumber);
     const FONT_DEF *pF = pFont(14);
-    const U32 w = G_STRING_u32GetWidth(pF, pcText);
+    const U32 w = G_STRING_u32GetWidth(pF, number.text());
     const U32 a = G_FONTS_u32GetAscenderHeight(pF);
     vBox(pBitmap, x, y - 9, w + 5, 23 > a ? 23 - a : 1);
-    vText(pBitmap, x + 3, y - 9 + 3, 14, pcText, colour(SONAR_COLOR_HIGHLIGHT));
+    vText(pBitmap, x + 3, y - 9 + 3, 14, number.text(), colour(SONAR_COLOR_HIGHLIGHT));
 }
 
-U32 u32LabelWidth(const char *pcText) { return G_STRING_u32GetWidth(pFont(14), pcText); }
+U32 u32LabelWidth(const char *pcNumber) { return G_STRING_u32GetWidthNarrow(pFont(14), pcNumber); }
 
 } // namespace
 
@@ -164,7 +166,6 @@ void vDrawDepthLines(BITMAP *pBitmap, U32 u32DepthLines, U32 u32LeftPixel, U32 u
         const S32 y = s32LineRow(v, u32Height, u32TopOffset, u32UpperDigits, u32LowerDigits);
         char acText[16];
         T_N_HISTORY_vDepthLineLabel(v, acText, sizeof acText);
-        U_WSTRING_vReplaceNarrowWithWide(acText);
         S32 x0 = s32LineStart(u32LeftPixel, y, FALSE);
         if (bIsView({22, 65}) != FALSE) {
             x0 = static_cast<S32>(SHELL_INFO_u32XOrigin());
@@ -202,7 +203,6 @@ void vDrawDepthLinesWhite(BITMAP *pBitmap, U32 u32DepthLines, U32 u32LeftPixel, 
         const S32 y = s32LineRow(v, u32Height, u32TopOffset, u32UpperDigits, u32LowerDigits);
         char acText[16];
         T_N_HISTORY_vDepthLineLabel(v, acText, sizeof acText);
-        U_WSTRING_vReplaceNarrowWithWide(acText);
         const S32 x0 =
             g_tHistInfo.CurrentView == 103 ? static_cast<S32>(u32LeftPixel) : s32LineStart(u32LeftPixel, y, TRUE);
         const S32 labelX = static_cast<S32>(u32RightPixel) - 1 - static_cast<S32>(u32LabelWidth(acText));
@@ -219,11 +219,11 @@ void vDrawDepthScale(BITMAP *pBitmap, U32 u32LeftPixel, U32 u32RightPixel, U32 u
     char acLower[16];
     std::snprintf(acUpper, sizeof acUpper, "%u", u32UpperDigits);
     std::snprintf(acLower, sizeof acLower, "%u", u32LowerDigits);
-    U_WSTRING_vReplaceNarrowWithWide(acUpper);
-    U_WSTRING_vReplaceNarrowWithWide(acLower);
+    const G_STRING_IN_FORM upper(acUpper);
+    const G_STRING_IN_FORM lower(acLower);
     const FONT_DEF *pF = pFont(21);
-    const S32 wU = static_cast<S32>(G_STRING_u32GetWidth(pF, acUpper));
-    const S32 wL = static_cast<S32>(G_STRING_u32GetWidth(pF, acLower));
+    const S32 wU = static_cast<S32>(G_STRING_u32GetWidth(pF, upper.text()));
+    const S32 wL = static_cast<S32>(G_STRING_u32GetWidth(pF, lower.text()));
     const S32 A = static_cast<S32>(G_FONTS_u32GetAscenderHeight(pF));
     const S32 yLower = static_cast<S32>(kScreenRows - u32Height - u32TopOffset);
     const S32 yUpper = 450 + A - static_cast<S32>(u32TopOffset);
@@ -253,12 +253,12 @@ void vDrawDepthScale(BITMAP *pBitmap, U32 u32LeftPixel, U32 u32RightPixel, U32 u
         // the text comes down (its box with it) until its ink ends a row
         // below the top.
         const S32 s32Top = static_cast<S32>(kScreenRows) - 2 - static_cast<S32>(u32TopOffset);
-        const S32 s32Ink = static_cast<S32>(G_STRING_u32GetInkAbove(pF, acUpper));
+        const S32 s32Ink = static_cast<S32>(G_STRING_u32GetInkAbove(pF, upper.text()));
         const S32 s32Drop = std::max(yUpper + 3 + s32Ink - 1 - s32Top, 0);
         vBox(pBitmap, xUpper, yUpper - s32Drop, static_cast<U32>(wU + 5), h + static_cast<U32>(s32Drop));
         vBox(pBitmap, xLower, yLower, static_cast<U32>(wL + 5), h);
-        vText(pBitmap, xUpper + 3, yUpper + 3 - s32Drop, 21, acUpper, colour(SONAR_COLOR_HIGHLIGHT));
-        vText(pBitmap, xLower + 3, yLower + 3, 21, acLower, colour(SONAR_COLOR_HIGHLIGHT));
+        vText(pBitmap, xUpper + 3, yUpper + 3 - s32Drop, 21, upper.text(), colour(SONAR_COLOR_HIGHLIGHT));
+        vText(pBitmap, xLower + 3, yLower + 3, 21, lower.text(), colour(SONAR_COLOR_HIGHLIGHT));
     }
     if (bManualFlag != FALSE && g_tHistInfo.CurrentView != SONAR_2D_PLUS_FLASHER_ICE_PRIORITY) {
         POINT at{xLower + 3 - static_cast<S32>(G_ICON_u32GetWidth(&manual_icon)) - 3, yLower + 3 - 3};
@@ -309,19 +309,19 @@ BOOLEAN bIn(U32 v, std::initializer_list<U32> values)
 }
 
 // Draws a label box and its text when it fits before xEnd; "CCLO" tells
-// whether it did.
-void vFrequencyBox(BITMAP *pBitmap, U32 x, U32 y, U32 xEnd, const char *pcText, U32 u32Lift)
+// whether it did. An empty text is not drawn.
+void vFrequencyBox(BITMAP *pBitmap, U32 x, U32 y, U32 xEnd, G_TEXT text, U32 u32Lift)
 {
     const FONT_DEF *pF = pFont(17);
-    const U32 w = G_STRING_u32GetWidth(pF, pcText);
-    if (U_WSTRING_bIsStringNull(pcText) != FALSE || x + 10 + w > xEnd) {
+    const U32 w = G_STRING_u32GetWidth(pF, text);
+    if (w == 0 || x + 10 + w > xEnd) {
         vSetLabelShown(FALSE);
         return;
     }
     const U32 a = G_FONTS_u32GetAscenderHeight(pF);
     const U32 h = G_STRING_u32GetHeight(pF) + 4 + u32Lift;
     vBox(pBitmap, static_cast<S32>(x), static_cast<S32>(y), w + 5, h > a ? h - a : 1);
-    vText(pBitmap, static_cast<S32>(x + 3), static_cast<S32>(y + 3 + u32Lift), 17, pcText, colour(SONAR_COLOR_HIGHLIGHT));
+    vText(pBitmap, static_cast<S32>(x + 3), static_cast<S32>(y + 3 + u32Lift), 17, text, colour(SONAR_COLOR_HIGHLIGHT));
     vSetLabelShown(TRUE);
 }
 
@@ -369,7 +369,7 @@ void T_N_HISTORY_vDrawSonar2DFreqency(BITMAP *pBitmap, U32 u32x, U32 u32y, U32 u
     }
     char acText[64];
     T_N_HISTORY_vGet2DFreqencyString(acText, sizeof acText, u32VozirType, TRUE);
-    vFrequencyBox(pBitmap, u32x, u32y, u32xEnd, acText, 0);
+    vFrequencyBox(pBitmap, u32x, u32y, u32xEnd, G_TEXT::InForm(acText), 0);
 }
 
 void T_N_HISTORY_vDrawImagingFreqency(BITMAP *pBitmap, U32 u32x, U32 u32y, U32 u32xEnd, U32 eSourceType)
@@ -380,7 +380,7 @@ void T_N_HISTORY_vDrawImagingFreqency(BITMAP *pBitmap, U32 u32x, U32 u32y, U32 u
     char acText[64];
     const BOOLEAN bNotSupported = T_N_HISTORY_bImagingFrequencyText(acText, sizeof acText, eSourceType,
                                                                          T_N_HISTORY_bZentaImagingCapable());
-    vFrequencyBox(pBitmap, u32x, u32y, u32xEnd, acText, bNotSupported != FALSE ? 4 : 0);
+    vFrequencyBox(pBitmap, u32x, u32y, u32xEnd, G_TEXT::InForm(acText), bNotSupported != FALSE ? 4 : 0);
 }
 
 const char *T_N_HISTORY_pcDepthUnit(U32 u32Units)
@@ -436,7 +436,7 @@ void T_N_HISTORY_vDrawSonarCursor(BITMAP *pBitmap, UNIT_TYPE unitsDepth)
                   T_N_HISTORY_pcDepthUnit(unitsDepth));
     const G_STRING_IN_FORM text(acText);
     const FONT_DEF *pF = pFont(17);
-    const S32 tw = static_cast<S32>(G_STRING_u32GetWidth(pF, text.pc()));
+    const S32 tw = static_cast<S32>(G_STRING_u32GetWidth(pF, text.text()));
     const S32 bw = tw + 8;
     const S32 bh = static_cast<S32>(G_FONTS_u32GetCoreHeight(pF)) + 8;
     // Up and to the right of the cross-hair; mirrored where that would leave
@@ -453,5 +453,5 @@ void T_N_HISTORY_vDrawSonarCursor(BITMAP *pBitmap, UNIT_TYPE unitsDepth)
     bx = std::max(bx, w.s32ClipLeft);
     by = std::max(by, w.s32ClipBottom);
     vBox(pBitmap, bx, by, static_cast<U32>(bw), static_cast<U32>(bh));
-    vText(pBitmap, bx + 4, by + 4, 17, text.pc(), colour(SONAR_COLOR_HIGHLIGHT));
+    vText(pBitmap, bx + 4, by + 4, 17, text.text(), colour(SONAR_COLOR_HIGHLIGHT));
 }

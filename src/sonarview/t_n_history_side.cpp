@@ -50,15 +50,15 @@ void s_vColumn(BITMAP *pBitmap, U32 u32Entry, S32 x, S32 y0, S32 y1)
     G_LINE_vDraw(pBitmap, s_cEntry(u32Entry), &a, &b);
 }
 
-void s_vText(BITMAP *pBitmap, const FONT_DEF *pFont, S32 x, S32 y, const char *pcText)
+void s_vText(BITMAP *pBitmap, const FONT_DEF *pFont, S32 x, S32 y, G_TEXT text)
 {
     POINT pt{x, y};
-    G_STRING_vPut(pBitmap, s_cEntry(35), &pt, pFont, pcText);
+    G_STRING_vPut(pBitmap, s_cEntry(35), &pt, pFont, text);
 }
 
-S32 s_s32Width(const FONT_DEF *pFont, const char *pcText)
+S32 s_s32Width(const FONT_DEF *pFont, G_TEXT text)
 {
-    return static_cast<S32>(G_STRING_u32GetWidth(pFont, pcText));
+    return static_cast<S32>(G_STRING_u32GetWidth(pFont, text));
 }
 
 struct SIDE_SETTINGS {
@@ -301,7 +301,7 @@ void s_vDrawSideLabels(BITMAP *pBitmap, const SIDE_FRAME &f)
             U_WSTRING_vAppendNarrow(acText, sizeof acText, acRange);
         }
         U_WSTRING_vAppendText(acText, sizeof acText, Left[u32Lang]);
-        s_vText(pBitmap, f.pFont, f.s32OriginX + 4, y0, acText);
+        s_vText(pBitmap, f.pFont, f.s32OriginX + 4, y0, G_TEXT::InForm(acText));
     }
     if (f.bRight) {
         acText[0] = acText[1] = 0;
@@ -310,7 +310,8 @@ void s_vDrawSideLabels(BITMAP *pBitmap, const SIDE_FRAME &f)
             std::snprintf(acRange, sizeof acRange, " %d", Rr);
             U_WSTRING_vAppendNarrow(acText, sizeof acText, acRange);
         }
-        s_vText(pBitmap, f.pFont, f.s32Right - s_s32Width(f.pFont, acText) - 2, y0, acText);
+        const G_TEXT label = G_TEXT::InForm(acText);
+        s_vText(pBitmap, f.pFont, f.s32Right - s_s32Width(f.pFont, label) - 2, y0, label);
     }
 }
 
@@ -331,12 +332,12 @@ void s_vDrawSideScales(BITMAP *pBitmap, const SIDE_FRAME &f)
     auto number = [&](S32 x, S32 value, bool bCentred) {
         std::snprintf(acText, sizeof acText, "%d", value);
         const G_STRING_IN_FORM text(acText);
-        s_vText(pBitmap, f.pFont, bCentred ? x - s_s32Width(f.pFont, text.pc()) / 2 : x, y1, text.pc());
+        s_vText(pBitmap, f.pFont, bCentred ? x - s_s32Width(f.pFont, text.text()) / 2 : x, y1, text.text());
     };
     auto rightNumber = [&]() {
         std::snprintf(acText, sizeof acText, "%d", Rr);
         const G_STRING_IN_FORM text(acText);
-        s_vText(pBitmap, f.pFont, s32Right + 1 - s_s32Width(f.pFont, text.pc()) - 2, y1, text.pc());
+        s_vText(pBitmap, f.pFont, s32Right + 1 - s_s32Width(f.pFont, text.text()) - 2, y1, text.text());
     };
     auto sideLine = [&](S32 x, S32 value) {
         s_vColumn(pBitmap, 35, x, f.s32OriginY, y1 - 4);

@@ -267,9 +267,9 @@ void T_N_HISTORY_vDrawMegaDigitsScreenSonar(BITMAP *pBitmap, WINDOW_SPECIFICATIO
 
 namespace {
 
-void s_vDualLabel(BITMAP *pBitmap, const FONT_DEF *pFont, const char *pcText, S32 x)
+void s_vDualLabel(BITMAP *pBitmap, const FONT_DEF *pFont, G_TEXT text, S32 x)
 {
-    const U32 u32Width = G_STRING_u32GetWidth(pFont, pcText) + 5;
+    const U32 u32Width = G_STRING_u32GetWidth(pFont, text) + 5;
     // The box reaches from the bottom row over the text standing on row 3;
     // for a face whose line height is below its ascender the difference
     // would wrap, so the text's own height bounds it.
@@ -280,7 +280,7 @@ void s_vDualLabel(BITMAP *pBitmap, const FONT_DEF *pFont, const char *pcText, S3
     const POINT ptBox{x, 0};
     G_BOX_vDrawFilledAlpha(pBitmap, 0x3A08, &ptBox, u32Width, u32Height, 51);
     POINT ptText{x + 2, 3};
-    G_STRING_vPut(pBitmap, gCOLOR_pcolColorTable[35], &ptText, pFont, pcText);
+    G_STRING_vPut(pBitmap, gCOLOR_pcolColorTable[35], &ptText, pFont, text);
 }
 
 void s_vDualLabels(BITMAP *pBitmap, S32 s32CentreLine, U32 u32ModelBeams, BOOLEAN bLocalVozirOn)
@@ -290,14 +290,13 @@ void s_vDualLabels(BITMAP *pBitmap, S32 s32CentreLine, U32 u32ModelBeams, BOOLEA
     const S32 s32X = static_cast<S32>(SHELL_INFO_u32XOrigin());
     if (bLocalVozirOn == FALSE || T_N_HISTORY_u32VozirType() == 0) {
         const U32 u32Beams = S_TRANSDUCER_u32GetBeamsForTransducerAndSource(static_cast<U8>(u32Id), 0) & u32ModelBeams;
-        const U32 u32Lang = static_cast<U32>(nCurrentLanguage());
-        const char *pcLeft = (u32Beams & 0x2) != 0   ? Beam_83_kHz[u32Lang]
-                             : (u32Beams & 0x4) != 0 ? Beam_50_kHz[u32Lang]
-                                                     : Beam_455_kHz[u32Lang];
+        const G_TEXT left = (u32Beams & 0x2) != 0   ? G_TEXT(Beam_83_kHz)
+                            : (u32Beams & 0x4) != 0 ? G_TEXT(Beam_50_kHz)
+                                                    : G_TEXT(Beam_455_kHz);
         const FONT_DEF *pFont = U_WSTRING_bIsUnicodeLanguage() != FALSE ? arialuni_size14_font_def_ptr
                                                                         : myriad_pro_bold_size14_font_def_ptr;
-        s_vDualLabel(pBitmap, pFont, pcLeft, s32X);
-        s_vDualLabel(pBitmap, pFont, Beam_200_kHz[u32Lang], s32CentreLine + 1);
+        s_vDualLabel(pBitmap, pFont, left, s32X);
+        s_vDualLabel(pBitmap, pFont, Beam_200_kHz, s32CentreLine + 1);
         return;
     }
     const U32 u32Left = u32Id >= 1 && u32Id <= 37 ? kDualLeftTypes[u32Id - 1] : 10;

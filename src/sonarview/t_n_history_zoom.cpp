@@ -43,8 +43,6 @@ U8 u8ZoomRtsValues[480];
 COLOR colour(U32 u32Entry) { return gCOLOR_pcolColorTable[u32Entry]; }
 
 // The bottom-lock scale's "0" in the current language's text form.
-const char *s_pcZero(void) { return U_WSTRING_bIsUnicodeLanguage() ? "\0" "0\0" : "0"; }
-
 void s_vFill(BITMAP *pBitmap, COLOR c, S32 x, S32 y, S32 w, S32 h)
 {
     if (w <= 0 || h <= 0) {
@@ -74,17 +72,17 @@ void s_vOutline(BITMAP *pBitmap, COLOR c, S32 x, S32 y, S32 w, S32 h)
 
 // A label on the translucent box: the box's lower-left corner at (x, y),
 // the text three pixels in and three up.
-void s_vLabel(BITMAP *pBitmap, const FONT_DEF *pFont, const char *pcText, S32 x, S32 y, S32 s32BoxHeight,
+void s_vLabel(BITMAP *pBitmap, const FONT_DEF *pFont, G_TEXT text, S32 x, S32 y, S32 s32BoxHeight,
               S32 s32TextDx = 3)
 {
-    const S32 s32Width = static_cast<S32>(G_STRING_u32GetWidth(pFont, pcText)) + 5;
+    const S32 s32Width = static_cast<S32>(G_STRING_u32GetWidth(pFont, text)) + 5;
     if (s32BoxHeight > 0) {
         const POINT ptBox{x, y};
         G_BOX_vDrawFilledAlpha(pBitmap, kLabelBox, &ptBox, static_cast<U32>(s32Width), static_cast<U32>(s32BoxHeight),
                                kLabelAlpha);
     }
     POINT ptText{x + s32TextDx, y + 3};
-    G_STRING_vPut(pBitmap, colour(SONAR_COLOR_HIGHLIGHT), &ptText, pFont, pcText);
+    G_STRING_vPut(pBitmap, colour(SONAR_COLOR_HIGHLIGHT), &ptText, pFont, text);
 }
 
 // A face whose line height is below its ascender would give a negative
@@ -105,18 +103,18 @@ void vDrawBottomZoomDepthScale(BITMAP *pBitmap, S32 R, S32 s32ClipLeft, bool bFl
     s_vColumn(pBitmap, colour(SONAR_COLOR_HIGHLIGHT), R - 2);
     const FONT_DEF *pFont = myriad_pro_bold_size21_font_def_ptr;
     const S32 g = s_s32BoxHeight(pFont, 28);
-    // Room for the digits widened to 16-bit text in a Unicode language.
-    char acUpper[34] = {};
-    std::snprintf(acUpper, 16, "%u", static_cast<unsigned>(zoom.u32UpperDigits));
-    U_WSTRING_vReplaceNarrowWithWide(acUpper);
+    char acUpper[16] = {};
+    std::snprintf(acUpper, sizeof acUpper, "%u", static_cast<unsigned>(zoom.u32UpperDigits));
+    const G_STRING_IN_FORM upper(acUpper);
+    const G_STRING_IN_FORM zero("0");
     const U32 u32Span = zoom.u32UpperSample + zoom.u32LowerSample;
     const S32 s32Bottom = u32Span == 0 ? 0 : static_cast<S32>(zoom.u32LowerSample * 480 / u32Span);
-    struct LABEL { const char *pc; S32 y; };
+    struct LABEL { G_TEXT text; S32 y; };
     const S32 s32ZeroY = std::clamp(s32Bottom - (g + 4) / 2, 0, 479 - g - 4);
-    for (const LABEL &l : {LABEL{acUpper, 478 - g}, LABEL{s_pcZero(), s32ZeroY}}) {
-        const S32 s32Width = static_cast<S32>(G_STRING_u32GetWidth(pFont, l.pc)) + 5;
+    for (const LABEL &l : {LABEL{upper.text(), 478 - g}, LABEL{zero.text(), s32ZeroY}}) {
+        const S32 s32Width = static_cast<S32>(G_STRING_u32GetWidth(pFont, l.text)) + 5;
         const S32 x = bFlasher ? s32ClipLeft : R - 7 - s32Width;
-        s_vLabel(pBitmap, pFont, l.pc, x, l.y, g + 4);
+        s_vLabel(pBitmap, pFont, l.text, x, l.y, g + 4);
     }
 }
 
@@ -309,9 +307,9 @@ void s_vDrawZoomBand(BITMAP *pBitmap, ZOOM_FRAME &f)
             if (b >= 10 && b <= 478) {
                 const FONT_DEF *pFont = myriad_pro_bold_size14_font_def_ptr;
                 const S32 a = static_cast<S32>(pFont->u32Ascender);
-                const char *pcZero = s_pcZero();
-                const S32 s32Text = static_cast<S32>(G_STRING_u32GetWidth(pFont, pcZero));
-                s_vLabel(pBitmap, pFont, pcZero, 790 - w - s32Text, b - (19 - a) / 2 - 1, s_s32BoxHeight(pFont, 23));
+                const G_STRING_IN_FORM zero("0");
+                const S32 s32Text = static_cast<S32>(G_STRING_u32GetWidth(pFont, zero.text()));
+                s_vLabel(pBitmap, pFont, zero.text(), 790 - w - s32Text, b - (19 - a) / 2 - 1, s_s32BoxHeight(pFont, 23));
             }
         }
     } else if (!f.bFlasher && U != 0 && zoom.u32UpperDigits < un.u32LowerDigits) {
@@ -359,11 +357,11 @@ void s_vDrawZoomLabels(BITMAP *pBitmap, const ZOOM_FRAME &f)
     const U32 u32Level = std::min<U32>(f.z.u32ZoomLevel, 3);
     if (!f.bFlasher) {
         const FONT_DEF *pFont = f.bLock ? myriad_pro_bold_size17_font_def_ptr : myriad_pro_bold_size21_font_def_ptr;
-        const char *pcText = f.bLock ? Bottom_Lock[nCurrentLanguage()] : ZoomLevelList[u32Level][nCurrentLanguage()];
+        const G_TEXT text = f.bLock ? G_TEXT(Bottom_Lock) : G_TEXT(ZoomLevelList[u32Level]);
         const S32 s32Height = s_s32BoxHeight(pFont, static_cast<S32>(G_FONTS_u32GetHeight(pFont)));
         const S32 y = 478 - s32Height;
         const S32 x = f.z.eDataBoxes == DATA_BOXES_ON ? std::max(SHELL_INFO_nBoxWidth_SonarView(y, 479) - 3, 0) : 0;
-        s_vLabel(pBitmap, pFont, pcText, x, y, s32Height + 4, 5);
+        s_vLabel(pBitmap, pFont, text, x, y, s32Height + 4, 5);
     } else if (!f.bLock) {
         static const ICON *const s_p2DZoomIconList[4] = {&Ice_Flasher_Zoom_Icon_2x, &Ice_Flasher_Zoom_Icon_4x,
                                                           &Ice_Flasher_Zoom_Icon_6x, &Ice_Flasher_Zoom_Icon_8x};

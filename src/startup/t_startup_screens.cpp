@@ -207,14 +207,18 @@ void T_STARTUP_vDrawTransducerNotDetected(BITMAP *pBitmap, WINDOW_SPECIFICATION 
 {
     U32 u32State = 0;
     (void)H_DATABASE_bFetchU32(FCID("CCST"), &u32State, nullptr, nullptr);
-    char acText[64];
+    // Room for the burn-in line widened to 16-bit text.
+    char acText[128];
+    acText[0] = acText[1] = 0;
     if (u32State == STATE_BURN_IN || g_sStartup.eState.load() == STATE_BURN_IN) {
         std::time_t tStart = g_sStartup.tBurnInTimerStart.load();
         const char *pcFlash = U_MOVINAND_pcGetMovinandStateText(U_MOVINAND_eGetMovinandState(0));
-        T_STARTUP_vFormatBurnIn(acText, sizeof(acText), pcFlash, tStart != 0 ? TRUE : FALSE,
+        // The burn-in line is 8-bit in every language.
+        char acBurnIn[64];
+        T_STARTUP_vFormatBurnIn(acBurnIn, sizeof(acBurnIn), pcFlash, tStart != 0 ? TRUE : FALSE,
                                 static_cast<S64>(std::time(nullptr) - tStart));
+        U_WSTRING_vAppendNarrow(acText, sizeof(acText), acBurnIn);
     } else {
-        acText[0] = acText[1] = 0;
         U_WSTRING_vAppendText(acText, sizeof(acText), U_LANG_pcText(Startup_No_Transducer));
     }
     const WINDOW_LOCATION &w = psWindowSpec->drawWindow;

@@ -17,6 +17,7 @@
 #include "u_convert.h"
 #include "u_fonts.h"
 #include "u_info.h"
+#include "u_wstring.h"
 
 namespace {
 
@@ -190,12 +191,39 @@ TEST(ReadoutWidth, SmallTenthsMeasureTheWholePartAndOneDigit)
     T_INFO_nInfoStrings(acValue, &pcUnits, &bValid, 0, FCID("DDB4"), pBig, pSmall, pSmall, SMALL_TENTHS, 0,
                         T_INFO_VALUE_SIZE, &nValue, nullptr);
     EXPECT_STREQ(acValue, "12.30");
-    EXPECT_EQ(nValue, static_cast<S32>(G_STRING_u32GetWidth(pBig, "12") + G_FONTS_u32GetWidth(pSmall, '4')) + 8);
+    EXPECT_EQ(nValue, static_cast<S32>(G_STRING_u32GetWidthNarrow(pBig, "12") + G_FONTS_u32GetWidth(pSmall, '4')) + 8);
     char acMissing[T_INFO_VALUE_SIZE] = "untouched";
     EXPECT_EQ(T_INFO_nInfoStrings(acMissing, &pcUnits, &bValid, 0, FCID("DDB9"), pBig, pSmall, pSmall, SMALL_TENTHS,
                                   0, T_INFO_VALUE_SIZE, nullptr, nullptr),
               0);
     EXPECT_STREQ(acMissing, "untouched");
+}
+
+// A readout whose value cannot be read gets blank units in the language's
+// form: two 8-bit blanks would read as one other character in a 16-bit
+// language, and the remote's data bar draws them.
+TEST(ReadoutData, MissingValueHasBlankUnitsInTheLanguagesForm)
+{
+    struct CASE {
+        U32 u32Language;
+        std::string sUnits;
+    };
+    const FONT_DEF *pFont = myriad_pro_bold_size17_font_def_ptr;
+    for (const CASE &c : {CASE{LANGUAGE_ENGLISH, std::string("  \0", 3)},
+                          CASE{LANGUAGE_KOREAN, std::string("\0 \0 \0\0", 6)}}) {
+        (void)H_DATABASE_bUpdateEverythingU32(FCID("SLNG"), c.u32Language, P_NORMAL, D_UNKNOWN, nullptr,
+                                              DB_TIMEOUT_NEVER);
+        U_WSTRING_vUpdateCurrentLanguage();
+        char acValue[T_INFO_VALUE_SIZE] = {};
+        char acUnits[24];
+        std::memset(acUnits, 0x55, sizeof acUnits);
+        BOOLEAN bValid = TRUE;
+        T_INFO_vGetData(FCID("DDB9"), &bValid, acValue, acUnits, pFont, pFont, c.u32Language);
+        EXPECT_EQ(std::string(acUnits, c.sUnits.size()), c.sUnits) << c.u32Language;
+    }
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("SLNG"), LANGUAGE_ENGLISH, P_NORMAL, D_UNKNOWN, nullptr,
+                                          DB_TIMEOUT_NEVER);
+    U_WSTRING_vUpdateCurrentLanguage();
 }
 
 TEST(ReadoutChoices, SortedByNameWithOneOff)

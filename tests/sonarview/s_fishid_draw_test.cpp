@@ -242,12 +242,12 @@ TEST(FishSymbols, DepthLabelRoundsAtNineNinetyFive)
         const POINT icon{500 - static_cast<S32>(G_ICON_u32GetWidth(&Medfish_icon)) / 2, y + 1};
         G_ICON_vPut(expected.p, &Medfish_icon, &icon);
         const FONT_DEF *pFont = myriad_pro_bold_size14_font_def_ptr;
-        const S32 w = static_cast<S32>(G_STRING_u32GetWidth(pFont, c.pcLabel));
+        const S32 w = static_cast<S32>(G_STRING_u32GetWidthNarrow(pFont, c.pcLabel));
         const POINT box{500 - w / 2 - 4, y + h + 1};
         G_BOX_vDrawFilledAlpha(expected.p, 0x3A08, &box, static_cast<U32>(w + 5), 23 - G_FONTS_u32GetAscenderHeight(pFont),
                                0x33);
         POINT text{500 - w / 2 - 1, y + h + 4};
-        G_STRING_vPut(expected.p, 0xFFFF, &text, pFont, c.pcLabel);
+        G_STRING_vPutNarrow(expected.p, 0xFFFF, &text, pFont, c.pcLabel);
         EXPECT_TRUE(SameScreens(drawn.p, expected.p)) << c.pcLabel;
     }
 }
