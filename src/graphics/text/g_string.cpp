@@ -67,27 +67,7 @@ G_TEXT::G_TEXT(const char *const *ppcTable, U32 u32Language)
 
 void G_STRING_vPut(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, const FONT_DEF *pFont, G_TEXT text)
 {
-    G_STRING_vPut(pDest, colorFont, pAnchor, pFont, text.pc());
-}
-
-void G_STRING_vPutWithOutline(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, const FONT_DEF *pFont, G_TEXT text,
-                              COLOR colorOutline)
-{
-    G_STRING_vPutWithOutline(pDest, colorFont, pAnchor, pFont, text.pc(), colorOutline);
-}
-
-U32 G_STRING_u32GetWidth(const FONT_DEF *pFont, G_TEXT text)
-{
-    return G_STRING_u32GetWidth(pFont, text.pc());
-}
-
-U32 G_STRING_u32GetInkAbove(const FONT_DEF *pFont, G_TEXT text)
-{
-    return G_STRING_u32GetInkAbove(pFont, text.pc());
-}
-
-void G_STRING_vPut(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, const FONT_DEF *pFont, const char *pString)
-{
+    const char *const pString = text.pc();
     if (pString == nullptr) {
         return;
     }
@@ -95,9 +75,10 @@ void G_STRING_vPut(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, const FONT_DE
     s_vParts(pString, [&](const char *pText) { G_TRUETYPE_M_vPut(pDest, pText, pAnchor, colorFont, pFont); });
 }
 
-void G_STRING_vPutWithOutline(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, const FONT_DEF *pFont,
-                              const char *pString, COLOR colorOutline)
+void G_STRING_vPutWithOutline(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, const FONT_DEF *pFont, G_TEXT text,
+                              COLOR colorOutline)
 {
+    const char *const pString = text.pc();
     if (pString == nullptr || pAnchor == nullptr) {
         return;
     }
@@ -116,13 +97,14 @@ void G_STRING_vPutWithOutline(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, co
     static constexpr POINT s_aOffsets[] = {{-1, -1}, {+1, +1}, {-1, +1}, {+1, -1}};
     for (const POINT &offset : s_aOffsets) {
         POINT ptOutline = {pAnchor->x + offset.x, pAnchor->y + offset.y};
-        G_STRING_vPut(pDest, colorOutline, &ptOutline, pFont, pString);
+        G_STRING_vPut(pDest, colorOutline, &ptOutline, pFont, text);
     }
-    G_STRING_vPut(pDest, colorFont, pAnchor, pFont, pString);
+    G_STRING_vPut(pDest, colorFont, pAnchor, pFont, text);
 }
 
-U32 G_STRING_u32GetWidth(const FONT_DEF *pFont, const char *pString)
+U32 G_STRING_u32GetWidth(const FONT_DEF *pFont, G_TEXT text)
 {
+    const char *const pString = text.pc();
     if (pString == nullptr || U_WSTRING_bIsStringNull(pString)) {
         return 0;
     }
@@ -132,8 +114,9 @@ U32 G_STRING_u32GetWidth(const FONT_DEF *pFont, const char *pString)
     return u32Width;
 }
 
-U32 G_STRING_u32GetInkAbove(const FONT_DEF *pFont, const char *pString)
+U32 G_STRING_u32GetInkAbove(const FONT_DEF *pFont, G_TEXT text)
 {
+    const char *const pString = text.pc();
     if (pString == nullptr || U_WSTRING_bIsStringNull(pString)) {
         return 0;
     }
@@ -164,24 +147,24 @@ G_STRING_IN_FORM::G_STRING_IN_FORM(const char *pNarrow) : m_acWide{}, m_pcText(p
 void G_STRING_vPutNarrow(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, const FONT_DEF *pFont, const char *pNarrow)
 {
     const G_STRING_IN_FORM text(pNarrow);
-    G_STRING_vPut(pDest, colorFont, pAnchor, pFont, text.pc());
+    G_STRING_vPut(pDest, colorFont, pAnchor, pFont, text.text());
 }
 
 void G_STRING_vPutNarrowWithOutline(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, const FONT_DEF *pFont,
                                     const char *pNarrow, COLOR colorOutline)
 {
     const G_STRING_IN_FORM text(pNarrow);
-    G_STRING_vPutWithOutline(pDest, colorFont, pAnchor, pFont, text.pc(), colorOutline);
+    G_STRING_vPutWithOutline(pDest, colorFont, pAnchor, pFont, text.text(), colorOutline);
 }
 
 U32 G_STRING_u32GetWidthNarrow(const FONT_DEF *pFont, const char *pNarrow)
 {
     const G_STRING_IN_FORM text(pNarrow);
-    return G_STRING_u32GetWidth(pFont, text.pc());
+    return G_STRING_u32GetWidth(pFont, text.text());
 }
 
 U32 G_STRING_u32GetInkAboveNarrow(const FONT_DEF *pFont, const char *pNarrow)
 {
     const G_STRING_IN_FORM text(pNarrow);
-    return G_STRING_u32GetInkAbove(pFont, text.pc());
+    return G_STRING_u32GetInkAbove(pFont, text.text());
 }

@@ -57,12 +57,11 @@ U32 G_STRING_u32GetWidth(const FONT_DEF *pFont, G_TEXT text);
 // Rows of ink the string reaches above its baseline; 0 for no text or an
 // empty one.
 U32 G_STRING_u32GetInkAbove(const FONT_DEF *pFont, G_TEXT text);
-// TRANSITION: the 8-bit forms of the calls above, going away.
-void G_STRING_vPut(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, const FONT_DEF *pFont, const char *pString);
-void G_STRING_vPutWithOutline(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, const FONT_DEF *pFont,
-                              const char *pString, COLOR colorOutline);
-U32 G_STRING_u32GetWidth(const FONT_DEF *pFont, const char *pString);
-U32 G_STRING_u32GetInkAbove(const FONT_DEF *pFont, const char *pString);
+// An 8-bit text is refused here: it goes to the ...Narrow calls below.
+void G_STRING_vPut(BITMAP *, COLOR, POINT *, const FONT_DEF *, const char *) = delete;
+void G_STRING_vPutWithOutline(BITMAP *, COLOR, POINT *, const FONT_DEF *, const char *, COLOR) = delete;
+U32 G_STRING_u32GetWidth(const FONT_DEF *, const char *) = delete;
+U32 G_STRING_u32GetInkAbove(const FONT_DEF *, const char *) = delete;
 // G_FONTS_u32GetHeight.
 U32 G_STRING_u32GetHeight(const FONT_DEF *pFont);
 
@@ -87,7 +86,6 @@ public:
     G_STRING_IN_FORM(const G_STRING_IN_FORM &) = delete;
     G_STRING_IN_FORM &operator=(const G_STRING_IN_FORM &) = delete;
     G_TEXT text() const { return G_TEXT::InForm(m_pcText); }
-    const char *pc() const { return m_pcText; } // TRANSITION: going away
 
 private:
     char m_acWide[2 * (G_STRING_NARROW_MAX_CHARS + 1)]; // the widened copy, 16-bit zero at its end

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "g_string.h"
@@ -156,6 +157,29 @@ TEST_F(StringTest, NarrowTextIsShownInTheLanguagesForm)
 
 // Codes 0xFDD0 + i at the start of 16-bit text stand for the name of
 // waypoint symbol i in the current language.
+// An 8-bit text cannot reach the calls that walk a text in the language's
+// form: only the narrow calls take one.
+template <typename TEXT>
+constexpr bool kMeasures = requires(const FONT_DEF *f, TEXT t) {
+    G_STRING_u32GetWidth(f, t);
+    G_STRING_u32GetInkAbove(f, t);
+};
+template <typename TEXT>
+constexpr bool kDraws = requires(BITMAP *b, POINT *a, const FONT_DEF *f, TEXT t) {
+    G_STRING_vPut(b, 0, a, f, t);
+    G_STRING_vPutWithOutline(b, 0, a, f, t, 0);
+};
+template <typename TEXT>
+constexpr bool kTakesNarrow = requires(BITMAP *b, POINT *a, const FONT_DEF *f, TEXT t) {
+    G_STRING_u32GetWidthNarrow(f, t);
+    G_STRING_vPutNarrow(b, 0, a, f, t);
+};
+static_assert(!std::is_convertible_v<const char *, G_TEXT>);
+static_assert(!kMeasures<const char *> && !kDraws<const char *>);
+static_assert(!kMeasures<char (&)[8]> && !kDraws<char (&)[8]>);
+static_assert(kMeasures<G_TEXT> && kDraws<G_TEXT> && kMeasures<const char *const *>);
+static_assert(kTakesNarrow<const char *> && !kTakesNarrow<G_TEXT>);
+
 // A language table's text is taken in the current language's form, also when
 // the caller names another language whose texts have the other form.
 TEST_F(StringTest, LanguageTextsComeInTheCurrentLanguagesForm)
