@@ -578,16 +578,16 @@ void vDrawBatteryOutline(BITMAP *pBitmap)
     G_BOX_vDrawFilled(pBitmap, pc[238], &well, 47, 64);
 }
 
-void vDrawCell(BITMAP *pBitmap, const DATA_CELL &cell, const char *pcValue, const char *pcUnits)
+void vDrawCell(BITMAP *pBitmap, const DATA_CELL &cell, G_TEXT valueText, G_TEXT unitsText)
 {
     const COLOR colText = gCOLOR_pcolColorTable[35];
-    G_TRUETYPE_vPut(pBitmap, U_LANG_pcText(cell.pTitle), &cell.title, colText, 38, G_TRUETYPE_STYLE_BOLD);
-    const S32 nValueWidth = static_cast<S32>(G_TRUETYPE_u32GetWidth(pcValue, 100, G_TRUETYPE_STYLE_BOLD));
+    G_TRUETYPE_vPut(pBitmap, cell.pTitle, &cell.title, colText, 38, G_TRUETYPE_STYLE_BOLD);
+    const S32 nValueWidth = static_cast<S32>(G_TRUETYPE_u32GetWidth(valueText, 100, G_TRUETYPE_STYLE_BOLD));
     const POINT value{cell.value.x - nValueWidth, cell.value.y};
-    G_TRUETYPE_vPut(pBitmap, pcValue, &value, colText, 100, G_TRUETYPE_STYLE_BOLD);
-    const S32 nUnitsWidth = static_cast<S32>(G_TRUETYPE_u32GetWidth(pcUnits, 38, G_TRUETYPE_STYLE_BOLD));
+    G_TRUETYPE_vPut(pBitmap, valueText, &value, colText, 100, G_TRUETYPE_STYLE_BOLD);
+    const S32 nUnitsWidth = static_cast<S32>(G_TRUETYPE_u32GetWidth(unitsText, 38, G_TRUETYPE_STYLE_BOLD));
     const POINT units{cell.units.x - nUnitsWidth, cell.units.y};
-    G_TRUETYPE_vPut(pBitmap, pcUnits, &units, colText, 38, G_TRUETYPE_STYLE_BOLD);
+    G_TRUETYPE_vPut(pBitmap, unitsText, &units, colText, 38, G_TRUETYPE_STYLE_BOLD);
     POINT bar{units.x - 14, cell.units.y - 20};
     G_BOX_vDrawFilled(pBitmap, gCOLOR_pcolColorTable[236], &bar, 4, 67);
 }
@@ -682,7 +682,8 @@ void T_BTREMOTE_vDrawRemoteInfoLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
             s_bDataFlashOn == FALSE) {
             continue;
         }
-        vDrawCell(pBitmap, cell, acValue, acUnits);
+        // The readout texts come in the language's form.
+        vDrawCell(pBitmap, cell, G_TEXT::InForm(acValue), G_TEXT::InForm(acUnits));
     }
     if (s_u32BatteryStatus != 0) {
         const U32 u32Level = (s_u32BatteryStatus + 9) / 10;

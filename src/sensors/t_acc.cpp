@@ -304,10 +304,9 @@ void T_ACC_vDrawInventoryView(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
     G_LINE_vDraw(pBitmap, s_color(239), &bevelA, &bevelB);
     bevelA.y = bevelB.y = PANEL_H + 1;
     G_LINE_vDraw(pBitmap, s_color(236), &bevelA, &bevelB);
-    const char *pcTitle = U_LANG_pcText(Accessory_Test);
-    const S32 tw = static_cast<S32>(G_TRUETYPE_u32GetWidth(pcTitle, 19, G_TRUETYPE_STYLE_BOLD));
+    const S32 tw = static_cast<S32>(G_TRUETYPE_u32GetWidth(Accessory_Test, 19, G_TRUETYPE_STYLE_BOLD));
     POINT title{x0 + (W - x0 - tw) / 2, PANEL_H + 12};
-    G_TRUETYPE_vPut(pBitmap, pcTitle, &title, s_color(35), 19, G_TRUETYPE_STYLE_BOLD);
+    G_TRUETYPE_vPut(pBitmap, Accessory_Test, &title, s_color(35), 19, G_TRUETYPE_STYLE_BOLD);
 
     BOOLEAN bIce = FALSE;
     (void)H_DATABASE_bFetchBoolean(FCID("SICE"), &bIce, nullptr, nullptr);
@@ -319,15 +318,15 @@ void T_ACC_vDrawInventoryView(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
                               p->FourCharId == FCID("IBTT"))) {
             continue;
         }
-        const char *pcName = U_LANG_pcText(p->pAccessoryName);
-        POINT name{x0 + 12, y};
-        G_TRUETYPE_vPut(pBitmap, pcName, &name, s_color(35), 17, G_TRUETYPE_STYLE_REGULAR);
-        const char *pcStatus = U_LANG_pcText(p->bConnected != FALSE ? Connected : Unconnected);
-        const S32 sw = static_cast<S32>(G_TRUETYPE_u32GetWidth(pcStatus, 17, G_TRUETYPE_STYLE_BOLD));
+        const G_TEXT name(p->pAccessoryName);
+        POINT ptName{x0 + 12, y};
+        G_TRUETYPE_vPut(pBitmap, name, &ptName, s_color(35), 17, G_TRUETYPE_STYLE_REGULAR);
+        const G_TEXT statusText(p->bConnected != FALSE ? Connected : Unconnected);
+        const S32 sw = static_cast<S32>(G_TRUETYPE_u32GetWidth(statusText, 17, G_TRUETYPE_STYLE_BOLD));
         POINT status{788 - sw, y};
-        G_TRUETYPE_vPut(pBitmap, pcStatus, &status, s_color(p->bConnected != FALSE ? 241 : 35), 17,
+        G_TRUETYPE_vPut(pBitmap, statusText, &status, s_color(p->bConnected != FALSE ? 241 : 35), 17,
                         G_TRUETYPE_STYLE_BOLD);
-        const S32 nw = static_cast<S32>(G_TRUETYPE_u32GetWidth(pcName, 17, G_TRUETYPE_STYLE_REGULAR));
+        const S32 nw = static_cast<S32>(G_TRUETYPE_u32GetWidth(name, 17, G_TRUETYPE_STYLE_REGULAR));
         POINT a{x0 + 12 + nw + 10, y};
         POINT b{788 - sw - 10, y};
         if (b.x > a.x) {

@@ -13,6 +13,7 @@
 #include "g_icon.h"
 #include "g_icons.h"
 #include "g_line.h"
+#include "g_string.h"
 #include "g_truetype.h"
 #include "h_coproc.h"
 #include "h_database.h"
@@ -38,10 +39,10 @@ COLOR s_color(U32 u32Index)
     return gCOLOR_pcolColorTable[u32Index];
 }
 
-void s_vText(BITMAP *pBmp, const char *pc, S32 x, S32 y, COLOR color, U32 u32Size, bool bBold = true)
+void s_vText(BITMAP *pBmp, G_TEXT text, S32 x, S32 y, COLOR color, U32 u32Size, bool bBold = true)
 {
     POINT pt{x, y};
-    G_TRUETYPE_vPut(pBmp, pc, &pt, color, u32Size, bBold ? G_TRUETYPE_STYLE_BOLD : G_TRUETYPE_STYLE_REGULAR);
+    G_TRUETYPE_vPut(pBmp, text, &pt, color, u32Size, bBold ? G_TRUETYPE_STYLE_BOLD : G_TRUETYPE_STYLE_REGULAR);
 }
 
 // "<number><unit>" in the language's text form.
@@ -52,18 +53,18 @@ void s_vNumberAndUnit(char *pcOut, U32 u32Bytes, const char *pcNumber, const cha
     U_WSTRING_vAppendText(pcOut, u32Bytes, U_LANG_pcText(ppUnit));
 }
 
-void s_vCentred(BITMAP *pBmp, const char *pc, S32 x0, S32 x1, S32 y, COLOR color, U32 u32Size)
+void s_vCentred(BITMAP *pBmp, G_TEXT text, S32 x0, S32 x1, S32 y, COLOR color, U32 u32Size)
 {
-    S32 w = static_cast<S32>(G_TRUETYPE_u32GetWidth(pc, u32Size, G_TRUETYPE_STYLE_BOLD));
-    s_vText(pBmp, pc, x0 + (x1 - x0 - w) / 2, y, color, u32Size);
+    S32 w = static_cast<S32>(G_TRUETYPE_u32GetWidth(text, u32Size, G_TRUETYPE_STYLE_BOLD));
+    s_vText(pBmp, text, x0 + (x1 - x0 - w) / 2, y, color, u32Size);
 }
 
 // A centred message on a band of its own, as the prompts are shown.
-void s_vMessageBlock(BITMAP *pBmp, const char *pc, S32 x0, S32 width, S32 y, U32 u32Size)
+void s_vMessageBlock(BITMAP *pBmp, G_TEXT text, S32 x0, S32 width, S32 y, U32 u32Size)
 {
     POINT band{x0, y - 8};
     G_BOX_vDrawFilled(pBmp, s_color(199), &band, static_cast<U32>(width), u32Size + 16);
-    s_vCentred(pBmp, pc, x0, x0 + width, y, s_color(196), u32Size);
+    s_vCentred(pBmp, text, x0, x0 + width, y, s_color(196), u32Size);
 }
 
 std::atomic<bool> s_bCoprocStarted{false};
@@ -92,25 +93,18 @@ void T_STARTUP_vDisplaySplashScreen(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
         H_COPROC_vInitialize();
     }
     if (g_sStartup.bDisplayFullSplashScreen.load() != FALSE) {
-        s_vMessageBlock(pBitmap, U_LANG_pcText(Startup_Press_Menu), 0, kScreenWidth, 30, 14);
+        s_vMessageBlock(pBitmap, Startup_Press_Menu, 0, kScreenWidth, 30, 14);
         char acLines[STARTUP_PERSONAL_LINES][STARTUP_PERSONAL_LINE_CHARS];
         int n = T_STARTUP_nSplitPersonalText(g_sStartup.personalString, sizeof(g_sStartup.personalString) - 1,
                                              acLines);
-        // The personal text is 8-bit whatever the language; a Unicode
-        // language draws 16-bit text only.
-        const bool bWide = U_WSTRING_bIsUnicodeLanguage() != FALSE;
-        char acWide[2 * STARTUP_PERSONAL_LINE_CHARS + 2];
-        auto inLanguage = [&](const char *pc) {
-            if (!bWide) {
-                return pc;
-            }
-            U_WSTRING_vAscii2Unicode(acWide, pc, sizeof(acWide), TRUE);
-            return static_cast<const char *>(acWide);
-        };
-        S32 h = static_cast<S32>(G_TRUETYPE_u32GetWidth(inLanguage("M"), 17, G_TRUETYPE_STYLE_BOLD)) + 6;
+        // The personal text is 8-bit whatever the language: widened in a
+        // Unicode language.
+        const G_STRING_IN_FORM em("M");
+        S32 h = static_cast<S32>(G_TRUETYPE_u32GetWidth(em.text(), 17, G_TRUETYPE_STYLE_BOLD)) + 6;
         S32 y = 418 - h - n * h / 2;
         for (int i = n - 1; i >= 0; --i, y += h) {
-            s_vCentred(pBitmap, inLanguage(acLines[i]), 0, kScreenWidth, y, 0xE600, 17);
+            const G_STRING_IN_FORM line(acLines[i]);
+            s_vCentred(pBitmap, line.text(), 0, kScreenWidth, y, 0xE600, 17);
         }
     }
     if (g_sStartup.bInAddCountdown.load() != FALSE) {
@@ -129,22 +123,21 @@ void T_STARTUP_vDisplaySplashScreen(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
                 std::memcpy(pHash, acNum, 2);
             }
         }
-        s_vMessageBlock(pBitmap, acText, 0, kScreenWidth, kScreenHeight - 35, 19);
+        s_vMessageBlock(pBitmap, G_TEXT::InForm(acText), 0, kScreenWidth, kScreenHeight - 35, 19);
     }
 }
 
 void T_STARTUP_vDisplayStartupMenu(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
 {
     G_BMP_vSet(pBitmap, s_color(77));
-    s_vText(pBitmap, U_LANG_pcText(Startup_Press_Right), 272, psWindowSpec->drawWindow.s32ClipBottom + 63,
+    s_vText(pBitmap, Startup_Press_Right, 272, psWindowSpec->drawWindow.s32ClipBottom + 63,
             s_color(35), 19);
     const POINT cursorKey{183, 33};
     G_ICON_vPut(pBitmap, &CursorKey, &cursorKey);
-    const char *apc[3] = {U_LANG_pcText(Startup_Normal), U_LANG_pcText(Startup_Simulator),
-                          U_LANG_pcText(Startup_System_Status)};
+    const G_TEXT apc[3] = {Startup_Normal, Startup_Simulator, Startup_System_Status};
     S32 widest = 0;
-    for (const char *pc : apc) {
-        S32 w = static_cast<S32>(G_TRUETYPE_u32GetWidth(pc, 17, G_TRUETYPE_STYLE_BOLD));
+    for (const G_TEXT &text : apc) {
+        S32 w = static_cast<S32>(G_TRUETYPE_u32GetWidth(text, 17, G_TRUETYPE_STYLE_BOLD));
         widest = w > widest ? w : widest;
     }
     S32 width = widest * 3 / 2 + 72;
@@ -152,13 +145,13 @@ void T_STARTUP_vDisplayStartupMenu(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWind
     POINT title{266, 301};
     G_BOX_vDrawFilled(pBitmap, s_color(238), &title, static_cast<U32>(width), 40);
     G_BOX_vDraw(pBitmap, s_color(0), &title, static_cast<U32>(width), 40);
-    const char *pcTitle = U_LANG_pcText(Startup_Options);
-    S32 tw = static_cast<S32>(G_TRUETYPE_u32GetWidth(pcTitle, 17, G_TRUETYPE_STYLE_BOLD));
-    s_vText(pBitmap, pcTitle, 266 + (width - tw) / 4, 314, s_color(35), 17);
+    const G_TEXT options(Startup_Options);
+    S32 tw = static_cast<S32>(G_TRUETYPE_u32GetWidth(options, 17, G_TRUETYPE_STYLE_BOLD));
+    s_vText(pBitmap, options, 266 + (width - tw) / 4, 314, s_color(35), 17);
     U32 u32Ssts = 0;
     bool bIce = H_DATABASE_bFetchU32(FCID("SSTS"), &u32Ssts, nullptr, nullptr) != FALSE && u32Ssts == 27;
     if (S_DETECT_bFinding() == FALSE && !bIce) {
-        s_vText(pBitmap, U_LANG_pcText(Startup_No_Transducer), 266, 404, s_color(64), 19);
+        s_vText(pBitmap, Startup_No_Transducer, 266, 404, s_color(64), 19);
     }
     static const S32 s_aY[3] = {247, 193, 139};
     for (int i = 0; i < 3; ++i) {
@@ -189,18 +182,17 @@ void T_STARTUP_vDisplayStartupMenu(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWind
 void T_STARTUP_vDisplayIceNotification(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
 {
     G_BMP_vSet(pBitmap, s_color(76));
-    s_vMessageBlock(pBitmap, U_LANG_pcText(Startup_Attention), 20, kScreenWidth - 40, 394, 26);
+    s_vMessageBlock(pBitmap, Startup_Attention, 20, kScreenWidth - 40, 394, 26);
     BOOLEAN bIce = FALSE;
     (void)H_DATABASE_bFetchBoolean(FCID("SICE"), &bIce, nullptr, nullptr);
     // Entry 35 is white in every palette; the low entries are the sonar
     // palette's, which the history task has loaded by the time the note shows.
     COLOR white = s_color(35);
-    s_vCentred(pBitmap, U_LANG_pcText(Startup_Currently_In), 0, kScreenWidth, 288, white, 17);
-    s_vCentred(pBitmap, U_LANG_pcText(bIce ? Startup_Ice_Mode : Startup_Open_Water), 0, kScreenWidth, 230, white, 21);
-    s_vCentred(pBitmap, U_LANG_pcText(bIce ? Startup_Switch_Open_Water : Startup_Switch_Ice), 0, kScreenWidth, 185,
-               white, 17);
-    s_vCentred(pBitmap, U_LANG_pcText(bIce ? Startup_Go_Open_Water : Startup_Go_Ice), 0, kScreenWidth, 157, white, 17);
-    s_vMessageBlock(pBitmap, U_LANG_pcText(Startup_Press_Exit), 20, kScreenWidth - 40, 30, 19);
+    s_vCentred(pBitmap, Startup_Currently_In, 0, kScreenWidth, 288, white, 17);
+    s_vCentred(pBitmap, bIce ? Startup_Ice_Mode : Startup_Open_Water, 0, kScreenWidth, 230, white, 21);
+    s_vCentred(pBitmap, bIce ? Startup_Switch_Open_Water : Startup_Switch_Ice, 0, kScreenWidth, 185, white, 17);
+    s_vCentred(pBitmap, bIce ? Startup_Go_Open_Water : Startup_Go_Ice, 0, kScreenWidth, 157, white, 17);
+    s_vMessageBlock(pBitmap, Startup_Press_Exit, 20, kScreenWidth - 40, 30, 19);
 }
 
 void T_STARTUP_vDrawTransducerNotDetected(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
@@ -222,11 +214,12 @@ void T_STARTUP_vDrawTransducerNotDetected(BITMAP *pBitmap, WINDOW_SPECIFICATION 
         U_WSTRING_vAppendText(acText, sizeof(acText), U_LANG_pcText(Startup_No_Transducer));
     }
     const WINDOW_LOCATION &w = psWindowSpec->drawWindow;
-    S32 width = static_cast<S32>(G_TRUETYPE_u32GetWidth(acText, 19, G_TRUETYPE_STYLE_BOLD)) + 40;
+    const G_TEXT text = G_TEXT::InForm(acText);
+    S32 width = static_cast<S32>(G_TRUETYPE_u32GetWidth(text, 19, G_TRUETYPE_STYLE_BOLD)) + 40;
     POINT box{(w.s32ClipLeft + w.s32ClipRight - width) / 2, (w.s32ClipBottom + w.s32ClipTop) / 2 - 25};
     G_BOX_vDrawFilled(pBitmap, s_color(238), &box, static_cast<U32>(width), 50);
     G_BOX_vDraw(pBitmap, s_color(64), &box, static_cast<U32>(width), 50);
-    s_vText(pBitmap, acText, box.x + 20, box.y + 18, s_color(35), 19);
+    s_vText(pBitmap, text, box.x + 20, box.y + 18, s_color(35), 19);
 }
 
 void T_STARTUP_vDrawSelfTestView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
@@ -237,7 +230,7 @@ void T_STARTUP_vDrawSelfTestView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindow
     G_BMP_vSet(pBitmap, s_color(238));
     POINT area{x0, 0};
     G_BOX_vDrawFilled(pBitmap, s_color(237), &area, static_cast<U32>(kScreenWidth - x0), kScreenHeight - 38);
-    s_vCentred(pBitmap, U_LANG_pcText(Startup_System_Status), x0, kScreenWidth, 452, s_color(35), 19);
+    s_vCentred(pBitmap, Startup_System_Status, x0, kScreenWidth, 452, s_color(35), 19);
     char aac[8][48];
     std::snprintf(aac[0], sizeof(aac[0]), "-----");
     std::snprintf(aac[1], sizeof(aac[1]), "-----");
@@ -278,16 +271,17 @@ void T_STARTUP_vDrawSelfTestView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindow
         U_WSTRING_vAppendNarrow(acLine, sizeof(acLine), aac[i]);
         std::memcpy(aac[i], acLine, sizeof(acLine));
     }
-    const char *apcLabel[8] = {aacAddress[0], aacAddress[1], U_LANG_pcText(Startup_Total_Time),
-                               U_LANG_pcText(Startup_Voltage), U_LANG_pcText(Startup_Software_Version),
-                               U_LANG_pcText(Startup_Model), U_LANG_pcText(Startup_Serial_Number),
-                               U_LANG_pcText(Startup_Self_Test)};
+    const G_TEXT aLabel[8] = {G_TEXT::InForm(aacAddress[0]), G_TEXT::InForm(aacAddress[1]), Startup_Total_Time,
+                              Startup_Voltage, Startup_Software_Version, Startup_Model, Startup_Serial_Number,
+                              Startup_Self_Test};
     for (int i = 0; i < 8; ++i) {
         S32 y = 27 + 51 * i;
-        s_vText(pBitmap, apcLabel[i], x0 + 21, y, s_color(35), 17, false);
-        S32 w = static_cast<S32>(G_TRUETYPE_u32GetWidth(aac[i], 17, G_TRUETYPE_STYLE_BOLD));
-        s_vText(pBitmap, aac[i], 779 - w, y, s_color(241), 17);
-        S32 lw = static_cast<S32>(G_TRUETYPE_u32GetWidth(apcLabel[i], 17, G_TRUETYPE_STYLE_REGULAR));
+        // Every value is in the language's form by now.
+        const G_TEXT value = G_TEXT::InForm(aac[i]);
+        s_vText(pBitmap, aLabel[i], x0 + 21, y, s_color(35), 17, false);
+        S32 w = static_cast<S32>(G_TRUETYPE_u32GetWidth(value, 17, G_TRUETYPE_STYLE_BOLD));
+        s_vText(pBitmap, value, 779 - w, y, s_color(241), 17);
+        S32 lw = static_cast<S32>(G_TRUETYPE_u32GetWidth(aLabel[i], 17, G_TRUETYPE_STYLE_REGULAR));
         POINT a{x0 + 21 + lw + 10, y};
         POINT b{779 - w - 10, y};
         if (b.x > a.x) {

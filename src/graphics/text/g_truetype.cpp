@@ -1346,16 +1346,18 @@ void G_TRUETYPE_M_vPutRotated(BITMAP *pBmp, const char *pText, const POINT *pptA
 
 // ---- By size and style ---------------------------------------------------------
 
-U32 G_TRUETYPE_u32GetWidth(const char *pText, U32 u32Size, U32 u32FontStyle)
+U32 G_TRUETYPE_u32GetWidth(G_TEXT text, U32 u32Size, U32 u32FontStyle)
 {
+    const char *const pText = text.pc();
     const bool bUnicode = U_WSTRING_bIsUnicodeLanguage() != FALSE;
     const FONT_DEF *pFont = s_pFontBySize(u32Size, u32FontStyle, bUnicode);
     return pFont ? s_u32Width(pText, pFont, bUnicode) : 0;
 }
 
-void G_TRUETYPE_vPut(BITMAP *pBmp, const char *pText, const POINT *pAnchor, COLOR colorText, U32 u32Height,
+void G_TRUETYPE_vPut(BITMAP *pBmp, G_TEXT text, const POINT *pAnchor, COLOR colorText, U32 u32Height,
                      U32 u32FontStyle)
 {
+    const char *const pText = text.pc();
     if (pAnchor == nullptr) {
         return;
     }
@@ -1367,17 +1369,18 @@ void G_TRUETYPE_vPut(BITMAP *pBmp, const char *pText, const POINT *pAnchor, COLO
     s_vPut(pBmp, pText, &ptPen, colorText, s_pFontBySize(u32Height, u32FontStyle, bUnicode), false);
 }
 
-void G_TRUETYPE_vPutRotated(BITMAP *pBmp, const char *pText, const POINT *pptAnchor,
-                            const POINT *pptRotateCenter, double dRotateAngle, COLOR colorText, U32 u32Height,
-                            U32 u32FontStyle)
+void G_TRUETYPE_vPutRotated(BITMAP *pBmp, G_TEXT text, const POINT *pptAnchor, const POINT *pptRotateCenter,
+                            double dRotateAngle, COLOR colorText, U32 u32Height, U32 u32FontStyle)
 {
+    const char *const pText = text.pc();
     const FONT_DEF *pFont = s_pFontBySize(u32Height, u32FontStyle, U_WSTRING_bIsUnicodeLanguage() != FALSE);
     G_TRUETYPE_M_vPutRotated(pBmp, pText, pptAnchor, colorText, pFont, pptRotateCenter, dRotateAngle);
 }
 
-void G_TRUETYPE_vPutNumWidthFixed(BITMAP *pBmp, const char *pText, const POINT *pAnchor, COLOR colorText,
+void G_TRUETYPE_vPutNumWidthFixed(BITMAP *pBmp, G_TEXT text, const POINT *pAnchor, COLOR colorText,
                                   U32 u32Height, U32 u32FontStyle)
 {
+    const char *const pText = text.pc();
     if (pBmp == nullptr || pText == nullptr || pAnchor == nullptr) {
         return;
     }
@@ -1397,8 +1400,9 @@ void G_TRUETYPE_vPutNumWidthFixed(BITMAP *pBmp, const char *pText, const POINT *
     });
 }
 
-U32 G_TRUETYPE_u32GetWidthNumWidthFixed(const char *pText, U32 u32Height, U32 u32FontStyle)
+U32 G_TRUETYPE_u32GetWidthNumWidthFixed(G_TEXT text, U32 u32Height, U32 u32FontStyle)
 {
+    const char *const pText = text.pc();
     if (pText == nullptr) {
         return 0;
     }

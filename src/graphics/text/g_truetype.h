@@ -15,6 +15,7 @@
 #pragma once
 
 #include "g_fonts.h"
+#include "g_text.h"
 
 // Nominal sizes of the tables: 0 .. 161, of which 1 .. 161 are used.
 inline constexpr U32 G_TRUETYPE_SIZES = 162;
@@ -75,18 +76,24 @@ void G_TRUETYPE_M_vPutRotated(BITMAP *pBmp, const char *pText, const POINT *pptA
                               const FONT_DEF *pFontPtr, const POINT *pptRotateCenter, double dRotateAngle);
 
 // By nominal size (1..161) and style; in a Unicode language the Unicode face
-// of that size whatever the style.
-U32 G_TRUETYPE_u32GetWidth(const char *pText, U32 u32Size, U32 u32FontStyle);
+// of that size whatever the style. The text is in the current language's
+// form: an 8-bit text is widened first (G_STRING_IN_FORM, g_string.h).
+U32 G_TRUETYPE_u32GetWidth(G_TEXT text, U32 u32Size, U32 u32FontStyle);
 // Draws without moving the anchor; in a Unicode language no larger than 130.
-void G_TRUETYPE_vPut(BITMAP *pBmp, const char *pText, const POINT *pAnchor, COLOR colorText, U32 u32Height,
+void G_TRUETYPE_vPut(BITMAP *pBmp, G_TEXT text, const POINT *pAnchor, COLOR colorText, U32 u32Height,
                      U32 u32FontStyle);
-void G_TRUETYPE_vPutRotated(BITMAP *pBmp, const char *pText, const POINT *pptAnchor,
-                            const POINT *pptRotateCenter, double dRotateAngle, COLOR colorText, U32 u32Height,
-                            U32 u32FontStyle);
+void G_TRUETYPE_vPutRotated(BITMAP *pBmp, G_TEXT text, const POINT *pptAnchor, const POINT *pptRotateCenter,
+                            double dRotateAngle, COLOR colorText, U32 u32Height, U32 u32FontStyle);
 // Numbers whose digits, '/' and '-' all take the width of "0", so that a
 // changing readout does not jitter; from the first '.' on, the characters
 // are drawn at 0.7 of the size and the '.' takes half of that "0". The
 // anchor is not moved.
-void G_TRUETYPE_vPutNumWidthFixed(BITMAP *pBmp, const char *pText, const POINT *pAnchor, COLOR colorText,
+void G_TRUETYPE_vPutNumWidthFixed(BITMAP *pBmp, G_TEXT text, const POINT *pAnchor, COLOR colorText,
                                   U32 u32Height, U32 u32FontStyle);
-U32 G_TRUETYPE_u32GetWidthNumWidthFixed(const char *pText, U32 u32Height, U32 u32FontStyle);
+U32 G_TRUETYPE_u32GetWidthNumWidthFixed(G_TEXT text, U32 u32Height, U32 u32FontStyle);
+// An 8-bit text is refused by the calls above.
+U32 G_TRUETYPE_u32GetWidth(const char *, U32, U32) = delete;
+void G_TRUETYPE_vPut(BITMAP *, const char *, const POINT *, COLOR, U32, U32) = delete;
+void G_TRUETYPE_vPutRotated(BITMAP *, const char *, const POINT *, const POINT *, double, COLOR, U32, U32) = delete;
+void G_TRUETYPE_vPutNumWidthFixed(BITMAP *, const char *, const POINT *, COLOR, U32, U32) = delete;
+U32 G_TRUETYPE_u32GetWidthNumWidthFixed(const char *, U32, U32) = delete;

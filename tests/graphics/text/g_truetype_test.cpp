@@ -262,8 +262,8 @@ TEST_F(TrueTypeTest, FontsThatAreNoTableEntryMeasureAndDrawNothing)
     }
     EXPECT_EQ(5, anchor.x);
     EXPECT_EQ(0u, canvas.inked());
-    EXPECT_EQ(0u, G_TRUETYPE_u32GetWidth("Hi", 0, G_TRUETYPE_STYLE_BOLD));
-    EXPECT_EQ(0u, G_TRUETYPE_u32GetWidth("Hi", 162, G_TRUETYPE_STYLE_BOLD));
+    EXPECT_EQ(0u, G_TRUETYPE_u32GetWidth(G_TEXT::InForm("Hi"), 0, G_TRUETYPE_STYLE_BOLD));
+    EXPECT_EQ(0u, G_TRUETYPE_u32GetWidth(G_TEXT::InForm("Hi"), 162, G_TRUETYPE_STYLE_BOLD));
 }
 
 // ---- Character maps --------------------------------------------------------------
@@ -388,12 +388,12 @@ TEST_F(TrueTypeTest, SixteenBitTextIsBigEndian)
 TEST_F(TrueTypeTest, SizeAndStyleCallsPickTheTableFontAndKeepTheAnchor)
 {
     EXPECT_EQ(G_TRUETYPE_M_u32GetWidth("Depth", myriad_pro_size21_font_def_ptr),
-              G_TRUETYPE_u32GetWidth("Depth", 21, G_TRUETYPE_STYLE_REGULAR));
+              G_TRUETYPE_u32GetWidth(G_TEXT::InForm("Depth"), 21, G_TRUETYPE_STYLE_REGULAR));
     EXPECT_EQ(G_TRUETYPE_M_u32GetWidth("Depth", myriad_pro_bold_size21_font_def_ptr),
-              G_TRUETYPE_u32GetWidth("Depth", 21, 7));
+              G_TRUETYPE_u32GetWidth(G_TEXT::InForm("Depth"), 21, 7));
     Canvas canvas(200, 60);
     const POINT anchor = {10, 20};
-    G_TRUETYPE_vPut(&canvas.bmp, "Depth", &anchor, kWhite, 21, G_TRUETYPE_STYLE_REGULAR);
+    G_TRUETYPE_vPut(&canvas.bmp, G_TEXT::InForm("Depth"), &anchor, kWhite, 21, G_TRUETYPE_STYLE_REGULAR);
     EXPECT_GT(canvas.inked(), 0u);
     // The next drawing call moves its anchor again.
     POINT moved = {10, 40};
@@ -403,11 +403,11 @@ TEST_F(TrueTypeTest, SizeAndStyleCallsPickTheTableFontAndKeepTheAnchor)
     setLanguage(LANGUAGE_KOREAN);
     const std::string text = W(u"\xC218\xC2EC"); // "depth"
     EXPECT_EQ(G_TRUETYPE_M_u32GetWidth(text.c_str(), arialuni_size21_font_def_ptr),
-              G_TRUETYPE_u32GetWidth(text.c_str(), 21, G_TRUETYPE_STYLE_BOLD));
+              G_TRUETYPE_u32GetWidth(G_TEXT::InForm(text.c_str()), 21, G_TRUETYPE_STYLE_BOLD));
     // Drawn no larger than 130 in a Unicode language.
     Canvas big(400, 300), capped(400, 300);
     const POINT at = {5, 60};
-    G_TRUETYPE_vPut(&big.bmp, text.c_str(), &at, kWhite, 161, G_TRUETYPE_STYLE_BOLD);
+    G_TRUETYPE_vPut(&big.bmp, G_TEXT::InForm(text.c_str()), &at, kWhite, 161, G_TRUETYPE_STYLE_BOLD);
     POINT at130 = at;
     G_TRUETYPE_M_vPut(&capped.bmp, text.c_str(), &at130, kWhite, &arialuni_fonts[0][130]);
     EXPECT_EQ(0, std::memcmp(big.pixels(), capped.pixels(), 400 * 300 * sizeof(COLOR)));
@@ -420,30 +420,30 @@ TEST_F(TrueTypeTest, FixedWidthDigitsShareTheWidthOfZero)
         const bool bWide = U_WSTRING_bIsUnicodeLanguage();
         auto text = [&](const char *p) { return bWide ? W(std::u16string(p, p + std::strlen(p))) : std::string(p); };
         const U32 style = G_TRUETYPE_STYLE_REGULAR;
-        auto zero = [&](U32 n) { return G_TRUETYPE_u32GetWidth(text("0").c_str(), n, style); };
+        auto zero = [&](U32 n) { return G_TRUETYPE_u32GetWidth(G_TEXT::InForm(text("0").c_str()), n, style); };
         auto fixed = [&](const char *p, U32 n) {
-            return G_TRUETYPE_u32GetWidthNumWidthFixed(text(p).c_str(), n, style);
+            return G_TRUETYPE_u32GetWidthNumWidthFixed(G_TEXT::InForm(text(p).c_str()), n, style);
         };
         SCOPED_TRACE(language);
         ASSERT_GT(zero(38), 0u);
-        EXPECT_NE(G_TRUETYPE_u32GetWidth(text("111").c_str(), 38, style),
-                  G_TRUETYPE_u32GetWidth(text("888").c_str(), 38, style));
+        EXPECT_NE(G_TRUETYPE_u32GetWidth(G_TEXT::InForm(text("111").c_str()), 38, style),
+                  G_TRUETYPE_u32GetWidth(G_TEXT::InForm(text("888").c_str()), 38, style));
         EXPECT_EQ(3 * zero(38), fixed("111", 38));
         EXPECT_EQ(3 * zero(38), fixed("8/-", 38));
         // After the decimal point: 0.7 of the size (26 for 38), the point
         // half a reduced "0".
         EXPECT_EQ(2 * zero(38) + zero(26) / 2 + zero(26), fixed("12.5", 38));
         // A full stop after a letter is measured as itself; a letter as itself at the full size.
-        const U32 a = G_TRUETYPE_u32GetWidth(text("a").c_str(), 38, style);
-        const U32 dot = G_TRUETYPE_u32GetWidth(text(".").c_str(), 26, style);
+        const U32 a = G_TRUETYPE_u32GetWidth(G_TEXT::InForm(text("a").c_str()), 38, style);
+        const U32 dot = G_TRUETYPE_u32GetWidth(G_TEXT::InForm(text(".").c_str()), 26, style);
         EXPECT_EQ(a + dot, fixed("a.", 38));
 
         // Drawn: the digit after a narrow and after a wide digit lands on
         // the same columns.
         Canvas narrow(200, 80), wide(200, 80);
         const POINT anchor = {10, 20};
-        G_TRUETYPE_vPutNumWidthFixed(&narrow.bmp, text("17").c_str(), &anchor, kWhite, 38, style);
-        G_TRUETYPE_vPutNumWidthFixed(&wide.bmp, text("87").c_str(), &anchor, kWhite, 38, style);
+        G_TRUETYPE_vPutNumWidthFixed(&narrow.bmp, G_TEXT::InForm(text("17").c_str()), &anchor, kWhite, 38, style);
+        G_TRUETYPE_vPutNumWidthFixed(&wide.bmp, G_TEXT::InForm(text("87").c_str()), &anchor, kWhite, 38, style);
         const S32 split = S32(10 + zero(38));
         size_t same = 0, inked = 0;
         for (S32 y = 0; y < 80; ++y) {
@@ -465,7 +465,7 @@ TEST_F(TrueTypeTest, RotatedTextTurnsAboutItsCentre)
         Canvas canvas(300, 300);
         const POINT anchor = {150, 150};
         const POINT centre = {0, 0};
-        G_TRUETYPE_vPutRotated(&canvas.bmp, "HHHHHH", &anchor, &centre, angle, kWhite, 26,
+        G_TRUETYPE_vPutRotated(&canvas.bmp, G_TEXT::InForm("HHHHHH"), &anchor, &centre, angle, kWhite, 26,
                                G_TRUETYPE_STYLE_BOLD);
         return canvas.inkBox();
     };
@@ -491,7 +491,7 @@ TEST_F(TrueTypeTest, RotatedTextTooLargeForAnyBlockDrawsNothing)
     const POINT anchor = {150, 150};
     const POINT centre = {0, 0};
     const std::string text(60, 'W');
-    G_TRUETYPE_vPutRotated(&canvas.bmp, text.c_str(), &anchor, &centre, 0.5, kWhite, 161, G_TRUETYPE_STYLE_BOLD);
+    G_TRUETYPE_vPutRotated(&canvas.bmp, G_TEXT::InForm(text.c_str()), &anchor, &centre, 0.5, kWhite, 161, G_TRUETYPE_STYLE_BOLD);
     EXPECT_EQ(0u, canvas.inked());
     EXPECT_TRUE(canvas.guardsIntact());
 }

@@ -109,7 +109,7 @@ TEST(TextSheetTest, WritesTheSampleSheet)
     POINT anchor = {8, y + 8};
     G_STRING_vPutWithOutline(sheet, kSheetText, &anchor, big, G_TEXT::InForm("Depth"), 0x001F);
     const POINT digits = {anchor.x + 20, y + 8};
-    G_TRUETYPE_vPutNumWidthFixed(sheet, "118.5", &digits, kAccent, 38, G_TRUETYPE_STYLE_BOLD);
+    G_TRUETYPE_vPutNumWidthFixed(sheet, G_TEXT::InForm("118.5"), &digits, kAccent, 38, G_TRUETYPE_STYLE_BOLD);
 
     const std::string path = std::string(TEXT_SHEET_DIR) + "/text_sample.png";
     EXPECT_TRUE(writePng(*sheet, path)) << path;

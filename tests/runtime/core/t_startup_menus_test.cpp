@@ -3,6 +3,7 @@
 // mailbox, with no menu task running).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "t_startup_state.h"
 #include "u_lang.h"
 #include "u_menu.h"
+#include "u_wstring.h"
 
 namespace {
 
@@ -216,6 +218,42 @@ TEST_F(StartupMenus, QuickConfigurationShowsTheLanguageFirst)
 
 // The start-up menu's highlighted line carries the arrow of a line that acts
 // when chosen, at its frame's right end; the other lines carry none.
+// The burn-in line is 8-bit text whatever the language: in a 16-bit language
+// it is drawn widened, in a box about as wide as in English, not walked as
+// 16-bit text past its end.
+TEST_F(StartupMenus, BurnInLineIsDrawnWholeInEveryLanguage)
+{
+    ASSERT_TRUE(G_TRUETYPE_bInit());
+    COLOR_vSetStandardPalette();
+    const SYSTEM_STATE eState = g_sStartup.eState.load();
+    g_sStartup.eState.store(STATE_BURN_IN);
+    S32 as32Width[2] = {};
+    const U32 au32Language[2] = {LANGUAGE_ENGLISH, LANGUAGE_KOREAN};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SLNG"), au32Language[i], P_NORMAL));
+        U_WSTRING_vUpdateCurrentLanguage();
+        test_support::GuardedCanvas canvas(800, 480);
+        WINDOW_SPECIFICATION spec{};
+        spec.drawWindow = WINDOW_LOCATION{0, 479, 799, 0};
+        T_STARTUP_vDrawTransducerNotDetected(&canvas.bmp, &spec);
+        EXPECT_TRUE(canvas.guardsIntact());
+        // The box's width on its middle row.
+        S32 s32Left = 800, s32Right = -1;
+        for (S32 x = 0; x < 800; ++x) {
+            if (canvas.at(x, 239) != canvas.background()) {
+                s32Left = std::min(s32Left, x);
+                s32Right = std::max(s32Right, x);
+            }
+        }
+        as32Width[i] = s32Right - s32Left + 1;
+    }
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SLNG"), LANGUAGE_ENGLISH, P_NORMAL));
+    U_WSTRING_vUpdateCurrentLanguage();
+    g_sStartup.eState.store(eState);
+    EXPECT_GT(as32Width[0], 200);
+    EXPECT_GE(as32Width[1] * 10, as32Width[0] * 8) << "English " << as32Width[0] << " px, Korean " << as32Width[1];
+}
+
 TEST_F(StartupMenus, OnlyTheHighlightedStartUpLineCarriesTheActionArrow)
 {
     ASSERT_TRUE(G_TRUETYPE_bInit());
