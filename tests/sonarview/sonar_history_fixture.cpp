@@ -10,6 +10,8 @@
 
 #include "g_buffers.h"
 #include "h_database.h"
+#include "h_memory.h"
+#include "l_mbox.h"
 #include "l_mutex.h"
 #include "l_task.h"
 #include "shell_test_support.h"
@@ -117,6 +119,13 @@ void LayOutWindow(U32 w, BEAM Beam, float fLowerMetres)
 void FreshPictures(float fLowerMetres)
 {
     H_DATABASE_vInit();
+    // The notices of the old database's keys go with it: a case that ran
+    // the task's registration and its factory reset leaves a hundred or so
+    // in the task's mailbox, which a case that reads that mailbox would
+    // take for its own.
+    while (GENERIC_MESSAGE *pMsg = L_MBOX_Receive(M_HISTORY)) {
+        H_MEMORY_vDumpMail(pMsg);
+    }
     g_u32SpeedOfSoundInWater = 1463;
     EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SSPL"), 1, P_NORMAL, D_UNKNOWN, nullptr, 0));
     T_N_HISTORY_vSet2DColorTable(0);
