@@ -650,7 +650,9 @@ void vDrawNote(POPUP_WINDOW *pPopup, BITMAP *pBmp, JUSTIFICATION eText)
     if (pNote->pStrMessage == nullptr) {
         return;
     }
-    U_DIALOG_vDrawDialog(pBmp, pNote->pStrMessage, pFont(BOLD_14), nullptr, nullptr, eText, JUSTIFICATION_CENTER);
+    // A note is a line the text calls built in the current language's form.
+    U_DIALOG_vDrawDialog(pBmp, G_TEXT::InForm(pNote->pStrMessage), pFont(BOLD_14), nullptr, nullptr, eText,
+                         JUSTIFICATION_CENTER);
 }
 } // namespace
 

@@ -293,10 +293,9 @@ void vPanel(const Pen &pen, const POPUP_EDIT_WINDOW *pW, const EDIT_FIELD &f)
     w = w > s32KeyW ? w : s32KeyW;
     const S32 X = static_cast<S32>(SHELL_INFO_u32XOrigin());
     const S32 s32BmpH = static_cast<S32>(pen.pBmp->pixels_high);
-    // No message: the empty text of both forms (16-bit text ends in two
-    // zero bytes).
-    U_DIALOG_vDrawDialogWithConfirm(pen.pBmp, U_LANG_pcText(ppTitle), g_acEmptyText, pTitleFont, nullptr, nullptr,
-                                    JUSTIFICATION_CENTER, JUSTIFICATION_CENTER, FALSE, FALSE, TRUE,
+    // No message and no choices: the title over the frame.
+    U_DIALOG_vDrawDialogWithConfirm(pen.pBmp, ppTitle, G_TEXT(), pTitleFont, G_TEXT(), G_TEXT(), JUSTIFICATION_CENTER,
+                                    JUSTIFICATION_CENTER, FALSE, FALSE, TRUE,
                                     static_cast<U32>(w));
     const S32 x0 = X + (static_cast<S32>(pen.pBmp->pixels_wide) - X - w) / 2;
     const S32 b = (s32BmpH - 174) / 2;

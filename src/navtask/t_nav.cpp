@@ -851,7 +851,7 @@ void vDrawNotice(BITMAP *pBitmap, MENU_TEXT pText)
 {
     const FONT_DEF *pFont =
         U_WSTRING_bIsUnicodeLanguage() ? arialuni_size14_font_def_ptr : myriad_pro_bold_size14_font_def_ptr;
-    U_DIALOG_vDrawDialog(pBitmap, pText[nCurrentLanguage()], pFont, nullptr, nullptr, JUSTIFICATION_CENTER,
+    U_DIALOG_vDrawDialog(pBitmap, pText, pFont, nullptr, nullptr, JUSTIFICATION_CENTER,
                          JUSTIFICATION_CENTER);
 }
 

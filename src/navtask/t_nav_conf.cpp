@@ -79,7 +79,8 @@ void vRemove(CONF_INFO_NODE *pNode)
 void vDivideStatement(CONF_INFO_NODE *pNode)
 {
     LINEOFTEXT aLines[U_DIALOG_MAX_LINES] = {};
-    const U16 u16Lines = U_DIALOG_u16ExtractTextIntoLines(pNode->pStatement, aLines, pBoxFont(), LINE_WIDTH, FALSE);
+    const U16 u16Lines =
+        U_DIALOG_u16ExtractTextIntoLines(G_TEXT::InForm(pNode->pStatement), aLines, pBoxFont(), LINE_WIDTH, FALSE);
     pNode->nLines = std::min<int>(u16Lines, NAV_CONF_MAX_LINES);
     std::copy(aLines, aLines + pNode->nLines, pNode->lines);
 }

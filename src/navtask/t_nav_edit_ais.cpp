@@ -587,10 +587,11 @@ void vAisLimitRender(BITMAP *pBitmap)
     // The text being edited, one character per 32-pixel cell on the menu
     // system's dialog box.
     const BOOLEAN bCpa = a.eState == AIS_EDIT_CPA_VALUE ? TRUE : FALSE;
-    const char *pcTitleBox = U_LANG_pcTextIn(bCpa ? CPA : TCPA, a.nLang);
-    U_DIALOG_vDrawDialogWithConfirm(pBitmap, pcTitleBox, g_acEmptyText, bWide(a.nLang) ? arialuni_size19_font_def_ptr
-                                                                            : myriad_pro_bold_size19_font_def_ptr,
-                                    nullptr, nullptr, JUSTIFICATION_CENTER, JUSTIFICATION_CENTER, FALSE, FALSE, TRUE, 350);
+    const G_TEXT titleBox(bCpa ? CPA : TCPA, a.nLang);
+    U_DIALOG_vDrawDialogWithConfirm(pBitmap, titleBox, G_TEXT(), bWide(a.nLang) ? arialuni_size19_font_def_ptr
+                                                                         : myriad_pro_bold_size19_font_def_ptr,
+                                    G_TEXT(), G_TEXT(), JUSTIFICATION_CENTER, JUSTIFICATION_CENTER, FALSE, FALSE, TRUE,
+                                    350);
     const char *p = bCpa ? a.sCPA : a.sTCPA;
     const S32 nChars = static_cast<S32>(u32TextLen(p) / u32CharBytes());
     const S32 boxLeft = (static_cast<S32>(pBitmap->pixels_wide) - 350) / 2;

@@ -143,7 +143,7 @@ void T_NAV_vTrackMemoryWarning(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
 {
     const FONT_DEF *pFont =
         U_WSTRING_bIsUnicodeLanguage() ? arialuni_size14_font_def_ptr : myriad_pro_bold_size14_font_def_ptr;
-    U_DIALOG_vDrawDialog(pBitmap, Track_Memory_Warning[nCurrentLanguage()], pFont, nullptr, nullptr,
+    U_DIALOG_vDrawDialog(pBitmap, Track_Memory_Warning, pFont, nullptr, nullptr,
                          JUSTIFICATION_CENTER, JUSTIFICATION_CENTER);
 }
 

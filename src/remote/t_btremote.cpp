@@ -626,9 +626,8 @@ void T_BTREMOTE_vRenderSyncMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
     const FONT_DEF *pFont =
         U_WSTRING_bIsUnicodeLanguage() != FALSE ? arialuni_size17_font_def_ptr : myriad_pro_size17_font_def_ptr;
     U_DIALOG_vDrawTwoInstructionDialogWithIconAndConfirm(
-        pBitmap, U_LANG_pcText(Sync_New_Remote), &Remote_Sync_Graphic, U_LANG_pcText(Sync_Step1),
-        U_LANG_pcText(Sync_Step2), pFont, nullptr, U_LANG_pcText(Cancel), JUSTIFICATION_LEFT, JUSTIFICATION_CENTER,
-        FALSE, TRUE, 620, 400);
+        pBitmap, Sync_New_Remote, &Remote_Sync_Graphic, Sync_Step1, Sync_Step2, pFont, G_TEXT(), Cancel,
+        JUSTIFICATION_LEFT, JUSTIFICATION_CENTER, FALSE, TRUE, 620, 400);
 }
 
 BOOLEAN T_BTREMOTE_bReadoutTexts(FOURCHARID fcidDescriptor, char *pcValue, char *pcUnits, BOOLEAN *pbValid)

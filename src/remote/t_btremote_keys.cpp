@@ -393,7 +393,7 @@ void T_BTREMOTE_vRenderMessageBox(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
     const FONT_DEF *pFont17 =
         U_WSTRING_bIsUnicodeLanguage() != FALSE ? arialuni_size17_font_def_ptr : myriad_pro_bold_size17_font_def_ptr;
     if (s_bSyncComplete != FALSE) {
-        U_DIALOG_vDrawDialog(pBitmap, U_LANG_pcText(Remote_Syncing_Complete), pFont17, nullptr, nullptr,
+        U_DIALOG_vDrawDialog(pBitmap, Remote_Syncing_Complete, pFont17, nullptr, nullptr,
                              JUSTIFICATION_CENTER, JUSTIFICATION_CENTER);
         return;
     }
@@ -415,7 +415,11 @@ void T_BTREMOTE_vRenderMessageBox(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
     const S32 nWidth = (nValue > nTitle ? nValue : nTitle) + 66;
     const S32 x0 = static_cast<S32>(T_INFO_u32XOrigin());
     const POINT anchor{x0 + (pBitmap->pixels_wide - x0 - nWidth) / 2, (pBitmap->pixels_high - 135) / 2};
-    U_DIALOG_vDrawBorderAndTitle(pBitmap, &anchor, pcTitle, JUSTIFICATION_CENTER, nWidth, 135, 80, FALSE);
+    // No setting's name: an empty title band (the empty text of both forms).
+    U_DIALOG_vDrawBorderAndTitle(pBitmap, &anchor,
+                                 s_pMessageBox->pTitle != nullptr ? G_TEXT(s_pMessageBox->pTitle)
+                                                                  : G_TEXT::InForm(g_acEmptyText),
+                                 JUSTIFICATION_CENTER, nWidth, 135, 80, FALSE);
     const POINT value{anchor.x + (nWidth - nValue) / 2, anchor.y + 28};
     G_TRUETYPE_vPut(pBitmap, statement, &value, gCOLOR_pcolColorTable[35], 44, G_TRUETYPE_STYLE_BOLD);
 }

@@ -394,14 +394,16 @@ void T_ALARM_vDrawCurrentAlarm(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
         return;
     }
     const ALARM_SET_MESSAGE *pMsg = pAlarmSetMessageList[s32Shown];
+    // The message's texts are in the current language's form.
+    const G_TEXT message = G_TEXT::InForm(pMsg->pMessageString);
     if (pMsg->bExtended == FALSE) {
-        U_DIALOG_vDrawDialogAlarm(pBitmap, pMsg->pMessageString);
+        U_DIALOG_vDrawDialogAlarm(pBitmap, message);
         return;
     }
     const FONT_DEF *pFont =
         U_WSTRING_bIsUnicodeLanguage() != FALSE ? arialuni_size17_font_def_ptr : myriad_pro_size17_font_def_ptr;
-    U_DIALOG_vDrawDialogWithConfirm(pBitmap, U_LANG_pcText(Confirm), pMsg->pMessageString, pFont, pMsg->pLeftChoice,
-                                    pMsg->pRightChoice, JUSTIFICATION_CENTER, JUSTIFICATION_CENTER,
+    U_DIALOG_vDrawDialogWithConfirm(pBitmap, Confirm, message, pFont, G_TEXT::InForm(pMsg->pLeftChoice),
+                                    G_TEXT::InForm(pMsg->pRightChoice), JUSTIFICATION_CENTER, JUSTIFICATION_CENTER,
                                     pMsg->pFunctionCbLeftKeyAction != nullptr ? TRUE : FALSE,
                                     pMsg->pFunctionCbRightKeyAction != nullptr ? TRUE : FALSE, FALSE, 0);
 }

@@ -419,8 +419,7 @@ void s_vDrawEditor(BITMAP *pBitmap, const EditorView &v)
         }
     }
     if (v.bQuestion != FALSE) {
-        U_DIALOG_vDrawDialogWithConfirm(pBitmap, U_LANG_pcText(Confirm), U_LANG_pcText(Save_Changes), pRegular,
-                                        U_LANG_pcText(No), U_LANG_pcText(Yes), JUSTIFICATION_CENTER,
+        U_DIALOG_vDrawDialogWithConfirm(pBitmap, Confirm, Save_Changes, pRegular, No, Yes, JUSTIFICATION_CENTER,
                                         JUSTIFICATION_CENTER, TRUE, TRUE, FALSE, 0);
     }
 }
@@ -564,8 +563,7 @@ void T_ALARM_vDrawTimerWarning(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
 {
     const FONT_DEF *pFont =
         U_WSTRING_bIsUnicodeLanguage() != FALSE ? arialuni_size17_font_def_ptr : myriad_pro_size17_font_def_ptr;
-    U_DIALOG_vDrawDialogWithConfirm(pBitmap, U_LANG_pcText(Confirm), U_LANG_pcText(Timer_Alarm), pFont,
-                                    U_LANG_pcText(Clear), U_LANG_pcText(Repeat), JUSTIFICATION_CENTER,
+    U_DIALOG_vDrawDialogWithConfirm(pBitmap, Confirm, Timer_Alarm, pFont, Clear, Repeat, JUSTIFICATION_CENTER,
                                     JUSTIFICATION_CENTER, TRUE, TRUE, FALSE, 0);
 }
 

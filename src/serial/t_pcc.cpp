@@ -768,14 +768,14 @@ void T_PCC_vDrawScreen(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
 {
     const int nLanguage = nCurrentLanguage();
     G_BMP_vSet(pBitmap, gCOLOR_pcolColorTable[35]);
-    U_DIALOG_vDrawDialogGenericNotification(pBitmap, PC_Connect[nLanguage]);
+    U_DIALOG_vDrawDialogGenericNotification(pBitmap, PC_Connect);
     if (s_bShowWarningWindow.load() != FALSE) {
         if (s_nLightIndex > 9) {
             s_nLightIndex = DISPLAY_BACKLIGHT_LOW;
         }
         H_BACKLIGHT_vChangeIntensity(static_cast<DISPLAY_BACKLIGHT>(s_nLightIndex));
         ++s_nLightIndex;
-        U_DIALOG_vDrawDialogGenericNotification(pBitmap, PC_Upgrade_Warning[nLanguage]);
+        U_DIALOG_vDrawDialogGenericNotification(pBitmap, PC_Upgrade_Warning);
     }
     const PCC_UPDATE eState = s_eUpdateState;
     if (eState == PCC_UPDATE_DOWNLOAD || eState == PCC_UPDATE_REFLASH) {
@@ -785,7 +785,7 @@ void T_PCC_vDrawScreen(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
         H_BACKLIGHT_vChangeIntensity(static_cast<DISPLAY_BACKLIGHT>(s_nBacklight));
     }
     if (eState == PCC_UPDATE_DOWNLOAD) {
-        U_DIALOG_vDrawDialogGenericNotification(pBitmap, Software_Downloading[nLanguage]);
+        U_DIALOG_vDrawDialogGenericNotification(pBitmap, Software_Downloading);
     } else if (eState == PCC_UPDATE_REFLASH) {
         char acVersion[16];
         const S32 s32Version = s_u32NewVersion;
@@ -801,7 +801,7 @@ void T_PCC_vDrawScreen(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
                 std::memcpy(pcHash, acVersion, std::min<size_t>(5, uRoom));
             }
         }
-        U_DIALOG_vDrawDialogGenericNotification(pBitmap, s_cMessage);
+        U_DIALOG_vDrawDialogGenericNotification(pBitmap, G_TEXT::InForm(s_cMessage)); // the language text filled in
     } else if (s_nBacklight != DISPLAY_BACKLIGHT_LOW) {
         s_nBacklight = DISPLAY_BACKLIGHT_LOW;
         H_BACKLIGHT_vChangeIntensity(DISPLAY_BACKLIGHT_LOW);

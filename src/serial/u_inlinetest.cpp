@@ -85,7 +85,7 @@ S16 s_s16Float(const U8 *pu8, U32 u32Offset)
 void U_INLINETEST_vDrawStatusMessage(BITMAP *pBitmap, const char *pStatusMessage)
 {
     const G_STRING_IN_FORM message(pStatusMessage);
-    U_DIALOG_vDrawDialog(pBitmap, message.text().pc(), s_pFont(), nullptr, nullptr, JUSTIFICATION_CENTER,
+    U_DIALOG_vDrawDialog(pBitmap, message.text(), s_pFont(), nullptr, nullptr, JUSTIFICATION_CENTER,
                          JUSTIFICATION_SCREEN_CENTER);
 }
 
@@ -96,10 +96,10 @@ void U_INLINETEST_vDrawKeyMessage(BITMAP *pBitmap, const char *pKeyMessage, cons
     POINT pt{2, 28};
     const G_STRING_IN_FORM last(pLastKeyAction);
     const G_STRING_IN_FORM previous(pPrevKeyAction);
-    const U32 u32Height = U_DIALOG_u32DrawMessageBlock(pBitmap, last.text().pc(), s_pFont(), 0, JUSTIFICATION_LEFT,
+    const U32 u32Height = U_DIALOG_u32DrawMessageBlock(pBitmap, last.text(), s_pFont(), 0, JUSTIFICATION_LEFT,
                                                        JUSTIFICATION_TOP, &pt, 800, s_color(35), s_color(32));
     pt.y += static_cast<S32>(u32Height);
-    (void)U_DIALOG_u32DrawMessageBlock(pBitmap, previous.text().pc(), s_pFont(), 0, JUSTIFICATION_LEFT, JUSTIFICATION_TOP,
+    (void)U_DIALOG_u32DrawMessageBlock(pBitmap, previous.text(), s_pFont(), 0, JUSTIFICATION_LEFT, JUSTIFICATION_TOP,
                                        &pt, 800, s_color(35), s_color(32));
 }
 
@@ -110,7 +110,7 @@ void U_INLINETEST_vDrawSonarData(BITMAP *pBitmap, const char *pKeyMessage, U32 u
     const G_STRING_IN_FORM message(pKeyMessage);
     const S32 s32Text = static_cast<S32>(G_STRING_u32GetWidth(s_pFont(), message.text())) + 8;
     const S32 s32Width = std::min(s32Text, pBitmap->pixels_wide - 2);
-    U_DIALOG_vDrawMessageBlockOutlined(pBitmap, message.text().pc(), s_pFont(), 0, JUSTIFICATION_CENTER, JUSTIFICATION_TOP,
+    U_DIALOG_vDrawMessageBlockOutlined(pBitmap, message.text(), s_pFont(), 0, JUSTIFICATION_CENTER, JUSTIFICATION_TOP,
                                        &pt, static_cast<U32>(s32Width), s_color(35), s_color(32), s_color(32));
 }
 
@@ -252,7 +252,8 @@ void T_INLINETEST_vDrawTestLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindow
         reading(s.eCurrentTest == TESTING_TRANSDUCER_WATER_TEMPERATURE ? "Water Temp. from Transducer = "
                                                                        : "Water Temp. from Speed Port = ");
         const POINT pt{5, 240};
-        U_DIALOG_vDrawMessageBlockOutlined(pBitmap, ac, s_pFont(), 3, JUSTIFICATION_CENTER,
+        const G_STRING_IN_FORM line(ac);
+        U_DIALOG_vDrawMessageBlockOutlined(pBitmap, line.text(), s_pFont(), 3, JUSTIFICATION_CENTER,
                                            JUSTIFICATION_CENTER, &pt, 790, s_color(35), s_color(32),
                                            s_color(130));
         break;

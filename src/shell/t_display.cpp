@@ -800,7 +800,7 @@ void s_vDrawMenu(BITMAP *pBitmap)
             y -= ROW_HEIGHT;
         }
     }
-    U_DIALOG_vDrawDialogGenericNotification(pBitmap, U_LANG_pcText(Press_and_hold_POWER));
+    U_DIALOG_vDrawDialogGenericNotification(pBitmap, Press_and_hold_POWER);
 
     // Palette follow-up: the backlight goes to 10 for the day palette and to
     // 6 for the night palette, whoever changed the palette.

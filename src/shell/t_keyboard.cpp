@@ -484,8 +484,8 @@ void T_KEYBOARD_vDrawShutdownMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWi
                                       sizeof(s_byteShutdownMessageBuffer));
     const FONT_DEF *pFont =
         U_WSTRING_bIsUnicodeLanguage() ? arialuni_size17_font_def_ptr : myriad_pro_bold_size17_font_def_ptr;
-    U_DIALOG_vDrawDialog(pBitmap, s_byteShutdownMessageBuffer, pFont, nullptr, nullptr, JUSTIFICATION_CENTER,
-                         JUSTIFICATION_CENTER);
+    U_DIALOG_vDrawDialog(pBitmap, G_TEXT::InForm(s_byteShutdownMessageBuffer), pFont, nullptr, nullptr,
+                         JUSTIFICATION_CENTER, JUSTIFICATION_CENTER);
 }
 
 void T_KEYBOARD_vHandleMessage(GENERIC_MESSAGE *pMsg)

@@ -1035,7 +1035,7 @@ void s_vDrawBalloon(BITMAP *pBitmap)
     const POINT anchor = s_state.balloonAnchor;
     // The script's title is 8-bit text whatever the language.
     const G_STRING_IN_FORM title(s_state.acBalloonTitle);
-    U_DIALOG_vDrawBorderAndTitle(pBitmap, &anchor, title.text().pc(), static_cast<JUSTIFICATION>(3),
+    U_DIALOG_vDrawBorderAndTitle(pBitmap, &anchor, title.text(), static_cast<JUSTIFICATION>(3),
                                  static_cast<S32>(s_state.u32BalloonWidth) + 36, h + 55, h, FALSE);
     S32 x = anchor.x + 18;
     S32 y = anchor.y + 34 * static_cast<S32>(s_state.u32BalloonLines) - 5;
@@ -1096,7 +1096,7 @@ void T_KEYBOARD_vDrawPOSMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
     if (s_state.eError != NO_ERROR) {
         // The notices are 8-bit English whatever the language.
         const G_STRING_IN_FORM error(s_apcErrors[s_state.eError]);
-        U_DIALOG_vDrawDialog(pBitmap, error.text().pc(), s_pFont17(true), nullptr, nullptr, JUSTIFICATION_CENTER,
+        U_DIALOG_vDrawDialog(pBitmap, error.text(), s_pFont17(true), nullptr, nullptr, JUSTIFICATION_CENTER,
                              JUSTIFICATION_SCREEN_CENTER);
     } else {
         if (s_state.bShowImage != FALSE && s_pPhotoImage != nullptr) {

@@ -761,7 +761,7 @@ void T_MENU_vDrawQuickMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
     const S32 hF = static_cast<S32>(G_FONTS_u32GetHeight(pReg));
     const S32 d = static_cast<S32>(G_FONTS_u32GetDescenderHeight(pReg));
     T_MENU_vText(pBitmap, 35, x + 11, 438 + (40 - hF) / 2 + d, T_MENU_pFontBold17(), Quick_Setup);
-    U_DIALOG_vDrawDialogGenericNotification(pBitmap, U_LANG_pcText(Choose_Settings_Exit));
+    U_DIALOG_vDrawDialogGenericNotification(pBitmap, Choose_Settings_Exit);
     const ROW_STYLE style{9, 10, 11, FALSE, FALSE, FALSE};
     s_vDrawRows(pBitmap, x, PANEL_FIRST_ROW, W, top, bottom, style, FALSE);
     T_MENU_vDrawMenuActiveItem(pBitmap);
@@ -784,7 +784,7 @@ void T_MENU_vDrawConfirmMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
         T_MENU_vTextAppend(acQuestion, sizeof acQuestion, U_WSTRING_bIsUnicodeLanguage() ? "\0 \0" : " ");
     }
     T_MENU_vTextAppend(acQuestion, sizeof acQuestion, U_LANG_pcText(pItem->pMenuTitle));
-    U_DIALOG_vDrawDialogWithConfirm(pBitmap, U_LANG_pcText(Confirm), acQuestion, T_MENU_pFontRegular17(),
-                                    U_LANG_pcText(No), U_LANG_pcText(Yes), JUSTIFICATION_CENTER,
+    U_DIALOG_vDrawDialogWithConfirm(pBitmap, Confirm, G_TEXT::InForm(acQuestion), T_MENU_pFontRegular17(), No, Yes,
+                                    JUSTIFICATION_CENTER,
                                     JUSTIFICATION_CENTER, TRUE, TRUE, FALSE, 0);
 }

@@ -512,21 +512,24 @@ bool s_bExpired(U32 u32Timer, U32 *pu32Expire)
     return u32Now > *pu32Expire;
 }
 
-const char *s_pcTitleOf(const MESSAGEBOX_CONF_NODE *pNode)
+// The queue keeps its callers' texts, which are in the current language's
+// form (language texts, or copies of them), as they were given: they are
+// read back as G_TEXTs.
+G_TEXT s_TitleOf(const MESSAGEBOX_CONF_NODE *pNode)
 {
     switch (pNode->eType) {
     case MESSAGE_BOX_TYPE_CONF:
-        return U_LANG_pcText(Confirm);
+        return Confirm;
     case MESSAGE_BOX_TYPE_WARN:
-        return U_LANG_pcText(Warning);
+        return Warning;
     case MESSAGE_BOX_TYPE_CONF_CUSTOM:
     case MESSAGE_BOX_TYPE_WARN_SPECIAL:
     case MESSAGE_BOX_TYPE_CONF_VARIABLE_WITH_IMAGE:
     case MESSAGE_BOX_TYPE_CONF_VARIABLE_WITH_IMAGE_LEFT_JUSTIFIED:
     case MESSAGE_BOX_TYPE_CONF_VARIABLE_WITH_IMAGE_LEFT_JUSTIFIED_SCREEN_WIDE:
-        return pNode->pTitle;
+        return G_TEXT::InForm(pNode->pTitle);
     default:
-        return nullptr;
+        return G_TEXT();
     }
 }
 
@@ -543,10 +546,16 @@ void s_vDrawConfHead(BITMAP *pBitmap)
             s_vTakeConfKeys();
         }
     }
+    const G_TEXT left = G_TEXT::InForm(pHead->pLeftChoice);
+    const G_TEXT right = G_TEXT::InForm(pHead->pRightChoice);
     if (s_bVariableImage(pHead->eType)) {
+        G_TEXT aLines[MAX_INPUT_LINES];
+        for (U32 i = 0; i < MAX_INPUT_LINES; ++i) {
+            aLines[i] = G_TEXT::InForm(pHead->apMultiLineStatement[i]);
+        }
         U_DIALOG_vDrawDialogWithFixedImage(
-            pBitmap, pHead->pTitle, pHead->apMultiLineStatement, pHead->u32NumberOfInputLines, s_pFont(),
-            pHead->pLeftChoice, pHead->pRightChoice,
+            pBitmap, G_TEXT::InForm(pHead->pTitle), aLines,
+            pHead->u32NumberOfInputLines, s_pFont(), left, right,
             pHead->eType == MESSAGE_BOX_TYPE_CONF_VARIABLE_WITH_IMAGE ? JUSTIFICATION_CENTER : JUSTIFICATION_LEFT,
             pHead->eType == MESSAGE_BOX_TYPE_CONF_VARIABLE_WITH_IMAGE_LEFT_JUSTIFIED_SCREEN_WIDE
                 ? JUSTIFICATION_SCREEN_CENTER
@@ -554,9 +563,8 @@ void s_vDrawConfHead(BITMAP *pBitmap)
             NoOption, YesOption, FALSE, 0, pHead->pIcon);
     } else {
         const bool bBasic = pHead->eType == MESSAGE_BOX_TYPE_BASIC;
-        U_DIALOG_vDrawDialogWithConfirm(pBitmap, s_pcTitleOf(pHead), pHead->pStatement, s_pFont(),
-                                        bBasic ? U_LANG_pcText(No) : pHead->pLeftChoice,
-                                        bBasic ? U_LANG_pcText(Yes) : pHead->pRightChoice, JUSTIFICATION_CENTER,
+        U_DIALOG_vDrawDialogWithConfirm(pBitmap, s_TitleOf(pHead), G_TEXT::InForm(pHead->pStatement), s_pFont(),
+                                        bBasic ? G_TEXT(No) : left, bBasic ? G_TEXT(Yes) : right, JUSTIFICATION_CENTER,
                                         JUSTIFICATION_CENTER, NoOption, YesOption, FALSE, 0);
     }
     if (s_bExpired(pHead->u32Timer, &pHead->u32TimerExpire)) {
@@ -571,7 +579,7 @@ void s_vDrawInfoHead(BITMAP *pBitmap)
     if (pHead->eIcon != ICON_NULL) {
         G_TRUETYPE_vSetASCIIMode(TRUE);
     }
-    U_DIALOG_vDrawDialogGenericNotificationWithIcon(pBitmap, pHead->pStatement, pHead->eIcon);
+    U_DIALOG_vDrawDialogGenericNotificationWithIcon(pBitmap, G_TEXT::InForm(pHead->pStatement), pHead->eIcon);
     if (pHead->eIcon != ICON_NULL) {
         G_TRUETYPE_vSetASCIIMode(FALSE);
     }
@@ -1029,11 +1037,11 @@ void T_MESSAGEBOX_vDrawLocalMessageBoxLayer(BITMAP *pBitmap, WINDOW_SPECIFICATIO
     if (s_bLocalKeysRegistered && !bOwnPane) {
         s_vGiveBackKeys();
     }
-    const char *pTitle = nullptr;
+    G_TEXT title;
     BOOLEAN NoOption = FALSE;
     BOOLEAN YesOption = FALSE;
     if (pHead->eType == MESSAGE_BOX_TYPE_CONF) {
-        pTitle = pHead->pTitle != nullptr ? pHead->pTitle : U_LANG_pcText(Confirm);
+        title = pHead->pTitle != nullptr ? G_TEXT::InForm(pHead->pTitle) : G_TEXT(Confirm);
         if (!s_bKeysRegistered && bOwnPane) {
             s_vGiveBackKeys();
             s_vTakeLocalKeys();
@@ -1053,11 +1061,11 @@ void T_MESSAGEBOX_vDrawLocalMessageBoxLayer(BITMAP *pBitmap, WINDOW_SPECIFICATIO
             s32Right = s32XOrigin + static_cast<S32>(u32Percent * 0.01 * (800 - s32XOrigin));
         }
     }
-    const char *pLeft = pHead->pLeftChoice != nullptr ? pHead->pLeftChoice : U_LANG_pcText(No);
-    const char *pRight = pHead->pRightChoice != nullptr ? pHead->pRightChoice
-                         : pHead->pRightIcon == nullptr ? U_LANG_pcText(Yes)
-                                                        : nullptr;
-    U_DIALOG_vDrawLocalDialogWithConfirm(pBitmap, pTitle, pHead->pStatement, s_pFont(), pLeft, pRight,
+    const G_TEXT left = pHead->pLeftChoice != nullptr ? G_TEXT::InForm(pHead->pLeftChoice) : G_TEXT(No);
+    const G_TEXT right = pHead->pRightChoice != nullptr ? G_TEXT::InForm(pHead->pRightChoice)
+                         : pHead->pRightIcon == nullptr ? G_TEXT(Yes)
+                                                        : G_TEXT();
+    U_DIALOG_vDrawLocalDialogWithConfirm(pBitmap, title, G_TEXT::InForm(pHead->pStatement), s_pFont(), left, right,
                                          JUSTIFICATION_CENTER, JUSTIFICATION_CENTER, NoOption, YesOption, FALSE, 0,
                                          s32Left, s32Right, pHead->pStatementIcon, pHead->pLeftIcon,
                                          pHead->pRightIcon);

@@ -926,7 +926,7 @@ void T_VIEW_vDrawSimMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
                        : s32State == STATE_POINT_OF_SALE ? pView->pPOSString
                                                          : nullptr;
     if (pText != nullptr) {
-        U_DIALOG_vDrawDialogGenericNotification(pBitmap, U_LANG_pcText(pText));
+        U_DIALOG_vDrawDialogGenericNotification(pBitmap, pText);
     }
 }
 

@@ -51,13 +51,14 @@ const FONT_DEF *s_pFont19()
     return s_bUnicode() ? arialuni_size19_font_def_ptr : myriad_pro_bold_size19_font_def_ptr;
 }
 
-bool s_bEmpty(const char *pcText)
+bool s_bEmpty(G_TEXT text)
 {
+    const char *pcText = text.pc();
     return pcText == nullptr || (pcText[0] == 0 && (!s_bUnicode() || pcText[1] == 0));
 }
 
-// The texts the dialogs are given are in the current language's form (see
-// u_dialog.h): G_TEXT::InForm takes them as they are.
+bool s_bNone(G_TEXT text) { return text.pc() == nullptr; }
+
 U32 s_u32Width(const FONT_DEF *pFont, G_TEXT text)
 {
     return G_STRING_u32GetWidth(pFont, text);
@@ -305,31 +306,30 @@ S32 s_s32BoxLeft(const BITMAP *pBitmap, S32 Wb, JUSTIFICATION eBox)
     return static_cast<S32>(u32Origin + (u32Available - static_cast<U32>(Wb)) / 2U);
 }
 
-void s_vDrawChoices(BITMAP *pBitmap, S32 x0, S32 y0, S32 Wm, const char *pLeft, const char *pRight,
+void s_vDrawChoices(BITMAP *pBitmap, S32 x0, S32 y0, S32 Wm, G_TEXT left, G_TEXT right,
                     BOOLEAN NoOption, BOOLEAN YesOption)
 {
     const FONT_DEF *pFont = s_pFont17();
     if (NoOption != FALSE) {
         const POINT pt{x0 + 10, y0 + 7};
         G_ICON_vPut(pBitmap, &OV_Zanto_Action_Arrow_Left, &pt);
-        s_vText(pBitmap, WHITE, x0 + 42, y0 + 15, pFont, G_TEXT::InForm(pLeft));
+        s_vText(pBitmap, WHITE, x0 + 42, y0 + 15, pFont, left);
     }
     if (YesOption != FALSE) {
         const S32 s32Arrow = static_cast<S32>(G_ICON_u32GetWidth(&OV_Zanto_Action_Arrow));
         const POINT pt{x0 + Wm - s32Arrow - 10, y0 + 7};
         G_ICON_vPut(pBitmap, &OV_Zanto_Action_Arrow, &pt);
-        const G_TEXT right = G_TEXT::InForm(pRight);
         s_vText(pBitmap, WHITE, x0 + Wm - static_cast<S32>(s_u32Width(pFont, right)) - 42, y0 + 15, pFont, right);
     }
 }
 
 struct GENERIC_ARGS {
-    const char *pTitle;
+    G_TEXT title;
     const LINEOFTEXT *pLines;
     U32 u32MessageBoxWidth;
     const FONT_DEF *pFont;
-    const char *pLeftString;
-    const char *pRightString;
+    G_TEXT left;
+    G_TEXT right;
     JUSTIFICATION eText;
     JUSTIFICATION eBox;
     BOOLEAN NoOption;
@@ -346,12 +346,12 @@ BOX U_DIALOG_vDrawGenericDialog(BITMAP *pBitmap, const GENERIC_ARGS &a)
     const bool bChoice = a.NoOption != FALSE || a.YesOption != FALSE;
     BOX b{};
     s_vHeights(a.u16NumberOfLines, bChoice, bChoice ? a.u32HeightOverride : 0, &b.M, &b.G);
-    b.H = b.M + 16 + (a.pTitle != nullptr ? 39 : 0) + (a.bTrailer == 1 ? 39 : 0);
+    b.H = b.M + 16 + (!s_bNone(a.title) ? 39 : 0) + (a.bTrailer == 1 ? 39 : 0);
     b.W = static_cast<S32>(a.u32WidthOverride != 0 ? a.u32WidthOverride : a.u32MessageBoxWidth);
     b.y0 = s_s32BoxBottom(pBitmap, b.H, a.eBox);
     b.x0 = s_s32BoxLeft(pBitmap, b.W, a.eBox);
     const POINT ptAnchor{b.x0, b.y0};
-    U_DIALOG_vDrawBorderAndTitle(pBitmap, &ptAnchor, a.pTitle, JUSTIFICATION_CENTER, b.W, b.H, b.M, a.bTrailer);
+    U_DIALOG_vDrawBorderAndTitle(pBitmap, &ptAnchor, a.title, JUSTIFICATION_CENTER, b.W, b.H, b.M, a.bTrailer);
     if (s_bIsPopupBox != FALSE) {
         s_ptPopupBox = ptAnchor;
         s_u32PopupBoxHeight = static_cast<U32>(b.H);
@@ -374,51 +374,51 @@ BOX U_DIALOG_vDrawGenericDialog(BITMAP *pBitmap, const GENERIC_ARGS &a)
         s_vText(pBitmap, WHITE, std::max(x, 0), y, a.pFont, s_CopyLine(acLine, GENERIC_LINE_BYTES, line));
     }
     if (bChoice) {
-        s_vDrawChoices(pBitmap, b.x0, b.y0, Wm, a.pLeftString, a.pRightString, a.NoOption, a.YesOption);
+        s_vDrawChoices(pBitmap, b.x0, b.y0, Wm, a.left, a.right, a.NoOption, a.YesOption);
     }
     return b;
 }
 
 // Width rule A: the box grows with the text up to 481 pixels, then wraps.
-U16 s_u16WrapRuleA(const char *pString, LINEOFTEXT *pLines, const FONT_DEF *pFont, bool bTitle, U32 *pu32Box)
+U16 s_u16WrapRuleA(G_TEXT text, LINEOFTEXT *pLines, const FONT_DEF *pFont, bool bTitle, U32 *pu32Box)
 {
     if (bTitle) {
         *pu32Box = 420;
-        if (s_bEmpty(pString)) {
+        if (s_bEmpty(text)) {
             return 0;
         }
-        U16 n = U_DIALOG_u16ExtractTextIntoLines(pString, pLines, pFont, 326, FALSE);
+        U16 n = U_DIALOG_u16ExtractTextIntoLines(text, pLines, pFont, 326, FALSE);
         if (n >= 12) {
-            n = U_DIALOG_u16ExtractTextIntoLines(pString, pLines, pFont, 576, FALSE);
+            n = U_DIALOG_u16ExtractTextIntoLines(text, pLines, pFont, 576, FALSE);
             *pu32Box = 670;
         }
         return n;
     }
-    const U32 w = s_u32Width(pFont, G_TEXT::InForm(pString));
+    const U32 w = s_u32Width(pFont, text);
     if (w == 0) {
         *pu32Box = 94;
         return 0;
     }
     U32 u32Wrap = w <= 481 ? w : 326;
     *pu32Box = w <= 481 ? w + 94 : 420;
-    U16 n = U_DIALOG_u16ExtractTextIntoLines(pString, pLines, pFont, static_cast<U16>(u32Wrap), FALSE);
+    U16 n = U_DIALOG_u16ExtractTextIntoLines(text, pLines, pFont, static_cast<U16>(u32Wrap), FALSE);
     if (n >= 12) {
         u32Wrap = w <= 481 ? w + 250 : 576;
         *pu32Box = w <= 481 ? w + 344 : 670;
-        n = U_DIALOG_u16ExtractTextIntoLines(pString, pLines, pFont, static_cast<U16>(u32Wrap), FALSE);
+        n = U_DIALOG_u16ExtractTextIntoLines(text, pLines, pFont, static_cast<U16>(u32Wrap), FALSE);
     }
     return n;
 }
 
 // Appends the wrap of one more text to a list of at most 20 lines.
-U16 s_u16AppendWrap(LINEOFTEXT *pLines, U16 u16Count, const char *pString, const FONT_DEF *pFont, U16 u16Width,
+U16 s_u16AppendWrap(LINEOFTEXT *pLines, U16 u16Count, G_TEXT text, const FONT_DEF *pFont, U16 u16Width,
                     BOOLEAN bIndent)
 {
-    if (s_bEmpty(pString) || u16Count >= U_DIALOG_MAX_LINES) {
+    if (s_bEmpty(text) || u16Count >= U_DIALOG_MAX_LINES) {
         return u16Count;
     }
     LINEOFTEXT aTemp[U_DIALOG_MAX_LINES] = {};
-    const U16 n = U_DIALOG_u16ExtractTextIntoLines(pString, aTemp, pFont, u16Width, bIndent);
+    const U16 n = U_DIALOG_u16ExtractTextIntoLines(text, aTemp, pFont, u16Width, bIndent);
     const U16 u16Take = std::min<U16>(n, static_cast<U16>(U_DIALOG_MAX_LINES - u16Count));
     std::copy(aTemp, aTemp + u16Take, pLines + u16Count);
     return static_cast<U16>(u16Count + u16Take);
@@ -461,9 +461,10 @@ void s_vNotificationFrame(BITMAP *pBitmap, S32 X, S32 Wv, S32 I)
 
 // ---- Exported routines.
 
-U16 U_DIALOG_u16ExtractTextIntoLines(const char *pChar, LINEOFTEXT *pLinesOfTextArray, const FONT_DEF *pFont,
+U16 U_DIALOG_u16ExtractTextIntoLines(G_TEXT text, LINEOFTEXT *pLinesOfTextArray, const FONT_DEF *pFont,
                                      U16 u16WidthInPixels, BOOLEAN bLeftJustifyIndent)
 {
+    const char *pChar = text.pc();
     if (pChar == nullptr || pLinesOfTextArray == nullptr) {
         return 0;
     }
@@ -494,7 +495,7 @@ U32 U_DIALOG_u32GetMaxWordLength(const char *pString, const FONT_DEF *pFont)
     return u16Max;
 }
 
-void U_DIALOG_vDrawBorderAndTitle(BITMAP *pBitmap, const POINT *pptAnchor, const char *sTemp,
+void U_DIALOG_vDrawBorderAndTitle(BITMAP *pBitmap, const POINT *pptAnchor, G_TEXT title,
                                   JUSTIFICATION eTitleJustification, S32 nBoxWidth, S32 nBoxHeight,
                                   S32 nMessageHeight, BOOLEAN bTrailer)
 {
@@ -521,12 +522,11 @@ void U_DIALOG_vDrawBorderAndTitle(BITMAP *pBitmap, const POINT *pptAnchor, const
     hline(236, 7, H - 8, W - 14);
     hline(239, 8, 7, W - 15);
     vline(239, W - 8, 7, H - 15);
-    if (sTemp != nullptr) {
+    if (!s_bNone(title)) {
         s_vFill(pBitmap, 238, X + 8, Y + H - 44, W - 16, 36);
         hline(239, 8, H - 45, W - 16);
         hline(32, 7, H - 46, W - 14);
         hline(236, 7, H - 47, W - 14);
-        const G_TEXT title = G_TEXT::InForm(sTemp);
         const S32 s32Title = static_cast<S32>(s_u32Width(s_pFont19(), title));
         S32 x = X + (W - s32Title) / 2;
         if (eTitleJustification == JUSTIFICATION_LEFT) {
@@ -549,57 +549,56 @@ void U_DIALOG_vDrawBorderAndTitle(BITMAP *pBitmap, const POINT *pptAnchor, const
     s_vLine(pBitmap, 239, X + W - 9, Y + 7, X + W - 9, Y + 42);
 }
 
-void U_DIALOG_vDrawDialog(BITMAP *pBitmap, const char *pString, const FONT_DEF *pFont, const ICON *, const ICON *,
+void U_DIALOG_vDrawDialog(BITMAP *pBitmap, G_TEXT text, const FONT_DEF *pFont, const ICON *, const ICON *,
                           JUSTIFICATION TextJustification, JUSTIFICATION BoxJustification)
 {
     LINEOFTEXT aLines[U_DIALOG_MAX_LINES] = {};
     U32 u32Box = 0;
-    const U16 n = s_u16WrapRuleA(pString, aLines, pFont, false, &u32Box);
-    U_DIALOG_vDrawGenericDialog(pBitmap, {nullptr, aLines, u32Box, pFont, nullptr, nullptr, TextJustification,
+    const U16 n = s_u16WrapRuleA(text, aLines, pFont, false, &u32Box);
+    U_DIALOG_vDrawGenericDialog(pBitmap, {G_TEXT(), aLines, u32Box, pFont, G_TEXT(), G_TEXT(), TextJustification,
                                           BoxJustification, FALSE, FALSE, n, FALSE, 0, 0, 0});
 }
 
-void U_DIALOG_vDrawDialogWithConfirm(BITMAP *pBitmap, const char *pTitle, const char *pString, const FONT_DEF *pFont,
-                                     const char *pLeftString, const char *pRightString,
+void U_DIALOG_vDrawDialogWithConfirm(BITMAP *pBitmap, G_TEXT title, G_TEXT text, const FONT_DEF *pFont,
+                                     G_TEXT left, G_TEXT right,
                                      JUSTIFICATION eTextJustification, JUSTIFICATION eBoxJustification,
                                      BOOLEAN NoOption, BOOLEAN YesOption, BOOLEAN bTrailer, U32 u32WidthOverride)
 {
     LINEOFTEXT aLines[U_DIALOG_MAX_LINES] = {};
     U32 u32Box = 0;
-    const U16 n = s_u16WrapRuleA(pString, aLines, pFont, pTitle != nullptr, &u32Box);
-    U_DIALOG_vDrawGenericDialog(pBitmap, {pTitle, aLines, u32Box, pFont, pLeftString, pRightString,
+    const U16 n = s_u16WrapRuleA(text, aLines, pFont, !s_bNone(title), &u32Box);
+    U_DIALOG_vDrawGenericDialog(pBitmap, {title, aLines, u32Box, pFont, left, right,
                                           eTextJustification, eBoxJustification, NoOption, YesOption, n, bTrailer,
                                           u32WidthOverride, 0, 0});
 }
 
-void U_DIALOG_vDraw2SentenceDialogWithConfirm(BITMAP *pBitmap, const char *pTitle, const char *pString,
-                                              const char *pString2, const FONT_DEF *pFont, const char *pLeftString,
-                                              const char *pRightString, JUSTIFICATION eTextJustification,
-                                              JUSTIFICATION eBoxJustification, BOOLEAN NoOption, BOOLEAN YesOption)
+void U_DIALOG_vDraw2SentenceDialogWithConfirm(BITMAP *pBitmap, G_TEXT title, G_TEXT text, G_TEXT text2,
+                                              const FONT_DEF *pFont, G_TEXT left, G_TEXT right,
+                                              JUSTIFICATION eTextJustification, JUSTIFICATION eBoxJustification,
+                                              BOOLEAN NoOption, BOOLEAN YesOption)
 {
     LINEOFTEXT aLines[U_DIALOG_MAX_LINES] = {};
-    U16 n = s_u16AppendWrap(aLines, 0, pString, pFont, 326, FALSE);
-    n = s_u16AppendWrap(aLines, n, pString2, pFont, 326, FALSE);
-    U_DIALOG_vDrawGenericDialog(pBitmap, {pTitle, aLines, 420, pFont, pLeftString, pRightString, eTextJustification,
+    U16 n = s_u16AppendWrap(aLines, 0, text, pFont, 326, FALSE);
+    n = s_u16AppendWrap(aLines, n, text2, pFont, 326, FALSE);
+    U_DIALOG_vDrawGenericDialog(pBitmap, {title, aLines, 420, pFont, left, right, eTextJustification,
                                           eBoxJustification, NoOption, YesOption, n, FALSE, 0, 0, 0});
 }
 
-void U_DIALOG_vDrawTwoInstructionDialogWithIconAndConfirm(BITMAP *pBitmap, const char *pTitle, const ICON *pIcon,
-                                                          const char *pString1, const char *pString2,
-                                                          const FONT_DEF *pFont, const char *pLeftString,
-                                                          const char *pRightString, JUSTIFICATION eTextJustification,
+void U_DIALOG_vDrawTwoInstructionDialogWithIconAndConfirm(BITMAP *pBitmap, G_TEXT title, const ICON *pIcon,
+                                                          G_TEXT text1, G_TEXT text2, const FONT_DEF *pFont,
+                                                          G_TEXT left, G_TEXT right, JUSTIFICATION eTextJustification,
                                                           JUSTIFICATION eBoxJustification, BOOLEAN NoOption,
                                                           BOOLEAN YesOption, U32 u32Width, U32 u32Height)
 {
     const U32 u32Icon = G_ICON_u32GetWidth(pIcon);
     const U16 u16Wrap = static_cast<U16>(u32Width - 94 - u32Icon);
     LINEOFTEXT aLines[U_DIALOG_MAX_LINES] = {};
-    U16 n = s_u16AppendWrap(aLines, 0, pString1, pFont, u16Wrap, FALSE);
-    if (n < U_DIALOG_MAX_LINES && !s_bEmpty(pString2)) {
+    U16 n = s_u16AppendWrap(aLines, 0, text1, pFont, u16Wrap, FALSE);
+    if (n < U_DIALOG_MAX_LINES && !s_bEmpty(text2)) {
         aLines[n++] = LINEOFTEXT{}; // the empty line between the two texts
     }
-    n = s_u16AppendWrap(aLines, n, pString2, pFont, u16Wrap, FALSE);
-    U_DIALOG_vDrawGenericDialog(pBitmap, {pTitle, aLines, u32Width, pFont, pLeftString, pRightString,
+    n = s_u16AppendWrap(aLines, n, text2, pFont, u16Wrap, FALSE);
+    U_DIALOG_vDrawGenericDialog(pBitmap, {title, aLines, u32Width, pFont, left, right,
                                           eTextJustification, eBoxJustification, NoOption, YesOption, n, FALSE, 0,
                                           u32Icon, u32Height});
     if (pIcon != nullptr) {
@@ -609,10 +608,10 @@ void U_DIALOG_vDrawTwoInstructionDialogWithIconAndConfirm(BITMAP *pBitmap, const
     }
 }
 
-void U_DIALOG_vDrawDialogWithFixedImage(BITMAP *pBitmap, const char *pTitle, const char *const *pString,
-                                        U32 u32NumberOfInputLines, const FONT_DEF *pFont, const char *pLeftString,
-                                        const char *pRightString, JUSTIFICATION eTextJustification,
-                                        JUSTIFICATION eBoxJustification, BOOLEAN NoOption, BOOLEAN YesOption,
+void U_DIALOG_vDrawDialogWithFixedImage(BITMAP *pBitmap, G_TEXT title, const G_TEXT *pLines,
+                                        U32 u32NumberOfInputLines, const FONT_DEF *pFont, G_TEXT left, G_TEXT right,
+                                        JUSTIFICATION eTextJustification, JUSTIFICATION eBoxJustification,
+                                        BOOLEAN NoOption, BOOLEAN YesOption,
                                         BOOLEAN bTrailer, U32 u32WidthOverride, const ICON *pIcon)
 {
     const U32 u32IconW = G_ICON_u32GetWidth(pIcon);
@@ -623,8 +622,8 @@ void U_DIALOG_vDrawDialogWithFixedImage(BITMAP *pBitmap, const char *pTitle, con
     LINEOFTEXT aLines[U_DIALOG_MAX_LINES] = {};
     auto wrapAll = [&](U16 u16Wrap, const FONT_DEF *pUse) {
         U16 n = 0;
-        for (U32 i = 0; pString != nullptr && i < u32NumberOfInputLines; ++i) {
-            n = s_u16AppendWrap(aLines, n, pString[i], pUse, u16Wrap, bIndent);
+        for (U32 i = 0; pLines != nullptr && i < u32NumberOfInputLines; ++i) {
+            n = s_u16AppendWrap(aLines, n, pLines[i], pUse, u16Wrap, bIndent);
         }
         return n;
     };
@@ -664,13 +663,13 @@ void U_DIALOG_vDrawDialogWithFixedImage(BITMAP *pBitmap, const char *pTitle, con
         M += static_cast<S32>(u32IconH) + 37;
     }
     const S32 Wb = static_cast<S32>(u32WidthOverride != 0 ? u32WidthOverride : u32Message);
-    const S32 Hb = M + 16 + (pTitle != nullptr ? 39 : 0) + (bTrailer == 1 ? 39 : 0);
+    const S32 Hb = M + 16 + (!s_bNone(title) ? 39 : 0) + (bTrailer == 1 ? 39 : 0);
     const S32 y0 = s_s32BoxBottom(pBitmap, Hb, eBoxJustification);
     const U32 u32Available = static_cast<U32>(pBitmap->pixels_wide) - SHELL_INFO_u32XOrigin();
     const S32 x0 = u32Available < static_cast<U32>(Wb) ? (pBitmap->pixels_wide - Wb) / 2
                                                          : s_s32BoxLeft(pBitmap, Wb, eBoxJustification);
     const POINT ptAnchor{x0, y0};
-    U_DIALOG_vDrawBorderAndTitle(pBitmap, &ptAnchor, pTitle, JUSTIFICATION_CENTER, Wb, Hb, M, bTrailer);
+    U_DIALOG_vDrawBorderAndTitle(pBitmap, &ptAnchor, title, JUSTIFICATION_CENTER, Wb, Hb, M, bTrailer);
     const S32 Wm = static_cast<S32>(u32Message);
     char acLine[GENERIC_LINE_BYTES + 5];
     for (S32 i = 0; i < N; ++i) {
@@ -699,19 +698,19 @@ void U_DIALOG_vDrawDialogWithFixedImage(BITMAP *pBitmap, const char *pTitle, con
         G_ICON_vPut(pBitmap, pIcon, &pt);
     }
     if (bChoice) {
-        s_vDrawChoices(pBitmap, x0, y0, Wm, pLeftString, pRightString, NoOption, YesOption);
+        s_vDrawChoices(pBitmap, x0, y0, Wm, left, right, NoOption, YesOption);
     }
 }
 
 namespace {
 
 struct LOCAL_ARGS {
-    const char *pTitle;
-    const char *pString;
-    const char *pString2;
+    G_TEXT title;
+    G_TEXT text;
+    G_TEXT text2;
     const FONT_DEF *pFont;
-    const char *pLeftString;
-    const char *pRightString;
+    G_TEXT left;
+    G_TEXT right;
     JUSTIFICATION eText;
     JUSTIFICATION eBox;
     BOOLEAN NoOption;
@@ -728,22 +727,22 @@ struct LOCAL_ARGS {
 
 void s_vDrawLocal(BITMAP *pBitmap, const LOCAL_ARGS &a)
 {
-    const bool bText = !s_bEmpty(a.pString) || !s_bEmpty(a.pString2);
-    const U32 w = s_u32Width(a.pFont, G_TEXT::InForm(a.pString));
+    const bool bText = !s_bEmpty(a.text) || !s_bEmpty(a.text2);
+    const U32 w = s_u32Width(a.pFont, a.text);
     S32 Wb = 320;
     S32 s32Area = 273;
     U16 u16Wrap = 226;
-    if (a.pTitle == nullptr && !bText) {
+    if (s_bNone(a.title) && !bText) {
         Wb = 94;
         s32Area = 47;
-    } else if (a.pTitle == nullptr && a.pString2 == nullptr && w <= 381) {
+    } else if (s_bNone(a.title) && s_bNone(a.text2) && w <= 381) {
         Wb = static_cast<S32>(w) + 94;
         s32Area = static_cast<S32>(w) + 47;
         u16Wrap = static_cast<U16>(w);
     }
     LINEOFTEXT aLines[U_DIALOG_MAX_LINES] = {};
-    U16 n = s_u16AppendWrap(aLines, 0, a.pString, a.pFont, u16Wrap, FALSE);
-    n = s_u16AppendWrap(aLines, n, a.pString2, a.pFont, u16Wrap, FALSE);
+    U16 n = s_u16AppendWrap(aLines, 0, a.text, a.pFont, u16Wrap, FALSE);
+    n = s_u16AppendWrap(aLines, n, a.text2, a.pFont, u16Wrap, FALSE);
     const bool bStatementOnly = !bText && a.pStatementIcon != nullptr;
     const S32 N = bStatementOnly ? 2 : n;
     const bool bBothIcons = a.pLeftIcon != nullptr && a.pRightIcon != nullptr;
@@ -763,7 +762,7 @@ void s_vDrawLocal(BITMAP *pBitmap, const LOCAL_ARGS &a)
         M = std::max(34 * N + 49 + (bBothIcons ? 34 : 0), 112);
         G = 30;
     }
-    const S32 Hb = M + 16 + (a.pTitle != nullptr ? 39 : 0) + (a.bTrailer == 1 ? 39 : 0);
+    const S32 Hb = M + 16 + (!s_bNone(a.title) ? 39 : 0) + (a.bTrailer == 1 ? 39 : 0);
     const S32 y0 = s_s32BoxBottom(pBitmap, Hb, a.eBox == JUSTIFICATION_BT_SCAN_SPECIAL ? JUSTIFICATION_CENTER : a.eBox);
     const S32 s32Left = a.eBox == JUSTIFICATION_SCREEN_CENTER ? 0 : a.s32ClipLeft;
     const S32 s32Limit = (!a.bScreenLimit && a.s32ClipRight < 800) ? a.s32ClipRight : pBitmap->pixels_wide;
@@ -783,7 +782,7 @@ void s_vDrawLocal(BITMAP *pBitmap, const LOCAL_ARGS &a)
         }
     }
     const POINT ptAnchor{x0, y0};
-    U_DIALOG_vDrawBorderAndTitle(pBitmap, &ptAnchor, a.pTitle, JUSTIFICATION_CENTER, Wb, Hb, M, a.bTrailer);
+    U_DIALOG_vDrawBorderAndTitle(pBitmap, &ptAnchor, a.title, JUSTIFICATION_CENTER, Wb, Hb, M, a.bTrailer);
     if (bStatementOnly) {
         const POINT pt{x0 + 47 + (s32Area - 47 - static_cast<S32>(G_ICON_u32GetWidth(a.pStatementIcon))) / 2,
                        y0 + M - G - static_cast<S32>(G_ICON_u32GetHeight(a.pStatementIcon)) + 8};
@@ -816,7 +815,7 @@ void s_vDrawLocal(BITMAP *pBitmap, const LOCAL_ARGS &a)
             G_ICON_vPut(pBitmap, a.pLeftIcon, &ptIcon);
         }
         s_vText(pBitmap, WHITE, x0 + 42 + static_cast<S32>(G_ICON_u32GetWidth(a.pLeftIcon)), y0 + 15, pFont17,
-                G_TEXT::InForm(a.pLeftString));
+                a.left);
     }
     if (a.YesOption != FALSE) {
         const S32 s32Arrow = static_cast<S32>(G_ICON_u32GetWidth(&OV_Zanto_Action_Arrow));
@@ -827,51 +826,50 @@ void s_vDrawLocal(BITMAP *pBitmap, const LOCAL_ARGS &a)
             const POINT ptIcon{x0 + Wb - s32Arrow - s32Icon - 15, y0 + 13};
             G_ICON_vPut(pBitmap, a.pRightIcon, &ptIcon);
         }
-        const G_TEXT right = G_TEXT::InForm(a.pRightString);
-        const S32 s32Text = static_cast<S32>(s_u32Width(pFont17, right));
+        const S32 s32Text = static_cast<S32>(s_u32Width(pFont17, a.right));
         const S32 s32IconGap = a.pRightIcon != nullptr ? s32Icon + 5 : 0;
-        s_vText(pBitmap, WHITE, x0 + Wb - 42 - s32IconGap - s32Text, y0 + 15, pFont17, right);
+        s_vText(pBitmap, WHITE, x0 + Wb - 42 - s32IconGap - s32Text, y0 + 15, pFont17, a.right);
     }
 }
 
 } // namespace
 
-void U_DIALOG_vDrawLocalDialogWithConfirm(BITMAP *pBitmap, const char *pTitle, const char *pString,
-                                          const FONT_DEF *pFont, const char *pLeftString, const char *pRightString,
+void U_DIALOG_vDrawLocalDialogWithConfirm(BITMAP *pBitmap, G_TEXT title, G_TEXT text, const FONT_DEF *pFont,
+                                          G_TEXT left, G_TEXT right,
                                           JUSTIFICATION eTextJustification, JUSTIFICATION eBoxJustification,
                                           BOOLEAN NoOption, BOOLEAN YesOption, BOOLEAN bTrailer,
                                           U32 u32WidthOverride, S32 s32ClipLeft, S32 s32ClipRight,
                                           const ICON *pStatementIcon, const ICON *pLeftIcon, const ICON *pRightIcon)
 {
-    s_vDrawLocal(pBitmap, {pTitle, pString, nullptr, pFont, pLeftString, pRightString, eTextJustification,
+    s_vDrawLocal(pBitmap, {title, text, G_TEXT(), pFont, left, right, eTextJustification,
                            eBoxJustification, NoOption, YesOption, bTrailer, u32WidthOverride, s32ClipLeft,
                            s32ClipRight, pStatementIcon, pLeftIcon, pRightIcon, false});
 }
 
-void U_DIALOG_vDraw2SentenceLocalDialogWithConfirm(BITMAP *pBitmap, const char *pTitle, const char *pString,
-                                                   const char *pString2, const FONT_DEF *pFont,
-                                                   const char *pLeftString, const char *pRightString,
+void U_DIALOG_vDraw2SentenceLocalDialogWithConfirm(BITMAP *pBitmap, G_TEXT title, G_TEXT text, G_TEXT text2,
+                                                   const FONT_DEF *pFont, G_TEXT left, G_TEXT right,
                                                    JUSTIFICATION eTextJustification,
                                                    JUSTIFICATION eBoxJustification, BOOLEAN NoOption,
                                                    BOOLEAN YesOption, BOOLEAN bTrailer, U32 u32WidthOverride,
                                                    S32 s32ClipLeft)
 {
-    s_vDrawLocal(pBitmap, {pTitle, pString, pString2, pFont, pLeftString, pRightString, eTextJustification,
+    s_vDrawLocal(pBitmap, {title, text, text2, pFont, left, right, eTextJustification,
                            eBoxJustification, NoOption, YesOption, bTrailer, u32WidthOverride, s32ClipLeft,
                            pBitmap->pixels_wide, nullptr, nullptr, nullptr, true});
 }
 
-void U_DIALOG_vDrawTextMsgPopup(BITMAP *pBitmap, const char *pTitle, const LINEOFTEXT *pLineText, U8 u8TotalLine,
+void U_DIALOG_vDrawTextMsgPopup(BITMAP *pBitmap, G_TEXT title, const LINEOFTEXT *pLineText, U8 u8TotalLine,
                                 const FONT_DEF *pFont, U32 u32UpDownArrow, U32 u32TotalMsgs, U8 u8Attachment)
 {
     // More than six lines do not fit the pop-up: the rest is left out.
     const U16 n = std::min<U16>(u8TotalLine, 6);
     char acTitle[32] = {};
-    const char *pShownTitle = pTitle;
-    if (pTitle != nullptr && !s_bUnicode() && s_u32Width(s_pFont19(), G_TEXT::InForm(pTitle)) > 210) {
-        std::strncpy(acTitle, pTitle, 17);
+    G_TEXT shownTitle = title;
+    if (!s_bNone(title) && !s_bUnicode() && s_u32Width(s_pFont19(), title) > 210) {
+        // An 8-bit text here: cut by bytes.
+        std::strncpy(acTitle, title.pc(), 17);
         std::strncat(acTitle, "...", sizeof(acTitle) - std::strlen(acTitle) - 1);
-        pShownTitle = acTitle;
+        shownTitle = G_TEXT::InForm(acTitle);
     }
     char acMore[96] = {};
     if (u32TotalMsgs >= 2) {
@@ -882,8 +880,8 @@ void U_DIALOG_vDrawTextMsgPopup(BITMAP *pBitmap, const char *pTitle, const LINEO
     }
     const BOOLEAN bMore = u32TotalMsgs >= 2 ? TRUE : FALSE;
     s_bIsPopupBox = TRUE;
-    U_DIALOG_vDrawGenericDialog(pBitmap, {pShownTitle, pLineText, 420, pFont, U_LANG_pcText(Dialog_Close),
-                                          bMore != FALSE ? acMore : nullptr, JUSTIFICATION_CENTER,
+    U_DIALOG_vDrawGenericDialog(pBitmap, {shownTitle, pLineText, 420, pFont, G_TEXT(Dialog_Close),
+                                          bMore != FALSE ? G_TEXT::InForm(acMore) : G_TEXT(), JUSTIFICATION_CENTER,
                                           JUSTIFICATION_CENTER, TRUE, bMore, n, FALSE, 0,
                                           0, 0});
     s_bIsPopupBox = FALSE;
@@ -901,12 +899,12 @@ void U_DIALOG_vDrawTextMsgPopup(BITMAP *pBitmap, const char *pTitle, const LINEO
     }
 }
 
-void U_DIALOG_vDrawDialogAlarm(BITMAP *pBitmap, const char *pString)
+void U_DIALOG_vDrawDialogAlarm(BITMAP *pBitmap, G_TEXT text)
 {
     const S32 s32Origin = static_cast<S32>(SHELL_INFO_u32XOrigin());
     const S32 Wv = static_cast<S32>(s_u32ViewWidth(pBitmap));
     LINEOFTEXT aLines[U_DIALOG_MAX_LINES] = {};
-    const U16 n = U_DIALOG_u16ExtractTextIntoLines(pString, aLines, s_pFont17(), static_cast<U16>(Wv - 30), FALSE);
+    const U16 n = U_DIALOG_u16ExtractTextIntoLines(text, aLines, s_pFont17(), static_cast<U16>(Wv - 30), FALSE);
     const S32 N = std::max<S32>(n, 1);
     const S32 H = N == 1 ? 34 : 34 * N + 12;
     const S32 I = N == 1 ? 30 : 34 * N + 8;
@@ -932,12 +930,12 @@ void U_DIALOG_vDrawDialogAlarm(BITMAP *pBitmap, const char *pString)
     s_vBannerLines(pBitmap, aLines, n, X, Wv, Y + I + P + 5, 32);
 }
 
-void U_DIALOG_vDrawDialogGenericNotification(BITMAP *pBitmap, const char *pString)
+void U_DIALOG_vDrawDialogGenericNotification(BITMAP *pBitmap, G_TEXT text)
 {
     const S32 X = static_cast<S32>(SHELL_INFO_u32XOrigin());
     const S32 Wv = static_cast<S32>(s_u32ViewWidth(pBitmap));
     LINEOFTEXT aLines[U_DIALOG_MAX_LINES] = {};
-    const U16 n = U_DIALOG_u16ExtractTextIntoLines(pString, aLines, s_pFont17(), static_cast<U16>(Wv - 30), FALSE);
+    const U16 n = U_DIALOG_u16ExtractTextIntoLines(text, aLines, s_pFont17(), static_cast<U16>(Wv - 30), FALSE);
     const S32 N = std::max<S32>(n, 1);
     const S32 I = N == 1 ? 30 : 34 * N + 8;
     const S32 P = N == 1 ? -1 : -10;
@@ -945,12 +943,13 @@ void U_DIALOG_vDrawDialogGenericNotification(BITMAP *pBitmap, const char *pStrin
     s_vBannerLines(pBitmap, aLines, n, X, Wv, I + 2 + P, 0xFFFF);
 }
 
-void U_DIALOG_vDrawDialogGenericNotificationWithIcon(BITMAP *pBitmap, const char *pString, INFO_ICON_TYPE eIcon)
+void U_DIALOG_vDrawDialogGenericNotificationWithIcon(BITMAP *pBitmap, G_TEXT text, INFO_ICON_TYPE eIcon)
 {
     if (eIcon == ICON_NULL) {
-        U_DIALOG_vDrawDialogGenericNotification(pBitmap, pString);
+        U_DIALOG_vDrawDialogGenericNotification(pBitmap, text);
         return;
     }
+    const char *pString = text.pc();
     const S32 X = static_cast<S32>(SHELL_INFO_u32XOrigin());
     const S32 Wv = static_cast<S32>(s_u32ViewWidth(pBitmap));
     const ICON *pIcon = eIcon == ICON_INCOMING_PHONE_CALL  ? &Incoming_Call_icon
@@ -1010,13 +1009,13 @@ void U_DIALOG_vDrawDialogGenericNotificationWithIcon(BITMAP *pBitmap, const char
     s_vText(pBitmap, WHITE, x, 8, s_pFont17(), line);
 }
 
-U32 U_DIALOG_u32DrawMessageBlock(BITMAP *pBitmap, const char *pString, const FONT_DEF *pFont,
+U32 U_DIALOG_u32DrawMessageBlock(BITMAP *pBitmap, G_TEXT text, const FONT_DEF *pFont,
                                  U32 u32PixelsBetweenLines, JUSTIFICATION TextJustification,
                                  JUSTIFICATION BoxJustification, const POINT *ppointAnchor, U32 u32BoxWidth,
                                  COLOR colorBackground, COLOR colorForeground)
 {
     LINEOFTEXT aLines[U_DIALOG_MAX_LINES] = {};
-    const U16 n = U_DIALOG_u16ExtractTextIntoLines(pString, aLines, pFont, static_cast<U16>(u32BoxWidth), FALSE);
+    const U16 n = U_DIALOG_u16ExtractTextIntoLines(text, aLines, pFont, static_cast<U16>(u32BoxWidth), FALSE);
     const S32 s32Pitch = static_cast<S32>(G_FONTS_u32GetHeight(pFont) + u32PixelsBetweenLines);
     const S32 s32Height = n * s32Pitch + 2;
     S32 s32Bottom = 0;
@@ -1053,13 +1052,13 @@ U32 U_DIALOG_u32DrawMessageBlock(BITMAP *pBitmap, const char *pString, const FON
     return static_cast<U32>(s32Height);
 }
 
-void U_DIALOG_vDrawMessageBlockOutlined(BITMAP *pBitmap, const char *pString, const FONT_DEF *pFont,
+void U_DIALOG_vDrawMessageBlockOutlined(BITMAP *pBitmap, G_TEXT text, const FONT_DEF *pFont,
                                         U32 u32PixelsBetweenLines, JUSTIFICATION TextJustification,
                                         JUSTIFICATION BoxJustification, const POINT *ppointAnchor,
                                         U32 u32BoxWidth, COLOR colorBackground, COLOR colorForeground,
                                         COLOR colorOutline)
 {
-    const U32 u32Height = U_DIALOG_u32DrawMessageBlock(pBitmap, pString, pFont, u32PixelsBetweenLines,
+    const U32 u32Height = U_DIALOG_u32DrawMessageBlock(pBitmap, text, pFont, u32PixelsBetweenLines,
                                                        TextJustification, BoxJustification, ppointAnchor,
                                                        u32BoxWidth, colorBackground, colorForeground);
     const S32 s32W = std::min<S32>(static_cast<S32>(u32BoxWidth) + 4, pBitmap->pixels_wide);

@@ -411,7 +411,11 @@ void U_MOVINAND_vDrawProgressScreen(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
     G_BMP_vSet(pBitmap, 0x2080);
     const FONT_DEF *pFont =
         U_WSTRING_bIsUnicodeLanguage() ? arialuni_size17_font_def_ptr : myriad_pro_bold_size17_font_def_ptr;
-    U_DIALOG_vDrawDialog(pBitmap, s_cMvnMessage, pFont, nullptr, nullptr, JUSTIFICATION_CENTER, JUSTIFICATION_CENTER);
+    // The procedure's texts are 8-bit English whatever the language.
+    char acMessage[2 * kMessageChars + 2] = {};
+    U_WSTRING_vAppendNarrow(acMessage, sizeof acMessage, s_cMvnMessage);
+    U_DIALOG_vDrawDialog(pBitmap, G_TEXT::InForm(acMessage), pFont, nullptr, nullptr, JUSTIFICATION_CENTER,
+                         JUSTIFICATION_CENTER);
 }
 
 BOOLEAN U_MOVINAND_bUpdateMoviNAND(U32 numID)

@@ -5,6 +5,7 @@
 // the receiver over port 2's queue and the queue in the wait list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -13,12 +14,18 @@
 #include "color.h"
 #include "g_buffers.h"
 #include "g_pixel.h"
+#include "g_string.h"
+#include "g_truetype.h"
+#include "h_database.h"
 #include "h_memory.h"
+#include "language.h"
 #include "l_mbox.h"
 #include "l_queue.h"
 #include "s_coproc.h"
 #include "t_inlinetest.h"
 #include "t_inlinetest_internal.h"
+#include "u_fonts.h"
+#include "u_wstring.h"
 
 namespace {
 
@@ -187,6 +194,71 @@ TEST(InlineTestScreen, ReadingScreensAreDrawnInTheMiddle)
     g_sInlineTest = saved;
     G_BUFFERS_vFreeFullScreenBitmap(pBitmap);
     gCOLOR_pcolColorTable[OUTLINE] = colSaved;
+}
+
+void s_vSetLanguage(U32 u32Language)
+{
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SLNG"), u32Language, P_NORMAL));
+    U_WSTRING_vUpdateCurrentLanguage();
+}
+
+// A reading is 8-bit text in every language. In Korean, whose texts are
+// 16-bit, it is widened before it is drawn: walked as 16-bit text it showed
+// pairs of its letters as other characters (and read on past its end). The
+// ink of the reading spans the width of its text in the language's face.
+TEST(InlineTestScreen, ReadingsShowTheirTextInEveryLanguage)
+{
+    ASSERT_TRUE(G_TRUETYPE_bInit());
+    constexpr U32 TEXT = 32;
+    constexpr U32 BACKGROUND = 35;
+    constexpr U32 OUTLINE = 130;
+    const COLOR colText = gCOLOR_pcolColorTable[TEXT];
+    const COLOR colBackground = gCOLOR_pcolColorTable[BACKGROUND];
+    const COLOR colOutline = gCOLOR_pcolColorTable[OUTLINE];
+    gCOLOR_pcolColorTable[TEXT] = 0xFFFF;
+    gCOLOR_pcolColorTable[BACKGROUND] = 0x0000;
+    gCOLOR_pcolColorTable[OUTLINE] = 0x1234;
+    BITMAP *pBitmap = G_BUFFERS_pCreateFullScreenBitmap();
+    ASSERT_NE(pBitmap, nullptr);
+    const INLINETEST_STATE saved = g_sInlineTest;
+    struct CASE {
+        U32 u32Language;
+        const FONT_DEF *pFont;
+        TEST_TYPE eTest;
+        const char *pcReading;
+    };
+    for (const CASE &c :
+         {CASE{LANGUAGE_ENGLISH, myriad_pro_bold_size17_font_def_ptr, TESTING_TRANSDUCER_WATER_TEMPERATURE,
+               "Water Temp. from Transducer = Missing"},
+          CASE{LANGUAGE_KOREAN, arialuni_size17_font_def_ptr, TESTING_TRANSDUCER_WATER_TEMPERATURE,
+               "Water Temp. from Transducer = Missing"},
+          CASE{LANGUAGE_KOREAN, arialuni_size17_font_def_ptr, TESTING_SPEED_WATER_TEMPERATURE,
+               "Water Temp. from Speed Port = Missing"}}) {
+        SCOPED_TRACE(testing::Message() << "language " << c.u32Language << ", " << c.pcReading);
+        s_vSetLanguage(c.u32Language);
+        g_sInlineTest.eCurrentTest = c.eTest;
+        g_sInlineTest.eTestResult = PENDING;
+        T_INLINETEST_vDrawTestLayer(pBitmap, nullptr);
+        S32 s32Left = 800;
+        S32 s32Right = -1;
+        for (S32 y = 0; y < 480; ++y) {
+            for (S32 x = 0; x < 800; ++x) {
+                const COLOR col = G_PIXEL_colorGetPhysicalPixel(pBitmap, x, y);
+                if (col != 0x0000 && col != 0x1234) {
+                    s32Left = std::min(s32Left, x);
+                    s32Right = std::max(s32Right, x);
+                }
+            }
+        }
+        const S32 s32Width = static_cast<S32>(G_STRING_u32GetWidthNarrow(c.pFont, c.pcReading));
+        EXPECT_NEAR(s32Right + 1 - s32Left, s32Width, 4);
+    }
+    s_vSetLanguage(LANGUAGE_ENGLISH);
+    g_sInlineTest = saved;
+    G_BUFFERS_vFreeFullScreenBitmap(pBitmap);
+    gCOLOR_pcolColorTable[TEXT] = colText;
+    gCOLOR_pcolColorTable[BACKGROUND] = colBackground;
+    gCOLOR_pcolColorTable[OUTLINE] = colOutline;
 }
 
 } // namespace

@@ -59,6 +59,11 @@ const FONT_DEF *Font17() { return myriad_pro_bold_size17_font_def_ptr; }
 
 U32 Width(const char *pc) { return G_STRING_u32GetWidthNarrow(Font17(), pc); }
 
+// A text of the test in the current language's form: 8-bit in English, made
+// 16-bit by WideText in a Unicode language.
+G_TEXT Text(const char *pc) { return G_TEXT::InForm(pc); }
+G_TEXT Text(const std::string &s) { return G_TEXT::InForm(s.c_str()); }
+
 std::string Line(const LINEOFTEXT &line)
 {
     return std::string(line.pcStartOfText, line.u8NumberOfCharsInLine);
@@ -67,21 +72,21 @@ std::string Line(const LINEOFTEXT &line)
 TEST_F(DialogTest, BreakMarkersWorkAtTheEndOfAWordOnly)
 {
     LINEOFTEXT aLines[U_DIALOG_MAX_LINES] = {};
-    ASSERT_EQ(2, U_DIALOG_u16ExtractTextIntoLines("Hello \\n World", aLines, Font17(), 500, FALSE));
+    ASSERT_EQ(2, U_DIALOG_u16ExtractTextIntoLines(Text("Hello \\n World"), aLines, Font17(), 500, FALSE));
     EXPECT_EQ("Hello ", Line(aLines[0]));
     EXPECT_EQ(" World", Line(aLines[1]));
     EXPECT_EQ(Width("Hello ") - 1, aLines[0].u16WidthOfLine);
 
-    ASSERT_EQ(1, U_DIALOG_u16ExtractTextIntoLines("ab\\ncd", aLines, Font17(), 500, FALSE));
+    ASSERT_EQ(1, U_DIALOG_u16ExtractTextIntoLines(Text("ab\\ncd"), aLines, Font17(), 500, FALSE));
     EXPECT_EQ("ab\\ncd", Line(aLines[0]));
-    EXPECT_EQ(0, U_DIALOG_u16ExtractTextIntoLines("", aLines, Font17(), 500, FALSE));
+    EXPECT_EQ(0, U_DIALOG_u16ExtractTextIntoLines(Text(""), aLines, Font17(), 500, FALSE));
 }
 
 TEST_F(DialogTest, WordsMoveToTheNextLineAndIndentsFollowTheFirst)
 {
     LINEOFTEXT aLines[U_DIALOG_MAX_LINES] = {};
     const U16 u16Width = static_cast<U16>(Width("alpha beta") + 2);
-    ASSERT_EQ(2, U_DIALOG_u16ExtractTextIntoLines("alpha beta gamma", aLines, Font17(), u16Width, TRUE));
+    ASSERT_EQ(2, U_DIALOG_u16ExtractTextIntoLines(Text("alpha beta gamma"), aLines, Font17(), u16Width, TRUE));
     EXPECT_EQ("alpha beta", Line(aLines[0]));
     EXPECT_EQ("gamma", Line(aLines[1])); // the space before it is skipped
     EXPECT_EQ(FALSE, aLines[0].bIndent);
@@ -93,8 +98,8 @@ TEST_F(DialogTest, AWordWiderThanTheLineIsCutOneCharacterShortOfWhatFits)
     const U32 w = G_FONTS_u32GetWidth(Font17(), 'W');
     LINEOFTEXT aLines[U_DIALOG_MAX_LINES] = {};
     // Three W fit, a fourth would pass the width: pieces of two.
-    const U16 n = U_DIALOG_u16ExtractTextIntoLines("WWWWWWWWWW", aLines, Font17(), static_cast<U16>(3 * w + w / 2),
-                                                   FALSE);
+    const U16 n = U_DIALOG_u16ExtractTextIntoLines(Text("WWWWWWWWWW"), aLines, Font17(),
+                                                   static_cast<U16>(3 * w + w / 2), FALSE);
     ASSERT_EQ(5, n);
     for (U16 i = 0; i < n; ++i) {
         EXPECT_EQ("WW", Line(aLines[i])) << i;
@@ -108,7 +113,7 @@ TEST_F(DialogTest, ATextOfManyLinesIsCutAtTwenty)
         text += "word ";
     }
     LINEOFTEXT aLines[U_DIALOG_MAX_LINES + 1] = {};
-    EXPECT_EQ(20, U_DIALOG_u16ExtractTextIntoLines(text.c_str(), aLines, Font17(), static_cast<U16>(Width("word") + 4),
+    EXPECT_EQ(20, U_DIALOG_u16ExtractTextIntoLines(Text(text), aLines, Font17(), static_cast<U16>(Width("word") + 4),
                                                    FALSE));
     EXPECT_EQ(nullptr, aLines[20].pcStartOfText);
 }
@@ -121,7 +126,7 @@ TEST_F(DialogTest, IdeographicTextBreaksBetweenAnyTwoCharacters)
     const U32 w = G_TRUETYPE_M_u32GetWidth(acOne, arialuni_size17_font_def_ptr);
     ASSERT_GT(w, 0U);
     LINEOFTEXT aLines[U_DIALOG_MAX_LINES] = {};
-    const U16 n = U_DIALOG_u16ExtractTextIntoLines(text.c_str(), aLines, arialuni_size17_font_def_ptr,
+    const U16 n = U_DIALOG_u16ExtractTextIntoLines(Text(text), aLines, arialuni_size17_font_def_ptr,
                                                    static_cast<U16>(2 * w + w / 2), FALSE);
     ASSERT_GE(n, 3);
     EXPECT_EQ(4, aLines[0].u8NumberOfCharsInLine); // two characters, two bytes each
@@ -137,7 +142,7 @@ TEST_F(DialogTest, LatinUnicodeTextWrapsByWordsAndCountsTwoBytesACharacter)
     s_vSetLanguage(LANGUAGE_ENGLISH);
     const U16 u16Width = static_cast<U16>(Width("alpha beta") + 2);
     s_vSetLanguage(LANGUAGE_ENGLISH_UNICODE);
-    ASSERT_EQ(2, U_DIALOG_u16ExtractTextIntoLines(text.c_str(), aLines, Font17(), u16Width, FALSE));
+    ASSERT_EQ(2, U_DIALOG_u16ExtractTextIntoLines(Text(text), aLines, Font17(), u16Width, FALSE));
     EXPECT_EQ(20, aLines[0].u8NumberOfCharsInLine);
     EXPECT_EQ(text.data() + 22, aLines[1].pcStartOfText);
 }
@@ -145,7 +150,7 @@ TEST_F(DialogTest, LatinUnicodeTextWrapsByWordsAndCountsTwoBytesACharacter)
 TEST_F(DialogTest, FrameLayersItsBevelsFromTheAnchor)
 {
     const POINT pt{100, 100};
-    U_DIALOG_vDrawBorderAndTitle(m_pBitmap, &pt, nullptr, JUSTIFICATION_CENTER, 200, 150, 100, FALSE);
+    U_DIALOG_vDrawBorderAndTitle(m_pBitmap, &pt, G_TEXT(), JUSTIFICATION_CENTER, 200, 150, 100, FALSE);
     struct PROBE {
         S32 x, y;
         U32 u32Entry;
@@ -167,10 +172,10 @@ TEST_F(DialogTest, DialogHeightsFollowTheChoiceAndLineRules)
     for (const CASE &c : {CASE{true, 96}, CASE{false, 128}}) {
         G_BMP_vSetBlack();
         if (c.bChoice) {
-            U_DIALOG_vDrawDialogWithConfirm(m_pBitmap, nullptr, "Hi", Font17(), "No", "Yes", JUSTIFICATION_CENTER,
-                                            JUSTIFICATION_CENTER, TRUE, TRUE, FALSE, 0);
+            U_DIALOG_vDrawDialogWithConfirm(m_pBitmap, G_TEXT(), Text("Hi"), Font17(), Text("No"), Text("Yes"),
+                                            JUSTIFICATION_CENTER, JUSTIFICATION_CENTER, TRUE, TRUE, FALSE, 0);
         } else {
-            U_DIALOG_vDrawDialog(m_pBitmap, "Hi", Font17(), nullptr, nullptr, JUSTIFICATION_CENTER,
+            U_DIALOG_vDrawDialog(m_pBitmap, Text("Hi"), Font17(), nullptr, nullptr, JUSTIFICATION_CENTER,
                                  JUSTIFICATION_CENTER);
         }
         const S32 Wb = static_cast<S32>(Width("Hi")) + 94;
@@ -215,7 +220,7 @@ TEST_F(DialogTest, AlarmBannerSitsUnderTheCursorBox)
         G_BMP_vSetBlack();
         EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("ICAC"), c.bCursor ? 1 : 0, P_NORMAL, D_UNKNOWN, nullptr,
                                                      DB_TIMEOUT_NEVER));
-        U_DIALOG_vDrawDialogAlarm(m_pBitmap, text.c_str());
+        U_DIALOG_vDrawDialogAlarm(m_pBitmap, Text(text));
         EXPECT_EQ(Entry(32), At(400, c.s32Bottom));
         EXPECT_EQ(Entry(241), At(400, c.s32Bottom + 78)); // body: rows 3 to I + 2 with I = 76
         EXPECT_EQ(Entry(240), At(400, c.s32Bottom + 79)); // rows I + 3 and I + 4
@@ -226,7 +231,7 @@ TEST_F(DialogTest, AlarmBannerSitsUnderTheCursorBox)
 
 TEST_F(DialogTest, NotificationBannerIsAnchoredAtTheBottom)
 {
-    U_DIALOG_vDrawDialogGenericNotification(m_pBitmap, "Simulating");
+    U_DIALOG_vDrawDialogGenericNotification(m_pBitmap, Text("Simulating"));
     EXPECT_EQ(Entry(236), At(0, 10));
     EXPECT_EQ(Entry(236), At(400, 32));
     EXPECT_EQ(Entry(32), At(400, 34));
@@ -246,15 +251,15 @@ TEST_F(DialogTest, MessageBlockHeightAndOverlongLinesStayInTheirBuffers)
 {
     const POINT pt{10, 200};
     const U32 u32Pitch = G_FONTS_u32GetHeight(Font17()) + 3;
-    EXPECT_EQ(2 * u32Pitch + 2, U_DIALOG_u32DrawMessageBlock(m_pBitmap, "one two", Font17(), 3, JUSTIFICATION_LEFT,
-                                                             JUSTIFICATION_BOTTOM, &pt,
+    EXPECT_EQ(2 * u32Pitch + 2, U_DIALOG_u32DrawMessageBlock(m_pBitmap, Text("one two"), Font17(), 3,
+                                                             JUSTIFICATION_LEFT, JUSTIFICATION_BOTTOM, &pt,
                                                              Width("one") + 3, 0x0001, 0xFFFF));
     // A line of 400 narrow characters: longer than any line buffer.
     const std::string wide(400, 'i');
-    EXPECT_EQ(u32Pitch + 2, U_DIALOG_u32DrawMessageBlock(m_pBitmap, wide.c_str(), Font17(), 3, JUSTIFICATION_LEFT,
+    EXPECT_EQ(u32Pitch + 2, U_DIALOG_u32DrawMessageBlock(m_pBitmap, Text(wide), Font17(), 3, JUSTIFICATION_LEFT,
                                                          JUSTIFICATION_BOTTOM, &pt, 4000, 0x0001, 0xFFFF));
-    U_DIALOG_vDrawDialogWithConfirm(m_pBitmap, "Title", wide.c_str(), Font17(), "No", "Yes", JUSTIFICATION_LEFT,
-                                    JUSTIFICATION_CENTER, TRUE, TRUE, TRUE, 0);
+    U_DIALOG_vDrawDialogWithConfirm(m_pBitmap, Text("Title"), Text(wide), Font17(), Text("No"), Text("Yes"),
+                                    JUSTIFICATION_LEFT, JUSTIFICATION_CENTER, TRUE, TRUE, TRUE, 0);
 }
 
 TEST_F(DialogTest, NotificationWithIconShowsAShortenedPrefix)
@@ -263,7 +268,7 @@ TEST_F(DialogTest, NotificationWithIconShowsAShortenedPrefix)
     for (int i = 0; i < 20; ++i) {
         text += "message ";
     }
-    U_DIALOG_vDrawDialogGenericNotificationWithIcon(m_pBitmap, text.c_str(), ICON_NORMAL_MESSAGE);
+    U_DIALOG_vDrawDialogGenericNotificationWithIcon(m_pBitmap, Text(text), ICON_NORMAL_MESSAGE);
     // The icon stands at the left of the one-line banner, the text after it.
     bool bIcon = false;
     for (S32 x = 9; x < 33 && !bIcon; ++x) {
@@ -285,14 +290,16 @@ namespace {
 TEST_F(DialogTest, ReviewSheet)
 {
     COLOR_vSetStandardPalette();
-    U_DIALOG_vDrawDialogWithConfirm(m_pBitmap, "Confirm", "Delete all waypoints? This cannot be undone.", Font17(),
-                                    "No", "Yes", JUSTIFICATION_CENTER, JUSTIFICATION_CENTER, TRUE, TRUE, TRUE, 0);
-    U_DIALOG_vDrawDialogAlarm(m_pBitmap, "Shallow water alarm");
-    U_DIALOG_vDrawDialogGenericNotificationWithIcon(m_pBitmap, "A message from a phone, long enough to be cut short "
-                                                               "with an ellipsis at the end of the banner line",
+    U_DIALOG_vDrawDialogWithConfirm(m_pBitmap, Text("Confirm"), Text("Delete all waypoints? This cannot be undone."),
+                                    Font17(), Text("No"), Text("Yes"), JUSTIFICATION_CENTER, JUSTIFICATION_CENTER,
+                                    TRUE, TRUE, TRUE, 0);
+    U_DIALOG_vDrawDialogAlarm(m_pBitmap, Text("Shallow water alarm"));
+    U_DIALOG_vDrawDialogGenericNotificationWithIcon(m_pBitmap,
+                                                    Text("A message from a phone, long enough to be cut short "
+                                                         "with an ellipsis at the end of the banner line"),
                                                     ICON_NORMAL_MESSAGE);
     const POINT pt{20, 300};
-    U_DIALOG_vDrawMessageBlockOutlined(m_pBitmap, "Simulator \\n running", Font17(), 2, JUSTIFICATION_CENTER,
+    U_DIALOG_vDrawMessageBlockOutlined(m_pBitmap, Text("Simulator \\n running"), Font17(), 2, JUSTIFICATION_CENTER,
                                        JUSTIFICATION_TOP, &pt, 150, 0x0000, 0xFFFF, 0xFFE0);
     EXPECT_TRUE(test_support::WritePng(reinterpret_cast<const U16 *>(m_pBitmap->pBuffer), 800, 480, 800,
                                        std::string(VIEW_SHEET_DIR) + "/dialog_sheet.png"));
