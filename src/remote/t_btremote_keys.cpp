@@ -406,20 +406,18 @@ void T_BTREMOTE_vRenderMessageBox(BITMAP *pBitmap, WINDOW_SPECIFICATION *)
         T_BTREMOTE_vPaletteName(s_pMessageBox->pTitle, u32Choice, s_pMessageBox->cStatement,
                                 sizeof s_pMessageBox->cStatement);
     }
-    // No title is an empty text in either form, not an 8-bit "".
-    const char *pcTitle = s_pMessageBox->pTitle != nullptr ? U_LANG_pcText(s_pMessageBox->pTitle) : g_acEmptyText;
+    // No setting's name: an empty title band (the empty text of both forms,
+    // not an 8-bit "").
+    const G_TEXT title =
+        s_pMessageBox->pTitle != nullptr ? G_TEXT(s_pMessageBox->pTitle) : G_TEXT::InForm(g_acEmptyText);
     // The value is the menu line's text, in the language's form.
     const G_TEXT statement = G_TEXT::InForm(s_pMessageBox->cStatement);
     const S32 nValue = static_cast<S32>(G_TRUETYPE_u32GetWidth(statement, 44, G_TRUETYPE_STYLE_BOLD));
-    const S32 nTitle = static_cast<S32>(G_TRUETYPE_u32GetWidth(G_TEXT::InForm(pcTitle), 19, G_TRUETYPE_STYLE_BOLD));
+    const S32 nTitle = static_cast<S32>(G_TRUETYPE_u32GetWidth(title, 19, G_TRUETYPE_STYLE_BOLD));
     const S32 nWidth = (nValue > nTitle ? nValue : nTitle) + 66;
     const S32 x0 = static_cast<S32>(T_INFO_u32XOrigin());
     const POINT anchor{x0 + (pBitmap->pixels_wide - x0 - nWidth) / 2, (pBitmap->pixels_high - 135) / 2};
-    // No setting's name: an empty title band (the empty text of both forms).
-    U_DIALOG_vDrawBorderAndTitle(pBitmap, &anchor,
-                                 s_pMessageBox->pTitle != nullptr ? G_TEXT(s_pMessageBox->pTitle)
-                                                                  : G_TEXT::InForm(g_acEmptyText),
-                                 JUSTIFICATION_CENTER, nWidth, 135, 80, FALSE);
+    U_DIALOG_vDrawBorderAndTitle(pBitmap, &anchor, title, JUSTIFICATION_CENTER, nWidth, 135, 80, FALSE);
     const POINT value{anchor.x + (nWidth - nValue) / 2, anchor.y + 28};
     G_TRUETYPE_vPut(pBitmap, statement, &value, gCOLOR_pcolColorTable[35], 44, G_TRUETYPE_STYLE_BOLD);
 }
