@@ -92,21 +92,15 @@ U32 s_u32Since(TICKS tMark)
     return L_TIMER_GetElapsed(&tMark);
 }
 
-// Reads the line until it has been quiet for QUIET_MS (at most DRAIN_MS).
-void s_vDrainUntilQuiet()
+// The receive's cancel: the CANs, then the line drained until it is quiet.
+void s_vCancelReceive()
 {
+    s_vSendCancel();
     TICKS tStart = 0;
     L_TIMER_GetElapsed(&tStart);
     U8 c = 0;
     while (s_u32Since(tStart) < DRAIN_MS && s_eReceiveCharacter(&c, QUIET_MS) == XMODEM_OK) {
     }
-}
-
-// The receive's cancel: the CANs, then the line drained until it is quiet.
-void s_vCancelReceive()
-{
-    s_vSendCancel();
-    s_vDrainUntilQuiet();
 }
 
 // CRC-16/XMODEM of the data: the byte-wise register fed two zero bytes.
@@ -304,13 +298,8 @@ BOOLEAN s_bReceiveFile(S32 *ps32Count)
             *ps32Count = state.s32Count;
             (void)s_eTransmitCharacter(ACK);
         } else {
-            // Let the rest of a broken block pass before asking again. What
-            // is queued now is not enough: a sender that stalled mid-block
-            // sends the rest after this, and its data bytes would be taken
-            // for the next block's start (a block of waypoint records is full
-            // of STX): the NAK would then answer the wrong copy, and every
-            // copy after it would be read out of step.
-            s_vDrainUntilQuiet();
+            // Let the rest of a broken block pass before asking again.
+            s_eFlushRX();
             (void)s_eTransmitCharacter(NAK);
             if (++state.nRetries > MAX_RETRIES) {
                 s_vCancelReceive();

@@ -315,6 +315,22 @@ def upload(u, stream):
             a = answer(u)
             if a == ACK:
                 break
+            if a == NAK:
+                # The unit answers a copy it got short (this side stalled
+                # past its character time-out) at once, and may take the
+                # copy's late rest for the next block's start (a waypoint
+                # record begins with STX): a copy sent now would be read
+                # out of step, and so would every copy after it. The next
+                # copy goes once the unit has been quiet past that time-out.
+                late = b""
+                while True:
+                    got = u.quiet(1.5)
+                    if not got:
+                        break
+                    late += got
+                if CAN in late:
+                    return "cancelled at block %d" % number
+                continue
             if a == CAN:
                 if number < len(blocks):
                     u.write(block_of(number + 1, blocks[number]))

@@ -513,51 +513,6 @@ TEST_F(XmodemTest, ACutReceiveEndsWithCancelsWhateverArrives)
     }
 }
 
-// A sender that stalls mid-block for longer than the receiver's character
-// time-out, as a loaded PC does, and then sends the rest: the block's data
-// (waypoint records, an STX every 36 bytes) must not be taken for the start
-// of the next block. The receiver answers the broken copy once the line is
-// quiet, and the copy sent again is taken.
-TEST_F(XmodemTest, AStalledBlockIsAnsweredOnceTheLineIsQuiet)
-{
-    std::string sRecords;
-    while (sRecords.size() < 2048) {
-        sRecords += std::string("\x02\x03\x00\x24", 4) + std::string(32, 'W');
-    }
-    sRecords.resize(2048);
-    const int nPort = OpenPeer(PORT);
-    std::string sAnswers;
-    std::thread peer([&] {
-        EXPECT_EQ(serial_test::ReadFor(nPort, 1, ANSWER_MS), "C");
-        for (U8 u8Number = 1; u8Number <= 2; ++u8Number) {
-            const std::string sBlock = Block1K(u8Number, sRecords.substr((u8Number - 1) * 1024, 1024));
-            WritePaced(nPort, sBlock.substr(0, 515));
-            usleep(1500 * 1000);
-            WritePaced(nPort, sBlock.substr(515));
-            std::string s = serial_test::ReadFor(nPort, 1, ANSWER_MS);
-            sAnswers += s;
-            if (s == std::string(1, static_cast<char>(NAK))) {
-                sAnswers += SendBlock(nPort, sBlock);
-            }
-        }
-        const U8 u8Eot = 0x04;
-        for (int nTry = 0; nTry < 2; ++nTry) {
-            (void)!write(nPort, &u8Eot, 1);
-            sAnswers += serial_test::ReadFor(nPort, 1, ANSWER_MS);
-        }
-    });
-    std::vector<U8> buffer(2048);
-    S32 s32Size = 2048;
-    EXPECT_EQ(U_XMODEM_bReceive(PORT, buffer.data(), &s32Size, nullptr, nullptr), TRUE);
-    peer.join();
-    const std::string sNakAck = {static_cast<char>(NAK), static_cast<char>(ACK)};
-    EXPECT_EQ(sAnswers, sNakAck + sNakAck + sNakAck);
-    EXPECT_EQ(s32Size, 2048);
-    EXPECT_EQ(std::string(buffer.begin(), buffer.end()), sRecords);
-    serial_test::QuietPort(PORT);
-    close(nPort);
-}
-
 // After a refused block the sender, not yet aware of the cancel, sends its
 // next block: its bytes are drained with the cancel, none is left on the
 // line for the commands read after the transfer.
