@@ -195,9 +195,14 @@ class Unit:
         self.fatal("port 2 was never handed over")
 
     def xmodem(self, argv, seconds=120):
-        """Runs an lrzsz program with its standard input and output on the port."""
-        p = subprocess.run(argv[:1] + ["-vv"] + argv[1:] if os.environ.get("PCLINK_DEBUG") else argv, stdin=self.port, stdout=self.port, stderr=None if os.environ.get("PCLINK_DEBUG") else subprocess.DEVNULL, cwd=self.root,
-                           timeout=seconds)
+        """Runs an lrzsz program with its standard input and output on the port
+        (with PCLINK_DEBUG set, telling each retry and its cause: its -q would
+        silence them)."""
+        debug = bool(os.environ.get("PCLINK_DEBUG"))
+        if debug:
+            argv = argv[:1] + ["-vvv"] + [a for a in argv[1:] if a != "-q"]
+        p = subprocess.run(argv, stdin=self.port, stdout=self.port, stderr=None if debug else subprocess.DEVNULL,
+                           cwd=self.root, timeout=seconds)
         return p.returncode
 
     def settle(self, seconds=60):
@@ -310,6 +315,22 @@ def upload(u, stream):
             a = answer(u)
             if a == ACK:
                 break
+            if a == NAK:
+                # The unit answers a copy it got short (this side stalled
+                # past its character time-out) at once, and may take the
+                # copy's late rest for the next block's start (a waypoint
+                # record begins with STX): a copy sent now would be read
+                # out of step, and so would every copy after it. The next
+                # copy goes once the unit has been quiet past that time-out.
+                late = b""
+                while True:
+                    got = u.quiet(1.5)
+                    if not got:
+                        break
+                    late += got
+                if CAN in late:
+                    return "cancelled at block %d" % number
+                continue
             if a == CAN:
                 if number < len(blocks):
                     u.write(block_of(number + 1, blocks[number]))
@@ -335,6 +356,10 @@ def dump(u, name):
     check(got == ACK_LINE, "e is acknowledged: %r" % got)
     check(u.xmodem(["rx", "-c", "-q", name]) == 0, "rx receives the dump %s" % name)
     check(u.settle(), "the link answers after the dump %s" % name)
+    # rx removes what it got of a failed transfer: the checks after go on
+    # with nothing, and the test still stops its unit.
+    if not os.path.exists(u.path(name)):
+        return b""
     with open(u.path(name), "rb") as f:
         return f.read()
 
