@@ -64,8 +64,10 @@ def commands_and_navigation():
     u = Unit("cmd")
     u.start_normal()
     u.connect()
-    check(u.get("CCST") == 8, "a '#' line sets the PC-connect state")
-    check(u.get("CVEW") == 6, "a '#' line shows the PC-connect view")
+    # The task answers the line while it sets the state and then the view:
+    # on a loaded unit the answer can come first.
+    check(within(60, lambda: u.get("CCST") == 8), "a '#' line sets the PC-connect state")
+    check(within(60, lambda: u.get("CVEW") == 6), "a '#' line shows the PC-connect view")
 
     # Line framing: noise before '#', LF as line end, a command without data
     # that is followed by a character, a letter that is no command.
