@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <regex>
 
@@ -178,6 +180,28 @@ std::vector<std::string> s_StartedTasks(const std::string &out)
         }
     }
     std::sort(started.begin(), started.end());
+    // Thread ids grow in creation order until they wrap past pid_max, which a
+    // busy machine reaches: then the smallest ids are the newest threads, and
+    // the widest gap between two ids, wider than the one across the wrap, is
+    // where creation order begins.
+    long lPidMax = 4194304;
+    if (std::FILE *pFile = std::fopen("/proc/sys/kernel/pid_max", "r")) {
+        if (std::fscanf(pFile, "%ld", &lPidMax) != 1) {
+            lPidMax = 4194304;
+        }
+        std::fclose(pFile);
+    }
+    size_t uFirst = 0;
+    if (!started.empty()) {
+        long lWidest = started.front().first + lPidMax - started.back().first;
+        for (size_t u = 1; u < started.size(); ++u) {
+            if (started[u].first - started[u - 1].first > lWidest) {
+                lWidest = started[u].first - started[u - 1].first;
+                uFirst = u;
+            }
+        }
+    }
+    std::rotate(started.begin(), started.begin() + static_cast<std::ptrdiff_t>(uFirst), started.end());
     std::vector<std::string> names;
     for (const auto &entry : started) {
         names.push_back(entry.second);
