@@ -153,6 +153,15 @@ class Unit:
                 out += os.read(self.port, 4096)
         return out
 
+    def drain(self, seconds):
+        """Everything that arrives until the line has been quiet for the time."""
+        out = b""
+        while True:
+            got = self.quiet(seconds)
+            if not got:
+                return out
+            out += got
+
     def ask_exact(self, line, count, seconds=20.0):
         """Writes the line and reads exactly count bytes (what follows belongs
         to a transfer)."""
@@ -189,8 +198,7 @@ class Unit:
                     # A loaded unit may answer the probe before this one
                     # late: its answer must not be taken for the next
                     # command's.
-                    while self.quiet(1.0):
-                        pass
+                    self.drain(1.0)
                 return got
         self.fatal("port 2 was never handed over")
 
@@ -322,13 +330,7 @@ def upload(u, stream):
                 # record begins with STX): a copy sent now would be read
                 # out of step, and so would every copy after it. The next
                 # copy goes once the unit has been quiet past that time-out.
-                late = b""
-                while True:
-                    got = u.quiet(1.5)
-                    if not got:
-                        break
-                    late += got
-                if CAN in late:
+                if CAN in u.drain(1.5):
                     return "cancelled at block %d" % number
                 continue
             if a == CAN:

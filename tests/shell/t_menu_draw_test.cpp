@@ -51,6 +51,18 @@ const MENU_LIMITS kRangeLimits[] = {{U_NONE, 0.0F, 300.0F, 5.0F}};
 
 class MenuDrawTest : public MenuTest {
 protected:
+    // From no menu: the main menu, then its line nLine (0 the first) entered.
+    void OpenLineOfMainMenu(int nLine)
+    {
+        Key(0x04); // express menu
+        Key(0x04); // main menu
+        for (int i = 0; i < nLine; ++i) {
+            Cursor(CURSOR_SOUTH);
+        }
+        PassGuard();
+        Cursor(CURSOR_EAST);
+        Release();
+    }
     void SetUp() override
     {
         MenuTest::SetUp();
@@ -251,14 +263,7 @@ TEST_F(MenuDrawTest, ExpressMenuWhileAValueChanges)
 
 TEST_F(MenuDrawTest, SubMenu)
 {
-    Key(0x04);
-    Key(0x04);
-    for (int i = 0; i < 3; ++i) {
-        Cursor(CURSOR_SOUTH);
-    }
-    PassGuard();
-    Cursor(CURSOR_EAST);
-    Release();
+    OpenLineOfMainMenu(3);
     ASSERT_EQ(g_tMenu.activeMenu, MAIN_SUB_MENU);
     Check(T_MENU_vDrawSubMenuLayer, "sub_menu");
     // Two lines right of no data boxes: 410 wide, left edge at 194.
@@ -368,14 +373,7 @@ TEST_P(SliderLineTest, CarriesItsUnitInTheLanguagesForm)
     U_MENU_bRegisterSubMenuSliderMenu(Temp_Offset, ::Setup, nullptr, MENU_PRIORITY_2, FCID("SCAT"), kOffset, nullptr,
                                       nullptr, Degree_Suffix, M_BASIC);
     Drain();
-    Key(0x04);
-    Key(0x04);
-    for (int i = 0; i < 5; ++i) {
-        Cursor(CURSOR_SOUTH);
-    }
-    PassGuard();
-    Cursor(CURSOR_EAST);
-    Release();
+    OpenLineOfMainMenu(5);
     ASSERT_EQ(g_tMenu.activeMenu, MAIN_SUB_MENU);
     Check(T_MENU_vDrawSubMenuLayer, GetParam().pcPicture);
     // The picture's tolerance would pass a value without its degree sign.
