@@ -74,13 +74,7 @@ def main():
         until("a fix", 180, lambda: (drive.value("IPFI") or 0) != 0)
 
         def to_view(view):
-            def step():
-                if drive.value("CVEW") == view:
-                    return True
-                now = drive.value("CVEW")
-                drive.key("view", 150, lambda: drive.value("CVEW") != now)
-                return drive.value("CVEW") == view
-            until("view %d" % view, 120, step, 0.1)
+            until("view %d" % view, 120, lambda: drive.shown_view() == view or drive.next_view(150) == view, 0.1)
 
         to_view(58)
         # The recording moves the boat some 50 m: at the express menu's Zoom

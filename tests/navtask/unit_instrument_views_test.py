@@ -389,14 +389,11 @@ def ice():
     unit.until("a fix", 180, lambda: (value("IPFI") or 0) != 0)
     # The chart views come with the GPS, before its fix: once there is a
     # fix VIEW goes round all the views offered, back to the first.
-    seen = []
+    seen = [unit.shown_view()]
     for _ in range(40):
-        now = value("CVEW")
-        seen.append(int(now))
-        if len(seen) > 1 and seen[-1] == seen[0]:
+        seen.append(unit.next_view())
+        if seen[-1] == seen[0]:
             break
-        unit.press("view")
-        within(unit.MENU_AGAIN_SEC, lambda: value("CVEW") != now, 0.1)
     if value("SICE") != 1 or len(seen) < 3 or seen[-1] != seen[0]:
         fail("no round of the ice-mode views (SICE %s, views %s)" % (value("SICE"), seen))
     # Stored as shown, they would be in the round were they offered.

@@ -61,14 +61,12 @@ def main():
         if len(name) < 8 or any(name[i] != 0 or not 0x30 <= name[i + 1] <= 0x39 for i in range(2, 8, 2)):
             unit.fail("the mark's name is %s" % name.hex(" "))
 
-        start = unit.value("CVEW")
+        start = unit.shown_view()
         views = []
         while True:
             alive()
-            now = unit.value("CVEW")
-            views.append(int(now))
-            unit.key("view", 150, lambda: unit.value("CVEW") != now)
-            if unit.value("CVEW") == start:
+            views.append(unit.shown_view())
+            if unit.next_view(150) == start:
                 break
 
         unit.menu(MAIN_MENU)

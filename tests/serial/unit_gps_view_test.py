@@ -65,14 +65,8 @@ def main():
 
     unit_drive.until("the receiver's satellites", 180, lambda: unit.value("ISA1"))
 
-    def on_view():
-        """VIEW, each press waiting for the view to change."""
-        now = unit.value("CVEW")
-        if now == DIAGNOSTIC_GPS_CARTOGRAPHY:
-            return True
-        unit.key("view", 100, effect=lambda: unit.value("CVEW") not in (None, now))
-        return unit.value("CVEW") == DIAGNOSTIC_GPS_CARTOGRAPHY
-    unit_drive.until("the GPS diagnostic view", 300, on_view, 0.2)
+    unit_drive.until("the GPS diagnostic view", 300, lambda: unit.shown_view() == DIAGNOSTIC_GPS_CARTOGRAPHY
+                     or unit.next_view() == DIAGNOSTIC_GPS_CARTOGRAPHY, 0.2)
 
     shot = os.path.join(run.root, "gps_view.png")
     # "CVEW" names the view before the view task has drawn it: a loaded unit

@@ -43,12 +43,6 @@ IMAGING_BANDS = ["SC2L", "SC2U", "SC4L", "SC4U", "SC8L", "SC8U", "SC1L", "SC1U",
                  "SCBL", "SCBU", "SCEL", "SCEU", "SCFL", "SCFU", "SCAL", "SCAU"]
 
 
-def on_display(keys):
-    """The view on display, None before the first one is."""
-    view = keys.value("CVEW")
-    return view if view is not None and 0 < view < 0x80000000 else None
-
-
 def rotation(keys):
     """The views VIEW steps through, each press waiting for "CVEW" to move,
     until one comes again; turned to begin at the lowest, so that two
@@ -57,12 +51,9 @@ def rotation(keys):
     that VIEW then leaves for good): the round is the views from the one
     that came again."""
     # Until the first view is drawn "CVEW" names none (-2, read unsigned).
-    views = [int(unit_drive.until("a view on display", 180, lambda: on_display(keys), 0.2))]
+    views = [unit_drive.until("a view on display", 180, keys.shown_view, 0.2)]
     while True:
-        now = keys.value("CVEW")
-        # Between two views "CVEW" may name none for a moment.
-        keys.key("view", 100, effect=lambda: on_display(keys) not in (None, now))
-        view = int(on_display(keys))
+        view = keys.next_view()
         if view in views:
             views = views[views.index(view):]
             break
@@ -107,10 +98,8 @@ def bands(u):
 def to_view(keys, view):
     """VIEW until the view shows."""
     for _ in range(30):
-        if on_display(keys) == view:
+        if keys.shown_view() == view or keys.next_view() == view:
             return
-        now = on_display(keys)
-        keys.key("view", 100, effect=lambda: on_display(keys) not in (None, now))
     raise SystemExit("VIEW never reached view %d" % view)
 
 
@@ -118,7 +107,7 @@ def cursor_key(u, keys):
     """EAST in the view on display: the history task takes it and opens the
     sonar cursor ("ICAC"); EXIT closes it again. No VIEW first: a view
     without the sonar cursor on the way would register the key anew."""
-    view = on_display(keys)
+    view = keys.shown_view()
     owner = keys.press("east")
     check(owner == u.get("TSMG"), "in view %d the cursor key went to mailbox %r, not the history task's %r"
           % (view, owner, u.get("TSMG")))

@@ -305,6 +305,38 @@ class Unit:
             raise SystemExit("timed out after %d s waiting for the screen to answer %s" % (limit, name))
         raise SystemExit("timed out after %d s waiting for the effect of %s" % (limit, name))
 
+    def shown_view(self):
+        """The view on display ("CVEW"), None while none is (between two
+        views it names none for a moment: -2, read unsigned)."""
+        view = self.value("CVEW")
+        return int(view) if view is not None and 0 < view < 0x80000000 else None
+
+    def next_view(self, ms=100, limit=ANSWER_LIMIT * 2):
+        """Presses VIEW until another view is on display, and returns it.
+        An alarm's box takes presses only, and a key's release goes to
+        whoever holds the key then: a press the box took (and closed)
+        moves the view all the same once its release reaches the view-key
+        task, so it is not pressed again at once. A press the unit took
+        for a hold (the view-key task opens the view-selection menu a
+        second after a VIEW press not yet released) has its menu closed
+        with EXIT: the release is dropped when a box comes up while the
+        key is down, and a loaded unit hands a 100 ms press on to its
+        tasks slowly enough for one to. Such a press moves the view only
+        when its release came after all; otherwise VIEW is pressed again."""
+        now = self.shown_view()
+
+        def moved():
+            return self.shown_view() not in (None, now)
+
+        def answered():
+            self.key("view", ms, effect=lambda: moved() or self.value("CMNU") == EXPRESS_MENU, alarm=True)
+            if self.value("CMNU") == EXPRESS_MENU:
+                print("the unit took a press of view for a hold: its menu closed", flush=True)
+                self.menu(NO_MENU)
+            return moved()
+        until("a view after view %s" % now, limit, answered, 0.1)
+        return self.shown_view()
+
     def start_up_key(self, name, answer):
         """A key on the start-up's splash or menu and its answer: True once
         answer() holds (or, given a screen region, that region changed);
@@ -739,16 +771,9 @@ class StartedUnit(Unit):
         return got
 
     def to_view(self, view, limit=300):
-        """Presses VIEW, each press waiting for "CVEW" to move, until the
+        """Presses VIEW, each press waiting for the view to move, until the
         view is shown."""
-        def there():
-            now = self.word("CVEW")
-            if now == str(view):
-                return True
-            self.press("view")
-            within(self.MENU_AGAIN_SEC, lambda: self.word("CVEW") != now, 0.1)
-            return False
-        self.until("view %d" % view, limit, there, 0.1)
+        self.until("view %d" % view, limit, lambda: self.shown_view() == view or self.next_view() == view, 0.1)
 
     def past_ice_note(self, limit=300):
         """Waits for the ice-mode note a unit in ice mode starts with, then

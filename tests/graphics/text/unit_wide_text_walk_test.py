@@ -30,7 +30,7 @@ SRC = sys.argv[3]
 sys.path.insert(0, os.path.join(SRC, "tests", "navscreens"))
 from unit_nav_window_test import GPS, WINDOW_MENU  # noqa: E402
 from unit_nav_walk_test import Walk, new_waypoint, save_dialog  # noqa: E402
-from unit_drive import EXPRESS_MENU, MAIN_MENU, MENU_INSIDE, NO_MENU, amber, within  # noqa: E402
+from unit_drive import EXPRESS_MENU, MAIN_MENU, MENU_INSIDE, NO_MENU, amber  # noqa: E402
 
 KOREAN, ASIAN_REGION = 23, 1
 TRACK_VIEW = 54
@@ -99,19 +99,13 @@ class WideWalk(Walk):
         d = self.drive
         seen = []
         for _ in range(MOST_VIEWS):
-            now = d.word("CVEW")
+            now = d.shown_view()
             seen.append(now)
             if len(seen) > 1 and now == seen[0]:
                 return seen
             self.keep("view-%s" % now)
             self.express(now)
-
-            def moved():
-                if d.word("CVEW") != now:
-                    return True
-                d.press("view")
-                return within(d.MENU_AGAIN_SEC, lambda: d.word("CVEW") != now, 0.1)
-            self.until("the view after %s" % now, 120, moved)
+            self.step("the view after %s" % now, d.next_view)
         self.fail("VIEW never came round to view %s: %s" % (seen[0], seen))
 
     def tabs(self):
