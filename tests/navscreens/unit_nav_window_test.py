@@ -138,12 +138,11 @@ class Run:
     def nav_tab_to(self, name):
         """The main menu opened on the Nav tab, its frame on the line name."""
         self.step("the main menu", self.drive.menu, MAIN_MENU)
-        # The main menu opens on the Setup tab (or the tab shown last); the
-        # Nav tab is found by its first line.
-        for _ in range(6):
-            if self.value("CMNU") == MAIN_MENU and self.nav_tab_shown():
-                break
-            self.step("a tab west", self.drive.tab, "west")
+        # The main menu opens on the Setup tab (or the tab shown last). The
+        # Nav tab is found by where the selected tab begins, read after each
+        # key, never counted: a loaded unit may take a move pressed again
+        # twice, and a count then passes the tab.
+        self.step("the Nav tab", self.drive.to_tab, "Nav", "west")
         # The walk reads where the frame stands after each key, never counts:
         # a press the menu passed over while something else in its box was
         # drawn would pass for a step, and EAST would open another line.
@@ -155,9 +154,6 @@ class Run:
             self.key("south" if now is None or now < want else "north", effect=MENU_BOX)
         else:
             self.fail("the Nav tab's frame never reached %s" % name)
-
-    def nav_tab_shown(self):
-        return self.drive.nav_tab_shown()
 
     # The main menu's lines below its tabs: 54 rows each from row 40; the
     # frame of the highlighted one runs across the panel, 401 pixels.
