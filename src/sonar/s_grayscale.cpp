@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "color.h"
 #include "h_database.h"
 #include "sonar_tables.h"
 
@@ -36,7 +37,7 @@ S32 s_s32ScaleIndex(U32 a, U8 u8LowerClip, U8 u8UpperClip, double dSlope)
 void s_vPaleband(GRAYSCALE_TABLE *pTable, U8 u8Level)
 {
     for (U32 a = u8Level; a < 256; ++a) {
-        pTable->acColor[a] = gCOLOR_pcolColorTable[kPaletteHighlight];
+        pTable->acColor[a] = COLOR_colorEntry(kPaletteHighlight);
         if (pTable->ps32IndexTable != nullptr) {
             pTable->ps32IndexTable[a] = 0;
         }
@@ -82,7 +83,7 @@ void S_GRAYSCALE_vCreateGrayScaleTableContrast(COLOR *pColorTable, S32 *ps32Inde
     const double dSlope = std::exp((static_cast<int>(u8Gamma) - 20) * 0.1);
     for (U32 a = 0; a < 256; ++a) {
         const S32 s32Index = a < 3 ? 0 : s_s32ScaleIndex(a, u8LowerClip, u8UpperClip, dSlope);
-        pColorTable[a] = gCOLOR_pcolColorTable[s32Index];
+        pColorTable[a] = COLOR_colorEntry(s32Index);
         if (ps32IndexTable != nullptr) {
             ps32IndexTable[a] = s32Index;
         }
@@ -99,7 +100,7 @@ void S_GRAYSCALE_vCreateSideScanTableContrast(COLOR *pColorTable, U8 u8LowerClip
             const S32 j = 31 - s_s32ScaleIndex(a, u8LowerClip, u8UpperClip, dSlope);
             u32Entry = kPaletteImagingStrong + static_cast<U32>(j);
         }
-        pColorTable[a] = gCOLOR_pcolColorTable[u32Entry];
+        pColorTable[a] = COLOR_colorEntry(u32Entry);
     }
 }
 
@@ -203,7 +204,7 @@ void S_GRAYSCALE_vCategorize(const U8 *pu8ReturnData, COLOR *pCategorizedData, S
         }
     }
     for (U32 i = u32Stop; i < u32Length; ++i) {
-        pCategorizedData[i] = gCOLOR_pcolColorTable[kPaletteBelowBottom];
+        pCategorizedData[i] = COLOR_colorEntry(kPaletteBelowBottom);
         if (bIndex != FALSE) {
             pIndexData[i] = 0;
         }

@@ -3,6 +3,7 @@
 // over the imaging one. All follow the 2-D frame (snapshot under RES_S_INFO,
 // rebuild when flagged, ring copy; the imaging picture gets white depth
 // lines) and end with the magnifier and the imaging frequency label.
+#include "color.h"
 #include "g_line.h"
 #include "l_mutex.h"
 #include "log_me.h"
@@ -185,8 +186,8 @@ void T_N_HISTORY_vDrawKeelsightSonarSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION 
 
     const COLOR background = g_tHistAtomic.BackGroundColor.load();
     s_vStackedRow(pBitmap, L, R, kHalfRows - 2, background);
-    s_vStackedRow(pBitmap, L, R, kHalfRows - 1, gCOLOR_pcolColorTable[SONAR_COLOR_DIVIDER]);
-    s_vStackedRow(pBitmap, L, R, kHalfRows, gCOLOR_pcolColorTable[SONAR_COLOR_DIVIDER]);
+    s_vStackedRow(pBitmap, L, R, kHalfRows - 1, COLOR_colorEntry(SONAR_COLOR_DIVIDER));
+    s_vStackedRow(pBitmap, L, R, kHalfRows, COLOR_colorEntry(SONAR_COLOR_DIVIDER));
     s_vStackedRow(pBitmap, L, R, kHalfRows + 1, background);
 
     if (bFishID != FALSE) {
@@ -197,7 +198,7 @@ void T_N_HISTORY_vDrawKeelsightSonarSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION 
             S_FISHID_vDrawStandardFishHistory(pBitmap, &g_tHistInfo.s_sBeamInfo[b].FishHistory, static_cast<PIXEL>(L),
                                               static_cast<PIXEL>(R), kHalfRows, 479, sonar.u32UpperSample,
                                               sonar.u32LowerSample, unitsDepth,
-                                              gCOLOR_pcolColorTable[SONAR_COLOR_HIGHLIGHT], FALSE);
+                                              COLOR_colorEntry(SONAR_COLOR_HIGHLIGHT), FALSE);
         }
     }
 

@@ -3,6 +3,7 @@
 // ping of its beam) and the geometry of the ice flasher's dial.
 #include <algorithm>
 
+#include "color.h"
 #include "g_box.h"
 #include "g_line.h"
 #include "h_database.h"
@@ -47,7 +48,7 @@ BOOLEAN bImagingReturnColour(void)
 
 void vDrawMonoAScopeRTS(BITMAP *pBitmap, const U8 *pu8DirectData, U32 u32XOffset, U32 u32Width)
 {
-    const COLOR ret = gCOLOR_pcolColorTable[bImagingReturnColour() != FALSE ? SONAR_COLOR_HIGHLIGHT : SONAR_COLOR_BOTTOM];
+    const COLOR ret = COLOR_colorEntry(bImagingReturnColour() != FALSE ? SONAR_COLOR_HIGHLIGHT : SONAR_COLOR_BOTTOM);
     const U32 d = g_tHistInfo.s_bSelectTvgView != FALSE ? 180 : 256;
     const U32 s = (u32Width * 65536u) / d;
     POINT corner{static_cast<S32>(u32XOffset), 0};
@@ -81,7 +82,7 @@ void vDrawColorAScopeRTS(const BITMAP *pBitmap, const U8 *pu8DirectData, const U
             vRow(pDest, left, left + w - 1, y, ColorRTSColumn[i]);
         } else if (n <= 0) {
             vRow(pDest, left, left + w - 1, y,
-                 ColorRTSColumn[i] == 0 ? background : gCOLOR_pcolColorTable[SONAR_COLOR_HIGHLIGHT]);
+                 ColorRTSColumn[i] == 0 ? background : COLOR_colorEntry(SONAR_COLOR_HIGHLIGHT));
         } else {
             const S32 c = left + (w - n) / 2;
             vRow(pDest, c, c + n - 1, y, ColorRTSColumn[i]);

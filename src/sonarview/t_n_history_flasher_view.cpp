@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "color.h"
 #include "error.h"
 #include "g_arc.h"
 #include "g_box.h"
@@ -71,7 +72,7 @@ const FONT_DEF *pBold(U32 u32Size)
     }
 }
 
-COLOR colour(U32 u32Entry) { return gCOLOR_pcolColorTable[u32Entry]; }
+COLOR colour(U32 u32Entry) { return COLOR_colorEntry(u32Entry); }
 
 // The dial's pictures, each list indexed as the readout it shows.
 const ICON *const s_pZoomFlasherIconList480x800[] = {&Ice_Flasher_Zoom_Background, &Ice_Flasher_Zoom_Background_4x,

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "color.h"
 #include "h_database.h"
 #include "l_mutex.h"
 #include "l_sema.h"
@@ -227,7 +228,7 @@ void s_vDepthLine(BEAM Beam, const TSU_STORE_COLUMN *pCol, const SONAR_WINDOW &m
             prev = p;
         }
     }
-    const COLOR color = gCOLOR_pcolColorTable[Beam <= 1 ? 32 : 35];
+    const COLOR color = COLOR_colorEntry(Beam <= 1 ? 32 : 35);
     const S32 s32From = p >= prev ? std::min(p - 2, prev) : p;
     const S32 s32To = p >= prev ? p : std::max(p + 2, prev);
     for (S32 r = s32From; r <= s32To; ++r) {
@@ -630,6 +631,15 @@ void T_N_HISTORY_vResetIntake(void)
 
 void T_N_HISTORY_vAddColumns(U32 u32NumColumns, U8 Beam, U8)
 {
+    if (g_tHistAtomic.bBlankColourColumns.exchange(FALSE) != FALSE) {
+        // The 2-D beams' columns in the new palette's background.
+        for (U32 b = 0; b < 2; ++b) {
+            std::fill(std::begin(g_tHistIntake.s_aColorColumnMain[b]), std::end(g_tHistIntake.s_aColorColumnMain[b]),
+                      g_tHistAtomic.BackGroundColor.load());
+            std::fill(std::begin(g_tHistIntake.s_aColorColumnZoom[b]), std::end(g_tHistIntake.s_aColorColumnZoom[b]),
+                      g_tHistAtomic.BackGroundColor.load());
+        }
+    }
     if (g_tHistAtomic.s_bCursorActive != FALSE) {
         // The cursor freezes the pictures: what arrives meanwhile is dropped.
         T_N_PROCESS_vClearAllAccumulators();

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "color.h"
 #include "g_bmp.h"
 #include "shell_hooks.h"
 #include "g_box.h"
@@ -103,7 +104,7 @@ void vBox(BITMAP *pBitmap, S32 x, S32 y, S32 w, S32 h, U32 entry)
         return;
     }
     POINT a{x, y};
-    G_BOX_vDrawFilled(pBitmap, gCOLOR_pcolColorTable[entry], &a, static_cast<U32>(w), static_cast<U32>(h));
+    G_BOX_vDrawFilled(pBitmap, COLOR_colorEntry(entry), &a, static_cast<U32>(w), static_cast<U32>(h));
 }
 
 // The zoomed column i of a build: which pings, how far between them.
@@ -194,8 +195,8 @@ void vBuildColumns(S32 rows, S32 min, S32 max, S32 cx, S32 W, double p, U32 newe
             for (S32 k = 0; k < 3; ++k) {
                 if (depthMarks[k] >= 0 && depthMarks[k] < rows) {
                     s_acColumn[depthMarks[k]] =
-                        gCOLOR_pcolColorTable[u32DIColor == 2 ? SONAR_COLOR_BOTTOM
-                                                                            : SONAR_COLOR_HIGHLIGHT];
+                        COLOR_colorEntry(u32DIColor == 2 ? SONAR_COLOR_BOTTOM
+                                                                            : SONAR_COLOR_HIGHLIGHT);
                 }
             }
         }
@@ -318,7 +319,7 @@ BOOLEAN T_N_HISTORY_bUpdateDiZoomWindow(WINDOW_SPECIFICATION *psWindowSpec)
     }
     z.s32ZoomWidth = zoomW;
     z.s32ZoomHeight = zoomH;
-    G_BMP_vSet(z.pBitmap, gCOLOR_pcolColorTable[0]);
+    G_BMP_vSet(z.pBitmap, COLOR_colorEntry(0));
     T_N_HISTORY_vSetSonarColorTable(g_tHistInfo.s_u32DIColor, g_tHistInfo.s_u32DIGammaCorrection);
     FULL_SCREEN_TSU *pLeft = nullptr;
     FULL_SCREEN_TSU *pRight = nullptr;
@@ -433,19 +434,19 @@ void vLine(BITMAP *pBitmap, S32 x0, S32 y0, S32 x1, S32 y1, U32 entry)
 {
     POINT a{x0, y0};
     POINT b{x1, y1};
-    G_LINE_vDraw(pBitmap, gCOLOR_pcolColorTable[entry], &a, &b);
+    G_LINE_vDraw(pBitmap, COLOR_colorEntry(entry), &a, &b);
 }
 
 void vPanelText(BITMAP *pBitmap, S32 x, S32 y, const FONT_DEF *pF, G_TEXT text, U32 entry)
 {
     POINT a{x, y};
-    G_STRING_vPut(pBitmap, gCOLOR_pcolColorTable[entry], &a, pF, text);
+    G_STRING_vPut(pBitmap, COLOR_colorEntry(entry), &a, pF, text);
 }
 
 void vOutline(BITMAP *pBitmap, S32 x, S32 y, U32 w, U32 h, U32 entry)
 {
     POINT a{x, y};
-    G_BOX_vDraw(pBitmap, gCOLOR_pcolColorTable[entry], &a, w, h);
+    G_BOX_vDraw(pBitmap, COLOR_colorEntry(entry), &a, w, h);
 }
 
 void vProgress(BITMAP *pBitmap, S32 x, S32 y, S32 value, S32 lo, S32 hi, S32 textLo, S32 textHi)

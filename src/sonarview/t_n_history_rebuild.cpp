@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "color.h"
 #include "error.h"
 #include "g_bmp.h"
 #include "g_line.h"
@@ -236,7 +237,7 @@ void vRebuildPhysical(SONAR_WINDOW &w, U32 rows, U32 cols, POST_PROCESS_MODE mod
     U32 x = u32RingStart(w.ScreenHistory, cols, ringW);
     BeamCursor bc;
     bc.u32Column = u32StartColumn(g_tHistInfo.s_sBeamInfo[beam].pTSUStore, cols);
-    const COLOR lineColour = gCOLOR_pcolColorTable[beam <= BEAM_200KHZ ? SONAR_COLOR_BOTTOM : SONAR_COLOR_HIGHLIGHT];
+    const COLOR lineColour = COLOR_colorEntry(beam <= BEAM_200KHZ ? SONAR_COLOR_BOTTOM : SONAR_COLOR_HIGHLIGHT);
     for (U32 left = cols; left > 0;) {
         ColumnFacts f;
         if (bReadColumn(w, beam, rows, bLock, 0, bc, s_au8Samples, f) != FALSE) {
@@ -366,7 +367,7 @@ void vComposedColumn(SONAR_WINDOW &w, U32 rows, U32 x, POST_PROCESS_MODE mode, B
         }
         T_N_HISTORY_vCategorize(s_au8Samples, s_acColours, nullptr, rows, pTable, black, s_tSettings.as8Gain[beam]);
         if (picture == BEAM_DOWN_IMAGING_PICTURE && s_tSettings.bDrawDepthLine != FALSE && beam != BEAM_200KHZ) {
-            vBottomLine(w, f, gCOLOR_pcolColorTable[SONAR_COLOR_HIGHLIGHT], rows, bc, s_acColours);
+            vBottomLine(w, f, COLOR_colorEntry(SONAR_COLOR_HIGHLIGHT), rows, bc, s_acColours);
         }
         const U32 first = bLock != FALSE ? 0 : w.u32UpperSample;
         const U32 shown = bLock != FALSE ? w.u32UpperSample + w.u32LowerSample : w.u32LowerSample - w.u32UpperSample;

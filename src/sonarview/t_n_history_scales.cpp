@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "color.h"
 #include "g_box.h"
 #include "shell_hooks.h"
 #include "g_fonts.h"
@@ -47,7 +48,7 @@ const FONT_DEF *pFont(U32 u32Size)
     }
 }
 
-COLOR colour(U32 u32Entry) { return gCOLOR_pcolColorTable[u32Entry]; }
+COLOR colour(U32 u32Entry) { return COLOR_colorEntry(u32Entry); }
 
 U8 u8LabelAlpha(void) { return SHELL_INFO_u8ConvertAlphaVector(0x333333); }
 

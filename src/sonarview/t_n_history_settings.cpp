@@ -357,12 +357,9 @@ BOOLEAN s_bPictureSetting(FOURCHARID fcid, DB_DATA_TYPE v)
     case FCID("SSPL"):
         T_N_HISTORY_vSet2DColorTable(u);
         s_vGrey2D();
-        for (U32 b = 0; b < 2; ++b) {
-            std::fill(std::begin(g_tHistIntake.s_aColorColumnMain[b]), std::end(g_tHistIntake.s_aColorColumnMain[b]),
-                      g_tHistAtomic.BackGroundColor.load());
-            std::fill(std::begin(g_tHistIntake.s_aColorColumnZoom[b]), std::end(g_tHistIntake.s_aColorColumnZoom[b]),
-                      g_tHistAtomic.BackGroundColor.load());
-        }
+        // The colour columns belong to the intake, which colours and reads
+        // them on the process task: it blanks them itself.
+        g_tHistAtomic.bBlankColourColumns = TRUE;
         s_vSteps(T | F | R);
         return TRUE;
     case FCID("SSSS"): s_s32SideScanSensitivity = s; s_vSteps(GS | T | F | R); return TRUE;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "color.h"
 #include "g_box.h"
 #include "shell_hooks.h"
 #include "g_icon.h"
@@ -38,7 +39,7 @@ struct SIDE_BEAM_COPY {
     U32 u32Index;
 };
 
-COLOR s_cEntry(U32 u32Entry) { return gCOLOR_pcolColorTable[u32Entry]; }
+COLOR s_cEntry(U32 u32Entry) { return COLOR_colorEntry(u32Entry); }
 
 void s_vColumn(BITMAP *pBitmap, U32 u32Entry, S32 x, S32 y0, S32 y1)
 {

@@ -112,6 +112,8 @@ void T_N_HISTORY_vCategorize(const U8 *pu8ReturnData, COLOR *pCategorizedData, S
 struct T_N_HISTORY_ATOMICS {
     std::atomic<COLOR> BackGroundColor{0xFFFF};       // picture background, set with the 2-D palette
     std::atomic<BOOLEAN> bForceResample{FALSE};       // next intake column resamples without a new ping
+    std::atomic<BOOLEAN> bBlankColourColumns{FALSE};  // a new 2-D palette: the intake blanks its colour
+                                                      // columns before its next column, on its own thread
     std::atomic<BOOLEAN> s_bIsTrueDI{FALSE};          // the transducer has its own DI channel
     std::atomic<BOOLEAN> s_bCursorActive{FALSE};      // the sonar cursor is shown
     std::atomic<BOOLEAN> s_bCompositeDIMode{FALSE};   // DI picture composed from the side beams

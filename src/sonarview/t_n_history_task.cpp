@@ -8,6 +8,7 @@
 // and need no partition large enough for them.
 #include <unistd.h>
 
+#include "color.h"
 #include "error.h"
 #include "shell_hooks.h"
 #include "g_bmp.h"
@@ -82,14 +83,14 @@ void s_vInitialiseHistories()
     for (U32 i = 0; i < SONAR_WINDOW_COUNT; ++i) {
         SONAR_HISTORY &h = g_tHistInfo.SonarViewInfo.Window[i].ScreenHistory;
         h.pBmp = G_BUFFERS_pCreateBitmap(SONAR_HISTORY_COLUMNS, SONAR_HISTORY_ROWS, nullptr, au32HistoryBuffer[i]);
-        G_BMP_vSet(h.pBmp, gCOLOR_pcolColorTable[0]);
+        G_BMP_vSet(h.pBmp, COLOR_colorEntry(0));
         h.u16NextFreeColumn = 0;
         h.Resource = RES_HISTORY;
     }
     g_tHistView.DiZoomWin.pBitmap = G_BUFFERS_pCreateBitmap(320, 240, nullptr, g_tHistView.s_u32DiZoomBuffer);
     g_tHistView.DiZoomWin.bActive = FALSE;
     g_tHistView.DiZoomWin.bForceUpdate = TRUE;
-    G_BMP_vSet(g_tHistView.DiZoomWin.pBitmap, gCOLOR_pcolColorTable[0]);
+    G_BMP_vSet(g_tHistView.DiZoomWin.pBitmap, COLOR_colorEntry(0));
 }
 
 void s_vDataBoxesInitial()

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "color.h"
 #include "g_box.h"
 #include "shell_hooks.h"
 #include "g_line.h"
@@ -137,12 +138,12 @@ BOOLEAN bCursorAppearsInThisWindow(const WINDOW_SPECIFICATION *psWindowSpec)
 void T_N_HISTORY_vDrawColorIntensityBar(BITMAP *pBitmap)
 {
     for (S32 k = 31; k >= 0; --k) {
-        s_vFillRect(pBitmap, gCOLOR_pcolColorTable[k], 769, 15 * k, 30, 15);
+        s_vFillRect(pBitmap, COLOR_colorEntry(k), 769, 15 * k, 30, 15);
     }
-    s_vVerticalLine(pBitmap, gCOLOR_pcolColorTable[35], 799);
-    s_vVerticalLine(pBitmap, gCOLOR_pcolColorTable[35], 768);
-    s_vVerticalLine(pBitmap, gCOLOR_pcolColorTable[131], 767);
-    s_vVerticalLine(pBitmap, gCOLOR_pcolColorTable[35], 766);
+    s_vVerticalLine(pBitmap, COLOR_colorEntry(35), 799);
+    s_vVerticalLine(pBitmap, COLOR_colorEntry(35), 768);
+    s_vVerticalLine(pBitmap, COLOR_colorEntry(131), 767);
+    s_vVerticalLine(pBitmap, COLOR_colorEntry(35), 766);
 }
 
 void T_N_HISTORY_vDrawFullScreenSonar(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
@@ -196,7 +197,7 @@ void T_N_HISTORY_vDrawFullScreenSonar(BITMAP *pBitmap, WINDOW_SPECIFICATION *psW
 
 void T_N_HISTORY_vDrawVerticalLine(BITMAP *pBitmap)
 {
-    s_vVerticalLine(pBitmap, gCOLOR_pcolColorTable[32], 0);
+    s_vVerticalLine(pBitmap, COLOR_colorEntry(32), 0);
 }
 
 void T_N_HISTORY_vDrawSonarFlasherSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec)
@@ -280,7 +281,7 @@ void s_vDualLabel(BITMAP *pBitmap, const FONT_DEF *pFont, G_TEXT text, S32 x)
     const POINT ptBox{x, 0};
     G_BOX_vDrawFilledAlpha(pBitmap, 0x3A08, &ptBox, u32Width, u32Height, 51);
     POINT ptText{x + 2, 3};
-    G_STRING_vPut(pBitmap, gCOLOR_pcolColorTable[35], &ptText, pFont, text);
+    G_STRING_vPut(pBitmap, COLOR_colorEntry(35), &ptText, pFont, text);
 }
 
 void s_vDualLabels(BITMAP *pBitmap, S32 s32CentreLine, U32 u32ModelBeams, BOOLEAN bLocalVozirOn)

@@ -4,6 +4,7 @@
 // for them, and the view queries the other tasks ask.
 #include <algorithm>
 
+#include "color.h"
 #include "g_bmp.h"
 #include "h_database.h"
 #include "h_keyboard.h"
@@ -277,7 +278,7 @@ void vSetupSonarWindows(void)
         w.Beam = BEAM_NONE;
         w.bVerticalScroll = FALSE;
         if (w.ScreenHistory.pBmp != nullptr) {
-            G_BMP_vSet(w.ScreenHistory.pBmp, gCOLOR_pcolColorTable[0]);
+            G_BMP_vSet(w.ScreenHistory.pBmp, COLOR_colorEntry(0));
         }
     }
     g_tHistInfo.SonarViewInfo.RTSBeam = BEAM_NONE;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "color.h"
 #include "g_box.h"
 #include "shell_hooks.h"
 #include "g_icon.h"
@@ -40,7 +41,7 @@ const char *const *const ZoomLevelList[4] = {Zoom_Level_2x, Zoom_Level_4x, Zoom_
 U8 u8RtsValues[480];
 U8 u8ZoomRtsValues[480];
 
-COLOR colour(U32 u32Entry) { return gCOLOR_pcolColorTable[u32Entry]; }
+COLOR colour(U32 u32Entry) { return COLOR_colorEntry(u32Entry); }
 
 // The bottom-lock scale's "0" in the current language's text form.
 void s_vFill(BITMAP *pBitmap, COLOR c, S32 x, S32 y, S32 w, S32 h)

@@ -64,9 +64,14 @@ TEST(Settings, PaletteChangeRepaintsTheColourColumns)
     FreshPictures();
     EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SSPL"), 8, P_NORMAL));
     Notice("SSPL", 8);
+    EXPECT_TRUE(g_tHistAtomic.bForceResample.load());
+    // The history task leaves the intake's columns to the intake, which
+    // blanks them on its own thread before its next column.
+    EXPECT_NE(g_tHistIntake.s_aColorColumnMain[0][0], 0x0000);
+    T_N_HISTORY_vAddColumns(0, 0, 0);
     EXPECT_EQ(g_tHistIntake.s_aColorColumnMain[0][0], 0x0000);
     EXPECT_EQ(g_tHistIntake.s_aColorColumnZoom[1][799], 0x0000);
-    EXPECT_TRUE(g_tHistAtomic.bForceResample.load());
+    EXPECT_FALSE(g_tHistAtomic.bBlankColourColumns.load());
 }
 
 TEST(Settings, SensitivityRisesByFourOnlyWithIceAndTvg)

@@ -1,11 +1,13 @@
 // The colour table. Writers (chart, information, history and display code)
 // load their sections on their own threads without a lock while the view task
 // reads: a frame drawn during a palette change may mix old and new entries of
-// a section, which the next frame repairs.
+// a section, which the next frame repairs. The calls here write and read each
+// entry whole (a relaxed atomic access, a plain 16-bit load or store on the
+// board); COLOR_colorEntry is the read for code that runs beside a writer.
 #include "color.h"
 
 #include <algorithm>
-#include <cstring>
+#include <atomic>
 
 #include "g_icon.h"
 #include "h_platform.h"
@@ -84,9 +86,21 @@ U32 s_u32Fit(U32 u32Start, U32 u32Count)
     return (u32Start >= COLOR_TABLE_ENTRIES) ? 0 : std::min<U32>(u32Count, COLOR_TABLE_ENTRIES - u32Start);
 }
 
+static_assert(alignof(COLOR) >= std::atomic_ref<COLOR>::required_alignment);
+static_assert(std::atomic_ref<COLOR>::is_always_lock_free);
+
+COLOR s_load(U32 u32Index) { return std::atomic_ref<COLOR>(s_colorLookupTable[u32Index]).load(std::memory_order_relaxed); }
+
+void s_vStore(U32 u32Index, COLOR color)
+{
+    std::atomic_ref<COLOR>(s_colorLookupTable[u32Index]).store(color, std::memory_order_relaxed);
+}
+
 } // namespace
 
 COLOR *const gCOLOR_pcolColorTable = s_colorLookupTable;
+
+COLOR COLOR_colorEntry(U32 u32Index) { return u32Index < COLOR_TABLE_ENTRIES ? s_load(u32Index) : 0; }
 
 void COLOR_vSetColorTableSection(U32 u32StartIndex, U32 u32Count, const COLOR *pcolorSource)
 {
@@ -94,7 +108,9 @@ void COLOR_vSetColorTableSection(U32 u32StartIndex, U32 u32Count, const COLOR *p
     if (u32Count == 0) {
         return;
     }
-    std::memcpy(&s_colorLookupTable[u32StartIndex], pcolorSource, u32Count * sizeof(COLOR));
+    for (U32 i = 0; i < u32Count; ++i) {
+        s_vStore(u32StartIndex + i, pcolorSource[i]);
+    }
 }
 
 void COLOR_vFetchColorTableSection(U32 u32StartIndex, U32 u32Count, COLOR *pcolorDest)
@@ -103,7 +119,9 @@ void COLOR_vFetchColorTableSection(U32 u32StartIndex, U32 u32Count, COLOR *pcolo
     if (u32Count == 0) {
         return;
     }
-    std::memcpy(pcolorDest, &s_colorLookupTable[u32StartIndex], u32Count * sizeof(COLOR));
+    for (U32 i = 0; i < u32Count; ++i) {
+        pcolorDest[i] = s_load(u32StartIndex + i);
+    }
 }
 
 void COLOR_vCopyColorTableSection(U32 u32SourceIndex, U32 u32DestinationIndex, U32 u32Count)
@@ -112,21 +130,21 @@ void COLOR_vCopyColorTableSection(U32 u32SourceIndex, U32 u32DestinationIndex, U
     // first entries rather than shifting the section.
     u32Count = std::min(s_u32Fit(u32SourceIndex, u32Count), s_u32Fit(u32DestinationIndex, u32Count));
     for (U32 i = 0; i < u32Count; ++i) {
-        s_colorLookupTable[u32DestinationIndex + i] = s_colorLookupTable[u32SourceIndex + i];
+        s_vStore(u32DestinationIndex + i, s_load(u32SourceIndex + i));
     }
 }
 
 void COLOR_vSetPOSPalette(void)
 {
     for (const POS_COLOR_VARIATION &variation : s_POSColorVariationTable) {
-        s_colorLookupTable[variation.u32Index] = variation.colorPOS;
+        s_vStore(variation.u32Index, variation.colorPOS);
     }
 }
 
 void COLOR_vSetStandardPalette(void)
 {
     for (const POS_COLOR_VARIATION &variation : s_POSColorVariationTable) {
-        s_colorLookupTable[variation.u32Index] = variation.colorStandard;
+        s_vStore(variation.u32Index, variation.colorStandard);
     }
 }
 
