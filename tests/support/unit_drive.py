@@ -441,7 +441,13 @@ class Unit:
             # opening is given the same wait, which costs little.
             self._moved_at = time.monotonic()
             return self.value("CMNU") == want
-        until("menu %d" % want, ANSWER_LIMIT * 2, step, 0.1)
+        if within(ANSWER_LIMIT * 2, step, 0.1) is None:
+            # What the unit shows and where its keys went, for the failure.
+            self.rows(os.path.join(self.root, "menu-timeout.png"))
+            raise SystemExit("timed out after %d s waiting for menu %d: \"CMNU\" %s, \"CKTO\" %s, \"CCST\" %s, "
+                             "\"CVEW\" %s (screen: %s)"
+                             % (ANSWER_LIMIT * 2, want, self.value("CMNU"), self.value("CKTO"), self.value("CCST"),
+                                self.value("CVEW"), os.path.join(self.root, "menu-timeout.png")))
 
     # The express menu's left edge, where the amber frame of its highlighted
     # line (54 pixels a line) crosses it: without and with a data-box column.

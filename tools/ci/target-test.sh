@@ -10,6 +10,7 @@
 # sanitizer build of ./test.sh covers the same tests on the PC.
 #
 # Usage: tools/ci/target-test.sh [ctest arguments, e.g. -R Nvram]
+#        tools/ci/target-test.sh --build   (builds the tests, runs nothing)
 #   CORVEL_TARGET_BUILD  build folder of the tests (default build/armhf);
 #                        the board configuration goes to <it>-board
 #   CORVEL_JOBS          parallel compile and test jobs (default: all cores)
@@ -22,8 +23,10 @@
 set -euo pipefail
 usage() { sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; }
 # Asked for its usage it changes nothing on the machine.
+build_only=
 case ${1:-} in
   -h | --help) usage; exit 0 ;;
+  --build) build_only=1; shift ;;
 esac
 cd "$(dirname "$0")/../.."
 build=${CORVEL_TARGET_BUILD:-build/armhf}
@@ -76,6 +79,7 @@ echo "== target: host-layer configuration for armhf, tests under qemu-arm ($buil
 configure "$build" -DCORVEL_PLATFORM=host -DCORVEL_WINDOW=OFF "${selection[@]}" -DCORVEL_GTEST_WHOLE="$whole" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE=-O2 -DCMAKE_CXX_FLAGS_RELEASE=-O2
 cmake --build "$build" -j "$jobs"
+[ -z "$build_only" ] || exit 0
 echo "skipped on the target: host_window_test (the PC's window needs SDL2, which the target build leaves out)"
 echo "skipped on the target: the tests labelled tsan (ThreadSanitizer does not support 32-bit ARM)"
 echo "skipped on the target: navmath_bench (GeographicLib has no armhf package that installs beside the PC's;" \
