@@ -133,6 +133,12 @@ char s_cMessage[600] = {};
 std::atomic<S32> s_u32NewVersion{0};
 U32 s_u32PreviousSystemState = 0;
 BOOLEAN s_bFirstOn = TRUE;
+// Whether the connection holds the keys and its view (the PC-link task
+// only). The mode is entered again by a run-system notice that comes while
+// the state reads "PC connect" (a PC heard in the start-up's last moments):
+// registered twice, the keys would keep one registration past the exit,
+// and every key would go on to this task, which ignores it.
+bool s_bModeHeld = false;
 S32 s_nLightIndex = 0;
 S32 s_nBacklight = DISPLAY_BACKLIGHT_LOW;
 
@@ -320,22 +326,32 @@ void s_vRxInWaitList(bool bIn)
     s_aWaitList[2] = bIn ? SEMA_QUEUE_RX2 : 0;
 }
 
-void s_vExitPCConnectMode()
+} // namespace
+
+void T_PCC_vExitPCConnectMode()
 {
     if (s_u32PreviousSystemState == STATE_PC_CONNECT) {
         return;
     }
-    (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), s_u32PreviousSystemState, P_NORMAL);
+    // A connection that began during the start-up ended the start-up (the
+    // tasks were released into the PC-connect state): there is no start-up
+    // to go back to, and the unit runs normally.
+    const U32 u32Back = s_u32PreviousSystemState == STATE_STARTUP ? static_cast<U32>(STATE_NORMAL_RUN)
+                                                                  : s_u32PreviousSystemState;
+    (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), u32Back, P_NORMAL);
     s_bFirstOn = TRUE;
     (void)H_DATABASE_bUpdateValueBoolean(FCID("SVPC"), FALSE, P_NORMAL);
     (void)U_VIEW_bUnRegisterLayer(PC_CONNECT_VIEW);
     (void)U_KEYBOARD_bUnregisterKeys(M_PCCOM, 0xFFFE);
+    s_bModeHeld = false;
     (void)U_UART_bReleaseChannel(PC_PORT, TRUE);
     L_SEMA_Signal(SEMA_CLEAR_ALARMS);
     L_SEMA_Signal(SEMA_VIEW_UPDATE);
     s_vRxInWaitList(false);
     T_PCC_vResetReceiver();
 }
+
+namespace {
 
 void s_vHandleMailbox()
 {
@@ -364,7 +380,7 @@ void s_vHandleReceiveQueue()
         s_vStep(static_cast<U8>(u16Element & 0xFF), &bResult);
     }
     if (bResult == FALSE) {
-        s_vExitPCConnectMode();
+        T_PCC_vExitPCConnectMode();
     }
 }
 
@@ -749,11 +765,16 @@ void T_PCC_vSetPCConnectMode()
 {
     s_vSetStatePCConnect();
     (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_PC_CONNECT, P_NORMAL);
-    (void)U_KEYBOARD_bRegisterKeys(M_PCCOM, 0xFFFE, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY, REGISTER_PC_CONNECT);
+    if (!s_bModeHeld) {
+        (void)U_KEYBOARD_bRegisterKeys(M_PCCOM, 0xFFFE, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY, REGISTER_PC_CONNECT);
+    }
     (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SVPC"), TRUE, P_NORMAL, D_UNKNOWN, PC_Connect, DB_TIMEOUT_NEVER);
     H_BACKLIGHT_vChangeIntensity(DISPLAY_BACKLIGHT_LOW);
-    (void)U_VIEW_bRegisterLayer(T_PCC_vDrawScreen, PC_CONNECT_VIEW, USED_BY_NONE, 0, FCID("SVPC"), TRUE, nullptr,
-                                nullptr, nullptr);
+    if (!s_bModeHeld) {
+        (void)U_VIEW_bRegisterLayer(T_PCC_vDrawScreen, PC_CONNECT_VIEW, USED_BY_NONE, 0, FCID("SVPC"), TRUE, nullptr,
+                                    nullptr, nullptr);
+    }
+    s_bModeHeld = true;
     (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), PC_CONNECT_VIEW,
                                      s_u32PreviousSystemState == STATE_PC_CONNECT ? P_TESTMODE : P_NORMAL);
     if (H_DATABASE_bFetch(FCID("CGRP"), nullptr, nullptr, nullptr) == FALSE) {

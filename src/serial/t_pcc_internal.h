@@ -34,6 +34,9 @@ void T_PCC_vSetServices(const PCC_SERVICES *pServices);
 BOOLEAN T_PCC_bHandleBytes(const U8 *pu8Data, U32 u32Count);
 // Back to waiting for '#', dropping a line in progress.
 void T_PCC_vResetReceiver();
+// Leaves the PC connection (what a line that ends it does): the state before
+// it back, the keys and the connection's view given up, port 2 released.
+void T_PCC_vExitPCConnectMode();
 
 // The largest software image the unit takes: it is staged in "/tmp", which
 // is RAM on the board, so a longer one is refused as soon as it passes this.

@@ -14,9 +14,12 @@
 #include "l_mbox.h"
 #include "item_priority.h"
 #include "link_quiet_services.h"
+#include "system_state.h"
 #include "t_inlinetest_internal.h"
 #include "t_pcc.h"
 #include "t_pcc_internal.h"
+#include "u_keyboard.h"
+#include "u_view.h"
 
 namespace {
 
@@ -212,6 +215,69 @@ TEST_F(LinkKeys, FactoryResetAsksEveryTaskButTheKeyboardTask)
     BOOLEAN bBalloons = FALSE;
     ASSERT_TRUE(H_DATABASE_bFetchBoolean(FCID("SDBV"), &bBalloons, nullptr, nullptr));
     EXPECT_TRUE(bBalloons);
+}
+
+// A PC heard while the unit starts (or in the start-up's last moments)
+// enters the connection, and the run-system notice that follows, read while
+// the state says "PC connect", enters it again: the keys and the
+// connection's view are taken once, and the connection's end gives them up
+// whole (a second registration of the keys outlived it, and every key went
+// on to the PC link). The end puts back the state before the connection,
+// the normal run where that was the start-up, which the connection ended.
+// A later connection takes the keys again.
+TEST_F(LinkKeys, ConnectionEnteredTwiceTakesTheKeysOnce)
+{
+    const std::pair<const char *, MBOX> aTasks[] = {{"TKBD", M_KEYB}, {"TVUE", M_VIEW}};
+    for (const auto &[pcKey, mbox] : aTasks) {
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(s_fcid(pcKey), static_cast<U32>(mbox), P_NORMAL, D_MAILBOX, nullptr,
+                                                     DB_TIMEOUT_NEVER));
+    }
+    struct Taken {
+        int keys = 0, keysGivenUp = 0, view = 0, viewGivenUp = 0;
+    };
+    auto Drain = [] {
+        Taken t;
+        for (GENERIC_MESSAGE *pMsg = L_MBOX_Receive(M_KEYB); pMsg != nullptr; pMsg = L_MBOX_Receive(M_KEYB)) {
+            if (pMsg->Cmd == CMD_ID_REGISTER_FOR_KEYS) {
+                t.keys += reinterpret_cast<MSG_REGISTER_FOR_KEYS *>(pMsg)->mailbox == M_PCCOM;
+            } else if (pMsg->Cmd == CMD_ID_UNREGISTER_FOR_KEYS) {
+                t.keysGivenUp += reinterpret_cast<MSG_UNREGISTER_FOR_KEYS *>(pMsg)->mailbox == M_PCCOM;
+            }
+            H_MEMORY_vDumpMail(pMsg);
+        }
+        for (GENERIC_MESSAGE *pMsg = L_MBOX_Receive(M_VIEW); pMsg != nullptr; pMsg = L_MBOX_Receive(M_VIEW)) {
+            if (pMsg->Cmd == CMD_ID_REGISTER_LAYER) {
+                t.view += reinterpret_cast<MSG_REGISTER_LAYER *>(pMsg)->layer == PC_CONNECT_VIEW;
+            } else if (pMsg->Cmd == CMD_ID_UNREGISTER_LAYER) {
+                t.viewGivenUp += reinterpret_cast<MSG_UNREGISTER_LAYER *>(pMsg)->layer == PC_CONNECT_VIEW;
+            }
+            H_MEMORY_vDumpMail(pMsg);
+        }
+        return t;
+    };
+    const std::pair<U32, U32> aStates[] = {
+        {STATE_NORMAL_RUN, STATE_NORMAL_RUN}, {STATE_SIMULATION, STATE_SIMULATION}, {STATE_STARTUP, STATE_NORMAL_RUN}};
+    for (const auto &[u32Before, u32After] : aStates) {
+        SCOPED_TRACE(u32Before);
+        ASSERT_FALSE(H_DATABASE_bUpdateValueU32(FCID("CCST"), u32Before, P_NORMAL));
+        (void)Drain();
+        T_PCC_vSetPCConnectMode();
+        T_PCC_vSetPCConnectMode();
+        Taken t = Drain();
+        EXPECT_EQ(1, t.keys);
+        EXPECT_EQ(1, t.view);
+        T_PCC_vExitPCConnectMode();
+        t = Drain();
+        EXPECT_EQ(1, t.keysGivenUp);
+        EXPECT_EQ(1, t.viewGivenUp);
+        U32 u32State = 0;
+        ASSERT_TRUE(H_DATABASE_bFetchU32(FCID("CCST"), &u32State, nullptr, nullptr));
+        EXPECT_EQ(u32After, u32State);
+        T_PCC_vSetPCConnectMode();
+        EXPECT_EQ(1, Drain().keys);
+        T_PCC_vExitPCConnectMode();
+        EXPECT_EQ(1, Drain().keysGivenUp);
+    }
 }
 
 } // namespace
