@@ -237,22 +237,26 @@ TEST_F(LinkKeys, ConnectionEnteredTwiceTakesTheKeysOnce)
     };
     auto Drain = [] {
         Taken t;
-        for (GENERIC_MESSAGE *pMsg = L_MBOX_Receive(M_KEYB); pMsg != nullptr; pMsg = L_MBOX_Receive(M_KEYB)) {
+        auto Each = [](MBOX mbox, auto &&take) {
+            for (GENERIC_MESSAGE *pMsg = L_MBOX_Receive(mbox); pMsg != nullptr; pMsg = L_MBOX_Receive(mbox)) {
+                take(pMsg);
+                H_MEMORY_vDumpMail(pMsg);
+            }
+        };
+        Each(M_KEYB, [&t](GENERIC_MESSAGE *pMsg) {
             if (pMsg->Cmd == CMD_ID_REGISTER_FOR_KEYS) {
                 t.keys += reinterpret_cast<MSG_REGISTER_FOR_KEYS *>(pMsg)->mailbox == M_PCCOM;
             } else if (pMsg->Cmd == CMD_ID_UNREGISTER_FOR_KEYS) {
                 t.keysGivenUp += reinterpret_cast<MSG_UNREGISTER_FOR_KEYS *>(pMsg)->mailbox == M_PCCOM;
             }
-            H_MEMORY_vDumpMail(pMsg);
-        }
-        for (GENERIC_MESSAGE *pMsg = L_MBOX_Receive(M_VIEW); pMsg != nullptr; pMsg = L_MBOX_Receive(M_VIEW)) {
+        });
+        Each(M_VIEW, [&t](GENERIC_MESSAGE *pMsg) {
             if (pMsg->Cmd == CMD_ID_REGISTER_LAYER) {
                 t.view += reinterpret_cast<MSG_REGISTER_LAYER *>(pMsg)->layer == PC_CONNECT_VIEW;
             } else if (pMsg->Cmd == CMD_ID_UNREGISTER_LAYER) {
                 t.viewGivenUp += reinterpret_cast<MSG_UNREGISTER_LAYER *>(pMsg)->layer == PC_CONNECT_VIEW;
             }
-            H_MEMORY_vDumpMail(pMsg);
-        }
+        });
         return t;
     };
     const std::pair<U32, U32> aStates[] = {
