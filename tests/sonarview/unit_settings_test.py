@@ -171,14 +171,18 @@ def main():
     since = os.path.getsize(u.root + ".log")
     restore_defaults(keys)
     logged(u, since, b"sonar settings and keys restored")
+    # The ping task writes its settings' defaults (after a pause of 2 s) and
+    # hears of them: its log names the restore's priority (2), then the last
+    # key it hears of. The history task closes the sonar cursor at every
+    # notice of the view or its split, and the restore's notices reach it
+    # for a while after its log line: the cursor key waits for the ping
+    # task's defaults, and for sonar frames after them.
+    logged(u, since, b"update SDIF & SSIF to SSSF with priority 2", b"got SCJE (SI local chirp)")
+    keys.after_pings(10)
     # In the view the restore leaves (its first), then in view 21.
     cursor_key(u, keys)
     to_view(keys, 21)
     cursor_key(u, keys)
-    # The ping task writes its settings' defaults (after a pause of 2 s) and
-    # hears of them: its log names the restore's priority (2), then the last
-    # key it hears of.
-    logged(u, since, b"update SDIF & SSIF to SSSF with priority 2", b"got SCJE (SI local chirp)")
     history_caught_up(u, "after the restore")
     check(u.get("SVSS") == 0, "after the restore \"Split Sonar View\" reads %r" % u.get("SVSS"))
     check(bands(u) == new_bands, "after the restore the imaging bands are %s, a new unit's %s" % (bands(u), new_bands))
