@@ -110,16 +110,22 @@ class WideWalk(Walk):
 
     def tabs(self):
         """Every tab of the main menu walked down its lines back to its tab
-        row; the count of tabs. A tab is told from the next by its panel."""
+        row; the count of tabs. A tab is told from the next by its panel.
+        The round ends at the first tab seen again: the strip as the menu
+        opened may differ from the same tab's strip once walked (on a
+        loaded unit it was never seen again), and the walk then goes on to
+        the second tab."""
         d = self.drive
         self.step("the main menu", d.menu, MAIN_MENU)
-        first = None
+        seen = []
         for n in range(MOST_TABS):
             panel = d.settled(os.path.join(self.root, "panel.png"), (self.PANEL_X[0], 0, 380, 40), 60, 0.2,
                               strict=False)
-            if n > 0 and panel == first:
-                return n
-            first = first or panel
+            if panel in seen:
+                if seen.index(panel) > 0:
+                    print("the tabs came round to tab %d" % seen.index(panel), flush=True)
+                return n - seen.index(panel)
+            seen.append(panel)
             self.keep("tab-%d" % n)
             for _ in range(MOST_LINES):
                 before = self.settled_state()
