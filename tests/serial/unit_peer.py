@@ -203,14 +203,17 @@ class Unit:
         self.fatal("port 2 was never handed over")
 
     def xmodem(self, argv, seconds=120):
-        """Runs an lrzsz program with its standard input and output on the port
-        (with PCLINK_DEBUG set, telling each retry and its cause: its -q would
-        silence them)."""
+        """Runs an lrzsz program with its standard input and output on the port,
+        telling each retry and its cause (its -q would silence them): shown
+        as it comes with PCLINK_DEBUG set, else only when the transfer
+        failed."""
         debug = bool(os.environ.get("PCLINK_DEBUG"))
-        if debug:
-            argv = argv[:1] + ["-vvv"] + [a for a in argv[1:] if a != "-q"]
-        p = subprocess.run(argv, stdin=self.port, stdout=self.port, stderr=None if debug else subprocess.DEVNULL,
+        argv = argv[:1] + ["-vv"] + [a for a in argv[1:] if a != "-q"]
+        p = subprocess.run(argv, stdin=self.port, stdout=self.port, stderr=None if debug else subprocess.PIPE,
                            cwd=self.root, timeout=seconds)
+        if p.returncode != 0 and p.stderr:
+            print("%s ended with status %d:\n%s" % (argv[0], p.returncode,
+                                                   p.stderr.decode("latin-1", "replace")[-2000:]), flush=True)
         return p.returncode
 
     def settle(self, seconds=60):
