@@ -131,6 +131,7 @@ public:
                 }
                 m_nUnreadAfterWrite = nUnread;
                 if (nUnread > BACKLOG_LIMIT && now - m_tListenerTook > LISTENER_IDLE) {
+                    HOST_vLog("%s: %d bytes its listener left unread dropped", m_pcBoardPath, nUnread);
                     ::tcflush(m_nPeer, TCIFLUSH);
                     m_nUnreadAfterWrite = 0;
                 }
