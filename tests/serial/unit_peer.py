@@ -209,8 +209,13 @@ class Unit:
         failed."""
         debug = bool(os.environ.get("PCLINK_DEBUG"))
         argv = argv[:1] + ["-vv"] + [a for a in argv[1:] if a != "-q"]
-        p = subprocess.run(argv, stdin=self.port, stdout=self.port, stderr=None if debug else subprocess.PIPE,
-                           cwd=self.root, timeout=seconds)
+        try:
+            p = subprocess.run(argv, stdin=self.port, stdout=self.port, stderr=None if debug else subprocess.PIPE,
+                               cwd=self.root, timeout=seconds)
+        except subprocess.TimeoutExpired as e:
+            # A failed transfer, not a failed test run: the checks after go
+            # on, and the unit is stopped.
+            p = subprocess.CompletedProcess(argv, -1, stderr=(e.stderr or b"") + b"\n(killed after %d s)" % seconds)
         if p.returncode != 0 and p.stderr:
             print("%s ended with status %d:\n%s" % (argv[0], p.returncode,
                                                    p.stderr.decode("latin-1", "replace")[-2000:]), flush=True)
