@@ -128,10 +128,14 @@ public:
             if (::ioctl(m_nPeer, FIONREAD, &nUnread) == 0) {
                 if (nUnread < m_nUnreadAfterWrite) {
                     m_tListenerTook = now; // the listener read since the last write
+                    m_bDropSaid = false;
                 }
                 m_nUnreadAfterWrite = nUnread;
                 if (nUnread > BACKLOG_LIMIT && now - m_tListenerTook > LISTENER_IDLE) {
-                    HOST_vLog("%s: %d bytes its listener left unread dropped", m_pcBoardPath, nUnread);
+                    if (!m_bDropSaid) { // once while the listener takes nothing
+                        HOST_vLog("%s: %d bytes its listener left unread dropped", m_pcBoardPath, nUnread);
+                        m_bDropSaid = true;
+                    }
                     ::tcflush(m_nPeer, TCIFLUSH);
                     m_nUnreadAfterWrite = 0;
                 }
@@ -219,6 +223,7 @@ private:
     std::mutex m_writeMutex;             // guards the two below
     int m_nUnreadAfterWrite = 0;         // bytes the listener had to read after the last write
     std::chrono::steady_clock::time_point m_tListenerTook{}; // when it last took some
+    bool m_bDropSaid = false;            // a drop logged since the listener last took some
     std::mutex m_watchMutex;             // guards m_nListeners
     int m_nListeners = 0;                // outside opens of the terminal now
 };
