@@ -56,7 +56,7 @@ enum LOCK_LEVEL {
     // inside RES_FISHID only the database and, while the view task draws
     // the fish, the text calls' RES_TRUETYPE_FONT are taken.
     // RES_XMODEM (u_xmodem): held by the caller for a whole transfer; inside
-    // it only the port queues are used. RES_AIS_DATA is taken by the NMEA
+    // it only the port queues and the log are used. RES_AIS_DATA is taken by the NMEA
     // task around the AIS decoder and the collision pass, with only database
     // calls inside.
     // The column intake (t_n_history_intake.cpp, on the process task's

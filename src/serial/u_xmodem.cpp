@@ -1,15 +1,15 @@
 // XMODEM-1K with CRC-16.
 //
 // The transfer state below is valid only between taking and releasing
-// RES_XMODEM (lock level LOCK_RES_TASK); inside it only queue calls are made.
+// RES_XMODEM (lock level LOCK_RES_TASK); inside it only queue calls and the
+// log are made.
 #include "u_xmodem.h"
 
 #include <algorithm>
 
-#include <unistd.h>
-
 #include "l_mutex.h"
 #include "l_queue.h"
+#include "log_me.h"
 #include "u_crc16.h"
 
 namespace {
@@ -36,6 +36,16 @@ constexpr U32 PROGRESS_MS = 10000;
 constexpr U32 QUIET_MS = 1000;
 constexpr U32 DRAIN_MS = 10000;
 constexpr U32 ANSWER_MS = 10000; // the receiver's answer to a block or an EOT
+// A block not taken goes again once the line has been quiet this long (at
+// most RESEND_DRAIN_MS). A receiver that lost a block's start reads the rest
+// as a bad start, drains the line and asks again, flushing its input as it
+// asks; lrzsz's rx drains until a second of quiet or 1000 characters. A copy
+// sent at once after a NAK would run into that drain: the receiver asks again
+// inside it and reads its last characters as the next block's start, copy
+// after copy, until it gives up. Waiting for the quiet lets every NAK of one
+// broken block arrive first, so that one copy answers them all.
+constexpr U32 RESEND_QUIET_MS = 2000;
+constexpr U32 RESEND_DRAIN_MS = 5000;
 constexpr U32 START_BUDGET_MS = 120000;
 constexpr int MAX_RETRIES = 10;
 constexpr int CAN_COUNT = 8;
@@ -92,15 +102,27 @@ U32 s_u32Since(TICKS tMark)
     return L_TIMER_GetElapsed(&tMark);
 }
 
+// Reads and drops what arrives until the line has been quiet u32QuietMs (at
+// most u32MaxMs); XMODEM_ABORT when a CAN was among it.
+XMODEM_STAT s_eDrainUntilQuiet(U32 u32QuietMs, U32 u32MaxMs)
+{
+    TICKS tStart = 0;
+    L_TIMER_GetElapsed(&tStart);
+    XMODEM_STAT e = XMODEM_OK;
+    U8 c = 0;
+    while (s_u32Since(tStart) < u32MaxMs && s_eReceiveCharacter(&c, u32QuietMs) == XMODEM_OK) {
+        if (c == CAN) {
+            e = XMODEM_ABORT;
+        }
+    }
+    return e;
+}
+
 // The receive's cancel: the CANs, then the line drained until it is quiet.
 void s_vCancelReceive()
 {
     s_vSendCancel();
-    TICKS tStart = 0;
-    L_TIMER_GetElapsed(&tStart);
-    U8 c = 0;
-    while (s_u32Since(tStart) < DRAIN_MS && s_eReceiveCharacter(&c, QUIET_MS) == XMODEM_OK) {
-    }
+    (void)s_eDrainUntilQuiet(QUIET_MS, DRAIN_MS);
 }
 
 // CRC-16/XMODEM of the data: the byte-wise register fed two zero bytes.
@@ -353,7 +375,8 @@ XMODEM_STAT s_eTransmitBlock(U8 u8Number, const U8 *pu8Data, U32 u32Count)
                 s_eTransmitCharacter(static_cast<U8>(u16Crc & 0xFF)) == XMODEM_OK;
         // A NAK or no answer: the block goes again.
         U8 c = 0;
-        if (bSent && s_eAwaitAnswer(&c) == XMODEM_OK) {
+        const XMODEM_STAT eAnswer = bSent ? s_eAwaitAnswer(&c) : XMODEM_TIMEOUT;
+        if (eAnswer == XMODEM_OK) {
             if (c == ACK) {
                 return XMODEM_OK;
             }
@@ -361,7 +384,11 @@ XMODEM_STAT s_eTransmitBlock(U8 u8Number, const U8 *pu8Data, U32 u32Count)
                 return XMODEM_ABORT;
             }
         }
-        usleep(100 * 1000);
+        log_me("xmodem: block %u not taken (%s), try %d", u8Number,
+               !bSent ? "send time-out" : eAnswer == XMODEM_OK ? "NAK" : "no answer", nTry + 1);
+        if (s_eDrainUntilQuiet(RESEND_QUIET_MS, RESEND_DRAIN_MS) == XMODEM_ABORT) {
+            return XMODEM_ABORT;
+        }
     }
     return XMODEM_ABORT;
 }

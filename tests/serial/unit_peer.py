@@ -9,6 +9,7 @@ import subprocess
 import sys
 import tempfile
 import termios
+import threading
 import time
 
 CORVEL = SRC = None  # set by configure()
@@ -71,6 +72,7 @@ class Unit:
         self.log = open(self.root + ".log", "a" if root else "w")
         # SIGINT at its default even where the test inherited it ignored
         # (started in a script's background): stop() ends the unit with it.
+        self.started = time.monotonic()  # the unit log's clock starts about here
         self.proc = subprocess.Popen(os.environ.get("CORVEL_EMULATOR", "").split() + [CORVEL, "quit_sec", "900"],
                                      stdout=self.log, stderr=self.log, env=env,
                                      preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
@@ -206,20 +208,41 @@ class Unit:
         """Runs an lrzsz program with its standard input and output on the port,
         telling each retry and its cause (its -q would silence them): shown
         as it comes with PCLINK_DEBUG set, else only when the transfer
-        failed."""
+        failed, each line with the seconds since the unit started (as in
+        its log)."""
         debug = bool(os.environ.get("PCLINK_DEBUG"))
         argv = argv[:1] + ["-vv"] + [a for a in argv[1:] if a != "-q"]
+        p = subprocess.Popen(argv, stdin=self.port, stdout=self.port, stderr=subprocess.PIPE, cwd=self.root)
+        lines = []
+
+        def account():
+            for raw in iter(p.stderr.readline, b""):
+                # lrzsz ends its progress lines with CR only: the last of
+                # them before a line is kept.
+                parts = [part for part in raw.replace(b"\r", b"\n").split(b"\n") if part.strip()]
+                for at, part in enumerate(parts):
+                    if not (part.startswith(b"Blocks received") and at + 1 < len(parts) and
+                            parts[at + 1].startswith(b"Blocks received")):
+                        line = "%9.3f %s" % (time.monotonic() - self.started, part.decode("latin-1", "replace"))
+                        lines.append(line)
+                        if debug:
+                            print(line, flush=True)
+        reader = threading.Thread(target=account)
+        reader.start()
         try:
-            p = subprocess.run(argv, stdin=self.port, stdout=self.port, stderr=None if debug else subprocess.PIPE,
-                               cwd=self.root, timeout=seconds)
-        except subprocess.TimeoutExpired as e:
+            status = p.wait(seconds)
+        except subprocess.TimeoutExpired:
             # A failed transfer, not a failed test run: the checks after go
             # on, and the unit is stopped.
-            p = subprocess.CompletedProcess(argv, -1, stderr=(e.stderr or b"") + b"\n(killed after %d s)" % seconds)
-        if p.returncode != 0 and p.stderr:
-            print("%s ended with status %d:\n%s" % (argv[0], p.returncode,
-                                                   p.stderr.decode("latin-1", "replace")[-2000:]), flush=True)
-        return p.returncode
+            p.kill()
+            p.wait()
+            status = -1
+            lines.append("(killed after %d s)" % seconds)
+        reader.join()
+        p.stderr.close()
+        if status != 0:
+            print("%s ended with status %d:\n%s" % (argv[0], status, "\n".join(lines[-60:])), flush=True)
+        return status
 
     def settle(self, seconds=60):
         """After a transfer to the PC: the unit repeats its end-of-file when

@@ -1,7 +1,7 @@
 // XMODEM-1K on port 2 against lrzsz's sx and rx, with the faults a line
-// brings: a corrupted block, an acknowledgement that never arrives, and a
-// cancel. A relay between the peer program and the port's terminal injects
-// them.
+// brings: a corrupted block, an acknowledgement that never arrives, a
+// block's lost start, and a cancel. A relay between the peer program and the
+// port's terminal injects them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,7 +40,7 @@ constexpr U8 CAN = 0x18;
 // every read ends as soon as its bytes came.
 constexpr int ANSWER_MS = 30000;
 
-enum class Fault { None, CorruptBlock, LostAck, Cancel };
+enum class Fault { None, CorruptBlock, LostAck, Cancel, LostBlockStart };
 
 // What the relay does to the bytes of each direction.
 struct Relay {
@@ -139,6 +139,18 @@ int RunPeer(const std::vector<std::string> &argv, Relay *pRelay, bool bPeerSends
                         const U8 au8Can[2] = {CAN, CAN};
                         (void)!write(nPort, au8Can, 2);
                         pRelay->bDone = true;
+                    }
+                    // The unit sends: the start of its second block is lost,
+                    // as when the receiver flushed its input late after its
+                    // ACK. The bytes go at a line's pace (38400 bit/s), so
+                    // that the receiver's drain after the broken start ends
+                    // inside the copy that follows, as on a wire.
+                    if (!bPeerSends && pRelay->eFault == Fault::LostBlockStart) {
+                        if (++pRelay->nFromUnit > 1029 && pRelay->nFromUnit <= 1049) {
+                            pRelay->bDone = true;
+                            continue;
+                        }
+                        usleep(260);
                     }
                     // The unit sends: a data byte of its second block arrives damaged.
                     if (!bPeerSends && pRelay->eFault == Fault::CorruptBlock && !pRelay->bDone &&
@@ -261,7 +273,8 @@ TEST_P(XmodemTransmit, ToRx)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, XmodemTransmit,
-                         ::testing::Values(Case{"Clean", Fault::None, true}),
+                         ::testing::Values(Case{"Clean", Fault::None, true},
+                                           Case{"LostBlockStart", Fault::LostBlockStart, true}),
                          [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.pcName); });
 
 // A receiver that cancels: the transmit ends as failed, not as done.
@@ -306,6 +319,38 @@ TEST_F(XmodemTest, TransmitEndHandshake)
     peer.join();
     EXPECT_EQ(sFirstEot, "\x04");
     EXPECT_EQ(sSecondEot, "\x04");
+    close(nPort);
+}
+
+// A receiver that lost a block's start asks twice for it: once for the start
+// it missed, once after the rest it then read. The block goes again once,
+// after both: a copy sent at the first NAK meets the second, which the
+// receiver sent flushing its input, and the copy after it is the answer the
+// receiver waits for, not the end of the file.
+TEST_F(XmodemTest, TwoNaksForOneBlockBringOneCopy)
+{
+    const int nPort = OpenPeer(PORT);
+    usleep(100 * 1000);
+    std::string sCopy;
+    std::string sAfterAck;
+    std::thread peer([&] {
+        const U8 u8C = 'C';
+        (void)!write(nPort, &u8C, 1);
+        EXPECT_EQ(serial_test::ReadFor(nPort, 1029, ANSWER_MS).size(), 1029u); // the only block
+        (void)!write(nPort, &NAK, 1);
+        usleep(200 * 1000);
+        (void)!write(nPort, &NAK, 1);
+        sCopy = serial_test::ReadFor(nPort, 1029, ANSWER_MS);
+        (void)!write(nPort, &ACK, 1);
+        sAfterAck = serial_test::ReadFor(nPort, 1, ANSWER_MS);
+        (void)!write(nPort, &ACK, 1);
+    });
+    std::vector<U8> file = TestFile(1000);
+    EXPECT_EQ(U_XMODEM_bTransmit(PORT, file.data(), static_cast<S32>(file.size()), nullptr, nullptr), TRUE);
+    peer.join();
+    ASSERT_EQ(sCopy.size(), 1029u);
+    EXPECT_EQ(sCopy[0], '\x02');
+    EXPECT_EQ(sAfterAck, "\x04") << "the block came again after it was taken";
     close(nPort);
 }
 
