@@ -777,6 +777,10 @@ void T_PCC_vSetPCConnectMode()
     s_bModeHeld = true;
     (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), PC_CONNECT_VIEW,
                                      s_u32PreviousSystemState == STATE_PC_CONNECT ? P_TESTMODE : P_NORMAL);
+    // A stronger owner of the view keeps the PC-connect view off the screen.
+    S32 s32View = NO_VIEW_PRIORITY;
+    (void)H_DATABASE_bFetchS32(FCID("CVEW"), &s32View, nullptr, nullptr);
+    log_me("PCC: PC connect from state %u, view %d", s_u32PreviousSystemState, static_cast<int>(s32View));
     if (H_DATABASE_bFetch(FCID("CGRP"), nullptr, nullptr, nullptr) == FALSE) {
         (void)H_DATABASE_bUpdateValueU32(FCID("CGRP"), 0, P_NORMAL);
     }

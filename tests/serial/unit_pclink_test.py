@@ -67,7 +67,9 @@ def commands_and_navigation():
     # The task answers the line while it sets the state and then the view:
     # on a loaded unit the answer can come first.
     check(within(60, lambda: u.get("CCST") == 8), "a '#' line sets the PC-connect state")
-    check(within(60, lambda: u.get("CVEW") == 6), "a '#' line shows the PC-connect view")
+    shown = within(60, lambda: u.get("CVEW") == 6)
+    check(shown, "a '#' line shows the PC-connect view%s" %
+          ("" if shown else " (CCST %r, CVEW %r)" % (u.get("CCST"), u.get("CVEW"))))
 
     # Line framing: noise before '#', LF as line end, a command without data
     # that is followed by a character, a letter that is no command.
