@@ -56,9 +56,9 @@ enum LOCK_LEVEL {
     // inside RES_FISHID only the database and, while the view task draws
     // the fish, the text calls' RES_TRUETYPE_FONT are taken.
     // RES_XMODEM (u_xmodem): held by the caller for a whole transfer; inside
-    // it only the port queues and the log are used. RES_AIS_DATA is taken by the NMEA
-    // task around the AIS decoder and the collision pass, with only database
-    // calls inside.
+    // it only the port queues and the log are used. RES_AIS_DATA is taken by
+    // the NMEA task around the AIS decoder and the collision pass, with only
+    // database calls inside.
     // The column intake (t_n_history_intake.cpp, on the process task's
     // thread): RES_TSU, then inside it one beam accumulator mutex (RES_ACC_...,
     // taken by the process task's hand-out), both released before the column
