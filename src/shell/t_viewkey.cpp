@@ -90,17 +90,24 @@ void s_vHandleRunSystem()
         return;
     }
     firstPass = FALSE;
+    // The PC link takes the screen for its connection, from the start-up
+    // menu or from a '#' line that came in while the tasks were being
+    // released: its view stays, as a diagnostic's or an inline test's does.
+    // The look at the state and the write are one step under RES_DATABASE,
+    // so a connection that begins between them still shows its own view.
+    L_MUTEX_LockWait(RES_DATABASE);
     bool bRead = false;
     const S32 s32State = s_s32State(&bRead);
     if (!bRead || s32State == STATE_POINT_OF_SALE) {
         s_vWriteView(KEELSIGHT_VIEW_PRIORITY);
-    } else if (s32State != STATE_DIAGNOSTIC && s32State != STATE_INLINE_TEST) {
+    } else if (s32State != STATE_DIAGNOSTIC && s32State != STATE_INLINE_TEST && s32State != STATE_PC_CONNECT) {
         S32 s32Saved = KEELSIGHT_VIEW_PRIORITY;
         if (H_DATABASE_bFetchS32(FCID("SVEW"), &s32Saved, nullptr, nullptr) == FALSE) {
             s32Saved = KEELSIGHT_VIEW_PRIORITY;
         }
         s_vWriteView(static_cast<LAYER_ID>(s32Saved));
     }
+    L_MUTEX_Unlock(RES_DATABASE);
     while (U_KEYBOARD_bRegisterKeys(M_VIEWKEY, KEYBIT_VIEW | KEYBIT_EXIT, KEY_CHANGE, FALSE, FALSE, NOT_CURSOR_KEY,
                                     REGISTER_EXCLUSIVE) == FALSE) {
         usleep(1000);

@@ -325,11 +325,31 @@ def view_and_keys():
     u.stop()
 
 
+def during_start_up():
+    """A '#' line while the start-up screen shows ends the start-up into the
+    PC-connect state. Two tasks act on the view as the tasks are released:
+    the view key task, which chooses the first view, and the PC link, which
+    shows its own; the PC-connect view stays whichever acts first, and Q
+    goes on into the normal run."""
+    u = Unit("start")
+    u.connect()
+    check(within(60, lambda: u.get("CCST") == 8), "a '#' line at the start sets the PC-connect state")
+    shown = within(60, lambda: u.get("CVEW") == 6)
+    check(shown, "a '#' line at the start shows the PC-connect view%s" %
+          ("" if shown else " (CCST %r, CVEW %r)" % (u.get("CCST"), u.get("CVEW"))))
+    got = u.ask_exact(b"#Q\r", len(ACK))
+    check(got == ACK, "Q after a start into the PC link answers: %r" % got)
+    check(u.wait_state(3), "Q after a start into the PC link goes on into the normal run")
+    check(within(60, lambda: u.get("CVEW") not in (None, 6)), "Q after a start into the PC link shows a view")
+    u.stop()
+
+
 def main():
     if len(sys.argv) > 3:
         globals()[sys.argv[3]]()
         return
     commands_and_navigation()
+    during_start_up()
     view_and_keys()
     erase_navigation()
     reflash("newer", b"ZANTO7_VOZIR_DI", 2111, True)

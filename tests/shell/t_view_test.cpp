@@ -599,7 +599,8 @@ TEST_F(ViewTaskTest, StartViewFollowsTheSystemStateAndTheSavedView)
         S32 expected;
     };
     for (const CASE &c : {CASE{0, true, 23}, CASE{STATE_POINT_OF_SALE, true, 23}, CASE{STATE_NORMAL_RUN, true, 54},
-                          CASE{STATE_NORMAL_RUN, false, 23}, CASE{STATE_DIAGNOSTIC, true, 99}}) {
+                          CASE{STATE_NORMAL_RUN, false, 23}, CASE{STATE_DIAGNOSTIC, true, 99},
+                          CASE{STATE_PC_CONNECT, true, 99}}) {
         H_DATABASE_vInit();
         T_VIEW_vInit();
         T_VIEWKEY_vReset();
