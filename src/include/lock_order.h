@@ -117,6 +117,12 @@ enum LOCK_LEVEL {
     // around a whole request, the record and the placement in a free box, so
     // that two sensors never take one box; inside it only database calls.
     LOCK_INFO_BOX_REQUESTS = 18,
+    // The talk on port 2 (src/serial/u_uart.cpp): a production test or PC
+    // link writes its state under it before its first answer, and the NMEA
+    // task reads the state and queues its poll of the port, or changes an
+    // external port's rate, under it. Inside it only database calls, the
+    // port's queues and a message to the serial-port task.
+    LOCK_UART_TALK = 19,
     // RES_DATABASE: the value database.
     LOCK_RES_DATABASE = 20,
     // Mailboxes: a mailbox's mutex, then (inside it) the bound semaphore.

@@ -568,8 +568,12 @@ void T_INLINETEST_vInitPCTest()
     struct timespec tsStart {};
     clock_gettime(CLOCK_MONOTONIC, &tsStart);
     g_sInlineTest.bInInlineTest = TRUE;
-    T_INLINETEST_vSendString("#ACK");
+    // The state before the first answer, under the port's talk lock: the
+    // NMEA task's poll of the port goes out before it or not at all.
+    U_UART_vLockTalk();
     (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_INLINE_TEST, P_TESTMODE);
+    U_UART_vUnlockTalk();
+    T_INLINETEST_vSendString("#ACK");
     T_INLINETEST_vSendString("Waiting for Coprocessor");
     while (H_COPROC_bCoprocessorReady() == FALSE) {
         usleep(100 * 1000);

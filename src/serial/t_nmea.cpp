@@ -97,8 +97,16 @@ void s_vPollForAisReceiver(const NMEA_PORT_INFO *pPort)
     if (s_bStateQuiet(s_State.u32SystemState) || pPort->bSentenceReceived) {
         return;
     }
-    static const char s_acPoll[] = "$PSMT,0,0,0,2,appver,0*28\r\n";
-    T_NMEA_vSendBytes(pPort, reinterpret_cast<const U8 *>(s_acPoll), sizeof s_acPoll - 1);
+    // A production test or PC link may have begun its conversation on the
+    // port since this task's copy of the state was made: the state is read
+    // as it stands, under the talk lock its answers wait for, so the poll
+    // never goes out in the middle of them.
+    U_UART_vLockTalk();
+    if (!T_NMEA_bQuietNow()) {
+        static const char s_acPoll[] = "$PSMT,0,0,0,2,appver,0*28\r\n";
+        T_NMEA_vSendBytes(pPort, reinterpret_cast<const U8 *>(s_acPoll), sizeof s_acPoll - 1);
+    }
+    U_UART_vUnlockTalk();
 }
 
 void s_vRestart(NMEA_PORT_INFO *pPort)
@@ -665,6 +673,13 @@ BOOLEAN T_NMEA_bColdStart(NMEA_PORT_INFO *pPort)
         return FALSE;
     }
     return ++pPort->nWarmStarts > 2 ? TRUE : FALSE;
+}
+
+bool T_NMEA_bQuietNow(void)
+{
+    U32 u32Now = s_State.u32SystemState;
+    (void)H_DATABASE_bFetchU32(FCID("CCST"), &u32Now, nullptr, nullptr);
+    return s_bStateQuiet(u32Now);
 }
 
 void T_NMEA_vSetSystemState(U32 u32State)

@@ -230,6 +230,12 @@ void T_NMEA_vParseSatelliteDetails(char **ppSentence, int nChannel, NMEA_PORT_IN
                                    BOOLEAN bGlonass);
 // The system state the reader and the output follow ("CCST").
 void T_NMEA_vSetSystemState(U32 u32State);
+// Whether the state as it stands ("CCST", not this task's copy of it, which
+// the notices in its mailbox bring) keeps the task off the external ports:
+// the store demonstration, a PC link or a production test. A link writes
+// its state under the port's talk lock (U_UART_vLockTalk), so a look under
+// that lock sees every conversation begun.
+bool T_NMEA_bQuietNow(void);
 
 // --- Position intake and fix readouts
 BOOLEAN T_NMEA_bParseLatLon(char **ppSentence, ITEM_PRIORITY GPSSourceWritePriority, double *pf_ParsedLat,

@@ -148,7 +148,14 @@ void T_NMEA_vHandleScanBaudRate(GPS_SOURCE_ID eSourceID, NMEA_SERIAL_INFO *pSeri
         pSerial->u8BaudRateIndex = static_cast<U8>((pSerial->u8BaudRateIndex + 1) % 3);
         pSerial->u8BaudShiftCounter =
             static_cast<U8>(nMaxShift > nMinShift ? nMinShift + std::rand() % (nMaxShift - nMinShift) : nMinShift);
-        if (pSerial->nNewBaudRate != pSerial->nBaudRate) {
+        // A link may have begun its conversation on an external port since
+        // this task's copy of the state was made: its line is neither
+        // re-rated nor are its answers purged.
+        const bool bShared = eSourceID != ID_INTERNAL_GPS;
+        if (bShared) {
+            U_UART_vLockTalk();
+        }
+        if (pSerial->nNewBaudRate != pSerial->nBaudRate && (!bShared || !T_NMEA_bQuietNow())) {
             pSerial->nBaudRate = pSerial->nNewBaudRate;
             U_UART_bChangeBaudRate(pSerial->u8Port, static_cast<U32>(pSerial->nBaudRate));
             if (pSerial->RxDataQueue != 0) {
@@ -157,6 +164,9 @@ void T_NMEA_vHandleScanBaudRate(GPS_SOURCE_ID eSourceID, NMEA_SERIAL_INFO *pSeri
             if (pSerial->TxDataQueue != 0) {
                 L_QUEUE_Purge(pSerial->TxDataQueue);
             }
+        }
+        if (bShared) {
+            U_UART_vUnlockTalk();
         }
     }
     if (pSerial->u8BaudShiftCounter > 0) {

@@ -764,7 +764,11 @@ void T_PCC_vSaveXmodemBlock(U32 u32Count, U8 *pu8Buffer, void *pParam)
 void T_PCC_vSetPCConnectMode()
 {
     s_vSetStatePCConnect();
+    // Under the port's talk lock, before the first answer: the NMEA task's
+    // poll of the port goes out before it or not at all.
+    U_UART_vLockTalk();
     (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_PC_CONNECT, P_NORMAL);
+    U_UART_vUnlockTalk();
     if (!s_bModeHeld) {
         (void)U_KEYBOARD_bRegisterKeys(M_PCCOM, 0xFFFE, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY, REGISTER_PC_CONNECT);
     }

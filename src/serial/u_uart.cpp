@@ -2,6 +2,7 @@
 #include "u_uart.h"
 
 #include <cstring>
+#include <mutex>
 
 #include "h_database.h"
 #include "h_memory.h"
@@ -11,6 +12,10 @@
 #include "t_uart.h"
 
 namespace {
+
+// Lock level LOCK_UART_TALK; inside it only database calls, the port's
+// queues and a message to the serial-port task.
+std::mutex s_talkLock;
 
 // The task's mailbox while it is registered.
 bool s_bUartMailbox(MBOX *pMbox)
@@ -159,4 +164,14 @@ BOOLEAN U_UART_bTransmitData(U8 u8Port, const char *pcData, int nSize)
         L_TASK_SetPriority(me, myPriority);
     }
     return TRUE;
+}
+
+void U_UART_vLockTalk(void)
+{
+    s_talkLock.lock();
+}
+
+void U_UART_vUnlockTalk(void)
+{
+    s_talkLock.unlock();
 }

@@ -19,3 +19,12 @@ BOOLEAN U_UART_bChangeBaudRate(U8 u8Port, U32 u32BaudRate);
 // Queues the bytes for the port, waiting while the queue is full (no byte
 // is dropped); FALSE only for a port above 2.
 BOOLEAN U_UART_bTransmitData(U8 u8Port, const char *pcData, int nSize);
+
+// The talk on port 2. A production test or PC link that takes the port for
+// a conversation writes its state under this lock before its first answer,
+// and the NMEA task looks at the state and queues a poll of the port, or
+// changes the port's rate, under it: nothing of that task's goes out on the
+// port once a conversation has begun, and a poll queued before goes out
+// whole, ahead of the first answer.
+void U_UART_vLockTalk(void);
+void U_UART_vUnlockTalk(void);

@@ -32,6 +32,12 @@ bool s_bStateIs(void *pv)
     return T_NMEA_State().u32SystemState == *static_cast<const U32 *>(pv);
 }
 
+// The search's tick count-down has come down to *pv.
+bool s_bTickPassed(void *pv)
+{
+    return T_NMEA_State().s32AcquisitionPeriod <= *static_cast<const S32 *>(pv);
+}
+
 bool s_bInitDone(void *)
 {
     return H_DATABASE_bFetch(FCID("GPSE"), nullptr, nullptr, nullptr) != FALSE;
@@ -127,6 +133,22 @@ TEST(NmeaRunState, ALinkTakesPort2FromTheTask)
     }
     EXPECT_EQ(serial_test::PeerRate(nPeer), uRate);
     EXPECT_NE(L_SEMA_GetWaitingTaskID(SEMA_QUEUE_RX2), NMEATASK);
+
+    // The search polls the free port for an AIS receiver on every tick. A
+    // link that has set its state hears no poll from then on, though the
+    // task's copy of the state (made from the notice still in its mailbox)
+    // reads the normal run: the poll would go out among the link's answers.
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_INLINE_TEST, P_TESTMODE));
+    ASSERT_TRUE(serial_test::WaitFor(20000, s_bStateIs, &u32Test));
+    T_NMEA_vSetSystemState(STATE_NORMAL_RUN);
+    S32 s32Tick = T_NMEA_State().s32AcquisitionPeriod - 1;
+    ASSERT_GT(s32Tick, 2) << "the search is over: no poll to look for";
+    ASSERT_TRUE(serial_test::WaitFor(20000, s_bTickPassed, &s32Tick));
+    (void)serial_test::ReadFor(nPeer, 1 << 16, 300); // a poll queued before the state was set
+    s32Tick -= 2;
+    ASSERT_TRUE(serial_test::WaitFor(20000, s_bTickPassed, &s32Tick));
+    const std::string sAfter = serial_test::ReadFor(nPeer, 4096, 300);
+    EXPECT_EQ(sAfter.find("$PSMT"), std::string::npos) << "polled under the link: " << sAfter;
     H_DATABASE_vDeleteEntry(FCID("TMNU"));
     close(nPeer);
 }
