@@ -28,8 +28,10 @@ constexpr U32 BLOCK_128 = 128;
 constexpr U32 CHAR_MS = 1000;
 // A receive ends after this long without a new block, whatever else arrives:
 // a sender that reconnects and sends commands, or a line of NMEA sentences,
-// would otherwise keep a cut transfer open for ever.
-constexpr U32 PROGRESS_MS = 10000;
+// would otherwise keep a cut transfer open for ever. Long enough for a few
+// copies of one block: a sender waits for a quiet line before each copy,
+// and a loaded PC's sender can stall mid-block more than once.
+constexpr U32 PROGRESS_MS = 30000;
 // After a receive's cancel the line is read until it has been quiet this long
 // (at most DRAIN_MS): the block a sender had begun, or sends before it sees
 // the cancel, is dropped, never read as commands.
@@ -301,14 +303,18 @@ BOOLEAN s_bReceiveFile(S32 *ps32Count)
             return s_bAckEot();
         }
         if (eFirst == XMODEM_TIMEOUT) {
+            log_me("xmodem: receive cancelled, no block %u within %u ms", state.u8Expected, PROGRESS_MS);
             s_vCancelReceive();
             return FALSE;
         }
         if (eFirst != XMODEM_SOH && eFirst != XMODEM_STX) {
+            log_me("xmodem: receive cancelled by the sender at block %u", state.u8Expected);
             return FALSE;
         }
         const XMODEM_STAT eBlock = s_eReceiveBlock(&state, eFirst == XMODEM_STX ? BLOCK_1K : BLOCK_128);
         if (eBlock == XMODEM_OVERFLOW || (eBlock == XMODEM_OK && !s_bChecked(FALSE))) {
+            log_me("xmodem: receive cancelled at block %u, %s", state.u8Expected,
+                   eBlock == XMODEM_OVERFLOW ? "no room for it" : "refused by its reader");
             s_vCancelReceive();
             return FALSE;
         }
@@ -323,6 +329,8 @@ BOOLEAN s_bReceiveFile(S32 *ps32Count)
             // Let the rest of a broken block pass before asking again.
             s_eFlushRX();
             (void)s_eTransmitCharacter(NAK);
+            log_me("xmodem: block %u received bad, asked again (%d in a row)", state.u8Expected,
+                   state.nRetries + 1);
             if (++state.nRetries > MAX_RETRIES) {
                 s_vCancelReceive();
                 return FALSE;

@@ -245,19 +245,9 @@ void s_vAwaitNvram()
         BOOLEAN bValid = FALSE;
         return s_bExists(FCID("TNVR"), &u32Mbox, &bValid) && bValid != FALSE && u32Mbox != 0;
     };
-    // 50 tries 100 ms apart (5 s) before the unit gives up; the task is
-    // usually ready within a few milliseconds of its start, so each try's
-    // 100 ms are watched, not slept through: the start goes on as soon as
-    // the key is there.
-    for (int nTry = 0; nTry < 50; ++nTry) {
-        for (int nMs = 0; nMs < 100; ++nMs) {
-            if (bReady()) {
-                return;
-            }
-            L_CLOCK_Sleep(1);
-        }
-    }
-    if (!bReady()) {
+    // The task's first act is to register "CNVR": from then on it is loading.
+    auto bStarted = [] { return s_bExists(FCID("CNVR")); };
+    if (T_STARTUP_bAwaitNvram(bReady, bStarted, [](U32 u32Ms) { L_CLOCK_Sleep(u32Ms); }) == FALSE) {
         ERROR_vFatal(__FILE__, __LINE__, "STARTUP: Where's tNVRAM");
     }
 }

@@ -113,5 +113,14 @@ typedef enum tag_SUPER_USER_STEP {
 } SUPER_USER_STEP;
 SUPER_USER_STEP T_STARTUP_eSuperUserCursor(U32 *pu32Run, CURSOR_POSITION eCursor, U32 u32RunLength);
 
+// The wait for the NVRAM task, in tries of 100 polls 1 ms apart. The task
+// must appear (pfnStarted: its first key is there) within
+// STARTUP_NVRAM_TRIES (5 s); once it has, loading the stored settings may
+// take up to STARTUP_NVRAM_LOADING_TRIES: storage that rebuilds its files
+// on a busy disk is slow, not missing. TRUE as soon as pfnReady holds;
+// FALSE once the tries allowed are spent.
+enum { STARTUP_NVRAM_TRIES = 50, STARTUP_NVRAM_LOADING_TRIES = 600 };
+BOOLEAN T_STARTUP_bAwaitNvram(bool (*pfnReady)(void), bool (*pfnStarted)(void), void (*pfnSleepMs)(U32));
+
 // The mailboxes told to run, in their order (25).
 extern const MBOX T_STARTUP_aRunSystemMailboxes[25];

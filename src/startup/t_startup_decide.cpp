@@ -1,5 +1,5 @@
 // The pure pieces of the start-up: the state decision, the personal text,
-// the burn-in note and the super-user sequence.
+// the burn-in note, the super-user sequence and the wait for the NVRAM task.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -109,4 +109,20 @@ SUPER_USER_STEP T_STARTUP_eSuperUserCursor(U32 *pu32Run, CURSOR_POSITION eCursor
         return SUPER_USER_OFF;
     }
     return SUPER_USER_BROKEN;
+}
+
+BOOLEAN T_STARTUP_bAwaitNvram(bool (*pfnReady)(void), bool (*pfnStarted)(void), void (*pfnSleepMs)(U32))
+{
+    // Each try's 100 ms are watched, not slept through: the start goes on as
+    // soon as the key is there (usually within milliseconds).
+    for (int nTry = 0, nAllowed = STARTUP_NVRAM_TRIES; nTry < nAllowed; ++nTry) {
+        for (int nMs = 0; nMs < 100; ++nMs) {
+            if (pfnReady()) {
+                return TRUE;
+            }
+            pfnSleepMs(1);
+        }
+        nAllowed = pfnStarted() ? STARTUP_NVRAM_LOADING_TRIES : STARTUP_NVRAM_TRIES;
+    }
+    return pfnReady() ? TRUE : FALSE;
 }

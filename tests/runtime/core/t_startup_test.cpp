@@ -1,5 +1,5 @@
 // The start-up's pure pieces: the state decision over the unit's facts, the
-// personal text lines and the burn-in note.
+// personal text lines, the burn-in note and the wait for the NVRAM task.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -144,6 +144,44 @@ TEST(StartupSuperUser, ARunDownThenRightOrLeftSwitches)
         }
         EXPECT_EQ(eStep, c.eLast);
         EXPECT_EQ(nSwitches, c.nSwitches);
+    }
+}
+
+// The NVRAM task on a clock of its own: the milliseconds slept so far decide
+// whether its first key and its mailbox are there.
+struct NvramClock {
+    static inline U32 u32Now = 0;
+    static inline U32 u32StartsAt = 0;
+    static inline U32 u32ReadyAt = 0;
+    static bool bStarted() { return u32Now >= u32StartsAt; }
+    static bool bReady() { return u32Now >= u32ReadyAt; }
+    static void vSleep(U32 u32Ms) { u32Now += u32Ms; }
+};
+
+TEST(StartupNvramWait, AStartedTaskGetsTimeToLoadAMissingOneDoesNot)
+{
+    constexpr U32 kNever = 0xFFFFFFFF;
+    const struct {
+        const char *pcName;
+        U32 u32StartsAt;
+        U32 u32ReadyAt;
+        BOOLEAN bReady;
+        U32 u32GivenUpAt; // the milliseconds spent when the wait ended
+    } aCases[] = {
+        {"ready at once", 0, 0, TRUE, 0},
+        {"ready within the first second", 0, 20, TRUE, 20},
+        {"loading on a busy disk for 30 s", 3, 30000, TRUE, 30000},
+        {"never there: given up after 5 s", kNever, kNever, FALSE, 5000},
+        {"appears after the 5 s: too late", 6000, 6100, FALSE, 5000},
+        {"started but stuck: given up after 60 s", 10, kNever, FALSE, 60000},
+    };
+    for (const auto &c : aCases) {
+        SCOPED_TRACE(c.pcName);
+        NvramClock::u32Now = 0;
+        NvramClock::u32StartsAt = c.u32StartsAt;
+        NvramClock::u32ReadyAt = c.u32ReadyAt;
+        EXPECT_EQ(T_STARTUP_bAwaitNvram(NvramClock::bReady, NvramClock::bStarted, NvramClock::vSleep), c.bReady);
+        EXPECT_EQ(NvramClock::u32Now, c.u32GivenUpAt);
     }
 }
 
