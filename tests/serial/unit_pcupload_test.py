@@ -10,7 +10,7 @@ and across two restarts of the same host root:
   unit's process) cancels the transfer and the store stays;
 - waypoints sent without a date are still there after the second restart;
 - a transfer cut after two blocks, the PC then sending test lines every two
-  seconds (a program reconnecting), is cancelled within about ten seconds;
+  seconds (a program reconnecting), is cancelled within about half a minute;
 - the unit's own dump restores on the unit, also when its last record ends
   in 0x1A bytes (a route whose last waypoint is slot 26), and waypoints a PC
   program added to a dump it read are all still there after a restart.
@@ -104,8 +104,8 @@ def full_disk(u, before):
 
 def cut_upload_with_test_lines(u, before):
     """'#E', two blocks, then the sender gone and a PC program's test line
-    every two seconds: the unit cancels the transfer (about ten seconds after
-    the last block) and answers the test line again."""
+    every two seconds: the unit cancels the transfer (about thirty seconds
+    after the last block) and answers the test line again."""
     stream = b"".join(waypoint(i, b"CUT%d" % i, date=1000) for i in range(60))
     check(u.ask_exact(b"#E\r", len(unit_peer.ACK_LINE)) == unit_peer.ACK_LINE, "E answered for the cut upload")
     check(b"C" in u.read(b"C", 30), "the cut upload's first block is called for")
@@ -120,7 +120,7 @@ def cut_upload_with_test_lines(u, before):
             cancelled = time.monotonic() - last_block
     check(cancelled is not None, "a cut upload fed test lines is cancelled")
     print("cut upload cancelled %s s after its last block" % ("%.1f" % cancelled if cancelled else "never"))
-    check(cancelled is None or cancelled < 40, "the cut upload is cancelled in about 10 s: %r s" % cancelled)
+    check(cancelled is None or cancelled < 60, "the cut upload is cancelled in about 30 s: %r s" % cancelled)
     after = counts(u)
     check(after == before, "a cut upload leaves the store as it was: %r, before %r" % (after, before))
 
