@@ -23,9 +23,13 @@
 # only some skipped, its exit status decides (ctest would report a program
 # that matched a plain skip pattern as skipped even when a case failed).
 
+# Two ctest runs started together on a fresh build (tools/ci/stress.sh on
+# several core pairs) both list the program: each lists into files of its
+# own and puts its script in place with a rename, so that neither reads or
+# removes the other's list half written.
 function(corvel_gtest_list)
-  set(_json "${_OUT}.json")
-  file(REMOVE "${_json}")
+  string(RANDOM LENGTH 12 _tag)
+  set(_json "${_OUT}.${_tag}.json")
   execute_process(
     COMMAND ${_EMULATOR} "${_EXE}" --gtest_list_tests "--gtest_output=json:${_json}"
     WORKING_DIRECTORY "${_DIR}"
@@ -34,6 +38,7 @@ function(corvel_gtest_list)
     ERROR_VARIABLE _output
     RESULT_VARIABLE _result)
   if(NOT _result EQUAL 0 OR NOT EXISTS "${_json}")
+    file(REMOVE "${_json}")
     message(FATAL_ERROR "Listing the tests of ${_EXE} failed (${_result}):\n${_output}")
   endif()
   file(READ "${_json}" _list)
@@ -91,7 +96,8 @@ function(corvel_gtest_list)
       " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\] ${_all_skipped}, listed below:]==]"
       " TIMEOUT ${_timeout} LABELS [==[${_LABELS}]==])\n")
   endif()
-  file(WRITE "${_OUT}" "${_script}")
+  file(WRITE "${_OUT}.${_tag}" "${_script}")
+  file(RENAME "${_OUT}.${_tag}" "${_OUT}")
   file(REMOVE "${_json}")
 endfunction()
 
