@@ -635,11 +635,16 @@ void s_vReFlash()
     }
     std::fclose(pFile);
     H_MEMORY_vFree(pu8Buffer);
-    char acStaged[PLATFORM_MAX_PATH];
-    if (s_bImageRefused && s_bMapped(UPDATE_IMAGE, acStaged)) {
-        (void)unlink(acStaged); // gives the RAM back
-    }
     if (!bReceived) {
+        char acStaged[PLATFORM_MAX_PATH];
+        if (s_bMapped(UPDATE_IMAGE, acStaged)) {
+            (void)unlink(acStaged); // gives the RAM back
+        }
+        if (!s_bImageRefused) {
+            log_me("PCC: software image transfer incomplete, nothing changed");
+        }
+        s_eUpdateState = PCC_UPDATE_NONE;
+        L_SEMA_Signal(SEMA_VIEW_UPDATE);
         return;
     }
     U32 u32Version = 0;

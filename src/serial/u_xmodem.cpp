@@ -154,13 +154,17 @@ XMODEM_STAT s_eFlushRX()
 // --- Receive ---
 
 // After the first EOT: NAK it and wait for the second. A cancel instead of
-// the second EOT is not a finished file.
+// the second EOT is not a finished file. Each second without an answer the
+// NAK goes again: a sender that clears its input after sending its EOT drops
+// a NAK that came before the clear, and then waits up to a minute before its
+// next EOT.
 BOOLEAN s_bAckEot()
 {
     (void)s_eTransmitCharacter(NAK);
     for (int i = 0; i < 10; ++i) {
         U8 c = 0;
         if (s_eReceiveCharacter(&c, CHAR_MS) != XMODEM_OK) {
+            (void)s_eTransmitCharacter(NAK);
             continue;
         }
         if (c == EOT) {
@@ -168,9 +172,12 @@ BOOLEAN s_bAckEot()
             return TRUE;
         }
         if (c == CAN) {
-            break;
+            log_me("xmodem: receive cancelled by the sender at its end");
+            s_vCancelReceive();
+            return FALSE;
         }
     }
+    log_me("xmodem: receive cancelled, no second EOT");
     s_vCancelReceive();
     return FALSE;
 }

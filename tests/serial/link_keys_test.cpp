@@ -15,6 +15,7 @@
 #include "item_priority.h"
 #include "link_quiet_services.h"
 #include "system_state.h"
+#include "test_root.h"
 #include "t_inlinetest_internal.h"
 #include "t_pcc.h"
 #include "t_pcc_internal.h"
@@ -186,6 +187,21 @@ TEST(ImageStaging, StopsAtTheLargestImage)
     ASSERT_EQ(0, fstat(fileno(pFile), &st));
     EXPECT_GE(lNearEnd, st.st_size);
     std::fclose(pFile);
+}
+
+// A software image whose transfer breaks off (the quiet services' receive
+// fails) is no image: what was staged of it is removed, and nothing of the
+// unit is reset.
+TEST_F(LinkKeys, ABrokenImageTransferLeavesNothingStaged)
+{
+    const std::string sStaged = test_support::HostPath("/tmp/corvel_update.bin");
+    EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(s_fcid("S153"), 77, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER));
+    U8 au8Line[8] = {};
+    EXPECT_EQ(T_PCC_bStartReFlash(au8Line), TRUE);
+    struct stat st {};
+    EXPECT_NE(0, stat(sStaged.c_str(), &st)) << "the broken image is still staged";
+    EXPECT_EQ(s_llKey("S153"), 77);
+    EXPECT_EQ(s_llKey("SSRD"), -1);
 }
 
 // The PC link's factory reset asks every task to write its defaults back,

@@ -355,19 +355,29 @@ TEST_F(XmodemTest, TwoNaksForOneBlockBringOneCopy)
 }
 
 // The end handshake: a cancel in place of the second EOT is no finished file.
+// A sender that lost the NAK of its first EOT (it cleared its input just
+// after sending it) is asked again within a second or so.
 TEST_F(XmodemTest, ReceiveEndHandshake)
 {
     struct EndCase {
+        const char *pcName;
         U8 u8Second;
+        bool bNakLost;
         BOOLEAN bExpected;
     };
-    for (const EndCase &e : {EndCase{0x04, TRUE}, EndCase{CAN, FALSE}}) {
+    for (const EndCase &e : {EndCase{"second EOT", 0x04, false, TRUE}, EndCase{"cancel", CAN, false, FALSE},
+                             EndCase{"first NAK lost", 0x04, true, TRUE}}) {
+        SCOPED_TRACE(e.pcName);
         const int nPort = OpenPeer(PORT);
         std::thread peer([&] {
             EXPECT_EQ(serial_test::ReadFor(nPort, 1, 2000), "C");
             const U8 u8Eot = 0x04;
             (void)!write(nPort, &u8Eot, 1);
             EXPECT_EQ(serial_test::ReadFor(nPort, 1, 2000), std::string(1, static_cast<char>(NAK)));
+            if (e.bNakLost) {
+                EXPECT_EQ(serial_test::ReadFor(nPort, 1, 5000), std::string(1, static_cast<char>(NAK)))
+                    << "the NAK is not asked again";
+            }
             (void)!write(nPort, &e.u8Second, 1);
         });
         std::vector<U8> buffer(1024);
