@@ -94,8 +94,9 @@ def main():
     # Whatever the start shows goes with EXIT; the normal run follows.
     run("key", "exit", "100")
     until("the normal run", 180, lambda: value("CCST") == "3")
-    if value("TCRT") is None:
-        fail("the chart task did not publish its mailbox")
+    # The chart task is started beside the start-up screen and publishes its
+    # mailbox as it begins: a loaded unit's EXIT may end the screen first.
+    until("the chart task's mailbox", 180, lambda: value("TCRT") is not None)
     replay = unit.play(GPS)
     until("a fix", 180, lambda: value("IPFI") not in (None, "0"))
 
